@@ -1,0 +1,61 @@
+// Tandrel: turns the DAFIF airspace files into an airspace map for the
+// flight computer. The program is its main dialog; it ends when the dialog
+// closes.
+#include <wx/app.h>
+#include <wx/dirdlg.h>
+
+#include <memory>
+
+#include "core/module_services.h"
+#include "platform/gui/bundle_entry_points.h"
+#include "platform/gui/message_box_sink.h"
+#include "platform/gui/resource_bundle.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/settings_store.h"
+#include "platform/utf.h"
+#include "tools/tandrel/gui/tandrel_dialog.h"
+
+namespace {
+
+class TandrelApp final : public wxApp {
+  public:
+    bool OnInit() override {
+        SetAppName("Tandrel");
+        platform::SetDefaultCaption(L"Tandrel");
+        platform::SetMessageBoxSink(std::make_shared<platform::gui::WxMessageBoxSink>());
+        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(
+            platform::SettingsStore::DefaultPath("Tandrel")));
+        resources_ = std::make_unique<platform::gui::ResourceBundleInstallation>(
+            std::make_shared<const platform::gui::ResourceBundle>(&ResourceXrc, &ResourceString,
+                                                                  &ResourceImage));
+        return resources_->XrcLoaded();
+    }
+
+    int OnRun() override {
+        const std::string version = platform::ToUtf8(core::GetProgramVersionText());
+        tandrel::CTandrelDlg dialog(nullptr, platform::AppSettings(),
+                                    platform::ExecutableFolder() / "DAFIF", version);
+        const auto chooser = [&dialog]() -> std::optional<std::filesystem::path> {
+            wxDirDialog choose(&dialog, "Folder of the DAFIF files", wxEmptyString,
+                               wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+            if (choose.ShowModal() != wxID_OK) return std::nullopt;
+            return std::filesystem::path(choose.GetPath().ToStdString());
+        };
+        if (dialog.Loaded() && dialog.OpenDafifFiles(chooser)) dialog.DoModal();
+        return 0;
+    }
+
+    int OnExit() override {
+        resources_.reset();
+        platform::SetMessageBoxSink(nullptr);
+        return wxApp::OnExit();
+    }
+
+  private:
+    std::unique_ptr<platform::gui::ResourceBundleInstallation> resources_;
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP(TandrelApp);
