@@ -9,33 +9,12 @@
 // kilometres, times in hours, angles in degrees unless stated.
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <string_view>
 
+#include "core/shared_value.h"
+
 namespace core {
-
-// A text that one thread rewrites while others read it.
-class SharedText {
-  public:
-    SharedText() = default;
-    explicit SharedText(std::wstring_view text) : text_(text) {}
-    SharedText(const SharedText&) = delete;
-    SharedText& operator=(const SharedText&) = delete;
-
-    std::wstring Get() const {
-        const std::lock_guard lock(mutex_);
-        return text_;
-    }
-    void Set(std::wstring_view text) {
-        const std::lock_guard lock(mutex_);
-        text_.assign(text);
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::wstring text_;
-};
 
 // --- Display units ("Options\Units"); indices into the unit tables.
 inline std::atomic<int> g_unitDist{0};      // "Dist": 0 statute miles, 1 nautical miles, 2 km
