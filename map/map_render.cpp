@@ -23,12 +23,20 @@ void FillBackground(platform::Canvas& canvas, const MapRenderInput& input) {
                     platform::Brush::Solid(input.background));
 }
 
+// How many elements ahead the walk asks for an element's first cache
+// line. Most elements of a large map are out of view and culled in a few
+// nanoseconds, but each lies apart on the heap: without the early request
+// the walk waits on memory at every element.
+constexpr std::size_t kPrefetchAhead = 16;
+
 // Draws one list; false when a stop was asked.
 bool DrawList(const mapdata::ElementList& list, const mapdata::MapDrawContext& context,
               const std::atomic<bool>& stop) {
-    for (const auto& element : list) {
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) __builtin_prefetch(list[i + kPrefetchAhead].get());
         if (stop.load(std::memory_order_relaxed)) return false;
-        mapdata::DrawMapElement(*element, context);
+        mapdata::DrawMapElement(*list[i], context);
     }
     return true;
 }

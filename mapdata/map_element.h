@@ -50,6 +50,11 @@ inline constexpr std::uint32_t kNotDrawn = 0x40;
 inline constexpr float kNoTerrain = -1000.0F;
 
 class CMapElement {
+    // First, beside the flags, bounds and scales: the render's cull reads
+    // these of every element each frame, so they share the object's first
+    // cache line.
+    ElementKind kind_;
+
   public:
     virtual ~CMapElement() = default;
 
@@ -118,9 +123,6 @@ class CMapElement {
     // outside the band (a zone with lower == upper and no limits has none).
     bool PassesVerticalTest(const nav::WaypointRecord& fix, float marginBelow, float marginAbove,
                             float terrain) const;
-
-  private:
-    ElementKind kind_;
 };
 
 // Which elements the zone-display rule draws: none with kNotDrawn; every
