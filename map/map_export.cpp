@@ -10,6 +10,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "map/map_render.h"
 #include "map/map_view_model.h"
 #include "platform/numbers.h"
 #include "platform/sys_error.h"
@@ -36,10 +37,6 @@ std::wstring SizeText(ExportSize size) {
 }
 
 void AppendNumber(std::string& text, double value) { text += platform::FormatC("%lf\n", value); }
-
-void ExportList(const mapdata::ElementList& list, const mapdata::MapDrawContext& context) {
-    for (const auto& element : list) mapdata::DrawMapElement(*element, context);
-}
 
 std::uint32_t Rgb(std::uint32_t argb) { return argb & 0xFFFFFFU; }
 
@@ -154,10 +151,12 @@ bool RenderMapToDC(platform::Canvas& canvas, MapLists& lists, const mapdata::Map
     mapdata::MapDrawContext draw = context;
     draw.canvas = &canvas;
     {
-        const std::lock_guard lock(lists.lock);
-        ExportList(lists.symbols17, draw);
-        ExportList(lists.zones, draw);
-        ExportList(lists.general, draw);
+        const MapListLock::DrawingHold hold(lists.lock);
+        const std::uint64_t changes = lists.lock.Changes();
+        const std::atomic<bool> never{false};
+        DrawElementList(lists.symbols17, lists.cull.symbols17, changes, draw, never);
+        DrawElementList(lists.zones, lists.cull.zones, changes, draw, never);
+        DrawElementList(lists.general, lists.cull.general, changes, draw, never);
     }
     canvas.Finish();
     return true;

@@ -15,9 +15,37 @@
 #include <cstdint>
 #include <mutex>
 
+#include "mapdata/cull_index.h"
 #include "mapdata/map_read_context.h"
 
 namespace map {
+
+// MapListLock. Whoever holds it may change the lists or their elements, so
+// every release counts as a change; the render's element pass, which only
+// reads, holds it through a DrawingHold and counts none.
+class MapListLock {
+  public:
+    void lock() { mutex_.lock(); }
+    void unlock() {
+        ++changes_;
+        mutex_.unlock();
+    }
+    bool try_lock() { return mutex_.try_lock(); }
+    // The changes so far; read while holding the lock.
+    std::uint64_t Changes() const { return changes_; }
+
+    class DrawingHold {
+      public:
+        explicit DrawingHold(MapListLock& lock) : hold_(lock.mutex_) {}
+
+      private:
+        std::lock_guard<std::mutex> hold_;
+    };
+
+  private:
+    std::mutex mutex_;
+    std::uint64_t changes_ = 0;
+};
 
 struct MapLists {
     mapdata::ElementList general;
@@ -25,7 +53,12 @@ struct MapLists {
     mapdata::ElementList symbols17;
     mapdata::ElementList overlay;
     mapdata::ElementList symbols27;
-    std::mutex lock;  // MapListLock
+    MapListLock lock;
+    // The render's cull index of each list, under the lock, rebuilt by the
+    // render when its list changed.
+    struct CullIndices {
+        mapdata::CullIndex general, zones, symbols17, overlay, symbols27;
+    } cull;
     // Zone serials: 1 at the start of every read; the read and
     // BuildEnlargedZones number zone pairs from it (UI thread after a read).
     std::int32_t zoneCounter = 1;

@@ -23,25 +23,18 @@ void FillBackground(platform::Canvas& canvas, const MapRenderInput& input) {
                     platform::Brush::Solid(input.background));
 }
 
-// How many elements ahead the walk asks for an element's first cache
-// line. Most elements of a large map are out of view and culled in a few
-// nanoseconds, but each lies apart on the heap: without the early request
-// the walk waits on memory at every element.
-constexpr std::size_t kPrefetchAhead = 16;
+}  // namespace
 
-// Draws one list; false when a stop was asked.
-bool DrawList(const mapdata::ElementList& list, const mapdata::MapDrawContext& context,
-              const std::atomic<bool>& stop) {
-    const std::size_t count = list.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kPrefetchAhead < count) __builtin_prefetch(list[i + kPrefetchAhead].get());
+bool DrawElementList(const mapdata::ElementList& list, mapdata::CullIndex& index,
+                     std::uint64_t changes, const mapdata::MapDrawContext& context,
+                     const std::atomic<bool>& stop) {
+    if (!index.Answers(list, changes)) index.Build(list, changes);
+    return index.ForEachCandidate(context.state.scale, context.state.visibleBox, [&](std::size_t i) {
         if (stop.load(std::memory_order_relaxed)) return false;
         mapdata::DrawMapElement(*list[i], context);
-    }
-    return true;
+        return true;
+    });
 }
-
-}  // namespace
 
 RenderOutcome RenderMapLayers(platform::Canvas& canvas, MapLists& lists, const MapRenderInput& input,
                               const std::atomic<bool>& stop, LayerTimes* times) {
@@ -63,18 +56,22 @@ RenderOutcome RenderMapLayers(platform::Canvas& canvas, MapLists& lists, const M
             }
             last = now;
         };
-        const std::lock_guard lock(lists.lock);
-        bool going = DrawList(lists.symbols17, context, stop);
+        const MapListLock::DrawingHold hold(lists.lock);
+        const std::uint64_t changes = lists.lock.Changes();
+        const auto draw = [&](const mapdata::ElementList& list, mapdata::CullIndex& index) {
+            return DrawElementList(list, index, changes, context, stop);
+        };
+        bool going = draw(lists.symbols17, lists.cull.symbols17);
         lap(0);
-        going = going && DrawList(lists.zones, context, stop);
+        going = going && draw(lists.zones, lists.cull.zones);
         lap(1);
         if (input.overlayShown) {
-            going = going && DrawList(lists.symbols27, context, stop);
+            going = going && draw(lists.symbols27, lists.cull.symbols27);
             lap(2);
-            going = going && DrawList(lists.overlay, context, stop);
+            going = going && draw(lists.overlay, lists.cull.overlay);
             lap(3);
         }
-        going = going && DrawList(lists.general, context, stop);
+        going = going && draw(lists.general, lists.cull.general);
         lap(4);
         if (going && input.drawWaypoints) input.drawWaypoints(context);
         lap(5);

@@ -36,6 +36,14 @@
 
 namespace map {
 
+// Draws the elements of `list` that may be in view, in list order, through
+// its cull index, rebuilt first when the list changed (`changes`: the list
+// lock's count). The caller holds the list lock; false when a stop was
+// asked.
+bool DrawElementList(const mapdata::ElementList& list, mapdata::CullIndex& index,
+                     std::uint64_t changes, const mapdata::MapDrawContext& context,
+                     const std::atomic<bool>& stop);
+
 struct MapRenderInput {
     mapdata::MapDrawContext draw;  // its canvas is set by the render
     int width = 0;

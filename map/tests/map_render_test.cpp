@@ -71,6 +71,43 @@ TEST(MapRender, StoppedFrameIsNotHandedOver) {
     EXPECT_FALSE(render.handover.Read([](const platform::Image&) {}));
 }
 
+// The render keeps a compact copy of the lists to cull with; a change made
+// under the list lock, even in place, must reach the next frame.
+TEST(MapRender, AChangeUnderTheListLockReachesTheNextFrame) {
+    MapLists lists;
+    auto circle = std::make_unique<mapdata::CMapCircleElement>();
+    circle->centre = {1.0, 0.0, 0.0};  // on the screen's centre
+    circle->radiusKm = 5.0F;
+    circle->fillStyle = 1;
+    circle->colourNumber = 2;  // black
+    circle->bounds = {50.0, 50.0, 51.0, 51.0};  // out of view at first
+    mapdata::CMapElement* element = circle.get();
+    lists.zones.push_back(std::move(circle));
+    MapRenderInput input = SmallInput();
+    input.draw.state.visibleBox = {-10.0, -10.0, 10.0, 10.0};
+    input.draw.state.pixelsPerKm = 2.0F;
+    platform::Canvas canvas(120, 80);
+    const std::atomic<bool> never{false};
+    const auto centre = [&] {
+        RenderMapLayers(canvas, lists, input, never);
+        canvas.Finish();
+        return canvas.Pixels().Pixel(70, 40);
+    };
+    const std::uint32_t white = platform::PremultipliedArgb(255, 255, 255, 255);
+    EXPECT_EQ(centre(), white);
+    {
+        const std::lock_guard lock(lists.lock);
+        element->bounds = {-1.0, -1.0, 1.0, 1.0};
+    }
+    EXPECT_NE(centre(), white);
+    {
+        const std::lock_guard lock(lists.lock);
+        element->scale1 = 5.0F;
+        element->scale2 = 6.0F;
+    }
+    EXPECT_EQ(centre(), white) << "visible at other scales only";
+}
+
 TEST(MapRender, TrackThreadDrawsOnTheHandedOverFrame) {
     core::g_trackCacheLength = 100;
     core::g_trackCacheSaveInterval = 1;
