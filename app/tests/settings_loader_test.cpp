@@ -49,8 +49,7 @@ struct Row {
     Row(const char* rowName, const std::atomic<T>& value, E expectedValue)
         : Row(rowName, static_cast<double>(value.load()), static_cast<double>(expectedValue)) {}
     // A field of a settings struct.
-    template <typename T, typename E>
-        requires std::is_arithmetic_v<T>
+    template <typename T, typename E, typename = std::enable_if_t<std::is_arithmetic_v<T>>>
     Row(const char* rowName, T value, E expectedValue)
         : Row(rowName, static_cast<double>(value), static_cast<double>(expectedValue)) {}
     Row(const char* rowName, double value, double expectedValue)

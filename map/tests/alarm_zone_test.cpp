@@ -150,9 +150,8 @@ TEST(AlarmPass, GroundLimitsNeedTheTerrainElseTheBandCounts) {
         {900.0F, mapdata::kNoTerrain, 0.0F, false},
     };
     for (const Case& c : cases) {
-        const AlarmVerdict v =
-            RunAlarmPass(zones, FixAt(47.0, 8.0, c.altitude), {.altGuardBelow = c.guardBelow},
-                         c.terrain, {});
+        const AlarmVerdict v = RunAlarmPass(zones, FixAt(47.0, 8.0, c.altitude),
+                                            {.altGuardBelow = c.guardBelow}, c.terrain, {});
         EXPECT_EQ(v.zone != nullptr, c.hit) << c.altitude << " over " << c.terrain;
     }
 }
