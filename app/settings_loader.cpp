@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <string>
@@ -111,10 +112,12 @@ void ReadGlideSwitches(const SettingsReader& r) {
 }
 
 void ReadFonts(const SettingsReader& r) {
-    map::g_mapBold = r.Int(kFonts, "mapBold", 0);
+    map::MapFontSettings mapFont;
+    mapFont.mapBold = r.Int(kFonts, "mapBold", mapFont.mapBold);
     glide::g_baseSize = r.Int(kFonts, "baseSize", 20);
-    map::g_baseMapSize = r.Int(kFonts, "baseMapSize", 10);
+    mapFont.baseMapSize = r.Int(kFonts, "baseMapSize", mapFont.baseMapSize);
     glide::g_baseListSize = r.Int(kFonts, "baseListSize", 16);
+    map::g_mapFontSettings.Set(mapFont);
     core::g_fontFamily.Set(r.Text(kFonts, "Family", L"Arial"));
     frame::g_goLeft = KeyCode(r.Unsigned(kFonts, "goLeft", u'L'));
     frame::g_goRight = KeyCode(r.Unsigned(kFonts, "goRight", u'R'));
@@ -242,14 +245,24 @@ void ReadRotationTimeAndVariation(const SettingsReader& r) {
     core::g_screenUpdates = r.Float(kSettings, "ScreenUpdates", "2.0", 2.0F) / 3600.0F;
 }
 
+// "Settings\AlarmZones" but the transition altitude, which is core's.
+map::AlarmZoneSettings ReadAlarmZoneSettings(const SettingsReader& r) {
+    map::AlarmZoneSettings s;
+    s.exactSuaCheck = r.Int(kAlarmZones, "exactSuaCheck", s.exactSuaCheck);
+    s.pressureAltForZones = r.Int(kAlarmZones, "PressureAltForZones", s.pressureAltForZones);
+    s.showEnlarged = r.Int(kAlarmZones, "ShowEnlarged", s.showEnlarged);
+    s.altGuardAbove = r.Float(kAlarmZones, "AltGuardAbove", "0.0", s.altGuardAbove);
+    s.altGuardBelow = r.Float(kAlarmZones, "AltGuardBelow", "0.0", s.altGuardBelow);
+    s.horGuardNm = r.Float(kAlarmZones, "HorGuard", "0.00000", s.horGuardNm);
+    s.permanentSuaAlarmOff = r.Int(kAlarmZones, "PermanentSUAalarmOff", s.permanentSuaAlarmOff);
+    s.permanentSuaAlarmOffNoDisplay =
+        r.Int(kAlarmZones, "PermanentSUAalarmOffnoDisplay", s.permanentSuaAlarmOffNoDisplay);
+    return s;
+}
+
 void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r) {
-    map::g_exactSuaCheck = r.Int(kAlarmZones, "exactSuaCheck", 0);
-    map::g_pressureAltForZones = r.Int(kAlarmZones, "PressureAltForZones", 0);
-    map::g_showEnlarged = r.Int(kAlarmZones, "ShowEnlarged", 0);
+    map::g_alarmZoneSettings.Set(ReadAlarmZoneSettings(r));
     core::g_transitionAltitude = r.Float(kAlarmZones, "transitionAltitude", "18000.0", 18000.0F);
-    map::g_altGuardAbove = r.Float(kAlarmZones, "AltGuardAbove", "0.0", 0.0F);
-    map::g_altGuardBelow = r.Float(kAlarmZones, "AltGuardBelow", "0.0", 0.0F);
-    map::g_horGuardNm = r.Float(kAlarmZones, "HorGuard", "0.00000", 0.0F);
 
     recorder::g_diskWarning = r.Int(kLogging, "DiskWarning", 1000);
     nav::g_saveDroppedWpts = r.Int(kLogging, "SaveDroppedWpts", 1);
@@ -259,8 +272,6 @@ void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r) {
     core::g_logDataOn = 1;
 
     core::g_lookAtComErrors = r.Int(kNmea, "lookAtComErrors", 1);
-    map::g_permanentSuaAlarmOff = r.Int(kAlarmZones, "PermanentSUAalarmOff", 0);
-    map::g_permanentSuaAlarmOffNoDisplay = r.Int(kAlarmZones, "PermanentSUAalarmOffnoDisplay", 0);
     gps::g_sirfGga = r.Int(kNmea, "Sirf_GGA", 0);
     core::g_geoidSeparation = ToFloat(r.Int(kNmea, "GeoidSeparation", 0));
 }
@@ -280,6 +291,20 @@ void ReadUtm(const SettingsReader& r) {
         core::UtmParameters(centerScaleFactor, eccentricity, inverseFlattening, semiMajorAxis));
 }
 
+// The map's settings of "Options\Maps" and "LoadMapAtStartup". A stored
+// simplification distance counts only as a 4-byte float.
+map::MapSettings ReadMapSettings(const SettingsReader& r) {
+    map::MapSettings s;
+    s.showMapInThermalMode = r.Int(kMaps, "ShowMapInThermalMode", s.showMapInThermalMode);
+    s.mapRadius = r.Float(kMaps, "MapRadius", "16.000000", s.mapRadius);
+    const auto simplify = r.Store().GetBinary(kMaps, "mapSimplifyDistance");
+    if (simplify && simplify->size() == sizeof(float)) {
+        std::memcpy(&s.mapSimplifyDistance, simplify->data(), sizeof(float));
+    }
+    s.loadMapAtStartup = r.Int(kMisc, "LoadMapAtStartup", s.loadMapAtStartup);
+    return s;
+}
+
 void ReadMapAndTrackCache(const SettingsReader& r) {
     core::g_trackCacheSaveInterval = r.Int(kMaps, "TrackCacheSaveInterval", 3);
     // The same bounds as the map options allow; a length beyond them is not
@@ -288,8 +313,7 @@ void ReadMapAndTrackCache(const SettingsReader& r) {
     const int initCircles = r.Int(kMaps, "InitCircles", 1);
     core::g_initCircles = initCircles;
     glide::g_circleCounter = -1 - initCircles;
-    map::g_showMapInThermalMode = r.Int(kMaps, "ShowMapInThermalMode", 0);
-    map::g_mapRadius = r.Float(kMaps, "MapRadius", "16.000000", 16.0F);
+    map::g_mapSettings.Set(ReadMapSettings(r));
     core::TrackCacheAlloc();
     map::LimitTrackPoints(core::g_trackCacheLength);
 }

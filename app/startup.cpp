@@ -6,7 +6,6 @@
 #include <wx/display.h>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,6 +39,7 @@
 #include "map/drawing_tables.h"
 #include "map/map_module.h"
 #include "map/map_view.h"
+#include "map/settings_values.h"
 #include "nav/current_position.h"
 #include "nav/destination_queue.h"
 #include "nav/lifecycle.h"
@@ -187,7 +187,6 @@ void ReadLastTaskFile() {
 void LoadProgramSettings(ProgramState& state) {
     LoadSettings(state.frame);
     if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();
-    map::g_loadMapAtStartup = ReadInt(kStartupMiscSection, "LoadMapAtStartup", 1);
     glide::g_showMcrWhileCircling = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
     ReadLastTaskFile();
     ShowGlideModeButton(state.frame->MapView(), false);
@@ -198,7 +197,7 @@ void LoadProgramSettings(ProgramState& state) {
 // The map file is read by the map reader when it can be opened; a missing
 // one is never created here.
 void LoadMapAtStartup(map::CGPSmapView* view) {
-    if (map::g_loadMapAtStartup.load() == 0 || view == nullptr) return;
+    if (map::g_mapSettings.Get().loadMapAtStartup == 0 || view == nullptr) return;
     const std::wstring name = map::g_mapFileName.Get();
     const std::string path = platform::ToUtf8(name);
     if (path.empty()) return;
@@ -206,15 +205,6 @@ void LoadMapAtStartup(map::CGPSmapView* view) {
     if (fd < 0) return;
     ::close(fd);
     view->LoadMapFile(name, 1);
-}
-
-// A stored simplification distance counts only as a 4-byte float.
-void ReadMapSimplifyDistance() {
-    const auto stored = Settings().GetBinary(kStartupMapsSection, "mapSimplifyDistance");
-    if (!stored || stored->size() != sizeof(float)) return;
-    float distance = 0.0F;
-    std::memcpy(&distance, stored->data(), sizeof distance);
-    map::g_mapSimplifyDistance = distance;
 }
 
 // The navigation display as it was when "stickyNavDisplay" is on.
@@ -255,7 +245,6 @@ void ShowAndFinish(ProgramState& state) {
     LoadMapAtStartup(view);
     recorder::g_strLoggerId.Set(recorder::MakeLoggerIdFromOwner());
     core::InitSoundQueue();
-    ReadMapSimplifyDistance();
     RestoreNavigationDisplay(state);
     OpenLastWaypointFile();
     if (core::g_logInterval.load() > 0) {

@@ -509,7 +509,7 @@ void FrameCommands::OnToggleUsePolar() {
 void FrameCommands::OnRescaleMap() {
     s_.map.SetRelayout(true);
     s_.map.WaitForMapReady(true, false);
-    const double distanceKm = map::g_mapSimplifyDistance.load();
+    const double distanceKm = map::g_mapSettings.Get().mapSimplifyDistance;
     s_.map.SimplifyElements(distanceKm / kEarthRadiusKm, kSimplifySecond);
     s_.map.SetRelayout(false);
     s_.map.InvalidateDrawing(false);

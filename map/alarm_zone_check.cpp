@@ -63,14 +63,15 @@ void ChooseZoneAltitude(nav::WaypointRecord& fix, bool pressureAltForZones, std:
 }
 
 AlarmVerdict RunAlarmPass(const mapdata::ElementList& zones, const nav::WaypointRecord& fix,
-                          AlarmGuards guards, float terrain, std::chrono::system_clock::time_point now) {
+                          const AlarmZoneSettings& settings, float terrain,
+                          std::chrono::system_clock::time_point now) {
     AlarmVerdict verdict;
     CMapElement* firstHit = nullptr;
     for (const auto& zone : zones) {
         CMapElement& e = *zone;
         const std::uint32_t flags = Flags(e);
         if ((flags & ef::kNotTested) != 0) continue;
-        if (e.ZoneTest(fix, guards.belowFeet, guards.aboveFeet, terrain)) {
+        if (e.ZoneTest(fix, settings.altGuardBelow, settings.altGuardAbove, terrain)) {
             SetFlags(e, ef::kInside);
             e.alarmTime = now;
             if (firstHit == nullptr) firstHit = &e;

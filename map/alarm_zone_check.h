@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "core/waypoint_record.h"
+#include "map/settings_values.h"
 #include "mapdata/map_read_context.h"
 
 namespace map {
@@ -28,11 +29,6 @@ std::uint32_t LoadFlags(const mapdata::CMapElement& element);
 void ChooseZoneAltitude(nav::WaypointRecord& fix, bool pressureAltForZones,
                         std::uint32_t sourceId, float pressureAltitudeFeet);
 
-struct AlarmGuards {
-    float belowFeet = 0.0F;
-    float aboveFeet = 0.0F;
-};
-
 struct AlarmVerdict {
     bool active = false;  // an unacknowledged zone contains the aircraft
     // The first unacknowledged zone hit, else the first hit; null when no
@@ -42,9 +38,11 @@ struct AlarmVerdict {
 
 // Tests every zone without flag 0x02: a hit sets 0x10 and the hit time; a
 // miss clears 0x10 and lets an acknowledgement lapse once ackHoldSeconds
-// have passed since the last hit. terrain: feet, kNoTerrain when unknown.
+// have passed since the last hit. The vertical test widens each zone by
+// the settings' guards below and above. terrain: feet, kNoTerrain when
+// unknown.
 AlarmVerdict RunAlarmPass(const mapdata::ElementList& zones, const nav::WaypointRecord& fix,
-                          AlarmGuards guards, float terrain,
+                          const AlarmZoneSettings& settings, float terrain,
                           std::chrono::system_clock::time_point now);
 
 // The angle a horizontal guard moves a zone's edge: guard x 1.852 / 6371.

@@ -50,14 +50,15 @@ AlarmZoneOptions AlarmZoneOptions::FromRunning() {
     o.qnh = static_cast<int>(std::lround(inches * (o.hectopascal ? kHpaPerInch * 10.0F : 100.0F)));
     const float altFactor = o.metres ? 1.0F / kFeetPerMetre : 1.0F;
     o.transitionAltitude = Whole(core::g_transitionAltitude * altFactor);
-    o.altGuardAbove = Whole(g_altGuardAbove * altFactor);
-    o.altGuardBelow = Whole(g_altGuardBelow * altFactor);
-    o.horGuard = Whole(g_horGuardNm * kMetresPerNm * (o.horMetres ? 1.0F : kFeetPerMetre));
-    o.exactSuaCheck = g_exactSuaCheck;
-    o.showEnlarged = g_showEnlarged;
-    o.pressureAltForZones = g_pressureAltForZones;
-    o.permanentSuaAlarmOff = g_permanentSuaAlarmOff;
-    o.permanentSuaAlarmOffNoDisplay = g_permanentSuaAlarmOffNoDisplay;
+    const AlarmZoneSettings running = g_alarmZoneSettings.Get();
+    o.altGuardAbove = Whole(running.altGuardAbove * altFactor);
+    o.altGuardBelow = Whole(running.altGuardBelow * altFactor);
+    o.horGuard = Whole(running.horGuardNm * kMetresPerNm * (o.horMetres ? 1.0F : kFeetPerMetre));
+    o.exactSuaCheck = running.exactSuaCheck;
+    o.showEnlarged = running.showEnlarged;
+    o.pressureAltForZones = running.pressureAltForZones;
+    o.permanentSuaAlarmOff = running.permanentSuaAlarmOff;
+    o.permanentSuaAlarmOffNoDisplay = running.permanentSuaAlarmOffNoDisplay;
     return o;
 }
 
@@ -91,23 +92,24 @@ void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOpti
         return value == was ? running : value * toFeet;
     };
     const float transition = feet(transitionAltitude, shown.transitionAltitude, core::g_transitionAltitude);
-    const float above = feet(altGuardAbove, shown.altGuardAbove, g_altGuardAbove);
-    const float below = feet(altGuardBelow, shown.altGuardBelow, g_altGuardBelow);
+    AlarmZoneSettings settings = g_alarmZoneSettings.Get();
+    settings.altGuardAbove = feet(altGuardAbove, shown.altGuardAbove, settings.altGuardAbove);
+    settings.altGuardBelow = feet(altGuardBelow, shown.altGuardBelow, settings.altGuardBelow);
     const bool guardChanged = horGuard != shown.horGuard;
-    const float horNm = guardChanged
-                            ? horGuard / (horMetres ? kMetresPerNm : kMetresPerNm * kFeetPerMetre)
-                            : g_horGuardNm.load();
+    if (guardChanged) {
+        settings.horGuardNm = horGuard / (horMetres ? kMetresPerNm : kMetresPerNm * kFeetPerMetre);
+    }
+    settings.exactSuaCheck = exactSuaCheck;
+    settings.showEnlarged = showEnlarged;
+    settings.pressureAltForZones = pressureAltForZones;
+    settings.permanentSuaAlarmOff = permanentSuaAlarmOff;
+    settings.permanentSuaAlarmOffNoDisplay = permanentSuaAlarmOffNoDisplay;
 
     core::g_transitionAltitude = transition;
-    g_altGuardAbove = above;
-    g_altGuardBelow = below;
-    g_horGuardNm = horNm;
+    // The page owns every field, so the whole struct goes back at once; the
+    // rebuild reads the new guard.
+    g_alarmZoneSettings.Set(settings);
     if (guardChanged) BuildEnlargedZones();
-    g_exactSuaCheck = exactSuaCheck;
-    g_showEnlarged = showEnlarged;
-    g_pressureAltForZones = pressureAltForZones;
-    g_permanentSuaAlarmOff = permanentSuaAlarmOff;
-    g_permanentSuaAlarmOffNoDisplay = permanentSuaAlarmOffNoDisplay;
 
     auto writeInt = [&store](const char* name, int value) {
         store.WriteInt(kSection, name, static_cast<std::uint32_t>(value));
@@ -117,9 +119,9 @@ void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOpti
     };
     writeInt("exactSuaCheck", exactSuaCheck);
     writeText("transitionAltitude", "%.1f", transition);
-    writeText("AltGuardAbove", "%.1f", above);
-    writeText("AltGuardBelow", "%.1f", below);
-    writeText("HorGuard", "%.5f", horNm);
+    writeText("AltGuardAbove", "%.1f", settings.altGuardAbove);
+    writeText("AltGuardBelow", "%.1f", settings.altGuardBelow);
+    writeText("HorGuard", "%.5f", settings.horGuardNm);
     writeInt("ShowEnlarged", showEnlarged);
     writeInt("PressureAltForZones", pressureAltForZones);
     writeInt("PermanentSUAalarmOff", permanentSuaAlarmOff);

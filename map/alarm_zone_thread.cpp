@@ -5,16 +5,15 @@
 #include "fix/first_fix.h"
 #include "gps/nav_fix.h"
 #include "map/map_worker.h"
-#include "map/settings_values.h"
 #include "nav/current_position.h"
 #include "platform/thread_priority.h"
 
 namespace map {
 
-AlarmFixInput ReadLiveAlarmFix() {
+AlarmFixInput ReadLiveAlarmFix(const AlarmZoneSettings& settings) {
     AlarmFixInput input{nav::CopyMapFix(), gps::g_terrainElevation.load()};
     const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
-    ChooseZoneAltitude(input.fix, g_pressureAltForZones.load() != 0,
+    ChooseZoneAltitude(input.fix, settings.pressureAltForZones != 0,
                        published->pressureKnown ? 1U : 0U, published->pressureAltitude);
     return input;
 }
@@ -57,9 +56,10 @@ int AlarmZoneThread::Run(std::stop_token stop) {
     for (;;) {
         if (stop.stop_requested()) return 5;
         if (zones_.empty()) return 6;
-        const AlarmFixInput input = sources_.readFix();
+        const AlarmZoneSettings settings = sources_.settings();
+        const AlarmFixInput input = sources_.readFix(settings);
         const AlarmVerdict verdict =
-            RunAlarmPass(zones_, input.fix, sources_.guards(), input.terrain, sources_.now());
+            RunAlarmPass(zones_, input.fix, settings, input.terrain, sources_.now());
         if (verdict.zone != nullptr) alarmedZone = verdict.zone;
         alarmActive = verdict.active ? 1 : 0;
         if (sources_.afterPass) sources_.afterPass(verdict);

@@ -19,6 +19,7 @@
 #include <stop_token>
 
 #include "map/alarm_zone_check.h"
+#include "map/settings_values.h"
 #include "platform/worker_thread.h"
 
 namespace map {
@@ -32,14 +33,15 @@ struct AlarmFixInput {
 
 // The flying inputs: the current-position record (copied under MapLock)
 // with the published pressure altitude in place of its own where the
-// "PressureAltForZones" setting or a missing altitude asks for it, and the
+// settings' "PressureAltForZones" or a missing altitude asks for it, and the
 // terrain under the aircraft.
-AlarmFixInput ReadLiveAlarmFix();
+AlarmFixInput ReadLiveAlarmFix(const AlarmZoneSettings& settings);
 
 struct AlarmSources {
     std::function<bool()> haveFix;
-    std::function<AlarmFixInput()> readFix;
-    std::function<AlarmGuards()> guards;
+    // Read once a pass; the fix and the zone test of that pass both use it.
+    std::function<AlarmZoneSettings()> settings = [] { return g_alarmZoneSettings.Get(); };
+    std::function<AlarmFixInput(const AlarmZoneSettings&)> readFix;
     std::function<std::chrono::system_clock::time_point()> now = [] {
         return std::chrono::system_clock::now();
     };

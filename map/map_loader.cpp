@@ -55,7 +55,7 @@ MapLoader::~MapLoader() {
 }
 
 void MapLoader::InstallEnlargedZonesBuilder() {
-    SetBuildEnlargedZones([this] { RebuildEnlargedZones(g_horGuardNm.load()); });
+    SetBuildEnlargedZones([this] { RebuildEnlargedZones(g_alarmZoneSettings.Get().horGuardNm); });
     builderInstalled_ = true;
 }
 
@@ -99,7 +99,7 @@ void MapLoader::StartRead(bool overlayOnly) {
     readingMap_ = !overlayOnly;
     if (!overlayOnly) {
         // The read makes the zones' copies at the guard set now.
-        zonesGuardNm_ = g_horGuardNm.load();
+        zonesGuardNm_ = g_alarmZoneSettings.Get().horGuardNm;
         pendingGuardNm_.reset();
     }
     reader_.Start({&mapFile_, overlayPath, overlayOnly, zonesGuardNm_});

@@ -17,8 +17,9 @@ void Add(std::vector<platform::PixelRect>& rects, const std::optional<platform::
 platform::Font MapLabelFont() {
     platform::Font font;
     font.face = platform::ToUtf8(core::g_fontFamily.Get().substr(0, 31));
-    font.height = g_baseMapSize.load();
-    font.weight = g_mapBold.load() != 0 ? 700 : 400;
+    const MapFontSettings settings = g_mapFontSettings.Get();
+    font.height = settings.baseMapSize;
+    font.weight = settings.mapBold != 0 ? 700 : 400;
     return font;
 }
 

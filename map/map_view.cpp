@@ -12,6 +12,7 @@
 #include "core/waypoint_attachments.h"
 #include "glide/current_wind.h"
 #include "map/map_view_engine.h"
+#include "map/settings_values.h"
 #include "map/task_layer_draw.h"
 #include "map/track_draw.h"
 #include "map/waypoint_layer.h"
@@ -232,10 +233,11 @@ void CGPSmapView::RequestMapRedraw() {
 
 void CGPSmapView::CreateLabelFont() {
     const wxString face(core::g_fontFamily.Get().substr(0, 31));
-    labelFont_ = wxFont(wxFontInfo(wxSize(0, g_baseMapSize.load()))
+    const MapFontSettings settings = g_mapFontSettings.Get();
+    labelFont_ = wxFont(wxFontInfo(wxSize(0, settings.baseMapSize))
                             .FaceName(face)
                             .Family(wxFONTFAMILY_SWISS)
-                            .Bold(g_mapBold.load() != 0));
+                            .Bold(settings.mapBold != 0));
     Refresh(false);
 }
 
@@ -379,7 +381,7 @@ void CGPSmapView::StartRender() {
     model_.PublishMapTransform();
     input.draw = DrawContextFor(model_, client.y);
     input.labelBottom = labelBottom_;
-    input.drawElements = model_.zoomed == 0 || g_showMapInThermalMode.load() != 0;
+    input.drawElements = model_.zoomed == 0 || g_mapSettings.Get().showMapInThermalMode != 0;
     input.overlayShown = g_bOverlayShown.load() != 0;
     input.drawWaypoints = DrawWaypointElements;
     const bool zoomed = model_.zoomed != 0;

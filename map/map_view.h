@@ -59,12 +59,6 @@ inline core::SharedText g_mapFileName;
 // "OverlayFile" ("Settings").
 inline core::SharedText g_overlayFileName;
 
-// "LoadMapAtStartup" ("Options\Miscellaneous"): the map file is read at
-// start-up.
-inline std::atomic<int> g_loadMapAtStartup{1};
-// "mapSimplifyDistance" ("Options\Maps", 4 bytes): kilometres.
-inline std::atomic<float> g_mapSimplifyDistance{0.75F};
-
 // The map window's display mode (0..3), for the fix thread to read.
 inline std::atomic<int> g_mapDisplayMode{0};
 
@@ -76,6 +70,9 @@ struct MapFocusRequest {
 
 // The pilot closed the map's information with its Close button.
 inline std::atomic<int> g_infoClosed{0};
+// The overlay map is drawn: the frame's overlay command switches it (not
+// stored).
+inline std::atomic<int> g_bOverlayShown{1};
 
 // 1 once the map window has handled the first committed fix.
 inline std::atomic<int> g_bHaveFix{0};

@@ -19,7 +19,6 @@
 #include "map/map_read_thread.h"
 #include "map/map_render.h"
 #include "map/map_view.h"
-#include "map/settings_values.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
@@ -69,9 +68,6 @@ struct CGPSmapView::Engine {
         AlarmSources sources;
         sources.haveFix = [] { return g_bHaveFix.load() != 0; };
         sources.readFix = ReadLiveAlarmFix;
-        sources.guards = [] {
-            return AlarmGuards{g_altGuardBelow.load(), g_altGuardAbove.load()};
-        };
         return sources;
     }
 

@@ -250,8 +250,9 @@ void CGPSmapView::OnDestinationChanged() {
 void CGPSmapView::OnAlarmHold(std::uintptr_t wParam) {
     mapdata::CMapElement* zone = engine_->alarm.alarmedZone.load();
     if (wParam != kReportHoldWParam || zone == nullptr || (LoadFlags(*zone) & kZoneInside) == 0) return;
-    const HoldFlags flags = AlarmHoldFlags(g_permanentSuaAlarmOff.load() != 0,
-                                           g_permanentSuaAlarmOffNoDisplay.load() != 0);
+    const AlarmZoneSettings settings = g_alarmZoneSettings.Get();
+    const HoldFlags flags = AlarmHoldFlags(settings.permanentSuaAlarmOff != 0,
+                                           settings.permanentSuaAlarmOffNoDisplay != 0);
     SetZoneFlags(*zone, flags.zone);
     if (flags.linked != 0 && zone->zoneSerial != 0) {
         const std::lock_guard lock(engine_->lists.lock);
@@ -414,8 +415,9 @@ void CGPSmapView::TapAt(wxPoint at) {
     query.latitude = position.lat;
     query.scale = state.scale;
     query.altitudeInMetres = core::g_unitAlt.load() != 0;
-    query.showEnlarged = g_showEnlarged.load() != 0;
-    query.exactSuaCheck = g_exactSuaCheck.load() != 0;
+    const AlarmZoneSettings settings = g_alarmZoneSettings.Get();
+    query.showEnlarged = settings.showEnlarged != 0;
+    query.exactSuaCheck = settings.exactSuaCheck != 0;
     query.arrival = ArrivalFrom(nav::CopyMapFix(), query.altitudeInMetres);
     TapInfo info;
     {

@@ -58,7 +58,7 @@ int CGPSmapView::LoadMapFile(const std::wstring& fileName, int option) {
     mapdata::MapFileChoice choice;
     choice.haveFix = g_bHaveFix.load() != 0;
     choice.position = nav::CopyMapFix();
-    choice.mapRadius = g_mapRadius.load();
+    choice.mapRadius = g_mapSettings.Get().mapRadius;
     choice.chooser = [this] { return ChooseMapFileName(); };
     const LoadResult result = engine_->loader.LoadMapFile(fileName, option == 1, choice);
     if (result == LoadResult::kEmptyWithoutFix && option == 0) {

@@ -1,31 +1,45 @@
 #pragma once
 // Settings of the moving map and its airspace alarm ("Options\Fonts",
-// "Options\Maps", "Settings\AlarmZones"). Read by the map's threads while
-// the user interface rewrites them, hence atomics. The initial values are
-// the built-in defaults.
+// "Options\Maps", "Settings\AlarmZones"), one struct per subject with the
+// built-in defaults as member initialisers. The loader sets them, the
+// option pages change them whole or through Update; every reader takes one
+// copy (Get) for what it does at once, so it never mixes two writes. The
+// alarm thread takes one copy per pass.
 
-#include <atomic>
+#include "core/shared_value.h"
 
 namespace map {
 
-// --- Label font ("Options\Fonts").
-inline std::atomic<int> g_mapBold{0};       // "mapBold"
-inline std::atomic<int> g_baseMapSize{10};  // "baseMapSize": font height
+// The map's label font ("Options\Fonts").
+struct MapFontSettings {
+    int mapBold = 0;       // "mapBold"
+    int baseMapSize = 10;  // "baseMapSize": font height
+};
 
-// --- Map ("Options\Maps").
-inline std::atomic<int> g_showMapInThermalMode{0};  // "ShowMapInThermalMode"
-inline std::atomic<float> g_mapRadius{16.0F};       // "MapRadius", statute miles
-// The overlay map is drawn: the frame's overlay command switches it.
-inline std::atomic<int> g_bOverlayShown{1};
+// The map's settings beside the map window's own (MapViewSettings).
+struct MapSettings {
+    int showMapInThermalMode = 0;       // "ShowMapInThermalMode"
+    float mapRadius = 16.0F;            // "MapRadius", statute miles
+    float mapSimplifyDistance = 0.75F;  // "mapSimplifyDistance" (4 bytes), kilometres
+    // "LoadMapAtStartup" ("Options\Miscellaneous"): the map file is read at
+    // start-up.
+    int loadMapAtStartup = 1;
+};
 
-// --- Airspace alarm ("Settings\AlarmZones").
-inline std::atomic<int> g_exactSuaCheck{0};                  // "exactSuaCheck"
-inline std::atomic<int> g_pressureAltForZones{0};            // "PressureAltForZones"
-inline std::atomic<int> g_showEnlarged{0};                   // "ShowEnlarged"
-inline std::atomic<float> g_altGuardAbove{0.0F};             // "AltGuardAbove", feet
-inline std::atomic<float> g_altGuardBelow{0.0F};             // "AltGuardBelow", feet
-inline std::atomic<float> g_horGuardNm{0.0F};                // "HorGuard", nautical miles; 0 = none
-inline std::atomic<int> g_permanentSuaAlarmOff{0};           // "PermanentSUAalarmOff"
-inline std::atomic<int> g_permanentSuaAlarmOffNoDisplay{0};  // "PermanentSUAalarmOffnoDisplay"
+// The airspace alarm ("Settings\AlarmZones").
+struct AlarmZoneSettings {
+    int exactSuaCheck = 0;                  // "exactSuaCheck"
+    int pressureAltForZones = 0;            // "PressureAltForZones"
+    int showEnlarged = 0;                   // "ShowEnlarged"
+    float altGuardAbove = 0.0F;             // "AltGuardAbove", feet
+    float altGuardBelow = 0.0F;             // "AltGuardBelow", feet
+    float horGuardNm = 0.0F;                // "HorGuard", nautical miles; 0 = none
+    int permanentSuaAlarmOff = 0;           // "PermanentSUAalarmOff"
+    int permanentSuaAlarmOffNoDisplay = 0;  // "PermanentSUAalarmOffnoDisplay"
+};
+
+inline core::SharedValue<MapFontSettings> g_mapFontSettings;
+inline core::SharedValue<MapSettings> g_mapSettings;
+inline core::SharedValue<AlarmZoneSettings> g_alarmZoneSettings;
 
 }  // namespace map

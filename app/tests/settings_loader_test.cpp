@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/data_file_path.h"
@@ -46,6 +48,10 @@ struct Row {
     template <typename T, typename E>
     Row(const char* rowName, const std::atomic<T>& value, E expectedValue)
         : Row(rowName, static_cast<double>(value.load()), static_cast<double>(expectedValue)) {}
+    // A field of a settings struct.
+    template <typename T, typename E, typename = std::enable_if_t<std::is_arithmetic_v<T>>>
+    Row(const char* rowName, T value, E expectedValue)
+        : Row(rowName, static_cast<double>(value), static_cast<double>(expectedValue)) {}
     Row(const char* rowName, double value, double expectedValue)
         : name(rowName), actual(value), expected(expectedValue) {}
 
@@ -116,6 +122,9 @@ class SettingsLoaderTest : public ::testing::Test {
 };
 
 std::vector<Row> BuiltInDefaults() {
+    const map::MapFontSettings mapFont = map::g_mapFontSettings.Get();
+    const map::AlarmZoneSettings alarm = map::g_alarmZoneSettings.Get();
+    const map::MapSettings mapSettings = map::g_mapSettings.Get();
     return {
         {"updateTaskFinishGate", nav::g_updateTaskFinishGate, 0},
         {"AutoZoomWaypoint", core::g_autoZoomWaypoint, 0},
@@ -129,9 +138,9 @@ std::vector<Row> BuiltInDefaults() {
         {"ShowAltitudeDifferenceInGOTO", glide::g_showAltitudeDifferenceInGoto, 0},
         {"AutodetectRadius", glide::g_autodetectRadius, 0.5F},
         {"GearWarnAt", core::g_gearWarnAt, 700.0F},
-        {"mapBold", map::g_mapBold, 0},
+        {"mapBold", mapFont.mapBold, 0},
         {"baseSize", glide::g_baseSize, 20},
-        {"baseMapSize", map::g_baseMapSize, 10},
+        {"baseMapSize", mapFont.baseMapSize, 10},
         {"baseListSize", glide::g_baseListSize, 16},
         {"goLeft", frame::g_goLeft, 'L'},
         {"goRight", frame::g_goRight, 'R'},
@@ -184,13 +193,13 @@ std::vector<Row> BuiltInDefaults() {
         {"EarthRadius", core::g_earthRadius, 6371.0},
         {"MinCirclingRate", gps::g_minCirclingRate, 8.0F * 3600.0F},
         {"ScreenUpdates", core::g_screenUpdates, 2.0F / 3600.0F},
-        {"exactSuaCheck", map::g_exactSuaCheck, 0},
-        {"PressureAltForZones", map::g_pressureAltForZones, 0},
-        {"ShowEnlarged", map::g_showEnlarged, 0},
+        {"exactSuaCheck", alarm.exactSuaCheck, 0},
+        {"PressureAltForZones", alarm.pressureAltForZones, 0},
+        {"ShowEnlarged", alarm.showEnlarged, 0},
         {"transitionAltitude", core::g_transitionAltitude, 18000.0F},
-        {"AltGuardAbove", map::g_altGuardAbove, 0.0F},
-        {"AltGuardBelow", map::g_altGuardBelow, 0.0F},
-        {"HorGuard", map::g_horGuardNm, 0.0F},
+        {"AltGuardAbove", alarm.altGuardAbove, 0.0F},
+        {"AltGuardBelow", alarm.altGuardBelow, 0.0F},
+        {"HorGuard", alarm.horGuardNm, 0.0F},
         {"DiskWarning", recorder::g_diskWarning, 1000},
         {"SaveDroppedWpts", nav::g_saveDroppedWpts, 1},
         {"LogFormat", core::g_logFormat, 1},
@@ -198,16 +207,18 @@ std::vector<Row> BuiltInDefaults() {
         {"LogInterval", core::g_logInterval, 1},
         {"log trigger", core::g_logDataOn, 1},
         {"lookAtComErrors", core::g_lookAtComErrors, 1},
-        {"PermanentSUAalarmOff", map::g_permanentSuaAlarmOff, 0},
-        {"PermanentSUAalarmOffnoDisplay", map::g_permanentSuaAlarmOffNoDisplay, 0},
+        {"PermanentSUAalarmOff", alarm.permanentSuaAlarmOff, 0},
+        {"PermanentSUAalarmOffnoDisplay", alarm.permanentSuaAlarmOffNoDisplay, 0},
         {"Sirf_GGA", gps::g_sirfGga, 0},
         {"GeoidSeparation", core::g_geoidSeparation, 0.0F},
         {"TrackCacheSaveInterval", core::g_trackCacheSaveInterval, 3},
         {"TrackCacheLength", core::g_trackCacheLength, 8000},
         {"InitCircles", core::g_initCircles, 1},
         {"circle counter", glide::g_circleCounter, -2},
-        {"ShowMapInThermalMode", map::g_showMapInThermalMode, 0},
-        {"MapRadius", map::g_mapRadius, 16.0F},
+        {"ShowMapInThermalMode", mapSettings.showMapInThermalMode, 0},
+        {"MapRadius", mapSettings.mapRadius, 16.0F},
+        {"mapSimplifyDistance", mapSettings.mapSimplifyDistance, 0.75F},
+        {"LoadMapAtStartup", mapSettings.loadMapAtStartup, 1},
         {"FXA", core::g_fxa, 10.0F},
         {"POSTradius", nav::g_postRadius, 1.609F},
         {"resetClock", nav::g_resetClock, 0},
@@ -265,6 +276,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
     store.WriteInt("Options\\Fonts", "goLeft", 0x10041);
     store.WriteBinary("Options\\Logging", "LogInterval", eightBytes);
     store.WriteBinary("Options\\Maps", "MapRadius", eightBytes);
+    store.WriteBinary("Options\\Maps", "mapSimplifyDistance", eightBytes);
     store.WriteInt("Options\\Maps", "TrackCacheLength", 0xFFFFFFFFU);
     store.WriteInt("Options\\Maps", "InitCircles", 3);
     store.WriteString("Settings\\Tasks", "minMapZoneRadiusMargin", std::string_view("2.5"));
@@ -301,13 +313,14 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"second altitude unit", core::g_unitAlt2, 1},
         {"goLeft in 16 bits", frame::g_goLeft, 'A'},
         {"8-byte LogInterval", core::g_logInterval, 1},
-        {"8-byte MapRadius", map::g_mapRadius, 16.0F},
+        {"8-byte MapRadius", map::g_mapSettings.Get().mapRadius, 16.0F},
+        {"8-byte mapSimplifyDistance", map::g_mapSettings.Get().mapSimplifyDistance, 0.75F},
         {"TrackCacheLength -1", core::g_trackCacheLength, 8000},
         {"circle counter", glide::g_circleCounter, -4},
         {"minMapZoneRadiusMargin", nav::g_minMapZoneRadiusMargin, 2.5F / 6371.0F},
         {"POSTradius without a number", nav::g_postRadius, 1.609F},
         {"MinCirclingRate beyond a float", gps::g_minCirclingRate, 8.0F * 3600.0F},
-        {"HorGuard", map::g_horGuardNm, 1.5F},
+        {"HorGuard", map::g_alarmZoneSettings.Get().horGuardNm, 1.5F},
         {"GeoidSeparation signed", core::g_geoidSeparation, -60.0F},
     });
     EXPECT_EQ(StoredText(kMisc, "Variation"), "370");  // a stored choice is not rewritten
@@ -376,7 +389,7 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
 
     ExpectRows({
         {"InitLatitude", core::g_initLatitude, -33.5 * kRadiansPerDegree},
-        {"MapRadius", map::g_mapRadius, 12.25F},
+        {"MapRadius", map::g_mapSettings.Get().mapRadius, 12.25F},
         // Defaults are written and read back through their texts.
         {"InitLongitude", core::g_initLonWest, 119.794016 * kRadiansPerDegree},
         {"minMapZoneRadiusMargin", nav::g_minMapZoneRadiusMargin, 0.00020404958922881633},
@@ -384,6 +397,25 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
         {"Eccentricity", core::GetUtmParameters().Eccentricity(), 0.081819},
     });
     EXPECT_EQ(StoredText(kMisc, "Variation"), "0.0");
+}
+
+// The map's settings come from two sections, the simplification distance
+// from a 4-byte float.
+TEST_F(SettingsLoaderTest, MapSettingsAreReadFromTheirSections) {
+    const float simplify = 1.25F;
+    std::vector<std::uint8_t> bytes(sizeof simplify);
+    std::memcpy(bytes.data(), &simplify, sizeof simplify);
+    Store().WriteBinary("Options\\Maps", "mapSimplifyDistance", bytes);
+    Store().WriteInt("Options\\Maps", "ShowMapInThermalMode", 1);
+    Store().WriteInt(kMisc, "LoadMapAtStartup", 0);
+
+    app::LoadSettings(nullptr);
+
+    const map::MapSettings read = map::g_mapSettings.Get();
+    EXPECT_EQ(read.mapSimplifyDistance, 1.25F);
+    EXPECT_EQ(read.showMapInThermalMode, 1);
+    EXPECT_EQ(read.loadMapAtStartup, 0);
+    EXPECT_EQ(read.mapRadius, 16.0F);
 }
 
 TEST_F(SettingsLoaderTest, DataFilesAreSearchedInOrderIgnoringCase) {

@@ -24,13 +24,14 @@ void WriteInt(platform::SettingsStore& store, const char* name, int value) {
 }  // namespace
 
 FontOptions FontOptions::FromRunning(const platform::SettingsStore& store, TurnLetters letters) {
+    const map::MapFontSettings mapFont = map::g_mapFontSettings.Get();
     FontOptions o;
     o.letters = letters;
     o.family = core::g_fontFamily.Get();
     o.mainOffset = glide::g_baseSize - kMainBase;
-    o.mapOffset = map::g_baseMapSize - kMapBase;
+    o.mapOffset = mapFont.baseMapSize - kMapBase;
     o.listOffset = glide::g_baseListSize - kListBase;
-    o.mapBold = map::g_mapBold;
+    o.mapBold = mapFont.mapBold;
     o.notesBold = static_cast<int>(store.GetInt(kFonts, "notesBold", 0));
     const char16_t left = g_goLeft;
     const char16_t right = g_goRight;
@@ -46,12 +47,12 @@ void FontOptions::Apply(platform::SettingsStore& store, ViewLink& views) const {
     const FontOptions shown = FromRunning(store, letters);
     core::g_fontFamily.Set(family);
     glide::g_baseSize = std::clamp(mainOffset, kMainRange.minimum, kMainRange.maximum) + kMainBase;
-    map::g_baseMapSize = std::clamp(mapOffset, kMapRange.minimum, kMapRange.maximum) + kMapBase;
+    const int baseMapSize = std::clamp(mapOffset, kMapRange.minimum, kMapRange.maximum) + kMapBase;
     glide::g_baseListSize = std::clamp(listOffset, kListRange.minimum, kListRange.maximum) + kListBase;
-    map::g_mapBold = mapBold;
+    map::g_mapFontSettings.Set({mapBold, baseMapSize});
     WriteInt(store, "mapBold", mapBold);
     WriteInt(store, "baseSize", glide::g_baseSize);
-    WriteInt(store, "baseMapSize", map::g_baseMapSize);
+    WriteInt(store, "baseMapSize", baseMapSize);
     WriteInt(store, "baseListSize", glide::g_baseListSize);
     store.WriteString(kFonts, "Family", family);
 

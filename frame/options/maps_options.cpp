@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/settings_values.h"
-#include "map/map_view.h"
 #include "map/settings_values.h"
 #include "platform/numbers.h"
 #include "services/track_cache.h"
@@ -37,12 +36,13 @@ MapsOptions MapsOptions::FromRunning(ViewLink& views) {
     o.zoomFactor = view.zoomFactor;
     o.trackCacheSaveInterval = core::g_trackCacheSaveInterval;
     o.mapMargin = static_cast<int>(view.marginFraction * 100.0F + 0.01F);
-    const float radius = map::g_mapRadius;
+    const map::MapSettings running = map::g_mapSettings.Get();
+    const float radius = running.mapRadius;
     o.mapRadius = RoundTo(o.km ? radius * kMapsKmPerMile : radius, 0.1F);
     o.trackCacheLength = static_cast<unsigned>(std::max(0, core::g_trackCacheLength.load()));
     o.allowRotationToTog = core::g_allowRotationToTog;
     o.minimumMapRotationAngle = static_cast<int>(core::g_minimumMapRotationAngle);
-    const float simplify = map::g_mapSimplifyDistance;
+    const float simplify = running.mapSimplifyDistance;
     o.mapSimplifyDistance = RoundTo(o.km ? simplify : simplify / kMapsKmPerMile, 0.01F);
     o.showGotoLine = view.showGotoLine;
     return o;
@@ -74,14 +74,18 @@ void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const M
     if (minimumMapRotationAngle != shown.minimumMapRotationAngle) {
         core::g_minimumMapRotationAngle = static_cast<float>(minimumMapRotationAngle);
     }
-    float radius = map::g_mapRadius;
+    const map::MapSettings running = map::g_mapSettings.Get();
+    float radius = running.mapRadius;
     if (mapRadius != shown.mapRadius) radius = km ? mapRadius / kMapsKmPerMile : mapRadius;
-    map::g_mapRadius = radius;
-    float simplify = map::g_mapSimplifyDistance;
+    float simplify = running.mapSimplifyDistance;
     if (mapSimplifyDistance != shown.mapSimplifyDistance) {
         simplify = km ? mapSimplifyDistance : mapSimplifyDistance * kMapsKmPerMile;
     }
-    map::g_mapSimplifyDistance = simplify;
+    // The other fields belong to other pages.
+    map::g_mapSettings.Update([radius, simplify](map::MapSettings& settings) {
+        settings.mapRadius = radius;
+        settings.mapSimplifyDistance = simplify;
+    });
 
     WriteMapsInt(store, "CursorBlinkTime", view.cursorBlinkMs);
     WriteMapsInt(store, "DotSize", dotSize);

@@ -5,7 +5,7 @@
 
 #include "core/settings_values.h"
 #include "glide/settings_values.h"
-#include "map/map_view.h"
+#include "map/settings_values.h"
 #include "platform/numbers.h"
 #include "texts/display_units.h"
 
@@ -41,7 +41,7 @@ Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store) {
         macCready = scanned->value;
     }
     o.macReadyManualDef = RoundMisc2To(macCready * o.climbFactor, 0.01F);
-    o.loadMapAtStartup = map::g_loadMapAtStartup;
+    o.loadMapAtStartup = map::g_mapSettings.Get().loadMapAtStartup;
     o.showMcrWhileCircling = glide::g_showMcrWhileCircling;
     o.stickyNavDisplay = static_cast<int>(store.GetInt(kSettings, "stickyNavDisplay", 0));
     o.speedDirector = core::g_speedDirector;
@@ -78,7 +78,8 @@ void Misc2Options::Apply(platform::SettingsStore& store) const {
 
     core::g_speedDirector = speedDirector;
     glide::g_showWhileCircling = showWhileCircling;
-    map::g_loadMapAtStartup = loadMapAtStartup;
+    map::g_mapSettings.Update(
+        [this](map::MapSettings& settings) { settings.loadMapAtStartup = loadMapAtStartup; });
     glide::g_showMcrWhileCircling = showMcrWhileCircling;
     core::g_speedDirectorTolerance = tolerance;
     core::g_gearWarnAt = gear;

@@ -43,7 +43,7 @@ ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views) {
     o.minCirclingRate = CirclingRateShown(gps::g_minCirclingRate);
     o.showLiftInThermalMode = view.showLiftInThermalMode;
     o.drawLinesInThermalMode = view.drawLinesInThermalMode;
-    o.showMapInThermalMode = map::g_showMapInThermalMode;
+    o.showMapInThermalMode = map::g_mapSettings.Get().showMapInThermalMode;
     o.thermalSearchTime = static_cast<int>(gps::g_thermalSearchTime * 3600.0F + 0.5F);
     o.averageNthermals = glide::g_averageNthermals;
     o.showAverage = glide::g_showAverage;
@@ -66,7 +66,9 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, 
     glide::g_showAverage = showAverage;
     core::g_autoZoom = autoZoom;
     view.drawLinesInThermalMode = drawLinesInThermalMode;
-    map::g_showMapInThermalMode = showMapInThermalMode;
+    map::g_mapSettings.Update([this](map::MapSettings& settings) {
+        settings.showMapInThermalMode = showMapInThermalMode;
+    });
     view.showLiftInThermalMode = showLiftInThermalMode;
     views.SetValues(view);
     WriteThermalInt(store, kThermals, "showAverage", showAverage);

@@ -75,6 +75,8 @@ class OptionsPages : public ::testing::Test {
     }
     ~OptionsPages() override {
         core::g_unitDist = 0;
+        map::g_mapSettings.Set({});
+        map::g_mapFontSettings.Set({});
         platform::SetAppSettings(nullptr);
     }
     std::uint32_t Int(const char* section, const char* name) const {
@@ -90,8 +92,8 @@ class OptionsPages : public ::testing::Test {
 
 TEST_F(OptionsPages, MapPageConvertsItsDistancesAndRestartsTheTimer) {
     core::g_unitDist = 2;
-    map::g_mapRadius = 16.0F;
-    map::g_mapSimplifyDistance = 0.75F;
+    // Another page's field, which this page must leave alone.
+    map::g_mapSettings.Set({.showMapInThermalMode = 1});
     MapsOptions o = MapsOptions::FromRunning(views_);
     const MapsOptions opened = o;
     EXPECT_FLOAT_EQ(o.mapRadius, 25.7F);
@@ -100,7 +102,7 @@ TEST_F(OptionsPages, MapPageConvertsItsDistancesAndRestartsTheTimer) {
     EXPECT_EQ(o.mapMargin, 5);  // the map window's 0.05
 
     o.Apply(store_, views_, opened);  // as shown: the running values stay unrounded
-    EXPECT_FLOAT_EQ(map::g_mapRadius, 16.0F);
+    EXPECT_FLOAT_EQ(map::g_mapSettings.Get().mapRadius, 16.0F);
     EXPECT_EQ(Text(kMaps, "MapRadius"), "16.000000");
     EXPECT_EQ(views_.timers, std::vector<int>{400});
     EXPECT_EQ(Int(kMaps, "CursorBlinkTime"), 400u);
@@ -116,7 +118,10 @@ TEST_F(OptionsPages, MapPageConvertsItsDistancesAndRestartsTheTimer) {
     EXPECT_EQ(views_.timers.back(), 700);
     EXPECT_FLOAT_EQ(views_.margin, 0.25F);
     EXPECT_EQ(Text(kMaps, "MapMargin"), "0.250000");
-    EXPECT_NEAR(map::g_mapRadius, 50.0F / 1.609F, 1e-4F);
+    const map::MapSettings applied = map::g_mapSettings.Get();
+    EXPECT_NEAR(applied.mapRadius, 50.0F / 1.609F, 1e-4F);
+    EXPECT_FLOAT_EQ(applied.mapSimplifyDistance, 1.5F);
+    EXPECT_EQ(applied.showMapInThermalMode, 1);
     EXPECT_EQ(views_.invalidated, 1);
     EXPECT_EQ(views_.Values().orientation, 0);
     const auto simplify = store_.GetBinary(kMaps, "mapSimplifyDistance");
@@ -173,6 +178,7 @@ TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
     EXPECT_TRUE(o.LinesAndMapConflict());
     core::g_trackCacheLength = 500;
     o.Apply(store_, views_, opened);
+    EXPECT_EQ(map::g_mapSettings.Get().showMapInThermalMode, 1);
     EXPECT_FLOAT_EQ(views_.Values().zoomedRadiusMetres, 305.0F);
     EXPECT_EQ(views_.Values().zoomedTrackLength, 500);
     EXPECT_EQ(Int(kMaps, "ZoomedTrackCacheLength"), 900u);
@@ -355,8 +361,13 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     o.guillemets = 1;
     o.family = L"No Such Family Here";
     o.mainOffset = -30;  // typed past the spin's range
+    o.mapOffset = 9;
+    o.mapBold = 1;
     o.notesBold = 1;
     o.Apply(store_, views_);
+    EXPECT_EQ(map::g_mapFontSettings.Get().baseMapSize, 15);
+    EXPECT_EQ(map::g_mapFontSettings.Get().mapBold, 1);
+    EXPECT_EQ(Int("Options\\Fonts", "baseMapSize"), 15u);
     EXPECT_EQ(Int("Options\\Fonts", "goLeft"), 171u);
     EXPECT_EQ(Int("Options\\Fonts", "goRight"), 187u);
     EXPECT_EQ(glide::g_baseSize, 12);
@@ -391,7 +402,7 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
 TEST_F(OptionsPages, StoredTextsKeepTheirPointUnderACommaLocale) {
     const test_support::CommaLocale comma;
     core::g_unitDist = 0;
-    map::g_mapRadius = 12.5F;
+    map::g_mapSettings.Set({.mapRadius = 12.5F});
     MapsOptions m = MapsOptions::FromRunning(views_);
     m.Apply(store_, views_, m);
     EXPECT_EQ(Text(kMaps, "MapRadius"), "12.500000");
@@ -405,7 +416,6 @@ TEST_F(OptionsPages, StoredTextsKeepTheirPointUnderACommaLocale) {
     k.Apply(store_, views_, k);
     EXPECT_EQ(Text("Settings\\Tasks", "POSTradius"), "1.609000");
     EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_).postRadius, 1.0F);  // statute miles
-    map::g_mapRadius = 16.0F;
     gps::g_minCirclingRate = 8.0F * 3600.0F;
 }
 

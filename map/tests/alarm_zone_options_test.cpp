@@ -39,12 +39,10 @@ TEST(AlarmZoneOptions, QnhInHectopascalSetsTheCorrectionOnlyWhenChanged) {
 TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
     // The guards are put back afterwards: a guard left set would enlarge the
     // zones every later map read in this program makes.
-    const float horGuard = g_horGuardNm;
-    const float altGuardAbove = g_altGuardAbove;
     const float transitionAltitude = core::g_transitionAltitude;
     core::g_unitDist = 2;
     core::g_unitAlt = 1;
-    g_horGuardNm = 500.0F / 1852.0F;
+    g_alarmZoneSettings.Set({.horGuardNm = 500.0F / 1852.0F});
     core::g_transitionAltitude = 18000.0F;
     int builds = 0;
     SetBuildEnlargedZones([&builds] { ++builds; });
@@ -64,12 +62,13 @@ TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
     changed.Apply(store, shown);
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(store.GetString(kSection, "HorGuard", std::string_view()), "0.32397");
-    EXPECT_NEAR(g_altGuardAbove, 328.08F, 0.01F);
+    const AlarmZoneSettings applied = g_alarmZoneSettings.Get();
+    EXPECT_NEAR(applied.altGuardAbove, 328.08F, 0.01F);
+    EXPECT_NEAR(applied.horGuardNm, 600.0F / 1852.0F, 1e-6F);
     SetBuildEnlargedZones(nullptr);
     core::g_unitDist = 0;
     core::g_unitAlt = 0;
-    g_horGuardNm = horGuard;
-    g_altGuardAbove = altGuardAbove;
+    g_alarmZoneSettings.Set({});
     core::g_transitionAltitude = transitionAltitude;
 }
 

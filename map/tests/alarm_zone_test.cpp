@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "map/alarm_zone_check.h"
 #include "map/alarm_zone_thread.h"
@@ -109,15 +111,15 @@ TEST(AlarmPass, GuardsTerrainAndUntestedZones) {
     zones.push_back(Circle(47.0, 8.0, 5.0F));
     struct Case {
         float altitude;
-        AlarmGuards guards;
+        AlarmZoneSettings guards;
         float terrain;
         bool hit;
     };
     const Case cases[] = {
         {5100.0F, {}, mapdata::kNoTerrain, false},
-        {5100.0F, {0.0F, 200.0F}, mapdata::kNoTerrain, true},
+        {5100.0F, {.altGuardAbove = 200.0F}, mapdata::kNoTerrain, true},
         {900.0F, {}, mapdata::kNoTerrain, false},
-        {900.0F, {200.0F, 0.0F}, mapdata::kNoTerrain, true},
+        {900.0F, {.altGuardBelow = 200.0F}, mapdata::kNoTerrain, true},
         {900.0F, {}, 500.0F, false},  // no ground limits: the band still counts
     };
     for (const Case& c : cases) {
@@ -148,8 +150,8 @@ TEST(AlarmPass, GroundLimitsNeedTheTerrainElseTheBandCounts) {
         {900.0F, mapdata::kNoTerrain, 0.0F, false},
     };
     for (const Case& c : cases) {
-        const AlarmVerdict v =
-            RunAlarmPass(zones, FixAt(47.0, 8.0, c.altitude), {c.guardBelow, 0.0F}, c.terrain, {});
+        const AlarmVerdict v = RunAlarmPass(zones, FixAt(47.0, 8.0, c.altitude),
+                                            {.altGuardBelow = c.guardBelow}, c.terrain, {});
         EXPECT_EQ(v.zone != nullptr, c.hit) << c.altitude << " over " << c.terrain;
     }
 }
@@ -228,19 +230,17 @@ TEST(ZoneAltitude, TheLiveFixTakesTheSettingThePublishedPressureAltitudeAndTheTe
     for (const Case& c : cases) {
         nav::g_mapFix = FixAt(47.0, 8.0, 3000.0F);
         nav::g_mapFix.altitudeKnown = c.known;
-        g_pressureAltForZones = c.setting;
         gps::ChangeNav([&](gps::NavSnapshot& nav) {
             nav.pressureKnown = c.pressureKnown;
             nav.pressureAltitude = 4000.0F;
         });
         gps::g_terrainElevation = 1200.0F;
-        const AlarmFixInput input = ReadLiveAlarmFix();
+        const AlarmFixInput input = ReadLiveAlarmFix({.pressureAltForZones = c.setting});
         EXPECT_EQ(input.fix.altitude, c.expected) << c.setting << c.known << c.pressureKnown;
         EXPECT_EQ(input.fix.altitudeKnown, c.known || c.pressureKnown);
         EXPECT_EQ(input.terrain, 1200.0F);
     }
     nav::g_mapFix = saved;
-    g_pressureAltForZones = 0;
     gps::ChangeNav([&](gps::NavSnapshot& nav) {
         nav.pressureKnown = false;
         nav.pressureAltitude = 0.0F;
@@ -251,8 +251,8 @@ TEST(ZoneAltitude, TheLiveFixTakesTheSettingThePublishedPressureAltitudeAndTheTe
 AlarmSources FastSources(std::atomic<bool>& haveFix, nav::WaypointRecord fix) {
     AlarmSources s;
     s.haveFix = [&haveFix] { return haveFix.load(); };
-    s.readFix = [fix] { return AlarmFixInput{fix, mapdata::kNoTerrain}; };
-    s.guards = [] { return AlarmGuards{}; };
+    s.settings = [] { return AlarmZoneSettings{}; };
+    s.readFix = [fix](const AlarmZoneSettings&) { return AlarmFixInput{fix, mapdata::kNoTerrain}; };
     s.period = 1ms;
     return s;
 }
@@ -282,6 +282,41 @@ TEST(AlarmThread, ExitCodesAndVerdict) {
     EXPECT_EQ(t.alarmedZone.load(), zones[0].get());
     t.Stop();
     EXPECT_EQ(t.ExitCode(), 5);
+}
+
+// Settings that change between every two reads: the fix and the zone test
+// of one pass must see the same ones. A pass that read them twice would
+// test 5100 ft with the guard below only, or 900 ft with the guard above.
+TEST(AlarmThread, EachPassReadsTheSettingsOnceForTheFixAndTheTest) {
+    mapdata::ElementList zones;
+    zones.push_back(Circle(47.0, 8.0, 5.0F));
+    std::atomic<bool> haveFix{true};
+    AlarmSources s = FastSources(haveFix, FixAt(47.0, 8.0));
+    std::atomic<int> reads{0};
+    s.settings = [&reads] {
+        const bool high = reads++ % 2 == 0;
+        AlarmZoneSettings settings;
+        settings.pressureAltForZones = high ? 1 : 0;
+        (high ? settings.altGuardAbove : settings.altGuardBelow) = 200.0F;
+        return settings;
+    };
+    s.readFix = [](const AlarmZoneSettings& settings) {
+        return AlarmFixInput{FixAt(47.0, 8.0, settings.pressureAltForZones != 0 ? 5100.0F : 900.0F),
+                             mapdata::kNoTerrain};
+    };
+    std::atomic<int> passes{0};
+    std::atomic<int> misses{0};
+    s.afterPass = [&](const AlarmVerdict& verdict) {
+        if (verdict.zone == nullptr) ++misses;
+        ++passes;
+    };
+    AlarmZoneThread t(zones, std::move(s));
+    t.Start();
+    test_support::WaitUntil([&passes] { return passes.load() >= 6; });
+    t.Stop();
+    EXPECT_GE(passes.load(), 6);
+    EXPECT_EQ(misses.load(), 0);
+    EXPECT_EQ(reads.load(), passes.load());
 }
 
 }  // namespace

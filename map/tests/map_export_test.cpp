@@ -108,8 +108,7 @@ class MapExportTest : public ::testing::Test {
     static AlarmSources Sources() {
         AlarmSources s;
         s.haveFix = [] { return false; };
-        s.readFix = [] { return AlarmFixInput{}; };
-        s.guards = [] { return AlarmGuards{}; };
+        s.readFix = [](const AlarmZoneSettings&) { return AlarmFixInput{}; };
         s.period = 1ms;
         return s;
     }

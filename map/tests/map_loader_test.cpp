@@ -52,16 +52,19 @@ class MapLoaderTest : public ::testing::Test {
     }
     // A read the loader started last may still post: it ends before what
     // it posts into goes.
+    // A guard left set would enlarge the zones of every later read.
     ~MapLoaderTest() override {
         reader.Stop();
         alarm.Stop();
+        g_alarmZoneSettings.Set({});
     }
+
+    static void SetGuard(float nm) { g_alarmZoneSettings.Set({.horGuardNm = nm}); }
 
     static AlarmSources Sources() {
         AlarmSources s;
         s.haveFix = [] { return false; };
-        s.readFix = [] { return AlarmFixInput{}; };
-        s.guards = [] { return AlarmGuards{}; };
+        s.readFix = [](const AlarmZoneSettings&) { return AlarmFixInput{}; };
         s.period = 1ms;
         return s;
     }
@@ -193,26 +196,26 @@ TEST_F(MapLoaderTest, GuardChangeRebuildsTheZonesThroughTheOptionsHook) {
     ASSERT_EQ(Load("zones.map", kZonesMap), LoadResult::kStarted);
     ASSERT_TRUE(FinishRead());
     loader.InstallEnlargedZonesBuilder();
-    g_horGuardNm = 1.0F;
+    SetGuard(1.0F);
     BuildEnlargedZones();
     EXPECT_EQ(lists.zones.size(), 4U);
     EXPECT_EQ(lists.zones[0]->zoneSerial, 1);
     EXPECT_EQ(lists.zones[2]->zoneSerial, 2);
     EXPECT_FALSE(alarm.Finished());  // restarted
-    g_horGuardNm = 0.0F;
+    SetGuard(0.0F);
     BuildEnlargedZones();
     EXPECT_EQ(lists.zones.size(), 2U);
 }
 
 TEST_F(MapLoaderTest, ReadsEnlargeTheZonesByTheGuardSetAndAGuardChangedDuringAReadFollows) {
-    g_horGuardNm = 1.0F;
+    SetGuard(1.0F);
     ASSERT_EQ(Load("zones.map", kZonesMap), LoadResult::kStarted);
     ASSERT_TRUE(FinishRead());
     EXPECT_EQ(lists.zones.size(), 4U);
 
-    g_horGuardNm = 0.0F;
+    SetGuard(0.0F);
     ASSERT_EQ(Load("long.map", LongZonesMap()), LoadResult::kStarted);
-    g_horGuardNm = 2.0F;
+    SetGuard(2.0F);
     loader.RebuildEnlargedZones(2.0F);
     ASSERT_TRUE(FinishRead());
     ASSERT_EQ(lists.zones.size(), 4U);
@@ -220,7 +223,6 @@ TEST_F(MapLoaderTest, ReadsEnlargeTheZonesByTheGuardSetAndAGuardChangedDuringARe
     EXPECT_NEAR(copy.radiusKm - static_cast<const mapdata::CMapCircleElement&>(*lists.zones[0]).radiusKm,
                 2.0F * 1.852F, 1e-3F);
     EXPECT_FALSE(alarm.Finished());
-    g_horGuardNm = 0.0F;
 }
 
 TEST_F(MapLoaderTest, TheEndOfAReplacedReadStartsNoAlarmWhileTheNextReads) {

@@ -51,11 +51,10 @@ TEST(MapThreadsStress, EverythingAtOnceWhileTheAlarmRuns) {
     nav::WaypointRecord fix(47.0, -7.0, true);
     AlarmSources sources;
     sources.haveFix = [] { return true; };
-    sources.readFix = [&] {
+    sources.readFix = [&](const AlarmZoneSettings&) {
         const std::lock_guard lock(fixLock);
         return AlarmFixInput{fix, mapdata::kNoTerrain};
     };
-    sources.guards = [] { return AlarmGuards{}; };
     sources.period = 1ms;
     AlarmZoneThread alarm(lists.zones, sources);
 
@@ -137,8 +136,9 @@ TEST(MapThreadsStress, CloseDuringALoad) {
         view.client = {800, 480};
         AlarmSources sources;
         sources.haveFix = [] { return true; };
-        sources.readFix = [] { return AlarmFixInput{nav::WaypointRecord(47.0, -7.0, true)}; };
-        sources.guards = [] { return AlarmGuards{}; };
+        sources.readFix = [](const AlarmZoneSettings&) {
+            return AlarmFixInput{nav::WaypointRecord(47.0, -7.0, true)};
+        };
         sources.period = 1ms;
         AlarmZoneThread alarm(lists.zones, sources);
         MapReadThread reader(lists, {{}, {}, {}});

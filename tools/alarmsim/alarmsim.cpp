@@ -64,13 +64,12 @@ int IndexOf(const mapdata::ElementList& zones, const mapdata::CMapElement* zone)
 int main(int argc, char** argv) {
     std::string mapPath;
     std::string fixesPath;
-    float guard = 0.0F;
-    map::AlarmGuards guards;
+    map::AlarmZoneSettings settings;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        float* value = arg == "--guard"   ? &guard
-                       : arg == "--below" ? &guards.belowFeet
-                       : arg == "--above" ? &guards.aboveFeet
+        float* value = arg == "--guard"   ? &settings.horGuardNm
+                       : arg == "--below" ? &settings.altGuardBelow
+                       : arg == "--above" ? &settings.altGuardAbove
                                           : nullptr;
         if (value != nullptr) {
             if (i + 1 >= argc || !ParseFloat(argv[++i], *value)) return Usage();
@@ -85,7 +84,7 @@ int main(int argc, char** argv) {
     if (mapPath.empty() || fixesPath.empty()) return Usage();
 
     mapdata::MapReadContext context;
-    context.horGuardNm = guard;
+    context.horGuardNm = settings.horGuardNm;
     if (!ReadZones(mapPath, context)) return 1;
     const mapdata::ElementList& zones = context.zones;
 
@@ -124,7 +123,8 @@ int main(int argc, char** argv) {
         fix.altitudeKnown = hasAltitude;
         const auto now = std::chrono::system_clock::time_point{} +
                          std::chrono::milliseconds(static_cast<long long>(t * 1000.0F));
-        const map::AlarmVerdict v = map::RunAlarmPass(zones, fix, guards, mapdata::kNoTerrain, now);
+        const map::AlarmVerdict v =
+            map::RunAlarmPass(zones, fix, settings, mapdata::kNoTerrain, now);
         if (v.zone != nullptr) reported = v.zone;
         if (v.zone == nullptr) {
             std::printf("%.1f active=%d zone=-", static_cast<double>(t), v.active ? 1 : 0);

@@ -91,7 +91,7 @@ class MapViewFlightTest : public ::testing::Test {
         g_bHaveFix = 0;
         g_fixAgeHours = 0.0;
         g_soundHoldOff = 0;
-        g_permanentSuaAlarmOff = 0;
+        g_alarmZoneSettings.Set({});
         core::g_allowRotationToTog = 0;
         core::g_trackCacheSaveInterval = 1;
         core::g_trackCacheLength = 8000;
@@ -107,6 +107,8 @@ class MapViewFlightTest : public ::testing::Test {
         platform::gui::ProcessEventsFor(20ms);
         core::TrackCacheReset();
         platform::SetAppSettings(nullptr);
+        g_alarmZoneSettings.Set({});
+        g_mapSettings.Set({});
     }
 
     // The window at 800 x 480 with the frame's stand-ins, the port on the
@@ -554,7 +556,9 @@ TEST_F(MapViewFlightTest, ReloadsAndOptionChangesDuringTheFlightLoseNothing) {
                 break;
             case 2:
                 view->ZoomMap(step % 8 == 2);
-                g_mapSimplifyDistance = step % 8 == 2 ? 0.5F : 0.75F;
+                g_mapSettings.Update([step](MapSettings& settings) {
+                    settings.mapSimplifyDistance = step % 8 == 2 ? 0.5F : 0.75F;
+                });
                 break;
             default:
                 view->StartMapTimer(step % 8 == 3 ? 300 : 400);
@@ -703,8 +707,8 @@ class MapViewFlightHoldTest : public MapViewFlightTest,
                               public ::testing::WithParamInterface<PermanentOff> {};
 
 TEST_P(MapViewFlightHoldTest, AHeldAlarmButtonSwitchesTheZoneOff) {
-    g_permanentSuaAlarmOff = 1;
-    g_permanentSuaAlarmOffNoDisplay = GetParam().noDisplay;
+    g_alarmZoneSettings.Set(
+        {.permanentSuaAlarmOff = 1, .permanentSuaAlarmOffNoDisplay = GetParam().noDisplay});
     Start();
     TakeOffWithTheFlightMap();
     FlyIntoTheCrossedZone();
@@ -717,8 +721,6 @@ TEST_P(MapViewFlightHoldTest, AHeldAlarmButtonSwitchesTheZoneOff) {
     else
         EXPECT_GT(RedPixelsOver(map.cross), 10);
     Screenshot(GetParam().noDisplay != 0 ? "flight_zone_off_hidden.png" : "flight_zone_off.png");
-    g_permanentSuaAlarmOff = 0;
-    g_permanentSuaAlarmOffNoDisplay = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, MapViewFlightHoldTest,
