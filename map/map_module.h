@@ -13,10 +13,6 @@ void LoadMapIconTable();
 // Fills the table of 360 (cosine, sine) pairs, one per degree.
 void BuildSinCosTable();
 
-// The size the map's drawing tables are made for; the map window's four
-// size fields take it at start-up.
-inline std::atomic<int> g_sharedMapSize{16};
-
 // The map's three drawing sizes, smallest to largest.
 struct MapDrawingSizes {
     int smallest = 1;
