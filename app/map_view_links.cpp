@@ -340,9 +340,10 @@ void ChooseElevationModel(map::CGPSmapView* view) {
 
 void ShowGlideModeButton(map::CGPSmapView* view, bool replaying) {
     if (view == nullptr) return;
-    view->ShowGlideModeImage(replaying ? map::kGlideReplayRunning
-                                       : map::GlideModePicture(glide::CurrentPolar().usePolar,
-                                                               glide::g_useConstantGlideSpeed.load() != 0));
+    const bool constantSpeed = glide::g_glideSettings.Get().useConstantGlideSpeed != 0;
+    view->ShowGlideModeImage(
+        replaying ? map::kGlideReplayRunning
+                  : map::GlideModePicture(glide::CurrentPolar().usePolar, constantSpeed));
 }
 
 void InstallMapViewLinks(map::CGPSmapView* view) {

@@ -99,29 +99,35 @@ void ReadTaskGateAndStartMap(const SettingsReader& r) {
 }
 
 void ReadGlideSwitches(const SettingsReader& r) {
+    glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     core::g_speedDirector = r.Int(kMisc, "speedDirector", 0);
-    glide::g_useDemInfo = r.Int(kSettings, "useDEMinfo", 1);
-    glide::g_useConstantGlideSpeed = r.Int(kSettings, "useConstantGlideSpeed", 0);
-    glide::g_useMcrForAlt = r.Int(kSettings, "useMCRforAlt", 0);
+    glideSettings.useDemInfo = r.Int(kSettings, "useDEMinfo", 1);
+    glideSettings.useConstantGlideSpeed = r.Int(kSettings, "useConstantGlideSpeed", 0);
+    glideSettings.useMcrForAlt = r.Int(kSettings, "useMCRforAlt", 0);
     frame::g_enableHardwareKeys = r.Int(kKeyMap, "EnableHardwareKeys", 1);
     frame::g_arrowKeysToDest = r.Int(kSettings, "ArrowKeysToDest", 0);
-    glide::g_showAltitudeDifference = r.Int(kSettings, "ShowAltitudeDifference", 0);
-    glide::g_showAltitudeDifferenceInGoto = r.Int(kSettings, "ShowAltitudeDifferenceInGOTO", 0);
-    glide::g_autodetectRadius = ToFloat(r.Unsigned(kSettings, "AutodetectRadius", 50)) / 100.0F;
+    glideSettings.showAltitudeDifference = r.Int(kSettings, "ShowAltitudeDifference", 0);
+    glideSettings.showAltitudeDifferenceInGoto =
+        r.Int(kSettings, "ShowAltitudeDifferenceInGOTO", 0);
+    glideSettings.autodetectRadius =
+        ToFloat(r.Unsigned(kSettings, "AutodetectRadius", 50)) / 100.0F;
     core::g_gearWarnAt = ToFloat(r.Int(kSettings, "GearWarnAt", 700));
+    glide::g_glideSettings.Set(glideSettings);
 }
 
 void ReadFonts(const SettingsReader& r) {
     map::MapFontSettings mapFont;
+    glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     mapFont.mapBold = r.Int(kFonts, "mapBold", mapFont.mapBold);
-    glide::g_baseSize = r.Int(kFonts, "baseSize", 20);
+    display.baseSize = r.Int(kFonts, "baseSize", 20);
     mapFont.baseMapSize = r.Int(kFonts, "baseMapSize", mapFont.baseMapSize);
-    glide::g_baseListSize = r.Int(kFonts, "baseListSize", 16);
+    display.baseListSize = r.Int(kFonts, "baseListSize", 16);
     map::g_mapFontSettings.Set(mapFont);
     core::g_fontFamily.Set(r.Text(kFonts, "Family", L"Arial"));
-    frame::g_goLeft = KeyCode(r.Unsigned(kFonts, "goLeft", u'L'));
-    frame::g_goRight = KeyCode(r.Unsigned(kFonts, "goRight", u'R'));
+    display.goLeft = KeyCode(r.Unsigned(kFonts, "goLeft", u'L'));
+    display.goRight = KeyCode(r.Unsigned(kFonts, "goRight", u'R'));
     core::g_makeInitPosFromLast = r.Int(kMisc, "makeInitPosFromLast", 1);
+    glide::g_displayTextSettings.Set(display);
     frame::CreateViewFonts();
 }
 
@@ -145,44 +151,48 @@ void ReadInitialPosition(const SettingsReader& r) {
 }
 
 void ReadGlideValuesAndPosition(const SettingsReader& r) {
+    glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const float manualMacCready = r.Float(kMisc, "macReadyManualDef", "1.00", 1.0F);
-    glide::g_macCreadyManualDefault = manualMacCready;
+    glideSettings.macCreadyManualDefault = manualMacCready;
     core::g_macCready = manualMacCready;
     const float marginKm = r.Float(kTasks, "minMapZoneRadiusMargin", "1.30", 1.30F);
     nav::g_minMapZoneRadiusMargin = marginKm / kSphereRadiusKm;
     core::g_gotoToMaxAatPoint = r.Int(kTasks, "GOTOtoMaxAATpt", 0);
     core::g_speedDirectorTolerance = r.Float(kMisc, "speedDirectorTolerance", "1.00", 1.0F);
-    glide::g_altTeCompFactor = r.Float(kSettings, "altTEcompFactor", "0.00", 0.0F);
+    glideSettings.altTeCompFactor = r.Float(kSettings, "altTEcompFactor", "0.00", 0.0F);
+    glide::g_glideSettings.Set(glideSettings);
     ReadInitialPosition(r);
 }
 
 void ReadThermals(const SettingsReader& r) {
-    const int averageNthermals = std::max(r.Int(kThermals, "averageNthermals", 3), 1);
-    glide::g_averageNthermals = averageNthermals;
-    glide::g_thermalAverageDecay = ThermalAverageDecay(averageNthermals);
-    glide::g_initCirclesMacCready = r.Int(kVario, "initCirclesMacCready", 3);
+    glide::ThermalSettings thermal;
+    thermal.averageNthermals = std::max(r.Int(kThermals, "averageNthermals", 3), 1);
+    thermal.initCirclesMacCready = r.Int(kVario, "initCirclesMacCready", 3);
     const int autoMacCready = r.Int(kVario, "autoMacCready", 1);
     core::g_autoMacCready = autoMacCready;
     core::g_autoSetMacCready = autoMacCready != 0 ? r.Int(kSettings, "autoSetMacCready", 0) : 0;
     gps::g_timeInMinutes = r.Int(kMisc, "timeInMinutes", 0);
     gps::g_thermalSearchTime = ToFloat(r.Unsigned(kThermals, "thermalSearchTime", 11)) / 3600.0F;
     core::g_autoZoom = r.Int(kThermals, "autoZoom", 1);
-    glide::g_showAverage = r.Int(kThermals, "showAverage", 0);
+    thermal.showAverage = r.Int(kThermals, "showAverage", 0);
+    glide::g_thermalSettings.Set(thermal);
 }
 
 void ReadQueueAndPositionPage(const SettingsReader& r) {
+    glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
+    glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     nav::g_queueFifo = r.Int(kMisc, "QueueFIFO", 1);
     // The queue has room for 16 destinations.
     nav::g_maxNumDestinations = InRangeOr(r.Int(kMisc, "MaxNumDestinations", 6), 1, 16, 6);
-    glide::g_showWhileCircling = r.Int(kMisc, "ShowWhileCircling", 0);
+    display.showWhileCircling = r.Int(kMisc, "ShowWhileCircling", 0);
     const float patternAltitude = ToFloat(r.Unsigned(kMisc, "PatternAltitude", 1000));
-    glide::g_patternAltitude = patternAltitude;
-    glide::g_groundClearAltitude = ToFloat(
+    glideSettings.patternAltitude = patternAltitude;
+    glideSettings.groundClearAltitude = ToFloat(
         r.Unsigned(kMisc, "GroundClearAltitude", static_cast<std::uint32_t>(patternAltitude / 2)));
     recorder::g_fileReplayInterval = r.Int(kMisc, "FileReplayInterval", 4);
 
-    glide::g_altString = r.Int(kSettings, "AltString", 0);
-    glide::g_altStringCycling = r.Int(kSettings, "AltStringCycling", 0);
+    display.altString = r.Int(kSettings, "AltString", 0);
+    display.altStringCycling = r.Int(kSettings, "AltStringCycling", 0);
     core::g_togString = r.Int(kSettings, "TOGstring", 1);
     int lonLatString = r.Int(kSettings, "LonLatString", 0);
     if (lonLatString == 2) lonLatString = 0;
@@ -190,8 +200,10 @@ void ReadQueueAndPositionPage(const SettingsReader& r) {
     int varioString = r.Int(kSettings, "VarioString", 0);
     if (varioString == 4) varioString = 0;
     if (varioString == 0 && lonLatString == 3) lonLatString = 1;
-    glide::g_lonLatString = lonLatString;
-    glide::g_varioString = varioString;
+    display.lonLatString = lonLatString;
+    display.varioString = varioString;
+    glide::g_glideSettings.Set(glideSettings);
+    glide::g_displayTextSettings.Set(display);
     glide::SetDestinationSeparator(core::g_windCorrection != 0 ? L'>' : L':');
 }
 

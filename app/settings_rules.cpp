@@ -25,11 +25,6 @@ std::wstring FormatDegreesMinutes(double degrees, wchar_t positiveLetter, wchar_
                              static_cast<wint_t>(letter));
 }
 
-float ThermalAverageDecay(int averageNthermals) {
-    if (averageNthermals <= 1) return 0.0F;
-    return static_cast<float>(std::exp(-1.0 / (averageNthermals - 1.0)));
-}
-
 std::wstring FolderOf(std::wstring_view path) {
     const auto slash = path.rfind(L'/');
     return slash == std::wstring_view::npos ? std::wstring{}

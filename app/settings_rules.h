@@ -17,11 +17,6 @@ double NormaliseDegrees180(double degrees);
 // absolute value, then positiveLetter, or negativeLetter below zero.
 std::wstring FormatDegreesMinutes(double degrees, wchar_t positiveLetter, wchar_t negativeLetter);
 
-// How much of the thermal average each new thermal keeps when the average
-// spans averageNthermals thermals (at least 1): 0 for 1, else
-// exp(-1 / (averageNthermals - 1)).
-float ThermalAverageDecay(int averageNthermals);
-
 // The folder of a path, up to and including its last '/'; empty when the
 // path has none (the file is in the working folder).
 std::wstring FolderOf(std::wstring_view path);

@@ -187,7 +187,8 @@ void ReadLastTaskFile() {
 void LoadProgramSettings(ProgramState& state) {
     LoadSettings(state.frame);
     if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();
-    glide::g_showMcrWhileCircling = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
+    const int showMcr = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
+    glide::g_displayTextSettings.Update([showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
     ReadLastTaskFile();
     ShowGlideModeButton(state.frame->MapView(), false);
     const float macCready = core::g_macCready.load() * glide::CurrentClimbUnit().factor;

@@ -149,7 +149,8 @@ void WriteGroundStf(const NavSnapshot& published, const glide::GlideContext& con
 // form. True when the final glide must run again for it.
 bool SwitchToMacCreadyWhileCircling(const NavSnapshot& published,
                                     const glide::GlideContext& context) {
-    if (!published.circling || glide::g_showMcrWhileCircling.load() == 0 || !context.driftValid ||
+    const bool showMcr = glide::g_displayTextSettings.Get().showMcrWhileCircling != 0;
+    if (!published.circling || !showMcr || !context.driftValid ||
         glide::g_glideDisplayMode.load() == glide::kGlideModeMacCready ||
         !glide::PolarInUse(context.polar) || nav::g_destinationValid.load() == 0) {
         return false;

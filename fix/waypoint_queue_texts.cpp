@@ -80,7 +80,7 @@ struct Terrain {
 };
 
 void SampleRoute(const nav::WaypointRecord& fix, const Target& target, float distance,
-                 double course, bool wanted, Terrain& terrain) {
+                 double course, bool wanted, bool useDem, Terrain& terrain) {
     auto& route = glide::QueueRoute;
     route[0].start = {fix.latitude, fix.longitude, fix.altitude, true};
     route[0].length = distance;
@@ -91,13 +91,14 @@ void SampleRoute(const nav::WaypointRecord& fix, const Target& target, float dis
     if (!wanted) return;
     const auto model = core::CurrentElevationModel();
     const int status = glide::SampleGlidePath(model.get(), route, 1, terrain.info);
-    terrain.usable = glide::g_useDemInfo.load() != 0 && status != 0;
+    terrain.usable = useDem && status != 0;
 }
 
 // The final glide runs again when asked, while a drift estimate exists,
 // after the last one failed, and once the glider passed its obstacle.
 void RunFinalGlide(const NavSnapshot& published, const glide::GlideContext& context, int& flags,
-                   float distance, double course, float targetAltitude, Terrain& terrain) {
+                   float distance, double course, float targetAltitude, float groundClearance,
+                   Terrain& terrain) {
     if (!glide::PolarInUse(context.polar)) return;
     const glide::FinalGlideResults last = glide::CurrentFinalGlide();
     if (terrain.usable && !context.driftValid && (flags & kQueueRecomputeFinalGlide) == 0 &&
@@ -114,7 +115,7 @@ void RunFinalGlide(const NavSnapshot& published, const glide::GlideContext& cont
     route.distance[0] = distance;
     route.course[0] = course;
     route.terrain = terrain.usable ? &terrain.info : nullptr;
-    route.groundClearance = glide::g_groundClearAltitude.load();
+    route.groundClearance = groundClearance;
     glide::FinalGlide(context, route);
 }
 
@@ -125,7 +126,8 @@ struct Arrival {
 };
 
 Arrival ArrivalAltitude(const NavSnapshot& published, const glide::GlideContext& context,
-                        float distance, double course, float targetAltitude, Terrain& terrain) {
+                        float distance, double course, float targetAltitude, float groundClearance,
+                        Terrain& terrain) {
     const bool useWind = core::g_windCorrection.load() != 0;
     const float gpsAltitude = published.gpsAltitude;
     const glide::RequiredAltitude required =
@@ -141,8 +143,7 @@ Arrival ArrivalAltitude(const NavSnapshot& published, const glide::GlideContext&
                                           gpsAltitude - arrival.need, 0, -1, nullptr)) {
             arrival.clearanceKnown = true;
             const float clearance = terrain.info.slots[0].minimumClearance;
-            const float wanted = glide::g_groundClearAltitude.load();
-            if (clearance < wanted) shortfall = wanted - clearance;
+            if (clearance < groundClearance) shortfall = groundClearance - clearance;
         }
         arrival.need += shortfall;
     }
@@ -221,17 +222,17 @@ bool FollowArrival(int state, DisplayLinks& links) {
     return false;
 }
 
-void SteerZoom(const Target& target, int state, DisplayLinks& links) {
+// radius: "AutodetectRadius", km.
+void SteerZoom(const Target& target, int state, float radius, DisplayLinks& links) {
     if (links.MapZoomFixed()) return;
     if (target.taskPoint) {
         if (target.insideCount == 1 || target.insideCount == 2) {
-            links.ZoomMap(target.record, glide::g_autodetectRadius.load(), 2);
+            links.ZoomMap(target.record, radius, 2);
         } else if (target.insideCount == -1 || target.insideCount == -2) {
             links.ZoomMap(target.record, 0.0F, 0);
         }
         return;
     }
-    const float radius = glide::g_autodetectRadius.load();
     if (core::g_autoZoomWaypoint.load() == 0 || !g_arrivalTestOn.load() || !(radius > 0.0F)) return;
     if ((state & kStateApproach) == kStateApproach) {
         links.ZoomMap(target.record, 1.5F * nav::kApproachMargin + radius, 2);
@@ -254,6 +255,10 @@ void UpdateWaypointQueueTexts(int flags) {
         return;
     }
     const std::shared_ptr<DisplayLinks> links = CurrentDisplayLinks();
+    // One copy of each settings struct for the whole pass.
+    const glide::GlideSettings settings = glide::g_glideSettings.Get();
+    const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
+    const bool useDem = settings.useDemInfo != 0;
 
     nav::CourseResult course;
     float distance = nav::CourseAndDistance(fix, target->record, &course);
@@ -265,29 +270,29 @@ void UpdateWaypointQueueTexts(int flags) {
     }
     int state = target->zoneState;
     if (!target->taskPoint)
-        state = nav::UpdateProximityState(target->record, distance, glide::g_autodetectRadius.load());
+        state = nav::UpdateProximityState(target->record, distance, settings.autodetectRadius);
 
-    const glide::GlideContext context = glide::CurrentGlideContext();
+    const glide::GlideContext context = glide::CurrentGlideContext(settings);
     const std::shared_ptr<const NavSnapshot> snapshot = CurrentNav();
     const NavSnapshot& published = *snapshot;
     const bool haveFix = published.gpsAltitudeValid != 0;
     Terrain terrain;
-    SampleRoute(fix, *target, distance, course.trueCourseRad,
-                haveFix && (glide::g_useDemInfo.load() != 0 || context.driftValid), terrain);
+    const bool sample = haveFix && (useDem || context.driftValid);
+    SampleRoute(fix, *target, distance, course.trueCourseRad, sample, useDem, terrain);
 
     const float targetAltitude = target->record.altitudeKnown ? target->record.altitude : -1.0F;
     RunFinalGlide(published, context, flags, distance, course.trueCourseRad, targetAltitude,
-                  terrain);
+                  settings.groundClearAltitude, terrain);
     const Arrival arrival = ArrivalAltitude(published, context, distance, course.trueCourseRad,
-                                            targetAltitude, terrain);
+                                            targetAltitude, settings.groundClearAltitude, terrain);
 
     HandProfileToPage(terrain, arrival.need - targetAltitude - context.safetyAltitude, *links,
                       context.driftValid);
     if (g_arrivalTestOn.load() && !FollowArrival(state, *links)) return;
-    SteerZoom(*target, state, *links);
+    SteerZoom(*target, state, settings.autodetectRadius, *links);
 
     int mode = glide::g_glideDisplayMode.load();
-    if (mode == glide::kGlideModeTerrain && glide::g_useDemInfo.load() == 0) {
+    if (mode == glide::kGlideModeTerrain && !useDem) {
         glide::g_glideDisplayMode = glide::kGlideModeAltitude;
         mode = glide::kGlideModeAltitude;
     }
@@ -306,10 +311,10 @@ void UpdateWaypointQueueTexts(int flags) {
     in.magneticBearing = course.magneticCourseDeg;
     in.relative = useWind && context.wind.valid;
     in.relativeBearing = FoldDegrees(course.trueCourseDeg - published.trackDeg);
-    in.turnLeft = static_cast<wchar_t>(glide::g_goLeft.load());
-    in.turnRight = static_cast<wchar_t>(glide::g_goRight.load());
+    in.turnLeft = static_cast<wchar_t>(display.goLeft);
+    in.turnRight = static_cast<wchar_t>(display.goRight);
     in.gpsAltitude = published.gpsAltitude;
-    in.showDifference = glide::g_showAltitudeDifference.load() != 0;
+    in.showDifference = settings.showAltitudeDifference != 0;
     in.energyHeight = glide::EnergyHeight.load();
     in.finalGlideMc = finalGlide.macCready[k];
     in.finalGlideSpeed = finalGlide.speed[k];

@@ -308,7 +308,7 @@ void WxFrameServices::SetUsePolar(bool on) {
 // The glide computer keeps no cached best-glide values of its own here.
 void WxFrameServices::ResetBestGlide() {}
 bool WxFrameServices::ConstantGlideSpeed() const {
-    return glide::g_useConstantGlideSpeed.load() != 0;
+    return glide::g_glideSettings.Get().useConstantGlideSpeed != 0;
 }
 void WxFrameServices::RequestNavigationValues() { gps::SignalNewGpsData(nav::kNewDataQueue); }
 void WxFrameServices::ClearDestinationReached() { gps::ResetWaypointQueueTexts(); }

@@ -39,17 +39,18 @@ GlideSettingsValues GlideSettingsValues::InForce(bool navigating, bool nextPoint
         nav::g_bAutodetectNextPrompt = 0;
     }
     if (!nextPointDetected) nav::g_bAutodetectNextPrompt = 0;
+    const glide::GlideSettings settings = glide::g_glideSettings.Get();
     GlideSettingsValues v;
     v.numberedPrompt = g_bAutodetectNumbered.load();
-    v.showAltDifference = glide::g_showAltitudeDifferenceInGoto.load();
+    v.showAltDifference = settings.showAltitudeDifferenceInGoto;
     v.prevPrompt = nav::g_bAutodetectPrevPrompt.load();
     v.nextPrompt = nav::g_bAutodetectNextPrompt.load();
-    v.detectRadius = RadiusForDisplay(glide::g_autodetectRadius.load(), core::g_unitDist.load());
-    v.altCompFactor = glide::g_altTeCompFactor.load();
+    v.detectRadius = RadiusForDisplay(settings.autodetectRadius, core::g_unitDist.load());
+    v.altCompFactor = settings.altTeCompFactor;
     v.autoZoom = core::g_autoZoomWaypoint.load();
-    v.useMcrForAlt = glide::g_useMcrForAlt.load();
-    v.constantGlideSpeed = glide::g_useConstantGlideSpeed.load();
-    v.useDemInfo = glide::g_useDemInfo.load();
+    v.useMcrForAlt = settings.useMcrForAlt;
+    v.constantGlideSpeed = settings.useConstantGlideSpeed;
+    v.useDemInfo = settings.useDemInfo;
     return v;
 }
 
@@ -58,18 +59,23 @@ bool GlideSettingsValues::Apply(platform::SettingsStore& store, bool* outlineRec
     if (!RadiusAcceptable(detectRadius, unit) || altCompFactor < 0.0F || altCompFactor > 1.0F) {
         return false;
     }
-    glide::g_altTeCompFactor = altCompFactor;
+    const int hundredths = RadiusHundredthsForStore(detectRadius, unit);
+    bool demWentOff = false;
+    glide::g_glideSettings.Update([&](glide::GlideSettings& s) {
+        demWentOff = s.useDemInfo != 0 && useDemInfo == 0;
+        s.altTeCompFactor = altCompFactor;
+        s.showAltitudeDifferenceInGoto = showAltDifference;
+        s.useMcrForAlt = useMcrForAlt;
+        s.useConstantGlideSpeed = constantGlideSpeed;
+        s.useDemInfo = useDemInfo;
+        s.autodetectRadius = static_cast<float>(hundredths) / 100.0F;
+    });
     store.WriteString("Settings", "altTEcompFactor",
                       platform::FormatC(L"%.2f", static_cast<double>(altCompFactor)));
     core::g_autoZoomWaypoint = autoZoom;
     g_bAutodetectNumbered = numberedPrompt;
-    glide::g_showAltitudeDifferenceInGoto = showAltDifference;
     nav::g_bAutodetectPrevPrompt = prevPrompt;
     nav::g_bAutodetectNextPrompt = nextPrompt;
-    const bool demWentOff = glide::g_useDemInfo.load() != 0 && useDemInfo == 0;
-    glide::g_useMcrForAlt = useMcrForAlt;
-    glide::g_useConstantGlideSpeed = constantGlideSpeed;
-    glide::g_useDemInfo = useDemInfo;
     const auto asInt = [](int v) { return static_cast<std::uint32_t>(v); };
     store.WriteInt("Settings", "ShowAltitudeDifferenceInGOTO", asInt(showAltDifference));
     store.WriteInt("Settings", "Autodetect", asInt(g_autodetect.load()));
@@ -77,8 +83,6 @@ bool GlideSettingsValues::Apply(platform::SettingsStore& store, bool* outlineRec
     store.WriteInt("Settings", "useMCRforAlt", asInt(useMcrForAlt));
     store.WriteInt("Settings", "useConstantGlideSpeed", asInt(constantGlideSpeed));
     store.WriteInt("Settings", "useDEMinfo", asInt(useDemInfo));
-    const int hundredths = RadiusHundredthsForStore(detectRadius, unit);
-    glide::g_autodetectRadius = static_cast<float>(hundredths) / 100.0F;
     store.WriteInt("Settings", "AutodetectRadius", asInt(hundredths));
     if (outlineRecompute != nullptr) *outlineRecompute = demWentOff;
     return true;

@@ -59,7 +59,7 @@ constexpr unsigned kAutodetectUpdate = WM_APP + 0x20;
 // The fonts every page paints with; UI thread only.
 PositionFonts& Fonts() {
     static PositionFonts fonts =
-        MakePositionFonts(glide::g_baseSize.load(), core::g_fontFamily.Get());
+        MakePositionFonts(glide::g_displayTextSettings.Get().baseSize, core::g_fontFamily.Get());
     return fonts;
 }
 
@@ -69,12 +69,13 @@ wxRect ToWx(const platform::PixelRect& rect) {
 
 // The modes as the settings loader left them.
 PositionModes StoredModes() {
+    const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     PositionModes modes;
-    modes.lonLatString = glide::g_lonLatString.load();
-    modes.varioString = glide::g_varioString.load();
-    modes.altString = glide::g_altString.load();
+    modes.lonLatString = display.lonLatString;
+    modes.varioString = display.varioString;
+    modes.altString = display.altString;
     modes.togString = core::g_togString.load();
-    modes.showAltitudeDifference = glide::g_showAltitudeDifference.load();
+    modes.showAltitudeDifference = glide::g_glideSettings.Get().showAltitudeDifference;
     modes.windCorrection = core::g_windCorrection.load();
     modes.autoSetMacCready = core::g_autoSetMacCready.load();
     modes.demProfileSize =
@@ -86,11 +87,19 @@ PositionModes StoredModes() {
 // A mode changed: the running value follows and the setting is stored.
 void SaveMode(PageSetting setting, int value) {
     switch (setting) {
-        case PageSetting::kLonLatString: glide::g_lonLatString = value; break;
-        case PageSetting::kVarioString: glide::g_varioString = value; break;
-        case PageSetting::kAltString: glide::g_altString = value; break;
+        case PageSetting::kLonLatString:
+            glide::g_displayTextSettings.Update([value](auto& s) { s.lonLatString = value; });
+            break;
+        case PageSetting::kVarioString:
+            glide::g_displayTextSettings.Update([value](auto& s) { s.varioString = value; });
+            break;
+        case PageSetting::kAltString:
+            glide::g_displayTextSettings.Update([value](auto& s) { s.altString = value; });
+            break;
         case PageSetting::kTogString: core::g_togString = value; break;
-        case PageSetting::kShowAltitudeDifference: glide::g_showAltitudeDifference = value; break;
+        case PageSetting::kShowAltitudeDifference:
+            glide::g_glideSettings.Update([value](auto& s) { s.showAltitudeDifference = value; });
+            break;
         case PageSetting::kWindCorrection: core::g_windCorrection = value; break;
         case PageSetting::kAutoSetMacCready: core::g_autoSetMacCready = value; break;
         case PageSetting::kDemProfileSize: break;
@@ -134,7 +143,8 @@ PositionMapLink FrameMapLink(map::CGPSmapView& view) {
 }
 
 void CreateViewFonts() {
-    Fonts() = MakePositionFonts(glide::g_baseSize.load(), core::g_fontFamily.Get());
+    Fonts() =
+        MakePositionFonts(glide::g_displayTextSettings.Get().baseSize, core::g_fontFamily.Get());
     if (g_pPosView != nullptr) g_pPosView->Refresh(false);
 }
 
@@ -237,10 +247,10 @@ PageConditions CGPSposView::Conditions() {
     const int slot = model_.Modes().windCorrection != 0 ? 1 : 0;
     c.finalGlideMcKnown = glide::CurrentFinalGlide().macCready[static_cast<std::size_t>(slot)] >= 0.0F;
     c.autodetectPrompt = nav::g_bAutodetectNextPrompt.load() != 0 || nav::g_bAutodetectPrevPrompt.load() != 0;
-    c.useDemInfo = glide::g_useDemInfo.load() != 0;
+    c.useDemInfo = glide::g_glideSettings.Get().useDemInfo != 0;
     c.terrainKnown = gps::g_terrainElevation.load() != gps::kUnknownTerrain;
     c.doubleClickOption = g_doubleClick.load() != 0;
-    c.altStringCycling = glide::g_altStringCycling.load() != 0;
+    c.altStringCycling = glide::g_displayTextSettings.Get().altStringCycling != 0;
     c.destinationEditable = DestinationEditable();
     c.showQueue = g_showQueueFlags;
     return c;
@@ -493,8 +503,10 @@ void CGPSposView::OnHideChild(int id) {
 }
 
 void CGPSposView::OnCirclingChange(bool started, bool finishThermal) {
-    model_.CirclingChanged(started, glide::g_showWhileCircling.load());
-    if (!started && finishThermal) glide::CommitThermalClimb();
+    model_.CirclingChanged(started, glide::g_displayTextSettings.Get().showWhileCircling);
+    if (!started && finishThermal) {
+        glide::CommitThermalClimb(glide::g_thermalSettings.Get().averageNthermals);
+    }
     Refresh(false);
 }
 

@@ -172,7 +172,7 @@ void CTaskDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
     }
     wxFont font = GetFont();
     font.SetWeight(wxFONTWEIGHT_HEAVY);
-    font.SetPixelSize(wxSize(0, glide::g_baseListSize.load()));
+    font.SetPixelSize(wxSize(0, glide::g_displayTextSettings.Get().baseListSize));
     list->SetFont(font);
     if (placeholder != nullptr && placeholder->GetContainingSizer() != nullptr) {
         placeholder->GetContainingSizer()->Replace(placeholder, list, true);
@@ -246,10 +246,11 @@ void CTaskDialog::InitLists() {
         ShowControl(*this, kAddOrEdit, false);
         const nav::WaypointRecord position = CurrentPosition();
         const auto glide = nav::MakeCurrentReachGlide();
+        const glide::GlideSettings settings = glide::g_glideSettings.Get();
         const nav::ReachableOptions reach{
             .metres = core::g_unitAlt.load() != 0,
-            .showDifference = glide::g_showAltitudeDifference.load() != 0 &&
-                              glide::g_showAltitudeDifferenceInGoto.load() != 0,
+            .showDifference =
+                settings.showAltitudeDifference != 0 && settings.showAltitudeDifferenceInGoto != 0,
             .currentAltitude = position.altitude};
         std::vector<nav::ReachableEntry> entries;
         {

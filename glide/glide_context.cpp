@@ -18,15 +18,19 @@ AirData CurrentAirData() {
 }
 
 GlideContext CurrentGlideContext() {
+    return CurrentGlideContext(g_glideSettings.Get());
+}
+
+GlideContext CurrentGlideContext(const GlideSettings& settings) {
     GlideContext context;
     context.polar = CurrentPolar();
     context.wind = CurrentWind();
     context.air = CurrentAirData();
-    context.safetyAltitude = g_patternAltitude;
+    context.safetyAltitude = settings.patternAltitude;
     context.macCready = core::g_macCready;
-    context.useMcrForAlt = g_useMcrForAlt != 0;
-    context.useConstantGlideSpeed = g_useConstantGlideSpeed != 0;
-    context.altTeCompFactor = g_altTeCompFactor;
+    context.useMcrForAlt = settings.useMcrForAlt != 0;
+    context.useConstantGlideSpeed = settings.useConstantGlideSpeed != 0;
+    context.altTeCompFactor = settings.altTeCompFactor;
     context.driftValid = g_driftValid;
     return context;
 }

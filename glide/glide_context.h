@@ -6,6 +6,7 @@
 
 #include "glide/current_wind.h"
 #include "glide/polar.h"
+#include "glide/settings_values.h"
 
 namespace glide {
 
@@ -34,7 +35,9 @@ struct GlideContext {
     bool driftValid = false;       // a drift estimate exists for this thermal
 };
 
-// The current values of all of the above.
+// The current values of all of the above; a pass that reads more of the
+// glide settings passes the copy it took, so both come from one write.
 GlideContext CurrentGlideContext();
+GlideContext CurrentGlideContext(const GlideSettings& settings);
 
 }  // namespace glide

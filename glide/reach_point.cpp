@@ -42,13 +42,13 @@ double TerrainCutRange(const std::vector<float>& samples, double range, double g
 
 }  // namespace
 
-ReachSettings CurrentReachSettings(float baseOffset) {
+ReachSettings CurrentReachSettings(const ReachableOutlineSettings& outline,
+                                   const GlideSettings& glideSettings, float baseOffset) {
     ReachSettings settings;
-    settings.macCready =
-        g_reachableUseDefaultMc != 0 ? g_reachableDefaultMc.load() : core::g_macCready.load();
+    settings.macCready = outline.useDefaultMc != 0 ? outline.defaultMc : core::g_macCready.load();
     settings.useWind = core::g_windCorrection != 0;
-    settings.useDem = g_useDemInfo != 0;
-    settings.groundClearAltitude = g_groundClearAltitude;
+    settings.useDem = glideSettings.useDemInfo != 0;
+    settings.groundClearAltitude = glideSettings.groundClearAltitude;
     settings.baseOffset = baseOffset;
     return settings;
 }

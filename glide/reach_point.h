@@ -10,6 +10,7 @@
 #include "core/elevation_model.h"
 #include "glide/glide_context.h"
 #include "glide/glide_path.h"
+#include "glide/settings_values.h"
 
 namespace glide {
 
@@ -22,8 +23,10 @@ struct ReachSettings {
     float baseOffset = 0.0F;             // feet taken off the altitude
 };
 
-// The settings in force, with the given base offset.
-ReachSettings CurrentReachSettings(float baseOffset);
+// From the outline's and the glide settings, the MacCready value in use and
+// "WindCorrection", with the given base offset.
+ReachSettings CurrentReachSettings(const ReachableOutlineSettings& outline,
+                                   const GlideSettings& glideSettings, float baseOffset);
 
 enum class ReachResult : int {
     kOk = 0,

@@ -32,20 +32,9 @@ constexpr double kLineRed = 1.0;
 constexpr double kLineGreen = 1.0;
 constexpr double kLineBlue = 0.0;
 
-int ReadOutlineInt(std::string_view name, int defaultValue) {
+int ReadOutlineInt(const platform::SettingsStore& store, std::string_view name, int defaultValue) {
     return static_cast<std::int32_t>(
-        platform::AppSettings().GetInt(kMaps, name, static_cast<std::uint32_t>(defaultValue)));
-}
-
-// The outline options; returns "ShowReachableOutline".
-bool LoadOptions() {
-    g_reachableUseDefaultMc = ReadOutlineInt("ReachableUseDefaultMC", 1);
-    g_reachableDefaultMc = static_cast<float>(ReadOutlineInt("ReachableDefaultMC", 0)) / 1000.0F;
-    const int points = ReadOutlineInt("numberPointsOnOutline", kFewestPoints);
-    // More points than the options offer is not a stored choice.
-    g_numberPointsOnOutline =
-        points > kMostPoints ? kFewestPoints : std::max(points, kFewestPoints);
-    return ReadOutlineInt("ShowReachableOutline", 0) != 0;
+        store.GetInt(kMaps, name, static_cast<std::uint32_t>(defaultValue)));
 }
 
 void FillBlack(platform::Image& image) {
@@ -83,6 +72,18 @@ void DrawPolygon(platform::Image& image, const std::vector<OutlinePoint>& polygo
 
 }  // namespace
 
+ReachableOutlineSettings ReadReachableOutlineSettings(const platform::SettingsStore& store) {
+    ReachableOutlineSettings settings;
+    settings.useDefaultMc = ReadOutlineInt(store, "ReachableUseDefaultMC", 1);
+    settings.defaultMc =
+        static_cast<float>(ReadOutlineInt(store, "ReachableDefaultMC", 0)) / 1000.0F;
+    const int points = ReadOutlineInt(store, "numberPointsOnOutline", kFewestPoints);
+    // More points than the options offer is not a stored choice.
+    settings.numberPointsOnOutline =
+        points > kMostPoints ? kFewestPoints : std::max(points, kFewestPoints);
+    return settings;
+}
+
 // What the worker shares with the user interface.
 struct CReachableOutline::Shared {
     enum class WakeOn { kStopOnly, kRestart, kAnySignal };
@@ -111,7 +112,7 @@ struct CReachableOutline::Shared {
     void Draw(bool suppress) {
         const platform::CriticalSectionLock hold(lock);
         FillBlack(bitmap);
-        if (shown && g_useDemInfo != 0 && !suppress && polygon.size() > 1) {
+        if (shown && g_glideSettings.Get().useDemInfo != 0 && !suppress && polygon.size() > 1) {
             DrawPolygon(bitmap, polygon, projector);
         }
     }
@@ -157,7 +158,7 @@ using Shared = CReachableOutline::Shared;
 // altitude exists; nothing on stop.
 std::optional<OutlineFix> AwaitFix(Shared& s, const std::stop_token& stop) {
     while (!stop.stop_requested()) {
-        const bool useDem = g_useDemInfo != 0;
+        const bool useDem = g_glideSettings.Get().useDemInfo != 0;
         if (!s.shown || !useDem) s.Draw(false);
         if (s.shown && useDem) {
             const auto fix = s.Fix();
@@ -199,8 +200,10 @@ void ComputeUntilRestart(Shared& s, const std::stop_token& stop) {
         const auto fix = s.Fix();
         if (!fix || !fix->altitudeValid) return;
         // One consistent set of polar, wind and settings for the whole pass.
-        const GlideContext context = CurrentGlideContext();
-        const ReachSettings settings = CurrentReachSettings(s.baseOffset);
+        const GlideSettings glideSettings = g_glideSettings.Get();
+        const GlideContext context = CurrentGlideContext(glideSettings);
+        const ReachSettings settings =
+            CurrentReachSettings(g_reachableOutlineSettings.Get(), glideSettings, s.baseOffset);
         const auto model = core::CurrentElevationModel();
         const GlidePoint start{fix->latitude, fix->lonWest, 0.0F, false};
         const auto pacer = [&s, &stop] {
@@ -232,9 +235,11 @@ void RunOutline(const std::shared_ptr<Shared>& shared, const std::stop_token& st
 }  // namespace
 
 CReachableOutline::CReachableOutline() {
-    const bool shown = LoadOptions();
-    shared_ = std::make_shared<Shared>(g_numberPointsOnOutline);
-    shared_->shown = shown;
+    const platform::SettingsStore& store = platform::AppSettings();
+    const ReachableOutlineSettings settings = ReadReachableOutlineSettings(store);
+    g_reachableOutlineSettings.Set(settings);
+    shared_ = std::make_shared<Shared>(settings.numberPointsOnOutline);
+    shared_->shown = ReadOutlineInt(store, "ShowReachableOutline", 0) != 0;
 }
 
 CReachableOutline::~CReachableOutline() {

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "glide/reach_point.h"
+#include "glide/settings_values.h"
 #include "platform/image.h"
+#include "platform/settings_store.h"
 #include "platform/window_messages.h"
 #include "platform/worker_thread.h"
 
@@ -37,12 +39,16 @@ using OutlineFixSource = std::function<std::optional<OutlineFix>()>;
 using OutlineProjector =
     std::function<std::optional<std::pair<double, double>>(const OutlinePoint&)>;
 
+// The outline options ("Options\Maps": "ReachableUseDefaultMC",
+// "ReachableDefaultMC" in thousandths, "numberPointsOnOutline": below 48,
+// or above the 240 the options offer, reads as 48).
+ReachableOutlineSettings ReadReachableOutlineSettings(const platform::SettingsStore& store);
+
 class CReachableOutline {
   public:
-    // Reads the outline options ("Options\Maps": "ShowReachableOutline",
-    // "ReachableUseDefaultMC", "ReachableDefaultMC" in thousandths,
-    // "numberPointsOnOutline" at least 48). The point count holds for the
-    // life of the outline.
+    // Reads the outline options from the program's settings, publishes them
+    // (g_reachableOutlineSettings) and reads "ShowReachableOutline". The
+    // point count holds for the life of the outline.
     CReachableOutline();
     // StopThread(10).
     ~CReachableOutline();

@@ -1,61 +1,82 @@
 #pragma once
-// Settings of the glide computer and the position page, and the start values
-// the settings loader derives for them. Read by the fix-processing thread
-// while the user interface rewrites them, hence atomics. The initial values
-// are the built-in defaults.
+// Settings of the glide computer and the position page, grouped by subject,
+// and the run-time state that goes with them. Each settings struct holds the
+// built-in defaults as member initialisers; the settings loader fills it
+// from the store and the option pages replace it whole or through Update.
+// The fix-processing thread, the reach worker and the position page read
+// them while the user interface rewrites them, so each is published as one
+// core::SharedValue: a reader takes one copy per pass and never mixes two
+// writes.
 
 #include <array>
 #include <atomic>
 
 #include "core/settings_values.h"
+#include "core/shared_value.h"
 
 namespace glide {
 
-// "goLeft" / "goRight" (Options\Fonts): the letters after a bearing relative
-// to the track, toward the left and the right; 16-bit character codes.
-inline std::atomic<char16_t> g_goLeft{u'L'};
-inline std::atomic<char16_t> g_goRight{u'R'};
+// The glide calculation ("Settings", "Options\Miscellaneous").
+struct GlideSettings {
+    int useDemInfo = 1;                    // "useDEMinfo"
+    int useConstantGlideSpeed = 0;         // "useConstantGlideSpeed"
+    int useMcrForAlt = 0;                  // "useMCRforAlt"
+    int showAltitudeDifference = 0;        // "ShowAltitudeDifference"
+    int showAltitudeDifferenceInGoto = 0;  // "ShowAltitudeDifferenceInGOTO"
+    float autodetectRadius = 0.5F;         // "AutodetectRadius" (stored x100), km
+    float altTeCompFactor = 0.0F;          // "altTEcompFactor"
+    float macCreadyManualDefault = 1.0F;   // "macReadyManualDef", knots
+    float patternAltitude = 1000.0F;       // "PatternAltitude", feet
+    float groundClearAltitude = 500.0F;    // "GroundClearAltitude", feet
+};
+inline core::SharedValue<GlideSettings> g_glideSettings;
 
-// --- Glide ("Settings").
-inline std::atomic<int> g_useDemInfo{1};                    // "useDEMinfo"
-inline std::atomic<int> g_useConstantGlideSpeed{0};         // "useConstantGlideSpeed"
-inline std::atomic<int> g_useMcrForAlt{0};                  // "useMCRforAlt"
-inline std::atomic<int> g_showAltitudeDifference{0};        // "ShowAltitudeDifference"
-inline std::atomic<int> g_showAltitudeDifferenceInGoto{0};  // "ShowAltitudeDifferenceInGOTO"
-inline std::atomic<float> g_autodetectRadius{0.5F};         // "AutodetectRadius" (stored x100)
-inline std::atomic<float> g_altTeCompFactor{0.0F};          // "altTEcompFactor"
-inline std::atomic<float> g_macCreadyManualDefault{1.0F};   // "macReadyManualDef", knots
-inline std::atomic<float> g_patternAltitude{1000.0F};       // "PatternAltitude", feet
-inline std::atomic<float> g_groundClearAltitude{500.0F};    // "GroundClearAltitude", feet
+// The thermal average ("Options\Thermals", "Settings\Vario").
+struct ThermalSettings {
+    // "averageNthermals", at least 1; the average's decay derives from it
+    // (ThermalAverageDecay, glide/thermal_average.h).
+    int averageNthermals = 3;
+    int initCirclesMacCready = 3;  // "initCirclesMacCready"
+    int showAverage = 0;           // "showAverage"
+};
+inline core::SharedValue<ThermalSettings> g_thermalSettings;
 
-// --- Thermals ("Options\Thermals", "Settings\Vario", "Options\Maps").
-inline std::atomic<int> g_averageNthermals{3};  // "averageNthermals", at least 1
-// How much of the previous thermal average each new thermal keeps:
-// 0 when averageNthermals is 1, else exp(-1 / (averageNthermals - 1)).
-inline std::atomic<float> g_thermalAverageDecay{0.60653066F};
-inline std::atomic<int> g_initCirclesMacCready{3};  // "initCirclesMacCready"
-inline std::atomic<int> g_showAverage{0};           // "showAverage"
+// The reachable outline ("Options\Maps"; the outline reads them when it is
+// created, the worker once per pass).
+struct ReachableOutlineSettings {
+    int useDefaultMc = 1;            // "ReachableUseDefaultMC"
+    float defaultMc = 0.0F;          // "ReachableDefaultMC" (thousandths), knots
+    int numberPointsOnOutline = 48;  // "numberPointsOnOutline", at least 48
+};
+inline core::SharedValue<ReachableOutlineSettings> g_reachableOutlineSettings;
+
+// The position page and the texts it shows ("Options\Fonts",
+// "Options\Miscellaneous", "Settings").
+struct DisplayTextSettings {
+    // "goLeft" / "goRight": the letters after a bearing relative to the
+    // track, toward the left and the right; 16-bit character codes.
+    char16_t goLeft = u'L';
+    char16_t goRight = u'R';
+    int baseSize = 20;          // "baseSize": font height
+    int baseListSize = 16;      // "baseListSize"
+    int showWhileCircling = 0;  // "ShowWhileCircling"
+    int altString = 0;          // "AltString"
+    int altStringCycling = 0;   // "AltStringCycling"
+    int lonLatString = 0;       // "LonLatString"
+    int varioString = 0;        // "VarioString"
+    // "ShowMCRwhileCircling": while circling in a drift estimate, the glide
+    // display switches to the MacCready mode.
+    int showMcrWhileCircling = 0;
+};
+inline core::SharedValue<DisplayTextSettings> g_displayTextSettings;
+
+// --- Run-time state, not stored settings.
+
 // The drift estimator's circle counter; starts at -1 - "InitCircles".
 inline std::atomic<int> g_circleCounter{-1};
 
-// --- Reachable outline ("Options\Maps"; read when the outline is created).
-inline std::atomic<int> g_reachableUseDefaultMc{1};    // "ReachableUseDefaultMC"
-inline std::atomic<float> g_reachableDefaultMc{0.0F};  // "ReachableDefaultMC" (thousandths), knots
-inline std::atomic<int> g_numberPointsOnOutline{48};   // "numberPointsOnOutline", at least 48
-
-// --- Position page ("Options\Fonts", "Options\Miscellaneous", "Settings").
-inline std::atomic<int> g_baseSize{20};          // "baseSize": font height
-inline std::atomic<int> g_baseListSize{16};      // "baseListSize"
-inline std::atomic<int> g_showWhileCircling{0};  // "ShowWhileCircling"
-inline std::atomic<int> g_altString{0};          // "AltString"
-inline std::atomic<int> g_altStringCycling{0};   // "AltStringCycling"
-inline std::atomic<int> g_lonLatString{0};       // "LonLatString"
-inline std::atomic<int> g_varioString{0};        // "VarioString"
-// "ShowMCRwhileCircling" ("Options\Miscellaneous"): while circling in a
-// drift estimate, the glide display switches to the MacCready mode.
-inline std::atomic<int> g_showMcrWhileCircling{0};
 // The glide display mode the position page shows: 0 altitude, 1 MacCready,
-// 2 terrain.
+// 2 terrain. The page and the fix-processing thread switch it.
 inline std::atomic<int> g_glideDisplayMode{0};
 
 // The three labels of the position texts: ids::kIdsTaskLabel, kIdsLegLabel

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/settings_values.h"
-#include "glide/settings_values.h"
 #include "glide/speed_to_fly_text.h"
 #include "platform/numbers.h"
 #include "texts/display_texts.h"
@@ -11,8 +10,13 @@
 
 namespace glide {
 
-float CommitThermalClimb() {
-    const float weight = ThermalWeight * g_thermalAverageDecay;
+float ThermalAverageDecay(int averageNthermals) {
+    if (averageNthermals <= 1) return 0.0F;
+    return static_cast<float>(std::exp(-1.0 / (averageNthermals - 1.0)));
+}
+
+float CommitThermalClimb(int averageNthermals) {
+    const float weight = ThermalWeight * ThermalAverageDecay(averageNthermals);
     float average = 0.0F;
     {
         const platform::CriticalSectionLock lock(DisplayTextLock);
@@ -34,12 +38,6 @@ float CommitThermalClimb() {
         average < 0.0F ? std::wstring(L"T:0.0")
                        : platform::FormatC(L"T:%0.1f", static_cast<double>(average * climbFactor)));
     return average;
-}
-
-void InitThermalAverageDecay() {
-    const int thermals = g_averageNthermals;
-    g_thermalAverageDecay =
-        thermals <= 1 ? 0.0F : static_cast<float>(std::exp(-1.0 / (thermals - 1.0)));
 }
 
 }  // namespace glide

@@ -14,14 +14,15 @@ inline std::atomic<float> LastThermalClimb{0.0F};
 // The average, not below 0: the automatic MacCready value, knots.
 inline std::atomic<float> AutoMacCready{0.0F};
 
-// End of a thermal: folds LastThermalClimb into the average (the earlier
-// thermals keep "ThermalAverageDecay" of their weight), sets AutoMacCready
-// and, with "autoSetMacCready", the MacCready value in use with its text and
-// the speed to fly. ThermalClimbText shows the average. Returns the average.
-float CommitThermalClimb();
+// How much of the previous average each new thermal keeps, from
+// "averageNthermals": 0 for 1 thermal (or fewer), else exp(-1 / (N - 1)).
+float ThermalAverageDecay(int averageNthermals);
 
-// The decay from "averageNthermals": 0 for 1 thermal, else
-// exp(-1 / (N - 1)).
-void InitThermalAverageDecay();
+// End of a thermal: folds LastThermalClimb into the average (the earlier
+// thermals keep ThermalAverageDecay(averageNthermals) of their weight), sets
+// AutoMacCready and, with "autoSetMacCready", the MacCready value in use
+// with its text and the speed to fly. ThermalClimbText shows the average.
+// Returns the average.
+float CommitThermalClimb(int averageNthermals);
 
 }  // namespace glide

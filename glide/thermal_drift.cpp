@@ -134,7 +134,8 @@ std::optional<DriftWind> SolveDrift(DriftState& state, const DriftFix& fix) {
 }
 
 // One more full circle. True when the map should zoom into the thermal.
-bool CompleteCircle(DriftState& state, const DriftFix& fix, DriftUpdate& update) {
+bool CompleteCircle(DriftState& state, const DriftFix& fix, int initCirclesMacCready,
+                    DriftUpdate& update) {
     const int counter = ++g_circleCounter;
     if (!state.entryRecorded) {
         state.entryRecorded = true;
@@ -142,7 +143,7 @@ bool CompleteCircle(DriftState& state, const DriftFix& fix, DriftUpdate& update)
         state.entryAltitude = fix.altitude;
     }
     g_driftValid = 1;
-    if (counter > g_initCirclesMacCready + CircleCounterStart()) g_thermalEstablished = 1;
+    if (counter > initCirclesMacCready + CircleCounterStart()) g_thermalEstablished = 1;
     const bool zoom = counter == 0 && core::g_autoZoom != 0;
     if (counter >= 0) update.thermalClimb = ThermalClimb(state, fix);
 
@@ -169,6 +170,10 @@ bool CompleteCircle(DriftState& state, const DriftFix& fix, DriftUpdate& update)
 }  // namespace
 
 DriftUpdate UpdateDrift(const DriftFix& fix) {
+    return UpdateDrift(fix, g_thermalSettings.Get().initCirclesMacCready);
+}
+
+DriftUpdate UpdateDrift(const DriftFix& fix, int initCirclesMacCready) {
     DriftUpdate update;
     if (!(fix.groundSpeed >= kMinimumGroundSpeed)) return update;
     bool zoom = false;
@@ -187,7 +192,7 @@ DriftUpdate UpdateDrift(const DriftFix& fix) {
             counts = state.lastDirection != -1;
             state.lastDirection = 1;
         }
-        if (counts && state.armed) zoom = CompleteCircle(state, fix, update);
+        if (counts && state.armed) zoom = CompleteCircle(state, fix, initCirclesMacCready, update);
 
         state.wasBelow = below;
         state.wasAbove = above;

@@ -50,7 +50,10 @@ struct DriftUpdate {
 };
 
 // Per fix while circling (or while the map shows the thermal); nothing
-// happens below 3 kt ground speed.
+// happens below 3 kt ground speed. The thermal counts as established after
+// more than initCirclesMacCready ("initCirclesMacCready") counted circles.
+DriftUpdate UpdateDrift(const DriftFix& fix, int initCirclesMacCready);
+// The same with the published thermal settings.
 DriftUpdate UpdateDrift(const DriftFix& fix);
 
 // A new thermal, or a reset by the pilot: the reference direction becomes

@@ -216,8 +216,9 @@ void CWaypointPickButton::OnPaint(wxPaintEvent& /*event*/) {
     wxPaintDC dc(this);
     const wxSize size = GetClientSize();
     wxRendererNative::Get().DrawPushButton(this, dc, wxRect(size));
-    const wxString sample(PickValueSample(glide::g_showAltitudeDifference.load() != 0,
-                                          glide::g_showAltitudeDifferenceInGoto.load() != 0,
+    const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
+    const wxString sample(PickValueSample(glideSettings.showAltitudeDifference != 0,
+                                          glideSettings.showAltitudeDifferenceInGoto != 0,
                                           core::g_unitAlt2.load()));
     const int valueWidth = PickValueColumnWidth(dc.GetTextExtent(sample).x);
     for (int i = 0; i < RowCount(); ++i) {

@@ -34,13 +34,13 @@ class CurrentReachGlide final : public ReachGlide {
 
     float TerrainShortfall(const WaypointRecord& from, const WaypointRecord& to, float distanceKm,
                            double courseDeg, float required) override {
-        if (glide::g_useDemInfo.load() == 0 || model_ == nullptr) return 0.0F;
+        if (settings_.useDemInfo == 0 || model_ == nullptr) return 0.0F;
         const core::TerrainProfile profile =
             core::SampleAlongCourse(model_.get(), from.longitude, from.latitude,
                                     courseDeg * kRadiansPerDegree, distanceKm);
         const std::size_t count = profile.samples.size();
         if (profile.status == core::SampleStatus::kNone || count == 0) return 0.0F;
-        const float margin = glide::g_groundClearAltitude.load();
+        const float margin = settings_.groundClearAltitude;
         float shortfall = 0.0F;
         for (std::size_t j = 0; j < count; ++j) {
             const float sample = profile.samples[j];
@@ -53,7 +53,9 @@ class CurrentReachGlide final : public ReachGlide {
     }
 
   private:
-    glide::GlideContext context_ = glide::CurrentGlideContext();
+    // One copy of the settings for the whole ranking.
+    glide::GlideSettings settings_ = glide::g_glideSettings.Get();
+    glide::GlideContext context_ = glide::CurrentGlideContext(settings_);
     std::shared_ptr<const core::ElevationModel> model_ = core::CurrentElevationModel();
 };
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -125,57 +126,59 @@ std::vector<Row> BuiltInDefaults() {
     const map::MapFontSettings mapFont = map::g_mapFontSettings.Get();
     const map::AlarmZoneSettings alarm = map::g_alarmZoneSettings.Get();
     const map::MapSettings mapSettings = map::g_mapSettings.Get();
+    const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
+    const glide::ThermalSettings thermal = glide::g_thermalSettings.Get();
+    const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     return {
         {"updateTaskFinishGate", nav::g_updateTaskFinishGate, 0},
         {"AutoZoomWaypoint", core::g_autoZoomWaypoint, 0},
         {"speedDirector", core::g_speedDirector, 0},
-        {"useDEMinfo", glide::g_useDemInfo, 1},
-        {"useConstantGlideSpeed", glide::g_useConstantGlideSpeed, 0},
-        {"useMCRforAlt", glide::g_useMcrForAlt, 0},
+        {"useDEMinfo", glideSettings.useDemInfo, 1},
+        {"useConstantGlideSpeed", glideSettings.useConstantGlideSpeed, 0},
+        {"useMCRforAlt", glideSettings.useMcrForAlt, 0},
         {"EnableHardwareKeys", frame::g_enableHardwareKeys, 1},
         {"ArrowKeysToDest", frame::g_arrowKeysToDest, 0},
-        {"ShowAltitudeDifference", glide::g_showAltitudeDifference, 0},
-        {"ShowAltitudeDifferenceInGOTO", glide::g_showAltitudeDifferenceInGoto, 0},
-        {"AutodetectRadius", glide::g_autodetectRadius, 0.5F},
+        {"ShowAltitudeDifference", glideSettings.showAltitudeDifference, 0},
+        {"ShowAltitudeDifferenceInGOTO", glideSettings.showAltitudeDifferenceInGoto, 0},
+        {"AutodetectRadius", glideSettings.autodetectRadius, 0.5F},
         {"GearWarnAt", core::g_gearWarnAt, 700.0F},
         {"mapBold", mapFont.mapBold, 0},
-        {"baseSize", glide::g_baseSize, 20},
+        {"baseSize", display.baseSize, 20},
         {"baseMapSize", mapFont.baseMapSize, 10},
-        {"baseListSize", glide::g_baseListSize, 16},
-        {"goLeft", frame::g_goLeft, 'L'},
-        {"goRight", frame::g_goRight, 'R'},
+        {"baseListSize", display.baseListSize, 16},
+        {"goLeft", display.goLeft, 'L'},
+        {"goRight", display.goRight, 'R'},
         {"makeInitPosFromLast", core::g_makeInitPosFromLast, 1},
-        {"macReadyManualDef", glide::g_macCreadyManualDefault, 1.0F},
+        {"macReadyManualDef", glideSettings.macCreadyManualDefault, 1.0F},
         {"MacCready in use", core::g_macCready, 1.0F},
         // 1.30 km over 6371 km, in floats.
         {"minMapZoneRadiusMargin", nav::g_minMapZoneRadiusMargin, 0.00020404958922881633},
         {"GOTOtoMaxAATpt", core::g_gotoToMaxAatPoint, 0},
         {"speedDirectorTolerance", core::g_speedDirectorTolerance, 1.0F},
-        {"altTEcompFactor", glide::g_altTeCompFactor, 0.0F},
+        {"altTEcompFactor", glideSettings.altTeCompFactor, 0.0F},
         // The built-in position comes back as its "%.6lf" text rounds it.
         {"InitLatitude", core::g_initLatitude, 38.500128 * kRadiansPerDegree},
         {"InitLongitude", core::g_initLonWest, 119.794016 * kRadiansPerDegree},
-        {"averageNthermals", glide::g_averageNthermals, 3},
-        {"thermal average decay", glide::g_thermalAverageDecay, static_cast<float>(std::exp(-0.5))},
-        {"initCirclesMacCready", glide::g_initCirclesMacCready, 3},
+        {"averageNthermals", thermal.averageNthermals, 3},
+        {"initCirclesMacCready", thermal.initCirclesMacCready, 3},
         {"autoMacCready", core::g_autoMacCready, 1},
         {"autoSetMacCready", core::g_autoSetMacCready, 0},
         {"timeInMinutes", gps::g_timeInMinutes, 0},
         {"thermalSearchTime", gps::g_thermalSearchTime, 11.0F / 3600.0F},
         {"autoZoom", core::g_autoZoom, 1},
-        {"showAverage", glide::g_showAverage, 0},
+        {"showAverage", thermal.showAverage, 0},
         {"QueueFIFO", nav::g_queueFifo, 1},
         {"MaxNumDestinations", nav::g_maxNumDestinations, 6},
-        {"ShowWhileCircling", glide::g_showWhileCircling, 0},
-        {"PatternAltitude", glide::g_patternAltitude, 1000.0F},
-        {"GroundClearAltitude", glide::g_groundClearAltitude, 500.0F},
+        {"ShowWhileCircling", display.showWhileCircling, 0},
+        {"PatternAltitude", glideSettings.patternAltitude, 1000.0F},
+        {"GroundClearAltitude", glideSettings.groundClearAltitude, 500.0F},
         {"FileReplayInterval", recorder::g_fileReplayInterval, 4},
-        {"AltString", glide::g_altString, 0},
-        {"AltStringCycling", glide::g_altStringCycling, 0},
+        {"AltString", display.altString, 0},
+        {"AltStringCycling", display.altStringCycling, 0},
         {"TOGstring", core::g_togString, 1},
-        {"LonLatString", glide::g_lonLatString, 0},
+        {"LonLatString", display.lonLatString, 0},
         {"WindCorrection", core::g_windCorrection, 0},
-        {"VarioString", glide::g_varioString, 0},
+        {"VarioString", display.varioString, 0},
         {"Dist", core::g_unitDist, 0},
         {"Speed", core::g_unitSpeed, 0},
         {"Vario", core::g_unitVario, 0},
@@ -288,18 +291,19 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
 
     app::LoadSettings(nullptr);
 
+    const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
+    const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     ExpectRows({
-        {"averageNthermals below 1", glide::g_averageNthermals, 1},
-        {"decay for one thermal", glide::g_thermalAverageDecay, 0.0F},
-        {"VarioString 4", glide::g_varioString, 0},
-        {"LonLatString 3 with VarioString 0", glide::g_lonLatString, 1},
-        {"AutodetectRadius hundredths", glide::g_autodetectRadius, 1.25F},
+        {"averageNthermals below 1", glide::g_thermalSettings.Get().averageNthermals, 1},
+        {"VarioString 4", display.varioString, 0},
+        {"LonLatString 3 with VarioString 0", display.lonLatString, 1},
+        {"AutodetectRadius hundredths", glideSettings.autodetectRadius, 1.25F},
         {"GearWarnAt signed", core::g_gearWarnAt, -1000.0F},
-        {"PatternAltitude unsigned", glide::g_patternAltitude, 4294967295.0F},
-        {"GroundClearAltitude half the pattern", glide::g_groundClearAltitude, 2147483648.0F},
+        {"PatternAltitude unsigned", glideSettings.patternAltitude, 4294967295.0F},
+        {"GroundClearAltitude half the pattern", glideSettings.groundClearAltitude, 2147483648.0F},
         {"TimeOffset plus tenths", gps::g_timeOffset, -5.5F},
         {"MaxNumDestinations beyond the queue", nav::g_maxNumDestinations, 6},
-        {"macReadyManualDef without a number", glide::g_macCreadyManualDefault, 1.0F},
+        {"macReadyManualDef without a number", glideSettings.macCreadyManualDefault, 1.0F},
         {"MacCready in use", core::g_macCready, 1.0F},
         {"empty EarthRadius", core::g_earthRadius, 6371.0},
         {"InitLatitude", core::g_initLatitude, -33.5 * kRadiansPerDegree},
@@ -311,7 +315,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"Dist beyond its table", core::g_unitDist, 0},
         {"Speed", core::g_unitSpeed, 2},
         {"second altitude unit", core::g_unitAlt2, 1},
-        {"goLeft in 16 bits", frame::g_goLeft, 'A'},
+        {"goLeft in 16 bits", display.goLeft, 'A'},
         {"8-byte LogInterval", core::g_logInterval, 1},
         {"8-byte MapRadius", map::g_mapSettings.Get().mapRadius, 16.0F},
         {"8-byte mapSimplifyDistance", map::g_mapSettings.Get().mapSimplifyDistance, 0.75F},

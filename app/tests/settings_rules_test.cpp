@@ -56,12 +56,6 @@ TEST(SettingsRulesTest, OnlyFiniteAnglesUpToAMillionDegreesAreSane) {
     EXPECT_FALSE(app::IsSaneAngle(std::numeric_limits<double>::quiet_NaN()));
 }
 
-TEST(SettingsRulesTest, ThermalAverageDecay) {
-    EXPECT_EQ(app::ThermalAverageDecay(1), 0.0F);
-    EXPECT_FLOAT_EQ(app::ThermalAverageDecay(2), static_cast<float>(std::exp(-1.0)));
-    EXPECT_FLOAT_EQ(app::ThermalAverageDecay(3), static_cast<float>(std::exp(-0.5)));
-}
-
 TEST(SettingsRulesTest, FolderOfKeepsTheLastSlash) {
     EXPECT_EQ(app::FolderOf(L"/home/p/Documents/KOR_VAN WinCE/korvn!lt.wav"),
               L"/home/p/Documents/KOR_VAN WinCE/");

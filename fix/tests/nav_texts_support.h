@@ -99,9 +99,7 @@ class NavTextsScope {
         glide::SetCurrentWind({});
         glide::g_driftValid = 0;
         glide::g_glideDisplayMode = 0;
-        glide::g_useDemInfo = 1;
-        glide::g_showAltitudeDifference = 0;
-        glide::g_autodetectRadius = 0.5F;
+        glide::g_glideSettings.Set({});
         core::SetElevationModel(nullptr);
         core::g_windCorrection = 0;
         core::g_useUtm = 0;

@@ -28,13 +28,14 @@ FontOptions FontOptions::FromRunning(const platform::SettingsStore& store, TurnL
     FontOptions o;
     o.letters = letters;
     o.family = core::g_fontFamily.Get();
-    o.mainOffset = glide::g_baseSize - kMainBase;
+    const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
+    o.mainOffset = display.baseSize - kMainBase;
     o.mapOffset = mapFont.baseMapSize - kMapBase;
-    o.listOffset = glide::g_baseListSize - kListBase;
+    o.listOffset = display.baseListSize - kListBase;
     o.mapBold = mapFont.mapBold;
     o.notesBold = static_cast<int>(store.GetInt(kFonts, "notesBold", 0));
-    const char16_t left = g_goLeft;
-    const char16_t right = g_goRight;
+    const char16_t left = display.goLeft;
+    const char16_t right = display.goRight;
     o.guillemets = left != u'L' || right != u'R' ? 1 : 0;
     if (letters.Offered() && left == letters.left && right == letters.right) {
         o.guillemets = 0;
@@ -46,21 +47,24 @@ FontOptions FontOptions::FromRunning(const platform::SettingsStore& store, TurnL
 void FontOptions::Apply(platform::SettingsStore& store, ViewLink& views) const {
     const FontOptions shown = FromRunning(store, letters);
     core::g_fontFamily.Set(family);
-    glide::g_baseSize = std::clamp(mainOffset, kMainRange.minimum, kMainRange.maximum) + kMainBase;
+    const int baseSize = std::clamp(mainOffset, kMainRange.minimum, kMainRange.maximum) + kMainBase;
     const int baseMapSize = std::clamp(mapOffset, kMapRange.minimum, kMapRange.maximum) + kMapBase;
-    glide::g_baseListSize = std::clamp(listOffset, kListRange.minimum, kListRange.maximum) + kListBase;
+    const int baseListSize =
+        std::clamp(listOffset, kListRange.minimum, kListRange.maximum) + kListBase;
     map::g_mapFontSettings.Set({mapBold, baseMapSize});
     WriteInt(store, "mapBold", mapBold);
-    WriteInt(store, "baseSize", glide::g_baseSize);
+    WriteInt(store, "baseSize", baseSize);
     WriteInt(store, "baseMapSize", baseMapSize);
-    WriteInt(store, "baseListSize", glide::g_baseListSize);
+    WriteInt(store, "baseListSize", baseListSize);
     store.WriteString(kFonts, "Family", family);
 
     // A pair the page cannot show (set elsewhere) stays while the choice is
     // left as it was.
-    if (guillemets != shown.guillemets || languageLetters != shown.languageLetters) {
-        char16_t left = u'L';
-        char16_t right = u'R';
+    const bool lettersChanged =
+        guillemets != shown.guillemets || languageLetters != shown.languageLetters;
+    char16_t left = u'L';
+    char16_t right = u'R';
+    if (lettersChanged) {
         if (guillemets != 0) {
             left = kLeftGuillemet;
             right = kRightGuillemet;
@@ -68,11 +72,19 @@ void FontOptions::Apply(platform::SettingsStore& store, ViewLink& views) const {
             left = letters.left;
             right = letters.right;
         }
-        g_goLeft = left;
-        g_goRight = right;
     }
-    WriteInt(store, "goLeft", static_cast<int>(g_goLeft.load()));
-    WriteInt(store, "goRight", static_cast<int>(g_goRight.load()));
+    glide::DisplayTextSettings display;
+    glide::g_displayTextSettings.Update([&](glide::DisplayTextSettings& s) {
+        s.baseSize = baseSize;
+        s.baseListSize = baseListSize;
+        if (lettersChanged) {
+            s.goLeft = left;
+            s.goRight = right;
+        }
+        display = s;
+    });
+    WriteInt(store, "goLeft", static_cast<int>(display.goLeft));
+    WriteInt(store, "goRight", static_cast<int>(display.goRight));
 
     views.CreateMapFont();
     views.CreateViewFonts();

@@ -32,7 +32,8 @@ Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store) {
     o.metres = core::g_unitAlt >= 1;
     o.speedFactor = glide::CurrentSpeedUnit().factor;
     o.climbFactor = glide::CurrentClimbUnit().factor;
-    o.showWhileCircling = glide::g_showWhileCircling;
+    const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
+    o.showWhileCircling = display.showWhileCircling;
     o.speedDirectorTolerance = RoundMisc2To(core::g_speedDirectorTolerance * o.speedFactor, 0.1F);
     o.gearWarnAt = GearDisplay(core::g_gearWarnAt, o.metres);
     float macCready = 1.0F;
@@ -42,7 +43,7 @@ Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store) {
     }
     o.macReadyManualDef = RoundMisc2To(macCready * o.climbFactor, 0.01F);
     o.loadMapAtStartup = map::g_mapSettings.Get().loadMapAtStartup;
-    o.showMcrWhileCircling = glide::g_showMcrWhileCircling;
+    o.showMcrWhileCircling = display.showMcrWhileCircling;
     o.stickyNavDisplay = static_cast<int>(store.GetInt(kSettings, "stickyNavDisplay", 0));
     o.speedDirector = core::g_speedDirector;
     return o;
@@ -77,10 +78,12 @@ void Misc2Options::Apply(platform::SettingsStore& store) const {
     const float macCready = macReadyManualDef / climbFactor;
 
     core::g_speedDirector = speedDirector;
-    glide::g_showWhileCircling = showWhileCircling;
+    glide::g_displayTextSettings.Update([this](glide::DisplayTextSettings& s) {
+        s.showWhileCircling = showWhileCircling;
+        s.showMcrWhileCircling = showMcrWhileCircling;
+    });
     map::g_mapSettings.Update(
         [this](map::MapSettings& settings) { settings.loadMapAtStartup = loadMapAtStartup; });
-    glide::g_showMcrWhileCircling = showMcrWhileCircling;
     core::g_speedDirectorTolerance = tolerance;
     core::g_gearWarnAt = gear;
 

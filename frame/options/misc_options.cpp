@@ -40,7 +40,7 @@ MiscOptions MiscOptions::FromRunning() {
     o.doubleClick = g_doubleClick;
     o.fileReplayInterval = recorder::g_fileReplayInterval;
     o.metres = core::g_unitAlt >= 1;
-    const float feet = glide::g_patternAltitude;
+    const float feet = glide::g_glideSettings.Get().patternAltitude;
     o.patternAltitude = o.metres ? static_cast<int>(feet / kMiscFeetPerMetre + 0.5F)
                                  : static_cast<int>(feet + 0.5F);
     o.maxNumDestinations = nav::g_maxNumDestinations;
@@ -53,7 +53,7 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
     // A page that was never shown holds the running height in whole units;
     // it keeps the running value rather than a rounded one.
     const MiscOptions running = FromRunning();
-    float feet = glide::g_patternAltitude;
+    float feet = glide::g_glideSettings.Get().patternAltitude;
     if (patternAltitude != running.patternAltitude || metres != running.metres) {
         feet = metres ? static_cast<float>(patternAltitude) * kMiscFeetPerMetre
                       : static_cast<float>(patternAltitude);
@@ -63,8 +63,10 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
     gps::g_timeInMinutes = timeInMinutes;
     nav::g_queueFifo = queueFifo;
     nav::g_maxNumDestinations = maxNumDestinations;
-    glide::g_patternAltitude = feet;
-    glide::g_groundClearAltitude = feet / 2.0F;
+    glide::g_glideSettings.Update([feet](glide::GlideSettings& s) {
+        s.patternAltitude = feet;
+        s.groundClearAltitude = feet / 2.0F;
+    });
     recorder::g_fileReplayInterval = fileReplayInterval;
     gps::g_timeOffset = static_cast<float>(offset.hours) + static_cast<float>(offset.tenths) / 10.0F;
     core::g_useGpsVariation = useGpsVariation;

@@ -15,10 +15,11 @@ constexpr char kOutlineMapsSection[] = "Options\\Maps";
 
 OutlineOptions OutlineOptions::FromRunning(ViewLink& views) {
     OutlineOptions o;
+    const glide::ReachableOutlineSettings settings = glide::g_reachableOutlineSettings.Get();
     o.climbFactor = glide::CurrentClimbUnit().factor;
-    o.macCready = std::floor(glide::g_reachableDefaultMc * o.climbFactor * 10.0F + 0.5F) / 10.0F;
-    o.pointCount = glide::g_numberPointsOnOutline;
-    o.useMacCreadyInUse = glide::g_reachableUseDefaultMc != 0 ? 0 : 1;
+    o.macCready = std::floor(settings.defaultMc * o.climbFactor * 10.0F + 0.5F) / 10.0F;
+    o.pointCount = settings.numberPointsOnOutline;
+    o.useMacCreadyInUse = settings.useDefaultMc != 0 ? 0 : 1;
     o.shown = views.OutlineShown() ? 1 : 0;
     o.shownAtOpen = o.shown;
     return o;
@@ -30,23 +31,25 @@ void OutlineOptions::Apply(platform::SettingsStore& store, ViewLink& views, cons
     views.SetOutlineShown(shown != 0);
     store.WriteInt(kOutlineMapsSection, "ShowReachableOutline", static_cast<std::uint32_t>(shown));
 
-    const int useDefault = useMacCreadyInUse != 0 ? 0 : 1;
-    changed = changed || (shown != 0 && useDefault != glide::g_reachableUseDefaultMc);
-    glide::g_reachableUseDefaultMc = useDefault;
+    const glide::ReachableOutlineSettings before = glide::g_reachableOutlineSettings.Get();
+    glide::ReachableOutlineSettings after;
+    after.useDefaultMc = useMacCreadyInUse != 0 ? 0 : 1;
+    changed = changed || (shown != 0 && after.useDefaultMc != before.useDefaultMc);
     store.WriteInt(kOutlineMapsSection, "ReachableUseDefaultMC",
-                   static_cast<std::uint32_t>(useDefault));
+                   static_cast<std::uint32_t>(after.useDefaultMc));
 
     // The field shows a tenth; left as shown, the running value stays.
-    float knots = glide::g_reachableDefaultMc;
+    float knots = before.defaultMc;
     if (macCready != running.macCready) knots = macCready / climbFactor;
-    changed = changed || (shown != 0 && std::fabs(glide::g_reachableDefaultMc - knots) > 1.0F);
-    glide::g_reachableDefaultMc = knots;
+    changed = changed || (shown != 0 && std::fabs(before.defaultMc - knots) > 1.0F);
+    after.defaultMc = knots;
     store.WriteInt(kOutlineMapsSection, "ReachableDefaultMC",
                    static_cast<std::uint32_t>(static_cast<int>(knots * 1000.0F + 0.5F)));
 
     // The outline made its points when it was created; the new count is the
     // next outline's.
-    glide::g_numberPointsOnOutline = pointCount;
+    after.numberPointsOnOutline = pointCount;
+    glide::g_reachableOutlineSettings.Set(after);
     store.WriteInt(kOutlineMapsSection, "numberPointsOnOutline",
                    static_cast<std::uint32_t>(pointCount));
     if (changed) views.RequestOutlineRecompute();

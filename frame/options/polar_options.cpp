@@ -109,7 +109,8 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views) const 
     store.WriteString(kPolars, "WeightFactor", platform::FormatC("%3.2f", static_cast<double>(weight * weight)));
 
     if (views.GlideModeIndicator() != 5) {
-        views.SetGlideModeIndicator(!inUse ? 7 : (glide::g_useConstantGlideSpeed != 0 ? 8 : 6));
+        const bool constantSpeed = glide::g_glideSettings.Get().useConstantGlideSpeed != 0;
+        views.SetGlideModeIndicator(!inUse ? 7 : (constantSpeed ? 8 : 6));
     }
     glide::SpeedToFlyText(core::g_macCready);
 }

@@ -30,7 +30,7 @@ int NextModeInCycle(const std::array<int, kAltStringModes>& inCycle, int current
 ShowQueueOptions ShowQueueOptions::FromRunning(const platform::SettingsStore& store) {
     ShowQueueOptions o;
     for (std::size_t i = 0; i < o.inCycle.size(); ++i) o.inCycle[i] = g_showQueueFlags[i] != 0 ? 1 : 0;
-    o.altStringCycling = glide::g_altStringCycling;
+    o.altStringCycling = glide::g_displayTextSettings.Get().altStringCycling;
     o.resolution = static_cast<int>(store.GetInt("Settings", "Resolution", 1));
     return o;
 }
@@ -41,14 +41,18 @@ void ShowQueueOptions::Apply(platform::SettingsStore& store) const {
     for (std::size_t i = 0; i < flags.size(); ++i) g_showQueueFlags[i] = flags[i];
     store.WriteInt("Options\\Display", "ShowQueue", mask);
 
-    const int current = glide::g_altString;
-    const int next = NextModeInCycle(flags, current);
+    int current = 0;
+    int next = 0;
+    glide::g_displayTextSettings.Update([&](glide::DisplayTextSettings& s) {
+        current = s.altString;
+        next = NextModeInCycle(flags, current);
+        s.altString = next;
+        s.altStringCycling = altStringCycling;
+    });
     if (next != current) {
-        glide::g_altString = next;
         store.WriteInt("Settings", "AltString", static_cast<std::uint32_t>(next));
     }
     store.WriteInt("Settings", "Resolution", static_cast<std::uint32_t>(resolution));
-    glide::g_altStringCycling = altStringCycling;
     store.WriteInt("Settings", "AltStringCycling", static_cast<std::uint32_t>(altStringCycling));
 }
 

@@ -45,8 +45,9 @@ ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views) {
     o.drawLinesInThermalMode = view.drawLinesInThermalMode;
     o.showMapInThermalMode = map::g_mapSettings.Get().showMapInThermalMode;
     o.thermalSearchTime = static_cast<int>(gps::g_thermalSearchTime * 3600.0F + 0.5F);
-    o.averageNthermals = glide::g_averageNthermals;
-    o.showAverage = glide::g_showAverage;
+    const glide::ThermalSettings thermal = glide::g_thermalSettings.Get();
+    o.averageNthermals = thermal.averageNthermals;
+    o.showAverage = thermal.showAverage;
     o.autoZoom = core::g_autoZoom;
     o.autoMacCready = core::g_autoMacCready;
     return o;
@@ -63,7 +64,11 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, 
         view.zoomedRadiusMetres = metres ? static_cast<float>(zoomedRadius)
                                          : std::round(static_cast<float>(zoomedRadius) / kFeetPerMetre);
     }
-    glide::g_showAverage = showAverage;
+    const int thermals = std::max(averageNthermals, 1);
+    glide::g_thermalSettings.Update([&](glide::ThermalSettings& s) {
+        s.showAverage = showAverage;
+        s.averageNthermals = thermals;
+    });
     core::g_autoZoom = autoZoom;
     view.drawLinesInThermalMode = drawLinesInThermalMode;
     map::g_mapSettings.Update([this](map::MapSettings& settings) {
@@ -88,9 +93,6 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, 
     store.WriteString("Settings\\Winds", "MinCirclingRate", platform::FormatC("%f", static_cast<double>(rate)));
     WriteThermalInt(store, kThermalMapsSection, "DrawLinesInThermalMode", drawLinesInThermalMode);
 
-    const int thermals = std::max(averageNthermals, 1);
-    glide::g_averageNthermals = thermals;
-    glide::InitThermalAverageDecay();
     WriteThermalInt(store, kThermals, "averageNthermals", thermals);
 
     core::g_autoMacCready = autoMacCready;

@@ -27,8 +27,7 @@ class GeneralOptions : public ::testing::Test {
   protected:
     void SetUp() override {
         core::g_unitAlt = 0;
-        glide::g_patternAltitude = 1000.0F;
-        glide::g_groundClearAltitude = 500.0F;
+        glide::g_glideSettings.Set({});  // 1000 ft pattern, 500 ft clearance
         gps::g_timeOffset = 0.0F;
         core::g_variation = 3.0;
         core::g_useGpsVariation = 0;
@@ -68,19 +67,20 @@ TEST_F(GeneralOptions, PatternAltitudeInMetresIsStoredInFeetWithHalfAsClearance)
     EXPECT_EQ(o.patternAltitude, 305);  // 1000 ft
     o.patternAltitude = 300;
     o.Apply(store_);
-    EXPECT_NEAR(glide::g_patternAltitude, 984.24F, 0.01F);
-    EXPECT_NEAR(glide::g_groundClearAltitude, 492.12F, 0.01F);
+    const glide::GlideSettings applied = glide::g_glideSettings.Get();
+    EXPECT_NEAR(applied.patternAltitude, 984.24F, 0.01F);
+    EXPECT_NEAR(applied.groundClearAltitude, 492.12F, 0.01F);
     EXPECT_EQ(Int(kMisc, "PatternAltitude"), 984u);
     EXPECT_EQ(Int(kMisc, "GroundClearAltitude"), 492u);
 }
 
 TEST_F(GeneralOptions, UntouchedPagesKeepTheRunningValuesUnrounded) {
     core::g_unitAlt = 1;
-    glide::g_patternAltitude = 1234.5F;
+    glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     core::g_screenUpdates = 2.5F / 3600.0F;
     MiscOptions::FromRunning().Apply(store_);
     LogOptions::FromRunning().Apply(store_);
-    EXPECT_FLOAT_EQ(glide::g_patternAltitude, 1234.5F);
+    EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
     EXPECT_FLOAT_EQ(core::g_screenUpdates, 2.5F / 3600.0F);
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "2.5");
     EXPECT_EQ(Text(kMisc, "Variation"), "3.0");

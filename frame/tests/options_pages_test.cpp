@@ -155,14 +155,12 @@ TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
     struct Case {
         int thermals;
         int stored;
-        float decay;
     };
-    for (const Case c : {Case{0, 1, 0.0F}, Case{1, 1, 0.0F}, Case{3, 3, std::exp(-0.5F)}}) {
+    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{3, 3}}) {
         ThermalModeOptions o = ThermalModeOptions::FromRunning(views_);
         o.averageNthermals = c.thermals;
         o.Apply(store_, views_, ThermalModeOptions::FromRunning(views_));
-        EXPECT_EQ(glide::g_averageNthermals, c.stored) << c.thermals;
-        EXPECT_FLOAT_EQ(glide::g_thermalAverageDecay, c.decay) << c.thermals;
+        EXPECT_EQ(glide::g_thermalSettings.Get().averageNthermals, c.stored) << c.thermals;
         EXPECT_EQ(Int("Options\\Thermals", "averageNthermals"), static_cast<std::uint32_t>(c.stored));
     }
     EXPECT_EQ(Text("Settings\\Winds", "MinCirclingRate"), "8.000000");
@@ -261,17 +259,17 @@ TEST_F(OptionsPages, DisplayCycleStoresModeZeroInTheHighestBit) {
     std::array<int, kAltStringModes> early{0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(NextModeInCycle(early, 7), 2);  // wraps after mode 10
 
-    glide::g_altString = 5;
+    glide::g_displayTextSettings.Set({.altString = 5});
     ShowQueueOptions o = ShowQueueOptions::FromRunning(store_);
     EXPECT_EQ(o.resolution, 1);
     o.inCycle = flags;
     o.Apply(store_);
     EXPECT_EQ(Int("Options\\Display", "ShowQueue"), 1025u);
-    EXPECT_EQ(glide::g_altString, 10);
+    EXPECT_EQ(glide::g_displayTextSettings.Get().altString, 10);
     EXPECT_EQ(Int("Settings", "AltString"), 10u);
     EXPECT_EQ(g_showQueueFlags[4], 0);
     g_showQueueFlags.fill(1);
-    glide::g_altString = 0;
+    glide::g_displayTextSettings.Set({});
 }
 
 TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
@@ -323,14 +321,13 @@ TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
 }
 
 TEST_F(OptionsPages, OutlineWritesBackItsRunningValuesAndAsksForARecompute) {
-    glide::g_reachableDefaultMc = 2.345F;
-    glide::g_reachableUseDefaultMc = 1;
-    glide::g_numberPointsOnOutline = 96;
+    glide::g_reachableOutlineSettings.Set(
+        {.useDefaultMc = 1, .defaultMc = 2.345F, .numberPointsOnOutline = 96});
     views_.outlineShown = true;
     OutlineOptions o = OutlineOptions::FromRunning(views_);
     const OutlineOptions opened = o;
     o.Apply(store_, views_, opened);  // a page never shown
-    EXPECT_FLOAT_EQ(glide::g_reachableDefaultMc, 2.345F);
+    EXPECT_FLOAT_EQ(glide::g_reachableOutlineSettings.Get().defaultMc, 2.345F);
     EXPECT_EQ(Int(kMaps, "ReachableDefaultMC"), 2345u);
     EXPECT_EQ(Int(kMaps, "numberPointsOnOutline"), 96u);
     EXPECT_EQ(Int(kMaps, "ShowReachableOutline"), 1u);
@@ -341,19 +338,17 @@ TEST_F(OptionsPages, OutlineWritesBackItsRunningValuesAndAsksForARecompute) {
     o.Apply(store_, views_, opened);
     EXPECT_EQ(views_.recomputes, 1);
     EXPECT_EQ(Int(kMaps, "ReachableDefaultMC"), 4000u);
-    EXPECT_EQ(glide::g_numberPointsOnOutline, 120);
+    EXPECT_EQ(glide::g_reachableOutlineSettings.Get().numberPointsOnOutline, 120);
 
     o.shown = 0;
     o.Apply(store_, views_, opened);
     EXPECT_FALSE(views_.outlineShown);
     EXPECT_EQ(views_.recomputes, 2);
-    glide::g_numberPointsOnOutline = 48;
-    glide::g_reachableDefaultMc = 0.0F;
+    glide::g_reachableOutlineSettings.Set({});
 }
 
 TEST_F(OptionsPages, FontLettersAndSizes) {
-    g_goLeft = u'L';
-    g_goRight = u'R';
+    glide::g_displayTextSettings.Set({});  // "L" and "R", size 20
     const TurnLetters english;
     EXPECT_FALSE(english.Offered());
     FontOptions o = FontOptions::FromRunning(store_, english);
@@ -370,7 +365,7 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     EXPECT_EQ(Int("Options\\Fonts", "baseMapSize"), 15u);
     EXPECT_EQ(Int("Options\\Fonts", "goLeft"), 171u);
     EXPECT_EQ(Int("Options\\Fonts", "goRight"), 187u);
-    EXPECT_EQ(glide::g_baseSize, 12);
+    EXPECT_EQ(glide::g_displayTextSettings.Get().baseSize, 12);
     EXPECT_EQ(store_.GetString("Options\\Fonts", "Family", std::wstring_view()), L"No Such Family Here");
     EXPECT_EQ(views_.mapFonts, 1);
     EXPECT_EQ(views_.viewFonts, 1);
@@ -383,19 +378,17 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     g.guillemets = 0;
     g.languageLetters = 0;  // both cleared
     g.Apply(store_, views_);
-    EXPECT_EQ(g_goLeft, u'L');
-    EXPECT_EQ(g_goRight, u'R');
+    EXPECT_EQ(glide::g_displayTextSettings.Get().goLeft, u'L');
+    EXPECT_EQ(glide::g_displayTextSettings.Get().goRight, u'R');
     g.languageLetters = 1;
     g.Apply(store_, views_);
-    EXPECT_EQ(g_goRight, u'S');
+    EXPECT_EQ(glide::g_displayTextSettings.Get().goRight, u'S');
     EXPECT_EQ(FontOptions::FromRunning(store_, german).languageLetters, 1);
 
     EXPECT_EQ(ParseSizeOffset(L"\xFF13", 0, FontOptions::kMainRange), 3);  // full-width 3
     EXPECT_EQ(ParseSizeOffset(L"x", -2, FontOptions::kMainRange), -2);
     EXPECT_EQ(ParseSizeOffset(L"-30", 0, FontOptions::kMainRange), -8);
-    g_goLeft = u'L';
-    g_goRight = u'R';
-    glide::g_baseSize = 20;
+    glide::g_displayTextSettings.Set({});
     core::g_fontFamily.Set(L"Arial");
 }
 

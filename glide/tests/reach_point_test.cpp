@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/geodesy.h"
+#include "core/settings_values.h"
 #include "mapdata/grid_elevation_model.h"
 #include "glide/speed_to_fly.h"
 #include "glide/tests/glide_test_support.h"
@@ -55,6 +56,20 @@ ReachSettings Settings(bool useDem) {
     settings.groundClearAltitude = 500.0F;
     settings.baseOffset = 200.0F;
     return settings;
+}
+
+TEST(ReachPointTest, SettingsTakeTheDefaultMacCreadyOnlyWhenAskedTo) {
+    core::g_macCready = 2.0F;  // the value in use
+    const GlideSettings glide{.useDemInfo = 0, .groundClearAltitude = 300.0F};
+    ReachableOutlineSettings outline{.useDefaultMc = 1, .defaultMc = 0.5F};
+    const ReachSettings withDefault = CurrentReachSettings(outline, glide, 150.0F);
+    EXPECT_FLOAT_EQ(withDefault.macCready, 0.5F);
+    EXPECT_FALSE(withDefault.useDem);
+    EXPECT_FLOAT_EQ(withDefault.groundClearAltitude, 300.0F);
+    EXPECT_FLOAT_EQ(withDefault.baseOffset, 150.0F);
+    outline.useDefaultMc = 0;
+    EXPECT_FLOAT_EQ(CurrentReachSettings(outline, glide, 0.0F).macCready, 2.0F);
+    core::g_macCready = 1.0F;
 }
 
 TEST(ReachPointTest, RangeIsTheGlideFromAboveTheSafetyAltitude) {

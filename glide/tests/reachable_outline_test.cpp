@@ -32,7 +32,6 @@ class ReachableOutlineTest : public ::testing::Test {
         platform::AppSettings().WriteInt(kMaps, "ShowReachableOutline", 1);
         ChangePolarSettings([](PolarSettings& s) { s.inUse = testing::StandardClassPolar(); });
         SetCurrentWind({});
-        g_useDemInfo = 1;
         // Flat terrain at 200 m around 45.5 N 7.5 E.
         core::SetElevationModel(std::make_shared<mapdata::GridElevationModel>(
             mapdata::GridExtent{{6.5, 44.5, 8.5, 46.5}, 400, 400},
@@ -106,8 +105,10 @@ TEST_F(ReachableOutlineTest, ReadyThenLostOnceThenReadyAgain) {
 TEST_F(ReachableOutlineTest, PointCountIsFixedForTheOutlinesLife) {
     platform::AppSettings().WriteInt(kMaps, "numberPointsOnOutline", 60);
     CReachableOutline outline;
-    EXPECT_EQ(g_numberPointsOnOutline, 60);
-    g_numberPointsOnOutline = 240;  // the options page changes the setting
+    EXPECT_EQ(g_reachableOutlineSettings.Get().numberPointsOnOutline, 60);
+    // The options page changes the setting.
+    g_reachableOutlineSettings.Update(
+        [](ReachableOutlineSettings& s) { s.numberPointsOnOutline = 240; });
     Connect(outline);
     outline.StartThread();
     ASSERT_TRUE(WaitForMessages(1));
@@ -122,8 +123,9 @@ TEST_F(ReachableOutlineTest, OptionsAreReadWithTheirBounds) {
     store.WriteInt(kMaps, "numberPointsOnOutline", 10);
     CReachableOutline few;
     EXPECT_EQ(few.PointCount(), 48);
-    EXPECT_EQ(g_reachableUseDefaultMc, 0);
-    EXPECT_FLOAT_EQ(g_reachableDefaultMc, 2.5F);
+    const ReachableOutlineSettings read = g_reachableOutlineSettings.Get();
+    EXPECT_EQ(read.useDefaultMc, 0);
+    EXPECT_FLOAT_EQ(read.defaultMc, 2.5F);
     store.WriteInt(kMaps, "numberPointsOnOutline", 100000);
     CReachableOutline many;
     EXPECT_EQ(many.PointCount(), 48);

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "core/settings_values.h"
-#include "glide/settings_values.h"
 #include "glide/speed_to_fly_text.h"
 #include "glide/tests/glide_test_support.h"
 #include "texts/display_texts.h"
@@ -22,19 +21,25 @@ class ThermalAverageTest : public ::testing::Test {
         core::g_autoSetMacCready = 0;
         core::g_unitVario = 0;
     }
-    static void Thermals(int count) {
-        g_averageNthermals = count;
-        InitThermalAverageDecay();
-    }
-    static float Commit(float climb) {
+    void Thermals(int count) { thermals_ = count; }
+    float Commit(float climb) const {
         LastThermalClimb = climb;
-        return CommitThermalClimb();
+        return CommitThermalClimb(thermals_);
     }
+
+  private:
+    int thermals_ = 3;  // "averageNthermals"
 };
+
+TEST(ThermalAverageDecay, OneThermalKeepsNothingMoreFadeSlower) {
+    EXPECT_EQ(ThermalAverageDecay(0), 0.0F);
+    EXPECT_EQ(ThermalAverageDecay(1), 0.0F);
+    EXPECT_FLOAT_EQ(ThermalAverageDecay(2), static_cast<float>(std::exp(-1.0)));
+    EXPECT_FLOAT_EQ(ThermalAverageDecay(3), static_cast<float>(std::exp(-0.5)));
+}
 
 TEST_F(ThermalAverageTest, EarlierThermalsFadeByTheDecay) {
     Thermals(3);
-    EXPECT_FLOAT_EQ(g_thermalAverageDecay, std::exp(-0.5F));
     EXPECT_FLOAT_EQ(Commit(2.0F), 2.0F);
     const float decay = std::exp(-0.5F);
     EXPECT_NEAR(Commit(4.0F), (decay * 2.0F + 4.0F) / (1.0F + decay), 1e-5);
@@ -44,7 +49,6 @@ TEST_F(ThermalAverageTest, EarlierThermalsFadeByTheDecay) {
 
 TEST_F(ThermalAverageTest, OneThermalReplacesTheAverage) {
     Thermals(1);
-    EXPECT_FLOAT_EQ(g_thermalAverageDecay, 0.0F);
     Commit(2.0F);
     EXPECT_FLOAT_EQ(Commit(5.0F), 5.0F);
     // A sinking "thermal": the average goes below 0, the MacCready not.

@@ -73,11 +73,12 @@ class Circler {
 
 class ThermalDriftTest : public ::testing::Test {
   protected:
+    static constexpr int kInitCirclesMacCready = 3;
+
     void SetUp() override {
         core::g_initCircles = 1;
         core::g_autoZoom = 1;
         core::g_unitSpeed = 0;
-        g_initCirclesMacCready = 3;
         gps::g_windMinimumSpeed = 10.0F;
         g_thermalEstablished = 0;
     }
@@ -92,7 +93,7 @@ class ThermalDriftTest : public ::testing::Test {
                 RestartDriftReference(fix.latitude, fix.lonWest);
                 ClearThermalEntry();
             }
-            const DriftUpdate update = UpdateDrift(fix);
+            const DriftUpdate update = UpdateDrift(fix, kInitCirclesMacCready);
             if (update.wind) last.wind = update.wind;
             if (update.thermalClimb) last.thermalClimb = update.thermalClimb;
         }
@@ -135,16 +136,16 @@ TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     EXPECT_EQ(DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_EQ(g_circleCounter, -2);
     EXPECT_EQ(g_driftValid, 0);
-    UpdateDrift(first);
+    UpdateDrift(first, kInitCirclesMacCready);
     for (int t = 2; t < 24 + 6; t += 2)
-        UpdateDrift(circler.Next());
+        UpdateDrift(circler.Next(), kInitCirclesMacCready);
     // The first circle: -1, the fit starts collecting; nothing to solve yet.
     EXPECT_EQ(g_circleCounter, -1);
     EXPECT_EQ(g_driftValid, 1);
     EXPECT_EQ(DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_TRUE(posts_->Records().empty());
     for (int t = 0; t < 24; t += 2)
-        UpdateDrift(circler.Next());
+        UpdateDrift(circler.Next(), kInitCirclesMacCready);
     // The second: 0, the first solution and the zoom into the thermal.
     EXPECT_EQ(g_circleCounter, 0);
     EXPECT_NE(DriftText.Get(), L"DRFT:  ---   ---");
@@ -156,7 +157,7 @@ TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     EXPECT_EQ(records[0].lParam, 1);
     EXPECT_EQ(g_thermalEstablished, 0);
     for (int t = 0; t < 2 * 24; t += 2)
-        UpdateDrift(circler.Next());
+        UpdateDrift(circler.Next(), kInitCirclesMacCready);
     EXPECT_EQ(g_circleCounter, 2);
     EXPECT_EQ(g_thermalEstablished, 1);  // more than 3 circles from the start value
 }
@@ -200,7 +201,7 @@ TEST_F(ThermalDriftTest, ThePilotMayResetWhileFixesArrive) {
     std::atomic<bool> done{false};
     std::thread commit([&] {
         for (int i = 0; i < 2000; ++i)
-            UpdateDrift(circler.Next());
+            UpdateDrift(circler.Next(), kInitCirclesMacCready);
         done = true;
     });
     while (!done) {

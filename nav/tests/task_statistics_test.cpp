@@ -71,7 +71,7 @@ class TaskStatisticsTest : public ::testing::Test {
         core::g_macCready = 2.0F;
         core::g_windCorrection = 0;
         core::g_unitSpeed = 0;
-        glide::g_patternAltitude = 1000.0F;
+        glide::g_glideSettings.Set({});  // a pattern altitude of 1000 ft
 
         for (int i = 0; i < 4; ++i) {
             auto point = std::make_unique<CTaskPoint>(WaypointRecord(0.0, -0.45 * i, true));

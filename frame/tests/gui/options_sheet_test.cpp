@@ -49,7 +49,7 @@ class OptionsSheetTest : public ::testing::Test {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         core::SetStringProvider(&gui::BundleString);
         core::g_unitAlt = 0;
-        glide::g_patternAltitude = 1000.0F;
+        glide::g_glideSettings.Set({});  // a 1000 ft pattern altitude
         gps::g_timeOffset = 0.0F;
         core::g_useGpsVariation = 0;
         core::g_variation = 1.5;
@@ -102,7 +102,7 @@ TEST_F(OptionsSheetTest, PagesComeInTheirOrderAndTheTitleFromTheStringTable) {
 }
 
 TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
-    glide::g_patternAltitude = 1234.5F;
+    glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     gps::g_timeOffset = -3.5F;
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0);
     sheet.SetActivePage(IndexOf(sheet, general_ids::kUnitsPage));
@@ -112,7 +112,7 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     metres->SetValue(true);
     ASSERT_TRUE(sheet.ApplyAll());
     EXPECT_EQ(core::g_unitAlt, 1);
-    EXPECT_FLOAT_EQ(glide::g_patternAltitude, 1234.5F);
+    EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
     EXPECT_FLOAT_EQ(gps::g_timeOffset, -3.5F);
     EXPECT_DOUBLE_EQ(core::g_variation, 1.5);
     EXPECT_EQ(static_cast<int>(Store().GetInt("Options\\Miscellaneous", "TimeOffset", 0)), -4);
@@ -141,7 +141,7 @@ TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
         sheet.EndModal(wxID_OK);
     });
     EXPECT_EQ(result, wxID_OK);
-    EXPECT_NEAR(glide::g_patternAltitude, 400.0F, 1e-3F);
+    EXPECT_NEAR(glide::g_glideSettings.Get().patternAltitude, 400.0F, 1e-3F);
     EXPECT_EQ(Store().GetInt("Options\\Miscellaneous", "TimeOffset1", 0), 3U);
     EXPECT_EQ(g_nLastOptionsPage, misc);
 }
@@ -255,7 +255,7 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     Store().WriteInt("Options\\Maps", "DotSize", 4);
     Store().WriteString("Options\\Maps", "ZoomFactor", std::string_view("2.000000"));
     Store().WriteInt("Options\\Maps", "ShowReachableOutline", 1);
-    glide::g_reachableDefaultMc = 1.234F;
+    glide::g_reachableOutlineSettings.Set({.defaultMc = 1.234F});
     nav::g_postRadius = 2.345F;
     {
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0);
@@ -284,10 +284,10 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     EXPECT_EQ(core::g_unitDist, 2);
     EXPECT_EQ(FileWithout(file, "[Options\\Units]"), before);
     EXPECT_FLOAT_EQ(nav::g_postRadius, 2.345F);
-    EXPECT_FLOAT_EQ(glide::g_reachableDefaultMc, 1.234F);
+    EXPECT_FLOAT_EQ(glide::g_reachableOutlineSettings.Get().defaultMc, 1.234F);
     core::g_unitAlt = core::g_unitAlt2 = core::g_unitDist = core::g_unitSpeed = core::g_unitVario = 0;
     nav::g_postRadius = 1.609F;
-    glide::g_reachableDefaultMc = 0.0F;
+    glide::g_reachableOutlineSettings.Set({});
 }
 
 // On a fresh install the map window reads its settings; OK on every page

@@ -67,9 +67,7 @@ class PositionViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(fs::path()));
-        glide::g_altString = 0;
-        glide::g_varioString = 0;
-        glide::g_lonLatString = 0;
+        glide::g_displayTextSettings.Set({});
         frame_ = new wxFrame(nullptr, wxID_ANY, "position page", wxDefaultPosition, wxSize(240, 480));
         view_ = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480));
         view_->SetClock([this] { return now_; });
@@ -83,6 +81,7 @@ class PositionViewTest : public ::testing::Test {
         core::SetElevationModel(nullptr);
         core::g_unitDist = 0;
         gps::g_terrainElevation = gps::kUnknownTerrain;
+        glide::g_displayTextSettings.Set({});
         const std::scoped_lock lock(core::TaskLock);
         nav::g_waypointQueue = {};
         nav::g_destinationValid = 0;
@@ -129,12 +128,12 @@ TEST_F(PositionViewTest, TapsCycleTheRightCellAndStoreIt) {
     Gesture({200, 30}, {200, 30}, 200200);
     EXPECT_EQ(view_->Model().Modes().altString, 1);
     Gesture({200, 30}, {200, 30}, 201000);
-    EXPECT_EQ(glide::g_altString.load(), 2);
+    EXPECT_EQ(glide::g_displayTextSettings.Get().altString, 2);
 }
 
 TEST_F(PositionViewTest, TheTemperatureIsCycledOnlyOnceAnInstrumentSentOne) {
     const auto tapAt9 = [this](int ms) {
-        glide::g_altString = 9;
+        glide::g_displayTextSettings.Update([](auto& s) { s.altString = 9; });
         auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480));
         view->SetClock([ms] { return PageClock{ms}; });
         view->CycleFieldMode({200, 30});
@@ -221,7 +220,7 @@ TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
     core::g_unitVario = 0;
     core::g_macCready = 1.0F;  // the page starts its manual value from it
     gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
-    glide::g_varioString = 1;
+    glide::g_displayTextSettings.Update([](auto& s) { s.varioString = 1; });
     auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480));
     view->Refresh();
     view->Update();
@@ -243,7 +242,6 @@ TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
     EXPECT_FLOAT_EQ(core::g_macCready.load(), 1.2F);
     EXPECT_EQ(spin->GetValue(), 30);
     view->Destroy();
-    glide::g_varioString = 0;
 }
 
 TEST_F(PositionViewTest, TheAltitudeEditSurvivesFixesAndSetsTheAltitude) {
@@ -286,12 +284,11 @@ TEST_F(PositionViewTest, MessagesFromOtherThreads) {
         view_->OnWindowMessage({platform::kPosViewWindow, message, wParam, lParam, std::move(payload)});
     };
     // Circling shows the chosen second line and gives the stored one back.
-    glide::g_showWhileCircling = 2;
+    glide::g_displayTextSettings.Update([](auto& s) { s.showWhileCircling = 2; });
     send(platform::WM_APP + 4, 0, 1);
     EXPECT_EQ(view_->Model().Modes().varioString, 2);
     send(platform::WM_APP + 4, 0, 0);
     EXPECT_EQ(view_->Model().Modes().varioString, 0);
-    glide::g_showWhileCircling = 0;
 
     // The glide panel opens the mode after the one given, wrapping.
     send(platform::WM_APP + 2, 4, 0);
