@@ -34,20 +34,20 @@ void EndCircling(FlightState& flight) {
 }
 
 void TestCircling(const GpsFixRecord& fix, CommitState& state, double courseChange,
-                  float interval) {
-    const double turnLimit = interval * static_cast<double>(g_turnTolerance.load());
+                  float interval, const GpsInputSettings& settings) {
+    const CompassSettings& compass = settings.compass;
+    const double turnLimit = interval * static_cast<double>(compass.turnTolerance);
     const bool straight = courseChange < turnLimit;
     const float speed = fix.groundSpeed;
-    const bool steady = straight && g_speedMinimum.load() < speed &&
-                        speed < g_speedMaximum.load() &&
-                        std::fabs(speed - state.averagedSpeed) < interval * g_speedTolerance.load();
+    const bool steady = straight && compass.speedMinimum < speed && speed < compass.speedMaximum &&
+                        std::fabs(speed - state.averagedSpeed) < interval * compass.speedTolerance;
     FlightState& flight = state.flight;
     flight.straight = straight;
     flight.steady = steady;
 
     const float t = fix.fixTime;
-    if (courseChange <= interval * static_cast<double>(g_minCirclingRate.load())) {
-        if (t >= state.lastTurnTime + g_thermalSearchTime.load() && flight.circling)
+    if (courseChange <= interval * static_cast<double>(settings.fix.minCirclingRate)) {
+        if (t >= state.lastTurnTime + settings.fix.thermalSearchTime && flight.circling)
             EndCircling(flight);
         return;
     }
@@ -58,10 +58,11 @@ void TestCircling(const GpsFixRecord& fix, CommitState& state, double courseChan
     }
 }
 
-void UpdateDrift(GpsFixRecord& fix) {
+void UpdateDrift(GpsFixRecord& fix, float minimumWindSpeed) {
     const glide::DriftUpdate update =
         glide::UpdateDrift({fix.trueCourse, fix.groundSpeed, fix.latitude, fix.longitude,
-                            fix.gpsAltitude, fix.fixTime});
+                            fix.gpsAltitude, fix.fixTime},
+                           minimumWindSpeed);
     if (update.thermalClimb) {
         fix.thermalClimb = *update.thermalClimb;
         fix.valueMask |= value_bit::kThermalClimb;
@@ -78,12 +79,14 @@ void UpdateDrift(GpsFixRecord& fix) {
 
 }  // namespace
 
-void UpdateCircling(GpsFixRecord& fix, CommitState& state, double courseChange) {
+void UpdateCircling(GpsFixRecord& fix, CommitState& state, double courseChange,
+                    const GpsInputSettings& settings) {
     const float t = fix.fixTime;
     if (state.previousFixTime > 0.0F && state.previousFixTime < t)
-        TestCircling(fix, state, courseChange, t - state.previousFixTime);
+        TestCircling(fix, state, courseChange, t - state.previousFixTime, settings);
     state.previousFixTime = t;
-    if (g_mapDriftUpdate.load() || state.flight.circling) UpdateDrift(fix);
+    if (g_mapDriftUpdate.load() || state.flight.circling)
+        UpdateDrift(fix, settings.wind.minimumSpeed);
 }
 
 }  // namespace gps::commit

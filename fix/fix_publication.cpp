@@ -241,7 +241,8 @@ void FixPublisher::PublishPressureAltitude(NavSnapshot& next, const GpsFixRecord
 
 std::uint32_t FixPublisher::Publish(const GpsFixRecord& fix,
                                     const CommittedInstruments& instruments,
-                                    const FlightState& flight) {
+                                    const FlightState& flight,
+                                    const FixPassSettings& settings) {
     NavSnapshot next = *CurrentNav();
     std::uint32_t mask = fix.valueMask;
     PublishFlightState(next, flight);
@@ -263,7 +264,7 @@ std::uint32_t FixPublisher::Publish(const GpsFixRecord& fix,
         next.temperature = fix.temperature;
         glide::TemperatureText.Set(platform::FormatC(L"%4.0fC", double{fix.temperature}));
     }
-    if (Has(mask, value_bit::kInstrumentWind) && g_windMethod.load() != WindMethod::kNone)
+    if (Has(mask, value_bit::kInstrumentWind) && settings.windMethod != WindMethod::kNone)
         PublishWind(fix);
     if (Has(mask, value_bit::kFixTime)) PublishTime(next, fix);
     if (Has(mask, value_bit::kPosition)) PublishPosition(next, fix);

@@ -50,8 +50,10 @@ struct DriftUpdate {
 };
 
 // Per fix while circling (or while the map shows the thermal); nothing
-// happens below 3 kt ground speed.
-DriftUpdate UpdateDrift(const DriftFix& fix);
+// happens below 3 kt ground speed. A drift fit whose mean air speed is below
+// minimumWindSpeed (knots, the wind page's "MinimumSOGstr") is shown but
+// not given back as wind.
+DriftUpdate UpdateDrift(const DriftFix& fix, float minimumWindSpeed);
 
 // A new thermal, or a reset by the pilot: the reference direction becomes
 // the track, the circle counter its start value (-1 - "InitCircles"), the

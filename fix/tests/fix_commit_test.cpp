@@ -243,8 +243,7 @@ TEST_F(FixCommitTest, WindFromHeadingAndAirspeed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.direction);
         StartFromLoad();
-        g_windMethod = WindMethod::kHeadingAirspeed;
-        g_hcHdgTrue = 1;
+        SetWindMethod(WindMethod::kHeadingAirspeed);  // HDT and HDG both true
         for (int second = 0; second < 4; ++second) {
             Receive(Sentence("HCHDT,0.0,T"));
             Receive(Sentence(std::string("PTAS1,,,,") + c.airspeed));
