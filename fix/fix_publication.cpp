@@ -186,10 +186,12 @@ void PublishFlightState(NavSnapshot& next, const FlightState& flight) {
 }  // namespace
 
 void FixPublisher::CalibrateQnh(NavSnapshot& next, float pressureAltitude) {
+    // The typed correction is taken before the stop is looked at: the page
+    // sets the stop first, so a correction taken here always comes with it,
+    // and no estimate of this pass overwrites it.
+    const float typed = g_typedQnhCorrection.exchange(std::nanf(""));
     if (g_stopAutoQnh.load() != 0) qnh_.counter = 51;
-    if (const float typed = g_typedQnhCorrection.exchange(std::nanf("")); !std::isnan(typed)) {
-        next.autoQnhCorrection = typed;
-    }
+    if (!std::isnan(typed)) next.autoQnhCorrection = typed;
     if (qnh_.counter < 0) {
         ++qnh_.counter;
         return;
