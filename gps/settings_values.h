@@ -5,8 +5,11 @@
 // member initialisers are the built-in defaults; each member's comment names
 // the stored value. Each struct is published as one core::SharedValue: the
 // pages replace or Update it, and the port reader and the fix-processing
-// thread take one copy per pass, so a pass never mixes two writes. Units,
-// variation, logging and geoid values that other subsystems share are in
+// thread take one copy per pass, so a pass never mixes two writes. The port
+// settings are also written off the UI thread (the baud search), so every
+// change after start-up goes through Update; the others are written on the
+// UI thread only (the loader and the option pages). Units, variation,
+// logging and geoid values that other subsystems share are in
 // core/settings_values.h.
 
 #include <atomic>
