@@ -37,7 +37,6 @@ TEST(CompassOptions, KilometresPerHourShowConvertedSpeedsAndTheirRanges) {
     EXPECT_FLOAT_EQ(applied.speedMinimum, 40.0F);  // as shown: kept
     EXPECT_EQ(store.GetString(kCompass, "TurnTolerance", std::string_view()), "2.5");
     core::g_unitSpeed = 0;
-    gps::g_compassSettings.Set({});
 }
 
 }  // namespace

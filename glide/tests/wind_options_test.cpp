@@ -19,10 +19,7 @@ class WindOptionsTest : public ::testing::Test {
         core::g_unitSpeed = 0;
         gps::g_windSettings.Set({.method = gps::WindMethod::kHeading});
     }
-    void TearDown() override {
-        core::g_unitSpeed = 0;
-        gps::g_windSettings.Set({});
-    }
+    void TearDown() override { core::g_unitSpeed = 0; }
     platform::SettingsStore store_{""};
 };
 
