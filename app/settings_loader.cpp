@@ -242,9 +242,8 @@ void ReadRotationTimeAndVariation(const SettingsReader& r) {
     ReadVariation(r);
     core::g_earthRadius = r.Double(kMisc, "EarthRadius", "6371.0", 6371.0);
     const float minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;
-    gps::g_fixSettings.Update([minCirclingRate](gps::FixSettings& s) {
-        s.minCirclingRate = minCirclingRate;
-    });
+    gps::g_fixSettings.Update(
+        [minCirclingRate](gps::FixSettings& s) { s.minCirclingRate = minCirclingRate; });
     core::g_screenUpdates = r.Float(kSettings, "ScreenUpdates", "2.0", 2.0F) / 3600.0F;
 }
 

@@ -33,8 +33,8 @@ void EndCircling(FlightState& flight) {
     if (glide::g_driftValid.exchange(0) != 0) glide::ResetHeadingWind();
 }
 
-void TestCircling(const GpsFixRecord& fix, CommitState& state, double courseChange,
-                  float interval, const GpsInputSettings& settings) {
+void TestCircling(const GpsFixRecord& fix, CommitState& state, double courseChange, float interval,
+                  const GpsInputSettings& settings) {
     const CompassSettings& compass = settings.compass;
     const double turnLimit = interval * static_cast<double>(compass.turnTolerance);
     const bool straight = courseChange < turnLimit;

@@ -47,8 +47,7 @@ void HeadingMethod(GpsFixRecord& fix, CommitState& state, const WindSettings& se
 
 // True airspeed and ground velocity into the estimator, which fits the
 // wind on its own thread once it has enough new samples.
-void AirspeedFit(const GpsFixRecord& fix, const CommitState& state,
-                 const WindSettings& settings) {
+void AirspeedFit(const GpsFixRecord& fix, const CommitState& state, const WindSettings& settings) {
     const std::shared_ptr<const NavSnapshot> published = CurrentNav();
     if (!published->trueAirspeedValid || !state.courseValid || state.flight.circling ||
         !(fix.trueAirspeed >= settings.minimumSpeed)) {
@@ -73,8 +72,7 @@ void AirspeedFit(const GpsFixRecord& fix, const CommitState& state,
 
 // The wind is what the air velocity (true heading, true airspeed) lacks of
 // the ground velocity: it points to where the wind comes from.
-void HeadingAirspeed(GpsFixRecord& fix, const CommitState& state,
-                     const WindSettings& settings) {
+void HeadingAirspeed(GpsFixRecord& fix, const CommitState& state, const WindSettings& settings) {
     const NmeaParserState& parser = g_nmeaState;
     const float airspeed = fix.trueAirspeed;
     const std::shared_ptr<const NavSnapshot> published = CurrentNav();

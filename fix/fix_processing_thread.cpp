@@ -24,9 +24,8 @@ platform::WorkerThread g_fixThread;
 // With no wind method the instrument wind's bit stays, so that choosing a
 // method later shows the last wind; it alone is nothing new.
 std::optional<Committed> TakeCommittedFix(WindMethod method) {
-    const std::uint32_t kept = method == WindMethod::kNone
-                                   ? CurrentFix.valueMask & value_bit::kInstrumentWind
-                                   : 0;
+    const std::uint32_t kept =
+        method == WindMethod::kNone ? CurrentFix.valueMask & value_bit::kInstrumentWind : 0;
     if ((CurrentFix.valueMask & ~kept) == 0 && CurrentFix.sourceMask == 0) return std::nullopt;
     Committed committed{CurrentFix, g_currentInstruments, g_currentFlight};
     CurrentFix.sourceMask = 0;
@@ -58,8 +57,8 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     }
     if (requests != 0) UpdateWaypointQueueTexts(static_cast<int>(requests) - 1);
     if (!committed) return;
-    const std::uint32_t mask = publisher_.Publish(committed->fix, committed->instruments,
-                                                  committed->flight, settings);
+    const std::uint32_t mask =
+        publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
     if (stop.stop_requested()) return;
     publisher_.WriteTexts(mask, *CurrentNav(), committed->fix, committed->instruments, settings);
     if (stop.stop_requested()) return;

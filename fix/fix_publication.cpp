@@ -243,8 +243,7 @@ void FixPublisher::PublishPressureAltitude(NavSnapshot& next, const GpsFixRecord
 
 std::uint32_t FixPublisher::Publish(const GpsFixRecord& fix,
                                     const CommittedInstruments& instruments,
-                                    const FlightState& flight,
-                                    const FixPassSettings& settings) {
+                                    const FlightState& flight, const FixPassSettings& settings) {
     NavSnapshot next = *CurrentNav();
     std::uint32_t mask = fix.valueMask;
     PublishFlightState(next, flight);

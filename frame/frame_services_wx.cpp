@@ -191,7 +191,9 @@ bool WxFrameServices::ReaderRunning() const { return gps::GpsPortOpen(); }
 void WxFrameServices::DispatchPending() {
     platform::gui::ProcessEventsFor(std::chrono::milliseconds(0));
 }
-void WxFrameServices::OpenPort() { gps::OpenGpsPort(gps::g_serialPortSettings.Get().portName); }
+void WxFrameServices::OpenPort() {
+    gps::OpenGpsPort(gps::g_serialPortSettings.Get().portName);
+}
 void WxFrameServices::Beep() { wxBell(); }
 
 PortDialogValues WxFrameServices::InForce() const {

@@ -110,7 +110,7 @@ void ApplyModemLineRule(platform::SerialDevice& device, PortReaderServices& serv
 
 GpsDeviceOpenResult OpenByName(const std::wstring& portName) {
     return (g_opener ? g_opener : OpenGpsDevice)(platform::MapPortName(portName),
-                                                  g_serialPortSettings.Get().baudRate);
+                                                 g_serialPortSettings.Get().baudRate);
 }
 
 void CloseLocked() {

@@ -41,8 +41,8 @@ inline core::SharedValue<SerialPortSettings> g_serialPortSettings;
 
 // --- Fix processing.
 struct FixSettings {
-    float timeOffset = 0.0F;   // "TimeOffset" + "TimeOffset1" / 10, hours
-    int timeInMinutes = 0;     // "timeInMinutes": flight time as h and min
+    float timeOffset = 0.0F;  // "TimeOffset" + "TimeOffset1" / 10, hours
+    int timeInMinutes = 0;    // "timeInMinutes": flight time as h and min
     // "MinCirclingRate": turn rate that starts circling, degrees per hour.
     float minCirclingRate = 8.0F * 3600.0F;
     // "thermalSearchTime": straighter flight that ends circling, hours.
@@ -97,10 +97,14 @@ struct WindSettings {
     int TriggerMask() const {
         if (method == WindMethod::kInstrument) return kInstrumentWindMask;
         switch (computeOn) {
-            case -1: return kInstrumentWindMask;
-            case 1: return 512;
-            case 2: return 256;
-            default: return 3;
+            case -1:
+                return kInstrumentWindMask;
+            case 1:
+                return 512;
+            case 2:
+                return 256;
+            default:
+                return 3;
         }
     }
 };

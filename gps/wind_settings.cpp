@@ -18,11 +18,10 @@ WindSettings ReadWindSettings(platform::SettingsStore& store, const WindSettings
     // The speed is stored as text; older settings held it as an integer.
     constexpr float kNotStored = -1.0e30F;
     const float speed = reader.Float(kWinds, "MinimumSOGstr", "", kNotStored);
-    s.minimumSpeed =
-        speed != kNotStored
-            ? speed
-            : static_cast<float>(
-                  reader.Int(kWinds, "MinimumSOG", static_cast<int>(s.minimumSpeed)));
+    s.minimumSpeed = speed != kNotStored
+                         ? speed
+                         : static_cast<float>(
+                               reader.Int(kWinds, "MinimumSOG", static_cast<int>(s.minimumSpeed)));
     const int turn = reader.Int(kWinds, "MinimumTurn", static_cast<int>(s.minimumTurn));
     s.minimumTurn = static_cast<float>(std::clamp(turn, 5, 90));
     s.method = static_cast<WindMethod>(reader.Int(kWinds, "Method", 1));

@@ -68,8 +68,7 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
     recorder::g_fileReplayInterval = fileReplayInterval;
     gps::g_fixSettings.Update([this, &offset](gps::FixSettings& s) {
         s.timeInMinutes = timeInMinutes;
-        s.timeOffset =
-            static_cast<float>(offset.hours) + static_cast<float>(offset.tenths) / 10.0F;
+        s.timeOffset = static_cast<float>(offset.hours) + static_cast<float>(offset.tenths) / 10.0F;
     });
     core::g_useGpsVariation = useGpsVariation;
     core::g_useUtm = useUtm;

@@ -106,9 +106,8 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, 
     WriteThermalInt(store, kThermals, "thermalSearchTime", thermalSearchTime);
     if (thermalSearchTime != shown.thermalSearchTime) {
         const float searchTime = static_cast<float>(thermalSearchTime) / 3600.0F;
-        gps::g_fixSettings.Update([searchTime](gps::FixSettings& s) {
-            s.thermalSearchTime = searchTime;
-        });
+        gps::g_fixSettings.Update(
+            [searchTime](gps::FixSettings& s) { s.thermalSearchTime = searchTime; });
     }
 }
 

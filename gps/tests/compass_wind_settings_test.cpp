@@ -61,8 +61,8 @@ TEST_F(CompassWindSettingsTest, TriggerMaskFollowsMethodAndComputeOn) {
         int mask;
         int computeOnAfter;  // as held and as stored afterwards
     };
-    const Case cases[] = {{1, -1, -1, -1}, {1, 0, 3, 0},  {1, 1, 512, 1}, {4, 2, 256, 2},
-                          {5, 1, -1, 1},   {1, 7, 3, 0},  {5, 7, -1, 7}};
+    const Case cases[] = {{1, -1, -1, -1}, {1, 0, 3, 0}, {1, 1, 512, 1}, {4, 2, 256, 2},
+                          {5, 1, -1, 1},   {1, 7, 3, 0}, {5, 7, -1, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "method " << c.method << " on " << c.computeOn);
         store_.WriteInt("Settings\\Winds", "Method", static_cast<std::uint32_t>(c.method));

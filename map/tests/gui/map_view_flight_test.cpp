@@ -285,9 +285,9 @@ class MapViewFlightTest : public ::testing::Test {
             hours += 1.0F / 3600.0F;
             // Only the middle is looked at, not the drift's wind.
             constexpr float kMinimumWindSpeed = 10.0F;
-            glide::UpdateDrift({track, 40.0F, lat * kRadiansPerDegree, -lon * kRadiansPerDegree,
-                                3000.0F, hours},
-                               kMinimumWindSpeed);
+            glide::UpdateDrift(
+                {track, 40.0F, lat * kRadiansPerDegree, -lon * kRadiansPerDegree, 3000.0F, hours},
+                kMinimumWindSpeed);
         }
         const auto middle = glide::DriftReference();
         EXPECT_TRUE(middle.has_value());
