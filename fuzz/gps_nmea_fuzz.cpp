@@ -55,7 +55,7 @@ GpsInputSettings Configure(std::uint8_t flags) {
     settings.port.sirfGga = (flags >> 3) & 1;
     settings.compass.hcHdgTrue = (flags >> 5) & 1;
     settings.compass.correction = (flags & 0x80) != 0 ? 12.0F : 0.0F;
-    // The instrument's wind, or computed on each heading.
+    // A received wind is the instrument's, or (no method) is not taken.
     settings.wind.method = (flags & 0x40) != 0 ? WindMethod::kInstrument : WindMethod::kNone;
     return settings;
 }
