@@ -30,27 +30,34 @@ std::uint32_t ReadBaudRate(const platform::SettingsStore& store) {
 
 }  // namespace
 
-void LoadSerialSettings(platform::SettingsStore& store) {
-    const std::int32_t autoReset = ReadSerialInt(store, "AutoReset", gps::g_gpsPortAutoReset);
-    gps::g_gpsPortAutoReset = autoReset;
-    ReadSerialInt(store, "AutoBaud", gps::g_autoBaud);
-    gps::g_autoBaud = autoReset;
-    gps::g_noEventsRS232 = ReadSerialInt(store, "noEventsRS232", gps::g_noEventsRS232);
+gps::SerialPortSettings ReadSerialSettings(platform::SettingsStore& store,
+                                           const gps::SerialPortSettings& held) {
+    gps::SerialPortSettings s = held;
+    const std::int32_t autoReset = ReadSerialInt(store, "AutoReset", held.autoReset);
+    s.autoReset = autoReset;
+    ReadSerialInt(store, "AutoBaud", held.autoBaud);
+    s.autoBaud = autoReset;
+    s.noEventsRS232 = ReadSerialInt(store, "noEventsRS232", held.noEventsRS232);
 
     const std::uint32_t rate = ReadBaudRate(store);
-    gps::g_gpsPortName.Set(store.GetString(kNmeaSection, "Port", std::wstring_view(L"COM1:")));
+    s.portName = store.GetString(kNmeaSection, "Port", std::wstring_view(L"COM1:"));
 
     std::int32_t code = ReadSerialInt(store, "NMEA_code", 0);
     if (code < 0 || code > 3) code = 0;
-    gps::g_nmeaCode = code;
+    s.nmeaCode = code;
     ReadSerialInt(store, "CheckMsgLength", 1);
-    gps::g_checkMsgLength = 1;
+    s.checkMsgLength = 1;
     const std::int32_t useRxFlag = ReadSerialInt(store, "UseRxFlag", 0);
-    gps::g_useRxFlag = code == 3 ? 0 : useRxFlag;
+    s.useRxFlag = code == 3 ? 0 : useRxFlag;
 
-    gps::g_baudRate = rate;
+    s.baudRate = rate;
     store.WriteString(kNmeaSection, "Baud_RateStr",
                       platform::FormatC("%lu", static_cast<unsigned long>(rate)));
+    return s;
+}
+
+void LoadSerialSettings(platform::SettingsStore& store) {
+    gps::g_serialPortSettings.Set(ReadSerialSettings(store, gps::g_serialPortSettings.Get()));
 }
 
 }  // namespace app

@@ -171,8 +171,10 @@ void ReadThermals(const SettingsReader& r) {
     const int autoMacCready = r.Int(kVario, "autoMacCready", 1);
     core::g_autoMacCready = autoMacCready;
     core::g_autoSetMacCready = autoMacCready != 0 ? r.Int(kSettings, "autoSetMacCready", 0) : 0;
-    gps::g_timeInMinutes = r.Int(kMisc, "timeInMinutes", 0);
-    gps::g_thermalSearchTime = ToFloat(r.Unsigned(kThermals, "thermalSearchTime", 11)) / 3600.0F;
+    gps::g_fixSettings.Update([&r](gps::FixSettings& s) {
+        s.timeInMinutes = r.Int(kMisc, "timeInMinutes", 0);
+        s.thermalSearchTime = ToFloat(r.Unsigned(kThermals, "thermalSearchTime", 11)) / 3600.0F;
+    });
     core::g_autoZoom = r.Int(kThermals, "autoZoom", 1);
     thermal.showAverage = r.Int(kThermals, "showAverage", 0);
     glide::g_thermalSettings.Set(thermal);
@@ -248,12 +250,15 @@ void ReadRotationTimeAndVariation(const SettingsReader& r) {
     core::g_minimumMapRotationAngle = ToFloat(r.Unsigned(kMaps, "MinimumMapRotationAngle", 30));
     core::g_allowRotationToTog = r.Int(kMaps, "AllowRotationToTOG", 1);
     const float hours = ToFloat(r.Int(kMisc, "TimeOffset", 0));
-    gps::g_timeOffset = hours + ToFloat(r.Int(kMisc, "TimeOffset1", 0)) / 10.0F;
+    const float timeOffset = hours + ToFloat(r.Int(kMisc, "TimeOffset1", 0)) / 10.0F;
+    gps::g_fixSettings.Update([timeOffset](gps::FixSettings& s) { s.timeOffset = timeOffset; });
     core::g_useUtm = r.Int(kMisc, "UseUTM", 0);
     core::g_decimalMinutes = r.Int(kMisc, "DecimalMinutes", 0);
     ReadVariation(r);
     core::g_earthRadius = r.Double(kMisc, "EarthRadius", "6371.0", 6371.0);
-    gps::g_minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;
+    const float minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;
+    gps::g_fixSettings.Update(
+        [minCirclingRate](gps::FixSettings& s) { s.minCirclingRate = minCirclingRate; });
     core::g_screenUpdates = r.Float(kSettings, "ScreenUpdates", "2.0", 2.0F) / 3600.0F;
 }
 
@@ -284,7 +289,9 @@ void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r) {
     core::g_logDataOn = 1;
 
     core::g_lookAtComErrors = r.Int(kNmea, "lookAtComErrors", 1);
-    gps::g_sirfGga = r.Int(kNmea, "Sirf_GGA", 0);
+    const int sirfGga = r.Int(kNmea, "Sirf_GGA", 0);
+    gps::g_serialPortSettings.Update(
+        [sirfGga](gps::SerialPortSettings& s) { s.sirfGga = sirfGga; });
     core::g_geoidSeparation = ToFloat(r.Int(kNmea, "GeoidSeparation", 0));
 }
 

@@ -53,11 +53,11 @@ void BM_LineFeedToHandOn(benchmark::State& state) {
     std::atomic<std::int64_t> handedOn{0};
     std::atomic<std::uint32_t> count{0};
     const gps::GpsInputHandlers standard = gps::DefaultGpsInputHandlers();
-    gps::SetGpsInputHandlers({[&](std::span<char> line) {
+    gps::SetGpsInputHandlers({[&](std::span<char> line, const gps::GpsInputSettings& settings) {
                                   handedOn = Now();
                                   count.fetch_add(1);
                                   count.notify_one();
-                                  return standard.line(line);
+                                  return standard.line(line, settings);
                               },
                               standard.frame});
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path()))) {

@@ -91,11 +91,12 @@ void RunLines(benchmark::State& bench, const std::vector<std::string>& lines,
     gps::SetFlarmTransfer(IgnoreFlarm);
     gps::ResetNmeaParserState();
     std::array<char, 256> buffer{};
+    const gps::GpsInputSettings settings{};  // the built-in ones
     std::size_t accepted = 0;
     for (auto _ : bench) {
         for (const std::string& line : lines) {
             std::memcpy(buffer.data(), line.data(), line.size());
-            accepted += gps::HandleNmeaLine({buffer.data(), line.size()}).accepted;
+            accepted += gps::HandleNmeaLine({buffer.data(), line.size()}, settings).accepted;
             gps::g_nmeaState.satellites.changed = false;  // the log writer takes it
             gps::PendingFix.valueMask = gps::PendingFix.sourceMask = 0;
         }

@@ -54,9 +54,9 @@ void BM_SentenceToReaderHandoff(benchmark::State& state) {
     gps::ResetNmeaParserState();
     Handoff handoff;
     const gps::GpsInputHandlers standard = gps::DefaultGpsInputHandlers();
-    gps::SetGpsInputHandlers({[&](std::span<char> line) {
+    gps::SetGpsInputHandlers({[&](std::span<char> line, const gps::GpsInputSettings& settings) {
                                   handoff.handedOn = Now();
-                                  const gps::NmeaLineResult result = standard.line(line);
+                                  const gps::NmeaLineResult result = standard.line(line, settings);
                                   handoff.parsed = Now();
                                   handoff.count.fetch_add(1);
                                   handoff.count.notify_one();

@@ -3,6 +3,7 @@
 
 #include "glide/thermal_drift.h"
 #include "glide/heading_wind.h"
+#include "glide/settings_values.h"
 #include "fix/commit_steps.h"
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
@@ -33,21 +34,21 @@ void EndCircling(FlightState& flight) {
     if (glide::g_driftValid.exchange(0) != 0) glide::ResetHeadingWind();
 }
 
-void TestCircling(const GpsFixRecord& fix, CommitState& state, double courseChange,
-                  float interval) {
-    const double turnLimit = interval * static_cast<double>(g_turnTolerance.load());
+void TestCircling(const GpsFixRecord& fix, CommitState& state, double courseChange, float interval,
+                  const GpsInputSettings& settings) {
+    const CompassSettings& compass = settings.compass;
+    const double turnLimit = interval * static_cast<double>(compass.turnTolerance);
     const bool straight = courseChange < turnLimit;
     const float speed = fix.groundSpeed;
-    const bool steady = straight && g_speedMinimum.load() < speed &&
-                        speed < g_speedMaximum.load() &&
-                        std::fabs(speed - state.averagedSpeed) < interval * g_speedTolerance.load();
+    const bool steady = straight && compass.speedMinimum < speed && speed < compass.speedMaximum &&
+                        std::fabs(speed - state.averagedSpeed) < interval * compass.speedTolerance;
     FlightState& flight = state.flight;
     flight.straight = straight;
     flight.steady = steady;
 
     const float t = fix.fixTime;
-    if (courseChange <= interval * static_cast<double>(g_minCirclingRate.load())) {
-        if (t >= state.lastTurnTime + g_thermalSearchTime.load() && flight.circling)
+    if (courseChange <= interval * static_cast<double>(settings.fix.minCirclingRate)) {
+        if (t >= state.lastTurnTime + settings.fix.thermalSearchTime && flight.circling)
             EndCircling(flight);
         return;
     }
@@ -58,10 +59,11 @@ void TestCircling(const GpsFixRecord& fix, CommitState& state, double courseChan
     }
 }
 
-void UpdateDrift(GpsFixRecord& fix) {
+void UpdateDrift(GpsFixRecord& fix, float minimumWindSpeed) {
     const glide::DriftUpdate update =
         glide::UpdateDrift({fix.trueCourse, fix.groundSpeed, fix.latitude, fix.longitude,
-                            fix.gpsAltitude, fix.fixTime});
+                            fix.gpsAltitude, fix.fixTime},
+                           glide::g_thermalSettings.Get().initCirclesMacCready, minimumWindSpeed);
     if (update.thermalClimb) {
         fix.thermalClimb = *update.thermalClimb;
         fix.valueMask |= value_bit::kThermalClimb;
@@ -78,12 +80,14 @@ void UpdateDrift(GpsFixRecord& fix) {
 
 }  // namespace
 
-void UpdateCircling(GpsFixRecord& fix, CommitState& state, double courseChange) {
+void UpdateCircling(GpsFixRecord& fix, CommitState& state, double courseChange,
+                    const GpsInputSettings& settings) {
     const float t = fix.fixTime;
     if (state.previousFixTime > 0.0F && state.previousFixTime < t)
-        TestCircling(fix, state, courseChange, t - state.previousFixTime);
+        TestCircling(fix, state, courseChange, t - state.previousFixTime, settings);
     state.previousFixTime = t;
-    if (g_mapDriftUpdate.load() || state.flight.circling) UpdateDrift(fix);
+    if (g_mapDriftUpdate.load() || state.flight.circling)
+        UpdateDrift(fix, settings.wind.minimumSpeed);
 }
 
 }  // namespace gps::commit

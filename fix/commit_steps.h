@@ -3,6 +3,7 @@
 
 #include "fix/fix_commit.h"
 #include "gps/gps_fix_record.h"
+#include "gps/settings_values.h"
 
 namespace gps::commit {
 
@@ -42,10 +43,13 @@ struct CommitState {
 float AveragingTime();
 
 // Circling, straight and steady flight from the course change since the
-// averaged course (degrees), and the drift update while circling.
-void UpdateCircling(GpsFixRecord& fix, CommitState& state, double courseChange);
+// averaged course (degrees), and the drift update while circling: the
+// compass limits say what is straight and steady, the fix settings what is
+// circling, the wind's minimum speed what drift is a wind.
+void UpdateCircling(GpsFixRecord& fix, CommitState& state, double courseChange,
+                    const GpsInputSettings& settings);
 
 // The wind by the method chosen, into the record's instrument wind.
-void UpdateWind(GpsFixRecord& fix, CommitState& state);
+void UpdateWind(GpsFixRecord& fix, CommitState& state, const WindSettings& wind);
 
 }  // namespace gps::commit

@@ -15,12 +15,6 @@ namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
-// The wind page's minimum speed ("MinimumSOGstr", knots): below it no wind
-// is taken.
-float MinimumSpeed() {
-    return g_windMinimumSpeed.load();
-}
-
 void TakeWind(GpsFixRecord& fix, const WindRecord& wind) {
     fix.instrumentWind = wind;
     fix.valueMask |= value_bit::kInstrumentWind;
@@ -28,13 +22,14 @@ void TakeWind(GpsFixRecord& fix, const WindRecord& wind) {
 
 // The heading and the ground velocity at two tracks more than the wind
 // page's minimum turn ("MinimumTurn", degrees) apart. The first such fix
-// always qualifies.
-void HeadingMethod(GpsFixRecord& fix, CommitState& state) {
+// always qualifies. Below the wind page's minimum speed ("MinimumSOGstr",
+// knots) this and the other methods take no wind.
+void HeadingMethod(GpsFixRecord& fix, CommitState& state, const WindSettings& settings) {
     if (!state.flight.steady || !CurrentNav()->headingValid || !state.courseValid ||
-        !(fix.groundSpeed > MinimumSpeed())) {
+        !(fix.groundSpeed > settings.minimumSpeed)) {
         return;
     }
-    const double minimumTurn = g_windMinimumTurn.load();
+    const double minimumTurn = settings.minimumTurn;
     const double course = fix.trueCourse;
     if (state.lastSampleCourse < 0.0) state.lastSampleCourse = minimumTurn + 1.0 + course;
     double turn = std::fabs(std::fmod(state.lastSampleCourse - course, 360.0));
@@ -52,10 +47,10 @@ void HeadingMethod(GpsFixRecord& fix, CommitState& state) {
 
 // True airspeed and ground velocity into the estimator, which fits the
 // wind on its own thread once it has enough new samples.
-void AirspeedFit(const GpsFixRecord& fix, const CommitState& state) {
+void AirspeedFit(const GpsFixRecord& fix, const CommitState& state, const WindSettings& settings) {
     const std::shared_ptr<const NavSnapshot> published = CurrentNav();
     if (!published->trueAirspeedValid || !state.courseValid || state.flight.circling ||
-        !(fix.trueAirspeed >= MinimumSpeed())) {
+        !(fix.trueAirspeed >= settings.minimumSpeed)) {
         return;
     }
     glide::WindSample sample;
@@ -77,12 +72,12 @@ void AirspeedFit(const GpsFixRecord& fix, const CommitState& state) {
 
 // The wind is what the air velocity (true heading, true airspeed) lacks of
 // the ground velocity: it points to where the wind comes from.
-void HeadingAirspeed(GpsFixRecord& fix, const CommitState& state) {
+void HeadingAirspeed(GpsFixRecord& fix, const CommitState& state, const WindSettings& settings) {
     const NmeaParserState& parser = g_nmeaState;
     const float airspeed = fix.trueAirspeed;
     const std::shared_ptr<const NavSnapshot> published = CurrentNav();
     if (!state.flight.steady || !published->headingValid || !published->trueAirspeedValid ||
-        !state.courseValid || !(airspeed >= MinimumSpeed())) {
+        !state.courseValid || !(airspeed >= settings.minimumSpeed)) {
         return;
     }
     const float north = airspeed * parser.cosHeading - parser.ground.north;
@@ -98,21 +93,21 @@ void HeadingAirspeed(GpsFixRecord& fix, const CommitState& state) {
 
 }  // namespace
 
-void UpdateWind(GpsFixRecord& fix, CommitState& state) {
-    const WindMethod method = g_windMethod.load();
+void UpdateWind(GpsFixRecord& fix, CommitState& state, const WindSettings& wind) {
+    const WindMethod method = wind.method;
     if (method == WindMethod::kNone ||
-        (fix.sourceMask & static_cast<std::uint32_t>(g_windTriggerMask.load())) == 0) {
+        (fix.sourceMask & static_cast<std::uint32_t>(wind.TriggerMask())) == 0) {
         return;
     }
     switch (method) {
         case WindMethod::kHeading:
-            HeadingMethod(fix, state);
+            HeadingMethod(fix, state, wind);
             break;
         case WindMethod::kAirspeedFit:
-            AirspeedFit(fix, state);
+            AirspeedFit(fix, state, wind);
             break;
         case WindMethod::kHeadingAirspeed:
-            HeadingAirspeed(fix, state);
+            HeadingAirspeed(fix, state, wind);
             break;
         case WindMethod::kNone:
         case WindMethod::kInstrument:  // the instrument sends its own wind

@@ -186,10 +186,11 @@ void InitGpsData() {
     ResetFixRecords();
     ResetNavFix();
     InstallFixEnvironment();
-    SetGpsInputHandlers(DefaultGpsInputHandlers([] { LogAndCommitGpsFix(PendingFix); }));
+    SetGpsInputHandlers(DefaultGpsInputHandlers(
+        [](const GpsInputSettings& settings) { LogAndCommitGpsFix(PendingFix, settings); }));
 }
 
-void CommitGpsFix(GpsFixRecord& pending) {
+void CommitGpsFix(GpsFixRecord& pending, const GpsInputSettings& settings) {
     using namespace commit;
     GpsFixRecord& fix = pending;
     CommitState& state = g_state;
@@ -198,15 +199,15 @@ void CommitGpsFix(GpsFixRecord& pending) {
     AverageInstrumentVario(fix, state);
     if ((fix.sourceMask & kCourseSources) != 0) {
         const double change = UpdateCourse(fix, state);
-        UpdateCircling(fix, state, change);
+        UpdateCircling(fix, state, change, settings);
     }
-    UpdateWind(fix, state);
+    UpdateWind(fix, state, settings.wind);
     HandOver(fix, state.flight);
 }
 
-void LogAndCommitGpsFix(GpsFixRecord& pending) {
+void LogAndCommitGpsFix(GpsFixRecord& pending, const GpsInputSettings& settings) {
     WriteFixRecords(pending);
-    CommitGpsFix(pending);
+    CommitGpsFix(pending, settings);
 }
 
 void ResetFixCommit() {

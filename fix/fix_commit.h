@@ -10,6 +10,7 @@
 
 #include "gps/gps_fix_record.h"
 #include "gps/nmea_parser_state.h"
+#include "gps/settings_values.h"
 
 namespace gps {
 
@@ -42,12 +43,13 @@ void InitGpsData();
 // filled it): derives, copies the values into CurrentFix and ORs the value
 // and source masks into it (so that a commit the thread has not yet
 // published loses nothing), clears the pending masks and sets
-// DataAvailableEvent.
-void CommitGpsFix(GpsFixRecord& pending);
+// DataAvailableEvent. The derivations read `settings`, the copy the reader
+// (or the replay) took for its pass.
+void CommitGpsFix(GpsFixRecord& pending, const GpsInputSettings& settings);
 
 // What the port reader does with every accepted sentence: the flight-log
 // line, then the commit.
-void LogAndCommitGpsFix(GpsFixRecord& pending);
+void LogAndCommitGpsFix(GpsFixRecord& pending, const GpsInputSettings& settings);
 
 // The commit's history back to the load values (start-up, replay, tests).
 void ResetFixCommit();

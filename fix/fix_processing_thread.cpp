@@ -23,10 +23,9 @@ platform::WorkerThread g_fixThread;
 // Takes the committed fix when it brought anything since the last take.
 // With no wind method the instrument wind's bit stays, so that choosing a
 // method later shows the last wind; it alone is nothing new.
-std::optional<Committed> TakeCommittedFix() {
-    const std::uint32_t kept = g_windMethod.load() == WindMethod::kNone
-                                   ? CurrentFix.valueMask & value_bit::kInstrumentWind
-                                   : 0;
+std::optional<Committed> TakeCommittedFix(WindMethod method) {
+    const std::uint32_t kept =
+        method == WindMethod::kNone ? CurrentFix.valueMask & value_bit::kInstrumentWind : 0;
     if ((CurrentFix.valueMask & ~kept) == 0 && CurrentFix.sourceMask == 0) return std::nullopt;
     Committed committed{CurrentFix, g_currentInstruments, g_currentFlight};
     CurrentFix.sourceMask = 0;
@@ -48,19 +47,20 @@ void RunFixProcessing(const std::stop_token& stop) {
 }  // namespace
 
 void FixProcessor::Pass(const std::stop_token& stop) {
+    const FixPassSettings settings{g_fixSettings.Get(), g_windSettings.Get().method};
     std::uint32_t requests = 0;
     std::optional<Committed> committed;
     {
         const platform::CriticalSectionLock lock(FixLock);
         requests = std::exchange(g_nPendingData, 0);
-        committed = TakeCommittedFix();
+        committed = TakeCommittedFix(settings.windMethod);
     }
     if (requests != 0) UpdateWaypointQueueTexts(static_cast<int>(requests) - 1);
     if (!committed) return;
     const std::uint32_t mask =
-        publisher_.Publish(committed->fix, committed->instruments, committed->flight);
+        publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
     if (stop.stop_requested()) return;
-    publisher_.WriteTexts(mask, *CurrentNav(), committed->fix, committed->instruments);
+    publisher_.WriteTexts(mask, *CurrentNav(), committed->fix, committed->instruments, settings);
     if (stop.stop_requested()) return;
     UpdatePositionTexts({mask, committed->fix.sourceMask}, g_bReplayRunning.load());
 }

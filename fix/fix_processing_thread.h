@@ -3,7 +3,8 @@
 // and by redraw requests (SignalNewGpsData), it serves the requests, takes
 // the committed fix under FixLock, publishes it (one NavSnapshot), writes
 // the instrument texts and has the position texts rebuilt. It is the only
-// reader of CurrentFix. Nothing it calls runs under FixLock.
+// reader of CurrentFix. Nothing it calls runs under FixLock. Each pass
+// takes one copy of the settings it reads (FixPassSettings).
 
 #include <cstdint>
 #include <stop_token>

@@ -186,10 +186,12 @@ void PublishFlightState(NavSnapshot& next, const FlightState& flight) {
 }  // namespace
 
 void FixPublisher::CalibrateQnh(NavSnapshot& next, float pressureAltitude) {
+    // The typed correction is taken before the stop is looked at: the page
+    // sets the stop first, so a correction taken here always comes with it,
+    // and no estimate of this pass overwrites it.
+    const float typed = g_typedQnhCorrection.exchange(std::nanf(""));
     if (g_stopAutoQnh.load() != 0) qnh_.counter = 51;
-    if (const float typed = g_typedQnhCorrection.exchange(std::nanf("")); !std::isnan(typed)) {
-        next.autoQnhCorrection = typed;
-    }
+    if (!std::isnan(typed)) next.autoQnhCorrection = typed;
     if (qnh_.counter < 0) {
         ++qnh_.counter;
         return;
@@ -241,7 +243,7 @@ void FixPublisher::PublishPressureAltitude(NavSnapshot& next, const GpsFixRecord
 
 std::uint32_t FixPublisher::Publish(const GpsFixRecord& fix,
                                     const CommittedInstruments& instruments,
-                                    const FlightState& flight) {
+                                    const FlightState& flight, const FixPassSettings& settings) {
     NavSnapshot next = *CurrentNav();
     std::uint32_t mask = fix.valueMask;
     PublishFlightState(next, flight);
@@ -263,7 +265,7 @@ std::uint32_t FixPublisher::Publish(const GpsFixRecord& fix,
         next.temperature = fix.temperature;
         glide::TemperatureText.Set(platform::FormatC(L"%4.0fC", double{fix.temperature}));
     }
-    if (Has(mask, value_bit::kInstrumentWind) && g_windMethod.load() != WindMethod::kNone)
+    if (Has(mask, value_bit::kInstrumentWind) && settings.windMethod != WindMethod::kNone)
         PublishWind(fix);
     if (Has(mask, value_bit::kFixTime)) PublishTime(next, fix);
     if (Has(mask, value_bit::kPosition)) PublishPosition(next, fix);

@@ -8,8 +8,17 @@
 #include "fix/fix_commit.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
+#include "gps/settings_values.h"
 
 namespace gps {
+
+// What one pass of the fix-processing thread reads of the settings, taken
+// once at its start.
+struct FixPassSettings {
+    FixSettings fix;  // the clock texts' offset and form
+    // kNone: a received wind is neither published nor looked for.
+    WindMethod windMethod = WindMethod::kNone;
+};
 
 class FixPublisher {
   public:
@@ -20,11 +29,11 @@ class FixPublisher {
     // published: an indicated airspeed derived from the true one counts as
     // delivered.
     std::uint32_t Publish(const GpsFixRecord& fix, const CommittedInstruments& instruments,
-                          const FlightState& flight);
+                          const FlightState& flight, const FixPassSettings& settings);
 
     // The texts of the values the mask names, from the snapshot published.
     void WriteTexts(std::uint32_t mask, const NavSnapshot& published, const GpsFixRecord& fix,
-                    const CommittedInstruments& instruments);
+                    const CommittedInstruments& instruments, const FixPassSettings& settings);
 
   private:
     // The automatic QNH: the first ten pressure altitudes are skipped, then
@@ -36,7 +45,7 @@ class FixPublisher {
 
     void PublishPressureAltitude(NavSnapshot& next, const GpsFixRecord& fix);
     void CalibrateQnh(NavSnapshot& next, float pressureAltitude);
-    void WriteClockTexts(const NavSnapshot& published, float fixTime);
+    void WriteClockTexts(const NavSnapshot& published, float fixTime, const FixSettings& settings);
 
     QnhCalibration qnh_;
     bool timerRunning_ = false;

@@ -135,8 +135,9 @@ void WriteInstrumentText(const NavSnapshot& published, const GpsFixRecord& fix,
 
 }  // namespace
 
-void FixPublisher::WriteClockTexts(const NavSnapshot& published, float fixTime) {
-    const int offsetSeconds = static_cast<int>(std::lround(g_timeOffset.load() * 3600.0F));
+void FixPublisher::WriteClockTexts(const NavSnapshot& published, float fixTime,
+                                   const FixSettings& settings) {
+    const int offsetSeconds = static_cast<int>(std::lround(settings.timeOffset * 3600.0F));
     const long daySeconds = 86400;
     long seconds = published.hours * 3600L + published.minutes * 60L +
                    static_cast<long>(std::floor(published.seconds)) + offsetSeconds;
@@ -150,7 +151,7 @@ void FixPublisher::WriteClockTexts(const NavSnapshot& published, float fixTime) 
         timerStart_ = fixTime;
     }
     const double elapsed = std::max(0.0F, fixTime - timerStart_);
-    if (g_timeInMinutes.load() == 0) {
+    if (settings.timeInMinutes == 0) {
         glide::FlightTimeText.Set(platform::FormatC(L"%04.2fh", elapsed));
     } else {
         const long minutes = static_cast<long>(elapsed * 60.0);
@@ -160,7 +161,8 @@ void FixPublisher::WriteClockTexts(const NavSnapshot& published, float fixTime) 
 }
 
 void FixPublisher::WriteTexts(std::uint32_t mask, const NavSnapshot& published,
-                              const GpsFixRecord& fix, const CommittedInstruments& instruments) {
+                              const GpsFixRecord& fix, const CommittedInstruments& instruments,
+                              const FixPassSettings& settings) {
     if (HasTextBits(mask, value_bit::kGpsAltitude | value_bit::kPressureAltitude))
         WriteAltitudeTexts(published);
     if (HasTextBits(mask, value_bit::kMacCready)) TakeInstrumentMacCready(published);
@@ -176,7 +178,8 @@ void FixPublisher::WriteTexts(std::uint32_t mask, const NavSnapshot& published,
     if (HasTextBits(mask, value_bit::kHeading) && core::g_togString.load() == 2) {
         glide::TrackText.Set(platform::FormatC(L" %3.0fh ", double{published.magneticHeading}));
     }
-    if (HasTextBits(mask, value_bit::kFixTime)) WriteClockTexts(published, fix.fixTime);
+    if (HasTextBits(mask, value_bit::kFixTime))
+        WriteClockTexts(published, fix.fixTime, settings.fix);
 }
 
 }  // namespace gps

@@ -191,26 +191,33 @@ bool WxFrameServices::ReaderRunning() const { return gps::GpsPortOpen(); }
 void WxFrameServices::DispatchPending() {
     platform::gui::ProcessEventsFor(std::chrono::milliseconds(0));
 }
-void WxFrameServices::OpenPort() { gps::OpenGpsPort(gps::g_gpsPortName.Get()); }
+void WxFrameServices::OpenPort() {
+    gps::OpenGpsPort(gps::g_serialPortSettings.Get().portName);
+}
 void WxFrameServices::Beep() { wxBell(); }
 
 PortDialogValues WxFrameServices::InForce() const {
+    const gps::SerialPortSettings port = gps::g_serialPortSettings.Get();
     PortDialogValues values;
-    values.nmeaCode = gps::g_nmeaCode.load();
-    values.useRxFlag = gps::g_useRxFlag.load();
-    values.port = gps::g_gpsPortName.Get();
-    values.baudRate = static_cast<int>(gps::g_baudRate.load());
+    values.nmeaCode = port.nmeaCode;
+    values.useRxFlag = port.useRxFlag;
+    values.port = port.portName;
+    values.baudRate = static_cast<int>(port.baudRate);
     values.baudText = gps::GpsPortBaudText();
     return values;
 }
 
 void WxFrameServices::SetInForce(const PortDialogValues& values) {
-    gps::g_checkMsgLength = 1;
-    gps::g_useRxFlag = values.useRxFlag;
-    gps::g_nmeaCode = values.nmeaCode;
-    gps::g_baudRate = static_cast<std::uint32_t>(values.baudRate);
+    // One write: the reader's next pass sees the mode, flag, rate and name
+    // together.
+    gps::g_serialPortSettings.Update([&values](gps::SerialPortSettings& s) {
+        s.checkMsgLength = 1;
+        s.useRxFlag = values.useRxFlag;
+        s.nmeaCode = values.nmeaCode;
+        s.baudRate = static_cast<std::uint32_t>(values.baudRate);
+        s.portName = values.port;
+    });
     gps::SetGpsPortBaudText(values.baudText);
-    gps::g_gpsPortName.Set(values.port);
 }
 
 // --- FrameDialogs.
@@ -336,7 +343,9 @@ float WxFrameServices::AlarmZoneMargin() const {
     return map::AlarmZoneOptions::FromRunning().horGuard;
 }
 int WxFrameServices::LogInterval() const { return core::g_logInterval.load(); }
-bool WxFrameServices::TimeInMinutes() const { return gps::g_timeInMinutes.load() != 0; }
+bool WxFrameServices::TimeInMinutes() const {
+    return gps::g_fixSettings.Get().timeInMinutes != 0;
+}
 int WxFrameServices::AltitudeUnit() const { return core::g_unitAlt.load() != 0 ? 1 : 0; }
 double WxFrameServices::SpeedFactor() const { return glide::CurrentSpeedUnit().factor; }
 std::wstring WxFrameServices::SpeedUnitName() const {

@@ -128,7 +128,7 @@ void CGPSposView::StepWindHistory(int step) {
 }
 
 void CGPSposView::AdoptComputedWind() {
-    if (gps::g_windMethod.load() != gps::WindMethod::kNone) return;
+    if (gps::g_windSettings.Get().method != gps::WindMethod::kNone) return;
     // Without a wind method the drift estimate's wind stays in the last
     // committed fix, its bit set; a calm is a wind like any other.
     gps::WindRecord computed;

@@ -98,7 +98,7 @@ void CWindDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
             history_->Append(wxString(entry.line));
         history_->SetFocus();
     }
-    const gps::WindMethod method = gps::g_windMethod.load();
+    const gps::WindMethod method = gps::g_windSettings.Get().method;
     if (wxWindow* reset = FindWindow(kResetHeading)) {
         reset->Enable(method == gps::WindMethod::kHeading ||
                       method == gps::WindMethod::kAirspeedFit);

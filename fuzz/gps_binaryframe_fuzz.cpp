@@ -64,11 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetNmeaEnvironment(&environment);
     PendingFix = GpsFixRecord{};
     ResetNmeaParserState();
-    g_windTriggerMask = -1;
+    // A received wind counts as the instrument's.
+    const GpsInputSettings settings{.wind = {.method = WindMethod::kInstrument}};
     BinaryFrameAssembler assembler;
-    assembler.Push({data, size}, [](const BinaryFrame& frame) {
+    assembler.Push({data, size}, [&settings](const BinaryFrame& frame) {
         CheckFrame(frame);
-        ParseBinaryFrame(frame);
+        ParseBinaryFrame(frame, settings);
         CheckFinite(PendingFix);
     });
     return 0;

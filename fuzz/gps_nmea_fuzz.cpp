@@ -40,25 +40,29 @@ void CheckFinite(const GpsFixRecord& f) {
     Check(f.trueHeading >= 0 && f.trueHeading < 360);
 }
 
-void Configure(std::uint8_t flags) {
+// The parser's state as at load, and the settings the flags choose.
+GpsInputSettings Configure(std::uint8_t flags) {
     static int flarmObject = 0;
     PendingFix = GpsFixRecord{};
     InitGpsFixRecords(nullptr);
     ResetNmeaParserState();
-    g_nmeaCode = flags & 3;
     g_pFlarmObject = (flags & 4) != 0 ? reinterpret_cast<CFLARMobject*>(&flarmObject) : nullptr;
-    g_sirfGga = (flags >> 3) & 1;
     core::g_useGpsVariation = (flags >> 4) & 1;
     core::g_variation = 3.5;
     core::g_geoidSeparation = 0.0F;
-    g_hcHdgTrue = (flags >> 5) & 1;
-    g_windTriggerMask = (flags & 0x40) != 0 ? -1 : 512;
-    g_correction = (flags & 0x80) != 0 ? 12.0F : 0.0F;
+    GpsInputSettings settings;
+    settings.port.nmeaCode = flags & 3;
+    settings.port.sirfGga = (flags >> 3) & 1;
+    settings.compass.hcHdgTrue = (flags >> 5) & 1;
+    settings.compass.correction = (flags & 0x80) != 0 ? 12.0F : 0.0F;
+    // A received wind is the instrument's, or (no method) is not taken.
+    settings.wind.method = (flags & 0x40) != 0 ? WindMethod::kInstrument : WindMethod::kNone;
+    return settings;
 }
 
 // The reader's line: '$' (or '!' stored as '$' and three zero bytes) up to
 // an LF, at most 251 bytes before it.
-void FeedLines(std::span<const std::uint8_t> bytes) {
+void FeedLines(std::span<const std::uint8_t> bytes, const GpsInputSettings& settings) {
     std::vector<char> line;
     bool collecting = false;
     for (const std::uint8_t byte : bytes) {
@@ -76,7 +80,7 @@ void FeedLines(std::span<const std::uint8_t> bytes) {
         collecting = false;
         if (line.size() >= 252) continue;
         line.push_back('\n');
-        HandleNmeaLine(line);
+        HandleNmeaLine(line, settings);
         CheckFinite(PendingFix);
     }
 }
@@ -87,7 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     static const FixedEnvironment environment;
     SetNmeaEnvironment(&environment);
-    Configure(data[0]);
-    FeedLines({data + 1, size - 1});
+    FeedLines({data + 1, size - 1}, Configure(data[0]));
     return 0;
 }

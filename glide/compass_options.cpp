@@ -29,12 +29,13 @@ CompassOptions CompassOptions::FromRunning() {
     CompassOptions o;
     o.speedUnit = UnitIndex(core::g_unitSpeed);
     o.speedFactor = CurrentSpeedUnit().factor;
-    o.speedMaximum = Tenths(gps::g_speedMaximum * o.speedFactor);
-    o.speedMinimum = Tenths(gps::g_speedMinimum * o.speedFactor);
-    o.speedTolerance = Tenths(gps::g_speedTolerance * o.speedFactor / 3600.0F);
-    o.turnTolerance = Tenths(gps::g_turnTolerance / 3600.0F);
-    o.correction = std::floor(gps::g_correction + 0.5F);
-    o.hcHdgTrue = gps::g_hcHdgTrue;
+    const gps::CompassSettings running = gps::g_compassSettings.Get();
+    o.speedMaximum = Tenths(running.speedMaximum * o.speedFactor);
+    o.speedMinimum = Tenths(running.speedMinimum * o.speedFactor);
+    o.speedTolerance = Tenths(running.speedTolerance * o.speedFactor / 3600.0F);
+    o.turnTolerance = Tenths(running.turnTolerance / 3600.0F);
+    o.correction = std::floor(running.correction + 0.5F);
+    o.hcHdgTrue = running.hcHdgTrue;
     return o;
 }
 
@@ -56,35 +57,28 @@ CompassOptions::Range CompassOptions::SpeedToleranceRange() const {
 void CompassOptions::Apply(platform::SettingsStore& store) const {
     // Fields left as shown keep their unrounded running values.
     const CompassOptions shown = FromRunning();
-    auto pick = [](float running, float value, float was, float toRunning) {
-        return value == was ? running : toRunning;
+    gps::CompassSettings s = gps::g_compassSettings.Get();
+    auto pick = [](float& running, float value, float was, float toRunning) {
+        if (value != was) running = toRunning;
     };
-    const float turn = pick(gps::g_turnTolerance, turnTolerance, shown.turnTolerance,
-                            turnTolerance * 3600.0F);
-    const float speedTol = pick(gps::g_speedTolerance, speedTolerance, shown.speedTolerance,
-                                speedTolerance * 3600.0F / speedFactor);
-    const float maximum = pick(gps::g_speedMaximum, speedMaximum, shown.speedMaximum,
-                               speedMaximum / speedFactor);
-    const float minimum = pick(gps::g_speedMinimum, speedMinimum, shown.speedMinimum,
-                               speedMinimum / speedFactor);
-    const float corr = pick(gps::g_correction, correction, shown.correction, correction);
-
-    gps::g_turnTolerance = turn;
-    gps::g_speedTolerance = speedTol;
-    gps::g_speedMaximum = maximum;
-    gps::g_speedMinimum = minimum;
-    gps::g_correction = corr;
-    gps::g_hcHdgTrue = hcHdgTrue;
+    pick(s.turnTolerance, turnTolerance, shown.turnTolerance, turnTolerance * 3600.0F);
+    pick(s.speedTolerance, speedTolerance, shown.speedTolerance,
+         speedTolerance * 3600.0F / speedFactor);
+    pick(s.speedMaximum, speedMaximum, shown.speedMaximum, speedMaximum / speedFactor);
+    pick(s.speedMinimum, speedMinimum, shown.speedMinimum, speedMinimum / speedFactor);
+    pick(s.correction, correction, shown.correction, correction);
+    s.hcHdgTrue = hcHdgTrue;
+    gps::g_compassSettings.Set(s);
     ResetHeadingWind();
 
     auto text = [&store](const char* name, const char* format, float value) {
         store.WriteString(kCompass, name, platform::FormatC(format, static_cast<double>(value)));
     };
-    text("TurnTolerance", "%2.1f", turn / 3600.0F);
-    text("SpeedTolerance", "%3.2f", speedTol / 3600.0F);
-    text("SpeedMaximum", "%2.1f", maximum);
-    text("SpeedMinimum", "%2.1f", minimum);
-    text("Correction", "%2.1f", corr);
+    text("TurnTolerance", "%2.1f", s.turnTolerance / 3600.0F);
+    text("SpeedTolerance", "%3.2f", s.speedTolerance / 3600.0F);
+    text("SpeedMaximum", "%2.1f", s.speedMaximum);
+    text("SpeedMinimum", "%2.1f", s.speedMinimum);
+    text("Correction", "%2.1f", s.correction);
     store.WriteInt(kCompass, "HCHDGtrue", static_cast<std::uint32_t>(hcHdgTrue));
 }
 

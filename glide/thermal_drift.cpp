@@ -7,7 +7,6 @@
 
 #include "core/settings_values.h"
 #include "glide/settings_values.h"
-#include "gps/settings_values.h"
 #include "platform/numbers.h"
 #include "platform/ui_post.h"
 #include "texts/display_texts.h"
@@ -111,7 +110,8 @@ std::optional<float> ThermalClimb(const DriftState& state, const DriftFix& fix) 
 
 // Solves the fit; the drift goes to DriftText and, with enough air speed,
 // becomes the wind.
-std::optional<DriftWind> SolveDrift(DriftState& state, const DriftFix& fix) {
+std::optional<DriftWind> SolveDrift(DriftState& state, const DriftFix& fix,
+                                    float minimumWindSpeed) {
     const auto s = Solve(state.m, state.r);
     if (!s) return std::nullopt;  // the previous text stays
     // The ground speed falls by the wind component along the track: the
@@ -128,14 +128,14 @@ std::optional<DriftWind> SolveDrift(DriftState& state, const DriftFix& fix) {
     const DisplayUnit unit = CurrentSpeedUnit();
     DriftText.Set(platform::FormatC(L"DRFT: %5.1lf%ls %3.0lft", speed * unit.factor,
                                     std::wstring(unit.name).c_str(), direction));
-    if (!((*s)[0] >= gps::g_windMinimumSpeed)) return std::nullopt;
+    if (!((*s)[0] >= minimumWindSpeed)) return std::nullopt;
     return DriftWind{static_cast<float>(x), static_cast<float>(y), static_cast<float>(speed),
                      static_cast<float>(direction), fix.time};
 }
 
 // One more full circle. True when the map should zoom into the thermal.
 bool CompleteCircle(DriftState& state, const DriftFix& fix, int initCirclesMacCready,
-                    DriftUpdate& update) {
+                    float minimumWindSpeed, DriftUpdate& update) {
     const int counter = ++g_circleCounter;
     if (!state.entryRecorded) {
         state.entryRecorded = true;
@@ -147,7 +147,7 @@ bool CompleteCircle(DriftState& state, const DriftFix& fix, int initCirclesMacCr
     const bool zoom = counter == 0 && core::g_autoZoom != 0;
     if (counter >= 0) update.thermalClimb = ThermalClimb(state, fix);
 
-    update.wind = SolveDrift(state, fix);
+    update.wind = SolveDrift(state, fix, minimumWindSpeed);
 
     for (auto& row : state.m) {
         for (float& value : row)
@@ -169,11 +169,7 @@ bool CompleteCircle(DriftState& state, const DriftFix& fix, int initCirclesMacCr
 
 }  // namespace
 
-DriftUpdate UpdateDrift(const DriftFix& fix) {
-    return UpdateDrift(fix, g_thermalSettings.Get().initCirclesMacCready);
-}
-
-DriftUpdate UpdateDrift(const DriftFix& fix, int initCirclesMacCready) {
+DriftUpdate UpdateDrift(const DriftFix& fix, int initCirclesMacCready, float minimumWindSpeed) {
     DriftUpdate update;
     if (!(fix.groundSpeed >= kMinimumGroundSpeed)) return update;
     bool zoom = false;
@@ -192,7 +188,8 @@ DriftUpdate UpdateDrift(const DriftFix& fix, int initCirclesMacCready) {
             counts = state.lastDirection != -1;
             state.lastDirection = 1;
         }
-        if (counts && state.armed) zoom = CompleteCircle(state, fix, initCirclesMacCready, update);
+        if (counts && state.armed)
+            zoom = CompleteCircle(state, fix, initCirclesMacCready, minimumWindSpeed, update);
 
         state.wasBelow = below;
         state.wasAbove = above;

@@ -51,10 +51,10 @@ struct DriftUpdate {
 
 // Per fix while circling (or while the map shows the thermal); nothing
 // happens below 3 kt ground speed. The thermal counts as established after
-// more than initCirclesMacCready ("initCirclesMacCready") counted circles.
-DriftUpdate UpdateDrift(const DriftFix& fix, int initCirclesMacCready);
-// The same with the published thermal settings.
-DriftUpdate UpdateDrift(const DriftFix& fix);
+// more than initCirclesMacCready ("initCirclesMacCready") counted circles. A
+// drift fit whose mean air speed is below minimumWindSpeed (knots, the wind
+// page's "MinimumSOGstr") is shown but not given back as wind.
+DriftUpdate UpdateDrift(const DriftFix& fix, int initCirclesMacCready, float minimumWindSpeed);
 
 // A new thermal, or a reset by the pilot: the reference direction becomes
 // the track, the circle counter its start value (-1 - "InitCircles"), the

@@ -5,7 +5,6 @@
 
 #include "glide/heading_wind.h"
 #include "gps/settings_values.h"
-#include "gps/wind_settings.h"
 #include "platform/numbers.h"
 #include "texts/display_units.h"
 
@@ -23,10 +22,11 @@ float CutToTenths(float knots, float factor) {
 WindOptions WindOptions::FromRunning() {
     WindOptions o;
     o.speedFactor = CurrentSpeedUnit().factor;
-    o.minimumTurn = static_cast<int>(gps::g_windMinimumTurn);
-    o.method = static_cast<int>(gps::g_windMethod.load());
-    o.computeOn = gps::g_windComputeOn;
-    o.minimumSpeed = std::floor(gps::g_windMinimumSpeed * o.speedFactor * 10.0F + 0.5F) / 10.0F;
+    const gps::WindSettings running = gps::g_windSettings.Get();
+    o.minimumTurn = static_cast<int>(running.minimumTurn);
+    o.method = static_cast<int>(running.method);
+    o.computeOn = running.computeOn;
+    o.minimumSpeed = std::floor(running.minimumSpeed * o.speedFactor * 10.0F + 0.5F) / 10.0F;
     return o;
 }
 
@@ -39,26 +39,29 @@ float WindOptions::SpeedMaximum() const {
 }
 
 void WindOptions::Apply(platform::SettingsStore& store) const {
-    float knots = gps::g_windMinimumSpeed;
-    if (minimumSpeed != FromRunning().minimumSpeed) knots = minimumSpeed / speedFactor;
+    gps::WindSettings s = gps::g_windSettings.Get();
+    if (minimumSpeed != FromRunning().minimumSpeed) s.minimumSpeed = minimumSpeed / speedFactor;
 
     store.WriteInt(kWinds, "MinimumTurn", static_cast<std::uint32_t>(minimumTurn));
     store.WriteInt(kWinds, "Method", static_cast<std::uint32_t>(method));
     store.WriteInt(kWinds, "ComputeOn", static_cast<std::uint32_t>(computeOn));
-    store.WriteString(kWinds, "MinimumSOGstr", platform::FormatC("%.1f", static_cast<double>(knots)));
+    store.WriteString(kWinds, "MinimumSOGstr",
+                      platform::FormatC("%.1f", static_cast<double>(s.minimumSpeed)));
 
-    gps::g_windMinimumTurn = static_cast<float>(minimumTurn);
-    gps::g_windMethod = static_cast<gps::WindMethod>(method);
+    s.minimumTurn = static_cast<float>(minimumTurn);
+    s.method = static_cast<gps::WindMethod>(method);
     if (method == 2 || method == 3) ResetHeadingWind();
-    int trigger = computeOn;
+    s.computeOn = computeOn;
     if (method == 5) {
-        trigger = -1;
-    } else if (trigger < 0) {
-        trigger = 0;
+        s.computeOn = -1;
+    } else if (s.computeOn < 0) {
+        s.computeOn = 0;
+    } else if (s.computeOn > 2) {
+        s.computeOn = 0;  // no such trigger: each position, as the loader makes it
+        store.WriteInt(kWinds, "ComputeOn", 0);
     }
-    gps::g_windComputeOn = trigger;
-    gps::g_windMinimumSpeed = knots;
-    gps::ApplyWindComputeOn();
+    // The trigger mask follows from the method and the trigger.
+    gps::g_windSettings.Set(s);
 }
 
 TriggerChoices TriggerChoicesFor(int method, int computeOn) {

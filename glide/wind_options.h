@@ -1,8 +1,8 @@
 #pragma once
 // The wind options page's values ("Settings\Winds") in display units: the
 // minimum turn, the method, what triggers a computation and the minimum
-// ground speed, taken from the running settings and written back, after
-// which the wind-trigger mask is derived afresh. Also which trigger choices
+// ground speed, taken from the running settings and written back as one
+// (the wind-trigger mask follows from them). Also which trigger choices
 // each method allows. Without wx; UI thread only.
 
 #include "platform/settings_store.h"

@@ -1,10 +1,8 @@
 #include "gps/compass_settings.h"
 
-#include <atomic>
 #include <string_view>
 
 #include "core/settings_reader.h"
-#include "gps/settings_values.h"
 
 namespace gps {
 namespace {
@@ -13,7 +11,7 @@ constexpr std::string_view kCompass = "Settings\\Compass";
 
 // Replaces the value by the stored number times factor; a value that is
 // not stored (its default text is empty) keeps what it holds.
-void ReadReal(const core::SettingsReader& reader, std::string_view name, std::atomic<float>& value,
+void ReadReal(const core::SettingsReader& reader, std::string_view name, float& value,
               float factor = 1.0F) {
     constexpr float kNotStored = -1.0e30F;
     const float stored = reader.Float(kCompass, name, "", kNotStored);
@@ -22,14 +20,20 @@ void ReadReal(const core::SettingsReader& reader, std::string_view name, std::at
 
 }  // namespace
 
+CompassSettings ReadCompassSettings(platform::SettingsStore& store, const CompassSettings& held) {
+    const core::SettingsReader reader(store);
+    CompassSettings s = held;
+    ReadReal(reader, "SpeedMaximum", s.speedMaximum);
+    ReadReal(reader, "SpeedMinimum", s.speedMinimum);
+    ReadReal(reader, "SpeedTolerance", s.speedTolerance, 3600.0F);
+    ReadReal(reader, "TurnTolerance", s.turnTolerance, 3600.0F);
+    ReadReal(reader, "Correction", s.correction);
+    s.hcHdgTrue = reader.Int(kCompass, "HCHDGtrue", 1);
+    return s;
+}
+
 void LoadCompassSettings() {
-    const core::SettingsReader reader(platform::AppSettings());
-    ReadReal(reader, "SpeedMaximum", gps::g_speedMaximum);
-    ReadReal(reader, "SpeedMinimum", gps::g_speedMinimum);
-    ReadReal(reader, "SpeedTolerance", gps::g_speedTolerance, 3600.0F);
-    ReadReal(reader, "TurnTolerance", gps::g_turnTolerance, 3600.0F);
-    ReadReal(reader, "Correction", gps::g_correction);
-    gps::g_hcHdgTrue = reader.Int(kCompass, "HCHDGtrue", 1);
+    g_compassSettings.Set(ReadCompassSettings(platform::AppSettings(), g_compassSettings.Get()));
 }
 
 }  // namespace gps

@@ -2,11 +2,18 @@
 // The compass settings ("Settings\Compass"): heading input and the limits
 // of steady, straight flight under which heading samples are used.
 
+#include "gps/settings_values.h"
+#include "platform/settings_store.h"
+
 namespace gps {
 
-// Reads them at start-up into gps/settings_values.h. A value not stored, or
-// stored without a number, keeps its built-in value; the two tolerances are
-// stored per second and held per hour.
+// Reads them from store. A value not stored, or stored without a number,
+// keeps its value in `held`; the two tolerances are stored per second and
+// held per hour.
+CompassSettings ReadCompassSettings(platform::SettingsStore& store,
+                                    const CompassSettings& held = {});
+
+// Start-up: reads the application's store into g_compassSettings.
 void LoadCompassSettings();
 
 }  // namespace gps

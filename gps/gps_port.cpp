@@ -93,7 +93,7 @@ void SetGpsLink(GpsLink link) {
     {
         const platform::CriticalSectionLock lock(GpsPortLock);
         tellDialog = GpsPortDialogOpen();
-        rate = g_baudRate.load();
+        rate = g_serialPortSettings.Get().baudRate;
     }
     if (tellDialog) {
         platform::PostWindowMessage(platform::kGpsPortDialogWindow, platform::WM_APP_PORTSTATUS, 0,
@@ -110,7 +110,7 @@ void ApplyModemLineRule(platform::SerialDevice& device, PortReaderServices& serv
 
 GpsDeviceOpenResult OpenByName(const std::wstring& portName) {
     return (g_opener ? g_opener : OpenGpsDevice)(platform::MapPortName(portName),
-                                                  g_baudRate.load());
+                                                 g_serialPortSettings.Get().baudRate);
 }
 
 void CloseLocked() {
@@ -143,7 +143,7 @@ void StartReader(std::shared_ptr<platform::SerialDevice> device, const std::wstr
     services.SetLoggerToNmeaMode();
     // Every reader starts polling; only clearing the polling flag later
     // makes it wait for events.
-    g_noEventsRS232 = 1;
+    g_serialPortSettings.Update([](SerialPortSettings& s) { s.noEventsRS232 = 1; });
     SetGpsPortPolling(true);
     // A receiver that sends nothing usable starts the baud search 4.5 s on.
     ArmAutoBaud();
@@ -211,10 +211,10 @@ bool SetGpsPortBaud(std::uint32_t rate) {
         const platform::CriticalSectionLock lock(GpsPortLock);
         applied = g_device && g_device->SetBaudRate(rate) == 0;
         if (applied) {
-            g_baudRate = rate;
+            g_serialPortSettings.Update([rate](SerialPortSettings& s) { s.baudRate = rate; });
             g_baudText = std::to_wstring(rate);
         }
-        inForce = g_baudRate.load();
+        inForce = g_serialPortSettings.Get().baudRate;
         tellDialog = GpsPortDialogOpen();
     }
     if (tellDialog) {

@@ -44,8 +44,8 @@ bool OpenGpsPort(std::wstring_view name);
 int CloseGpsPort();
 
 // Runs the open port at rate; on success the rate becomes the configured
-// one (g_baudRate) and the baud text. The port dialog, when open, is told
-// the rate in force either way. False without a port or when the device
+// one (SerialPortSettings::baudRate) and the baud text. The port dialog,
+// when open, is told the rate in force either way. False without a port or when the device
 // refuses the rate.
 bool SetGpsPortBaud(std::uint32_t rate);
 

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "gps/settings_values.h"
+
 namespace gps {
 
 inline constexpr std::size_t kBinaryFrameLength = 45;
@@ -21,6 +23,6 @@ float DecodeFrameAngle(const std::uint8_t* field);
 // instrument's MacCready and wind. Returns 1 when the fix is to be logged
 // and committed; 0 for other subtypes, positions that cannot be, and a
 // position frame that repeats the last one too soon.
-int ParseBinaryFrame(const BinaryFrame& frame);
+int ParseBinaryFrame(const BinaryFrame& frame, const GpsInputSettings& settings);
 
 }  // namespace gps

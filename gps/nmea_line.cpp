@@ -8,7 +8,7 @@
 
 namespace gps {
 
-NmeaLineResult HandleNmeaLine(std::span<char> line) {
+NmeaLineResult HandleNmeaLine(std::span<char> line, const GpsInputSettings& settings) {
     if (line.empty() || line.front() != '$' || line.back() != '\n') return {};
     const SentenceType type = ClassifyNmeaSentence(line);
     if (type == SentenceType::kNone) return {};
@@ -17,7 +17,7 @@ NmeaLineResult HandleNmeaLine(std::span<char> line) {
     if (g_bReplayRunning.load()) return {type, false};
     // The sentence ends where its '*' was.
     const std::string_view sentence(line.data(), NmeaLineEnd(line) - 3);
-    return {type, ParseNmeaSentence(sentence, type) != 0};
+    return {type, ParseNmeaSentence(sentence, type, settings) != 0};
 }
 
 }  // namespace gps

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "gps/nmea_sentence_type.h"
+#include "gps/settings_values.h"
 
 namespace gps {
 
@@ -20,7 +21,7 @@ struct NmeaLineResult {
 // none (a '!'-started line as '$' and three zero bytes). Anything else is
 // dropped. The line is changed in place: its '*' becomes a zero byte. While
 // a replay runs (g_bReplayRunning) a line is only classified, never parsed
-// or accepted.
-NmeaLineResult HandleNmeaLine(std::span<char> line);
+// or accepted. The sentence is parsed with `settings`, the reader pass's copy.
+NmeaLineResult HandleNmeaLine(std::span<char> line, const GpsInputSettings& settings);
 
 }  // namespace gps

@@ -18,10 +18,11 @@ int ParseHeading(ParseContext& context, std::string_view text, SentenceType type
             return 0;
         }
     }
-    const double heading = static_cast<double>(value) + g_correction.load();
+    const CompassSettings& compass = context.settings.compass;
+    const double heading = static_cast<double>(value) + compass.correction;
     const double variation = context.environment.VariationInUse();
     const bool magnetic =
-        type == SentenceType::kHdm || (type == SentenceType::kHdg && g_hcHdgTrue.load() == 0);
+        type == SentenceType::kHdm || (type == SentenceType::kHdg && compass.hcHdgTrue == 0);
     if (magnetic) {
         StoreHeadings(context, heading, heading + variation);
     } else {

@@ -130,7 +130,7 @@ float InstrumentTimeNow(const NmeaEnvironment& environment) {
 }
 
 void TakeInstrumentWind(ParseContext& context, float speed, float direction) {
-    if (g_windTriggerMask.load() != -1) return;
+    if (context.settings.wind.TriggerMask() != kInstrumentWindMask) return;
     const NmeaEnvironment& environment = context.environment;
     if (speed == static_cast<float>(environment.WindSpeed()) &&
         direction == static_cast<float>(environment.WindDirection())) {

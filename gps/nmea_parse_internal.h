@@ -13,6 +13,7 @@
 #include "gps/nmea_environment.h"
 #include "gps/nmea_parser_state.h"
 #include "gps/nmea_sentence_type.h"
+#include "gps/settings_values.h"
 
 namespace gps::nmea_parse {
 
@@ -25,6 +26,7 @@ struct ParseContext {
     GpsFixRecord& fix;
     NmeaParserState& state;
     const NmeaEnvironment& environment;
+    const GpsInputSettings& settings;  // the reader pass's copy
 };
 
 // A position as the wire gives it: degrees and minutes apart, hemisphere

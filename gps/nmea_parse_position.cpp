@@ -79,7 +79,7 @@ int ParseRmc(ParseContext& context, std::string_view text) {
     const int count = ScanRmc(text, f);
     UpdateDate(context.state.date, text, count, f.date);
     if (count < 11) f.speed = 0;
-    if (count < 10 || g_nmeaCode.load() != 0 || f.status != 'A') return 0;
+    if (count < 10 || context.settings.port.nmeaCode != 0 || f.status != 'A') return 0;
 
     double variation = f.variation;
     if (count < 17) {
@@ -168,7 +168,7 @@ bool ScanVtg(std::string_view text, const NmeaEnvironment& environment, VtgField
 }  // namespace
 
 int ParseVtg(ParseContext& context, std::string_view text) {
-    if (g_nmeaCode.load() == 0) return 0;
+    if (context.settings.port.nmeaCode == 0) return 0;
     VtgFields f;
     if (!ScanVtg(text, context.environment, f)) return 0;
     if (!IsLetter(f.trueLetter, 'T') || !IsLetter(f.magneticLetter, 'M') ||
@@ -230,7 +230,7 @@ void StoreGgaAltitude(ParseContext& context, const GgaFields& f, int count) {
         fix.gpsAltitudeValid = 0;
         return;
     }
-    if (g_sirfGga.load() != 0) altitude -= core::g_geoidSeparation.load();
+    if (context.settings.port.sirfGga != 0) altitude -= core::g_geoidSeparation.load();
     fix.gpsAltitudeValid = 1;
     state.ggaAltitudeSeen = 1;
     fix.gpsAltitude = altitude;
@@ -247,7 +247,7 @@ int ParseGga(ParseContext& context, std::string_view text) {
     GgaFields f;
     const int count = ScanGga(text, f);
     if (count < 10) return 0;
-    const int code = g_nmeaCode.load();
+    const int code = context.settings.port.nmeaCode;
     if (code != 2 && !(count > 13 && f.satellites > 2)) {
         context.fix.gpsAltitudeValid = 0;
         return 0;
@@ -264,7 +264,7 @@ int ParseGga(ParseContext& context, std::string_view text) {
 }
 
 int ParseGll(ParseContext& context, std::string_view text) {
-    if (g_nmeaCode.load() != 1) return 0;
+    if (context.settings.port.nmeaCode != 1) return 0;
     WirePosition position;
     WireTime time;
     char status = 0;

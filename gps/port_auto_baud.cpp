@@ -41,7 +41,7 @@ void RequestNextBaudRate() {
 }
 
 bool PollAutoBaud(std::uint32_t now) {
-    if (g_autoBaud.load() == 0 || !g_armed.load()) return false;
+    if (g_serialPortSettings.Get().autoBaud == 0 || !g_armed.load()) return false;
     if (now - g_lastSentenceTick.load() <= kAutoBaudSilenceMs) return false;
     g_armed = false;
     RequestNextBaudRate();

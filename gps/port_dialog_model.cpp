@@ -45,7 +45,13 @@ bool IsControl(wchar_t c) {
 
 void WriteChecksAndGeoid(const GpsPortChecks& checks, std::int32_t geoidFeet) {
     core::g_geoidSeparation = static_cast<float>(geoidFeet);
-    g_sirfGga = checks.sirfGga;
+    int autoBaud = 0;
+    g_serialPortSettings.Update([&checks, &autoBaud](SerialPortSettings& s) {
+        s.sirfGga = checks.sirfGga;
+        s.autoReset = checks.autoReset;
+        s.noEventsRS232 = checks.noEventsRS232;
+        autoBaud = s.autoBaud;
+    });
     core::g_lookAtComErrors = checks.ignoreComErrors == 0 ? 1 : 0;
     platform::SettingsStore& store = platform::AppSettings();
     store.WriteInt(kOptionsNmea, "lookAtComErrors",
@@ -53,19 +59,18 @@ void WriteChecksAndGeoid(const GpsPortChecks& checks, std::int32_t geoidFeet) {
     store.WriteInt(kOptionsNmea, "Sirf_GGA", static_cast<std::uint32_t>(checks.sirfGga));
     store.WriteInt(kOptionsNmea, "GeoidSeparation", static_cast<std::uint32_t>(geoidFeet));
 
-    g_gpsPortAutoReset = checks.autoReset;
-    g_noEventsRS232 = checks.noEventsRS232;
     store.WriteInt(kNmea, "AutoReset", static_cast<std::uint32_t>(checks.autoReset));
-    store.WriteInt(kNmea, "AutoBaud", static_cast<std::uint32_t>(g_autoBaud.load()));
+    store.WriteInt(kNmea, "AutoBaud", static_cast<std::uint32_t>(autoBaud));
     store.WriteInt(kNmea, "noEventsRS232", static_cast<std::uint32_t>(checks.noEventsRS232));
 }
 
 }  // namespace
 
 GpsPortChecks GpsPortChecks::InForce() {
-    return {.sirfGga = g_sirfGga.load(),
-            .autoReset = g_gpsPortAutoReset.load(),
-            .noEventsRS232 = g_noEventsRS232.load(),
+    const SerialPortSettings port = g_serialPortSettings.Get();
+    return {.sirfGga = port.sirfGga,
+            .autoReset = port.autoReset,
+            .noEventsRS232 = port.noEventsRS232,
             .ignoreComErrors = core::g_lookAtComErrors.load() == 0 ? 1 : 0};
 }
 
@@ -124,9 +129,10 @@ std::wstring PortDialogLine(std::string_view received) {
 }
 
 void ApplyAutoResetTick(bool ticked) {
-    g_gpsPortAutoReset = ticked ? 1 : 0;
+    const int autoReset = ticked ? 1 : 0;
+    g_serialPortSettings.Update([autoReset](SerialPortSettings& s) { s.autoReset = autoReset; });
     if (ticked) RestartAutoBaud();
-    g_autoBaud = g_gpsPortAutoReset.load();
+    g_serialPortSettings.Update([autoReset](SerialPortSettings& s) { s.autoBaud = autoReset; });
 }
 
 }  // namespace gps

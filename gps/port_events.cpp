@@ -29,7 +29,7 @@ void SetGpsPortPolling(bool polling) {
 
 void SetGpsPortEventMask() {
     const std::uint32_t receive =
-        g_useRxFlag.load() != 0 ? comm_event::kRxFlag : comm_event::kRxChar;
+        g_serialPortSettings.Get().useRxFlag != 0 ? comm_event::kRxFlag : comm_event::kRxChar;
     g_receiveEvent = receive;
     g_eventMask = comm_event::kLineEvents | receive;
     WakeGpsPortReader();

@@ -33,15 +33,15 @@ GpsInputHandlers g_handlers;
 
 }  // namespace
 
-GpsInputHandlers DefaultGpsInputHandlers(std::function<void()> acceptedFix) {
+GpsInputHandlers DefaultGpsInputHandlers(AcceptedFixStep acceptedFix) {
     return {
-        [acceptedFix](std::span<char> line) {
-            const NmeaLineResult result = HandleNmeaLine(line);
-            if (result.accepted && acceptedFix) acceptedFix();
+        [acceptedFix](std::span<char> line, const GpsInputSettings& settings) {
+            const NmeaLineResult result = HandleNmeaLine(line, settings);
+            if (result.accepted && acceptedFix) acceptedFix(settings);
             return result;
         },
-        [acceptedFix](const BinaryFrame& frame) {
-            if (ParseBinaryFrame(frame) != 0 && acceptedFix) acceptedFix();
+        [acceptedFix](const BinaryFrame& frame, const GpsInputSettings& settings) {
+            if (ParseBinaryFrame(frame, settings) != 0 && acceptedFix) acceptedFix(settings);
         },
     };
 }
@@ -87,12 +87,13 @@ void PortReader::CommThreadProc(std::stop_token stop) {
         const std::optional<PortWork> work = WaitForWork(stop);
         if (!work || stop.stop_requested()) continue;  // stopped, or the port was lost
         if (TakeBaudStepRequest()) StepBaudRate();
+        const GpsInputSettings settings = CurrentGpsInputSettings();
         if (work->status.errors != 0 && core::g_lookAtComErrors.load() != 0 &&
-            HandleErrors(work->status.errors)) {
+            HandleErrors(work->status.errors, settings)) {
             continue;
         }
         if (work->lines) modemLines_.Look(ReadModemLines(), MillisecondsInMinute(), services_);
-        if (work->data) ReadData();
+        if (work->data) ReadData(settings);
     }
 }
 
@@ -201,8 +202,8 @@ void PortReader::StepBaudRate() {
     ArmAutoBaud();
 }
 
-bool PortReader::HandleErrors(std::uint32_t errors) {
-    const int errorClass = errors_.Record(errors, g_autoBaud.load() != 0, services_);
+bool PortReader::HandleErrors(std::uint32_t errors, const GpsInputSettings& settings) {
+    const int errorClass = errors_.Record(errors, settings.port.autoBaud != 0, services_);
     if (errorClass < kFirstPurgedErrorClass) return false;
     OnPort([](platform::SerialDevice& port) {
         port.Purge();
@@ -216,7 +217,7 @@ std::optional<unsigned> PortReader::ReadModemLines() {
         .value_or(std::nullopt);
 }
 
-void PortReader::ReadData() {
+void PortReader::ReadData(const GpsInputSettings& settings) {
     std::size_t count = 0;
     bool tellDialog = false;
     {
@@ -229,22 +230,23 @@ void PortReader::ReadData() {
         platform::PostWindowMessage(platform::kGpsPortDialogWindow, platform::WM_APP_SERIALDATA,
                                     count);
     }
-    if (count > 0) HandleBytes(std::span(chunk_.data(), count));
+    if (count > 0) HandleBytes(std::span(chunk_.data(), count), settings);
 }
 
-void PortReader::HandleBytes(std::span<const std::uint8_t> bytes) {
+void PortReader::HandleBytes(std::span<const std::uint8_t> bytes,
+                             const GpsInputSettings& settings) {
     MarkGpsDataSeen();
     WriteRawData(bytes);
-    if (g_nmeaCode.load() == kBinaryFrameCode) {
+    if (settings.port.nmeaCode == kBinaryFrameCode) {
         // A frame that checks shows the rate is right, as a sentence does.
-        frames_.Push(bytes, [this](const BinaryFrame& frame) {
+        frames_.Push(bytes, [this, &settings](const BinaryFrame& frame) {
             ArmAutoBaud();
-            handlers_.frame(frame);
+            handlers_.frame(frame, settings);
         });
         return;
     }
-    lines_.Push(bytes, [this](std::span<char> line) {
-        if (handlers_.line(line).type != SentenceType::kNone) ArmAutoBaud();
+    lines_.Push(bytes, [this, &settings](std::span<char> line) {
+        if (handlers_.line(line, settings).type != SentenceType::kNone) ArmAutoBaud();
     });
 }
 

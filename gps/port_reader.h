@@ -10,7 +10,9 @@
 // flight log (purging the port after the serious ones), turns modem-line
 // changes into event records, and reads up to 500 bytes: those go to the raw capture and the port dialog, and are
 // cut into sentences (or, with "NMEA_code" 3, binary frames) that are
-// handed on one by one.
+// handed on one by one. Each pass takes one copy of the GPS input settings
+// (CurrentGpsInputSettings), which every step of the pass reads, so a pass
+// never mixes an old and a new setting.
 //
 // A port that hangs up (unplugged; POLLHUP, or EIO, ENXIO or ENODEV on a
 // read) while it is the open port is lost: the link shows "GPS lost"
@@ -36,6 +38,7 @@
 #include "gps/port_line_assembler.h"
 #include "gps/port_modem_lines.h"
 #include "gps/port_services.h"
+#include "gps/settings_values.h"
 #include "platform/serial_device.h"
 
 namespace gps {
@@ -47,16 +50,20 @@ inline constexpr std::chrono::seconds kLostPortRetryInterval{2};
 // What becomes of each complete sentence and each binary frame: "line
 // parsed, logged, committed" as one step.
 struct GpsInputHandlers {
-    // A sentence as the reader cut it ('$' to LF, changed in place). Returns
-    // what it classified as (any type re-arms the baud search).
-    std::function<NmeaLineResult(std::span<char>)> line;
+    // A sentence as the reader cut it ('$' to LF, changed in place), with
+    // the pass's settings. Returns what it classified as (any type re-arms
+    // the baud search).
+    std::function<NmeaLineResult(std::span<char>, const GpsInputSettings&)> line;
     // A binary frame whose checksum holds.
-    std::function<void(const BinaryFrame&)> frame;
+    std::function<void(const BinaryFrame&, const GpsInputSettings&)> frame;
 };
+
+// What is done with a fix the parser accepted, with the pass's settings.
+using AcceptedFixStep = std::function<void(const GpsInputSettings&)>;
 
 // The standard step: classify and parse, then call acceptedFix (the fix
 // log and commit) for each sentence or frame the parser accepted.
-GpsInputHandlers DefaultGpsInputHandlers(std::function<void()> acceptedFix = {});
+GpsInputHandlers DefaultGpsInputHandlers(AcceptedFixStep acceptedFix = {});
 
 // Installs the handlers for every later OpenGpsPort (start-up installs the
 // standard step with the fix commit; tests their own). Empty handlers mean
@@ -106,10 +113,10 @@ class PortReader {
     void RetryLostPort();
     void StepBaudRate();
     // True when the error ends the pass (the port was purged).
-    bool HandleErrors(std::uint32_t errors);
+    bool HandleErrors(std::uint32_t errors, const GpsInputSettings& settings);
     std::optional<unsigned> ReadModemLines();
-    void ReadData();
-    void HandleBytes(std::span<const std::uint8_t> bytes);
+    void ReadData(const GpsInputSettings& settings);
+    void HandleBytes(std::span<const std::uint8_t> bytes, const GpsInputSettings& settings);
 
     std::weak_ptr<platform::SerialDevice> device_;
     const std::shared_ptr<const platform::WakeEvent> wake_ =

@@ -1,65 +1,70 @@
 #pragma once
-// Settings of the GPS input: the serial port ("NMEA"), the sentence options
-// ("Options\NMEA") and the fix-processing thread's own values. The port
-// reader and the fix-processing thread read them while the user interface
-// rewrites them, hence the atomics. The initial values are the built-in
-// defaults. Units, variation, logging and geoid values that other
-// subsystems share are in core/settings_values.h.
+// Settings of the GPS input, one struct per subject: the serial port
+// ("NMEA", with the sentence option of "Options\NMEA"), the fix processing,
+// the compass ("Settings\Compass") and the wind ("Settings\Winds"). The
+// member initialisers are the built-in defaults; each member's comment names
+// the stored value. Each struct is published as one core::SharedValue: the
+// pages replace or Update it, and the port reader and the fix-processing
+// thread take one copy per pass, so a pass never mixes two writes. The port
+// settings are also written off the UI thread (the baud search), so every
+// change after start-up goes through Update; the others are written on the
+// UI thread only (the loader and the option pages). Units, variation,
+// logging and geoid values that other subsystems share are in
+// core/settings_values.h.
 
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "core/settings_values.h"
+#include "core/shared_value.h"
 
 namespace gps {
 
 // --- Serial port ("NMEA").
-inline core::SharedText g_gpsPortName{L"COM1:"};     // "Port"
-inline std::atomic<std::uint32_t> g_baudRate{4800};  // "Baud_RateStr" / "Baud_Rate"
-inline std::atomic<int> g_gpsPortAutoReset{0};       // "AutoReset": receiver auto-reset
-inline std::atomic<int> g_autoBaud{0};               // "AutoBaud"
-inline std::atomic<int> g_noEventsRS232{0};          // "noEventsRS232"
-inline std::atomic<int> g_nmeaCode{0};               // "NMEA_code": input mode 0..3
-inline std::atomic<int> g_checkMsgLength{1};         // "CheckMsgLength"
-inline std::atomic<int> g_useRxFlag{0};              // "UseRxFlag"
-
-// --- Sentences ("Options\NMEA").
-inline std::atomic<int> g_sirfGga{0};  // "Sirf_GGA"
+struct SerialPortSettings {
+    std::wstring portName{L"COM1:"};  // "Port"
+    // "Baud_RateStr" / "Baud_Rate"; the automatic baud search changes it
+    // too.
+    std::uint32_t baudRate = 4800;
+    int autoReset = 0;       // "AutoReset": receiver auto-reset
+    int autoBaud = 0;        // "AutoBaud": follows "AutoReset"
+    int noEventsRS232 = 0;   // "noEventsRS232": set again whenever a reader starts
+    int nmeaCode = 0;        // "NMEA_code": input mode 0..3
+    int checkMsgLength = 1;  // "CheckMsgLength"
+    int useRxFlag = 0;       // "UseRxFlag"
+    // "Sirf_GGA" ("Options\NMEA"): GGA altitudes are above the ellipsoid.
+    int sirfGga = 0;
+};
+inline core::SharedValue<SerialPortSettings> g_serialPortSettings;
 
 // --- Fix processing.
-// The QNH the pilot set on the alarm-zone page, inches of mercury (not
-// stored; standard pressure at start).
-inline std::atomic<float> g_qnhInches{29.92F};
-// Set once the pilot starts typing a QNH: the fix thread's automatic QNH
-// estimate stops for the rest of the run, so it never overwrites the typed
-// one.
-inline std::atomic<int> g_stopAutoQnh{0};
-// The pressure-altitude correction of a typed QNH, feet, waiting for the fix
-// thread to take it over (which alone writes the published correction);
-// NaN when none waits.
-inline std::atomic<float> g_typedQnhCorrection{std::numeric_limits<float>::quiet_NaN()};
-inline std::atomic<float> g_timeOffset{0.0F};  // "TimeOffset" + "TimeOffset1" / 10, hours
-inline std::atomic<int> g_timeInMinutes{0};    // "timeInMinutes": flight time as h and min
-// "MinCirclingRate": turn rate that starts circling, degrees per hour.
-inline std::atomic<float> g_minCirclingRate{8.0F * 3600.0F};
-// "thermalSearchTime": straighter flight that ends circling, hours.
-inline std::atomic<float> g_thermalSearchTime{11.0F / 3600.0F};
+struct FixSettings {
+    float timeOffset = 0.0F;  // "TimeOffset" + "TimeOffset1" / 10, hours
+    int timeInMinutes = 0;    // "timeInMinutes": flight time as h and min
+    // "MinCirclingRate": turn rate that starts circling, degrees per hour.
+    float minCirclingRate = 8.0F * 3600.0F;
+    // "thermalSearchTime": straighter flight that ends circling, hours.
+    float thermalSearchTime = 11.0F / 3600.0F;
+};
+inline core::SharedValue<FixSettings> g_fixSettings;
 
 // --- Compass ("Settings\Compass"): heading input and the limits of steady,
 // straight flight under which heading samples are used. Rates are per hour,
 // because fix times are in hours.
-// "TurnTolerance": course change of straight flight, degrees per hour.
-inline std::atomic<float> g_turnTolerance{3.0F * 3600.0F};
-// "SpeedTolerance": speed change of steady flight, knots per hour.
-inline std::atomic<float> g_speedTolerance{3.0F * 3600.0F};
-// "SpeedMinimum" / "SpeedMaximum": steady flight lies between them, knots.
-inline std::atomic<float> g_speedMinimum{40.0F};
-inline std::atomic<float> g_speedMaximum{85.0F};
-// "Correction": degrees added to every received heading.
-inline std::atomic<float> g_correction{0.0F};
-// "HCHDGtrue": HDG sentences carry the true heading.
-inline std::atomic<int> g_hcHdgTrue{1};
+struct CompassSettings {
+    // "TurnTolerance": course change of straight flight, degrees per hour.
+    float turnTolerance = 3.0F * 3600.0F;
+    // "SpeedTolerance": speed change of steady flight, knots per hour.
+    float speedTolerance = 3.0F * 3600.0F;
+    // "SpeedMinimum" / "SpeedMaximum": steady flight lies between them, knots.
+    float speedMinimum = 40.0F;
+    float speedMaximum = 85.0F;
+    float correction = 0.0F;  // "Correction": degrees added to every received heading
+    int hcHdgTrue = 1;        // "HCHDGtrue": HDG sentences carry the true heading
+};
+inline core::SharedValue<CompassSettings> g_compassSettings;
 
 // --- Wind ("Settings\Winds").
 // "Method": how the wind is found (index of the wind page's choices).
@@ -70,17 +75,68 @@ enum class WindMethod : int {
     kHeadingAirspeed = 4,  // heading, true airspeed and ground velocity
     kInstrument = 5,       // the instrument's own wind
 };
-inline std::atomic<WindMethod> g_windMethod{WindMethod::kNone};
-// "ComputeOn": which arrival triggers a wind computation (-1, 0, 1, 2).
-inline std::atomic<int> g_windComputeOn{1};
-// "MinimumTurn": degrees of turn between the tracks of the heading method.
-inline std::atomic<float> g_windMinimumTurn{20.0F};
-// "MinimumSOGstr" (knots): a drift fit whose mean air speed is lower is
-// shown but not used as wind.
-inline std::atomic<float> g_windMinimumSpeed{10.0F};
-// The wind-trigger mask derived from "Method" and "ComputeOn": -1 takes the
-// wind from the instrument; otherwise the value-mask bits whose arrival
-// starts a wind computation.
-inline std::atomic<int> g_windTriggerMask{512};
+
+// The wind-trigger mask that takes the wind from the instrument.
+inline constexpr int kInstrumentWindMask = -1;
+
+struct WindSettings {
+    WindMethod method = WindMethod::kNone;  // "Method"
+    // "ComputeOn": which arrival triggers a wind computation (-1, 0, 1, 2).
+    int computeOn = 1;
+    // "MinimumTurn": degrees of turn between the tracks of the heading method.
+    float minimumTurn = 20.0F;
+    // "MinimumSOGstr" (knots): a drift fit whose mean air speed is lower is
+    // shown but not used as wind.
+    float minimumSpeed = 10.0F;
+
+    // The wind-trigger mask from the method and ComputeOn:
+    // kInstrumentWindMask for the instrument's own wind (method 5, or
+    // ComputeOn -1); otherwise the value-mask bits whose arrival starts a
+    // wind computation: each position (ComputeOn 0, and any value out of
+    // range), each heading (1), each airspeed (2).
+    int TriggerMask() const {
+        if (method == WindMethod::kInstrument) return kInstrumentWindMask;
+        switch (computeOn) {
+            case -1:
+                return kInstrumentWindMask;
+            case 1:
+                return 512;
+            case 2:
+                return 256;
+            default:
+                return 3;
+        }
+    }
+};
+inline core::SharedValue<WindSettings> g_windSettings;
+
+// What the port reader's thread works with, taken once per pass: the
+// parser, the fix log and the commit all read this copy.
+struct GpsInputSettings {
+    SerialPortSettings port{};
+    FixSettings fix{};
+    CompassSettings compass{};
+    WindSettings wind{};
+};
+inline GpsInputSettings CurrentGpsInputSettings() {
+    return {g_serialPortSettings.Get(), g_fixSettings.Get(), g_compassSettings.Get(),
+            g_windSettings.Get()};
+}
+
+// --- QNH hand-over (run-time state, not stored). The alarm-zone page
+// writes, the fix-processing thread reads; each is a single word, and the
+// page stores g_stopAutoQnh before g_typedQnhCorrection, so a thread that
+// took a typed correction also sees the stop.
+// The QNH the pilot set on the alarm-zone page, inches of mercury (standard
+// pressure at start).
+inline std::atomic<float> g_qnhInches{29.92F};
+// Set once the pilot starts typing a QNH: the fix thread's automatic QNH
+// estimate stops for the rest of the run, so it never overwrites the typed
+// one.
+inline std::atomic<int> g_stopAutoQnh{0};
+// The pressure-altitude correction of a typed QNH, feet, waiting for the fix
+// thread to take it over (which alone writes the published correction);
+// NaN when none waits.
+inline std::atomic<float> g_typedQnhCorrection{std::numeric_limits<float>::quiet_NaN()};
 
 }  // namespace gps

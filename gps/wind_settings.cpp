@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "core/settings_reader.h"
-#include "gps/settings_values.h"
 
 namespace gps {
 namespace {
@@ -13,46 +12,30 @@ constexpr std::string_view kWinds = "Settings\\Winds";
 
 }  // namespace
 
-void LoadWindSettings() {
-    const core::SettingsReader reader(platform::AppSettings());
+WindSettings ReadWindSettings(platform::SettingsStore& store, const WindSettings& held) {
+    const core::SettingsReader reader(store);
+    WindSettings s = held;
     // The speed is stored as text; older settings held it as an integer.
     constexpr float kNotStored = -1.0e30F;
     const float speed = reader.Float(kWinds, "MinimumSOGstr", "", kNotStored);
-    gps::g_windMinimumSpeed =
-        speed != kNotStored
-            ? speed
-            : static_cast<float>(reader.Int(kWinds, "MinimumSOG",
-                                            static_cast<int>(gps::g_windMinimumSpeed.load())));
-    const int turn = reader.Int(kWinds, "MinimumTurn", static_cast<int>(gps::g_windMinimumTurn));
-    gps::g_windMinimumTurn = static_cast<float>(std::clamp(turn, 5, 90));
-    gps::g_windMethod = static_cast<gps::WindMethod>(reader.Int(kWinds, "Method", 1));
-    gps::g_windComputeOn = reader.Int(kWinds, "ComputeOn", 1);
-    ApplyWindComputeOn();
+    s.minimumSpeed = speed != kNotStored
+                         ? speed
+                         : static_cast<float>(
+                               reader.Int(kWinds, "MinimumSOG", static_cast<int>(s.minimumSpeed)));
+    const int turn = reader.Int(kWinds, "MinimumTurn", static_cast<int>(s.minimumTurn));
+    s.minimumTurn = static_cast<float>(std::clamp(turn, 5, 90));
+    s.method = static_cast<WindMethod>(reader.Int(kWinds, "Method", 1));
+    s.computeOn = reader.Int(kWinds, "ComputeOn", 1);
+    // The instrument's own wind ignores ComputeOn, which then stays as stored.
+    if (s.method != WindMethod::kInstrument && (s.computeOn < -1 || s.computeOn > 2)) {
+        s.computeOn = 0;
+        store.WriteInt(kWinds, "ComputeOn", 0);
+    }
+    return s;
 }
 
-void ApplyWindComputeOn() {
-    if (gps::g_windMethod == gps::WindMethod::kInstrument) {
-        gps::g_windTriggerMask = -1;
-        return;
-    }
-    switch (gps::g_windComputeOn) {
-        case -1:
-            gps::g_windTriggerMask = -1;
-            return;
-        case 0:
-            gps::g_windTriggerMask = 3;
-            return;
-        case 1:
-            gps::g_windTriggerMask = 512;
-            return;
-        case 2:
-            gps::g_windTriggerMask = 256;
-            return;
-        default:
-            gps::g_windComputeOn = 0;
-            platform::AppSettings().WriteInt(kWinds, "ComputeOn", 0);
-            gps::g_windTriggerMask = 3;
-    }
+void LoadWindSettings() {
+    g_windSettings.Set(ReadWindSettings(platform::AppSettings(), g_windSettings.Get()));
 }
 
 }  // namespace gps

@@ -1,15 +1,19 @@
 #pragma once
 // The wind settings ("Settings\Winds"): how and when the wind is estimated.
+// The wind-trigger mask is not stored: WindSettings::TriggerMask derives it.
+
+#include "gps/settings_values.h"
+#include "platform/settings_store.h"
 
 namespace gps {
 
-// Reads them at start-up, then derives the wind-trigger mask.
-void LoadWindSettings();
+// Reads them from store; a value not stored keeps its value in `held`.
+// "MinimumSOGstr" is read as text, or else the older integer "MinimumSOG";
+// "MinimumTurn" is held to 5..90. Unless the method is the instrument's
+// own wind, a "ComputeOn" other than -1..2 becomes 0 and is written back.
+WindSettings ReadWindSettings(platform::SettingsStore& store, const WindSettings& held = {});
 
-// The wind-trigger mask from "Method" and "ComputeOn": the instrument's own
-// wind (-1) for method 5; otherwise by ComputeOn: -1 none, 0 each position
-// (3), 1 each heading (512), 2 each airspeed (256). Any other ComputeOn is
-// set to 0 and written back.
-void ApplyWindComputeOn();
+// Start-up: reads the application's store into g_windSettings.
+void LoadWindSettings();
 
 }  // namespace gps

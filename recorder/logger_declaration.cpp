@@ -130,9 +130,10 @@ std::optional<bool> DeclareToBoundLogger(const nav::CTask& declared) {
         return std::nullopt;
     const int type = LoggerType();
     const bool portStaysOpen = (type & 0xFF) == kKindWithPortOpen;
-    const std::wstring portName = gps::g_gpsPortName.Get();
-    const auto rate = static_cast<std::int32_t>(portStaysOpen ? g_loggerBundleRevision.load()
-                                                              : gps::g_baudRate.load());
+    const gps::SerialPortSettings port = gps::g_serialPortSettings.Get();
+    const std::wstring& portName = port.portName;
+    const auto rate =
+        static_cast<std::int32_t>(portStaysOpen ? g_loggerBundleRevision.load() : port.baudRate);
     // The logger talks on the GPS port itself; the reader must be gone.
     if (!portStaysOpen) gps::CloseGpsPort();
     LoggerCall call(declared, type, LoggerPortNumber(portName), rate);

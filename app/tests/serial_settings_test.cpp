@@ -19,11 +19,6 @@ struct StoredNumber {
 
 class SerialSettings : public ::testing::Test {
   protected:
-    void SetUp() override {
-        gps::g_gpsPortAutoReset = 0;
-        gps::g_autoBaud = 0;
-        gps::g_noEventsRS232 = 0;
-    }
     platform::SettingsStore store_{std::filesystem::path()};
 };
 
@@ -43,8 +38,7 @@ TEST_F(SerialSettings, BaudRateFromTextOrNumberWithinRange) {
         platform::SettingsStore store{std::filesystem::path()};
         if (c.text) store.WriteString(kNmea, "Baud_RateStr", std::string_view(c.text));
         if (c.number != 0) store.WriteInt(kNmea, "Baud_Rate", c.number);
-        app::LoadSerialSettings(store);
-        EXPECT_EQ(gps::g_baudRate.load(), c.rate);
+        EXPECT_EQ(app::ReadSerialSettings(store).baudRate, c.rate);
         EXPECT_EQ(store.GetString(kNmea, "Baud_RateStr", std::string_view()),
                   std::to_string(c.rate));
     }
@@ -60,23 +54,26 @@ TEST_F(SerialSettings, ModeFlagsFollowTheirRules) {
         store_.WriteInt(kNmea, s.name, s.value);
     }
     store_.WriteString(kNmea, "Port", std::string_view("/dev/ttyUSB0"));
-    app::LoadSerialSettings(store_);
-    EXPECT_EQ(gps::g_nmeaCode.load(), 3);
-    EXPECT_EQ(gps::g_useRxFlag.load(), 0);       // not with the binary frames
-    EXPECT_EQ(gps::g_checkMsgLength.load(), 1);  // always checked
-    EXPECT_EQ(gps::g_gpsPortAutoReset.load(), 1);
-    EXPECT_EQ(gps::g_autoBaud.load(), 1);  // follows "AutoReset"
-    EXPECT_EQ(gps::g_noEventsRS232.load(), 1);
-    EXPECT_EQ(gps::g_gpsPortName.Get(), L"/dev/ttyUSB0");
+    gps::SerialPortSettings held;
+    held.sirfGga = 1;  // not a value of "NMEA": kept
+    const gps::SerialPortSettings s = app::ReadSerialSettings(store_, held);
+    EXPECT_EQ(s.nmeaCode, 3);
+    EXPECT_EQ(s.useRxFlag, 0);       // not with the binary frames
+    EXPECT_EQ(s.checkMsgLength, 1);  // always checked
+    EXPECT_EQ(s.autoReset, 1);
+    EXPECT_EQ(s.autoBaud, 1);  // follows "AutoReset"
+    EXPECT_EQ(s.noEventsRS232, 1);
+    EXPECT_EQ(s.portName, L"/dev/ttyUSB0");
+    EXPECT_EQ(s.sirfGga, 1);
 }
 
 TEST_F(SerialSettings, UnknownInputModeBecomesZeroAndKeepsRxFlag) {
     store_.WriteInt(kNmea, "NMEA_code", 7);
     store_.WriteInt(kNmea, "UseRxFlag", 1);
-    app::LoadSerialSettings(store_);
-    EXPECT_EQ(gps::g_nmeaCode.load(), 0);
-    EXPECT_EQ(gps::g_useRxFlag.load(), 1);
-    EXPECT_EQ(gps::g_gpsPortName.Get(), L"COM1:");
+    const gps::SerialPortSettings s = app::ReadSerialSettings(store_);
+    EXPECT_EQ(s.nmeaCode, 0);
+    EXPECT_EQ(s.useRxFlag, 1);
+    EXPECT_EQ(s.portName, L"COM1:");
 }
 
 }  // namespace

@@ -243,8 +243,7 @@ TEST_F(FixCommitTest, WindFromHeadingAndAirspeed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.direction);
         StartFromLoad();
-        g_windMethod = WindMethod::kHeadingAirspeed;
-        g_hcHdgTrue = 1;
+        SetWindMethod(WindMethod::kHeadingAirspeed);  // HDT and HDG both true
         for (int second = 0; second < 4; ++second) {
             Receive(Sentence("HCHDT,0.0,T"));
             Receive(Sentence(std::string("PTAS1,,,,") + c.airspeed));
@@ -288,6 +287,32 @@ TEST_F(FixCommitTest, WindCorrectionAngle) {
     core::g_windCorrection = 0;
     FeedAndPublish("GPRMC,120001,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
     EXPECT_FLOAT_EQ(CurrentNav()->windCorrectionAngle, 0.0F);
+}
+
+// The clock texts take the offset and the flight-time form of the pass's
+// settings: a change on the page shows from the next pass on.
+TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
+    struct Case {
+        FixSettings settings;
+        const wchar_t* time;
+        const wchar_t* flightTime;
+    };
+    const Case cases[] = {
+        {{}, L"12:30'00\" UTC", L"0.50h"},
+        {{.timeOffset = -3.5F, .timeInMinutes = 1}, L" 9:00'00\" LCL", L" 0h30"},
+        {{.timeOffset = 13.0F}, L" 1:30'00\" LCL", L"0.50h"},  // past midnight
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
+        FixProcessor fresh;  // its flight timer starts at its first fix
+        g_fixSettings.Set(c.settings);
+        Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
+        fresh.Pass();
+        Feed("GPRMC,123000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
+        fresh.Pass();
+        EXPECT_EQ(glide::TimeText.Get(), c.time);
+        EXPECT_EQ(glide::FlightTimeText.Get(), c.flightTime);
+    }
 }
 
 // The automatic QNH: ten pressure altitudes skipped, then the difference to

@@ -116,14 +116,17 @@ inline FlightScript MidnightFlight() {
 }
 
 // The parser, the commit, the log records and the published values as at
-// program load; no flight log open, no wind method, recording posts.
+// program load; the built-in settings, except that no wind method is chosen
+// and a received wind counts as the instrument's (ComputeOn -1); no flight
+// log open, recording posts.
 inline void StartFromLoad() {
     PendingFix = GpsFixRecord{};
     CurrentFix = GpsFixRecord{};
     ResetNmeaParserState();
-    g_nmeaCode = 0;
-    g_windTriggerMask = -1;
-    g_windMethod = WindMethod::kNone;
+    g_serialPortSettings.Set({});
+    g_fixSettings.Set({});
+    g_compassSettings.Set({});
+    g_windSettings.Set({.computeOn = -1});
     g_mapDriftUpdate = false;
     g_bReplayRunning = false;
     core::g_windCorrection = 0;
@@ -145,10 +148,16 @@ inline void StartFromLoad() {
     DataAvailableEvent.Reset();
 }
 
-// The reader's step for one received line.
+// The wind method the commit and the fix-processing thread take next.
+inline void SetWindMethod(WindMethod method) {
+    g_windSettings.Update([method](WindSettings& s) { s.method = method; });
+}
+
+// The reader's step for one received line, with the settings in force.
 inline bool Receive(std::string line) {
-    if (!HandleNmeaLine(line).accepted) return false;
-    LogAndCommitGpsFix(PendingFix);
+    const GpsInputSettings settings = CurrentGpsInputSettings();
+    if (!HandleNmeaLine(line, settings).accepted) return false;
+    LogAndCommitGpsFix(PendingFix, settings);
     return true;
 }
 

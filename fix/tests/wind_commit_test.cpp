@@ -123,7 +123,7 @@ class WindCommitTest : public ::testing::Test {
         glide::ClearWindHistory();
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
-        g_windTriggerMask = 3;  // each position
+        g_windSettings.Update([](WindSettings& s) { s.computeOn = 0; });  // each position
         ASSERT_TRUE(StartFixProcessing());
     }
     void TearDown() override {
@@ -134,7 +134,7 @@ class WindCommitTest : public ::testing::Test {
         glide::ResetHeadingWind();
         glide::ClearWindHistory();
         glide::SetCurrentWind({});
-        g_windMethod = WindMethod::kNone;
+        g_windSettings.Set({});
     }
 
     // Feeds the seconds as the reader would, one published fix at a time.
@@ -167,7 +167,7 @@ class WindCommitInKnownWind : public WindCommitTest,
 
 TEST_P(WindCommitInKnownWind, TheAirspeedFitFindsTheWind) {
     const KnownWind wind = GetParam();
-    g_windMethod = WindMethod::kAirspeedFit;
+    SetWindMethod(WindMethod::kAirspeedFit);
     Fly(LegsAndCircles(wind).Seconds());
     const std::vector<glide::Wind> accepted = HandleEstimates();
     ASSERT_FALSE(accepted.empty());
@@ -178,7 +178,7 @@ TEST_P(WindCommitInKnownWind, TheAirspeedFitFindsTheWind) {
 
 TEST_P(WindCommitInKnownWind, TheHeadingMethodFindsTheWind) {
     const KnownWind wind = GetParam();
-    g_windMethod = WindMethod::kHeading;
+    SetWindMethod(WindMethod::kHeading);
     // The position page steps through the history while the fix thread
     // adds to it.
     std::atomic<bool> flying{true};
@@ -240,7 +240,7 @@ std::vector<Second> FlightLogSeconds(const std::filesystem::path& file) {
 TEST_F(WindCommitTest, ARealFlightsAirspeedsGiveSteadyEstimates) {
     const auto file = TestData("igc/0asljd01.igc");
     if (!file) GTEST_SKIP() << "the shared test data is not beside the checkout";
-    g_windMethod = WindMethod::kAirspeedFit;
+    SetWindMethod(WindMethod::kAirspeedFit);
     const std::vector<Second> seconds = FlightLogSeconds(*file);
     ASSERT_GT(seconds.size(), 3000U);
     Fly(seconds);
@@ -276,7 +276,7 @@ TEST_F(WindCommitTest, ACaptureWithoutAirspeedOrHeadingGivesNoWind) {
     const auto file = TestData("nmea/flarm-capture.nmea");
     if (!file) GTEST_SKIP() << "the shared test data is not beside the checkout";
     for (const WindMethod method : {WindMethod::kAirspeedFit, WindMethod::kHeading}) {
-        g_windMethod = method;
+        SetWindMethod(method);
         std::ifstream in(*file);
         for (std::string line; std::getline(in, line);) {
             if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -2,6 +2,7 @@
 
 #include <wx/combobox.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ void CFLARMoptions::OnInitDialog() {
         std::vector<std::wstring> items;
         for (unsigned i = 0; i < combo->GetCount(); ++i)
             items.push_back(combo->GetString(i).ToStdWstring());
-        combo->SetSelection(recorder::FlarmBaudItemFor(items, gps::g_baudRate.load()));
+        const std::uint32_t rate = gps::g_serialPortSettings.Get().baudRate;
+        combo->SetSelection(recorder::FlarmBaudItemFor(items, rate));
     }
 }
 

@@ -33,7 +33,8 @@ MiscOptions MiscOptions::FromRunning() {
     MiscOptions o;
     o.decimalMinutes = core::g_decimalMinutes;
     o.useUtm = core::g_useUtm;
-    o.timeOffset = gps::g_timeOffset;
+    const gps::FixSettings fix = gps::g_fixSettings.Get();
+    o.timeOffset = fix.timeOffset;
     o.earthRadius = core::g_earthRadius;
     o.useGpsVariation = core::g_useGpsVariation;
     o.variation = core::g_variation;
@@ -45,7 +46,7 @@ MiscOptions MiscOptions::FromRunning() {
                                  : static_cast<int>(feet + 0.5F);
     o.maxNumDestinations = nav::g_maxNumDestinations;
     o.queueFifo = nav::g_queueFifo;
-    o.timeInMinutes = gps::g_timeInMinutes;
+    o.timeInMinutes = fix.timeInMinutes;
     return o;
 }
 
@@ -60,7 +61,6 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
     }
     const StoredTimeOffset offset = SplitTimeOffset(timeOffset);
 
-    gps::g_timeInMinutes = timeInMinutes;
     nav::g_queueFifo = queueFifo;
     nav::g_maxNumDestinations = maxNumDestinations;
     glide::g_glideSettings.Update([feet](glide::GlideSettings& s) {
@@ -68,7 +68,10 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
         s.groundClearAltitude = feet / 2.0F;
     });
     recorder::g_fileReplayInterval = fileReplayInterval;
-    gps::g_timeOffset = static_cast<float>(offset.hours) + static_cast<float>(offset.tenths) / 10.0F;
+    gps::g_fixSettings.Update([this, &offset](gps::FixSettings& s) {
+        s.timeInMinutes = timeInMinutes;
+        s.timeOffset = static_cast<float>(offset.hours) + static_cast<float>(offset.tenths) / 10.0F;
+    });
     core::g_useGpsVariation = useGpsVariation;
     core::g_useUtm = useUtm;
     core::g_decimalMinutes = decimalMinutes;

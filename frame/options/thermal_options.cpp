@@ -40,11 +40,12 @@ ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views) {
     const float metres = view.zoomedRadiusMetres;
     o.zoomedRadius = static_cast<int>(std::lround(o.metres ? metres : metres * kFeetPerMetre));
     o.initCircles = core::g_initCircles;
-    o.minCirclingRate = CirclingRateShown(gps::g_minCirclingRate);
+    const gps::FixSettings fix = gps::g_fixSettings.Get();
+    o.minCirclingRate = CirclingRateShown(fix.minCirclingRate);
     o.showLiftInThermalMode = view.showLiftInThermalMode;
     o.drawLinesInThermalMode = view.drawLinesInThermalMode;
     o.showMapInThermalMode = map::g_mapSettings.Get().showMapInThermalMode;
-    o.thermalSearchTime = static_cast<int>(gps::g_thermalSearchTime * 3600.0F + 0.5F);
+    o.thermalSearchTime = static_cast<int>(fix.thermalSearchTime * 3600.0F + 0.5F);
     const glide::ThermalSettings thermal = glide::g_thermalSettings.Get();
     o.averageNthermals = thermal.averageNthermals;
     o.showAverage = thermal.showAverage;
@@ -87,9 +88,9 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, 
     store.WriteString(kThermalMapsSection, "ZoomedMapRadius",
                       platform::FormatC("%f", static_cast<double>(view.zoomedRadiusMetres)));
 
-    float rate = gps::g_minCirclingRate / 3600.0F;
+    float rate = gps::g_fixSettings.Get().minCirclingRate / 3600.0F;
     if (minCirclingRate != shown.minCirclingRate) rate = minCirclingRate;
-    gps::g_minCirclingRate = rate * 3600.0F;
+    gps::g_fixSettings.Update([rate](gps::FixSettings& s) { s.minCirclingRate = rate * 3600.0F; });
     store.WriteString("Settings\\Winds", "MinCirclingRate", platform::FormatC("%f", static_cast<double>(rate)));
     WriteThermalInt(store, kThermalMapsSection, "DrawLinesInThermalMode", drawLinesInThermalMode);
 
@@ -108,7 +109,9 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, 
 
     WriteThermalInt(store, kThermals, "thermalSearchTime", thermalSearchTime);
     if (thermalSearchTime != shown.thermalSearchTime) {
-        gps::g_thermalSearchTime = static_cast<float>(thermalSearchTime) / 3600.0F;
+        const float searchTime = static_cast<float>(thermalSearchTime) / 3600.0F;
+        gps::g_fixSettings.Update(
+            [searchTime](gps::FixSettings& s) { s.thermalSearchTime = searchTime; });
     }
 }
 

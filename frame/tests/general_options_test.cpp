@@ -28,7 +28,7 @@ class GeneralOptions : public ::testing::Test {
     void SetUp() override {
         core::g_unitAlt = 0;
         glide::g_glideSettings.Set({});  // 1000 ft pattern, 500 ft clearance
-        gps::g_timeOffset = 0.0F;
+        gps::g_fixSettings.Set({});
         core::g_variation = 3.0;
         core::g_useGpsVariation = 0;
         core::g_screenUpdates = 2.0F / 3600.0F;
@@ -57,7 +57,7 @@ TEST_F(GeneralOptions, TimeOffsetIsStoredSoThatItReadsBackAsTyped) {
         o.Apply(store_);
         EXPECT_EQ(static_cast<int>(Int(kMisc, "TimeOffset")), c.hours) << c.typed;
         EXPECT_EQ(static_cast<int>(Int(kMisc, "TimeOffset1")), c.tenths) << c.typed;
-        EXPECT_FLOAT_EQ(gps::g_timeOffset, c.typed);
+        EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().timeOffset, c.typed);
     }
 }
 

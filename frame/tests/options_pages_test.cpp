@@ -151,7 +151,7 @@ TEST_F(OptionsPages, ATrackLongerThanTheRingIsStoredForTheNextStart) {
 
 TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
     core::g_autoSetMacCready = 1;
-    gps::g_minCirclingRate = 8.0F * 3600.0F;
+    gps::g_fixSettings.Set({});  // circling from 8 degrees a second
     struct Case {
         int thermals;
         int stored;
@@ -180,7 +180,7 @@ TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
     EXPECT_FLOAT_EQ(views_.Values().zoomedRadiusMetres, 305.0F);
     EXPECT_EQ(views_.Values().zoomedTrackLength, 500);
     EXPECT_EQ(Int(kMaps, "ZoomedTrackCacheLength"), 900u);
-    EXPECT_FLOAT_EQ(gps::g_minCirclingRate, 12.5F * 3600.0F);
+    EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().minCirclingRate, 12.5F * 3600.0F);
     EXPECT_EQ(core::g_autoSetMacCready, 0);
     EXPECT_EQ(Int("Settings", "autoSetMacCready"), 0u);
     core::g_trackCacheLength = 8000;
@@ -409,7 +409,7 @@ TEST_F(OptionsPages, StoredTextsKeepTheirPointUnderACommaLocale) {
     k.Apply(store_, views_, k);
     EXPECT_EQ(Text("Settings\\Tasks", "POSTradius"), "1.609000");
     EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_).postRadius, 1.0F);  // statute miles
-    gps::g_minCirclingRate = 8.0F * 3600.0F;
+    gps::g_fixSettings.Set({});
 }
 
 }  // namespace

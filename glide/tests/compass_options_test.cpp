@@ -15,9 +15,7 @@ constexpr char kCompass[] = "Settings\\Compass";
 
 TEST(CompassOptions, KilometresPerHourShowConvertedSpeedsAndTheirRanges) {
     core::g_unitSpeed = 2;
-    gps::g_speedMaximum = 85.0F;
-    gps::g_speedTolerance = 3.0F * 3600.0F;
-    gps::g_turnTolerance = 3.0F * 3600.0F;
+    gps::g_compassSettings.Set({});  // 85 kt, 3 kt/s, 3 degrees/s
     CompassOptions o = CompassOptions::FromRunning();
     EXPECT_FLOAT_EQ(o.speedMaximum, 157.4F);
     EXPECT_FLOAT_EQ(o.speedTolerance, 5.6F);
@@ -26,15 +24,17 @@ TEST(CompassOptions, KilometresPerHourShowConvertedSpeedsAndTheirRanges) {
 
     platform::SettingsStore store("");
     o.Apply(store);  // as shown: nothing moves by rounding
-    EXPECT_FLOAT_EQ(gps::g_speedMaximum, 85.0F);
+    EXPECT_FLOAT_EQ(gps::g_compassSettings.Get().speedMaximum, 85.0F);
     EXPECT_EQ(store.GetString(kCompass, "SpeedMaximum", std::string_view()), "85.0");
     EXPECT_EQ(store.GetString(kCompass, "SpeedTolerance", std::string_view()), "3.00");
 
     o.speedMaximum = 185.2F;
     o.turnTolerance = 2.5F;
     o.Apply(store);
-    EXPECT_NEAR(gps::g_speedMaximum, 100.0F, 1e-3F);
-    EXPECT_FLOAT_EQ(gps::g_turnTolerance, 9000.0F);
+    const gps::CompassSettings applied = gps::g_compassSettings.Get();
+    EXPECT_NEAR(applied.speedMaximum, 100.0F, 1e-3F);
+    EXPECT_FLOAT_EQ(applied.turnTolerance, 9000.0F);
+    EXPECT_FLOAT_EQ(applied.speedMinimum, 40.0F);  // as shown: kept
     EXPECT_EQ(store.GetString(kCompass, "TurnTolerance", std::string_view()), "2.5");
     core::g_unitSpeed = 0;
 }

@@ -13,7 +13,6 @@
 #include "core/settings_values.h"
 #include "glide/settings_values.h"
 #include "glide/tests/glide_test_support.h"
-#include "gps/settings_values.h"
 #include "platform/ui_post.h"
 #include "texts/display_texts.h"
 
@@ -23,6 +22,8 @@ namespace {
 using testing::kDegree;
 
 constexpr double kEarthRadiusNm = 3443.9;
+// The wind page's minimum speed ("MinimumSOGstr"), knots.
+constexpr float kMinimumWindSpeed = 10.0F;
 
 // A glider circling at a constant true air speed and turn rate in a steady
 // wind, climbing steadily; one fix every two seconds.
@@ -79,7 +80,6 @@ class ThermalDriftTest : public ::testing::Test {
         core::g_initCircles = 1;
         core::g_autoZoom = 1;
         core::g_unitSpeed = 0;
-        gps::g_windMinimumSpeed = 10.0F;
         g_thermalEstablished = 0;
     }
 
@@ -93,7 +93,7 @@ class ThermalDriftTest : public ::testing::Test {
                 RestartDriftReference(fix.latitude, fix.lonWest);
                 ClearThermalEntry();
             }
-            const DriftUpdate update = UpdateDrift(fix, kInitCirclesMacCready);
+            const DriftUpdate update = UpdateDrift(fix, kInitCirclesMacCready, kMinimumWindSpeed);
             if (update.wind) last.wind = update.wind;
             if (update.thermalClimb) last.thermalClimb = update.thermalClimb;
         }
@@ -136,16 +136,16 @@ TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     EXPECT_EQ(DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_EQ(g_circleCounter, -2);
     EXPECT_EQ(g_driftValid, 0);
-    UpdateDrift(first, kInitCirclesMacCready);
+    UpdateDrift(first, kInitCirclesMacCready, kMinimumWindSpeed);
     for (int t = 2; t < 24 + 6; t += 2)
-        UpdateDrift(circler.Next(), kInitCirclesMacCready);
+        UpdateDrift(circler.Next(), kInitCirclesMacCready, kMinimumWindSpeed);
     // The first circle: -1, the fit starts collecting; nothing to solve yet.
     EXPECT_EQ(g_circleCounter, -1);
     EXPECT_EQ(g_driftValid, 1);
     EXPECT_EQ(DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_TRUE(posts_->Records().empty());
     for (int t = 0; t < 24; t += 2)
-        UpdateDrift(circler.Next(), kInitCirclesMacCready);
+        UpdateDrift(circler.Next(), kInitCirclesMacCready, kMinimumWindSpeed);
     // The second: 0, the first solution and the zoom into the thermal.
     EXPECT_EQ(g_circleCounter, 0);
     EXPECT_NE(DriftText.Get(), L"DRFT:  ---   ---");
@@ -157,7 +157,7 @@ TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     EXPECT_EQ(records[0].lParam, 1);
     EXPECT_EQ(g_thermalEstablished, 0);
     for (int t = 0; t < 2 * 24; t += 2)
-        UpdateDrift(circler.Next(), kInitCirclesMacCready);
+        UpdateDrift(circler.Next(), kInitCirclesMacCready, kMinimumWindSpeed);
     EXPECT_EQ(g_circleCounter, 2);
     EXPECT_EQ(g_thermalEstablished, 1);  // more than 3 circles from the start value
 }
@@ -201,7 +201,7 @@ TEST_F(ThermalDriftTest, ThePilotMayResetWhileFixesArrive) {
     std::atomic<bool> done{false};
     std::thread commit([&] {
         for (int i = 0; i < 2000; ++i)
-            UpdateDrift(circler.Next(), kInitCirclesMacCready);
+            UpdateDrift(circler.Next(), kInitCirclesMacCready, kMinimumWindSpeed);
         done = true;
     });
     while (!done) {

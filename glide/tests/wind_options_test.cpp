@@ -17,10 +17,7 @@ class WindOptionsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         core::g_unitSpeed = 0;
-        gps::g_windMethod = gps::WindMethod::kHeading;
-        gps::g_windComputeOn = 1;
-        gps::g_windMinimumSpeed = 10.0F;
-        gps::g_windMinimumTurn = 20.0F;
+        gps::g_windSettings.Set({.method = gps::WindMethod::kHeading});
     }
     void TearDown() override { core::g_unitSpeed = 0; }
     platform::SettingsStore store_{""};
@@ -33,11 +30,11 @@ TEST_F(WindOptionsTest, KilometresPerHourShowTheMinimumSpeedAndItsBounds) {
     EXPECT_FLOAT_EQ(o.SpeedMinimum(), 9.2F);
     EXPECT_FLOAT_EQ(o.SpeedMaximum(), 92.6F);
     o.Apply(store_);  // as shown: the running knots stay
-    EXPECT_FLOAT_EQ(gps::g_windMinimumSpeed, 10.0F);
+    EXPECT_FLOAT_EQ(gps::g_windSettings.Get().minimumSpeed, 10.0F);
     EXPECT_EQ(store_.GetString(kWinds, "MinimumSOGstr", std::string_view()), "10.0");
     o.minimumSpeed = 37.0F;
     o.Apply(store_);
-    EXPECT_NEAR(gps::g_windMinimumSpeed, 19.98F, 0.01F);
+    EXPECT_NEAR(gps::g_windSettings.Get().minimumSpeed, 19.98F, 0.01F);
     EXPECT_EQ(store_.GetString(kWinds, "MinimumSOGstr", std::string_view()), "20.0");
 }
 
@@ -45,15 +42,15 @@ TEST_F(WindOptionsTest, TheInstrumentMethodTakesNoTrigger) {
     WindOptions o = WindOptions::FromRunning();
     o.method = 5;
     o.Apply(store_);
-    EXPECT_EQ(gps::g_windComputeOn, -1);
-    EXPECT_EQ(gps::g_windTriggerMask, -1);
+    EXPECT_EQ(gps::g_windSettings.Get().computeOn, -1);
+    EXPECT_EQ(gps::g_windSettings.Get().TriggerMask(), gps::kInstrumentWindMask);
     EXPECT_EQ(store_.GetInt(kWinds, "Method", 0), 5U);
 
     o.method = 4;
     o.computeOn = -1;  // no trigger chosen: each position
     o.Apply(store_);
-    EXPECT_EQ(gps::g_windComputeOn, 0);
-    EXPECT_EQ(gps::g_windTriggerMask, 3);
+    EXPECT_EQ(gps::g_windSettings.Get().computeOn, 0);
+    EXPECT_EQ(gps::g_windSettings.Get().TriggerMask(), 3);
 }
 
 TEST_F(WindOptionsTest, EachMethodAllowsItsTriggers) {

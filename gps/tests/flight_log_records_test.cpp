@@ -208,7 +208,7 @@ TEST_F(FlightLogRecordsTest, EachLineHasTheAltitudeOfItsOwnEpochInEverySentenceO
             StartOver();
             core::g_logInterval = interval;
             // A receiver of GGA alone: the position comes from the GGA.
-            g_nmeaCode = order == Order::kGgaOnly ? 2 : 0;
+            settings.port.nmeaCode = order == Order::kGgaOnly ? 2 : 0;
             std::string expected;
             // The counter starts at -2 and reaches the interval at the
             // position interval + 2; every interval-th after it is logged.
@@ -247,7 +247,7 @@ TEST_F(FlightLogRecordsTest, ALineWaitingForItsAltitudeIsNeverLost) {
 
 TEST_F(FlightLogRecordsTest, TextLogLines) {
     core::g_logFormat = 0;
-    g_hcHdgTrue = 0;
+    settings.compass.hcHdgTrue = 0;
     // 12:30:00 at 47.123456 N, 8.5 E (west positive: -8.5), no course.
     constexpr const char* kPosition = "GPRMC,123000,A,4707.40736,N,00830.00000,E,,,230394,,";
     WarmUp(kPosition);

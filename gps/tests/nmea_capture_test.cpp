@@ -186,7 +186,9 @@ TEST_F(NmeaTest, TheCaptureAsStoredGivesTheSameFixesAsWithCrLf) {
         LineAssembler lines;
         int accepted = 0;
         lines.Push(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                   [&accepted](std::span<char> line) { accepted += HandleNmeaLine(line).accepted; });
+                   [this, &accepted](std::span<char> line) {
+                       accepted += HandleNmeaLine(line, settings).accepted;
+                   });
         return accepted;
     };
     std::string crLf;

@@ -24,7 +24,7 @@ class InstrumentTest : public NmeaTest {
 };
 
 TEST_F(InstrumentTest, HeadingsAddTheCorrectionAndTheVariation) {
-    g_correction = 2.0F;
+    settings.compass.correction = 2.0F;
     environment.variation = 5.0;
     struct Case {
         const char* body;
@@ -38,7 +38,7 @@ TEST_F(InstrumentTest, HeadingsAddTheCorrectionAndTheVariation) {
         {"HCHDM,-10,m", 1, 352, 357},
     };
     for (const Case& c : cases) {
-        g_hcHdgTrue = c.hdgTrue;
+        settings.compass.hcHdgTrue = c.hdgTrue;
         fix = GpsFixRecord{};
         ASSERT_TRUE(HandleBody(c.body).accepted) << c.body;
         EXPECT_FLOAT_EQ(fix.magneticHeading, c.magnetic) << c.body;
@@ -198,11 +198,11 @@ TEST_F(InstrumentTest, BangWInstrumentAndItsWind) {
 
 TEST_F(InstrumentTest, InstrumentWindOnlyWhenTakenFromTheInstrumentAndNew) {
     const char* const fields = "270,50,0,500,1100,1013,2500,210,200,195,15,0,0";
-    g_windTriggerMask = 512;
+    settings.wind = {.method = WindMethod::kHeading};  // computed on each heading
     ASSERT_TRUE(HandleBangW(fields).accepted);
     EXPECT_EQ(fix.valueMask & value_bit::kInstrumentWind, 0U);
 
-    g_windTriggerMask = -1;
+    settings.wind = {.method = WindMethod::kInstrument};
     environment.windSpeed = 50 * 0.19438446F;
     environment.windDirection = 90;
     fix.valueMask = 0;

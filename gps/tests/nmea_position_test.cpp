@@ -124,7 +124,7 @@ TEST_F(PositionTest, NmeaCodeDecidesWhichSentencesGivePositions) {
     EXPECT_EQ(fix.valueMask & value_bit::kPosition, 0U);
     EXPECT_EQ(fix.valueMask & value_bit::kGpsAltitude, value_bit::kGpsAltitude);
 
-    g_nmeaCode = 1;
+    settings.port.nmeaCode = 1;
     EXPECT_FALSE(HandleBody(kClassicRmc).accepted);
     EXPECT_TRUE(HandleBody("GPGLL,4916.45,N,12311.12,W,225444,A").accepted);
     EXPECT_DOUBLE_EQ(fix.latitude, Radians(49 + 16.45 / 60));
@@ -133,7 +133,7 @@ TEST_F(PositionTest, NmeaCodeDecidesWhichSentencesGivePositions) {
     EXPECT_EQ(fix.sourceMask & source_bit::kPositionOnly, source_bit::kPositionOnly);
     EXPECT_FALSE(HandleBody("GPGLL,4916.45,N,12311.12,W,225444,V").accepted);
 
-    g_nmeaCode = 2;
+    settings.port.nmeaCode = 2;
     fix = GpsFixRecord{};
     EXPECT_TRUE(HandleBody(kClassicGga).accepted);
     EXPECT_DOUBLE_EQ(fix.latitude, Radians(48 + 7.038 / 60));
@@ -142,7 +142,7 @@ TEST_F(PositionTest, NmeaCodeDecidesWhichSentencesGivePositions) {
 }
 
 TEST_F(PositionTest, VtgForms) {
-    g_nmeaCode = 1;
+    settings.port.nmeaCode = 1;
     environment.trueCourse = 200.0;
     struct Case {
         const char* body;
@@ -195,7 +195,7 @@ TEST_F(PositionTest, GgaAltitudeGeoidAndHdop) {
     EXPECT_NEAR(fix.gpsAltitudeTime, 12 + 35 / 60.0 + 19 / 3600.0, 1e-5);
     EXPECT_EQ(fix.sourceMask, source_bit::kGpsAltitude);
 
-    g_sirfGga = 1;
+    settings.port.sirfGga = 1;
     EXPECT_TRUE(HandleBody(kClassicGga).accepted);
     EXPECT_FLOAT_EQ(fix.gpsAltitude, 545.4F * 3.2808F - 46.9F * 3.2808F);
 }
@@ -208,7 +208,7 @@ TEST_F(PositionTest, GgaWithFewSatellitesInvalidatesTheAltitude) {
     EXPECT_EQ(fix.gpsAltitudeValid, 0);
     EXPECT_FLOAT_EQ(fix.gpsAltitude, 1000);
 
-    g_nmeaCode = 2;  // the position still counts
+    settings.port.nmeaCode = 2;  // the position still counts
     fix.gpsAltitudeValid = 1;
     EXPECT_TRUE(
         HandleBody("GPGGA,123519,4807.038,N,01131.000,E,1,02,0.9,545.4,M,46.9,M,,").accepted);

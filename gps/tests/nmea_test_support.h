@@ -66,14 +66,9 @@ class NmeaTest : public ::testing::Test {
         PendingFix = GpsFixRecord{};
         InitGpsFixRecords(nullptr);
         ResetNmeaParserState();
-        g_nmeaCode = 0;
-        g_sirfGga = 0;
         core::g_useGpsVariation = 1;
         core::g_variation = 0.0;
         core::g_geoidSeparation = 0.0F;
-        g_correction = 0.0F;
-        g_hcHdgTrue = 1;
-        g_windTriggerMask = -1;
         g_pFlarmObject = nullptr;
         SetNmeaEnvironment(&environment);
     }
@@ -83,7 +78,7 @@ class NmeaTest : public ::testing::Test {
     }
 
     // Runs a line through the whole input path.
-    NmeaLineResult Handle(std::string line) { return HandleNmeaLine(line); }
+    NmeaLineResult Handle(std::string line) { return HandleNmeaLine(line, settings); }
     // The same for a sentence body given without '$' and checksum.
     NmeaLineResult HandleBody(std::string_view body) { return Handle(Sentence(body)); }
 
@@ -92,6 +87,9 @@ class NmeaTest : public ::testing::Test {
         g_pFlarmObject = reinterpret_cast<CFLARMobject*>(&object);
     }
 
+    // What the parser reads of the settings: the built-in ones, except that
+    // a received wind is taken as the instrument's.
+    GpsInputSettings settings{.wind = {.method = WindMethod::kInstrument}};
     FakeEnvironment environment;
     GpsFixRecord& fix = PendingFix;
     NmeaParserState& state = g_nmeaState;

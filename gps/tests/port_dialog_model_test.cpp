@@ -101,12 +101,12 @@ class PortDialogAcceptTest : public ::testing::Test {
         SetGpsPortBaudText(L"4800");
         core::g_geoidSeparation = 0.0F;
         core::g_lookAtComErrors = 1;
-        g_sirfGga = 0;
-        g_gpsPortAutoReset = 0;
-        g_autoBaud = 1;
-        g_noEventsRS232 = 1;
+        g_serialPortSettings.Set({.autoBaud = 1, .noEventsRS232 = 1});
     }
-    ~PortDialogAcceptTest() override { platform::SetAppSettings(nullptr); }
+    ~PortDialogAcceptTest() override {
+        platform::SetAppSettings(nullptr);
+        g_serialPortSettings.Set({});
+    }
 
     static std::int32_t Stored(std::string_view section, std::string_view name) {
         return static_cast<std::int32_t>(platform::AppSettings().GetInt(section, name, 12345));
@@ -126,8 +126,10 @@ TEST_F(PortDialogAcceptTest, StoresTheValidatedValuesAndWritesTheOptions) {
     EXPECT_EQ(GpsPortBaudText(), L"19200");
     EXPECT_EQ(core::g_geoidSeparation.load(), -98.0F);  // -98.42 ft
     EXPECT_EQ(core::g_lookAtComErrors.load(), 0);
-    EXPECT_EQ(g_sirfGga.load(), 1);
-    EXPECT_EQ(g_gpsPortAutoReset.load(), 1);
+    const SerialPortSettings port = g_serialPortSettings.Get();
+    EXPECT_EQ(port.sirfGga, 1);
+    EXPECT_EQ(port.autoReset, 1);
+    EXPECT_EQ(port.autoBaud, 1);  // not the dialog's to change
     EXPECT_EQ(GpsPortChecks::InForce(), checks);
 
     EXPECT_EQ(Stored("Options\\NMEA", "lookAtComErrors"), 0);
@@ -171,17 +173,17 @@ TEST_F(PortDialogAcceptTest, OutOfRangeValuesChangeNothing) {
 }
 
 TEST(AutoResetTick, RestartsTheRateSearchAtTheFirstRate) {
-    g_autoBaud = 0;
+    g_serialPortSettings.Set({});
     ApplyAutoResetTick(true);
-    EXPECT_EQ(g_gpsPortAutoReset.load(), 1);
-    EXPECT_EQ(g_autoBaud.load(), 1);
+    EXPECT_EQ(g_serialPortSettings.Get().autoReset, 1);
+    EXPECT_EQ(g_serialPortSettings.Get().autoBaud, 1);
     EXPECT_TRUE(AutoBaudArmed());
     EXPECT_EQ(AdvanceAutoBaudRate(), 4800u);  // the reader's next step
     EXPECT_EQ(AdvanceAutoBaudRate(), 9600u);
 
     ApplyAutoResetTick(false);
-    EXPECT_EQ(g_gpsPortAutoReset.load(), 0);
-    EXPECT_EQ(g_autoBaud.load(), 0);
+    EXPECT_EQ(g_serialPortSettings.Get().autoReset, 0);
+    EXPECT_EQ(g_serialPortSettings.Get().autoBaud, 0);
     EXPECT_EQ(AutoBaudIndex(), 1u);  // unticking does not restart the search
 }
 

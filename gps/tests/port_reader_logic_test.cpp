@@ -294,16 +294,19 @@ TEST(AutoBaud, TheTimerStepsOnlyWhenOnArmedAndSilentLongEnough) {
     ASSERT_FALSE(GpsPortOpen());
     TakeBaudStepRequest();
     const std::uint32_t start = 1'000'000;
-    g_autoBaud = 0;
+    const auto autoBaud = [](int on) {
+        g_serialPortSettings.Update([on](SerialPortSettings& s) { s.autoBaud = on; });
+    };
+    autoBaud(0);
     ArmAutoBaud(start);
     EXPECT_FALSE(PollAutoBaud(start + 10'000));
-    g_autoBaud = 1;
+    autoBaud(1);
     EXPECT_FALSE(PollAutoBaud(start + kAutoBaudSilenceMs));
     EXPECT_TRUE(PollAutoBaud(start + kAutoBaudSilenceMs + 1));
     // Without a port the request only re-arms the search, from now.
     EXPECT_FALSE(BaudStepRequested());
     EXPECT_TRUE(AutoBaudArmed());
-    g_autoBaud = 0;
+    autoBaud(0);
 }
 
 TEST(PortDialogFeed, TheDialogSeesTheCurrentSentenceAndIsToldAtLineEnds) {

@@ -182,8 +182,10 @@ TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
 TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
     ASSERT_EQ(BindLogger("open_port"), 1);
     ChooseDeclaration();
-    gps::g_gpsPortName.Set(L"/dev/ttyUSB3");
-    gps::g_baudRate = 19200;
+    gps::g_serialPortSettings.Update([](gps::SerialPortSettings& s) {
+        s.portName = L"/dev/ttyUSB3";
+        s.baudRate = 19200;
+    });
     g_loggerBundleRevision = 1400;
     g_igcHeaderTexts[kIgcPilot].Set(L"Anna M\u00fcller " + std::wstring(90, L'x'));
     g_igcHeaderTexts[kIgcGliderId].Set(L"D-1234");

@@ -32,9 +32,9 @@ class FixPtyTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(pty.Valid());
-        StartFromLoad();  // also makes the reader's step the log and commit
-        g_baudRate = 4800;
-        g_autoBaud = 0;
+        // Also makes the reader's step the log and commit, at 4800 baud
+        // without the rate search.
+        StartFromLoad();
         logPath_ = ::testing::TempDir() + "kv_fix_pty_log_XXXXXX";
         const int fd = ::mkstemp(logPath_.data());
         ASSERT_GE(fd, 0);

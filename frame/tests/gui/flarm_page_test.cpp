@@ -47,7 +47,7 @@ class FlarmPageTest : public ::testing::Test {
     ~FlarmPageTest() override {
         g_pFlarmObject.store(nullptr);
         gps::CloseGpsPort();
-        gps::g_baudRate = 4800;
+        gps::g_serialPortSettings.Set({});
         platform::SetAppSettings(nullptr);
     }
 
@@ -139,7 +139,7 @@ TEST_F(FlarmPageTest, TheComboShowsThePortsRate) {
         int item;
     } const cases[] = {{19200, 2}, {14400, 0}, {115200, 6}};
     for (const Case& c : cases) {
-        gps::g_baudRate = c.rate;
+        gps::g_serialPortSettings.Update([&c](gps::SerialPortSettings& s) { s.baudRate = c.rate; });
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0);
         COptionsPage* page = FlarmPage(sheet);

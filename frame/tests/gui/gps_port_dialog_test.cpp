@@ -60,10 +60,7 @@ class GpsPortDialogTest : public ::testing::Test {
         core::g_unitAlt = 1;               // metres
         core::g_geoidSeparation = -98.0F;  // -29.87 m
         core::g_lookAtComErrors = 1;
-        gps::g_sirfGga = 1;
-        gps::g_gpsPortAutoReset = 0;
-        gps::g_autoBaud = 0;
-        gps::g_noEventsRS232 = 1;
+        gps::g_serialPortSettings.Set({.noEventsRS232 = 1, .sirfGga = 1});
     }
     ~GpsPortDialogTest() override {
         platform::SetAppSettings(nullptr);
@@ -218,8 +215,8 @@ TEST_F(GpsPortDialogTest, ABaudOutOfRangeKeepsTheDialogOpenAndCancelStoresNothin
     EXPECT_EQ(gps::GpsPortBaudText(), L"9600");
     EXPECT_FALSE(gps::GpsPortDialogOpen());
     EXPECT_EQ(Stored("NMEA", "AutoReset"), 12345);
-    EXPECT_EQ(gps::g_gpsPortAutoReset.load(), 1);
-    EXPECT_EQ(gps::g_autoBaud.load(), 1);
+    EXPECT_EQ(gps::g_serialPortSettings.Get().autoReset, 1);
+    EXPECT_EQ(gps::g_serialPortSettings.Get().autoBaud, 1);
     EXPECT_EQ(gps::AutoBaudIndex(), gps::kAutoBaudRates.size());  // next step: 4800
 }
 

@@ -50,7 +50,7 @@ class OptionsSheetTest : public ::testing::Test {
         core::SetStringProvider(&gui::BundleString);
         core::g_unitAlt = 0;
         glide::g_glideSettings.Set({});  // a 1000 ft pattern altitude
-        gps::g_timeOffset = 0.0F;
+        gps::g_fixSettings.Set({});
         core::g_useGpsVariation = 0;
         core::g_variation = 1.5;
         g_nLastOptionsPage = 0;
@@ -103,7 +103,7 @@ TEST_F(OptionsSheetTest, PagesComeInTheirOrderAndTheTitleFromTheStringTable) {
 
 TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
-    gps::g_timeOffset = -3.5F;
+    gps::g_fixSettings.Set({.timeOffset = -3.5F});
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0);
     sheet.SetActivePage(IndexOf(sheet, general_ids::kUnitsPage));
     auto* metres = dynamic_cast<wxRadioButton*>(
@@ -113,7 +113,7 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     ASSERT_TRUE(sheet.ApplyAll());
     EXPECT_EQ(core::g_unitAlt, 1);
     EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
-    EXPECT_FLOAT_EQ(gps::g_timeOffset, -3.5F);
+    EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().timeOffset, -3.5F);
     EXPECT_DOUBLE_EQ(core::g_variation, 1.5);
     EXPECT_EQ(static_cast<int>(Store().GetInt("Options\\Miscellaneous", "TimeOffset", 0)), -4);
     EXPECT_EQ(g_nLastOptionsPage, IndexOf(sheet, general_ids::kUnitsPage));
@@ -134,7 +134,7 @@ TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
         EXPECT_TRUE(sheet.IsModal());
         EXPECT_EQ(sheet.ActivePage(), misc);
         EXPECT_EQ(boxes_->Boxes().size(), 1U);
-        EXPECT_FLOAT_EQ(gps::g_timeOffset, 0.0F);  // nothing applied
+        EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().timeOffset, 0.0F);  // nothing applied
 
         Type(page, general_ids::kTimeOffset, L"2.3");
         EXPECT_TRUE(sheet.ApplyAll());

@@ -103,7 +103,7 @@ class DialogTest : public ::testing::Test {
 
 TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     ASSERT_TRUE(installation_.XrcLoaded());
-    gps::g_windMethod = gps::WindMethod::kHeading;
+    gps::g_windSettings.Set({.method = gps::WindMethod::kHeading});
     glide::SetCurrentWind({12.0F, 270.0 * kRadiansPerDegree, true});
     glide::FormatWindText();
     glide::SetCurrentWind({8.0F, 90.0 * kRadiansPerDegree, true});
@@ -155,7 +155,7 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     const glide::Wind wind = glide::CurrentWind();
     EXPECT_NEAR(wind.speed, 14.5, 1e-4);
     EXPECT_NEAR(wind.direction, 225.0 * kRadiansPerDegree, 1e-6);
-    gps::g_windMethod = gps::WindMethod::kNone;
+    gps::g_windSettings.Set({});
 }
 
 TEST_F(DialogTest, ACodeTypedIntoTheTeamDialogShowsDistanceAndBearing) {

@@ -118,7 +118,6 @@ class GpsdTest : public ::testing::Test {
     void SetUp() override {
         if (!GpsfakeInstalled()) GTEST_SKIP() << "gpsfake is not installed (Debian gpsd-clients)";
         ResetSentenceParser();
-        g_baudRate = 4800;
     }
     void TearDown() override {
         CloseGpsPort();

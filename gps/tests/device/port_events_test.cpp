@@ -47,9 +47,10 @@ class PortEventsTest : public GpsPortFixture {
     void SetUp() override {
         GpsPortFixture::SetUp();
         GpsInputHandlers handlers = recorder.Handlers();
-        handlers.line = [this, line = handlers.line](std::span<char> sentence) {
+        handlers.line = [this, line = handlers.line](std::span<char> sentence,
+                                                     const GpsInputSettings& settings) {
             readerTid = ::gettid();
-            return line(sentence);
+            return line(sentence, settings);
         };
         SetGpsInputHandlers(handlers);
     }
@@ -81,13 +82,13 @@ TEST_F(PortEventsTest, ABaudStepWakesAReaderOnASilentPort) {
     std::this_thread::sleep_for(50ms);  // asleep in its wait
     RequestNextBaudRate();
     const auto deadline = Clock::now() + 100ms;
-    while (g_baudRate.load() != 9600 && Clock::now() < deadline)
+    while (g_serialPortSettings.Get().baudRate != 9600 && Clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
-    EXPECT_EQ(g_baudRate.load(), 9600u);
+    EXPECT_EQ(g_serialPortSettings.Get().baudRate, 9600u);
 
     // Sentences still arrive after the step (a pseudo-terminal ignores the
     // rate), and a changed event mask is taken up as well.
-    g_useRxFlag = 1;
+    ChangePortSettings([](SerialPortSettings& s) { s.useRxFlag = 1; });
     SetGpsPortEventMask();
     EXPECT_EQ(GpsPortEventMask(), comm_event::kLineEvents | comm_event::kRxFlag);
     pty.Send(kRmc + kRmc);

@@ -92,7 +92,7 @@ TEST_P(FlightInBothModes, AScriptedFlightArrivesSentenceBySentenceWithoutLoss) {
     SentenceRecorder direct;
     const GpsInputHandlers handlers = direct.Handlers();
     for (std::string sentence : flight)
-        handlers.line(sentence);
+        handlers.line(sentence, CurrentGpsInputSettings());
     EXPECT_EQ(fromPort, direct.Fixes());
     EXPECT_GT(fromPort.size(), 400u);
 }
@@ -243,7 +243,7 @@ TEST_F(PortReaderTest, TheBaudSearchFindsTheInstrumentsRateAndStaysThere) {
         }
         return opened;
     });
-    g_autoBaud = 1;
+    ChangePortSettings([](SerialPortSettings& s) { s.autoBaud = 1; });
     RestartAutoBaud();
     AdvanceAutoBaudRate();  // the search stands at the first rate, 4800
     ASSERT_TRUE(OpenGpsPort(platform::FromUtf8(pty.Path())));
@@ -265,7 +265,7 @@ TEST_F(PortReaderTest, TheBaudSearchFindsTheInstrumentsRateAndStaysThere) {
     // 4.5 s without a sentence: the timer steps the rate.
     EXPECT_TRUE(PollAutoBaud(platform::TickCount() + kAutoBaudSilenceMs + 1));
     EXPECT_TRUE(recorder.WaitForSentences(3, 5s));
-    EXPECT_EQ(g_baudRate.load(), 9600u);
+    EXPECT_EQ(g_serialPortSettings.Get().baudRate, 9600u);
     EXPECT_EQ(GpsPortBaudText(), L"9600");
     // Sentences keep the search from stepping again.
     std::this_thread::sleep_for(100ms);
@@ -315,7 +315,7 @@ TEST_F(PortReaderTest, TheDialogIsToldWhenALineHasArrived) {
 }
 
 TEST_F(PortReaderTest, BinaryFramesAreCutFromTheStreamAndChecked) {
-    g_nmeaCode = 3;
+    ChangePortSettings([](SerialPortSettings& s) { s.nmeaCode = 3; });
     BinaryFrame frame{};
     frame[0] = '$';
     frame[1] = 'w';

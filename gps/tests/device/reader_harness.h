@@ -62,12 +62,18 @@ inline ParsedFix Snapshot(const GpsFixRecord& fix) {
             fix.seconds,     fix.valueMask,        fix.sourceMask};
 }
 
-// The parser as at program load.
+// The parser and the port settings as at program load.
 inline void ResetSentenceParser() {
     PendingFix = GpsFixRecord{};
     InitGpsFixRecords(nullptr);
     ResetNmeaParserState();
-    g_nmeaCode = 0;
+    g_serialPortSettings.Set({});
+}
+
+// Changes the port settings the reader's next pass takes.
+template <class Change>
+void ChangePortSettings(Change change) {
+    g_serialPortSettings.Update(change);
 }
 
 // Passes every call on to a real port; tests override what they change.
@@ -103,8 +109,10 @@ class ForwardingDevice : public platform::SerialDevice {
 class SentenceRecorder {
   public:
     GpsInputHandlers Handlers() {
-        return {[this](std::span<char> line) { return Take(line); },
-                [this](const BinaryFrame& frame) {
+        return {[this](std::span<char> line, const GpsInputSettings& settings) {
+                    return Take(line, settings);
+                },
+                [this](const BinaryFrame& frame, const GpsInputSettings&) {
                     const std::lock_guard lock(mutex_);
                     frames_.push_back(frame);
                     changed_.notify_all();
@@ -135,9 +143,9 @@ class SentenceRecorder {
     }
 
   private:
-    NmeaLineResult Take(std::span<char> line) {
+    NmeaLineResult Take(std::span<char> line, const GpsInputSettings& settings) {
         std::string text(line.data(), line.size());
-        const NmeaLineResult result = HandleNmeaLine(line);
+        const NmeaLineResult result = HandleNmeaLine(line, settings);
         const std::lock_guard lock(mutex_);
         if (result.accepted) {
             fixes_.push_back(Snapshot(PendingFix));
@@ -166,8 +174,6 @@ class GpsPortFixture : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(pty.Valid());
         ResetSentenceParser();
-        g_baudRate = 4800;
-        g_autoBaud = 0;
         SetGpsInputHandlers(recorder.Handlers());
     }
     void TearDown() override {
@@ -175,16 +181,15 @@ class GpsPortFixture : public ::testing::Test {
         SetGpsInputHandlers({});
         SetGpsDeviceOpener(nullptr);
         SetGpsPortDialogOpen(false);
-        g_autoBaud = 0;
-        g_nmeaCode = 0;
-        g_useRxFlag = 0;
+        g_serialPortSettings.Set({});
         SetGpsPortEventMask();
     }
 
     // Opens the pseudo-terminal; waiting for events needs the polling flag
     // cleared once the reader has been started.
     bool OpenInMode(ReaderMode mode) {
-        g_useRxFlag = mode == ReaderMode::kEventsOnLineFeed ? 1 : 0;
+        const int useRxFlag = mode == ReaderMode::kEventsOnLineFeed ? 1 : 0;
+        ChangePortSettings([useRxFlag](SerialPortSettings& s) { s.useRxFlag = useRxFlag; });
         if (!OpenGpsPort(platform::FromUtf8(pty.Path()))) return false;
         if (mode != ReaderMode::kPolling) SetGpsPortPolling(false);
         return true;

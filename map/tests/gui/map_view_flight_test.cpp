@@ -285,7 +285,12 @@ class MapViewFlightTest : public ::testing::Test {
             const double lat = latitude + kRadiusDeg * std::cos(bearing);
             const double lon = longitude + kRadiusDeg * std::sin(bearing) / std::cos(latitude * kRadiansPerDegree);
             hours += 1.0F / 3600.0F;
-            glide::UpdateDrift({track, 40.0F, lat * kRadiansPerDegree, -lon * kRadiansPerDegree, 3000.0F, hours});
+            // Only the middle is looked at, not the thermal or the drift's wind.
+            constexpr int kInitCircles = 3;
+            constexpr float kMinimumWindSpeed = 10.0F;
+            glide::UpdateDrift(
+                {track, 40.0F, lat * kRadiansPerDegree, -lon * kRadiansPerDegree, 3000.0F, hours},
+                kInitCircles, kMinimumWindSpeed);
         }
         const auto middle = glide::DriftReference();
         EXPECT_TRUE(middle.has_value());

@@ -58,12 +58,12 @@ class FlarmBaudTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(pty_.Valid());
-        gps::g_baudRate = 4800;
+        gps::g_serialPortSettings.Set({});  // 4800 baud
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty_.Path())));
     }
     void TearDown() override {
         gps::CloseGpsPort();
-        gps::g_baudRate = 4800;
+        gps::g_serialPortSettings.Set({});  // 4800 baud
     }
 
     speed_t PortSpeed() const {
@@ -82,7 +82,7 @@ TEST_F(FlarmBaudTest, TheCommandReachesTheUnitAndThePortFollows) {
     ASSERT_TRUE(SetFlarmBaud(2, L"19200", store_, 50));
     EXPECT_EQ(pty_.Receive(17), "$PFLAC,S,BAUD,2\r\n");
     EXPECT_EQ(PortSpeed(), static_cast<speed_t>(B19200));
-    EXPECT_EQ(gps::g_baudRate.load(), 19200U);
+    EXPECT_EQ(gps::g_serialPortSettings.Get().baudRate, 19200U);
     EXPECT_EQ(gps::GpsPortBaudText(), L"19200");
     EXPECT_EQ(store_.GetString("NMEA", "Baud_RateStr", std::string_view()), "19200");
 }
@@ -95,7 +95,7 @@ TEST_F(FlarmBaudTest, AnItemThatIsNoRateSendsNothing) {
 
     gps::CloseGpsPort();
     EXPECT_FALSE(SetFlarmBaud(2, L"19200", store_, 50));
-    EXPECT_EQ(gps::g_baudRate.load(), 4800U);
+    EXPECT_EQ(gps::g_serialPortSettings.Get().baudRate, 4800U);
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ class DemoWind : public ::testing::Test {
         glide::ClearWindHistory();
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
-        gps::g_windTriggerMask = 3;  // each position
-        gps::g_windMethod = gps::WindMethod::kAirspeedFit;
+        // Computed on each position.
+        gps::g_windSettings.Set({.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
         ASSERT_TRUE(gps::StartFixProcessing());
     }
     void TearDown() override {
@@ -69,7 +69,7 @@ class DemoWind : public ::testing::Test {
         glide::g_windEstimator.Reset();
         glide::ClearWindHistory();
         glide::SetCurrentWind({});
-        gps::g_windMethod = gps::WindMethod::kNone;
+        gps::g_windSettings.Set({});
     }
 
     // Plays the seconds [from, to) as the reader would, one published fix
