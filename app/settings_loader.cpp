@@ -92,7 +92,9 @@ void ResetPositionRecords() {
 }
 
 void ReadTaskGateAndStartMap(const SettingsReader& r) {
-    nav::g_updateTaskFinishGate = r.Int(kTasks, "updateTaskFinishGate", 0);
+    nav::g_taskSettings.Update([&r](nav::TaskSettings& task) {
+        task.updateTaskFinishGate = r.Int(kTasks, "updateTaskFinishGate", 0);
+    });
     core::g_autoZoomWaypoint = r.Int(kSettings, "AutoZoomWaypoint", 0);
     map::LoadMapIconTable();
 }
@@ -146,7 +148,9 @@ void ReadGlideValuesAndPosition(const SettingsReader& r) {
     glide::g_macCreadyManualDefault = manualMacCready;
     core::g_macCready = manualMacCready;
     const float marginKm = r.Float(kTasks, "minMapZoneRadiusMargin", "1.30", 1.30F);
-    nav::g_minMapZoneRadiusMargin = marginKm / kSphereRadiusKm;
+    nav::g_taskSettings.Update([marginKm](nav::TaskSettings& task) {
+        task.minMapZoneRadiusMargin = marginKm / kSphereRadiusKm;
+    });
     core::g_gotoToMaxAatPoint = r.Int(kTasks, "GOTOtoMaxAATpt", 0);
     core::g_speedDirectorTolerance = r.Float(kMisc, "speedDirectorTolerance", "1.00", 1.0F);
     glide::g_altTeCompFactor = r.Float(kSettings, "altTEcompFactor", "0.00", 0.0F);
@@ -168,9 +172,11 @@ void ReadThermals(const SettingsReader& r) {
 }
 
 void ReadQueueAndPositionPage(const SettingsReader& r) {
-    nav::g_queueFifo = r.Int(kMisc, "QueueFIFO", 1);
-    // The queue has room for 16 destinations.
-    nav::g_maxNumDestinations = InRangeOr(r.Int(kMisc, "MaxNumDestinations", 6), 1, 16, 6);
+    nav::g_queueSettings.Update([&r](nav::DestinationQueueSettings& queue) {
+        queue.queueFifo = r.Int(kMisc, "QueueFIFO", 1);
+        // The queue has room for 16 destinations.
+        queue.maxNumDestinations = InRangeOr(r.Int(kMisc, "MaxNumDestinations", 6), 1, 16, 6);
+    });
     glide::g_showWhileCircling = r.Int(kMisc, "ShowWhileCircling", 0);
     const float patternAltitude = ToFloat(r.Unsigned(kMisc, "PatternAltitude", 1000));
     glide::g_patternAltitude = patternAltitude;
@@ -252,7 +258,9 @@ void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r) {
     map::g_horGuardNm = r.Float(kAlarmZones, "HorGuard", "0.00000", 0.0F);
 
     recorder::g_diskWarning = r.Int(kLogging, "DiskWarning", 1000);
-    nav::g_saveDroppedWpts = r.Int(kLogging, "SaveDroppedWpts", 1);
+    nav::g_queueSettings.Update([&r](nav::DestinationQueueSettings& queue) {
+        queue.saveDroppedWpts = r.Int(kLogging, "SaveDroppedWpts", 1);
+    });
     core::g_logFormat = r.Int(kLogging, "LogFormat", 1);
     core::g_logSpeedTrack = r.Int(kLogging, "LogSpeedTrack", 1);
     core::g_logInterval = r.Int(kLogging, "LogInterval", 1);
@@ -318,10 +326,12 @@ void RestartProcessTimeAndLoadLabels(const SettingsReader& r) {
 }
 
 void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r) {
-    nav::g_postRadius = r.Float(kTasks, "POSTradius", "1.609000", 1.609F);
-    nav::g_resetClock = r.Int(kTasks, "resetClock", 0);
-    nav::g_startEndCheckpointDirection = r.Int(kTasks, "startEndCheckpointDirection", 1);
-    nav::g_insertPostAtFinish = r.Int(kTasks, "insertPOSTatFinish", 0);
+    nav::g_taskSettings.Update([&r](nav::TaskSettings& task) {
+        task.postRadius = r.Float(kTasks, "POSTradius", "1.609000", 1.609F);
+        task.resetClock = r.Int(kTasks, "resetClock", 0);
+        task.startEndCheckpointDirection = r.Int(kTasks, "startEndCheckpointDirection", 1);
+        task.insertPostAtFinish = r.Int(kTasks, "insertPOSTatFinish", 0);
+    });
     if (FlarmPresent()) recorder::SetSoundPaths(core::g_flarmSoundFolder.Get());
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/data_file_path.h"
@@ -46,6 +47,10 @@ struct Row {
     template <typename T, typename E>
     Row(const char* rowName, const std::atomic<T>& value, E expectedValue)
         : Row(rowName, static_cast<double>(value.load()), static_cast<double>(expectedValue)) {}
+    template <typename T, typename E>
+        requires std::is_arithmetic_v<T>
+    Row(const char* rowName, T value, E expectedValue)
+        : Row(rowName, static_cast<double>(value), static_cast<double>(expectedValue)) {}
     Row(const char* rowName, double value, double expectedValue)
         : name(rowName), actual(value), expected(expectedValue) {}
 
@@ -117,7 +122,7 @@ class SettingsLoaderTest : public ::testing::Test {
 
 std::vector<Row> BuiltInDefaults() {
     return {
-        {"updateTaskFinishGate", nav::g_updateTaskFinishGate, 0},
+        {"updateTaskFinishGate", nav::g_taskSettings.Get().updateTaskFinishGate, 0},
         {"AutoZoomWaypoint", core::g_autoZoomWaypoint, 0},
         {"speedDirector", core::g_speedDirector, 0},
         {"useDEMinfo", glide::g_useDemInfo, 1},
@@ -139,7 +144,8 @@ std::vector<Row> BuiltInDefaults() {
         {"macReadyManualDef", glide::g_macCreadyManualDefault, 1.0F},
         {"MacCready in use", core::g_macCready, 1.0F},
         // 1.30 km over 6371 km, in floats.
-        {"minMapZoneRadiusMargin", nav::g_minMapZoneRadiusMargin, 0.00020404958922881633},
+        {"minMapZoneRadiusMargin", nav::g_taskSettings.Get().minMapZoneRadiusMargin,
+         0.00020404958922881633},
         {"GOTOtoMaxAATpt", core::g_gotoToMaxAatPoint, 0},
         {"speedDirectorTolerance", core::g_speedDirectorTolerance, 1.0F},
         {"altTEcompFactor", glide::g_altTeCompFactor, 0.0F},
@@ -155,8 +161,8 @@ std::vector<Row> BuiltInDefaults() {
         {"thermalSearchTime", gps::g_thermalSearchTime, 11.0F / 3600.0F},
         {"autoZoom", core::g_autoZoom, 1},
         {"showAverage", glide::g_showAverage, 0},
-        {"QueueFIFO", nav::g_queueFifo, 1},
-        {"MaxNumDestinations", nav::g_maxNumDestinations, 6},
+        {"QueueFIFO", nav::g_queueSettings.Get().queueFifo, 1},
+        {"MaxNumDestinations", nav::g_queueSettings.Get().maxNumDestinations, 6},
         {"ShowWhileCircling", glide::g_showWhileCircling, 0},
         {"PatternAltitude", glide::g_patternAltitude, 1000.0F},
         {"GroundClearAltitude", glide::g_groundClearAltitude, 500.0F},
@@ -192,7 +198,7 @@ std::vector<Row> BuiltInDefaults() {
         {"AltGuardBelow", map::g_altGuardBelow, 0.0F},
         {"HorGuard", map::g_horGuardNm, 0.0F},
         {"DiskWarning", recorder::g_diskWarning, 1000},
-        {"SaveDroppedWpts", nav::g_saveDroppedWpts, 1},
+        {"SaveDroppedWpts", nav::g_queueSettings.Get().saveDroppedWpts, 1},
         {"LogFormat", core::g_logFormat, 1},
         {"LogSpeedTrack", core::g_logSpeedTrack, 1},
         {"LogInterval", core::g_logInterval, 1},
@@ -209,10 +215,10 @@ std::vector<Row> BuiltInDefaults() {
         {"ShowMapInThermalMode", map::g_showMapInThermalMode, 0},
         {"MapRadius", map::g_mapRadius, 16.0F},
         {"FXA", core::g_fxa, 10.0F},
-        {"POSTradius", nav::g_postRadius, 1.609F},
-        {"resetClock", nav::g_resetClock, 0},
-        {"startEndCheckpointDirection", nav::g_startEndCheckpointDirection, 1},
-        {"insertPOSTatFinish", nav::g_insertPostAtFinish, 0},
+        {"POSTradius", nav::g_taskSettings.Get().postRadius, 1.609F},
+        {"resetClock", nav::g_taskSettings.Get().resetClock, 0},
+        {"startEndCheckpointDirection", nav::g_taskSettings.Get().startEndCheckpointDirection, 1},
+        {"insertPOSTatFinish", nav::g_taskSettings.Get().insertPostAtFinish, 0},
         {"engine-noise sensor on", recorder::g_bEnlOn, 0},
     };
 }
@@ -286,7 +292,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"PatternAltitude unsigned", glide::g_patternAltitude, 4294967295.0F},
         {"GroundClearAltitude half the pattern", glide::g_groundClearAltitude, 2147483648.0F},
         {"TimeOffset plus tenths", gps::g_timeOffset, -5.5F},
-        {"MaxNumDestinations beyond the queue", nav::g_maxNumDestinations, 6},
+        {"MaxNumDestinations beyond the queue", nav::g_queueSettings.Get().maxNumDestinations, 6},
         {"macReadyManualDef without a number", glide::g_macCreadyManualDefault, 1.0F},
         {"MacCready in use", core::g_macCready, 1.0F},
         {"empty EarthRadius", core::g_earthRadius, 6371.0},
@@ -304,8 +310,9 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"8-byte MapRadius", map::g_mapRadius, 16.0F},
         {"TrackCacheLength -1", core::g_trackCacheLength, 8000},
         {"circle counter", glide::g_circleCounter, -4},
-        {"minMapZoneRadiusMargin", nav::g_minMapZoneRadiusMargin, 2.5F / 6371.0F},
-        {"POSTradius without a number", nav::g_postRadius, 1.609F},
+        {"minMapZoneRadiusMargin", nav::g_taskSettings.Get().minMapZoneRadiusMargin,
+         2.5F / 6371.0F},
+        {"POSTradius without a number", nav::g_taskSettings.Get().postRadius, 1.609F},
         {"MinCirclingRate beyond a float", gps::g_minCirclingRate, 8.0F * 3600.0F},
         {"HorGuard", map::g_horGuardNm, 1.5F},
         {"GeoidSeparation signed", core::g_geoidSeparation, -60.0F},
@@ -379,8 +386,9 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
         {"MapRadius", map::g_mapRadius, 12.25F},
         // Defaults are written and read back through their texts.
         {"InitLongitude", core::g_initLonWest, 119.794016 * kRadiansPerDegree},
-        {"minMapZoneRadiusMargin", nav::g_minMapZoneRadiusMargin, 0.00020404958922881633},
-        {"POSTradius", nav::g_postRadius, 1.609F},
+        {"minMapZoneRadiusMargin", nav::g_taskSettings.Get().minMapZoneRadiusMargin,
+         0.00020404958922881633},
+        {"POSTradius", nav::g_taskSettings.Get().postRadius, 1.609F},
         {"Eccentricity", core::GetUtmParameters().Eccentricity(), 0.081819},
     });
     EXPECT_EQ(StoredText(kMisc, "Variation"), "0.0");

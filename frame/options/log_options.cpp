@@ -26,7 +26,7 @@ LogOptions LogOptions::FromRunning() {
     o.logSpeedTrack = core::g_logSpeedTrack;
     o.logInterval = core::g_logInterval;
     o.rawCapture = gps::g_bRawDataCapture;
-    o.saveDroppedWpts = nav::g_saveDroppedWpts;
+    o.saveDroppedWpts = nav::g_queueSettings.Get().saveDroppedWpts;
     o.screenUpdates = std::floor(core::g_screenUpdates * 36000.0F + 0.51F) / 10.0F;
     o.diskWarning = recorder::g_diskWarning;
     return o;
@@ -38,7 +38,8 @@ void LogOptions::Apply(platform::SettingsStore& store) const {
         core::g_screenUpdates = (screenUpdates - 0.05F) / 3600.0F;
     }
     recorder::g_diskWarning = diskWarning;
-    nav::g_saveDroppedWpts = saveDroppedWpts;
+    nav::g_queueSettings.Update(
+        [this](nav::DestinationQueueSettings& queue) { queue.saveDroppedWpts = saveDroppedWpts; });
     core::g_logFormat = logFormat;
     core::g_logSpeedTrack = logSpeedTrack;
     core::g_logInterval = logInterval;

@@ -43,8 +43,9 @@ MiscOptions MiscOptions::FromRunning() {
     const float feet = glide::g_patternAltitude;
     o.patternAltitude = o.metres ? static_cast<int>(feet / kMiscFeetPerMetre + 0.5F)
                                  : static_cast<int>(feet + 0.5F);
-    o.maxNumDestinations = nav::g_maxNumDestinations;
-    o.queueFifo = nav::g_queueFifo;
+    const nav::DestinationQueueSettings queue = nav::g_queueSettings.Get();
+    o.maxNumDestinations = queue.maxNumDestinations;
+    o.queueFifo = queue.queueFifo;
     o.timeInMinutes = gps::g_timeInMinutes;
     return o;
 }
@@ -61,8 +62,10 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
     const StoredTimeOffset offset = SplitTimeOffset(timeOffset);
 
     gps::g_timeInMinutes = timeInMinutes;
-    nav::g_queueFifo = queueFifo;
-    nav::g_maxNumDestinations = maxNumDestinations;
+    nav::g_queueSettings.Update([this](nav::DestinationQueueSettings& queue) {
+        queue.queueFifo = queueFifo;
+        queue.maxNumDestinations = maxNumDestinations;
+    });
     glide::g_patternAltitude = feet;
     glide::g_groundClearAltitude = feet / 2.0F;
     recorder::g_fileReplayInterval = fileReplayInterval;
