@@ -182,7 +182,9 @@ void ReadQueueAndPositionPage(const SettingsReader& r) {
     glide::g_patternAltitude = patternAltitude;
     glide::g_groundClearAltitude = ToFloat(
         r.Unsigned(kMisc, "GroundClearAltitude", static_cast<std::uint32_t>(patternAltitude / 2)));
-    recorder::g_fileReplayInterval = r.Int(kMisc, "FileReplayInterval", 4);
+    recorder::g_recorderSettings.Update([&r](recorder::RecorderSettings& recorder) {
+        recorder.fileReplayInterval = r.Int(kMisc, "FileReplayInterval", 4);
+    });
 
     glide::g_altString = r.Int(kSettings, "AltString", 0);
     glide::g_altStringCycling = r.Int(kSettings, "AltStringCycling", 0);
@@ -257,7 +259,9 @@ void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r) {
     map::g_altGuardBelow = r.Float(kAlarmZones, "AltGuardBelow", "0.0", 0.0F);
     map::g_horGuardNm = r.Float(kAlarmZones, "HorGuard", "0.00000", 0.0F);
 
-    recorder::g_diskWarning = r.Int(kLogging, "DiskWarning", 1000);
+    recorder::g_recorderSettings.Update([&r](recorder::RecorderSettings& recorder) {
+        recorder.diskWarning = r.Int(kLogging, "DiskWarning", 1000);
+    });
     nav::g_queueSettings.Update([&r](nav::DestinationQueueSettings& queue) {
         queue.saveDroppedWpts = r.Int(kLogging, "SaveDroppedWpts", 1);
     });
@@ -343,7 +347,9 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
     const UniqueFile file(std::fopen(path.c_str(), "r"));
     if (file == nullptr) return;
     // On only when capture began: a log never declares ENL nobody measures.
-    recorder::g_bEnlOn = recorder::StartEngineNoiseSensor(mainWindow, file.get());
+    const bool on = recorder::StartEngineNoiseSensor(mainWindow, file.get());
+    recorder::g_engineNoiseDeclaration.Update(
+        [on](recorder::EngineNoiseDeclaration& declared) { declared.on = on; });
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ class SettingsLoaderTest : public ::testing::Test {
         core::g_documentsFolder = documents_.wstring() + L"/";
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(root_ / "settings"));
         core::SetStringProvider(nullptr);
-        recorder::g_bEnlOn = false;
+        recorder::g_engineNoiseDeclaration.Set({});
     }
 
     void TearDown() override {
@@ -166,7 +166,7 @@ std::vector<Row> BuiltInDefaults() {
         {"ShowWhileCircling", glide::g_showWhileCircling, 0},
         {"PatternAltitude", glide::g_patternAltitude, 1000.0F},
         {"GroundClearAltitude", glide::g_groundClearAltitude, 500.0F},
-        {"FileReplayInterval", recorder::g_fileReplayInterval, 4},
+        {"FileReplayInterval", recorder::g_recorderSettings.Get().fileReplayInterval, 4},
         {"AltString", glide::g_altString, 0},
         {"AltStringCycling", glide::g_altStringCycling, 0},
         {"TOGstring", core::g_togString, 1},
@@ -197,7 +197,7 @@ std::vector<Row> BuiltInDefaults() {
         {"AltGuardAbove", map::g_altGuardAbove, 0.0F},
         {"AltGuardBelow", map::g_altGuardBelow, 0.0F},
         {"HorGuard", map::g_horGuardNm, 0.0F},
-        {"DiskWarning", recorder::g_diskWarning, 1000},
+        {"DiskWarning", recorder::g_recorderSettings.Get().diskWarning, 1000},
         {"SaveDroppedWpts", nav::g_queueSettings.Get().saveDroppedWpts, 1},
         {"LogFormat", core::g_logFormat, 1},
         {"LogSpeedTrack", core::g_logSpeedTrack, 1},
@@ -219,7 +219,7 @@ std::vector<Row> BuiltInDefaults() {
         {"resetClock", nav::g_taskSettings.Get().resetClock, 0},
         {"startEndCheckpointDirection", nav::g_taskSettings.Get().startEndCheckpointDirection, 1},
         {"insertPOSTatFinish", nav::g_taskSettings.Get().insertPostAtFinish, 0},
-        {"engine-noise sensor on", recorder::g_bEnlOn, 0},
+        {"engine-noise sensor on", recorder::g_engineNoiseDeclaration.Get().on, 0},
     };
 }
 
@@ -437,16 +437,16 @@ TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
 TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
     const recorder::testing::ScopedFeed sound;
     app::LoadSettings(nullptr);
-    EXPECT_FALSE(recorder::g_bEnlOn);
+    EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
 
     MakeFile(documents_ / "enlset.TXT");
     app::LoadSettings(nullptr);
-    EXPECT_TRUE(recorder::g_bEnlOn);
+    EXPECT_TRUE(recorder::g_engineNoiseDeclaration.Get().on);
 
     // Without a sound device the sensor stays off.
     recorder::SetCaptureSourceFactory([] { return recorder::MakeAlsaCapture("kv_none"); });
     app::LoadSettings(nullptr);
-    EXPECT_FALSE(recorder::g_bEnlOn);
+    EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
     EXPECT_TRUE(recorder::g_engineNoiseSensor.Close(150));
 }
 

@@ -38,7 +38,7 @@ MiscOptions MiscOptions::FromRunning() {
     o.useGpsVariation = core::g_useGpsVariation;
     o.variation = core::g_variation;
     o.doubleClick = g_doubleClick;
-    o.fileReplayInterval = recorder::g_fileReplayInterval;
+    o.fileReplayInterval = recorder::g_recorderSettings.Get().fileReplayInterval;
     o.metres = core::g_unitAlt >= 1;
     const float feet = glide::g_patternAltitude;
     o.patternAltitude = o.metres ? static_cast<int>(feet / kMiscFeetPerMetre + 0.5F)
@@ -68,7 +68,9 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
     });
     glide::g_patternAltitude = feet;
     glide::g_groundClearAltitude = feet / 2.0F;
-    recorder::g_fileReplayInterval = fileReplayInterval;
+    recorder::g_recorderSettings.Update([this](recorder::RecorderSettings& recorder) {
+        recorder.fileReplayInterval = fileReplayInterval;
+    });
     gps::g_timeOffset = static_cast<float>(offset.hours) + static_cast<float>(offset.tenths) / 10.0F;
     core::g_useGpsVariation = useGpsVariation;
     core::g_useUtm = useUtm;
