@@ -93,7 +93,9 @@ void ResetPositionRecords() {
 }
 
 void ReadTaskGateAndStartMap(const SettingsReader& r) {
-    nav::g_updateTaskFinishGate = r.Int(kTasks, "updateTaskFinishGate", 0);
+    nav::g_taskSettings.Update([&r](nav::TaskSettings& task) {
+        task.updateTaskFinishGate = r.Int(kTasks, "updateTaskFinishGate", 0);
+    });
     core::g_autoZoomWaypoint = r.Int(kSettings, "AutoZoomWaypoint", 0);
     map::LoadMapIconTable();
 }
@@ -156,7 +158,9 @@ void ReadGlideValuesAndPosition(const SettingsReader& r) {
     glideSettings.macCreadyManualDefault = manualMacCready;
     core::g_macCready = manualMacCready;
     const float marginKm = r.Float(kTasks, "minMapZoneRadiusMargin", "1.30", 1.30F);
-    nav::g_minMapZoneRadiusMargin = marginKm / kSphereRadiusKm;
+    nav::g_taskSettings.Update([marginKm](nav::TaskSettings& task) {
+        task.minMapZoneRadiusMargin = marginKm / kSphereRadiusKm;
+    });
     core::g_gotoToMaxAatPoint = r.Int(kTasks, "GOTOtoMaxAATpt", 0);
     core::g_speedDirectorTolerance = r.Float(kMisc, "speedDirectorTolerance", "1.00", 1.0F);
     glideSettings.altTeCompFactor = r.Float(kSettings, "altTEcompFactor", "0.00", 0.0F);
@@ -183,15 +187,19 @@ void ReadThermals(const SettingsReader& r) {
 void ReadQueueAndPositionPage(const SettingsReader& r) {
     glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
-    nav::g_queueFifo = r.Int(kMisc, "QueueFIFO", 1);
-    // The queue has room for 16 destinations.
-    nav::g_maxNumDestinations = InRangeOr(r.Int(kMisc, "MaxNumDestinations", 6), 1, 16, 6);
+    nav::g_queueSettings.Update([&r](nav::DestinationQueueSettings& queue) {
+        queue.queueFifo = r.Int(kMisc, "QueueFIFO", 1);
+        // The queue has room for 16 destinations.
+        queue.maxNumDestinations = InRangeOr(r.Int(kMisc, "MaxNumDestinations", 6), 1, 16, 6);
+    });
     display.showWhileCircling = r.Int(kMisc, "ShowWhileCircling", 0);
     const float patternAltitude = ToFloat(r.Unsigned(kMisc, "PatternAltitude", 1000));
     glideSettings.patternAltitude = patternAltitude;
     glideSettings.groundClearAltitude = ToFloat(
         r.Unsigned(kMisc, "GroundClearAltitude", static_cast<std::uint32_t>(patternAltitude / 2)));
-    recorder::g_fileReplayInterval = r.Int(kMisc, "FileReplayInterval", 4);
+    recorder::g_recorderSettings.Update([&r](recorder::RecorderSettings& recorder) {
+        recorder.fileReplayInterval = r.Int(kMisc, "FileReplayInterval", 4);
+    });
 
     display.altString = r.Int(kSettings, "AltString", 0);
     display.altStringCycling = r.Int(kSettings, "AltStringCycling", 0);
@@ -281,8 +289,12 @@ void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r) {
     map::g_alarmZoneSettings.Set(ReadAlarmZoneSettings(r));
     core::g_transitionAltitude = r.Float(kAlarmZones, "transitionAltitude", "18000.0", 18000.0F);
 
-    recorder::g_diskWarning = r.Int(kLogging, "DiskWarning", 1000);
-    nav::g_saveDroppedWpts = r.Int(kLogging, "SaveDroppedWpts", 1);
+    recorder::g_recorderSettings.Update([&r](recorder::RecorderSettings& recorder) {
+        recorder.diskWarning = r.Int(kLogging, "DiskWarning", 1000);
+    });
+    nav::g_queueSettings.Update([&r](nav::DestinationQueueSettings& queue) {
+        queue.saveDroppedWpts = r.Int(kLogging, "SaveDroppedWpts", 1);
+    });
     core::g_logFormat = r.Int(kLogging, "LogFormat", 1);
     core::g_logSpeedTrack = r.Int(kLogging, "LogSpeedTrack", 1);
     core::g_logInterval = r.Int(kLogging, "LogInterval", 1);
@@ -361,10 +373,12 @@ void RestartProcessTimeAndLoadLabels(const SettingsReader& r) {
 }
 
 void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r) {
-    nav::g_postRadius = r.Float(kTasks, "POSTradius", "1.609000", 1.609F);
-    nav::g_resetClock = r.Int(kTasks, "resetClock", 0);
-    nav::g_startEndCheckpointDirection = r.Int(kTasks, "startEndCheckpointDirection", 1);
-    nav::g_insertPostAtFinish = r.Int(kTasks, "insertPOSTatFinish", 0);
+    nav::g_taskSettings.Update([&r](nav::TaskSettings& task) {
+        task.postRadius = r.Float(kTasks, "POSTradius", "1.609000", 1.609F);
+        task.resetClock = r.Int(kTasks, "resetClock", 0);
+        task.startEndCheckpointDirection = r.Int(kTasks, "startEndCheckpointDirection", 1);
+        task.insertPostAtFinish = r.Int(kTasks, "insertPOSTatFinish", 0);
+    });
     if (FlarmPresent()) recorder::SetSoundPaths(core::g_flarmSoundFolder.Get());
 }
 
@@ -376,7 +390,9 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
     const UniqueFile file(std::fopen(path.c_str(), "r"));
     if (file == nullptr) return;
     // On only when capture began: a log never declares ENL nobody measures.
-    recorder::g_bEnlOn = recorder::StartEngineNoiseSensor(mainWindow, file.get());
+    const bool on = recorder::StartEngineNoiseSensor(mainWindow, file.get());
+    recorder::g_engineNoiseDeclaration.Update(
+        [on](recorder::EngineNoiseDeclaration& declared) { declared.on = on; });
 }
 
 }  // namespace

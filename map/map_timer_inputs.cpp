@@ -39,8 +39,9 @@ std::optional<TaskWarningInput> TaskWarningNow() {
     }
     const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
     in.beforeStart = target != nullptr && target == nav::g_taskStartPoint.load();
-    in.limits = TaskAltitudeLimits::FromWorking(nav::g_warningAltitudeBefore.load(),
-                                                nav::g_warningAltitudeOnTask.load());
+    const nav::TaskLimitSettings limits = nav::g_taskLimits.Get();
+    in.limits = TaskAltitudeLimits::FromWorking(limits.WarningAltitudeBefore(),
+                                                limits.WarningAltitudeOnTask());
     return in;
 }
 

@@ -250,7 +250,7 @@ bool CGPSmapView::AppendWaypointToMap(const nav::WaypointRecord& record) {
         lists.general.push_back(std::make_unique<mapdata::CMapTextElement>(
             mapdata::PointMarkerElement(record, code, {}, 0.0F, 0.0F)));
     });
-    if (nav::g_saveDroppedWpts.load() != 0) {
+    if (nav::g_queueSettings.Get().saveDroppedWpts != 0) {
         const bool terrainKnown = gps::g_terrainElevation.load() != gps::kUnknownTerrain;
         nav::AddWaypoint(nav::g_waypointFile, DroppedWaypoint(record, code, UtcNow(), terrainKnown));
         if (sources_.waypointsChanged) sources_.waypointsChanged();

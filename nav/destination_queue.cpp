@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "nav/current_position.h"
-#include "nav/settings_values.h"
 #include "platform/ui_post.h"
 #include "services/shared_locks.h"
 
@@ -46,8 +45,8 @@ void PostDestinationChanged(std::uintptr_t how) {
 }
 
 // The slot a new entry goes to (see QueueWaypoint). Under TaskLock.
-int ChooseSlot(WaypointQueue& queue, int length, bool plainWaypoint) {
-    if (nav::g_queueFifo.load(std::memory_order_relaxed) == 0) {
+int ChooseSlot(WaypointQueue& queue, int length, bool fifo, bool plainWaypoint) {
+    if (!fifo) {
         queue.next = (queue.current + 1) % length;
     }
     if (queue.next < 0 || queue.next >= length) queue.next = 0;
@@ -86,8 +85,20 @@ std::shared_ptr<DestinationListener> InstalledDestinationListener() {
     return ListenerSlot();
 }
 
+int QueueLength(const DestinationQueueSettings& settings) {
+    return std::clamp(settings.maxNumDestinations, 1, kMaxQueueLength);
+}
+
 int QueueLength() {
-    return std::clamp(g_maxNumDestinations.load(std::memory_order_relaxed), 1, kMaxQueueLength);
+    return QueueLength(g_queueSettings.Get());
+}
+
+void RaiseQueueLength(int length) {
+    g_queueSettings.Update([length](DestinationQueueSettings& settings) {
+        if (QueueLength(settings) < length) {
+            settings.maxNumDestinations = std::min(length, kMaxQueueLength);
+        }
+    });
 }
 
 void ResetWaypointQueue() {
@@ -99,8 +110,9 @@ void ResetWaypointQueue() {
 void QueueWaypoint(const WaypointRecord& record, QueueTaskPoint* point) {
     const platform::CriticalSectionLock lock(core::TaskLock);
     WaypointQueue& queue = g_waypointQueue;
-    const int length = QueueLength();
-    const int slot = ChooseSlot(queue, length, point == nullptr);
+    const DestinationQueueSettings settings = g_queueSettings.Get();
+    const int length = QueueLength(settings);
+    const int slot = ChooseSlot(queue, length, settings.queueFifo != 0, point == nullptr);
     QueueSlot& entry = queue.slots[static_cast<std::size_t>(slot)];
 
     QueueTaskPoint* previous = entry.taskPoint;
@@ -198,7 +210,7 @@ void LoadTaskIntoQueue(QueueTask& task) {
         const int toQueue = count - first;
         if (toQueue <= 0) return;
         if (QueueLength() < toQueue + 1) {
-            g_maxNumDestinations = std::min(toQueue + 1, kMaxQueueLength);
+            RaiseQueueLength(toQueue + 1);
         }
         const bool separateFinish = extraFinish && !closed;
         const int finish = separateFinish ? count - 2 : count - 1;

@@ -5,7 +5,7 @@
 // it the destination. Loading a task fills the queue with its points, named
 // with their place in the task ("S,", "1,", "2,", ..., "F,").
 //
-// The ring uses the first "MaxNumDestinations" slots (g_maxNumDestinations,
+// The ring uses the first "MaxNumDestinations" slots (g_queueSettings,
 // which loading a task raises, at most to 16). With "QueueFIFO" on, new
 // entries go on around the ring; off, a new entry goes right after the
 // current slot. A plain waypoint does not take a slot that holds a task point
@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "core/waypoint_record.h"
+#include "nav/settings_values.h"
 
 namespace nav {
 
@@ -114,8 +115,13 @@ std::shared_ptr<DestinationListener> InstalledDestinationListener();
 inline constexpr int kNewDataGoTo = 1;
 inline constexpr int kNewDataQueue = 5;
 
-// The ring length in use: g_maxNumDestinations, within 1..16.
-int QueueLength();
+// The ring length in use: "MaxNumDestinations" within 1..16.
+int QueueLength(const DestinationQueueSettings& settings);
+int QueueLength();  // of g_queueSettings
+
+// Makes the ring at least length slots long (at most 16), as a task that
+// needs more slots does; the setting in force changes with it.
+void RaiseQueueLength(int length);
 
 // Empties the queue (start state); the destination is left alone.
 void ResetWaypointQueue();

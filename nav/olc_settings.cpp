@@ -11,14 +11,16 @@ namespace nav {
 namespace {
 
 constexpr std::string_view kOlcSection = "Settings\\OLC";
-constexpr OlcWeights kDefaultWeights{100, 100, 100, 100, 0, 0, 0, 0};
 constexpr int kFewLegs = 4;
 constexpr float kSpacingKm = 1.0F;
 constexpr float kWideSpacingKm = 2.0F;
 
-void StoreDerived(int legCount) {
-    g_olcLegCountLess1 = legCount - 1;
-    g_olcMinSpacing = OlcMinSpacing(legCount);
+// Publishes the settings with the spacing their weights give. Under OlcLock.
+int PublishOlcSettings(OlcSettings settings) {
+    const int legCount = settings.LegCount();
+    settings.minSpacing = OlcMinSpacing(legCount);
+    g_olcSettings.Set(settings);
+    return legCount;
 }
 
 }  // namespace
@@ -34,38 +36,28 @@ float OlcMinSpacing(int legCount) {
     return legCount > kFewLegs ? kWideSpacingKm : kSpacingKm;
 }
 
-OlcWeights CurrentOlcWeights() {
-    OlcWeights weights{};
-    for (std::size_t leg = 0; leg < weights.size(); ++leg)
-        weights[leg] = g_olcLegWeights[leg];
-    return weights;
-}
-
 void LoadOlcSettings(const platform::SettingsStore& store) {
-    OlcWeights weights = kDefaultWeights;
-    for (std::size_t leg = 1; leg < weights.size(); ++leg) {
+    OlcSettings settings;
+    const OlcWeights defaults = settings.weights;
+    for (std::size_t leg = 1; leg < settings.weights.size(); ++leg) {
         const std::string name = "leg" + std::to_string(leg + 1) + "w";
-        weights[leg] = static_cast<std::int32_t>(
-            store.GetInt(kOlcSection, name, static_cast<std::uint32_t>(kDefaultWeights[leg])));
+        settings.weights[leg] = static_cast<std::int32_t>(
+            store.GetInt(kOlcSection, name, static_cast<std::uint32_t>(defaults[leg])));
     }
-    for (std::size_t leg = 0; leg < weights.size(); ++leg)
-        g_olcLegWeights[leg] = weights[leg];
-    g_olcToDestination = store.GetInt(kOlcSection, "toDestination", 0) != 0 ? 1 : 0;
+    settings.toDestination = store.GetInt(kOlcSection, "toDestination", 0) != 0;
 
     const platform::CriticalSectionLock lock(OlcLock);
-    StoreDerived(OlcLegCount(weights));
+    PublishOlcSettings(settings);
 }
 
 void ApplyOlcSettings(const OlcWeights& weights, bool toDestination) {
-    OlcWeights applied = weights;
-    applied[0] = kFirstLegWeight;
-    for (std::size_t leg = 0; leg < applied.size(); ++leg)
-        g_olcLegWeights[leg] = applied[leg];
-    g_olcToDestination = toDestination ? 1 : 0;
-    const int legCount = OlcLegCount(applied);
+    OlcSettings settings;
+    settings.weights = weights;
+    settings.weights[0] = kFirstLegWeight;
+    settings.toDestination = toDestination;
 
     const platform::CriticalSectionLock lock(OlcLock);
-    StoreDerived(legCount);
+    const int legCount = PublishOlcSettings(settings);
     if (!g_olcControl) return;
     OlcControlBlock& block = *g_olcControl;
     {

@@ -10,7 +10,8 @@
 // legs the trail keeps a point only every 2 km instead of every 1 km.
 
 #include <array>
-#include <atomic>
+
+#include "core/shared_value.h"
 
 namespace platform {
 class SettingsStore;
@@ -24,16 +25,6 @@ inline constexpr int kFirstLegWeight = 100;
 // Leg weights in per cent, leg 1 first.
 using OlcWeights = std::array<int, kMaxOlcLegs>;
 
-// The leg weights in force ("leg2w".."leg8w"; the first is always 100).
-inline std::array<std::atomic<int>, kMaxOlcLegs> g_olcLegWeights{100, 100, 100, 100, 0, 0, 0, 0};
-// One less than the number of legs searched.
-inline std::atomic<int> g_olcLegCountLess1{3};
-// "toDestination": the flight closes at the destination when one is set.
-inline std::atomic<int> g_olcToDestination{0};
-// The least distance (km) between two kept trail points; below 0 (until the
-// settings are loaded) every fix is kept.
-inline std::atomic<float> g_olcMinSpacing{-1.0F};
-
 // The number of legs the weights give: 1 plus the weights from leg 2 on that
 // are non-zero before the first zero.
 int OlcLegCount(const OlcWeights& weights);
@@ -41,15 +32,28 @@ int OlcLegCount(const OlcWeights& weights);
 // The trail spacing (km) for a leg count: 2 from five legs on, else 1.
 float OlcMinSpacing(int legCount);
 
-// The weights in force, as one value.
-OlcWeights CurrentOlcWeights();
+struct OlcSettings {
+    // "leg2w".."leg8w"; the first is always 100.
+    OlcWeights weights{100, 100, 100, 100, 0, 0, 0, 0};
+    // "toDestination": the flight closes at the destination when one is set.
+    bool toDestination = false;
+    // The least distance (km) between two kept trail points, set from the
+    // weights when they are loaded or applied; below 0 (until then) every
+    // fix is kept.
+    float minSpacing = -1.0F;
 
-// Reads "Settings\OLC" into the values above.
+    int LegCount() const { return OlcLegCount(weights); }
+};
+
+// The settings in force; written under OlcLock (olc_worker.h).
+inline core::SharedValue<OlcSettings> g_olcSettings;
+
+// Reads "Settings\OLC" into g_olcSettings.
 void LoadOlcSettings(const platform::SettingsStore& store);
 
 // What the options page applies: the weights (the first is taken as 100)
-// and the closing choice. The derived leg count and spacing change under
-// OlcLock, and a running optimiser takes them over and searches again.
+// and the closing choice. The spacing follows, under OlcLock, and a running
+// optimiser takes the leg count and closing choice over and searches again.
 void ApplyOlcSettings(const OlcWeights& weights, bool toDestination);
 
 }  // namespace nav

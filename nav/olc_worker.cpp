@@ -93,7 +93,7 @@ class OlcWorkerState {
         const std::uint32_t started = platform::TickCount();
         SearchInput input = ReadInput(block_, trail_.size());
         const WaypointRecord closing = ClosingPoint(input.toDestination);
-        const OlcWeights weights = CurrentOlcWeights();
+        const OlcWeights weights = g_olcSettings.Get().weights;
         if (!Changed(input, closing, weights)) {
             WaitForChange(block_, input);
             return;
@@ -175,8 +175,9 @@ void StartOlcThread() {
     const platform::CriticalSectionLock lock(OlcLock);
     StopOlcThread();
     auto block = std::make_shared<OlcControlBlock>();
-    block->legCount = std::clamp(g_olcLegCountLess1 + 1, 1, kMaxOlcLegs);
-    block->toDestination = g_olcToDestination != 0;
+    const OlcSettings settings = g_olcSettings.Get();
+    block->legCount = std::clamp(settings.LegCount(), 1, kMaxOlcLegs);
+    block->toDestination = settings.toDestination;
     g_olcLastPoint.reset();
     const bool started = g_olcWorkers.Start([block](const std::stop_token& token) {
         const std::stop_callback onStop(token, [&block] { MarkStopped(*block); });
@@ -205,7 +206,8 @@ void AddOlcPoint(const WaypointRecord* fix) {
         g_olcLastPoint.reset();
         return;
     }
-    if (g_olcLastPoint && CourseAndDistance(*g_olcLastPoint, *fix) < g_olcMinSpacing) return;
+    const float minSpacing = g_olcSettings.Get().minSpacing;
+    if (g_olcLastPoint && CourseAndDistance(*g_olcLastPoint, *fix) < minSpacing) return;
     g_olcLastPoint = *fix;
     {
         const platform::CriticalSectionLock blockLock(block->lock);

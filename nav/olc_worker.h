@@ -1,8 +1,8 @@
 #pragma once
 // The contest optimiser's worker: while flying, the map hands every new
 // position to AddOlcPoint, which keeps a thinned trail (one point per
-// g_olcMinSpacing km); a worker at the lowest priority searches the trail
-// for the best free-distance flight (nav/olc_search.h), closed at the
+// minSpacing km of g_olcSettings); a worker at the lowest priority searches
+// the trail for the best free-distance flight (nav/olc_search.h), closed at the
 // current position or, with "toDestination", at the destination, and stores
 // the result (km) in its control block for the display texts to show once.
 //
@@ -84,7 +84,7 @@ void StopOlcThread();
 bool StopOlcThreadsAndWait(std::uint32_t limitMs);
 
 // A new position (null: none). Kept when a worker runs and takes points and
-// the fix is at least g_olcMinSpacing km from the last kept point; without a
+// the fix is at least the settings' minSpacing km from the last kept point; without a
 // running worker, or with no fix, the last kept point is forgotten.
 void AddOlcPoint(const WaypointRecord* fix);
 

@@ -1,27 +1,34 @@
 #pragma once
-// Settings of waypoints, the destination queue and tasks ("Settings\Tasks",
-// "Options\Miscellaneous", "Options\Logging"). Filled by the settings loader,
-// rewritten by the option pages, read by the fix-processing thread and the
-// task threads; hence atomics. The initial values are the built-in defaults.
+// Settings of tasks and of the destination queue ("Settings\Tasks",
+// "Options\Miscellaneous", "Options\Logging"), each subject one struct.
+// Filled by the settings loader, replaced (or changed with Update) by the
+// option pages, read by the fix-processing thread, the task code and the
+// map; a reader takes one copy per pass, so a pass never mixes two writes.
+// The member initialisers are the built-in defaults.
 
-#include <atomic>
+#include "core/shared_value.h"
 
 namespace nav {
 
-// --- Tasks ("Settings\Tasks").
-inline std::atomic<int> g_updateTaskFinishGate{0};  // "updateTaskFinishGate"
-// "minMapZoneRadiusMargin" (stored in km), in radians of arc on the 6371 km sphere.
-inline std::atomic<float> g_minMapZoneRadiusMargin{1.30F / 6371.0F};
-inline std::atomic<float> g_postRadius{1.609F};            // "POSTradius"
-inline std::atomic<int> g_resetClock{0};                   // "resetClock"
-inline std::atomic<int> g_startEndCheckpointDirection{1};  // "startEndCheckpointDirection"
-inline std::atomic<int> g_insertPostAtFinish{0};           // "insertPOSTatFinish"
+// "Settings\Tasks".
+struct TaskSettings {
+    int updateTaskFinishGate = 0;  // "updateTaskFinishGate"
+    // "minMapZoneRadiusMargin" (stored in km), in radians of arc on the 6371 km sphere.
+    float minMapZoneRadiusMargin = 1.30F / 6371.0F;
+    float postRadius = 1.609F;            // "POSTradius", km
+    int resetClock = 0;                   // "resetClock"
+    int startEndCheckpointDirection = 1;  // "startEndCheckpointDirection"
+    int insertPostAtFinish = 0;           // "insertPOSTatFinish"
+};
+inline core::SharedValue<TaskSettings> g_taskSettings;
 
-// --- Destination queue ("Options\Miscellaneous").
-inline std::atomic<int> g_queueFifo{1};           // "QueueFIFO"
-inline std::atomic<int> g_maxNumDestinations{6};  // "MaxNumDestinations": 1..16
-
-// --- Waypoints ("Options\Logging").
-inline std::atomic<int> g_saveDroppedWpts{1};  // "SaveDroppedWpts"
+// The destination queue ("Options\Miscellaneous") and what becomes of
+// waypoints dropped on the map ("Options\Logging").
+struct DestinationQueueSettings {
+    int queueFifo = 1;           // "QueueFIFO"
+    int maxNumDestinations = 6;  // "MaxNumDestinations": 1..16
+    int saveDroppedWpts = 1;     // "SaveDroppedWpts"
+};
+inline core::SharedValue<DestinationQueueSettings> g_queueSettings;
 
 }  // namespace nav

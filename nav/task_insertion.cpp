@@ -40,7 +40,7 @@ void SetNumber(CTaskPoint& point, int number) {
 }
 
 // An ordinary counted turnpoint with a cylinder of "POSTradius".
-void MakeTurnpoint(CTaskPoint& point) {
+void MakeTurnpoint(CTaskPoint& point, float postRadius) {
     point.pointKind = kKindTurnpoint;
     point.role = kRoleOrdinary;
     point.sectorMode = 0;
@@ -48,15 +48,15 @@ void MakeTurnpoint(CTaskPoint& point) {
     point.sectorInnerRadius = 0.0F;
     point.notCounted = 0;
     point.hasCylinder = 1;
-    point.cylinderRadius = g_postRadius.load();
+    point.cylinderRadius = postRadius;
 }
 
 // The zone fields from the point kind to the not-counted flag.
-void TakeZone(CTaskPoint& to, const CTaskPoint& from) {
+void TakeZone(CTaskPoint& to, const CTaskPoint& from, float postRadius) {
     const bool ownCylinder = to.hasCylinder != 0;
     const float ownRadius = to.cylinderRadius;
     to.TakeZoneShape(from);
-    to.cylinderRadius = ownCylinder ? ownRadius : g_postRadius.load();
+    to.cylinderRadius = ownCylinder ? ownRadius : postRadius;
     to.box = from.box;
     to.insideCount = from.insideCount;
 }
@@ -124,18 +124,17 @@ int Insert(int slot) {
 
     QueueSlot& entry = g_waypointQueue.slots[static_cast<std::size_t>(slot)];
     auto point = std::make_unique<CTaskPoint>(entry.record);
-    if (g_waypointQueue.highest > QueueLength() - 2) {
-        g_maxNumDestinations = std::min(g_waypointQueue.highest + 2, kMaxQueueLength);
-    }
+    RaiseQueueLength(g_waypointQueue.highest + 2);
+    const TaskSettings settings = g_taskSettings.Get();
     const int finishSlot = SlotOf(&finish);
-    const bool atFinish = g_insertPostAtFinish.load() != 0;
+    const bool atFinish = settings.insertPostAtFinish != 0;
 
     entry.taskPoint = point.get();
     point->ordinal = MakeOrdinal(atFinish ? k + 1 : k, slot);
     if (!atFinish) SetNumber(finish, OrdinalNumber(finish.ordinal) + 1);
-    MakeTurnpoint(*point);
+    MakeTurnpoint(*point, settings.postRadius);
     if (atFinish) {
-        TakeZone(finish, *point);
+        TakeZone(finish, *point, settings.postRadius);
         point->pointKind = kKindControlPoint;
         point->role = kRoleFinish;
         point->lineHalfWidth = 0.0F;
@@ -159,7 +158,7 @@ int Insert(int slot) {
         } else {
             if (g_taskTargetPoint.load() == &finish) g_taskTargetPoint = added;
             g_taskBeforeFinishPoint = added;
-            if (g_updateTaskFinishGate.load() != 0 && finish.hasCylinder == 0) {
+            if (settings.updateTaskFinishGate != 0 && finish.hasCylinder == 0) {
                 finish.sectorDirection =
                     static_cast<float>(added->CourseTo(finish.PositionRecord()));
             }

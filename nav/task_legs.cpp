@@ -124,7 +124,7 @@ void ComputeSectorDirections(CTask& task) {
     TaskPoints& points = task.points;
     const std::size_t first = task.extraStart != 0 ? 1 : 0;
     const std::size_t last = points.size() - 1 - (task.extraFinish != 0 ? 1 : 0);
-    const bool endsOnNeighbours = g_startEndCheckpointDirection.load() != 0;
+    const bool endsOnNeighbours = g_taskSettings.Get().startEndCheckpointDirection != 0;
 
     for (int pass = 0; pass < 2; ++pass) {
         double previousCourse = 0.0;

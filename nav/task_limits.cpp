@@ -57,16 +57,26 @@ void TaskLimitSettings::Write(platform::SettingsStore& store) const {
     WriteInt(store, "onTaskLimits", onTaskLimits);
 }
 
-void ApplyTaskLimits(const TaskLimitSettings& s) {
-    const bool start = s.startLimits != 0;
-    g_maxStartSpeed = start ? static_cast<float>(s.maxStartSpeed10) / 10.0F : kNoSpeedLimit;
-    g_maxStartAltitude = start ? static_cast<float>(s.maxAltOnStart) : kNoAltitudeLimit;
-    g_warningAltitudeBefore = s.beforeLimits != 0
-                                  ? static_cast<float>(s.maxAltBefore - s.altMarginBefore)
-                                  : kNoAltitudeLimit;
-    g_warningAltitudeOnTask = s.onTaskLimits != 0
-                                  ? static_cast<float>(s.maxAltOnTask - s.altMarginOnTask)
-                                  : kNoAltitudeLimit;
+float TaskLimitSettings::MaxStartSpeedKt() const {
+    return startLimits != 0 ? static_cast<float>(maxStartSpeed10) / 10.0F : kNoSpeedLimit;
+}
+
+float TaskLimitSettings::MaxStartAltitudeFt() const {
+    return startLimits != 0 ? static_cast<float>(maxAltOnStart) : kNoAltitudeLimit;
+}
+
+float TaskLimitSettings::WarningAltitudeBefore() const {
+    return beforeLimits != 0 ? static_cast<float>(maxAltBefore - altMarginBefore)
+                             : kNoAltitudeLimit;
+}
+
+float TaskLimitSettings::WarningAltitudeOnTask() const {
+    return onTaskLimits != 0 ? static_cast<float>(maxAltOnTask - altMarginOnTask)
+                             : kNoAltitudeLimit;
+}
+
+void ApplyTaskLimits(const TaskLimitSettings& settings) {
+    g_taskLimits.Set(settings);
 }
 
 TaskLimitsModel::TaskLimitsModel(const TaskLimitSettings& stored, bool metres,

@@ -6,24 +6,16 @@
 // Stored units: altitudes and margins in whole feet, the start speed in
 // tenths of a knot. The dialog shows altitudes in the user's altitude unit
 // (feet, or metres rounded ×/÷ 3.2808) and the speed in the speed unit.
-// UI thread, except the published limits (atomics, read anywhere).
+// UI thread, except the published limits (g_taskLimits, read anywhere).
 
-#include <atomic>
 #include <cstdint>
 
+#include "core/shared_value.h"
 #include "nav/task_navigation.h"
 #include "platform/settings_store.h"
 #include "texts/display_units.h"
 
 namespace nav {
-
-// The altitude warnings (feet: maximum less margin) before the start and on
-// task; 100000 while the warning is off. g_maxStartSpeed and
-// g_maxStartAltitude (task_navigation.h) are the start limits.
-inline constexpr float kNoSpeedLimit = 1000.0F;       // knots
-inline constexpr float kNoAltitudeLimit = 100000.0F;  // feet
-inline std::atomic<float> g_warningAltitudeBefore{kNoAltitudeLimit};
-inline std::atomic<float> g_warningAltitudeOnTask{kNoAltitudeLimit};
 
 inline constexpr char kTaskLimitsSection[] = "Settings\\Task";
 
@@ -42,9 +34,21 @@ struct TaskLimitSettings {
     static TaskLimitSettings Read(const platform::SettingsStore& store);
     void Write(platform::SettingsStore& store) const;
     friend bool operator==(const TaskLimitSettings&, const TaskLimitSettings&) = default;
+
+    // What navigation and the map use: the start limits (knots, feet) and
+    // the altitude warnings before the start and on task (feet: maximum
+    // less margin); kNoSpeedLimit / kNoAltitudeLimit for those switched off.
+    float MaxStartSpeedKt() const;
+    float MaxStartAltitudeFt() const;
+    float WarningAltitudeBefore() const;
+    float WarningAltitudeOnTask() const;
 };
 
-// Publishes the limits: switched-off limits take the "off" values.
+// The limits in force, read anywhere: all switched off until the limits
+// dialog publishes them.
+inline core::SharedValue<TaskLimitSettings> g_taskLimits;
+
+// Publishes the limits.
 void ApplyTaskLimits(const TaskLimitSettings& settings);
 
 struct FloatRange {

@@ -8,6 +8,7 @@
 #include "nav/current_position.h"
 #include "nav/optimised_path.h"
 #include "nav/settings_values.h"
+#include "nav/task_limits.h"
 #include "nav/task_zone.h"
 #include "platform/numbers.h"
 #include "platform/ui_post.h"
@@ -52,9 +53,10 @@ void SetTaskDistanceText(float km) {
 
 class NavigationPass {
   public:
-    NavigationPass(CTask& task, const NavigationFix& fix)
+    NavigationPass(CTask& task, const NavigationFix& fix, const NavigationSettings& settings)
         : task_(task),
           fix_(fix),
+          settings_(settings),
           stats_(GetTaskStatisticsLink()),
           start_(g_taskStartPoint.load()),
           finish_(g_taskFinishPoint.load()),
@@ -126,7 +128,7 @@ class NavigationPass {
         task_.taskSpeed = 0.0F;
         target_->distanceFlown = 0.0F;
         target_->legSpeed = 0.0F;
-        if (g_resetClock.load() != 0) PostCommand(kCommandResetClock);
+        if (settings_.resetClock) PostCommand(kCommandResetClock);
         SetAchieved(Achieved(*start, 0.0F));
         if (target_ == start) {
             const platform::CriticalSectionLock lock(glide::DisplayTextLock);
@@ -142,8 +144,8 @@ class NavigationPass {
     }
 
     void CheckStartLimits() const {
-        const float maxSpeed = g_maxStartSpeed.load();
-        const float maxAltitude = g_maxStartAltitude.load();
+        const float maxSpeed = settings_.maxStartSpeedKt;
+        const float maxAltitude = settings_.maxStartAltitudeFt;
         const auto speedExcess =
             fix_.groundSpeedKt > maxSpeed
                 ? static_cast<std::int64_t>((fix_.groundSpeedKt - maxSpeed) * 10.0F)
@@ -332,6 +334,7 @@ class NavigationPass {
 
     CTask& task_;
     const NavigationFix& fix_;
+    const NavigationSettings& settings_;
     const std::shared_ptr<TaskStatisticsLink> stats_;
     CTaskPoint* const start_;
     CTaskPoint* const finish_;
@@ -350,12 +353,26 @@ std::wstring FormatTaskDistance(float km) {
     return platform::FormatC(L"%01.0f%ls", static_cast<double>(km * factor), name.c_str());
 }
 
-void UpdateTaskNavigation(CTask* task, const NavigationFix& fix) {
+NavigationSettings CurrentNavigationSettings() {
+    const TaskLimitSettings limits = g_taskLimits.Get();
+    NavigationSettings settings;
+    settings.resetClock = g_taskSettings.Get().resetClock != 0;
+    settings.maxStartSpeedKt = limits.MaxStartSpeedKt();
+    settings.maxStartAltitudeFt = limits.MaxStartAltitudeFt();
+    return settings;
+}
+
+void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,
+                          const NavigationSettings& settings) {
     const platform::CriticalSectionLock lock(core::TaskLock);
     if (task == nullptr || task != g_currentTask.load() || g_taskNavigationActive.load() == 0)
         return;
     if (g_taskTargetPoint.load() == nullptr) return;
-    NavigationPass(*task, fix).Run();
+    NavigationPass(*task, fix, settings).Run();
+}
+
+void UpdateTaskNavigation(CTask* task, const NavigationFix& fix) {
+    UpdateTaskNavigation(task, fix, CurrentNavigationSettings());
 }
 
 void UpdateTaskNavigation(CTask* task, const WaypointRecord* fix, float timeHours) {

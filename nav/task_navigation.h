@@ -13,8 +13,6 @@
 // its whole run; it takes glide::DisplayTextLock where it changes the target
 // or the displayed point and writes the task distance text.
 
-#include <atomic>
-
 #include "core/settings_values.h"
 #include "nav/task_model.h"
 #include "platform/window_messages.h"
@@ -34,10 +32,22 @@ using platform::WM_APP_TASKTARGETSHOWN;
 inline constexpr unsigned kCommandResetClock = 32773;
 inline constexpr unsigned kCommandTriangleClosed = 32796;
 
-// Start limits (the task limits dialog sets them; "off" values until then):
-// maximum start ground speed in knots and maximum start altitude in feet.
-inline std::atomic<float> g_maxStartSpeed{1000.0F};
-inline std::atomic<float> g_maxStartAltitude{100000.0F};
+// The "off" values of the start limits and the altitude warnings.
+inline constexpr float kNoSpeedLimit = 1000.0F;       // knots
+inline constexpr float kNoAltitudeLimit = 100000.0F;  // feet
+
+// What a pass reads of the settings: "resetClock" and the start limits
+// (maximum start ground speed in knots and start altitude in feet; the
+// "off" values while the limits are switched off).
+struct NavigationSettings {
+    bool resetClock = false;
+    float maxStartSpeedKt = kNoSpeedLimit;
+    float maxStartAltitudeFt = kNoAltitudeLimit;
+};
+
+// The values in force, from one copy each of g_taskSettings and
+// g_taskLimits (task_limits.h).
+NavigationSettings CurrentNavigationSettings();
 
 // What remains to be flown of the task ("%01.0f%s" in the distance unit),
 // written under glide::DisplayTextLock.
@@ -56,8 +66,11 @@ struct NavigationFix {
 
 // The pass for task (which must be g_currentTask; anything else is
 // ignored), while navigation is active and a target is set. Ground speed
-// and altitude come from the published snapshot (gps::CurrentNav).
+// and altitude come from the published snapshot (gps::CurrentNav); the
+// overloads without settings take CurrentNavigationSettings() once.
 void UpdateTaskNavigation(CTask* task, const WaypointRecord* fix, float timeHours);
 void UpdateTaskNavigation(CTask* task, const NavigationFix& fix);
+void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,
+                          const NavigationSettings& settings);
 
 }  // namespace nav

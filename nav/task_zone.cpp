@@ -207,7 +207,7 @@ int CTaskPoint::BuildZoneElements(TaskMapElements& elements) {
         }
     }
     insideCount = -2 * g_insideCountLimit.load() - 1;
-    box = InsideCountBox(drawing.bounds, g_minMapZoneRadiusMargin.load());
+    box = InsideCountBox(drawing.bounds, g_taskSettings.Get().minMapZoneRadiusMargin);
     return 1;
 }
 

@@ -47,8 +47,10 @@ bool CEngineNoiseSensor::Start(void* notifyWindow, std::FILE* settingsFile) {
         settings_ = ParseEnlSettings(std::string_view(text, got), settings_);
     }
     k_ = EnlFilterCoefficient(kRate, settings_.settle);
-    g_enlSettleValue = settings_.settle;
-    g_enlTwoStage = settings_.twoStage;
+    g_engineNoiseDeclaration.Update([this](EngineNoiseDeclaration& declared) {
+        declared.settleValue = settings_.settle;
+        declared.twoStage = settings_.twoStage;
+    });
     bool capturing = Open();
     if (capturing && !CWaveRecorder::Start()) {
         Close(kRestartCloseMs);
@@ -101,7 +103,7 @@ bool StartEngineNoiseSensor(void* notifyWindow, std::FILE* settingsFile) {
 }
 
 void OnEngineNoiseStall(std::uintptr_t wParam, std::intptr_t lParam) {
-    if (wParam != 0 || lParam == 0 || !g_bEnlOn.load()) return;
+    if (wParam != 0 || lParam == 0 || !g_engineNoiseDeclaration.Get().on) return;
     // The sensor posts its own address; it lives as long as the program.
     auto* sensor = reinterpret_cast<CEngineNoiseSensor*>(lParam);
     {

@@ -59,11 +59,11 @@ class CEngineNoiseSensor final : public CWaveRecorder {
 // The program's sensor.
 extern CEngineNoiseSensor g_engineNoiseSensor;
 
-// g_engineNoiseSensor.Start: the settings loader sets g_bEnlOn from it.
+// g_engineNoiseSensor.Start: the settings loader sets g_engineNoiseDeclaration's `on` from it.
 bool StartEngineNoiseSensor(void* notifyWindow, std::FILE* settingsFile);
 
 // The main window's MM_WIM_DATA handler: for wParam 0 and the sensor in
-// lParam while g_bEnlOn, writes "LXKV ENL SENSOR RESET" to an open log
+// lParam while the sensor is on, writes "LXKV ENL SENSOR RESET" to an open log
 // (digested in an IGC log, flushed), restarts the sensor, and lets the next
 // stall be posted; stalls posted meanwhile were never queued.
 void OnEngineNoiseStall(std::uintptr_t wParam, std::intptr_t lParam);

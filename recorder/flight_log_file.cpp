@@ -120,8 +120,8 @@ std::optional<unsigned long long> FreeKilobytes(const std::filesystem::path& fol
     return static_cast<unsigned long long>(volume.f_bavail) * volume.f_frsize / 1024;
 }
 
-void WarnAboutFreeSpace(const std::filesystem::path& folder) {
-    const int threshold = g_diskWarning.load();
+// threshold: "DiskWarning" (KB); 0 or less never warns.
+void WarnAboutFreeSpace(const std::filesystem::path& folder, int threshold) {
     const std::optional<unsigned long long> free = FreeKilobytes(folder);
     if (!free || threshold <= 0 || static_cast<unsigned long long>(threshold) <= *free) return;
     std::wstring text = core::LoadResourceString(kIdsDiskSpace);
@@ -169,10 +169,11 @@ void WriteIgcHeader(int declarationMode) {
     }
     if (declarationMode != 0) return;
     WriteIgcHeaderRecords();
-    core::WriteLogLine(IgcIRecord(g_bEnlOn.load()));
-    if (g_bEnlOn.load()) {
-        core::WriteLogLine(platform::FormatC("LXKV ENL FT-%d P-%d\r\n", g_enlSettleValue.load(),
-                                             g_enlTwoStage.load()));
+    const EngineNoiseDeclaration enl = g_engineNoiseDeclaration.Get();
+    core::WriteLogLine(IgcIRecord(enl.on));
+    if (enl.on) {
+        core::WriteLogLine(
+            platform::FormatC("LXKV ENL FT-%d P-%d\r\n", enl.settleValue, enl.twoStage));
     }
     if (FlarmClimbDisplay() != 0) core::WriteLogLine("LXKV FLARM CLIMB RATE DISPLAY ENABLED\r\n");
 }
@@ -256,7 +257,7 @@ LogStart StartFlightLog(int restoreMapFlag, int declarationMode) {
             platform::mb::kIconHand);
         return LogStart::kNotCreated;
     }
-    WarnAboutFreeSpace(folder);
+    WarnAboutFreeSpace(folder, g_recorderSettings.Get().diskWarning);
     AskAboutExistingContent(fd.Get());
     ::lseek(fd.Get(), 0, SEEK_END);
     {

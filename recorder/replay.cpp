@@ -205,7 +205,7 @@ int ReplayThreadProc(CFlightType& file) {
     ReplayFixBuilder builder;
     int delayMs = kStartDelayMs;
     while (gps::g_bReplayRunning.load()) {
-        file.minimumStep = g_fileReplayInterval.load() / 3600.0;
+        file.minimumStep = g_recorderSettings.Get().fileReplayInterval / 3600.0;
         const std::optional<FlightRecord> record = file.ParseRecord();
         if (!record) break;
         builder.Fill(*record, file);

@@ -1,23 +1,35 @@
 #pragma once
 // Settings of the flight recorder and replay ("Options\Logging",
-// "Options\Miscellaneous") and the engine-noise sensor's state. The shared
-// logging values (format, interval, FXA, geoid) are in
-// core/settings_values.h. The initial values are the built-in defaults.
+// "Options\Miscellaneous"), the engine-noise sensor's state as the log
+// declares it, and the replay's pace. The shared logging values (format,
+// interval, FXA, geoid) are in core/settings_values.h. The member
+// initialisers are the built-in defaults; a reader takes one copy per pass.
 
 #include <atomic>
 
+#include "core/shared_value.h"
+
 namespace recorder {
 
-inline std::atomic<int> g_diskWarning{1000};      // "DiskWarning"
-inline std::atomic<int> g_fileReplayInterval{4};  // "FileReplayInterval"
-// Set once the engine-noise sensor has been started.
-inline std::atomic<bool> g_bEnlOn{false};
-// The sensor's two configuration numbers that its L record shows: the
-// settle value n and the two-stage flag (the sensor fills them in).
-inline std::atomic<int> g_enlSettleValue{0};
-inline std::atomic<int> g_enlTwoStage{0};
-// "ReplayFileIndex" and "FlightFileFolder" ("Settings") are read when a
-// replay starts; the replay-pacing value is -1 while no pace is set.
+struct RecorderSettings {
+    int diskWarning = 1000;      // "DiskWarning", KB free below which a new log warns
+    int fileReplayInterval = 4;  // "FileReplayInterval", seconds between replayed fixes
+};
+inline core::SharedValue<RecorderSettings> g_recorderSettings;
+
+// What a log header says of the engine-noise sensor: whether it runs (the
+// settings loader sets it from the sensor's start) and the two
+// configuration numbers its L record shows, the settle value n and the
+// two-stage flag (the sensor fills them in).
+struct EngineNoiseDeclaration {
+    bool on = false;
+    int settleValue = 0;
+    int twoStage = 0;
+};
+inline core::SharedValue<EngineNoiseDeclaration> g_engineNoiseDeclaration;
+
+// Run-time state of a replay, not a setting: -1 while no pace is set
+// ("ReplayFileIndex" and "FlightFileFolder" are read when a replay starts).
 inline std::atomic<int> g_replayPacing{-1};
 
 }  // namespace recorder

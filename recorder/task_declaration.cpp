@@ -113,10 +113,11 @@ void WriteDeclarationHeader(const std::vector<std::wstring>& lines) {
         const bool digested = lines[i][1] != L'O' && lines[i][1] != L'P';
         core::WriteLogLine(IgcValue(lines[i]), digested);
     }
-    core::WriteLogLine(IgcIRecord(g_bEnlOn.load()));
-    if (g_bEnlOn.load()) {
-        core::WriteLogLine(platform::FormatC("LXKV ENL FT-%d P-%d\r\n", g_enlSettleValue.load(),
-                                             g_enlTwoStage.load()));
+    const EngineNoiseDeclaration enl = g_engineNoiseDeclaration.Get();
+    core::WriteLogLine(IgcIRecord(enl.on));
+    if (enl.on) {
+        core::WriteLogLine(
+            platform::FormatC("LXKV ENL FT-%d P-%d\r\n", enl.settleValue, enl.twoStage));
     }
 }
 

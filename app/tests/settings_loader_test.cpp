@@ -50,7 +50,8 @@ struct Row {
     Row(const char* rowName, const std::atomic<T>& value, E expectedValue)
         : Row(rowName, static_cast<double>(value.load()), static_cast<double>(expectedValue)) {}
     // A field of a settings struct.
-    template <typename T, typename E, typename = std::enable_if_t<std::is_arithmetic_v<T>>>
+    template <typename T, typename E>
+        requires std::is_arithmetic_v<T>
     Row(const char* rowName, T value, E expectedValue)
         : Row(rowName, static_cast<double>(value), static_cast<double>(expectedValue)) {}
     Row(const char* rowName, double value, double expectedValue)
@@ -100,7 +101,7 @@ class SettingsLoaderTest : public ::testing::Test {
         core::g_documentsFolder = documents_.wstring() + L"/";
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(root_ / "settings"));
         core::SetStringProvider(nullptr);
-        recorder::g_bEnlOn = false;
+        recorder::g_engineNoiseDeclaration.Set({});
     }
 
     void TearDown() override {
@@ -130,7 +131,7 @@ std::vector<Row> BuiltInDefaults() {
     const glide::ThermalSettings thermal = glide::g_thermalSettings.Get();
     const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     return {
-        {"updateTaskFinishGate", nav::g_updateTaskFinishGate, 0},
+        {"updateTaskFinishGate", nav::g_taskSettings.Get().updateTaskFinishGate, 0},
         {"AutoZoomWaypoint", core::g_autoZoomWaypoint, 0},
         {"speedDirector", core::g_speedDirector, 0},
         {"useDEMinfo", glideSettings.useDemInfo, 1},
@@ -152,7 +153,8 @@ std::vector<Row> BuiltInDefaults() {
         {"macReadyManualDef", glideSettings.macCreadyManualDefault, 1.0F},
         {"MacCready in use", core::g_macCready, 1.0F},
         // 1.30 km over 6371 km, in floats.
-        {"minMapZoneRadiusMargin", nav::g_minMapZoneRadiusMargin, 0.00020404958922881633},
+        {"minMapZoneRadiusMargin", nav::g_taskSettings.Get().minMapZoneRadiusMargin,
+         0.00020404958922881633},
         {"GOTOtoMaxAATpt", core::g_gotoToMaxAatPoint, 0},
         {"speedDirectorTolerance", core::g_speedDirectorTolerance, 1.0F},
         {"altTEcompFactor", glideSettings.altTeCompFactor, 0.0F},
@@ -167,12 +169,12 @@ std::vector<Row> BuiltInDefaults() {
         {"thermalSearchTime", gps::g_fixSettings.Get().thermalSearchTime, 11.0F / 3600.0F},
         {"autoZoom", core::g_autoZoom, 1},
         {"showAverage", thermal.showAverage, 0},
-        {"QueueFIFO", nav::g_queueFifo, 1},
-        {"MaxNumDestinations", nav::g_maxNumDestinations, 6},
+        {"QueueFIFO", nav::g_queueSettings.Get().queueFifo, 1},
+        {"MaxNumDestinations", nav::g_queueSettings.Get().maxNumDestinations, 6},
         {"ShowWhileCircling", display.showWhileCircling, 0},
         {"PatternAltitude", glideSettings.patternAltitude, 1000.0F},
         {"GroundClearAltitude", glideSettings.groundClearAltitude, 500.0F},
-        {"FileReplayInterval", recorder::g_fileReplayInterval, 4},
+        {"FileReplayInterval", recorder::g_recorderSettings.Get().fileReplayInterval, 4},
         {"AltString", display.altString, 0},
         {"AltStringCycling", display.altStringCycling, 0},
         {"TOGstring", core::g_togString, 1},
@@ -203,8 +205,8 @@ std::vector<Row> BuiltInDefaults() {
         {"AltGuardAbove", alarm.altGuardAbove, 0.0F},
         {"AltGuardBelow", alarm.altGuardBelow, 0.0F},
         {"HorGuard", alarm.horGuardNm, 0.0F},
-        {"DiskWarning", recorder::g_diskWarning, 1000},
-        {"SaveDroppedWpts", nav::g_saveDroppedWpts, 1},
+        {"DiskWarning", recorder::g_recorderSettings.Get().diskWarning, 1000},
+        {"SaveDroppedWpts", nav::g_queueSettings.Get().saveDroppedWpts, 1},
         {"LogFormat", core::g_logFormat, 1},
         {"LogSpeedTrack", core::g_logSpeedTrack, 1},
         {"LogInterval", core::g_logInterval, 1},
@@ -223,11 +225,11 @@ std::vector<Row> BuiltInDefaults() {
         {"mapSimplifyDistance", mapSettings.mapSimplifyDistance, 0.75F},
         {"LoadMapAtStartup", mapSettings.loadMapAtStartup, 1},
         {"FXA", core::g_fxa, 10.0F},
-        {"POSTradius", nav::g_postRadius, 1.609F},
-        {"resetClock", nav::g_resetClock, 0},
-        {"startEndCheckpointDirection", nav::g_startEndCheckpointDirection, 1},
-        {"insertPOSTatFinish", nav::g_insertPostAtFinish, 0},
-        {"engine-noise sensor on", recorder::g_bEnlOn, 0},
+        {"POSTradius", nav::g_taskSettings.Get().postRadius, 1.609F},
+        {"resetClock", nav::g_taskSettings.Get().resetClock, 0},
+        {"startEndCheckpointDirection", nav::g_taskSettings.Get().startEndCheckpointDirection, 1},
+        {"insertPOSTatFinish", nav::g_taskSettings.Get().insertPostAtFinish, 0},
+        {"engine-noise sensor on", recorder::g_engineNoiseDeclaration.Get().on, 0},
     };
 }
 
@@ -302,7 +304,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"PatternAltitude unsigned", glideSettings.patternAltitude, 4294967295.0F},
         {"GroundClearAltitude half the pattern", glideSettings.groundClearAltitude, 2147483648.0F},
         {"TimeOffset plus tenths", gps::g_fixSettings.Get().timeOffset, -5.5F},
-        {"MaxNumDestinations beyond the queue", nav::g_maxNumDestinations, 6},
+        {"MaxNumDestinations beyond the queue", nav::g_queueSettings.Get().maxNumDestinations, 6},
         {"macReadyManualDef without a number", glideSettings.macCreadyManualDefault, 1.0F},
         {"MacCready in use", core::g_macCready, 1.0F},
         {"empty EarthRadius", core::g_earthRadius, 6371.0},
@@ -321,8 +323,9 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"8-byte mapSimplifyDistance", map::g_mapSettings.Get().mapSimplifyDistance, 0.75F},
         {"TrackCacheLength -1", core::g_trackCacheLength, 8000},
         {"circle counter", glide::g_circleCounter, -4},
-        {"minMapZoneRadiusMargin", nav::g_minMapZoneRadiusMargin, 2.5F / 6371.0F},
-        {"POSTradius without a number", nav::g_postRadius, 1.609F},
+        {"minMapZoneRadiusMargin", nav::g_taskSettings.Get().minMapZoneRadiusMargin,
+         2.5F / 6371.0F},
+        {"POSTradius without a number", nav::g_taskSettings.Get().postRadius, 1.609F},
         {"MinCirclingRate beyond a float", gps::g_fixSettings.Get().minCirclingRate,
          8.0F * 3600.0F},
         {"HorGuard", map::g_alarmZoneSettings.Get().horGuardNm, 1.5F},
@@ -397,8 +400,9 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
         {"MapRadius", map::g_mapSettings.Get().mapRadius, 12.25F},
         // Defaults are written and read back through their texts.
         {"InitLongitude", core::g_initLonWest, 119.794016 * kRadiansPerDegree},
-        {"minMapZoneRadiusMargin", nav::g_minMapZoneRadiusMargin, 0.00020404958922881633},
-        {"POSTradius", nav::g_postRadius, 1.609F},
+        {"minMapZoneRadiusMargin", nav::g_taskSettings.Get().minMapZoneRadiusMargin,
+         0.00020404958922881633},
+        {"POSTradius", nav::g_taskSettings.Get().postRadius, 1.609F},
         {"Eccentricity", core::GetUtmParameters().Eccentricity(), 0.081819},
     });
     EXPECT_EQ(StoredText(kMisc, "Variation"), "0.0");
@@ -466,16 +470,16 @@ TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
 TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
     const recorder::testing::ScopedFeed sound;
     app::LoadSettings(nullptr);
-    EXPECT_FALSE(recorder::g_bEnlOn);
+    EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
 
     MakeFile(documents_ / "enlset.TXT");
     app::LoadSettings(nullptr);
-    EXPECT_TRUE(recorder::g_bEnlOn);
+    EXPECT_TRUE(recorder::g_engineNoiseDeclaration.Get().on);
 
     // Without a sound device the sensor stays off.
     recorder::SetCaptureSourceFactory([] { return recorder::MakeAlsaCapture("kv_none"); });
     app::LoadSettings(nullptr);
-    EXPECT_FALSE(recorder::g_bEnlOn);
+    EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
     EXPECT_TRUE(recorder::g_engineNoiseSensor.Close(150));
 }
 

@@ -26,9 +26,9 @@ LogOptions LogOptions::FromRunning() {
     o.logSpeedTrack = core::g_logSpeedTrack;
     o.logInterval = core::g_logInterval;
     o.rawCapture = gps::g_bRawDataCapture;
-    o.saveDroppedWpts = nav::g_saveDroppedWpts;
+    o.saveDroppedWpts = nav::g_queueSettings.Get().saveDroppedWpts;
     o.screenUpdates = std::floor(core::g_screenUpdates * 36000.0F + 0.51F) / 10.0F;
-    o.diskWarning = recorder::g_diskWarning;
+    o.diskWarning = recorder::g_recorderSettings.Get().diskWarning;
     return o;
 }
 
@@ -37,8 +37,10 @@ void LogOptions::Apply(platform::SettingsStore& store) const {
     if (screenUpdates != FromRunning().screenUpdates) {
         core::g_screenUpdates = (screenUpdates - 0.05F) / 3600.0F;
     }
-    recorder::g_diskWarning = diskWarning;
-    nav::g_saveDroppedWpts = saveDroppedWpts;
+    recorder::g_recorderSettings.Update(
+        [this](recorder::RecorderSettings& recorder) { recorder.diskWarning = diskWarning; });
+    nav::g_queueSettings.Update(
+        [this](nav::DestinationQueueSettings& queue) { queue.saveDroppedWpts = saveDroppedWpts; });
     core::g_logFormat = logFormat;
     core::g_logSpeedTrack = logSpeedTrack;
     core::g_logInterval = logInterval;

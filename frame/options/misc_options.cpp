@@ -39,13 +39,14 @@ MiscOptions MiscOptions::FromRunning() {
     o.useGpsVariation = core::g_useGpsVariation;
     o.variation = core::g_variation;
     o.doubleClick = g_doubleClick;
-    o.fileReplayInterval = recorder::g_fileReplayInterval;
+    o.fileReplayInterval = recorder::g_recorderSettings.Get().fileReplayInterval;
     o.metres = core::g_unitAlt >= 1;
     const float feet = glide::g_glideSettings.Get().patternAltitude;
     o.patternAltitude = o.metres ? static_cast<int>(feet / kMiscFeetPerMetre + 0.5F)
                                  : static_cast<int>(feet + 0.5F);
-    o.maxNumDestinations = nav::g_maxNumDestinations;
-    o.queueFifo = nav::g_queueFifo;
+    const nav::DestinationQueueSettings queue = nav::g_queueSettings.Get();
+    o.maxNumDestinations = queue.maxNumDestinations;
+    o.queueFifo = queue.queueFifo;
     o.timeInMinutes = fix.timeInMinutes;
     return o;
 }
@@ -61,13 +62,17 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
     }
     const StoredTimeOffset offset = SplitTimeOffset(timeOffset);
 
-    nav::g_queueFifo = queueFifo;
-    nav::g_maxNumDestinations = maxNumDestinations;
+    nav::g_queueSettings.Update([this](nav::DestinationQueueSettings& queue) {
+        queue.queueFifo = queueFifo;
+        queue.maxNumDestinations = maxNumDestinations;
+    });
     glide::g_glideSettings.Update([feet](glide::GlideSettings& s) {
         s.patternAltitude = feet;
         s.groundClearAltitude = feet / 2.0F;
     });
-    recorder::g_fileReplayInterval = fileReplayInterval;
+    recorder::g_recorderSettings.Update([this](recorder::RecorderSettings& recorder) {
+        recorder.fileReplayInterval = fileReplayInterval;
+    });
     gps::g_fixSettings.Update([this, &offset](gps::FixSettings& s) {
         s.timeInMinutes = timeInMinutes;
         s.timeOffset = static_cast<float>(offset.hours) + static_cast<float>(offset.tenths) / 10.0F;

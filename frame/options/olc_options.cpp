@@ -8,16 +8,17 @@
 namespace frame {
 
 OlcOptions OlcOptions::FromRunning() {
-    const nav::OlcWeights running = nav::CurrentOlcWeights();
+    const nav::OlcSettings running = nav::g_olcSettings.Get();
     OlcOptions o;
-    for (std::size_t leg = 0; leg < o.weights.size(); ++leg) o.weights[leg] = running[leg];
-    o.toDestination = nav::g_olcToDestination;
+    for (std::size_t leg = 0; leg < o.weights.size(); ++leg) o.weights[leg] = running.weights[leg];
+    o.toDestination = running.toDestination ? 1 : 0;
     return o;
 }
 
 void OlcOptions::Apply(platform::SettingsStore& store) const {
-    nav::OlcWeights all = nav::CurrentOlcWeights();
-    bool changed = (toDestination != 0) != (nav::g_olcToDestination != 0);
+    const nav::OlcSettings running = nav::g_olcSettings.Get();
+    nav::OlcWeights all = running.weights;
+    bool changed = (toDestination != 0) != running.toDestination;
     for (std::size_t leg = 0; leg < weights.size(); ++leg) {
         changed = changed || all[leg] != weights[leg];
         all[leg] = weights[leg];

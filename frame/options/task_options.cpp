@@ -20,16 +20,17 @@ float RoundTaskTo(float value, float step) {
 }  // namespace
 
 TaskOptions TaskOptions::FromRunning(ViewLink& views) {
+    const nav::TaskSettings running = nav::g_taskSettings.Get();
     TaskOptions o;
     o.distanceFactor = core::DistanceUnitFactor(core::g_unitDist);
-    o.postRadius = RoundTaskTo(nav::g_postRadius * o.distanceFactor, 0.01F);
+    o.postRadius = RoundTaskTo(running.postRadius * o.distanceFactor, 0.01F);
     o.zoneMargin =
-        RoundTaskTo(nav::g_minMapZoneRadiusMargin * kSphereRadiusKm * o.distanceFactor, 0.01F);
-    o.resetClock = nav::g_resetClock;
-    o.startEndCheckpointDirection = nav::g_startEndCheckpointDirection;
-    o.insertPostAtFinish = nav::g_insertPostAtFinish;
+        RoundTaskTo(running.minMapZoneRadiusMargin * kSphereRadiusKm * o.distanceFactor, 0.01F);
+    o.resetClock = running.resetClock;
+    o.startEndCheckpointDirection = running.startEndCheckpointDirection;
+    o.insertPostAtFinish = running.insertPostAtFinish;
     o.allowGotoWithTask = views.Values().allowGotoWithTask;
-    o.updateTaskFinishGate = nav::g_updateTaskFinishGate;
+    o.updateTaskFinishGate = running.updateTaskFinishGate;
     o.gotoToMaxAatPoint = core::g_gotoToMaxAatPoint;
     return o;
 }
@@ -48,27 +49,33 @@ TaskOptions TaskOptions::FromStore(const platform::SettingsStore& store, ViewLin
 
 void TaskOptions::Apply(platform::SettingsStore& store, ViewLink& views, const TaskOptions& opened) const {
     const TaskOptions& shown = opened;
-    if (postRadius != shown.postRadius) nav::g_postRadius = postRadius / distanceFactor;
-    if (zoneMargin != shown.zoneMargin) {
-        nav::g_minMapZoneRadiusMargin = zoneMargin / (kSphereRadiusKm * distanceFactor);
-    }
-    nav::g_resetClock = resetClock;
-    nav::g_startEndCheckpointDirection = startEndCheckpointDirection;
-    nav::g_insertPostAtFinish = insertPostAtFinish;
+    nav::TaskSettings applied;
+    nav::g_taskSettings.Update([&](nav::TaskSettings& task) {
+        if (postRadius != shown.postRadius) task.postRadius = postRadius / distanceFactor;
+        if (zoneMargin != shown.zoneMargin) {
+            task.minMapZoneRadiusMargin = zoneMargin / (kSphereRadiusKm * distanceFactor);
+        }
+        task.resetClock = resetClock;
+        task.startEndCheckpointDirection = startEndCheckpointDirection;
+        task.insertPostAtFinish = insertPostAtFinish;
+        task.updateTaskFinishGate = updateTaskFinishGate;
+        applied = task;
+    });
     MapViewValues view = views.Values();
     view.allowGotoWithTask = allowGotoWithTask;
     views.SetValues(view);
-    nav::g_updateTaskFinishGate = updateTaskFinishGate;
     core::g_gotoToMaxAatPoint = gotoToMaxAatPoint;
 
     store.WriteInt(kTasks, "resetClock", static_cast<std::uint32_t>(resetClock));
-    store.WriteString(kTasks, "POSTradius", platform::FormatC("%f", static_cast<double>(nav::g_postRadius.load())));
+    store.WriteString(kTasks, "POSTradius",
+                      platform::FormatC("%f", static_cast<double>(applied.postRadius)));
     store.WriteInt(kTasks, "startEndCheckpointDirection", static_cast<std::uint32_t>(startEndCheckpointDirection));
     store.WriteInt(kTasks, "insertPOSTatFinish", static_cast<std::uint32_t>(insertPostAtFinish));
     store.WriteInt("Options\\Maps", "allowGOTOwithTask", static_cast<std::uint32_t>(allowGotoWithTask));
     store.WriteInt(kTasks, "updateTaskFinishGate", static_cast<std::uint32_t>(updateTaskFinishGate));
     store.WriteString(kTasks, "minMapZoneRadiusMargin",
-                      platform::FormatC("%.2f", static_cast<double>(nav::g_minMapZoneRadiusMargin * kSphereRadiusKm)));
+                      platform::FormatC("%.2f", static_cast<double>(applied.minMapZoneRadiusMargin *
+                                                                    kSphereRadiusKm)));
     store.WriteInt(kTasks, "GOTOtoMaxAATpt", static_cast<std::uint32_t>(gotoToMaxAatPoint));
 }
 

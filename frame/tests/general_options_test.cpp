@@ -113,6 +113,32 @@ TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
     EXPECT_EQ(core::g_logDataOn, 1);
 }
 
+// Both pages were open together: each writes its own part of the shared
+// queue and recorder settings and keeps what the other wrote.
+TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) {
+    MiscOptions misc = MiscOptions::FromRunning();
+    LogOptions log = LogOptions::FromRunning();
+    misc.maxNumDestinations = 9;
+    misc.queueFifo = 0;
+    misc.fileReplayInterval = 7;
+    misc.Apply(store_);
+    log.saveDroppedWpts = 0;
+    log.diskWarning = 500;
+    log.Apply(store_);
+
+    const nav::DestinationQueueSettings queue = nav::g_queueSettings.Get();
+    EXPECT_EQ(queue.maxNumDestinations, 9);
+    EXPECT_EQ(queue.queueFifo, 0);
+    EXPECT_EQ(queue.saveDroppedWpts, 0);
+    const recorder::RecorderSettings recorded = recorder::g_recorderSettings.Get();
+    EXPECT_EQ(recorded.fileReplayInterval, 7);
+    EXPECT_EQ(recorded.diskWarning, 500);
+    EXPECT_EQ(Int(kMisc, "MaxNumDestinations"), 9u);
+    EXPECT_EQ(Int(kLogging, "DiskWarning"), 500u);
+    nav::g_queueSettings.Set({});
+    recorder::g_recorderSettings.Set({});
+}
+
 TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     core::g_unitAlt = 1;
     core::g_unitSpeed = 2;  // km/h

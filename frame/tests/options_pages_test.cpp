@@ -275,36 +275,37 @@ TEST_F(OptionsPages, DisplayCycleStoresModeZeroInTheHighestBit) {
 TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
     struct Case {
         std::array<int, kOlcEditedLegs> weights;
-        int storedCount;
+        int legs;
         float spacing;
     };
-    for (const Case& c : {Case{{100, 100, 100, 0, 100, 100}, 2, 1.0F}, Case{{100, 100, 100, 100, 0, 0}, 3, 1.0F},
-                          Case{{100, 0, 100, 100, 100, 100}, 0, 1.0F}, Case{{100, 90, 80, 70, 60, 50}, 5, 2.0F}}) {
+    for (const Case& c : {Case{{100, 100, 100, 0, 100, 100}, 3, 1.0F}, Case{{100, 100, 100, 100, 0, 0}, 4, 1.0F},
+                          Case{{100, 0, 100, 100, 100, 100}, 1, 1.0F}, Case{{100, 90, 80, 70, 60, 50}, 6, 2.0F}}) {
         OlcOptions o = OlcOptions::FromRunning();
         o.weights = c.weights;
         o.Apply(store_);
-        EXPECT_EQ(nav::g_olcLegCountLess1, c.storedCount);
-        EXPECT_FLOAT_EQ(nav::g_olcMinSpacing, c.spacing);
+        const nav::OlcSettings applied = nav::g_olcSettings.Get();
+        EXPECT_EQ(applied.LegCount(), c.legs);
+        EXPECT_FLOAT_EQ(applied.minSpacing, c.spacing);
     }
     EXPECT_EQ(Int("Settings\\OLC", "leg6w"), 50u);
     EXPECT_EQ(Int("Settings\\OLC", "leg8w"), 0u);
 
-    nav::g_olcLegCountLess1 = 99;  // nothing changed: nothing is recomputed
+    // Nothing changed: nothing is applied again.
+    nav::g_olcSettings.Update([](nav::OlcSettings& s) { s.minSpacing = 99.0F; });
     OlcOptions::FromRunning().Apply(store_);
-    EXPECT_EQ(nav::g_olcLegCountLess1, 99);
+    EXPECT_EQ(nav::g_olcSettings.Get().minSpacing, 99.0F);
     nav::ApplyOlcSettings({100, 100, 100, 100, 0, 0, 0, 0}, false);
 }
 
 TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
     core::g_unitDist = 2;
-    nav::g_postRadius = 1.609F;
-    nav::g_minMapZoneRadiusMargin = 0.000204F;
+    nav::g_taskSettings.Set({.minMapZoneRadiusMargin = 0.000204F, .postRadius = 1.609F});
     TaskOptions o = TaskOptions::FromRunning(views_);
     const TaskOptions opened = o;
     EXPECT_FLOAT_EQ(o.postRadius, 1.61F);
     EXPECT_FLOAT_EQ(o.zoneMargin, 1.3F);
     o.Apply(store_, views_, opened);
-    EXPECT_FLOAT_EQ(nav::g_postRadius, 1.609F);
+    EXPECT_FLOAT_EQ(nav::g_taskSettings.Get().postRadius, 1.609F);
     EXPECT_EQ(Text("Settings\\Tasks", "POSTradius"), "1.609000");
     EXPECT_EQ(Text("Settings\\Tasks", "minMapZoneRadiusMargin"), "1.30");
 
@@ -315,9 +316,9 @@ TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
     o.allowGotoWithTask = 1;
     core::g_unitDist = 0;  // a units change applied before this page keeps its conversion
     o.Apply(store_, views_, opened);
-    EXPECT_FLOAT_EQ(nav::g_postRadius, 3.0F);
+    EXPECT_FLOAT_EQ(nav::g_taskSettings.Get().postRadius, 3.0F);
     EXPECT_EQ(Int(kMaps, "allowGOTOwithTask"), 1u);
-    nav::g_postRadius = 1.609F;
+    nav::g_taskSettings.Set({});
 }
 
 TEST_F(OptionsPages, OutlineWritesBackItsRunningValuesAndAsksForARecompute) {
@@ -404,7 +405,7 @@ TEST_F(OptionsPages, StoredTextsKeepTheirPointUnderACommaLocale) {
     t.minCirclingRate = 9.5F;
     t.Apply(store_, views_, ThermalModeOptions::FromRunning(views_));
     EXPECT_EQ(Text("Settings\\Winds", "MinCirclingRate"), "9.500000");
-    nav::g_postRadius = 1.609F;
+    nav::g_taskSettings.Set({});
     TaskOptions k = TaskOptions::FromRunning(views_);
     k.Apply(store_, views_, k);
     EXPECT_EQ(Text("Settings\\Tasks", "POSTradius"), "1.609000");

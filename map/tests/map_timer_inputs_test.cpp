@@ -20,8 +20,11 @@ TEST(TaskWarningInputs, FromTheFlownTaskTheAltitudeAndThePublishedLimits) {
     auto task = MakeTask({At(46.5, 6.5, L"Start"), At(47.0, 7.0, L"Turn"), At(47.5, 7.5, L"Finish")});
     const TaskStateScope scope;
     gps::ResetNavFix();
-    nav::g_warningAltitudeBefore = 4800.0F;
-    nav::g_warningAltitudeOnTask = nav::kNoAltitudeLimit;
+    nav::TaskLimitSettings limits;
+    limits.beforeLimits = 1;
+    limits.maxAltBefore = 5000;
+    limits.altMarginBefore = 200;  // warns at 4800 ft
+    nav::g_taskLimits.Set(limits);
 
     EXPECT_FALSE(TaskWarningNow()) << "no task";
     nav::g_currentTask = task.get();
@@ -56,7 +59,7 @@ TEST(TaskWarningInputs, FromTheFlownTaskTheAltitudeAndThePublishedLimits) {
 
     nav::g_taskStartPoint = nullptr;
     nav::g_taskTargetPoint = nullptr;
-    nav::g_warningAltitudeBefore = nav::kNoAltitudeLimit;
+    nav::g_taskLimits.Set({});
     gps::ResetNavFix();
 }
 

@@ -342,14 +342,15 @@ TEST(OlcSettings, LegCountEndsAtTheFirstZeroWeight) {
         for (const auto& [name, value] : c.stored)
             store.WriteInt("Settings\\OLC", name, static_cast<std::uint32_t>(value));
         LoadOlcSettings(store);
-        EXPECT_EQ(g_olcLegCountLess1 + 1, c.legs);
-        EXPECT_EQ(g_olcMinSpacing, c.spacing);
-        EXPECT_EQ(CurrentOlcWeights()[0], kFirstLegWeight);
+        const OlcSettings loaded = g_olcSettings.Get();
+        EXPECT_EQ(loaded.LegCount(), c.legs);
+        EXPECT_EQ(loaded.minSpacing, c.spacing);
+        EXPECT_EQ(loaded.weights[0], kFirstLegWeight);
     }
     platform::SettingsStore store({});
     store.WriteInt("Settings\\OLC", "toDestination", 1);
     LoadOlcSettings(store);
-    EXPECT_EQ(g_olcToDestination, 1);
+    EXPECT_TRUE(g_olcSettings.Get().toDestination);
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST_F(TaskActivationTest, InsertedPointGoesBeforeTheFinishInListLinksAndQueue) 
     EXPECT_EQ(OrdinalNumber(inserted.ordinal), 2);
     EXPECT_EQ(OrdinalNumber(current.points[3]->ordinal), 3);
     EXPECT_EQ(inserted.hasCylinder, 1);
-    EXPECT_EQ(inserted.cylinderRadius, g_postRadius.load());
+    EXPECT_EQ(inserted.cylinderRadius, TaskSettings{}.postRadius);
     EXPECT_EQ(g_taskBeforeFinishPoint.load(), &inserted);
     EXPECT_EQ(g_activeTaskPoint, &inserted);  // selected
     EXPECT_GT(current.totalDistance, 40.0F);
@@ -186,7 +186,7 @@ TEST_F(TaskActivationTest, InsertedPointGoesBeforeTheFinishInListLinksAndQueue) 
 }
 
 TEST_F(TaskActivationTest, InsertedPointBecomesTheFinishWhenAsked) {
-    g_insertPostAtFinish = 1;
+    g_taskSettings.Update([](TaskSettings& t) { t.insertPostAtFinish = 1; });
     auto task = ThreePoints();
     ActivateTask(task.get(), true);
     GoToWaypoint(At(45.1, 10.5, L"W"));

@@ -31,11 +31,10 @@ class TaskLimitsTest : public ::testing::Test {
 TEST_F(TaskLimitsTest, AFreshInstallationGivesNoStartWarning) {
     const TaskLimitSettings stored = TaskLimitSettings::Read(store_);
     EXPECT_EQ(stored, TaskLimitSettings{});
-    ApplyTaskLimits(stored);
-    EXPECT_EQ(g_maxStartSpeed.load(), 1000.0F);
-    EXPECT_EQ(g_maxStartAltitude.load(), 100000.0F);
-    EXPECT_EQ(g_warningAltitudeBefore.load(), 100000.0F);
-    EXPECT_EQ(g_warningAltitudeOnTask.load(), 100000.0F);
+    EXPECT_EQ(stored.MaxStartSpeedKt(), 1000.0F);
+    EXPECT_EQ(stored.MaxStartAltitudeFt(), 100000.0F);
+    EXPECT_EQ(stored.WarningAltitudeBefore(), 100000.0F);
+    EXPECT_EQ(stored.WarningAltitudeOnTask(), 100000.0F);
 }
 
 TEST_F(TaskLimitsTest, MetresAreShownRoundedAndStoredAsFeet) {
@@ -56,10 +55,12 @@ TEST_F(TaskLimitsTest, MetresAreShownRoundedAndStoredAsFeet) {
     EXPECT_EQ(stored.maxAltOnStart, 3281);
     EXPECT_EQ(stored.maxStartSpeed10, 810);
     EXPECT_EQ(TaskLimitSettings::Read(store_), stored);
-    EXPECT_EQ(g_maxStartAltitude.load(), 3281.0F);
-    EXPECT_FLOAT_EQ(g_maxStartSpeed.load(), 81.0F);
-    EXPECT_EQ(g_warningAltitudeBefore.load(), 6562.0F - 328.0F);
-    EXPECT_EQ(g_warningAltitudeOnTask.load(), 100000.0F);  // still off
+    const TaskLimitSettings published = g_taskLimits.Get();
+    EXPECT_EQ(published, stored);
+    EXPECT_EQ(published.MaxStartAltitudeFt(), 3281.0F);
+    EXPECT_FLOAT_EQ(published.MaxStartSpeedKt(), 81.0F);
+    EXPECT_EQ(published.WarningAltitudeBefore(), 6562.0F - 328.0F);
+    EXPECT_EQ(published.WarningAltitudeOnTask(), 100000.0F);  // still off
 }
 
 TEST_F(TaskLimitsTest, FeetAndKnotsGoThroughUnchanged) {

@@ -125,10 +125,12 @@ TEST(TaskModelTest, EndDirectionsFollowTheSettingAtPointsNotCounted) {
     auto task = MakeTask({kOrigin, Offset(kOrigin, 90.0, 10.0), Offset(kOrigin, 0.0, 20.0),
                           Offset(kOrigin, 0.0, 40.0)});
     task->points[1]->notCounted = 1;
-    g_startEndCheckpointDirection = 1;  // the start looks at its neighbour X
+    // the start looks at its neighbour X
+    g_taskSettings.Update([](TaskSettings& t) { t.startEndCheckpointDirection = 1; });
     ComputeSectorDirections(*task);
     EXPECT_LT(AngleApart(task->points[0]->sectorDirection, 90.0), 0.2);
-    g_startEndCheckpointDirection = 0;  // the start looks at T, passing over X
+    // the start looks at T, passing over X
+    g_taskSettings.Update([](TaskSettings& t) { t.startEndCheckpointDirection = 0; });
     ComputeSectorDirections(*task);
     EXPECT_LT(AngleApart(task->points[0]->sectorDirection, 0.0), 0.2);
 }

@@ -34,7 +34,7 @@ class TaskNavigationTest : public ::testing::Test {
     void Fly(const WaypointRecord& at, float hours, float speedKt = 60.0F,
              float altitude = 3000.0F) {
         NavigationFix fix{at, hours, speedKt, altitude};
-        UpdateTaskNavigation(g_currentTask.load(), fix);
+        UpdateTaskNavigation(g_currentTask.load(), fix, settings_);
     }
 
     CTask& Task() const { return *g_currentTask.load(); }
@@ -47,6 +47,7 @@ class TaskNavigationTest : public ::testing::Test {
         return messages;
     }
 
+    NavigationSettings settings_;
     testing::TaskStateScope state_;
     platform::ScopedRecordingUiPost posts_;
 };
@@ -88,9 +89,7 @@ TEST_F(TaskNavigationTest, StartTurnpointFinish) {
 }
 
 TEST_F(TaskNavigationTest, StartAboveTheLimitsPostsTheExcess) {
-    g_maxStartSpeed = 100.0F;
-    g_maxStartAltitude = 2000.0F;
-    g_resetClock = 1;
+    settings_ = {.resetClock = true, .maxStartSpeedKt = 100.0F, .maxStartAltitudeFt = 2000.0F};
     ActivateOutAndAcross();
     Fly(Offset(kNavigationStart, 180.0, 0.5), 1.0F);
     Fly(Offset(kNavigationStart, 0.0, 0.5), 1.01F, 105.0F, 3234.5F);

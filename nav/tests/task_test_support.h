@@ -14,6 +14,7 @@
 #include "nav/destination_queue.h"
 #include "nav/settings_values.h"
 #include "nav/task_activation.h"
+#include "nav/task_limits.h"
 #include "nav/task_model.h"
 #include "nav/task_navigation.h"
 
@@ -154,13 +155,9 @@ class TaskStateScope {
         ResetWaypointQueue();
         g_bAutodetectPrevPrompt = 0;
         g_bAutodetectNextPrompt = 0;
-        g_maxStartSpeed = 1000.0F;
-        g_maxStartAltitude = 100000.0F;
-        g_maxNumDestinations = 6;
-        g_insertPostAtFinish = 0;
-        g_updateTaskFinishGate = 0;
-        g_resetClock = 0;
-        g_startEndCheckpointDirection = 1;
+        g_taskLimits.Set({});
+        g_taskSettings.Set({});
+        g_queueSettings.Set({});
         SetTaskStatisticsLink(nullptr);
         SetTaskMapHook(nullptr);
     }

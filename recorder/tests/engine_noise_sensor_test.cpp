@@ -83,12 +83,12 @@ class EngineNoiseSensorTest : public RecorderTest {
     void SetUp() override {
         RecorderTest::SetUp();
         platform::SetUiPostBackend(posts_);
-        g_bEnlOn = false;
+        g_engineNoiseDeclaration.Set({});
     }
     void TearDown() override {
         sensor_.reset();
         platform::SetUiPostBackend(nullptr);
-        g_bEnlOn = false;
+        g_engineNoiseDeclaration.Set({});
         {
             const platform::CriticalSectionLock lock(core::g_enlValue.lock);
             core::g_enlValue.running = false;
@@ -105,9 +105,11 @@ class EngineNoiseSensorTest : public RecorderTest {
         std::FILE* file = std::tmpfile();
         std::fputs(text.c_str(), file);
         std::rewind(file);
-        g_bEnlOn = sensor_->Start(&window_, file);
+        const bool on = sensor_->Start(&window_, file);
+        g_engineNoiseDeclaration.Update(
+            [on](EngineNoiseDeclaration& declared) { declared.on = on; });
         std::fclose(file);
-        return g_bEnlOn.load();
+        return on;
     }
 
     static std::uint16_t Level() {

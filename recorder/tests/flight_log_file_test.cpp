@@ -36,7 +36,7 @@ class FlightLogFileTest : public RecorderTest {
     void TearDown() override {
         RecorderTest::TearDown();
         platform::SetMessageBoxSink(nullptr);
-        g_diskWarning = 1000;
+        g_recorderSettings.Set({});
     }
     std::shared_ptr<CallbackSink> Boxes(CallbackSink::Callback callback) {
         auto sink = std::make_shared<CallbackSink>(std::move(callback));
@@ -182,7 +182,7 @@ TEST_F(FlightLogFileTest, CancelAndFailures) {
     EXPECT_EQ(failed->texts.size(), 1U);
     EXPECT_FALSE(core::g_hFlightLog.IsOpen());
 
-    g_diskWarning = 2000000000;
+    g_recorderSettings.Set({.diskWarning = 2000000000});
     Answer("fresh.igc", 2);
     const auto warned = Boxes([](std::wstring_view, unsigned) { return 1; });
     EXPECT_EQ(StartFlightLog(0, 0), LogStart::kOpened);

@@ -61,11 +61,11 @@ class FullDiskTest : public RecorderTest {
   protected:
     void SetUp() override {
         RecorderTest::SetUp();
-        g_diskWarning = 0;
+        g_recorderSettings.Set({.diskWarning = 0});
     }
     void TearDown() override {
         RecorderTest::TearDown();
-        g_diskWarning = 1000;
+        g_recorderSettings.Set({});
     }
 };
 

@@ -35,7 +35,7 @@ class ReplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         gps::testing::StartFromLoad();
-        g_fileReplayInterval = 0;
+        g_recorderSettings.Set({.fileReplayInterval = 0});
         g_replayPacing = -1;
         ReplayMapHooks hooks;
         hooks.redraw = [this] {
@@ -48,7 +48,7 @@ class ReplayTest : public ::testing::Test {
     void TearDown() override {
         SetReplayMapHooks({});
         gps::g_bReplayRunning = false;
-        g_fileReplayInterval = 4;
+        g_recorderSettings.Set({});
     }
 
     std::vector<Committed> committed_;

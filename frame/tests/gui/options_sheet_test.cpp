@@ -256,7 +256,7 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     Store().WriteString("Options\\Maps", "ZoomFactor", std::string_view("2.000000"));
     Store().WriteInt("Options\\Maps", "ShowReachableOutline", 1);
     glide::g_reachableOutlineSettings.Set({.defaultMc = 1.234F});
-    nav::g_postRadius = 2.345F;
+    nav::g_taskSettings.Set({.postRadius = 2.345F});
     {
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0);
         ASSERT_TRUE(sheet.ApplyAll());
@@ -283,10 +283,10 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     }
     EXPECT_EQ(core::g_unitDist, 2);
     EXPECT_EQ(FileWithout(file, "[Options\\Units]"), before);
-    EXPECT_FLOAT_EQ(nav::g_postRadius, 2.345F);
+    EXPECT_FLOAT_EQ(nav::g_taskSettings.Get().postRadius, 2.345F);
     EXPECT_FLOAT_EQ(glide::g_reachableOutlineSettings.Get().defaultMc, 1.234F);
     core::g_unitAlt = core::g_unitAlt2 = core::g_unitDist = core::g_unitSpeed = core::g_unitVario = 0;
-    nav::g_postRadius = 1.609F;
+    nav::g_taskSettings.Set({});
     glide::g_reachableOutlineSettings.Set({});
 }
 

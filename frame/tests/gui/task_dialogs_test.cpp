@@ -255,7 +255,7 @@ TEST_F(TaskDialogsTest, TheLimitsDialogShowsMetresAndStoresFeet) {
         });
     ASSERT_EQ(result, wxID_OK);
     EXPECT_EQ(platform::AppSettings().GetInt("Settings\\Task", "MaxAltOnStart", 0), 3281U);
-    EXPECT_EQ(nav::g_maxStartAltitude.load(), 3281.0F);
+    EXPECT_EQ(nav::g_taskLimits.Get().MaxStartAltitudeFt(), 3281.0F);
 }
 
 }  // namespace

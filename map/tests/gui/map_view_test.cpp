@@ -383,10 +383,10 @@ TEST_F(MapViewTest, ADroppedPointShowsAtOnceAndJoinsTheWaypointsWhenAskedTo) {
     point.altitudeKnown = true;
     ASSERT_TRUE(view->AppendWaypointToMap(point));
     EXPECT_EQ(markers(), (std::vector<std::int32_t>{-5, -11})) << "drawn without reading the map again";
-    nav::g_saveDroppedWpts = 0;
+    nav::g_queueSettings.Update([](nav::DestinationQueueSettings& s) { s.saveDroppedWpts = 0; });
     ASSERT_TRUE(view->AppendWaypointToMap(point));
     EXPECT_EQ(markers(), (std::vector<std::int32_t>{-5, -11, -12}));
-    nav::g_saveDroppedWpts = 1;
+    nav::g_queueSettings.Update([](nav::DestinationQueueSettings& s) { s.saveDroppedWpts = 1; });
     gps::g_terrainElevation = gps::kUnknownTerrain;
     nav::g_waypointFile.Close();
 

@@ -121,7 +121,7 @@ TEST(DemoOlc, TheDistanceShownEndsAtNavsSearchAndNeverFallsBeyondRounding) {
     const Flight& f = TheDemoFlight();
     gps::testing::NavTextsScope scope;
     gps::testing::UseStandardClassPolar();
-    nav::g_olcMinSpacing = nav::OlcMinSpacing(4);
+    nav::g_olcSettings.Update([](nav::OlcSettings& s) { s.minSpacing = nav::OlcMinSpacing(4); });
     nav::StartOlcThread();
     const std::shared_ptr<nav::OlcControlBlock> worker = nav::CurrentOlcControl();
     ASSERT_TRUE(worker);

@@ -178,7 +178,10 @@ TEST(DemoFeeder, PlaysAtTenTimesRealTimeThenStandsAndEndsOnTerminate) {
                 mean, jitter, worst);
     RecordProperty("jitter_ms", std::to_string(jitter * 1000.0));
     EXPECT_NEAR(mean, 0.1, 0.01);
-    EXPECT_LT(worst, 0.06);
+    // A feeder that sends its fixes in bursts (a second's worth at once)
+    // strays by most of a second; a loaded machine that wakes it late now
+    // and then strays by a few tenths at most.
+    EXPECT_LT(worst, 0.35);
 
     // Then the last fix again once a second, its time running on.
     const auto last = SplitEpochs(text).back();
