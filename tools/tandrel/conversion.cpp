@@ -53,10 +53,12 @@ double DistanceNm(double lat1, double lon1, double lat2, double lon2) {
         .distance;
 }
 
-// "lat,0,0,lon,0,0,..." corners of a box as the header and trailer give them.
-std::string BoxRecord(double south, double east, double north, double west, char unit) {
-    return FormatC("%.7lf,0,0,%.7lf,0,0,%.7lf,0,0,%.7lf,0,0,10%c,%.1lf\r\n", south, -east, north,
-                   -west, unit, DistanceNm(north, east, south, west) * kStatuteMilesPerNm);
+// "lat,0,0,lon,0,0,..." corners of a box as the header and trailer give them
+// (longitudes positive west).
+std::string BoxRecord(const core::GeoBox& b, char unit) {
+    return FormatC("%.7lf,0,0,%.7lf,0,0,%.7lf,0,0,%.7lf,0,0,10%c,%.1lf\r\n", b.south, -b.east,
+                   b.north, -b.west, unit,
+                   DistanceNm(b.north, b.east, b.south, b.west) * kStatuteMilesPerNm);
 }
 
 std::string CommentBlock(const TandrelOptions& o, const ConversionSources& sources,
@@ -234,9 +236,10 @@ std::optional<InputError> ValidateOptions(TandrelOptions& o) {
     o.country = Trim(o.country);
     std::transform(o.country.begin(), o.country.end(), o.country.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (o.SignedWest() >= o.SignedEast())
+    const core::GeoBox bounds = o.Bounds();
+    if (bounds.west >= bounds.east)
         return InputError{"Incompatible east-west boundaries", "Input Error", std::nullopt};
-    if (o.SignedSouth() >= o.SignedNorth())
+    if (bounds.south >= bounds.north)
         return InputError{"Incompatible north-south boundaries", "Input Error", std::nullopt};
     if (o.borderColour == 0 && !o.fill)
         return InputError{"If you do not fill shapes, you cannot use line color 0", "Input Error",
@@ -288,15 +291,16 @@ std::string BuildMap(const TandrelOptions& o, const ConversionSources& sources,
     const bool countryFilter = o.country.size() >= 2;
 
     std::string out = CommentBlock(o, sources, countryFilter);
-    out += BoxRecord(o.SignedSouth(), o.SignedEast(), o.SignedNorth(), o.SignedWest(), kUnitLetters[unit]);
+    const core::GeoBox bounds = o.Bounds();
+    out += BoxRecord(bounds, kUnitLetters[unit]);
     out += FormatC("; AGL to MSL zone ALTITUDE OFFSETS used  [ft] TOP: %.0lf, BOTTOM: %.lf\r\n",
                    o.topOffset, o.bottomOffset);
 
     MapStyle style{o.borderColour, o.fill,           o.fillColour, o.wideBorder, kUnitFactors[unit],
                    o.topOffset,    o.bottomOffset, o.noNotes};
     core::GeoBox user;
-    user.Extend(core::GeoPoint{o.SignedSouth(), o.SignedWest()});
-    user.Extend(core::GeoPoint{o.SignedNorth(), o.SignedEast()});
+    user.Extend(core::GeoPoint{bounds.south, bounds.west});
+    user.Extend(core::GeoPoint{bounds.north, bounds.east});
 
     const auto* controlCountries = countryFilter && f.controlCountries ? &*f.controlCountries : nullptr;
     const auto* specialCountries = countryFilter && f.specialCountries ? &*f.specialCountries : nullptr;
@@ -314,8 +318,7 @@ std::string BuildMap(const TandrelOptions& o, const ConversionSources& sources,
     if (result.written > 0) {
         out += "\r\n;airspace boundaries limits as written to file\r\n"
                "; minLat,minLon,maxLat,maxLon, radius(units),mapscale(stmi)\r\n";
-        out += "; " + BoxRecord(extent.south, extent.east, extent.north, extent.west,
-                                kUnitLetters[unit]);
+        out += "; " + BoxRecord(extent, kUnitLetters[unit]);
         out += o.strict ? "; User airspace boundaries not extended\r\n"
                         : ";some airspaces may extend beyond these edges\r\n";
     }
