@@ -8,6 +8,7 @@
 
 #include "core/geodesy.h"
 #include "nav/fai_triangle.h"
+#include "platform/trim.h"
 #include "services/shared_locks.h"
 
 namespace nav {
@@ -15,15 +16,6 @@ namespace {
 
 constexpr double kSphereRadiusKm = 6371.0;
 constexpr double kModelKmPerNm = 1.852;
-
-std::wstring TrimBlanks(std::wstring_view text) {
-    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return std::wstring(text);
-}
 
 std::mutex& LinkMutex() {
     static std::mutex mutex;
@@ -74,7 +66,7 @@ CTaskPoint::CTaskPoint(const WaypointRecord& record) : CTaskPoint() {
     z = record.z;
     altitude = record.altitude;
     altitudeKnown = record.altitudeKnown ? 1 : 0;
-    name = TrimBlanks(record.name.View());
+    name = platform::Trim(record.name.View(), L" \t");
     target = record;
 }
 

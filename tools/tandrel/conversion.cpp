@@ -9,6 +9,7 @@
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "platform/whole_file.h"
+#include "platform/trim.h"
 #include "tools/tandrel/airspace_reader.h"
 #include "tools/tandrel/airspace_records.h"
 #include "tools/tandrel/dafif_check.h"
@@ -27,13 +28,6 @@ constexpr std::array<const char*, 13> kTypeCaptions{
     "FIR",     "OCA",  "RADAR", "TCA,MTCA", "UIR",  "Other"};
 constexpr std::array<const char*, 7> kSpecialCaptions{
     "Alert", "Danger", "Mil Op Area", "Prohibited", "Restricted", "Warning", "Other"};
-
-std::string Trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
 
 template <std::size_t N>
 std::string Captions(const TandrelOptions& o, int first, const std::array<const char*, N>& names) {
@@ -233,7 +227,7 @@ bool TandrelOptions::AnyBox(int first, int last) const {
 }
 
 std::optional<InputError> ValidateOptions(TandrelOptions& o) {
-    o.country = Trim(o.country);
+    o.country = std::string(platform::Trim(o.country, " \t"));
     std::transform(o.country.begin(), o.country.end(), o.country.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     const core::GeoBox bounds = o.Bounds();
