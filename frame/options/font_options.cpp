@@ -17,10 +17,6 @@ constexpr char kFonts[] = "Options\\Fonts";
 constexpr char16_t kLeftGuillemet = u'\u00AB';
 constexpr char16_t kRightGuillemet = u'\u00BB';
 
-void WriteInt(platform::SettingsStore& store, const char* name, int value) {
-    store.WriteInt(kFonts, name, static_cast<std::uint32_t>(value));
-}
-
 }  // namespace
 
 FontOptions FontOptions::FromRunning(const platform::SettingsStore& store, TurnLetters letters) {
@@ -49,10 +45,10 @@ void FontOptions::Apply(platform::SettingsStore& store, ViewLink& views) const {
     map::g_baseMapSize = std::clamp(mapOffset, kMapRange.minimum, kMapRange.maximum) + kMapBase;
     glide::g_baseListSize = std::clamp(listOffset, kListRange.minimum, kListRange.maximum) + kListBase;
     map::g_mapBold = mapBold;
-    WriteInt(store, "mapBold", mapBold);
-    WriteInt(store, "baseSize", glide::g_baseSize);
-    WriteInt(store, "baseMapSize", map::g_baseMapSize);
-    WriteInt(store, "baseListSize", glide::g_baseListSize);
+    store.WriteSignedInt(kFonts, "mapBold", mapBold);
+    store.WriteSignedInt(kFonts, "baseSize", glide::g_baseSize);
+    store.WriteSignedInt(kFonts, "baseMapSize", map::g_baseMapSize);
+    store.WriteSignedInt(kFonts, "baseListSize", glide::g_baseListSize);
     store.WriteString(kFonts, "Family", family);
 
     // A pair the page cannot show (set elsewhere) stays while the choice is
@@ -70,13 +66,13 @@ void FontOptions::Apply(platform::SettingsStore& store, ViewLink& views) const {
         g_goLeft = left;
         g_goRight = right;
     }
-    WriteInt(store, "goLeft", static_cast<int>(g_goLeft.load()));
-    WriteInt(store, "goRight", static_cast<int>(g_goRight.load()));
+    store.WriteSignedInt(kFonts, "goLeft", static_cast<int>(g_goLeft.load()));
+    store.WriteSignedInt(kFonts, "goRight", static_cast<int>(g_goRight.load()));
 
     views.CreateMapFont();
     views.CreateViewFonts();
     if (notesBold != shown.notesBold) views.SetNotesFont(notesBold != 0);
-    WriteInt(store, "notesBold", notesBold);
+    store.WriteSignedInt(kFonts, "notesBold", notesBold);
     views.SetListFontFace(family);
 }
 

@@ -21,10 +21,6 @@ float RoundTo(float value, float step) {
     return std::floor(value / step + 0.5F) * step;
 }
 
-void WriteMapsInt(platform::SettingsStore& store, const char* name, int value) {
-    store.WriteInt(kMapsOptionsSection, name, static_cast<std::uint32_t>(value));
-}
-
 }  // namespace
 
 MapsOptions MapsOptions::FromRunning(ViewLink& views) {
@@ -43,7 +39,8 @@ MapsOptions MapsOptions::FromRunning(ViewLink& views) {
     o.allowRotationToTog = core::g_allowRotationToTog;
     o.minimumMapRotationAngle = static_cast<int>(core::g_minimumMapRotationAngle);
     const float simplify = map::g_mapSimplifyDistance;
-    o.mapSimplifyDistance = RoundTo(o.km ? simplify : simplify / kMapsKmPerMile, 0.01F);
+    o.mapSimplifyDistance =
+        RoundTo(o.km ? simplify : simplify / kMapsKmPerMile, 0.01F);
     o.showGotoLine = view.showGotoLine;
     return o;
 }
@@ -83,13 +80,14 @@ void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const M
     }
     map::g_mapSimplifyDistance = simplify;
 
-    WriteMapsInt(store, "CursorBlinkTime", view.cursorBlinkMs);
-    WriteMapsInt(store, "DotSize", dotSize);
-    WriteMapsInt(store, "DotSpacing", dotSpacing);
-    WriteMapsInt(store, "TrackCacheSaveInterval", trackCacheSaveInterval);
-    WriteMapsInt(store, "TrackCacheLength", static_cast<int>(trackCacheLength));
-    WriteMapsInt(store, "AllowRotationToTOG", allowRotationToTog);
-    WriteMapsInt(store, "MinimumMapRotationAngle", minimumMapRotationAngle);
+    store.WriteSignedInt(kMapsOptionsSection, "CursorBlinkTime", view.cursorBlinkMs);
+    store.WriteSignedInt(kMapsOptionsSection, "DotSize", dotSize);
+    store.WriteSignedInt(kMapsOptionsSection, "DotSpacing", dotSpacing);
+    store.WriteSignedInt(kMapsOptionsSection, "TrackCacheSaveInterval", trackCacheSaveInterval);
+    store.WriteSignedInt(kMapsOptionsSection, "TrackCacheLength",
+                         static_cast<int>(trackCacheLength));
+    store.WriteSignedInt(kMapsOptionsSection, "AllowRotationToTOG", allowRotationToTog);
+    store.WriteSignedInt(kMapsOptionsSection, "MinimumMapRotationAngle", minimumMapRotationAngle);
     store.WriteString(kMapsOptionsSection, "MapRadius",
                       platform::FormatC("%f", static_cast<double>(radius)));
     store.WriteString(kMapsOptionsSection, "ZoomFactor",

@@ -17,10 +17,6 @@ namespace {
 constexpr char kSection[] = "Options\\Miscellaneous";
 constexpr float kMiscFeetPerMetre = 3.2808F;
 
-void WriteMiscInt(platform::SettingsStore& store, const char* name, int value) {
-    store.WriteInt(kSection, name, static_cast<std::uint32_t>(value));
-}
-
 }  // namespace
 
 StoredTimeOffset SplitTimeOffset(float hours) {
@@ -75,20 +71,20 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
     core::g_earthRadius = earthRadius;
     g_doubleClick = doubleClick;
 
-    WriteMiscInt(store, "timeInMinutes", timeInMinutes);
-    WriteMiscInt(store, "QueueFIFO", queueFifo);
-    WriteMiscInt(store, "MaxNumDestinations", maxNumDestinations);
-    WriteMiscInt(store, "GroundClearAltitude", static_cast<int>(feet / 2.0F + 0.5F));
-    WriteMiscInt(store, "PatternAltitude", static_cast<int>(feet + 0.5F));
-    WriteMiscInt(store, "FileReplayInterval", fileReplayInterval);
-    WriteMiscInt(store, "TimeOffset", offset.hours);
-    WriteMiscInt(store, "TimeOffset1", offset.tenths);
-    WriteMiscInt(store, "UseGPSvariation", useGpsVariation);
-    WriteMiscInt(store, "UseUTM", useUtm);
-    WriteMiscInt(store, "DecimalMinutes", decimalMinutes);
+    store.WriteSignedInt(kSection, "timeInMinutes", timeInMinutes);
+    store.WriteSignedInt(kSection, "QueueFIFO", queueFifo);
+    store.WriteSignedInt(kSection, "MaxNumDestinations", maxNumDestinations);
+    store.WriteSignedInt(kSection, "GroundClearAltitude", static_cast<int>(feet / 2.0F + 0.5F));
+    store.WriteSignedInt(kSection, "PatternAltitude", static_cast<int>(feet + 0.5F));
+    store.WriteSignedInt(kSection, "FileReplayInterval", fileReplayInterval);
+    store.WriteSignedInt(kSection, "TimeOffset", offset.hours);
+    store.WriteSignedInt(kSection, "TimeOffset1", offset.tenths);
+    store.WriteSignedInt(kSection, "UseGPSvariation", useGpsVariation);
+    store.WriteSignedInt(kSection, "UseUTM", useUtm);
+    store.WriteSignedInt(kSection, "DecimalMinutes", decimalMinutes);
     store.WriteString(kSection, "Variation", platform::FormatC("%.1lf", variation));
     store.WriteString(kSection, "EarthRadius", platform::FormatC("%.1lf", earthRadius));
-    WriteMiscInt(store, "DoubleClick", doubleClick);
+    store.WriteSignedInt(kSection, "DoubleClick", doubleClick);
 }
 
 }  // namespace frame
