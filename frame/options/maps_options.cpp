@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/rounding.h"
 #include "core/settings_values.h"
 #include "map/map_view.h"
 #include "map/settings_values.h"
@@ -16,10 +17,6 @@ namespace {
 
 constexpr char kMapsOptionsSection[] = "Options\\Maps";
 constexpr float kMapsKmPerMile = 1.609F;
-
-float RoundTo(float value, float step) {
-    return std::floor(value / step + 0.5F) * step;
-}
 
 }  // namespace
 
@@ -34,13 +31,13 @@ MapsOptions MapsOptions::FromRunning(ViewLink& views) {
     o.trackCacheSaveInterval = core::g_trackCacheSaveInterval;
     o.mapMargin = static_cast<int>(view.marginFraction * 100.0F + 0.01F);
     const float radius = map::g_mapRadius;
-    o.mapRadius = RoundTo(o.km ? radius * kMapsKmPerMile : radius, 0.1F);
+    o.mapRadius = core::RoundToStep(o.km ? radius * kMapsKmPerMile : radius, 0.1F);
     o.trackCacheLength = static_cast<unsigned>(std::max(0, core::g_trackCacheLength.load()));
     o.allowRotationToTog = core::g_allowRotationToTog;
     o.minimumMapRotationAngle = static_cast<int>(core::g_minimumMapRotationAngle);
     const float simplify = map::g_mapSimplifyDistance;
     o.mapSimplifyDistance =
-        RoundTo(o.km ? simplify : simplify / kMapsKmPerMile, 0.01F);
+        core::RoundToStep(o.km ? simplify : simplify / kMapsKmPerMile, 0.01F);
     o.showGotoLine = view.showGotoLine;
     return o;
 }

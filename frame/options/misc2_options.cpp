@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/rounding.h"
 #include "core/settings_values.h"
 #include "glide/settings_values.h"
 #include "map/map_view.h"
@@ -17,10 +18,6 @@ constexpr char kSettings[] = "Settings";
 constexpr float kMisc2FeetPerMetre = 3.2808F;
 constexpr float kGearWarningOff = -1000.0F;
 
-float RoundMisc2To(float value, float step) {
-    return std::floor(value / step + 0.5F) * step;
-}
-
 int GearDisplay(float feet, bool metres) {
     return static_cast<int>(std::lround(metres ? feet / kMisc2FeetPerMetre : feet));
 }
@@ -33,14 +30,15 @@ Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store) {
     o.speedFactor = glide::CurrentSpeedUnit().factor;
     o.climbFactor = glide::CurrentClimbUnit().factor;
     o.showWhileCircling = glide::g_showWhileCircling;
-    o.speedDirectorTolerance = RoundMisc2To(core::g_speedDirectorTolerance * o.speedFactor, 0.1F);
+    o.speedDirectorTolerance =
+        core::RoundToStep(core::g_speedDirectorTolerance * o.speedFactor, 0.1F);
     o.gearWarnAt = GearDisplay(core::g_gearWarnAt, o.metres);
     float macCready = 1.0F;
     const std::string text = store.GetString(kMisc, "macReadyManualDef", std::string_view("1.00"));
     if (const auto scanned = platform::ScanFloat(text); scanned && std::isfinite(scanned->value)) {
         macCready = scanned->value;
     }
-    o.macReadyManualDef = RoundMisc2To(macCready * o.climbFactor, 0.01F);
+    o.macReadyManualDef = core::RoundToStep(macCready * o.climbFactor, 0.01F);
     o.loadMapAtStartup = map::g_loadMapAtStartup;
     o.showMcrWhileCircling = glide::g_showMcrWhileCircling;
     o.stickyNavDisplay = static_cast<int>(store.GetInt(kSettings, "stickyNavDisplay", 0));
@@ -49,11 +47,11 @@ Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store) {
 }
 
 float Misc2Options::ToleranceMinimum() const {
-    return RoundMisc2To(1.0F * speedFactor, 0.1F);
+    return core::RoundToStep(1.0F * speedFactor, 0.1F);
 }
 
 float Misc2Options::ToleranceMaximum() const {
-    return RoundMisc2To(5.0F * speedFactor, 0.1F);
+    return core::RoundToStep(5.0F * speedFactor, 0.1F);
 }
 
 bool Misc2Options::MacCreadyInRange() const {
