@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/geodesy.h"
+#include "core/units.h"
 #include "nav/fai_triangle.h"
 #include "platform/trim.h"
 #include "services/shared_locks.h"
@@ -15,7 +16,6 @@ namespace nav {
 namespace {
 
 constexpr double kSphereRadiusKm = 6371.0;
-constexpr double kModelKmPerNm = 1.852;
 
 std::mutex& LinkMutex() {
     static std::mutex mutex;
@@ -50,7 +50,7 @@ int MakeOrdinal(int number, int slot) {
 EllipsoidLeg EllipsoidLegBetween(const WaypointRecord& from, const WaypointRecord& to) {
     const core::GeodesicInverseResult result = core::g_ellipsoid.GeodesicInverse(
         from.latitude, -from.longitude, to.latitude, -to.longitude, /*quiet=*/true);
-    return {static_cast<float>(result.distance * kModelKmPerNm),
+    return {static_cast<float>(result.distance * core::kKmPerNm),
             result.course12 * 180.0 / std::numbers::pi, result.valid};
 }
 

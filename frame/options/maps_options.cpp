@@ -7,6 +7,7 @@
 
 #include "core/rounding.h"
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "map/map_view.h"
 #include "map/settings_values.h"
 #include "platform/numbers.h"
@@ -16,7 +17,6 @@ namespace frame {
 namespace {
 
 constexpr char kMapsOptionsSection[] = "Options\\Maps";
-constexpr float kMapsKmPerMile = 1.609F;
 
 }  // namespace
 
@@ -31,13 +31,13 @@ MapsOptions MapsOptions::FromRunning(ViewLink& views) {
     o.trackCacheSaveInterval = core::g_trackCacheSaveInterval;
     o.mapMargin = static_cast<int>(view.marginFraction * 100.0F + 0.01F);
     const float radius = map::g_mapRadius;
-    o.mapRadius = core::RoundToStep(o.km ? radius * kMapsKmPerMile : radius, 0.1F);
+    o.mapRadius = core::RoundToStep(o.km ? radius * core::f32::kKmPerMile : radius, 0.1F);
     o.trackCacheLength = static_cast<unsigned>(std::max(0, core::g_trackCacheLength.load()));
     o.allowRotationToTog = core::g_allowRotationToTog;
     o.minimumMapRotationAngle = static_cast<int>(core::g_minimumMapRotationAngle);
     const float simplify = map::g_mapSimplifyDistance;
     o.mapSimplifyDistance =
-        core::RoundToStep(o.km ? simplify : simplify / kMapsKmPerMile, 0.01F);
+        core::RoundToStep(o.km ? simplify : simplify / core::f32::kKmPerMile, 0.01F);
     o.showGotoLine = view.showGotoLine;
     return o;
 }
@@ -69,11 +69,11 @@ void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const M
         core::g_minimumMapRotationAngle = static_cast<float>(minimumMapRotationAngle);
     }
     float radius = map::g_mapRadius;
-    if (mapRadius != shown.mapRadius) radius = km ? mapRadius / kMapsKmPerMile : mapRadius;
+    if (mapRadius != shown.mapRadius) radius = km ? mapRadius / core::f32::kKmPerMile : mapRadius;
     map::g_mapRadius = radius;
     float simplify = map::g_mapSimplifyDistance;
     if (mapSimplifyDistance != shown.mapSimplifyDistance) {
-        simplify = km ? mapSimplifyDistance : mapSimplifyDistance * kMapsKmPerMile;
+        simplify = km ? mapSimplifyDistance : mapSimplifyDistance * core::f32::kKmPerMile;
     }
     map::g_mapSimplifyDistance = simplify;
 

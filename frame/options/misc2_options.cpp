@@ -5,6 +5,7 @@
 
 #include "core/rounding.h"
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "glide/settings_values.h"
 #include "map/map_view.h"
 #include "platform/numbers.h"
@@ -15,11 +16,10 @@ namespace {
 
 constexpr char kMisc[] = "Options\\Miscellaneous";
 constexpr char kSettings[] = "Settings";
-constexpr float kMisc2FeetPerMetre = 3.2808F;
 constexpr float kGearWarningOff = -1000.0F;
 
 int GearDisplay(float feet, bool metres) {
-    return static_cast<int>(std::lround(metres ? feet / kMisc2FeetPerMetre : feet));
+    return static_cast<int>(std::lround(metres ? feet / core::f32::kFeetPerMetre : feet));
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ void Misc2Options::Apply(platform::SettingsStore& store) const {
     if (gearWarnAt != running.gearWarnAt) {
         gear = gearWarnAt < 0
                    ? kGearWarningOff
-                   : static_cast<float>(gearWarnAt) * (metres ? kMisc2FeetPerMetre : 1.0F);
+                   : static_cast<float>(gearWarnAt) * (metres ? core::f32::kFeetPerMetre : 1.0F);
     }
     const float macCready = macReadyManualDef / climbFactor;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "frame/settings_values.h"
 #include "glide/settings_values.h"
 #include "gps/settings_values.h"
@@ -15,7 +16,6 @@ namespace frame {
 namespace {
 
 constexpr char kSection[] = "Options\\Miscellaneous";
-constexpr float kMiscFeetPerMetre = 3.2808F;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ MiscOptions MiscOptions::FromRunning() {
     o.fileReplayInterval = recorder::g_fileReplayInterval;
     o.metres = core::g_unitAlt >= 1;
     const float feet = glide::g_patternAltitude;
-    o.patternAltitude = o.metres ? static_cast<int>(feet / kMiscFeetPerMetre + 0.5F)
+    o.patternAltitude = o.metres ? static_cast<int>(feet / core::f32::kFeetPerMetre + 0.5F)
                                  : static_cast<int>(feet + 0.5F);
     o.maxNumDestinations = nav::g_maxNumDestinations;
     o.queueFifo = nav::g_queueFifo;
@@ -51,7 +51,7 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
     const MiscOptions running = FromRunning();
     float feet = glide::g_patternAltitude;
     if (patternAltitude != running.patternAltitude || metres != running.metres) {
-        feet = metres ? static_cast<float>(patternAltitude) * kMiscFeetPerMetre
+        feet = metres ? static_cast<float>(patternAltitude) * core::f32::kFeetPerMetre
                       : static_cast<float>(patternAltitude);
     }
     const StoredTimeOffset offset = SplitTimeOffset(timeOffset);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "glide/settings_values.h"
 #include "glide/speed_to_fly_text.h"
 #include "glide/thermal_average.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr char kThermalMapsSection[] = "Options\\Maps";
 constexpr char kThermals[] = "Options\\Thermals";
-constexpr float kFeetPerMetre = 3.2808F;
 
 float CirclingRateShown(float degreesPerHour) {
     return std::floor(degreesPerHour / 3600.0F * 10.0F) / 10.0F;
@@ -34,7 +34,7 @@ ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views) {
     o.zoomedTrackLength = static_cast<unsigned>(std::max(0, view.zoomedTrackLength));
     const float metres = view.zoomedRadiusMetres;
     o.zoomedRadius =
-        static_cast<int>(std::lround(o.metres ? metres : metres * kFeetPerMetre));
+        static_cast<int>(std::lround(o.metres ? metres : metres * core::f32::kFeetPerMetre));
     o.initCircles = core::g_initCircles;
     o.minCirclingRate = CirclingRateShown(gps::g_minCirclingRate);
     o.showLiftInThermalMode = view.showLiftInThermalMode;
@@ -58,7 +58,7 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, 
     if (zoomedRadius != shown.zoomedRadius) {
         view.zoomedRadiusMetres =
             metres ? static_cast<float>(zoomedRadius)
-                   : std::round(static_cast<float>(zoomedRadius) / kFeetPerMetre);
+                   : std::round(static_cast<float>(zoomedRadius) / core::f32::kFeetPerMetre);
     }
     glide::g_showAverage = showAverage;
     core::g_autoZoom = autoZoom;
