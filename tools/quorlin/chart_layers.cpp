@@ -11,14 +11,13 @@
 #include "tools/quorlin/e00_file.h"
 #include "tools/quorlin/e00_rings.h"
 #include "tools/quorlin/input_checks.h"
-#include "tools/quorlin/outline_map.h"
 #include "tools/quorlin/map_tiles.h"
+#include "tools/quorlin/outline_map.h"
 
 namespace quorlin {
 namespace {
 
 constexpr double kLabelMargin = 0.0001;
-constexpr float kKmToDegrees = 0.009208104f;
 constexpr float kFeetToMetres = 0.30478513f;
 constexpr double kWholeRun = 1000.0;
 

@@ -5,11 +5,12 @@
 #include <numbers>
 #include <system_error>
 
+#include "core/angles.h"
 #include "core/geodesy.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
-#include "platform/whole_file.h"
 #include "platform/trim.h"
+#include "platform/whole_file.h"
 #include "tools/tandrel/airspace_reader.h"
 #include "tools/tandrel/airspace_records.h"
 #include "tools/tandrel/dafif_check.h"
@@ -20,7 +21,6 @@ namespace {
 using platform::FormatC;
 
 constexpr double kStatuteMilesPerNm = 1.151025481665631;
-constexpr double kConversionDegree = std::numbers::pi / 180.0;
 
 constexpr std::array<const char*, 8> kClassCaptions{"A", "B", "C", "D", "E", "F", "G", "Other"};
 constexpr std::array<const char*, 13> kTypeCaptions{
@@ -42,8 +42,8 @@ std::string Captions(const TandrelOptions& o, int first, const std::array<const 
 
 double DistanceNm(double lat1, double lon1, double lat2, double lon2) {
     return core::g_ellipsoid
-        .GeodesicInverse(lat1 * kConversionDegree, lon1 * kConversionDegree,
-                         lat2 * kConversionDegree, lon2 * kConversionDegree, true)
+        .GeodesicInverse(lat1 * core::kRadiansPerDegree, lon1 * core::kRadiansPerDegree,
+                         lat2 * core::kRadiansPerDegree, lon2 * core::kRadiansPerDegree, true)
         .distance;
 }
 
