@@ -23,7 +23,7 @@ class QuietQuorlinUi final : public quorlin::QuorlinUi {
     std::optional<quorlin::ChosenFile> ChooseSaveFile(const quorlin::FileChoice&) override { return {}; }
     std::optional<quorlin::Bgr> ChooseColour() override { return {}; }
     std::optional<double> InputNumber(std::string_view, double) override { return {}; }
-    std::optional<quorlin::Corner> InputCoordinates(std::string_view, quorlin::Corner) override {
+    std::optional<core::GeoPoint> InputCoordinates(std::string_view, core::GeoPoint) override {
         return {};
     }
     bool EditThresholds() override { return false; }

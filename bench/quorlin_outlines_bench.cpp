@@ -151,7 +151,7 @@ void BM_ChainAgainstGdalContour(benchmark::State& state) {
             quorlin::OutlineMapJob job;
             job.input = t.folder / "tile_0150up.plt";
             job.output = t.folder / "tile_0150up.map";
-            job.grid = {-t.grid.west, t.grid.south, -t.grid.east, t.grid.north};
+            job.grid = t.grid.edges;
             job.style = {2, 17, 10, 20, 30, 0.0f};
             return quorlin::ConvertOutlinesToMap(job, ui, busy);
         },

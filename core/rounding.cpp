@@ -9,4 +9,8 @@ float RoundFloat(float value, int decimals) {
     return static_cast<float>(std::floor(static_cast<double>(value) * scale + 0.5) / scale);
 }
 
+float RoundToStep(float value, float step) {
+    return std::floor(value / step + 0.5F) * step;
+}
+
 }  // namespace core

@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "core/geodesy.h"
+#include "core/units.h"
 
 namespace core {
 namespace {
 
-constexpr double kKmPerNauticalMile = 1.852;
 // More samples than any course on the Earth needs at the finest step; a
 // longer request is refused rather than allocated.
 constexpr double kMaxSamples = 1.0e6;
@@ -71,8 +71,8 @@ TerrainProfile SampleAlongCourse(const ElevationModel* model, double lonWest, do
     double lonStep = 0.0;
     double latStep = 0.0;
     if (distanceKm > 0.0F) {
-        const GeodesicDirectResult end = g_ellipsoid.GeodesicDirect(
-            latitude, -lonWest, course, distanceKm / kKmPerNauticalMile, true);
+        const GeodesicDirectResult end =
+            g_ellipsoid.GeodesicDirect(latitude, -lonWest, course, distanceKm / kKmPerNm, true);
         // The end point is carried as a float, as it always was.
         const auto endLatitude = static_cast<float>(end.latitude);
         const auto endLonWest = static_cast<float>(-end.lonEast);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/angles.h"
+
 namespace nav {
 
 void WaypointName::Assign(std::wstring_view text, std::size_t limit) {
@@ -16,9 +18,8 @@ void WaypointName::Assign(std::wstring_view text, std::size_t limit) {
 WaypointRecord::WaypointRecord(double latitudeIn, double longitudeIn, bool inDegrees)
     : longitude(longitudeIn), latitude(latitudeIn) {
     if (inDegrees) {
-        constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-        longitude *= kRadiansPerDegree;
-        latitude *= kRadiansPerDegree;
+        longitude *= core::kRadiansPerDegree;
+        latitude *= core::kRadiansPerDegree;
     }
     ComputeUnitVector();
 }

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/units.h"
+
 #include "core/waypoint_attachments.h"
 
 namespace nav {
@@ -62,7 +64,7 @@ inline constexpr std::uint32_t kMarkerFlag = 1;
 inline constexpr float kNoAltitude = -1.0F;
 
 // Feet per metre, as every reader and writer of the program converts.
-inline constexpr double kFeetPerMetre = 3.2808;
+using core::kFeetPerMetre;
 
 // The six map values a waypoint line may carry (see waypoint_map_elements.h):
 // symbol code, first value pair, altitude-display flag, second value pair.

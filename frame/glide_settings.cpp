@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "frame/frame_commands.h"
 #include "glide/settings_values.h"
 #include "nav/destination_queue.h"
@@ -12,18 +13,18 @@
 namespace frame {
 namespace {
 
-constexpr float kGlideKmPerMile = 1.609F;
 constexpr int kKilometres = 2;
 
 }  // namespace
 
 float RadiusForDisplay(float km, int distanceUnit) {
-    const double shown = distanceUnit == kKilometres ? km : km / kGlideKmPerMile;
+    const double shown = distanceUnit == kKilometres ? km : km / core::f32::kKmPerMile;
     return static_cast<float>(std::floor(shown * 100.0 + 0.5) / 100.0);
 }
 
 int RadiusHundredthsForStore(float shown, int distanceUnit) {
-    const double km = distanceUnit == kKilometres ? shown : double{shown} * double{kGlideKmPerMile};
+    const double km =
+        distanceUnit == kKilometres ? shown : double{shown} * double{core::f32::kKmPerMile};
     return static_cast<int>(std::lround(km * 100.0));
 }
 

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto reading = quorlin::ReadGridHeader(text, type, type == 1);
         // A complete header gives its cell size from its edges.
         if (reading.header.complete && reading.header.columns > 0) {
-            const double width = (reading.header.west - reading.header.east) / reading.header.columns;
+            const double width = reading.header.edges.Width() / reading.header.columns;
             Check(width == reading.header.cellWidth || std::isnan(width));
         }
     }

@@ -2,14 +2,12 @@
 
 #include <cmath>
 
+#include "core/units.h"
 #include "glide/speed_to_fly.h"
 
 namespace glide {
 namespace {
 
-constexpr double kKmPerNauticalMile = 1.852;
-constexpr double kFeetPerNauticalMile = 6076.0;
-constexpr double kFeetPerKm = 3280.8;
 // v^2 / 2g in feet for v in knots.
 constexpr double kFeetPerKnotSquared = 0.044;
 
@@ -68,9 +66,9 @@ LegAltitude AltitudeRequiredAtMacCready(const GlideContext& context, float dista
 
     const double sink = PolarInUse(context.polar) ? context.polar.Sink(stf.speed)
                                                   : stf.speed / context.polar.glideRatio;
-    const double legTime = distanceKm / stf.groundRatio / kKmPerNauticalMile / stf.speed;
+    const double legTime = distanceKm / stf.groundRatio / core::kKmPerNm / stf.speed;
     result.legTime = static_cast<float>(legTime);
-    result.altitude = static_cast<float>(legTime * kFeetPerNauticalMile * sink + base);
+    result.altitude = static_cast<float>(legTime * core::kFeetPerNm * sink + base);
     LegTime[index] = result.legTime;
     return result;
 }
@@ -95,7 +93,7 @@ float AltitudeRequiredAtSpeed(const GlideContext& context, float distanceKm, flo
         // A head wind at least as strong as the air speed: no headway.
         if (!(groundRatio > 0.0)) return kUnreachableAtSpeed;
     }
-    return static_cast<float>(distanceKm / groundRatio * kFeetPerKm * sinkRatio + base);
+    return static_cast<float>(distanceKm / groundRatio * core::kFeetPerKm * sinkRatio + base);
 }
 
 RequiredAltitude AltitudeRequired(const GlideContext& context, float distanceKm, float baseAltitude,
@@ -138,7 +136,7 @@ RequiredAltitude AltitudeRequired(const GlideContext& context, float distanceKm,
         glideRatio *= (std::sqrt(q) - h) / trueSpeed;
         if (glideRatio <= 0.0) return {};
     }
-    return {static_cast<float>(distanceKm * kFeetPerKm / glideRatio + base), std::nullopt};
+    return {static_cast<float>(distanceKm * core::kFeetPerKm / glideRatio + base), std::nullopt};
 }
 
 }  // namespace glide

@@ -4,14 +4,13 @@
 #include <cmath>
 #include <mutex>
 
+#include "core/units.h"
 #include "glide/altitude_required.h"
 #include "glide/speed_to_fly.h"
 
 namespace glide {
 namespace {
 
-constexpr double kGlideFeetPerKm = 3280.8;
-constexpr double kGlideKmPerNauticalMile = 1.852;
 constexpr float kShortestLeg = 1e-6F;
 constexpr double kSteepestSlope = 100.0;
 constexpr int kWindRounds = 31;
@@ -194,10 +193,10 @@ SlotResult TwoLegs(const GlideContext& context, const FinalGlideRoute& route, in
 std::optional<McSolution> RequiredMcForHeight(const GlideContext& context, float height,
                                               float distanceKm, double course, int slot) {
     if (!(distanceKm >= kShortestLeg) || !Finite(height)) return std::nullopt;
-    const double slope = height / (distanceKm * kGlideFeetPerKm);
+    const double slope = height / (distanceKm * core::kFeetPerKm);
     if (!(slope <= kSteepestSlope)) return std::nullopt;
     const GlidePolar& polar = context.polar;
-    const double distanceNm = distanceKm / kGlideKmPerNauticalMile;
+    const double distanceNm = distanceKm / core::kKmPerNm;
     if (!polar.valid || !(polar.c > 0.0F)) {
         const double v = polar.bestGlideSpeed;
         return Checked(v, 0.0, distanceNm / v);

@@ -35,12 +35,6 @@ constexpr std::array<const char*, 4> kEventNames{"CTSevent", "DSRevent", "RINGev
                                                  "RLSDevent"};
 constexpr const char* kEventsSection = "Options\\Events";
 
-// The value held so far as default, as every start-up read does.
-int ReadInt(const platform::SettingsStore& store, const char* name, int held) {
-    return static_cast<std::int32_t>(
-        store.GetInt(kEventsSection, name, static_cast<std::uint32_t>(held)));
-}
-
 }  // namespace
 
 gps::ModemEventTexts ModemEventTextsFor(const std::array<int, 4>& indices) {
@@ -56,9 +50,10 @@ gps::ModemEventTexts ModemEventTextsFor(const std::array<int, 4>& indices) {
 void LoadModemEventLabels(const platform::SettingsStore& store) {
     std::array<int, 4> indices{};
     for (std::size_t line = 0; line < indices.size(); ++line)
-        indices[line] = ReadInt(store, kEventNames[line], 0);
+        indices[line] = store.GetSignedInt(kEventsSection, kEventNames[line], 0);
     gps::SetModemEventTexts(ModemEventTextsFor(indices));
-    gps::g_invertEvents = ReadInt(store, "InvertEvents", gps::g_invertEvents.load());
+    gps::g_invertEvents =
+        store.GetSignedInt(kEventsSection, "InvertEvents", gps::g_invertEvents.load());
 }
 
 }  // namespace glide

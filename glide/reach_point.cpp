@@ -5,14 +5,13 @@
 #include "core/geodesy.h"
 #include "core/settings_values.h"
 #include "core/terrain_sampling.h"
+#include "core/units.h"
 #include "glide/settings_values.h"
 #include "glide/speed_to_fly.h"
 
 namespace glide {
 namespace {
 
-constexpr double kReachFeetPerKm = 3280.8;
-constexpr double kReachKmPerNauticalMile = 1.852;
 constexpr double kShortestReachKm = 0.05;
 // The turn the outline's directions are spread over, as it always was.
 constexpr double kFullTurn = 6.283;
@@ -25,7 +24,7 @@ double TerrainCutRange(const std::vector<float>& samples, double range, double g
                        double altitude, const GlideContext& context,
                        const ReachSettings& settings) {
     const double step = range / static_cast<double>(samples.size());
-    const double drop = step / glideRatio * kReachFeetPerKm;
+    const double drop = step / glideRatio * core::kFeetPerKm;
     double clearLine = altitude - settings.groundClearAltitude;
     double safeLine = altitude - context.safetyAltitude;
     double distance = 0.0;
@@ -61,7 +60,7 @@ ReachPoint ComputeReachPoint(const GlideContext& context, const ReachSettings& s
         GroundGlideRatio(context, direction, settings.useWind, settings.macCready);
     if (!(glideRatio > 0.0)) return point;
     double range = (static_cast<double>(altitude) - context.safetyAltitude - settings.baseOffset) *
-                   glideRatio / kReachFeetPerKm;
+                   glideRatio / core::kFeetPerKm;
     if (!(range > kShortestReachKm)) return point;
 
     point.result = ReachResult::kOk;
@@ -76,7 +75,7 @@ ReachPoint ComputeReachPoint(const GlideContext& context, const ReachSettings& s
         }
     }
     const core::GeodesicDirectResult end = core::g_ellipsoid.GeodesicDirect(
-        start.latitude, -start.lonWest, direction, range / kReachKmPerNauticalMile, true);
+        start.latitude, -start.lonWest, direction, range / core::kKmPerNm, true);
     point.latitude = end.latitude;
     point.lonWest = -end.lonEast;
     return point;

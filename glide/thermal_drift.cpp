@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "glide/settings_values.h"
 #include "platform/numbers.h"
 #include "platform/ui_post.h"
@@ -19,7 +20,6 @@ constexpr double kHalfWindow = 100.0;        // degrees either side of the refer
 constexpr float kMinimumGroundSpeed = 3.0F;  // knots
 constexpr float kForgetPerCircle = 0.6F;     // the fit's memory of earlier circles
 constexpr double kDriftSingular = 1e-12;
-constexpr double kDriftFeetPerNauticalMile = 6076.0;
 constexpr double kDriftDegreesPerRadian = 180.0 / 3.14159265358979323846;
 
 using Matrix3 = std::array<std::array<float, 3>, 3>;
@@ -105,7 +105,7 @@ std::optional<float> ThermalClimb(const DriftState& state, const DriftFix& fix) 
     if (!(state.entryTime < fix.time)) return std::nullopt;
     const double feetPerHour = (fix.altitude - state.entryAltitude) / (fix.time - state.entryTime);
     const double k = (state.entryAltitude + fix.altitude) / 2000.0;
-    return static_cast<float>(feetPerHour / kDriftFeetPerNauticalMile * DensityCorrection(k));
+    return static_cast<float>(feetPerHour / core::kFeetPerNm * DensityCorrection(k));
 }
 
 // Solves the fit; the drift goes to DriftText and, with enough air speed,

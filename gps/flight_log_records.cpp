@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "core/utm.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
@@ -28,7 +29,6 @@ constexpr std::uint32_t kHeading = 0x100;
 constexpr std::uint32_t kAirspeed = 0x200;
 }  // namespace change_bit
 
-constexpr double kLogFeetPerMetre = 3.2808;
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 // Beyond any value a sentence may carry; text-log numbers are held to it.
 constexpr double kLargestValue = 1e6;
@@ -121,7 +121,7 @@ IgcAngle ToIgcAngle(double degrees, double minutes, double maxDegrees) {
 }
 
 double IgcMetres(double feet) {
-    return Bounded(feet / kLogFeetPerMetre, -9999.0, 99999.0);
+    return Bounded(feet / core::kFeetPerMetre, -9999.0, 99999.0);
 }
 
 double GnssAltitudeFeet(const GpsFixRecord& fix) {

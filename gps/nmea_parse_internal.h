@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/units.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nmea_environment.h"
 #include "gps/nmea_parser_state.h"
@@ -17,7 +18,7 @@
 
 namespace gps::nmea_parse {
 
-inline constexpr float kFeetPerMetre = 3.2808F;
+using core::f32::kFeetPerMetre;
 inline constexpr float kKmhPerKnot = 1.852F;
 inline constexpr float kMpsPerKnot = 0.5145F;
 

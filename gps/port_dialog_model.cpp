@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "gps/port_auto_baud.h"
 #include "gps/settings_values.h"
 #include "platform/numbers.h"
@@ -114,11 +115,11 @@ std::wstring StoredPortName(std::wstring_view typed) {
 }
 
 std::int32_t GeoidInDialogUnit(double feet, bool metric) {
-    return metric ? RoundHalfAwayFromZero(feet / kDialogFeetPerMetre) : ToInt32(std::trunc(feet));
+    return metric ? RoundHalfAwayFromZero(feet / core::kFeetPerMetre) : ToInt32(std::trunc(feet));
 }
 
 std::int32_t GeoidDialogValueInFeet(std::int32_t value, bool metric) {
-    return metric ? RoundHalfAwayFromZero(value * kDialogFeetPerMetre) : value;
+    return metric ? RoundHalfAwayFromZero(value * core::kFeetPerMetre) : value;
 }
 
 std::wstring PortDialogLine(std::string_view received) {

@@ -18,8 +18,6 @@
 
 namespace gps {
 
-// Feet in a metre, as the dialog has always converted them.
-inline constexpr double kDialogFeetPerMetre = 3.2808;
 // The live text line shows at most this many of the last characters.
 inline constexpr std::size_t kPortDialogLineLimit = 256;
 

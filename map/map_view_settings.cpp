@@ -13,26 +13,26 @@ float ReadFloatText(const platform::SettingsStore& store, const char* name, floa
     return value ? value->value : fallback;
 }
 
-int ReadInt(const platform::SettingsStore& store, const char* name, int fallback) {
-    return static_cast<int>(store.GetInt(kMaps, name, static_cast<std::uint32_t>(fallback)));
-}
-
 }  // namespace
 
 MapViewSettings ReadMapViewSettings(const platform::SettingsStore& store,
                                     const MapViewSettings& defaults) {
     MapViewSettings s;
-    s.allowGotoWithTask = ReadInt(store, "allowGOTOwithTask", defaults.allowGotoWithTask);
-    s.showLiftInThermalMode = ReadInt(store, "ShowLiftInThermalMode", defaults.showLiftInThermalMode);
-    s.cursorBlinkMs = ReadInt(store, "CursorBlinkTime", defaults.cursorBlinkMs);
-    s.dotSize = ReadInt(store, "DotSize", defaults.dotSize);
-    s.dotSpacing = ReadInt(store, "DotSpacing", defaults.dotSpacing);
-    s.zoomedTrackCacheLength = ReadInt(store, "ZoomedTrackCacheLength", defaults.zoomedTrackCacheLength);
+    s.allowGotoWithTask =
+        store.GetSignedInt(kMaps, "allowGOTOwithTask", defaults.allowGotoWithTask);
+    s.showLiftInThermalMode =
+        store.GetSignedInt(kMaps, "ShowLiftInThermalMode", defaults.showLiftInThermalMode);
+    s.cursorBlinkMs = store.GetSignedInt(kMaps, "CursorBlinkTime", defaults.cursorBlinkMs);
+    s.dotSize = store.GetSignedInt(kMaps, "DotSize", defaults.dotSize);
+    s.dotSpacing = store.GetSignedInt(kMaps, "DotSpacing", defaults.dotSpacing);
+    s.zoomedTrackCacheLength =
+        store.GetSignedInt(kMaps, "ZoomedTrackCacheLength", defaults.zoomedTrackCacheLength);
     s.zoomedMapRadius = ReadFloatText(store, "ZoomedMapRadius", defaults.zoomedMapRadius);
     s.zoomFactor = ReadFloatText(store, "ZoomFactor", defaults.zoomFactor);
     s.mapMargin = ReadFloatText(store, "MapMargin", defaults.mapMargin);
     s.mapFile = store.GetString("Settings", "MapFile", defaults.mapFile);
-    s.drawLinesInThermalMode = ReadInt(store, "DrawLinesInThermalMode", defaults.drawLinesInThermalMode);
+    s.drawLinesInThermalMode =
+        store.GetSignedInt(kMaps, "DrawLinesInThermalMode", defaults.drawLinesInThermalMode);
     s.overlayFile = store.GetString("Settings", "OverlayFile", defaults.overlayFile);
     s.showGotoLine = static_cast<int>(store.GetInt(
         "Settings", "ShowGOTOline", static_cast<std::uint32_t>(defaults.showGotoLine)));

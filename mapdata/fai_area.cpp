@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/geodesy.h"
+#include "core/units.h"
 
 namespace mapdata {
 namespace {
 
-constexpr double kAreaKmPerNm = 1.852;
 constexpr std::uint32_t kAreaColour = 0xE0E0E0;
 constexpr float kSmallLow = 0.28F;
 constexpr float kSmallHigh = 0.44F;
@@ -25,7 +25,7 @@ constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 float LegKm(const nav::WaypointRecord& a, const nav::WaypointRecord& b) {
     const core::GeodesicInverseResult leg =
         core::g_ellipsoid.GeodesicInverse(a.latitude, -a.longitude, b.latitude, -b.longitude, true);
-    return leg.valid ? static_cast<float>(leg.distance * kAreaKmPerNm) : 0.0F;
+    return leg.valid ? static_cast<float>(leg.distance * core::kKmPerNm) : 0.0F;
 }
 
 // A point of the region in the plane of the base: x along the base from the
@@ -51,7 +51,7 @@ class OutlineBuilder {
           perpendicular_(perpendicular) {}
 
     void Place(AreaOffset p) {
-        const double r = std::hypot(p.x, p.y) / kAreaKmPerNm;
+        const double r = std::hypot(p.x, p.y) / core::kKmPerNm;
         const double theta = std::atan2(p.x, p.y);
         const auto at = [&](double course) {
             return core::g_ellipsoid.GeodesicDirect(midLat_, midLonEast_, course, r, true);
@@ -150,14 +150,14 @@ bool CFaiAreaElement::BuildOutline(const nav::WaypointRecord& cornerA,
     const core::Ellipsoid& earth = core::g_ellipsoid;
     const core::GeodesicInverseResult base = earth.GeodesicInverse(
         cornerA.latitude, -cornerA.longitude, cornerB.latitude, -cornerB.longitude, true);
-    const double c = static_cast<float>(base.distance * kAreaKmPerNm);
+    const double c = static_cast<float>(base.distance * core::kKmPerNm);
     if (!base.valid || !(c > 0.0) || !std::isfinite(c)) return false;
     const double baseCourse = base.course12;
     const bool largeExists = c / kLargeLow >= kLargeTriangleKm;
     const bool onlyLarge = c / kSmallHigh >= kLargeTriangleKm;
 
     const core::GeodesicDirectResult middle = earth.GeodesicDirect(
-        cornerA.latitude, -cornerA.longitude, baseCourse, c / 2.0 / kAreaKmPerNm, true);
+        cornerA.latitude, -cornerA.longitude, baseCourse, c / 2.0 / core::kKmPerNm, true);
     const core::GeodesicInverseResult toSide = earth.GeodesicInverse(
         middle.latitude, middle.lonEast, sidePoint.latitude, -sidePoint.longitude, true);
     if (!toSide.valid) return false;

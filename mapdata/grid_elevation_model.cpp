@@ -4,13 +4,13 @@
 #include <cmath>
 #include <utility>
 
+#include "core/units.h"
+
 namespace mapdata {
 namespace {
 
-// Feet per metre of the grid samples.
-constexpr float kFeetPerGridMetre = 3.2809F;
-// Kilometres per degree of arc: 60 nautical miles of 1.852 km.
-constexpr double kKmPerDegree = 60.0 * 1.852;
+// Kilometres per degree of arc: 60 nautical miles.
+constexpr double kKmPerDegree = 60.0 * core::kKmPerNm;
 // The southern and eastern edges move inwards by this much (1e-8 degree).
 constexpr double kEdgeNudge = 1.74532925e-10;
 

@@ -32,6 +32,11 @@ struct GridExtent {
 // Radians per degree as the grid code has always converted.
 inline constexpr double kGridRadiansPerDegree = 0.0174532925;
 
+// Feet per metre of a grid sample. The grid readers have always used
+// 3.2809, not the program's 3.2808 (core/units.h): the altitudes shown over
+// terrain keep their values.
+inline constexpr float kFeetPerGridMetre = 3.2809F;
+
 class GridGeometry {
   public:
     GridGeometry() = default;

@@ -8,6 +8,7 @@
 
 #include "platform/numbers.h"
 #include "platform/paths.h"
+#include "platform/trim.h"
 
 namespace mapdata {
 namespace {
@@ -84,13 +85,6 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
-std::string_view Trim(std::string_view text) {
-    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // Hands out the header's lines by the grid header's line-end rule.
 class LineReader {
   public:
@@ -153,7 +147,7 @@ bool ApplyLine(std::string_view line, RawHeader& raw) {
             raw.explicitOrder = true;
             return true;
         case Key::kFileTitle: {
-            const std::string_view title = Trim(value);
+            const std::string_view title = platform::Trim(value, platform::kCBlanks);
             if (!title.empty()) {
                 header.fileTitle = platform::NormalisePath(title);
                 if (title.find('.', 1) == std::string_view::npos) header.fileTitle += ".bin";

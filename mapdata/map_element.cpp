@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "core/text_codec.h"
+#include "core/units.h"
 #include "platform/numbers.h"
 
 namespace mapdata {
 namespace {
 
 constexpr std::size_t kMaxStringLength = 255;
-constexpr float kFeetPerMetre = 3.2808F;
 
 }  // namespace
 
@@ -70,7 +70,7 @@ bool ShouldDrawZone(const CMapElement& element, bool showEnlarged) {
 }
 
 std::wstring MapAltitudeLabel(const CMapElement& element, bool inMetres, bool addLineEnd) {
-    const float factor = inMetres ? kFeetPerMetre : 1.0F;
+    const float factor = inMetres ? core::f32::kFeetPerMetre : 1.0F;
     std::wstring text = platform::FormatC(inMetres ? L"Alt: %.0f-%.0fm" : L"Alt: %.0f-%.0fft",
                                           element.lowerAltitude / factor,
                                           element.upperAltitude / factor);

@@ -23,14 +23,15 @@
 #include <string_view>
 
 #include "core/text_file.h"
+#include "core/units.h"
 #include "core/waypoint_record.h"
 #include "mapdata/map_draw_state.h"
 #include "mapdata/map_text_element.h"
 
 namespace mapdata {
 
-inline constexpr float kKmPerMile = 1.609F;
-inline constexpr float kKmPerNm = 1.852F;
+using core::f32::kKmPerMile;
+using core::f32::kKmPerNm;
 inline constexpr std::size_t kHeaderTextLimit = 510;
 // The binary map version written, and the newest read.
 inline constexpr int kBinaryMapVersion = 8;

@@ -4,15 +4,10 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
-
+#include "mapdata/grid_elevation_model.h"
 #include "platform/unique_fd.h"
 
 namespace mapdata {
-namespace {
-
-constexpr float kMappedFeetPerGridMetre = 3.2809F;
-
-}  // namespace
 
 std::unique_ptr<MappedGrid> MappedGrid::Open(const std::filesystem::path& gridPath,
                                              const GridHeader& header) {
@@ -51,7 +46,7 @@ std::optional<float> MappedGrid::GetElevationAt(double lonWest, double latitude)
     const auto value = static_cast<std::int16_t>(
         littleEndian_ ? sample[0] | (sample[1] << 8) : (sample[0] << 8) | sample[1]);
     if (value == noData_) return std::nullopt;
-    return static_cast<float>(value) * kMappedFeetPerGridMetre;
+    return static_cast<float>(value) * kFeetPerGridMetre;
 }
 
 }  // namespace mapdata

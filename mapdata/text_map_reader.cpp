@@ -12,6 +12,7 @@
 
 #include "core/angles.h"
 #include "core/geodesy.h"
+#include "core/units.h"
 #include "mapdata/binary_map.h"
 #include "mapdata/map_circle_element.h"
 #include "mapdata/map_palette.h"
@@ -27,7 +28,6 @@ namespace {
 using std::wstring_view;
 
 using core::kRadiansPerDegree;
-constexpr float kReaderFeetPerMetre = 3.2808F;
 // Nautical miles to radians of arc (one minute of arc each).
 constexpr double kReaderRadiansPerNm = std::numbers::pi / 10800.0;
 constexpr int kLineOptions = core::TextFile::kStripDelimiter |
@@ -96,7 +96,7 @@ std::optional<float> SymbolElevation(wstring_view text, std::size_t& pos) {
     pos = close + 1;
     if (!v) return std::nullopt;
     const wchar_t unit = text[close - 1];
-    return (unit == L'M' || unit == L'm') ? v->value * kReaderFeetPerMetre : v->value;
+    return (unit == L'M' || unit == L'm') ? v->value * core::f32::kFeetPerMetre : v->value;
 }
 
 // |v| without overflow at the smallest int (files may hold any number).
@@ -579,7 +579,7 @@ void TextMapReader::ZoneLimits(wstring_view text) {
     pending_.active = true;
     pending_.flags = (c2 == L'H' || c2 == L'h') ? 3 : 1;
     pendingNote_.clear();
-    const float k = (c1 == L'M' || c1 == L'm') ? kReaderFeetPerMetre : 1.0F;
+    const float k = (c1 == L'M' || c1 == L'm') ? core::f32::kFeetPerMetre : 1.0F;
     pending_.upper = upper->value * k;
     pending_.lower = lower->value * k;
     pending_.a = a > 0.0F ? a * k : a;

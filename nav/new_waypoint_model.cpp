@@ -12,6 +12,7 @@
 #include "nav/waypoint_list.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
+#include "platform/trim.h"
 #include "resources/ids/strings_task_dialogs.h"
 #include "services/string_resources.h"
 
@@ -34,8 +35,7 @@ bool IsComma(wchar_t c) {
 }
 
 std::wstring_view SkipBlanks(std::wstring_view text) {
-    const auto first = text.find_first_not_of(L" \t");
-    return first == std::wstring_view::npos ? std::wstring_view{} : text.substr(first);
+    return platform::TrimLeft(text, L" \t");
 }
 
 // "%f" at pos: the value, pos moved past it; nothing when none is there.

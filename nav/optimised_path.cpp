@@ -4,13 +4,13 @@
 #include <numbers>
 
 #include "core/geodesy.h"
+#include "core/units.h"
 #include "services/shared_locks.h"
 
 namespace nav {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kKmPerNm = 1.852;
 // A sector whose inner radius is at most this (nm) has its centre as a
 // candidate rather than two inner edge points.
 constexpr double kNoInnerRadius = 0.001;
@@ -133,15 +133,15 @@ std::optional<TouchGeometry> PrepareTouchPoint(const CTaskPoint& p) {
     g.next = next.touchPoint ? next.touchPoint->record : next.target;
     g.centre = p.PositionRecord();
     if (p.hasCylinder != 0) {
-        g.radius = p.cylinderRadius / kKmPerNm;
+        g.radius = p.cylinderRadius / core::kKmPerNm;
         return g;
     }
     constexpr double kRadPerDeg = kPi / 180.0;
     g.sector = true;
-    g.radius = p.sectorRadius / kKmPerNm;
+    g.radius = p.sectorRadius / core::kKmPerNm;
     g.opening = p.sectorAngle * kRadPerDeg;
     g.direction = p.sectorDirection * kRadPerDeg;
-    g.innerRadius = p.sectorInnerRadius / kKmPerNm;
+    g.innerRadius = p.sectorInnerRadius / core::kKmPerNm;
     return g;
 }
 

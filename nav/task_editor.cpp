@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
+#include "platform/trim.h"
 #include "platform/utf.h"
 #include "resources/ids/strings_recorder.h"
 #include "resources/ids/strings_task_dialogs.h"
@@ -23,13 +24,6 @@ namespace {
 
 using ids::kIdsTaskCaption;
 using ids::kIdsTaskSaveFailed;
-
-std::wstring_view TrimEditorText(std::wstring_view text) {
-    const auto first = text.find_first_not_of(L" \t");
-    if (first == std::wstring_view::npos) return {};
-    const auto last = text.find_last_not_of(L" \t");
-    return text.substr(first, last - first + 1);
-}
 
 // A folder the file could be created in (the file name may carry none).
 bool FolderTakesFiles(const std::wstring& path) {
@@ -171,7 +165,7 @@ void TaskEditor::SetExtraPoints(int start, int finish) {
 
 TaskEditor::StoreResult TaskEditor::CheckStore(std::wstring_view name) const {
     if (Count() == 0) return StoreResult::kEmpty;
-    std::wstring trimmed(TrimEditorText(name));
+    std::wstring trimmed(platform::Trim(name, L" \t"));
     if (trimmed.empty()) trimmed = L"Task A";
     if (list_.FindByName(trimmed) != nullptr) return StoreResult::kDuplicateName;
     return StoreResult::kStored;
@@ -180,7 +174,7 @@ TaskEditor::StoreResult TaskEditor::CheckStore(std::wstring_view name) const {
 TaskEditor::StoreResult TaskEditor::Store(std::wstring_view name) {
     const StoreResult check = CheckStore(name);
     if (check != StoreResult::kStored) return check;
-    std::wstring trimmed(TrimEditorText(name));
+    std::wstring trimmed(platform::Trim(name, L" \t"));
     if (trimmed.empty()) trimmed = L"Task A";
     std::unique_ptr<CTask> stored;
     {

@@ -11,6 +11,7 @@
 #include "core/elevation_model.h"
 #include "platform/ddx_text.h"
 #include "platform/numbers.h"
+#include "platform/trim.h"
 
 namespace nav {
 namespace {
@@ -84,22 +85,6 @@ std::wstring Folded(std::wstring_view text) {
     std::wstring folded(text);
     platform::FoldFullWidth(folded);
     return folded;
-}
-
-bool IsBlank(wchar_t c) {
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\v' || c == L'\f';
-}
-
-std::wstring_view TrimRight(std::wstring_view text) {
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::wstring_view Trim(std::wstring_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    return TrimRight(text);
 }
 
 // Degrees, minutes and seconds to radians, with the sign rules of the file:
@@ -339,7 +324,8 @@ bool TaskBlockReader::ReadPoints(CTask& task, int ordinary, int extra) {
         record.latitude = latitude;
         record.longitude = longitude;
         record.ComputeUnitVector();
-        record.name.Assign(TrimRight(line->text.substr(0, comma)));
+        record.name.Assign(
+            platform::TrimRight(line->text.substr(0, comma), platform::kWideCBlanks));
         if (count == 7) {
             record.altitude = altitude;
             record.altitudeKnown = true;
@@ -347,7 +333,7 @@ bool TaskBlockReader::ReadPoints(CTask& task, int ordinary, int extra) {
             TakeElevation(record);
         }
         auto point = std::make_unique<CTaskPoint>(record);
-        point->name = TrimRight(line->text.substr(0, comma));
+        point->name = platform::TrimRight(line->text.substr(0, comma), platform::kWideCBlanks);
 
         const bool isExtraStart =
             task.extraStart != 0 && i == lines - (task.extraFinish != 0 ? 2 : 1);
@@ -514,7 +500,7 @@ bool TaskBlockReader::ReadSection(CTask& task, int section) {
             if (!note.empty()) attachments.comment = std::move(note);
             continue;
         }
-        const std::wstring_view trimmed = Trim(text);
+        const std::wstring_view trimmed = platform::Trim(text, platform::kWideCBlanks);
         const std::size_t nameStart = trimmed.find(L',');
         const std::wstring_view name = trimmed.substr(nameStart + 1);
         std::error_code error;

@@ -9,15 +9,6 @@
 namespace nav {
 namespace {
 
-int ReadInt(const platform::SettingsStore& store, std::string_view name, int fallback) {
-    return static_cast<int>(
-        store.GetInt(kTaskLimitsSection, name, static_cast<std::uint32_t>(fallback)));
-}
-
-void WriteInt(platform::SettingsStore& store, std::string_view name, int value) {
-    store.WriteInt(kTaskLimitsSection, name, static_cast<std::uint32_t>(value));
-}
-
 // Feet shown in metres: rounded to whole metres.
 float FeetToShown(int feet, bool metres) {
     return metres ? std::round(static_cast<float>(feet) / static_cast<float>(kFeetPerMetre))
@@ -34,27 +25,31 @@ int ShownToFeet(float shown, bool metres) {
 
 TaskLimitSettings TaskLimitSettings::Read(const platform::SettingsStore& store) {
     const TaskLimitSettings d;
-    return {.maxStartSpeed10 = ReadInt(store, "maxStartSpeed10", d.maxStartSpeed10),
-            .maxAltOnStart = ReadInt(store, "MaxAltOnStart", d.maxAltOnStart),
-            .maxAltBefore = ReadInt(store, "MaxAltBefore", d.maxAltBefore),
-            .maxAltOnTask = ReadInt(store, "MaxAltOnTask", d.maxAltOnTask),
-            .altMarginBefore = ReadInt(store, "AltMarginBefore", d.altMarginBefore),
-            .altMarginOnTask = ReadInt(store, "AltMarginOnTask", d.altMarginOnTask),
-            .startLimits = ReadInt(store, "startLimits", d.startLimits),
-            .beforeLimits = ReadInt(store, "beforeLimits", d.beforeLimits),
-            .onTaskLimits = ReadInt(store, "onTaskLimits", d.onTaskLimits)};
+    return {
+        .maxStartSpeed10 =
+            store.GetSignedInt(kTaskLimitsSection, "maxStartSpeed10", d.maxStartSpeed10),
+        .maxAltOnStart = store.GetSignedInt(kTaskLimitsSection, "MaxAltOnStart", d.maxAltOnStart),
+        .maxAltBefore = store.GetSignedInt(kTaskLimitsSection, "MaxAltBefore", d.maxAltBefore),
+        .maxAltOnTask = store.GetSignedInt(kTaskLimitsSection, "MaxAltOnTask", d.maxAltOnTask),
+        .altMarginBefore =
+            store.GetSignedInt(kTaskLimitsSection, "AltMarginBefore", d.altMarginBefore),
+        .altMarginOnTask =
+            store.GetSignedInt(kTaskLimitsSection, "AltMarginOnTask", d.altMarginOnTask),
+        .startLimits = store.GetSignedInt(kTaskLimitsSection, "startLimits", d.startLimits),
+        .beforeLimits = store.GetSignedInt(kTaskLimitsSection, "beforeLimits", d.beforeLimits),
+        .onTaskLimits = store.GetSignedInt(kTaskLimitsSection, "onTaskLimits", d.onTaskLimits)};
 }
 
 void TaskLimitSettings::Write(platform::SettingsStore& store) const {
-    WriteInt(store, "maxStartSpeed10", maxStartSpeed10);
-    WriteInt(store, "MaxAltOnStart", maxAltOnStart);
-    WriteInt(store, "MaxAltBefore", maxAltBefore);
-    WriteInt(store, "MaxAltOnTask", maxAltOnTask);
-    WriteInt(store, "AltMarginBefore", altMarginBefore);
-    WriteInt(store, "AltMarginOnTask", altMarginOnTask);
-    WriteInt(store, "startLimits", startLimits);
-    WriteInt(store, "beforeLimits", beforeLimits);
-    WriteInt(store, "onTaskLimits", onTaskLimits);
+    store.WriteSignedInt(kTaskLimitsSection, "maxStartSpeed10", maxStartSpeed10);
+    store.WriteSignedInt(kTaskLimitsSection, "MaxAltOnStart", maxAltOnStart);
+    store.WriteSignedInt(kTaskLimitsSection, "MaxAltBefore", maxAltBefore);
+    store.WriteSignedInt(kTaskLimitsSection, "MaxAltOnTask", maxAltOnTask);
+    store.WriteSignedInt(kTaskLimitsSection, "AltMarginBefore", altMarginBefore);
+    store.WriteSignedInt(kTaskLimitsSection, "AltMarginOnTask", altMarginOnTask);
+    store.WriteSignedInt(kTaskLimitsSection, "startLimits", startLimits);
+    store.WriteSignedInt(kTaskLimitsSection, "beforeLimits", beforeLimits);
+    store.WriteSignedInt(kTaskLimitsSection, "onTaskLimits", onTaskLimits);
 }
 
 float TaskLimitSettings::MaxStartSpeedKt() const {

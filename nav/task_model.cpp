@@ -7,23 +7,15 @@
 #include <utility>
 
 #include "core/geodesy.h"
+#include "core/units.h"
 #include "nav/fai_triangle.h"
+#include "platform/trim.h"
 #include "services/shared_locks.h"
 
 namespace nav {
 namespace {
 
 constexpr double kSphereRadiusKm = 6371.0;
-constexpr double kModelKmPerNm = 1.852;
-
-std::wstring TrimBlanks(std::wstring_view text) {
-    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return std::wstring(text);
-}
 
 std::mutex& LinkMutex() {
     static std::mutex mutex;
@@ -58,7 +50,7 @@ int MakeOrdinal(int number, int slot) {
 EllipsoidLeg EllipsoidLegBetween(const WaypointRecord& from, const WaypointRecord& to) {
     const core::GeodesicInverseResult result = core::g_ellipsoid.GeodesicInverse(
         from.latitude, -from.longitude, to.latitude, -to.longitude, /*quiet=*/true);
-    return {static_cast<float>(result.distance * kModelKmPerNm),
+    return {static_cast<float>(result.distance * core::kKmPerNm),
             result.course12 * 180.0 / std::numbers::pi, result.valid};
 }
 
@@ -74,7 +66,7 @@ CTaskPoint::CTaskPoint(const WaypointRecord& record) : CTaskPoint() {
     z = record.z;
     altitude = record.altitude;
     altitudeKnown = record.altitudeKnown ? 1 : 0;
-    name = TrimBlanks(record.name.View());
+    name = platform::Trim(record.name.View(), L" \t");
     target = record;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/units.h"
 #include "gps/nav_fix.h"
 #include "nav/current_position.h"
 #include "nav/optimised_path.h"
@@ -17,8 +18,6 @@
 
 namespace nav {
 namespace {
-
-constexpr double kNavigationKmPerNm = 1.852;
 
 float Km(const WaypointRecord& a, const WaypointRecord& b) {
     return EllipsoidLegBetween(a, b).km;
@@ -39,7 +38,7 @@ void PostCommand(unsigned command) {
 // A speed (knots) over `elapsed` hours; with no time elapsed the speed
 // keeps its value.
 void UpdateSpeed(float& speed, float km, float elapsed) {
-    if (elapsed > 0.0F) speed = static_cast<float>(km / elapsed / kNavigationKmPerNm);
+    if (elapsed > 0.0F) speed = static_cast<float>(km / elapsed / core::kKmPerNm);
 }
 
 float CylinderOf(const CTaskPoint& point) {

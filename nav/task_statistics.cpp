@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "glide/speed_to_fly.h"
 #include "gps/nav_fix.h"
 #include "nav/current_position.h"
@@ -28,8 +29,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr float kStatisticsKmPerNm = 1.852F;
-constexpr float kFeetPerKm = 3280.8F;
 // Climb rate in feet per hour for each knot of MacCready.
 constexpr float kFeetPerHourPerKnot = 6000.0F;
 // The least climb rate (knots) the climb time is counted with.
@@ -204,7 +203,7 @@ void Publish(const TaskStatsControl& block, const LegEstimate& sums, float baseA
     // With no time left the speed has no value: the last one stays.
     if (needed > 0.0F) {
         const float speed =
-            sums.distance / kStatisticsKmPerNm * glide::CurrentSpeedUnit().factor / needed;
+            sums.distance / core::f32::kKmPerNm * glide::CurrentSpeedUnit().factor / needed;
         SetText(kSpeedText, platform::FormatC(L"v%03.1f", static_cast<double>(speed)));
     }
     SetText(kFinishTimeText, HoursText(needed));
@@ -285,8 +284,8 @@ void AddLegEstimate(const CTaskPoint& point, const CTaskPoint* timedPoint,
     sums.distance += km;
     if (stf.speed > 0.0F && stf.groundRatio > 0.0F) {
         const float perAirKnot = km / stf.speed / stf.groundRatio;
-        sums.time += perAirKnot / kStatisticsKmPerNm * context.air.airspeedFactor;
-        sums.altitude += perAirKnot * context.polar.Sink(stf.speed) * kFeetPerKm;
+        sums.time += perAirKnot / core::f32::kKmPerNm * context.air.airspeedFactor;
+        sums.altitude += perAirKnot * context.polar.Sink(stf.speed) * core::f32::kFeetPerKm;
     } else {
         sums.flyable = false;
     }

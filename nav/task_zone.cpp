@@ -5,6 +5,7 @@
 
 #include "core/angles.h"
 #include "core/geodesy.h"
+#include "core/units.h"
 #include "nav/current_position.h"
 #include "nav/settings_values.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 using core::kRadiansPerDegree;
 constexpr double kZoneSphereRadiusKm = 6371.0;
-constexpr double kZoneKmPerNm = 1.852;
 // The edges of a sector without a radius are drawn this long.
 constexpr double kUnlimitedEdgeKm = 5.0;
 
@@ -77,7 +77,8 @@ core::GeoPoint TaskPointPosition(const CTaskPoint& p) {
 
 core::GeoPoint DirectZonePoint(const CTaskPoint& p, double bearingDeg, double km) {
     const core::GeodesicDirectResult end = core::g_ellipsoid.GeodesicDirect(
-        p.latitude, -p.longitude, Wrap360(bearingDeg) * kRadiansPerDegree, km / kZoneKmPerNm, true);
+        p.latitude, -p.longitude, Wrap360(bearingDeg) * kRadiansPerDegree, km / core::kKmPerNm,
+        true);
     return core::FromRadiansWest(end.latitude, -end.lonEast);
 }
 

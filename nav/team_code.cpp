@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/geodesy.h"
+#include "core/units.h"
 #include "resources/ids/strings_wind.h"
 #include "services/string_resources.h"
 
@@ -24,7 +25,6 @@ constexpr wchar_t kUnencodable[] = L"???";
 constexpr double kBaseUnitNm = 0.135;
 constexpr int kMaxPairs = 10;
 constexpr double kCourseSteps = 1296.0;
-constexpr double kMetresPerNm = 1852.0;
 constexpr double kMaxCentreLatitude = 89.0 * std::numbers::pi / 180.0;
 // Grid units (1/36000 degree) per radian.
 constexpr double kGridUnits = 36000.0 * 180.0 / std::numbers::pi;
@@ -244,7 +244,7 @@ std::wstring TeamCoder::EncodeBase36(double lonWest, double latitude) const {
         TeamCodeFromValue(static_cast<int>(degrees * kCourseSteps / 360.0), shift_);
     // Padded with the shifted zero, so that the decoder's un-shifting reads 0.
     if (course.size() < 2) course.insert(course.begin(), TeamDigitChar(shift_));
-    const double metres = way.distance * kMetresPerNm;
+    const double metres = way.distance * core::kMetresPerNm;
     if (!(metres / 100.0 < std::numeric_limits<int>::max())) return kUnencodable;
     const std::wstring distance = TeamCodeFromValue(static_cast<int>(metres / 100.0), shift_);
     return GroupFromEnd(course + distance);
@@ -257,7 +257,7 @@ std::optional<TeamPosition> TeamCoder::DecodeBase36(std::wstring_view text) cons
     const int distance = TeamCodeToValue(std::wstring_view(code).substr(2), shift_);
     if (course < 0 || distance < 0) return std::nullopt;
     const double degrees = course * 360.0 / kCourseSteps;
-    return From(degrees * std::numbers::pi / 180.0, distance * 100.0 / kMetresPerNm);
+    return From(degrees * std::numbers::pi / 180.0, distance * 100.0 / core::kMetresPerNm);
 }
 
 std::wstring TeamCoder::EncodeGrid(double lonWest, double latitude) const {

@@ -7,6 +7,7 @@
 #include "core/elevation_model.h"
 #include "core/settings_values.h"
 #include "nav/waypoint_line_format.h"
+#include "platform/trim.h"
 
 namespace nav {
 namespace {
@@ -16,17 +17,6 @@ constexpr std::size_t kLongestLine = 1u << 16;
 
 bool IsAttachmentLine(std::wstring_view line) {
     return line.size() >= 2 && MatchesAscii(line[0], L';') && MatchesAscii(line[1], L'#');
-}
-
-std::wstring_view TrimWaypointText(std::wstring_view text) {
-    const auto blank = [](wchar_t c) {
-        return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
-    };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 // The comment line's text: every '\' a line break (CR LF), CR and LF dropped.
@@ -47,7 +37,7 @@ void TakeAttachment(WaypointRecord& record, std::wstring_view line) {
     const wchar_t kind = line[2];
     const bool image = MatchesAscii(kind, L'i') || MatchesAscii(kind, L'I');
     const bool sound = MatchesAscii(kind, L's') || MatchesAscii(kind, L'S');
-    const std::wstring_view name = TrimWaypointText(line.substr(3));
+    const std::wstring_view name = platform::Trim(line.substr(3), L" \t\r\n");
     if ((!image && !sound) || name.empty()) return;
     std::error_code error;
     if (!std::filesystem::exists(AttachmentPath(name), error)) return;

@@ -182,6 +182,11 @@ std::uint32_t SettingsStore::GetInt(std::string_view section, std::string_view n
     return number != nullptr ? *number : defaultValue;
 }
 
+int SettingsStore::GetSignedInt(std::string_view section, std::string_view name,
+                                int defaultValue) const {
+    return static_cast<int>(GetInt(section, name, static_cast<std::uint32_t>(defaultValue)));
+}
+
 std::string SettingsStore::GetString(std::string_view section, std::string_view name,
                                      std::string_view defaultValue) const {
     auto value = Get(section, name);
@@ -206,6 +211,10 @@ std::optional<std::vector<std::uint8_t>> SettingsStore::GetBinary(std::string_vi
 
 bool SettingsStore::WriteInt(std::string_view section, std::string_view name, std::uint32_t value) {
     return impl_->Put(section, name, SettingValue{value});
+}
+
+bool SettingsStore::WriteSignedInt(std::string_view section, std::string_view name, int value) {
+    return WriteInt(section, name, static_cast<std::uint32_t>(value));
 }
 
 bool SettingsStore::WriteString(std::string_view section, std::string_view name,

@@ -79,6 +79,9 @@ class SettingsStore {
                            std::wstring_view defaultValue) const;
     std::optional<std::vector<std::uint8_t>> GetBinary(std::string_view section,
                                                        std::string_view name) const;
+    // A signed number, kept as the 32-bit pattern of its two's complement
+    // (as the store has always held negative numbers).
+    int GetSignedInt(std::string_view section, std::string_view name, int defaultValue) const;
 
     // Writes replace the value (of whatever type it had) and reach the disk
     // before they return; false when the file could not be written (the value
@@ -87,6 +90,7 @@ class SettingsStore {
     // changes nothing and succeeds without touching the disk (unless earlier
     // changes still wait to be written).
     bool WriteInt(std::string_view section, std::string_view name, std::uint32_t value);
+    bool WriteSignedInt(std::string_view section, std::string_view name, int value);
     bool WriteString(std::string_view section, std::string_view name, std::string_view value);
     bool WriteString(std::string_view section, std::string_view name, std::wstring_view value);
     bool WriteBinary(std::string_view section, std::string_view name,

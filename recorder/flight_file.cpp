@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/units.h"
 #include "core/utm.h"
 #include "platform/c_locale.h"
 
@@ -13,7 +14,6 @@ namespace {
 constexpr std::size_t kDetectBytes = 10;
 constexpr std::size_t kMaxLine = 255;
 constexpr char kTextLogStart[] = "KOR";  // of "KOR_VAN WinCE log data"
-constexpr double kFeetPerMetre = 3.2808;
 constexpr double kNewDayJump = 0.5;  // hours back that mean a new day
 
 double Hours(double h, double m, double s) {
@@ -147,7 +147,7 @@ std::optional<FlightRecord> CFlightType::ParseIgcLine(std::string_view line, dou
     record.lonWest = lonDegrees + lonThousandths / 60000.0;
     if (ew == 'E') record.lonWest = -record.lonWest;
     hasAltitude = fields == 11;
-    if (hasAltitude) altitude = metres * kFeetPerMetre;
+    if (hasAltitude) altitude = metres * core::kFeetPerMetre;
     return record;
 }
 

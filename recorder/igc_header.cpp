@@ -6,6 +6,7 @@
 
 #include "core/igc_text.h"
 #include "platform/settings_store.h"
+#include "platform/trim.h"
 
 namespace recorder {
 namespace {
@@ -67,8 +68,7 @@ std::wstring KindHeaderLine(HeaderKind kind, std::wstring_view value,
 
 PhraseCheck CheckSecurityPhrase(std::wstring_view phrase, std::wstring_view confirmation) {
     if (phrase != confirmation) return PhraseCheck::kMismatch;
-    const std::size_t end = phrase.find_last_not_of(L' ');
-    const std::size_t length = end == std::wstring_view::npos ? 0 : end + 1;
+    const std::size_t length = platform::TrimRight(phrase, L" ").size();
     if (!phrase.empty() && length < kMinPhraseLength) return PhraseCheck::kTooShort;
     return PhraseCheck::kAccepted;
 }

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/units.h"
 #include "tools/flight_text/file_angles.h"
 
 namespace test_support {
 namespace {
-
-constexpr double kFeetPerMetre = 3.2808;
 
 core::GeoBox BoxAround(const IgcFix& f, double half) {
     return {f.longitude - half, f.latitude - half, f.longitude + half, f.latitude + half};
@@ -28,7 +27,7 @@ std::string ZoneText(const core::GeoBox& b, int lowerFt, int upperFt) {
 }
 
 int RoundDownFt(double metres) {
-    return static_cast<int>(std::floor(metres * kFeetPerMetre / 100.0)) * 100;
+    return static_cast<int>(std::floor(metres * core::kFeetPerMetre / 100.0)) * 100;
 }
 
 }  // namespace

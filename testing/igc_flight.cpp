@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/units.h"
 #include "platform/numbers.h"
 #include "tools/flight_text/sentence_text.h"
 
@@ -16,7 +17,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRad = kPi / 180.0;
 constexpr double kEarthRadiusM = 6371000.0;
-constexpr double kKnotMs = 1852.0 / 3600.0;
 constexpr long long kDay = 86400;
 
 // Digits of text[from, from + count) as a number; nothing when one is not a
@@ -146,7 +146,8 @@ std::string FixSentences(const IgcFix& fix, const IgcFix* previous,
     double speedKt = 0.0;
     double track = 0.0;
     if (previous != nullptr && fix.utc > previous->utc) {
-        speedKt = DistanceM(*previous, fix) / static_cast<double>(fix.utc - previous->utc) / kKnotMs;
+        speedKt = DistanceM(*previous, fix) / static_cast<double>(fix.utc - previous->utc) /
+                  core::kMetresPerSecondPerKnot;
         if (speedKt > 0.0) track = CourseDeg(*previous, fix);
     }
     const time_t utc = static_cast<time_t>(fix.utc);

@@ -1,12 +1,13 @@
 #pragma once
 // Unit factors the tests compute their expectations with, kept once.
 
-#include <numbers>
+#include "core/angles.h"
+#include "core/units.h"
 
 namespace test_support {
 
-inline constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-inline constexpr double kFeetPerMetre = 3.2808;
-inline constexpr double kMetresPerSecondPerKnot = 1852.0 / 3600.0;
+using core::kFeetPerMetre;
+using core::kMetresPerSecondPerKnot;
+using core::kRadiansPerDegree;
 
 }  // namespace test_support

@@ -17,10 +17,6 @@ constexpr char kFonts[] = "Options\\Fonts";
 constexpr char16_t kLeftGuillemet = u'\u00AB';
 constexpr char16_t kRightGuillemet = u'\u00BB';
 
-void WriteInt(platform::SettingsStore& store, const char* name, int value) {
-    store.WriteInt(kFonts, name, static_cast<std::uint32_t>(value));
-}
-
 }  // namespace
 
 FontOptions FontOptions::FromRunning(const platform::SettingsStore& store, TurnLetters letters) {
@@ -52,10 +48,10 @@ void FontOptions::Apply(platform::SettingsStore& store, ViewLink& views) const {
     const int baseListSize =
         std::clamp(listOffset, kListRange.minimum, kListRange.maximum) + kListBase;
     map::g_mapFontSettings.Set({mapBold, baseMapSize});
-    WriteInt(store, "mapBold", mapBold);
-    WriteInt(store, "baseSize", baseSize);
-    WriteInt(store, "baseMapSize", baseMapSize);
-    WriteInt(store, "baseListSize", baseListSize);
+    store.WriteSignedInt(kFonts, "mapBold", mapBold);
+    store.WriteSignedInt(kFonts, "baseSize", baseSize);
+    store.WriteSignedInt(kFonts, "baseMapSize", baseMapSize);
+    store.WriteSignedInt(kFonts, "baseListSize", baseListSize);
     store.WriteString(kFonts, "Family", family);
 
     // A pair the page cannot show (set elsewhere) stays while the choice is
@@ -83,13 +79,13 @@ void FontOptions::Apply(platform::SettingsStore& store, ViewLink& views) const {
         }
         display = s;
     });
-    WriteInt(store, "goLeft", static_cast<int>(display.goLeft));
-    WriteInt(store, "goRight", static_cast<int>(display.goRight));
+    store.WriteSignedInt(kFonts, "goLeft", static_cast<int>(display.goLeft));
+    store.WriteSignedInt(kFonts, "goRight", static_cast<int>(display.goRight));
 
     views.CreateMapFont();
     views.CreateViewFonts();
     if (notesBold != shown.notesBold) views.SetNotesFont(notesBold != 0);
-    WriteInt(store, "notesBold", notesBold);
+    store.WriteSignedInt(kFonts, "notesBold", notesBold);
     views.SetListFontFace(family);
 }
 

@@ -14,10 +14,6 @@ namespace {
 
 constexpr char kLogSection[] = "Options\\Logging";
 
-void WriteLogInt(platform::SettingsStore& store, const char* name, int value) {
-    store.WriteInt(kLogSection, name, static_cast<std::uint32_t>(value));
-}
-
 }  // namespace
 
 LogOptions LogOptions::FromRunning() {
@@ -49,12 +45,12 @@ void LogOptions::Apply(platform::SettingsStore& store) const {
 
     store.WriteString("Settings", "ScreenUpdates",
                       platform::FormatC("%.1f", static_cast<double>(screenUpdates)));
-    WriteLogInt(store, "DiskWarning", diskWarning);
-    WriteLogInt(store, "SaveDroppedWpts", saveDroppedWpts);
-    WriteLogInt(store, "LogFormat", logFormat);
-    WriteLogInt(store, "LogSpeedTrack", logSpeedTrack);
-    WriteLogInt(store, "LogInterval", logInterval);
-    WriteLogInt(store, "LogDataOn", 1);
+    store.WriteSignedInt(kLogSection, "DiskWarning", diskWarning);
+    store.WriteSignedInt(kLogSection, "SaveDroppedWpts", saveDroppedWpts);
+    store.WriteSignedInt(kLogSection, "LogFormat", logFormat);
+    store.WriteSignedInt(kLogSection, "LogSpeedTrack", logSpeedTrack);
+    store.WriteSignedInt(kLogSection, "LogInterval", logInterval);
+    store.WriteSignedInt(kLogSection, "LogDataOn", 1);
 }
 
 }  // namespace frame

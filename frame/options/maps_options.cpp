@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/rounding.h"
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "map/settings_values.h"
 #include "platform/numbers.h"
 #include "services/track_cache.h"
@@ -14,15 +16,6 @@ namespace frame {
 namespace {
 
 constexpr char kMapsOptionsSection[] = "Options\\Maps";
-constexpr float kMapsKmPerMile = 1.609F;
-
-float RoundTo(float value, float step) {
-    return std::floor(value / step + 0.5F) * step;
-}
-
-void WriteMapsInt(platform::SettingsStore& store, const char* name, int value) {
-    store.WriteInt(kMapsOptionsSection, name, static_cast<std::uint32_t>(value));
-}
 
 }  // namespace
 
@@ -38,12 +31,13 @@ MapsOptions MapsOptions::FromRunning(ViewLink& views) {
     o.mapMargin = static_cast<int>(view.marginFraction * 100.0F + 0.01F);
     const map::MapSettings running = map::g_mapSettings.Get();
     const float radius = running.mapRadius;
-    o.mapRadius = RoundTo(o.km ? radius * kMapsKmPerMile : radius, 0.1F);
+    o.mapRadius = core::RoundToStep(o.km ? radius * core::f32::kKmPerMile : radius, 0.1F);
     o.trackCacheLength = static_cast<unsigned>(std::max(0, core::g_trackCacheLength.load()));
     o.allowRotationToTog = core::g_allowRotationToTog;
     o.minimumMapRotationAngle = static_cast<int>(core::g_minimumMapRotationAngle);
     const float simplify = running.mapSimplifyDistance;
-    o.mapSimplifyDistance = RoundTo(o.km ? simplify : simplify / kMapsKmPerMile, 0.01F);
+    o.mapSimplifyDistance =
+        core::RoundToStep(o.km ? simplify : simplify / core::f32::kKmPerMile, 0.01F);
     o.showGotoLine = view.showGotoLine;
     return o;
 }
@@ -76,10 +70,10 @@ void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const M
     }
     const map::MapSettings running = map::g_mapSettings.Get();
     float radius = running.mapRadius;
-    if (mapRadius != shown.mapRadius) radius = km ? mapRadius / kMapsKmPerMile : mapRadius;
+    if (mapRadius != shown.mapRadius) radius = km ? mapRadius / core::f32::kKmPerMile : mapRadius;
     float simplify = running.mapSimplifyDistance;
     if (mapSimplifyDistance != shown.mapSimplifyDistance) {
-        simplify = km ? mapSimplifyDistance : mapSimplifyDistance * kMapsKmPerMile;
+        simplify = km ? mapSimplifyDistance : mapSimplifyDistance * core::f32::kKmPerMile;
     }
     // The other fields belong to other pages.
     map::g_mapSettings.Update([radius, simplify](map::MapSettings& settings) {
@@ -87,13 +81,14 @@ void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const M
         settings.mapSimplifyDistance = simplify;
     });
 
-    WriteMapsInt(store, "CursorBlinkTime", view.cursorBlinkMs);
-    WriteMapsInt(store, "DotSize", dotSize);
-    WriteMapsInt(store, "DotSpacing", dotSpacing);
-    WriteMapsInt(store, "TrackCacheSaveInterval", trackCacheSaveInterval);
-    WriteMapsInt(store, "TrackCacheLength", static_cast<int>(trackCacheLength));
-    WriteMapsInt(store, "AllowRotationToTOG", allowRotationToTog);
-    WriteMapsInt(store, "MinimumMapRotationAngle", minimumMapRotationAngle);
+    store.WriteSignedInt(kMapsOptionsSection, "CursorBlinkTime", view.cursorBlinkMs);
+    store.WriteSignedInt(kMapsOptionsSection, "DotSize", dotSize);
+    store.WriteSignedInt(kMapsOptionsSection, "DotSpacing", dotSpacing);
+    store.WriteSignedInt(kMapsOptionsSection, "TrackCacheSaveInterval", trackCacheSaveInterval);
+    store.WriteSignedInt(kMapsOptionsSection, "TrackCacheLength",
+                         static_cast<int>(trackCacheLength));
+    store.WriteSignedInt(kMapsOptionsSection, "AllowRotationToTOG", allowRotationToTog);
+    store.WriteSignedInt(kMapsOptionsSection, "MinimumMapRotationAngle", minimumMapRotationAngle);
     store.WriteString(kMapsOptionsSection, "MapRadius",
                       platform::FormatC("%f", static_cast<double>(radius)));
     store.WriteString(kMapsOptionsSection, "ZoomFactor",

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/rounding.h"
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "glide/settings_values.h"
 #include "map/settings_values.h"
 #include "platform/numbers.h"
@@ -14,15 +16,10 @@ namespace {
 
 constexpr char kMisc[] = "Options\\Miscellaneous";
 constexpr char kSettings[] = "Settings";
-constexpr float kMisc2FeetPerMetre = 3.2808F;
 constexpr float kGearWarningOff = -1000.0F;
 
-float RoundMisc2To(float value, float step) {
-    return std::floor(value / step + 0.5F) * step;
-}
-
 int GearDisplay(float feet, bool metres) {
-    return static_cast<int>(std::lround(metres ? feet / kMisc2FeetPerMetre : feet));
+    return static_cast<int>(std::lround(metres ? feet / core::f32::kFeetPerMetre : feet));
 }
 
 }  // namespace
@@ -34,14 +31,15 @@ Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store) {
     o.climbFactor = glide::CurrentClimbUnit().factor;
     const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     o.showWhileCircling = display.showWhileCircling;
-    o.speedDirectorTolerance = RoundMisc2To(core::g_speedDirectorTolerance * o.speedFactor, 0.1F);
+    o.speedDirectorTolerance =
+        core::RoundToStep(core::g_speedDirectorTolerance * o.speedFactor, 0.1F);
     o.gearWarnAt = GearDisplay(core::g_gearWarnAt, o.metres);
     float macCready = 1.0F;
     const std::string text = store.GetString(kMisc, "macReadyManualDef", std::string_view("1.00"));
     if (const auto scanned = platform::ScanFloat(text); scanned && std::isfinite(scanned->value)) {
         macCready = scanned->value;
     }
-    o.macReadyManualDef = RoundMisc2To(macCready * o.climbFactor, 0.01F);
+    o.macReadyManualDef = core::RoundToStep(macCready * o.climbFactor, 0.01F);
     o.loadMapAtStartup = map::g_mapSettings.Get().loadMapAtStartup;
     o.showMcrWhileCircling = display.showMcrWhileCircling;
     o.stickyNavDisplay = static_cast<int>(store.GetInt(kSettings, "stickyNavDisplay", 0));
@@ -50,11 +48,11 @@ Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store) {
 }
 
 float Misc2Options::ToleranceMinimum() const {
-    return RoundMisc2To(1.0F * speedFactor, 0.1F);
+    return core::RoundToStep(1.0F * speedFactor, 0.1F);
 }
 
 float Misc2Options::ToleranceMaximum() const {
-    return RoundMisc2To(5.0F * speedFactor, 0.1F);
+    return core::RoundToStep(5.0F * speedFactor, 0.1F);
 }
 
 bool Misc2Options::MacCreadyInRange() const {
@@ -73,7 +71,7 @@ void Misc2Options::Apply(platform::SettingsStore& store) const {
     if (gearWarnAt != running.gearWarnAt) {
         gear = gearWarnAt < 0
                    ? kGearWarningOff
-                   : static_cast<float>(gearWarnAt) * (metres ? kMisc2FeetPerMetre : 1.0F);
+                   : static_cast<float>(gearWarnAt) * (metres ? core::f32::kFeetPerMetre : 1.0F);
     }
     const float macCready = macReadyManualDef / climbFactor;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "frame/settings_values.h"
 #include "glide/settings_values.h"
 #include "gps/settings_values.h"
@@ -15,11 +16,6 @@ namespace frame {
 namespace {
 
 constexpr char kSection[] = "Options\\Miscellaneous";
-constexpr float kMiscFeetPerMetre = 3.2808F;
-
-void WriteMiscInt(platform::SettingsStore& store, const char* name, int value) {
-    store.WriteInt(kSection, name, static_cast<std::uint32_t>(value));
-}
 
 }  // namespace
 
@@ -42,7 +38,7 @@ MiscOptions MiscOptions::FromRunning() {
     o.fileReplayInterval = recorder::g_recorderSettings.Get().fileReplayInterval;
     o.metres = core::g_unitAlt >= 1;
     const float feet = glide::g_glideSettings.Get().patternAltitude;
-    o.patternAltitude = o.metres ? static_cast<int>(feet / kMiscFeetPerMetre + 0.5F)
+    o.patternAltitude = o.metres ? static_cast<int>(feet / core::f32::kFeetPerMetre + 0.5F)
                                  : static_cast<int>(feet + 0.5F);
     const nav::DestinationQueueSettings queue = nav::g_queueSettings.Get();
     o.maxNumDestinations = queue.maxNumDestinations;
@@ -57,7 +53,7 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
     const MiscOptions running = FromRunning();
     float feet = glide::g_glideSettings.Get().patternAltitude;
     if (patternAltitude != running.patternAltitude || metres != running.metres) {
-        feet = metres ? static_cast<float>(patternAltitude) * kMiscFeetPerMetre
+        feet = metres ? static_cast<float>(patternAltitude) * core::f32::kFeetPerMetre
                       : static_cast<float>(patternAltitude);
     }
     const StoredTimeOffset offset = SplitTimeOffset(timeOffset);
@@ -85,20 +81,20 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
     core::g_earthRadius = earthRadius;
     g_doubleClick = doubleClick;
 
-    WriteMiscInt(store, "timeInMinutes", timeInMinutes);
-    WriteMiscInt(store, "QueueFIFO", queueFifo);
-    WriteMiscInt(store, "MaxNumDestinations", maxNumDestinations);
-    WriteMiscInt(store, "GroundClearAltitude", static_cast<int>(feet / 2.0F + 0.5F));
-    WriteMiscInt(store, "PatternAltitude", static_cast<int>(feet + 0.5F));
-    WriteMiscInt(store, "FileReplayInterval", fileReplayInterval);
-    WriteMiscInt(store, "TimeOffset", offset.hours);
-    WriteMiscInt(store, "TimeOffset1", offset.tenths);
-    WriteMiscInt(store, "UseGPSvariation", useGpsVariation);
-    WriteMiscInt(store, "UseUTM", useUtm);
-    WriteMiscInt(store, "DecimalMinutes", decimalMinutes);
+    store.WriteSignedInt(kSection, "timeInMinutes", timeInMinutes);
+    store.WriteSignedInt(kSection, "QueueFIFO", queueFifo);
+    store.WriteSignedInt(kSection, "MaxNumDestinations", maxNumDestinations);
+    store.WriteSignedInt(kSection, "GroundClearAltitude", static_cast<int>(feet / 2.0F + 0.5F));
+    store.WriteSignedInt(kSection, "PatternAltitude", static_cast<int>(feet + 0.5F));
+    store.WriteSignedInt(kSection, "FileReplayInterval", fileReplayInterval);
+    store.WriteSignedInt(kSection, "TimeOffset", offset.hours);
+    store.WriteSignedInt(kSection, "TimeOffset1", offset.tenths);
+    store.WriteSignedInt(kSection, "UseGPSvariation", useGpsVariation);
+    store.WriteSignedInt(kSection, "UseUTM", useUtm);
+    store.WriteSignedInt(kSection, "DecimalMinutes", decimalMinutes);
     store.WriteString(kSection, "Variation", platform::FormatC("%.1lf", variation));
     store.WriteString(kSection, "EarthRadius", platform::FormatC("%.1lf", earthRadius));
-    WriteMiscInt(store, "DoubleClick", doubleClick);
+    store.WriteSignedInt(kSection, "DoubleClick", doubleClick);
 }
 
 }  // namespace frame

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "core/rounding.h"
 #include "core/settings_values.h"
 #include "glide/polar.h"
 #include "glide/polar_file.h"
@@ -28,10 +29,6 @@ using ids::kIdsPolarFitFailedAfter;
 
 constexpr unsigned kBoxStyle = platform::mb::kOk | platform::mb::kIconExclamation | platform::mb::kTopmost;
 
-float RoundPolarTo(float value, float step) {
-    return std::floor(value / step + 0.5F) * step;
-}
-
 bool FileExists(const std::wstring& name) {
     std::error_code error;
     return !name.empty() && std::filesystem::is_regular_file(std::filesystem::path(name), error);
@@ -45,7 +42,7 @@ PolarOptions PolarOptions::FromRunning() {
     o.fileName = s.fileName;
     o.usePolar = s.inUse.usePolar && !s.fileName.empty() ? 1 : 0;
     o.glideRatio = s.inUse.glideRatio;
-    o.weightFactor = RoundPolarTo(s.weightFactor * s.weightFactor, 0.01F);
+    o.weightFactor = core::RoundToStep(s.weightFactor * s.weightFactor, 0.01F);
     o.averageSeconds = static_cast<int>(std::lround(s.varioAverageTime * 3600.0F));
     o.useBallastSetting = s.useBallastSetting;
     o.bugsPercent = static_cast<int>(std::lround(glide::BugsPercent(s.bugsFactor)));

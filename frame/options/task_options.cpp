@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/rounding.h"
 #include "core/settings_values.h"
 #include "nav/settings_values.h"
 #include "platform/numbers.h"
@@ -13,19 +14,15 @@ namespace {
 constexpr char kTasks[] = "Settings\\Tasks";
 constexpr float kSphereRadiusKm = 6371.0F;
 
-float RoundTaskTo(float value, float step) {
-    return std::floor(value / step + 0.5F) * step;
-}
-
 }  // namespace
 
 TaskOptions TaskOptions::FromRunning(ViewLink& views) {
     const nav::TaskSettings running = nav::g_taskSettings.Get();
     TaskOptions o;
     o.distanceFactor = core::DistanceUnitFactor(core::g_unitDist);
-    o.postRadius = RoundTaskTo(running.postRadius * o.distanceFactor, 0.01F);
-    o.zoneMargin =
-        RoundTaskTo(running.minMapZoneRadiusMargin * kSphereRadiusKm * o.distanceFactor, 0.01F);
+    o.postRadius = core::RoundToStep(running.postRadius * o.distanceFactor, 0.01F);
+    o.zoneMargin = core::RoundToStep(
+        running.minMapZoneRadiusMargin * kSphereRadiusKm * o.distanceFactor, 0.01F);
     o.resetClock = running.resetClock;
     o.startEndCheckpointDirection = running.startEndCheckpointDirection;
     o.insertPostAtFinish = running.insertPostAtFinish;
@@ -39,7 +36,7 @@ TaskOptions TaskOptions::FromStore(const platform::SettingsStore& store, ViewLin
     TaskOptions o = FromRunning(views);
     const std::string text = store.GetString(kTasks, "POSTradius", std::string_view());
     if (const auto stored = platform::ScanFloat(text)) {
-        o.postRadius = RoundTaskTo(stored->value * o.distanceFactor, 0.01F);
+        o.postRadius = core::RoundToStep(stored->value * o.distanceFactor, 0.01F);
     }
     o.resetClock = static_cast<int>(store.GetInt(kTasks, "resetClock", static_cast<std::uint32_t>(o.resetClock)));
     o.startEndCheckpointDirection = static_cast<int>(

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "glide/settings_values.h"
 #include "glide/speed_to_fly_text.h"
 #include "glide/thermal_average.h"
@@ -19,12 +20,6 @@ namespace {
 
 constexpr char kThermalMapsSection[] = "Options\\Maps";
 constexpr char kThermals[] = "Options\\Thermals";
-constexpr float kFeetPerMetre = 3.2808F;
-
-void WriteThermalInt(platform::SettingsStore& store, const char* section, const char* name,
-                     int value) {
-    store.WriteInt(section, name, static_cast<std::uint32_t>(value));
-}
 
 float CirclingRateShown(float degreesPerHour) {
     return std::floor(degreesPerHour / 3600.0F * 10.0F) / 10.0F;
@@ -38,7 +33,8 @@ ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views) {
     o.metres = core::g_unitDist == 2;
     o.zoomedTrackLength = static_cast<unsigned>(std::max(0, view.zoomedTrackLength));
     const float metres = view.zoomedRadiusMetres;
-    o.zoomedRadius = static_cast<int>(std::lround(o.metres ? metres : metres * kFeetPerMetre));
+    o.zoomedRadius =
+        static_cast<int>(std::lround(o.metres ? metres : metres * core::f32::kFeetPerMetre));
     o.initCircles = core::g_initCircles;
     const gps::FixSettings fix = gps::g_fixSettings.Get();
     o.minCirclingRate = CirclingRateShown(fix.minCirclingRate);
@@ -62,8 +58,9 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, 
     view.zoomedTrackLength = std::min(static_cast<int>(zoomedTrackLength), core::g_trackCacheLength.load());
     core::g_initCircles = initCircles;
     if (zoomedRadius != shown.zoomedRadius) {
-        view.zoomedRadiusMetres = metres ? static_cast<float>(zoomedRadius)
-                                         : std::round(static_cast<float>(zoomedRadius) / kFeetPerMetre);
+        view.zoomedRadiusMetres =
+            metres ? static_cast<float>(zoomedRadius)
+                   : std::round(static_cast<float>(zoomedRadius) / core::f32::kFeetPerMetre);
     }
     const int thermals = std::max(averageNthermals, 1);
     glide::g_thermalSettings.Update([&](glide::ThermalSettings& s) {
@@ -77,14 +74,14 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, 
     });
     view.showLiftInThermalMode = showLiftInThermalMode;
     views.SetValues(view);
-    WriteThermalInt(store, kThermals, "showAverage", showAverage);
-    WriteThermalInt(store, kThermals, "autoZoom", autoZoom);
+    store.WriteSignedInt(kThermals, "showAverage", showAverage);
+    store.WriteSignedInt(kThermals, "autoZoom", autoZoom);
 
-    WriteThermalInt(store, kThermalMapsSection, "ShowLiftInThermalMode", showLiftInThermalMode);
-    WriteThermalInt(store, kThermalMapsSection, "ShowMapInThermalMode", showMapInThermalMode);
-    WriteThermalInt(store, kThermalMapsSection, "ZoomedTrackCacheLength",
-                    static_cast<int>(zoomedTrackLength));
-    WriteThermalInt(store, kThermalMapsSection, "InitCircles", initCircles);
+    store.WriteSignedInt(kThermalMapsSection, "ShowLiftInThermalMode", showLiftInThermalMode);
+    store.WriteSignedInt(kThermalMapsSection, "ShowMapInThermalMode", showMapInThermalMode);
+    store.WriteSignedInt(kThermalMapsSection, "ZoomedTrackCacheLength",
+                         static_cast<int>(zoomedTrackLength));
+    store.WriteSignedInt(kThermalMapsSection, "InitCircles", initCircles);
     store.WriteString(kThermalMapsSection, "ZoomedMapRadius",
                       platform::FormatC("%f", static_cast<double>(view.zoomedRadiusMetres)));
 
@@ -92,14 +89,14 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, 
     if (minCirclingRate != shown.minCirclingRate) rate = minCirclingRate;
     gps::g_fixSettings.Update([rate](gps::FixSettings& s) { s.minCirclingRate = rate * 3600.0F; });
     store.WriteString("Settings\\Winds", "MinCirclingRate", platform::FormatC("%f", static_cast<double>(rate)));
-    WriteThermalInt(store, kThermalMapsSection, "DrawLinesInThermalMode", drawLinesInThermalMode);
+    store.WriteSignedInt(kThermalMapsSection, "DrawLinesInThermalMode", drawLinesInThermalMode);
 
-    WriteThermalInt(store, kThermals, "averageNthermals", thermals);
+    store.WriteSignedInt(kThermals, "averageNthermals", thermals);
 
     core::g_autoMacCready = autoMacCready;
-    WriteThermalInt(store, "Settings\\Vario", "autoMacCready", autoMacCready);
+    store.WriteSignedInt("Settings\\Vario", "autoMacCready", autoMacCready);
     if (autoMacCready == 0) core::g_autoSetMacCready = 0;
-    WriteThermalInt(store, "Settings", "autoSetMacCready", core::g_autoSetMacCready);
+    store.WriteSignedInt("Settings", "autoSetMacCready", core::g_autoSetMacCready);
 
     if (core::g_autoSetMacCready != 0) core::g_macCready = std::max(glide::AutoMacCready.load(), 0.0F);
     const float macCready = core::g_macCready;
@@ -107,7 +104,7 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, 
         L" %0.1f", static_cast<double>(macCready * glide::CurrentClimbUnit().factor)));
     glide::SpeedToFlyText(macCready);
 
-    WriteThermalInt(store, kThermals, "thermalSearchTime", thermalSearchTime);
+    store.WriteSignedInt(kThermals, "thermalSearchTime", thermalSearchTime);
     if (thermalSearchTime != shown.thermalSearchTime) {
         const float searchTime = static_cast<float>(thermalSearchTime) / 3600.0F;
         gps::g_fixSettings.Update(

@@ -14,10 +14,6 @@ namespace {
 
 constexpr char kMaps[] = "Options\\Maps";
 
-int ReadInt(const platform::SettingsStore& store, const char* section, const char* name, int fallback) {
-    return static_cast<int>(store.GetInt(section, name, static_cast<std::uint32_t>(fallback)));
-}
-
 float ReadFloat(const platform::SettingsStore& store, const char* name, float fallback) {
     const std::string text = store.GetString(kMaps, name, std::string_view());
     const auto scanned = platform::ScanFloat(text);
@@ -39,18 +35,21 @@ void SetNotesWeight(wxTextCtrl& notes, bool bold) {
 
 MapViewValues MapViewValues::FromStore(const platform::SettingsStore& store) {
     MapViewValues v;
-    v.dotSize = ReadInt(store, kMaps, "DotSize", v.dotSize);
-    v.dotSpacing = ReadInt(store, kMaps, "DotSpacing", v.dotSpacing);
-    v.cursorBlinkMs = ReadInt(store, kMaps, "CursorBlinkTime", v.cursorBlinkMs);
+    v.dotSize = store.GetSignedInt(kMaps, "DotSize", v.dotSize);
+    v.dotSpacing = store.GetSignedInt(kMaps, "DotSpacing", v.dotSpacing);
+    v.cursorBlinkMs = store.GetSignedInt(kMaps, "CursorBlinkTime", v.cursorBlinkMs);
     v.zoomFactor = ReadFloat(store, "ZoomFactor", v.zoomFactor);
     v.marginFraction = ReadFloat(store, "MapMargin", v.marginFraction);
-    v.zoomedTrackLength = ReadInt(store, kMaps, "ZoomedTrackCacheLength", v.zoomedTrackLength);
+    v.zoomedTrackLength = store.GetSignedInt(kMaps, "ZoomedTrackCacheLength", v.zoomedTrackLength);
     v.zoomedRadiusMetres = ReadFloat(store, "ZoomedMapRadius", v.zoomedRadiusMetres);
-    v.showLiftInThermalMode = ReadInt(store, kMaps, "ShowLiftInThermalMode", v.showLiftInThermalMode);
-    v.drawLinesInThermalMode = ReadInt(store, kMaps, "DrawLinesInThermalMode", v.drawLinesInThermalMode);
-    v.showGotoLine = ReadInt(store, "Settings", "ShowGOTOline", v.showGotoLine);
-    v.allowGotoWithTask = ReadInt(store, kMaps, "allowGOTOwithTask", v.allowGotoWithTask);
-    v.showReachableOutline = ReadInt(store, kMaps, "ShowReachableOutline", v.showReachableOutline);
+    v.showLiftInThermalMode =
+        store.GetSignedInt(kMaps, "ShowLiftInThermalMode", v.showLiftInThermalMode);
+    v.drawLinesInThermalMode =
+        store.GetSignedInt(kMaps, "DrawLinesInThermalMode", v.drawLinesInThermalMode);
+    v.showGotoLine = store.GetSignedInt("Settings", "ShowGOTOline", v.showGotoLine);
+    v.allowGotoWithTask = store.GetSignedInt(kMaps, "allowGOTOwithTask", v.allowGotoWithTask);
+    v.showReachableOutline =
+        store.GetSignedInt(kMaps, "ShowReachableOutline", v.showReachableOutline);
     return v;
 }
 

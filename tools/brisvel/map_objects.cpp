@@ -4,12 +4,12 @@
 #include <cmath>
 #include <new>
 
+#include "core/units.h"
 #include "tools/brisvel/map_record_text.h"
 
 namespace brisvel {
 namespace {
 
-constexpr double kFeetPerMetre = 3.2808;
 constexpr double kShortestEdgeSquared = 1e-11;
 
 // The note as its own raw line: LF becomes '\', CR a blank.
@@ -40,7 +40,7 @@ void CSymbolObject::WriteMap(std::string& out) const {
     if (withNote) out += '\\';
     if (hasElevation) {
         out += '^';
-        AppendInt(out, static_cast<int>(elevation * kFeetPerMetre));
+        AppendInt(out, static_cast<int>(elevation * core::kFeetPerMetre));
         out += '^';
     }
     const std::string text = OneLine(name);

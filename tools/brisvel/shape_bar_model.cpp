@@ -7,6 +7,7 @@
 #include "mapdata/map_palette.h"
 #include "mapdata/map_symbols.h"
 #include "platform/numbers.h"
+#include "platform/trim.h"
 
 namespace brisvel {
 namespace {
@@ -29,10 +30,7 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+    return platform::Trim(text, " \t\r\n");
 }
 
 std::optional<int> WholeNumber(std::string_view text) {

@@ -97,11 +97,8 @@ class CShapeDocument {
     ShapeKind Kind() const { return KindOfShapeType(shapeType_); }
     int ShapeCount() const { return shapeCount_; }
     int CurrentIndex() const { return current_; }
-    // The file's box: x longitude, y latitude.
-    double MinX() const { return minBound_[0]; }
-    double MinY() const { return minBound_[1]; }
-    double MaxX() const { return maxBound_[0]; }
-    double MaxY() const { return maxBound_[1]; }
+    // The file's box as the file states it.
+    core::GeoBox Extent() const { return {minBound_[0], minBound_[1], maxBound_[0], maxBound_[1]}; }
     // The file's box as bounds (damaged values as 0).
     core::GeoBox FileBox() const;
 

@@ -13,9 +13,9 @@ int Truncate(double value) {
 
 }  // namespace
 
-void FitViewTransform(ViewTransform& t, double minX, double minY, double maxX, double maxY, int width,
-                      int height) {
+void FitViewTransform(ViewTransform& t, const core::GeoBox& box, int width, int height) {
     if (width <= 0 || height <= 0) return;
+    const double minX = box.west, minY = box.south, maxX = box.east, maxY = box.north;
     const double c = std::cos((minY + maxY) * 0.00872665);
     const double spanX = std::fabs(maxX - minX);
     const double spanY = std::fabs(maxY - minY);

@@ -3,6 +3,8 @@
 // into its client area, keeping the scale of a degree of longitude at the
 // box's middle latitude, and where a point lands on the window.
 
+#include "core/geo_box.h"
+
 namespace brisvel {
 
 struct ViewTransform {
@@ -22,8 +24,7 @@ struct ScreenPoint {
 
 // Fits the box into width x height pixels, centred. The transform is left
 // as it was when the box or the area has no extent either way.
-void FitViewTransform(ViewTransform& transform, double minX, double minY, double maxX, double maxY,
-                      int width, int height);
+void FitViewTransform(ViewTransform& transform, const core::GeoBox& box, int width, int height);
 
 // The window point of a position (x east longitude, y latitude, degrees).
 ScreenPoint LatLonToScreen(double x, double y, const ViewTransform& transform);

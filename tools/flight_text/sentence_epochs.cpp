@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/numbers.h"
+#include "platform/trim.h"
 #include "tools/flight_text/sentence_text.h"
 
 namespace flight_text {
@@ -62,7 +63,7 @@ std::vector<Epoch> SplitEpochs(std::string_view text) {
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+        line = platform::TrimRight(line, "\r ");
         if (line.empty()) continue;
         const bool tas = Is(line, "$PTAS1");
         const bool rmc = Is(line, "$GPRMC");

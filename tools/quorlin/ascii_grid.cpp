@@ -78,11 +78,13 @@ std::string HeaderProblem(const ElevationGridHeader& g, std::size_t dataBytes) {
         !std::isfinite(g.cellHeight)) {
         return "Its cell size is not a number above 0.";
     }
-    if (!InGeographicRange(-g.west, g.south) || !InGeographicRange(-g.east, g.north)) {
+    const core::GeoBox& b = g.edges;
+    if (!InGeographicRange(b.west, b.south) || !InGeographicRange(b.east, b.north)) {
         return platform::FormatC(
-            "Its corners (%.6g, %.6g) and (%.6g, %.6g) lie outside the longitudes -180 to 180 and latitudes -90 "
+            "Its corners (%.6g, %.6g) and (%.6g, %.6g) lie outside the longitudes -180 to 180 and "
+            "latitudes -90 "
             "to 90: only grids in degrees can be converted.",
-            -g.west, g.south, -g.east, g.north);
+            b.west, b.south, b.east, b.north);
     }
     // Every value takes a digit and a separator, the last one a digit.
     const std::uint64_t values = static_cast<std::uint64_t>(g.rows) * g.columns;

@@ -26,13 +26,13 @@ bool QuorlinModel::FindLayerBounds() {
     ui_.Pump();
     ElevationGridHeader& g = s.grid;
     const auto setFileBounds = [&](const core::GeoBox& b) {
-        g.south = b.south, g.east = -b.east, g.north = b.north, g.west = -b.west;
+        g.edges = b;
         const HeaderTexts texts = TextsOf(g);
         s.texts.west = texts.west, s.texts.east = texts.east, s.texts.south = texts.south, s.texts.north = texts.north;
     };
     std::optional<core::GeoBox> found = ReadLayerBounds(s.inputPath);
     if (found) {
-        if (*found != GridBox(g)) {
+        if (*found != g.edges) {
             s.resetOutputBounds = true;
             const core::GeoBox& o = s.outputBounds;
             if (o.south != 0.0 && o.east != 0.0 && o.north != 0.0 && o.west != 0.0) {

@@ -6,26 +6,20 @@
 #include <memory>
 
 #include "platform/numbers.h"
+#include "platform/trim.h"
 #include "platform/whole_file.h"
 #include "tools/quorlin/e00_file.h"
 #include "tools/quorlin/e00_rings.h"
 #include "tools/quorlin/input_checks.h"
-#include "tools/quorlin/outline_map.h"
 #include "tools/quorlin/map_tiles.h"
+#include "tools/quorlin/outline_map.h"
 
 namespace quorlin {
 namespace {
 
 constexpr double kLabelMargin = 0.0001;
-constexpr float kKmToDegrees = 0.009208104f;
 constexpr float kFeetToMetres = 0.30478513f;
 constexpr double kWholeRun = 1000.0;
-
-std::string Trim(std::string text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace
 
@@ -164,7 +158,7 @@ std::string LabelText(const CInfoTable* table, int record, bool aepoint, int bor
     } else {
         const CInfoValue* name = lookup(table->NameItem());
         std::string text = name && (name->kind == InfoKind::kText) ? CapitaliseWords(name->text) : std::string();
-        if (Trim(text).empty()) text = "???";
+        if (platform::Trim(text, " ").empty()) text = "???";
         label = text;
         if (aepoint && value && value->kind == InfoKind::kReal) {
             label = platform::FormatC("^%0.0lf^%s", value->real, text.c_str());
@@ -177,7 +171,7 @@ std::string LabelText(const CInfoTable* table, int record, bool aepoint, int bor
     }
     std::replace(label.begin(), label.end(), '\r', ' ');
     std::replace(label.begin(), label.end(), '\n', ' ');
-    label = Trim(label);
+    label = std::string(platform::Trim(label, " "));
     return label.empty() ? "???" : label;
 }
 

@@ -206,14 +206,15 @@ std::optional<mapdata::CDib> PaintElevations(const std::string& samples, const E
 
 std::string CalibrationText(const std::filesystem::path& bitmapPath, const ElevationGridHeader& g) {
     const auto n = [](double v) { return platform::FormatC("%lf\n", v); };
-    const double step = -(g.north - g.south) / g.rows;
+    const double step = -g.edges.Height() / g.rows;
     std::string t = bitmapPath.string() + "\n";
     t += "-2.0\n-2.0\n" + n(g.columns * 0.5) + n(g.rows * 0.5);
     t += n(1.0) + n(0.0);
     t += n(0.0) + n(1.0);
-    t += n((g.west + g.east) * 0.5) + n(step);
+    // The file keeps the centre's longitude positive west.
+    t += n(-(g.edges.west + g.edges.east) * 0.5) + n(step);
     t += n(0.0) + n(0.0);
-    t += n((g.north + g.south) * 0.5) + n(step);
+    t += n((g.edges.north + g.edges.south) * 0.5) + n(step);
     t += ";offsets\n" + n(0.0) + n(0.0);
     t += n(0.0) + n(0.0);
     t += ";widths \n" + platform::FormatC("%d\n%d\n", 2, 2);

@@ -10,7 +10,6 @@ namespace quorlin {
 namespace {
 
 constexpr double kRingWholeRun = 1000.0;
-constexpr float kRingKmToDegrees = 0.009208104f;
 constexpr float kMetresPerThousandFeet = 304.7851257324219f;
 
 bool Faces(const CE00Polyline& arc, int polygon) { return arc.leftPolygon == polygon || arc.rightPolygon == polygon; }
@@ -407,7 +406,7 @@ bool WriteE00Fill(const E00RingNode& node, std::string& out, int pen, int fillCo
         for (CE00Polyline& piece : pieces) {
             CE00Polyline simple;
             if (simplify &&
-                piece.Simplify(style.toleranceKm * kRingKmToDegrees, style.xScale, 0.0f, simple)) {
+                piece.Simplify(style.toleranceKm * kKmToDegrees, style.xScale, 0.0f, simple)) {
                 simple.UpdateBounds();
                 simple.closed = piece.closed;
                 piece = std::move(simple);

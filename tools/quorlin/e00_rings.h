@@ -18,6 +18,10 @@
 
 namespace quorlin {
 
+// Degrees of latitude in a kilometre (1 / 108.6), as the chart conversions
+// turn their line tolerance into degrees.
+inline constexpr float kKmToDegrees = 0.009208104f;
+
 // A ring while it is chained: its open ends (node numbers, -1 while empty),
 // the distinct values of the arcs bounding it, the distinct polygons on
 // their other side, and whether the chart's boundary polygon is one.

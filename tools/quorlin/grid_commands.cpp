@@ -91,38 +91,40 @@ void QuorlinModel::OnExtract() {
         return ui_.Message("File length does not match specified size", Icon::kStop);
     }
     const double cw = g.cellWidth, ch = g.cellHeight;
-    Corner nw{g.west, g.north};
+    const core::GeoBox& b = g.edges;
+    core::GeoPoint nw{b.north, b.west};
     long c0 = 0, r0 = 0;
     for (;;) {
         const auto answer = ui_.InputCoordinates(kNorthWest, nw);
         if (!answer) return;
         nw = *answer;
-        nw.longitude = std::min(nw.longitude, g.west);
-        nw.latitude = std::min(nw.latitude, g.north);
-        if (nw.latitude < g.south || nw.longitude < g.east) {
+        nw.longitude = std::max(nw.longitude, b.west);
+        nw.latitude = std::min(nw.latitude, b.north);
+        if (nw.latitude < b.south || nw.longitude > b.east) {
             ui_.Message(kTooFarSouthEast, Icon::kInformation);
             continue;
         }
-        c0 = Truncate((g.west - nw.longitude) / cw);
-        r0 = Truncate((g.north - nw.latitude) / ch);
-        nw = {g.west - c0 * cw, g.north - r0 * ch};
+        c0 = Truncate((nw.longitude - b.west) / cw);
+        r0 = Truncate((b.north - nw.latitude) / ch);
+        nw = {b.north - r0 * ch, b.west + c0 * cw};
         break;
     }
-    Corner se{g.east, g.south};
+    core::GeoPoint se{b.south, b.east};
     long n = 0, m = 0;
     for (;;) {
         const auto answer = ui_.InputCoordinates(kSouthEast, se);
         if (!answer) return;
         se = *answer;
-        se.longitude = std::max(se.longitude, g.east);
-        se.latitude = std::max(se.latitude, g.south);
-        if (se.latitude > nw.latitude - ch || se.longitude > nw.longitude - cw) {
+        se.longitude = std::min(se.longitude, b.east);
+        se.latitude = std::max(se.latitude, b.south);
+        if (se.latitude > nw.latitude - ch || se.longitude < nw.longitude + cw) {
             ui_.Message(kTooFarNorthWest, Icon::kInformation);
             continue;
         }
-        n = std::min(Truncate((nw.longitude - se.longitude) / cw + 0.5), static_cast<long>(g.columns) - c0);
+        n = std::min(Truncate((se.longitude - nw.longitude) / cw + 0.5),
+                     static_cast<long>(g.columns) - c0);
         m = std::min(Truncate((nw.latitude - se.latitude) / ch + 0.5), static_cast<long>(g.rows) - r0);
-        se = {nw.longitude - n * cw, nw.latitude - m * ch};
+        se = {nw.latitude - m * ch, nw.longitude + n * cw};
         break;
     }
     if (n <= 0 || m <= 0) return ui_.Message(kTooFarNorthWest, Icon::kInformation);
@@ -150,7 +152,7 @@ void QuorlinModel::OnExtract() {
         ui_.Progress("");
     }
     ElevationGridHeader out = g;
-    out.west = nw.longitude, out.north = nw.latitude, out.east = se.longitude, out.south = se.latitude;
+    out.edges = {nw.longitude, se.latitude, se.longitude, nw.latitude};
     out.rows = static_cast<std::uint32_t>(m), out.columns = static_cast<std::uint32_t>(n);
     if (writer.Commit() || WriteGridHeader(s.outputPath, out, {lowest, highest, missing})) {
         ui_.Message("Error opening Output file", Icon::kStop);
@@ -167,32 +169,33 @@ void QuorlinModel::OnCreateEmptyGrid() {
     double res = 1.0 / 120.0;
     if (ui_.Ask("Do you want to create HIGH RESOLUTION (90m) file?", "Map resolution")) res /= 10.0;
     const ElevationGridHeader& g = s.grid;
-    Corner nw{g.west, g.north};
+    core::GeoPoint nw{g.edges.north, g.edges.west};
     for (;;) {
         const auto answer = ui_.InputCoordinates(kNorthWest, nw);
         if (!answer) return;
-        nw.longitude = std::min(std::floor(answer->longitude / res + 0.5) * res, 180.0);
+        // To the nearest cell; halfway goes north and west.
+        nw.longitude = std::max(std::ceil(answer->longitude / res - 0.5) * res, -180.0);
         nw.latitude = std::min(std::floor(answer->latitude / res + 0.5) * res, 90.0);
-        if (nw.latitude < -90.0 || nw.longitude < -180.0) {
+        if (nw.latitude < -90.0 || nw.longitude > 180.0) {
             ui_.Message(kTooFarSouthEast, Icon::kInformation);
             continue;
         }
         break;
     }
-    Corner se{g.east, g.south};
+    core::GeoPoint se{g.edges.south, g.edges.east};
     long n = 0, m = 0;
     for (;;) {
         const auto answer = ui_.InputCoordinates(kSouthEast, se);
         if (!answer) return;
-        se.longitude = std::max(answer->longitude, -180.0);
+        se.longitude = std::min(answer->longitude, 180.0);
         se.latitude = std::max(answer->latitude, -90.0);
-        if (se.latitude > nw.latitude - res || se.longitude > nw.longitude - res) {
+        if (se.latitude > nw.latitude - res || se.longitude < nw.longitude + res) {
             ui_.Message(kTooFarNorthWest, Icon::kInformation);
             continue;
         }
-        n = Truncate((nw.longitude - se.longitude) / res + 0.5);
+        n = Truncate((se.longitude - nw.longitude) / res + 0.5);
         m = Truncate((nw.latitude - se.latitude) / res + 0.5);
-        se = {nw.longitude - n * res, nw.latitude - m * res};
+        se = {nw.latitude - m * res, nw.longitude + n * res};
         break;
     }
     if (n <= 0 || m <= 0) return ui_.Message(kTooFarNorthWest, Icon::kInformation);
@@ -207,7 +210,7 @@ void QuorlinModel::OnCreateEmptyGrid() {
         ui_.Progress("");
     }
     ElevationGridHeader out;
-    out.west = nw.longitude, out.north = nw.latitude, out.east = se.longitude, out.south = se.latitude;
+    out.edges = {nw.longitude, se.latitude, se.longitude, nw.latitude};
     out.rows = static_cast<std::uint32_t>(m), out.columns = static_cast<std::uint32_t>(n);
     if (writer.Commit() || WriteGridHeader(s.outputPath, out, {g.missing, g.missing, g.missing})) {
         ui_.Message("Error opening Output file", Icon::kStop);
@@ -227,8 +230,8 @@ void QuorlinModel::OnInsert() {
     if (!target) return ui_.Message("Output File information file unavailable", Icon::kStop);
     ElevationGridHeader out = target->first;
     if (out.rows == 0 || out.columns == 0) return ui_.Message("File length does not match specified output file size", Icon::kStop);
-    out.cellWidth = (out.west - out.east) / out.columns;
-    out.cellHeight = (out.north - out.south) / out.rows;
+    out.cellWidth = out.edges.Width() / out.columns;
+    out.cellHeight = out.edges.Height() / out.rows;
     const bool tracking = out.highest > -2000 || out.highest == out.missing;
     double lowest = out.lowest == out.missing ? 100000.0 : out.lowest;
     double highest = out.highest == out.missing ? -100000.0 : out.highest;
@@ -243,7 +246,9 @@ void QuorlinModel::OnInsert() {
     if (!(cw > 0 && ch > 0) || std::fabs(in.cellWidth - cw) > 0.000005 || std::fabs(in.cellHeight - ch) > 0.000005) {
         return ui_.Message("Resolution of maps does not match", Icon::kStop);
     }
-    if (in.west <= out.east || in.east >= out.west || in.south >= out.north || in.north <= out.south) {
+    const core::GeoBox& ib = in.edges;
+    const core::GeoBox& ob = out.edges;
+    if (ib.west >= ob.east || ib.east <= ob.west || ib.south >= ob.north || ib.north <= ob.south) {
         return ui_.Message("Maps do not overlap", Icon::kStop);
     }
     platform::UniqueFd input(::open(s.inputPath.c_str(), O_RDONLY | O_CLOEXEC));
@@ -257,15 +262,15 @@ void QuorlinModel::OnInsert() {
     if (std::filesystem::file_size(s.outputPath, error) != out.GridBytes() || error) {
         return ui_.Message("File length does not match specified output file size", Icon::kStop);
     }
-    const long k = Floor((in.west - out.west) / cw + 0.001);
+    const long k = Floor((ob.west - ib.west) / cw + 0.001);
     const long inColumn = std::max(k, 0L), outColumn = std::max(-k, 0L);
-    const long j = Floor((in.north - out.north) / ch + 0.001);
+    const long j = Floor((ib.north - ob.north) / ch + 0.001);
     const long inRow = std::max(j, 0L), outRow = std::max(-j, 0L);
     // What is left in both grids bounds the copy.
-    long columns = std::min(Floor((in.west - out.east) / cw - inColumn + 0.001),
-                            Floor((in.west - in.east) / cw - inColumn + 0.001));
-    long rows = std::min(Floor((in.north - out.south) / ch - inRow + 0.001),
-                         Floor((in.north - in.south) / ch - inRow + 0.001));
+    long columns = std::min(Floor((ob.east - ib.west) / cw - inColumn + 0.001),
+                            Floor((ib.east - ib.west) / cw - inColumn + 0.001));
+    long rows = std::min(Floor((ib.north - ob.south) / ch - inRow + 0.001),
+                         Floor((ib.north - ib.south) / ch - inRow + 0.001));
     columns = std::min({columns, static_cast<long>(in.columns) - inColumn, static_cast<long>(out.columns) - outColumn});
     rows = std::min({rows, static_cast<long>(in.rows) - inRow, static_cast<long>(out.rows) - outRow});
     bool counted = false;
@@ -309,37 +314,35 @@ bool QuorlinModel::SetOutputBounds() {
 
 bool QuorlinModel::EnterOutputBounds() {
     QuorlinState& s = state;
-    const ElevationGridHeader& g = s.grid;
-    // The corners are entered, clamped and checked with longitudes positive
-    // west, as the grid header keeps them.
-    const core::GeoBox defaults = s.resetOutputBounds ? GridBox(g) : s.outputBounds;
-    Corner nw{-defaults.west, defaults.north};
+    const core::GeoBox& g = s.grid.edges;
+    const core::GeoBox defaults = s.resetOutputBounds ? g : s.outputBounds;
+    core::GeoPoint nw{defaults.north, defaults.west};
     for (;;) {
         const auto answer = ui_.InputCoordinates(kNorthWest, nw);
         if (!answer) return false;
-        nw = {std::min(answer->longitude, g.west), std::min(answer->latitude, g.north)};
-        if (nw.latitude < g.south || nw.longitude < g.east) {
+        nw = {std::min(answer->latitude, g.north), std::max(answer->longitude, g.west)};
+        if (nw.latitude < g.south || nw.longitude > g.east) {
             ui_.Message(kTooFarSouthEast, Icon::kInformation);
             continue;
         }
         break;
     }
     s.outputBounds.north = nw.latitude;
-    s.outputBounds.west = -nw.longitude;
-    Corner se{-defaults.east, defaults.south};
+    s.outputBounds.west = nw.longitude;
+    core::GeoPoint se{defaults.south, defaults.east};
     for (;;) {
         const auto answer = ui_.InputCoordinates(kSouthEast, se);
         if (!answer) return false;
-        se = {std::max(answer->longitude, g.east), std::max(answer->latitude, g.south)};
-        if (se.latitude > nw.latitude || se.longitude > nw.longitude) {
+        se = {std::max(answer->latitude, g.south), std::min(answer->longitude, g.east)};
+        if (se.latitude > nw.latitude || se.longitude < nw.longitude) {
             ui_.Message(kTooFarNorthWest, Icon::kInformation);
             continue;
         }
         break;
     }
     s.outputBounds.south = se.latitude;
-    s.outputBounds.east = -se.longitude;
-    s.mapScale = GreatCircleMiles(nw.latitude, -nw.longitude, se.latitude, -se.longitude);
+    s.outputBounds.east = se.longitude;
+    s.mapScale = GreatCircleMiles(nw.latitude, nw.longitude, se.latitude, se.longitude);
     s.resetOutputBounds = false;
     return true;
 }

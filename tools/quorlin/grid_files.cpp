@@ -17,10 +17,10 @@ std::string GridHeaderText(const std::filesystem::path& gridPath, const Elevatio
     t += "data_type                = raster\r\n";
     t += "grid_cell_registration   = center\r\n";
     t += "map_projection           = Lat/Lon\r\n";
-    t += platform::FormatC("left_map_x               =%.14lf\r\n", -g.west);
-    t += platform::FormatC("right_map_x               =%.14lf\r\n", -g.east);
-    t += platform::FormatC("upper_map_y              =%.14lf\r\n", g.north);
-    t += platform::FormatC("lower_map_y              =%.14lf\r\n", g.south);
+    t += platform::FormatC("left_map_x               =%.14lf\r\n", g.edges.west);
+    t += platform::FormatC("right_map_x               =%.14lf\r\n", g.edges.east);
+    t += platform::FormatC("upper_map_y              =%.14lf\r\n", g.edges.north);
+    t += platform::FormatC("lower_map_y              =%.14lf\r\n", g.edges.south);
     t += platform::FormatC("number_of_rows           =%d\r\n", static_cast<int>(g.rows));
     t += platform::FormatC("number_of_columns        =%d\r\n", static_cast<int>(g.columns));
     t += platform::FormatC("elev_m_min               =%d\r\n", v.lowest);

@@ -133,7 +133,7 @@ bool ApplyLine(std::string_view line, int inputType, Reading& r) {
     return true;
 }
 
-// Turns the given positions into the four edges (west-positive longitudes).
+// Turns the given positions into the four edges.
 void PlaceEdges(Reading& r) {
     ElevationGridHeader& h = r.h;
     double west = r.westEdge, east = r.eastEdge, south = r.southEdge, north = r.northEdge;
@@ -151,16 +151,18 @@ void PlaceEdges(Reading& r) {
             south = north - h.rows * h.cellHeight;
         }
     }
-    h.west = -west;
-    h.east = -east;
-    h.south = south;
-    h.north = north;
+    h.edges = {west, south, east, north};
     h.xGiven = r.x != Given::kNone || r.westGiven || r.eastGiven;
     h.yGiven = r.y != Given::kNone || r.southGiven || r.northGiven;
 }
 
-std::string Degrees(double value, const char* positive, const char* negative) {
-    return platform::FormatC("%0.3lf%s", std::fabs(value), value < 0 ? negative : positive);
+std::string Latitude(double value) {
+    return platform::FormatC("%0.3lf%s", std::fabs(value), value < 0 ? "S" : "N");
+}
+
+// A longitude of 0 shows as west.
+std::string Longitude(double value) {
+    return platform::FormatC("%0.3lf%s", std::fabs(value), value > 0 ? "E" : "W");
 }
 
 std::string Elevation(double value, std::int16_t missing) {
@@ -178,10 +180,10 @@ HeaderTexts UnknownTexts() { return {}; }
 
 HeaderTexts TextsOf(const ElevationGridHeader& h) {
     HeaderTexts t;
-    t.west = Degrees(h.west, "W", "E");
-    t.east = Degrees(h.east, "W", "E");
-    t.south = Degrees(h.south, "N", "S");
-    t.north = Degrees(h.north, "N", "S");
+    t.west = Longitude(h.edges.west);
+    t.east = Longitude(h.edges.east);
+    t.south = Latitude(h.edges.south);
+    t.north = Latitude(h.edges.north);
     t.lowest = Elevation(h.lowest, h.missing);
     t.highest = Elevation(h.highest, h.missing);
     return t;
@@ -218,8 +220,8 @@ HeaderReading ReadGridHeader(std::string_view text, int inputType, bool hgt) {
     }
     if (r.geometry > 5) {
         h.complete = true;
-        if (h.columns > 0) h.cellWidth = (h.west - h.east) / h.columns;
-        if (h.rows > 0) h.cellHeight = (h.north - h.south) / h.rows;
+        if (h.columns > 0) h.cellWidth = h.edges.Width() / h.columns;
+        if (h.rows > 0) h.cellHeight = h.edges.Height() / h.rows;
     }
     return {h, r.rowColumnKeys < 2};
 }
@@ -243,10 +245,7 @@ std::optional<ElevationGridHeader> DescribeHgtTile(const std::filesystem::path& 
     const double cell = 1.0 / (side - 1);
     ElevationGridHeader h;
     h.rows = h.columns = side;
-    h.south = lat - cell / 2;
-    h.north = lat + 1 + cell / 2;
-    h.west = -(lonEast - cell / 2);
-    h.east = -(lonEast + 1 + cell / 2);
+    h.edges = {lonEast - cell / 2, lat - cell / 2, lonEast + 1 + cell / 2, lat + 1 + cell / 2};
     h.cellWidth = h.cellHeight = cell;
     h.cellSizeGiven = true;
     h.xGiven = h.yGiven = true;

@@ -2,9 +2,8 @@
 // The description of the grid the converter works on (ElevationGridHeader)
 // and ReadGridHeader, which fills it from a header's text: Quorlin's own
 // ".hdr" keys, the GTOPO30 keys (NROWS, ULXMAP, XDIM, BYTEORDER, ...) and
-// the six lines at the top of an ASCII grid. Longitudes are kept positive
-// WEST here, as every command of the converter computes with them; headers
-// carry them positive east.
+// the six lines at the top of an ASCII grid. The edges are a core::GeoBox,
+// longitudes positive east, as the headers carry them.
 //
 // Keys are compared ignoring case with the start of each line over the key's
 // own length. Lines end at CR or LF (one more CR or LF belongs to the same
@@ -18,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/geo_box.h"
 
 namespace quorlin {
 
@@ -34,8 +35,8 @@ enum InputType : int {
 struct ElevationGridHeader {
     std::uint32_t rows = 0;
     std::uint32_t columns = 0;
-    // Edges in degrees, longitudes positive west (west >= east).
-    double west = 0.0, east = 0.0, south = 0.0, north = 0.0;
+    // The outer edges of the grid's cells.
+    core::GeoBox edges{0.0, 0.0, 0.0, 0.0};
     double lowest = 0.0, highest = 0.0;  // metres
     std::int16_t missing = -5000;
     bool littleEndian = true;

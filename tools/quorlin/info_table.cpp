@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/numbers.h"
+#include "platform/trim.h"
 
 namespace quorlin {
 namespace {
@@ -16,11 +17,6 @@ int FieldInt(std::string_view line, std::size_t start, std::size_t width) {
     if (start >= line.size()) return 0;
     const auto v = platform::ScanInt(line.substr(start, width));
     return v ? v->value : 0;
-}
-
-std::string TrimRight(std::string_view text) {
-    const auto end = text.find_last_not_of(std::string_view(" \0\t", 3));
-    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
 }
 
 void SetLayout(CInfoItem& item) {
@@ -69,7 +65,7 @@ std::string Upper(std::string text) {
 std::optional<CInfoItem> ParseInfoItem(std::string_view line) {
     if (line.size() < 35) return std::nullopt;
     CInfoItem item;
-    item.name = TrimRight(line.substr(0, 16));
+    item.name = platform::TrimRight(line.substr(0, 16), std::string_view(" \0\t", 3));
     item.width = FieldInt(line, 16, 3);
     item.outputWidth = FieldInt(line, 28, 4);
     item.type = FieldInt(line, 34, 3) / 10 * 10;

@@ -20,21 +20,21 @@ double Join(double degrees, double minutes, double seconds, bool negative) {
 
 }  // namespace
 
-CoordinateForm SplitCoordinates(Corner corner) {
+CoordinateForm SplitCoordinates(core::GeoPoint corner) {
     CoordinateForm f;
     f.south = corner.latitude < 0;
-    f.east = corner.longitude < 0;
+    f.east = corner.longitude > 0;  // a longitude of 0 shows as west
     SplitDegrees(corner.latitude, f.latDegrees, f.latMinutes, f.latSeconds);
     SplitDegrees(corner.longitude, f.lonDegrees, f.lonMinutes, f.lonSeconds);
     return f;
 }
 
-std::optional<Corner> JoinCoordinates(const CoordinateForm& f) {
+std::optional<core::GeoPoint> JoinCoordinates(const CoordinateForm& f) {
     for (double part : {f.latDegrees, f.latMinutes, f.latSeconds, f.lonDegrees, f.lonMinutes, f.lonSeconds}) {
         if (part < 0) return std::nullopt;
     }
-    return Corner{Join(f.lonDegrees, f.lonMinutes, f.lonSeconds, f.east),
-                  Join(f.latDegrees, f.latMinutes, f.latSeconds, f.south)};
+    return core::GeoPoint{Join(f.latDegrees, f.latMinutes, f.latSeconds, f.south),
+                          Join(f.lonDegrees, f.lonMinutes, f.lonSeconds, !f.east)};
 }
 
 std::optional<int> FirstLevelOutOfOrder(const Thresholds& levels) {

@@ -19,11 +19,11 @@ struct CoordinateForm {
     friend bool operator==(const CoordinateForm&, const CoordinateForm&) = default;
 };
 
-// Splits a corner (longitude positive west) for the form.
-CoordinateForm SplitCoordinates(Corner corner);
+// Splits a corner for the form.
+CoordinateForm SplitCoordinates(core::GeoPoint corner);
 // The corner the form's values give; nothing when a part is negative (the
 // form then says "All numbers must be positive" and stays open).
-std::optional<Corner> JoinCoordinates(const CoordinateForm& form);
+std::optional<core::GeoPoint> JoinCoordinates(const CoordinateForm& form);
 
 // The level (0-based) that is not above the one before it; nothing when
 // the levels rise throughout.

@@ -72,13 +72,13 @@ void QuorlinModel::LoadInput(const std::filesystem::path& path) {
     s.inputPath = path;
     layerTable_.reset();
     const std::string extension = Lower(FileExtension(path));
-    const double west = s.grid.west, east = s.grid.east, south = s.grid.south, north = s.grid.north;
+    const core::GeoBox edges = s.grid.edges;
     const HeaderTexts oldTexts = s.texts;
     s.grid = ElevationGridHeader{};
     s.texts = UnknownTexts();
     if (extension == "e00") {
         // A chart layer keeps the bounds until its own are found.
-        s.grid.west = west, s.grid.east = east, s.grid.south = south, s.grid.north = north;
+        s.grid.edges = edges;
         s.texts.west = oldTexts.west, s.texts.east = oldTexts.east;
         s.texts.south = oldTexts.south, s.texts.north = oldTexts.north;
     }

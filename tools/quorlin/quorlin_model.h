@@ -24,14 +24,10 @@
 
 namespace quorlin {
 
-// The rectangle chart conversions keep, longitudes positive west.
 // A chart layer's own bounds from its "BND" table (XMIN, YMIN, XMAX, YMAX
 // of its first record, east-positive degrees); nothing when the table does
 // not open or lacks one of the four.
 std::optional<core::GeoBox> ReadLayerBounds(const std::filesystem::path& e00);
-
-// The grid's edges as a box; the header keeps its longitudes positive west.
-inline core::GeoBox GridBox(const ElevationGridHeader& g) { return {-g.west, g.south, -g.east, g.north}; }
 
 // When a chart layer has no bounds table its file bounds are the whole
 // world, in single-precision degrees (179.99899291992188 and the like).

@@ -13,19 +13,11 @@ constexpr char kColors[] = "colors";
 constexpr char kSettings[] = "Settings";
 constexpr char kLandCovers[] = "LandCovers";
 
-int ReadInt(const platform::SettingsStore& s, const char* section, const std::string& name, int fallback) {
-    return static_cast<int>(s.GetInt(section, name, static_cast<std::uint32_t>(fallback)));
-}
-
 float ReadFloat(const platform::SettingsStore& s, const char* section, const char* name, const char* fallback) {
     const std::string text = s.GetString(section, name, std::string(fallback));
     const auto value = platform::ScanFloat(text);
     if (value && std::isfinite(value->value)) return value->value;
     return platform::ScanFloat(std::string_view(fallback))->value;
-}
-
-bool WriteInt(platform::SettingsStore& s, const char* section, const std::string& name, int value) {
-    return s.WriteInt(section, name, static_cast<std::uint32_t>(value));
 }
 
 std::string ColourKey(int index, int byte) { return platform::FormatC("c%d-%d", index, byte); }
@@ -54,28 +46,29 @@ LandCoverColours DefaultLandCoverColours() {
 QuorlinOptions LoadQuorlinOptions(const platform::SettingsStore& s) {
     QuorlinOptions o;
     E00Options& e = o.e00;
-    e.quadSize = ReadInt(s, kE00, "quadSize", 1);
-    e.riversColor = ReadInt(s, kColors, "riversColor", 6);
-    e.lakesColor = ReadInt(s, kColors, "lakesColor", 6);
-    e.glaciersColor = ReadInt(s, kColors, "glaciersColor", 4);
-    e.otherLakesColor = ReadInt(s, kColors, "otherLakesColor", 8);
-    e.islandsColor = ReadInt(s, kColors, "islandsColor", 11);
-    e.bndPoly = ReadInt(s, kE00, "bndPoly", 1);
-    e.bndPolyType = ReadInt(s, kE00, "bndPolyType", 0);
-    e.lonLatLineType = ReadInt(s, kE00, "lonLatLineType", 9);
+    e.quadSize = s.GetSignedInt(kE00, "quadSize", 1);
+    e.riversColor = s.GetSignedInt(kColors, "riversColor", 6);
+    e.lakesColor = s.GetSignedInt(kColors, "lakesColor", 6);
+    e.glaciersColor = s.GetSignedInt(kColors, "glaciersColor", 4);
+    e.otherLakesColor = s.GetSignedInt(kColors, "otherLakesColor", 8);
+    e.islandsColor = s.GetSignedInt(kColors, "islandsColor", 11);
+    e.bndPoly = s.GetSignedInt(kE00, "bndPoly", 1);
+    e.bndPolyType = s.GetSignedInt(kE00, "bndPolyType", 0);
+    e.lonLatLineType = s.GetSignedInt(kE00, "lonLatLineType", 9);
     e.lonLatLineValue = ReadFloat(s, kE00, "lonLatLineValue", "99999.f");
     e.bndVal = ReadFloat(s, kE00, "bndVal", "0.f");
     for (int i = 0; i < 256; ++i) {
         // Colours past the levels default to the last level's colour read.
         const Bgr fallback = i < kLevelCount ? o.colours[static_cast<std::size_t>(i)] : o.colours[14];
         Bgr& c = o.colours[static_cast<std::size_t>(i)];
-        c.blue = Byte(ReadInt(s, kColors, ColourKey(i, 0), fallback.blue));
-        c.green = Byte(ReadInt(s, kColors, ColourKey(i, 1), fallback.green));
-        c.red = Byte(ReadInt(s, kColors, ColourKey(i, 2), fallback.red));
+        c.blue = Byte(s.GetSignedInt(kColors, ColourKey(i, 0), fallback.blue));
+        c.green = Byte(s.GetSignedInt(kColors, ColourKey(i, 1), fallback.green));
+        c.red = Byte(s.GetSignedInt(kColors, ColourKey(i, 2), fallback.red));
     }
     o.thresholds = LoadThresholds(s, kDefaultThresholds);
-    o.replaceMissing = ReadInt(s, kSettings, "replaceMissing", 0) != 0;
-    o.replaceMissingValue = static_cast<std::int16_t>(ReadInt(s, kSettings, "replaceMissingValue", -2));
+    o.replaceMissing = s.GetSignedInt(kSettings, "replaceMissing", 0) != 0;
+    o.replaceMissingValue =
+        static_cast<std::int16_t>(s.GetSignedInt(kSettings, "replaceMissingValue", -2));
     for (std::size_t i = 0; i < o.landCovers.size(); ++i) {
         o.landCovers[i] = s.GetInt(kLandCovers, platform::FormatC("color%d", static_cast<int>(i)), o.landCovers[i]);
     }
@@ -83,30 +76,31 @@ QuorlinOptions LoadQuorlinOptions(const platform::SettingsStore& s) {
 }
 
 bool SaveE00Options(platform::SettingsStore& s, const E00Options& e) {
-    bool ok = WriteInt(s, kColors, "islandsColor", e.islandsColor);
-    ok = WriteInt(s, kColors, "lakesColor", e.lakesColor) && ok;
-    ok = WriteInt(s, kColors, "otherLakesColor", e.otherLakesColor) && ok;
-    ok = WriteInt(s, kColors, "riversColor", e.riversColor) && ok;
-    ok = WriteInt(s, kColors, "glaciersColor", e.glaciersColor) && ok;
-    ok = WriteInt(s, kE00, "bndPoly", e.bndPoly) && ok;
-    ok = WriteInt(s, kE00, "bndPolyType", e.bndPolyType) && ok;
+    bool ok = s.WriteSignedInt(kColors, "islandsColor", e.islandsColor);
+    ok = s.WriteSignedInt(kColors, "lakesColor", e.lakesColor) && ok;
+    ok = s.WriteSignedInt(kColors, "otherLakesColor", e.otherLakesColor) && ok;
+    ok = s.WriteSignedInt(kColors, "riversColor", e.riversColor) && ok;
+    ok = s.WriteSignedInt(kColors, "glaciersColor", e.glaciersColor) && ok;
+    ok = s.WriteSignedInt(kE00, "bndPoly", e.bndPoly) && ok;
+    ok = s.WriteSignedInt(kE00, "bndPolyType", e.bndPolyType) && ok;
     ok = s.WriteString(kE00, "bndVal", platform::FormatC("%f", static_cast<double>(e.bndVal))) && ok;
-    ok = WriteInt(s, kE00, "lonLatLineType", e.lonLatLineType) && ok;
+    ok = s.WriteSignedInt(kE00, "lonLatLineType", e.lonLatLineType) && ok;
     ok = s.WriteString(kE00, "lonLatLineValue", platform::FormatC("%f", static_cast<double>(e.lonLatLineValue))) && ok;
-    ok = WriteInt(s, kE00, "quadSize", e.quadSize) && ok;
+    ok = s.WriteSignedInt(kE00, "quadSize", e.quadSize) && ok;
     return ok;
 }
 
 bool SaveColour(platform::SettingsStore& s, int index, Bgr c) {
-    bool ok = WriteInt(s, kColors, ColourKey(index, 0), c.blue);
-    ok = WriteInt(s, kColors, ColourKey(index, 1), c.green) && ok;
-    return WriteInt(s, kColors, ColourKey(index, 2), c.red) && ok;
+    bool ok = s.WriteSignedInt(kColors, ColourKey(index, 0), c.blue);
+    ok = s.WriteSignedInt(kColors, ColourKey(index, 1), c.green) && ok;
+    return s.WriteSignedInt(kColors, ColourKey(index, 2), c.red) && ok;
 }
 
 Thresholds LoadThresholds(const platform::SettingsStore& s, const Thresholds& current) {
     Thresholds t = current;
     for (int i = 0; i < kLevelCount; ++i) {
-        t[static_cast<std::size_t>(i)] = ReadInt(s, kColors, platform::FormatC("tl%d", i), t[static_cast<std::size_t>(i)]);
+        t[static_cast<std::size_t>(i)] =
+            s.GetSignedInt(kColors, platform::FormatC("tl%d", i), t[static_cast<std::size_t>(i)]);
     }
     return t;
 }
@@ -114,14 +108,16 @@ Thresholds LoadThresholds(const platform::SettingsStore& s, const Thresholds& cu
 bool SaveThresholds(platform::SettingsStore& s, const Thresholds& t) {
     bool ok = true;
     for (int i = 0; i < kLevelCount; ++i) {
-        ok = WriteInt(s, kColors, platform::FormatC("tl%d", i), t[static_cast<std::size_t>(i)]) && ok;
+        ok = s.WriteSignedInt(kColors, platform::FormatC("tl%d", i),
+                              t[static_cast<std::size_t>(i)]) &&
+             ok;
     }
     return ok;
 }
 
 bool SaveReplaceMissing(platform::SettingsStore& s, bool on, std::int16_t value) {
-    const bool ok = WriteInt(s, kSettings, "replaceMissing", on ? 1 : 0);
-    return WriteInt(s, kSettings, "replaceMissingValue", value) && ok;
+    const bool ok = s.WriteSignedInt(kSettings, "replaceMissing", on ? 1 : 0);
+    return s.WriteSignedInt(kSettings, "replaceMissingValue", value) && ok;
 }
 
 bool SaveLandCover(platform::SettingsStore& s, int index, std::uint32_t colorref) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/geo_point.h"
 #include "tools/quorlin/elevation_colors.h"
 
 namespace quorlin {
@@ -26,12 +27,6 @@ struct FileChoice {
 struct ChosenFile {
     std::filesystem::path path;
     int filterIndex = 1;
-};
-
-// A corner in degrees, longitude positive west.
-struct Corner {
-    double longitude = 0.0;
-    double latitude = 0.0;
 };
 
 class QuorlinUi {
@@ -57,7 +52,8 @@ class QuorlinUi {
     // The input form asking for one number; nothing on cancel.
     virtual std::optional<double> InputNumber(std::string_view prompt, double initial) = 0;
     // The input form asking for a latitude and longitude; nothing on cancel.
-    virtual std::optional<Corner> InputCoordinates(std::string_view prompt, Corner initial) = 0;
+    virtual std::optional<core::GeoPoint> InputCoordinates(std::string_view prompt,
+                                                           core::GeoPoint initial) = 0;
     // The thresholds dialog; true when its OK stored new levels.
     virtual bool EditThresholds() = 0;
 };

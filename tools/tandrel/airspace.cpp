@@ -4,13 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/angles.h"
 #include "core/geodesy.h"
 #include "platform/numbers.h"
 
 namespace tandrel {
 namespace {
-
-constexpr double kDegree = std::numbers::pi / 180.0;
 
 std::optional<double> Number(std::string_view text) {
     const auto scanned = platform::ScanDouble(text);
@@ -28,9 +27,10 @@ std::optional<core::GeoPoint> Position(std::string_view lat, std::string_view lo
 }
 
 core::GeoPoint Direct(const core::GeoPoint& from, double bearingDeg, double distanceNm) {
-    const auto end = core::g_ellipsoid.GeodesicDirect(from.latitude * kDegree, from.longitude * kDegree,
-                                                      bearingDeg * kDegree, distanceNm, true);
-    return {end.latitude / kDegree, end.lonEast / kDegree};
+    const auto end = core::g_ellipsoid.GeodesicDirect(
+        from.latitude * core::kRadiansPerDegree, from.longitude * core::kRadiansPerDegree,
+        bearingDeg * core::kRadiansPerDegree, distanceNm, true);
+    return {end.latitude / core::kRadiansPerDegree, end.lonEast / core::kRadiansPerDegree};
 }
 
 }  // namespace
@@ -153,11 +153,12 @@ void CAirspace::AddPoint(core::GeoPoint p) {
 void CAirspace::AddArc(core::GeoPoint first, core::GeoPoint second, core::GeoPoint centre,
                        bool clockwise) {
     const auto toFirst = core::g_ellipsoid.GeodesicInverse(
-        centre.latitude * kDegree, centre.longitude * kDegree, first.latitude * kDegree,
-        first.longitude * kDegree, true);
+        centre.latitude * core::kRadiansPerDegree, centre.longitude * core::kRadiansPerDegree,
+        first.latitude * core::kRadiansPerDegree, first.longitude * core::kRadiansPerDegree, true);
     const auto toSecond = core::g_ellipsoid.GeodesicInverse(
-        centre.latitude * kDegree, centre.longitude * kDegree, second.latitude * kDegree,
-        second.longitude * kDegree, true);
+        centre.latitude * core::kRadiansPerDegree, centre.longitude * core::kRadiansPerDegree,
+        second.latitude * core::kRadiansPerDegree, second.longitude * core::kRadiansPerDegree,
+        true);
     if (segments_.empty()) AddPoint(first);
     if (!toFirst.valid || !toSecond.valid) {
         // No bearing from a centre that lies on the arc: a straight line.
@@ -169,8 +170,8 @@ void CAirspace::AddArc(core::GeoPoint first, core::GeoPoint second, core::GeoPoi
     arc.kind = AirspaceSegment::Kind::kArc;
     arc.clockwise = clockwise;
     arc.centre = centre;
-    arc.startBearing = toFirst.course12 / kDegree;
-    arc.endBearing = toSecond.course12 / kDegree;
+    arc.startBearing = toFirst.course12 / core::kRadiansPerDegree;
+    arc.endBearing = toSecond.course12 / core::kRadiansPerDegree;
     arc.radiusNm = toSecond.distance;
     double start = arc.startBearing;
     double end = arc.endBearing;

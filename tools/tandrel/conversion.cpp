@@ -5,9 +5,11 @@
 #include <numbers>
 #include <system_error>
 
+#include "core/angles.h"
 #include "core/geodesy.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
+#include "platform/trim.h"
 #include "platform/whole_file.h"
 #include "tools/tandrel/airspace_reader.h"
 #include "tools/tandrel/airspace_records.h"
@@ -19,7 +21,6 @@ namespace {
 using platform::FormatC;
 
 constexpr double kStatuteMilesPerNm = 1.151025481665631;
-constexpr double kConversionDegree = std::numbers::pi / 180.0;
 
 constexpr std::array<const char*, 8> kClassCaptions{"A", "B", "C", "D", "E", "F", "G", "Other"};
 constexpr std::array<const char*, 13> kTypeCaptions{
@@ -27,13 +28,6 @@ constexpr std::array<const char*, 13> kTypeCaptions{
     "FIR",     "OCA",  "RADAR", "TCA,MTCA", "UIR",  "Other"};
 constexpr std::array<const char*, 7> kSpecialCaptions{
     "Alert", "Danger", "Mil Op Area", "Prohibited", "Restricted", "Warning", "Other"};
-
-std::string Trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
 
 template <std::size_t N>
 std::string Captions(const TandrelOptions& o, int first, const std::array<const char*, N>& names) {
@@ -48,15 +42,17 @@ std::string Captions(const TandrelOptions& o, int first, const std::array<const 
 
 double DistanceNm(double lat1, double lon1, double lat2, double lon2) {
     return core::g_ellipsoid
-        .GeodesicInverse(lat1 * kConversionDegree, lon1 * kConversionDegree,
-                         lat2 * kConversionDegree, lon2 * kConversionDegree, true)
+        .GeodesicInverse(lat1 * core::kRadiansPerDegree, lon1 * core::kRadiansPerDegree,
+                         lat2 * core::kRadiansPerDegree, lon2 * core::kRadiansPerDegree, true)
         .distance;
 }
 
-// "lat,0,0,lon,0,0,..." corners of a box as the header and trailer give them.
-std::string BoxRecord(double south, double east, double north, double west, char unit) {
-    return FormatC("%.7lf,0,0,%.7lf,0,0,%.7lf,0,0,%.7lf,0,0,10%c,%.1lf\r\n", south, -east, north,
-                   -west, unit, DistanceNm(north, east, south, west) * kStatuteMilesPerNm);
+// "lat,0,0,lon,0,0,..." corners of a box as the header and trailer give them
+// (longitudes positive west).
+std::string BoxRecord(const core::GeoBox& b, char unit) {
+    return FormatC("%.7lf,0,0,%.7lf,0,0,%.7lf,0,0,%.7lf,0,0,10%c,%.1lf\r\n", b.south, -b.east,
+                   b.north, -b.west, unit,
+                   DistanceNm(b.north, b.east, b.south, b.west) * kStatuteMilesPerNm);
 }
 
 std::string CommentBlock(const TandrelOptions& o, const ConversionSources& sources,
@@ -231,12 +227,13 @@ bool TandrelOptions::AnyBox(int first, int last) const {
 }
 
 std::optional<InputError> ValidateOptions(TandrelOptions& o) {
-    o.country = Trim(o.country);
+    o.country = std::string(platform::Trim(o.country, " \t"));
     std::transform(o.country.begin(), o.country.end(), o.country.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (o.SignedWest() >= o.SignedEast())
+    const core::GeoBox bounds = o.Bounds();
+    if (bounds.west >= bounds.east)
         return InputError{"Incompatible east-west boundaries", "Input Error", std::nullopt};
-    if (o.SignedSouth() >= o.SignedNorth())
+    if (bounds.south >= bounds.north)
         return InputError{"Incompatible north-south boundaries", "Input Error", std::nullopt};
     if (o.borderColour == 0 && !o.fill)
         return InputError{"If you do not fill shapes, you cannot use line color 0", "Input Error",
@@ -288,15 +285,16 @@ std::string BuildMap(const TandrelOptions& o, const ConversionSources& sources,
     const bool countryFilter = o.country.size() >= 2;
 
     std::string out = CommentBlock(o, sources, countryFilter);
-    out += BoxRecord(o.SignedSouth(), o.SignedEast(), o.SignedNorth(), o.SignedWest(), kUnitLetters[unit]);
+    const core::GeoBox bounds = o.Bounds();
+    out += BoxRecord(bounds, kUnitLetters[unit]);
     out += FormatC("; AGL to MSL zone ALTITUDE OFFSETS used  [ft] TOP: %.0lf, BOTTOM: %.lf\r\n",
                    o.topOffset, o.bottomOffset);
 
     MapStyle style{o.borderColour, o.fill,           o.fillColour, o.wideBorder, kUnitFactors[unit],
                    o.topOffset,    o.bottomOffset, o.noNotes};
     core::GeoBox user;
-    user.Extend(core::GeoPoint{o.SignedSouth(), o.SignedWest()});
-    user.Extend(core::GeoPoint{o.SignedNorth(), o.SignedEast()});
+    user.Extend(core::GeoPoint{bounds.south, bounds.west});
+    user.Extend(core::GeoPoint{bounds.north, bounds.east});
 
     const auto* controlCountries = countryFilter && f.controlCountries ? &*f.controlCountries : nullptr;
     const auto* specialCountries = countryFilter && f.specialCountries ? &*f.specialCountries : nullptr;
@@ -314,8 +312,7 @@ std::string BuildMap(const TandrelOptions& o, const ConversionSources& sources,
     if (result.written > 0) {
         out += "\r\n;airspace boundaries limits as written to file\r\n"
                "; minLat,minLon,maxLat,maxLon, radius(units),mapscale(stmi)\r\n";
-        out += "; " + BoxRecord(extent.south, extent.east, extent.north, extent.west,
-                                kUnitLetters[unit]);
+        out += "; " + BoxRecord(extent, kUnitLetters[unit]);
         out += o.strict ? "; User airspace boundaries not extended\r\n"
                         : ";some airspaces may extend beyond these edges\r\n";
     }

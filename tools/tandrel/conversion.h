@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/geo_box.h"
 #include "tools/tandrel/dafif_file.h"
 #include "tools/tandrel/resources/ids/tandrel.h"
 
@@ -61,11 +62,12 @@ struct TandrelOptions {
     void SetBox(int id, bool on) { boxes[static_cast<std::size_t>(id - kFirstClassBox)] = on; }
     bool AnyBox(int first, int last) const;
 
-    // Signed degrees, east-positive.
-    double SignedNorth() const { return northNS == 1 ? -north : north; }
-    double SignedSouth() const { return southNS == 1 ? -south : south; }
-    double SignedEast() const { return eastEW == 1 ? -east : east; }
-    double SignedWest() const { return westEW == 1 ? -west : west; }
+    // The boundaries as typed, signed by their hemispheres; edges out of
+    // order stay out of order.
+    core::GeoBox Bounds() const {
+        return {westEW == 1 ? -west : west, southNS == 1 ? -south : south,
+                eastEW == 1 ? -east : east, northNS == 1 ? -north : north};
+    }
 };
 
 struct InputError {

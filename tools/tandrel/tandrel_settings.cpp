@@ -19,10 +19,6 @@ double ReadNumber(const platform::SettingsStore& store, const char* section, con
     return number && std::isfinite(number->value) ? number->value : fallback;
 }
 
-int ReadInt(const platform::SettingsStore& store, const char* section, const char* name, int fallback) {
-    return static_cast<int>(store.GetInt(section, name, static_cast<std::uint32_t>(fallback)));
-}
-
 bool WriteNumber(platform::SettingsStore& store, const char* section, const char* name, double value) {
     return store.WriteString(section, name, platform::FormatC("%lf", value));
 }
@@ -34,23 +30,23 @@ void LoadOptions(const platform::SettingsStore& store, TandrelOptions& o) {
     o.south = ReadNumber(store, kBoundaries, "South", 0.0);
     o.east = ReadNumber(store, kBoundaries, "East", 0.0);
     o.west = ReadNumber(store, kBoundaries, "West", 0.0);
-    o.northNS = ReadInt(store, kBoundaries, "NorthNS", 0);
-    o.southNS = ReadInt(store, kBoundaries, "SouthNS", 0);
-    o.eastEW = ReadInt(store, kBoundaries, "EastEW", 1);
-    o.westEW = ReadInt(store, kBoundaries, "WestEW", 1);
+    o.northNS = store.GetSignedInt(kBoundaries, "NorthNS", 0);
+    o.southNS = store.GetSignedInt(kBoundaries, "SouthNS", 0);
+    o.eastEW = store.GetSignedInt(kBoundaries, "EastEW", 1);
+    o.westEW = store.GetSignedInt(kBoundaries, "WestEW", 1);
     o.country = store.GetString(kBoundaries, "Country", std::string());
-    o.skipHigh = ReadInt(store, kAltitudes, "SkipHigh", 1) != 0;
+    o.skipHigh = store.GetSignedInt(kAltitudes, "SkipHigh", 1) != 0;
     o.maxBottom = ReadNumber(store, kAltitudes, "MaxBottom", 18000.0);
     o.topOffset = ReadNumber(store, kAltitudes, "Top", 0.0);
     o.bottomOffset = ReadNumber(store, kAltitudes, "Bottom", 0.0);
-    o.units = ReadInt(store, kOptions, "Units", 0);
-    o.borderColour = ReadInt(store, kOptions, "Lines", 2);
-    o.fill = ReadInt(store, kOptions, "doFill", 0) != 0;
+    o.units = store.GetSignedInt(kOptions, "Units", 0);
+    o.borderColour = store.GetSignedInt(kOptions, "Lines", 2);
+    o.fill = store.GetSignedInt(kOptions, "doFill", 0) != 0;
     o.fillColour = store.GetInt(kOptions, "Fill", 0xFFE0E0);
-    o.wideBorder = ReadInt(store, kOptions, "Border", 0) != 0;
-    o.useAnd = ReadInt(store, kOptions, "useAND", 1) != 0;
-    o.noNotes = ReadInt(store, kOptions, "Notes", 0) != 0;
-    o.exceptionRemarks = ReadInt(store, kOptions, "GetExRem", 1) != 0;
+    o.wideBorder = store.GetSignedInt(kOptions, "Border", 0) != 0;
+    o.useAnd = store.GetSignedInt(kOptions, "useAND", 1) != 0;
+    o.noNotes = store.GetSignedInt(kOptions, "Notes", 0) != 0;
+    o.exceptionRemarks = store.GetSignedInt(kOptions, "GetExRem", 1) != 0;
 }
 
 bool SaveOptions(platform::SettingsStore& store, const TandrelOptions& o) {

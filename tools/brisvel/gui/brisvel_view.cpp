@@ -21,8 +21,7 @@ CBrisvelView::CBrisvelView(wxWindow* parent, const CShapeDocument& document, Mod
 
 void CBrisvelView::Fit() {
     const wxSize size = GetClientSize();
-    FitViewTransform(transform_, document_.MinX(), document_.MinY(), document_.MaxX(), document_.MaxY(), size.x,
-                     size.y);
+    FitViewTransform(transform_, document_.Extent(), size.x, size.y);
 }
 
 void CBrisvelView::OnSize(wxSizeEvent& event) {
@@ -35,8 +34,9 @@ void CBrisvelView::OnPaint(wxPaintEvent& /*event*/) {
     wxAutoBufferedPaintDC dc(this);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
-    const ScreenPoint a = LatLonToScreen(document_.MinX(), document_.MaxY(), transform_);
-    const ScreenPoint b = LatLonToScreen(document_.MaxX(), document_.MinY(), transform_);
+    const core::GeoBox extent = document_.Extent();
+    const ScreenPoint a = LatLonToScreen(extent.west, extent.north, transform_);
+    const ScreenPoint b = LatLonToScreen(extent.east, extent.south, transform_);
     if (b.x - a.x > 3 && b.y - a.y > 3) {
         dc.SetPen(*wxLIGHT_GREY_PEN);
         dc.SetBrush(*wxTRANSPARENT_BRUSH);

@@ -12,7 +12,7 @@ namespace {
 
 TEST(ViewTransform, ATallBoxFillsTheHeightAndIsCentredAcross) {
     ViewTransform t;
-    FitViewTransform(t, 10.0, 40.0, 12.0, 50.0, 400, 200);
+    FitViewTransform(t, {10.0, 40.0, 12.0, 50.0}, 400, 200);
     EXPECT_FLOAT_EQ(t.scaleY, 20.0F);
     EXPECT_NEAR(t.scaleX, 20.0 * std::cos(45.0 * 0.01745330), 1e-4);
     EXPECT_EQ(t.offsetY, 0);
@@ -23,7 +23,7 @@ TEST(ViewTransform, ATallBoxFillsTheHeightAndIsCentredAcross) {
 
 TEST(ViewTransform, AWideBoxFillsTheWidth) {
     ViewTransform t;
-    FitViewTransform(t, 0.0, 0.0, 100.0, 1.0, 200, 200);
+    FitViewTransform(t, {0.0, 0.0, 100.0, 1.0}, 200, 200);
     EXPECT_FLOAT_EQ(t.scaleX, 2.0F);
     EXPECT_EQ(t.offsetX, 0);
     EXPECT_GT(t.offsetY, 90);
@@ -32,8 +32,8 @@ TEST(ViewTransform, AWideBoxFillsTheWidth) {
 TEST(ViewTransform, ABoxOrAreaWithoutExtentLeavesTheTransform) {
     ViewTransform t;
     t.scaleX = 7.0F;
-    FitViewTransform(t, 5.0, 5.0, 5.0, 6.0, 100, 100);
-    FitViewTransform(t, 5.0, 5.0, 6.0, 6.0, 0, 100);
+    FitViewTransform(t, {5.0, 5.0, 5.0, 6.0}, 100, 100);
+    FitViewTransform(t, {5.0, 5.0, 6.0, 6.0}, 0, 100);
     EXPECT_EQ(t.scaleX, 7.0F);
 }
 

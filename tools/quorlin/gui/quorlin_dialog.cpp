@@ -429,7 +429,8 @@ std::optional<double> CQuorlinDlg::InputNumber(std::string_view prompt, double i
     return RunNumberForm(this, prompt, initial);
 }
 
-std::optional<Corner> CQuorlinDlg::InputCoordinates(std::string_view prompt, Corner initial) {
+std::optional<core::GeoPoint> CQuorlinDlg::InputCoordinates(std::string_view prompt,
+                                                            core::GeoPoint initial) {
     return RunCoordinateForm(this, prompt, initial);
 }
 

@@ -51,7 +51,8 @@ class CQuorlinDlg : public wxDialog, private QuorlinUi {
     std::optional<ChosenFile> ChooseSaveFile(const FileChoice& choice) override;
     std::optional<Bgr> ChooseColour() override;
     std::optional<double> InputNumber(std::string_view prompt, double initial) override;
-    std::optional<Corner> InputCoordinates(std::string_view prompt, Corner initial) override;
+    std::optional<core::GeoPoint> InputCoordinates(std::string_view prompt,
+                                                   core::GeoPoint initial) override;
     bool EditThresholds() override;
 
     void OnInitDialog(wxInitDialogEvent& event);

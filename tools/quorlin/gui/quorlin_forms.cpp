@@ -120,7 +120,8 @@ std::optional<double> RunNumberForm(wxWindow* parent, std::string_view prompt, d
     return form.number;
 }
 
-std::optional<Corner> RunCoordinateForm(wxWindow* parent, std::string_view prompt, Corner initial) {
+std::optional<core::GeoPoint> RunCoordinateForm(wxWindow* parent, std::string_view prompt,
+                                                core::GeoPoint initial) {
     CInputFormDlg form(parent, CInputFormDlg::kCoordinates, prompt);
     if (!form.Loaded()) return std::nullopt;
     form.coordinates = SplitCoordinates(initial);

@@ -42,7 +42,8 @@ class CInputFormDlg : public wxDialog {
 };
 
 std::optional<double> RunNumberForm(wxWindow* parent, std::string_view prompt, double initial);
-std::optional<Corner> RunCoordinateForm(wxWindow* parent, std::string_view prompt, Corner initial);
+std::optional<core::GeoPoint> RunCoordinateForm(wxWindow* parent, std::string_view prompt,
+                                                core::GeoPoint initial);
 
 class CThresholdsDlg : public wxDialog {
   public:

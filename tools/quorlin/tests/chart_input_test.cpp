@@ -21,7 +21,7 @@ class ChartInputTest : public ::testing::Test {
         fs::copy_file(testing::DataFolder() / "e00" / fixture, path, fs::copy_options::overwrite_existing);
         return path;
     }
-    core::GeoBox FileBounds() const { return GridBox(model_.state.grid); }
+    core::GeoBox FileBounds() const { return model_.state.grid.edges; }
 
     test_support::ScratchFolder scratch_{"chartinput"};
     platform::SettingsStore settings_{scratch_.Path() / "settings.ini"};
@@ -100,7 +100,7 @@ TEST_F(ChartInputTest, WithoutABoundsTableTheUserSetsTheBoundsInsideTheWholeWorl
     model_.LoadInput(scratch_.Path() / "rdline.e00");
     ASSERT_GE(ui_.said.size(), 2u);
     EXPECT_EQ(ui_.said[0], kNoBoundsTable);
-    EXPECT_EQ(ui_.offered.at(0).longitude, 179.99899291992188);
+    EXPECT_EQ(ui_.offered.at(0).longitude, -179.99899291992188);
     EXPECT_EQ(ui_.offered.at(0).latitude, static_cast<double>(89.999f));
     EXPECT_EQ(FileBounds(), (core::GeoBox{-179.999f, -89.999f, 179.999f, 89.999f}));
     EXPECT_EQ(model_.state.texts.west, "179.999W");
@@ -108,7 +108,7 @@ TEST_F(ChartInputTest, WithoutABoundsTableTheUserSetsTheBoundsInsideTheWholeWorl
 
     // Entered: the corners are the file and the output bounds, asked once.
     ui_.said.clear();
-    ui_.corners = {{-7.0, 47.0}, {-8.0, 46.0}};
+    ui_.corners = {{47.0, 7.0}, {46.0, 8.0}};
     model_.LoadInput(scratch_.Path() / "rdline.e00");
     EXPECT_EQ(ui_.said.size(), 3u);  // the message and the two corners, no question
     const core::GeoBox entered{7.0, 46.0, 8.0, 47.0};

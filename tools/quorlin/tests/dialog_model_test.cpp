@@ -216,7 +216,7 @@ namespace quorlin {
 namespace {
 
 TEST(InputForm, CoordinatesSplitAndJoinByHemisphere) {
-    const CoordinateForm f = SplitCoordinates({-7.25, -45.5});
+    const CoordinateForm f = SplitCoordinates({-45.5, 7.25});
     EXPECT_TRUE(f.south);
     EXPECT_TRUE(f.east);
     EXPECT_EQ(f.latDegrees, 45);
@@ -226,7 +226,7 @@ TEST(InputForm, CoordinatesSplitAndJoinByHemisphere) {
     const auto back = JoinCoordinates(f);
     ASSERT_TRUE(back);
     EXPECT_DOUBLE_EQ(back->latitude, -45.5);
-    EXPECT_DOUBLE_EQ(back->longitude, -7.25);
+    EXPECT_DOUBLE_EQ(back->longitude, 7.25);
     CoordinateForm bad = f;
     bad.lonMinutes = -1;
     EXPECT_FALSE(JoinCoordinates(bad));

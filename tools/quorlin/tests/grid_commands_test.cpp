@@ -55,7 +55,7 @@ TEST_F(GridCommandTest, ExtractCutsABigEndianGridIntoALittleEndianOne) {
     ASSERT_TRUE(model_.state.grid.complete);
     model_.state.outputPath = scratch_ / "part.bin";
     // North-west corner inside cell (1, 1), the south-east one beyond the grid.
-    ui_.corners = {{-10.6, 49.4}, {-14.0, 40.0}};
+    ui_.corners = {{49.4, 10.6}, {40.0, 14.0}};
     model_.OnExtract();
     EXPECT_EQ(Values(ReadBytes(scratch_ / "part.bin")),
               (std::vector<std::int16_t>{-9999, 102, 103, 104, 201, 202, 203, 204, 301, 302, 303, 304}));
@@ -72,7 +72,7 @@ TEST_F(GridCommandTest, ExtractCutsABigEndianGridIntoALittleEndianOne) {
     EXPECT_EQ(header->noData, -9999);
     EXPECT_TRUE(header->littleEndian);
     // The corners offered were the grid's own edges.
-    EXPECT_DOUBLE_EQ(ui_.offered[0].longitude, -10.0);
+    EXPECT_DOUBLE_EQ(ui_.offered[0].longitude, 10.0);
     EXPECT_DOUBLE_EQ(ui_.offered[0].latitude, 50.0);
 }
 
@@ -83,7 +83,7 @@ TEST_F(GridCommandTest, ExtractAsksAgainForCornersOutsideTheGrid) {
     model_.state.options.replaceMissingValue = 7;
     // A corner south of the grid is refused; one north-west of it starts at
     // the grid's corner; a south-east corner north of it is refused.
-    ui_.corners = {{-10.0, 40.0}, {0.0, 60.0}, {-9.0, 51.0}, {-11.0, 49.0}};
+    ui_.corners = {{40.0, 10.0}, {60.0, 0.0}, {51.0, 9.0}, {49.0, 11.0}};
     model_.OnExtract();
     EXPECT_EQ(std::count(ui_.said.begin(), ui_.said.end(), "Values too far South or East"), 1);
     EXPECT_EQ(std::count(ui_.said.begin(), ui_.said.end(), "Values too far North or West"), 1);
@@ -94,7 +94,7 @@ TEST_F(GridCommandTest, CreateAndTwoInsertsMakeAMosaic) {
     model_.LoadInput(BigEndianGrid());
     model_.state.outputPath = scratch_ / "mosaic.bin";
     ui_.answers = {true};  // high resolution
-    ui_.corners = {{-10.0, 50.0}, {-11.0, 49.0}};
+    ui_.corners = {{50.0, 10.0}, {49.0, 11.0}};
     model_.OnCreateEmptyGrid();
     const std::string empty = ReadBytes(scratch_ / "mosaic.bin");
     EXPECT_EQ(empty.size(), 1200u * 1200u * 2u);
@@ -104,8 +104,8 @@ TEST_F(GridCommandTest, CreateAndTwoInsertsMakeAMosaic) {
     // Two little tiles of the same resolution, inserted into a 2 x 4 target.
     const auto own = [&](const char* name, double west, double north, int rows, int columns, const std::vector<std::int16_t>& v) {
         ElevationGridHeader h;
-        h.west = -west, h.north = north, h.rows = static_cast<std::uint32_t>(rows), h.columns = static_cast<std::uint32_t>(columns);
-        h.east = -(west + columns * 0.25), h.south = north - rows * 0.25;
+        h.edges = {west, north - rows * 0.25, west + columns * 0.25, north};
+        h.rows = static_cast<std::uint32_t>(rows), h.columns = static_cast<std::uint32_t>(columns);
         const fs::path grid = scratch_.Write(name, Samples(v, true));
         EXPECT_FALSE(WriteGridHeader(grid, h, {-5000, -5000, -5000}));
         return grid;
@@ -150,7 +150,7 @@ TEST_F(GridCommandTest, InsertKeepsABigEndianTargetReadableAndItsRangeSane) {
     scratch_.Write("tile.bin", Samples({-9999}, true));
     const fs::path own = scratch_.Write("own.bin", Samples({5, 6}, true));
     ElevationGridHeader h;
-    h.west = -10.0, h.east = -11.0, h.north = 50.0, h.south = 49.5, h.rows = 1, h.columns = 2;
+    h.edges = {10.0, 49.5, 11.0, 50.0}, h.rows = 1, h.columns = 2;
     ASSERT_FALSE(WriteGridHeader(own, h, {5, 6, -9999}));
     const std::string ownHeader = ReadBytes(scratch_ / "own.hdr");
     scratch_.Write("tile.hdr",
@@ -186,7 +186,7 @@ TEST_F(GridCommandTest, InsertRefusesGridsThatDoNotFit) {
 
 TEST_F(GridCommandTest, OutputBoundsAreClampedToTheFileAndGiveTheScale) {
     model_.LoadInput(BigEndianGrid());
-    ui_.corners = {{-9.0, 55.0}, {-12.0, 49.0}};
+    ui_.corners = {{55.0, 9.0}, {49.0, 12.0}};
     ASSERT_TRUE(model_.SetOutputBounds());
     const core::GeoBox& b = model_.state.outputBounds;
     EXPECT_DOUBLE_EQ(b.west, 10.0);
@@ -195,9 +195,9 @@ TEST_F(GridCommandTest, OutputBoundsAreClampedToTheFileAndGiveTheScale) {
     EXPECT_DOUBLE_EQ(b.south, 49.0);
     EXPECT_NEAR(model_.state.mapScale, 113.3, 0.1);  // statute miles from 50 N 10 E to 49 N 12 E
     EXPECT_FALSE(model_.state.resetOutputBounds);
-    ui_.corners = {{-11.0, 49.5}};
+    ui_.corners = {{49.5, 11.0}};
     EXPECT_FALSE(model_.SetOutputBounds());  // cancelled at the second corner
-    EXPECT_DOUBLE_EQ(ui_.offered.back().longitude, -12.0);  // offered the bounds kept
+    EXPECT_DOUBLE_EQ(ui_.offered.back().longitude, 12.0);  // offered the bounds kept
 }
 
 }  // namespace

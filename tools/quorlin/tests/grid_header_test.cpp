@@ -72,10 +72,10 @@ TEST(ReadGridHeader, ReadsEveryHeaderKind) {
         SCOPED_TRACE(c.name);
         const HeaderReading r = ReadGridHeader(c.text, c.type, c.hgt);
         const ElevationGridHeader& h = r.header;
-        EXPECT_NEAR(-h.west, c.west, 1e-9);
-        EXPECT_NEAR(-h.east, c.east, 1e-9);
-        EXPECT_NEAR(h.south, c.south, 1e-9);
-        EXPECT_NEAR(h.north, c.north, 1e-9);
+        EXPECT_NEAR(h.edges.west, c.west, 1e-9);
+        EXPECT_NEAR(h.edges.east, c.east, 1e-9);
+        EXPECT_NEAR(h.edges.south, c.south, 1e-9);
+        EXPECT_NEAR(h.edges.north, c.north, 1e-9);
         EXPECT_EQ(h.rows, c.rows);
         EXPECT_EQ(h.columns, c.columns);
         EXPECT_EQ(h.littleEndian, c.littleEndian);
@@ -104,6 +104,13 @@ TEST(ReadGridHeader, TextsShowHemispheresAndUnknownElevations) {
     EXPECT_EQ(t.lowest, "-5000");  // the header gave no range
     h.lowest = h.missing;
     EXPECT_EQ(TextsOf(h).lowest, "??");
+    // The meridian and the equator show as west and north, whatever the sign
+    // of the zero.
+    for (double zero : {0.0, -0.0}) {
+        h.edges = {zero, zero, zero, zero};
+        EXPECT_EQ(TextsOf(h).west, "0.000W");
+        EXPECT_EQ(TextsOf(h).south, "0.000N");
+    }
 }
 
 class InputFileTest : public ::testing::Test {
@@ -134,10 +141,10 @@ TEST_F(InputFileTest, HgtTilesAreDescribedFromTheirNameWithoutAHeader) {
     EXPECT_FALSE(h.littleEndian);
     EXPECT_EQ(h.missing, -32768);
     const double half = 0.5 / 1200;
-    EXPECT_NEAR(h.south, -12 - half, 1e-12);
-    EXPECT_NEAR(h.north, -11 + half, 1e-12);
-    EXPECT_NEAR(h.west, 77 + half, 1e-12);  // west positive
-    EXPECT_NEAR(h.east, 76 - half, 1e-12);
+    EXPECT_NEAR(h.edges.south, -12 - half, 1e-12);
+    EXPECT_NEAR(h.edges.north, -11 + half, 1e-12);
+    EXPECT_NEAR(h.edges.west, -77 - half, 1e-12);
+    EXPECT_NEAR(h.edges.east, -76 + half, 1e-12);
     EXPECT_NEAR(h.cellWidth, 1.0 / 1200, 1e-12);
 
     scratch_.Write("N46E007.hgt", "short");

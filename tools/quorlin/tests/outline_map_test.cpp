@@ -257,7 +257,10 @@ TEST_F(ChainTest, GridToThresholdToMap) {
     model_.OnConvert();
     ASSERT_TRUE(ui_.said.empty()) << ui_.said.front();
     const std::string map = testing::ReadBytes(scratch_.Path() / "dem_0150up.map");
-    EXPECT_EQ(map.rfind(MapHeaderLine({-model_.state.grid.west, 45, -model_.state.grid.east, 46}), 0), 0u);
+    EXPECT_EQ(
+        map.rfind(
+            MapHeaderLine({model_.state.grid.edges.west, 45, model_.state.grid.edges.east, 46}), 0),
+        0u);
     EXPECT_EQ(Count(map, ",-2,17,"), 2u);  // the plateau and the frame's hole around it
     EXPECT_NE(std::find(ui_.progress.begin(), ui_.progress.end(), "Converting to MAP File"), ui_.progress.end());
 

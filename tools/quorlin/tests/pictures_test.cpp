@@ -49,7 +49,7 @@ TEST_F(PictureTest, SmallGridGivesTheReviewedBitmapAndCalibration) {
     const std::string samples("\x00\x00\xff\xff\x4a\x00\x4b\x00\x10\x0e\xff\x7f", 12);  // 0 -1 74 75 3600 32767
     const fs::path grid = scratch_.Write("hill.bin", samples);
     ElevationGridHeader h;
-    h.west = -7.0, h.east = -7.75, h.north = 46.5, h.south = 46.0, h.rows = 2, h.columns = 3;
+    h.edges = {7.0, 46.0, 7.75, 46.5}, h.rows = 2, h.columns = 3;
     ASSERT_FALSE(WriteGridHeader(grid, h, {-1, 32767, -5000}));
     model.LoadInput(grid);
     model.OnConvert();

@@ -60,11 +60,12 @@ class ScriptedUi final : public QuorlinUi {
         numbers.pop_front();
         return v;
     }
-    std::optional<Corner> InputCoordinates(std::string_view prompt, Corner initial) override {
+    std::optional<core::GeoPoint> InputCoordinates(std::string_view prompt,
+                                                   core::GeoPoint initial) override {
         said.push_back("corner " + std::string(prompt));
         offered.push_back(initial);
         if (corners.empty()) return std::nullopt;
-        const Corner c = corners.front();
+        const core::GeoPoint c = corners.front();
         corners.pop_front();
         return c;
     }
@@ -74,7 +75,7 @@ class ScriptedUi final : public QuorlinUi {
     std::deque<ChosenFile> files;
     std::deque<Bgr> colours;
     std::deque<double> numbers;
-    std::deque<Corner> corners;
+    std::deque<core::GeoPoint> corners;
     bool thresholdsOk = false;
     std::function<void()> onPump;
 
@@ -82,7 +83,7 @@ class ScriptedUi final : public QuorlinUi {
     std::vector<std::string> captions;  // of the boxes only, empty for the program's name
     std::vector<std::string> progress;
     std::vector<bool> enables;
-    std::vector<Corner> offered;
+    std::vector<core::GeoPoint> offered;
     std::vector<FileChoice> choices;
     int pumps = 0;
 

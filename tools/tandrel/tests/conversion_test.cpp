@@ -277,7 +277,7 @@ TEST(ValidateOptions, BoundariesAndColoursInTheirOrder) {
     o.country = "  ed ";
     EXPECT_FALSE(ValidateOptions(o));
     EXPECT_EQ(o.country, "ED");
-    EXPECT_DOUBLE_EQ(o.SignedEast(), -10.0);
+    EXPECT_DOUBLE_EQ(o.Bounds().east, -10.0);
 }
 
 TEST(ShortenedPath, LongPathsKeepTheirLastThirtyCharacters) {

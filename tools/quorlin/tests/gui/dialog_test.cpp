@@ -221,7 +221,7 @@ TEST_F(QuorlinDialogTest, SmallDialogsCheckWhatIsTyped) {
 
     CInputFormDlg corner(nullptr, CInputFormDlg::kCoordinates, "\nEnter NORTH-WEST corner coordinates");
     ASSERT_TRUE(corner.Loaded());
-    corner.coordinates = SplitCoordinates({-7.25, -45.5});
+    corner.coordinates = SplitCoordinates({-45.5, 7.25});
     corner.ShowValues();
     EXPECT_TRUE(dynamic_cast<wxRadioButton*>(corner.FindWindow(form_ids::kSouth))->GetValue());
     EXPECT_TRUE(dynamic_cast<wxRadioButton*>(corner.FindWindow(form_ids::kEast))->GetValue());
