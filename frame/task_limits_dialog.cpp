@@ -39,7 +39,7 @@ constexpr int kUnitLabels[] = {kMaxStartAltitudeUnit, kMaxAltBeforeUnit, kMargin
 }  // namespace
 
 CTaskLimitsDialog::CTaskLimitsDialog(wxWindow* parent)
-    : model_(nav::TaskLimitSettings::Read(platform::AppSettings()), core::g_unitAlt.load() != 0,
+    : model_(nav::TaskLimitSettings::Read(platform::AppSettings()), core::g_units.Get().alt != 0,
              glide::CurrentSpeedUnit()) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kTaskLimitsTemplate));
     if (!loaded_) return;

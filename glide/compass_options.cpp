@@ -27,7 +27,7 @@ int UnitIndex(int unit) {
 
 CompassOptions CompassOptions::FromRunning() {
     CompassOptions o;
-    o.speedUnit = UnitIndex(core::g_unitSpeed);
+    o.speedUnit = UnitIndex(core::g_units.Get().speed);
     o.speedFactor = CurrentSpeedUnit().factor;
     const gps::CompassSettings running = gps::g_compassSettings.Get();
     o.speedMaximum = Tenths(running.speedMaximum * o.speedFactor);
