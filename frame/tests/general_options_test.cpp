@@ -97,6 +97,22 @@ TEST_F(GeneralOptions, MiscWritesItsTextsInTheCFormEvenUnderACommaLocale) {
     EXPECT_DOUBLE_EQ(core::g_magneticVariation, -2.25);
 }
 
+TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
+    core::g_positionSettings.Set({.initLatitude = 0.5, .makeInitPosFromLast = 0});
+    MiscOptions o = MiscOptions::FromRunning();
+    o.useUtm = 1;
+    o.decimalMinutes = 1;
+    o.earthRadius = 6400.0;
+    o.Apply(store_);
+    const core::PositionSettings applied = core::g_positionSettings.Get();
+    EXPECT_DOUBLE_EQ(applied.initLatitude, 0.5);
+    EXPECT_EQ(applied.makeInitPosFromLast, 0);
+    EXPECT_EQ(applied.useUtm, 1);
+    EXPECT_EQ(applied.decimalMinutes, 1);
+    EXPECT_DOUBLE_EQ(applied.earthRadius, 6400.0);
+    core::g_positionSettings.Set({});
+}
+
 TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
     core::g_logDataOn = 0;
     LogOptions o = LogOptions::FromRunning();
