@@ -120,10 +120,11 @@ void TellViewsOfPosition(const NavSnapshot& published, bool replaying) {
 }
 
 void WritePositionLines(const nav::WaypointRecord& position) {
+    const core::PositionSettings settings = core::g_positionSettings.Get();
     glide::PositionForm form = glide::PositionForm::kDegreesMinutesSeconds;
-    if (core::g_positionSettings.Get().useUtm != 0) {
+    if (settings.useUtm != 0) {
         form = glide::PositionForm::kUtm;
-    } else if (core::g_positionSettings.Get().decimalMinutes != 0) {
+    } else if (settings.decimalMinutes != 0) {
         form = glide::PositionForm::kDecimalMinutes;
     }
     if (const auto lines = glide::FormatPositionLines(position.latitude, position.longitude, form)) {
