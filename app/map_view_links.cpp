@@ -285,7 +285,7 @@ void ConvertMapRecords(map::CGPSmapView* view) {
     frame::CNewWaypointDialog dialog(frame::g_hMainFrameWnd, true);
     dialog.presetHemispheres = true;
     dialog.Model().editingMapRecord = true;
-    const bool decimalMinutes = core::g_decimalMinutes.load() != 0;
+    const bool decimalMinutes = core::g_positionSettings.Get().decimalMinutes != 0;
     int converted = 0;
     for (const map::CGPSmapView::PointRecord& record : view->PointRecords()) {
         if (!frame::MapRecordOffered(record.code)) continue;

@@ -128,7 +128,9 @@ void ReadFonts(const SettingsReader& r) {
     core::g_fontFamily.Set(r.Text(kFonts, "Family", L"Arial"));
     display.goLeft = KeyCode(r.Unsigned(kFonts, "goLeft", u'L'));
     display.goRight = KeyCode(r.Unsigned(kFonts, "goRight", u'R'));
-    core::g_makeInitPosFromLast = r.Int(kMisc, "makeInitPosFromLast", 1);
+    const int initPosFromLast = r.Int(kMisc, "makeInitPosFromLast", 1);
+    core::g_positionSettings.Update(
+        [initPosFromLast](core::PositionSettings& p) { p.makeInitPosFromLast = initPosFromLast; });
     glide::g_displayTextSettings.Set(display);
     frame::CreateViewFonts();
 }
@@ -147,9 +149,11 @@ void ReadInitialPosition(const SettingsReader& r) {
 
     glide::SetLatitudeText(FormatDegreesMinutes(latitude, L'N', L'S'));
     glide::SetLongitudeText(FormatDegreesMinutes(lonWest, L'W', L'E'));
-    core::g_initLatitude = latitude / kDegreesPerRadian;
-    core::g_initLonWest = lonWest / kDegreesPerRadian;
-    nav::MoveCurrentPosition(core::g_initLatitude, core::g_initLonWest);
+    core::g_positionSettings.Update([latitude, lonWest](core::PositionSettings& p) {
+        p.initLatitude = latitude / kDegreesPerRadian;
+        p.initLonWest = lonWest / kDegreesPerRadian;
+    });
+    nav::MoveCurrentPosition(latitude / kDegreesPerRadian, lonWest / kDegreesPerRadian);
 }
 
 void ReadGlideValuesAndPosition(const SettingsReader& r) {
@@ -224,13 +228,15 @@ int ReadUnit(const SettingsReader& r, std::string_view name, int highest) {
 }
 
 void ReadUnits(const SettingsReader& r) {
-    core::g_unitDist = ReadUnit(r, "Dist", core::kMaxUnitDist);
-    core::g_unitSpeed = ReadUnit(r, "Speed", core::kMaxUnitSpeed);
-    core::g_unitVario = ReadUnit(r, "Vario", core::kMaxUnitVario);
-    core::g_unitAlt = ReadUnit(r, "Alt", core::kMaxUnitAlt);
-    core::g_unitAlt2 = core::g_unitAlt.load();
-    core::g_unitPressure = ReadUnit(r, "Pressure", core::kMaxUnitPressure);
-    glide::SetOlcDistanceText(L"D: 0" + std::wstring(core::DistanceUnitName(core::g_unitDist)));
+    core::UnitSettings units;
+    units.dist = ReadUnit(r, "Dist", core::kMaxUnitDist);
+    units.speed = ReadUnit(r, "Speed", core::kMaxUnitSpeed);
+    units.vario = ReadUnit(r, "Vario", core::kMaxUnitVario);
+    units.alt = ReadUnit(r, "Alt", core::kMaxUnitAlt);
+    units.alt2 = units.alt;
+    units.pressure = ReadUnit(r, "Pressure", core::kMaxUnitPressure);
+    core::g_units.Set(units);
+    glide::SetOlcDistanceText(L"D: 0" + std::wstring(core::DistanceUnitName(units.dist)));
 }
 
 // "Variation" and "UseGPSvariation". On the first run (no "UseGPSvariation")
@@ -249,8 +255,7 @@ void ReadVariation(const SettingsReader& r) {
         }
     }
     variation = NormaliseDegrees180(variation);
-    core::g_useGpsVariation = useGpsVariation;
-    core::g_variation = variation;
+    core::g_variationSettings.Set({.variation = variation, .useGpsVariation = useGpsVariation});
     core::g_magneticVariation = variation;
 }
 
@@ -260,10 +265,12 @@ void ReadRotationTimeAndVariation(const SettingsReader& r) {
     const float hours = ToFloat(r.Int(kMisc, "TimeOffset", 0));
     const float timeOffset = hours + ToFloat(r.Int(kMisc, "TimeOffset1", 0)) / 10.0F;
     gps::g_fixSettings.Update([timeOffset](gps::FixSettings& s) { s.timeOffset = timeOffset; });
-    core::g_useUtm = r.Int(kMisc, "UseUTM", 0);
-    core::g_decimalMinutes = r.Int(kMisc, "DecimalMinutes", 0);
+    core::PositionSettings position = core::g_positionSettings.Get();
+    position.useUtm = r.Int(kMisc, "UseUTM", 0);
+    position.decimalMinutes = r.Int(kMisc, "DecimalMinutes", 0);
     ReadVariation(r);
-    core::g_earthRadius = r.Double(kMisc, "EarthRadius", "6371.0", 6371.0);
+    position.earthRadius = r.Double(kMisc, "EarthRadius", "6371.0", 6371.0);
+    core::g_positionSettings.Set(position);
     const float minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;
     gps::g_fixSettings.Update(
         [minCirclingRate](gps::FixSettings& s) { s.minCirclingRate = minCirclingRate; });

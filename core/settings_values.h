@@ -16,13 +16,26 @@
 
 namespace core {
 
-// --- Display units ("Options\Units"); indices into the unit tables.
-inline std::atomic<int> g_unitDist{0};      // "Dist": 0 statute miles, 1 nautical miles, 2 km
-inline std::atomic<int> g_unitSpeed{0};     // "Speed": 0 knots, 1 mph, 2 km/h
-inline std::atomic<int> g_unitVario{0};     // "Vario": 0 knots, 1 m/s
-inline std::atomic<int> g_unitAlt{0};       // "Alt": 0 feet, otherwise metres
-inline std::atomic<int> g_unitAlt2{0};      // the displays' copy of "Alt"
-inline std::atomic<int> g_unitPressure{0};  // "Pressure": 0 inHg, 1 hPa
+// --- Display units ("Options\Units"); indices into the unit tables. A text
+// takes one copy, so its values never mix two unit choices.
+struct UnitSettings {
+    int dist = 0;      // "Dist": 0 statute miles, 1 nautical miles, 2 km
+    int speed = 0;     // "Speed": 0 knots, 1 mph, 2 km/h
+    int vario = 0;     // "Vario": 0 knots, 1 m/s
+    int alt = 0;       // "Alt": 0 feet, otherwise metres
+    int alt2 = 0;      // the displays' copy of "Alt"
+    int pressure = 0;  // "Pressure": 0 inHg, 1 hPa
+};
+inline SharedValue<UnitSettings> g_units;
+
+// The altitude unit for the waypoint file's appending, which still asks for
+// it alone; it reads g_units and goes once that reader takes the struct.
+struct AltitudeUnitReader {
+    int load(std::memory_order /*order*/ = std::memory_order_seq_cst) const {
+        return g_units.Get().alt;
+    }
+};
+inline constexpr AltitudeUnitReader g_unitAlt{};
 
 // The highest index each unit table has; a stored index above it (or below
 // 0) is not used and the unit stays at 0.
@@ -41,21 +54,27 @@ float DistanceUnitFactor(int unit);
 // --- Position and geodesy ("Options\Miscellaneous").
 inline constexpr double kBuiltInLatitude = 0.671954;  // radians north
 inline constexpr double kBuiltInLonWest = 2.0908;     // radians, positive west
-// "InitLatitude" / "InitLongitude" as loaded, in radians (longitude positive
-// west): where the current-position record starts.
-inline std::atomic<double> g_initLatitude{kBuiltInLatitude};
-inline std::atomic<double> g_initLonWest{kBuiltInLonWest};
-inline std::atomic<int> g_makeInitPosFromLast{1};  // "makeInitPosFromLast"
-inline std::atomic<double> g_earthRadius{6371.0};  // "EarthRadius", km
-inline std::atomic<int> g_useUtm{0};               // "UseUTM"
-inline std::atomic<int> g_decimalMinutes{0};       // "DecimalMinutes"
+struct PositionSettings {
+    // "InitLatitude" / "InitLongitude" as loaded, in radians (longitude
+    // positive west): where the current-position record starts.
+    double initLatitude = kBuiltInLatitude;
+    double initLonWest = kBuiltInLonWest;
+    int makeInitPosFromLast = 1;  // "makeInitPosFromLast"
+    double earthRadius = 6371.0;  // "EarthRadius", km
+    int useUtm = 0;               // "UseUTM"
+    int decimalMinutes = 0;       // "DecimalMinutes"
+};
+inline SharedValue<PositionSettings> g_positionSettings;
 
-// --- Magnetic variation.
-inline std::atomic<double> g_variation{
-    -999.0};  // "Variation": the manual value, -180..180 once loaded
-inline std::atomic<int> g_useGpsVariation{1};  // "UseGPSvariation"
-// The variation in use: the manual one, or the one the GPS reports while
-// g_useGpsVariation is set.
+// --- Magnetic variation ("Options\Miscellaneous").
+struct VariationSettings {
+    double variation = -999.0;  // "Variation": the manual value, -180..180 once loaded
+    int useGpsVariation = 1;    // "UseGPSvariation"
+};
+inline SharedValue<VariationSettings> g_variationSettings;
+// Run-time state: the variation in use, the manual one or the one the GPS
+// reports while useGpsVariation is set. The fix-processing thread rewrites
+// it on every fix that carries one, so it stays a lone atomic.
 inline std::atomic<double> g_magneticVariation{0.0};
 
 // --- Glide and navigation values read on several threads.

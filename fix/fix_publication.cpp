@@ -272,7 +272,7 @@ std::uint32_t FixPublisher::Publish(const GpsFixRecord& fix,
     if (Has(mask, value_bit::kCourseAndSpeed)) PublishCourse(next, fix);
     if (Has(mask, value_bit::kGpsAltitude)) PublishGpsAltitude(next, fix);
     if (Has(mask, value_bit::kPressureAltitude)) PublishPressureAltitude(next, fix);
-    if (Has(mask, value_bit::kVariation) && core::g_useGpsVariation.load() != 0)
+    if (Has(mask, value_bit::kVariation) && core::g_variationSettings.Get().useGpsVariation != 0)
         core::g_magneticVariation = fix.variation;
     if (Has(mask, value_bit::kVario)) next.vario = fix.vario;
     if (Has(mask, value_bit::kAverageVario)) next.averageVario = fix.averageVario;

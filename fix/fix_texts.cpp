@@ -25,7 +25,7 @@ bool HasTextBits(std::uint32_t mask, std::uint32_t bits) {
 // An altitude in the altitude unit: thousands of feet, kilometres or metres.
 std::wstring AltitudeText(float feet) {
     const double value = feet;
-    switch (core::g_unitAlt.load()) {
+    switch (core::g_units.Get().alt) {
         case 1:
             return platform::FormatC(L"%04.2f%ls", value * 0.000304735, L"km");
         case 2:

@@ -120,10 +120,11 @@ void TellViewsOfPosition(const NavSnapshot& published, bool replaying) {
 }
 
 void WritePositionLines(const nav::WaypointRecord& position) {
+    const core::PositionSettings settings = core::g_positionSettings.Get();
     glide::PositionForm form = glide::PositionForm::kDegreesMinutesSeconds;
-    if (core::g_useUtm.load() != 0) {
+    if (settings.useUtm != 0) {
         form = glide::PositionForm::kUtm;
-    } else if (core::g_decimalMinutes.load() != 0) {
+    } else if (settings.decimalMinutes != 0) {
         form = glide::PositionForm::kDecimalMinutes;
     }
     if (const auto lines = glide::FormatPositionLines(position.latitude, position.longitude, form)) {
@@ -185,7 +186,7 @@ void WriteTrackText(const NavSnapshot& published, const DisplayLinks& links) {
         glide::TrackText.Format(L" %3.0lft ", published.trackDeg);
     } else if (mode == 1 || (mode == 2 && !published.headingValid)) {
         glide::TrackText.Format(L" %3.0lf%lc ", published.magneticCourse,
-                                glide::CourseLetter(core::g_unitAlt.load()));
+                                glide::CourseLetter(core::g_units.Get().alt));
     }
 }
 

@@ -328,10 +328,11 @@ void UpdateWaypointQueueTexts(int flags) {
         in.lowestDistanceKm = found.lowestDistance;
     }
     in.glidePrefix = glide::GlidePrefixText.Get();
-    in.distanceUnit = core::g_unitDist.load();
-    in.altitudeUnit = core::g_unitAlt.load();
-    in.speedUnit = core::g_unitSpeed.load();
-    in.climbUnit = core::g_unitVario.load();
+    const core::UnitSettings units = core::g_units.Get();
+    in.distanceUnit = units.dist;
+    in.altitudeUnit = units.alt;
+    in.speedUnit = units.speed;
+    in.climbUnit = units.vario;
     const glide::QueueTexts texts = glide::FormatQueueTexts(in);
     glide::BearingText.Set(texts.bearing);
     glide::RequiredGlideText.Set(texts.requiredGlide);

@@ -18,6 +18,7 @@
 #include "resources/ids/strings_frame.h"
 #include "resources/ids/strings_recorder.h"
 #include "services/string_resources.h"
+#include "texts/display_units.h"
 
 namespace frame {
 namespace {
@@ -671,16 +672,17 @@ std::intptr_t FrameCommands::OnAltitudeOffset(std::uintptr_t speedTenths, std::i
                                               const std::wstring& sound) {
     if (!sound.empty()) s_.glide.PlaySound(sound);
     std::wstring text = core::LoadResourceString(kIdsAltitudeGain) + L"\r\n";
+    const core::UnitSettings units = s_.glide.Units();
     if (gainFeet != 0) {
         // One rounding: "%.0f" of the metres.
-        text += s_.glide.AltitudeUnit() == 1
+        text += units.alt != 0
                     ? Format(L" +%.0fm ", static_cast<double>(gainFeet) / 3.2808)
                     : Format(L" +%dft ", static_cast<int>(gainFeet));
     }
     if (speedTenths != 0) {
-        text += Format(L" +%0.1f%ls ",
-                       static_cast<double>(speedTenths) / 10.0 * s_.glide.SpeedFactor(),
-                       s_.glide.SpeedUnitName().c_str());
+        const glide::DisplayUnit speed = glide::SpeedUnit(units.speed);
+        text += Format(L" +%0.1f%ls ", static_cast<double>(speedTenths) / 10.0 * speed.factor,
+                       std::wstring(speed.name).c_str());
     }
     s_.position.ShowPopup(text, kPopupAltitudeGain);
     return 1;

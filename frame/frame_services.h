@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "core/settings_values.h"
 #include "platform/window_messages.h"
 
 namespace frame {
@@ -233,10 +234,8 @@ class FrameGlide {
     virtual float AlarmZoneMargin() const = 0;
     virtual int LogInterval() const = 0;
     virtual bool TimeInMinutes() const = 0;
-    virtual int AltitudeUnit() const = 0;  // 1: metres
-    // The speed in knots as the display shows it: factor and unit name.
-    virtual double SpeedFactor() const = 0;
-    virtual std::wstring SpeedUnitName() const = 0;
+    // The display units, one copy for a whole text.
+    virtual core::UnitSettings Units() const = 0;
     virtual void PlaySound(const std::wstring& file) = 0;
     virtual bool AcceptWindEstimate(const std::any& estimate) = 0;
     // Rebuilds the auto-detect text; false when its point was missing.

@@ -346,10 +346,8 @@ int WxFrameServices::LogInterval() const { return core::g_logInterval.load(); }
 bool WxFrameServices::TimeInMinutes() const {
     return gps::g_fixSettings.Get().timeInMinutes != 0;
 }
-int WxFrameServices::AltitudeUnit() const { return core::g_unitAlt.load() != 0 ? 1 : 0; }
-double WxFrameServices::SpeedFactor() const { return glide::CurrentSpeedUnit().factor; }
-std::wstring WxFrameServices::SpeedUnitName() const {
-    return std::wstring(glide::CurrentSpeedUnit().name);
+core::UnitSettings WxFrameServices::Units() const {
+    return core::g_units.Get();
 }
 void WxFrameServices::PlaySound(const std::wstring& file) {
     core::PlaySoundAsync(file, core::SND_ASYNC | core::SND_FILENAME, &core::SoundLock, 3000);

@@ -132,9 +132,7 @@ class WxFrameServices final : public FrameMap,
     float AlarmZoneMargin() const override;
     int LogInterval() const override;
     bool TimeInMinutes() const override;
-    int AltitudeUnit() const override;
-    double SpeedFactor() const override;
-    std::wstring SpeedUnitName() const override;
+    core::UnitSettings Units() const override;
     void PlaySound(const std::wstring& file) override;
     bool AcceptWindEstimate(const std::any& estimate) override;
     void UpdateAutodetectText() override;

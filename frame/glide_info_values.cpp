@@ -47,8 +47,9 @@ GlideValues LoadGlideValues() {
 }
 
 GlideUnits CurrentGlideUnits() {
-    return {core::g_unitVario.load(), glide::CurrentClimbUnit().factor,
-            glide::CurrentSpeedUnit().factor};
+    const core::UnitSettings units = core::g_units.Get();
+    return {units.vario, glide::ClimbUnit(units.vario).factor,
+            glide::SpeedUnit(units.speed).factor};
 }
 
 void UseMacCready(bool automatic) {

@@ -46,7 +46,7 @@ GlideSettingsValues GlideSettingsValues::InForce(bool navigating, bool nextPoint
     v.showAltDifference = settings.showAltitudeDifferenceInGoto;
     v.prevPrompt = nav::g_bAutodetectPrevPrompt.load();
     v.nextPrompt = nav::g_bAutodetectNextPrompt.load();
-    v.detectRadius = RadiusForDisplay(settings.autodetectRadius, core::g_unitDist.load());
+    v.detectRadius = RadiusForDisplay(settings.autodetectRadius, core::g_units.Get().dist);
     v.altCompFactor = settings.altTeCompFactor;
     v.autoZoom = core::g_autoZoomWaypoint.load();
     v.useMcrForAlt = settings.useMcrForAlt;
@@ -56,7 +56,7 @@ GlideSettingsValues GlideSettingsValues::InForce(bool navigating, bool nextPoint
 }
 
 bool GlideSettingsValues::Apply(platform::SettingsStore& store, bool* outlineRecompute) const {
-    const int unit = core::g_unitDist.load();
+    const int unit = core::g_units.Get().dist;
     if (!RadiusAcceptable(detectRadius, unit) || altCompFactor < 0.0F || altCompFactor > 1.0F) {
         return false;
     }

@@ -81,7 +81,7 @@ void CGlideSettingsDlg::DoDataExchange(gui::CDataExchange* pDX) {
     gui::DDX_Check(pDX, kAutoZoom, values_.autoZoom);
     gui::DDX_TextFloat(pDX, kRadius, values_.detectRadius);
     if (values_.detectRadius != 0.0F) {
-        if (core::g_unitDist.load() == kDialogKilometres) {
+        if (core::g_units.Get().dist == kDialogKilometres) {
             gui::DDV_MinMaxFloat(pDX, values_.detectRadius, 0.05F, 10.0F);
         } else {
             gui::DDV_MinMaxFloat(pDX, values_.detectRadius, 0.03F, 6.1F);
@@ -99,8 +99,8 @@ void CGlideSettingsDlg::OnInitDialog(wxInitDialogEvent& /*event*/) {
     SetCheck(*this, kUseMcr, values_.useMcrForAlt);
     SetCheck(*this, kUseDem, values_.useDemInfo);
     SetControlText(*this, kRadiusUnit,
-                   core::LoadResourceString(core::g_unitDist.load() == kDialogKilometres ? kIdsKilometres
-                                                                                   : kIdsMiles));
+                   core::LoadResourceString(
+                       core::g_units.Get().dist == kDialogKilometres ? kIdsKilometres : kIdsMiles));
     wxCommandEvent none;
     OnCheck1193(none);
     OnCheck1187(none);

@@ -59,7 +59,7 @@ int MapSymbolCount() {
 }  // namespace
 
 CNewWaypointDialog::CNewWaypointDialog(wxWindow* parent, bool mapPointMode)
-    : model_(core::g_unitAlt.load() != 0, mapPointMode) {
+    : model_(core::g_units.Get().alt != 0, mapPointMode) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kNewWaypointTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CNewWaypointDialog::OnInitDialog, this);

@@ -263,7 +263,8 @@ PositionTextRequest CGPSposView::TextRequest() const {
     request.modes = model_.Modes();
     request.editFirstStatistic = model_.EditShowsFirstStatistic();
     request.editStartTime = model_.EditShowsStartTime();
-    request.macCreadyShown = core::g_macCready.load() * glide::CurrentClimbUnit().factor;
+    const core::UnitSettings units = core::g_units.Get();
+    request.macCreadyShown = core::g_macCready.load() * glide::ClimbUnit(units.vario).factor;
     if (model_.Mode() == ViewMode::kAltitudeEdit) {
         float flown = 0.0F;
         double startHours = -1.0;
@@ -276,7 +277,7 @@ PositionTextRequest CGPSposView::TextRequest() const {
                 startHours = start->timeReached;
             }
         }
-        const glide::DisplayUnit unit = glide::CurrentDistanceUnit();
+        const glide::DisplayUnit unit = glide::DistanceUnit(units.dist);
         request.taskDistanceLine = EditTopLine(glide::g_positionTextLabels[0].Get(),
                                                double{flown * unit.factor}, unit.name);
         // Fix and start times are both fix times: the time offset cancels.
@@ -448,7 +449,7 @@ void CGPSposView::OpenAltitudeEdit() {
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     const nav::WaypointRecord& record = editTarget_->copy;
     altitudeEdit_->SetValue(record.altitudeKnown
-                                ? AltitudeEditText(record.altitude, core::g_unitAlt.load())
+                                ? AltitudeEditText(record.altitude, core::g_units.Get().alt)
                                 : std::wstring());
     if (mapLink_.showObjectOnMap) mapLink_.showObjectOnMap(record);
     model_.OpenAltitudeEdit();
@@ -461,7 +462,7 @@ void CGPSposView::OpenAltitudeEdit() {
 
 void CGPSposView::OnShowAltitude(float feet) {
     if (model_.Mode() != ViewMode::kAltitudeEdit) return;
-    const double shown = core::g_unitAlt.load() != 0 ? feet / nav::kFeetPerMetre : feet;
+    const double shown = core::g_units.Get().alt != 0 ? feet / nav::kFeetPerMetre : feet;
     altitudeEdit_->SetValue(platform::FormatC(L"%.0f", shown));
 }
 
@@ -481,7 +482,7 @@ void CGPSposView::OnSetValueFromEdit() {
             file.path = platform::AppSettings().GetString("Settings", "TaskFileName", std::wstring());
         }
         SetEditedAltitude(*editTarget_, altitudeEdit_->GetValue().ToStdWstring(),
-                          core::g_unitAlt.load(), file);
+                          core::g_units.Get().alt, file);
     }
     editTarget_.reset();
     altitudeEdit_->Hide();

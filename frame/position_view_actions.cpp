@@ -41,7 +41,7 @@ namespace frame {
 
 void CGPSposView::StepMacCready(int steps) {
     g_manualMacCready = MacCreadyAfterSpin(g_manualMacCready.load(), kMacCreadySpinRest + steps,
-                                           core::g_unitVario.load());
+                                           core::g_units.Get().vario);
     const bool editing = model_.Mode() == ViewMode::kAltitudeEdit;
     if (editing) model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     if (core::g_autoSetMacCready.load() == 0) UseMacCready(false);
@@ -123,7 +123,7 @@ void CGPSposView::StepWindHistory(int step) {
     glide::Wind wind = glide::FromWindRecord(after->wind);
     wind.valid = true;
     glide::SetCurrentWind(wind);
-    glide::WindText.Set(glide::WindDisplayText(after->wind, core::g_unitSpeed.load()));
+    glide::WindText.Set(glide::WindDisplayText(after->wind, core::g_units.Get().speed));
     if (mapLink_.windChanged) mapLink_.windChanged();
 }
 
@@ -159,7 +159,7 @@ void CGPSposView::RewriteTrackText() {
             break;
         default:
             glide::TrackText.Format(L" %3.0lf%lc ", fix->magneticCourse,
-                                    glide::CourseLetter(core::g_unitAlt.load()));
+                                    glide::CourseLetter(core::g_units.Get().alt));
             break;
     }
 }

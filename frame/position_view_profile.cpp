@@ -115,8 +115,8 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
         input.glideEnds = TrackGlideEnds(context, input.altitude, input.lengthKm, trackRadians);
     }
     input.ground = std::span<const float>(profileBuffer_.data(), count);
-    const glide::DisplayUnit distance = glide::CurrentDistanceUnit();
-    const ProfileUnits units{core::g_unitDist.load(), distance.factor, core::g_unitAlt.load()};
+    const core::UnitSettings shown = core::g_units.Get();
+    const ProfileUnits units{shown.dist, glide::DistanceUnit(shown.dist).factor, shown.alt};
     profile_ = LayOutProfile(input, model_.Layout(), std::max(GetClientSize().x, 1), units);
     if (!profile_) model_.CloseProfile();  // fewer than two samples: no profile
     g_positionPageShowsProfile = model_.Mode() == ViewMode::kProfile;

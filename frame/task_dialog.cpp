@@ -248,7 +248,7 @@ void CTaskDialog::InitLists() {
         const auto glide = nav::MakeCurrentReachGlide();
         const glide::GlideSettings settings = glide::g_glideSettings.Get();
         const nav::ReachableOptions reach{
-            .metres = core::g_unitAlt.load() != 0,
+            .metres = core::g_units.Get().alt != 0,
             .showDifference =
                 settings.showAltitudeDifference != 0 && settings.showAltitudeDifferenceInGoto != 0,
             .currentAltitude = position.altitude};
@@ -284,9 +284,9 @@ void CTaskDialog::UpdateInfoText() {
         SetControlText(*this, kInfoText, wxString());
         return;
     }
+    const core::UnitSettings units = core::g_units.Get();
     SetControlText(*this, kInfoText,
-                   nav::WaypointInfoText(*waypoint, CurrentPosition(), core::g_unitAlt.load() != 0,
-                                         core::g_unitDist.load()));
+                   nav::WaypointInfoText(*waypoint, CurrentPosition(), units.alt != 0, units.dist));
 }
 
 void CTaskDialog::OnListSelected(wxCommandEvent& event) {

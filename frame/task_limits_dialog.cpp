@@ -36,11 +36,15 @@ using xrc::task_limits_dialog::kTriangleNote;
 constexpr int kUnitLabels[] = {kMaxStartAltitudeUnit, kMaxAltBeforeUnit, kMarginBeforeUnit,
                                kMaxAltOnTaskUnit, kMarginOnTaskUnit};
 
+nav::TaskLimitsModel ModelInUnits(const core::UnitSettings& units) {
+    return {nav::TaskLimitSettings::Read(platform::AppSettings()), units.alt != 0,
+            glide::SpeedUnit(units.speed)};
+}
+
 }  // namespace
 
 CTaskLimitsDialog::CTaskLimitsDialog(wxWindow* parent)
-    : model_(nav::TaskLimitSettings::Read(platform::AppSettings()), core::g_unitAlt.load() != 0,
-             glide::CurrentSpeedUnit()) {
+    : model_(ModelInUnits(core::g_units.Get())) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kTaskLimitsTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CTaskLimitsDialog::OnInitDialog, this);

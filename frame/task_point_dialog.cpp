@@ -62,7 +62,7 @@ CTaskPointDialog::CTaskPointDialog(wxWindow* parent, nav::CTask& task, bool decl
     : declaring_(declaring) {
     const bool recorder = recorder::g_bLoggerLibraryBound.load() != 0;
     model_.emplace(task, nav::ZoneSettings::Read(platform::AppSettings(), recorder),
-                   core::DistanceUnitFactor(core::g_unitDist.load()));
+                   core::DistanceUnitFactor(core::g_units.Get().dist));
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kTaskPointTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CTaskPointDialog::OnInitDialog, this);
@@ -129,7 +129,7 @@ void CTaskPointDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
         if (finish != nullptr && i < 3) finish->Append(text);
     }
     EnableControl(*this, kTransfer, declaring_ && recorder::g_bLoggerLibraryBound.load() != 0);
-    SetControlText(*this, kUnitLabel, DistanceLabel(core::g_unitDist.load()));
+    SetControlText(*this, kUnitLabel, DistanceLabel(core::g_units.Get().dist));
     if (wxChoice* turnpoints = ChoiceOf(*this, kTurnpoint)) {
         for (const std::wstring& name : m.TurnpointNames())
             turnpoints->Append(name);

@@ -47,8 +47,8 @@ GpsInputSettings Configure(std::uint8_t flags) {
     InitGpsFixRecords(nullptr);
     ResetNmeaParserState();
     g_pFlarmObject = (flags & 4) != 0 ? reinterpret_cast<CFLARMobject*>(&flarmObject) : nullptr;
-    core::g_useGpsVariation = (flags >> 4) & 1;
-    core::g_variation = 3.5;
+    core::g_variationSettings.Set(
+        {.variation = 3.5, .useGpsVariation = static_cast<int>((flags >> 4) & 1)});
     core::g_geoidSeparation = 0.0F;
     GpsInputSettings settings;
     settings.port.nmeaCode = flags & 3;

@@ -27,8 +27,9 @@ int UnitIndex(int unit) {
 
 CompassOptions CompassOptions::FromRunning() {
     CompassOptions o;
-    o.speedUnit = UnitIndex(core::g_unitSpeed);
-    o.speedFactor = CurrentSpeedUnit().factor;
+    const int speedUnit = core::g_units.Get().speed;
+    o.speedUnit = UnitIndex(speedUnit);
+    o.speedFactor = SpeedUnit(speedUnit).factor;
     const gps::CompassSettings running = gps::g_compassSettings.Get();
     o.speedMaximum = Tenths(running.speedMaximum * o.speedFactor);
     o.speedMinimum = Tenths(running.speedMinimum * o.speedFactor);

@@ -35,8 +35,9 @@ std::optional<WindHistoryEntry> AtCursor() {
 
 void FormatWindText() {
     const WindLineAltitude altitude = PublishedAltitude();
-    const int altitudeUnit = core::g_unitAlt.load();
-    const int speedUnit = core::g_unitSpeed.load();
+    const core::UnitSettings units = core::g_units.Get();
+    const int altitudeUnit = units.alt;
+    const int speedUnit = units.speed;
     {
         const platform::CriticalSectionLock lock(WindLock);
         const gps::WindRecord wind = ToWindRecord(CurrentWind());

@@ -174,7 +174,7 @@ void AppendIgcFix(LogLine& line, const LineInputs& in) {
 
 void AppendTextPosition(LogLine& line, const LineInputs& in) {
     const GpsFixRecord& fix = in.fix;
-    if (core::g_useUtm.load() != 0) {
+    if (core::g_positionSettings.Get().useUtm != 0) {
         const core::UtmPosition& utm = in.utm;
         line.Append(
             platform::FormatC("PUM, %07.5f, %8.0f, %d, %7.0f", Bounded(in.navTimeHours),
@@ -325,7 +325,7 @@ void CollectChanges(const GpsFixRecord& fix) {
     if ((fix.valueMask & value_bit::kPosition) != 0) {
         changes |= change_bit::kPosition;
         g_writer.positionSeen = true;
-        if (core::g_useUtm.load() != 0)
+        if (core::g_positionSettings.Get().useUtm != 0)
             g_writer.utm =
                 core::LatLonToUTM(fix.latitude, fix.longitude, core::AngleUnit::kRadians);
     }

@@ -83,13 +83,15 @@ int ParseRmc(ParseContext& context, std::string_view text) {
 
     double variation = f.variation;
     if (count < 17) {
-        core::g_useGpsVariation.store(0);  // this receiver sends none: for good
+        // This receiver sends none: for good.
+        core::g_variationSettings.Update([](core::VariationSettings& v) { v.useGpsVariation = 0; });
     } else if (IsLetter(f.variationLetter, 'W')) {
         variation = -variation;
     } else if (!IsLetter(f.variationLetter, 'E')) {
         return 0;
     }
-    if (core::g_useGpsVariation.load() == 0) variation = core::g_variation.load();
+    const core::VariationSettings manual = core::g_variationSettings.Get();
+    if (manual.useGpsVariation == 0) variation = manual.variation;
     if (!HemispheresValid(f.position)) return 0;
 
     GpsFixRecord& fix = context.fix;
@@ -180,9 +182,9 @@ int ParseVtg(ParseContext& context, std::string_view text) {
     GpsFixRecord& fix = context.fix;
     StoreCourseAndSpeed(context, trueCourse, f.speed);
     fix.magneticCourse = magneticCourse;
-    fix.variation = core::g_useGpsVariation.load() == 0
-                        ? core::g_variation.load()
-                        : WrapSignedDegrees(trueCourse - magneticCourse);
+    const core::VariationSettings manual = core::g_variationSettings.Get();
+    fix.variation = manual.useGpsVariation == 0 ? manual.variation
+                                                : WrapSignedDegrees(trueCourse - magneticCourse);
     fix.sourceMask |= source_bit::kVtg;
     fix.valueMask |= value_bit::kCourseAndSpeed | value_bit::kVariation;
     return 1;

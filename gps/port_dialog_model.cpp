@@ -76,7 +76,7 @@ GpsPortChecks GpsPortChecks::InForce() {
 }
 
 GpsPortDialogModel::GpsPortDialogModel()
-    : GpsPortDialogModel(core::g_unitAlt.load() != 0, core::g_geoidSeparation.load()) {}
+    : GpsPortDialogModel(core::g_units.Get().alt != 0, core::g_geoidSeparation.load()) {}
 
 GpsPortDialogModel::GpsPortDialogModel(bool metric, double geoidFeet)
     : geoidSeparation(GeoidInDialogUnit(geoidFeet, metric)), metric_(metric) {}

@@ -43,9 +43,10 @@ float QnhCorrectionFeet(float qnhInches) {
 
 AlarmZoneOptions AlarmZoneOptions::FromRunning() {
     AlarmZoneOptions o;
-    o.metres = core::g_unitAlt >= 1;
-    o.horMetres = core::g_unitDist == 2;
-    o.hectopascal = core::g_unitPressure == 1;
+    const core::UnitSettings units = core::g_units.Get();
+    o.metres = units.alt >= 1;
+    o.horMetres = units.dist == 2;
+    o.hectopascal = units.pressure == 1;
     const float inches = gps::g_qnhInches;
     o.qnh = static_cast<int>(std::lround(inches * (o.hectopascal ? kHpaPerInch * 10.0F : 100.0F)));
     const float altFactor = o.metres ? 1.0F / kFeetPerMetre : 1.0F;

@@ -219,7 +219,7 @@ void CWaypointPickButton::OnPaint(wxPaintEvent& /*event*/) {
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const wxString sample(PickValueSample(glideSettings.showAltitudeDifference != 0,
                                           glideSettings.showAltitudeDifferenceInGoto != 0,
-                                          core::g_unitAlt2.load()));
+                                          core::g_units.Get().alt2));
     const int valueWidth = PickValueColumnWidth(dc.GetTextExtent(sample).x);
     for (int i = 0; i < RowCount(); ++i) {
         const wxRect row(1, 1 + i * rowHeight_, size.x - 2, rowHeight_);

@@ -205,7 +205,7 @@ void CGPSmapView::ZoneAlarmDuty(SteadyMs now, bool& soundStarted) {
         // The zone's texts are read only when it is announced anew.
         if (verdict.zone != zoneSeen_ || !zoneAlarm_.ButtonShown()) {
             if (sources_.zoneText) verdict.popupText = sources_.zoneText(*zone);
-            else verdict.popupText = ZoneAlarmText(*zone, core::g_unitAlt.load() != 0);
+            else verdict.popupText = ZoneAlarmText(*zone, core::g_units.Get().alt != 0);
             if (sources_.zoneSound) verdict.zoneSound = sources_.zoneSound(*zone);
         }
     }

@@ -51,8 +51,9 @@ ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBot
     layers.rotationDeg = model.rotationDeg;
     layers.windTop = WindDiscTop(layoutClass, navDisplay);
     if (model.mapLoaded != 0 && model.pixelsPerMile > 0.0F) {
-        layers.scaleText = ScaleText(ScaleDistance(client.x, client.y, model.pixelsPerMile,
-                                                   core::DistanceUnitFactor(core::g_unitDist.load())));
+        layers.scaleText =
+            ScaleText(ScaleDistance(client.x, client.y, model.pixelsPerMile,
+                                    core::DistanceUnitFactor(core::g_units.Get().dist)));
     }
     const glide::Wind wind = glide::CurrentWind();
     if (wind.valid) layers.wind = WindInput{wind.speed, wind.direction * 180.0 / std::numbers::pi};

@@ -414,7 +414,7 @@ void CGPSmapView::TapAt(wxPoint at) {
     query.lonWest = position.lon;
     query.latitude = position.lat;
     query.scale = state.scale;
-    query.altitudeInMetres = core::g_unitAlt.load() != 0;
+    query.altitudeInMetres = core::g_units.Get().alt != 0;
     const AlarmZoneSettings settings = g_alarmZoneSettings.Get();
     query.showEnlarged = settings.showEnlarged != 0;
     query.exactSuaCheck = settings.exactSuaCheck != 0;

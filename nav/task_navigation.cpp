@@ -346,7 +346,7 @@ class NavigationPass {
 
 std::wstring FormatTaskDistance(float km) {
     static constexpr std::array<float, 4> kFactors{0.6215F, 0.53996F, 1.0F, 0.53996F};
-    const int unit = core::g_unitDist.load();
+    const int unit = core::g_units.Get().dist;
     const float factor = unit >= 0 && unit < 4 ? kFactors[static_cast<std::size_t>(unit)] : 1.0F;
     const std::wstring name(core::DistanceUnitName(unit));
     return platform::FormatC(L"%01.0f%ls", static_cast<double>(km * factor), name.c_str());

@@ -36,8 +36,9 @@ void WriteTaskText(const CTask& task) {
         WriteTaskTextWithRest(task);
         return;
     }
-    const glide::DisplayUnit distance = glide::CurrentDistanceUnit();
-    const glide::DisplayUnit speed = glide::CurrentSpeedUnit();
+    const core::UnitSettings units = core::g_units.Get();
+    const glide::DisplayUnit distance = glide::DistanceUnit(units.dist);
+    const glide::DisplayUnit speed = glide::SpeedUnit(units.speed);
     const std::wstring label = glide::g_positionTextLabels[kTaskLabel].Get();
     glide::TaskText.Format(
         L"%ls: %4.0f%ls %5.1f%ls", label.c_str(), ShownValue(task.distanceFlown, distance.factor),
@@ -51,8 +52,9 @@ void WriteLegText(const CTaskPoint* target) {
         glide::LegText.Set(label);
         return;
     }
-    const glide::DisplayUnit distance = glide::CurrentDistanceUnit();
-    const glide::DisplayUnit speed = glide::CurrentSpeedUnit();
+    const core::UnitSettings units = core::g_units.Get();
+    const glide::DisplayUnit distance = glide::DistanceUnit(units.dist);
+    const glide::DisplayUnit speed = glide::SpeedUnit(units.speed);
     glide::LegText.Format(
         L"%ls: %4.0f%ls %5.1f%ls", label.c_str(),
         ShownValue(target->distanceFlown, distance.factor), std::wstring(distance.name).c_str(),

@@ -53,13 +53,14 @@ std::wstring TeamDialogModel::ShowText() const {
     const WaypointRecord& target = result->record;
     const core::GeodesicInverseResult way = core::g_ellipsoid.GeodesicInverse(
         ownLat, -ownLon, target.latitude, -target.longitude, true);
-    const int distanceUnit = core::g_unitDist.load();
+    const core::UnitSettings units = core::g_units.Get();
+    const int distanceUnit = units.dist;
     const double distance = way.distance / kNmPerKm * Pick(kDistanceFactors, distanceUnit);
     const std::wstring unitName(core::DistanceUnitName(distanceUnit));
     double course = way.course12 * 180.0 / std::numbers::pi - core::g_magneticVariation.load();
     course = std::fmod(course, 360.0);
     if (course < 0.0) course += 360.0;
-    const int altitudeUnit = core::g_unitAlt.load();
+    const int altitudeUnit = units.alt;
     const wchar_t mark = Pick(kCourseMarks, altitudeUnit);
     const std::optional<float> elevation = TerrainElevation(target.longitude, target.latitude);
     if (!elevation) {

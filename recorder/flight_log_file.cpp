@@ -180,7 +180,8 @@ void WriteIgcHeader(int declarationMode) {
 
 void WriteTextLogHeader() {
     core::WriteLogLine(kTextLogHeader);
-    core::WriteLogLine(core::g_useUtm.load() != 0 ? kTextLogUtmColumns : kTextLogColumns);
+    core::WriteLogLine(core::g_positionSettings.Get().useUtm != 0 ? kTextLogUtmColumns
+                                                                  : kTextLogColumns);
 }
 
 // The format the dialog's filter chose: text logs, IGC logs, or as before.

@@ -111,8 +111,10 @@ LoggerCall::LoggerCall(const nav::CTask& declared, int loggerType, int portNumbe
     task.pointCount = static_cast<std::int32_t>(points.size());
     task.points = points.data();
     const int kind = loggerType & 0xFF;
-    if (kind == 3 || kind == 4)
-        units = LoggerUnitsWord(core::g_unitVario.load(), core::g_unitDist.load());
+    if (kind == 3 || kind == 4) {
+        const core::UnitSettings shown = core::g_units.Get();
+        units = LoggerUnitsWord(shown.vario, shown.dist);
+    }
     for (int i = 0; i < kKvLoggerTextCount; ++i) {
         textStore_[i] = Utf16(core::LoadResourceString(kIdsFirstLoggerText + i));
         texts_[i] = textStore_[i].c_str();

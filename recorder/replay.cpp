@@ -123,7 +123,7 @@ void ReplayFixBuilder::Fill(const FlightRecord& record, const CFlightType& file)
     if (record.hasSpeed) {
         fix.groundSpeed = static_cast<float>(file.speed);
         fix.trueCourse = file.trueTrack;
-        if (core::g_useGpsVariation.load() == 0) {
+        if (core::g_variationSettings.Get().useGpsVariation == 0) {
             fix.magneticCourse = Normalised(file.trueTrack - variation);
         } else {
             fix.magneticCourse = file.magneticTrack;

@@ -40,16 +40,16 @@ AltitudeUnit AltitudeUnitOf(int index) {
     return Pick(kAltitudeUnits, index);
 }
 DisplayUnit CurrentDistanceUnit() {
-    return DistanceUnit(core::g_unitDist);
+    return DistanceUnit(core::g_units.Get().dist);
 }
 AltitudeUnit CurrentAltitudeUnit() {
-    return AltitudeUnitOf(core::g_unitAlt);
+    return AltitudeUnitOf(core::g_units.Get().alt);
 }
 DisplayUnit CurrentSpeedUnit() {
-    return SpeedUnit(core::g_unitSpeed);
+    return SpeedUnit(core::g_units.Get().speed);
 }
 DisplayUnit CurrentClimbUnit() {
-    return ClimbUnit(core::g_unitVario);
+    return ClimbUnit(core::g_units.Get().vario);
 }
 
 }  // namespace glide

@@ -32,7 +32,8 @@ struct AltitudeUnit {
 };
 AltitudeUnit AltitudeUnitOf(int index);
 
-// The units in force.
+// The units in force, each from one copy of core::g_units. A text that
+// shows values of two units takes one copy itself and picks both from it.
 DisplayUnit CurrentSpeedUnit();
 DisplayUnit CurrentClimbUnit();
 DisplayUnit CurrentDistanceUnit();

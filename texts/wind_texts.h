@@ -3,7 +3,7 @@
 // wind display text, and reading a direction and a speed back from a
 // history line. Any thread.
 //
-// Altitude units (core::g_unitAlt): 0 thousands of feet "kF" (1 decimal),
+// Altitude units (core::UnitSettings::alt): 0 thousands of feet "kF" (1 decimal),
 // 1 km (2 decimals), 2 m (no decimals); speed units as texts/display_units.h.
 
 #include <optional>

@@ -149,7 +149,7 @@ std::vector<Row> BuiltInDefaults() {
         {"baseListSize", display.baseListSize, 16},
         {"goLeft", display.goLeft, 'L'},
         {"goRight", display.goRight, 'R'},
-        {"makeInitPosFromLast", core::g_makeInitPosFromLast, 1},
+        {"makeInitPosFromLast", core::g_positionSettings.Get().makeInitPosFromLast, 1},
         {"macReadyManualDef", glideSettings.macCreadyManualDefault, 1.0F},
         {"MacCready in use", core::g_macCready, 1.0F},
         // 1.30 km over 6371 km, in floats.
@@ -159,8 +159,10 @@ std::vector<Row> BuiltInDefaults() {
         {"speedDirectorTolerance", core::g_speedDirectorTolerance, 1.0F},
         {"altTEcompFactor", glideSettings.altTeCompFactor, 0.0F},
         // The built-in position comes back as its "%.6lf" text rounds it.
-        {"InitLatitude", core::g_initLatitude, 38.500128 * kRadiansPerDegree},
-        {"InitLongitude", core::g_initLonWest, 119.794016 * kRadiansPerDegree},
+        {"InitLatitude", core::g_positionSettings.Get().initLatitude,
+         38.500128 * kRadiansPerDegree},
+        {"InitLongitude", core::g_positionSettings.Get().initLonWest,
+         119.794016 * kRadiansPerDegree},
         {"averageNthermals", thermal.averageNthermals, 3},
         {"initCirclesMacCready", thermal.initCirclesMacCready, 3},
         {"autoMacCready", core::g_autoMacCready, 1},
@@ -181,21 +183,21 @@ std::vector<Row> BuiltInDefaults() {
         {"LonLatString", display.lonLatString, 0},
         {"WindCorrection", core::g_windCorrection, 0},
         {"VarioString", display.varioString, 0},
-        {"Dist", core::g_unitDist, 0},
-        {"Speed", core::g_unitSpeed, 0},
-        {"Vario", core::g_unitVario, 0},
-        {"Alt", core::g_unitAlt, 0},
-        {"second altitude unit", core::g_unitAlt2, 0},
-        {"Pressure", core::g_unitPressure, 0},
+        {"Dist", core::g_units.Get().dist, 0},
+        {"Speed", core::g_units.Get().speed, 0},
+        {"Vario", core::g_units.Get().vario, 0},
+        {"Alt", core::g_units.Get().alt, 0},
+        {"second altitude unit", core::g_units.Get().alt2, 0},
+        {"Pressure", core::g_units.Get().pressure, 0},
         {"MinimumMapRotationAngle", core::g_minimumMapRotationAngle, 30.0F},
         {"AllowRotationToTOG", core::g_allowRotationToTog, 1},
         {"TimeOffset", gps::g_fixSettings.Get().timeOffset, 0.0F},
-        {"UseUTM", core::g_useUtm, 0},
-        {"DecimalMinutes", core::g_decimalMinutes, 0},
-        {"Variation", core::g_variation, 0.0},
-        {"UseGPSvariation", core::g_useGpsVariation, 1},
+        {"UseUTM", core::g_positionSettings.Get().useUtm, 0},
+        {"DecimalMinutes", core::g_positionSettings.Get().decimalMinutes, 0},
+        {"Variation", core::g_variationSettings.Get().variation, 0.0},
+        {"UseGPSvariation", core::g_variationSettings.Get().useGpsVariation, 1},
         {"variation in use", core::g_magneticVariation, 0.0},
-        {"EarthRadius", core::g_earthRadius, 6371.0},
+        {"EarthRadius", core::g_positionSettings.Get().earthRadius, 6371.0},
         {"MinCirclingRate", gps::g_fixSettings.Get().minCirclingRate, 8.0F * 3600.0F},
         {"ScreenUpdates", core::g_screenUpdates, 2.0F / 3600.0F},
         {"exactSuaCheck", alarm.exactSuaCheck, 0},
@@ -237,7 +239,8 @@ TEST_F(SettingsLoaderTest, EmptyStoreGivesBuiltInDefaultsAndSettlesFirstRun) {
     app::LoadSettings(nullptr);
 
     ExpectRows(BuiltInDefaults());
-    EXPECT_NE(core::g_initLatitude, core::kBuiltInLatitude);  // rounded by the text
+    // Rounded by the text.
+    EXPECT_NE(core::g_positionSettings.Get().initLatitude, core::kBuiltInLatitude);
     EXPECT_EQ(core::g_fontFamily.Get(), L"Arial");
 
     // Unstored UTM values come back with six decimals.
@@ -307,16 +310,16 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"MaxNumDestinations beyond the queue", nav::g_queueSettings.Get().maxNumDestinations, 6},
         {"macReadyManualDef without a number", glideSettings.macCreadyManualDefault, 1.0F},
         {"MacCready in use", core::g_macCready, 1.0F},
-        {"empty EarthRadius", core::g_earthRadius, 6371.0},
-        {"InitLatitude", core::g_initLatitude, -33.5 * kRadiansPerDegree},
-        {"InitLongitude", core::g_initLonWest, -151.25 * kRadiansPerDegree},
-        {"Variation 370", core::g_variation, 10.0},
+        {"empty EarthRadius", core::g_positionSettings.Get().earthRadius, 6371.0},
+        {"InitLatitude", core::g_positionSettings.Get().initLatitude, -33.5 * kRadiansPerDegree},
+        {"InitLongitude", core::g_positionSettings.Get().initLonWest, -151.25 * kRadiansPerDegree},
+        {"Variation 370", core::g_variationSettings.Get().variation, 10.0},
         {"variation in use", core::g_magneticVariation, 10.0},
-        {"UseGPSvariation stored", core::g_useGpsVariation, 0},
+        {"UseGPSvariation stored", core::g_variationSettings.Get().useGpsVariation, 0},
         {"autoSetMacCready without autoMacCready", core::g_autoSetMacCready, 0},
-        {"Dist beyond its table", core::g_unitDist, 0},
-        {"Speed", core::g_unitSpeed, 2},
-        {"second altitude unit", core::g_unitAlt2, 1},
+        {"Dist beyond its table", core::g_units.Get().dist, 0},
+        {"Speed", core::g_units.Get().speed, 2},
+        {"second altitude unit", core::g_units.Get().alt2, 1},
         {"goLeft in 16 bits", display.goLeft, 'A'},
         {"8-byte LogInterval", core::g_logInterval, 1},
         {"8-byte MapRadius", map::g_mapSettings.Get().mapRadius, 16.0F},
@@ -361,9 +364,9 @@ TEST_P(VariationTest, IsSettledAndBroughtIntoRange) {
 
     app::LoadSettings(nullptr);
 
-    EXPECT_EQ(core::g_variation, c.expectedVariation);
+    EXPECT_EQ(core::g_variationSettings.Get().variation, c.expectedVariation);
     EXPECT_EQ(core::g_magneticVariation, c.expectedVariation);
-    EXPECT_EQ(core::g_useGpsVariation, c.expectedUseGps);
+    EXPECT_EQ(core::g_variationSettings.Get().useGpsVariation, c.expectedUseGps);
     EXPECT_EQ(StoredInt(kMisc, "UseGPSvariation"), static_cast<std::uint32_t>(c.expectedUseGps));
     EXPECT_EQ(StoredText(kMisc, "Variation"), c.storedVariationAfter);
 }
@@ -396,10 +399,11 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
     app::LoadSettings(nullptr);
 
     ExpectRows({
-        {"InitLatitude", core::g_initLatitude, -33.5 * kRadiansPerDegree},
+        {"InitLatitude", core::g_positionSettings.Get().initLatitude, -33.5 * kRadiansPerDegree},
         {"MapRadius", map::g_mapSettings.Get().mapRadius, 12.25F},
         // Defaults are written and read back through their texts.
-        {"InitLongitude", core::g_initLonWest, 119.794016 * kRadiansPerDegree},
+        {"InitLongitude", core::g_positionSettings.Get().initLonWest,
+         119.794016 * kRadiansPerDegree},
         {"minMapZoneRadiusMargin", nav::g_taskSettings.Get().minMapZoneRadiusMargin,
          0.00020404958922881633},
         {"POSTradius", nav::g_taskSettings.Get().postRadius, 1.609F},

@@ -130,7 +130,7 @@ inline void StartFromLoad() {
     g_mapDriftUpdate = false;
     g_bReplayRunning = false;
     core::g_windCorrection = 0;
-    core::g_useGpsVariation = 1;
+    core::g_variationSettings.Set({});
     core::g_logInterval = 1;
     core::g_logFormat = 1;
     core::g_logDataOn = 1;

@@ -82,12 +82,12 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
         fix.latitude += 0.02;
     }
     glide::g_glideDisplayMode = glide::kGlideModeTerrain;
-    core::g_decimalMinutes = 1;
+    core::g_positionSettings.Set({.decimalMinutes = 1});
     for (; n < 12; ++n) {
         dump += DumpTexts(n, PublishAndRun(fix));
         fix.latitude += 0.02;
     }
-    core::g_useUtm = 1;
+    core::g_positionSettings.Set({.useUtm = 1, .decimalMinutes = 1});
     glide::g_glideDisplayMode = glide::kGlideModeAltitude;
     dump += DumpTexts(n, PublishAndRun(fix));
 

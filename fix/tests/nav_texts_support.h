@@ -102,8 +102,7 @@ class NavTextsScope {
         glide::g_glideSettings.Set({});
         core::SetElevationModel(nullptr);
         core::g_windCorrection = 0;
-        core::g_useUtm = 0;
-        core::g_decimalMinutes = 0;
+        core::g_positionSettings.Set({});
         core::g_togString = 1;
         core::g_allowRotationToTog = 1;
         core::g_minimumMapRotationAngle = 30.0F;

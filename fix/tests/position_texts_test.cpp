@@ -194,14 +194,14 @@ TEST_F(PositionTextsTest, ArrivingAndLeavingPlaySoundsAndMoveOnToTheNextWaypoint
 TEST_F(PositionTextsTest, PositionLinesFollowTheChosenForm) {
     for (int i = 0; i < 3; ++i)
         PublishAndRun({});
-    core::g_decimalMinutes = 1;
+    core::g_positionSettings.Set({.decimalMinutes = 1});
     PublishedFix fix{};
     fix.latitude = -33.5;
     fix.lonEast = -70.25;
     PublishAndRun(fix);
     EXPECT_EQ(glide::LatitudeText.Get(), L" 33:30.00' S");
     EXPECT_EQ(glide::LongitudeText.Get(), L" 70:15.00' W");
-    core::g_useUtm = 1;
+    core::g_positionSettings.Set({.useUtm = 1, .decimalMinutes = 1});
     PublishAndRun(fix);
     EXPECT_EQ(glide::LatitudeText.Get().substr(0, 3), L"19S");
 }

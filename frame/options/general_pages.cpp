@@ -143,14 +143,14 @@ void CKOR_VANoptionsMisc::OnApply() {
     MiscOptions applied = values_;
     // A page never shown keeps the manual variation (the field would have
     // shown the GPS one).
-    if (!Initialised()) applied.variation = core::g_variation;
+    if (!Initialised()) applied.variation = core::g_variationSettings.Get().variation;
     applied.Apply(platform::AppSettings());
 }
 
 // --- Units.
 
 CKOR_VANoptionsUnits::CKOR_VANoptionsUnits()
-    : COptionsPage(kUnitsPage, "Units"), values_(core::UnitsOptions::FromRunning()) {}
+    : COptionsPage(kUnitsPage, "Units"), values_(core::g_units.Get()) {}
 
 void CKOR_VANoptionsUnits::OnInitDialog() {
     Show(kInchesOfMercury, true);
@@ -167,7 +167,7 @@ void CKOR_VANoptionsUnits::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsUnits::OnApply() {
-    values_.Apply(platform::AppSettings());
+    core::ApplyUnitSettings(values_, platform::AppSettings());
 }
 
 // --- Logging.
@@ -216,10 +216,11 @@ CKOR_VANoptionsMisc2::CKOR_VANoptionsMisc2()
 void CKOR_VANoptionsMisc2::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
     SetLabel(kGearUnit, values_.metres ? "[m]" : "[ft]");
-    SetLabel(kMacCreadyUnit, core::g_unitVario >= 1 ? "[m/s]" : "[kts]");
+    const core::UnitSettings units = core::g_units.Get();
+    SetLabel(kMacCreadyUnit, units.vario >= 1 ? "[m/s]" : "[kts]");
     if (wxWindow* label = FindWindow(kToleranceLabel)) {
-        label->SetLabel(label->GetLabel() + wxString(glide::CurrentSpeedUnit().name.data(),
-                                                     glide::CurrentSpeedUnit().name.size()));
+        const std::wstring_view speed = glide::SpeedUnit(units.speed).name;
+        label->SetLabel(label->GetLabel() + wxString(speed.data(), speed.size()));
     }
 }
 

@@ -40,7 +40,7 @@ class CKOR_VANoptionsUnits final : public COptionsPage {
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
-    core::UnitsOptions values_;
+    core::UnitSettings values_;
 };
 
 class CKOR_VANoptionsLog final : public CScrolledPropertyPage {

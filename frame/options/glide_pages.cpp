@@ -170,7 +170,7 @@ COptionsTasks::COptionsTasks()
 void COptionsTasks::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
     values_ = TaskOptions::FromStore(platform::AppSettings(), Views());
-    const std::wstring_view unit = core::DistanceUnitName(core::g_unitDist);
+    const std::wstring_view unit = core::DistanceUnitName(core::g_units.Get().dist);
     SetLabel(kPostRadiusUnit, wxString(unit.data(), unit.size()));
     SetLabel(kZoneMarginUnit, wxString(unit.data(), unit.size()));
 }

@@ -26,9 +26,10 @@ int GearDisplay(float feet, bool metres) {
 
 Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store) {
     Misc2Options o;
-    o.metres = core::g_unitAlt >= 1;
-    o.speedFactor = glide::CurrentSpeedUnit().factor;
-    o.climbFactor = glide::CurrentClimbUnit().factor;
+    const core::UnitSettings units = core::g_units.Get();
+    o.metres = units.alt >= 1;
+    o.speedFactor = glide::SpeedUnit(units.speed).factor;
+    o.climbFactor = glide::ClimbUnit(units.vario).factor;
     const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     o.showWhileCircling = display.showWhileCircling;
     o.speedDirectorTolerance =

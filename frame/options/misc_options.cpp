@@ -27,16 +27,18 @@ StoredTimeOffset SplitTimeOffset(float hours) {
 
 MiscOptions MiscOptions::FromRunning() {
     MiscOptions o;
-    o.decimalMinutes = core::g_decimalMinutes;
-    o.useUtm = core::g_useUtm;
+    const core::PositionSettings position = core::g_positionSettings.Get();
+    const core::VariationSettings variation = core::g_variationSettings.Get();
+    o.decimalMinutes = position.decimalMinutes;
+    o.useUtm = position.useUtm;
     const gps::FixSettings fix = gps::g_fixSettings.Get();
     o.timeOffset = fix.timeOffset;
-    o.earthRadius = core::g_earthRadius;
-    o.useGpsVariation = core::g_useGpsVariation;
-    o.variation = core::g_variation;
+    o.earthRadius = position.earthRadius;
+    o.useGpsVariation = variation.useGpsVariation;
+    o.variation = variation.variation;
     o.doubleClick = g_doubleClick;
     o.fileReplayInterval = recorder::g_recorderSettings.Get().fileReplayInterval;
-    o.metres = core::g_unitAlt >= 1;
+    o.metres = core::g_units.Get().alt >= 1;
     const float feet = glide::g_glideSettings.Get().patternAltitude;
     o.patternAltitude = o.metres ? static_cast<int>(feet / core::f32::kFeetPerMetre + 0.5F)
                                  : static_cast<int>(feet + 0.5F);
@@ -73,12 +75,13 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
         s.timeInMinutes = timeInMinutes;
         s.timeOffset = static_cast<float>(offset.hours) + static_cast<float>(offset.tenths) / 10.0F;
     });
-    core::g_useGpsVariation = useGpsVariation;
-    core::g_useUtm = useUtm;
-    core::g_decimalMinutes = decimalMinutes;
-    core::g_variation = variation;
+    core::g_variationSettings.Set({.variation = variation, .useGpsVariation = useGpsVariation});
     if (useGpsVariation == 0) core::g_magneticVariation = variation;
-    core::g_earthRadius = earthRadius;
+    core::g_positionSettings.Update([this](core::PositionSettings& p) {
+        p.earthRadius = earthRadius;
+        p.useUtm = useUtm;
+        p.decimalMinutes = decimalMinutes;
+    });
     g_doubleClick = doubleClick;
 
     store.WriteSignedInt(kSection, "timeInMinutes", timeInMinutes);

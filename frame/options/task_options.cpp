@@ -19,7 +19,7 @@ constexpr float kSphereRadiusKm = 6371.0F;
 TaskOptions TaskOptions::FromRunning(ViewLink& views) {
     const nav::TaskSettings running = nav::g_taskSettings.Get();
     TaskOptions o;
-    o.distanceFactor = core::DistanceUnitFactor(core::g_unitDist);
+    o.distanceFactor = core::DistanceUnitFactor(core::g_units.Get().dist);
     o.postRadius = core::RoundToStep(running.postRadius * o.distanceFactor, 0.01F);
     o.zoneMargin = core::RoundToStep(
         running.minMapZoneRadiusMargin * kSphereRadiusKm * o.distanceFactor, 0.01F);

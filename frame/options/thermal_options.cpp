@@ -30,7 +30,7 @@ float CirclingRateShown(float degreesPerHour) {
 ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views) {
     const MapViewValues view = views.Values();
     ThermalModeOptions o;
-    o.metres = core::g_unitDist == 2;
+    o.metres = core::g_units.Get().dist == 2;
     o.zoomedTrackLength = static_cast<unsigned>(std::max(0, view.zoomedTrackLength));
     const float metres = view.zoomedRadiusMetres;
     o.zoomedRadius =

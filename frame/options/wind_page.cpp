@@ -33,8 +33,9 @@ COptionsWinds::COptionsWinds()
 
 void COptionsWinds::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
-    SetLabel(kSpeedUnit, core::LoadResourceString(kIdsFirstWindSpeedUnit +
-                                                  static_cast<unsigned>(core::g_unitSpeed.load())));
+    SetLabel(kSpeedUnit,
+             core::LoadResourceString(kIdsFirstWindSpeedUnit +
+                                      static_cast<unsigned>(core::g_units.Get().speed)));
 }
 
 void COptionsWinds::DoDataExchange(gui::CDataExchange* pDX) {

@@ -56,7 +56,7 @@ class FakeFrame : public FrameMap,
     float alarmMargin = 100.0F;
     int logInterval = 0, logIntervalAfter = 0;
     bool inMinutes = true;
-    int altitudeUnit = 1;
+    core::UnitSettings units{.speed = 2, .alt = 1};  // km/h, metres
     bool acceptWind = true;
     std::uintptr_t popupHandle = 77;
 
@@ -278,9 +278,7 @@ class FakeFrame : public FrameMap,
     float AlarmZoneMargin() const override { return alarmMargin; }
     int LogInterval() const override { return logInterval; }
     bool TimeInMinutes() const override { return inMinutes; }
-    int AltitudeUnit() const override { return altitudeUnit; }
-    double SpeedFactor() const override { return 1.852; }
-    std::wstring SpeedUnitName() const override { return L"km/h"; }
+    core::UnitSettings Units() const override { return units; }
     void PlaySound(const std::wstring& file) override {
         Call("Glide.PlaySound(" + Narrow(file) + ")");
     }

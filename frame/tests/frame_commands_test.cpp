@@ -206,9 +206,9 @@ TEST_F(FrameCommandsTest, AltitudeOffsetTexts) {
     // 100 ft / 3.2808 = 30.48 m: one rounding gives 30.
     for (const Case& c : {Case{0, 0, 1, "#2139\\r\\n"}, Case{0, 100, 1, "#2139\\r\\n +30m "},
                           Case{0, 100, 0, "#2139\\r\\n +100ft "},
-                          Case{25, 0, 1, "#2139\\r\\n +4.6km/h "}}) {
+                          Case{25, 0, 1, "#2139\\r\\n +4.6kph "}}) {
         fake_.calls.clear();
-        fake_.altitudeUnit = c.unit;
+        fake_.units.alt = c.unit;
         EXPECT_EQ(commands_.OnMessage(Message(msg::kAltitudeOffset, c.speed, c.feet)), 1);
         ASSERT_EQ(fake_.calls.size(), 1U);
         EXPECT_EQ(fake_.calls[0], "Position.ShowPopup(" + c.popup + ",4)");

@@ -26,11 +26,10 @@ constexpr char kLogging[] = "Options\\Logging";
 class GeneralOptions : public ::testing::Test {
   protected:
     void SetUp() override {
-        core::g_unitAlt = 0;
+        core::g_units.Set({});
         glide::g_glideSettings.Set({});  // 1000 ft pattern, 500 ft clearance
         gps::g_fixSettings.Set({});
-        core::g_variation = 3.0;
-        core::g_useGpsVariation = 0;
+        core::g_variationSettings.Set({.variation = 3.0, .useGpsVariation = 0});
         core::g_screenUpdates = 2.0F / 3600.0F;
     }
 
@@ -62,7 +61,7 @@ TEST_F(GeneralOptions, TimeOffsetIsStoredSoThatItReadsBackAsTyped) {
 }
 
 TEST_F(GeneralOptions, PatternAltitudeInMetresIsStoredInFeetWithHalfAsClearance) {
-    core::g_unitAlt = 1;
+    core::g_units.Set({.alt = 1});
     MiscOptions o = MiscOptions::FromRunning();
     EXPECT_EQ(o.patternAltitude, 305);  // 1000 ft
     o.patternAltitude = 300;
@@ -75,7 +74,7 @@ TEST_F(GeneralOptions, PatternAltitudeInMetresIsStoredInFeetWithHalfAsClearance)
 }
 
 TEST_F(GeneralOptions, UntouchedPagesKeepTheRunningValuesUnrounded) {
-    core::g_unitAlt = 1;
+    core::g_units.Set({.alt = 1});
     glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     core::g_screenUpdates = 2.5F / 3600.0F;
     MiscOptions::FromRunning().Apply(store_);
@@ -94,8 +93,24 @@ TEST_F(GeneralOptions, MiscWritesItsTextsInTheCFormEvenUnderACommaLocale) {
     o.Apply(store_);
     EXPECT_EQ(Text(kMisc, "Variation"), "-2.2");
     EXPECT_EQ(Text(kMisc, "EarthRadius"), "6371.0");
-    EXPECT_DOUBLE_EQ(core::g_variation, -2.25);
+    EXPECT_DOUBLE_EQ(core::g_variationSettings.Get().variation, -2.25);
     EXPECT_DOUBLE_EQ(core::g_magneticVariation, -2.25);
+}
+
+TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
+    core::g_positionSettings.Set({.initLatitude = 0.5, .makeInitPosFromLast = 0});
+    MiscOptions o = MiscOptions::FromRunning();
+    o.useUtm = 1;
+    o.decimalMinutes = 1;
+    o.earthRadius = 6400.0;
+    o.Apply(store_);
+    const core::PositionSettings applied = core::g_positionSettings.Get();
+    EXPECT_DOUBLE_EQ(applied.initLatitude, 0.5);
+    EXPECT_EQ(applied.makeInitPosFromLast, 0);
+    EXPECT_EQ(applied.useUtm, 1);
+    EXPECT_EQ(applied.decimalMinutes, 1);
+    EXPECT_DOUBLE_EQ(applied.earthRadius, 6400.0);
+    core::g_positionSettings.Set({});
 }
 
 TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
@@ -140,9 +155,7 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
 }
 
 TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
-    core::g_unitAlt = 1;
-    core::g_unitSpeed = 2;  // km/h
-    core::g_unitVario = 1;  // m/s
+    core::g_units.Set({.speed = 2, .vario = 1, .alt = 1});  // km/h, m/s, metres
     core::g_gearWarnAt = 700.0F;
     core::g_speedDirectorTolerance = 1.0F;
     store_.WriteString(kMisc, "macReadyManualDef", std::string_view("2.00"));
@@ -168,18 +181,18 @@ TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     EXPECT_EQ(static_cast<int>(Int("Settings", "GearWarnAt")), -1000);
     EXPECT_EQ(Text(kMisc, "macReadyManualDef"), "4.00");
     EXPECT_EQ(Text(kMisc, "speedDirectorTolerance"), "1.00");
-    core::g_unitSpeed = 0;
-    core::g_unitVario = 0;
+    core::g_units.Set({});
 }
 
 TEST_F(GeneralOptions, UnitsSetTheDisplaysCopyOfTheAltitudeUnit) {
-    core::UnitsOptions o{.alt = 1, .dist = 2, .speed = 2, .vario = 1, .pressure = 1};
-    o.Apply(store_);
-    EXPECT_EQ(core::g_unitAlt2, 1);
-    EXPECT_EQ(core::g_unitDist, 2);
+    core::ApplyUnitSettings({.dist = 2, .speed = 2, .vario = 1, .alt = 1, .pressure = 1}, store_);
+    const core::UnitSettings applied = core::g_units.Get();
+    EXPECT_EQ(applied.alt2, 1);
+    EXPECT_EQ(applied.dist, 2);
+    EXPECT_EQ(applied.speed, 2);
     EXPECT_EQ(Int("Options\\Units", "Alt"), 1u);
     EXPECT_EQ(Int("Options\\Units", "Pressure"), 1u);
-    EXPECT_EQ(core::UnitsOptions::FromRunning().speed, 2);
+    core::g_units.Set({});
 }
 
 TEST_F(GeneralOptions, UtmEllipsoidKeepsItsDigitsAndTheConversionTakesIt) {

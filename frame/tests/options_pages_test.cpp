@@ -69,12 +69,10 @@ class OptionsPages : public ::testing::Test {
   protected:
     OptionsPages() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        core::g_unitDist = 0;
-        core::g_unitAlt = 0;
-        core::g_unitVario = 0;
+        core::g_units.Set({});
     }
     ~OptionsPages() override {
-        core::g_unitDist = 0;
+        core::g_units.Set({});
         map::g_mapSettings.Set({});
         map::g_mapFontSettings.Set({});
         platform::SetAppSettings(nullptr);
@@ -91,7 +89,7 @@ class OptionsPages : public ::testing::Test {
 };
 
 TEST_F(OptionsPages, MapPageConvertsItsDistancesAndRestartsTheTimer) {
-    core::g_unitDist = 2;
+    core::g_units.Set({.dist = 2});
     // Another page's field, which this page must leave alone.
     map::g_mapSettings.Set({.showMapInThermalMode = 1});
     MapsOptions o = MapsOptions::FromRunning(views_);
@@ -298,7 +296,7 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
 }
 
 TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
-    core::g_unitDist = 2;
+    core::g_units.Set({.dist = 2});
     nav::g_taskSettings.Set({.minMapZoneRadiusMargin = 0.000204F, .postRadius = 1.609F});
     TaskOptions o = TaskOptions::FromRunning(views_);
     const TaskOptions opened = o;
@@ -314,7 +312,7 @@ TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
 
     o.postRadius = 3.0F;
     o.allowGotoWithTask = 1;
-    core::g_unitDist = 0;  // a units change applied before this page keeps its conversion
+    core::g_units.Set({});  // a units change applied before this page keeps its conversion
     o.Apply(store_, views_, opened);
     EXPECT_FLOAT_EQ(nav::g_taskSettings.Get().postRadius, 3.0F);
     EXPECT_EQ(Int(kMaps, "allowGOTOwithTask"), 1u);
@@ -395,7 +393,7 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
 
 TEST_F(OptionsPages, StoredTextsKeepTheirPointUnderACommaLocale) {
     const test_support::CommaLocale comma;
-    core::g_unitDist = 0;
+    core::g_units.Set({});
     map::g_mapSettings.Set({.mapRadius = 12.5F});
     MapsOptions m = MapsOptions::FromRunning(views_);
     m.Apply(store_, views_, m);

@@ -41,7 +41,7 @@ class ProfileHandoverTest : public ::testing::Test {
         previous_ = SetDisplayLinks(std::make_shared<ProfileOpenLinks>());
         UseStandardClassPolar();
         core::SetElevationModel(std::make_shared<FlatModel>());
-        core::g_unitDist = 2;
+        core::g_units.Set({.dist = 2});
         nav::WaypointRecord first = nav::testing::At(47.05, 8.0, L"First");
         first.altitude = 1000.0F;
         first.altitudeKnown = true;
@@ -51,7 +51,7 @@ class ProfileHandoverTest : public ::testing::Test {
     }
     void TearDown() override {
         SetDisplayLinks(previous_);
-        core::g_unitDist = 0;
+        core::g_units.Set({});
         glide::QueueRouteFirstLegKm = -1.0F;
         const platform::CriticalSectionLock lock(glide::GlidePathLock);
         glide::GlidePathProfile = {};

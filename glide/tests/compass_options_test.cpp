@@ -14,7 +14,7 @@ namespace {
 constexpr char kCompass[] = "Settings\\Compass";
 
 TEST(CompassOptions, KilometresPerHourShowConvertedSpeedsAndTheirRanges) {
-    core::g_unitSpeed = 2;
+    core::g_units.Set({.speed = 2});
     gps::g_compassSettings.Set({});  // 85 kt, 3 kt/s, 3 degrees/s
     CompassOptions o = CompassOptions::FromRunning();
     EXPECT_FLOAT_EQ(o.speedMaximum, 157.4F);
@@ -36,7 +36,7 @@ TEST(CompassOptions, KilometresPerHourShowConvertedSpeedsAndTheirRanges) {
     EXPECT_FLOAT_EQ(applied.turnTolerance, 9000.0F);
     EXPECT_FLOAT_EQ(applied.speedMinimum, 40.0F);  // as shown: kept
     EXPECT_EQ(store.GetString(kCompass, "TurnTolerance", std::string_view()), "2.5");
-    core::g_unitSpeed = 0;
+    core::g_units.Set({});
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ class SpeedToFlyTextTest : public ::testing::Test {
     void SetUp() override {
         ChangePolarSettings([](PolarSettings& s) { s.inUse = StandardClassPolar(); });
         SetCurrentWind({});
-        core::g_unitSpeed = 0;
+        core::g_units.Set({});
         core::g_windCorrection = 0;
     }
     void TearDown() override { SetSpeedToFlyCourseSource(nullptr); }
@@ -178,7 +178,7 @@ TEST_F(SpeedToFlyTextTest, TextShowsTheSpeedInTheUnitAndTheWindMark) {
     EXPECT_NEAR(StfSpeed.load(), still, 1e-3);
     EXPECT_EQ(SpeedToFlyValueText.Get(), L"v:55kts");
 
-    core::g_unitSpeed = 2;
+    core::g_units.Set({.speed = 2});
     core::g_windCorrection = 1;
     SetCurrentWind({20.0F, 0.0, true});
     SpeedToFlyText(0.0F);

@@ -19,7 +19,7 @@ class ThermalAverageTest : public ::testing::Test {
         ThermalAverage = 0.0F;
         ThermalWeight = 0.0F;
         core::g_autoSetMacCready = 0;
-        core::g_unitVario = 0;
+        core::g_units.Set({});
     }
     void Thermals(int count) { thermals_ = count; }
     float Commit(float climb) const {
@@ -60,7 +60,7 @@ TEST_F(ThermalAverageTest, OneThermalReplacesTheAverage) {
 TEST_F(ThermalAverageTest, AutomaticMacCreadySetsTheValueInUse) {
     Thermals(1);
     core::g_autoSetMacCready = 1;
-    core::g_unitVario = 1;  // m/s
+    core::g_units.Set({.vario = 1});  // m/s
     const GlidePolar polar = testing::StandardClassPolar();
     ChangePolarSettings([&polar](PolarSettings& s) { s.inUse = polar; });
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{}; });

@@ -79,7 +79,7 @@ class ThermalDriftTest : public ::testing::Test {
     void SetUp() override {
         core::g_initCircles = 1;
         core::g_autoZoom = 1;
-        core::g_unitSpeed = 0;
+        core::g_units.Set({});
         g_thermalEstablished = 0;
     }
 

@@ -64,7 +64,7 @@ TEST(WindTexts, HistoryLinesInEveryUnitReadBackTheirDirectionAndSpeed) {
 
 TEST(WindHistory, KeepsEightyNewestFirstAndTheCursorStopsAtTheEnds) {
     ClearWindHistory();
-    core::g_unitSpeed = 0;
+    core::g_units.Set({});
     for (int i = 1; i <= 81; ++i) {
         SetCurrentWind({static_cast<float>(i), 0.0, true});
         FormatWindText();
@@ -133,7 +133,7 @@ TEST(WindEntry, TypedHeadingsAndHistorySelections) {
 
 TEST(WindEntry, ATypedWindAndATypedHeadingSetTheCurrentWind) {
     ClearWindHistory();
-    core::g_unitSpeed = 2;  // km/h
+    core::g_units.Set({.speed = 2});  // km/h
     ApplyWindEntry(270.0F, 18.52F);
     FinishWindEntry();
     Wind wind = CurrentWind();
@@ -143,7 +143,7 @@ TEST(WindEntry, ATypedWindAndATypedHeadingSetTheCurrentWind) {
     EXPECT_EQ(InitialWindDialogValues().direction, 270.0F);
     EXPECT_NEAR(InitialWindDialogValues().speed, 18.5F, 1e-4);
     EXPECT_EQ(WindHistory().size(), 1U);
-    core::g_unitSpeed = 0;
+    core::g_units.Set({});
 
     // Two typed headings while the glider flies through a wind from 240:
     // the heading method finds it, with the magnetic variation applied.

@@ -16,15 +16,15 @@ constexpr char kWinds[] = "Settings\\Winds";
 class WindOptionsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        core::g_unitSpeed = 0;
+        core::g_units.Set({});
         gps::g_windSettings.Set({.method = gps::WindMethod::kHeading});
     }
-    void TearDown() override { core::g_unitSpeed = 0; }
+    void TearDown() override { core::g_units.Set({}); }
     platform::SettingsStore store_{""};
 };
 
 TEST_F(WindOptionsTest, KilometresPerHourShowTheMinimumSpeedAndItsBounds) {
-    core::g_unitSpeed = 2;
+    core::g_units.Set({.speed = 2});
     WindOptions o = WindOptions::FromRunning();
     EXPECT_FLOAT_EQ(o.minimumSpeed, 18.5F);
     EXPECT_FLOAT_EQ(o.SpeedMinimum(), 9.2F);

@@ -33,7 +33,7 @@ class FlightLogRecordsTest : public NmeaTest {
         core::g_logInterval = 1;
         core::g_logDataOn = 1;
         core::g_logSpeedTrack = 1;
-        core::g_useUtm = 0;
+        core::g_positionSettings.Set({});
         core::g_fxa = 10.0F;
         g_bInTurnpointZone = false;
         core::g_enlValue.running = false;
@@ -269,7 +269,7 @@ TEST_F(FlightLogRecordsTest, TextLogLines) {
 TEST_F(FlightLogRecordsTest, TextLogInUtmHasNorthingBeforeEasting) {
     core::g_logFormat = 0;
     core::g_logSpeedTrack = 0;
-    core::g_useUtm = 1;
+    core::g_positionSettings.Set({.useUtm = 1});
     ChangeNav([&](NavSnapshot& nav) { nav.fixTimeHours = 36.5F; });
     WarmUp();
     const std::string line = Added("GPRMC,123000,A,4700.000,N,00900.000,E,,,230394,,");

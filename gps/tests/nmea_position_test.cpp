@@ -56,12 +56,12 @@ TEST_F(PositionTest, RmcWithStatusVoidOnlyUpdatesTheDate) {
 }
 
 TEST_F(PositionTest, RmcWithoutVariationSwitchesGpsVariationOffForGood) {
-    core::g_variation = 2.5;
+    core::g_variationSettings.Set({.variation = 2.5});
     EXPECT_TRUE(HandleBody("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,").accepted);
-    EXPECT_EQ(core::g_useGpsVariation, 0);
+    EXPECT_EQ(core::g_variationSettings.Get().useGpsVariation, 0);
     EXPECT_DOUBLE_EQ(fix.variation, 2.5);
     EXPECT_TRUE(HandleBody(kClassicRmc).accepted);
-    EXPECT_EQ(core::g_useGpsVariation, 0);
+    EXPECT_EQ(core::g_variationSettings.Get().useGpsVariation, 0);
     EXPECT_DOUBLE_EQ(fix.variation, 2.5);
 }
 
@@ -176,8 +176,7 @@ TEST_F(PositionTest, VtgForms) {
         EXPECT_EQ(fix.sourceMask, source_bit::kVtg);
         EXPECT_EQ(fix.valueMask, value_bit::kCourseAndSpeed | value_bit::kVariation);
     }
-    core::g_useGpsVariation = 0;
-    core::g_variation = -1.5;
+    core::g_variationSettings.Set({.variation = -1.5, .useGpsVariation = 0});
     EXPECT_TRUE(HandleBody("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K").accepted);
     EXPECT_DOUBLE_EQ(fix.variation, -1.5);
 }

@@ -66,8 +66,7 @@ class NmeaTest : public ::testing::Test {
         PendingFix = GpsFixRecord{};
         InitGpsFixRecords(nullptr);
         ResetNmeaParserState();
-        core::g_useGpsVariation = 1;
-        core::g_variation = 0.0;
+        core::g_variationSettings.Set({.variation = 0.0});
         core::g_geoidSeparation = 0.0F;
         g_pFlarmObject = nullptr;
         SetNmeaEnvironment(&environment);

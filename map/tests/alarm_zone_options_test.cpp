@@ -16,7 +16,7 @@ namespace {
 constexpr char kSection[] = "Settings\\AlarmZones";
 
 TEST(AlarmZoneOptions, QnhInHectopascalSetsTheCorrectionOnlyWhenChanged) {
-    core::g_unitPressure = 1;
+    core::g_units.Set({.pressure = 1});
     gps::g_qnhInches = 30.10F;
     platform::SettingsStore store("");
     const AlarmZoneOptions shown = AlarmZoneOptions::FromRunning();
@@ -33,15 +33,14 @@ TEST(AlarmZoneOptions, QnhInHectopascalSetsTheCorrectionOnlyWhenChanged) {
     EXPECT_EQ(gps::g_stopAutoQnh, 1);
     gps::g_stopAutoQnh = 0;
     gps::g_typedQnhCorrection = std::nanf("");
-    core::g_unitPressure = 0;
+    core::g_units.Set({});
 }
 
 TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
     // The guards are put back afterwards: a guard left set would enlarge the
     // zones every later map read in this program makes.
     const float transitionAltitude = core::g_transitionAltitude;
-    core::g_unitDist = 2;
-    core::g_unitAlt = 1;
+    core::g_units.Set({.dist = 2, .alt = 1});
     g_alarmZoneSettings.Set({.horGuardNm = 500.0F / 1852.0F});
     core::g_transitionAltitude = 18000.0F;
     int builds = 0;
@@ -66,8 +65,7 @@ TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
     EXPECT_NEAR(applied.altGuardAbove, 328.08F, 0.01F);
     EXPECT_NEAR(applied.horGuardNm, 600.0F / 1852.0F, 1e-6F);
     SetBuildEnlargedZones(nullptr);
-    core::g_unitDist = 0;
-    core::g_unitAlt = 0;
+    core::g_units.Set({});
     g_alarmZoneSettings.Set({});
     core::g_transitionAltitude = transitionAltitude;
 }

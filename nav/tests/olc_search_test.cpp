@@ -271,11 +271,10 @@ TEST(OlcSearch, ANewEarthRadiusFillsTheTableAnew) {
     OlcSearch search(weights, 4);
     search.Append(trail);
     ASSERT_TRUE(search.Solve(trail.back()).has_value());
-    const double radius = core::g_earthRadius.load();
-    core::g_earthRadius = radius / 1.852;  // nautical miles
+    core::g_positionSettings.Set({.earthRadius = 6371.0 / 1.852});  // nautical miles
     const auto again = search.Solve(trail.back());
     const auto fresh = OptimiseOlcDistance(trail, trail.back(), weights, 4);
-    core::g_earthRadius = radius;
+    core::g_positionSettings.Set({});
     ASSERT_TRUE(again && fresh);
     EXPECT_EQ(*again, *fresh);
 }

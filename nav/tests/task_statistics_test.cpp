@@ -70,7 +70,7 @@ class TaskStatisticsTest : public ::testing::Test {
         gps::ResetNavFix();  // still air at sea level, not circling
         core::g_macCready = 2.0F;
         core::g_windCorrection = 0;
-        core::g_unitSpeed = 0;
+        core::g_units.Set({});
         glide::g_glideSettings.Set({});  // a pattern altitude of 1000 ft
 
         for (int i = 0; i < 4; ++i) {

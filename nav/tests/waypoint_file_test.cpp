@@ -117,13 +117,10 @@ TEST(WaypointFileTest, FullWidthDigitsAndCommasReadAsAscii) {
 
 class AltitudeUnit {
   public:
-    explicit AltitudeUnit(int unit) : saved_(core::g_unitAlt.exchange(unit)) {}
-    ~AltitudeUnit() { core::g_unitAlt = saved_; }
+    explicit AltitudeUnit(int unit) { core::g_units.Set({.alt = unit}); }
+    ~AltitudeUnit() { core::g_units.Set({}); }
     AltitudeUnit(const AltitudeUnit&) = delete;
     AltitudeUnit& operator=(const AltitudeUnit&) = delete;
-
-  private:
-    int saved_;
 };
 
 WaypointRecord Record(const wchar_t* name, double latDeg, double lonWestDeg,

@@ -233,8 +233,7 @@ TEST(LoggerUnitsTest, UnitsWordForLoggerKindsThreeAndFour) {
     for (const Case& c : cases)
         EXPECT_EQ(LoggerUnitsWord(c.vario, c.dist), c.word) << c.vario << ' ' << c.dist;
 
-    core::g_unitVario = 0;
-    core::g_unitDist = 2;
+    core::g_units.Set({.dist = 2});
     const nav::CTask task = testing::TaskOf(4);
     EXPECT_EQ(LoggerCall(task, 0x2104, 1, 4800).units, std::optional<std::int32_t>(2));
     EXPECT_EQ(LoggerCall(task, 0x2103, 1, 4800).units, std::optional<std::int32_t>(2));

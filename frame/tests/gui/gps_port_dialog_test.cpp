@@ -57,14 +57,14 @@ class GpsPortDialogTest : public ::testing::Test {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         gps::SetGpsPortBaudText(L"9600");
-        core::g_unitAlt = 1;               // metres
+        core::g_units.Set({.alt = 1});  // metres
         core::g_geoidSeparation = -98.0F;  // -29.87 m
         core::g_lookAtComErrors = 1;
         gps::g_serialPortSettings.Set({.noEventsRS232 = 1, .sirfGga = 1});
     }
     ~GpsPortDialogTest() override {
         platform::SetAppSettings(nullptr);
-        core::g_unitAlt = 0;
+        core::g_units.Set({});
     }
 
     // Runs the dialog modally; `drive` acts inside its loop. A dialog that

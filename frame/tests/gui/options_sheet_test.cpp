@@ -48,11 +48,10 @@ class OptionsSheetTest : public ::testing::Test {
     OptionsSheetTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         core::SetStringProvider(&gui::BundleString);
-        core::g_unitAlt = 0;
+        core::g_units.Set({});
         glide::g_glideSettings.Set({});  // a 1000 ft pattern altitude
         gps::g_fixSettings.Set({});
-        core::g_useGpsVariation = 0;
-        core::g_variation = 1.5;
+        core::g_variationSettings.Set({.variation = 1.5, .useGpsVariation = 0});
         g_nLastOptionsPage = 0;
         SetViews(nullptr);
     }
@@ -111,10 +110,10 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     ASSERT_NE(metres, nullptr);
     metres->SetValue(true);
     ASSERT_TRUE(sheet.ApplyAll());
-    EXPECT_EQ(core::g_unitAlt, 1);
+    EXPECT_EQ(core::g_units.Get().alt, 1);
     EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
     EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().timeOffset, -3.5F);
-    EXPECT_DOUBLE_EQ(core::g_variation, 1.5);
+    EXPECT_DOUBLE_EQ(core::g_variationSettings.Get().variation, 1.5);
     EXPECT_EQ(static_cast<int>(Store().GetInt("Options\\Miscellaneous", "TimeOffset", 0)), -4);
     EXPECT_EQ(g_nLastOptionsPage, IndexOf(sheet, general_ids::kUnitsPage));
 }
@@ -281,11 +280,11 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
         }
         ASSERT_TRUE(sheet.ApplyAll());
     }
-    EXPECT_EQ(core::g_unitDist, 2);
+    EXPECT_EQ(core::g_units.Get().dist, 2);
     EXPECT_EQ(FileWithout(file, "[Options\\Units]"), before);
     EXPECT_FLOAT_EQ(nav::g_taskSettings.Get().postRadius, 2.345F);
     EXPECT_FLOAT_EQ(glide::g_reachableOutlineSettings.Get().defaultMc, 1.234F);
-    core::g_unitAlt = core::g_unitAlt2 = core::g_unitDist = core::g_unitSpeed = core::g_unitVario = 0;
+    core::g_units.Set({});
     nav::g_taskSettings.Set({});
     glide::g_reachableOutlineSettings.Set({});
 }

@@ -79,7 +79,7 @@ class PositionViewTest : public ::testing::Test {
         platform::gui::ProcessEventsFor(50ms);
         platform::SetAppSettings(nullptr);
         core::SetElevationModel(nullptr);
-        core::g_unitDist = 0;
+        core::g_units.Set({});
         gps::g_terrainElevation = gps::kUnknownTerrain;
         glide::g_displayTextSettings.Set({});
         const std::scoped_lock lock(core::TaskLock);
@@ -217,7 +217,7 @@ TEST_F(PositionViewTest, ASwipeOpensTheGlidePanelWhichStepsAndCloses) {
 
 TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
     core::g_autoSetMacCready = 0;
-    core::g_unitVario = 0;
+    core::g_units.Set({});
     core::g_macCready = 1.0F;  // the page starts its manual value from it
     gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
     glide::g_displayTextSettings.Update([](auto& s) { s.varioString = 1; });
@@ -246,7 +246,7 @@ TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
 
 TEST_F(PositionViewTest, TheAltitudeEditSurvivesFixesAndSetsTheAltitude) {
     SetDestination(L"");
-    core::g_unitAlt = 0;
+    core::g_units.Set({});
     // The map shows the edited waypoint and follows the glider again after.
     std::vector<std::wstring> mapCalls;
     frame::PositionMapLink link;
@@ -298,12 +298,12 @@ TEST_F(PositionViewTest, MessagesFromOtherThreads) {
 
     // An altitude tapped on the map fills the open altitude edit.
     SetDestination(L"");
-    core::g_unitAlt = 2;
+    core::g_units.Set({.alt = 2});
     Gesture({30, 60}, {200, 60}, 650000, 200);
     ASSERT_EQ(view_->Mode(), ViewMode::kAltitudeEdit);
     send(platform::WM_APP + 5, 0, 0, 3280.8F);
     EXPECT_EQ(view_->AltitudeEdit().GetValue(), "1000");
-    core::g_unitAlt = 0;
+    core::g_units.Set({});
 
     // WM_USER+10 hides the child it names.
     view_->NotesWindow().Show();
@@ -384,7 +384,7 @@ TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
         copy.finalGlideMargins.reset();
         copy.ready = true;
     }
-    core::g_unitDist = 2;
+    core::g_units.Set({.dist = 2});
     glide::g_driftValid = 1;  // the profile request asks for the leg's
     view_->OnProfileRequest();
     platform::gui::ProcessEventsFor(50ms);
@@ -409,7 +409,7 @@ TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
     gps::g_terrainElevation = 500.0F;
     gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
-    core::g_unitDist = 2;
+    core::g_units.Set({.dist = 2});
     {
         const std::scoped_lock lock(core::MapLock);
         nav::g_mapFix = nav::testing::At(47.0, 8.0);

@@ -61,7 +61,7 @@ class TaskDialogsTest : public ::testing::Test {
         core::SetStringProvider(&gui::BundleString);
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        core::g_unitDist = 2;
+        core::g_units.Set({.dist = 2});
         core::g_documentsFolder = platform::FromUtf8(folder_.Path().string()) + L"/";
         std::filesystem::create_directory(folder_ / "KOR_VAN WinCE");
         std::wstring path =
@@ -83,8 +83,7 @@ class TaskDialogsTest : public ::testing::Test {
         nav::ApplyTaskLimits(nav::TaskLimitSettings{});
         platform::SetAppSettings(nullptr);
         core::SetStringProvider(nullptr);
-        core::g_unitDist = 0;
-        core::g_unitAlt = 0;
+        core::g_units.Set({});
     }
 
     // Adds the waypoint whose name begins with `letter` through the nested
@@ -233,7 +232,7 @@ TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
 }
 
 TEST_F(TaskDialogsTest, TheLimitsDialogShowsMetresAndStoresFeet) {
-    core::g_unitAlt = 1;
+    core::g_units.Set({.alt = 1});
     CTaskLimitsDialog limits(nullptr);
     ASSERT_TRUE(limits.Loaded());
     const int result = RunModal(

@@ -85,8 +85,7 @@ class WaypointDialogsTest : public ::testing::Test {
         core::SetStringProvider(&gui::BundleString);
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        core::g_unitAlt = 1;
-        core::g_unitDist = 2;
+        core::g_units.Set({.dist = 2, .alt = 1});
         path_ = folder_.Write("fixture.dta", FixtureFile());
         std::wstring path = platform::FromUtf8(path_.string());
         ASSERT_EQ(nav::OpenWaypointFile(nav::g_waypointFile, path, true, true, false), 1);
@@ -99,8 +98,7 @@ class WaypointDialogsTest : public ::testing::Test {
         nav::CloseWaypoints(1000);
         platform::SetAppSettings(nullptr);
         core::SetStringProvider(nullptr);
-        core::g_unitAlt = 0;
-        core::g_unitDist = 0;
+        core::g_units.Set({});
     }
 
     std::shared_ptr<const gui::ResourceBundle> bundle_ = OpenBuiltBundle();

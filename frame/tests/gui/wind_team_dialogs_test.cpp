@@ -53,9 +53,7 @@ class DialogTest : public ::testing::Test {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         core::SetStringProvider(&gui::BundleString);
-        core::g_unitSpeed = 0;
-        core::g_unitAlt = 0;
-        core::g_unitDist = 1;  // nautical miles
+        core::g_units.Set({.dist = 1});  // nautical miles
         core::g_magneticVariation = 0.0;
         glide::ClearWindHistory();
         glide::SetCurrentWind({});
@@ -66,7 +64,7 @@ class DialogTest : public ::testing::Test {
         nav::SetTeamSettings(nav::TeamSettings{});
         core::SetStringProvider(nullptr);
         platform::SetAppSettings(nullptr);
-        core::g_unitDist = 0;
+        core::g_units.Set({});
     }
 
     // Runs a dialog modally; drive acts inside its loop and ends it.
