@@ -269,7 +269,7 @@ void ReadRotationTimeAndVariation(const SettingsReader& r) {
     position.useUtm = r.Int(kMisc, "UseUTM", 0);
     position.decimalMinutes = r.Int(kMisc, "DecimalMinutes", 0);
     ReadVariation(r);
-    position.earthRadius = r.Double(kMisc, "EarthRadius", "6371.0", 6371.0);
+    core::g_earthRadius = r.Double(kMisc, "EarthRadius", "6371.0", 6371.0);
     core::g_positionSettings.Set(position);
     const float minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;
     gps::g_fixSettings.Update(

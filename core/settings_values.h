@@ -28,15 +28,6 @@ struct UnitSettings {
 };
 inline SharedValue<UnitSettings> g_units;
 
-// The altitude unit for the waypoint file's appending, which still asks for
-// it alone; it reads g_units and goes once that reader takes the struct.
-struct AltitudeUnitReader {
-    int load(std::memory_order /*order*/ = std::memory_order_seq_cst) const {
-        return g_units.Get().alt;
-    }
-};
-inline constexpr AltitudeUnitReader g_unitAlt{};
-
 // The highest index each unit table has; a stored index above it (or below
 // 0) is not used and the unit stays at 0.
 inline constexpr int kMaxUnitDist = 3;
@@ -60,11 +51,14 @@ struct PositionSettings {
     double initLatitude = kBuiltInLatitude;
     double initLonWest = kBuiltInLonWest;
     int makeInitPosFromLast = 1;  // "makeInitPosFromLast"
-    double earthRadius = 6371.0;  // "EarthRadius", km
     int useUtm = 0;               // "UseUTM"
     int decimalMinutes = 0;       // "DecimalMinutes"
 };
 inline SharedValue<PositionSettings> g_positionSettings;
+// "EarthRadius", km. Every course and distance reads it, the reachable list
+// for each waypoint of a pass, and nothing else is read with it: one
+// atomic, not a locked copy of the struct above.
+inline std::atomic<double> g_earthRadius{6371.0};
 
 // --- Magnetic variation ("Options\Miscellaneous").
 struct VariationSettings {

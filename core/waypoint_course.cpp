@@ -63,7 +63,7 @@ float CourseAndDistance(const WaypointRecord& from, const WaypointRecord& to,
     const Vector c = Cross(from, to);
     const double s = std::min(std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z), 1.0);
     const double angle = d >= 0.0 ? std::asin(s) : std::numbers::pi - std::asin(s);
-    const double distance = angle * core::g_positionSettings.Get().earthRadius;
+    const double distance = angle * core::g_earthRadius.load(std::memory_order_relaxed);
 
     if (course != nullptr) {
         *course = CourseResult{};

@@ -14,7 +14,7 @@ namespace {
 constexpr float kKmPerMile = mapdata::kKmPerMile;
 constexpr double kDegree = std::numbers::pi / 180.0;
 
-double EarthRadiusKm() { return core::g_positionSettings.Get().earthRadius; }
+double EarthRadiusKm() { return core::g_earthRadius.load(); }
 double EarthRadiusNm() { return EarthRadiusKm() / mapdata::kKmPerNm; }
 
 MapBounds OrderedBounds(float ax, float ay, float bx, float by) {

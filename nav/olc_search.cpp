@@ -99,7 +99,7 @@ std::optional<OlcSolution> OlcSearch::Solve(const WaypointRecord& closing,
                                             const OlcAbandonCheck& abandoned) {
     // The table and its bounds hold distances at one radius: a new radius
     // setting fills them anew rather than mixing the two.
-    const double radius = core::g_positionSettings.Get().earthRadius;
+    const double radius = core::g_earthRadius.load();
     if (radius != earthRadius_) ClearTable();
     earthRadius_ = radius;
     boundRadius_ = radius * (1.0 + kRelativeMargin);

@@ -217,7 +217,7 @@ std::optional<std::uint64_t> CWaypointFile::AppendWaypoint(const WaypointRecord&
     if (!lead.empty() && !WriteLine(lead)) return std::nullopt;
 
     const std::uint64_t start = GetPosition();
-    const bool metres = core::g_unitAlt.load(std::memory_order_relaxed) != 0;
+    const bool metres = core::g_units.Get().alt != 0;
     if (WriteLine(FormatWaypointLines(record, extension, metres, altitudesInMetres_))) return start;
 
     const auto length = GetLength();

@@ -33,7 +33,7 @@ MiscOptions MiscOptions::FromRunning() {
     o.useUtm = position.useUtm;
     const gps::FixSettings fix = gps::g_fixSettings.Get();
     o.timeOffset = fix.timeOffset;
-    o.earthRadius = position.earthRadius;
+    o.earthRadius = core::g_earthRadius;
     o.useGpsVariation = variation.useGpsVariation;
     o.variation = variation.variation;
     o.doubleClick = g_doubleClick;
@@ -77,8 +77,8 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
     });
     core::g_variationSettings.Set({.variation = variation, .useGpsVariation = useGpsVariation});
     if (useGpsVariation == 0) core::g_magneticVariation = variation;
+    core::g_earthRadius = earthRadius;
     core::g_positionSettings.Update([this](core::PositionSettings& p) {
-        p.earthRadius = earthRadius;
         p.useUtm = useUtm;
         p.decimalMinutes = decimalMinutes;
     });

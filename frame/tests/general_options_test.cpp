@@ -109,8 +109,9 @@ TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
     EXPECT_EQ(applied.makeInitPosFromLast, 0);
     EXPECT_EQ(applied.useUtm, 1);
     EXPECT_EQ(applied.decimalMinutes, 1);
-    EXPECT_DOUBLE_EQ(applied.earthRadius, 6400.0);
+    EXPECT_DOUBLE_EQ(core::g_earthRadius, 6400.0);
     core::g_positionSettings.Set({});
+    core::g_earthRadius = 6371.0;
 }
 
 TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {

@@ -271,10 +271,10 @@ TEST(OlcSearch, ANewEarthRadiusFillsTheTableAnew) {
     OlcSearch search(weights, 4);
     search.Append(trail);
     ASSERT_TRUE(search.Solve(trail.back()).has_value());
-    core::g_positionSettings.Set({.earthRadius = 6371.0 / 1.852});  // nautical miles
+    core::g_earthRadius = 6371.0 / 1.852;  // nautical miles
     const auto again = search.Solve(trail.back());
     const auto fresh = OptimiseOlcDistance(trail, trail.back(), weights, 4);
-    core::g_positionSettings.Set({});
+    core::g_earthRadius = 6371.0;
     ASSERT_TRUE(again && fresh);
     EXPECT_EQ(*again, *fresh);
 }

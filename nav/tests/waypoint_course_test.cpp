@@ -105,10 +105,10 @@ TEST(CourseAndDistanceTest, MatchesTheHaversineDistanceAndTheEarthRadiusSetting)
         std::cos(a.latitude) * std::cos(b.latitude) * std::sin(dLon / 2) * std::sin(dLon / 2);
     EXPECT_NEAR(CourseAndDistance(a, b), 2 * 6371.0 * std::asin(std::sqrt(h)), 0.01);
 
-    core::g_positionSettings.Set({.earthRadius = 3440.0});  // nautical miles
+    core::g_earthRadius = 3440.0;  // nautical miles
     EXPECT_NEAR(CourseAndDistance(CoursePointAt(0, 0), CoursePointAt(1, 0)), 3440.0 * kPi / 180.0,
                 1e-3);
-    core::g_positionSettings.Set({});
+    core::g_earthRadius = 6371.0;
 }
 
 TEST(CourseAndDistanceTest, MagneticVariation) {
