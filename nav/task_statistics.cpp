@@ -280,7 +280,7 @@ void AddLegEstimate(const CTaskPoint& point, const CTaskPoint* timedPoint,
     }
     const glide::SpeedToFly stf =
         glide::SpeedToFlyForCourse(context, courseDeg * std::numbers::pi / 180.0, context.macCready,
-                                   core::g_windCorrection != 0);
+                                   core::g_navigationSettings.Get().windCorrection != 0);
     sums.distance += km;
     if (stf.speed > 0.0F && stf.groundRatio > 0.0F) {
         const float perAirKnot = km / stf.speed / stf.groundRatio;

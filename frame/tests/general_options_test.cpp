@@ -31,7 +31,7 @@ class GeneralOptions : public ::testing::Test {
         gps::g_fixSettings.Set({});
         core::g_variation = 3.0;
         core::g_useGpsVariation = 0;
-        core::g_screenUpdates = 2.0F / 3600.0F;
+        core::g_logSettings.Set({});
     }
 
     std::uint32_t Int(const char* section, const char* name) const {
@@ -77,11 +77,11 @@ TEST_F(GeneralOptions, PatternAltitudeInMetresIsStoredInFeetWithHalfAsClearance)
 TEST_F(GeneralOptions, UntouchedPagesKeepTheRunningValuesUnrounded) {
     core::g_unitAlt = 1;
     glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
-    core::g_screenUpdates = 2.5F / 3600.0F;
+    core::g_logSettings.Set({.screenUpdates = 2.5F / 3600.0F});
     MiscOptions::FromRunning().Apply(store_);
     LogOptions::FromRunning().Apply(store_);
     EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
-    EXPECT_FLOAT_EQ(core::g_screenUpdates, 2.5F / 3600.0F);
+    EXPECT_FLOAT_EQ(core::g_logSettings.Get().screenUpdates, 2.5F / 3600.0F);
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "2.5");
     EXPECT_EQ(Text(kMisc, "Variation"), "3.0");
 }
@@ -99,18 +99,18 @@ TEST_F(GeneralOptions, MiscWritesItsTextsInTheCFormEvenUnderACommaLocale) {
 }
 
 TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
-    core::g_logDataOn = 0;
+    core::g_logSettings.Set({.dataOn = 0});
     LogOptions o = LogOptions::FromRunning();
     EXPECT_FLOAT_EQ(o.screenUpdates, 2.0F);
     o.screenUpdates = 4.0F;
     o.logFormat = 0;
     o.Apply(store_);
-    EXPECT_NEAR(core::g_screenUpdates * 3600.0F, 3.95F, 1e-4F);
+    EXPECT_NEAR(core::g_logSettings.Get().screenUpdates * 3600.0F, 3.95F, 1e-4F);
     EXPECT_FLOAT_EQ(LogOptions::FromRunning().screenUpdates, 4.0F);  // reads back as typed
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "4.0");
     EXPECT_EQ(Int(kLogging, "LogFormat"), 0u);
     EXPECT_EQ(Int(kLogging, "LogDataOn"), 1u);
-    EXPECT_EQ(core::g_logDataOn, 1);
+    EXPECT_EQ(core::g_logSettings.Get().dataOn, 1);
 }
 
 // Both pages were open together: each writes its own part of the shared
@@ -143,8 +143,8 @@ TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     core::g_unitAlt = 1;
     core::g_unitSpeed = 2;  // km/h
     core::g_unitVario = 1;  // m/s
-    core::g_gearWarnAt = 700.0F;
-    core::g_speedDirectorTolerance = 1.0F;
+    core::g_altitudeWarningSettings.Set({});
+    core::g_speedDirectorSettings.Set({});
     store_.WriteString(kMisc, "macReadyManualDef", std::string_view("2.00"));
     Misc2Options o = Misc2Options::FromRunning(store_);
     EXPECT_EQ(o.gearWarnAt, 213);
@@ -156,7 +156,7 @@ TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     EXPECT_TRUE(o.MacCreadyInRange());
 
     o.Apply(store_);  // as shown: nothing changes
-    EXPECT_FLOAT_EQ(core::g_speedDirectorTolerance, 1.0F);
+    EXPECT_FLOAT_EQ(core::g_speedDirectorSettings.Get().tolerance, 1.0F);
     EXPECT_EQ(Text(kMisc, "macReadyManualDef"), "2.00");
 
     o.gearWarnAt = -5;
@@ -164,7 +164,7 @@ TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     EXPECT_FALSE(o.MacCreadyInRange());
     o.macReadyManualDef = 2.06F;
     o.Apply(store_);
-    EXPECT_FLOAT_EQ(core::g_gearWarnAt, -1000.0F);
+    EXPECT_FLOAT_EQ(core::g_altitudeWarningSettings.Get().gearWarnAt, -1000.0F);
     EXPECT_EQ(static_cast<int>(Int("Settings", "GearWarnAt")), -1000);
     EXPECT_EQ(Text(kMisc, "macReadyManualDef"), "4.00");
     EXPECT_EQ(Text(kMisc, "speedDirectorTolerance"), "1.00");

@@ -68,7 +68,7 @@ class NmeaTest : public ::testing::Test {
         ResetNmeaParserState();
         core::g_useGpsVariation = 1;
         core::g_variation = 0.0;
-        core::g_geoidSeparation = 0.0F;
+        core::g_logSettings.Set({});
         g_pFlarmObject = nullptr;
         SetNmeaEnvironment(&environment);
     }

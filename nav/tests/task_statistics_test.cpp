@@ -69,7 +69,7 @@ class TaskStatisticsTest : public ::testing::Test {
         });
         gps::ResetNavFix();  // still air at sea level, not circling
         core::g_macCready = 2.0F;
-        core::g_windCorrection = 0;
+        core::g_navigationSettings.Set({});
         core::g_unitSpeed = 0;
         glide::g_glideSettings.Set({});  // a pattern altitude of 1000 ft
 
