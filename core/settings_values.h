@@ -112,7 +112,9 @@ inline SharedValue<TrackCacheSettings> g_trackCacheSettings;
 
 // --- Logging ("Options\Logging", "Options\NMEA", "IGCHeaders"). The log
 // writer takes one copy per line; the recorder changes the format, the
-// interval and the data bit while it opens a log or writes a declaration.
+// interval and the data bit while it opens a log or writes a declaration,
+// the FXA when it writes an IGC header, and a receiver's GGA replaces the
+// geoid separation with its own.
 inline constexpr int kLogFormatIgc = 1;
 struct LogSettings {
     int format = kLogFormatIgc;    // "LogFormat": 1 IGC, otherwise the text log

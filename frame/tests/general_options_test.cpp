@@ -139,6 +139,30 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
     recorder::g_recorderSettings.Set({});
 }
 
+// The GPS port dialog, the IGC header and the alarm page own the other
+// fields of the logging and altitude settings: these pages keep them.
+TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
+    core::g_logSettings.Set({.lookAtComErrors = 0, .geoidSeparation = -98.0F, .fxa = 4.0F});
+    core::g_altitudeWarningSettings.Set({.transitionAltitude = 5000.0F});
+    LogOptions log = LogOptions::FromRunning();
+    log.logInterval = 5;
+    log.Apply(store_);
+    Misc2Options misc2 = Misc2Options::FromRunning(store_);
+    misc2.gearWarnAt = 300;  // feet
+    misc2.Apply(store_);
+
+    const core::LogSettings logged = core::g_logSettings.Get();
+    EXPECT_EQ(logged.interval, 5);
+    EXPECT_EQ(logged.lookAtComErrors, 0);
+    EXPECT_FLOAT_EQ(logged.geoidSeparation, -98.0F);
+    EXPECT_FLOAT_EQ(logged.fxa, 4.0F);
+    const core::AltitudeWarningSettings altitudes = core::g_altitudeWarningSettings.Get();
+    EXPECT_FLOAT_EQ(altitudes.gearWarnAt, 300.0F);
+    EXPECT_FLOAT_EQ(altitudes.transitionAltitude, 5000.0F);
+    core::g_logSettings.Set({});
+    core::g_altitudeWarningSettings.Set({});
+}
+
 TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     core::g_unitAlt = 1;
     core::g_unitSpeed = 2;  // km/h

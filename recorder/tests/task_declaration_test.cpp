@@ -103,11 +103,16 @@ TEST_F(TaskDeclarationTest, TooFewPointsAndATextLogAreAskedAgain) {
 
 TEST_F(TaskDeclarationTest, ACancelledLogRestoresTheSettings) {
     core::g_logSettings.Set({.format = 0, .interval = 3});
-    steps_.startLog = [] { return LogStart::kCancelled; };
+    steps_.startLog = [] {
+        // A receiver's separation meanwhile is not undone by the restore.
+        core::g_logSettings.Update([](core::LogSettings& s) { s.geoidSeparation = 50.0F; });
+        return LogStart::kCancelled;
+    };
     DeclareTask(steps_);
     const core::LogSettings log = core::g_logSettings.Get();
     EXPECT_EQ(log.interval, 3);
     EXPECT_EQ(log.format, 0);
+    EXPECT_FLOAT_EQ(log.geoidSeparation, 50.0F);
     EXPECT_FALSE(core::g_hFlightLog.IsOpen());
     EXPECT_EQ(confirmations_, 0);
 
