@@ -96,13 +96,16 @@ void ReadTaskGateAndStartMap(const SettingsReader& r) {
     nav::g_taskSettings.Update([&r](nav::TaskSettings& task) {
         task.updateTaskFinishGate = r.Int(kTasks, "updateTaskFinishGate", 0);
     });
-    core::g_autoZoomWaypoint = r.Int(kSettings, "AutoZoomWaypoint", 0);
+    core::g_navigationSettings.Update([&r](core::NavigationSettings& s) {
+        s.autoZoomWaypoint = r.Int(kSettings, "AutoZoomWaypoint", 0);
+    });
     map::LoadMapIconTable();
 }
 
 void ReadGlideSwitches(const SettingsReader& r) {
     glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
-    core::g_speedDirector = r.Int(kMisc, "speedDirector", 0);
+    core::g_speedDirectorSettings.Update(
+        [&r](core::SpeedDirectorSettings& s) { s.on = r.Int(kMisc, "speedDirector", 0); });
     glideSettings.useDemInfo = r.Int(kSettings, "useDEMinfo", 1);
     glideSettings.useConstantGlideSpeed = r.Int(kSettings, "useConstantGlideSpeed", 0);
     glideSettings.useMcrForAlt = r.Int(kSettings, "useMCRforAlt", 0);
@@ -113,7 +116,9 @@ void ReadGlideSwitches(const SettingsReader& r) {
         r.Int(kSettings, "ShowAltitudeDifferenceInGOTO", 0);
     glideSettings.autodetectRadius =
         ToFloat(r.Unsigned(kSettings, "AutodetectRadius", 50)) / 100.0F;
-    core::g_gearWarnAt = ToFloat(r.Int(kSettings, "GearWarnAt", 700));
+    core::g_altitudeWarningSettings.Update([&r](core::AltitudeWarningSettings& s) {
+        s.gearWarnAt = ToFloat(r.Int(kSettings, "GearWarnAt", 700));
+    });
     glide::g_glideSettings.Set(glideSettings);
 }
 
@@ -165,8 +170,12 @@ void ReadGlideValuesAndPosition(const SettingsReader& r) {
     nav::g_taskSettings.Update([marginKm](nav::TaskSettings& task) {
         task.minMapZoneRadiusMargin = marginKm / kSphereRadiusKm;
     });
-    core::g_gotoToMaxAatPoint = r.Int(kTasks, "GOTOtoMaxAATpt", 0);
-    core::g_speedDirectorTolerance = r.Float(kMisc, "speedDirectorTolerance", "1.00", 1.0F);
+    core::g_navigationSettings.Update([&r](core::NavigationSettings& s) {
+        s.gotoToMaxAatPoint = r.Int(kTasks, "GOTOtoMaxAATpt", 0);
+    });
+    core::g_speedDirectorSettings.Update([&r](core::SpeedDirectorSettings& s) {
+        s.tolerance = r.Float(kMisc, "speedDirectorTolerance", "1.00", 1.0F);
+    });
     glideSettings.altTeCompFactor = r.Float(kSettings, "altTEcompFactor", "0.00", 0.0F);
     glide::g_glideSettings.Set(glideSettings);
     ReadInitialPosition(r);
@@ -176,14 +185,16 @@ void ReadThermals(const SettingsReader& r) {
     glide::ThermalSettings thermal;
     thermal.averageNthermals = std::max(r.Int(kThermals, "averageNthermals", 3), 1);
     thermal.initCirclesMacCready = r.Int(kVario, "initCirclesMacCready", 3);
-    const int autoMacCready = r.Int(kVario, "autoMacCready", 1);
-    core::g_autoMacCready = autoMacCready;
-    core::g_autoSetMacCready = autoMacCready != 0 ? r.Int(kSettings, "autoSetMacCready", 0) : 0;
+    core::g_circlingSettings.Update([&r](core::CirclingSettings& s) {
+        s.autoMacCready = r.Int(kVario, "autoMacCready", 1);
+        s.autoSetMacCready = s.autoMacCready != 0 ? r.Int(kSettings, "autoSetMacCready", 0) : 0;
+    });
     gps::g_fixSettings.Update([&r](gps::FixSettings& s) {
         s.timeInMinutes = r.Int(kMisc, "timeInMinutes", 0);
         s.thermalSearchTime = ToFloat(r.Unsigned(kThermals, "thermalSearchTime", 11)) / 3600.0F;
     });
-    core::g_autoZoom = r.Int(kThermals, "autoZoom", 1);
+    core::g_circlingSettings.Update(
+        [&r](core::CirclingSettings& s) { s.autoZoom = r.Int(kThermals, "autoZoom", 1); });
     thermal.showAverage = r.Int(kThermals, "showAverage", 0);
     glide::g_thermalSettings.Set(thermal);
 }
@@ -207,10 +218,14 @@ void ReadQueueAndPositionPage(const SettingsReader& r) {
 
     display.altString = r.Int(kSettings, "AltString", 0);
     display.altStringCycling = r.Int(kSettings, "AltStringCycling", 0);
-    core::g_togString = r.Int(kSettings, "TOGstring", 1);
+    const int togString = r.Int(kSettings, "TOGstring", 1);
     int lonLatString = r.Int(kSettings, "LonLatString", 0);
     if (lonLatString == 2) lonLatString = 0;
-    core::g_windCorrection = r.Int(kSettings, "WindCorrection", 0);
+    const int windCorrection = r.Int(kSettings, "WindCorrection", 0);
+    core::g_navigationSettings.Update([togString, windCorrection](core::NavigationSettings& s) {
+        s.togString = togString;
+        s.windCorrection = windCorrection;
+    });
     int varioString = r.Int(kSettings, "VarioString", 0);
     if (varioString == 4) varioString = 0;
     if (varioString == 0 && lonLatString == 3) lonLatString = 1;
@@ -218,7 +233,7 @@ void ReadQueueAndPositionPage(const SettingsReader& r) {
     display.varioString = varioString;
     glide::g_glideSettings.Set(glideSettings);
     glide::g_displayTextSettings.Set(display);
-    glide::SetDestinationSeparator(core::g_windCorrection != 0 ? L'>' : L':');
+    glide::SetDestinationSeparator(windCorrection != 0 ? L'>' : L':');
 }
 
 // A unit index outside its table would make every later lookup read past
@@ -260,8 +275,9 @@ void ReadVariation(const SettingsReader& r) {
 }
 
 void ReadRotationTimeAndVariation(const SettingsReader& r) {
-    core::g_minimumMapRotationAngle = ToFloat(r.Unsigned(kMaps, "MinimumMapRotationAngle", 30));
-    core::g_allowRotationToTog = r.Int(kMaps, "AllowRotationToTOG", 1);
+    core::g_mapRotationSettings.Set(
+        {.minimumAngle = ToFloat(r.Unsigned(kMaps, "MinimumMapRotationAngle", 30)),
+         .allowToTog = r.Int(kMaps, "AllowRotationToTOG", 1)});
     const float hours = ToFloat(r.Int(kMisc, "TimeOffset", 0));
     const float timeOffset = hours + ToFloat(r.Int(kMisc, "TimeOffset1", 0)) / 10.0F;
     gps::g_fixSettings.Update([timeOffset](gps::FixSettings& s) { s.timeOffset = timeOffset; });
@@ -274,7 +290,9 @@ void ReadRotationTimeAndVariation(const SettingsReader& r) {
     const float minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;
     gps::g_fixSettings.Update(
         [minCirclingRate](gps::FixSettings& s) { s.minCirclingRate = minCirclingRate; });
-    core::g_screenUpdates = r.Float(kSettings, "ScreenUpdates", "2.0", 2.0F) / 3600.0F;
+    core::g_logSettings.Update([&r](core::LogSettings& s) {
+        s.screenUpdates = r.Float(kSettings, "ScreenUpdates", "2.0", 2.0F) / 3600.0F;
+    });
 }
 
 // "Settings\AlarmZones" but the transition altitude, which is core's.
@@ -294,7 +312,9 @@ map::AlarmZoneSettings ReadAlarmZoneSettings(const SettingsReader& r) {
 
 void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r) {
     map::g_alarmZoneSettings.Set(ReadAlarmZoneSettings(r));
-    core::g_transitionAltitude = r.Float(kAlarmZones, "transitionAltitude", "18000.0", 18000.0F);
+    core::g_altitudeWarningSettings.Update([&r](core::AltitudeWarningSettings& s) {
+        s.transitionAltitude = r.Float(kAlarmZones, "transitionAltitude", "18000.0", 18000.0F);
+    });
 
     recorder::g_recorderSettings.Update([&r](recorder::RecorderSettings& recorder) {
         recorder.diskWarning = r.Int(kLogging, "DiskWarning", 1000);
@@ -302,16 +322,19 @@ void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r) {
     nav::g_queueSettings.Update([&r](nav::DestinationQueueSettings& queue) {
         queue.saveDroppedWpts = r.Int(kLogging, "SaveDroppedWpts", 1);
     });
-    core::g_logFormat = r.Int(kLogging, "LogFormat", 1);
-    core::g_logSpeedTrack = r.Int(kLogging, "LogSpeedTrack", 1);
-    core::g_logInterval = r.Int(kLogging, "LogInterval", 1);
-    core::g_logDataOn = 1;
-
-    core::g_lookAtComErrors = r.Int(kNmea, "lookAtComErrors", 1);
+    core::g_logSettings.Update([&r](core::LogSettings& s) {
+        s.format = r.Int(kLogging, "LogFormat", 1);
+        s.speedTrack = r.Int(kLogging, "LogSpeedTrack", 1);
+        s.interval = r.Int(kLogging, "LogInterval", 1);
+        s.dataOn = 1;
+        s.lookAtComErrors = r.Int(kNmea, "lookAtComErrors", 1);
+    });
     const int sirfGga = r.Int(kNmea, "Sirf_GGA", 0);
     gps::g_serialPortSettings.Update(
         [sirfGga](gps::SerialPortSettings& s) { s.sirfGga = sirfGga; });
-    core::g_geoidSeparation = ToFloat(r.Int(kNmea, "GeoidSeparation", 0));
+    core::g_logSettings.Update([&r](core::LogSettings& s) {
+        s.geoidSeparation = ToFloat(r.Int(kNmea, "GeoidSeparation", 0));
+    });
 }
 
 // "Options\UTM": each value's default is its built-in value printed "%lf"
@@ -344,20 +367,24 @@ map::MapSettings ReadMapSettings(const SettingsReader& r) {
 }
 
 void ReadMapAndTrackCache(const SettingsReader& r) {
-    core::g_trackCacheSaveInterval = r.Int(kMaps, "TrackCacheSaveInterval", 3);
+    core::TrackCacheSettings cache;
+    cache.saveInterval = r.Int(kMaps, "TrackCacheSaveInterval", 3);
     // The same bounds as the map options allow; a length beyond them is not
     // something the cache should try to allocate.
-    core::g_trackCacheLength = InRangeOr(r.Int(kMaps, "TrackCacheLength", 8000), 1, 100000, 8000);
+    cache.length = InRangeOr(r.Int(kMaps, "TrackCacheLength", 8000), 1, 100000, 8000);
+    core::g_trackCacheSettings.Set(cache);
     const int initCircles = r.Int(kMaps, "InitCircles", 1);
-    core::g_initCircles = initCircles;
+    core::g_circlingSettings.Update(
+        [initCircles](core::CirclingSettings& s) { s.initCircles = initCircles; });
     glide::g_circleCounter = -1 - initCircles;
     map::g_mapSettings.Set(ReadMapSettings(r));
     core::TrackCacheAlloc();
-    map::LimitTrackPoints(core::g_trackCacheLength);
+    map::LimitTrackPoints(core::g_trackCacheSettings.Get().length);
 }
 
 void ReadFxaAndLoadOtherSettings(const SettingsReader& r) {
-    core::g_fxa = ToFloat(r.Unsigned(kIgcHeaders, "FXA", 10));
+    core::g_logSettings.Update(
+        [&r](core::LogSettings& s) { s.fxa = ToFloat(r.Unsigned(kIgcHeaders, "FXA", 10)); });
     map::BuildSinCosTable();
     glide::LoadPolarSettings();
     gps::LoadCompassSettings();

@@ -127,8 +127,9 @@ void PrepareSubsystems() {
         nav::g_activeTaskPoint = nullptr;
     }
     LoadShowQueue(Settings(), frame::g_showQueueFlags);
-    core::g_allowRotationToTog =
-        ReadInt(kStartupMapsSection, "AllowRotationToTOG", core::g_allowRotationToTog);
+    core::g_mapRotationSettings.Update([](core::MapRotationSettings& s) {
+        s.allowToTog = ReadInt(kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
+    });
     glide::InitDisplayTexts();
     core::InitDocumentsFolder();
     map::CreateMapGdiResources(platform::gui::BundleImage, core::g_documentsFolder);
@@ -248,7 +249,7 @@ void ShowAndFinish(ProgramState& state) {
     core::InitSoundQueue();
     RestoreNavigationDisplay(state);
     OpenLastWaypointFile();
-    if (core::g_logInterval.load() > 0) {
+    if (core::g_logSettings.Get().interval > 0) {
         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                     xrc::main_frame::kStartLog);
     }

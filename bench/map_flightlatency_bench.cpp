@@ -96,7 +96,7 @@ class Flight {
                                            "../shared/testdata/igc/apf-bug554.igc")) {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings.ini"));
         core::g_documentsFolder = scratch_.Path().wstring();
-        core::g_allowRotationToTog = 0;
+        core::g_mapRotationSettings.Set({.allowToTog = 0});
         core::TrackCacheAlloc();
         const auto map = test_support::MakeFlightMap(
             fixes_, {.first = kFirst, .last = kLast, .underAt = 2480, .crossAt = 2600, .townAt = 2640});

@@ -1,9 +1,12 @@
 #pragma once
-// Settings shared by several subsystems. Each is a process-wide value that
-// the settings loader fills at start-up and the option pages rewrite; the
-// port reader, the fix-processing thread, the map and the recorder read them
-// from their own threads, so every scalar is an atomic and every text sits
-// behind its own lock. The initial values are the built-in defaults.
+// Settings shared by several subsystems, one struct per subject with the
+// built-in defaults as member initialisers. The settings loader fills them
+// at start-up and the option pages rewrite them; the port reader, the
+// fix-processing thread, the map and the recorder read them from their own
+// threads, so each struct is a core::SharedValue and a reader takes one
+// copy for what it does at once. A value read alone in hot code or changed
+// at run time (the earth radius, the variation and MacCready in use) is an
+// atomic; a text read alone is a SharedText.
 //
 // Units: altitudes in feet, speeds and climb in knots, distances in
 // kilometres, times in hours, angles in degrees unless stated.
@@ -72,39 +75,78 @@ inline SharedValue<VariationSettings> g_variationSettings;
 inline std::atomic<double> g_magneticVariation{0.0};
 
 // --- Glide and navigation values read on several threads.
-inline std::atomic<float> g_macCready{1.0F};                // MacCready value in use, knots
-inline std::atomic<int> g_autoMacCready{1};                 // "autoMacCready" (Settings\Vario)
-inline std::atomic<int> g_autoSetMacCready{0};              // "autoSetMacCready" (Settings)
-inline std::atomic<int> g_windCorrection{0};                // "WindCorrection" (Settings)
-inline std::atomic<int> g_togString{1};                     // "TOGstring": track text mode
-inline std::atomic<int> g_autoZoomWaypoint{0};              // "AutoZoomWaypoint" (Settings)
-inline std::atomic<int> g_autoZoom{1};                      // "autoZoom" (Options\Thermals)
-inline std::atomic<int> g_initCircles{1};                   // "InitCircles" (Options\Maps)
-inline std::atomic<int> g_gotoToMaxAatPoint{0};             // "GOTOtoMaxAATpt" (Settings\Tasks)
-inline std::atomic<float> g_transitionAltitude{18000.0F};   // "transitionAltitude", feet
-inline std::atomic<float> g_gearWarnAt{700.0F};             // "GearWarnAt", feet; -1000 = off
-inline std::atomic<float> g_screenUpdates{2.0F / 3600.0F};  // "ScreenUpdates", hours
+// The MacCready value in use, knots: run-time state the pilot and the
+// automatic MacCready change, not a stored setting.
+inline std::atomic<float> g_macCready{1.0F};
+
+// The thermal options page's values: what happens when circling starts.
+struct CirclingSettings {
+    int autoMacCready = 1;     // "autoMacCready" (Settings\Vario)
+    int autoSetMacCready = 0;  // "autoSetMacCready" (Settings): also a page mode
+    int autoZoom = 1;          // "autoZoom" (Options\Thermals)
+    int initCircles = 1;       // "InitCircles" (Options\Maps)
+};
+inline SharedValue<CirclingSettings> g_circlingSettings;
+
+// How the navigation texts are worked out; the position view's page modes
+// change the first two.
+struct NavigationSettings {
+    int windCorrection = 0;     // "WindCorrection" (Settings)
+    int togString = 1;          // "TOGstring": track text mode
+    int autoZoomWaypoint = 0;   // "AutoZoomWaypoint" (Settings)
+    int gotoToMaxAatPoint = 0;  // "GOTOtoMaxAATpt" (Settings\Tasks)
+};
+inline SharedValue<NavigationSettings> g_navigationSettings;
+
+// The altitudes the warnings compare with.
+struct AltitudeWarningSettings {
+    float transitionAltitude = 18000.0F;  // "transitionAltitude", feet
+    float gearWarnAt = 700.0F;            // "GearWarnAt", feet; -1000 = off
+};
+inline SharedValue<AltitudeWarningSettings> g_altitudeWarningSettings;
 
 // Speed director ("Options\Miscellaneous").
-inline std::atomic<int> g_speedDirector{0};                // "speedDirector"
-inline std::atomic<float> g_speedDirectorTolerance{1.0F};  // "speedDirectorTolerance", knots
+struct SpeedDirectorSettings {
+    int on = 0;              // "speedDirector"
+    float tolerance = 1.0F;  // "speedDirectorTolerance", knots
+};
+inline SharedValue<SpeedDirectorSettings> g_speedDirectorSettings;
 
 // Map rotation ("Options\Maps").
-inline std::atomic<float> g_minimumMapRotationAngle{30.0F};  // "MinimumMapRotationAngle"
-inline std::atomic<int> g_allowRotationToTog{1};             // "AllowRotationToTOG"
+struct MapRotationSettings {
+    float minimumAngle = 30.0F;  // "MinimumMapRotationAngle", degrees
+    int allowToTog = 1;          // "AllowRotationToTOG"
+};
+inline SharedValue<MapRotationSettings> g_mapRotationSettings;
 
 // --- Track cache ("Options\Maps").
-inline std::atomic<int> g_trackCacheSaveInterval{3};  // "TrackCacheSaveInterval"
-inline std::atomic<int> g_trackCacheLength{8000};     // "TrackCacheLength", points
+struct TrackCacheSettings {
+    int saveInterval = 3;  // "TrackCacheSaveInterval"
+    int length = 8000;     // "TrackCacheLength", points
+};
+inline SharedValue<TrackCacheSettings> g_trackCacheSettings;
 
-// --- Logging ("Options\Logging", "Options\NMEA", "IGCHeaders").
-inline std::atomic<int> g_logFormat{1};             // "LogFormat": 1 IGC, otherwise the text log
-inline std::atomic<int> g_logSpeedTrack{1};         // "LogSpeedTrack"
-inline std::atomic<int> g_logInterval{1};           // "LogInterval": fixes between logged lines
-inline std::atomic<int> g_logDataOn{1};             // which new-data bit makes a line due
-inline std::atomic<int> g_lookAtComErrors{1};       // "lookAtComErrors"
-inline std::atomic<float> g_geoidSeparation{0.0F};  // "GeoidSeparation", feet
-inline std::atomic<float> g_fxa{10.0F};             // "FXA": fix accuracy of the IGC records
+// --- Logging ("Options\Logging", "Options\NMEA", "IGCHeaders"). The log
+// writer takes one copy per line; the recorder changes the format, the
+// interval and the data bit while it opens a log or writes a declaration,
+// the FXA when it writes an IGC header, and a receiver's GGA replaces the
+// geoid separation with its own.
+inline constexpr int kLogFormatIgc = 1;
+struct LogSettings {
+    int format = kLogFormatIgc;    // "LogFormat": 1 IGC, otherwise the text log
+    int speedTrack = 1;            // "LogSpeedTrack"
+    int interval = 1;              // "LogInterval": fixes between logged lines
+    int dataOn = 1;                // which new-data bit makes a line due
+    int lookAtComErrors = 1;       // "lookAtComErrors"
+    float geoidSeparation = 0.0F;  // "GeoidSeparation", feet
+    float fxa = 10.0F;             // "FXA": fix accuracy of the IGC records
+    // "ScreenUpdates" (Settings), hours: on the logging page, not used by
+    // the writer.
+    float screenUpdates = 2.0F / 3600.0F;
+
+    bool Igc() const { return format == kLogFormatIgc; }
+};
+inline SharedValue<LogSettings> g_logSettings;
 
 // --- Fonts ("Options\Fonts").
 inline SharedText g_fontFamily{L"Arial"};  // "Family"

@@ -47,7 +47,12 @@ void RunFixProcessing(const std::stop_token& stop) {
 }  // namespace
 
 void FixProcessor::Pass(const std::stop_token& stop) {
-    const FixPassSettings settings{g_fixSettings.Get(), g_windSettings.Get().method};
+    const FixPassSettings settings{
+        .fix = g_fixSettings.Get(),
+        .windMethod = g_windSettings.Get().method,
+        .circling = core::g_circlingSettings.Get(),
+        .navigation = core::g_navigationSettings.Get(),
+        .transitionAltitude = core::g_altitudeWarningSettings.Get().transitionAltitude};
     std::uint32_t requests = 0;
     std::optional<Committed> committed;
     {

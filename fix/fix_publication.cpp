@@ -93,11 +93,11 @@ void PublishPosition(NavSnapshot& next, const GpsFixRecord& fix) {
 // The airspeed that flies the course against the current wind (law of
 // cosines with the wind from angle w - course) and the angle to steer into
 // the wind, positive to the right.
-void PublishWindCorrection(NavSnapshot& next, float speed, double courseRad) {
+void PublishWindCorrection(NavSnapshot& next, float speed, double courseRad, bool useWind) {
     float angle = 0.0F;
     float shownAirspeed = next.indicatedAirspeed;
     const glide::Wind wind = glide::CurrentWind();
-    if (core::g_windCorrection.load() != 0 && wind.valid) {
+    if (useWind && wind.valid) {
         const double w = wind.speed;
         const double relative = wind.direction - courseRad;
         const double headwind = std::cos(relative) * w;
@@ -121,14 +121,14 @@ void PublishWindCorrection(NavSnapshot& next, float speed, double courseRad) {
     next.shownAirspeed = shownAirspeed;
 }
 
-void PublishCourse(NavSnapshot& next, const GpsFixRecord& fix) {
+void PublishCourse(NavSnapshot& next, const GpsFixRecord& fix, bool useWind) {
     next.speedKt = fix.groundSpeed;
     next.smoothedSpeedKt = fix.smoothedGroundSpeed;
     next.magneticCourse = fix.magneticCourse;
     next.trackDeg = fix.trueCourse;
     next.trackRad = fix.trueCourseRad;
     next.courseUpdated = true;
-    PublishWindCorrection(next, fix.groundSpeed, fix.trueCourseRad);
+    PublishWindCorrection(next, fix.groundSpeed, fix.trueCourseRad, useWind);
 }
 
 void PublishGpsAltitude(NavSnapshot& next, const GpsFixRecord& fix) {
@@ -138,7 +138,7 @@ void PublishGpsAltitude(NavSnapshot& next, const GpsFixRecord& fix) {
         next.densityFactor = DensityFactorAt(fix.gpsAltitude);
 }
 
-void PublishThermalClimb(NavSnapshot& next, const GpsFixRecord& fix) {
+void PublishThermalClimb(NavSnapshot& next, const GpsFixRecord& fix, bool autoMacCready) {
     next.thermalClimb = fix.thermalClimb;
     next.thermalClimbKnown = true;
     glide::LastThermalClimb = fix.thermalClimb;
@@ -152,7 +152,7 @@ void PublishThermalClimb(NavSnapshot& next, const GpsFixRecord& fix) {
     }
     const float shown = std::max(0.0F, (weight * average + fix.thermalClimb) / (weight + 1.0F));
     next.thermalAverage = shown;
-    if (core::g_autoMacCready.load() == 0) return;
+    if (!autoMacCready) return;
     core::g_macCready = shown;
     const glide::DisplayUnit climb = glide::CurrentClimbUnit();
     glide::MacCreadyText.Set(platform::FormatC(L" %0.1f", shown * climb.factor));
@@ -212,13 +212,13 @@ void FixPublisher::CalibrateQnh(NavSnapshot& next, float pressureAltitude) {
 // The shown altitude is the QNH altitude below the transition altitude and
 // the pressure altitude above it, with a hysteresis: it changes sides only
 // when both agree.
-void FixPublisher::PublishPressureAltitude(NavSnapshot& next, const GpsFixRecord& fix) {
+void FixPublisher::PublishPressureAltitude(NavSnapshot& next, const GpsFixRecord& fix,
+                                           float transition) {
     const float pressure = fix.pressureAltitude;
     next.pressureAltitude = pressure;
     CalibrateQnh(next, pressure);
     const float automatic = next.autoQnhCorrection;
     const float corrected = pressure - (automatic > -9000.0F ? automatic : 0.0F);
-    const float transition = core::g_transitionAltitude.load();
     bool above = next.aboveTransition;
     float shown = 0.0F;
     if (!above) {
@@ -269,15 +269,18 @@ std::uint32_t FixPublisher::Publish(const GpsFixRecord& fix,
         PublishWind(fix);
     if (Has(mask, value_bit::kFixTime)) PublishTime(next, fix);
     if (Has(mask, value_bit::kPosition)) PublishPosition(next, fix);
-    if (Has(mask, value_bit::kCourseAndSpeed)) PublishCourse(next, fix);
+    if (Has(mask, value_bit::kCourseAndSpeed))
+        PublishCourse(next, fix, settings.navigation.windCorrection != 0);
     if (Has(mask, value_bit::kGpsAltitude)) PublishGpsAltitude(next, fix);
-    if (Has(mask, value_bit::kPressureAltitude)) PublishPressureAltitude(next, fix);
+    if (Has(mask, value_bit::kPressureAltitude))
+        PublishPressureAltitude(next, fix, settings.transitionAltitude);
     if (Has(mask, value_bit::kVariation) && core::g_variationSettings.Get().useGpsVariation != 0)
         core::g_magneticVariation = fix.variation;
     if (Has(mask, value_bit::kVario)) next.vario = fix.vario;
     if (Has(mask, value_bit::kAverageVario)) next.averageVario = fix.averageVario;
     if (Has(mask, value_bit::kSecondVario)) next.secondVario = fix.secondVario;
-    if (Has(mask, value_bit::kThermalClimb)) PublishThermalClimb(next, fix);
+    if (Has(mask, value_bit::kThermalClimb))
+        PublishThermalClimb(next, fix, settings.circling.autoMacCready != 0);
     next.lastSourceMask = fix.sourceMask;
     if (Has(mask, value_bit::kGpsAltitude)) {
         next.gpsClimb = fix.gpsClimb;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/settings_values.h"
 #include "fix/fix_commit.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
@@ -18,6 +19,9 @@ struct FixPassSettings {
     FixSettings fix;  // the clock texts' offset and form
     // kNone: a received wind is neither published nor looked for.
     WindMethod windMethod = WindMethod::kNone;
+    core::CirclingSettings circling;      // whose MacCready is in use
+    core::NavigationSettings navigation;  // the wind correction, the track text
+    float transitionAltitude = 18000.0F;  // feet
 };
 
 class FixPublisher {
@@ -43,7 +47,7 @@ class FixPublisher {
         double meanDifference = 0.0;  // pressure altitude - GPS altitude, feet
     };
 
-    void PublishPressureAltitude(NavSnapshot& next, const GpsFixRecord& fix);
+    void PublishPressureAltitude(NavSnapshot& next, const GpsFixRecord& fix, float transition);
     void CalibrateQnh(NavSnapshot& next, float pressureAltitude);
     void WriteClockTexts(const NavSnapshot& published, float fixTime, const FixSettings& settings);
 

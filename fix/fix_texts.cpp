@@ -53,8 +53,8 @@ void WriteAltitudeTexts(const NavSnapshot& published) {
     glide::FlightLevelText.Set(FlightLevel(pressureKnown ? pressure : altitude));
 }
 
-void TakeInstrumentMacCready(const NavSnapshot& published) {
-    if (core::g_autoMacCready.load() != 0) return;
+void TakeInstrumentMacCready(const NavSnapshot& published, bool autoMacCready) {
+    if (autoMacCready) return;
     const float macCready = published.instrumentMacCready;
     core::g_macCready = macCready;
     glide::MacCreadyText.Set(
@@ -93,11 +93,10 @@ void WriteGlideRatio(const NavSnapshot& published, float climb, float factor) {
                                   : platform::FormatC(L"L/D %01.0f", double{ratio}));
 }
 
-void WriteAirMassTexts(const NavSnapshot& published) {
+void WriteAirMassTexts(const NavSnapshot& published, bool useWind) {
     const glide::GlideContext context = glide::CurrentGlideContext();
     const float averageVario = published.averageVario;
     if (context.polar.valid) {
-        const bool useWind = core::g_windCorrection.load() != 0;
         const glide::SpeedToFly stf = glide::SpeedToFlyWind(
             context, published.trackRad, core::g_macCready.load() - averageVario, useWind);
         const glide::DisplayUnit unit = glide::CurrentSpeedUnit();
@@ -165,17 +164,19 @@ void FixPublisher::WriteTexts(std::uint32_t mask, const NavSnapshot& published,
                               const FixPassSettings& settings) {
     if (HasTextBits(mask, value_bit::kGpsAltitude | value_bit::kPressureAltitude))
         WriteAltitudeTexts(published);
-    if (HasTextBits(mask, value_bit::kMacCready)) TakeInstrumentMacCready(published);
+    if (HasTextBits(mask, value_bit::kMacCready))
+        TakeInstrumentMacCready(published, settings.circling.autoMacCready != 0);
     if (HasTextBits(mask, value_bit::kVario | value_bit::kAverageVario | value_bit::kSecondVario |
                               value_bit::kThermalClimb)) {
         WriteVarioText(published, mask);
     }
-    if (HasTextBits(mask, value_bit::kAverageVario)) WriteAirMassTexts(published);
+    if (HasTextBits(mask, value_bit::kAverageVario))
+        WriteAirMassTexts(published, settings.navigation.windCorrection != 0);
     if (HasTextBits(mask, value_bit::kGpsAltitude))
         WriteGlideRatio(published, published.averagedGpsClimb, 1.0F);
     if (HasTextBits(mask, value_bit::kBallast | value_bit::kBugs))
         WriteInstrumentText(published, fix, instruments.kind);
-    if (HasTextBits(mask, value_bit::kHeading) && core::g_togString.load() == 2) {
+    if (HasTextBits(mask, value_bit::kHeading) && settings.navigation.togString == 2) {
         glide::TrackText.Set(platform::FormatC(L" %3.0fh ", double{published.magneticHeading}));
     }
     if (HasTextBits(mask, value_bit::kFixTime))

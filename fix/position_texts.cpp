@@ -87,11 +87,12 @@ void WatchGroundClearance(const NavSnapshot& published) {
     }
     const float height = std::max(0.0F, altitude - terrain);
     g_heightAboveTerrain = height;
+    const float gearWarnAt = core::g_altitudeWarningSettings.Get().gearWarnAt;
     int counter = 0;
     {
         const std::lock_guard lock(g_stateMutex);
         int& c = g_state.lowAltitudeCounter;
-        c = height < core::g_gearWarnAt.load() ? c + 1 : kLowAltitudeRearmed;
+        c = height < gearWarnAt ? c + 1 : kLowAltitudeRearmed;
         c = std::min(c, kLowAltitudeStart);
         counter = c;
     }
@@ -133,9 +134,9 @@ void WritePositionLines(const nav::WaypointRecord& position) {
     }
 }
 
-void WriteGroundStf(const NavSnapshot& published, const glide::GlideContext& context) {
+void WriteGroundStf(const NavSnapshot& published, const glide::GlideContext& context,
+                    bool useWind) {
     if (!context.polar.valid) return;
-    const bool useWind = core::g_windCorrection.load() != 0;
     const glide::SpeedToFly stf =
         glide::SpeedToFlyForCourse(context, published.trackRad, 0.0F, useWind);
     if (!std::isfinite(stf.speed)) return;
@@ -149,27 +150,27 @@ void WriteGroundStf(const NavSnapshot& published, const glide::GlideContext& con
 // While circling in a drift estimate the glide display shows the MacCready
 // form. True when the final glide must run again for it.
 bool SwitchToMacCreadyWhileCircling(const NavSnapshot& published,
-                                    const glide::GlideContext& context) {
+                                    const glide::GlideContext& context, bool useWind) {
     const bool showMcr = glide::g_displayTextSettings.Get().showMcrWhileCircling != 0;
     if (!published.circling || !showMcr || !context.driftValid ||
         glide::g_glideDisplayMode.load() == glide::kGlideModeMacCready ||
         !glide::PolarInUse(context.polar) || nav::g_destinationValid.load() == 0) {
         return false;
     }
-    const std::size_t slot = core::g_windCorrection.load() != 0 ? 1 : 0;
+    const std::size_t slot = useWind ? 1 : 0;
     if (!(glide::CurrentFinalGlide().arrival[slot] >= 0.0F)) return false;
     glide::g_glideDisplayMode = glide::kGlideModeMacCready;
     return true;
 }
 
-void RotateMapToTrack(const NavSnapshot& published) {
-    if (core::g_allowRotationToTog.load() == 0 || !published.straightFlight) return;
+void RotateMapToTrack(const NavSnapshot& published, const core::MapRotationSettings& rotation) {
+    if (rotation.allowToTog == 0 || !published.straightFlight) return;
     const double track = published.trackDeg;
     {
         const std::lock_guard lock(g_stateMutex);
         if (g_state.lastMapHeading >= 0.0) {
             const double turned = std::fabs(std::remainder(track - g_state.lastMapHeading, 360.0));
-            if (!(turned > core::g_minimumMapRotationAngle.load())) return;
+            if (!(turned > rotation.minimumAngle)) return;
         }
         g_state.lastMapHeading = track;
     }
@@ -179,9 +180,8 @@ void RotateMapToTrack(const NavSnapshot& published) {
                                 wholeDegrees);
 }
 
-void WriteTrackText(const NavSnapshot& published, const DisplayLinks& links) {
+void WriteTrackText(const NavSnapshot& published, const DisplayLinks& links, int mode) {
     if (links.CourseUpHoldsTrackText()) return;
-    const int mode = core::g_togString.load();
     if (mode == 0) {
         glide::TrackText.Format(L" %3.0lft ", published.trackDeg);
     } else if (mode == 1 || (mode == 2 && !published.headingValid)) {
@@ -206,10 +206,12 @@ bool WriteSpeedTexts(const NavSnapshot& published, const DisplayLinks& links) {
     if (std::isfinite(speed))
         glide::GroundSpeedText.Format(L"%5.1f%ls", speed * unit.factor, std::wstring(unit.name).c_str());
     const glide::GlideContext context = glide::CurrentGlideContext();
-    WriteGroundStf(published, context);
-    const bool recompute = SwitchToMacCreadyWhileCircling(published, context);
-    RotateMapToTrack(published);
-    WriteTrackText(published, links);
+    const core::NavigationSettings navigation = core::g_navigationSettings.Get();
+    const bool useWind = navigation.windCorrection != 0;
+    WriteGroundStf(published, context, useWind);
+    const bool recompute = SwitchToMacCreadyWhileCircling(published, context, useWind);
+    RotateMapToTrack(published, core::g_mapRotationSettings.Get());
+    WriteTrackText(published, links, navigation.togString);
     WriteAirspeed(published);
     return recompute;
 }

@@ -127,8 +127,7 @@ struct Arrival {
 
 Arrival ArrivalAltitude(const NavSnapshot& published, const glide::GlideContext& context,
                         float distance, double course, float targetAltitude, float groundClearance,
-                        Terrain& terrain) {
-    const bool useWind = core::g_windCorrection.load() != 0;
+                        Terrain& terrain, bool useWind) {
     const float gpsAltitude = published.gpsAltitude;
     const glide::RequiredAltitude required =
         glide::AltitudeRequired(context, distance, targetAltitude, course, published.speedKt,
@@ -163,7 +162,7 @@ Arrival ArrivalAltitude(const NavSnapshot& published, const glide::GlideContext&
 
 // The profile of the terrain ahead for the position page.
 void HandProfileToPage(const Terrain& terrain, float margin, const DisplayLinks& links,
-                       bool driftValid) {
+                       bool driftValid, bool useWind) {
     if (!driftValid || !links.ProfileModeOn() || !terrain.usable || !(margin > 0.0F)) return;
     {
         const platform::CriticalSectionLock lock(glide::GlidePathLock);
@@ -175,7 +174,7 @@ void HandProfileToPage(const Terrain& terrain, float margin, const DisplayLinks&
         copy.distanceKm = copy.legKm;
         copy.margins = {margin, 0.0F};
         const glide::FinalGlideResults finalGlide = glide::CurrentFinalGlide();
-        const auto slot = static_cast<std::size_t>(core::g_windCorrection.load() != 0 ? 1 : 0);
+        const auto slot = static_cast<std::size_t>(useWind ? 1 : 0);
         copy.finalGlideMargins.reset();
         if (finalGlide.macCready[slot] >= 0.0F) {
             copy.finalGlideMargins = std::array{finalGlide.margin1[slot], finalGlide.margin2[slot]};
@@ -223,7 +222,7 @@ bool FollowArrival(int state, DisplayLinks& links) {
 }
 
 // radius: "AutodetectRadius", km.
-void SteerZoom(const Target& target, int state, float radius, DisplayLinks& links) {
+void SteerZoom(const Target& target, int state, float radius, bool autoZoom, DisplayLinks& links) {
     if (links.MapZoomFixed()) return;
     if (target.taskPoint) {
         if (target.insideCount == 1 || target.insideCount == 2) {
@@ -233,7 +232,7 @@ void SteerZoom(const Target& target, int state, float radius, DisplayLinks& link
         }
         return;
     }
-    if (core::g_autoZoomWaypoint.load() == 0 || !g_arrivalTestOn.load() || !(radius > 0.0F)) return;
+    if (!autoZoom || !g_arrivalTestOn.load() || !(radius > 0.0F)) return;
     if ((state & kStateApproach) == kStateApproach) {
         links.ZoomMap(target.record, 1.5F * nav::kApproachMargin + radius, 2);
     } else if ((state & kStateApproachStart) != 0) {
@@ -258,7 +257,9 @@ void UpdateWaypointQueueTexts(int flags) {
     // One copy of each settings struct for the whole pass.
     const glide::GlideSettings settings = glide::g_glideSettings.Get();
     const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
+    const core::NavigationSettings navigation = core::g_navigationSettings.Get();
     const bool useDem = settings.useDemInfo != 0;
+    const bool useWind = navigation.windCorrection != 0;
 
     nav::CourseResult course;
     float distance = nav::CourseAndDistance(fix, target->record, &course);
@@ -283,13 +284,14 @@ void UpdateWaypointQueueTexts(int flags) {
     const float targetAltitude = target->record.altitudeKnown ? target->record.altitude : -1.0F;
     RunFinalGlide(published, context, flags, distance, course.trueCourseRad, targetAltitude,
                   settings.groundClearAltitude, terrain);
-    const Arrival arrival = ArrivalAltitude(published, context, distance, course.trueCourseRad,
-                                            targetAltitude, settings.groundClearAltitude, terrain);
+    const Arrival arrival =
+        ArrivalAltitude(published, context, distance, course.trueCourseRad, targetAltitude,
+                        settings.groundClearAltitude, terrain, useWind);
 
     HandProfileToPage(terrain, arrival.need - targetAltitude - context.safetyAltitude, *links,
-                      context.driftValid);
+                      context.driftValid, useWind);
     if (g_arrivalTestOn.load() && !FollowArrival(state, *links)) return;
-    SteerZoom(*target, state, settings.autodetectRadius, *links);
+    SteerZoom(*target, state, settings.autodetectRadius, navigation.autoZoomWaypoint != 0, *links);
 
     int mode = glide::g_glideDisplayMode.load();
     if (mode == glide::kGlideModeTerrain && !useDem) {
@@ -298,7 +300,6 @@ void UpdateWaypointQueueTexts(int flags) {
     }
     if (mode == glide::kGlideModeTerrain && !terrain.usable) mode = glide::kGlideModeAltitude;
 
-    const bool useWind = core::g_windCorrection.load() != 0;
     const int slot = useWind ? 1 : 0;
     const auto k = static_cast<std::size_t>(slot);
     const glide::FinalGlideResults finalGlide = glide::CurrentFinalGlide();

@@ -164,7 +164,7 @@ void WxFrameServices::ShowPopup(const std::wstring& text, int contentKind) {
 // --- FrameLog.
 
 bool WxFrameServices::IsOpen() const { return core::g_hFlightLog.IsOpen(); }
-int WxFrameServices::Format() const { return core::g_logFormat.load(); }
+int WxFrameServices::Format() const { return core::g_logSettings.Get().format; }
 void WxFrameServices::AppendLine(const std::string& line) { core::WriteLogLine(line); }
 
 // --- FrameClock.
@@ -342,7 +342,7 @@ bool WxFrameServices::AlarmZoneCheck() const {
 float WxFrameServices::AlarmZoneMargin() const {
     return map::AlarmZoneOptions::FromRunning().horGuard;
 }
-int WxFrameServices::LogInterval() const { return core::g_logInterval.load(); }
+int WxFrameServices::LogInterval() const { return core::g_logSettings.Get().interval; }
 bool WxFrameServices::TimeInMinutes() const {
     return gps::g_fixSettings.Get().timeInMinutes != 0;
 }

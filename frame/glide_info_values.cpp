@@ -35,7 +35,8 @@ void StoreWind(const GlideValues& values) {
 GlideValues LoadGlideValues() {
     GlideValues values;
     values.manualMacCready = g_manualMacCready.load();
-    if (core::g_autoMacCready != 0) values.autoMacCready = core::g_autoSetMacCready != 0;
+    const core::CirclingSettings circling = core::g_circlingSettings.Get();
+    if (circling.autoMacCready != 0) values.autoMacCready = circling.autoSetMacCready != 0;
     const glide::Wind wind = glide::CurrentWind();
     values.windSpeed = wind.speed;
     values.windDirection = static_cast<float>(wind.direction / kRadiansPerDegree);
@@ -63,10 +64,11 @@ void UseMacCready(bool automatic) {
 void ApplyGlideValues(unsigned change, const GlideValues& values) {
     if ((change & kGlideMacCready) != 0) {
         g_manualMacCready = values.manualMacCready;
-        if (core::g_autoSetMacCready == 0) UseMacCready(false);
+        if (core::g_circlingSettings.Get().autoSetMacCready == 0) UseMacCready(false);
     }
     if ((change & kGlideAutoMacCready) != 0 && values.autoMacCready) {
-        core::g_autoSetMacCready = *values.autoMacCready ? 1 : 0;
+        const int autoSet = *values.autoMacCready ? 1 : 0;
+        core::g_circlingSettings.Update([autoSet](auto& s) { s.autoSetMacCready = autoSet; });
         platform::AppSettings().WriteInt("Settings", "autoSetMacCready",
                                          *values.autoMacCready ? 1U : 0U);
         UseMacCready(*values.autoMacCready);

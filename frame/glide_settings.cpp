@@ -48,7 +48,7 @@ GlideSettingsValues GlideSettingsValues::InForce(bool navigating, bool nextPoint
     v.nextPrompt = nav::g_bAutodetectNextPrompt.load();
     v.detectRadius = RadiusForDisplay(settings.autodetectRadius, core::g_units.Get().dist);
     v.altCompFactor = settings.altTeCompFactor;
-    v.autoZoom = core::g_autoZoomWaypoint.load();
+    v.autoZoom = core::g_navigationSettings.Get().autoZoomWaypoint;
     v.useMcrForAlt = settings.useMcrForAlt;
     v.constantGlideSpeed = settings.useConstantGlideSpeed;
     v.useDemInfo = settings.useDemInfo;
@@ -73,7 +73,8 @@ bool GlideSettingsValues::Apply(platform::SettingsStore& store, bool* outlineRec
     });
     store.WriteString("Settings", "altTEcompFactor",
                       platform::FormatC(L"%.2f", static_cast<double>(altCompFactor)));
-    core::g_autoZoomWaypoint = autoZoom;
+    core::g_navigationSettings.Update(
+        [this](core::NavigationSettings& s) { s.autoZoomWaypoint = autoZoom; });
     g_bAutodetectNumbered = numberedPrompt;
     nav::g_bAutodetectPrevPrompt = prevPrompt;
     nav::g_bAutodetectNextPrompt = nextPrompt;

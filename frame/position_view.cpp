@@ -74,10 +74,11 @@ PositionModes StoredModes() {
     modes.lonLatString = display.lonLatString;
     modes.varioString = display.varioString;
     modes.altString = display.altString;
-    modes.togString = core::g_togString.load();
+    const core::NavigationSettings navigation = core::g_navigationSettings.Get();
+    modes.togString = navigation.togString;
     modes.showAltitudeDifference = glide::g_glideSettings.Get().showAltitudeDifference;
-    modes.windCorrection = core::g_windCorrection.load();
-    modes.autoSetMacCready = core::g_autoSetMacCready.load();
+    modes.windCorrection = navigation.windCorrection;
+    modes.autoSetMacCready = core::g_circlingSettings.Get().autoSetMacCready;
     modes.demProfileSize =
         static_cast<int>(platform::AppSettings().GetInt("Settings", "DEMprofileSize", 0));
     modes.glideDisplayMode = glide::g_glideDisplayMode.load();
@@ -96,12 +97,18 @@ void SaveMode(PageSetting setting, int value) {
         case PageSetting::kAltString:
             glide::g_displayTextSettings.Update([value](auto& s) { s.altString = value; });
             break;
-        case PageSetting::kTogString: core::g_togString = value; break;
+        case PageSetting::kTogString:
+            core::g_navigationSettings.Update([value](auto& s) { s.togString = value; });
+            break;
         case PageSetting::kShowAltitudeDifference:
             glide::g_glideSettings.Update([value](auto& s) { s.showAltitudeDifference = value; });
             break;
-        case PageSetting::kWindCorrection: core::g_windCorrection = value; break;
-        case PageSetting::kAutoSetMacCready: core::g_autoSetMacCready = value; break;
+        case PageSetting::kWindCorrection:
+            core::g_navigationSettings.Update([value](auto& s) { s.windCorrection = value; });
+            break;
+        case PageSetting::kAutoSetMacCready:
+            core::g_circlingSettings.Update([value](auto& s) { s.autoSetMacCready = value; });
+            break;
         case PageSetting::kDemProfileSize: break;
         case PageSetting::kGlideDisplayMode: glide::g_glideDisplayMode = value; break;
     }
@@ -224,8 +231,9 @@ void CGPSposView::SetPendingKeyReset(std::function<void()> reset) {
 
 PageConditions CGPSposView::Conditions() {
     // The glide panel, the thermal average and the options change these too.
-    model_.AdoptMode(PageSetting::kAutoSetMacCready, core::g_autoSetMacCready.load());
-    model_.AdoptMode(PageSetting::kWindCorrection, core::g_windCorrection.load());
+    const core::CirclingSettings circling = core::g_circlingSettings.Get();
+    model_.AdoptMode(PageSetting::kAutoSetMacCready, circling.autoSetMacCready);
+    model_.AdoptMode(PageSetting::kWindCorrection, core::g_navigationSettings.Get().windCorrection);
     const std::shared_ptr<const gps::NavSnapshot> fix = gps::CurrentNav();
     PageConditions c;
     c.taskNavigation = nav::g_taskNavigationActive.load() != 0;
@@ -240,7 +248,7 @@ PageConditions CGPSposView::Conditions() {
     c.headingData = fix->headingValid;
     c.teamCodeEnabled = nav::TeamOptions::FromRunning().enable != 0;
     c.thermalMode = mapLink_.inThermalMode && mapLink_.inThermalMode();
-    c.autoMacCreadyAvailable = core::g_autoMacCready.load() != 0;
+    c.autoMacCreadyAvailable = circling.autoMacCready != 0;
     c.validWind = glide::CurrentWind().valid;
     c.destinationExists = nav::g_destinationValid.load() != 0;
     c.usePolar = glide::CurrentPolar().usePolar;
@@ -292,7 +300,7 @@ PositionPaint CGPSposView::PaintState(const PageConditions& conditions) {
     paint.topMode = model_.TopLineMode(conditions);
     paint.secondMode = model_.SecondLineMode(conditions);
     paint.thermalMode = conditions.thermalMode;
-    if (core::g_autoSetMacCready.load() != 0) {
+    if (core::g_circlingSettings.Get().autoSetMacCready != 0) {
         paint.macCreadyMark = L'a';
     } else if (conditions.instrumentMacCready) {
         paint.macCreadyMark = L'B';
@@ -444,7 +452,7 @@ void CGPSposView::OpenAltitudeEdit() {
     if (glidePanel_->IsShown()) glidePanel_->OnCloseButton();
     editTarget_ = std::move(target);
     savedManualMacCready_ = g_manualMacCready.load();
-    savedAutoSetMacCready_ = core::g_autoSetMacCready.load();
+    savedAutoSetMacCready_ = core::g_circlingSettings.Get().autoSetMacCready;
     g_manualMacCready = core::g_macCready.load();
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     const nav::WaypointRecord& record = editTarget_->copy;

@@ -44,7 +44,7 @@ void CGPSposView::StepMacCready(int steps) {
                                            core::g_units.Get().vario);
     const bool editing = model_.Mode() == ViewMode::kAltitudeEdit;
     if (editing) model_.SetMode(PageSetting::kAutoSetMacCready, 0);
-    if (core::g_autoSetMacCready.load() == 0) UseMacCready(false);
+    if (core::g_circlingSettings.Get().autoSetMacCready == 0) UseMacCready(false);
     if (editing) gps::SignalNewGpsData(nav::kNewDataQueue);  // the task's texts follow
     Refresh(false);
 }

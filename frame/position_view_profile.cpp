@@ -36,7 +36,7 @@ std::vector<float> TrackGlideEnds(const glide::GlideContext& context, float alti
     float groundStf = 0.0F;
     if (context.polar.valid) {
         groundStf = glide::SpeedToFlyForCourse(context, trackRadians, 0.0F,
-                                               core::g_windCorrection.load() != 0)
+                                               core::g_navigationSettings.Get().windCorrection != 0)
                         .speed;
     }
     const TrackGlideSpeeds speeds =

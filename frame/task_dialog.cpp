@@ -83,7 +83,7 @@ int Box(wxWindow* owner, unsigned textId, unsigned captionId, unsigned icon) {
 
 bool IgcLogOpen() {
     const platform::CriticalSectionLock lock(core::LogFileLock);
-    return core::g_logFormat.load() == 1 && core::g_hFlightLog.IsOpen();
+    return core::g_logSettings.Get().Igc() && core::g_hFlightLog.IsOpen();
 }
 
 bool CanDeclare() {

@@ -46,7 +46,7 @@ std::string EventChangeRecord(const gps::FixClock& time, const EventOptions& bef
 
 void EventOptions::Apply(platform::SettingsStore& store, const EventOptions& before) const {
     gps::PortReaderServices& services = gps::CurrentPortReaderServices();
-    if (!(*this == before) && core::g_logFormat == 1 && services.HaveFix()) {
+    if (!(*this == before) && core::g_logSettings.Get().Igc() && services.HaveFix()) {
         const std::string record = EventChangeRecord(services.CurrentFixClock(), before, *this);
         const std::string_view line = record;
         services.AppendLogRecords({&line, 1});

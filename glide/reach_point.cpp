@@ -45,7 +45,7 @@ ReachSettings CurrentReachSettings(const ReachableOutlineSettings& outline,
                                    const GlideSettings& glideSettings, float baseOffset) {
     ReachSettings settings;
     settings.macCready = outline.useDefaultMc != 0 ? outline.defaultMc : core::g_macCready.load();
-    settings.useWind = core::g_windCorrection != 0;
+    settings.useWind = core::g_navigationSettings.Get().windCorrection != 0;
     settings.useDem = glideSettings.useDemInfo != 0;
     settings.groundClearAltitude = glideSettings.groundClearAltitude;
     settings.baseOffset = baseOffset;

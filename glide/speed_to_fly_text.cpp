@@ -51,7 +51,7 @@ void SpeedToFlyText(float macCready) {
     const auto courses = Courses();
     if (!courses) return;
     const GlideContext context = CurrentGlideContext();
-    const bool windCorrection = core::g_windCorrection != 0;
+    const bool windCorrection = core::g_navigationSettings.Get().windCorrection != 0;
 
     if (!courses->autoDetect) {
         const float speed =

@@ -28,7 +28,7 @@ float CommitThermalClimb(int averageNthermals) {
     AutoMacCready = autoMacCready;
 
     const float climbFactor = CurrentClimbUnit().factor;
-    if (core::g_autoSetMacCready != 0) {
+    if (core::g_circlingSettings.Get().autoSetMacCready != 0) {
         core::g_macCready = autoMacCready;
         MacCreadyText.Set(
             platform::FormatC(L" %0.1f", static_cast<double>(autoMacCready * climbFactor)));

@@ -51,8 +51,8 @@ DriftState& State() {
     return state;
 }
 
-int CircleCounterStart() {
-    return -1 - core::g_initCircles;
+int CircleCounterStart(int initCircles) {
+    return -1 - initCircles;
 }
 
 // x in the half-window from `from` to `to`, across 360 where it wraps.
@@ -136,6 +136,7 @@ std::optional<DriftWind> SolveDrift(DriftState& state, const DriftFix& fix,
 // One more full circle. True when the map should zoom into the thermal.
 bool CompleteCircle(DriftState& state, const DriftFix& fix, int initCirclesMacCready,
                     float minimumWindSpeed, DriftUpdate& update) {
+    const core::CirclingSettings circling = core::g_circlingSettings.Get();
     const int counter = ++g_circleCounter;
     if (!state.entryRecorded) {
         state.entryRecorded = true;
@@ -143,8 +144,9 @@ bool CompleteCircle(DriftState& state, const DriftFix& fix, int initCirclesMacCr
         state.entryAltitude = fix.altitude;
     }
     g_driftValid = 1;
-    if (counter > initCirclesMacCready + CircleCounterStart()) g_thermalEstablished = 1;
-    const bool zoom = counter == 0 && core::g_autoZoom != 0;
+    if (counter > initCirclesMacCready + CircleCounterStart(circling.initCircles))
+        g_thermalEstablished = 1;
+    const bool zoom = counter == 0 && circling.autoZoom != 0;
     if (counter >= 0) update.thermalClimb = ThermalClimb(state, fix);
 
     update.wind = SolveDrift(state, fix, minimumWindSpeed);
@@ -213,7 +215,7 @@ void ResetDriftEstimate(double trackDegrees) {
     if (state.low < 0.0) state.low += 360.0;
     state.high = trackDegrees + kHalfWindow;
     if (state.high >= 360.0) state.high -= 360.0;
-    g_circleCounter = CircleCounterStart();
+    g_circleCounter = CircleCounterStart(core::g_circlingSettings.Get().initCircles);
     state.lastDirection = 0;
     state.wasBelow = false;
     state.wasAbove = false;

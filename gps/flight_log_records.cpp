@@ -54,6 +54,7 @@ struct LineInputs {
     core::UtmPosition utm{0.0, 0.0, 0};
     double navTimeHours = 0.0;
     LoggedWind wind;
+    core::LogSettings log;  // as when the line fell due
 };
 
 // A due line whose receiver altitude is still to come: the receiver sent
@@ -124,8 +125,8 @@ double IgcMetres(double feet) {
     return Bounded(feet / core::kFeetPerMetre, -9999.0, 99999.0);
 }
 
-double GnssAltitudeFeet(const GpsFixRecord& fix) {
-    return static_cast<double>(fix.gpsAltitude) + core::g_geoidSeparation.load();
+double GnssAltitudeFeet(const LineInputs& in) {
+    return static_cast<double>(in.fix.gpsAltitude) + in.log.geoidSeparation;
 }
 
 struct WholeTime {
@@ -162,10 +163,10 @@ void AppendIgcFix(LogLine& line, const LineInputs& in) {
                                   Hemisphere(fix.lonLetter, 'E', 'W')),
                 LogLine::kMainLimit);
 
-    const double gnss = IgcMetres(GnssAltitudeFeet(fix));
+    const double gnss = IgcMetres(GnssAltitudeFeet(in));
     const double pressure = in.pressureKnown ? IgcMetres(fix.pressureAltitude) : gnss;
     const double fxa =
-        Bounded(static_cast<double>(in.hdop) * std::max(1.0F, core::g_fxa.load()), 1.0, 999.0);
+        Bounded(static_cast<double>(in.hdop) * std::max(1.0F, in.log.fxa), 1.0, 999.0);
     line.Append(platform::FormatC("A%05.0f%05.0f%03.0f", pressure, gnss, fxa),
                 LogLine::kPieceLimit);
     if (const std::optional<int> enl = core::EngineNoiseReading())
@@ -192,14 +193,15 @@ void AppendTextPosition(LogLine& line, const LineInputs& in) {
 
 // Altitudes in feet; with the speed-and-track columns, empty fields keep
 // the column count.
-void AppendTextAltitude(LogLine& line, const LineInputs& in, bool speedTrack) {
+void AppendTextAltitude(LogLine& line, const LineInputs& in) {
+    const bool speedTrack = in.log.speedTrack != 0;
     const GpsFixRecord& fix = in.fix;
     if ((in.changes & change_bit::kAltitude) == 0) {
         if (speedTrack) line.Append(",,", LogLine::kPieceLimit);
         return;
     }
     const bool valid = fix.gpsAltitudeValid != 0;
-    const double gps = Bounded(GnssAltitudeFeet(fix));
+    const double gps = Bounded(GnssAltitudeFeet(in));
     const double pressure = Bounded(fix.pressureAltitude);
     std::string piece;
     if (in.pressureKnown) {
@@ -244,21 +246,19 @@ void AppendTextSpeedTrack(LogLine& line, const LineInputs& in) {
 // Writes the line; under LogFileLock. Reads no state of the port reader.
 void WriteFixLine(const LineInputs& in) {
     LogLine line;
-    if (core::g_logFormat.load() == 1) {
+    if (in.log.Igc()) {
         AppendIgcFix(line, in);
     } else {
-        const bool speedTrack = core::g_logSpeedTrack.load() != 0;
         AppendTextPosition(line, in);
-        AppendTextAltitude(line, in, speedTrack);
-        if (speedTrack) AppendTextSpeedTrack(line, in);
+        AppendTextAltitude(line, in);
+        if (in.log.speedTrack != 0) AppendTextSpeedTrack(line, in);
     }
     core::WriteLogLine(line.Finish());
 }
 
-LineInputs TakeLineInputs(const GpsFixRecord& fix) {
+LineInputs TakeLineInputs(const GpsFixRecord& fix, const core::LogSettings& log) {
     // Only a text log's airspeed columns show the wind.
-    const bool windShown = core::g_logFormat.load() != 1 &&
-                           (g_writer.changes & change_bit::kAirspeed) != 0;
+    const bool windShown = !log.Igc() && (g_writer.changes & change_bit::kAirspeed) != 0;
     const LoggedWindSource source = windShown ? g_windSource.load() : nullptr;
     return {.fix = fix,
             .changes = g_writer.changes,
@@ -266,7 +266,8 @@ LineInputs TakeLineInputs(const GpsFixRecord& fix) {
             .pressureKnown = g_nmeaState.pressureSource != 0,
             .utm = g_writer.utm,
             .navTimeHours = CurrentNav()->fixTimeHours,
-            .wind = source != nullptr ? source() : LoggedWind{}};
+            .wind = source != nullptr ? source() : LoggedWind{},
+            .log = log};
 }
 
 bool SameSecond(double aHours, double bHours) {
@@ -307,9 +308,9 @@ void SettleHeldLine(const GpsFixRecord& fix) {
 
 // The placeholder date header of an IGC log becomes the GPS date once the
 // receiver knows it; the digest then covers the corrected header.
-void CompleteDateHeader() {
+void CompleteDateHeader(const core::LogSettings& log) {
     const GpsDate& date = g_nmeaState.date;
-    if (core::g_logFormat.load() != 1 || core::g_dateHeaderOffset < 0 || !date.known) return;
+    if (!log.Igc() || core::g_dateHeaderOffset < 0 || !date.known) return;
     const std::string header =
         platform::FormatC("HFDTE%02d%02d%02d\r\n", std::clamp(date.day, 0, 99),
                           std::clamp(date.month, 0, 99), ((date.year % 100) + 100) % 100);
@@ -352,11 +353,11 @@ void SubstitutePressureAltitude(GpsFixRecord& fix) {
     state.glideGpsAltitude = altitude;
 }
 
-bool LineDue(int interval) {
+bool LineDue(const core::LogSettings& log) {
     if (!core::g_hFlightLog.IsOpen()) return false;
-    if ((g_writer.changes & static_cast<std::uint32_t>(core::g_logDataOn.load())) == 0)
-        return false;
-    if (core::g_logInterval.load() <= 0 || !g_writer.positionSeen) return false;
+    if ((g_writer.changes & static_cast<std::uint32_t>(log.dataOn)) == 0) return false;
+    if (log.interval <= 0 || !g_writer.positionSeen) return false;
+    const int interval = g_bInTurnpointZone.load() ? 1 : log.interval;
     // Reached or passed: lowering the interval never stops the logging.
     if (++g_writer.intervalCounter < interval) return false;
     g_writer.intervalCounter = 0;
@@ -379,23 +380,23 @@ void WriteFixRecords(GpsFixRecord& fix) {
                           : 0U;
     CollectChanges(fix);
     SubstitutePressureAltitude(fix);
-    const int interval = g_bInTurnpointZone.load() ? 1 : core::g_logInterval.load();
+    const core::LogSettings log = core::g_logSettings.Get();
     {
         const platform::CriticalSectionLock lock(core::LogFileLock);
         SettleHeldLine(fix);
-        if (LineDue(interval)) {
-            if (core::g_logFormat.load() == 1) WriteSatelliteRecord(fix);
-            const LineInputs inputs = TakeLineInputs(fix);
+        if (LineDue(log)) {
+            if (log.Igc()) WriteSatelliteRecord(fix);
+            const LineInputs inputs = TakeLineInputs(fix, log);
             g_writer.changes = 0;
             if (AltitudeStillToCome(fix)) {
                 g_heldLine = inputs;
             } else {
                 WriteFixLine(inputs);
             }
-            CompleteDateHeader();
+            CompleteDateHeader(log);
         }
     }
-    g_writer.changes &= ~static_cast<std::uint32_t>(core::g_logDataOn.load());
+    g_writer.changes &= ~static_cast<std::uint32_t>(log.dataOn);
 }
 
 void WriteHeldFixLine() {

@@ -222,9 +222,12 @@ void StoreGgaAltitude(ParseContext& context, const GgaFields& f, int count) {
         return;
     }
     float altitude = f.altitude * kFeetPerMetre;
+    // The receiver's own separation replaces the stored one.
+    float separation = 0.0F;
     if (count == 16) {
-        const float separation = f.geoidSeparation * kFeetPerMetre;
-        core::g_geoidSeparation.store(separation);
+        separation = f.geoidSeparation * kFeetPerMetre;
+        core::g_logSettings.Update(
+            [separation](core::LogSettings& s) { s.geoidSeparation = separation; });
         fix.geoidSeparation = separation;
         state.geoidFromGps = true;
     }
@@ -232,7 +235,8 @@ void StoreGgaAltitude(ParseContext& context, const GgaFields& f, int count) {
         fix.gpsAltitudeValid = 0;
         return;
     }
-    if (context.settings.port.sirfGga != 0) altitude -= core::g_geoidSeparation.load();
+    if (context.settings.port.sirfGga != 0)
+        altitude -= count == 16 ? separation : core::g_logSettings.Get().geoidSeparation;
     fix.gpsAltitudeValid = 1;
     state.ggaAltitudeSeen = 1;
     fix.gpsAltitude = altitude;

@@ -45,7 +45,6 @@ bool IsControl(wchar_t c) {
 }
 
 void WriteChecksAndGeoid(const GpsPortChecks& checks, std::int32_t geoidFeet) {
-    core::g_geoidSeparation = static_cast<float>(geoidFeet);
     int autoBaud = 0;
     g_serialPortSettings.Update([&checks, &autoBaud](SerialPortSettings& s) {
         s.sirfGga = checks.sirfGga;
@@ -53,10 +52,13 @@ void WriteChecksAndGeoid(const GpsPortChecks& checks, std::int32_t geoidFeet) {
         s.noEventsRS232 = checks.noEventsRS232;
         autoBaud = s.autoBaud;
     });
-    core::g_lookAtComErrors = checks.ignoreComErrors == 0 ? 1 : 0;
+    const int lookAtComErrors = checks.ignoreComErrors == 0 ? 1 : 0;
+    core::g_logSettings.Update([lookAtComErrors, geoidFeet](core::LogSettings& s) {
+        s.geoidSeparation = static_cast<float>(geoidFeet);
+        s.lookAtComErrors = lookAtComErrors;
+    });
     platform::SettingsStore& store = platform::AppSettings();
-    store.WriteInt(kOptionsNmea, "lookAtComErrors",
-                   static_cast<std::uint32_t>(core::g_lookAtComErrors.load()));
+    store.WriteInt(kOptionsNmea, "lookAtComErrors", static_cast<std::uint32_t>(lookAtComErrors));
     store.WriteInt(kOptionsNmea, "Sirf_GGA", static_cast<std::uint32_t>(checks.sirfGga));
     store.WriteInt(kOptionsNmea, "GeoidSeparation", static_cast<std::uint32_t>(geoidFeet));
 
@@ -72,11 +74,12 @@ GpsPortChecks GpsPortChecks::InForce() {
     return {.sirfGga = port.sirfGga,
             .autoReset = port.autoReset,
             .noEventsRS232 = port.noEventsRS232,
-            .ignoreComErrors = core::g_lookAtComErrors.load() == 0 ? 1 : 0};
+            .ignoreComErrors = core::g_logSettings.Get().lookAtComErrors == 0 ? 1 : 0};
 }
 
 GpsPortDialogModel::GpsPortDialogModel()
-    : GpsPortDialogModel(core::g_units.Get().alt != 0, core::g_geoidSeparation.load()) {}
+    : GpsPortDialogModel(core::g_units.Get().alt != 0,
+                         core::g_logSettings.Get().geoidSeparation) {}
 
 GpsPortDialogModel::GpsPortDialogModel(bool metric, double geoidFeet)
     : geoidSeparation(GeoidInDialogUnit(geoidFeet, metric)), metric_(metric) {}

@@ -23,7 +23,7 @@ unsigned Bit(std::size_t line) {
 }
 
 bool IgcLog() {
-    return core::g_logFormat.load() == 1;
+    return core::g_logSettings.Get().Igc();
 }
 
 }  // namespace

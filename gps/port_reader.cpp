@@ -88,7 +88,7 @@ void PortReader::CommThreadProc(std::stop_token stop) {
         if (!work || stop.stop_requested()) continue;  // stopped, or the port was lost
         if (TakeBaudStepRequest()) StepBaudRate();
         const GpsInputSettings settings = CurrentGpsInputSettings();
-        if (work->status.errors != 0 && core::g_lookAtComErrors.load() != 0 &&
+        if (work->status.errors != 0 && core::g_logSettings.Get().lookAtComErrors != 0 &&
             HandleErrors(work->status.errors, settings)) {
             continue;
         }

@@ -50,7 +50,8 @@ AlarmZoneOptions AlarmZoneOptions::FromRunning() {
     const float inches = gps::g_qnhInches;
     o.qnh = static_cast<int>(std::lround(inches * (o.hectopascal ? kHpaPerInch * 10.0F : 100.0F)));
     const float altFactor = o.metres ? 1.0F / kFeetPerMetre : 1.0F;
-    o.transitionAltitude = Whole(core::g_transitionAltitude * altFactor);
+    o.transitionAltitude =
+        Whole(core::g_altitudeWarningSettings.Get().transitionAltitude * altFactor);
     const AlarmZoneSettings running = g_alarmZoneSettings.Get();
     o.altGuardAbove = Whole(running.altGuardAbove * altFactor);
     o.altGuardBelow = Whole(running.altGuardBelow * altFactor);
@@ -92,7 +93,8 @@ void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOpti
     auto feet = [toFeet](float value, float was, float running) {
         return value == was ? running : value * toFeet;
     };
-    const float transition = feet(transitionAltitude, shown.transitionAltitude, core::g_transitionAltitude);
+    const float transition = feet(transitionAltitude, shown.transitionAltitude,
+                                  core::g_altitudeWarningSettings.Get().transitionAltitude);
     AlarmZoneSettings settings = g_alarmZoneSettings.Get();
     settings.altGuardAbove = feet(altGuardAbove, shown.altGuardAbove, settings.altGuardAbove);
     settings.altGuardBelow = feet(altGuardBelow, shown.altGuardBelow, settings.altGuardBelow);
@@ -106,7 +108,8 @@ void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOpti
     settings.permanentSuaAlarmOff = permanentSuaAlarmOff;
     settings.permanentSuaAlarmOffNoDisplay = permanentSuaAlarmOffNoDisplay;
 
-    core::g_transitionAltitude = transition;
+    core::g_altitudeWarningSettings.Update(
+        [transition](core::AltitudeWarningSettings& s) { s.transitionAltitude = transition; });
     // The page owns every field, so the whole struct goes back at once; the
     // rebuild reads the new guard.
     g_alarmZoneSettings.Set(settings);

@@ -13,10 +13,11 @@ namespace map {
 SpeedDirectorInput SpeedDirectorNow() {
     const std::shared_ptr<const gps::NavSnapshot> fix = gps::CurrentNav();
     SpeedDirectorInput in;
-    in.enabled = core::g_speedDirector.load() != 0;
+    const core::SpeedDirectorSettings director = core::g_speedDirectorSettings.Get();
+    in.enabled = director.on != 0;
     in.circling = fix->circling;
     in.polarFitted = glide::CurrentPolar().valid;
-    in.tolerance = core::g_speedDirectorTolerance.load();
+    in.tolerance = director.tolerance;
     // The airspeed the fix processing makes from the ground speed and the
     // wind, and the speed to fly toward the destination.
     in.airspeed = fix->shownAirspeed;

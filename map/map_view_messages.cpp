@@ -219,7 +219,7 @@ void CGPSmapView::HidePickList() {
 // Circling ended (false) or the thermal is to be zoomed into (true): only
 // with zoom on circling ("autoZoom") on; a zoom the pilot chose stays.
 void CGPSmapView::OnCirclingChanged(bool zoomIn) {
-    if (core::g_autoZoom.load() == 0) return;
+    if (core::g_circlingSettings.Get().autoZoom == 0) return;
     if (zoomIn) {
         SetMapDisplayMode(kZoomedMap);
     } else if (model_.displayMode != kFocusObject && model_.zoomed != 0) {

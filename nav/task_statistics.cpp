@@ -158,6 +158,7 @@ LegEstimate WalkLegs(TaskStatsControl& block, const CTaskPoint* timed,
     LegEstimate sums;
     if (timed == nullptr) return sums;
     const float safety = context.safetyAltitude;
+    const bool useWind = core::g_navigationSettings.Get().windCorrection != 0;
     const CTaskPoint* target = nullptr;
     const CTaskPoint* point = nullptr;
     {
@@ -175,7 +176,7 @@ LegEstimate WalkLegs(TaskStatsControl& block, const CTaskPoint* timed,
             const auto lock = LockTask(block);
             if (!lock.owns_lock() || block.stop) break;
             const WaypointRecord position = CopyMapFix();
-            AddLegEstimate(*point, timed, context, position, sums);
+            AddLegEstimate(*point, timed, context, position, useWind, sums);
             if (point == target)
                 mark = {sums.altitude - (safety + KnownAltitude(*point)), sums.time};
             const bool intoTimed = point->next == timed;
@@ -269,7 +270,7 @@ class StatisticsLink final : public TaskStatisticsLink {
 
 void AddLegEstimate(const CTaskPoint& point, const CTaskPoint* timedPoint,
                     const glide::GlideContext& context, const WaypointRecord& position,
-                    LegEstimate& sums) {
+                    bool useWind, LegEstimate& sums) {
     if (g_taskTargetPoint.load() == nullptr || point.next == nullptr) return;
     float km = point.legDistance;
     double courseDeg = point.legCourse;
@@ -278,9 +279,8 @@ void AddLegEstimate(const CTaskPoint& point, const CTaskPoint* timedPoint,
         km = leg.km;
         courseDeg = leg.courseDeg;
     }
-    const glide::SpeedToFly stf =
-        glide::SpeedToFlyForCourse(context, courseDeg * std::numbers::pi / 180.0, context.macCready,
-                                   core::g_windCorrection != 0);
+    const glide::SpeedToFly stf = glide::SpeedToFlyForCourse(
+        context, courseDeg * std::numbers::pi / 180.0, context.macCready, useWind);
     sums.distance += km;
     if (stf.speed > 0.0F && stf.groundRatio > 0.0F) {
         const float perAirKnot = km / stf.speed / stf.groundRatio;

@@ -111,10 +111,11 @@ struct LegEstimate {
 // Adds the leg from `point` to its next point: its leg distance and course,
 // or, when the next point is the timed point, from `position` (the current
 // position) to the next point's target. Nothing while there is no target
-// point (g_taskTargetPoint null) or no next point.
+// point (g_taskTargetPoint null) or no next point. useWind: the speed to fly
+// allows for the wind ("WindCorrection").
 void AddLegEstimate(const CTaskPoint& point, const CTaskPoint* timedPoint,
                     const glide::GlideContext& context, const WaypointRecord& position,
-                    LegEstimate& sums);
+                    bool useWind, LegEstimate& sums);
 
 // The local clock the arrival time is counted from; tests install their own
 // (null: the system's).

@@ -40,7 +40,7 @@ int UpdateProximityState(const WaypointRecord& target, float& distance, float ra
         const platform::CriticalSectionLock lock(core::MapLock);
         distance = CourseAndDistance(g_mapFix, target, &g_proximityCourse);
     }
-    const bool band = core::g_autoZoomWaypoint.load(std::memory_order_relaxed) != 0;
+    const bool band = core::g_navigationSettings.Get().autoZoomWaypoint != 0;
     const int state = NextProximityState(g_proximityState.load(), distance, radius, band);
     g_proximityState = state;
     return state;

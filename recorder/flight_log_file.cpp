@@ -185,16 +185,25 @@ void WriteTextLogHeader() {
 }
 
 // The format the dialog's filter chose: text logs, IGC logs, or as before.
-int FormatOfFilter(int filterIndex) {
+int FormatOfFilter(int filterIndex, int before) {
     if (filterIndex == 1) return kFormatText;
     if (filterIndex == 2) return kFormatIgc;
-    return core::g_logFormat.load();
+    return before;
 }
 
-void TakeFormatFromFilter(int filterIndex) {
-    core::g_logFormat = FormatOfFilter(filterIndex);
-    platform::AppSettings().WriteInt(kLogging, "LogFormat",
-                                     static_cast<std::uint32_t>(core::g_logFormat.load()));
+// The new log's format, and with an IGC log the data bit that makes a line
+// due (a line on every position, unless the altitude was chosen).
+core::LogSettings TakeFormatFromFilter(int filterIndex) {
+    core::LogSettings log;
+    core::g_logSettings.Update([filterIndex, &log](core::LogSettings& s) {
+        s.format = FormatOfFilter(filterIndex, s.format);
+        if (s.Igc() && s.dataOn != kLogDataOnAltitude) s.dataOn = 1;
+        log = s;
+    });
+    platform::SettingsStore& store = platform::AppSettings();
+    store.WriteInt(kLogging, "LogFormat", static_cast<std::uint32_t>(log.format));
+    if (log.Igc()) store.WriteInt(kLogging, "LogDataOn", static_cast<std::uint32_t>(log.dataOn));
+    return log;
 }
 
 // The pilot's answer to an existing file: empty it (yes) or append (no).
@@ -226,7 +235,7 @@ void SetMapPaintModeHook(MapPaintModeHook hook) {
 
 LogStart StartFlightLog(int restoreMapFlag, int declarationMode) {
     const PaintModeScope paintMode(restoreMapFlag);
-    const int format = core::g_logFormat.load();
+    const int format = core::g_logSettings.Get().format;
     const std::wstring name = ProposedName(format);
     g_strLogName.Set(name);
     g_strLogPath.Set((LogFolder() / name).wstring());
@@ -246,7 +255,7 @@ LogStart StartFlightLog(int restoreMapFlag, int declarationMode) {
         return LogStart::kCancelled;
     }
     CloseFlightLog();
-    const bool igc = FormatOfFilter(answer->filterIndex) == kFormatIgc;
+    const bool igc = FormatOfFilter(answer->filterIndex, format) == kFormatIgc;
     const std::filesystem::path path = LogPathForFormat(answer->path, offered, igc);
     g_strLogPath.Set(path.wstring());
     const std::filesystem::path folder = path.parent_path();
@@ -263,14 +272,11 @@ LogStart StartFlightLog(int restoreMapFlag, int declarationMode) {
     ::lseek(fd.Get(), 0, SEEK_END);
     {
         const platform::CriticalSectionLock lock(core::LogFileLock);
-        TakeFormatFromFilter(answer->filterIndex);
+        const core::LogSettings log = TakeFormatFromFilter(answer->filterIndex);
         core::ClearSerialErrorCounts();
         core::g_dateHeaderOffset = -1;
         core::g_hFlightLog.Attach(std::move(fd));
-        if (core::g_logFormat.load() == kFormatIgc) {
-            if (core::g_logDataOn.load() != kLogDataOnAltitude) core::g_logDataOn = 1;
-            platform::AppSettings().WriteInt(kLogging, "LogDataOn",
-                                             static_cast<std::uint32_t>(core::g_logDataOn.load()));
+        if (log.Igc()) {
             WriteIgcHeader(declarationMode);
             // The first logged fix is preceded by the satellites in use.
             gps::g_bSatellitesForNewLog = true;
@@ -278,15 +284,20 @@ LogStart StartFlightLog(int restoreMapFlag, int declarationMode) {
             WriteTextLogHeader();
         }
     }
-    if (declarationMode == 0 && core::g_logInterval.load() == 0) core::g_logInterval = 2;
+    if (declarationMode == 0) {
+        core::g_logSettings.Update([](core::LogSettings& s) {
+            if (s.interval == 0) s.interval = 2;
+        });
+    }
     return LogStart::kOpened;
 }
 
 void WriteIgcHeaderRecords() {
     const platform::CriticalSectionLock lock(core::LogFileLock);
-    if (!core::g_hFlightLog.IsOpen() || core::g_logFormat.load() != kFormatIgc) return;
+    if (!core::g_hFlightLog.IsOpen() || !core::g_logSettings.Get().Igc()) return;
     const IgcHeaderValues values = ReadIgcHeaderValues();
-    core::g_fxa = std::max(1.0F, static_cast<float>(values.fxa));
+    const float fxa = std::max(1.0F, static_cast<float>(values.fxa));
+    core::g_logSettings.Update([fxa](core::LogSettings& s) { s.fxa = fxa; });
     for (const std::string& line : IgcHeaderBlock(values))
         core::WriteLogLine(line);
 }
@@ -317,7 +328,7 @@ void CloseFlightLog() {
         const platform::CriticalSectionLock lock(core::LogFileLock);
         if (!core::g_hFlightLog.IsOpen()) return;
         gps::WriteHeldFixLine();
-        if (core::g_logFormat.load() == kFormatIgc) error = WriteIgcSecurityRecords();
+        if (core::g_logSettings.Get().Igc()) error = WriteIgcSecurityRecords();
         ::fdatasync(core::g_hFlightLog.Fd());
         core::g_hFlightLog.Close();
         core::g_dateHeaderOffset = -1;

@@ -163,7 +163,7 @@ void ReplayFixBuilder::Fill(const FlightRecord& record, const CFlightType& file)
     // follow the replayed flight.
     fix.fixTime = static_cast<float>(time);
     fix.valueMask |= gps::value_bit::kFixTime;
-    fix.gpsAltitude = static_cast<float>(file.altitude - core::g_geoidSeparation.load());
+    fix.gpsAltitude = static_cast<float>(file.altitude - core::g_logSettings.Get().geoidSeparation);
     fix.gpsAltitudeValid = file.hasAltitude ? 1 : 0;
     fix.valueMask |= gps::value_bit::kPosition | gps::value_bit::kGpsAltitude;
 

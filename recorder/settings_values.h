@@ -2,7 +2,7 @@
 // Settings of the flight recorder and replay ("Options\Logging",
 // "Options\Miscellaneous"), the engine-noise sensor's state as the log
 // declares it, and the replay's pace. The shared logging values (format,
-// interval, FXA, geoid) are in core/settings_values.h. The member
+// interval, FXA, geoid) are core::LogSettings (core/settings_values.h). The member
 // initialisers are the built-in defaults; a reader takes one copy per pass.
 
 #include <atomic>

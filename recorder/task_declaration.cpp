@@ -22,7 +22,7 @@ std::mutex g_declarationMutex;
 LoggerDeclaration g_loggerDeclaration;
 
 bool IgcLogOpen() {
-    return core::g_hFlightLog.IsOpen() && core::g_logFormat.load() == 1;
+    return core::g_hFlightLog.IsOpen() && core::g_logSettings.Get().Igc();
 }
 
 void WriteDeclarationEvent(bool declared) {
@@ -63,16 +63,16 @@ const nav::CTask* ChooseTask(const DeclarationSteps& steps) {
     }
 }
 
-// The log settings a declaration changes.
+// The log settings a declaration changes; the others stay as they are.
 struct SavedLogSettings {
-    int format = core::g_logFormat.load();
-    int interval = core::g_logInterval.load();
-    int dataOn = core::g_logDataOn.load();
+    core::LogSettings before = core::g_logSettings.Get();
 
     void Restore() const {
-        core::g_logFormat = format;
-        core::g_logInterval = interval;
-        core::g_logDataOn = dataOn;
+        core::g_logSettings.Update([this](core::LogSettings& s) {
+            s.format = before.format;
+            s.interval = before.interval;
+            s.dataOn = before.dataOn;
+        });
     }
 };
 
@@ -82,8 +82,10 @@ enum class DeclarationLog { kOpen, kNone, kAbandoned };
 // chosen.
 DeclarationLog OpenDeclarationLog(const DeclarationSteps& steps, const SavedLogSettings& saved) {
     for (;;) {
-        core::g_logInterval = 0;  // no fixes while the declaration is written
-        core::g_logFormat = 1;
+        core::g_logSettings.Update([](core::LogSettings& s) {
+            s.interval = 0;  // no fixes while the declaration is written
+            s.format = core::kLogFormatIgc;
+        });
         if (steps.startLog() != LogStart::kOpened) {
             saved.Restore();
             if (!steps.toLogger) return DeclarationLog::kAbandoned;
@@ -96,7 +98,7 @@ DeclarationLog OpenDeclarationLog(const DeclarationSteps& steps, const SavedLogS
             DeclarationBox(kIdsNoLog, kIdsErrorCaption, platform::mb::kIconHand);
             return DeclarationLog::kAbandoned;
         }
-        if (core::g_logFormat.load() == 1) return DeclarationLog::kOpen;
+        if (core::g_logSettings.Get().Igc()) return DeclarationLog::kOpen;
         DeclarationBox(kIdsTextLog, kIdsFileTypeCaption, platform::mb::kIconHand);
     }
 }
@@ -144,7 +146,8 @@ void DeclareTask(const DeclarationSteps& steps) {
         if (const nav::CTask* task = steps.currentTask()) WriteTaskDeclaration(*task, 0);
     }
     WritePreferredName();
-    core::g_logInterval = saved.interval != 0 ? saved.interval : 1;
+    const int interval = saved.before.interval != 0 ? saved.before.interval : 1;
+    core::g_logSettings.Update([interval](core::LogSettings& s) { s.interval = interval; });
 }
 
 std::vector<DeclaredPoint> DeclaredPointsOf(const nav::CTask& task) {

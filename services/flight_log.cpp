@@ -47,7 +47,7 @@ int WriteWhole(int fd, std::string_view text) {
 std::atomic<LogClock> g_logClock{nullptr};
 
 bool IgcLogOpen() {
-    return g_hFlightLog.IsOpen() && g_logFormat.load() == 1;
+    return g_hFlightLog.IsOpen() && g_logSettings.Get().Igc();
 }
 
 // Reads the log from its start in lines of at most 255 bytes up to LF,
@@ -153,7 +153,7 @@ bool WriteLogLine(std::string_view line, bool fold) {
         ReportLogWriteError(error);
         return false;
     }
-    if (fold && g_logFormat.load() == 1) g_igcDigest.Fold(line);
+    if (fold && g_logSettings.Get().Igc()) g_igcDigest.Fold(line);
     return true;
 }
 

@@ -59,13 +59,13 @@ std::unique_ptr<TrackCacheRecord[]> AllocateRecords(std::size_t count) {
 }
 
 std::size_t WantedLength() {
-    const int length = g_trackCacheLength;
+    const int length = g_trackCacheSettings.Get().length;
     if (length <= 0 || length > kTrackCacheMaxLength) return kTrackCacheDefaultLength;
     return static_cast<std::size_t>(length);
 }
 
 unsigned SaveInterval() {
-    const int interval = g_trackCacheSaveInterval;
+    const int interval = g_trackCacheSettings.Get().saveInterval;
     return static_cast<unsigned>(interval < 0 ? kTrackCacheDefaultSaveInterval : interval);
 }
 
@@ -140,7 +140,8 @@ int TrackCacheAlloc() {
     if (allocated) {
         fresh.slots = std::move(slots);
         fresh.count = count;
-        g_trackCacheLength = static_cast<int>(count);
+        g_trackCacheSettings.Update(
+            [count](TrackCacheSettings& s) { s.length = static_cast<int>(count); });
     }
     ReplaceRing(std::move(fresh));
     return allocated ? 1 : 0;

@@ -52,8 +52,8 @@ int TrackColourIndex(float filteredClimbKt, float instantClimbKt);
 // and the word of the record this thread read last.
 inline thread_local std::uint32_t g_trackAttribute = 0;
 
-// Allocates the ring for g_trackCacheLength records, halving the count while
-// the allocation fails and the half is still above 4; g_trackCacheLength
+// Allocates the ring for the settings' length of records, halving the count
+// while the allocation fails and the half is still above 4; that length
 // becomes the count allocated. Replaces an earlier ring. 1 on success, 0 when
 // no memory could be had (the cache is then off).
 int TrackCacheAlloc();

@@ -276,7 +276,7 @@ TEST_F(FixCommitTest, WindCorrectionAngle) {
         {90.0, 82.462, 14.036},  // from the right: steer right
         {270.0, 82.462, -14.036},
     };
-    core::g_windCorrection = 1;
+    core::g_navigationSettings.Set({.windCorrection = 1});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.windFrom);
         glide::SetCurrentWind({20.0F, c.windFrom * kRadiansPerDegree, true});
@@ -284,7 +284,7 @@ TEST_F(FixCommitTest, WindCorrectionAngle) {
         EXPECT_NEAR(CurrentNav()->shownAirspeed, c.airspeed, 0.01);
         EXPECT_NEAR(CurrentNav()->windCorrectionAngle, c.angle, 0.01);
     }
-    core::g_windCorrection = 0;
+    core::g_navigationSettings.Set({});
     FeedAndPublish("GPRMC,120001,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
     EXPECT_FLOAT_EQ(CurrentNav()->windCorrectionAngle, 0.0F);
 }

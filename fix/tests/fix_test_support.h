@@ -129,11 +129,9 @@ inline void StartFromLoad() {
     g_windSettings.Set({.computeOn = -1});
     g_mapDriftUpdate = false;
     g_bReplayRunning = false;
-    core::g_windCorrection = 0;
+    core::g_navigationSettings.Set({});
     core::g_variationSettings.Set({});
-    core::g_logInterval = 1;
-    core::g_logFormat = 1;
-    core::g_logDataOn = 1;
+    core::g_logSettings.Set({});
     glide::SetCurrentWind({});
     glide::g_driftValid = 0;
     glide::g_thermalEstablished = 0;

@@ -36,7 +36,7 @@ TEST(NavTextsConcurrencyTest, ThePassRunsWhileTheUiReadsAndChangesWhatItUses) {
             seen += text->Get().size();
         nav::GoToWaypoint(i % 2 == 0 ? b : a);
         glide::SetCurrentWind({static_cast<float>(i % 20), 1.0, true});
-        core::g_windCorrection = i % 2;
+        core::g_navigationSettings.Set({.windCorrection = i % 2});
         if (i % 50 == 0) ResetWaypointQueueTexts();
     }
     stop = true;

@@ -75,7 +75,7 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
     }
     nav::g_proximityState = 0;
     glide::ResetFinalGlide();
-    core::g_windCorrection = 1;
+    core::g_navigationSettings.Set({.windCorrection = 1});
     glide::SetCurrentWind({12.0F, 0.0, true});
     for (; n < 10; ++n) {  // toward Second, over the ridge, MacCready form
         dump += DumpTexts(n, PublishAndRun(fix));

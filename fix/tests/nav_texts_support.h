@@ -101,13 +101,10 @@ class NavTextsScope {
         glide::g_glideDisplayMode = 0;
         glide::g_glideSettings.Set({});
         core::SetElevationModel(nullptr);
-        core::g_windCorrection = 0;
+        core::g_navigationSettings.Set({});
         core::g_positionSettings.Set({});
-        core::g_togString = 1;
-        core::g_allowRotationToTog = 1;
-        core::g_minimumMapRotationAngle = 30.0F;
-        core::g_gearWarnAt = 700.0F;
-        core::g_autoZoomWaypoint = 0;
+        core::g_mapRotationSettings.Set({});
+        core::g_altitudeWarningSettings.Set({});
         g_arrivalTestOn = true;
         g_positionTextsMask = 0;
         g_terrainElevation = kUnknownTerrain;

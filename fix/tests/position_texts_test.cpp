@@ -215,8 +215,7 @@ namespace {
 // Each stored track point carries the colour index of the climb at its fix,
 // the index the map's track is drawn by.
 TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
-    const int interval = core::g_trackCacheSaveInterval.load();
-    core::g_trackCacheSaveInterval = 1;
+    core::g_trackCacheSettings.Set({.saveInterval = 1});
     ASSERT_EQ(core::TrackCacheAlloc(), 1);
     PublishAndRun({});  // the first two fixes store nothing
     PublishAndRun({});
@@ -238,7 +237,7 @@ TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
     }
     EXPECT_EQ(attributes, (std::vector<std::uint32_t>{2 * 10, 2 * 12 + 1, 2 * 0, 2 * 14}));
     core::TrackCacheFree();
-    core::g_trackCacheSaveInterval = interval;
+    core::g_trackCacheSettings.Set({});
 }
 
 }  // namespace

@@ -17,30 +17,32 @@ constexpr char kLogSection[] = "Options\\Logging";
 }  // namespace
 
 LogOptions LogOptions::FromRunning() {
+    const core::LogSettings log = core::g_logSettings.Get();
     LogOptions o;
-    o.logFormat = core::g_logFormat;
-    o.logSpeedTrack = core::g_logSpeedTrack;
-    o.logInterval = core::g_logInterval;
+    o.logFormat = log.format;
+    o.logSpeedTrack = log.speedTrack;
+    o.logInterval = log.interval;
     o.rawCapture = gps::g_bRawDataCapture;
     o.saveDroppedWpts = nav::g_queueSettings.Get().saveDroppedWpts;
-    o.screenUpdates = std::floor(core::g_screenUpdates * 36000.0F + 0.51F) / 10.0F;
+    o.screenUpdates = std::floor(log.screenUpdates * 36000.0F + 0.51F) / 10.0F;
     o.diskWarning = recorder::g_recorderSettings.Get().diskWarning;
     return o;
 }
 
 void LogOptions::Apply(platform::SettingsStore& store) const {
     // A page that was never shown keeps the running interval unrounded.
-    if (screenUpdates != FromRunning().screenUpdates) {
-        core::g_screenUpdates = (screenUpdates - 0.05F) / 3600.0F;
-    }
+    const bool screenUpdatesChanged = screenUpdates != FromRunning().screenUpdates;
     recorder::g_recorderSettings.Update(
         [this](recorder::RecorderSettings& recorder) { recorder.diskWarning = diskWarning; });
     nav::g_queueSettings.Update(
         [this](nav::DestinationQueueSettings& queue) { queue.saveDroppedWpts = saveDroppedWpts; });
-    core::g_logFormat = logFormat;
-    core::g_logSpeedTrack = logSpeedTrack;
-    core::g_logInterval = logInterval;
-    core::g_logDataOn = 1;
+    core::g_logSettings.Update([this, screenUpdatesChanged](core::LogSettings& log) {
+        if (screenUpdatesChanged) log.screenUpdates = (screenUpdates - 0.05F) / 3600.0F;
+        log.format = logFormat;
+        log.speedTrack = logSpeedTrack;
+        log.interval = logInterval;
+        log.dataOn = 1;
+    });
     if (gps::g_bRawDataCapture.exchange(rawCapture) != rawCapture) gps::OpenRawDataLog();
 
     store.WriteString("Settings", "ScreenUpdates",

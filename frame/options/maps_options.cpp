@@ -27,14 +27,16 @@ MapsOptions MapsOptions::FromRunning(ViewLink& views) {
     o.dotSpacing = view.dotSpacing;
     o.cursorBlinkTime = static_cast<unsigned>(std::max(0, view.cursorBlinkMs) / 100);
     o.zoomFactor = view.zoomFactor;
-    o.trackCacheSaveInterval = core::g_trackCacheSaveInterval;
+    const core::TrackCacheSettings cache = core::g_trackCacheSettings.Get();
+    o.trackCacheSaveInterval = cache.saveInterval;
     o.mapMargin = static_cast<int>(view.marginFraction * 100.0F + 0.01F);
     const map::MapSettings running = map::g_mapSettings.Get();
     const float radius = running.mapRadius;
     o.mapRadius = core::RoundToStep(o.km ? radius * core::f32::kKmPerMile : radius, 0.1F);
-    o.trackCacheLength = static_cast<unsigned>(std::max(0, core::g_trackCacheLength.load()));
-    o.allowRotationToTog = core::g_allowRotationToTog;
-    o.minimumMapRotationAngle = static_cast<int>(core::g_minimumMapRotationAngle);
+    o.trackCacheLength = static_cast<unsigned>(std::max(0, cache.length));
+    const core::MapRotationSettings rotation = core::g_mapRotationSettings.Get();
+    o.allowRotationToTog = rotation.allowToTog;
+    o.minimumMapRotationAngle = static_cast<int>(rotation.minimumAngle);
     const float simplify = running.mapSimplifyDistance;
     o.mapSimplifyDistance =
         core::RoundToStep(o.km ? simplify : simplify / core::f32::kKmPerMile, 0.01F);
@@ -59,15 +61,18 @@ void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const M
     views.SetValues(view);
     if (gotoLineChanged) views.InvalidateMap();
 
-    core::g_trackCacheSaveInterval = trackCacheSaveInterval;
     // A longer track needs a larger ring, which only the next start allocates.
-    if (trackCacheLength < core::TrackCacheAllocatedCount()) {
-        core::g_trackCacheLength = static_cast<int>(trackCacheLength);
-    }
-    core::g_allowRotationToTog = allowRotationToTog;
-    if (minimumMapRotationAngle != shown.minimumMapRotationAngle) {
-        core::g_minimumMapRotationAngle = static_cast<float>(minimumMapRotationAngle);
-    }
+    const bool shorter = trackCacheLength < core::TrackCacheAllocatedCount();
+    core::g_trackCacheSettings.Update([this, shorter](core::TrackCacheSettings& s) {
+        s.saveInterval = trackCacheSaveInterval;
+        if (shorter) s.length = static_cast<int>(trackCacheLength);
+    });
+    core::g_mapRotationSettings.Update([this, &shown](core::MapRotationSettings& s) {
+        s.allowToTog = allowRotationToTog;
+        if (minimumMapRotationAngle != shown.minimumMapRotationAngle) {
+            s.minimumAngle = static_cast<float>(minimumMapRotationAngle);
+        }
+    });
     const map::MapSettings running = map::g_mapSettings.Get();
     float radius = running.mapRadius;
     if (mapRadius != shown.mapRadius) radius = km ? mapRadius / core::f32::kKmPerMile : mapRadius;

@@ -32,9 +32,9 @@ Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store) {
     o.climbFactor = glide::ClimbUnit(units.vario).factor;
     const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     o.showWhileCircling = display.showWhileCircling;
-    o.speedDirectorTolerance =
-        core::RoundToStep(core::g_speedDirectorTolerance * o.speedFactor, 0.1F);
-    o.gearWarnAt = GearDisplay(core::g_gearWarnAt, o.metres);
+    const core::SpeedDirectorSettings director = core::g_speedDirectorSettings.Get();
+    o.speedDirectorTolerance = core::RoundToStep(director.tolerance * o.speedFactor, 0.1F);
+    o.gearWarnAt = GearDisplay(core::g_altitudeWarningSettings.Get().gearWarnAt, o.metres);
     float macCready = 1.0F;
     const std::string text = store.GetString(kMisc, "macReadyManualDef", std::string_view("1.00"));
     if (const auto scanned = platform::ScanFloat(text); scanned && std::isfinite(scanned->value)) {
@@ -44,7 +44,7 @@ Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store) {
     o.loadMapAtStartup = map::g_mapSettings.Get().loadMapAtStartup;
     o.showMcrWhileCircling = display.showMcrWhileCircling;
     o.stickyNavDisplay = static_cast<int>(store.GetInt(kSettings, "stickyNavDisplay", 0));
-    o.speedDirector = core::g_speedDirector;
+    o.speedDirector = director.on;
     return o;
 }
 
@@ -64,11 +64,11 @@ bool Misc2Options::MacCreadyInRange() const {
 void Misc2Options::Apply(platform::SettingsStore& store) const {
     // Values the pilot left as shown keep their unrounded running values.
     const Misc2Options running = FromRunning(store);
-    float tolerance = core::g_speedDirectorTolerance;
+    float tolerance = core::g_speedDirectorSettings.Get().tolerance;
     if (speedDirectorTolerance != running.speedDirectorTolerance) {
         tolerance = speedDirectorTolerance / speedFactor;
     }
-    float gear = core::g_gearWarnAt;
+    float gear = core::g_altitudeWarningSettings.Get().gearWarnAt;
     if (gearWarnAt != running.gearWarnAt) {
         gear = gearWarnAt < 0
                    ? kGearWarningOff
@@ -76,15 +76,15 @@ void Misc2Options::Apply(platform::SettingsStore& store) const {
     }
     const float macCready = macReadyManualDef / climbFactor;
 
-    core::g_speedDirector = speedDirector;
     glide::g_displayTextSettings.Update([this](glide::DisplayTextSettings& s) {
         s.showWhileCircling = showWhileCircling;
         s.showMcrWhileCircling = showMcrWhileCircling;
     });
     map::g_mapSettings.Update(
         [this](map::MapSettings& settings) { settings.loadMapAtStartup = loadMapAtStartup; });
-    core::g_speedDirectorTolerance = tolerance;
-    core::g_gearWarnAt = gear;
+    core::g_speedDirectorSettings.Set({.on = speedDirector, .tolerance = tolerance});
+    core::g_altitudeWarningSettings.Update(
+        [gear](core::AltitudeWarningSettings& s) { s.gearWarnAt = gear; });
 
     auto writeInt = [&store](const char* section, const char* name, int value) {
         store.WriteInt(section, name, static_cast<std::uint32_t>(value));

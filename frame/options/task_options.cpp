@@ -28,7 +28,7 @@ TaskOptions TaskOptions::FromRunning(ViewLink& views) {
     o.insertPostAtFinish = running.insertPostAtFinish;
     o.allowGotoWithTask = views.Values().allowGotoWithTask;
     o.updateTaskFinishGate = running.updateTaskFinishGate;
-    o.gotoToMaxAatPoint = core::g_gotoToMaxAatPoint;
+    o.gotoToMaxAatPoint = core::g_navigationSettings.Get().gotoToMaxAatPoint;
     return o;
 }
 
@@ -61,7 +61,8 @@ void TaskOptions::Apply(platform::SettingsStore& store, ViewLink& views, const T
     MapViewValues view = views.Values();
     view.allowGotoWithTask = allowGotoWithTask;
     views.SetValues(view);
-    core::g_gotoToMaxAatPoint = gotoToMaxAatPoint;
+    core::g_navigationSettings.Update(
+        [this](core::NavigationSettings& s) { s.gotoToMaxAatPoint = gotoToMaxAatPoint; });
 
     store.WriteInt(kTasks, "resetClock", static_cast<std::uint32_t>(resetClock));
     store.WriteString(kTasks, "POSTradius",

@@ -35,7 +35,8 @@ ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views) {
     const float metres = view.zoomedRadiusMetres;
     o.zoomedRadius =
         static_cast<int>(std::lround(o.metres ? metres : metres * core::f32::kFeetPerMetre));
-    o.initCircles = core::g_initCircles;
+    const core::CirclingSettings circling = core::g_circlingSettings.Get();
+    o.initCircles = circling.initCircles;
     const gps::FixSettings fix = gps::g_fixSettings.Get();
     o.minCirclingRate = CirclingRateShown(fix.minCirclingRate);
     o.showLiftInThermalMode = view.showLiftInThermalMode;
@@ -45,8 +46,8 @@ ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views) {
     const glide::ThermalSettings thermal = glide::g_thermalSettings.Get();
     o.averageNthermals = thermal.averageNthermals;
     o.showAverage = thermal.showAverage;
-    o.autoZoom = core::g_autoZoom;
-    o.autoMacCready = core::g_autoMacCready;
+    o.autoZoom = circling.autoZoom;
+    o.autoMacCready = circling.autoMacCready;
     return o;
 }
 
@@ -55,8 +56,16 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, 
     MapViewValues view = views.Values();
 
     // The view draws no more of the zoomed track than the cache holds.
-    view.zoomedTrackLength = std::min(static_cast<int>(zoomedTrackLength), core::g_trackCacheLength.load());
-    core::g_initCircles = initCircles;
+    view.zoomedTrackLength =
+        std::min(static_cast<int>(zoomedTrackLength), core::g_trackCacheSettings.Get().length);
+    core::CirclingSettings circling;
+    core::g_circlingSettings.Update([this, &circling](core::CirclingSettings& s) {
+        s.initCircles = initCircles;
+        s.autoZoom = autoZoom;
+        s.autoMacCready = autoMacCready;
+        if (autoMacCready == 0) s.autoSetMacCready = 0;
+        circling = s;
+    });
     if (zoomedRadius != shown.zoomedRadius) {
         view.zoomedRadiusMetres =
             metres ? static_cast<float>(zoomedRadius)
@@ -67,7 +76,6 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, 
         s.showAverage = showAverage;
         s.averageNthermals = thermals;
     });
-    core::g_autoZoom = autoZoom;
     view.drawLinesInThermalMode = drawLinesInThermalMode;
     map::g_mapSettings.Update([this](map::MapSettings& settings) {
         settings.showMapInThermalMode = showMapInThermalMode;
@@ -93,12 +101,11 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, 
 
     store.WriteSignedInt(kThermals, "averageNthermals", thermals);
 
-    core::g_autoMacCready = autoMacCready;
     store.WriteSignedInt("Settings\\Vario", "autoMacCready", autoMacCready);
-    if (autoMacCready == 0) core::g_autoSetMacCready = 0;
-    store.WriteSignedInt("Settings", "autoSetMacCready", core::g_autoSetMacCready);
+    store.WriteSignedInt("Settings", "autoSetMacCready", circling.autoSetMacCready);
 
-    if (core::g_autoSetMacCready != 0) core::g_macCready = std::max(glide::AutoMacCready.load(), 0.0F);
+    if (circling.autoSetMacCready != 0)
+        core::g_macCready = std::max(glide::AutoMacCready.load(), 0.0F);
     const float macCready = core::g_macCready;
     glide::MacCreadyText.Set(platform::FormatC(
         L" %0.1f", static_cast<double>(macCready * glide::CurrentClimbUnit().factor)));

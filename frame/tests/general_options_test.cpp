@@ -30,7 +30,7 @@ class GeneralOptions : public ::testing::Test {
         glide::g_glideSettings.Set({});  // 1000 ft pattern, 500 ft clearance
         gps::g_fixSettings.Set({});
         core::g_variationSettings.Set({.variation = 3.0, .useGpsVariation = 0});
-        core::g_screenUpdates = 2.0F / 3600.0F;
+        core::g_logSettings.Set({});
     }
 
     std::uint32_t Int(const char* section, const char* name) const {
@@ -76,11 +76,11 @@ TEST_F(GeneralOptions, PatternAltitudeInMetresIsStoredInFeetWithHalfAsClearance)
 TEST_F(GeneralOptions, UntouchedPagesKeepTheRunningValuesUnrounded) {
     core::g_units.Set({.alt = 1});
     glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
-    core::g_screenUpdates = 2.5F / 3600.0F;
+    core::g_logSettings.Set({.screenUpdates = 2.5F / 3600.0F});
     MiscOptions::FromRunning().Apply(store_);
     LogOptions::FromRunning().Apply(store_);
     EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
-    EXPECT_FLOAT_EQ(core::g_screenUpdates, 2.5F / 3600.0F);
+    EXPECT_FLOAT_EQ(core::g_logSettings.Get().screenUpdates, 2.5F / 3600.0F);
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "2.5");
     EXPECT_EQ(Text(kMisc, "Variation"), "3.0");
 }
@@ -115,18 +115,18 @@ TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
 }
 
 TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
-    core::g_logDataOn = 0;
+    core::g_logSettings.Set({.dataOn = 0});
     LogOptions o = LogOptions::FromRunning();
     EXPECT_FLOAT_EQ(o.screenUpdates, 2.0F);
     o.screenUpdates = 4.0F;
     o.logFormat = 0;
     o.Apply(store_);
-    EXPECT_NEAR(core::g_screenUpdates * 3600.0F, 3.95F, 1e-4F);
+    EXPECT_NEAR(core::g_logSettings.Get().screenUpdates * 3600.0F, 3.95F, 1e-4F);
     EXPECT_FLOAT_EQ(LogOptions::FromRunning().screenUpdates, 4.0F);  // reads back as typed
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "4.0");
     EXPECT_EQ(Int(kLogging, "LogFormat"), 0u);
     EXPECT_EQ(Int(kLogging, "LogDataOn"), 1u);
-    EXPECT_EQ(core::g_logDataOn, 1);
+    EXPECT_EQ(core::g_logSettings.Get().dataOn, 1);
 }
 
 // Both pages were open together: each writes its own part of the shared
@@ -155,10 +155,34 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
     recorder::g_recorderSettings.Set({});
 }
 
+// The GPS port dialog, the IGC header and the alarm page own the other
+// fields of the logging and altitude settings: these pages keep them.
+TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
+    core::g_logSettings.Set({.lookAtComErrors = 0, .geoidSeparation = -98.0F, .fxa = 4.0F});
+    core::g_altitudeWarningSettings.Set({.transitionAltitude = 5000.0F});
+    LogOptions log = LogOptions::FromRunning();
+    log.logInterval = 5;
+    log.Apply(store_);
+    Misc2Options misc2 = Misc2Options::FromRunning(store_);
+    misc2.gearWarnAt = 300;  // feet
+    misc2.Apply(store_);
+
+    const core::LogSettings logged = core::g_logSettings.Get();
+    EXPECT_EQ(logged.interval, 5);
+    EXPECT_EQ(logged.lookAtComErrors, 0);
+    EXPECT_FLOAT_EQ(logged.geoidSeparation, -98.0F);
+    EXPECT_FLOAT_EQ(logged.fxa, 4.0F);
+    const core::AltitudeWarningSettings altitudes = core::g_altitudeWarningSettings.Get();
+    EXPECT_FLOAT_EQ(altitudes.gearWarnAt, 300.0F);
+    EXPECT_FLOAT_EQ(altitudes.transitionAltitude, 5000.0F);
+    core::g_logSettings.Set({});
+    core::g_altitudeWarningSettings.Set({});
+}
+
 TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     core::g_units.Set({.speed = 2, .vario = 1, .alt = 1});  // km/h, m/s, metres
-    core::g_gearWarnAt = 700.0F;
-    core::g_speedDirectorTolerance = 1.0F;
+    core::g_altitudeWarningSettings.Set({});
+    core::g_speedDirectorSettings.Set({});
     store_.WriteString(kMisc, "macReadyManualDef", std::string_view("2.00"));
     Misc2Options o = Misc2Options::FromRunning(store_);
     EXPECT_EQ(o.gearWarnAt, 213);
@@ -170,7 +194,7 @@ TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     EXPECT_TRUE(o.MacCreadyInRange());
 
     o.Apply(store_);  // as shown: nothing changes
-    EXPECT_FLOAT_EQ(core::g_speedDirectorTolerance, 1.0F);
+    EXPECT_FLOAT_EQ(core::g_speedDirectorSettings.Get().tolerance, 1.0F);
     EXPECT_EQ(Text(kMisc, "macReadyManualDef"), "2.00");
 
     o.gearWarnAt = -5;
@@ -178,7 +202,7 @@ TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     EXPECT_FALSE(o.MacCreadyInRange());
     o.macReadyManualDef = 2.06F;
     o.Apply(store_);
-    EXPECT_FLOAT_EQ(core::g_gearWarnAt, -1000.0F);
+    EXPECT_FLOAT_EQ(core::g_altitudeWarningSettings.Get().gearWarnAt, -1000.0F);
     EXPECT_EQ(static_cast<int>(Int("Settings", "GearWarnAt")), -1000);
     EXPECT_EQ(Text(kMisc, "macReadyManualDef"), "4.00");
     EXPECT_EQ(Text(kMisc, "speedDirectorTolerance"), "1.00");

@@ -75,6 +75,8 @@ class OptionsPages : public ::testing::Test {
         core::g_units.Set({});
         map::g_mapSettings.Set({});
         map::g_mapFontSettings.Set({});
+        core::g_trackCacheSettings.Set({});
+        core::g_circlingSettings.Set({});
         platform::SetAppSettings(nullptr);
     }
     std::uint32_t Int(const char* section, const char* name) const {
@@ -138,17 +140,17 @@ TEST_F(OptionsPages, MapPageConvertsItsDistancesAndRestartsTheTimer) {
 }
 
 TEST_F(OptionsPages, ATrackLongerThanTheRingIsStoredForTheNextStart) {
-    core::g_trackCacheLength = 8000;  // no ring allocated in this test
+    core::g_trackCacheSettings.Set({});  // 8000 points, no ring allocated in this test
     MapsOptions o = MapsOptions::FromRunning(views_);
     const MapsOptions opened = o;
     o.trackCacheLength = 20000;
     o.Apply(store_, views_, opened);
-    EXPECT_EQ(core::g_trackCacheLength, 8000);
+    EXPECT_EQ(core::g_trackCacheSettings.Get().length, 8000);
     EXPECT_EQ(Int(kMaps, "TrackCacheLength"), 20000u);
 }
 
 TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
-    core::g_autoSetMacCready = 1;
+    core::g_circlingSettings.Set({.autoSetMacCready = 1});
     gps::g_fixSettings.Set({});  // circling from 8 degrees a second
     struct Case {
         int thermals;
@@ -172,16 +174,15 @@ TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
     o.drawLinesInThermalMode = 1;
     o.showMapInThermalMode = 1;
     EXPECT_TRUE(o.LinesAndMapConflict());
-    core::g_trackCacheLength = 500;
+    core::g_trackCacheSettings.Set({.length = 500});
     o.Apply(store_, views_, opened);
     EXPECT_EQ(map::g_mapSettings.Get().showMapInThermalMode, 1);
     EXPECT_FLOAT_EQ(views_.Values().zoomedRadiusMetres, 305.0F);
     EXPECT_EQ(views_.Values().zoomedTrackLength, 500);
     EXPECT_EQ(Int(kMaps, "ZoomedTrackCacheLength"), 900u);
     EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().minCirclingRate, 12.5F * 3600.0F);
-    EXPECT_EQ(core::g_autoSetMacCready, 0);
+    EXPECT_EQ(core::g_circlingSettings.Get().autoSetMacCready, 0);
     EXPECT_EQ(Int("Settings", "autoSetMacCready"), 0u);
-    core::g_trackCacheLength = 8000;
 }
 
 class PolarPage : public OptionsPages {

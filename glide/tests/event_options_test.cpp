@@ -42,7 +42,7 @@ TEST_F(EventOptionsTest, TwoLinesMayNotSignalTheSameEvent) {
 }
 
 TEST_F(EventOptionsTest, ChangingOnlyTheInversionWritesOneRecordAndInstallsIt) {
-    core::g_logFormat = 1;
+    core::g_logSettings.Set({});
     store_.WriteInt("Options\\Events", "CTSevent", 3);
     const EventOptions before = EventOptions::FromStore(store_);
     EventOptions after = before;
@@ -57,11 +57,11 @@ TEST_F(EventOptionsTest, ChangingOnlyTheInversionWritesOneRecordAndInstallsIt) {
 
     after.Apply(store_, after);  // nothing changed: no record
     EXPECT_EQ(services_.written.size(), 1U);
-    core::g_logFormat = 0;
+    core::g_logSettings.Set({.format = 0});
     after.invert = 0;
     after.Apply(store_, before);  // the text log takes no event records
     EXPECT_EQ(services_.written.size(), 1U);
-    core::g_logFormat = 1;
+    core::g_logSettings.Set({});
 }
 
 }  // namespace

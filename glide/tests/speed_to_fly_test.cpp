@@ -166,7 +166,7 @@ class SpeedToFlyTextTest : public ::testing::Test {
         ChangePolarSettings([](PolarSettings& s) { s.inUse = StandardClassPolar(); });
         SetCurrentWind({});
         core::g_units.Set({});
-        core::g_windCorrection = 0;
+        core::g_navigationSettings.Set({});
     }
     void TearDown() override { SetSpeedToFlyCourseSource(nullptr); }
 };
@@ -179,7 +179,7 @@ TEST_F(SpeedToFlyTextTest, TextShowsTheSpeedInTheUnitAndTheWindMark) {
     EXPECT_EQ(SpeedToFlyValueText.Get(), L"v:55kts");
 
     core::g_units.Set({.speed = 2});
-    core::g_windCorrection = 1;
+    core::g_navigationSettings.Set({.windCorrection = 1});
     SetCurrentWind({20.0F, 0.0, true});
     SpeedToFlyText(0.0F);
     EXPECT_GT(StfSpeed.load(), still);  // into the wind
@@ -204,7 +204,7 @@ TEST_F(SpeedToFlyTextTest, NoFixNoTextAndASlowSpeedShowsDashes) {
 }
 
 TEST_F(SpeedToFlyTextTest, AutoDetectComputesBothLegsAndLeavesTheText) {
-    core::g_windCorrection = 1;
+    core::g_navigationSettings.Set({.windCorrection = 1});
     SetCurrentWind({20.0F, 0.0, true});
     SpeedToFlyValueText.Set(L"kept");
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{true, true, 0.0, 180.0 * kDegree}; });

@@ -18,7 +18,7 @@ class ThermalAverageTest : public ::testing::Test {
     void SetUp() override {
         ThermalAverage = 0.0F;
         ThermalWeight = 0.0F;
-        core::g_autoSetMacCready = 0;
+        core::g_circlingSettings.Set({});
         core::g_units.Set({});
     }
     void Thermals(int count) { thermals_ = count; }
@@ -59,7 +59,7 @@ TEST_F(ThermalAverageTest, OneThermalReplacesTheAverage) {
 
 TEST_F(ThermalAverageTest, AutomaticMacCreadySetsTheValueInUse) {
     Thermals(1);
-    core::g_autoSetMacCready = 1;
+    core::g_circlingSettings.Set({.autoSetMacCready = 1});
     core::g_units.Set({.vario = 1});  // m/s
     const GlidePolar polar = testing::StandardClassPolar();
     ChangePolarSettings([&polar](PolarSettings& s) { s.inUse = polar; });

@@ -77,8 +77,7 @@ class ThermalDriftTest : public ::testing::Test {
     static constexpr int kInitCirclesMacCready = 3;
 
     void SetUp() override {
-        core::g_initCircles = 1;
-        core::g_autoZoom = 1;
+        core::g_circlingSettings.Set({});
         core::g_units.Set({});
         g_thermalEstablished = 0;
     }

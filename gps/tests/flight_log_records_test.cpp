@@ -29,12 +29,7 @@ class FlightLogRecordsTest : public NmeaTest {
   protected:
     void SetUp() override {
         NmeaTest::SetUp();
-        core::g_logFormat = 1;
-        core::g_logInterval = 1;
-        core::g_logDataOn = 1;
-        core::g_logSpeedTrack = 1;
         core::g_positionSettings.Set({});
-        core::g_fxa = 10.0F;
         g_bInTurnpointZone = false;
         core::g_enlValue.running = false;
         core::g_dateHeaderOffset = -1;
@@ -113,7 +108,7 @@ TEST_F(FlightLogRecordsTest, IgcFixLines) {
         {"FXA from its setting",
          [this] {
              state.hdop = 1.5F;
-             core::g_fxa = 4.0F;
+             core::g_logSettings.Set({.fxa = 4.0F});
          },
          kRmc, "B1235194807038N01131000EA0000000000006\r\n"},
         {"engine noise level",
@@ -156,27 +151,27 @@ TEST_F(FlightLogRecordsTest, IntervalCountsPositionFixesAndIsReachedOrPassed) {
     Log(kRmc);
     EXPECT_EQ(LinesLogged(Content()), 1);
 
-    core::g_logInterval = 3;
+    core::g_logSettings.Set({.interval = 3});
     for (int i = 0; i < 6; ++i)
         Log(kRmc);
     EXPECT_EQ(LinesLogged(Content()), 3);
 
     // Counter at 2 of 5; lowering the interval to 2 logs at once.
-    core::g_logInterval = 5;
+    core::g_logSettings.Set({.interval = 5});
     Log(kRmc);
     Log(kRmc);
-    core::g_logInterval = 2;
+    core::g_logSettings.Set({.interval = 2});
     Log(kRmc);
     EXPECT_EQ(LinesLogged(Content()), 4);
 
     // Inside a turnpoint zone every fix.
-    core::g_logInterval = 5;
+    core::g_logSettings.Set({.interval = 5});
     g_bInTurnpointZone = true;
     Log(kRmc);
     Log(kRmc);
     EXPECT_EQ(LinesLogged(Content()), 6);
 
-    core::g_logInterval = 0;
+    core::g_logSettings.Set({.interval = 0});
     Log(kRmc);
     EXPECT_EQ(LinesLogged(Content()), 6);
 }
@@ -206,7 +201,7 @@ TEST_F(FlightLogRecordsTest, EachLineHasTheAltitudeOfItsOwnEpochInEverySentenceO
             SCOPED_TRACE("order " + std::to_string(static_cast<int>(order)) + ", interval " +
                          std::to_string(interval));
             StartOver();
-            core::g_logInterval = interval;
+            core::g_logSettings.Set({.interval = interval});
             // A receiver of GGA alone: the position comes from the GGA.
             settings.port.nmeaCode = order == Order::kGgaOnly ? 2 : 0;
             std::string expected;
@@ -246,7 +241,7 @@ TEST_F(FlightLogRecordsTest, ALineWaitingForItsAltitudeIsNeverLost) {
 }
 
 TEST_F(FlightLogRecordsTest, TextLogLines) {
-    core::g_logFormat = 0;
+    core::g_logSettings.Set({.format = 0});
     settings.compass.hcHdgTrue = 0;
     // 12:30:00 at 47.123456 N, 8.5 E (west positive: -8.5), no course.
     constexpr const char* kPosition = "GPRMC,123000,A,4707.40736,N,00830.00000,E,,,230394,,";
@@ -261,14 +256,13 @@ TEST_F(FlightLogRecordsTest, TextLogLines) {
     Log("HCHDG,101.5,,,,");
     EXPECT_EQ(Added(kPosition), "POS, 12.50000, 47.123456, -8.500000,,,,,, 101.5\r\n");
 
-    core::g_logSpeedTrack = 0;
+    core::g_logSettings.Set({.format = 0, .speedTrack = 0});
     Log("GPGGA,123000,4707.40736,N,00830.00000,E,1,08,0.9,545.4,M,46.9,M,,");
     EXPECT_EQ(Added(kPosition), "POS, 12.50000, 47.123456, -8.500000, 1943\r\n");
 }
 
 TEST_F(FlightLogRecordsTest, TextLogInUtmHasNorthingBeforeEasting) {
-    core::g_logFormat = 0;
-    core::g_logSpeedTrack = 0;
+    core::g_logSettings.Set({.format = 0, .speedTrack = 0});
     core::g_positionSettings.Set({.useUtm = 1});
     ChangeNav([&](NavSnapshot& nav) { nav.fixTimeHours = 36.5F; });
     WarmUp();
@@ -293,7 +287,7 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     WriteFixRecords(PendingFix);
     EXPECT_EQ(Content(), "B1235194800000N01131000EA-999999999999\r\n");
 
-    core::g_logFormat = 0;
+    core::g_logSettings.Set({.format = 0});
     fix.valueMask = value_bit::kPosition | value_bit::kGpsAltitude;
     fix.sourceMask = source_bit::kRmcCourse | source_bit::kHeading | source_bit::kAirspeed;
     fix.gpsAltitudeValid = 1;
@@ -309,8 +303,7 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
 }
 
 TEST_F(FlightLogRecordsTest, PressureAltitudeStandsInWithoutAReceiverAltitude) {
-    core::g_logFormat = 0;
-    core::g_logSpeedTrack = 0;
+    core::g_logSettings.Set({.format = 0, .speedTrack = 0});
     WarmUp();
     // No calibration yet: the pressure altitude as it is (not 10000 ft more).
     Log("PGRMZ,2000,F");

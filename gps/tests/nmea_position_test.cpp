@@ -186,7 +186,7 @@ TEST_F(PositionTest, GgaAltitudeGeoidAndHdop) {
     EXPECT_FLOAT_EQ(fix.gpsAltitude, 545.4F * 3.2808F);
     EXPECT_EQ(fix.gpsAltitudeValid, 1);
     EXPECT_FLOAT_EQ(fix.geoidSeparation, 46.9F * 3.2808F);
-    EXPECT_FLOAT_EQ(core::g_geoidSeparation, 46.9F * 3.2808F);
+    EXPECT_FLOAT_EQ(core::g_logSettings.Get().geoidSeparation, 46.9F * 3.2808F);
     EXPECT_TRUE(state.geoidFromGps);
     EXPECT_FLOAT_EQ(state.hdop, 0.9F);
     EXPECT_EQ(state.ggaAltitudeSeen, 1);

@@ -67,7 +67,7 @@ class NmeaTest : public ::testing::Test {
         InitGpsFixRecords(nullptr);
         ResetNmeaParserState();
         core::g_variationSettings.Set({.variation = 0.0});
-        core::g_geoidSeparation = 0.0F;
+        core::g_logSettings.Set({});
         g_pFlarmObject = nullptr;
         SetNmeaEnvironment(&environment);
     }

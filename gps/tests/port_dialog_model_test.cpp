@@ -99,8 +99,7 @@ class PortDialogAcceptTest : public ::testing::Test {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         SetGpsPortBaudText(L"4800");
-        core::g_geoidSeparation = 0.0F;
-        core::g_lookAtComErrors = 1;
+        core::g_logSettings.Set({});
         g_serialPortSettings.Set({.autoBaud = 1, .noEventsRS232 = 1});
     }
     ~PortDialogAcceptTest() override {
@@ -124,8 +123,9 @@ TEST_F(PortDialogAcceptTest, StoresTheValidatedValuesAndWritesTheOptions) {
     EXPECT_TRUE(model.changed);
     EXPECT_EQ(model.portName, L"COM2:");
     EXPECT_EQ(GpsPortBaudText(), L"19200");
-    EXPECT_EQ(core::g_geoidSeparation.load(), -98.0F);  // -98.42 ft
-    EXPECT_EQ(core::g_lookAtComErrors.load(), 0);
+    const core::LogSettings log = core::g_logSettings.Get();
+    EXPECT_EQ(log.geoidSeparation, -98.0F);  // -98.42 ft
+    EXPECT_EQ(log.lookAtComErrors, 0);
     const SerialPortSettings port = g_serialPortSettings.Get();
     EXPECT_EQ(port.sirfGga, 1);
     EXPECT_EQ(port.autoReset, 1);
@@ -159,7 +159,7 @@ TEST_F(PortDialogAcceptTest, OutOfRangeValuesChangeNothing) {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         SetGpsPortBaudText(L"4800");
-        core::g_geoidSeparation = 7.0F;
+        core::g_logSettings.Set({.geoidSeparation = 7.0F});
         GpsPortDialogModel model(c.metric, 0.0);
         model.baudRate = c.baud;
         model.geoidSeparation = c.geoid;
@@ -167,7 +167,7 @@ TEST_F(PortDialogAcceptTest, OutOfRangeValuesChangeNothing) {
         EXPECT_EQ(model.changed, c.accepted);
         EXPECT_EQ(GpsPortBaudText(), c.accepted ? std::to_wstring(c.baud) : L"4800");
         EXPECT_EQ(model.portName, c.accepted ? L"/dev/ttyUSB0" : L"COM1:");
-        EXPECT_EQ(core::g_geoidSeparation.load() == 7.0F, !c.accepted);
+        EXPECT_EQ(core::g_logSettings.Get().geoidSeparation == 7.0F, !c.accepted);
         EXPECT_EQ(Stored("NMEA", "AutoReset") == 12345, !c.accepted);
     }
 }

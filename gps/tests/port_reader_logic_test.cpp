@@ -190,13 +190,13 @@ class ModemLineTest : public ::testing::Test {
         texts.high = {"EON", "PEV", "", ""};
         texts.low = {"EOF", "", "", ""};
         SetModemEventTexts(texts);
-        core::g_logFormat = 1;
+        core::g_logSettings.Set({});
         g_invertEvents = 0;
         monitor.Start(0u, 0);
     }
     void TearDown() override {
         SetModemEventTexts({});
-        core::g_logFormat = 1;
+        core::g_logSettings.Set({});
         g_invertEvents = 0;
     }
 
@@ -236,10 +236,10 @@ TEST_F(ModemLineTest, NothingIsWrittenBeforeTheFirstFixOrWhenTheLinesCannotBeRea
 }
 
 TEST_F(ModemLineTest, EventsWaitForIgcLogging) {
-    core::g_logFormat = 2;
+    core::g_logSettings.Set({.format = 2});
     Look(ml::kCts, 1000);
     EXPECT_TRUE(services.records.empty());
-    core::g_logFormat = 1;
+    core::g_logSettings.Set({});
     Look(ml::kCts, 2000);
     EXPECT_EQ(services.records, std::vector<std::string>{"E134749EON\r\n"});
 }
@@ -267,13 +267,13 @@ TEST(PortReaderServices, RecordsGoToTheOpenFlightLog) {
         core::g_hFlightLog.Attach(
             platform::UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)));
     }
-    core::g_logFormat = 2;
+    core::g_logSettings.Set({.format = 2});
     EXPECT_TRUE(services.AppendLogRecords(records));
     {
         const platform::CriticalSectionLock lock(core::LogFileLock);
         core::g_hFlightLog.Close();
     }
-    core::g_logFormat = 1;
+    core::g_logSettings.Set({});
     std::ifstream file(path, std::ios::binary);
     std::stringstream content;
     content << file.rdbuf();

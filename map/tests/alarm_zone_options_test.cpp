@@ -39,10 +39,9 @@ TEST(AlarmZoneOptions, QnhInHectopascalSetsTheCorrectionOnlyWhenChanged) {
 TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
     // The guards are put back afterwards: a guard left set would enlarge the
     // zones every later map read in this program makes.
-    const float transitionAltitude = core::g_transitionAltitude;
     core::g_units.Set({.dist = 2, .alt = 1});
     g_alarmZoneSettings.Set({.horGuardNm = 500.0F / 1852.0F});
-    core::g_transitionAltitude = 18000.0F;
+    core::g_altitudeWarningSettings.Set({});  // 18000 ft
     int builds = 0;
     SetBuildEnlargedZones([&builds] { ++builds; });
     platform::SettingsStore store("");
@@ -52,7 +51,7 @@ TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
     EXPECT_FLOAT_EQ(shown.TransitionRange().maximum, 10000.0F);
     shown.Apply(store, shown);
     EXPECT_EQ(builds, 0);
-    EXPECT_FLOAT_EQ(core::g_transitionAltitude, 18000.0F);
+    EXPECT_FLOAT_EQ(core::g_altitudeWarningSettings.Get().transitionAltitude, 18000.0F);
     EXPECT_EQ(store.GetString(kSection, "transitionAltitude", std::string_view()), "18000.0");
 
     AlarmZoneOptions changed = shown;
@@ -67,7 +66,7 @@ TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
     SetBuildEnlargedZones(nullptr);
     core::g_units.Set({});
     g_alarmZoneSettings.Set({});
-    core::g_transitionAltitude = transitionAltitude;
+    core::g_altitudeWarningSettings.Set({});
 }
 
 }  // namespace

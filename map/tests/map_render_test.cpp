@@ -109,8 +109,7 @@ TEST(MapRender, AChangeUnderTheListLockReachesTheNextFrame) {
 }
 
 TEST(MapRender, TrackThreadDrawsOnTheHandedOverFrame) {
-    core::g_trackCacheLength = 100;
-    core::g_trackCacheSaveInterval = 1;
+    core::g_trackCacheSettings.Set({.saveInterval = 1, .length = 100});
     ASSERT_EQ(core::TrackCacheAlloc(), 1);
     core::TrackCacheReset();
     core::g_trackAttribute = 40;  // strong lift
@@ -132,8 +131,7 @@ TEST(MapRender, TrackThreadDrawsOnTheHandedOverFrame) {
     const platform::Colour lift = TrackColour(TrackStyle{}, 40);
     EXPECT_EQ(dot, platform::PremultipliedArgb(255, lift.red, lift.green, lift.blue));
     core::TrackCacheFree();
-    core::g_trackCacheSaveInterval = 3;
-    core::g_trackCacheLength = 8000;
+    core::g_trackCacheSettings.Set({});
 }
 
 }  // namespace

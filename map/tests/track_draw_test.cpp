@@ -47,8 +47,7 @@ TEST(TrackDot, DiamondSpacingAndLiftColour) {
 class StoredTrackTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        core::g_trackCacheLength = 100;
-        core::g_trackCacheSaveInterval = 1;
+        core::g_trackCacheSettings.Set({.saveInterval = 1, .length = 100});
         ASSERT_EQ(core::TrackCacheAlloc(), 1);
         core::TrackCacheReset();
         state.cx = 40.0F;
@@ -57,8 +56,7 @@ class StoredTrackTest : public ::testing::Test {
     }
     void TearDown() override {
         core::TrackCacheFree();
-        core::g_trackCacheSaveInterval = 3;
-        core::g_trackCacheLength = 8000;
+        core::g_trackCacheSettings.Set({});
     }
     static nav::WaypointRecord Point(int i) {
         return {0.0, 0.0002 * i, false};  // 4 px apart on the screen

@@ -69,7 +69,7 @@ class TaskStatisticsTest : public ::testing::Test {
         });
         gps::ResetNavFix();  // still air at sea level, not circling
         core::g_macCready = 2.0F;
-        core::g_windCorrection = 0;
+        core::g_navigationSettings.Set({});
         core::g_units.Set({});
         glide::g_glideSettings.Set({});  // a pattern altitude of 1000 ft
 
@@ -112,7 +112,7 @@ class TaskStatisticsTest : public ::testing::Test {
 TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
     const glide::GlideContext context = glide::CurrentGlideContext();
     LegEstimate sums;
-    AddLegEstimate(Point(1), nullptr, context, CopyMapFix(), sums);
+    AddLegEstimate(Point(1), nullptr, context, CopyMapFix(), false, sums);
     EXPECT_FLOAT_EQ(sums.distance, 50.0F);
     EXPECT_NEAR(sums.time, 0.38181, 1e-4);     // 50 / 1.852 / 70.71
     EXPECT_NEAR(sums.altitude, 3513.96, 0.1);  // 50 x 1.5147 / 70.71 x 3280.8
@@ -120,19 +120,19 @@ TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
 
     // The leg into the timed point starts at the current position.
     LegEstimate fromHere;
-    AddLegEstimate(Point(0), &Point(1), context, CopyMapFix(), fromHere);
+    AddLegEstimate(Point(0), &Point(1), context, CopyMapFix(), false, fromHere);
     EXPECT_NEAR(fromHere.distance, 22.264, 1e-3);
 
     // Never below the point's own altitude plus the safety altitude.
     Point(2).altitude = 9000.0F;
     LegEstimate high;
-    AddLegEstimate(Point(2), nullptr, context, CopyMapFix(), high);
+    AddLegEstimate(Point(2), nullptr, context, CopyMapFix(), false, high);
     EXPECT_FLOAT_EQ(high.altitude, 10000.0F);
 
     // Nothing once the task is finished.
     g_taskTargetPoint = nullptr;
     LegEstimate none;
-    AddLegEstimate(Point(1), nullptr, context, CopyMapFix(), none);
+    AddLegEstimate(Point(1), nullptr, context, CopyMapFix(), false, none);
     EXPECT_EQ(none.distance, 0.0F);
 }
 

@@ -169,7 +169,7 @@ TEST(ProximityTest, ApproachBand) {
 TEST(ProximityTest, UpdateMeasuresFromTheCurrentPosition) {
     ResetCurrentPosition(0.0, 0.0);
     g_proximityState = kProximityOutside;
-    const int saved = core::g_autoZoomWaypoint.exchange(0);
+    core::g_navigationSettings.Set({});  // no approach band
     float distance = 0.0F;
     const WaypointRecord target = CoursePointAt(0.001, 0.0);
     EXPECT_EQ(UpdateProximityState(target, distance, 1.0F), kProximityChange | kProximityInside);
@@ -177,7 +177,6 @@ TEST(ProximityTest, UpdateMeasuresFromTheCurrentPosition) {
     EXPECT_EQ(g_proximityState, kProximityChange | kProximityInside);
     const platform::CriticalSectionLock lock(core::MapLock);
     EXPECT_NEAR(g_proximityCourse.trueCourseDeg, 0.0, 1e-6);
-    core::g_autoZoomWaypoint = saved;
 }
 
 TEST(CurrentPositionTest, StartPositionAndDestination) {

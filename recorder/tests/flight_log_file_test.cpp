@@ -54,15 +54,14 @@ class FlightLogFileTest : public RecorderTest {
 };
 
 TEST_F(FlightLogFileTest, AnIgcLogOpensWithItsHeaderAndClosesWithItsDigest) {
-    core::g_logDataOn = 2;
-    core::g_logInterval = 0;
+    core::g_logSettings.Set({.interval = 0, .dataOn = 2});
     ASSERT_EQ(StartFlightLog(0, 0), LogStart::kOpened);
     EXPECT_EQ(lastRequest_.name, L"4CVXQ7Z1.igc");
     EXPECT_EQ(lastRequest_.defaultExtension, L"igc");
     EXPECT_EQ(lastRequest_.filterIndex, 2);
-    EXPECT_EQ(core::g_logDataOn.load(), 1);
+    EXPECT_EQ(core::g_logSettings.Get().dataOn, 1);
     EXPECT_EQ(platform::AppSettings().GetInt("Options\\Logging", "LogDataOn", 0), 1U);
-    EXPECT_EQ(core::g_logInterval.load(), 2);  // for this log only
+    EXPECT_EQ(core::g_logSettings.Get().interval, 2);  // for this log only
     EXPECT_EQ(platform::AppSettings().GetInt("Options\\Logging", "LogInterval", 7), 7U);
     CloseFlightLog();
 
@@ -95,7 +94,7 @@ TEST_F(FlightLogFileTest, TheFilterChoosesTheFormat) {
     const unsigned errorCountsEpoch = core::g_serialErrorCountsEpoch.load();
     ASSERT_EQ(StartFlightLog(0, 0), LogStart::kOpened);
     EXPECT_NE(core::g_serialErrorCountsEpoch.load(), errorCountsEpoch);  // counts cleared
-    EXPECT_EQ(core::g_logFormat.load(), 0);
+    EXPECT_EQ(core::g_logSettings.Get().format, 0);
     EXPECT_EQ(platform::AppSettings().GetInt("Options\\Logging", "LogFormat", 9), 0U);
     CloseFlightLog();
     EXPECT_EQ(Log().substr(0, 30), "KOR_VAN WinCE log data\r\nType, ");
@@ -105,7 +104,7 @@ TEST_F(FlightLogFileTest, TheFilterChoosesTheFormat) {
     ASSERT_EQ(StartFlightLog(0, 0), LogStart::kOpened);
     EXPECT_EQ(lastRequest_.name, L"241231-1.gps");
     EXPECT_EQ(lastRequest_.filterIndex, 1);
-    EXPECT_EQ(core::g_logFormat.load(), 0);
+    EXPECT_EQ(core::g_logSettings.Get().format, 0);
     EXPECT_EQ(platform::AppSettings().GetString("Options\\Logging", "Directory", ""),
               (folder_.Path() / "").string());
 }

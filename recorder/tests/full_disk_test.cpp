@@ -73,7 +73,7 @@ TEST_F(FullDiskTest, TheLogKeepsWholeRecordsAndClosesWhenSpaceReturns) {
     const SmallDisk disk(folder_ / "disk");
     if (!disk.Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here (not root)";
     path_ = disk.Folder() / "flight.igc";
-    core::g_logInterval = 0;
+    core::g_logSettings.Set({.interval = 0});
     ASSERT_EQ(StartFlightLog(0, 0), LogStart::kOpened);
     disk.Fill();
 

@@ -49,11 +49,11 @@ class TaskDeclarationTest : public RecorderTest {
 };
 
 TEST_F(TaskDeclarationTest, ALogWithTheHeaderLinesAndTwoDeclaredTasks) {
-    core::g_logInterval = 0;
+    core::g_logSettings.Set({.interval = 0});
     DeclareTask(steps_);
     EXPECT_EQ(selections_, (std::vector<int>{1, 0}));
-    EXPECT_EQ(core::g_logInterval.load(), 1);
-    EXPECT_EQ(core::g_logFormat.load(), 1);
+    EXPECT_EQ(core::g_logSettings.Get().interval, 1);
+    EXPECT_EQ(core::g_logSettings.Get().format, 1);
     CloseFlightLog();
 
     const std::vector<std::string> lines = Lines();
@@ -97,17 +97,22 @@ TEST_F(TaskDeclarationTest, TooFewPointsAndATextLogAreAskedAgain) {
     ASSERT_EQ(boxes.size(), 2U);
     EXPECT_EQ(boxes[0].text, core::LoadResourceString(2057));
     EXPECT_EQ(boxes[1].text, core::LoadResourceString(2045));
-    EXPECT_EQ(core::g_logFormat.load(), 1);
+    EXPECT_EQ(core::g_logSettings.Get().format, 1);
     EXPECT_TRUE(Log().starts_with("AXKVQ7Z"));
 }
 
 TEST_F(TaskDeclarationTest, ACancelledLogRestoresTheSettings) {
-    core::g_logInterval = 3;
-    core::g_logFormat = 0;
-    steps_.startLog = [] { return LogStart::kCancelled; };
+    core::g_logSettings.Set({.format = 0, .interval = 3});
+    steps_.startLog = [] {
+        // A receiver's separation meanwhile is not undone by the restore.
+        core::g_logSettings.Update([](core::LogSettings& s) { s.geoidSeparation = 50.0F; });
+        return LogStart::kCancelled;
+    };
     DeclareTask(steps_);
-    EXPECT_EQ(core::g_logInterval.load(), 3);
-    EXPECT_EQ(core::g_logFormat.load(), 0);
+    const core::LogSettings log = core::g_logSettings.Get();
+    EXPECT_EQ(log.interval, 3);
+    EXPECT_EQ(log.format, 0);
+    EXPECT_FLOAT_EQ(log.geoidSeparation, 50.0F);
     EXPECT_FALSE(core::g_hFlightLog.IsOpen());
     EXPECT_EQ(confirmations_, 0);
 

@@ -65,16 +65,14 @@ std::vector<int> Sequence(int from, int to) {
 class TrackCacheTest : public ::testing::Test {
   protected:
     void Allocate(int length, int interval = 1) {
-        core::g_trackCacheLength = length;
-        core::g_trackCacheSaveInterval = interval;
+        core::g_trackCacheSettings.Set({.saveInterval = interval, .length = length});
         ASSERT_EQ(core::TrackCacheAlloc(), 1);
     }
 
     void TearDown() override {
         core::TrackCacheFree();
         core::SetTrackCacheAllocator(nullptr);
-        core::g_trackCacheLength = core::kTrackCacheDefaultLength;
-        core::g_trackCacheSaveInterval = core::kTrackCacheDefaultSaveInterval;
+        core::g_trackCacheSettings.Set({});
     }
 };
 
@@ -103,9 +101,9 @@ TEST_F(TrackCacheTest, TheSaveIntervalThinsThePositions) {
 TEST_F(TrackCacheTest, AZeroIntervalRestartsTheCountSoTheNextPositionIsStored) {
     Allocate(100, 3);
     AppendRange(1, 2);  // 1 stored, 2 not due
-    core::g_trackCacheSaveInterval = 0;
+    core::g_trackCacheSettings.Update([](core::TrackCacheSettings& s) { s.saveInterval = 0; });
     EXPECT_EQ(Append(3), 0);
-    core::g_trackCacheSaveInterval = 3;
+    core::g_trackCacheSettings.Update([](core::TrackCacheSettings& s) { s.saveInterval = 3; });
     EXPECT_EQ(Append(4), 1);
     EXPECT_EQ(ReadAll(+1).points, (std::vector<int>{1, 4}));
 }
@@ -177,7 +175,7 @@ TEST_F(TrackCacheTest, AnUnusableLengthFallsBackToTheDefault) {
         SCOPED_TRACE(length);
         Allocate(length);
         EXPECT_EQ(core::TrackCacheAllocatedCount(), 8000U);
-        EXPECT_EQ(core::g_trackCacheLength, 8000);
+        EXPECT_EQ(core::g_trackCacheSettings.Get().length, 8000);
     }
     Allocate(1);
     AppendRange(1, 3);
@@ -202,17 +200,17 @@ TEST_F(TrackCacheTest, AFailedAllocationHalvesTheLength) {
     core::SetTrackCacheAllocator(OnlyUpTo4000);
     Allocate(8000);
     EXPECT_EQ(g_tried, (std::vector<std::size_t>{8000, 4000}));
-    EXPECT_EQ(core::g_trackCacheLength, 4000);
+    EXPECT_EQ(core::g_trackCacheSettings.Get().length, 4000);
     EXPECT_EQ(core::TrackCacheAllocatedCount(), 4000U);
 }
 
 TEST_F(TrackCacheTest, WithNoMemoryAtAllTheCacheStaysOff) {
     g_tried.clear();
     core::SetTrackCacheAllocator(Never);
-    core::g_trackCacheLength = 100;
+    core::g_trackCacheSettings.Set({.length = 100});
     EXPECT_EQ(core::TrackCacheAlloc(), 0);
     EXPECT_EQ(g_tried, (std::vector<std::size_t>{100, 50, 25, 12, 6}));
-    EXPECT_EQ(core::g_trackCacheLength, 100);
+    EXPECT_EQ(core::g_trackCacheSettings.Get().length, 100);
     EXPECT_EQ(core::TrackCacheAppend(Point(1)), -1);
 }
 

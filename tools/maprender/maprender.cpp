@@ -81,8 +81,8 @@ bool LoadTrack(const std::string& path) {
         if (!line.empty()) lines.push_back(line);
         start = end + 1;
     }
-    core::g_trackCacheLength = static_cast<int>(std::max<std::size_t>(lines.size(), 2));
-    core::g_trackCacheSaveInterval = 1;
+    core::g_trackCacheSettings.Set(
+        {.saveInterval = 1, .length = static_cast<int>(std::max<std::size_t>(lines.size(), 2))});
     if (core::TrackCacheAlloc() != 1) return false;
     int number = 0;
     for (std::string_view line : lines) {
@@ -235,8 +235,9 @@ int main(int argc, char** argv) {
     handover.Publish(std::move(back));
     if (!trackPath.empty()) {
         const std::atomic<int> go{1};
-        map::DrawStoredTrack(handover, input.draw.state, map::TrackStyle{}, core::g_trackCacheLength.load(),
-                             go, std::chrono::milliseconds(0));
+        map::DrawStoredTrack(handover, input.draw.state, map::TrackStyle{},
+                             core::g_trackCacheSettings.Get().length, go,
+                             std::chrono::milliseconds(0));
     }
 
     map::TaskLayerCanvas taskLayer;

@@ -57,9 +57,8 @@ class GpsPortDialogTest : public ::testing::Test {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         gps::SetGpsPortBaudText(L"9600");
-        core::g_units.Set({.alt = 1});  // metres
-        core::g_geoidSeparation = -98.0F;  // -29.87 m
-        core::g_lookAtComErrors = 1;
+        core::g_units.Set({.alt = 1});                          // metres
+        core::g_logSettings.Set({.geoidSeparation = -98.0F});  // -29.87 m
         gps::g_serialPortSettings.Set({.noEventsRS232 = 1, .sirfGga = 1});
     }
     ~GpsPortDialogTest() override {
@@ -181,8 +180,9 @@ TEST_F(GpsPortDialogTest, ShowsTheSettingsAndTheArrivingTextAndOkStoresWhatWasTy
     EXPECT_EQ(gps::GpsPortBaudText(), L"38400");  // the number, not the typed text
     EXPECT_EQ(model.sentenceSet, 0);
     EXPECT_EQ(model.geoidSeparation, -1);
-    EXPECT_EQ(core::g_geoidSeparation.load(), -3.0F);  // -3.28 ft
-    EXPECT_EQ(core::g_lookAtComErrors.load(), 0);
+    const core::LogSettings log = core::g_logSettings.Get();
+    EXPECT_EQ(log.geoidSeparation, -3.0F);  // -3.28 ft
+    EXPECT_EQ(log.lookAtComErrors, 0);
     EXPECT_EQ(Stored("Options\\NMEA", "GeoidSeparation"), -3);
     EXPECT_EQ(Stored("Options\\NMEA", "lookAtComErrors"), 0);
     EXPECT_EQ(Stored("Options\\NMEA", "Sirf_GGA"), 1);

@@ -82,6 +82,7 @@ class PositionViewTest : public ::testing::Test {
         core::g_units.Set({});
         gps::g_terrainElevation = gps::kUnknownTerrain;
         glide::g_displayTextSettings.Set({});
+        core::g_circlingSettings.Set({});
         const std::scoped_lock lock(core::TaskLock);
         nav::g_waypointQueue = {};
         nav::g_destinationValid = 0;
@@ -198,7 +199,7 @@ TEST_F(PositionViewTest, ALongPressShowsTheDestinationsNote) {
 
 TEST_F(PositionViewTest, ASwipeOpensTheGlidePanelWhichStepsAndCloses) {
     frame::g_manualMacCready = 1.0F;
-    core::g_autoMacCready = 0;
+    core::g_circlingSettings.Set({.autoMacCready = 0});
     Gesture({20, 10}, {160, 30}, 400000, 200);
     frame::CGlideInfoWnd& panel = view_->GlidePanel();
     ASSERT_TRUE(panel.IsShown());
@@ -216,7 +217,7 @@ TEST_F(PositionViewTest, ASwipeOpensTheGlidePanelWhichStepsAndCloses) {
 }
 
 TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
-    core::g_autoSetMacCready = 0;
+    core::g_circlingSettings.Set({});
     core::g_units.Set({});
     core::g_macCready = 1.0F;  // the page starts its manual value from it
     gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });

@@ -92,9 +92,8 @@ class MapViewFlightTest : public ::testing::Test {
         g_fixAgeHours = 0.0;
         g_soundHoldOff = 0;
         g_alarmZoneSettings.Set({});
-        core::g_allowRotationToTog = 0;
-        core::g_trackCacheSaveInterval = 1;
-        core::g_trackCacheLength = 8000;
+        core::g_mapRotationSettings.Set({.allowToTog = 0});
+        core::g_trackCacheSettings.Set({.saveInterval = 1});
         core::TrackCacheAlloc();
         core::TrackCacheReset();
         map = test_support::MakeFlightMap(fixes, kPlan);
@@ -658,18 +657,18 @@ TEST_F(MapViewFlightTest, ATappedWaypointBecomesTheDestinationThroughTheGotoList
 TEST_F(MapViewFlightTest, TheThermalViewCentresOnTheThermalAndStaysWithoutZoomOnCircling) {
     Start();
     TakeOffWithTheFlightMap();
-    core::g_autoZoom = 0;
+    core::g_circlingSettings.Set({.autoZoom = 0});
     view->ToggleZoomedMap();
     ASSERT_EQ(view->Model().zoomed, 1);
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 0, {}});
     EXPECT_EQ(view->Model().zoomed, 1) << "the pilot's zoom stays when circling ends";
-    core::g_autoZoom = 1;
+    core::g_circlingSettings.Set({});
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 0, {}});
     EXPECT_EQ(view->Model().zoomed, 0);
-    core::g_autoZoom = 0;
+    core::g_circlingSettings.Set({.autoZoom = 0});
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 1, {}});
     EXPECT_EQ(view->Model().zoomed, 0) << "no zoom into the thermal without zoom on circling";
-    core::g_autoZoom = 1;
+    core::g_circlingSettings.Set({});
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 1, {}});
     ASSERT_EQ(view->Model().zoomed, 1);
 
