@@ -34,7 +34,7 @@ MiscOptions MiscOptions::FromRunning() {
     o.earthRadius = core::g_earthRadius;
     o.useGpsVariation = core::g_useGpsVariation;
     o.variation = core::g_variation;
-    o.doubleClick = g_doubleClick;
+    o.doubleClick = g_inputSettings.Get().doubleClick;
     o.fileReplayInterval = recorder::g_recorderSettings.Get().fileReplayInterval;
     o.metres = core::g_unitAlt >= 1;
     const float feet = glide::g_glideSettings.Get().patternAltitude;
@@ -79,7 +79,7 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
     core::g_variation = variation;
     if (useGpsVariation == 0) core::g_magneticVariation = variation;
     core::g_earthRadius = earthRadius;
-    g_doubleClick = doubleClick;
+    g_inputSettings.Update([this](InputSettings& input) { input.doubleClick = doubleClick; });
 
     store.WriteSignedInt(kSection, "timeInMinutes", timeInMinutes);
     store.WriteSignedInt(kSection, "QueueFIFO", queueFifo);
