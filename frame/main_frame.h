@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "core/settings_values.h"
 #include "frame/nav_display_layout.h"
 #include "frame/settings_values.h"
 #include "platform/gui/ui_bridge.h"
