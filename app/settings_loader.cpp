@@ -109,6 +109,7 @@ void ReadGlideSwitches(const SettingsReader& r) {
     frame::g_inputSettings.Update([&r](frame::InputSettings& input) {
         input.enableHardwareKeys = r.Int(kKeyMap, "EnableHardwareKeys", 1);
         input.arrowKeysToDest = r.Int(kSettings, "ArrowKeysToDest", 0);
+        input.doubleClick = r.Int(kMisc, "DoubleClick", 0);
     });
     glideSettings.showAltitudeDifference = r.Int(kSettings, "ShowAltitudeDifference", 0);
     glideSettings.showAltitudeDifferenceInGoto =
