@@ -69,8 +69,7 @@ FlarmBinding Reject() {
 FlarmSettings ReadFlarmSettings(const platform::SettingsStore& store) {
     const FlarmSettings builtIn;
     const auto read = [&store](std::string_view name, std::int32_t value) {
-        return static_cast<std::int32_t>(
-            store.GetInt(kFlarmSettingsSection, name, static_cast<std::uint32_t>(value)));
+        return store.GetSignedInt(kFlarmSettingsSection, name, value);
     };
     return {read("FLARMsounds", builtIn.sounds), read("FLARMshowTCAS", builtIn.showTcas),
             read("FLARMclimb", builtIn.climb)};

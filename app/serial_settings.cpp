@@ -13,8 +13,7 @@ constexpr std::string_view kNmeaSection = "NMEA";
 
 std::int32_t ReadSerialInt(const platform::SettingsStore& store, std::string_view name,
                            std::int32_t defaultValue) {
-    return static_cast<std::int32_t>(
-        store.GetInt(kNmeaSection, name, static_cast<std::uint32_t>(defaultValue)));
+    return store.GetSignedInt(kNmeaSection, name, defaultValue);
 }
 
 std::uint32_t ReadBaudRate(const platform::SettingsStore& store) {

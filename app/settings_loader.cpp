@@ -109,8 +109,11 @@ void ReadGlideSwitches(const SettingsReader& r) {
     glideSettings.useDemInfo = r.Int(kSettings, "useDEMinfo", 1);
     glideSettings.useConstantGlideSpeed = r.Int(kSettings, "useConstantGlideSpeed", 0);
     glideSettings.useMcrForAlt = r.Int(kSettings, "useMCRforAlt", 0);
-    frame::g_enableHardwareKeys = r.Int(kKeyMap, "EnableHardwareKeys", 1);
-    frame::g_arrowKeysToDest = r.Int(kSettings, "ArrowKeysToDest", 0);
+    frame::g_inputSettings.Update([&r](frame::InputSettings& input) {
+        input.enableHardwareKeys = r.Int(kKeyMap, "EnableHardwareKeys", 1);
+        input.arrowKeysToDest = r.Int(kSettings, "ArrowKeysToDest", 0);
+        input.doubleClick = r.Int(kMisc, "DoubleClick", 0);
+    });
     glideSettings.showAltitudeDifference = r.Int(kSettings, "ShowAltitudeDifference", 0);
     glideSettings.showAltitudeDifferenceInGoto =
         r.Int(kSettings, "ShowAltitudeDifferenceInGOTO", 0);
@@ -263,7 +266,7 @@ void ReadVariation(const SettingsReader& r) {
     int useGpsVariation = r.Int(kMisc, "UseGPSvariation", kUseGpsVariationNotStored);
     if (useGpsVariation == kUseGpsVariationNotStored) {
         useGpsVariation = variation < -180.0 ? 1 : 0;
-        r.Store().WriteInt(kMisc, "UseGPSvariation", static_cast<std::uint32_t>(useGpsVariation));
+        r.Store().WriteSignedInt(kMisc, "UseGPSvariation", useGpsVariation);
         if (useGpsVariation == 1) {
             variation = 0.0;
             r.Store().WriteString(kMisc, "Variation", std::string_view("0.0"));

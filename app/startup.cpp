@@ -83,8 +83,7 @@ platform::SettingsStore& Settings() {
 }
 
 std::int32_t ReadInt(std::string_view section, std::string_view name, std::int32_t defaultValue) {
-    return static_cast<std::int32_t>(
-        Settings().GetInt(section, name, static_cast<std::uint32_t>(defaultValue)));
+    return Settings().GetSignedInt(section, name, defaultValue);
 }
 
 // The settings store, the screen values and the resource bundle.

@@ -8,8 +8,7 @@ namespace core {
 
 std::int32_t SettingsReader::Int(std::string_view section, std::string_view name,
                                  std::int32_t defaultValue) const {
-    return static_cast<std::int32_t>(
-        store_.GetInt(section, name, static_cast<std::uint32_t>(defaultValue)));
+    return store_.GetSignedInt(section, name, defaultValue);
 }
 
 std::uint32_t SettingsReader::Unsigned(std::string_view section, std::string_view name,

@@ -22,6 +22,7 @@ namespace f32 {
 inline constexpr float kFeetPerMetre = 3.2808F;
 inline constexpr float kFeetPerKm = 3280.8F;
 inline constexpr float kKmPerNm = 1.852F;
+inline constexpr float kMetresPerNm = 1852.0F;
 inline constexpr float kKmPerMile = 1.609F;
 
 }  // namespace f32

@@ -11,8 +11,8 @@ namespace {
 
 void WritePerformance(int maxMs, int averageMs) {
     platform::SettingsStore& store = platform::AppSettings();
-    store.WriteInt("Performance", "MaxProcessTime", static_cast<std::uint32_t>(maxMs));
-    store.WriteInt("Performance", "AvgProcessTime", static_cast<std::uint32_t>(averageMs));
+    store.WriteSignedInt("Performance", "MaxProcessTime", maxMs);
+    store.WriteSignedInt("Performance", "AvgProcessTime", averageMs);
 }
 
 }  // namespace

@@ -62,8 +62,7 @@ std::unique_ptr<recorder::CFlightType> OpenFlightFile(wxWindow* parent) {
     dialog.filterIndex = static_cast<int>(settings.GetInt("Settings", "ReplayFileIndex", 1)) - 1;
     const auto answer = platform::gui::ShowFileDialog(parent, dialog);
     if (!answer) return nullptr;
-    settings.WriteInt("Settings", "ReplayFileIndex",
-                      static_cast<std::uint32_t>(answer->filterIndex + 1));
+    settings.WriteSignedInt("Settings", "ReplayFileIndex", answer->filterIndex + 1);
     settings.WriteString("Settings", "FlightFileFolder",
                          (answer->path.parent_path() / "").wstring());
     auto file = std::make_unique<recorder::CFlightType>();

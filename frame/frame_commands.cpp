@@ -264,10 +264,10 @@ void FrameCommands::OnPortSettings() {
     }
     if (changed) {
         settings_.WriteInt("NMEA", "CheckMsgLength", 1);
-        settings_.WriteInt("NMEA", "UseRxFlag", static_cast<std::uint32_t>(values.useRxFlag));
+        settings_.WriteSignedInt("NMEA", "UseRxFlag", values.useRxFlag);
         PortDialogValues inForce = values;
         if (values.nmeaCode == 3) inForce.useRxFlag = 0;
-        settings_.WriteInt("NMEA", "NMEA_code", static_cast<std::uint32_t>(values.nmeaCode));
+        settings_.WriteSignedInt("NMEA", "NMEA_code", values.nmeaCode);
         settings_.WriteString("NMEA", "Baud_RateStr", std::wstring_view(values.baudText));
         settings_.WriteString("NMEA", "Port", std::wstring_view(values.port));
         s_.port.SetInForce(inForce);

@@ -5,6 +5,7 @@
 #include "core/settings_values.h"
 #include "core/units.h"
 #include "frame/frame_commands.h"
+#include "frame/settings_values.h"
 #include "glide/settings_values.h"
 #include "nav/destination_queue.h"
 #include "platform/numbers.h"
@@ -78,14 +79,13 @@ bool GlideSettingsValues::Apply(platform::SettingsStore& store, bool* outlineRec
     g_bAutodetectNumbered = numberedPrompt;
     nav::g_bAutodetectPrevPrompt = prevPrompt;
     nav::g_bAutodetectNextPrompt = nextPrompt;
-    const auto asInt = [](int v) { return static_cast<std::uint32_t>(v); };
-    store.WriteInt("Settings", "ShowAltitudeDifferenceInGOTO", asInt(showAltDifference));
-    store.WriteInt("Settings", "Autodetect", asInt(g_autodetect.load()));
-    store.WriteInt("Settings", "AutoZoomWaypoint", asInt(autoZoom));
-    store.WriteInt("Settings", "useMCRforAlt", asInt(useMcrForAlt));
-    store.WriteInt("Settings", "useConstantGlideSpeed", asInt(constantGlideSpeed));
-    store.WriteInt("Settings", "useDEMinfo", asInt(useDemInfo));
-    store.WriteInt("Settings", "AutodetectRadius", asInt(hundredths));
+    store.WriteSignedInt("Settings", "ShowAltitudeDifferenceInGOTO", showAltDifference);
+    store.WriteSignedInt("Settings", "Autodetect", g_autodetectSettings.Get().autodetect);
+    store.WriteSignedInt("Settings", "AutoZoomWaypoint", autoZoom);
+    store.WriteSignedInt("Settings", "useMCRforAlt", useMcrForAlt);
+    store.WriteSignedInt("Settings", "useConstantGlideSpeed", constantGlideSpeed);
+    store.WriteSignedInt("Settings", "useDEMinfo", useDemInfo);
+    store.WriteSignedInt("Settings", "AutodetectRadius", hundredths);
     if (outlineRecompute != nullptr) *outlineRecompute = demWentOff;
     return true;
 }

@@ -4,7 +4,6 @@
 // difference, auto-zoom and the glide switches, as the dialog shows them
 // (the radius in the distance unit) and as OK stores them ("Settings").
 
-#include <atomic>
 #include <string>
 
 namespace platform {
@@ -12,10 +11,6 @@ class SettingsStore;
 }
 
 namespace frame {
-
-// "Autodetect": turnpoint auto-detection is on. The glide settings store it
-// as it is; they do not change it.
-inline std::atomic<int> g_autodetect{0};
 
 // The radius shown for a stored radius (km): in km with distance unit 2,
 // else in statute miles (km / 1.609); rounded to hundredths.

@@ -149,11 +149,9 @@ void FitPopupToText(wxTextCtrl& popup) {
 
 CMainFrame::CMainFrame() {
     const platform::SettingsStore& settings = platform::AppSettings();
-    g_diskSpaceWarningSize =
-        static_cast<int>(settings.GetInt("Settings", "diskSpaceWarningSize", 1000));
-    g_demHeaderFile.Set(settings.GetString("Settings", "DEMheaderFile", std::wstring_view()));
+    startSettings_ = ReadMainFrameSettings(settings);
     ReadIgcHeaderTexts(settings);
-    LoadElevationModel(g_demHeaderFile.Get());
+    LoadElevationModel(startSettings_.demHeaderFile);
 }
 
 CMainFrame::~CMainFrame() {
@@ -300,8 +298,7 @@ NavDisplayArea CMainFrame::NavArea() const {
 }
 
 void CMainFrame::ApplyNavLayout(const NavDisplayLayout& layout) {
-    platform::AppSettings().WriteInt("Settings", "lastNavDisplaySetting",
-                                     static_cast<std::uint32_t>(layout.stored));
+    platform::AppSettings().WriteSignedInt("Settings", "lastNavDisplaySetting", layout.stored);
     g_nNavDisplay = layout.state;
     positionLayoutWord = layout.layoutWord;
     if (layout.origins) rowOrigins = *layout.origins;

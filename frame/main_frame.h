@@ -9,15 +9,14 @@
 #include <wx/frame.h>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/settings_values.h"
 #include "frame/nav_display_layout.h"
+#include "frame/settings_values.h"
 #include "platform/gui/ui_bridge.h"
 #include "platform/window_messages.h"
 
@@ -50,10 +49,6 @@ inline int g_nPosViewHeight = 100;  // the position page's height, portrait
 inline int g_nPosViewWidth = 240;   // the position page's width, landscape
 // The navigation display layout (0, 1, 2).
 inline int g_nNavDisplay = 0;
-// "diskSpaceWarningSize" ("Settings"): the flight log warns below it.
-inline std::atomic<int> g_diskSpaceWarningSize{1000};
-// "DEMheaderFile" ("Settings"): the elevation model's header file.
-inline core::SharedText g_demHeaderFile;
 
 using platform::WM_APP_RAISEFRAME;
 
@@ -63,9 +58,9 @@ inline constexpr int kCommandResimplifyMap = 32820;
 
 class CMainFrame : public wxFrame {
   public:
-    // Reads the start-up values ("diskSpaceWarningSize", "DEMheaderFile",
-    // the IGC header texts) and loads the elevation model; a model that
-    // cannot be loaded is reported and the program goes on without terrain.
+    // Reads the start-up values (MainFrameSettings, the IGC header texts)
+    // and loads the elevation model; a model that cannot be loaded is
+    // reported and the program goes on without terrain.
     CMainFrame();
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
@@ -78,6 +73,8 @@ class CMainFrame : public wxFrame {
 
     // The sub-menu at index of the menu bar; null when there is none.
     wxMenu* GetSubMenuAt(int index) const;
+    // The values read when the window was created.
+    const MainFrameSettings& StartSettings() const { return startSettings_; }
     // Applies (0) or advances (1) the navigation display layout; the state
     // in force before is stored as "lastNavDisplaySetting".
     void RestoreNavDisplay(int fromCommand);
@@ -134,6 +131,7 @@ class CMainFrame : public wxFrame {
     void OnDestroyWindow(wxWindowDestroyEvent& event);
     void StopWorkers();
 
+    MainFrameSettings startSettings_;
     CStaticSplitter* splitter_ = nullptr;  // child
     map::CGPSmapView* mapView_ = nullptr;  // the splitter's map pane
     wxTextCtrl* popupText_ = nullptr;      // the pane's notes window shown as pop-up

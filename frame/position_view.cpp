@@ -6,7 +6,6 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <mutex>
 
 #include "core/settings_values.h"
@@ -113,7 +112,7 @@ void SaveMode(PageSetting setting, int value) {
         case PageSetting::kGlideDisplayMode: glide::g_glideDisplayMode = value; break;
     }
     if (const char* name = SettingName(setting)) {
-        platform::AppSettings().WriteInt("Settings", name, static_cast<std::uint32_t>(value));
+        platform::AppSettings().WriteSignedInt("Settings", name, value);
     }
     // The fix-processing thread writes the glide and destination texts in
     // these forms: they are rebuilt at once rather than with the next fix.
@@ -257,7 +256,7 @@ PageConditions CGPSposView::Conditions() {
     c.autodetectPrompt = nav::g_bAutodetectNextPrompt.load() != 0 || nav::g_bAutodetectPrevPrompt.load() != 0;
     c.useDemInfo = glide::g_glideSettings.Get().useDemInfo != 0;
     c.terrainKnown = gps::g_terrainElevation.load() != gps::kUnknownTerrain;
-    c.doubleClickOption = g_doubleClick.load() != 0;
+    c.doubleClickOption = g_inputSettings.Get().doubleClick != 0;
     c.altStringCycling = glide::g_displayTextSettings.Get().altStringCycling != 0;
     c.destinationEditable = DestinationEditable();
     c.showQueue = g_showQueueFlags;

@@ -1,17 +1,48 @@
 #pragma once
-// Settings of the main window's keys ("Options\KeyMap", "Settings"). The
-// initial values are the built-in defaults. The turn letters ("goLeft",
-// "goRight") are glide::DisplayTextSettings, with the texts that show them.
+// Settings of the main window, grouped by subject. Each struct holds the
+// built-in defaults as member initialisers; the settings loader (or the
+// window that owns them) fills it from the store and the option pages write
+// it back through Update. They are read on the user-interface thread only,
+// and published as core::SharedValue like the other subjects' settings so a
+// reader always takes one whole copy.
+//
+// The turn letters ("goLeft", "goRight") are glide::DisplayTextSettings,
+// with the texts that show them.
 
-#include <atomic>
+#include <string>
+
+#include "core/shared_value.h"
+
+namespace platform {
+class SettingsStore;
+}
 
 namespace frame {
 
-inline std::atomic<int> g_enableHardwareKeys{1};  // "EnableHardwareKeys"
-inline std::atomic<int> g_arrowKeysToDest{0};     // "ArrowKeysToDest"
+// How keys and taps act ("Options\KeyMap", "Settings",
+// "Options\Miscellaneous").
+struct InputSettings {
+    int enableHardwareKeys = 1;  // "EnableHardwareKeys"
+    int arrowKeysToDest = 0;     // "ArrowKeysToDest"
+    // "DoubleClick": the position view acts on a double click instead of a
+    // single one.
+    int doubleClick = 0;
+};
+inline core::SharedValue<InputSettings> g_inputSettings;
 
-// "DoubleClick" (Options\Miscellaneous): the position view acts on a double
-// click instead of a single one.
-inline std::atomic<int> g_doubleClick{0};
+// Turnpoint auto-detection ("Settings"). Nothing at start reads it and
+// nothing changes it: the glide settings write it back as it is.
+struct AutodetectSettings {
+    int autodetect = 0;  // "Autodetect"
+};
+inline core::SharedValue<AutodetectSettings> g_autodetectSettings;
+
+// What the main window reads from the store when it is created ("Settings").
+// The window keeps its copy; nothing else reads these.
+struct MainFrameSettings {
+    int diskSpaceWarningSize = 1000;  // "diskSpaceWarningSize": the flight log warns below it
+    std::wstring demHeaderFile;       // "DEMheaderFile": the elevation model's header file
+};
+MainFrameSettings ReadMainFrameSettings(const platform::SettingsStore& store);
 
 }  // namespace frame

@@ -1,7 +1,6 @@
 #include "glide/compass_options.h"
 
 #include <cmath>
-#include <cstdint>
 
 #include "core/settings_values.h"
 #include "glide/heading_wind.h"
@@ -80,7 +79,7 @@ void CompassOptions::Apply(platform::SettingsStore& store) const {
     text("SpeedMaximum", "%2.1f", s.speedMaximum);
     text("SpeedMinimum", "%2.1f", s.speedMinimum);
     text("Correction", "%2.1f", s.correction);
-    store.WriteInt(kCompass, "HCHDGtrue", static_cast<std::uint32_t>(hcHdgTrue));
+    store.WriteSignedInt(kCompass, "HCHDGtrue", hcHdgTrue);
 }
 
 }  // namespace glide

@@ -53,9 +53,9 @@ void EventOptions::Apply(platform::SettingsStore& store, const EventOptions& bef
     }
     gps::g_invertEvents = invert;
     for (std::size_t i = 0; i < kNames.size(); ++i) {
-        store.WriteInt(kEvents, kNames[i], static_cast<std::uint32_t>(lines[i]));
+        store.WriteSignedInt(kEvents, kNames[i], lines[i]);
     }
-    store.WriteInt(kEvents, "InvertEvents", static_cast<std::uint32_t>(invert));
+    store.WriteSignedInt(kEvents, "InvertEvents", invert);
     gps::SetModemEventTexts(ModemEventTextsFor(lines));
 }
 

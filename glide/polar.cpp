@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -40,8 +39,7 @@ void Scale(PolarSettings& s) {
 }
 
 int ReadPolarInt(std::string_view section, std::string_view name, int defaultValue) {
-    return static_cast<std::int32_t>(
-        platform::AppSettings().GetInt(section, name, static_cast<std::uint32_t>(defaultValue)));
+    return platform::AppSettings().GetSignedInt(section, name, defaultValue);
 }
 
 // A number stored as text ("%f"); nothing when it does not read as one.

@@ -33,8 +33,7 @@ constexpr double kLineGreen = 1.0;
 constexpr double kLineBlue = 0.0;
 
 int ReadOutlineInt(const platform::SettingsStore& store, std::string_view name, int defaultValue) {
-    return static_cast<std::int32_t>(
-        store.GetInt(kMaps, name, static_cast<std::uint32_t>(defaultValue)));
+    return store.GetSignedInt(kMaps, name, defaultValue);
 }
 
 void FillBlack(platform::Image& image) {

@@ -253,8 +253,7 @@ bool CWindEstimator::Deliver(const WindFitResult& result, platform::WindowId win
 void CWindEstimator::LoadSettings(platform::SettingsStore& store) {
     const std::string section = std::string("Settings\\") + kName;
     const auto readInt = [&](std::string_view name, std::int32_t current) {
-        return static_cast<std::int32_t>(
-            store.GetInt(section, name, static_cast<std::uint32_t>(current)));
+        return store.GetSignedInt(section, name, current);
     };
     const auto readHundredths = [&](std::string_view name, float current) {
         return static_cast<float>(readInt(name, Hundredths(current)) / 100.0);
@@ -278,7 +277,7 @@ void CWindEstimator::SaveSettings(platform::SettingsStore& store) const {
     const std::string section = std::string("Settings\\") + kName;
     const WindEstimatorSettings s = Settings();
     const auto write = [&](std::string_view name, std::int32_t value) {
-        store.WriteInt(section, name, static_cast<std::uint32_t>(value));
+        store.WriteSignedInt(section, name, value);
     };
     write("altSpanx100", Hundredths(s.altSpan));
     write("speedStepx100", Hundredths(s.speedStep));

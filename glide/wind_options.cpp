@@ -1,7 +1,6 @@
 #include "glide/wind_options.h"
 
 #include <cmath>
-#include <cstdint>
 
 #include "glide/heading_wind.h"
 #include "gps/settings_values.h"
@@ -42,9 +41,9 @@ void WindOptions::Apply(platform::SettingsStore& store) const {
     gps::WindSettings s = gps::g_windSettings.Get();
     if (minimumSpeed != FromRunning().minimumSpeed) s.minimumSpeed = minimumSpeed / speedFactor;
 
-    store.WriteInt(kWinds, "MinimumTurn", static_cast<std::uint32_t>(minimumTurn));
-    store.WriteInt(kWinds, "Method", static_cast<std::uint32_t>(method));
-    store.WriteInt(kWinds, "ComputeOn", static_cast<std::uint32_t>(computeOn));
+    store.WriteSignedInt(kWinds, "MinimumTurn", minimumTurn);
+    store.WriteSignedInt(kWinds, "Method", method);
+    store.WriteSignedInt(kWinds, "ComputeOn", computeOn);
     store.WriteString(kWinds, "MinimumSOGstr",
                       platform::FormatC("%.1f", static_cast<double>(s.minimumSpeed)));
 

@@ -19,7 +19,7 @@
 namespace gps::nmea_parse {
 
 using core::f32::kFeetPerMetre;
-inline constexpr float kKmhPerKnot = 1.852F;
+inline constexpr float kKmhPerKnot = core::f32::kKmPerNm;  // km/h per knot
 inline constexpr float kMpsPerKnot = 0.5145F;
 
 // What one parse works on.

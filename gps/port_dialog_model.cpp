@@ -58,13 +58,13 @@ void WriteChecksAndGeoid(const GpsPortChecks& checks, std::int32_t geoidFeet) {
         s.lookAtComErrors = lookAtComErrors;
     });
     platform::SettingsStore& store = platform::AppSettings();
-    store.WriteInt(kOptionsNmea, "lookAtComErrors", static_cast<std::uint32_t>(lookAtComErrors));
-    store.WriteInt(kOptionsNmea, "Sirf_GGA", static_cast<std::uint32_t>(checks.sirfGga));
-    store.WriteInt(kOptionsNmea, "GeoidSeparation", static_cast<std::uint32_t>(geoidFeet));
+    store.WriteSignedInt(kOptionsNmea, "lookAtComErrors", lookAtComErrors);
+    store.WriteSignedInt(kOptionsNmea, "Sirf_GGA", checks.sirfGga);
+    store.WriteSignedInt(kOptionsNmea, "GeoidSeparation", geoidFeet);
 
-    store.WriteInt(kNmea, "AutoReset", static_cast<std::uint32_t>(checks.autoReset));
-    store.WriteInt(kNmea, "AutoBaud", static_cast<std::uint32_t>(autoBaud));
-    store.WriteInt(kNmea, "noEventsRS232", static_cast<std::uint32_t>(checks.noEventsRS232));
+    store.WriteSignedInt(kNmea, "AutoReset", checks.autoReset);
+    store.WriteSignedInt(kNmea, "AutoBaud", autoBaud);
+    store.WriteSignedInt(kNmea, "noEventsRS232", checks.noEventsRS232);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "map/alarm_zone_options.h"
 
 #include <cmath>
-#include <cstdint>
 #include <utility>
 
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "gps/settings_values.h"
 #include "map/settings_values.h"
 #include "platform/numbers.h"
@@ -13,8 +13,6 @@ namespace map {
 namespace {
 
 constexpr char kSection[] = "Settings\\AlarmZones";
-constexpr float kFeetPerMetre = 3.2808F;
-constexpr float kMetresPerNm = 1852.0F;
 constexpr float kHpaPerInch = 33.863635F;
 
 std::function<void()>& Builder() {
@@ -49,13 +47,14 @@ AlarmZoneOptions AlarmZoneOptions::FromRunning() {
     o.hectopascal = units.pressure == 1;
     const float inches = gps::g_qnhInches;
     o.qnh = static_cast<int>(std::lround(inches * (o.hectopascal ? kHpaPerInch * 10.0F : 100.0F)));
-    const float altFactor = o.metres ? 1.0F / kFeetPerMetre : 1.0F;
+    const float altFactor = o.metres ? 1.0F / core::f32::kFeetPerMetre : 1.0F;
     o.transitionAltitude =
         Whole(core::g_altitudeWarningSettings.Get().transitionAltitude * altFactor);
     const AlarmZoneSettings running = g_alarmZoneSettings.Get();
     o.altGuardAbove = Whole(running.altGuardAbove * altFactor);
     o.altGuardBelow = Whole(running.altGuardBelow * altFactor);
-    o.horGuard = Whole(running.horGuardNm * kMetresPerNm * (o.horMetres ? 1.0F : kFeetPerMetre));
+    o.horGuard = Whole(running.horGuardNm * core::f32::kMetresPerNm *
+                       (o.horMetres ? 1.0F : core::f32::kFeetPerMetre));
     o.exactSuaCheck = running.exactSuaCheck;
     o.showEnlarged = running.showEnlarged;
     o.pressureAltForZones = running.pressureAltForZones;
@@ -89,7 +88,7 @@ void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOpti
         gps::g_typedQnhCorrection = QnhCorrectionFeet(inches);
     }
     // Fields left as shown keep their unrounded running values.
-    const float toFeet = metres ? kFeetPerMetre : 1.0F;
+    const float toFeet = metres ? core::f32::kFeetPerMetre : 1.0F;
     auto feet = [toFeet](float value, float was, float running) {
         return value == was ? running : value * toFeet;
     };
@@ -100,7 +99,9 @@ void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOpti
     settings.altGuardBelow = feet(altGuardBelow, shown.altGuardBelow, settings.altGuardBelow);
     const bool guardChanged = horGuard != shown.horGuard;
     if (guardChanged) {
-        settings.horGuardNm = horGuard / (horMetres ? kMetresPerNm : kMetresPerNm * kFeetPerMetre);
+        settings.horGuardNm =
+            horGuard / (horMetres ? core::f32::kMetresPerNm
+                                  : core::f32::kMetresPerNm * core::f32::kFeetPerMetre);
     }
     settings.exactSuaCheck = exactSuaCheck;
     settings.showEnlarged = showEnlarged;
@@ -115,21 +116,18 @@ void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOpti
     g_alarmZoneSettings.Set(settings);
     if (guardChanged) BuildEnlargedZones();
 
-    auto writeInt = [&store](const char* name, int value) {
-        store.WriteInt(kSection, name, static_cast<std::uint32_t>(value));
-    };
     auto writeText = [&store](const char* name, const char* format, float value) {
         store.WriteString(kSection, name, platform::FormatC(format, static_cast<double>(value)));
     };
-    writeInt("exactSuaCheck", exactSuaCheck);
+    store.WriteSignedInt(kSection, "exactSuaCheck", exactSuaCheck);
     writeText("transitionAltitude", "%.1f", transition);
     writeText("AltGuardAbove", "%.1f", settings.altGuardAbove);
     writeText("AltGuardBelow", "%.1f", settings.altGuardBelow);
     writeText("HorGuard", "%.5f", settings.horGuardNm);
-    writeInt("ShowEnlarged", showEnlarged);
-    writeInt("PressureAltForZones", pressureAltForZones);
-    writeInt("PermanentSUAalarmOff", permanentSuaAlarmOff);
-    writeInt("PermanentSUAalarmOffnoDisplay", permanentSuaAlarmOffNoDisplay);
+    store.WriteSignedInt(kSection, "ShowEnlarged", showEnlarged);
+    store.WriteSignedInt(kSection, "PressureAltForZones", pressureAltForZones);
+    store.WriteSignedInt(kSection, "PermanentSUAalarmOff", permanentSuaAlarmOff);
+    store.WriteSignedInt(kSection, "PermanentSUAalarmOffnoDisplay", permanentSuaAlarmOffNoDisplay);
 }
 
 }  // namespace map

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "core/waypoint_attachments.h"
 #include "glide/current_wind.h"
 #include "map/map_view_engine.h"
@@ -87,7 +88,6 @@ void LimitTrackPoints(int maxPoints) {
 int TrackPointLimit() {
     return g_trackPointLimit.load();
 }
-
 
 CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
@@ -279,8 +279,7 @@ void CGPSmapView::FocusMapOn(const nav::WaypointRecord& target, float radiusKm, 
     // Leaving the point's mode first keeps the new view from being saved
     // over by the old one on the way in.
     if (model_.displayMode == kFocusPoint) SetMapDisplayMode(kMovingMap);
-    constexpr float kKmPerNm = 1.852F;
-    model_.FocusOnPoint(target, kFocusPoint, radiusKm / kKmPerNm);
+    model_.FocusOnPoint(target, kFocusPoint, radiusKm / core::f32::kKmPerNm);
     SetMapDisplayMode(kFocusPoint);
 }
 

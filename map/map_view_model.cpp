@@ -2,17 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 
+#include "core/angles.h"
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "core/waypoint_course.h"
 
 namespace map {
 namespace {
-
-constexpr float kKmPerMile = mapdata::kKmPerMile;
-constexpr double kDegree = std::numbers::pi / 180.0;
 
 double EarthRadiusKm() { return core::g_earthRadius.load(); }
 double EarthRadiusNm() { return EarthRadiusKm() / mapdata::kKmPerNm; }
@@ -69,11 +67,12 @@ mapdata::MapDrawState MapViewModel::PublishMapTransform() {
     mapdata::MapDrawState s =
         mapFile_.DrawState(kButtonColumn + offsetX + bounds.x1 * scale, bounds.y1 * scale + offsetY, scale);
     s.scale = mapScale;
-    s.pixelsPerKm = pixelsPerMile / kKmPerMile;
-    s.rotation = static_cast<float>(rotationDeg * kDegree);
+    s.pixelsPerKm = pixelsPerMile / core::f32::kKmPerMile;
+    s.rotation = static_cast<float>(rotationDeg * core::kRadiansPerDegree);
     const nav::WaypointRecord& c = mapFile_.Centre();
     const core::GeoPoint centre = core::FromRadiansWest(c.latitude, c.longitude);
-    const double h = mapRadius / EarthRadiusKm() * kKmPerMile / 2.0 * 1.1 / kDegree;
+    const double h =
+        mapRadius / EarthRadiusKm() * core::f32::kKmPerMile / 2.0 * 1.1 / core::kRadiansPerDegree;
     const double cosLat = std::max(std::cos(c.latitude), 1e-6);
     s.visibleBox = {centre.longitude - h / cosLat, centre.latitude - h,
                     centre.longitude + h / cosLat, centre.latitude + h};
@@ -231,7 +230,7 @@ void MapViewModel::FocusOnPoint(const nav::WaypointRecord& position, int slot, f
     const double dLon = cosLat <= 0.05 ? radiusNm * 20.0 / r : radiusNm / r / cosLat;
     const nav::WaypointRecord corner1(position.latitude - dLat, position.longitude - dLon, false);
     const nav::WaypointRecord corner2(position.latitude + dLat, position.longitude + dLon, false);
-    const float newRadius = nav::CourseAndDistance(corner1, corner2) / kKmPerMile;
+    const float newRadius = nav::CourseAndDistance(corner1, corner2) / core::f32::kKmPerMile;
 
     // A view already as wide as most of the new one is kept.
     const float currentRadius = displayMode == kMovingMap ? mapRadius : moving.mapRadius;
@@ -246,7 +245,7 @@ void MapViewModel::FocusOnPoint(const nav::WaypointRecord& position, int slot, f
 
     mapdata::CMapFile temporary;
     temporary.CopyProjection(mapFile_);
-    const double half = (radiusNm / 2.8 * kKmPerMile) / r;
+    const double half = (radiusNm / 2.8 * core::f32::kKmPerMile) / r;
     nav::WaypointRecord c1;
     nav::WaypointRecord c2;
     temporary.SetBoundsAround(position, half, half, c1, c2, true);
@@ -286,11 +285,11 @@ void MapViewModel::FocusOnObject(const core::GeoBox& object, int slot, bool arou
     // Half extents that hold the whole box seen from the centre, radians.
     const double dLat =
         std::max(std::abs(object.north - at.latitude), std::abs(object.south - at.latitude)) *
-        kDegree;
+        core::kRadiansPerDegree;
     const double cosLat = std::max(std::cos(centre.latitude), 0.05);
     const double dLon =
         std::max(std::abs(object.east - at.longitude), std::abs(object.west - at.longitude)) *
-        kDegree * cosLat;
+        core::kRadiansPerDegree * cosLat;
     const double half = std::max({dLat, dLon, 1e-6});
     mapdata::CMapFile temporary;
     temporary.CopyProjection(mapFile_);
@@ -311,8 +310,7 @@ void MapViewModel::FocusOnObject(const core::GeoBox& object, int slot, bool arou
 
 void MapViewModel::PrepareZoomedSlot(const nav::WaypointRecord& aircraft) {
     if (mapLoaded == 0 || zoomed != 0) return;
-    constexpr float kMetresPerNm = 1852.0F;
-    FocusOnPoint(aircraft, kZoomedMap, zoomedMapRadius / kMetresPerNm);
+    FocusOnPoint(aircraft, kZoomedMap, zoomedMapRadius / core::f32::kMetresPerNm);
     MapViewState& s = g_mapViewStates[kZoomedMap];
     s.centredOnAircraft = 1;
     s.trackUpButton = 0;

@@ -34,8 +34,7 @@ MapViewSettings ReadMapViewSettings(const platform::SettingsStore& store,
     s.drawLinesInThermalMode =
         store.GetSignedInt(kMaps, "DrawLinesInThermalMode", defaults.drawLinesInThermalMode);
     s.overlayFile = store.GetString("Settings", "OverlayFile", defaults.overlayFile);
-    s.showGotoLine = static_cast<int>(store.GetInt(
-        "Settings", "ShowGOTOline", static_cast<std::uint32_t>(defaults.showGotoLine)));
+    s.showGotoLine = store.GetSignedInt("Settings", "ShowGOTOline", defaults.showGotoLine);
     return s;
 }
 

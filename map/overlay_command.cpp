@@ -38,8 +38,7 @@ OverlayOutcome RunOverlayFileCommand(OverlaySite& site, MapCommandDialogs& dialo
     OverlayOutcome outcome{site.currentPath, false};
     if (answer) {
         outcome = {answer->path, answer->path != site.currentPath};
-        site.settings.WriteInt("Options\\Maps", "ovlExtIndex",
-                               static_cast<std::uint32_t>(answer->filterIndex));
+        site.settings.WriteSignedInt("Options\\Maps", "ovlExtIndex", answer->filterIndex);
     } else if (!site.currentPath.empty() && AskRemoveOverlay()) {
         outcome = {std::wstring(), true};
     }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
+#include "core/angles.h"
 #include "mapdata/map_circle_element.h"
 #include "mapdata/map_poly_element.h"
 #include "nav/destination_queue.h"
@@ -64,7 +64,6 @@ bool GotoLineShown(bool showGotoLine, bool targetSet, bool taskActive, bool allo
 }
 
 std::unique_ptr<TaskZoneElement> MakeTaskZoneElement(const nav::ZoneShape& shape) {
-    constexpr double kDegree = std::numbers::pi / 180.0;
     if (shape.kind == nav::ZoneShapeKind::kPolyline) {
         if (shape.points.size() < 2) return nullptr;
         auto line = std::make_unique<mapdata::CMapPolyElement>();
@@ -85,8 +84,10 @@ std::unique_ptr<TaskZoneElement> MakeTaskZoneElement(const nav::ZoneShape& shape
     circle->radiusKm = shape.radiusKm;
     circle->penNumber = kTaskZonePenNumber;
     if (shape.kind == nav::ZoneShapeKind::kArc) {
-        circle->startBearing = mapdata::NormaliseBearing(static_cast<float>(shape.fromBearingDeg * kDegree));
-        circle->endBearing = mapdata::NormaliseBearing(static_cast<float>(shape.toBearingDeg * kDegree));
+        circle->startBearing = mapdata::NormaliseBearing(
+            static_cast<float>(shape.fromBearingDeg * core::kRadiansPerDegree));
+        circle->endBearing = mapdata::NormaliseBearing(
+            static_cast<float>(shape.toBearingDeg * core::kRadiansPerDegree));
         circle->counterClockwise = false;
     }
     circle->ComputeBounds();

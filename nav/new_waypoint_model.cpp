@@ -260,8 +260,8 @@ NewWaypointResult NewWaypointModel::Accept(CWaypointFile& file, platform::Settin
     double lonWest = 0.0;
     if (const auto focus = CheckPosition(latitude, lonWest))
         return {NewWaypointOutcome::kRefused, *focus};
-    store.WriteInt("Settings", "NorthSouth", static_cast<std::uint32_t>(fields.northSouth));
-    store.WriteInt("Settings", "EastWest", static_cast<std::uint32_t>(fields.eastWest));
+    store.WriteSignedInt("Settings", "NorthSouth", fields.northSouth);
+    store.WriteSignedInt("Settings", "EastWest", fields.eastWest);
 
     const auto named = std::find_if_not(fields.name.begin(), fields.name.end(), [](wchar_t c) {
         return c == L' ' || c == L'\t' || IsComma(c);

@@ -1,7 +1,6 @@
 #include "nav/olc_settings.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 #include "nav/olc_worker.h"
@@ -41,8 +40,7 @@ void LoadOlcSettings(const platform::SettingsStore& store) {
     const OlcWeights defaults = settings.weights;
     for (std::size_t leg = 1; leg < settings.weights.size(); ++leg) {
         const std::string name = "leg" + std::to_string(leg + 1) + "w";
-        settings.weights[leg] = static_cast<std::int32_t>(
-            store.GetInt(kOlcSection, name, static_cast<std::uint32_t>(defaults[leg])));
+        settings.weights[leg] = store.GetSignedInt(kOlcSection, name, defaults[leg]);
     }
     settings.toDestination = store.GetInt(kOlcSection, "toDestination", 0) != 0;
 

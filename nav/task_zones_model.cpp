@@ -93,11 +93,11 @@ ZoneSettings ZoneSettings::Read(const platform::SettingsStore& store, bool recor
 }
 
 void ZoneSettings::Write(platform::SettingsStore& store) const {
-    store.WriteInt(kZonesSection, "StartIsCylinder", static_cast<std::uint32_t>(startType));
-    store.WriteInt(kZonesSection, "FinishIsCylinder", static_cast<std::uint32_t>(finishType));
-    store.WriteInt(kZonesSection, "TransferToLogger", static_cast<std::uint32_t>(transferToLogger));
-    store.WriteInt(kZonesSection, "TptHasCylinder", static_cast<std::uint32_t>(tptHasCylinder));
-    store.WriteInt(kZonesSection, "TptHasSector", static_cast<std::uint32_t>(tptHasSector));
+    store.WriteSignedInt(kZonesSection, "StartIsCylinder", startType);
+    store.WriteSignedInt(kZonesSection, "FinishIsCylinder", finishType);
+    store.WriteSignedInt(kZonesSection, "TransferToLogger", transferToLogger);
+    store.WriteSignedInt(kZonesSection, "TptHasCylinder", tptHasCylinder);
+    store.WriteSignedInt(kZonesSection, "TptHasSector", tptHasSector);
     WriteRadius(store, "StartRadius", startRadius);
     WriteRadius(store, "FinishRadius", finishRadius);
     WriteRadius(store, "TptCylinderRadius", tptCylinderRadius);

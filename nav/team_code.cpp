@@ -325,7 +325,7 @@ void SetTeamSettings(const TeamSettings& settings) {
 TeamSettings ReadTeamSettings(const platform::SettingsStore& store, const TeamSettings& defaults) {
     TeamSettings s = defaults;
     const auto readInt = [&](std::string_view name, int current) {
-        return static_cast<int>(store.GetInt(kSection, name, static_cast<std::uint32_t>(current)));
+        return store.GetSignedInt(kSection, name, current);
     };
     const auto readDouble = [&](std::string_view name, double current) {
         const auto bytes = store.GetBinary(kSection, name);
@@ -350,9 +350,9 @@ void WriteTeamSettings(platform::SettingsStore& store, const TeamSettings& setti
         std::memcpy(bytes.data(), &value, sizeof value);
         store.WriteBinary(kSection, name, bytes);
     };
-    store.WriteInt(kSection, "encodeInfo", static_cast<std::uint32_t>(settings.encodeInfo));
-    store.WriteInt(kSection, "grid", static_cast<std::uint32_t>(settings.grid));
-    store.WriteInt(kSection, "enable", static_cast<std::uint32_t>(settings.enable));
+    store.WriteSignedInt(kSection, "encodeInfo", settings.encodeInfo);
+    store.WriteSignedInt(kSection, "grid", settings.grid);
+    store.WriteSignedInt(kSection, "enable", settings.enable);
     store.WriteString(kSection, "lastCode", std::wstring_view(settings.lastCode));
     store.WriteString(kSection, "wptName", std::wstring_view(settings.wptName));
     writeDouble("centerLon", settings.centerLon);

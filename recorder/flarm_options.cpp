@@ -33,9 +33,9 @@ void FlarmOptionValues::Apply(CFLARMobject& object, platform::SettingsStore& sto
     object.sounds = word;
     object.showTcas = showTcas ? 1 : 0;
     object.climb = climb ? 1 : 0;
-    store.WriteInt(kSettings, "FLARMsounds", static_cast<std::uint32_t>(word));
-    store.WriteInt(kSettings, "FLARMshowTCAS", static_cast<std::uint32_t>(object.showTcas));
-    store.WriteInt(kSettings, "FLARMclimb", static_cast<std::uint32_t>(object.climb));
+    store.WriteSignedInt(kSettings, "FLARMsounds", word);
+    store.WriteSignedInt(kSettings, "FLARMshowTCAS", object.showTcas);
+    store.WriteSignedInt(kSettings, "FLARMclimb", object.climb);
 }
 
 std::optional<std::uint32_t> FlarmBaudItemRate(std::wstring_view text) {

@@ -72,10 +72,10 @@ IgcHeaderModel::Problem IgcHeaderModel::Check() const {
 
 std::vector<std::wstring> IgcHeaderModel::Accept(platform::SettingsStore& settings,
                                                  int utcMilliseconds) const {
-    settings.WriteInt(kSection, "DTM", static_cast<std::uint32_t>(datumIndex));
+    settings.WriteSignedInt(kSection, "DTM", datumIndex);
     settings.WriteInt(kSection, "DTMval", 100);
     settings.WriteString(kSection, "DTMstr", std::wstring_view(L"WGS-84"));
-    settings.WriteInt(kSection, "FXA", static_cast<std::uint32_t>(fxa));
+    settings.WriteSignedInt(kSection, "FXA", fxa);
     settings.WriteString(kSection, "PLT", std::wstring_view(pilot));
     settings.WriteString(kSection, "GID", std::wstring_view(gliderId));
     settings.WriteString(kSection, "GTY", std::wstring_view(gliderType));

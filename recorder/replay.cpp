@@ -9,6 +9,7 @@
 
 #include "core/angles.h"
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "fix/fix_commit.h"
 #include "gps/flight_log_records.h"
 #include "gps/gps_fix_record.h"
@@ -24,7 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 
 using core::kRadiansPerDegree;
-constexpr double kKnotsPerRadianHour = 6371.0 / 1.852;
+constexpr double kKnotsPerRadianHour = 6371.0 / core::kKmPerNm;
 constexpr int kReplayExitCode = 11;
 constexpr int kBelowNormalSteps = 5;
 constexpr auto kFixPause = 10ms;

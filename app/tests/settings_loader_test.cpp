@@ -144,8 +144,9 @@ std::vector<Row> BuiltInDefaults() {
         {"useDEMinfo", glideSettings.useDemInfo, 1},
         {"useConstantGlideSpeed", glideSettings.useConstantGlideSpeed, 0},
         {"useMCRforAlt", glideSettings.useMcrForAlt, 0},
-        {"EnableHardwareKeys", frame::g_enableHardwareKeys, 1},
-        {"ArrowKeysToDest", frame::g_arrowKeysToDest, 0},
+        {"EnableHardwareKeys", frame::g_inputSettings.Get().enableHardwareKeys, 1},
+        {"ArrowKeysToDest", frame::g_inputSettings.Get().arrowKeysToDest, 0},
+        {"DoubleClick", frame::g_inputSettings.Get().doubleClick, 0},
         {"ShowAltitudeDifference", glideSettings.showAltitudeDifference, 0},
         {"ShowAltitudeDifferenceInGOTO", glideSettings.showAltitudeDifferenceInGoto, 0},
         {"AutodetectRadius", glideSettings.autodetectRadius, 0.5F},
@@ -437,6 +438,20 @@ TEST_F(SettingsLoaderTest, MapSettingsAreReadFromTheirSections) {
     EXPECT_EQ(read.showMapInThermalMode, 1);
     EXPECT_EQ(read.loadMapAtStartup, 0);
     EXPECT_EQ(read.mapRadius, 16.0F);
+}
+
+// The miscellaneous page's double click survives a restart like the keys.
+TEST_F(SettingsLoaderTest, InputSettingsAreReadFromTheirSections) {
+    Store().WriteInt("Options\\KeyMap", "EnableHardwareKeys", 0);
+    Store().WriteInt("Settings", "ArrowKeysToDest", 1);
+    Store().WriteInt(kMisc, "DoubleClick", 1);
+
+    app::LoadSettings(nullptr);
+
+    const frame::InputSettings read = frame::g_inputSettings.Get();
+    EXPECT_EQ(read.enableHardwareKeys, 0);
+    EXPECT_EQ(read.arrowKeysToDest, 1);
+    EXPECT_EQ(read.doubleClick, 1);
 }
 
 TEST_F(SettingsLoaderTest, DataFilesAreSearchedInOrderIgnoringCase) {

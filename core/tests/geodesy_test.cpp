@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/units.h"
 #include "platform/message_box.h"
 #include "testing/units.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 using test_support::kRadiansPerDegree;
 
-constexpr double kMetresPerNm = 1852.0;
 constexpr double kArcSecond = kRadiansPerDegree / 3600;
 
 double Dms(double d, double m, double s) {
@@ -61,12 +61,12 @@ TEST(Geodesic, FlindersPeakToBuninyong) {
 
     const GeodesicInverseResult inv = g_ellipsoid.GeodesicInverse(lat1, lon1, lat2, lon2, true);
     ASSERT_TRUE(inv.valid);
-    EXPECT_NEAR(inv.distance * kMetresPerNm, 54972.271, 0.001);
+    EXPECT_NEAR(inv.distance * core::kMetresPerNm, 54972.271, 0.001);
     EXPECT_LT(CourseErrorArcSec(inv.course12, course), 0.01);
     EXPECT_LT(CourseErrorArcSec(inv.course21, reverse), 0.01);
 
     const GeodesicDirectResult dir =
-        g_ellipsoid.GeodesicDirect(lat1, lon1, course, 54972.271 / kMetresPerNm, true);
+        g_ellipsoid.GeodesicDirect(lat1, lon1, course, 54972.271 / core::kMetresPerNm, true);
     EXPECT_NEAR(dir.latitude / kRadiansPerDegree, lat2 / kRadiansPerDegree, 1e-8);
     EXPECT_NEAR(dir.lonEast / kRadiansPerDegree, lon2 / kRadiansPerDegree, 1e-8);
     EXPECT_LT(CourseErrorArcSec(dir.reverseCourse, reverse), 0.01);
@@ -75,10 +75,10 @@ TEST(Geodesic, FlindersPeakToBuninyong) {
 TEST(Geodesic, EquatorAndQuarterMeridian) {
     const double a = g_ellipsoid.SemiMajorAxis();
     const auto equator = g_ellipsoid.GeodesicInverse(0, 0, 0, 1, true);
-    EXPECT_NEAR(equator.distance * kMetresPerNm, a * kMetresPerNm, 1e-5);
+    EXPECT_NEAR(equator.distance * core::kMetresPerNm, a * core::kMetresPerNm, 1e-5);
     EXPECT_NEAR(equator.course12, g_pi / 2, 1e-12);
     const auto meridian = g_ellipsoid.GeodesicInverse(0, 0.3, g_pi / 2, 0.3, true);
-    EXPECT_NEAR(meridian.distance * kMetresPerNm, 10001965.729, 0.001);
+    EXPECT_NEAR(meridian.distance * core::kMetresPerNm, 10001965.729, 0.001);
 }
 
 struct OracleErrors {
@@ -124,7 +124,7 @@ TEST(Geodesic, InverseAgreesWithGeographicLib) {
             }
         }
         ASSERT_TRUE(ours.valid);
-        const double mm = std::fabs(ours.distance * kMetresPerNm - s12) * 1000;
+        const double mm = std::fabs(ours.distance * core::kMetresPerNm - s12) * 1000;
         const double arcSec = std::max(CourseErrorArcSec(ours.course12, azi1 * kRadiansPerDegree),
                                        CourseErrorArcSec(ours.course21, azi2 * kRadiansPerDegree + g_pi));
         EXPECT_LT(mm, 0.5);
@@ -148,7 +148,7 @@ TEST(Geodesic, DirectAgreesWithGeographicLib) {
         double lat2, lon2, azi2;
         Oracle().Direct(lat1, lon1, course, s, lat2, lon2, azi2);
         const auto ours = g_ellipsoid.GeodesicDirect(lat1 * kRadiansPerDegree, lon1 * kRadiansPerDegree, course * kRadiansPerDegree,
-                                                     s / kMetresPerNm, true);
+                                                     s / core::kMetresPerNm, true);
         double apart;
         Oracle().Inverse(lat2, lon2, ours.latitude / kRadiansPerDegree, ours.lonEast / kRadiansPerDegree, apart);
         SCOPED_TRACE(::testing::Message() << lat1 << ' ' << lon1 << ' ' << course << ' ' << s);
@@ -240,7 +240,7 @@ TEST(GeodesicDirect, FromThePoleOnlyNorthSouthCoursesAreMeaningful) {
               std::vector<std::wstring>{L"Only N-S courses are meaningful, starting at a pole!"});
     // The computation goes on: 100 nm down a meridian.
     double lat2, lon2, azi2;
-    Oracle().Direct(90, 0, 180, 100 * kMetresPerNm, lat2, lon2, azi2);
+    Oracle().Direct(90, 0, 180, 100 * core::kMetresPerNm, lat2, lon2, azi2);
     EXPECT_NEAR(r.latitude / kRadiansPerDegree, lat2, 1e-8);
 }
 
@@ -257,7 +257,7 @@ TEST(Ellipsoid, OtherEllipsoidsUseTheirOwnAxes) {
     const auto r = sphere.GeodesicInverse(0, 0, 0, g_pi / 2, true);
     EXPECT_NEAR(r.distance, g_pi / 2, 1e-12);
     const Ellipsoid wgs84;
-    EXPECT_DOUBLE_EQ(wgs84.SemiMajorAxis() * kMetresPerNm, 6378137.0);
+    EXPECT_DOUBLE_EQ(wgs84.SemiMajorAxis() * core::kMetresPerNm, 6378137.0);
     EXPECT_NEAR(wgs84.SemiMajorAxis(), 3443.91847, 5e-6);
     EXPECT_EQ(wgs84.InverseFlattening(), 298.257223563);
 }

@@ -13,12 +13,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/angles.h"
+#include "core/units.h"
 #include "fix/fix_processing_thread.h"
 #include "fix/tests/fix_test_support.h"
 #include "glide/current_wind.h"
@@ -35,7 +36,6 @@ namespace {
 using glide::testing::AngleBetween;
 
 using namespace std::chrono_literals;
-constexpr double kDegree = std::numbers::pi / 180.0;
 
 struct KnownWind {
     double fromDegrees;
@@ -67,13 +67,13 @@ class WindFlight {
   private:
     void Step(double heading) {
         heading_ = std::fmod(heading + 360.0, 360.0);
-        const double north = kAirspeed * std::cos(heading_ * kDegree) -
-                             wind_.speed * std::cos(wind_.fromDegrees * kDegree);
-        const double east = kAirspeed * std::sin(heading_ * kDegree) -
-                            wind_.speed * std::sin(wind_.fromDegrees * kDegree);
+        const double north = kAirspeed * std::cos(heading_ * core::kRadiansPerDegree) -
+                             wind_.speed * std::cos(wind_.fromDegrees * core::kRadiansPerDegree);
+        const double east = kAirspeed * std::sin(heading_ * core::kRadiansPerDegree) -
+                            wind_.speed * std::sin(wind_.fromDegrees * core::kRadiansPerDegree);
         latitude_ += north / 3600.0 / 60.0;
-        lonEast_ += east / 3600.0 / (60.0 * std::cos(latitude_ * kDegree));
-        double course = std::atan2(east, north) / kDegree;
+        lonEast_ += east / 3600.0 / (60.0 * std::cos(latitude_ * core::kRadiansPerDegree));
+        double course = std::atan2(east, north) / core::kRadiansPerDegree;
         if (course < 0.0) course += 360.0;
         ++second_;
         const std::string time = platform::FormatC("%02d%02d%02d", second_ / 3600,
@@ -112,7 +112,7 @@ WindFlight LegsAndCircles(KnownWind wind) {
 }
 
 double DirectionDegrees(const glide::Wind& wind) {
-    return wind.direction / kDegree;
+    return wind.direction / core::kRadiansPerDegree;
 }
 
 class WindCommitTest : public ::testing::Test {
@@ -214,7 +214,6 @@ std::optional<std::filesystem::path> TestData(const char* name) {
 // The B records of a flight log whose extension carries the true airspeed
 // and the ground speed (hundredths of km/h) and the track, as sentences.
 std::vector<Second> FlightLogSeconds(const std::filesystem::path& file) {
-    constexpr double kKmhPerKnot = 1.852;
     std::ifstream in(file);
     std::vector<Second> seconds;
     for (std::string line; std::getline(in, line);) {
@@ -222,8 +221,8 @@ std::vector<Second> FlightLogSeconds(const std::filesystem::path& file) {
         const int hours = std::stoi(line.substr(1, 2));
         const int minutes = std::stoi(line.substr(3, 2));
         const int secs = std::stoi(line.substr(5, 2));
-        const double tas = std::stoi(line.substr(41, 5)) / 100.0 / kKmhPerKnot;
-        const double speed = std::stoi(line.substr(46, 5)) / 100.0 / kKmhPerKnot;
+        const double tas = std::stoi(line.substr(41, 5)) / 100.0 / core::kKmPerNm;
+        const double speed = std::stoi(line.substr(46, 5)) / 100.0 / core::kKmPerNm;
         const int track = std::stoi(line.substr(51, 3));
         const std::string latitude = line.substr(7, 4) + "." + line.substr(11, 3) + "," + line[14];
         const std::string longitude = line.substr(15, 5) + "." + line.substr(20, 3) + "," + line[23];

@@ -100,7 +100,7 @@ void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const M
                       platform::FormatC("%f", static_cast<double>(view.zoomFactor)));
     store.WriteString(kMapsOptionsSection, "MapMargin",
                       platform::FormatC("%f", static_cast<double>(view.marginFraction)));
-    store.WriteInt("Settings", "ShowGOTOline", static_cast<std::uint32_t>(showGotoLine));
+    store.WriteSignedInt("Settings", "ShowGOTOline", showGotoLine);
     std::uint8_t bytes[sizeof(float)];
     std::memcpy(bytes, &simplify, sizeof bytes);
     store.WriteBinary(kMapsOptionsSection, "mapSimplifyDistance", bytes);

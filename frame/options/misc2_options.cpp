@@ -1,7 +1,6 @@
 #include "frame/options/misc2_options.h"
 
 #include <cmath>
-#include <cstdint>
 
 #include "core/rounding.h"
 #include "core/settings_values.h"
@@ -86,17 +85,14 @@ void Misc2Options::Apply(platform::SettingsStore& store) const {
     core::g_altitudeWarningSettings.Update(
         [gear](core::AltitudeWarningSettings& s) { s.gearWarnAt = gear; });
 
-    auto writeInt = [&store](const char* section, const char* name, int value) {
-        store.WriteInt(section, name, static_cast<std::uint32_t>(value));
-    };
-    writeInt(kMisc, "speedDirector", speedDirector);
-    writeInt(kMisc, "ShowWhileCircling", showWhileCircling);
-    writeInt(kMisc, "LoadMapAtStartup", loadMapAtStartup);
-    writeInt(kMisc, "ShowMCRwhileCircling", showMcrWhileCircling);
-    writeInt(kSettings, "stickyNavDisplay", stickyNavDisplay);
+    store.WriteSignedInt(kMisc, "speedDirector", speedDirector);
+    store.WriteSignedInt(kMisc, "ShowWhileCircling", showWhileCircling);
+    store.WriteSignedInt(kMisc, "LoadMapAtStartup", loadMapAtStartup);
+    store.WriteSignedInt(kMisc, "ShowMCRwhileCircling", showMcrWhileCircling);
+    store.WriteSignedInt(kSettings, "stickyNavDisplay", stickyNavDisplay);
     store.WriteString(kMisc, "speedDirectorTolerance",
                       platform::FormatC("%.2f", static_cast<double>(tolerance)));
-    writeInt(kSettings, "GearWarnAt", static_cast<int>(std::lround(gear)));
+    store.WriteSignedInt(kSettings, "GearWarnAt", static_cast<int>(std::lround(gear)));
     if (macReadyManualDef != running.macReadyManualDef) {
         store.WriteString(kMisc, "macReadyManualDef",
                           platform::FormatC("%.2f", static_cast<double>(macCready)));

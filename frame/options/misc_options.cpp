@@ -36,7 +36,7 @@ MiscOptions MiscOptions::FromRunning() {
     o.earthRadius = core::g_earthRadius;
     o.useGpsVariation = variation.useGpsVariation;
     o.variation = variation.variation;
-    o.doubleClick = g_doubleClick;
+    o.doubleClick = g_inputSettings.Get().doubleClick;
     o.fileReplayInterval = recorder::g_recorderSettings.Get().fileReplayInterval;
     o.metres = core::g_units.Get().alt >= 1;
     const float feet = glide::g_glideSettings.Get().patternAltitude;
@@ -82,7 +82,7 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
         p.useUtm = useUtm;
         p.decimalMinutes = decimalMinutes;
     });
-    g_doubleClick = doubleClick;
+    g_inputSettings.Update([this](InputSettings& input) { input.doubleClick = doubleClick; });
 
     store.WriteSignedInt(kSection, "timeInMinutes", timeInMinutes);
     store.WriteSignedInt(kSection, "QueueFIFO", queueFifo);

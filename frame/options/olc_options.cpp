@@ -1,6 +1,5 @@
 #include "frame/options/olc_options.h"
 
-#include <cstdint>
 #include <string>
 
 #include "nav/olc_settings.h"
@@ -24,10 +23,10 @@ void OlcOptions::Apply(platform::SettingsStore& store) const {
         all[leg] = weights[leg];
     }
     constexpr char kOlc[] = "Settings\\OLC";
-    store.WriteInt(kOlc, "toDestination", static_cast<std::uint32_t>(toDestination));
+    store.WriteSignedInt(kOlc, "toDestination", toDestination);
     for (std::size_t leg = 0; leg < all.size(); ++leg) {
         const std::string name = "leg" + std::to_string(leg + 1) + "w";
-        store.WriteInt(kOlc, name, static_cast<std::uint32_t>(all[leg]));
+        store.WriteSignedInt(kOlc, name, all[leg]);
     }
     if (changed) nav::ApplyOlcSettings(all, toDestination != 0);
 }

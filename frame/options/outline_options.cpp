@@ -1,7 +1,6 @@
 #include "frame/options/outline_options.h"
 
 #include <cmath>
-#include <cstdint>
 
 #include "glide/settings_values.h"
 #include "texts/display_units.h"
@@ -29,29 +28,27 @@ void OutlineOptions::Apply(platform::SettingsStore& store, ViewLink& views, cons
     const OutlineOptions& running = opened;
     bool changed = shown != shownAtOpen;
     views.SetOutlineShown(shown != 0);
-    store.WriteInt(kOutlineMapsSection, "ShowReachableOutline", static_cast<std::uint32_t>(shown));
+    store.WriteSignedInt(kOutlineMapsSection, "ShowReachableOutline", shown);
 
     const glide::ReachableOutlineSettings before = glide::g_reachableOutlineSettings.Get();
     glide::ReachableOutlineSettings after;
     after.useDefaultMc = useMacCreadyInUse != 0 ? 0 : 1;
     changed = changed || (shown != 0 && after.useDefaultMc != before.useDefaultMc);
-    store.WriteInt(kOutlineMapsSection, "ReachableUseDefaultMC",
-                   static_cast<std::uint32_t>(after.useDefaultMc));
+    store.WriteSignedInt(kOutlineMapsSection, "ReachableUseDefaultMC", after.useDefaultMc);
 
     // The field shows a tenth; left as shown, the running value stays.
     float knots = before.defaultMc;
     if (macCready != running.macCready) knots = macCready / climbFactor;
     changed = changed || (shown != 0 && std::fabs(before.defaultMc - knots) > 1.0F);
     after.defaultMc = knots;
-    store.WriteInt(kOutlineMapsSection, "ReachableDefaultMC",
-                   static_cast<std::uint32_t>(static_cast<int>(knots * 1000.0F + 0.5F)));
+    store.WriteSignedInt(kOutlineMapsSection, "ReachableDefaultMC",
+                         static_cast<int>(knots * 1000.0F + 0.5F));
 
     // The outline made its points when it was created; the new count is the
     // next outline's.
     after.numberPointsOnOutline = pointCount;
     glide::g_reachableOutlineSettings.Set(after);
-    store.WriteInt(kOutlineMapsSection, "numberPointsOnOutline",
-                   static_cast<std::uint32_t>(pointCount));
+    store.WriteSignedInt(kOutlineMapsSection, "numberPointsOnOutline", pointCount);
     if (changed) views.RequestOutlineRecompute();
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
 
 #include "core/rounding.h"
@@ -97,11 +96,12 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views) const 
     });
     glide::ScalePolar();
 
-    store.WriteInt("Settings\\Vario", "AvgTime", static_cast<std::uint32_t>(static_cast<int>(averageHours * 3600.0F + 0.5F)));
+    store.WriteSignedInt("Settings\\Vario", "AvgTime",
+                         static_cast<int>(averageHours * 3600.0F + 0.5F));
     store.WriteString(kPolars, "Filename", name);
-    store.WriteInt(kPolars, "BallastRatio", static_cast<std::uint32_t>(static_cast<int>(ballast * 100.0F + 0.5F)));
+    store.WriteSignedInt(kPolars, "BallastRatio", static_cast<int>(ballast * 100.0F + 0.5F));
     store.WriteInt(kPolars, "UsePolar", inUse ? 1U : 0U);
-    store.WriteInt(kPolars, "UseBallastSetting", static_cast<std::uint32_t>(useBallastSetting));
+    store.WriteSignedInt(kPolars, "UseBallastSetting", useBallastSetting);
     store.WriteString(kPolars, "GlideRatio", platform::FormatC("%2.1f", static_cast<double>(ratio)));
     store.WriteString(kPolars, "WeightFactor", platform::FormatC("%3.2f", static_cast<double>(weight * weight)));
 

@@ -50,10 +50,10 @@ void ShowQueueOptions::Apply(platform::SettingsStore& store) const {
         s.altStringCycling = altStringCycling;
     });
     if (next != current) {
-        store.WriteInt("Settings", "AltString", static_cast<std::uint32_t>(next));
+        store.WriteSignedInt("Settings", "AltString", next);
     }
-    store.WriteInt("Settings", "Resolution", static_cast<std::uint32_t>(resolution));
-    store.WriteInt("Settings", "AltStringCycling", static_cast<std::uint32_t>(altStringCycling));
+    store.WriteSignedInt("Settings", "Resolution", resolution);
+    store.WriteSignedInt("Settings", "AltStringCycling", altStringCycling);
 }
 
 }  // namespace frame

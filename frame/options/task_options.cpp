@@ -1,7 +1,6 @@
 #include "frame/options/task_options.h"
 
 #include <cmath>
-#include <cstdint>
 
 #include "core/rounding.h"
 #include "core/settings_values.h"
@@ -38,9 +37,9 @@ TaskOptions TaskOptions::FromStore(const platform::SettingsStore& store, ViewLin
     if (const auto stored = platform::ScanFloat(text)) {
         o.postRadius = core::RoundToStep(stored->value * o.distanceFactor, 0.01F);
     }
-    o.resetClock = static_cast<int>(store.GetInt(kTasks, "resetClock", static_cast<std::uint32_t>(o.resetClock)));
-    o.startEndCheckpointDirection = static_cast<int>(
-        store.GetInt(kTasks, "startEndCheckpointDirection", static_cast<std::uint32_t>(o.startEndCheckpointDirection)));
+    o.resetClock = store.GetSignedInt(kTasks, "resetClock", o.resetClock);
+    o.startEndCheckpointDirection =
+        store.GetSignedInt(kTasks, "startEndCheckpointDirection", o.startEndCheckpointDirection);
     return o;
 }
 
@@ -64,17 +63,17 @@ void TaskOptions::Apply(platform::SettingsStore& store, ViewLink& views, const T
     core::g_navigationSettings.Update(
         [this](core::NavigationSettings& s) { s.gotoToMaxAatPoint = gotoToMaxAatPoint; });
 
-    store.WriteInt(kTasks, "resetClock", static_cast<std::uint32_t>(resetClock));
+    store.WriteSignedInt(kTasks, "resetClock", resetClock);
     store.WriteString(kTasks, "POSTradius",
                       platform::FormatC("%f", static_cast<double>(applied.postRadius)));
-    store.WriteInt(kTasks, "startEndCheckpointDirection", static_cast<std::uint32_t>(startEndCheckpointDirection));
-    store.WriteInt(kTasks, "insertPOSTatFinish", static_cast<std::uint32_t>(insertPostAtFinish));
-    store.WriteInt("Options\\Maps", "allowGOTOwithTask", static_cast<std::uint32_t>(allowGotoWithTask));
-    store.WriteInt(kTasks, "updateTaskFinishGate", static_cast<std::uint32_t>(updateTaskFinishGate));
+    store.WriteSignedInt(kTasks, "startEndCheckpointDirection", startEndCheckpointDirection);
+    store.WriteSignedInt(kTasks, "insertPOSTatFinish", insertPostAtFinish);
+    store.WriteSignedInt("Options\\Maps", "allowGOTOwithTask", allowGotoWithTask);
+    store.WriteSignedInt(kTasks, "updateTaskFinishGate", updateTaskFinishGate);
     store.WriteString(kTasks, "minMapZoneRadiusMargin",
                       platform::FormatC("%.2f", static_cast<double>(applied.minMapZoneRadiusMargin *
                                                                     kSphereRadiusKm)));
-    store.WriteInt(kTasks, "GOTOtoMaxAATpt", static_cast<std::uint32_t>(gotoToMaxAatPoint));
+    store.WriteSignedInt(kTasks, "GOTOtoMaxAATpt", gotoToMaxAatPoint);
 }
 
 }  // namespace frame

@@ -114,6 +114,21 @@ TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
     core::g_earthRadius = 6371.0;
 }
 
+// The page owns only the double click of the input settings; the keys the
+// loader read stay.
+TEST_F(GeneralOptions, MiscPageSetsTheDoubleClickAndKeepsTheKeys) {
+    g_inputSettings.Set({.enableHardwareKeys = 0, .arrowKeysToDest = 1, .doubleClick = 0});
+    MiscOptions o = MiscOptions::FromRunning();
+    o.doubleClick = 1;
+    o.Apply(store_);
+    const InputSettings input = g_inputSettings.Get();
+    EXPECT_EQ(input.doubleClick, 1);
+    EXPECT_EQ(input.enableHardwareKeys, 0);
+    EXPECT_EQ(input.arrowKeysToDest, 1);
+    EXPECT_EQ(Int(kMisc, "DoubleClick"), 1u);
+    g_inputSettings.Set({});
+}
+
 TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
     core::g_logSettings.Set({.dataOn = 0});
     LogOptions o = LogOptions::FromRunning();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/units.h"
 #include "glide/tests/glide_test_support.h"
 
 namespace glide {
@@ -19,14 +20,13 @@ using testing::ContextWith;
 using testing::kDegree;
 using testing::StandardClassPolar;
 
-constexpr double kFeetPerKm = 3280.8;
 constexpr float kDistanceKm = 50.0F;
 constexpr float kBase = 500.0F;
 
 // Altitude to glide the distance at air speed v with the given ground speed.
 double AltitudeAt(const GlideContext& context, double v, double groundSpeed) {
     const double sinkFeetPerKm =
-        context.polar.Sink(static_cast<float>(v)) / groundSpeed * kFeetPerKm;
+        context.polar.Sink(static_cast<float>(v)) / groundSpeed * core::kFeetPerKm;
     return kDistanceKm * sinkFeetPerKm + kBase + context.safetyAltitude;
 }
 
@@ -189,9 +189,9 @@ TEST(AltitudeRequiredTest, WithoutAFittedPolarTheGlideRatio) {
     context.air.indicatedAirspeed = 60.0F;
     const RequiredAltitude result =
         AltitudeRequired(context, kDistanceKm, kBase, 0.0, 60.0F, 0.0, false, 1, 0.0F);
-    EXPECT_NEAR(result.altitude, kDistanceKm * kFeetPerKm / 25.0 + kBase + 1000.0, 0.01);
+    EXPECT_NEAR(result.altitude, kDistanceKm * core::kFeetPerKm / 25.0 + kBase + 1000.0, 0.01);
     EXPECT_NEAR(AltitudeRequiredAtSpeed(context, kDistanceKm, kBase, 60.0F, 0.0, false),
-                kDistanceKm * kFeetPerKm / 25.0 + kBase + 1000.0, 0.01);
+                kDistanceKm * core::kFeetPerKm / 25.0 + kBase + 1000.0, 0.01);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "core/geodesy.h"
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "mapdata/grid_elevation_model.h"
 #include "glide/speed_to_fly.h"
 #include "glide/tests/glide_test_support.h"
@@ -21,7 +22,6 @@ using testing::ContextWith;
 using testing::kDegree;
 using testing::StandardClassPolar;
 
-constexpr double kReachTestFeetPerKm = 3280.8;
 constexpr float kFlatMetres = 200.0F;
 
 // 45..46 N, 7..8 E, 0.001 degree cells, flat at 200 m; with a ridge, a wall
@@ -79,7 +79,7 @@ TEST(ReachPointTest, RangeIsTheGlideFromAboveTheSafetyAltitude) {
             ComputeReachPoint(context, Settings(false), nullptr, kStart, 6000.0F, direction);
         ASSERT_EQ(point.result, ReachResult::kOk);
         const double glideRatio = GroundGlideRatio(context, direction, true, 0.0F);
-        EXPECT_NEAR(DistanceKm(point), (6000.0 - 1000.0 - 200.0) * glideRatio / kReachTestFeetPerKm,
+        EXPECT_NEAR(DistanceKm(point), (6000.0 - 1000.0 - 200.0) * glideRatio / core::kFeetPerKm,
                     1e-3);
     }
     // Down wind reaches farther than up wind.
@@ -100,7 +100,7 @@ TEST(ReachPointTest, TerrainCutsTheReach) {
         ComputeReachPoint(context, Settings(true), &flat, kStart, 4000.0F, 180.0 * kDegree);
     ASSERT_EQ(level.result, ReachResult::kOk);
     EXPECT_NEAR(DistanceKm(level),
-                (4000.0 - 1000.0 - kFlatMetres * 3.2809) * glideRatio / kReachTestFeetPerKm,
+                (4000.0 - 1000.0 - kFlatMetres * 3.2809) * glideRatio / core::kFeetPerKm,
                 flat.SampleStepKm());
 
     // Eastward the wall at 7.5 E stops the glide at it (within one sample

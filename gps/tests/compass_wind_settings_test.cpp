@@ -65,8 +65,8 @@ TEST_F(CompassWindSettingsTest, TriggerMaskFollowsMethodAndComputeOn) {
                           {5, 1, -1, 1},   {1, 7, 3, 0}, {5, 7, -1, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "method " << c.method << " on " << c.computeOn);
-        store_.WriteInt("Settings\\Winds", "Method", static_cast<std::uint32_t>(c.method));
-        store_.WriteInt("Settings\\Winds", "ComputeOn", static_cast<std::uint32_t>(c.computeOn));
+        store_.WriteSignedInt("Settings\\Winds", "Method", c.method);
+        store_.WriteSignedInt("Settings\\Winds", "ComputeOn", c.computeOn);
         const gps::WindSettings wind = gps::ReadWindSettings(store_);
         EXPECT_EQ(wind.TriggerMask(), c.mask);
         EXPECT_EQ(wind.computeOn, c.computeOnAfter);

@@ -9,14 +9,13 @@
 #include <numbers>
 
 #include "core/geodesy.h"
+#include "core/units.h"
 #include "testing/units.h"
 
 namespace mapdata {
 namespace {
 
 using test_support::kRadiansPerDegree;
-
-constexpr double kFaiTestKmPerNm = 1.852;
 
 // The leg rule: the small-triangle bounds below 750 km, the large ones from
 // there.
@@ -55,7 +54,7 @@ nav::WaypointRecord Record(double latitude, double lonEast) {
 // The point `km` from p on `course` (radians).
 nav::WaypointRecord Along(const nav::WaypointRecord& p, double course, double km) {
     const core::GeodesicDirectResult r = core::g_ellipsoid.GeodesicDirect(
-        p.latitude, -p.longitude, course, km / kFaiTestKmPerNm, true);
+        p.latitude, -p.longitude, course, km / core::kKmPerNm, true);
     return Record(r.latitude, r.lonEast);
 }
 

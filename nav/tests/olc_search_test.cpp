@@ -339,7 +339,7 @@ TEST(OlcSettings, LegCountEndsAtTheFirstZeroWeight) {
     for (const Case& c : cases) {
         platform::SettingsStore store({});
         for (const auto& [name, value] : c.stored)
-            store.WriteInt("Settings\\OLC", name, static_cast<std::uint32_t>(value));
+            store.WriteSignedInt("Settings\\OLC", name, value);
         LoadOlcSettings(store);
         const OlcSettings loaded = g_olcSettings.Get();
         EXPECT_EQ(loaded.LegCount(), c.legs);

@@ -62,7 +62,7 @@ void QuorlinModel::OnGetDataFile() {
     choice.filterIndex = remembered > 0 ? remembered : 1;
     const auto chosen = ui_.ChooseOpenFile(choice);
     if (!chosen) return;
-    settings_.WriteInt(kSettingsSection, "inputType", static_cast<std::uint32_t>(chosen->filterIndex));
+    settings_.WriteSignedInt(kSettingsSection, "inputType", chosen->filterIndex);
     LoadInput(chosen->path);
 }
 

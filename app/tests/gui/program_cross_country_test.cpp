@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/tests/gui/flown_program.h"
+#include "core/units.h"
 #include "testing/flight_map.h"
 #include "testing/igc_flight.h"
 #include "testing/units.h"
@@ -42,7 +43,6 @@ const fs::path kData = kSource / "app/tests/data";
 // What the receiver reports there (degrees east).
 constexpr double kVariationEast = 11.6;
 using test_support::kFeetPerMetre;
-constexpr double kKnotMs = 1852.0 / 3600.0;
 
 const std::vector<IgcFix>& CrossCountryFixes() {
     static const std::vector<IgcFix> fixes = test_support::ReadIgcFile(kCrossCountryFlight);
@@ -137,7 +137,8 @@ double AltitudeUnitFeet(const std::string& text) {
 double SpeedKnots(std::size_t i) {
     const IgcFix& a = CrossCountryFixes()[i - 1];
     const IgcFix& b = CrossCountryFixes()[i];
-    return test_support::DistanceM(a, b) / static_cast<double>(b.utc - a.utc) / kKnotMs;
+    return test_support::DistanceM(a, b) / static_cast<double>(b.utc - a.utc) /
+           core::kMetresPerSecondPerKnot;
 }
 double TrackDeg(std::size_t i) {
     return test_support::CourseDeg(CrossCountryFixes()[i - 1], CrossCountryFixes()[i]);
@@ -211,7 +212,8 @@ DriftWind WindOfCircles(std::size_t from, std::size_t to) {
     const double seconds = static_cast<double>(b.utc - a.utc);
     const double towardDeg = test_support::CourseDeg(a, b);
     return {std::fmod(towardDeg + 180.0, 360.0),
-            seconds > 0.0 ? test_support::DistanceM(a, b) / seconds / kKnotMs : 0.0};
+            seconds > 0.0 ? test_support::DistanceM(a, b) / seconds / core::kMetresPerSecondPerKnot
+                          : 0.0};
 }
 
 // The wind the position page shows (" Wnd:  <speed><unit>   <degrees>t")

@@ -184,7 +184,7 @@ TEST_F(MainFrameTest, AnElevationModelThatCannotBeReadIsReported) {
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     EXPECT_EQ(boxes->Boxes()[0].text, core::LoadResourceString(ids::kIdsElevationHeaderUnreadable));
     EXPECT_EQ(boxes->Boxes()[0].caption, core::LoadResourceString(ids::kIdsElevationCaption));
-    EXPECT_EQ(frame::g_demHeaderFile.Get(), L"/nowhere/terrain.hdr");
+    EXPECT_EQ(withModel.StartSettings().demHeaderFile, L"/nowhere/terrain.hdr");
 }
 
 }  // namespace

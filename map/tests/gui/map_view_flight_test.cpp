@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
 #include "fix/fix_processing_thread.h"
@@ -55,7 +56,6 @@ using namespace std::chrono_literals;
 using test_support::IgcFix;
 
 using test_support::kRadiansPerDegree;
-constexpr double kFeetPerMetre = 3.2808;
 using xrc::main_frame::kToggleUsePolar;
 
 // The stretch of the flight flown: a glide of about 20 km. The zone passed
@@ -354,7 +354,7 @@ TEST_F(MapViewFlightTest, FixtureMapLiesAroundTheFlownStretch) {
     int inside = 0;
     for (std::size_t i = kFirst; i <= kLast; ++i) {
         under += map.under.ContainsInside(PositionOf(fixes[i])) ? 1 : 0;
-        const double ft = fixes[i].gpsAltitudeM * kFeetPerMetre;
+        const double ft = fixes[i].gpsAltitudeM * core::kFeetPerMetre;
         if (map.cross.ContainsInside(PositionOf(fixes[i]))) {
             ++inside;
             EXPECT_GT(ft, map.crossLowerFt);
@@ -644,7 +644,7 @@ TEST_F(MapViewFlightTest, ATappedWaypointBecomesTheDestinationThroughTheGotoList
     const nav::WaypointRecord destination = nav::CopyDestination();
     EXPECT_EQ(destination.name.View(), L"Tap Field");
     EXPECT_TRUE(destination.altitudeKnown);
-    EXPECT_NEAR(destination.altitude, 120.0 * kFeetPerMetre, 1.0);
+    EXPECT_NEAR(destination.altitude, 120.0 * core::kFeetPerMetre, 1.0);
     EXPECT_EQ(nav::g_destinationValid.load(), 1);
     EXPECT_FALSE(gotoList->IsShown());
     EXPECT_EQ(gotoList->RowCount(), 0);

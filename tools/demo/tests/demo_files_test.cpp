@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/settings_values.h"
+#include "core/units.h"
 #include "glide/polar_file.h"
 #include "mapdata/grid_header.h"
 #include "mapdata/mapped_grid.h"
@@ -182,9 +183,9 @@ TEST_F(DemoFiles, PolarFitsTheGlidersCurve) {
     EXPECT_EQ(contents->points.size(), 12U);
     const auto fit = glide::FitPolarContents(*contents, 40.0F);
     ASSERT_TRUE(fit);
-    constexpr double kKmhPerKnot = 1.852, kMsPerKnot = 0.514444;
+    constexpr double kMsPerKnot = 0.514444;
     for (const double kmh : {80.0, 110.0, 140.0}) {
-        const double v = kmh / kKmhPerKnot;
+        const double v = kmh / core::kKmPerNm;
         const double sinkKnots = fit->a + fit->b * v + fit->c * v * v;
         EXPECT_NEAR(sinkKnots * kMsPerKnot, PolarSinkMs(kmh), 0.02) << kmh;
     }
