@@ -191,13 +191,12 @@ void ReadThermals(const SettingsReader& r) {
     core::g_circlingSettings.Update([&r](core::CirclingSettings& s) {
         s.autoMacCready = r.Int(kVario, "autoMacCready", 1);
         s.autoSetMacCready = s.autoMacCready != 0 ? r.Int(kSettings, "autoSetMacCready", 0) : 0;
+        s.autoZoom = r.Int(kThermals, "autoZoom", 1);
     });
     gps::g_fixSettings.Update([&r](gps::FixSettings& s) {
         s.timeInMinutes = r.Int(kMisc, "timeInMinutes", 0);
         s.thermalSearchTime = ToFloat(r.Unsigned(kThermals, "thermalSearchTime", 11)) / 3600.0F;
     });
-    core::g_circlingSettings.Update(
-        [&r](core::CirclingSettings& s) { s.autoZoom = r.Int(kThermals, "autoZoom", 1); });
     thermal.showAverage = r.Int(kThermals, "showAverage", 0);
     glide::g_thermalSettings.Set(thermal);
 }
@@ -331,13 +330,11 @@ void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r) {
         s.interval = r.Int(kLogging, "LogInterval", 1);
         s.dataOn = 1;
         s.lookAtComErrors = r.Int(kNmea, "lookAtComErrors", 1);
+        s.geoidSeparation = ToFloat(r.Int(kNmea, "GeoidSeparation", 0));
     });
     const int sirfGga = r.Int(kNmea, "Sirf_GGA", 0);
     gps::g_serialPortSettings.Update(
         [sirfGga](gps::SerialPortSettings& s) { s.sirfGga = sirfGga; });
-    core::g_logSettings.Update([&r](core::LogSettings& s) {
-        s.geoidSeparation = ToFloat(r.Int(kNmea, "GeoidSeparation", 0));
-    });
 }
 
 // "Options\UTM": each value's default is its built-in value printed "%lf"

@@ -201,8 +201,8 @@ core::LogSettings TakeFormatFromFilter(int filterIndex) {
         log = s;
     });
     platform::SettingsStore& store = platform::AppSettings();
-    store.WriteInt(kLogging, "LogFormat", static_cast<std::uint32_t>(log.format));
-    if (log.Igc()) store.WriteInt(kLogging, "LogDataOn", static_cast<std::uint32_t>(log.dataOn));
+    store.WriteSignedInt(kLogging, "LogFormat", log.format);
+    if (log.Igc()) store.WriteSignedInt(kLogging, "LogDataOn", log.dataOn);
     return log;
 }
 
