@@ -123,6 +123,7 @@ void TextFile::TakeDescriptor(int fd, bool owns) {
     endOfFile_ = false;
     quiet_ = false;
     encoding_ = TextEncoding::kUnknown;
+    utf8Unconfirmed_ = false;
     lineStart_ = 0;
     dataStart_ = 0;
     longLinesSkipped_ = 0;
@@ -158,7 +159,7 @@ bool TextFile::Open(std::wstring_view name, OpenMode mode, bool quiet) {
     quiet_ = quiet;
     replacement_ = std::move(replacement);
     name_ = GetFullPath(name);
-    DetectEncoding(TextEncoding::kUtf8);
+    DetectLazily(TextEncoding::kUtf8);
     if (mode == OpenMode::kAppend) {
         SeekToEnd();
     } else {
@@ -191,7 +192,7 @@ bool TextFile::Attach(int fd) {
     TakeDescriptor(fd, false);
     const off_t offset = ::lseek(fd, 0, SEEK_CUR);
     bufferOffset_ = offset > 0 ? static_cast<std::uint64_t>(offset) : 0;
-    DetectEncoding(TextEncoding::kUtf8);
+    DetectLazily(TextEncoding::kUtf8);
     return true;
 }
 
@@ -265,6 +266,7 @@ bool TextFile::ReadAt(std::uint64_t offset, void* out, std::size_t size, std::si
 // Writes at `offset` without moving the position; the bytes written. A
 // failure is remembered for Close().
 std::size_t TextFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+    ConfirmUtf8();  // the file as it was, before this write
     const auto* bytes = static_cast<const unsigned char*>(data);
     std::size_t done = 0;
     while (done < size) {
@@ -304,7 +306,19 @@ bool TextFile::EnsureAvailable(std::size_t size) {
 // ---- Encoding detection ----
 
 TextEncoding TextFile::DetectEncoding(TextEncoding empty) {
-    if (!IsOpen()) return encoding_ = TextEncoding::kUnknown;
+    DetectLazily(empty);
+    return GetEncoding();
+}
+
+// As DetectEncoding, but a file that may be UTF-8 is only marked to be
+// checked when a byte that is not ASCII is read or written, or when the
+// encoding is asked for.
+void TextFile::DetectLazily(TextEncoding empty) {
+    utf8Unconfirmed_ = false;
+    if (!IsOpen()) {
+        encoding_ = TextEncoding::kUnknown;
+        return;
+    }
     encoding_ = TextEncoding::kUtf8;
     dataStart_ = 0;
     unsigned char head[6] = {};
@@ -316,7 +330,8 @@ TextEncoding TextFile::DetectEncoding(TextEncoding empty) {
         dataStart_ = 4;
         if (n > 4) ++dataStart_;
         if (n > 5 && IsLineEnd(head[5])) ++dataStart_;
-        return encoding_ = TextEncoding::kAnsi;
+        encoding_ = TextEncoding::kAnsi;
+        return;
     }
     if (n >= 2) {
         if (n >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
@@ -335,10 +350,13 @@ TextEncoding TextFile::DetectEncoding(TextEncoding empty) {
     } else {
         encoding_ = empty;
     }
-    if (encoding_ == TextEncoding::kUtf8 && n > 0 && !IsUtf8Text()) {
-        encoding_ = TextEncoding::kAnsi;
-    }
-    return encoding_;
+    utf8Unconfirmed_ = encoding_ == TextEncoding::kUtf8 && n > 0;
+}
+
+void TextFile::ConfirmUtf8() {
+    if (!utf8Unconfirmed_) return;
+    utf8Unconfirmed_ = false;
+    if (!IsUtf8Text()) encoding_ = TextEncoding::kAnsi;
 }
 
 // Whether the whole file is well-formed UTF-8. Uses the read buffer as
@@ -373,6 +391,7 @@ bool TextFile::IsUtf8Text() {
 
 bool TextFile::WriteByteOrderMark() {
     if (!IsOpen()) return false;
+    ConfirmUtf8();
     std::string_view mark;
     switch (encoding_) {
         case TextEncoding::kUtf8:
@@ -406,6 +425,10 @@ std::size_t TextFile::PieceLimit() const {
 // 8-bit letter never takes the bytes after it (a line end) with it.
 int TextFile::DecodeNext(char32_t& c) {
     if (!EnsureAvailable(kLongestCharacter)) return 0;
+    if (utf8Unconfirmed_ && buffer_[bufferPos_] >= 0x80) {
+        ConfirmUtf8();  // drops the buffer
+        if (!EnsureAvailable(kLongestCharacter)) return 0;
+    }
     const unsigned char* p = buffer_.data() + bufferPos_;
     switch (encoding_) {
         case TextEncoding::kAnsi:
@@ -423,6 +446,29 @@ int TextFile::DecodeNext(char32_t& c) {
     return 1;
 }
 
+namespace {
+
+// Widens the ASCII bytes at the start of `bytes` (at most `size`) into
+// `out`: how many there were. Eight bytes are tested at once, as a line is
+// usually ASCII throughout.
+std::size_t WidenAscii(const unsigned char* bytes, std::size_t size, wchar_t* out) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    std::size_t i = 0;
+    for (; i + kWord <= size; i += kWord) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + i, kWord);
+        if ((word & kHighBits) != 0) break;
+        for (std::size_t k = 0; k < kWord; ++k)
+            out[i + k] = static_cast<wchar_t>(bytes[i + k]);
+    }
+    for (; i < size && bytes[i] < 0x80; ++i)
+        out[i] = static_cast<wchar_t>(bytes[i]);
+    return i;
+}
+
+}  // namespace
+
 // Appends the ASCII bytes at the position (at most `room`) to the line, up to
 // and including the delimiter; 8-bit encodings only. The bytes taken.
 std::size_t TextFile::ReadAsciiRun(wchar_t delimiter, std::size_t room, bool& delimited) {
@@ -436,12 +482,10 @@ std::size_t TextFile::ReadAsciiRun(wchar_t delimiter, std::size_t room, bool& de
             if (found != nullptr)
                 end = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - p) + 1;
         }
-        std::size_t i = 0;
-        while (i < end && p[i] < 0x80)
-            ++i;
         const std::size_t length = line_.size();
+        line_.resize(length + end);
+        const std::size_t i = WidenAscii(p, end, line_.data() + length);
         line_.resize(length + i);
-        std::copy(p, p + i, line_.begin() + static_cast<std::ptrdiff_t>(length));
         bufferPos_ += i;
         total += i;
         delimited = i > 0 && i == end && static_cast<wchar_t>(p[i - 1]) == delimiter;
@@ -479,13 +523,25 @@ std::size_t TextFile::ReadUtf16Run(wchar_t delimiter, std::size_t room, bool& de
 
 // Reads characters into line_ until the delimiter (kept), the end of the
 // file or the piece limit. Sets endOfFile_ when no further character came.
-TextFile::Piece TextFile::ReadPiece(wchar_t delimiter, std::size_t limit) {
+TextFile::Piece TextFile::ReadPiece(wchar_t delimiter) {
     Piece piece;
     line_.clear();
     if (!IsOpen()) {
         endOfFile_ = true;
         return piece;
     }
+    const std::size_t limit = PieceLimit();
+    ExtendPiece(piece, delimiter, limit);
+    // A Windows-1252 file's pieces are longer. A line of ASCII this long
+    // settles the encoding, as a byte that is not ASCII on the way already
+    // may have; either way the piece goes on to the longer limit.
+    if (piece.delimited) return piece;
+    if (piece.units >= limit) ConfirmUtf8();
+    if (PieceLimit() > limit) ExtendPiece(piece, delimiter, PieceLimit());
+    return piece;
+}
+
+void TextFile::ExtendPiece(Piece& piece, wchar_t delimiter, std::size_t limit) {
     const bool utf16 = IsUtf16(encoding_);
     while (piece.units < limit) {
         const std::size_t room = limit - piece.units;
@@ -508,7 +564,6 @@ TextFile::Piece TextFile::ReadPiece(wchar_t delimiter, std::size_t limit) {
             break;
         }
     }
-    return piece;
 }
 
 std::wstring_view TextFile::Shape(wchar_t delimiter, int options) {
@@ -528,7 +583,7 @@ std::wstring_view TextFile::Shape(wchar_t delimiter, int options) {
 }
 
 std::optional<std::wstring_view> TextFile::ReadLine(wchar_t delimiter, int options) {
-    if (ReadPiece(delimiter, PieceLimit()).units == 0) return std::nullopt;
+    if (ReadPiece(delimiter).units == 0) return std::nullopt;
     return Shape(delimiter, options);
 }
 
@@ -538,14 +593,14 @@ bool TextFile::IsCut(const Piece& piece) const {
 
 void TextFile::SkipRestOfLine(wchar_t delimiter) {
     for (;;) {
-        const Piece piece = ReadPiece(delimiter, PieceLimit());
+        const Piece piece = ReadPiece(delimiter);
         if (!IsCut(piece)) return;
     }
 }
 
 std::optional<std::wstring_view> TextFile::ReadWholeLine(wchar_t delimiter, int options) {
     for (;;) {
-        const Piece piece = ReadPiece(delimiter, PieceLimit());
+        const Piece piece = ReadPiece(delimiter);
         if (piece.units == 0) return std::nullopt;
         if (!IsCut(piece)) return Shape(delimiter, options);
         SkipRestOfLine(delimiter);
@@ -558,7 +613,7 @@ std::optional<std::wstring_view> TextFile::ReadNextDataLine(wchar_t delimiter, w
     if (endOfFile_) return std::nullopt;
     for (;;) {
         lineStart_ = GetPosition();
-        const Piece piece = ReadPiece(delimiter, PieceLimit());
+        const Piece piece = ReadPiece(delimiter);
         if (piece.units == 0) return std::nullopt;
         const auto first = std::find_if_not(line_.begin(), line_.end(), IsWideSpace);
         const bool data = first != line_.end() && *first != comment && *first != FullWidth(comment);
@@ -598,7 +653,8 @@ std::size_t TextFile::ReadBytes(void* out, std::size_t size) {
 
 // ---- Writing ----
 
-void TextFile::Encode(std::wstring_view text, std::string& out) const {
+void TextFile::Encode(std::wstring_view text, std::string& out) {
+    ConfirmUtf8();
     out.clear();
     switch (encoding_) {
         case TextEncoding::kAnsi:
@@ -664,6 +720,7 @@ std::size_t TextFile::SequenceLengthAt(std::uint64_t offset, bool& ok) const {
 
 bool TextFile::PutCharAt(std::uint64_t offset, char character) {
     if (!IsOpen() || encoding_ == TextEncoding::kUnknown) return false;
+    ConfirmUtf8();
     bool readOk = false;
     const std::size_t length = SequenceLengthAt(offset, readOk);
     if (!readOk || length == 0) return false;

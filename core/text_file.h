@@ -7,7 +7,9 @@
 // FF FE / FE FF, or a first character with a zero high or low byte, is
 // UTF-16 little- or big-endian. Anything else is UTF-8 when all its bytes are
 // well-formed UTF-8, and Windows-1252 otherwise. DataStart() is the offset
-// behind the mark or marker line; reading starts there.
+// behind the mark or marker line; reading starts there. That last check reads
+// the whole file, so it waits until it matters: ASCII reads the same in both,
+// and most files are ASCII throughout.
 //
 // Positions are byte offsets and always exact: GetPosition() is the end of
 // the last character handed out, LineStart() where the last data line began,
@@ -108,8 +110,14 @@ class TextFile {
     // sets DataStart(); `empty` is the encoding of a file of fewer than two
     // bytes. The position is kept. kUnknown without an open file.
     TextEncoding DetectEncoding(TextEncoding empty = TextEncoding::kUtf8);
-    TextEncoding GetEncoding() const { return encoding_; }
-    void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }
+    TextEncoding GetEncoding() {
+        ConfirmUtf8();
+        return encoding_;
+    }
+    void SetEncoding(TextEncoding encoding) {
+        encoding_ = encoding;
+        utf8Unconfirmed_ = false;
+    }
 
     std::uint64_t DataStart() const { return dataStart_; }
     void SetDataStart(std::uint64_t offset) { dataStart_ = offset; }
@@ -178,7 +186,8 @@ class TextFile {
     bool EnsureAvailable(std::size_t size);
     std::size_t Available() const { return bufferLength_ - bufferPos_; }
     int DecodeNext(char32_t& c);
-    Piece ReadPiece(wchar_t delimiter, std::size_t limit);
+    Piece ReadPiece(wchar_t delimiter);
+    void ExtendPiece(Piece& piece, wchar_t delimiter, std::size_t limit);
     // A piece that is only the start of a longer line.
     bool IsCut(const Piece& piece) const;
     void SkipRestOfLine(wchar_t delimiter);
@@ -186,10 +195,12 @@ class TextFile {
     std::size_t ReadUtf16Run(wchar_t delimiter, std::size_t room, bool& delimited);
     std::size_t PieceLimit() const;
     std::wstring_view Shape(wchar_t delimiter, int options);
+    void DetectLazily(TextEncoding empty);
+    void ConfirmUtf8();
     bool IsUtf8Text();
     bool ReadAt(std::uint64_t offset, void* out, std::size_t size, std::size_t& got) const;
     std::size_t WriteAt(std::uint64_t offset, const void* data, std::size_t size);
-    void Encode(std::wstring_view text, std::string& out) const;
+    void Encode(std::wstring_view text, std::string& out);
     std::size_t SequenceLengthAt(std::uint64_t offset, bool& ok) const;
     bool CommitReplacement();
     void ReportError(std::wstring_view name, int error) const;
@@ -199,6 +210,10 @@ class TextFile {
     bool endOfFile_ = false;
     bool quiet_ = false;
     TextEncoding encoding_ = TextEncoding::kUnknown;
+    // encoding_ says UTF-8, but whether the whole file is well-formed UTF-8
+    // (else it is Windows-1252) has not been checked yet; everything read
+    // so far was ASCII.
+    bool utf8Unconfirmed_ = false;
     std::uint64_t lineStart_ = 0;
     std::uint64_t dataStart_ = 0;
     std::size_t longLinesSkipped_ = 0;

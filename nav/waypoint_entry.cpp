@@ -4,12 +4,6 @@
 
 namespace nav {
 
-wchar_t FoldNameCase(wchar_t c) {
-    const bool asciiCapital = c >= L'A' && c <= L'Z';
-    const bool latinCapital = c >= 0xC0 && c <= 0xDE && c != 0xD7;  // not the multiplication sign
-    return asciiCapital || latinCapital ? static_cast<wchar_t>(c + 0x20) : c;
-}
-
 int CompareWaypointNames(std::wstring_view a, std::wstring_view b) {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {

@@ -13,7 +13,11 @@ namespace nav {
 // The case folding of waypoint names: ASCII and Latin-1 capitals to small
 // letters, everything else as it is. The list's order and the first-letter
 // search both fold this way, so that a name is always found where it sorts.
-wchar_t FoldNameCase(wchar_t c);
+inline wchar_t FoldNameCase(wchar_t c) {
+    const bool asciiCapital = c >= L'A' && c <= L'Z';
+    const bool latinCapital = c >= 0xC0 && c <= 0xDE && c != 0xD7;  // not the multiplication sign
+    return asciiCapital || latinCapital ? static_cast<wchar_t>(c + 0x20) : c;
+}
 
 // Compares two names ignoring case as FoldNameCase folds: negative, zero or
 // positive as a sorts before, with or after b.

@@ -81,6 +81,14 @@ std::size_t FindComma(std::wstring_view text, std::size_t from = 0) {
     return std::wstring_view::npos;
 }
 
+// Where the nth ',' of the text is (n from 1), or npos.
+std::size_t NthComma(std::wstring_view text, int n) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L',' && --n == 0) return i;
+    }
+    return std::wstring_view::npos;
+}
+
 // Reads folded text the way the C runtime's scanf conversions do: numbers
 // skip blanks first, characters are taken as they come. A conversion that
 // fails leaves its target and the position alone.
@@ -317,10 +325,7 @@ std::optional<WaypointLine> WaypointLineParser::ParseDecimal(std::wstring_view l
 
     // The altitude field follows the seventh comma of the line, the sixth
     // after the name.
-    std::size_t field = 0;
-    for (int count = 0; count < 6 && field != std::wstring_view::npos; ++count) {
-        field = rest.find(L',', count == 0 ? 0 : field + 1);
-    }
+    const std::size_t field = NthComma(rest, 6);
     if (field == std::wstring_view::npos) {
         SetNoAltitude(record);
     } else {

@@ -66,46 +66,88 @@ bool WaypointListBuilder::SortsBefore(const Key& a, const Key& b) {
     return order != 0 ? order < 0 : a.order < b.order;
 }
 
-// The order SortsBefore gives. A list this short is sorted by comparison;
-// a longer one first by its packed words, least significant byte first and
-// stably, so that keys whose words are all equal stay in the order they were
-// added and only those runs are compared in full. A byte that is the same in
-// every key (the high bytes of ASCII names) costs no pass.
-void WaypointListBuilder::SortKeys(std::vector<Key>& keys) {
+namespace {
+
+constexpr std::size_t kKeyBytes = 16;
+constexpr std::size_t kByteValues = 256;
+
+// A byte of a key's packed words: 0 is the lowest of head[1], 15 the
+// highest of head[0].
+template <typename Key>
+std::size_t ByteOf(const Key& key, std::size_t byte) {
+    const std::uint64_t word = byte < 8 ? key.head[1] : key.head[0];
+    return static_cast<std::size_t>((word >> (8 * (byte % 8))) & 0xFF);
+}
+
+}  // namespace
+
+// Sorts keys that agree in every packed byte from `bytes` up. A short span
+// is sorted by comparison; a longer one by its packed words, least
+// significant byte first and stably, so that keys whose words are all equal
+// stay in the order they were added and only those runs are compared in
+// full. A byte that is the same in every key (the high bytes of ASCII
+// names) costs no pass. `scratch` is as long as the span.
+void WaypointListBuilder::SortSpan(Key* keys, Key* scratch, std::size_t count,
+                                   std::size_t bytes) {
     constexpr std::size_t kComparisonSortBelow = 256;
-    constexpr std::size_t kBytes = 16;
     const auto bySortOrder = [](const Key& a, const Key& b) { return SortsBefore(a, b); };
-    if (keys.size() < kComparisonSortBelow) {
-        std::sort(keys.begin(), keys.end(), bySortOrder);
+    if (count < kComparisonSortBelow) {
+        std::sort(keys, keys + count, bySortOrder);
         return;
     }
-    // Byte 0 is the lowest of head[1], byte 15 the highest of head[0].
-    const auto byteOf = [](const Key& key, std::size_t byte) {
-        const std::uint64_t word = byte < 8 ? key.head[1] : key.head[0];
-        return static_cast<std::size_t>((word >> (8 * (byte % 8))) & 0xFF);
-    };
-    std::array<std::array<std::uint32_t, 256>, kBytes> counts{};
-    for (const Key& key : keys) {
-        for (std::size_t byte = 0; byte < kBytes; ++byte)
-            ++counts[byte][byteOf(key, byte)];
+    std::array<std::array<std::uint32_t, kByteValues>, kKeyBytes> counts{};
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t byte = 0; byte < bytes; ++byte)
+            ++counts[byte][ByteOf(keys[i], byte)];
     }
-    std::vector<Key> scratch(keys.size());
-    for (std::size_t byte = 0; byte < kBytes; ++byte) {
-        auto& count = counts[byte];
-        if (count[byteOf(keys.front(), byte)] == keys.size()) continue;
-        std::array<std::uint32_t, 256> next{};
+    Key* from = keys;
+    Key* to = scratch;
+    for (std::size_t byte = 0; byte < bytes; ++byte) {
+        const auto& counted = counts[byte];
+        if (counted[ByteOf(from[0], byte)] == count) continue;
+        std::array<std::uint32_t, kByteValues> next{};
         for (std::size_t value = 1; value < next.size(); ++value)
-            next[value] = next[value - 1] + count[value - 1];
-        for (const Key& key : keys)
-            scratch[next[byteOf(key, byte)]++] = key;
-        keys.swap(scratch);
+            next[value] = next[value - 1] + counted[value - 1];
+        for (std::size_t i = 0; i < count; ++i)
+            to[next[ByteOf(from[i], byte)]++] = from[i];
+        std::swap(from, to);
     }
-    for (auto run = keys.begin(); run != keys.end();) {
-        const auto end = std::find_if(run + 1, keys.end(), [&](const Key& key) {
+    if (from != keys) std::copy(from, from + count, keys);
+    for (Key* run = keys; run != keys + count;) {
+        Key* const end = std::find_if(run + 1, keys + count, [&](const Key& key) {
             return key.head[0] != run->head[0] || key.head[1] != run->head[1];
         });
         if (end - run > 1) std::sort(run, end, bySortOrder);
         run = end;
+    }
+}
+
+// The order SortsBefore gives. The keys are first split by the highest
+// packed byte in which they differ (mostly a name's first letter); each
+// part is then sorted on its own, small enough to stay in the cache through
+// its passes.
+void WaypointListBuilder::SortKeys(std::vector<Key>& keys) {
+    if (keys.empty()) return;
+    std::size_t top = kKeyBytes;
+    std::array<std::uint32_t, kByteValues> counts{};
+    while (top > 0) {
+        --top;
+        counts.fill(0);
+        for (const Key& key : keys)
+            ++counts[ByteOf(key, top)];
+        if (counts[ByteOf(keys.front(), top)] != keys.size()) break;
+    }
+    std::vector<Key> scratch(keys.size());
+    std::array<std::uint32_t, kByteValues> starts{};
+    for (std::size_t value = 1; value < kByteValues; ++value)
+        starts[value] = starts[value - 1] + counts[value - 1];
+    std::array<std::uint32_t, kByteValues> next = starts;
+    for (const Key& key : keys)
+        scratch[next[ByteOf(key, top)]++] = key;
+    keys.swap(scratch);
+    for (std::size_t value = 0; value < kByteValues; ++value) {
+        SortSpan(keys.data() + starts[value], scratch.data() + starts[value], counts[value],
+                 top);
     }
 }
 

@@ -78,6 +78,7 @@ class WaypointListBuilder {
     };
     static Key MakeKey(CWaypointEntry* entry, std::uint32_t order);
     static bool SortsBefore(const Key& a, const Key& b);
+    static void SortSpan(Key* keys, Key* scratch, std::size_t count, std::size_t bytes);
     static void SortKeys(std::vector<Key>& keys);
 
     std::vector<std::unique_ptr<CWaypointEntry>> entries_;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -272,6 +273,74 @@ TEST_F(TextFileTest, LongLinesComeInPieces) {
         EXPECT_EQ(file.GetPosition(), c.bytes.size());
     }
 
+}
+
+// A file is only checked for UTF-8 when a byte that is not ASCII, a line
+// as long as a UTF-8 piece, or a write needs it; until then it must read as
+// it would had it been checked when opened.
+TEST_F(TextFileTest, AByteFarIntoTheFileDecidesTheEncodingOfAllOfIt) {
+    std::string ascii;
+    while (ascii.size() < 100000)
+        ascii += "ascii line\r\n";
+    const std::string longLine = std::string(2000, 'a') + "\n";
+    struct Case {
+        const char* name;
+        std::string last;  // the file's last line
+        std::wstring lastRead;
+        std::vector<std::size_t> longPieces;
+        std::string written;  // what writing U+00E9 appends
+    };
+    const Case cases[] = {
+        {"ansi", "caf\xE9", L"caf\u00E9", {2001}, "\xE9"},
+        {"utf8", "caf\xC3\xA9", L"caf\u00E9", {1022, 979}, "\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = longLine + ascii + c.last;
+        TextFile file;
+        ASSERT_TRUE(file.Open(Put(bytes), OpenMode::kRead));
+        std::vector<std::size_t> pieces;
+        for (std::size_t read = 0; read < longLine.size(); read += pieces.back())
+            pieces.push_back(file.ReadLine()->size());
+        EXPECT_EQ(pieces, c.longPieces);
+        std::size_t asciiLines = 0;
+        while (file.ReadLine() == L"ascii line\r\n")
+            ++asciiLines;
+        EXPECT_EQ(asciiLines, ascii.size() / 12);
+        file.SetPosition(bytes.size() - c.last.size());
+        EXPECT_EQ(file.ReadLine(), c.lastRead);
+
+        // Reading from the last line at once, or only writing, decides the same.
+        file.Close();
+        ASSERT_TRUE(file.Open(Put(bytes), OpenMode::kReadWrite));
+        file.SetPosition(bytes.size() - c.last.size());
+        EXPECT_EQ(file.ReadLine(), c.lastRead);
+        file.Close();
+        ASSERT_TRUE(file.Open(Put(bytes), OpenMode::kAppend));
+        EXPECT_TRUE(file.WriteLine(L"\u00E9"));
+        file.Close();
+        const std::string after = Get();
+        EXPECT_EQ(after.substr(0, bytes.size()), bytes);
+        EXPECT_EQ(after.substr(std::min(bytes.size(), after.size())), c.written);
+    }
+}
+
+// Runs of ASCII are widened eight bytes at a time; a letter that is not
+// ASCII may stand at any place of such a word.
+TEST_F(TextFileTest, LettersBeyondAsciiAnywhereInAWord) {
+    for (std::size_t at = 0; at < 18; ++at) {
+        SCOPED_TRACE(at);
+        const std::string head(at, 'a');
+        const std::string tail(20 - at, 'b');
+        const std::wstring expected = std::wstring(at, L'a') + L"\u00E9" +
+                                      std::wstring(20 - at, L'b') + L"\n";
+        for (const std::string letter : {"\xC3\xA9", "\xE9"}) {
+            TextFile file;
+            ASSERT_TRUE(file.Open(Put(head + letter + tail + "\n" + head + "!"), OpenMode::kRead));
+            EXPECT_EQ(file.ReadLine(), expected);
+            EXPECT_EQ(file.ReadLine(), platform::FromUtf8(head + "!"));
+        }
+    }
 }
 
 TEST_F(TextFileTest, LinesLongerThanAPieceAreSkippedWholeAndCounted) {

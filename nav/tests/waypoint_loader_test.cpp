@@ -95,20 +95,14 @@ TEST_F(WaypointLoaderTest, SortsByNameIgnoringCaseAndKeepsDuplicates) {
 // as a stable sort by the full comparison does: names sharing their first
 // eight characters or differing only in case, Latin-1 and characters beyond
 // U+FFFF, short and empty names, duplicates in file order.
-TEST(WaypointListOrderTest, ALongListSortsAsTheFullComparisonDoes) {
-    const std::wstring alphabet = L"aAbB Zz09_[\u00C9\u00E9\U0001F600";
-    std::mt19937 random(26);
-    std::vector<std::wstring> names;
+// The list of `names` in order, as the indices of the names (equal names
+// keep the order they were given in).
+void ExpectSortedAsTheFullComparison(const std::vector<std::wstring>& names) {
     std::vector<std::unique_ptr<CWaypointEntry>> entries;
-    for (int i = 0; i < 3000; ++i) {
-        std::wstring name = i % 3 == 0 ? L"Common p" : L"";
-        const int length = static_cast<int>(random() % 11);
-        for (int c = 0; c < length; ++c)
-            name += alphabet[random() % alphabet.size()];
-        names.push_back(name);
+    for (std::size_t i = 0; i < names.size(); ++i) {
         entries.push_back(std::make_unique<CWaypointEntry>());
-        entries.back()->record.name.Assign(name);
-        entries.back()->lineOffset = static_cast<std::uint64_t>(i);
+        entries.back()->record.name.Assign(names[i]);
+        entries.back()->lineOffset = i;
     }
     std::vector<std::size_t> expected(names.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -122,6 +116,28 @@ TEST(WaypointListOrderTest, ALongListSortsAsTheFullComparisonDoes) {
     ASSERT_EQ(list->Count(), static_cast<int>(expected.size()));
     for (int i = 0; i < list->Count(); ++i)
         ASSERT_EQ(list->At(i)->lineOffset, expected[static_cast<std::size_t>(i)]) << i;
+}
+
+TEST(WaypointListOrderTest, ALongListSortsAsTheFullComparisonDoes) {
+    const std::wstring alphabet = L"aAbB Zz09_[\u00C9\u00E9\U0001F600";
+    std::mt19937 random(26);
+    std::vector<std::wstring> names;
+    for (int i = 0; i < 3000; ++i) {
+        std::wstring name = i % 3 == 0 ? L"Common p" : L"";
+        const int length = static_cast<int>(random() % 11);
+        for (int c = 0; c < length; ++c)
+            name += alphabet[random() % alphabet.size()];
+        names.push_back(name);
+    }
+    ExpectSortedAsTheFullComparison(names);
+
+    // Names whose packed heads are all equal, and ASCII names that differ
+    // only from their second letter on.
+    ExpectSortedAsTheFullComparison(std::vector<std::wstring>(600, L"Twin"));
+    names.clear();
+    for (int i = 0; i < 2000; ++i)
+        names.push_back(L"K" + std::to_wstring(random() % 5000));
+    ExpectSortedAsTheFullComparison(names);
 }
 
 TEST_F(WaypointLoaderTest, BackgroundLoadPublishesAndReportsOnce) {
