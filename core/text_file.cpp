@@ -159,7 +159,7 @@ bool TextFile::Open(std::wstring_view name, OpenMode mode, bool quiet) {
     quiet_ = quiet;
     replacement_ = std::move(replacement);
     name_ = GetFullPath(name);
-    DetectLazily(TextEncoding::kUtf8);
+    DetectEncoding();
     if (mode == OpenMode::kAppend) {
         SeekToEnd();
     } else {
@@ -192,7 +192,7 @@ bool TextFile::Attach(int fd) {
     TakeDescriptor(fd, false);
     const off_t offset = ::lseek(fd, 0, SEEK_CUR);
     bufferOffset_ = offset > 0 ? static_cast<std::uint64_t>(offset) : 0;
-    DetectLazily(TextEncoding::kUtf8);
+    DetectEncoding();
     return true;
 }
 
@@ -305,15 +305,11 @@ bool TextFile::EnsureAvailable(std::size_t size) {
 
 // ---- Encoding detection ----
 
-TextEncoding TextFile::DetectEncoding(TextEncoding empty) {
-    DetectLazily(empty);
-    return GetEncoding();
-}
-
-// As DetectEncoding, but a file that may be UTF-8 is only marked to be
-// checked when a byte that is not ASCII is read or written, or when the
-// encoding is asked for.
-void TextFile::DetectLazily(TextEncoding empty) {
+// Detects the encoding of the open file (see the top of the header) and
+// sets DataStart(); a file of fewer than two bytes is UTF-8. A file that
+// may be UTF-8 is only marked to be checked when a byte that is not ASCII
+// is read or written, or when the encoding is asked for.
+void TextFile::DetectEncoding() {
     utf8Unconfirmed_ = false;
     if (!IsOpen()) {
         encoding_ = TextEncoding::kUnknown;
@@ -347,8 +343,6 @@ void TextFile::DetectLazily(TextEncoding empty) {
             encoding_ = TextEncoding::kUtf16Be;
             dataStart_ = beMark ? 2 : 0;
         }
-    } else {
-        encoding_ = empty;
     }
     utf8Unconfirmed_ = encoding_ == TextEncoding::kUtf8 && n > 0;
 }

@@ -106,10 +106,9 @@ class TextFile {
     const std::wstring& GetFullPath() const { return name_; }
     static std::wstring GetFullPath(std::wstring_view name);
 
-    // Detects the encoding of the open file (see the top of this header) and
-    // sets DataStart(); `empty` is the encoding of a file of fewer than two
-    // bytes. The position is kept. kUnknown without an open file.
-    TextEncoding DetectEncoding(TextEncoding empty = TextEncoding::kUtf8);
+    // The encoding of the open file (see the top of this header), settling
+    // the UTF-8 check. After Close it is what was learnt: UTF-8 for a file
+    // closed before any byte beyond ASCII or any write needed the check.
     TextEncoding GetEncoding() {
         ConfirmUtf8();
         return encoding_;
@@ -195,7 +194,7 @@ class TextFile {
     std::size_t ReadUtf16Run(wchar_t delimiter, std::size_t room, bool& delimited);
     std::size_t PieceLimit() const;
     std::wstring_view Shape(wchar_t delimiter, int options);
-    void DetectLazily(TextEncoding empty);
+    void DetectEncoding();
     void ConfirmUtf8();
     bool IsUtf8Text();
     bool ReadAt(std::uint64_t offset, void* out, std::size_t size, std::size_t& got) const;
