@@ -79,18 +79,25 @@ int DecodeUtf8(const unsigned char* p, std::size_t size, char32_t& out) {
     return length;
 }
 
+std::size_t AsciiPrefixLength(const unsigned char* p, std::size_t size) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    std::size_t i = 0;
+    for (; i + kWord <= size; i += kWord) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + i, kWord);
+        if ((word & kHighBits) != 0) break;
+    }
+    while (i < size && p[i] < 0x80)
+        ++i;
+    return i;
+}
+
 Utf8Check CheckUtf8(const unsigned char* p, std::size_t size) {
     std::size_t i = 0;
     while (i < size) {
-        // Runs of ASCII go eight bytes at a time.
-        if (size - i >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += 8;
-                continue;
-            }
-        }
+        i += AsciiPrefixLength(p + i, size - i);
+        if (i == size) break;
         char32_t c;
         const int length = DecodeUtf8(p + i, size - i, c);
         if (length < 0) return {i, false};

@@ -26,6 +26,10 @@ unsigned char EncodeCp1252(wchar_t c);
 // (overlong forms, encoded surrogates and values above U+10FFFF included).
 int DecodeUtf8(const unsigned char* p, std::size_t size, char32_t& out);
 
+// How many bytes at the start of p (at most size) are ASCII. Eight are
+// tested at once: text is mostly ASCII, and this runs over whole files.
+std::size_t AsciiPrefixLength(const unsigned char* p, std::size_t size);
+
 struct Utf8Check {
     std::size_t complete;  // leading bytes that form whole well-formed sequences
     bool valid;            // false when an ill-formed sequence stopped the scan

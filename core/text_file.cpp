@@ -440,29 +440,6 @@ int TextFile::DecodeNext(char32_t& c) {
     return 1;
 }
 
-namespace {
-
-// Widens the ASCII bytes at the start of `bytes` (at most `size`) into
-// `out`: how many there were. Eight bytes are tested at once, as a line is
-// usually ASCII throughout.
-std::size_t WidenAscii(const unsigned char* bytes, std::size_t size, wchar_t* out) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
-    constexpr std::size_t kWord = sizeof(std::uint64_t);
-    std::size_t i = 0;
-    for (; i + kWord <= size; i += kWord) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes + i, kWord);
-        if ((word & kHighBits) != 0) break;
-        for (std::size_t k = 0; k < kWord; ++k)
-            out[i + k] = static_cast<wchar_t>(bytes[i + k]);
-    }
-    for (; i < size && bytes[i] < 0x80; ++i)
-        out[i] = static_cast<wchar_t>(bytes[i]);
-    return i;
-}
-
-}  // namespace
-
 // Appends the ASCII bytes at the position (at most `room`) to the line, up to
 // and including the delimiter; 8-bit encodings only. The bytes taken.
 std::size_t TextFile::ReadAsciiRun(wchar_t delimiter, std::size_t room, bool& delimited) {
@@ -476,10 +453,10 @@ std::size_t TextFile::ReadAsciiRun(wchar_t delimiter, std::size_t room, bool& de
             if (found != nullptr)
                 end = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - p) + 1;
         }
+        const std::size_t i = AsciiPrefixLength(p, end);
         const std::size_t length = line_.size();
-        line_.resize(length + end);
-        const std::size_t i = WidenAscii(p, end, line_.data() + length);
         line_.resize(length + i);
+        std::copy(p, p + i, line_.begin() + static_cast<std::ptrdiff_t>(length));
         bufferPos_ += i;
         total += i;
         delimited = i > 0 && i == end && static_cast<wchar_t>(p[i - 1]) == delimiter;
