@@ -79,6 +79,24 @@ std::size_t ByteOf(const Key& key, std::size_t byte) {
     return static_cast<std::size_t>((word >> (8 * (byte % 8))) & 0xFF);
 }
 
+using ByteCounts = std::array<std::uint32_t, kByteValues>;
+
+// Places the keys of `from` into `to` in the order of their byte, stably;
+// `counts` says how many keys have each value of it. Where each value's
+// keys start in `to`. Inlined, so that each pass's loop is compiled where
+// it runs: as a call it cost the load about 1.5%.
+template <typename Key>
+[[gnu::always_inline]] inline ByteCounts Scatter(const Key* from, Key* to, std::size_t count,
+                                                 std::size_t byte, const ByteCounts& counts) {
+    ByteCounts starts{};
+    for (std::size_t value = 1; value < kByteValues; ++value)
+        starts[value] = starts[value - 1] + counts[value - 1];
+    ByteCounts next = starts;
+    for (std::size_t i = 0; i < count; ++i)
+        to[next[ByteOf(from[i], byte)]++] = from[i];
+    return starts;
+}
+
 }  // namespace
 
 // Sorts keys that agree in every packed byte from `bytes` up. A short span
@@ -95,7 +113,7 @@ void WaypointListBuilder::SortSpan(Key* keys, Key* scratch, std::size_t count,
         std::sort(keys, keys + count, bySortOrder);
         return;
     }
-    std::array<std::array<std::uint32_t, kByteValues>, kKeyBytes> counts{};
+    std::array<ByteCounts, kKeyBytes> counts{};
     for (std::size_t i = 0; i < count; ++i) {
         for (std::size_t byte = 0; byte < bytes; ++byte)
             ++counts[byte][ByteOf(keys[i], byte)];
@@ -103,13 +121,8 @@ void WaypointListBuilder::SortSpan(Key* keys, Key* scratch, std::size_t count,
     Key* from = keys;
     Key* to = scratch;
     for (std::size_t byte = 0; byte < bytes; ++byte) {
-        const auto& counted = counts[byte];
-        if (counted[ByteOf(from[0], byte)] == count) continue;
-        std::array<std::uint32_t, kByteValues> next{};
-        for (std::size_t value = 1; value < next.size(); ++value)
-            next[value] = next[value - 1] + counted[value - 1];
-        for (std::size_t i = 0; i < count; ++i)
-            to[next[ByteOf(from[i], byte)]++] = from[i];
+        if (counts[byte][ByteOf(from[0], byte)] == count) continue;
+        Scatter(from, to, count, byte, counts[byte]);
         std::swap(from, to);
     }
     if (from != keys) std::copy(from, from + count, keys);
@@ -129,7 +142,7 @@ void WaypointListBuilder::SortSpan(Key* keys, Key* scratch, std::size_t count,
 void WaypointListBuilder::SortKeys(std::vector<Key>& keys) {
     if (keys.empty()) return;
     std::size_t top = kKeyBytes;
-    std::array<std::uint32_t, kByteValues> counts{};
+    ByteCounts counts{};
     while (top > 0) {
         --top;
         counts.fill(0);
@@ -138,12 +151,7 @@ void WaypointListBuilder::SortKeys(std::vector<Key>& keys) {
         if (counts[ByteOf(keys.front(), top)] != keys.size()) break;
     }
     std::vector<Key> scratch(keys.size());
-    std::array<std::uint32_t, kByteValues> starts{};
-    for (std::size_t value = 1; value < kByteValues; ++value)
-        starts[value] = starts[value - 1] + counts[value - 1];
-    std::array<std::uint32_t, kByteValues> next = starts;
-    for (const Key& key : keys)
-        scratch[next[ByteOf(key, top)]++] = key;
+    const ByteCounts starts = Scatter(keys.data(), scratch.data(), keys.size(), top, counts);
     keys.swap(scratch);
     for (std::size_t value = 0; value < kByteValues; ++value) {
         SortSpan(keys.data() + starts[value], scratch.data() + starts[value], counts[value],
