@@ -146,6 +146,22 @@ void Type(const std::string& text) {
     test_hooks::Record("typed " + text);
 }
 
+// The front dialog's shown text fields: "field\t<name>\t<text>" each (the
+// name is the control's resource name), then "fields listed".
+void LogFields() {
+    std::vector<wxTextCtrl*> fields;
+    if (wxDialog* dialog = FrontDialog()) {
+        FindChild<wxTextCtrl>(*dialog, [&fields](wxTextCtrl& t) {
+            if (t.IsShown()) fields.push_back(&t);
+            return false;
+        });
+    }
+    for (const wxTextCtrl* field : fields)
+        test_hooks::Record("field\t" + field->GetName().utf8_string() + "\t" +
+                           field->GetValue().utf8_string());
+    test_hooks::Record("fields listed");
+}
+
 void Cancel() {
     wxDialog* dialog = FrontDialog();
     if (dialog == nullptr) return;
@@ -256,6 +272,8 @@ void Run(const std::string& line) {
         Press(rest);
     } else if (word == "type") {
         Type(rest);
+    } else if (word == "fields") {
+        LogFields();
     } else if (word == "cancel") {
         Cancel();
     } else if (word == "layout") {

@@ -17,6 +17,8 @@
 //  type <text>      puts text into the front dialog's first field that takes
 //                   typing (a file dialog's name): "typed <text>" or
 //                   "type failed";
+//  fields           "field\t<name>\t<text>" for each shown text field of the
+//                   front dialog (its resource name), then "fields listed";
 //  cancel           ends the front dialog with Cancel: "cancelled <title>";
 //  symbols          "symbol\t<name>\t<x>\t<y>" for each waypoint drawn with a
 //                   map symbol, at its pixel in the map window, then
