@@ -105,6 +105,7 @@ void CGlideSettingsDlg::OnInitDialog(wxInitDialogEvent& /*event*/) {
     OnCheck1193(none);
     OnCheck1187(none);
     SetCheck(*this, kNumbered, numbered);
+    FocusFirstControl(*this);
 }
 
 void CGlideSettingsDlg::OnCheck1193(wxCommandEvent& /*event*/) {
