@@ -228,6 +228,14 @@ void LogMapButton(const std::string& id) {
                        (button->IsShown() ? "shown" : "hidden"));
 }
 
+// The tooltip of the map window's child of that id: "tip <id>\t<text>".
+void LogMapTip(const std::string& id) {
+    map::CGPSmapView* view = MapView();
+    const wxWindow* window = view != nullptr ? view->FindWindow(std::stoi(id)) : nullptr;
+    test_hooks::Record("tip " + id + "\t" +
+                       (window != nullptr ? window->GetToolTipText().utf8_string() : std::string()));
+}
+
 // A finger pressing (down) or lifting (up) on the map window's icon button
 // of that id: "held <id>", "lifted <id>", or "button <id> missing".
 void TouchMapButton(const std::string& id, bool down) {
@@ -289,6 +297,8 @@ void Run(const std::string& line) {
         test_hooks::Record("picked " + rest);
     } else if (word == "button") {
         LogMapButton(rest);
+    } else if (word == "tip") {
+        LogMapTip(rest);
     } else if (word == "hold" || word == "lift") {
         TouchMapButton(rest, word == "hold");
     } else if (word == "menu") {

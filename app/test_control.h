@@ -29,6 +29,8 @@
 //                   "picked <n>";
 //  button <id>      the map window's icon button of that id: "button <id>
 //                   <icon index> shown|hidden", or "button <id> missing";
+//  tip <id>         the tooltip of the map window's child of that id:
+//                   "tip <id>\t<text>";
 //  hold <id>        a finger pressing on that icon button of the map window
 //                   and staying: "held <id>" (or "button <id> missing");
 //  lift <id>        the finger lifted from it: "lifted <id>";

@@ -2,12 +2,14 @@
 // (app/tests/gui/flown_program.h): what they start with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/tests/gui/flown_program.h"
+#include "map/map_child_layout.h"
 #include "resources/ids/main_frame.h"
 #include "resources/ids/new_waypoint_dialog.h"
 #include "testing/flight_map.h"
@@ -94,6 +96,27 @@ TEST(ProgramDialogs, NewWaypointAndMapPointStartAtThePresentPosition) {
                 at.longitude, tenthSecond);
     EXPECT_EQ(shown[fields::kAltitudeEdit], "1");  // the map code
     flight.Ask("cancel", "cancelled");
+    flight.End();
+}
+
+// Each of the map's icon buttons names what it does when the pointer
+// rests on it.
+TEST(ProgramDialogs, TheMapsButtonsHaveTooltips) {
+    FlownProgram flight = FlownForDialogs("map_tips");
+    ASSERT_TRUE(flight.StartAndFlyTo(kDialogsFirst + 5));
+    std::vector<std::string> tips;
+    for (const int id : {map::kFlipId, map::kExpandId, map::kShrinkId, map::kCenterId,
+                         map::kZoomId, map::kReplayId, map::kToolbarId}) {
+        const std::string asked = "tip " + std::to_string(id);
+        for (const std::string& line : flight.Ask(asked, asked)) {
+            if (!line.starts_with(asked + "\t")) continue;
+            const std::string tip = line.substr(asked.size() + 1);
+            EXPECT_FALSE(tip.empty()) << "button " << id;
+            EXPECT_EQ(std::count(tips.begin(), tips.end(), tip), 0) << tip;
+            tips.push_back(tip);
+        }
+    }
+    EXPECT_EQ(tips.size(), 7U);
     flight.End();
 }
 
