@@ -232,8 +232,9 @@ void LogMapButton(const std::string& id) {
 void LogMapTip(const std::string& id) {
     map::CGPSmapView* view = MapView();
     const wxWindow* window = view != nullptr ? view->FindWindow(std::stoi(id)) : nullptr;
-    test_hooks::Record("tip " + id + "\t" +
-                       (window != nullptr ? window->GetToolTipText().utf8_string() : std::string()));
+    test_hooks::Record(
+        "tip " + id + "\t" +
+        (window != nullptr ? window->GetToolTipText().utf8_string() : std::string()));
 }
 
 // A finger pressing (down) or lifting (up) on the map window's icon button

@@ -30,17 +30,17 @@
 namespace map {
 namespace {
 
-using ids::kIdsPickListClose;
-using ids::kIdsInfoClose;
 using ids::kIdsAlarmHold;
 using ids::kIdsGoBack;
+using ids::kIdsInfoClose;
+using ids::kIdsPickListClose;
 using ids::kIdsTipCenterMap;
 using ids::kIdsTipFlipMap;
 using ids::kIdsTipReplay;
 using ids::kIdsTipToolbar;
+using ids::kIdsTipZoomedMap;
 using ids::kIdsTipZoomIn;
 using ids::kIdsTipZoomOut;
-using ids::kIdsTipZoomedMap;
 
 std::atomic<int> g_trackPointLimit{100000};
 

@@ -83,10 +83,9 @@ TEST(NewWaypointFieldsTest, EachMapCodeClassShowsItsControlsAndPattern) {
         std::wstring_view pattern;
     };
     const std::vector<Case> cases{
-        {-7, {}, kZoneLimitsPreset},       {-6, {}, kArcsPreset}, {-5, {}, L""},
-        {-4, {}, kArcsPreset},             {-3, {.pen = true}, L""},
-        {-1, {.pen = true}, L""},          {1, {.symbol = true}, L""},
-        {25, {.symbol = true}, L""},
+        {-7, {}, kZoneLimitsPreset}, {-6, {}, kArcsPreset},       {-5, {}, L""},
+        {-4, {}, kArcsPreset},       {-3, {.pen = true}, L""},    {-1, {.pen = true}, L""},
+        {1, {.symbol = true}, L""},  {25, {.symbol = true}, L""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ControlsForMapCode(c.code), c.controls) << c.code;

@@ -1,11 +1,11 @@
 #include "platform/gui/file_dialog.h"
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/dirctrl.h>
 #include <wx/filectrl.h>
 #include <wx/generic/filectrlg.h>
-#include <wx/dcclient.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -77,7 +77,8 @@ class FolderLine final : public wxStaticText {
         if (width <= 1) return;
         wxClientDC dc(this);
         dc.SetFont(GetFont());
-        SetLabel(wxControl::Ellipsize(folder_, dc, wxELLIPSIZE_MIDDLE, width, wxELLIPSIZE_FLAGS_NONE));
+        SetLabel(
+            wxControl::Ellipsize(folder_, dc, wxELLIPSIZE_MIDDLE, width, wxELLIPSIZE_FLAGS_NONE));
     }
 
     wxString folder_;

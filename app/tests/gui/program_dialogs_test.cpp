@@ -35,8 +35,11 @@ const std::vector<IgcFix>& DialogsFixes() {
 }
 
 FlownProgram FlownForDialogs(const std::string& name) {
-    const test_support::FlightMapPlan plan{
-        .first = kDialogsFirst, .last = kDialogsLast, .underAt = 2400, .crossAt = 2420, .townAt = 2430};
+    const test_support::FlightMapPlan plan{.first = kDialogsFirst,
+                                           .last = kDialogsLast,
+                                           .underAt = 2400,
+                                           .crossAt = 2420,
+                                           .townAt = 2430};
     FlightFiles files;
     files.fixes = &DialogsFixes();
     files.first = kDialogsFirst;
@@ -105,8 +108,8 @@ TEST(ProgramDialogs, TheMapsButtonsHaveTooltips) {
     FlownProgram flight = FlownForDialogs("map_tips");
     ASSERT_TRUE(flight.StartAndFlyTo(kDialogsFirst + 5));
     std::vector<std::string> tips;
-    for (const int id : {map::kFlipId, map::kExpandId, map::kShrinkId, map::kCenterId,
-                         map::kZoomId, map::kReplayId, map::kToolbarId}) {
+    for (const int id : {map::kFlipId, map::kExpandId, map::kShrinkId, map::kCenterId, map::kZoomId,
+                         map::kReplayId, map::kToolbarId}) {
         const std::string asked = "tip " + std::to_string(id);
         for (const std::string& line : flight.Ask(asked, asked)) {
             if (!line.starts_with(asked + "\t")) continue;

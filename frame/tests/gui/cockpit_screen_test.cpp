@@ -162,14 +162,19 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
     Check(glide, [&] { return glide.DoModal(); }, "glide_settings");
     // The numbering box's longer text, once the previous point is prompted.
     CGlideSettingsDlg previous(main_);
-    Check(previous, [&] { return previous.DoModal(); }, "glide_settings_previous", [&] {
-        auto* prompt = dynamic_cast<wxCheckBox*>(previous.FindWindow(xrc::frame_dialogs::kPrevPrompt));
-        ASSERT_NE(prompt, nullptr);
-        prompt->SetValue(true);
-        wxCommandEvent click(wxEVT_CHECKBOX, xrc::frame_dialogs::kPrevPrompt);
-        previous.ProcessWindowEvent(click);
-        EXPECT_TRUE(previous.FindWindow(xrc::frame_dialogs::kNumbered)->GetLabel().StartsWith("Number"));
-    });
+    Check(
+        previous, [&] { return previous.DoModal(); }, "glide_settings_previous",
+        [&] {
+            auto* prompt =
+                dynamic_cast<wxCheckBox*>(previous.FindWindow(xrc::frame_dialogs::kPrevPrompt));
+            ASSERT_NE(prompt, nullptr);
+            prompt->SetValue(true);
+            wxCommandEvent click(wxEVT_CHECKBOX, xrc::frame_dialogs::kPrevPrompt);
+            previous.ProcessWindowEvent(click);
+            EXPECT_TRUE(previous.FindWindow(xrc::frame_dialogs::kNumbered)
+                            ->GetLabel()
+                            .StartsWith("Number"));
+        });
     CGpsPortDialog port(main_);
     port.Model().portName = L"/dev/ttyUSB0";
     Check(port, [&] { return port.DoModal(); }, "gps_port");

@@ -47,7 +47,8 @@ class DialogKeysTest : public testing::BundleSuite {
             platform::gui::ProcessEventsUntil(
                 [&dialog] {
                     const wxWindow* now = wxWindow::FindFocus();
-                    return now != nullptr && wxGetTopLevelParent(const_cast<wxWindow*>(now)) == &dialog;
+                    return now != nullptr &&
+                           wxGetTopLevelParent(const_cast<wxWindow*>(now)) == &dialog;
                 },
                 5s);
             wxUIActionSimulator keyboard;
@@ -64,23 +65,30 @@ class DialogKeysTest : public testing::BundleSuite {
 TEST_F(DialogKeysTest, EscapeCancelsGlideSettingsAndWind) {
     CGlideSettingsDlg glide(nullptr);
     ASSERT_TRUE(glide.Loaded());
-    EXPECT_EQ(PressIn(glide, [&] { return glide.DoModal(); }, WXK_ESCAPE), wxID_CANCEL);
+    EXPECT_EQ(PressIn(
+                  glide, [&] { return glide.DoModal(); }, WXK_ESCAPE),
+              wxID_CANCEL);
     CWindDialog wind(nullptr);
     ASSERT_TRUE(wind.Loaded());
-    EXPECT_EQ(PressIn(wind, [&] { return wind.DoModal(); }, WXK_ESCAPE), wxID_CANCEL);
+    EXPECT_EQ(PressIn(
+                  wind, [&] { return wind.DoModal(); }, WXK_ESCAPE),
+              wxID_CANCEL);
 }
 
 TEST_F(DialogKeysTest, ReturnPressesTheDefaultButton) {
     CDeclareConfirmDlg declare(nullptr);
     ASSERT_TRUE(declare.Loaded());
-    PressIn(declare, [&] { return declare.DoModal(); }, WXK_RETURN);
+    PressIn(
+        declare, [&] { return declare.DoModal(); }, WXK_RETURN);
     EXPECT_EQ(declare.m_nResult, 2);
 
     CIGCHeaderDlg header(nullptr);
     auto* pilot = dynamic_cast<wxComboBox*>(header.FindWindow(xrc::igc_header_dialog::kPilotBox));
     ASSERT_NE(pilot, nullptr);
     pilot->ChangeValue("Anna");
-    EXPECT_EQ(PressIn(header, [&] { return header.DoModal(); }, WXK_RETURN, pilot), wxID_OK);
+    EXPECT_EQ(PressIn(
+                  header, [&] { return header.DoModal(); }, WXK_RETURN, pilot),
+              wxID_OK);
     EXPECT_EQ(platform::AppSettings().GetString("IGCHeaders", "PLT", std::wstring_view()), L"Anna");
 }
 

@@ -97,19 +97,21 @@ TEST_F(SmallDialogsTest, MapExportShowsItsValuesAndRefusesAScaleOutOfRange) {
 TEST_F(SmallDialogsTest, DeclareConfirmationLeavesReturnOnAFocusedButtonToIt) {
     frame::CDeclareConfirmDlg dialog(nullptr);
     ASSERT_TRUE(dialog.Loaded());
-    frame::testing::RunModal(dialog, [&] { return dialog.DoModal(); }, [&] {
-        dialog.FindWindow(wxID_CANCEL)->SetFocus();
-        platform::gui::ProcessEventsFor(50ms);
-        wxKeyEvent enter(wxEVT_CHAR_HOOK);
-        enter.m_keyCode = WXK_RETURN;
-        dialog.GetEventHandler()->ProcessEvent(enter);
-        platform::gui::ProcessEventsFor(50ms);
-        // A focused button is left to Return itself: nothing declared.
-        EXPECT_TRUE(dialog.IsModal());
-        EXPECT_EQ(dialog.m_nResult, 0);
-        wxCommandEvent declare(wxEVT_BUTTON, frame_dialog_ids::kConfirmDeclare);
-        dialog.GetEventHandler()->ProcessEvent(declare);
-    });
+    frame::testing::RunModal(
+        dialog, [&] { return dialog.DoModal(); },
+        [&] {
+            dialog.FindWindow(wxID_CANCEL)->SetFocus();
+            platform::gui::ProcessEventsFor(50ms);
+            wxKeyEvent enter(wxEVT_CHAR_HOOK);
+            enter.m_keyCode = WXK_RETURN;
+            dialog.GetEventHandler()->ProcessEvent(enter);
+            platform::gui::ProcessEventsFor(50ms);
+            // A focused button is left to Return itself: nothing declared.
+            EXPECT_TRUE(dialog.IsModal());
+            EXPECT_EQ(dialog.m_nResult, 0);
+            wxCommandEvent declare(wxEVT_BUTTON, frame_dialog_ids::kConfirmDeclare);
+            dialog.GetEventHandler()->ProcessEvent(declare);
+        });
     EXPECT_EQ(dialog.m_nResult, 2);
 
     frame::CDeclareConfirmDlg cancelled(nullptr);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
-#include <wx/textctrl.h>
 #include <wx/statbmp.h>
+#include <wx/textctrl.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -192,9 +192,10 @@ TEST_F(WaypointDialogsTest, AMapPointShowsTheControlsOfEachCodeClass) {
             };
             auto* code = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(waypoint_ids::kAltitudeEdit));
             ASSERT_NE(code, nullptr);
-            for (const Case& c : {Case{"-2", true, false, L""}, Case{"-6", false, false, L"@r,A1,A2M"},
-                                  Case{"-7", false, false, L";Max,Min"},
-                                  Case{"-5", false, false, L""}, Case{"2", false, true, L""}}) {
+            for (const Case& c :
+                 {Case{"-2", true, false, L""}, Case{"-6", false, false, L"@r,A1,A2M"},
+                  Case{"-7", false, false, L";Max,Min"}, Case{"-5", false, false, L""},
+                  Case{"2", false, true, L""}}) {
                 code->SetValue(c.code);
                 EXPECT_EQ(shown(waypoint_ids::kPen), c.pen) << c.code;
                 EXPECT_EQ(shown(waypoint_ids::kPenColour), c.pen) << c.code;

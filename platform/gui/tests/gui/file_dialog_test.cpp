@@ -152,7 +152,8 @@ TEST_F(FileDialogTest, ALongFolderFitsOnItsLine) {
         ASSERT_NE(dialog, nullptr);
         ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(300));
         for (wxWindow* child : dialog->GetChildren()) {
-            if (auto* line = dynamic_cast<wxStaticText*>(child); line != nullptr && line->IsShown()) {
+            if (auto* line = dynamic_cast<wxStaticText*>(child);
+                line != nullptr && line->IsShown()) {
                 shown = line->GetLabel();
                 tip = line->GetToolTipText();
             }
