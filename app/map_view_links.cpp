@@ -105,8 +105,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
     void ChooseElevationModel() override { app::ChooseElevationModel(View()); }
     void ConvertMapRecords() override { app::ConvertMapRecords(View()); }
     int NewMapPoint() override {
-        frame::CNewWaypointDialog dialog(frame::g_hMainFrameWnd, true);
-        dialog.DoModal();
+        frame::RunNewMapPointDialog(frame::g_hMainFrameWnd);
         return -1;  // a map point makes no waypoint list entry
     }
 

@@ -146,6 +146,22 @@ void Type(const std::string& text) {
     test_hooks::Record("typed " + text);
 }
 
+// The front dialog's shown text fields: "field\t<name>\t<text>" each (the
+// name is the control's resource name), then "fields listed".
+void LogFields() {
+    std::vector<wxTextCtrl*> fields;
+    if (wxDialog* dialog = FrontDialog()) {
+        FindChild<wxTextCtrl>(*dialog, [&fields](wxTextCtrl& t) {
+            if (t.IsShown()) fields.push_back(&t);
+            return false;
+        });
+    }
+    for (const wxTextCtrl* field : fields)
+        test_hooks::Record("field\t" + field->GetName().utf8_string() + "\t" +
+                           field->GetValue().utf8_string());
+    test_hooks::Record("fields listed");
+}
+
 void Cancel() {
     wxDialog* dialog = FrontDialog();
     if (dialog == nullptr) return;
@@ -212,6 +228,15 @@ void LogMapButton(const std::string& id) {
                        (button->IsShown() ? "shown" : "hidden"));
 }
 
+// The tooltip of the map window's child of that id: "tip <id>\t<text>".
+void LogMapTip(const std::string& id) {
+    map::CGPSmapView* view = MapView();
+    const wxWindow* window = view != nullptr ? view->FindWindow(std::stoi(id)) : nullptr;
+    test_hooks::Record(
+        "tip " + id + "\t" +
+        (window != nullptr ? window->GetToolTipText().utf8_string() : std::string()));
+}
+
 // A finger pressing (down) or lifting (up) on the map window's icon button
 // of that id: "held <id>", "lifted <id>", or "button <id> missing".
 void TouchMapButton(const std::string& id, bool down) {
@@ -256,6 +281,8 @@ void Run(const std::string& line) {
         Press(rest);
     } else if (word == "type") {
         Type(rest);
+    } else if (word == "fields") {
+        LogFields();
     } else if (word == "cancel") {
         Cancel();
     } else if (word == "layout") {
@@ -271,6 +298,8 @@ void Run(const std::string& line) {
         test_hooks::Record("picked " + rest);
     } else if (word == "button") {
         LogMapButton(rest);
+    } else if (word == "tip") {
+        LogMapTip(rest);
     } else if (word == "hold" || word == "lift") {
         TouchMapButton(rest, word == "hold");
     } else if (word == "menu") {

@@ -17,6 +17,8 @@
 //  type <text>      puts text into the front dialog's first field that takes
 //                   typing (a file dialog's name): "typed <text>" or
 //                   "type failed";
+//  fields           "field\t<name>\t<text>" for each shown text field of the
+//                   front dialog (its resource name), then "fields listed";
 //  cancel           ends the front dialog with Cancel: "cancelled <title>";
 //  symbols          "symbol\t<name>\t<x>\t<y>" for each waypoint drawn with a
 //                   map symbol, at its pixel in the map window, then
@@ -27,6 +29,8 @@
 //                   "picked <n>";
 //  button <id>      the map window's icon button of that id: "button <id>
 //                   <icon index> shown|hidden", or "button <id> missing";
+//  tip <id>         the tooltip of the map window's child of that id:
+//                   "tip <id>\t<text>";
 //  hold <id>        a finger pressing on that icon button of the map window
 //                   and staying: "held <id>" (or "button <id> missing");
 //  lift <id>        the finger lifted from it: "lifted <id>";

@@ -2,6 +2,7 @@
 
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/settings_values.h"
@@ -105,6 +106,25 @@ void CGlideSettingsDlg::OnInitDialog(wxInitDialogEvent& /*event*/) {
     OnCheck1193(none);
     OnCheck1187(none);
     SetCheck(*this, kNumbered, numbered);
+    FitNumberingLabel();
+    FocusFirstControl(*this);
+}
+
+// The numbering box says either text; the dialog is as wide as the longer.
+void CGlideSettingsDlg::FitNumberingLabel() {
+    wxWindow* box = FindWindow(kNumbered);
+    if (box == nullptr) return;
+    const wxString shown = box->GetLabel();
+    int width = 0;
+    for (const unsigned id : {kIdsNumberNext, kIdsNumberPrevious}) {
+        box->SetLabel(core::LoadResourceString(id));
+        box->InvalidateBestSize();
+        width = std::max(width, box->GetBestSize().GetWidth());
+    }
+    box->SetLabel(shown);
+    box->SetMinSize(wxSize(width, -1));
+    Layout();
+    Fit();
 }
 
 void CGlideSettingsDlg::OnCheck1193(wxCommandEvent& /*event*/) {

@@ -30,6 +30,7 @@ class CGlideSettingsDlg final : public wxDialog {
     void OnCheck1193(wxCommandEvent& event);
     void OnCheck1187(wxCommandEvent& event);
     void EnableNumbering();
+    void FitNumberingLabel();
 
     GlideSettingsValues values_;
     bool navigating_ = false;

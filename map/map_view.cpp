@@ -30,10 +30,17 @@
 namespace map {
 namespace {
 
-using ids::kIdsPickListClose;
-using ids::kIdsInfoClose;
 using ids::kIdsAlarmHold;
 using ids::kIdsGoBack;
+using ids::kIdsInfoClose;
+using ids::kIdsPickListClose;
+using ids::kIdsTipCenterMap;
+using ids::kIdsTipFlipMap;
+using ids::kIdsTipReplay;
+using ids::kIdsTipToolbar;
+using ids::kIdsTipZoomedMap;
+using ids::kIdsTipZoomIn;
+using ids::kIdsTipZoomOut;
 
 std::atomic<int> g_trackPointLimit{100000};
 
@@ -139,11 +146,12 @@ CGPSmapView::~CGPSmapView() {
 void CGPSmapView::CreateChildren() {
     const MapChildLayout layout = LayMapChildren(layoutClass_, 64);
     const platform::WindowId me = platform::kMapViewWindow;
-    const auto icon = [&](int id, const char* caption, int index, int debounce, const platform::PixelRect& at,
-                          bool redraw) {
+    const auto icon = [&](int id, const char* caption, unsigned tip, int index, int debounce,
+                          const platform::PixelRect& at, bool redraw) {
         auto* button = new CIconButton(this, id, caption, index, debounce, me,
                                        [this] { return clock_(); });
         button->SetSize(ToWx(at));
+        button->SetToolTip(wxString(core::LoadResourceString(tip)));
         if (redraw) {
             button->SetRedrawMapOnPress([this] {
                 redraw_.RequestFull();
@@ -152,13 +160,14 @@ void CGPSmapView::CreateChildren() {
         }
         return button;
     };
-    flip_ = icon(kFlipId, "Flip Map", 0, IconButtonDebounce::kDefaultMs, layout.flip, false);
-    icon(kExpandId, "Expand Map", 1, IconButtonDebounce::kDefaultMs, layout.expand, true);
-    icon(kShrinkId, "Shrink Map", 2, IconButtonDebounce::kDefaultMs, layout.shrink, true);
-    center_ = icon(kCenterId, "Center Map", 3, IconButtonDebounce::kDefaultMs, layout.center, true);
-    zoom_ = icon(kZoomId, "Zoom Map", 4, 600, layout.zoom, true);
-    replay_ = icon(kReplayId, "ReplayFile", 7, 50, layout.replay, false);
-    toolbar_ = icon(kToolbarId, "ShowToolBar", 9, 150, layout.toolbar, false);
+    constexpr int kDebounce = IconButtonDebounce::kDefaultMs;
+    flip_ = icon(kFlipId, "Flip Map", kIdsTipFlipMap, 0, kDebounce, layout.flip, false);
+    icon(kExpandId, "Expand Map", kIdsTipZoomIn, 1, kDebounce, layout.expand, true);
+    icon(kShrinkId, "Shrink Map", kIdsTipZoomOut, 2, kDebounce, layout.shrink, true);
+    center_ = icon(kCenterId, "Center Map", kIdsTipCenterMap, 3, kDebounce, layout.center, true);
+    zoom_ = icon(kZoomId, "Zoom Map", kIdsTipZoomedMap, 4, 600, layout.zoom, true);
+    replay_ = icon(kReplayId, "ReplayFile", kIdsTipReplay, 7, 50, layout.replay, false);
+    toolbar_ = icon(kToolbarId, "ShowToolBar", kIdsTipToolbar, 9, 150, layout.toolbar, false);
     toolbar_->Hide();
 
     const auto text = [this](int id, const wxString& caption, const platform::PixelRect& at) {

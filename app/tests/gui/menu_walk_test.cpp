@@ -128,7 +128,13 @@ FlownProgram Walked() {
     files.map = test_support::MakeFlightMap(WalkFixes(), plan).text;
     files.logSave = LogSave::kDialog;
     files.ownDisplay = true;
-    return FlownProgram("menu_walk", std::move(files));
+    // The program's folders lie in one whose path is too long for a line
+    // of the screen, wherever the build is: the file dialogs show it.
+    return FlownProgram(
+        "menu_walk_in_a_folder_whose_path_is_longer_than_the_cockpit_"
+        "screen_is_wide_so_that_every_file_dialog_must_fit_its_folder_line_"
+        "to_the_width_it_has_whichever_folder_the_checkout_lies_in",
+        std::move(files));
 }
 
 // The titles of the modal dialogs open, innermost last; waits up to
