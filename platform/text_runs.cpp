@@ -114,7 +114,18 @@ std::shared_ptr<const ShapedLine> TextRunCache::Find(const Font& font, std::stri
     const auto found = index_.find(key);
     if (found == index_.end()) return nullptr;
     recent_.splice(recent_.begin(), recent_, found->second);
+    found->second->frame = frame_;
     return found->second->line;
+}
+
+bool TextRunCache::RoomWithoutFrameLines(std::size_t bytes) const {
+    if (frame_ == 0) return true;
+    std::size_t held = bytes_ + bytes;
+    for (auto entry = recent_.rbegin(); held > limit_ && entry != recent_.rend(); ++entry) {
+        if (entry->frame == frame_) return false;
+        held -= entry->bytes;
+    }
+    return true;
 }
 
 void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<const ShapedLine> line) {
@@ -128,7 +139,8 @@ void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<
         index_.erase(found);
         recent_.erase(entry);
     }
-    recent_.push_front({std::move(key), std::move(line), bytes});
+    if (!RoomWithoutFrameLines(bytes)) return;
+    recent_.push_front({std::move(key), std::move(line), bytes, frame_});
     index_.emplace(recent_.front().key, recent_.begin());
     bytes_ += bytes;
     while (bytes_ > limit_ && recent_.size() > 1) {
@@ -137,6 +149,11 @@ void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<
         index_.erase(last.key);
         recent_.pop_back();
     }
+}
+
+void TextRunCache::BeginFrame() {
+    const std::lock_guard lock(mutex_);
+    ++frame_;
 }
 
 void TextRunCache::Clear() {

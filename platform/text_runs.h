@@ -16,6 +16,13 @@
 // the map's scale or position, and a line of another font has another key,
 // so nothing goes stale; Clear() drops everything (a new map).
 //
+// A drawer that calls BeginFrame() before each frame never has the lines
+// of the frame it draws evicted to make room for more of the same frame:
+// once the cache is full of the frame's own lines, the rest of that frame
+// is shaped and drawn but not kept. A frame with more labels than the
+// cache holds then finds the same part of them every time, instead of
+// evicting each line just before the next frame would have found it.
+//
 // Threads: a ShapedLine is immutable once made and may be drawn by any
 // number of threads at once (cairo locks its scaled fonts itself). The
 // cache may be used from any thread: every call takes its lock, and what it
@@ -25,6 +32,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -78,8 +86,11 @@ class TextRunCache {
     // The line of text in font, when kept (it becomes the most recent).
     std::shared_ptr<const ShapedLine> Find(const Font& font, std::string_view utf8);
     // Keeps line for text in font, dropping the least recent lines while
-    // the cache holds more than its limit.
+    // the cache holds more than its limit; keeps nothing when that would
+    // drop a line found or added since the last BeginFrame().
     void Add(const Font& font, std::string_view utf8, std::shared_ptr<const ShapedLine> line);
+    // Starts a frame: the lines it finds or adds stay until the next.
+    void BeginFrame();
     void Clear();
     std::size_t Count() const;
     std::size_t Bytes() const;
@@ -89,7 +100,12 @@ class TextRunCache {
         std::string key;
         std::shared_ptr<const ShapedLine> line;
         std::size_t bytes = 0;
+        std::uint64_t frame = 0;  // the frame that last found or added it
     };
+
+    // Whether the least recent lines can give room for bytes more without
+    // dropping one of the present frame's.
+    bool RoomWithoutFrameLines(std::size_t bytes) const;
 
     static std::string Key(const Font& font, std::string_view utf8);
 
@@ -98,6 +114,7 @@ class TextRunCache {
     std::list<Entry> recent_;  // most recent first
     std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // keys of recent_
     std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 0;  // 0: no frame begun, plain least-recent eviction
 };
 
 }  // namespace platform

@@ -88,6 +88,46 @@ TEST(TextRunsTest, TheLeastRecentLinesGoWhenTheCacheIsFull) {
     EXPECT_EQ(cache.Bytes(), 0U);
 }
 
+TEST(TextRunsTest, AFrameLargerThanTheCacheKeepsFindingWhatFits) {
+    Canvas canvas(10, 10);
+    canvas.SetFont(Font{});
+    TextRunCache shaper;
+    canvas.UseTextRuns(&shaper);
+    canvas.TextExtent(std::string_view("Label 0a"));  // as long as each label below
+    const auto line = shaper.Find(Font{}, "Label 0a");
+    ASSERT_NE(line, nullptr);
+    const std::size_t each = shaper.Bytes();
+
+    // Frames of twelve labels through a cache that holds four: drawn in the
+    // same order every frame, plain least-recent eviction would miss all.
+    TextRunCache cache(4 * each);
+    const auto frame = [&] {
+        cache.BeginFrame();
+        int found = 0;
+        for (int i = 0; i < 12; ++i) {
+            const std::string text = "Label " + std::to_string(i % 10) + char('a' + i / 10);
+            if (cache.Find(Font{}, text)) {
+                ++found;
+            } else {
+                cache.Add(Font{}, text, line);
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(frame(), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frame(), 4);
+    EXPECT_EQ(cache.Count(), 4U);
+
+    // A new view's labels replace those of frames gone by.
+    cache.BeginFrame();
+    for (const char* text : {"x", "y", "z"})
+        cache.Add(Font{}, text, line);
+    cache.BeginFrame();
+    for (const char* text : {"x", "y", "z"})
+        EXPECT_NE(cache.Find(Font{}, text), nullptr) << text;
+}
+
 TEST(TextRunsTest, CanvasesOnSeveralThreadsShareOneCache) {
     TextRunCache cache(std::size_t{1} << 14);  // small: lines are evicted while drawn
     std::vector<std::thread> threads;
