@@ -118,11 +118,20 @@ std::shared_ptr<const ShapedLine> TextRunCache::Find(const Font& font, std::stri
     return found->second->line;
 }
 
-bool TextRunCache::RoomWithoutFrameLines(std::size_t bytes) const {
+bool TextRunCache::MakeRoomInFrame(std::size_t bytes) {
     if (frame_ == 0) return true;
     std::size_t held = bytes_ + bytes;
     for (auto entry = recent_.rbegin(); held > limit_ && entry != recent_.rend(); ++entry) {
-        if (entry->frame == frame_) return false;
+        if (entry->frame == frame_) {
+            if (held > ceiling_) {
+                limit_ = ceiling_;
+                return false;
+            }
+            // Grown by a quarter at a time, so a frame that needs much more
+            // reaches its size in a few steps, not one line at a time.
+            limit_ = std::min(ceiling_, std::max(held, limit_ + limit_ / 4));
+            return true;
+        }
         held -= entry->bytes;
     }
     return true;
@@ -139,7 +148,7 @@ void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<
         index_.erase(found);
         recent_.erase(entry);
     }
-    if (!RoomWithoutFrameLines(bytes)) return;
+    if (!MakeRoomInFrame(bytes)) return;
     recent_.push_front({std::move(key), std::move(line), bytes, frame_});
     index_.emplace(recent_.front().key, recent_.begin());
     bytes_ += bytes;
@@ -161,6 +170,7 @@ void TextRunCache::Clear() {
     index_.clear();
     recent_.clear();
     bytes_ = 0;
+    limit_ = initialLimit_;
 }
 
 std::size_t TextRunCache::Count() const {

@@ -17,11 +17,13 @@
 // so nothing goes stale; Clear() drops everything (a new map).
 //
 // A drawer that calls BeginFrame() before each frame never has the lines
-// of the frame it draws evicted to make room for more of the same frame:
-// once the cache is full of the frame's own lines, the rest of that frame
-// is shaped and drawn but not kept. A frame with more labels than the
-// cache holds then finds the same part of them every time, instead of
-// evicting each line just before the next frame would have found it.
+// of the frame it draws evicted to make room for more of the same frame.
+// When a frame needs more than the cache holds, the cache grows towards
+// its ceiling; beyond the ceiling the rest of that frame is shaped and
+// drawn but not kept, so a frame with more labels than the ceiling allows
+// still finds the same part of them every time, instead of evicting each
+// line just before the next frame would have found it. Clear() brings the
+// size back to where it started.
 //
 // Threads: a ShapedLine is immutable once made and may be drawn by any
 // number of threads at once (cairo locks its scaled fonts itself). The
@@ -31,6 +33,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -78,8 +81,13 @@ void ShowShapedLine(cairo_t* cairo, const ShapedLine& line);
 class TextRunCache {
   public:
     static constexpr std::size_t kDefaultBytes = std::size_t{16} << 20;
+    static constexpr std::size_t kCeilingBytes = std::size_t{64} << 20;
 
-    explicit TextRunCache(std::size_t byteLimit = kDefaultBytes) : limit_(byteLimit) {}
+    // Holds byteLimit bytes of lines, more (up to ceiling) while one frame
+    // needs more.
+    explicit TextRunCache(std::size_t byteLimit = kDefaultBytes,
+                          std::size_t ceiling = kCeilingBytes)
+        : initialLimit_(byteLimit), ceiling_(std::max(byteLimit, ceiling)), limit_(byteLimit) {}
     TextRunCache(const TextRunCache&) = delete;
     TextRunCache& operator=(const TextRunCache&) = delete;
 
@@ -104,12 +112,15 @@ class TextRunCache {
     };
 
     // Whether the least recent lines can give room for bytes more without
-    // dropping one of the present frame's.
-    bool RoomWithoutFrameLines(std::size_t bytes) const;
+    // dropping one of the present frame's, growing the limit towards the
+    // ceiling when that alone would give it.
+    bool MakeRoomInFrame(std::size_t bytes);
 
     static std::string Key(const Font& font, std::string_view utf8);
 
-    const std::size_t limit_;
+    const std::size_t initialLimit_;
+    const std::size_t ceiling_;
+    std::size_t limit_;
     mutable std::mutex mutex_;
     std::list<Entry> recent_;  // most recent first
     std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // keys of recent_

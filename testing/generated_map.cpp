@@ -131,7 +131,9 @@ std::string GeneratedRegionMapText(int records) {
             case 2: {  // a zone with its outline
                 const ArcPoint centre = near(400);
                 const int corners = 4 + draws.Below(13);
-                const int radius = 30 + draws.Below(400);
+                // Mostly small (a lake, a wood), one in forty wide (an airspace).
+                const int radius =
+                    draws.Below(40) == 0 ? 300 + draws.Below(1200) : 10 + draws.Below(60);
                 const int floor = 500 * draws.Below(20);
                 text +=
                     Degrees(centre) +

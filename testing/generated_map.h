@@ -15,7 +15,8 @@ std::string GeneratedMapText(int records);
 // `records` elements over 46N..48N, 7E..9E, none repeating another. Towns
 // gather in a few thousand clusters, each with a name of its own; roads
 // wander from town to town with 3 to 24 points and several pens; zones
-// have 4 to 16 corners, their own colours and floors; circles lie about
+// have 4 to 16 corners, their own colours and floors, most of them
+// small and one in forty wide; circles lie about
 // the towns. The same records give the same text every time.
 std::string GeneratedRegionMapText(int records);
 

@@ -88,7 +88,7 @@ TEST(TextRunsTest, TheLeastRecentLinesGoWhenTheCacheIsFull) {
     EXPECT_EQ(cache.Bytes(), 0U);
 }
 
-TEST(TextRunsTest, AFrameLargerThanTheCacheKeepsFindingWhatFits) {
+TEST(TextRunsTest, AFrameLargerThanTheCacheGrowsItOrKeepsFindingWhatFits) {
     Canvas canvas(10, 10);
     canvas.SetFont(Font{});
     TextRunCache shaper;
@@ -98,10 +98,9 @@ TEST(TextRunsTest, AFrameLargerThanTheCacheKeepsFindingWhatFits) {
     ASSERT_NE(line, nullptr);
     const std::size_t each = shaper.Bytes();
 
-    // Frames of twelve labels through a cache that holds four: drawn in the
-    // same order every frame, plain least-recent eviction would miss all.
-    TextRunCache cache(4 * each);
-    const auto frame = [&] {
+    // Frames of twelve labels, drawn in the same order every frame, through
+    // a cache that holds four: plain least-recent eviction would miss all.
+    const auto frame = [&](TextRunCache& cache) {
         cache.BeginFrame();
         int found = 0;
         for (int i = 0; i < 12; ++i) {
@@ -114,18 +113,25 @@ TEST(TextRunsTest, AFrameLargerThanTheCacheKeepsFindingWhatFits) {
         }
         return found;
     };
-    EXPECT_EQ(frame(), 0);
+    // Four is also its ceiling: the same four are found every frame.
+    TextRunCache capped(4 * each, 4 * each);
+    EXPECT_EQ(frame(capped), 0);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(frame(), 4);
-    EXPECT_EQ(cache.Count(), 4U);
+        EXPECT_EQ(frame(capped), 4);
+    EXPECT_EQ(capped.Count(), 4U);
+    // Room to grow: the whole frame is found from the second on.
+    TextRunCache growing(4 * each, 16 * each);
+    EXPECT_EQ(frame(growing), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frame(growing), 12);
 
     // A new view's labels replace those of frames gone by.
-    cache.BeginFrame();
+    capped.BeginFrame();
     for (const char* text : {"x", "y", "z"})
-        cache.Add(Font{}, text, line);
-    cache.BeginFrame();
+        capped.Add(Font{}, text, line);
+    capped.BeginFrame();
     for (const char* text : {"x", "y", "z"})
-        EXPECT_NE(cache.Find(Font{}, text), nullptr) << text;
+        EXPECT_NE(capped.Find(Font{}, text), nullptr) << text;
 }
 
 TEST(TextRunsTest, CanvasesOnSeveralThreadsShareOneCache) {
