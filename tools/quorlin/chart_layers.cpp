@@ -23,8 +23,32 @@ constexpr double kWholeRun = 1000.0;
 
 }  // namespace
 
+ChartOutputs* ChartOutputs::active_ = nullptr;
+
+ChartOutputs::ChartOutputs() : previous_(active_) {
+    active_ = this;
+}
+
+ChartOutputs::~ChartOutputs() {
+    active_ = previous_;
+}
+
+std::size_t ChartOutputs::RemoveAll() {
+    std::size_t removed = 0;
+    for (const std::filesystem::path& path : paths_) {
+        std::error_code error;
+        if (std::filesystem::remove(path, error)) ++removed;
+    }
+    paths_.clear();
+    return removed;
+}
+
 bool WriteChartOutput(const std::filesystem::path& path, const std::string& text, QuorlinUi& ui) {
-    if (!platform::ReplaceWholeFile(path, text)) return true;
+    if (ui.Cancelled()) return false;
+    if (!platform::ReplaceWholeFile(path, text)) {
+        if (ChartOutputs::active_ != nullptr) ChartOutputs::active_->Add(path);
+        return true;
+    }
     ui.Message("Could not open output file", Icon::kStop);
     return false;
 }

@@ -35,7 +35,8 @@ class CQuorlinDlg : public wxDialog, private QuorlinUi {
     void ChooseOutput(const std::filesystem::path& path);
     // Convert as the button does: the controls read back first.
     void Convert();
-    // The close box, Escape and Exit; false while an operation runs.
+    // The close box, Escape and Exit; false while an operation runs, which
+    // the close box and Escape then cancel.
     bool RequestClose();
     // Pushes the model's state into the controls and lays them out.
     void Refresh();
@@ -54,6 +55,7 @@ class CQuorlinDlg : public wxDialog, private QuorlinUi {
     std::optional<core::GeoPoint> InputCoordinates(std::string_view prompt,
                                                    core::GeoPoint initial) override;
     bool EditThresholds() override;
+    bool Cancelled() override;
 
     void OnInitDialog(wxInitDialogEvent& event);
     void DoDataExchange(platform::gui::CDataExchange* pDX);
@@ -81,6 +83,7 @@ class CQuorlinDlg : public wxDialog, private QuorlinUi {
     std::chrono::steady_clock::time_point progressShown_{};
     wxTimer progressTimer_;
     std::chrono::steady_clock::time_point pumped_{};
+    bool cancelled_ = false;  // the running operation was cancelled
 };
 
 // The About box (100).
