@@ -180,7 +180,8 @@ TEST_F(QuorlinDialogTest, DamagedInputsAreToldInBoxes) {
     EXPECT_EQ(dialog->FindWindow(main_ids::kProgress)->GetLabel(), "");
 }
 
-TEST_F(QuorlinDialogTest, CloseAndSecondConvertAreRefusedWhileConverting) {
+// The close box during a conversion cancels it: the old output stays whole.
+TEST_F(QuorlinDialogTest, CloseCancelsAndASecondConvertIsRefusedWhileConverting) {
     auto dialog = Open();
     dialog->Show();
     dialog->ChooseInput(AsciiGrid(400));
@@ -191,7 +192,8 @@ TEST_F(QuorlinDialogTest, CloseAndSecondConvertAreRefusedWhileConverting) {
     dialog->Convert();
     ASSERT_EQ(boxes_->Boxes().size(), 1u);  // the one overwrite question
     EXPECT_TRUE(dialog->IsShown());
-    EXPECT_EQ(testing::ReadBytes(scratch_ / "out.bin").size(), 400u * 3u * 2u);
+    EXPECT_EQ(testing::ReadBytes(scratch_ / "out.bin"), "old");
+    EXPECT_FALSE(fs::exists(scratch_ / "out.hdr"));
     EXPECT_TRUE(dialog->FindWindow(main_ids::kConvert)->IsEnabled());
     EXPECT_TRUE(dialog->FindWindow(main_ids::kGetDataFile)->IsEnabled());
     EXPECT_EQ(dialog->FindWindow(main_ids::kProgress)->GetLabel(), "");
