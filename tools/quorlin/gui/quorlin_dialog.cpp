@@ -262,7 +262,10 @@ void CQuorlinDlg::OnClose(wxCloseEvent& event) {
 
 void CQuorlinDlg::OnButton(wxCommandEvent& event) {
     QuorlinModel& m = model_;
-    if (m.state.busy) return;
+    if (m.state.busy) {
+        if (event.GetId() == kExit) RequestClose();  // "Cancel" while an operation runs
+        return;
+    }
     switch (event.GetId()) {
         case kGetDataFile: m.OnGetDataFile(); break;
         case kSetOutputFile: m.OnSetOutputFile(); break;
@@ -396,17 +399,21 @@ bool CQuorlinDlg::Cancelled() {
 }
 
 void CQuorlinDlg::EnableDialog(bool enable) {
+    wxWindow* const exit = FindWindow(kExit);
     if (!enable) {
         cancelled_ = false;
         disabled_.clear();
+        // Exit stays in use as the operation's Cancel.
+        if (exit != nullptr) exit->SetLabel("Cancel");
         for (wxWindow* child : GetChildren()) {
-            if (child->IsEnabled()) {
+            if (child != exit && child->IsEnabled()) {
                 disabled_.push_back(child);
                 child->Disable();
             }
         }
         return;
     }
+    if (exit != nullptr) exit->SetLabel("Exit");
     for (wxWindow* child : disabled_) child->Enable();
     disabled_.clear();
 }

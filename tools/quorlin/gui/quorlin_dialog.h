@@ -3,7 +3,9 @@
 // It exchanges the model's state with its controls, applies the control
 // layout of the input type, paints the two colour strips, and serves the
 // model's questions, choosers and progress line with real windows. While an
-// operation runs every command returns at once and closing is refused.
+// operation runs every command returns at once and closing is refused; the
+// Exit button reads "Cancel" then and, like Escape and the close box,
+// cancels the operation.
 // UI thread only.
 
 #include <wx/dialog.h>
