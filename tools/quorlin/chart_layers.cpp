@@ -126,6 +126,15 @@ bool CheckBounds(const ChartJob& job, QuorlinUi& ui) {
     return false;
 }
 
+// Where the INFO tables break off, unless that is in the layer's own
+// attribute table, whose check tells it with its records.
+std::string InfoCutProblem(const ChartJob& job) {
+    const auto table = InfoSectionCut(job.input);
+    if (!table) return {};
+    if (*table == CInfoTable(job.input, LayerTableSuffix(job.layer)).TableName()) return {};
+    return InfoSectionCutText(*table);
+}
+
 // Joins the damages found; true when there are none or the user wants the
 // partial map all the same.
 bool AcceptDamage(const ChartJob& job, const std::vector<std::string>& problems, QuorlinUi& ui) {
@@ -220,7 +229,7 @@ ChartResult ConvertChartLabels(const ChartJob& job, QuorlinUi& ui) {
     }
     std::unique_ptr<CInfoTable> owned;
     const CInfoTable* table = LayerTable(job, owned);
-    if (!AcceptDamage(job, {problem, TableProblem(table)}, ui)) return {};
+    if (!AcceptDamage(job, {problem, TableProblem(table), InfoCutProblem(job)}, ui)) return {};
     ui.Progress("Writing Data File");
     ui.Pump();
     std::string out = ChartHeader(job.bounds, job.mapScale);
@@ -431,7 +440,7 @@ ChartResult ConvertChartLines(const ChartJob& job, QuorlinUi& ui) {
     std::unique_ptr<CInfoTable> owned;
     const CInfoTable* table = arcTable ? LayerTable(job, owned) : nullptr;
     const std::string tableProblem = TableProblem(table);
-    if (!AcceptDamage(job, {section.problem, tableProblem}, ui)) return result;
+    if (!AcceptDamage(job, {section.problem, tableProblem, InfoCutProblem(job)}, ui)) return result;
     if (table && !table->ValueItem().empty() && !SetLineValues(arcs, *table, !tableProblem.empty(), result, ui)) {
         ui.Progress("");
         return result;
