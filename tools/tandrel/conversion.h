@@ -114,6 +114,8 @@ struct ConversionResult {
     std::size_t written = 0;     // airspaces written
     std::vector<std::string> unsafe;  // airspaces with unreadable limits or broken arcs
     std::vector<std::string> dropped;  // chosen airspaces left out: no outline could be read
+    // Airspaces written without some boundary lines: "identifier name: what was left out".
+    std::vector<std::string> partial;
 };
 
 // What is wrong with the DAFIF files of the kinds the options choose (see
