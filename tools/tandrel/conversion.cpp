@@ -378,6 +378,12 @@ void TellUnsafe(const ConversionResult& result, ConversionPrompts& prompts) {
 
 }  // namespace
 
+std::string DoneText(const ConversionResult& result, const std::filesystem::path& output) {
+    return platform::FormatC("The map was written with %zu airspace%s:\r\n", result.written,
+                             result.written == 1 ? "" : "s") +
+           output.string();
+}
+
 ConversionResult RunConversion(const TandrelOptions& o, const ConversionSources& sources,
                                ConversionPrompts& prompts) {
     ConversionResult result;

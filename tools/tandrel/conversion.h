@@ -118,6 +118,9 @@ struct ConversionResult {
     std::vector<std::string> partial;
 };
 
+// What the dialog says once a run has written its map.
+std::string DoneText(const ConversionResult& result, const std::filesystem::path& output);
+
 // What is wrong with the DAFIF files of the kinds the options choose (see
 // dafif_check.h); empty when nothing is.
 std::vector<std::string> CheckDafifFiles(const TandrelOptions& options, const DafifFiles& files);
