@@ -1,5 +1,6 @@
 #include "fix/waypoint_queue_texts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -63,6 +64,7 @@ struct Target {
     int endOrdinal = -1;
     int zoneState = 0;
     int insideCount = 0;
+    bool inTurnpointZone = false;  // in the zone of a task point flown to or just passed
 
     const nav::WaypointRecord& Final() const { return end ? *end : record; }
 };
@@ -73,6 +75,29 @@ nav::DetectedRoute g_lastDetectedRoute;
 
 // At most this many points are passed in one pass.
 constexpr int kMaxDetectedSteps = 32;
+
+// The point the route of auto-detect mode last stepped past: the glider is
+// still in its zone after the step, and it counts as in a turnpoint's zone
+// until it leaves it. Fix-processing thread, under TaskLock.
+nav::CTaskPoint* g_passedPoint = nullptr;
+
+bool InCurrentTask(const nav::CTaskPoint* point) {
+    const nav::CTask* task = nav::g_currentTask.load();
+    if (point == nullptr || task == nullptr) return false;
+    return std::any_of(task->points.begin(), task->points.end(),
+                       [point](const auto& p) { return p.get() == point; });
+}
+
+bool StillInPassedZone(const nav::WaypointRecord& fix) {
+    if (!InCurrentTask(g_passedPoint)) {
+        g_passedPoint = nullptr;
+        return false;
+    }
+    if ((nav::IsFixInTaskPointZone(g_passedPoint, nullptr, nav::kZoneSlotQueue, &fix) & kStateInside) != 0)
+        return true;
+    g_passedPoint = nullptr;
+    return false;
+}
 
 // Auto-detect mode: the zone of the point the route reaches next is tested;
 // while the glider is in the zone of a point the route passes (and it is not
@@ -86,6 +111,7 @@ Target TakeDetectedTarget(const nav::WaypointRecord& fix, bool& stepped) {
         if (route.TwoLegs() && (state & kStateInside) != 0 && !unstarted &&
             step < kMaxDetectedSteps) {
             nav::StepDetectedPast(*next);
+            g_passedPoint = next;
             stepped = true;
             continue;
         }
@@ -98,6 +124,7 @@ Target TakeDetectedTarget(const nav::WaypointRecord& fix, bool& stepped) {
         target.endOrdinal = route.first->ordinal;
         target.zoneState = state;
         target.insideCount = next->UpdateInsideCount(fix);
+        target.inTurnpointZone = (state & kStateInside) != 0 || StillInPassedZone(fix);
         if (!(route == g_lastDetectedRoute)) stepped = true;
         g_lastDetectedRoute = route;
         return target;
@@ -109,6 +136,7 @@ std::optional<Target> TakeTarget(const nav::WaypointRecord& fix, bool& stepped) 
     const platform::CriticalSectionLock lock(core::TaskLock);
     if (nav::AutodetectModeOn()) return TakeDetectedTarget(fix, stepped);
     g_lastDetectedRoute = {};
+    g_passedPoint = nullptr;
     if (nav::g_destinationValid.load() == 0) return std::nullopt;
     Target target;
     if (auto* point = dynamic_cast<nav::CTaskPoint*>(nav::g_activeTaskPoint)) {
@@ -116,6 +144,7 @@ std::optional<Target> TakeTarget(const nav::WaypointRecord& fix, bool& stepped) 
         target.taskPoint = true;
         target.zoneState = nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotQueue, &fix);
         target.insideCount = point->UpdateInsideCount(fix);
+        target.inTurnpointZone = (target.zoneState & kStateInside) != 0;
     } else {
         target.record = nav::g_destination;
     }
@@ -398,7 +427,7 @@ void UpdateWaypointQueueTexts(int flags) {
         g_bInTurnpointZone = false;
         return;
     }
-    g_bInTurnpointZone = target->taskPoint && (target->zoneState & kStateInside) != 0;
+    g_bInTurnpointZone = target->inTurnpointZone;
     if (stepped) {
         flags |= kQueueRecomputeFinalGlide;
         glide::SpeedToFlyText(core::g_macCready.load());
