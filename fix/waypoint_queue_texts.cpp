@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/elevation_model.h"
+#include "core/geo_point.h"
 #include "core/settings_values.h"
 #include "core/waypoint_course.h"
 #include "fix/display_links.h"
@@ -64,7 +65,9 @@ struct Target {
     int endOrdinal = -1;
     int zoneState = 0;
     int insideCount = 0;
-    bool inTurnpointZone = false;  // in the zone of a task point flown to or just passed
+    // In (or about to enter) the zone of the task point flown to, or of the
+    // point the detected route just passed.
+    bool inTurnpointZone = false;
 
     const nav::WaypointRecord& Final() const { return end ? *end : record; }
 };
@@ -88,13 +91,22 @@ bool InCurrentTask(const nav::CTaskPoint* point) {
                        [point](const auto& p) { return p.get() == point; });
 }
 
+// A fix is logged before the navigation tests its zone, so the log goes
+// dense already in the box around the zone (the zone's bounds enlarged, as
+// the navigation keeps it for its pre-test): the fix that enters the zone
+// is logged too.
+bool InOrNearZone(const nav::CTaskPoint& point, int state, const nav::WaypointRecord& fix) {
+    return (state & kStateInside) != 0 ||
+           point.box.ContainsInside(core::FromRadiansWest(fix.latitude, fix.longitude));
+}
+
 bool StillInPassedZone(const nav::WaypointRecord& fix) {
     if (!InCurrentTask(g_passedPoint)) {
         g_passedPoint = nullptr;
         return false;
     }
-    if ((nav::IsFixInTaskPointZone(g_passedPoint, nullptr, nav::kZoneSlotQueue, &fix) & kStateInside) != 0)
-        return true;
+    const int state = nav::IsFixInTaskPointZone(g_passedPoint, nullptr, nav::kZoneSlotQueue, &fix);
+    if (InOrNearZone(*g_passedPoint, state, fix)) return true;
     g_passedPoint = nullptr;
     return false;
 }
@@ -124,7 +136,7 @@ Target TakeDetectedTarget(const nav::WaypointRecord& fix, bool& stepped) {
         target.endOrdinal = route.first->ordinal;
         target.zoneState = state;
         target.insideCount = next->UpdateInsideCount(fix);
-        target.inTurnpointZone = (state & kStateInside) != 0 || StillInPassedZone(fix);
+        target.inTurnpointZone = InOrNearZone(*next, state, fix) || StillInPassedZone(fix);
         if (!(route == g_lastDetectedRoute)) stepped = true;
         g_lastDetectedRoute = route;
         return target;
@@ -144,7 +156,7 @@ std::optional<Target> TakeTarget(const nav::WaypointRecord& fix, bool& stepped) 
         target.taskPoint = true;
         target.zoneState = nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotQueue, &fix);
         target.insideCount = point->UpdateInsideCount(fix);
-        target.inTurnpointZone = (target.zoneState & kStateInside) != 0;
+        target.inTurnpointZone = InOrNearZone(*point, target.zoneState, fix);
     } else {
         target.record = nav::g_destination;
     }

@@ -59,7 +59,10 @@ class AutodetectTextsTest : public ::testing::Test {
         nav::g_taskTargetPoint = Point(1);
         g_bInTurnpointZone = false;
     }
-    ~AutodetectTextsTest() override { g_bInTurnpointZone = false; }
+    ~AutodetectTextsTest() override {
+        g_bInTurnpointZone = false;
+        core::g_units.Set(units_);
+    }
 
     static nav::CTaskPoint* Point(int i) {
         return nav::g_currentTask.load()->points[static_cast<std::size_t>(i)].get();
@@ -95,6 +98,7 @@ class AutodetectTextsTest : public ::testing::Test {
         }));
     }
 
+    const core::UnitSettings units_ = core::g_units.Get();
     NavTextsScope scope_;
     nav::testing::TaskStateScope taskState_;
     std::shared_ptr<nav::testing::RecordingStatisticsLink> stats_ =
