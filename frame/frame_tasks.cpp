@@ -106,6 +106,13 @@ bool ProgramFrameTasks::TargetHasNextLeg() const {
     return target != nullptr && target->next != nullptr;
 }
 
+bool ProgramFrameTasks::SelectedWaypointInsertable() const {
+    return nav::CanInsertQueueWaypointIntoTask(QueueIndex());
+}
+void ProgramFrameTasks::InsertSelectedWaypointIntoTask() {
+    nav::InsertQueueWaypointIntoTask(QueueIndex());
+}
+
 bool ProgramFrameTasks::EditedTaskValid() const { return nav::g_defaultTask.IsValid(); }
 
 // Activation stops and waits for the statistics worker, so it runs without
