@@ -359,6 +359,21 @@ void HandProfileToPage(const Terrain& terrain, const Route& way, std::array<floa
     platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_USER_MAPNEWFIX, 1);
 }
 
+// Whether moving on from the destination reached leads somewhere still
+// ahead: a queue is in use, and its next slot (wrapping round, as the
+// next-waypoint command steps) is not a point of the task already reached.
+// A waypoint the pilot chose after the task's start stays the destination
+// rather than giving way to the start or a turnpoint flown before.
+bool NextQueueSlotAhead() {
+    const platform::CriticalSectionLock lock(core::TaskLock);
+    const nav::WaypointQueue& queue = nav::g_waypointQueue;
+    if (queue.current < 0) return false;
+    const int next = queue.current + 1 > queue.highest ? 0 : queue.current + 1;
+    const auto* point = dynamic_cast<const nav::CTaskPoint*>(
+        queue.slots.at(static_cast<std::size_t>(next)).taskPoint);
+    return point == nullptr || !point->IsReached();
+}
+
 // Letters, sounds and moving on. False when the step ends here. In
 // auto-detect mode the arrival at the route's end is told to the main
 // frame with the point's ordinal word, which then takes it as the
@@ -393,12 +408,7 @@ bool FollowArrival(int state, const Target& target, DisplayLinks& links) {
                                     2, target.endOrdinal);
     }
     if (!moveOn) return true;
-    bool queued = false;
-    {
-        const platform::CriticalSectionLock lock(core::TaskLock);
-        queued = nav::g_waypointQueue.current >= 0;
-    }
-    if (queued) {
+    if (NextQueueSlotAhead()) {
         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                     xrc::main_frame::kNextWaypoint);
     }

@@ -9,7 +9,8 @@
 // arrival, or the terrain clearance, by the glide display mode
 // (glide::g_glideDisplayMode). It also plays the arrival and leaving
 // sounds, moves on to the next queued waypoint after leaving one it had
-// reached (posted to the main frame as the next-waypoint command), hands the
+// reached (posted to the main frame as the next-waypoint command; never
+// back to a task point already reached, such as the start once given), hands the
 // terrain profile to the position page and steers the map's zoom near the
 // target. In auto-detect mode it steps the route on past each point it
 // passes and tells the main frame of the arrival at the route's end

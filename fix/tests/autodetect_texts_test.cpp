@@ -205,5 +205,29 @@ TEST_F(AutodetectTextsTest, AStartNotYetGivenIsNotPassedByTheRoute) {
     EXPECT_EQ(ArrivalsTold(Point(1)->ordinal), 0);
 }
 
+// Leaving a field chosen with go-to moves on to the next queued slot, which
+// wraps round to the task's start: only while the start is still to be
+// given; after it the pilot's field stays the destination.
+TEST_F(AutodetectTextsTest, LeavingAChosenFieldNeverGoesBackToAStartAlreadyGiven) {
+    for (const bool started : {true, false}) {
+        SCOPED_TRACE(started ? "started" : "not started");
+        scope_.Posts().Clear();
+        Point(0)->timeReached = started ? 12.0F : nav::kNotReached;
+        nav::WaypointRecord field = nav::testing::Offset(home_, 0.0, 10.0);
+        field.name.Assign(L"Field");
+        nav::GoToWaypoint(field);
+        Fly(FixAt(nav::testing::Offset(field, 180.0, 3.0)), 3);
+        Fly(FixAt(field));
+        Fly(FixAt(nav::testing::Offset(field, 0.0, 3.0)));
+        const auto records = scope_.Posts().Records();
+        EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                                [](const auto& r) {
+                                    return r.message == platform::WM_COMMAND &&
+                                           r.wParam == xrc::main_frame::kNextWaypoint;
+                                }),
+                  started ? 0 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace gps::testing
