@@ -116,11 +116,11 @@ void Choose(const std::string& name) {
 // cleared as a click does.
 void ToggleCheckBox(wxDialog* dialog, const std::string& label) {
     const wxString wanted = wxString::FromUTF8(label);
-    wxCheckBox* box = dialog != nullptr ? FindChild<wxCheckBox>(*dialog, [&wanted](wxCheckBox& b) {
+    const auto named = [&wanted](wxCheckBox& b) {
         return b.IsShown() && b.IsEnabled() &&
                (b.GetName() == wanted || wxStripMenuCodes(b.GetLabel()) == wanted);
-    })
-                                        : nullptr;
+    };
+    wxCheckBox* box = dialog != nullptr ? FindChild<wxCheckBox>(*dialog, named) : nullptr;
     if (box == nullptr) {
         test_hooks::Record("press failed");
         return;
@@ -270,7 +270,9 @@ void LogMenuState(const std::string& id) {
     const wxMenuItem* item =
         menus != nullptr ? menus->FindItem(platform::gui::WxIdFromCommand(std::stoi(id))) : nullptr;
     test_hooks::Record("menustate " + id + "\t" +
-                       (item == nullptr ? "missing" : item->IsEnabled() ? "enabled" : "disabled"));
+                       (item == nullptr     ? "missing"
+                        : item->IsEnabled() ? "enabled"
+                                            : "disabled"));
 }
 
 void Run(const std::string& line) {

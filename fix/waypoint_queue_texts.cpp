@@ -17,8 +17,8 @@
 #include "glide/settings_values.h"
 #include "glide/speed_to_fly.h"
 #include "glide/speed_to_fly_text.h"
-#include "gps/nav_fix.h"
 #include "gps/flight_log_records.h"
+#include "gps/nav_fix.h"
 #include "nav/autodetect.h"
 #include "nav/current_position.h"
 #include "nav/destination_queue.h"
@@ -137,7 +137,7 @@ Target TakeDetectedTarget(const nav::WaypointRecord& fix, bool& stepped) {
         target.zoneState = state;
         target.insideCount = next->UpdateInsideCount(fix);
         target.inTurnpointZone = InOrNearZone(*next, state, fix) || StillInPassedZone(fix);
-        if (!(route == g_lastDetectedRoute)) stepped = true;
+        if (route != g_lastDetectedRoute) stepped = true;
         g_lastDetectedRoute = route;
         return target;
     }
@@ -265,7 +265,8 @@ Arrival NeedOverRoute(const NavSnapshot& published, const glide::GlideContext& c
             .altitude;
     };
     if (way.legs == 1) {
-        const float altitude = need(way.distance0, targetAltitude, way.course0, glide::StfSpeed.load());
+        const float altitude =
+            need(way.distance0, targetAltitude, way.course0, glide::StfSpeed.load());
         return {altitude >= 0.0F, altitude};
     }
     const auto inReach = [](float altitude) {
@@ -273,8 +274,8 @@ Arrival NeedOverRoute(const NavSnapshot& published, const glide::GlideContext& c
     };
     const float middle = need(way.distance1, targetAltitude, way.course1, secondLegSpeed);
     if (!inReach(middle)) return {false, glide::kUnreachable};
-    const float altitude = need(way.distance0, middle - context.safetyAltitude, way.course0,
-                                glide::StfSpeed.load());
+    const float altitude =
+        need(way.distance0, middle - context.safetyAltitude, way.course0, glide::StfSpeed.load());
     if (!inReach(altitude)) return {false, glide::kUnreachable};
     return {true, altitude, false, middle};
 }
@@ -287,13 +288,12 @@ float NeedAtFinalGlideSpeeds(const glide::GlideContext& context, const Route& wa
         return glide::AltitudeRequiredAtSpeed(context, way.distance0, targetAltitude,
                                               results.speed[k], way.course0.trueCourseRad, useWind);
     }
-    const float middle =
-        glide::AltitudeRequiredAtSpeed(context, way.distance1, targetAltitude,
-                                       results.secondLegSpeed[k], way.course1.trueCourseRad, useWind);
+    const float middle = glide::AltitudeRequiredAtSpeed(context, way.distance1, targetAltitude,
+                                                        results.secondLegSpeed[k],
+                                                        way.course1.trueCourseRad, useWind);
     if (!(middle > 0.0F)) return glide::kUnreachableAtSpeed;
-    return glide::AltitudeRequiredAtSpeed(context, way.distance0,
-                                          middle - context.safetyAltitude, results.speed[k],
-                                          way.course0.trueCourseRad, useWind);
+    return glide::AltitudeRequiredAtSpeed(context, way.distance0, middle - context.safetyAltitude,
+                                          results.speed[k], way.course0.trueCourseRad, useWind);
 }
 
 Arrival ArrivalAltitude(const NavSnapshot& published, const glide::GlideContext& context,
@@ -302,8 +302,8 @@ Arrival ArrivalAltitude(const NavSnapshot& published, const glide::GlideContext&
     const float gpsAltitude = published.gpsAltitude;
     const std::size_t k = useWind ? 1 : 0;
     glide::FinalGlideResults results = glide::CurrentFinalGlide();
-    Arrival arrival = NeedOverRoute(published, context, way, targetAltitude,
-                                    results.secondLegSpeed[k], useWind);
+    Arrival arrival =
+        NeedOverRoute(published, context, way, targetAltitude, results.secondLegSpeed[k], useWind);
     float shortfall = 0.0F;
     if (arrival.reachable && terrain.usable) {
         auto& legs = terrain.info.legs;
@@ -404,8 +404,8 @@ bool FollowArrival(int state, const Target& target, DisplayLinks& links) {
     if (playLeaving) links.PlaySound(core::g_soundPathTo.Get());
     if (playArrival) links.PlaySound(core::g_soundPathAt.Get());
     if (tellArrival) {
-        platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_TASKTARGETSHOWN,
-                                    2, target.endOrdinal);
+        platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_TASKTARGETSHOWN, 2,
+                                    target.endOrdinal);
     }
     if (!moveOn) return true;
     if (NextQueueSlotAhead()) {

@@ -217,7 +217,9 @@ bool FrameCommands::Execute(int command) {
         case cmd::kOverlayFile: s_.map.ChooseOverlayFile(); break;
         case cmd::kTaskPointTap19:
         case cmd::kTaskPointTap15: OnTaskPointTap(command); break;
-        case cmd::kInsertIntoTask: OnInsertIntoTask(); break;
+        case cmd::kInsertIntoTask:
+            OnInsertIntoTask();
+            break;
         default: return false;
     }
     return true;

@@ -36,7 +36,8 @@ void DetectPointsForPrompt() {
     if (g_bAutodetectPrevPrompt.load() != 0) {
         CTaskPoint* finish = g_taskFinishPoint.load();
         CTaskPoint* last = finish != nullptr ? finish->previous : nullptr;
-        const bool passed = last == nullptr || last->IsReached() || g_taskTargetPoint.load() == finish;
+        const bool passed =
+            last == nullptr || last->IsReached() || g_taskTargetPoint.load() == finish;
         g_taskLegPoints[0] = finish;
         g_taskLegPoints[1] = passed ? finish : last;
     } else if (g_bAutodetectNextPrompt.load() != 0) {

@@ -74,8 +74,8 @@ TEST_F(AutodetectTest, EachPromptLeadsOverItsPoints) {
         {false, 3, 3, -1},  // the finish has no point after it
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << (c.previous ? "previous" : "next") << ", target "
-                                        << c.target);
+        SCOPED_TRACE(::testing::Message()
+                     << (c.previous ? "previous" : "next") << ", target " << c.target);
         const DetectedRoute route = RouteFor(c.previous, c.target);
         EXPECT_EQ(route.first, Point(c.first));
         EXPECT_EQ(route.second, c.second < 0 ? nullptr : Point(c.second));

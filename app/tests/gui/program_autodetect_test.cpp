@@ -175,7 +175,8 @@ std::pair<int, int> LoggedOf(const std::set<std::string>& times, std::size_t fir
     return {logged, all};
 }
 
-TEST(ProgramAutodetect, ThePreviousTurnpointPromptLeadsOverSouthgateHomeAndTheLogIsDenseInItsZones) {
+TEST(ProgramAutodetect,
+     ThePreviousTurnpointPromptLeadsOverSouthgateHomeAndTheLogIsDenseInItsZones) {
     FlownProgram flight = FlownTriangle("autodetect", 5);
     ASSERT_TRUE(flight.StartAndFlyTo(kAirborne));
     flight.FeedTo(kOnTask);
@@ -231,8 +232,8 @@ TEST(ProgramAutodetect, ThePreviousTurnpointPromptLeadsOverSouthgateHomeAndTheLo
     // the log; in cruise far from the points about every fifth.
     const std::set<std::string> times = LoggedTimes(flight.IgcLog());
     for (const IgcFix& point : {kNorthbend, kSouthgate}) {
-        const auto [logged, all] = LoggedOf(times, kOnTask, kRolledOut,
-                                            [&point](const IgcFix& f) { return Km(f, point) < 0.5; });
+        const auto [logged, all] = LoggedOf(
+            times, kOnTask, kRolledOut, [&point](const IgcFix& f) { return Km(f, point) < 0.5; });
         EXPECT_GT(all, 5);
         EXPECT_EQ(logged, all);
     }
