@@ -1,6 +1,7 @@
 #include "app/test_control.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
@@ -111,6 +112,27 @@ void Choose(const std::string& name) {
     test_hooks::Record("choose failed");
 }
 
+// A check box of the front dialog by resource name or label, ticked or
+// cleared as a click does.
+void ToggleCheckBox(wxDialog* dialog, const std::string& label) {
+    const wxString wanted = wxString::FromUTF8(label);
+    const auto named = [&wanted](wxCheckBox& b) {
+        return b.IsShown() && b.IsEnabled() &&
+               (b.GetName() == wanted || wxStripMenuCodes(b.GetLabel()) == wanted);
+    };
+    wxCheckBox* box = dialog != nullptr ? FindChild<wxCheckBox>(*dialog, named) : nullptr;
+    if (box == nullptr) {
+        test_hooks::Record("press failed");
+        return;
+    }
+    box->SetValue(!box->GetValue());
+    auto* click = new wxCommandEvent(wxEVT_CHECKBOX, box->GetId());
+    click->SetEventObject(box);
+    click->SetInt(box->GetValue() ? 1 : 0);
+    test_hooks::Record("pressed " + label);
+    box->GetEventHandler()->QueueEvent(click);
+}
+
 void Press(const std::string& label) {
     wxDialog* dialog = FrontDialog();
     const wxString wanted = wxString::FromUTF8(label);
@@ -119,7 +141,7 @@ void Press(const std::string& label) {
     })
                                          : nullptr;
     if (button == nullptr) {
-        test_hooks::Record("press failed");
+        ToggleCheckBox(dialog, label);
         return;
     }
     // Queued: a click that runs a dialog of its own would otherwise run it
@@ -264,6 +286,20 @@ void LogMenuItem(const std::string& id) {
                                         : std::string("missing")));
 }
 
+// Whether the menu item with that command id is enabled, as the menu shows
+// it once opened: "menustate <id>\tenabled|disabled|missing".
+void LogMenuState(const std::string& id) {
+    wxMenuBar* menus =
+        frame::g_hMainFrameWnd != nullptr ? frame::g_hMainFrameWnd->GetMenuBar() : nullptr;
+    if (menus != nullptr) menus->UpdateMenus();
+    const wxMenuItem* item =
+        menus != nullptr ? menus->FindItem(platform::gui::WxIdFromCommand(std::stoi(id))) : nullptr;
+    test_hooks::Record("menustate " + id + "\t" +
+                       (item == nullptr     ? "missing"
+                        : item->IsEnabled() ? "enabled"
+                                            : "disabled"));
+}
+
 void Run(const std::string& line) {
     const std::size_t space = line.find(' ');
     const std::string word = line.substr(0, space);
@@ -302,6 +338,8 @@ void Run(const std::string& line) {
         LogMapTip(rest);
     } else if (word == "hold" || word == "lift") {
         TouchMapButton(rest, word == "hold");
+    } else if (word == "menustate") {
+        LogMenuState(rest);
     } else if (word == "menu") {
         LogMenuItem(rest);
     } else if (word == "shot" && frame::g_hMainFrameWnd != nullptr) {

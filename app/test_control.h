@@ -11,8 +11,8 @@
 //                   innermost last, then "windows listed";
 //  choose <name>    in the innermost dialog's list, selects the first row that
 //                   begins with <name>: "chosen <row>" or "choose failed";
-//  press <label>    clicks the front dialog's button of that label or
-//                   resource name:
+//  press <label>    clicks the front dialog's button (or check box) of that
+//                   label or resource name:
 //                   "pressed <label>" or "press failed";
 //  type <text>      puts text into the front dialog's first field that takes
 //                   typing (a file dialog's name): "typed <text>" or
@@ -36,6 +36,9 @@
 //  lift <id>        the finger lifted from it: "lifted <id>";
 //  menu <id>        the main menu's item of that command id:
 //                   "menu <id>\t<label>" ("missing" when there is none);
+//  menustate <id>   whether that menu item is enabled, its menu's state
+//                   brought up to date: "menustate <id>\tenabled", "...\tdisabled"
+//                   or "...\tmissing";
 //  shot <file>      a PNG of the main window: "shot <file>";
 //  mapshot <file>   a PNG of the map window: "mapshot <file>";
 //  dialogshot <file> a PNG of the innermost dialog: "dialogshot <file>";

@@ -10,6 +10,7 @@
 #include "frame/frame_commands.h"
 #include "frame/options/view_link.h"
 #include "glide/speed_to_fly_text.h"
+#include "nav/autodetect.h"
 #include "nav/destination_queue.h"
 #include "nav/task_model.h"
 #include "platform/gui/ddx.h"
@@ -176,16 +177,11 @@ void UpdateAutodetectText() {
     if (prev.load() != 0) next = 0;
     std::wstring text;
     {
+        // The name and the route the glide computer follows come from the
+        // same detected points.
         const platform::CriticalSectionLock lock(core::TaskLock);
-        const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
-        const nav::CTaskPoint* point = nullptr;
-        if (target != nullptr) point = prev.load() != 0 ? target->previous : target->next;
-        if (point != nullptr) {
-            const int slot = point->QueueSlot();
-            text = g_bAutodetectNumbered.load() != 0 && slot != nav::kNoQueueSlot
-                       ? platform::FormatC(L"%d,", slot + 1) + point->name
-                       : L"F," + point->name;
-        }
+        nav::DetectPointsForPrompt();
+        text = nav::DetectedRouteName(g_bAutodetectNumbered.load() != 0);
     }
     if (text.empty()) {
         prev = 0;

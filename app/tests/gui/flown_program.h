@@ -70,6 +70,13 @@ struct FlightFiles {
         std::wstring value;
     };
     std::vector<Setting> settings;
+    // Stored numbers: section, name, value.
+    struct Number {
+        std::string section;
+        std::string name;
+        int value = 0;
+    };
+    std::vector<Number> numbers;
 };
 
 class FlownProgram {
@@ -95,6 +102,8 @@ class FlownProgram {
             settings.WriteString("Settings", "TaskFileName", task.wstring());
             for (const FlightFiles::Setting& more : files_.settings)
                 settings.WriteString(more.section, more.name, std::wstring_view(more.value));
+            for (const FlightFiles::Number& number : files_.numbers)
+                settings.WriteSignedInt(number.section, number.name, number.value);
         }
         std::map<std::string, std::string> environment{
             {"KOR_VAN_SCREEN", std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight)},

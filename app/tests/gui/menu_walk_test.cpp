@@ -45,6 +45,7 @@ constexpr std::size_t kWalkLast = 2440;
 
 using xrc::main_frame::kCenterOnFix;
 using xrc::main_frame::kExit;
+using xrc::main_frame::kInsertIntoTask;
 using xrc::main_frame::kLoadMap;
 using xrc::main_frame::kMarkPosition;
 using xrc::main_frame::kNextWaypoint;
@@ -78,6 +79,7 @@ const std::map<int, std::string> kActions = {
     {kNextWaypoint, "next waypoint"},
     {kTaskPointTap19, "turnpoint reached"},
     {kTaskPointTap15, "back to the task"},
+    {kInsertIntoTask, "insert into task"},
     {kRestartTimer, "restart timer"},
 };
 // kExit ends the program: walked last.
