@@ -341,6 +341,7 @@ void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
         sources_.olcPoint)
         sources_.olcPoint(nav::CopyMapFix());
     if (wParam == 0 && model_.backBufferValid != 0) DrawNewestTrackPoint();
+    RefreshPickArrivals();
     if (wParam == 1 && model_.centredOnAircraft != 0) {
         model_.SetMapRotation(static_cast<float>(lParam), nav::CopyMapFix());
         if (model_.TakeRedrawRequest()) MapChanged();
@@ -428,14 +429,34 @@ void CGPSmapView::TapAt(wxPoint at) {
     if (!info.text.empty() && sources_.showPopup) sources_.showPopup(info.text, kObjectInfoPopup);
     if (info.picked.empty()) return;
     picked_ = std::move(info.picked);
+    FillPickRows();
+    goto_->Show();
+    pickList_->Show();
+}
+
+void CGPSmapView::FillPickRows() {
     goto_->RemoveAllRows();
     for (const PickedObject& picked : picked_) {
         nav::WaypointRecord row = picked.position;
         row.name.Assign(picked.name);
         goto_->AddRow(row, picked.arrival);
     }
-    goto_->Show();
-    pickList_->Show();
+    goto_->Refresh();
+}
+
+// The arrivals the goto list shows are the glider's from where it is now,
+// not from where it was at the tap.
+void CGPSmapView::RefreshPickArrivals() {
+    if (picked_.empty() || !goto_->IsShown()) return;
+    const auto arrival = ArrivalFrom(nav::CopyMapFix(), core::g_units.Get().alt != 0);
+    bool changed = false;
+    for (PickedObject& picked : picked_) {
+        std::wstring now = arrival(picked.position);
+        if (now == picked.arrival) continue;
+        picked.arrival = std::move(now);
+        changed = true;
+    }
+    if (changed) FillPickRows();
 }
 
 // A tap in mode 3 moves the destination's task point target there when the
