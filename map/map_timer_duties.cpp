@@ -251,9 +251,15 @@ void CGPSmapView::UpdateAircraftSprite() {
         RecentreOnAircraft(fix);
         return;
     }
-    // The sprites move: repaint their old and new places only.
+    // The sprites move: repaint their old and new places only, unless the
+    // GOTO line, which starts at the aircraft, moves with them across the
+    // map.
     const auto repaint = engine_->painter.PlaceSprites(state, fix, gps::CurrentNav()->trackDeg,
                                                        model_.rotationDeg, GlidePathConflictPoint());
+    if (!repaint.empty() && GotoLineDrawn(settings_)) {
+        Refresh(false);
+        return;
+    }
     for (const platform::PixelRect& r : repaint) RefreshRect(ToWxRect(r), false);
 }
 

@@ -59,16 +59,18 @@ ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBot
     const glide::Wind wind = glide::CurrentWind();
     if (wind.valid) layers.wind = WindInput{wind.speed, wind.direction * 180.0 / std::numbers::pi};
     if (const MapDrawingTables* tables = DrawingTables()) layers.windArrows = &tables->windArrows;
-    const bool taskActive = nav::g_taskNavigationActive.load() != 0;
-    if (g_bHaveFix.load() != 0 &&
-        GotoLineShown(settings.showGotoLine != 0, nav::g_destinationValid.load() != 0, taskActive,
-                      settings.allowGotoWithTask != 0)) {
+    if (GotoLineDrawn(settings))
         layers.gotoLine = GotoLineInput{nav::CopyMapFix(), nav::CopyDestination()};
-    }
     return layers;
 }
 
 }  // namespace
+
+bool GotoLineDrawn(const MapViewSettings& settings) {
+    return g_bHaveFix.load() != 0 &&
+           GotoLineShown(settings.showGotoLine != 0, nav::g_destinationValid.load() != 0,
+                         nav::g_taskNavigationActive.load() != 0, settings.allowGotoWithTask != 0);
+}
 
 using view_parts::DrawContextFor;
 using view_parts::RestartTaskStatistics;

@@ -285,4 +285,82 @@ TEST(ProgramMapPicture, TheAircraftTheWaypointsAndTheZonesAgreeInEveryDisplayMod
     flight.End();
 }
 
+// The GOTO line on the screen as the window last painted it (not drawn
+// anew for a screenshot): from the aircraft to the destination, whole, while
+// the glider flies on.
+TEST(ProgramMapPicture, TheGotoLineRunsFromTheAircraftToTheDestinationOnTheScreen) {
+    FlightFiles files;
+    files.fixes = &Fixes();
+    files.waypoints = ReadText(kData / "cross_country.dta");
+    files.map = test_support::MakeFlightMap(Fixes(), {.first = 0, .last = Fixes().size() - 1}).text;
+    files.ownDisplay = true;
+    FlownProgram flight("map_goto_line", std::move(files));
+    ASSERT_TRUE(flight.DisplayStarted());
+    ASSERT_TRUE(flight.StartAndFlyTo(120));
+    // Eastpoint lies across the track north: the line sweeps over the map.
+    ASSERT_TRUE(flight.GoTo("Eastpoint"));
+    flight.FeedTo(400, 10ms);
+    for (int i = 0; i < 4; ++i) {
+        flight.Send("hold 117");
+        flight.Send("lift 117");
+    }
+    // Flown on at the receiver's pace: the aircraft moves by itself between
+    // the drawings of the map.
+    constexpr std::size_t kLast = 440;
+    flight.FeedTo(kLast, 200ms);
+    std::this_thread::sleep_for(1500ms);
+    std::map<std::string, Complex> symbols;
+    for (const std::string& line : flight.Ask("symbols", "symbols listed")) {
+        char name[64] = {};
+        int x = 0;
+        int y = 0;
+        if (std::sscanf(line.c_str(), "symbol\t%63[^\t]\t%d\t%d", name, &x, &y) == 3)
+            symbols[name] = {double(x), double(y)};
+    }
+    ASSERT_GE(symbols.size(), 4U);
+    const fs::path file = FlownProgram::ScreenshotFile("map_goto_line_screen");
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(flight.SaveScreen(file));
+    const Picture screen = ReadPicture(file);
+    ASSERT_FALSE(screen.image.Empty());
+
+    // The map window's place on the screen from the aircraft's.
+    const IgcFix& fix = Fixes()[kLast];
+    const Placement map = FitPlacement(fix, symbols);
+    const std::vector<Complex> aircraft = screen.Find(kAircraft);
+    ASSERT_GT(aircraft.size(), 10U) << "no aircraft on the screen";
+    Complex centre;
+    for (const Complex& p : aircraft)
+        centre += p;
+    centre /= static_cast<double>(aircraft.size());
+    const Complex shift = centre - map.Pixel(fix, fix);
+    const Complex from = centre;
+    const Complex to = map.Pixel(fix, Waypoints().at("Eastpoint")) + shift;
+
+    // Along the line, beyond the aircraft's picture, up to the edge of the
+    // screen or the destination: the line's pen at nearly every step.
+    constexpr std::uint32_t kGotoPen = 0x0000C8;
+    const double length = std::abs(to - from);
+    int steps = 0;
+    int drawn = 0;
+    for (double d = 20.0; d < length; d += 4.0) {
+        const Complex p = from + (to - from) * (d / length);
+        const int x = static_cast<int>(std::lround(p.real()));
+        const int y = static_cast<int>(std::lround(p.imag()));
+        if (x < 2 || y < 2 || x >= screen.image.Width() - 2 || y >= screen.image.Height() - 2)
+            break;
+        ++steps;
+        bool found = false;
+        for (int dy = -2; dy <= 2 && !found; ++dy) {
+            for (int dx = -2; dx <= 2 && !found; ++dx)
+                found = screen.At(x + dx, y + dy) == kGotoPen;
+        }
+        drawn += found ? 1 : 0;
+    }
+    ASSERT_GT(steps, 10) << file;
+    EXPECT_GE(drawn, steps * 9 / 10) << "the line from " << from << " to " << to << " is drawn at "
+                                     << drawn << " of " << steps << " steps; " << file;
+    flight.End();
+}
+
 }  // namespace map_picture
