@@ -170,6 +170,19 @@ bool OnATaskZone(Complex pixel, const IgcFix& fix, const Placement& map, double 
            onSector(w.at("Southgate"), w.at("Northbend"), w.at("Homefield"));
 }
 
+// The waypoint symbols' pixels as the program lists them.
+std::map<std::string, Complex> SymbolPixels(FlownProgram& flight) {
+    std::map<std::string, Complex> symbols;
+    for (const std::string& line : flight.Ask("symbols", "symbols listed")) {
+        char name[64] = {};
+        int x = 0;
+        int y = 0;
+        if (std::sscanf(line.c_str(), "symbol\t%63[^\t]\t%d\t%d", name, &x, &y) == 3)
+            symbols[name] = {double(x), double(y)};
+    }
+    return symbols;
+}
+
 // One moment: the map window's picture against the geometry of fix i. The
 // zoomed map draws no map elements (no "ShowMapInThermalMode"), so no
 // symbols there.
@@ -182,14 +195,7 @@ void ExpectPictureAgrees(FlownProgram& flight, std::size_t i, const std::string&
     std::this_thread::sleep_for(2500ms);
     const fs::path file = FlownProgram::ScreenshotFile("map_picture_" + moment);
     fs::create_directories(file.parent_path());
-    std::map<std::string, Complex> symbols;
-    for (const std::string& line : flight.Ask("symbols", "symbols listed")) {
-        char name[64] = {};
-        int x = 0;
-        int y = 0;
-        if (std::sscanf(line.c_str(), "symbol\t%63[^\t]\t%d\t%d", name, &x, &y) == 3)
-            symbols[name] = {double(x), double(y)};
-    }
+    const std::map<std::string, Complex> symbols = SymbolPixels(flight);
     flight.Ask("mapshot " + file.string(), "mapshot");
     const Picture picture = ReadPicture(file);
     ASSERT_FALSE(picture.image.Empty()) << file;
@@ -309,14 +315,7 @@ TEST(ProgramMapPicture, TheGotoLineRunsFromTheAircraftToTheDestinationOnTheScree
     constexpr std::size_t kLast = 440;
     flight.FeedTo(kLast, 200ms);
     std::this_thread::sleep_for(1500ms);
-    std::map<std::string, Complex> symbols;
-    for (const std::string& line : flight.Ask("symbols", "symbols listed")) {
-        char name[64] = {};
-        int x = 0;
-        int y = 0;
-        if (std::sscanf(line.c_str(), "symbol\t%63[^\t]\t%d\t%d", name, &x, &y) == 3)
-            symbols[name] = {double(x), double(y)};
-    }
+    const std::map<std::string, Complex> symbols = SymbolPixels(flight);
     ASSERT_GE(symbols.size(), 4U);
     const fs::path file = FlownProgram::ScreenshotFile("map_goto_line_screen");
     fs::create_directories(file.parent_path());
@@ -360,6 +359,32 @@ TEST(ProgramMapPicture, TheGotoLineRunsFromTheAircraftToTheDestinationOnTheScree
     ASSERT_GT(steps, 10) << file;
     EXPECT_GE(drawn, steps * 9 / 10) << "the line from " << from << " to " << to << " is drawn at "
                                      << drawn << " of " << steps << " steps; " << file;
+    flight.End();
+}
+
+// With "Zoom in near the waypoint" off (as it starts) the map keeps the
+// pilot's scale at the start by the take-off and at the turn point.
+TEST(ProgramMapPicture, WithoutZoomNearTheWaypointTheMapKeepsItsScaleAtTaskPoints) {
+    FlightFiles files;
+    files.fixes = &Fixes();
+    files.waypoints = ReadText(kData / "cross_country.dta");
+    files.task = ReadText(kData / "cross_country.tsk");
+    files.map = test_support::MakeFlightMap(Fixes(), {.first = 0, .last = Fixes().size() - 1}).text;
+    FlownProgram flight("map_no_zoom", std::move(files));
+    ASSERT_TRUE(flight.StartAndFlyTo(120));
+    ASSERT_TRUE(flight.ActivateTask());
+    const auto scaleAt = [&flight](std::size_t i) {
+        flight.FeedTo(i, 10ms);
+        std::this_thread::sleep_for(2000ms);
+        const auto symbols = SymbolPixels(flight);
+        return symbols.size() >= 4 ? FitPlacement(Fixes()[i], symbols).PixelsPerKm() : 0.0;
+    };
+    const double atStart = scaleAt(184);  // flying straight on from the start
+    const double atTurnPoint = scaleAt(kAtNorthbend);
+    const double cruise = scaleAt(1200);
+    EXPECT_GT(cruise, 0.0);
+    EXPECT_NEAR(atStart, cruise, cruise * 0.02) << "pixels per km by the start";
+    EXPECT_NEAR(atTurnPoint, cruise, cruise * 0.02) << "pixels per km at the turn point";
     flight.End();
 }
 
