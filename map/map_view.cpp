@@ -12,6 +12,7 @@
 #include "core/units.h"
 #include "core/waypoint_attachments.h"
 #include "glide/current_wind.h"
+#include "glide/thermal_drift.h"
 #include "map/map_view_engine.h"
 #include "map/settings_values.h"
 #include "map/task_layer_draw.h"
@@ -268,7 +269,15 @@ void CGPSmapView::MapChanged() {
 }
 
 void CGPSmapView::SetMapDisplayMode(int mode) {
-    model_.SetMapDisplayMode(mode, nav::CopyMapFix());
+    const nav::WaypointRecord fix = nav::CopyMapFix();
+    if (mode == kZoomedMap && model_.zoomed == 0 && model_.firstFixSeen != 0 &&
+        model_.mapLoaded != 0 && model_.displayMode != kFocusObject) {
+        // The zoomed map asked for starts the thermal's drift anew from
+        // here, as the start of circling does.
+        glide::ResetDriftEstimate(gps::CurrentNav()->trackDeg);
+        glide::RestartDriftReference(fix.latitude, fix.longitude);
+    }
+    model_.SetMapDisplayMode(mode, fix);
     g_mapDisplayMode = model_.displayMode;
     if (model_.TakeRedrawRequest()) MapChanged();
 }

@@ -221,7 +221,11 @@ void CGPSmapView::HidePickList() {
 void CGPSmapView::OnCirclingChanged(bool zoomIn) {
     if (core::g_circlingSettings.Get().autoZoom == 0) return;
     if (zoomIn) {
-        SetMapDisplayMode(kZoomedMap);
+        // The drift estimator asked for the zoom after its circles: it
+        // keeps what it measured in them.
+        model_.ZoomToFix(nav::CopyMapFix());
+        g_mapDisplayMode = model_.displayMode;
+        if (model_.TakeRedrawRequest()) MapChanged();
     } else if (model_.displayMode != kFocusObject && model_.zoomed != 0) {
         SetMapDisplayMode(model_.modeBeforeZoom);
     }
