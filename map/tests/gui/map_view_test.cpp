@@ -17,6 +17,7 @@
 #include "fix/first_fix.h"
 #include "glide/thermal_drift.h"
 #include "map/map_point_link.h"
+#include "map/map_sprite.h"
 #include "mapdata/map_poly_element.h"
 #include "mapdata/map_text_element.h"
 #include "nav/current_position.h"
@@ -612,6 +613,29 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
         EXPECT_EQ(view->FlarmWindow()->GetRect(), wxRect(c.client.x - c.side, 0, c.side, c.side));
         EXPECT_EQ(told, wxSize(c.side, c.side));
     }
+
+    // An aircraft panned under the traffic window is out of sight: the
+    // timer centres the map on it again.
+    view->SetClientSize(400, 300);
+    platform::gui::ProcessEventsFor(30ms);
+    view->StartupDone();
+    view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
+    const auto aircraft = [this] {
+        return ProjectToScreenPoint(view->Model().Published(), nav::CopyMapFix());
+    };
+    const platform::Point centred = aircraft();
+    view->PointerDown({centred.x, centred.y});
+    view->PointerUp({345, 40});
+    const wxRect traffic = view->FlarmWindow()->GetRect();
+    ASSERT_TRUE(traffic.Contains(aircraft().x, aircraft().y))
+        << aircraft().x << "," << aircraft().y;
+    ASSERT_EQ(view->Model().centredOnAircraft, 0);
+    view->TimerTick();
+    EXPECT_EQ(view->Model().centredOnAircraft, 1);
+    EXPECT_NEAR(aircraft().x, centred.x, 2);
+    EXPECT_NEAR(aircraft().y, centred.y, 2);
+
     CloseWindow();
     EXPECT_EQ(FakeFlarm::closed, 1);
     g_pFlarmObject = nullptr;
