@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "core/elevation_model.h"
@@ -10,6 +11,7 @@
 #include "core/settings_values.h"
 #include "core/waypoint_course.h"
 #include "fix/display_links.h"
+#include "fix/map_zoom_rule.h"
 #include "glide/altitude_required.h"
 #include "glide/final_glide.h"
 #include "glide/glide_context.h"
@@ -38,8 +40,6 @@ namespace {
 constexpr int kStateInside = 0x4;
 constexpr int kStateChanged = 0x8;
 constexpr int kStateChangeMark = 0x1;
-constexpr int kStateApproachStart = 0x10;
-constexpr int kStateApproach = 0x30;
 
 // What the step remembers from fix to fix (fix-processing thread; the
 // reset comes from the UI thread, hence the lock).
@@ -418,20 +418,13 @@ bool FollowArrival(int state, const Target& target, DisplayLinks& links) {
 // radius: "AutodetectRadius", km.
 void SteerZoom(const Target& target, int state, float radius, bool autoZoom, DisplayLinks& links) {
     if (links.MapZoomFixed()) return;
-    if (target.taskPoint) {
-        if (target.insideCount == 1 || target.insideCount == 2) {
-            links.ZoomMap(target.record, radius, 2);
-        } else if (target.insideCount == -1 || target.insideCount == -2) {
-            links.ZoomMap(target.record, 0.0F, 0);
-        }
-        return;
-    }
-    if (!autoZoom || !g_arrivalTestOn.load() || !(radius > 0.0F)) return;
-    if ((state & kStateApproach) == kStateApproach) {
-        links.ZoomMap(target.record, 1.5F * nav::kApproachMargin + radius, 2);
-    } else if ((state & kStateApproachStart) != 0) {
-        links.ZoomMap(target.record, 0.0F, 0);
-    }
+    const std::optional<MapZoomStep> step = MapZoomFor({.taskPoint = target.taskPoint,
+                                                        .insideCount = target.insideCount,
+                                                        .proximityState = state,
+                                                        .radiusKm = radius,
+                                                        .autoZoom = autoZoom,
+                                                        .arrivalTestOn = g_arrivalTestOn.load()});
+    if (step) links.ZoomMap(target.record, step->radiusKm, step->mode);
 }
 
 double FoldDegrees(double degrees) {

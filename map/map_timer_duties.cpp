@@ -243,17 +243,27 @@ void CGPSmapView::UpdateAircraftSprite() {
     const nav::WaypointRecord fix = nav::CopyMapFix();
     const mapdata::MapDrawState state = model_.Published();
     const platform::Point at = ProjectToScreenPoint(state, fix);
-    const wxRect area(model_.drawRect.left, model_.drawRect.top,
-                      model_.drawRect.right - model_.drawRect.left,
-                      model_.drawRect.bottom - model_.drawRect.top);
-    if (!area.Contains(wxPoint(at.x, at.y))) {
+    // The FLARM traffic window covers its corner of the map: an aircraft
+    // under it is not seen.
+    std::optional<platform::PixelRect> traffic;
+    if (flarmWindow_ != nullptr && flarmWindow_->IsShown()) {
+        const wxRect r = flarmWindow_->GetRect();
+        traffic = platform::PixelRect{r.GetLeft(), r.GetTop(), r.GetRight(), r.GetBottom()};
+    }
+    if (!IsInsideDrawArea(model_.drawRect, traffic ? &*traffic : nullptr, at.x, at.y)) {
         for (const platform::PixelRect& r : engine_->painter.HideSprites()) RefreshRect(ToWxRect(r), false);
         RecentreOnAircraft(fix);
         return;
     }
-    // The sprites move: repaint their old and new places only.
+    // The sprites move: repaint their old and new places only, unless the
+    // GOTO line, which starts at the aircraft, moves with them across the
+    // map.
     const auto repaint = engine_->painter.PlaceSprites(state, fix, gps::CurrentNav()->trackDeg,
                                                        model_.rotationDeg, GlidePathConflictPoint());
+    if (!repaint.empty() && GotoLineDrawn(settings_)) {
+        Refresh(false);
+        return;
+    }
     for (const platform::PixelRect& r : repaint) RefreshRect(ToWxRect(r), false);
 }
 

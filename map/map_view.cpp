@@ -12,6 +12,7 @@
 #include "core/units.h"
 #include "core/waypoint_attachments.h"
 #include "glide/current_wind.h"
+#include "glide/thermal_drift.h"
 #include "map/map_view_engine.h"
 #include "map/settings_values.h"
 #include "map/task_layer_draw.h"
@@ -66,16 +67,18 @@ ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBot
     const glide::Wind wind = glide::CurrentWind();
     if (wind.valid) layers.wind = WindInput{wind.speed, wind.direction * 180.0 / std::numbers::pi};
     if (const MapDrawingTables* tables = DrawingTables()) layers.windArrows = &tables->windArrows;
-    const bool taskActive = nav::g_taskNavigationActive.load() != 0;
-    if (g_bHaveFix.load() != 0 &&
-        GotoLineShown(settings.showGotoLine != 0, nav::g_destinationValid.load() != 0, taskActive,
-                      settings.allowGotoWithTask != 0)) {
+    if (GotoLineDrawn(settings))
         layers.gotoLine = GotoLineInput{nav::CopyMapFix(), nav::CopyDestination()};
-    }
     return layers;
 }
 
 }  // namespace
+
+bool GotoLineDrawn(const MapViewSettings& settings) {
+    return g_bHaveFix.load() != 0 &&
+           GotoLineShown(settings.showGotoLine != 0, nav::g_destinationValid.load() != 0,
+                         nav::g_taskNavigationActive.load() != 0, settings.allowGotoWithTask != 0);
+}
 
 using view_parts::DrawContextFor;
 using view_parts::RestartTaskStatistics;
@@ -275,7 +278,15 @@ void CGPSmapView::MapChanged() {
 }
 
 void CGPSmapView::SetMapDisplayMode(int mode) {
-    model_.SetMapDisplayMode(mode, nav::CopyMapFix());
+    const nav::WaypointRecord fix = nav::CopyMapFix();
+    if (mode == kZoomedMap && model_.zoomed == 0 && model_.firstFixSeen != 0 &&
+        model_.mapLoaded != 0 && model_.displayMode != kFocusObject) {
+        // The zoomed map asked for starts the thermal's drift anew from
+        // here, as the start of circling does.
+        glide::ResetDriftEstimate(gps::CurrentNav()->trackDeg);
+        glide::RestartDriftReference(fix.latitude, fix.longitude);
+    }
+    model_.SetMapDisplayMode(mode, fix);
     g_mapDisplayMode = model_.displayMode;
     if (model_.TakeRedrawRequest()) MapChanged();
 }

@@ -318,6 +318,11 @@ class CGPSmapView : public wxWindow {
     // A row of the goto list: that object becomes the destination.
     void OnPickRow(std::size_t row);
     void HidePickList();
+    // The goto list's rows from the picked objects.
+    void FillPickRows();
+    // The picked objects' arrivals from the present fix (while the goto
+    // list is shown).
+    void RefreshPickArrivals();
     void OnCirclingChanged(bool zoomIn);
     void RecentreOnAircraft(const nav::WaypointRecord& fix);
     void OnDestinationChanged();

@@ -85,6 +85,10 @@ struct CGPSmapView::Engine {
     MapPainter painter{DrawingTables()};
 };
 
+// The GOTO line is drawn now: after the first fix, by the settings, the
+// destination and the task.
+bool GotoLineDrawn(const MapViewSettings& settings);
+
 namespace view_parts {
 
 void SetZoneFlags(mapdata::CMapElement& zone, std::uint32_t bits);

@@ -221,7 +221,11 @@ void CGPSmapView::HidePickList() {
 void CGPSmapView::OnCirclingChanged(bool zoomIn) {
     if (core::g_circlingSettings.Get().autoZoom == 0) return;
     if (zoomIn) {
-        SetMapDisplayMode(kZoomedMap);
+        // The drift estimator asked for the zoom after its circles: it
+        // keeps what it measured in them.
+        model_.ZoomToFix(nav::CopyMapFix());
+        g_mapDisplayMode = model_.displayMode;
+        if (model_.TakeRedrawRequest()) MapChanged();
     } else if (model_.displayMode != kFocusObject && model_.zoomed != 0) {
         SetMapDisplayMode(model_.modeBeforeZoom);
     }
@@ -341,6 +345,7 @@ void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
         sources_.olcPoint)
         sources_.olcPoint(nav::CopyMapFix());
     if (wParam == 0 && model_.backBufferValid != 0) DrawNewestTrackPoint();
+    RefreshPickArrivals();
     if (wParam == 1 && model_.centredOnAircraft != 0) {
         model_.SetMapRotation(static_cast<float>(lParam), nav::CopyMapFix());
         if (model_.TakeRedrawRequest()) MapChanged();
@@ -428,14 +433,34 @@ void CGPSmapView::TapAt(wxPoint at) {
     if (!info.text.empty() && sources_.showPopup) sources_.showPopup(info.text, kObjectInfoPopup);
     if (info.picked.empty()) return;
     picked_ = std::move(info.picked);
+    FillPickRows();
+    goto_->Show();
+    pickList_->Show();
+}
+
+void CGPSmapView::FillPickRows() {
     goto_->RemoveAllRows();
     for (const PickedObject& picked : picked_) {
         nav::WaypointRecord row = picked.position;
         row.name.Assign(picked.name);
         goto_->AddRow(row, picked.arrival);
     }
-    goto_->Show();
-    pickList_->Show();
+    goto_->Refresh();
+}
+
+// The arrivals the goto list shows are the glider's from where it is now,
+// not from where it was at the tap.
+void CGPSmapView::RefreshPickArrivals() {
+    if (picked_.empty() || !goto_->IsShown()) return;
+    const auto arrival = ArrivalFrom(nav::CopyMapFix(), core::g_units.Get().alt != 0);
+    bool changed = false;
+    for (PickedObject& picked : picked_) {
+        std::wstring now = arrival(picked.position);
+        if (now == picked.arrival) continue;
+        picked.arrival = std::move(now);
+        changed = true;
+    }
+    if (changed) FillPickRows();
 }
 
 // A tap in mode 3 moves the destination's task point target there when the

@@ -125,6 +125,9 @@ class FlownProgram {
     // False when a display of the program's own was asked for and did not
     // come up.
     bool DisplayStarted() const { return !display_ || !display_->Name().empty(); }
+    // The whole screen of the program's own display as it shows now, with
+    // what its windows last painted (ownDisplay only).
+    bool SaveScreen(const fs::path& png) const { return display_ && display_->SaveScreen(png); }
     const fs::path& Folder() const { return folder_.Path(); }
     fs::path IgcLog() const { return folder_.Path() / "flight.igc"; }
     const std::vector<test_support::IgcFix>& Fixes() const { return *files_.fixes; }

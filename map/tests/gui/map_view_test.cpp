@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "fix/first_fix.h"
+#include "glide/thermal_drift.h"
 #include "map/map_point_link.h"
+#include "map/map_sprite.h"
 #include "mapdata/map_poly_element.h"
 #include "mapdata/map_text_element.h"
 #include "nav/current_position.h"
@@ -33,6 +35,7 @@
 #include "testing/generated_map.h"
 #include "testing/scratch_folder.h"
 #include "testing/wx_test_app.h"
+#include "texts/display_texts.h"
 
 namespace map {
 namespace {
@@ -210,6 +213,37 @@ TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_DESTINATION_CHANGED, 0, 0, {}});
     EXPECT_EQ(view->DisplayMode(), kZoomedMap);
     nav::g_taskNavigationActive = 0;
+}
+
+// The Zoom Map button starts the thermal's drift anew, as circling's start
+// does; the zoom the drift estimator asks for after its circles keeps what
+// it measured.
+TEST_F(MapViewTest, TheZoomButtonRestartsTheThermalDriftAndTheCirclingZoomKeepsIt) {
+    view->StartupDone();
+    view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
+    const auto measured = [] {
+        glide::DriftText.Set(L"DRFT: 270   8");
+        glide::g_driftValid = 1;
+    };
+
+    measured();
+    view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_ICONBUTTON, kZoomId, 1, {}});
+    EXPECT_EQ(view->DisplayMode(), kZoomedMap);
+    EXPECT_EQ(glide::DriftText.Get(), L"DRFT:  ---   ---");
+    EXPECT_EQ(glide::g_driftValid.load(), 0);
+    view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_ICONBUTTON, kZoomId, 1, {}});
+    ASSERT_EQ(view->DisplayMode(), kMovingMap);
+
+    core::g_circlingSettings.Set({.autoZoom = 1});
+    measured();
+    view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 1, {}});
+    EXPECT_EQ(view->DisplayMode(), kZoomedMap);
+    EXPECT_EQ(g_mapDisplayMode.load(), kZoomedMap);
+    EXPECT_EQ(glide::DriftText.Get(), L"DRFT: 270   8");
+    EXPECT_EQ(glide::g_driftValid.load(), 1);
+    glide::g_driftValid = 0;
+    core::g_circlingSettings.Set({});
 }
 
 TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
@@ -579,6 +613,29 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
         EXPECT_EQ(view->FlarmWindow()->GetRect(), wxRect(c.client.x - c.side, 0, c.side, c.side));
         EXPECT_EQ(told, wxSize(c.side, c.side));
     }
+
+    // An aircraft panned under the traffic window is out of sight: the
+    // timer centres the map on it again.
+    view->SetClientSize(400, 300);
+    platform::gui::ProcessEventsFor(30ms);
+    view->StartupDone();
+    view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
+    const auto aircraft = [this] {
+        return ProjectToScreenPoint(view->Model().Published(), nav::CopyMapFix());
+    };
+    const platform::Point centred = aircraft();
+    view->PointerDown({centred.x, centred.y});
+    view->PointerUp({345, 40});
+    const wxRect traffic = view->FlarmWindow()->GetRect();
+    ASSERT_TRUE(traffic.Contains(aircraft().x, aircraft().y))
+        << aircraft().x << "," << aircraft().y;
+    ASSERT_EQ(view->Model().centredOnAircraft, 0);
+    view->TimerTick();
+    EXPECT_EQ(view->Model().centredOnAircraft, 1);
+    EXPECT_NEAR(aircraft().x, centred.x, 2);
+    EXPECT_NEAR(aircraft().y, centred.y, 2);
+
     CloseWindow();
     EXPECT_EQ(FakeFlarm::closed, 1);
     g_pFlarmObject = nullptr;
