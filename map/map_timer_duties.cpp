@@ -8,6 +8,7 @@
 #include "core/settings_values.h"
 #include "glide/glide_path.h"
 #include "glide/thermal_drift.h"
+#include "gps/gps_port.h"
 #include "gps/nav_fix.h"
 #include "gps/port_auto_baud.h"
 #include "map/alarm_zone_check.h"
@@ -168,8 +169,18 @@ void CGPSmapView::TimerTick() {
     const bool markSet = sources_.noFixMarkSet && sources_.noFixMarkSet();
     const FixAgeStep step = AdvanceFixAge(age, timerIntervalMs_, markSet);
     g_fixAgeHours = age;
-    if (step.clearNoFixMark && sources_.setNoFixMark) sources_.setNoFixMark(false);
-    if (step.setNoFixMark && sources_.setNoFixMark) sources_.setNoFixMark(true);
+    // While fixes come, the flag tells the back button whether the port
+    // has delivered anything since they stopped.
+    if (step.clearDataReceived) gps::ClearGpsPortDataSeen();
+    // The back button is the mark's window: shown with it, hidden with it.
+    if (step.clearNoFixMark) {
+        back_->Hide();
+        if (sources_.setNoFixMark) sources_.setNoFixMark(false);
+    }
+    if (step.setNoFixMark) {
+        if (!markSet && sources_.setNoFixMark) sources_.setNoFixMark(true);
+        back_->Show();
+    }
     if (step.fixCurrent && sources_.speedDirector) {
         const std::wstring sound = SpeedDirectorTick(sources_.speedDirector());
         if (!sound.empty()) sound_->Play(sound);

@@ -308,6 +308,7 @@ class CGPSmapView : public wxWindow {
     void OnLeftUp(wxMouseEvent& event);
     void OnButton(wxCommandEvent& event);
     void OnIconButton(int id, bool pressed);
+    void OnBackButton();
     void OnFixCommitted();
     // The default map around the aircraft, after the first fix.
     bool OpenDefaultMap();
