@@ -62,6 +62,17 @@ std::wstring SpeedDirectorTick(const SpeedDirectorInput& in) {
     return sound;
 }
 
+bool GpsBackNote::Due(bool backShown, SteadyMs now) {
+    if (!backShown) {
+        since_ = -1;
+        return false;
+    }
+    if (since_ < 0) since_ = now;
+    if (now - since_ < kShownMs) return false;
+    since_ = -1;
+    return true;
+}
+
 ZoneAlarmStep ZoneAlarmAnnouncer::Tick(const ZoneAlarmVerdict& verdict, bool circling,
                                        SteadyMs now) {
     ZoneAlarmStep step;
@@ -180,6 +191,12 @@ void CGPSmapView::TimerTick() {
     if (step.setNoFixMark) {
         if (!markSet && sources_.setNoFixMark) sources_.setNoFixMark(true);
         back_->Show();
+    }
+    if (sources_.popup && sources_.hidePopup) {
+        const PopupState popup = sources_.popup();
+        const bool backShown = popup.shown && popup.kind == kGpsLinkPopupKind &&
+                               gps::CurrentGpsLink() != gps::GpsLink::kLost;
+        if (gpsBackNote_.Due(backShown, now)) sources_.hidePopup();
     }
     if (step.fixCurrent && sources_.speedDirector) {
         const std::wstring sound = SpeedDirectorTick(sources_.speedDirector());

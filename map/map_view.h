@@ -382,6 +382,7 @@ class CGPSmapView : public wxWindow {
     MapTimerSources sources_;
     ZoneAlarmAnnouncer zoneAlarm_;
     DestinationSound destinationSound_;
+    GpsBackNote gpsBackNote_;
     TaskAltitudeWarning taskWarning_;
     OlcFeed olcFeed_;
     std::uintptr_t zoneSeen_ = 0;
