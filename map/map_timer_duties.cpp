@@ -176,6 +176,30 @@ void CGPSmapView::TimerTick() {
     gps::PollAutoBaud();
 
     // 2. Fix age, the no-fix mark and the speed director.
+    FixAgeDuty(now);
+
+    // 3. The zone alarm.
+    bool soundStarted = false;
+    ZoneAlarmDuty(now, soundStarted);
+
+    // 4. The aircraft, or the recentre.
+    if (!soundStarted && g_bHaveFix.load() != 0 && model_.mapLoaded != 0) UpdateAircraftSprite();
+
+    // 5. The destination sound, and the GOTO line to the new destination.
+    if (destinationSound_.Due(now)) {
+        const std::wstring sound = sources_.destinationSound ? sources_.destinationSound() : L"";
+        if (!sound.empty()) {
+            g_soundHoldOff = kSoundHoldOffTicks;
+            sound_->Play(sound);
+        }
+        if (g_bHaveFix.load() != 0) Refresh(false);
+    }
+
+    // 6. The task altitude warning.
+    TaskWarningDuty(now);
+}
+
+void CGPSmapView::FixAgeDuty(SteadyMs now) {
     double age = g_fixAgeHours.load();
     const bool markSet = sources_.noFixMarkSet && sources_.noFixMarkSet();
     const FixAgeStep step = AdvanceFixAge(age, timerIntervalMs_, markSet);
@@ -202,26 +226,6 @@ void CGPSmapView::TimerTick() {
         const std::wstring sound = SpeedDirectorTick(sources_.speedDirector());
         if (!sound.empty()) sound_->Play(sound);
     }
-
-    // 3. The zone alarm.
-    bool soundStarted = false;
-    ZoneAlarmDuty(now, soundStarted);
-
-    // 4. The aircraft, or the recentre.
-    if (!soundStarted && g_bHaveFix.load() != 0 && model_.mapLoaded != 0) UpdateAircraftSprite();
-
-    // 5. The destination sound, and the GOTO line to the new destination.
-    if (destinationSound_.Due(now)) {
-        const std::wstring sound = sources_.destinationSound ? sources_.destinationSound() : L"";
-        if (!sound.empty()) {
-            g_soundHoldOff = kSoundHoldOffTicks;
-            sound_->Play(sound);
-        }
-        if (g_bHaveFix.load() != 0) Refresh(false);
-    }
-
-    // 6. The task altitude warning.
-    TaskWarningDuty(now);
 }
 
 void CGPSmapView::ZoneAlarmDuty(SteadyMs now, bool& soundStarted) {

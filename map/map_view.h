@@ -333,6 +333,9 @@ class CGPSmapView : public wxWindow {
     void UpdateAircraftSprite();
     // The live track: the newest point on the finished frame.
     void DrawNewestTrackPoint();
+    // The fix age with the no-fix mark and its Back button, the port's
+    // data-received flag, the "GPS back" note, and the speed director.
+    void FixAgeDuty(SteadyMs now);
     void ZoneAlarmDuty(SteadyMs now, bool& soundStarted);
     void TaskWarningDuty(SteadyMs now);
 
