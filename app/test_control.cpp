@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
@@ -237,17 +238,68 @@ void TapMap(const std::string& at) {
     test_hooks::Record("tapped " + at);
 }
 
-// A button of the map window by its id: "button <id> <icon> <shown>".
+// A button of the map window by its id: "button <id> <icon> <shown>", the
+// icon "-" for a push button.
 void LogMapButton(const std::string& id) {
     map::CGPSmapView* view = MapView();
     wxWindow* window = view != nullptr ? view->FindWindow(std::stoi(id)) : nullptr;
-    const auto* button = dynamic_cast<const map::CIconButton*>(window);
-    if (button == nullptr) {
+    const auto* icon = dynamic_cast<const map::CIconButton*>(window);
+    if (icon == nullptr && dynamic_cast<const wxButton*>(window) == nullptr) {
         test_hooks::Record("button " + id + " missing");
         return;
     }
-    test_hooks::Record("button " + id + " " + std::to_string(button->IconIndex()) + " " +
-                       (button->IsShown() ? "shown" : "hidden"));
+    test_hooks::Record("button " + id + " " +
+                       (icon != nullptr ? std::to_string(icon->IconIndex()) : std::string("-")) +
+                       " " + (window->IsShown() ? "shown" : "hidden"));
+}
+
+// A click on the map window's push button of that id, as the toolkit
+// reports one: "clicked <id>", or "button <id> missing".
+void ClickMapButton(const std::string& id) {
+    map::CGPSmapView* view = MapView();
+    auto* button =
+        dynamic_cast<wxButton*>(view != nullptr ? view->FindWindow(std::stoi(id)) : nullptr);
+    if (button == nullptr || dynamic_cast<map::CIconButton*>(button) != nullptr) {
+        test_hooks::Record("button " + id + " missing");
+        return;
+    }
+    test_hooks::Record("clicked " + id);
+    auto* click = new wxCommandEvent(wxEVT_BUTTON, button->GetId());
+    click->SetEventObject(button);
+    button->GetEventHandler()->QueueEvent(click);
+}
+
+// The main window's pop-up note: "popup\t<kind>\t<text>" (its lines joined
+// by '|'), or "popup hidden".
+void LogPopup() {
+    const frame::CMainFrame* main = frame::g_hMainFrameWnd;
+    const wxTextCtrl* popup = main != nullptr ? main->PopupText() : nullptr;
+    if (popup == nullptr || !popup->IsShown()) {
+        test_hooks::Record("popup hidden");
+        return;
+    }
+    wxString text = popup->GetValue();
+    text.Replace("\r\n", "|");
+    text.Replace("\n", "|");
+    test_hooks::Record("popup\t" + std::to_string(main->popupContentKind) + "\t" +
+                       text.utf8_string());
+}
+
+// Puts text into the front dialog's text field or combo box of that id:
+// "field <id> set" or "field failed".
+void SetField(const std::string& rest) {
+    const std::size_t space = rest.find(' ');
+    wxDialog* dialog = FrontDialog();
+    wxWindow* window = dialog != nullptr && space != std::string::npos
+                           ? dialog->FindWindow(std::stoi(rest.substr(0, space)))
+                           : nullptr;
+    auto* entry = dynamic_cast<wxTextEntry*>(window);
+    if (entry == nullptr) {
+        test_hooks::Record("field failed");
+        return;
+    }
+    entry->SetValue(wxString::FromUTF8(rest.substr(space + 1)));
+    test_hooks::Record("field " + rest.substr(0, space) + " set");
 }
 
 // The tooltip of the map window's child of that id: "tip <id>\t<text>".
@@ -336,6 +388,12 @@ void Run(const std::string& line) {
         LogMapButton(rest);
     } else if (word == "tip") {
         LogMapTip(rest);
+    } else if (word == "click") {
+        ClickMapButton(rest);
+    } else if (word == "popup") {
+        LogPopup();
+    } else if (word == "field") {
+        SetField(rest);
     } else if (word == "hold" || word == "lift") {
         TouchMapButton(rest, word == "hold");
     } else if (word == "menustate") {

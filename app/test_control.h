@@ -27,10 +27,17 @@
 //                   "tapped <x> <y>";
 //  pickrow <n>      row n of the map's goto list, as a click on it:
 //                   "picked <n>";
-//  button <id>      the map window's icon button of that id: "button <id>
-//                   <icon index> shown|hidden", or "button <id> missing";
+//  field <id> <text> puts text into the front dialog's text field or combo
+//                   box of that id: "field <id> set" or "field failed";
+//  button <id>      the map window's button of that id: "button <id>
+//                   <icon index> shown|hidden" ("-" for the icon of a push
+//                   button), or "button <id> missing";
 //  tip <id>         the tooltip of the map window's child of that id:
 //                   "tip <id>\t<text>";
+//  click <id>       a click on the map window's push button of that id:
+//                   "clicked <id>" (or "button <id> missing");
+//  popup            the main window's pop-up note: "popup\t<kind>\t<text>"
+//                   (lines joined by '|'), or "popup hidden";
 //  hold <id>        a finger pressing on that icon button of the map window
 //                   and staying: "held <id>" (or "button <id> missing");
 //  lift <id>        the finger lifted from it: "lifted <id>";

@@ -8,6 +8,7 @@
 #include "core/settings_values.h"
 #include "glide/glide_path.h"
 #include "glide/thermal_drift.h"
+#include "gps/gps_port.h"
 #include "gps/nav_fix.h"
 #include "gps/port_auto_baud.h"
 #include "map/alarm_zone_check.h"
@@ -59,6 +60,17 @@ std::wstring SpeedDirectorTick(const SpeedDirectorInput& in) {
     }
     --g_soundHoldOff;
     return sound;
+}
+
+bool GpsBackNote::Due(bool backShown, SteadyMs now) {
+    if (!backShown) {
+        since_ = -1;
+        return false;
+    }
+    if (since_ < 0) since_ = now;
+    if (now - since_ < kShownMs) return false;
+    since_ = -1;
+    return true;
 }
 
 ZoneAlarmStep ZoneAlarmAnnouncer::Tick(const ZoneAlarmVerdict& verdict, bool circling,
@@ -164,16 +176,7 @@ void CGPSmapView::TimerTick() {
     gps::PollAutoBaud();
 
     // 2. Fix age, the no-fix mark and the speed director.
-    double age = g_fixAgeHours.load();
-    const bool markSet = sources_.noFixMarkSet && sources_.noFixMarkSet();
-    const FixAgeStep step = AdvanceFixAge(age, timerIntervalMs_, markSet);
-    g_fixAgeHours = age;
-    if (step.clearNoFixMark && sources_.setNoFixMark) sources_.setNoFixMark(false);
-    if (step.setNoFixMark && sources_.setNoFixMark) sources_.setNoFixMark(true);
-    if (step.fixCurrent && sources_.speedDirector) {
-        const std::wstring sound = SpeedDirectorTick(sources_.speedDirector());
-        if (!sound.empty()) sound_->Play(sound);
-    }
+    FixAgeDuty(now);
 
     // 3. The zone alarm.
     bool soundStarted = false;
@@ -194,6 +197,35 @@ void CGPSmapView::TimerTick() {
 
     // 6. The task altitude warning.
     TaskWarningDuty(now);
+}
+
+void CGPSmapView::FixAgeDuty(SteadyMs now) {
+    double age = g_fixAgeHours.load();
+    const bool markSet = sources_.noFixMarkSet && sources_.noFixMarkSet();
+    const FixAgeStep step = AdvanceFixAge(age, timerIntervalMs_, markSet);
+    g_fixAgeHours = age;
+    // While fixes come, the flag tells the back button whether the port
+    // has delivered anything since they stopped.
+    if (step.clearDataReceived) gps::ClearGpsPortDataSeen();
+    // The back button is the mark's window: shown with it, hidden with it.
+    if (step.clearNoFixMark) {
+        back_->Hide();
+        if (sources_.setNoFixMark) sources_.setNoFixMark(false);
+    }
+    if (step.setNoFixMark) {
+        if (!markSet && sources_.setNoFixMark) sources_.setNoFixMark(true);
+        back_->Show();
+    }
+    if (sources_.popup && sources_.hidePopup) {
+        const PopupState popup = sources_.popup();
+        const bool backShown = popup.shown && popup.kind == kGpsLinkPopupKind &&
+                               gps::CurrentGpsLink() != gps::GpsLink::kLost;
+        if (gpsBackNote_.Due(backShown, now)) sources_.hidePopup();
+    }
+    if (step.fixCurrent && sources_.speedDirector) {
+        const std::wstring sound = SpeedDirectorTick(sources_.speedDirector());
+        if (!sound.empty()) sound_->Play(sound);
+    }
 }
 
 void CGPSmapView::ZoneAlarmDuty(SteadyMs now, bool& soundStarted) {

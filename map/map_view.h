@@ -308,6 +308,7 @@ class CGPSmapView : public wxWindow {
     void OnLeftUp(wxMouseEvent& event);
     void OnButton(wxCommandEvent& event);
     void OnIconButton(int id, bool pressed);
+    void OnBackButton();
     void OnFixCommitted();
     // The default map around the aircraft, after the first fix.
     bool OpenDefaultMap();
@@ -337,6 +338,9 @@ class CGPSmapView : public wxWindow {
     void UpdateAircraftSprite();
     // The live track: the newest point on the finished frame.
     void DrawNewestTrackPoint();
+    // The fix age with the no-fix mark and its Back button, the port's
+    // data-received flag, the "GPS back" note, and the speed director.
+    void FixAgeDuty(SteadyMs now);
     void ZoneAlarmDuty(SteadyMs now, bool& soundStarted);
     void TaskWarningDuty(SteadyMs now);
 
@@ -386,6 +390,7 @@ class CGPSmapView : public wxWindow {
     MapTimerSources sources_;
     ZoneAlarmAnnouncer zoneAlarm_;
     DestinationSound destinationSound_;
+    GpsBackNote gpsBackNote_;
     TaskAltitudeWarning taskWarning_;
     OlcFeed olcFeed_;
     std::uintptr_t zoneSeen_ = 0;

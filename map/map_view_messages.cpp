@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <any>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -17,7 +18,9 @@
 #include "core/settings_values.h"
 #include "core/waypoint_attachments.h"
 #include "fix/first_fix.h"
+#include "gps/gps_port.h"
 #include "gps/nav_fix.h"
+#include "gps/settings_values.h"
 #include "map/alarm_zone_check.h"
 #include "map/alarm_zone_thread.h"
 #include "map/drawing_tables.h"
@@ -38,6 +41,7 @@
 #include "nav/task_model.h"
 #include "nav/task_zone.h"
 #include "nav/waypoint_list.h"
+#include "platform/gui/event_pump.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
@@ -166,8 +170,7 @@ void CGPSmapView::OnButton(wxCommandEvent& event) {
             close_->Hide();
             break;
         case kBackId:
-            back_->Hide();
-            g_fixAgeHours = kBackButtonAgeHours;
+            OnBackButton();
             break;
         case kAlarmAckId:
             alarmAck_->Hide();
@@ -180,6 +183,21 @@ void CGPSmapView::OnButton(wxCommandEvent& event) {
             event.Skip();
             break;
     }
+}
+
+// With "AutoReset" on, the pilot's Back after the fixes stopped reopens a
+// port that has delivered nothing since, and the no-fix mark waits a while
+// longer for the receiver to come up.
+void CGPSmapView::OnBackButton() {
+    back_->Hide();
+    if (gps::g_serialPortSettings.Get().autoReset == 0) return;
+    // What is queued (a fix among it) is handled before the port is judged.
+    platform::gui::ProcessEventsFor(std::chrono::milliseconds(0));
+    if (!gps::GpsPortDataSeen() && gps::GpsPortOpen()) {
+        platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
+                                    xrc::main_frame::kReopenPort);
+    }
+    g_fixAgeHours = kBackButtonAgeHours;
 }
 
 void CGPSmapView::OnPickRow(std::size_t row) {

@@ -63,6 +63,9 @@ struct FlightFiles {
     LogSave logSave = LogSave::kCancel;
     // An Xvfb screen of the program's own (see DisplayStarted).
     bool ownDisplay = false;
+    // The stored port is a link in the test's folder to the receiver, as a
+    // device name stays while the device behind it is replaced.
+    bool portLink = false;
     // Further stored texts: section, name, value.
     struct Setting {
         std::string section;
@@ -117,8 +120,13 @@ class FlownProgram {
         // The receiver talks before the program has opened its port: the
         // first sentences wait in the terminal for the program's first read.
         Feed(files_.first, files_.first + 5, std::chrono::milliseconds(0));
+        std::string port = pty_.Path();
+        if (files_.portLink) {
+            port = PortLink().string();
+            fs::create_symlink(pty_.Path(), PortLink());
+        }
         program_ = std::make_unique<Program>(folder_.Path(), "program",
-                                             Options{kProgram, pty_.Path(), environment});
+                                             Options{kProgram, port, environment});
     }
 
     Program& Running() { return *program_; }
@@ -156,6 +164,19 @@ class FlownProgram {
         Feed(next_, last, pause);
     }
     std::size_t LastFed() const { return next_ - 1; }
+
+    // The receiver is unplugged and another takes its place, on a new
+    // device; with `relink` the port link (FlightFiles::portLink) is turned
+    // to it, as a receiver plugged in again under its old name.
+    void ReplaceReceiver(bool relink) {
+        test_support::PseudoTerminal next;  // made first: it gets a number of its own
+        pty_ = std::move(next);
+        if (!relink) return;
+        fs::remove(PortLink());
+        fs::create_symlink(pty_.Path(), PortLink());
+    }
+    const std::string& ReceiverPath() const { return pty_.Path(); }
+    fs::path PortLink() const { return folder_.Path() / "gps"; }
 
     // Sends a command; the log lines that follow it once `done` is among them.
     std::vector<std::string> Ask(const std::string& command, const std::string& done) {

@@ -16,6 +16,8 @@
 
 #include "fix/first_fix.h"
 #include "glide/thermal_drift.h"
+#include "gps/gps_port.h"
+#include "gps/settings_values.h"
 #include "map/map_point_link.h"
 #include "map/map_sprite.h"
 #include "mapdata/map_poly_element.h"
@@ -29,10 +31,14 @@
 #include "platform/gui/event_pump.h"
 #include "platform/gui/screenshot.h"
 #include "platform/settings_store.h"
+#include "platform/ui_post.h"
+#include "platform/utf.h"
+#include "resources/ids/main_frame.h"
 #include "services/flarm_library.h"
 #include "services/module_services.h"
 #include "services/shared_locks.h"
 #include "testing/generated_map.h"
+#include "testing/pseudo_terminal.h"
 #include "testing/scratch_folder.h"
 #include "testing/wx_test_app.h"
 #include "texts/display_texts.h"
@@ -259,15 +265,56 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     for (int tick = 0; tick < 13; ++tick) view->TimerTick();
     EXPECT_EQ(sink.played, (std::vector<std::wstring>{kFlyFasterSound, kFlyFasterSound}));
     EXPECT_FALSE(mark);
+    wxWindow* backButton = view->Child(kBackId);
+    EXPECT_FALSE(backButton->IsShown());
     g_fixAgeHours = 0.0109;
     view->TimerTick();
     EXPECT_TRUE(mark);
-    // The back button gives the fix 0.056 h more.
-    wxCommandEvent back(wxEVT_BUTTON, kBackId);
-    view->GetEventHandler()->ProcessEvent(back);
+    EXPECT_TRUE(backButton->IsShown());  // the mark's window
+
+    // Back without "AutoReset" only hides the button until the next tick.
+    auto posts = std::make_shared<platform::RecordingUiPostBackend>();
+    auto previous = platform::SetUiPostBackend(posts);
+    const auto pressBack = [this] {
+        wxCommandEvent back(wxEVT_BUTTON, kBackId);
+        view->GetEventHandler()->ProcessEvent(back);
+    };
+    const double stale = g_fixAgeHours.load();
+    pressBack();
+    EXPECT_FALSE(backButton->IsShown());
+    EXPECT_DOUBLE_EQ(g_fixAgeHours.load(), stale);
+    view->TimerTick();
+    EXPECT_TRUE(backButton->IsShown());
+
+    // With it, a port that delivered nothing since the fixes stopped is
+    // reopened, and the mark waits 0.056 h more. Without a port there is
+    // nothing to reopen.
+    gps::g_serialPortSettings.Update([](gps::SerialPortSettings& s) { s.autoReset = 1; });
+    pressBack();
     EXPECT_DOUBLE_EQ(g_fixAgeHours.load(), kBackButtonAgeHours);
+    EXPECT_TRUE(posts->Records().empty());
     view->TimerTick();
     EXPECT_FALSE(mark);
+    EXPECT_FALSE(backButton->IsShown());
+
+    test_support::PseudoTerminal receiver;
+    ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(receiver.Path())));
+    g_fixAgeHours = 0.0109;
+    view->TimerTick();
+    pressBack();
+    using R = platform::RecordingUiPostBackend::Record;
+    EXPECT_EQ(posts->Records(), (std::vector<R>{{platform::kMainFrameWindow, platform::WM_COMMAND,
+                                                 xrc::main_frame::kReopenPort, 0, false}}));
+    // A port that is talking (only no fix in what it says) is left alone.
+    posts->Clear();
+    gps::MarkGpsDataSeen();
+    g_fixAgeHours = 0.0109;
+    view->TimerTick();
+    pressBack();
+    EXPECT_TRUE(posts->Records().empty());
+    gps::CloseGpsPort();
+    gps::g_serialPortSettings.Set({});
+    platform::SetUiPostBackend(previous);
 }
 
 TEST_F(MapViewTest, GlideModeButtonTogglesThePolarOrHoldsTheReplay) {
