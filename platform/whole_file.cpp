@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -106,11 +107,11 @@ int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
 
 std::error_code ReadWholeFile(const std::filesystem::path& file, std::string& bytes,
                               std::size_t maxSize) {
-    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // A device or a pipe is refused before it is read (or waited for).
+    const UniqueFd fd = OpenRegularFile(file, O_RDONLY);
     if (fd.Get() < 0) return LastError();
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0) return LastError();
-    if (S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::is_a_directory);
     if (static_cast<std::uintmax_t>(info.st_size) > maxSize) {
         return std::make_error_code(std::errc::file_too_large);
     }
