@@ -105,6 +105,7 @@ void ReportTaskFileProblem(std::wstring_view file, const nav::TaskFileLoad& load
         return;
     }
     core::ReportLongLines(file, load.longLines);
+    if (load.cutShort) core::ReportCutShort(file);
 }
 
 }  // namespace app

@@ -34,7 +34,8 @@ void ReportSettingsProblem(const platform::SettingsStore& store);
 std::optional<std::wstring> TaskFileProblemText(std::wstring_view file,
                                                 const nav::TaskFileLoad& load);
 // One box when TaskFileProblemText has a text, else the long-lines box when
-// lines were left out.
+// lines were left out and the cut-short box when the file ends inside a
+// character.
 void ReportTaskFileProblem(std::wstring_view file, const nav::TaskFileLoad& load);
 
 }  // namespace app

@@ -236,6 +236,12 @@ std::optional<std::uint64_t> TextFile::GetLength() const {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
+bool TextFile::EndsInsideCharacter() const {
+    if (!IsUtf16(encoding_)) return false;
+    const auto length = GetLength();
+    return length && *length > dataStart_ && (*length - dataStart_) % 2 != 0;
+}
+
 void TextFile::DropBuffer() {
     bufferOffset_ = GetPosition();
     bufferLength_ = 0;

@@ -28,7 +28,7 @@ using program_test::TempFolder;
 namespace fs = program_test::fs;
 
 // The modal windows open now, outermost first.
-std::vector<std::string> OpenWindows(const Program& program, const fs::path& control) {
+std::vector<std::string> ModalTitles(const Program& program, const fs::path& control) {
     std::vector<std::string> titles;
     for (const std::string& line : AskProgram(program, control, "windows", "windows listed")) {
         if (line.starts_with("window\t")) titles.push_back(line.substr(7));
@@ -37,18 +37,18 @@ std::vector<std::string> OpenWindows(const Program& program, const fs::path& con
 }
 
 // Waits until `count` windows are open; their titles.
-std::vector<std::string> WaitForWindows(const Program& program, const fs::path& control,
-                                        std::size_t count) {
+std::vector<std::string> WaitForModalCount(const Program& program, const fs::path& control,
+                                           std::size_t count) {
     std::vector<std::string> titles;
     for (int i = 0; i < 100 && titles.size() < count; ++i) {
         std::this_thread::sleep_for(100ms);
-        titles = OpenWindows(program, control);
+        titles = ModalTitles(program, control);
     }
     return titles;
 }
 
 // One fix from the receiver, `second` seconds after 12:00.
-void SendFix(const test_support::PseudoTerminal& receiver, int second) {
+void SendOneFix(const test_support::PseudoTerminal& receiver, int second) {
     char time[16];
     std::snprintf(time, sizeof time, "12%02d%02d.00", second / 60 % 60, second % 60);
     for (const std::string& body :
@@ -64,7 +64,7 @@ void SendFix(const test_support::PseudoTerminal& receiver, int second) {
 }
 
 // The flight log ends with its two G records.
-bool Signed(const fs::path& log) {
+bool EndsWithGRecords(const fs::path& log) {
     const std::string text = program_test::ReadText(log);
     const std::size_t last = text.rfind("\r\nG", text.size() - 3);
     const std::size_t first = last == std::string::npos ? last : text.rfind("\r\nG", last - 1);
@@ -103,17 +103,17 @@ TEST(ProgramNestedWindows, EachSignalEndsTheProgramWithTwoModalWindowsOpen) {
                               {"KOR_VAN_TEST_CONTROL", control.string()}}});
             int second = 0;
             ASSERT_TRUE(program.WaitFor("save " + log.string(), [&] {
-                SendFix(receiver, ++second);
+                SendOneFix(receiver, ++second);
             })) << program.Errors();
             for (int i = 0; i < 10; ++i) {
-                SendFix(receiver, ++second);
+                SendOneFix(receiver, ++second);
                 std::this_thread::sleep_for(100ms);
             }
             SendCommand(control, "command " + std::to_string(nested.command));
-            const auto outer = WaitForWindows(program, control, 1);
+            const auto outer = WaitForModalCount(program, control, 1);
             ASSERT_EQ(outer.size(), 1u) << ::testing::PrintToString(outer);
             AskProgram(program, control, "press " + nested.button, "press");
-            const auto open = WaitForWindows(program, control, 2);
+            const auto open = WaitForModalCount(program, control, 2);
             ASSERT_EQ(open.size(), 2u) << program.Errors();
             EXPECT_EQ(open[1], nested.inner);
             std::this_thread::sleep_for(500ms);  // the inner window is mapped and waits
@@ -123,7 +123,7 @@ TEST(ProgramNestedWindows, EachSignalEndsTheProgramWithTwoModalWindowsOpen) {
             EXPECT_TRUE(program.Logged("closed"));
             EXPECT_TRUE(program.Logged("threads 0"));
             EXPECT_TRUE(program.Logged("exit 0"));
-            EXPECT_TRUE(Signed(log)) << program_test::ReadText(log);
+            EXPECT_TRUE(EndsWithGRecords(log)) << program_test::ReadText(log);
         }
     }
 }

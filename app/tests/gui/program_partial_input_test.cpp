@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/tests/gui/program_runner.h"
@@ -22,13 +25,13 @@ using program_test::SettingsFile;
 using program_test::TempFolder;
 namespace fs = program_test::fs;
 
-std::string ReadBytes(const fs::path& file) {
+std::string StoredBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The boxes of a run that shows its window and is then ended.
-std::vector<std::string> BoxesOfARun(Program& program) {
+std::vector<std::string> BoxesUntilEnded(Program& program) {
     EXPECT_TRUE(program.WaitFor("shown")) << program.Errors();
     std::this_thread::sleep_for(1500ms);  // background readers are done
     program.Signal(SIGTERM);
@@ -36,7 +39,8 @@ std::vector<std::string> BoxesOfARun(Program& program) {
     return program.Boxes();
 }
 
-std::vector<std::string> BoxesNaming(const std::vector<std::string>& boxes, const fs::path& file) {
+std::vector<std::string> BoxesNamingFile(const std::vector<std::string>& boxes,
+                                         const fs::path& file) {
     std::vector<std::string> found;
     std::copy_if(
         boxes.begin(), boxes.end(), std::back_inserter(found),
@@ -52,20 +56,81 @@ TEST(ProgramPartialInput, SettingsInAFolderThatCannotBeWrittenAreNamedOnceAndKep
     fs::create_directories(settings.parent_path());
     platform::SettingsStore(settings).WriteString("NMEA", "Port",
                                                   std::string_view(receiver.Path()));
-    const std::string before = ReadBytes(settings);
+    const std::string before = StoredBytes(settings);
     fs::permissions(settings.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
 
     program_test::Options options{program_test::kProgram, "", {}};
     options.obeyPermissions = true;
     Program program(folder.Path(), "program", options);
-    const auto boxes = BoxesNaming(BoxesOfARun(program), settings);
+    const auto boxes = BoxesNamingFile(BoxesUntilEnded(program), settings);
     fs::permissions(settings.parent_path(), fs::perms::owner_all);
 
     ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(program.Boxes());
     EXPECT_TRUE(boxes[0].starts_with("Settings\t")) << boxes[0];
     EXPECT_NE(boxes[0].find("Permission denied"), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find("will not be saved"), std::string::npos) << boxes[0];
-    EXPECT_EQ(ReadBytes(settings), before);
+    EXPECT_EQ(StoredBytes(settings), before);
+}
+
+// The text as UTF-16 little-endian with its mark.
+std::string AsUtf16(const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+// A task out to a turnpoint and back, in the task file's own layout.
+constexpr char kUtf16Task[] =
+    "/*TASK*/\r\nTest task\r\n0\r\n3,0,3\r\n"
+    "Home,47.500000,0,0,-7.500000,0,0,1640\r\n"
+    "Turn,47.600000,0,0,-7.600000,0,0,1640\r\n"
+    "Home,47.500000,0,0,-7.500000,0,0,1640\r\n"
+    "\\*zones*\\\r\n3\r\n"
+    "1,0,0,0,0.00,3.00,0,90.00,0.00,0.00,7.5000000,47.5000000,1640\r\n"
+    "0,1,1,1,0.50,10.00,0,90.00,0.00,0.00,7.6000000,47.6000000,1640\r\n"
+    "2,0,1,0,1.00,3.00,0,90.00,0.00,0.00,7.5000000,47.5000000,1640\r\n"
+    "0.00,2.00,4.00,1,0\r\n";
+constexpr char kUtf16Waypoints[] =
+    "Home,47.5000000,0,0,-7.5000000,0,0,500M, 1,0,0,0,0,0\r\n"
+    "Turn,47.6000000,0,0,-7.6000000,0,0,500M, 1,0,0,0,0,0\r\n";
+
+TEST(ProgramPartialInput, AUtf16FileCutInsideACharacterIsNamedOnce) {
+    struct CutCase {
+        std::string name;
+        std::string section;
+        std::string setting;
+        std::string text;
+    };
+    const std::vector<CutCase> cases = {
+        {"waypoints", "Settings", "WaypointFile", kUtf16Waypoints},
+        {"task", "Options\\TaskFiles", "file", kUtf16Task},
+    };
+    for (const CutCase& cut : cases) {
+        for (const bool whole : {true, false}) {
+            SCOPED_TRACE(cut.name + (whole ? " whole" : " cut"));
+            const TempFolder folder("utf16_" + cut.name + (whole ? "_whole" : "_cut"));
+            const test_support::PseudoTerminal receiver;
+            const fs::path file = folder.Path() / ("file_" + cut.name + ".txt");
+            const std::string bytes = AsUtf16(cut.text);
+            std::ofstream(file, std::ios::binary) << (whole ? bytes : bytes + "X");
+            fs::create_directories(SettingsFile(folder.Path()).parent_path());
+            platform::SettingsStore(SettingsFile(folder.Path()))
+                .WriteString(cut.section, cut.setting, file.wstring());
+
+            Program program(folder.Path(), "program",
+                            {program_test::kProgram, receiver.Path(), {}});
+            const auto boxes = BoxesNamingFile(BoxesUntilEnded(program), file);
+            if (whole) {
+                EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+                continue;
+            }
+            ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(program.Boxes());
+            EXPECT_NE(boxes[0].find("cut short"), std::string::npos) << boxes[0];
+        }
+    }
 }
 
 }  // namespace

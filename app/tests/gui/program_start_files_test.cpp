@@ -36,22 +36,22 @@ struct StartFileCase {
     std::function<void(const fs::path&)> make;  // makes the file
 };
 
-void MakeFifo(const fs::path& file) {
+void MakePipeFile(const fs::path& file) {
     ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
 }
-void LinkToZero(const fs::path& file) {
+void LinkToDevZero(const fs::path& file) {
     fs::create_symlink("/dev/zero", file);
 }
 
 TEST(ProgramStartFiles, AFileThatIsNotRegularIsNamedOnceAndTheProgramRunsOn) {
     const std::vector<StartFileCase> cases = {
-        {"waypoints_zero", "Settings", "WaypointFile", LinkToZero},
-        {"waypoints_fifo", "Settings", "WaypointFile", MakeFifo},
-        {"task_fifo", "Options\\TaskFiles", "file", MakeFifo},
-        {"task_zero", "Options\\TaskFiles", "file", LinkToZero},
-        {"map_fifo", "Settings", "MapFile", MakeFifo},
-        {"map_zero", "Settings", "MapFile", LinkToZero},
-        {"settings_fifo", "", "", MakeFifo},
+        {"waypoints_zero", "Settings", "WaypointFile", LinkToDevZero},
+        {"waypoints_fifo", "Settings", "WaypointFile", MakePipeFile},
+        {"task_fifo", "Options\\TaskFiles", "file", MakePipeFile},
+        {"task_zero", "Options\\TaskFiles", "file", LinkToDevZero},
+        {"map_fifo", "Settings", "MapFile", MakePipeFile},
+        {"map_zero", "Settings", "MapFile", LinkToDevZero},
+        {"settings_fifo", "", "", MakePipeFile},
     };
     for (const StartFileCase& start : cases) {
         SCOPED_TRACE(start.name);
