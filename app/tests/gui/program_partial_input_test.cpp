@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +131,59 @@ TEST(ProgramPartialInput, AUtf16FileCutInsideACharacterIsNamedOnce) {
             ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(program.Boxes());
             EXPECT_NE(boxes[0].find("cut short"), std::string::npos) << boxes[0];
         }
+    }
+}
+
+// A map of a run of vertices round 47 N 7 E, CR LF lines.
+std::string VertexMap() {
+    std::string map = "48,0,0,-8,0,0,46,0,0,-6,0,0,10N,0\r\n";
+    for (int i = 0; i < 40; ++i)
+        map += "47," + std::to_string(i) + ",0,-7," + std::to_string(i) + ",0,-1\r\n";
+    return map;
+}
+
+TEST(ProgramPartialInput, AMapThatIsNoMapOrIsCutShortIsNamedOnce) {
+    std::string noise(4096, '\0');
+    std::mt19937 random(55);
+    for (char& c : noise)
+        c = static_cast<char>(random() & 0xFF);
+    noise[0] = 'X';  // never a header that happens to parse
+    const std::string whole = VertexMap();
+    // Half the map, cut five bytes into a line: inside the coordinates.
+    const std::string half = whole.substr(0, whole.find("\r\n", whole.size() / 2) + 2 + 5);
+    struct MapCase {
+        std::string name;
+        std::string bytes;
+        std::string says;  // in the box; empty: no box
+    };
+    const std::vector<MapCase> cases = {
+        {"whole", whole, ""},
+        {"noise", noise, "not a map header"},
+        {"half", half, "1 line(s) of this map could not be read"},
+    };
+    for (const MapCase& map : cases) {
+        SCOPED_TRACE(map.name);
+        const TempFolder folder("map_" + map.name);
+        const test_support::PseudoTerminal receiver;
+        const fs::path file = folder.Path() / (map.name + ".map");
+        std::ofstream(file, std::ios::binary) << map.bytes;
+        fs::create_directories(SettingsFile(folder.Path()).parent_path());
+        {
+            platform::SettingsStore settings(SettingsFile(folder.Path()));
+            settings.WriteString("Settings", "MapFile", file.wstring());
+            settings.WriteSignedInt("Options\\Miscellaneous", "LoadMapAtStartup", 1);
+        }
+
+        Program program(folder.Path(), "program", {program_test::kProgram, receiver.Path(), {}});
+        const auto boxes = BoxesNamingFile(BoxesUntilEnded(program), file);
+        if (map.says.empty()) {
+            EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(program.Boxes());
+        EXPECT_TRUE(boxes[0].starts_with("Map\t")) << boxes[0];
+        EXPECT_NE(boxes[0].find(map.says), std::string::npos) << boxes[0];
+        EXPECT_EQ(StoredBytes(file), map.bytes);  // the file is left as it was
     }
 }
 
