@@ -332,8 +332,8 @@ TEST_F(TextFileTest, LettersBeyondAsciiAnywhereInAWord) {
         SCOPED_TRACE(at);
         const std::string head(at, 'a');
         const std::string tail(20 - at, 'b');
-        const std::wstring expected =
-            std::wstring(at, L'a') + L"\u00E9" + std::wstring(20 - at, L'b') + L"\n";
+        const std::wstring expected = std::wstring(at, L'a') + L"\u00E9" +
+                                      std::wstring(20 - at, L'b') + L"\n";
         for (const std::string letter : {"\xC3\xA9", "\xE9"}) {
             TextFile file;
             ASSERT_TRUE(file.Open(Put(head + letter + tail + "\n" + head + "!"), OpenMode::kRead));

@@ -107,13 +107,13 @@ TEST(TextMapReaderTest, OutlineArcsUtmZoneCirclesAndTypeLists) {
         "52,0,0,-5,0,0,51,0,0,-4,0,0,10M,20\n"
         "*1,2\n"
         "51,30,0,-4,30,0,-1\n"
-        "51,31,0,-4,31,0,-6,@2,0,90,-3M\n"  // an open line: broken at the arc
-        "51,32,0,-4,32,0,-1,17\n"           // pen out of range: the last thin pen
+        "51,31,0,-4,31,0,-6,@2,0,90,-3M\n"   // an open line: broken at the arc
+        "51,32,0,-4,32,0,-1,17\n"            // pen out of range: the last thin pen
         "51,33,0,-4,33,0,-2,5\n"
-        "51,34,0,-4,34,0,-6,#1,60,90,2M\n"  // a filled area: the arc joins its outline
+        "51,34,0,-4,34,0,-6,#1,60,90,2M\n"   // a filled area: the arc joins its outline
         "51,35,0,-4,35,0,-4,$51,40,0,-4,35,0,51,35,0,-4,45,0,4M\n"
         "51,35,0,-4,35,0,-4,$51,35,0,-4,35,0,51,35,0,-4,45,0,4M\n"  // a point on the centre
-        "51,36,0,-4,36,0,0\n"  // code 0 without a text: skipped
+        "51,36,0,-4,36,0,0\n"                // code 0 without a text: skipped
         "51,36,0,-4,36,0,-8,x\n"
         "361,0,0,5700000,31,500000,-20,utm\n"
         "51,37,0,-4,37,0,-7,;25,10ft,-1,5\\\n"
@@ -206,11 +206,9 @@ TEST(TextMapReaderTest, CodeZeroNeedsItsCommaAndALoneVertexIsDropped) {
 }
 
 TEST(TextMapReaderTest, EveryEncodingAndFullWidthFormsGiveTheSameElements) {
-    const std::wstring body =
-        L"*1,2\n51,30,0,-4,30,0,-1\n51,31,0,-4,31,0,-1,3\n"
-        L"51,36,0,-4,37,0,5,@2M.Tower\n";
-    const std::string expected =
-        DumpOf(platform::ToUtf8(L"52,0,0,-5,0,0,51,0,0,-4,0,0,10M,0\n" + body));
+    const std::wstring body = L"*1,2\n51,30,0,-4,30,0,-1\n51,31,0,-4,31,0,-1,3\n"
+                              L"51,36,0,-4,37,0,5,@2M.Tower\n";
+    const std::string expected = DumpOf(platform::ToUtf8(L"52,0,0,-5,0,0,51,0,0,-4,0,0,10M,0\n" + body));
     ASSERT_NE(expected.find("Tower"), std::string::npos);
 
     std::wstring wide = L"52,0,0,-5,0,0,51,0,0,-4,0,0,10M,0\n" + body;
@@ -234,9 +232,8 @@ TEST(TextMapReaderTest, EveryEncodingAndFullWidthFormsGiveTheSameElements) {
         full += (c > 0x20 && c < 0x7F) ? static_cast<wchar_t>(c + 0xFEE0) : c;
     }
     full.pop_back();  // the terminating zero
-    const std::string folded =
-        DumpOf(platform::ToUtf8(L"52,0,0,-5,0,0,51,0,0,-4,0,0,10M,0\n\xFF1B note\n" + full +
-                                L"51,36,0,-4,37,0,5,@2M.Tower\n"));
+    const std::string folded = DumpOf(platform::ToUtf8(L"52,0,0,-5,0,0,51,0,0,-4,0,0,10M,0\n\xFF1B note\n" + full +
+                                                       L"51,36,0,-4,37,0,5,@2M.Tower\n"));
     EXPECT_EQ(folded, expected);
 }
 
@@ -244,22 +241,19 @@ TEST(TextMapReaderTest, IncludesScaleTheirValuesAndNeverReadAnOpenFileAgain) {
     test_support::ScratchFolder folder("textmap");
     // The include's scale is half the parent's at the same corners: its '*'
     // values double.
-    folder.Write("Sub/Inner.MAP",
-                 "52,0,0,-5,0,0,51,0,0,-4,0,0,10M,20\n"
-                 "*1,2,3,4\n"
-                 "?main.map\n"    // a cycle: skipped
-                 "?deeper.map\n"  // beside the main file, not this one
-                 "51,30,0,-4,30,0,-11,inner\n");
+    folder.Write("Sub/Inner.MAP", "52,0,0,-5,0,0,51,0,0,-4,0,0,10M,20\n"
+                                  "*1,2,3,4\n"
+                                  "?main.map\n"  // a cycle: skipped
+                                  "?deeper.map\n"  // beside the main file, not this one
+                                  "51,30,0,-4,30,0,-11,inner\n");
     folder.Write("deeper.map", "52,0,0,-5,0,0,51,0,0,-4,0,0,10M,20\n51,30,0,-4,30,0,-11,deeper\n");
-    folder.Write("Sub/deeper.map",
-                 "52,0,0,-5,0,0,51,0,0,-4,0,0,10M,20\n51,30,0,-4,30,0,-11,wrong\n");
-    const auto main = folder.Write("main.map",
-                                   "52,0,0,-5,0,0,51,0,0,-4,0,0,10M,40\n"
-                                   "*5,6\n"
-                                   "?sub\\inner.map\n"
-                                   "?missing.map\n"
-                                   "?main.map\n"
-                                   "51,30,0,-4,30,0,-11,outer\n");
+    folder.Write("Sub/deeper.map", "52,0,0,-5,0,0,51,0,0,-4,0,0,10M,20\n51,30,0,-4,30,0,-11,wrong\n");
+    const auto main = folder.Write("main.map", "52,0,0,-5,0,0,51,0,0,-4,0,0,10M,40\n"
+                                               "*5,6\n"
+                                               "?sub\\inner.map\n"
+                                               "?missing.map\n"
+                                               "?main.map\n"
+                                               "51,30,0,-4,30,0,-11,outer\n");
     MapReadContext context;
     ASSERT_TRUE(ReadMap(main, context));
     ASSERT_EQ(context.general.size(), 3U);
@@ -274,9 +268,9 @@ TEST(TextMapReaderTest, IncludesScaleTheirValuesAndNeverReadAnOpenFileAgain) {
 TEST(TextMapReaderTest, IncludesStopSixteenDeep) {
     test_support::ScratchFolder folder("textmap");
     for (int i = 0; i < 20; ++i) {
-        folder.Write("m" + std::to_string(i) + ".map", "52,0,0,-5,0,0,51,0,0,-4,0,0,10M,0\n?m" +
-                                                           std::to_string(i + 1) +
-                                                           ".map\n51,30,0,-4,30,0,-11\n");
+        folder.Write("m" + std::to_string(i) + ".map",
+                     "52,0,0,-5,0,0,51,0,0,-4,0,0,10M,0\n?m" + std::to_string(i + 1) +
+                         ".map\n51,30,0,-4,30,0,-11\n");
     }
     MapReadContext context;
     ASSERT_TRUE(ReadMap(folder / "m0.map", context));
@@ -309,8 +303,7 @@ class CountingContext : public MapReadContext {
 
 TEST(TextMapReaderTest, ElementsAreSplicedInBatchesOfMoreThanForty) {
     std::string map = kReaderHeader;
-    for (int i = 0; i < 100; ++i)
-        map += "51,30,0,-4,30,0,-11\r\n";
+    for (int i = 0; i < 100; ++i) map += "51,30,0,-4,30,0,-11\r\n";
     test_support::ScratchFolder folder("textmap");
     CountingContext context;
     context.spliceEnabled = true;
@@ -329,8 +322,7 @@ TEST(TextMapReaderTest, AZoneNoteMissingAtTheEndEndsTheReadNormally) {
 
 TEST(TextMapReaderTest, AStoppedReadEndsAtOnce) {
     std::string map = kReaderHeader;
-    for (int i = 0; i < 10; ++i)
-        map += "51,30,0,-4,30,0,-11\r\n";
+    for (int i = 0; i < 10; ++i) map += "51,30,0,-4,30,0,-11\r\n";
     test_support::ScratchFolder folder("textmap");
     MapReadContext context;
     context.RequestStop();

@@ -180,8 +180,7 @@ class Program {
         env["HOME"] = folder.string();
         env["XDG_CONFIG_HOME"] = (folder / "config").string();
         env["XDG_RUNTIME_DIR"] = folder.string();
-        for (const auto& [name, value] : test_support::SanitizerOptions())
-            env[name] = value;
+        for (const auto& [name, value] : test_support::SanitizerOptions()) env[name] = value;
         return env;
     }
 
