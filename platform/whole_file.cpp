@@ -145,6 +145,12 @@ FileReplacement::FileReplacement(const std::filesystem::path& file)
         error_ = std::make_error_code(std::errc::is_a_directory);
         return;
     }
+    // A device or a pipe (a link to /dev/zero among them) is never renamed
+    // over: it is no file of ours.
+    if (exists && !S_ISREG(old.st_mode)) {
+        error_ = std::error_code(kNotRegularFile, std::generic_category());
+        return;
+    }
     static std::atomic<unsigned> counter{0};
     const std::string stem = target_.string() + ".tmp-" + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
