@@ -44,7 +44,8 @@ struct CGPSmapView::Engine {
                                                          platform::WM_APP_MAPREAD, 0, lParam);
                          },
                          ShowMapReadError,
-                         {}}),
+                         {},
+                         ShowMapLinesLeftOut}),
           alarm(lists.zones, AlarmSourcesFor()),
           render(lists),
           loader(lists, view.mapFile_, view.model_, alarm, reader, platform::AppSettings(),
