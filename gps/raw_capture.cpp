@@ -7,6 +7,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 #include "platform/utf.h"
 #include "services/module_services.h"
@@ -22,7 +23,8 @@ std::filesystem::path g_path;
 
 // Captures append to what earlier ones left.
 bool OpenCapture(const std::filesystem::path& path) {
-    platform::UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    // A pipe or device under the capture's name would block or swallow it.
+    platform::UniqueFd file(platform::OpenRegularFile(path, O_WRONLY | O_CREAT | O_APPEND, 0644));
     if (!file) return false;
     g_file = std::move(file);
     g_path = path;

@@ -3,6 +3,7 @@
 #include "gps/raw_capture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -23,7 +24,7 @@ TEST(RawCapture, GoesToTheDocumentsFolderAndNeverToTheWorkingFolder) {
     fs::current_path(working);
     const std::wstring previousDocuments = core::g_documentsFolder;
 
-    enum class Made { kProgramFolder, kDocumentsFolder, kNothing };
+    enum class Made { kProgramFolder, kDocumentsFolder, kNothing, kPipes };
     struct Case {
         const char* what;
         fs::path documents;
@@ -39,11 +40,18 @@ TEST(RawCapture, GoesToTheDocumentsFolderAndNeverToTheWorkingFolder) {
         {"documents folder made", scratch / "docs3" / "new", Made::kNothing,
          scratch / "docs3" / "new" / name},
         {"no folder can be had", blocked / "docs", Made::kNothing, {}},
+        {"pipes under the capture's name", scratch / "docs4", Made::kPipes, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.made == Made::kProgramFolder) fs::create_directories(c.documents / "KOR_VAN WinCE");
         if (c.made == Made::kDocumentsFolder) fs::create_directories(c.documents);
+        if (c.made == Made::kPipes) {
+            // Opened for writing with no reader, either would block for ever.
+            fs::create_directories(c.documents / "KOR_VAN WinCE");
+            ASSERT_EQ(::mkfifo((c.documents / "KOR_VAN WinCE" / name).c_str(), 0644), 0);
+            ASSERT_EQ(::mkfifo((c.documents / name).c_str(), 0644), 0);
+        }
         core::g_documentsFolder = platform::FromUtf8(c.documents.string()) + L"/";
         g_bRawDataCapture = 1;
         OpenRawDataLog();
