@@ -68,6 +68,13 @@ TEST_F(InstrumentTest, RmzIsPressureAltitudeOnceFlarmWasSeen) {
     EXPECT_TRUE(HandleBody("PGRMZ,400,m").accepted);  // two values: pressure altitude
     EXPECT_FLOAT_EQ(fix.pressureAltitude, 400 * 3.2808F);
 
+    // A FLARM in flight says 3, beside a receiver's GGA altitudes.
+    state.ggaAltitudeSeen = 1;
+    fix = GpsFixRecord{};
+    EXPECT_TRUE(HandleBody("PGRMZ,4395,f,3").accepted);
+    EXPECT_FLOAT_EQ(fix.pressureAltitude, 4395);
+    EXPECT_EQ(fix.valueMask, value_bit::kPressureAltitude);
+
     state.pressureSource |= pressure_source::kInstrument;  // an instrument has it
     fix = GpsFixRecord{};
     EXPECT_FALSE(HandleBody("PGRMZ,1234,F,2").accepted);
