@@ -45,7 +45,7 @@ int ParseRmz(ParseContext& context, std::string_view text) {
     // A FLARM sends its barometric altitude in PGRMZ whatever the third
     // field says (3 in flight); from other receivers a sentence without
     // that field is one, and with it the altitude of their GPS fix.
-    const bool pressure = count == 2 || (state.flarmSeen && count == 3);
+    const bool pressure = count == 2 || (state.flarmOnPort && count == 3);
     if (pressure && (state.pressureSource & pressure_source::kInstrument) == 0) {
         state.pressureSource |= pressure_source::kRmz;
         StoreTimedPressureAltitude(context, altitude);

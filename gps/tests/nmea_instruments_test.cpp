@@ -55,7 +55,7 @@ TEST_F(InstrumentTest, HeadingsAddTheCorrectionAndTheVariation) {
 
 TEST_F(InstrumentTest, RmzIsPressureAltitudeOnceFlarmWasSeen) {
     environment.fixTime = 13.5;
-    state.flarmSeen = true;
+    state.flarmOnPort = true;
     EXPECT_TRUE(HandleBody("PGRMZ,1234,F,2").accepted);
     EXPECT_FLOAT_EQ(fix.pressureAltitude, 1234);
     EXPECT_EQ(state.pressureSource, pressure_source::kRmz);

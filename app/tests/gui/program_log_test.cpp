@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -138,6 +139,79 @@ TEST(ProgramLog, HeaderTextsCannotForgeRecords) {
     ExpectTheDigestCoversTheFile(lines);
     if (!HaveNode()) GTEST_SKIP() << "node or igc-parser missing: the strict reader cannot run";
     EXPECT_TRUE(StrictReaderAccepts(flight.IgcLog()));
+}
+
+// The capture's sentences as the FLARM sent them, cut before each RMC: one
+// burst an epoch.
+std::vector<std::string> CaptureBursts() {
+    std::ifstream file(kFlarmCapture, std::ios::binary);
+    std::vector<std::string> bursts(1);
+    for (std::string line; std::getline(file, line);) {
+        if (line.starts_with("$GPRMC")) bursts.emplace_back();
+        bursts.back() += line + "\r\n";
+    }
+    return bursts;
+}
+
+// The barometric altitude (feet) each second ("hhmmss") of the capture
+// has: the PGRMZ that follows the second's GGA.
+std::map<std::string, double> CapturePressures() {
+    std::ifstream file(kFlarmCapture, std::ios::binary);
+    std::map<std::string, double> feet;
+    std::string second;
+    for (std::string line; std::getline(file, line);) {
+        if (line.starts_with("$GPGGA")) second = line.substr(7, 6);
+        if (line.starts_with("$PGRMZ") && !second.empty()) {
+            feet.emplace(second, std::stod(line.substr(7)));
+            second.clear();
+        }
+    }
+    return feet;
+}
+
+// A FLARM's own sentences, as recorded (RMC, GGA, then its barometric PGRMZ
+// each second): every B record carries the barometric altitude of its own
+// second, not the GNSS altitude and not the second before's.
+TEST(ProgramLog, BRecordsCarryTheFlarmsBarometricAltitudeOfTheirOwnSecond) {
+    const program_test::TempFolder folder("flarm_pressure");
+    test_support::PseudoTerminal receiver;
+    ASSERT_TRUE(receiver.Valid());
+    const fs::path log = folder.Path() / "flight.igc";
+    program_test::Program program(
+        folder.Path(), "program",
+        {program_test::kProgram, receiver.Path(), {{"KOR_VAN_TEST_SAVE", log.string()}}});
+    const std::vector<std::string> bursts = CaptureBursts();
+    ASSERT_GT(bursts.size(), 400U);
+    std::size_t next = 0;
+    const auto feed = [&] {
+        if (next < 10) receiver.Send(bursts[next++]);
+    };
+    ASSERT_TRUE(program.WaitFor("save " + log.string(), feed)) << program.Errors();
+    for (; next < bursts.size(); ++next) {
+        receiver.Send(bursts[next]);
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(1s);
+    program.Signal(SIGTERM);
+    ASSERT_EQ(program.Wait(), 0) << program.Errors();
+
+    const std::map<std::string, double> pressures = CapturePressures();
+    int records = 0;
+    int belowGnss = 0;
+    for (const std::string& line : LogLines(program_test::ReadText(log))) {
+        if (!line.starts_with('B') || line.size() < 35) continue;
+        // A second the receiver sent no GGA and PGRMZ for keeps the last.
+        const auto feet = pressures.find(line.substr(1, 6));
+        if (feet == pressures.end()) continue;
+        SCOPED_TRACE(line);
+        ++records;
+        const int pressure = std::stoi(line.substr(25, 5));
+        const int gnss = std::stoi(line.substr(30, 5));
+        EXPECT_LT(std::abs(pressure - feet->second / 3.2808), 0.5);
+        belowGnss += gnss - pressure > 50 ? 1 : 0;
+    }
+    EXPECT_GT(records, 150);
+    EXPECT_EQ(belowGnss, records);  // the FLARM's pressure altitude lies well below
 }
 
 }  // namespace
