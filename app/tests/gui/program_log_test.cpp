@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -212,6 +213,60 @@ TEST(ProgramLog, BRecordsCarryTheFlarmsBarometricAltitudeOfTheirOwnSecond) {
     }
     EXPECT_GT(records, 150);
     EXPECT_EQ(belowGnss, records);  // the FLARM's pressure altitude lies well below
+}
+
+// Seconds of the day of a "hh:mm'ss..." text or a B record's "hhmmss";
+// -1 when it holds none.
+int ClockSeconds(const std::string& text) {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    if (std::sscanf(text.c_str(), "%d:%d'%d", &hours, &minutes, &seconds) != 3 &&
+        std::sscanf(text.c_str(), "%2d%2d%2d", &hours, &minutes, &seconds) != 3) {
+        return -1;
+    }
+    return hours * 3600 + minutes * 60 + seconds;
+}
+
+// Flight > Replay flight, right after a flight logged into the log folder:
+// the dialog opens there with a filter that lists the log, and the glider
+// moves through the logged flight to its end. The replay shows its own
+// placeholders for what a log without instruments does not give, and the
+// texts it does not touch keep theirs (the port's name).
+TEST(ProgramLog, ReplayFlightOpensWhereTheLogIsAndPlaysIt) {
+    FlownProgram flight = LoggedFlight("replay_own_log", {});
+    ASSERT_TRUE(flight.StartAndFlyTo(kLoggedFirst + 300));
+    std::this_thread::sleep_for(1s);
+    std::vector<int> logged;
+    for (const std::string& line : LogLines(program_test::ReadText(flight.IgcLog()))) {
+        if (line.starts_with('B')) logged.push_back(ClockSeconds(line.substr(1, 6)));
+    }
+    ASSERT_GT(logged.size(), 50U);
+    // The records a replay plays: at least 4 s ("FileReplayInterval") apart.
+    int last = -1000;
+    for (const int second : logged) {
+        if (second >= last + 4) last = second;
+    }
+    const std::string port = flight.TextsNow().at("GpsPortNameText");
+
+    ASSERT_TRUE(flight.Open(xrc::main_frame::kReplayFlight, "Flight File"));
+    flight.DialogScreenshot("replay_own_log_dialog");
+    flight.Choose("flight.igc");  // listed: the log's folder, a filter that shows it
+    flight.Press("OK");
+    std::vector<int> shown;
+    for (int i = 0; i < 100 && (shown.empty() || shown.back() != last); ++i)
+        shown.push_back(ClockSeconds(flight.TextsNow().at("TimeText")));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), last) << "the replay did not reach the log's end";
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&logged, last](int s) {
+        return s >= logged.front() && s < last;
+    })) << "no replayed fix before the last was shown";
+
+    const auto texts = flight.Texts();
+    EXPECT_EQ(texts.at("TemperatureText"), "  20C");
+    EXPECT_EQ(texts.at("GpsPortNameText"), port);
+    flight.Screenshot("replay_own_log_end");
+    flight.End();
 }
 
 }  // namespace
