@@ -114,7 +114,8 @@ TEST(IgcRecordsTest, HeaderValuesAreFilteredButTheFixedTextsKeepTheirComma) {
     for (std::size_t i = 0; i + 2 < line.size(); ++i) {
         const auto byte = static_cast<unsigned char>(line[i]);
         if (byte < ' ' || byte >= '~')
-            return ::testing::AssertionFailure() << "byte " << int{byte} << " at " << i << ": " << line;
+            return ::testing::AssertionFailure()
+                   << "byte " << int{byte} << " at " << i << ": " << line;
     }
     return ::testing::AssertionSuccess();
 }

@@ -13,9 +13,9 @@
 
 #include "fix/tests/fix_test_support.h"
 #include "platform/ui_post.h"
+#include "platform/utf.h"
 #include "recorder/settings_values.h"
 #include "testing/units.h"
-#include "platform/utf.h"
 #include "texts/display_texts.h"
 
 namespace recorder {

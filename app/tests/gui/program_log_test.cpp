@@ -35,8 +35,7 @@ const fs::path kFlarmCapture = kSource / "../shared/testdata/nmea/flarm-capture.
 constexpr std::size_t kLoggedFirst = 2380;
 
 const std::vector<test_support::IgcFix>& LoggedFixes() {
-    static const std::vector<test_support::IgcFix> fixes =
-        test_support::ReadIgcFile(kLoggedFlight);
+    static const std::vector<test_support::IgcFix> fixes = test_support::ReadIgcFile(kLoggedFlight);
     return fixes;
 }
 
@@ -120,7 +119,8 @@ TEST(ProgramLog, HeaderTextsCannotForgeRecords) {
     const std::vector<std::string> lines = LogLines(text);
     ASSERT_EQ(text.size(), [&lines] {
         std::size_t size = 0;
-        for (const std::string& l : lines) size += l.size() + 2;
+        for (const std::string& l : lines)
+            size += l.size() + 2;
         return size;
     }());
     for (const std::string& line : lines) {
