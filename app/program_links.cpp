@@ -23,7 +23,6 @@
 #include "frame/position_links.h"
 #include "glide/final_glide.h"
 #include "glide/heading_wind.h"
-#include "glide/lifecycle.h"
 #include "glide/speed_to_fly_text.h"
 #include "glide/wind_history.h"
 #include "gps/nav_fix.h"
@@ -166,14 +165,14 @@ recorder::ReplayMapHooks ReplayHooks() {
     return hooks;
 }
 
-// A replay starts from empty navigation texts, final glide, wind history
-// and track, and leaves the heading method's lines and the track of the
-// replayed flight behind (the trail would otherwise join two flights). The
-// map's glide-mode button shows the replay while it runs.
+// A replay starts from empty navigation state, final glide, wind history
+// and track (its thread shows its own placeholder texts), and leaves the
+// heading method's lines and the track of the replayed flight behind (the
+// trail would otherwise join two flights). The map's glide-mode button
+// shows the replay while it runs.
 void AddReplaySteps(map::CGPSmapView* mapView) {
     recorder::AddReplayStartStep([view = wxWeakRef<map::CGPSmapView>(mapView)] {
         core::TrackCacheReset();
-        glide::InitDisplayTexts();
         gps::ResetPositionTexts();
         gps::ResetWaypointQueueTexts();
         glide::ResetFinalGlide();

@@ -67,7 +67,7 @@ char ToIgcChar(wchar_t c, int mode) {
 
 void MakeIgcText(std::wstring& text) {
     for (wchar_t& c : text)
-        c = static_cast<wchar_t>(static_cast<unsigned char>(ToIgcChar(c, 1)));
+        c = static_cast<wchar_t>(static_cast<unsigned char>(ToIgcChar(c, 0)));
 }
 
 }  // namespace core

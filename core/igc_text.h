@@ -16,8 +16,9 @@ namespace core {
 //   '?'. A negative mode returns the byte unfiltered.
 char ToIgcChar(wchar_t c, int mode);
 
-// Applies ToIgcChar in mode 1 to every character of text, in place; each
-// character then holds a byte value (0..255).
+// Applies ToIgcChar in mode 0 to every character of text, in place; each
+// character then holds a printable byte value, so that no text can end a
+// record and start another.
 void MakeIgcText(std::wstring& text);
 
 }  // namespace core

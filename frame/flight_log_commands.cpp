@@ -34,6 +34,8 @@ using ids::kIdsStopReplay;
 constexpr char kLogFilters[] = "Text logs (*.gps)|*.gps|IGC logs (*.igc)|*.igc|All files (*.*)|*.*";
 constexpr char kFlightFilters[] =
     "KOR_VAN files (*.gps)|*.gps|IGC files (*.igc)|*.igc|All files (*.*)|*.*";
+constexpr int kTextFlightFilter = 1;  // counted from 1, as stored
+constexpr int kIgcFlightFilter = 2;
 
 // The file dialogs count filters from 1, the toolkit from 0. The name
 // comes back as typed: the log gives it the extension of its format.
@@ -52,14 +54,19 @@ std::optional<recorder::LogSaveAnswer> ShowSaveDialog(wxWindow* parent,
 }
 
 // Opens the flight to replay through the open dialog; null when cancelled
-// or unreadable.
+// or unreadable. The dialog starts in the folder a flight was last chosen
+// from, else (or when that is gone) where the logs are written, and until a
+// filter was chosen, with the filter of the logs written.
 std::unique_ptr<recorder::CFlightType> OpenFlightFile(wxWindow* parent) {
     platform::SettingsStore& settings = platform::AppSettings();
     platform::gui::FileDialogRequest dialog;
     dialog.title = "Flight File";
     dialog.folder = settings.GetString("Settings", "FlightFileFolder", std::wstring_view(L""));
+    dialog.name = recorder::LogFolder() / "";
     dialog.wildcard = kFlightFilters;
-    dialog.filterIndex = static_cast<int>(settings.GetInt("Settings", "ReplayFileIndex", 1)) - 1;
+    const int logFilter = core::g_logSettings.Get().Igc() ? kIgcFlightFilter : kTextFlightFilter;
+    dialog.filterIndex =
+        static_cast<int>(settings.GetInt("Settings", "ReplayFileIndex", logFilter)) - 1;
     const auto answer = platform::gui::ShowFileDialog(parent, dialog);
     if (!answer) return nullptr;
     settings.WriteSignedInt("Settings", "ReplayFileIndex", answer->filterIndex + 1);

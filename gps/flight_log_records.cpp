@@ -57,9 +57,15 @@ struct LineInputs {
     core::LogSettings log;  // as when the line fell due
 };
 
-// A due line whose receiver altitude is still to come: the receiver sent
-// the epoch's position before its GGA. Under LogFileLock.
-std::optional<LineInputs> g_heldLine;
+// A due line whose altitudes are still to come: the receiver sent the
+// epoch's position before its GGA, or before its barometric altitude.
+// Under LogFileLock.
+struct HeldLine {
+    LineInputs inputs;
+    bool gpsAltitudeToCome = false;
+    bool pressureToCome = false;
+};
+std::optional<HeldLine> g_heldLine;
 
 // NaN as 0; beyond the limits, the limit.
 double Bounded(double value, double low, double high) {
@@ -281,28 +287,52 @@ double FixHourOfDay(const GpsFixRecord& fix) {
 // The receiver sends GGA altitudes, and this epoch's has not come yet: the
 // position sentence came first. Without any GGA altitude (a receiver of
 // RMC alone, a pressure instrument, a binary frame) nothing waits.
-bool AltitudeStillToCome(const GpsFixRecord& fix) {
+bool GpsAltitudeStillToCome(const GpsFixRecord& fix) {
     return g_nmeaState.ggaAltitudeSeen == 1 &&
            !SameSecond(fix.gpsAltitudeTime, FixHourOfDay(fix));
 }
 
-// A held line is written when its epoch's GGA brings the altitude, or, with
-// what was known, when another epoch's position or altitude comes first.
+// Barometric altitudes come, and the sentence that made the line due
+// brought none: the epoch's comes after its position, as receivers send it.
+bool PressureStillToCome(const GpsFixRecord& fix) {
+    return g_nmeaState.pressureSource != 0 && (fix.valueMask & value_bit::kPressureAltitude) == 0;
+}
+
+// A held line takes its epoch's GGA altitude and the first barometric
+// altitude after its position, and is written once it has what it waits
+// for; or, with what was known, as soon as another epoch's position or GPS
+// altitude comes.
 void SettleHeldLine(const GpsFixRecord& fix) {
     if (!g_heldLine) return;
-    LineInputs& held = *g_heldLine;
-    const bool altitude = (fix.sourceMask & source_bit::kGpsAltitude) != 0;
-    if (altitude && SameSecond(fix.gpsAltitudeTime, FixHourOfDay(held.fix))) {
-        held.fix.gpsAltitude = fix.gpsAltitude;
-        held.fix.gpsAltitudeValid = fix.gpsAltitudeValid;
-        held.fix.pressureAltitude = fix.pressureAltitude;
-        held.hdop = g_nmeaState.hdop;
-        held.pressureKnown = g_nmeaState.pressureSource != 0;
-        held.changes |= change_bit::kAltitude;
-    } else if (!altitude && (fix.valueMask & value_bit::kPosition) == 0) {
-        return;
+    HeldLine& held = *g_heldLine;
+    LineInputs& line = held.inputs;
+    const bool gpsAltitude = (fix.sourceMask & source_bit::kGpsAltitude) != 0;
+    const bool ownGpsAltitude =
+        gpsAltitude && SameSecond(fix.gpsAltitudeTime, FixHourOfDay(line.fix));
+    const bool otherEpoch =
+        !ownGpsAltitude && (gpsAltitude || (fix.valueMask & value_bit::kPosition) != 0);
+    if (!otherEpoch) {
+        if (ownGpsAltitude) {
+            line.fix.gpsAltitude = fix.gpsAltitude;
+            line.fix.gpsAltitudeValid = fix.gpsAltitudeValid;
+            line.hdop = g_nmeaState.hdop;
+            line.changes |= change_bit::kAltitude;
+            held.gpsAltitudeToCome = false;
+        }
+        if ((fix.valueMask & value_bit::kPressureAltitude) != 0) {
+            line.fix.pressureAltitude = fix.pressureAltitude;
+            line.pressureKnown = true;
+            // Standing in for a GPS altitude no receiver gives.
+            if (!gpsAltitude && (fix.valueMask & value_bit::kGpsAltitude) != 0) {
+                line.fix.gpsAltitude = fix.gpsAltitude;
+                line.fix.gpsAltitudeValid = fix.gpsAltitudeValid;
+            }
+            line.changes |= change_bit::kAltitude;
+            held.pressureToCome = false;
+        }
+        if (held.gpsAltitudeToCome || held.pressureToCome) return;
     }
-    WriteFixLine(held);
+    WriteFixLine(line);
     g_heldLine.reset();
 }
 
@@ -388,8 +418,9 @@ void WriteFixRecords(GpsFixRecord& fix) {
             if (log.Igc()) WriteSatelliteRecord(fix);
             const LineInputs inputs = TakeLineInputs(fix, log);
             g_writer.changes = 0;
-            if (AltitudeStillToCome(fix)) {
-                g_heldLine = inputs;
+            const HeldLine held{inputs, GpsAltitudeStillToCome(fix), PressureStillToCome(fix)};
+            if (held.gpsAltitudeToCome || held.pressureToCome) {
+                g_heldLine = held;
             } else {
                 WriteFixLine(inputs);
             }
@@ -402,7 +433,7 @@ void WriteFixRecords(GpsFixRecord& fix) {
 void WriteHeldFixLine() {
     const platform::CriticalSectionLock lock(core::LogFileLock);
     if (!g_heldLine) return;
-    WriteFixLine(*g_heldLine);
+    WriteFixLine(g_heldLine->inputs);
     g_heldLine.reset();
 }
 

@@ -12,13 +12,15 @@
 // interval (1 while the glider is inside a turnpoint zone). The first two
 // position sentences are never logged.
 //
-// A line's time, position and altitudes belong to one epoch. A receiver
-// that sends its GGA after the epoch's RMC would otherwise have each line
-// carry the altitude of the epoch before: once a receiver has given a GGA
-// altitude, a line that falls due before its epoch's GGA is held (its F
-// record already written) and written when that GGA comes, or, with the
-// altitude known before, as soon as a sentence of another epoch brings a
-// position or an altitude, or the log closes.
+// A line's time, position and altitudes belong to one epoch. Receivers send
+// an epoch's position first, then its GGA, then its barometric altitude
+// (PGRMZ and the instruments' sentences carry no time): once a receiver has
+// given a GGA altitude, a line that falls due before its epoch's GGA is
+// held (its F record already written) until that GGA comes, and once
+// barometric altitudes come, until the first one after the line's
+// position; it is written then, or, with the altitudes known before, as
+// soon as a sentence of another epoch brings a position or a GPS altitude,
+// or the log closes.
 //
 // Every field has a bounded width: an absurd value (from a replay, or
 // anything the sentences carried) cuts or clamps its own field and never

@@ -62,7 +62,7 @@ T ClassifyP(const LineView& l) {
 }
 
 T ClassifyFlarm(const LineView& l) {
-    if (!FlarmPresent() || !l.Is(3, 'L') || !l.Is(1, 'P') || !l.Is(2, 'F')) return T::kNone;
+    if (!l.Is(3, 'L') || !l.Is(1, 'P') || !l.Is(2, 'F')) return T::kNone;
     switch (l.At(5)) {
         case 'U':
             return T::kPflau;
@@ -169,7 +169,8 @@ SentenceType ClassifyNmeaSentence(std::span<char> line) {
     const std::size_t star = NmeaLineEnd(line) - 3;
     line[star] = '\0';
     if (!IsFlarmSentence(type)) return type;
-    TransferToFlarm(type, line, star);
+    g_nmeaState.flarmOnPort = true;
+    if (FlarmPresent()) TransferToFlarm(type, line, star);
     return T::kNone;
 }
 

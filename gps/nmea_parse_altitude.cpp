@@ -42,7 +42,10 @@ int ParseRmz(ParseContext& context, std::string_view text) {
     if (IsLetter(unit, 'M')) altitude *= kFeetPerMetre;
     NmeaParserState& state = context.state;
     GpsFixRecord& fix = context.fix;
-    const bool pressure = count == 2 || (state.flarmSeen && dimension == 2);
+    // A FLARM sends its barometric altitude in PGRMZ whatever the third
+    // field says (3 in flight); from other receivers a sentence without
+    // that field is one, and with it the altitude of their GPS fix.
+    const bool pressure = count == 2 || (state.flarmOnPort && count == 3);
     if (pressure && (state.pressureSource & pressure_source::kInstrument) == 0) {
         state.pressureSource |= pressure_source::kRmz;
         StoreTimedPressureAltitude(context, altitude);

@@ -101,6 +101,9 @@ struct NmeaParserState {
 
     SatelliteList satellites;
     bool flarmSeen = false;  // a FLARM sentence went to the FLARM library
+    // A FLARM sentence came on the port, with or without the FLARM library:
+    // the receiver is a FLARM, whose PGRMZ is its barometric altitude.
+    bool flarmOnPort = false;
 };
 
 extern NmeaParserState g_nmeaState;

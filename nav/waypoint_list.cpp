@@ -42,19 +42,86 @@ std::optional<WaypointList> WaypointList::FromEntries(
     return builder.Finish();
 }
 
-// The first eight characters of the folded name packed into two words (16
-// bits each, characters above U+FFFF as U+FFFF, missing ones as 0), so that
-// most comparisons never touch the entry itself. Where the packed words are
-// equal the names are compared in full, and equal names keep their order.
+namespace {
+
+constexpr std::size_t kKeyUnits = 8;
+constexpr std::uint32_t kHighestUnit = 0xFFFF;
+constexpr std::int64_t kSurrogates = 0xD800;  // the first code point that is not its own unit
+
+// The 16-bit units of a name's sort key, packed into two words from the
+// top. A full key takes no more units.
+class KeyUnits {
+  public:
+    KeyUnits(std::uint64_t (&head)[2], std::size_t count) : head_(head), count_(count) {}
+    bool Full() const { return count_ == kKeyUnits; }
+    void Put(std::uint32_t unit) {
+        if (Full()) return;
+        head_[count_ / 4] |= std::uint64_t{unit} << (48 - 16 * (count_ % 4));
+        ++count_;
+    }
+    // For a value that lies between two units: the lower one, then the
+    // highest unit to the end, so that the key sorts above every name that
+    // has the lower unit here and below every name that has the upper one;
+    // names that reach the same key are compared in full.
+    void PutBetween(std::uint32_t lower) {
+        Put(lower);
+        while (!Full())
+            Put(kHighestUnit);
+    }
+
+  private:
+    std::uint64_t (&head_)[2];
+    std::size_t count_;
+};
+
+// One folded character as units that order as whole code points do: up to
+// U+D7FF itself, U+E000..U+FFFF 0x800 lower, and a character above U+FFFF
+// as its two UTF-16 units moved above all of those (0xF800 up). A value
+// that is no character (a lone surrogate, a negative one or one beyond
+// U+10FFFF) lies between two units.
+void PutCharacter(KeyUnits& units, wchar_t character) {
+    constexpr std::int64_t kAfterSurrogates = 0xE000;
+    constexpr std::int64_t kFirstSupplementary = 0x10000;
+    constexpr std::int64_t kLastCharacter = 0x10FFFF;
+    const std::int64_t code = character;
+    if (code < 0) {
+        units.PutBetween(0);
+    } else if (code < kSurrogates) {
+        units.Put(static_cast<std::uint32_t>(code));
+    } else if (code < kAfterSurrogates) {
+        units.PutBetween(kSurrogates - 1);
+    } else if (code < kFirstSupplementary) {
+        units.Put(static_cast<std::uint32_t>(code - 0x800));
+    } else if (code <= kLastCharacter) {
+        const auto offset = static_cast<std::uint32_t>(code - kFirstSupplementary);
+        units.Put(0xF800 + (offset >> 10));
+        units.Put(0xFC00 + (offset & 0x3FF));
+    } else {
+        units.PutBetween(kHighestUnit);
+    }
+}
+
+}  // namespace
+
+// The first eight units of the folded name (whole code points, see
+// PutCharacter; missing ones as 0) packed into two words, so that most
+// comparisons never touch the entry itself: where two keys differ, the
+// names order as their keys do. Where the packed words are equal the names
+// are compared in full, and equal names keep their order.
 WaypointListBuilder::Key WaypointListBuilder::MakeKey(CWaypointEntry* entry,
                                                       std::uint32_t order) {
     Key key{{0, 0}, order, entry};
     const std::wstring_view name = entry->record.name.View();
-    for (std::size_t i = 0; i < 8; ++i) {
-        const wchar_t folded = i < name.size() ? FoldNameCase(name[i]) : L'\0';
-        const auto unit = static_cast<std::uint64_t>(std::min<wchar_t>(folded, 0xFFFF));
-        key.head[i / 4] |= unit << (48 - 16 * (i % 4));
+    // Characters below the surrogates (nearly every name has no other) are
+    // their own units.
+    std::size_t i = 0;
+    for (; i < std::min(name.size(), kKeyUnits); ++i) {
+        const wchar_t folded = FoldNameCase(name[i]);
+        if (folded < 0 || folded >= kSurrogates) break;
+        key.head[i / 4] |= static_cast<std::uint64_t>(folded) << (48 - 16 * (i % 4));
     }
+    for (KeyUnits units(key.head, i); i < name.size() && !units.Full(); ++i)
+        PutCharacter(units, FoldNameCase(name[i]));
     return key;
 }
 

@@ -56,10 +56,11 @@ class WaypointList {
 };
 
 // Collects entries as a file is read and makes the name-ordered list of
-// them at the end. Each entry's sort key (the first eight characters of its
-// folded name, packed into two words) is made as it is added, while the
-// entry is still at hand, so the sort touches the entries themselves only
-// where the packed words are equal. One thread at a time.
+// them at the end. Each entry's sort key (the first eight 16-bit units of
+// its folded name, in an order of whole code points, packed into two
+// words) is made as it is added, while the entry is still at hand, so the
+// sort touches the entries themselves only where the packed words are
+// equal. One thread at a time.
 class WaypointListBuilder {
   public:
     // Takes the entry; false (the entry freed) when there is no memory.

@@ -99,11 +99,6 @@ int Box(unsigned text, std::wstring_view caption, unsigned style) {
                                     style | platform::mb::kTopmost);
 }
 
-std::filesystem::path LogFolder() {
-    return platform::AppSettings().GetString(kLogging, "Directory",
-                                             std::wstring_view(core::g_documentsFolder));
-}
-
 std::wstring ProposedName(int format) {
     const platform::SystemTime local = platform::ToSystemTimeLocal(core::LogNow());
     const std::string prefix = format == kFormatIgc ? IgcLogNamePrefix(local, g_strLoggerId.Get())
@@ -217,6 +212,11 @@ void AskAboutExistingContent(int fd) {
 }
 
 }  // namespace
+
+std::filesystem::path LogFolder() {
+    return platform::AppSettings().GetString(kLogging, "Directory",
+                                             std::wstring_view(core::g_documentsFolder));
+}
 
 void SetLogSaveDialog(LogSaveDialog dialog) {
     const std::lock_guard lock(g_hooksMutex);

@@ -46,6 +46,10 @@ using MapPaintModeHook = std::function<void(int mode)>;
 void SetMapPaintModeHook(MapPaintModeHook hook);
 bool MapPaintModeHookInstalled();
 
+// The folder logs are written to ("Directory" of "Options\\Logging", the
+// documents folder until a log was saved).
+std::filesystem::path LogFolder();
+
 enum class LogStart { kCancelled = 0, kOpened = 1, kNotCreated = 2 };
 
 // Asks for a file and opens a new log in it (see the file comment). With

@@ -79,11 +79,18 @@ std::string PointLine(const DeclaredPoint& point, std::wstring text) {
 }  // namespace
 
 std::string IgcValue(std::wstring_view value) {
+    value = value.substr(0, value.find(L'\0'));
     std::string bytes;
     bytes.reserve(value.size());
     for (const wchar_t c : value)
-        bytes += core::ToIgcChar(c, 1);
+        bytes += core::ToIgcChar(c, 0);
     return bytes;
+}
+
+std::string IgcTextLine(std::wstring_view line) {
+    while (!line.empty() && (line.back() == L'\n' || line.back() == L'\r'))
+        line.remove_suffix(1);
+    return Line(IgcValue(line));
 }
 
 std::string IgcARecord(std::wstring_view loggerId) {

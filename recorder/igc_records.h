@@ -4,8 +4,9 @@
 // records, and the task declaration's C records. Pure functions; any thread.
 //
 // Values that come from the pilot or the settings pass the IGC character
-// filter (core::ToIgcChar, mode 1); the fixed texts around them are written
-// as they are, so "HFFTYFRTYPE: maker,model" keeps its comma.
+// filter (core::ToIgcChar) with line ends as blanks, so that no text can
+// end its record and start another; the fixed texts around them are
+// written as they are, so "HFFTYFRTYPE: maker,model" keeps its comma.
 
 #include <array>
 #include <string>
@@ -17,9 +18,13 @@
 
 namespace recorder {
 
-// A value as the IGC file carries it: one byte per character after the
-// filter.
+// A value as the IGC file carries it: one printable byte per character
+// after the filter, CR and LF as blanks; it ends at a NUL.
 std::string IgcValue(std::wstring_view value);
+
+// A whole line built elsewhere (the header dialog's lines): its value
+// filtered as above, closed by one CR LF whether or not it had its own.
+std::string IgcTextLine(std::wstring_view line);
 
 // "AXKV<id> KOR_VAN_WinCE".
 std::string IgcARecord(std::wstring_view loggerId);

@@ -28,13 +28,14 @@ constexpr std::size_t kLoggerPilotLength = 78;
 constexpr int kKindWithPortOpen = 6;
 
 // Copies text into a zero-terminated UTF-16 array, cut to fit; igc folds
-// each character to what an IGC file may hold.
+// each character to a printable one an IGC file may hold (line ends as
+// blanks: the logger writes these texts into its own records).
 template <std::size_t N>
 void CopyText(char16_t (&to)[N], std::wstring_view text, std::size_t limit, bool igc) {
     text = text.substr(0, std::min(limit, N - 1));
     std::size_t i = 0;
     for (const wchar_t c : text) {
-        to[i++] = igc ? static_cast<char16_t>(static_cast<unsigned char>(core::ToIgcChar(c, 1)))
+        to[i++] = igc ? static_cast<char16_t>(static_cast<unsigned char>(core::ToIgcChar(c, 0)))
                       : static_cast<char16_t>(c);
     }
     to[i] = u'\0';

@@ -18,6 +18,7 @@
 #include "platform/ui_post.h"
 #include "platform/worker_thread.h"
 #include "recorder/settings_values.h"
+#include "texts/display_texts.h"
 
 namespace recorder {
 namespace {
@@ -202,7 +203,23 @@ void RunReplayEndSteps() {
     RunSteps(g_endSteps);
 }
 
+void ShowReplayPlaceholders() {
+    glide::TrackText.Set(L"  --   ");
+    glide::GroundSpeedText.Set(L"  --     ");
+    glide::AirspeedText.Set(L"I:--  ");
+    glide::AirMassStfText.Set(L"F:--  ");
+    glide::GroundStfText.Set(L"S:--  ");
+    glide::SpeedToFlyValueText.Set(L"v:--- ");
+    glide::WindText.Set(L" Wnd:    unknown");
+    glide::AltitudeThousandsText.Set(L" -- kF");
+    glide::OlcDistanceText.Set(L"D: 0" +
+                               std::wstring(core::DistanceUnitName(core::g_units.Get().dist)));
+    glide::FlightLevelText.Set(L"fl:---");
+    glide::TemperatureText.Set(L"  20C");
+}
+
 int ReplayThreadProc(CFlightType& file) {
+    ShowReplayPlaceholders();
     ReplayFixBuilder builder;
     int delayMs = kStartDelayMs;
     while (gps::g_bReplayRunning.load()) {

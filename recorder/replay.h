@@ -73,9 +73,15 @@ void StopReplay();
 // Waits for an ended or stopping replay thread and joins it.
 void JoinReplay();
 
-// The body of the replay thread (the tests run it directly): plays file
-// until it ends or gps::g_bReplayRunning is cleared, then posts the end.
-// Returns the thread's exit code, 11.
+// The texts of values a replayed flight may not give (speeds, track,
+// altitude, wind, temperature, the contest distance) show placeholders
+// until its fixes fill them, rather than what the live flight showed; the
+// other texts keep theirs.
+void ShowReplayPlaceholders();
+
+// The body of the replay thread (the tests run it directly): shows the
+// placeholders, plays file until it ends or gps::g_bReplayRunning is
+// cleared, then posts the end. Returns the thread's exit code, 11.
 int ReplayThreadProc(CFlightType& file);
 
 }  // namespace recorder

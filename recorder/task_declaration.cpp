@@ -113,7 +113,7 @@ void WriteDeclarationHeader(const std::vector<std::wstring>& lines) {
     for (std::size_t i = kFirstDialogLine; i < lines.size(); ++i) {
         if (lines[i].size() <= 2) continue;
         const bool digested = lines[i][1] != L'O' && lines[i][1] != L'P';
-        core::WriteLogLine(IgcValue(lines[i]), digested);
+        core::WriteLogLine(IgcTextLine(lines[i]), digested);
     }
     const EngineNoiseDeclaration enl = g_engineNoiseDeclaration.Get();
     core::WriteLogLine(IgcIRecord(enl.on));

@@ -147,10 +147,10 @@ TEST(IgcTextTest, EveryCharacterBecomesAnAllowedByte) {
     }
 }
 
-TEST(IgcTextTest, MakeIgcTextFoldsInModeOne) {
+TEST(IgcTextTest, MakeIgcTextFoldsLineEndsToBlanks) {
     std::wstring text = L"Žilina $1\r\n\uFF33\u00FC\u00DF \u4E2D";
     MakeIgcText(text);
-    EXPECT_EQ(text, L"Zilina  1\r\nSus ?");
+    EXPECT_EQ(text, L"Zilina  1  Sus ?");
 }
 
 }  // namespace

@@ -91,11 +91,12 @@ TEST_F(FlightLogRecordsTest, IgcFixLines) {
          "B1235194807038N01131000EA0000000000010\r\n"},
         {"GGA altitude + geoid, HDOP 0.9", [this] { ASSERT_TRUE(HandleBody(kGga).accepted); }, kRmc,
          "B1235194807038N01131000EA0059200592009\r\n"},
-        {"pressure altitude of an instrument",
+        {"pressure altitude of an instrument, committed with the position",
          [this] {
              ASSERT_TRUE(HandleBody(kGga).accepted);
              state.pressureSource = pressure_source::kInstrument;
              fix.pressureAltitude = 3280.8F;
+             fix.valueMask = value_bit::kPressureAltitude;
          },
          kRmc, "B1235194807038N01131000EA0100000592009\r\n"},
         {"minutes rounding to 60 carry into the degrees", [] {},
@@ -186,37 +187,66 @@ std::string EpochGga(int second, int altitudeM) {
     return platform::FormatC("GPGGA,1235%02d,4807.038,N,01131.000,E,1,08,0.9,%d.0,M,0.0,M,,",
                              second, altitudeM);
 }
-std::string EpochLine(int second, int altitudeM) {
-    return platform::FormatC("B1235%02d4807038N01131000EA%05d%05d009\r\n", second, altitudeM,
-                             altitudeM);
+std::string EpochLine(int second, int altitudeM, int pressureM = -1) {
+    return platform::FormatC("B1235%02d4807038N01131000EA%05d%05d009\r\n", second,
+                             pressureM < 0 ? altitudeM : pressureM, altitudeM);
 }
 int EpochAltitude(int second) {
     return 500 + 7 * second;
 }
+// The barometric altitude of an epoch in metres; PGRMZ sends it in feet.
+int EpochPressure(int second) {
+    return 400 + 3 * second;
+}
+std::string EpochRmz(int second) {
+    return platform::FormatC("PGRMZ,%.1f,F", EpochPressure(second) * 3.2808);
+}
 
-TEST_F(FlightLogRecordsTest, EachLineHasTheAltitudeOfItsOwnEpochInEverySentenceOrder) {
+TEST_F(FlightLogRecordsTest, EachLineHasTheAltitudesOfItsOwnEpochInEverySentenceOrder) {
     enum class Order { kRmcFirst, kGgaFirst, kGgaOnly };
-    for (const Order order : {Order::kRmcFirst, Order::kGgaFirst, Order::kGgaOnly}) {
-        for (const int interval : {1, 2}) {
-            SCOPED_TRACE("order " + std::to_string(static_cast<int>(order)) + ", interval " +
-                         std::to_string(interval));
-            StartOver();
-            core::g_logSettings.Set({.interval = interval});
-            // A receiver of GGA alone: the position comes from the GGA.
-            settings.port.nmeaCode = order == Order::kGgaOnly ? 2 : 0;
-            std::string expected;
-            // The counter starts at -2 and reaches the interval at the
-            // position interval + 2; every interval-th after it is logged.
-            for (int second = 1; second <= 9; ++second) {
-                if (order != Order::kRmcFirst) Log(EpochGga(second, EpochAltitude(second)));
-                if (order != Order::kGgaOnly) Log(EpochRmc(second));
-                if (order == Order::kRmcFirst) Log(EpochGga(second, EpochAltitude(second)));
-                if (second >= interval + 2 && (second - interval - 2) % interval == 0)
-                    expected += EpochLine(second, EpochAltitude(second));
+    for (const bool barometric : {false, true}) {
+        for (const Order order : {Order::kRmcFirst, Order::kGgaFirst, Order::kGgaOnly}) {
+            for (const int interval : {1, 2}) {
+                SCOPED_TRACE("order " + std::to_string(static_cast<int>(order)) + ", interval " +
+                             std::to_string(interval) + (barometric ? ", PGRMZ last" : ""));
+                StartOver();
+                core::g_logSettings.Set({.interval = interval});
+                // A receiver of GGA alone: the position comes from the GGA.
+                settings.port.nmeaCode = order == Order::kGgaOnly ? 2 : 0;
+                std::string expected;
+                // The counter starts at -2 and reaches the interval at the
+                // position interval + 2; every interval-th after it is logged.
+                for (int second = 1; second <= 9; ++second) {
+                    if (order != Order::kRmcFirst) Log(EpochGga(second, EpochAltitude(second)));
+                    if (order != Order::kGgaOnly) Log(EpochRmc(second));
+                    if (order == Order::kRmcFirst) Log(EpochGga(second, EpochAltitude(second)));
+                    // The barometric altitude comes after the receiver's
+                    // sentences of its epoch.
+                    if (barometric) Log(EpochRmz(second));
+                    if (second >= interval + 2 && (second - interval - 2) % interval == 0) {
+                        expected += EpochLine(second, EpochAltitude(second),
+                                              barometric ? EpochPressure(second) : -1);
+                    }
+                }
+                EXPECT_EQ(Content(), expected);
             }
-            EXPECT_EQ(Content(), expected);
         }
     }
+}
+
+// Without any GGA the barometric altitude stands in for the GPS altitude,
+// and still that of the line's own epoch.
+TEST_F(FlightLogRecordsTest, ALineOfPositionAndBarometricAltitudeAloneWaitsForItsAltitude) {
+    state.hdop = 0.9F;
+    for (int second = 1; second <= 3; ++second) {
+        Log(EpochRmc(second));
+        Log(EpochRmz(second));
+    }
+    const int metres = EpochPressure(3);
+    EXPECT_EQ(Content(), EpochLine(3, metres, metres));
+    // No barometric altitude for 4: its line goes with the one known before.
+    Log(EpochRmc(4));
+    EXPECT_EQ(Added(EpochRmc(5)), EpochLine(4, metres, metres));
 }
 
 TEST_F(FlightLogRecordsTest, ALineWaitingForItsAltitudeIsNeverLost) {
@@ -285,6 +315,7 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.latMinutes = std::nan("");
     fix.valueMask = value_bit::kPosition;
     WriteFixRecords(PendingFix);
+    WriteHeldFixLine();  // the line waited for a barometric altitude
     EXPECT_EQ(Content(), "B1235194800000N01131000EA-999999999999\r\n");
 
     core::g_logSettings.Set({.format = 0});
@@ -297,6 +328,7 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.latitude = 1e300;
     const std::size_t before = Content().size();
     WriteFixRecords(PendingFix);
+    WriteHeldFixLine();
     EXPECT_EQ(Content().substr(before),
               "POS, 12.58861, 1000000.000000, -11.516667, 1000000, -1000000, 1000000.0, 84.4, "
               "84.4, 0.0, -1000000.0\r\n");
@@ -310,7 +342,9 @@ TEST_F(FlightLogRecordsTest, PressureAltitudeStandsInWithoutAReceiverAltitude) {
     EXPECT_FLOAT_EQ(fix.gpsAltitude, 2000.0F);
     EXPECT_EQ(fix.gpsAltitudeValid, -1);
     EXPECT_FLOAT_EQ(state.glideGpsAltitude, 2000.0F);
-    EXPECT_EQ(Added(kRmc), "POS, 12.58861, 48.117300, -11.516667, 2000, 2000\r\n");
+    // The next epoch: its position, then its barometric altitude.
+    Log(kRmc);
+    EXPECT_EQ(Added("PGRMZ,2100,F"), "POS, 12.58861, 48.117300, -11.516667, 2100, 2100\r\n");
 
     ChangeNav([&](NavSnapshot& nav) { nav.autoQnhCorrection = 150.0F; });
     Log("PGRMZ,2000,F");

@@ -48,9 +48,8 @@ double WireAngle(const std::string& text, const std::string& hemisphere) {
     return hemisphere == "S" || hemisphere == "E" ? -radians : radians;
 }
 
-// How the capture is fed: as recorded; without its GGA sentences (the
-// PGRMZ altitude then stands in as the GPS altitude); with its PGRMZ sent
-// as a 2D fix (the FLARM's pressure altitude).
+// How the capture is fed: as recorded; without its GGA sentences; with its
+// PGRMZ sent as a 2D fix.
 enum class Feed { kAsRecorded, kWithoutGga, kRmzTwoD };
 
 int g_flarmSentences = 0;
@@ -94,23 +93,15 @@ class CaptureTest : public NmeaTest, public ::testing::WithParamInterface<Feed> 
         ++gpsAltitudes;
     }
 
-    void CheckRmz(const std::vector<std::string>& f, bool accepted, Feed feed) {
+    // FLARM was seen before any PGRMZ of the capture: each is the FLARM's
+    // barometric altitude, whatever its third field (3 as recorded: the
+    // altitudes lie some 110 m below the GGA's).
+    void CheckRmz(const std::vector<std::string>& f, bool accepted) {
         const float feet = std::stof(f[1]) * (f[2] == "m" || f[2] == "M" ? 3.2808F : 1.0F);
-        const bool twoD = f.size() == 3 || f[3] == "2";
-        if (twoD) {  // FLARM was seen before any PGRMZ of the capture
-            ASSERT_TRUE(accepted);
-            EXPECT_FLOAT_EQ(fix.pressureAltitude, feet);
-            EXPECT_EQ(fix.valueMask, value_bit::kPressureAltitude);
-            ++pressureAltitudes;
-        } else if (feed == Feed::kWithoutGga) {
-            ASSERT_TRUE(accepted);
-            EXPECT_FLOAT_EQ(fix.gpsAltitude, feet);
-            EXPECT_EQ(fix.valueMask, value_bit::kGpsAltitude);
-            ++gpsAltitudes;
-        } else {
-            EXPECT_FALSE(accepted);  // the GGA altitude is the better one
-            EXPECT_EQ(fix.valueMask, 0U);
-        }
+        ASSERT_TRUE(accepted);
+        EXPECT_FLOAT_EQ(fix.pressureAltitude, feet);
+        EXPECT_EQ(fix.valueMask, value_bit::kPressureAltitude);
+        ++pressureAltitudes;
     }
 
     int positions = 0;
@@ -159,7 +150,7 @@ TEST_P(CaptureTest, EveryLineParsesToItsOwnValues) {
         ASSERT_NE(result.type, SentenceType::kNone);
         if (f[0] == "GPRMC") CheckRmc(f, result.accepted);
         if (f[0] == "GPGGA") CheckGga(f, result.accepted);
-        if (f[0] == "PGRMZ") CheckRmz(f, result.accepted, feed);
+        if (f[0] == "PGRMZ") CheckRmz(f, result.accepted);
         if (f[0] == "GPGSA") {
             EXPECT_TRUE(result.accepted);
         }
@@ -167,10 +158,8 @@ TEST_P(CaptureTest, EveryLineParsesToItsOwnValues) {
     EXPECT_EQ(refused, 2);
     EXPECT_EQ(g_flarmSentences, flarmLines);
     EXPECT_GT(positions, 400);
-    EXPECT_GT(gpsAltitudes, 400);
-    if (feed == Feed::kRmzTwoD) {
-        EXPECT_GT(pressureAltitudes, 400);
-    }
+    EXPECT_EQ(gpsAltitudes > 400, feed != Feed::kWithoutGga);
+    EXPECT_GT(pressureAltitudes, 400);
 }
 
 // The capture's bytes as stored (LF line ends), cut into sentences by the

@@ -145,9 +145,12 @@ TEST_F(ClassifyTest, FlarmSentencesGoToTheFlarmLibraryOnly) {
     environment.trueCourse = 270.5;
     environment.windCorrectionAngle = -4.0;
 
+    // Without the library nothing is passed on, but the receiver is known
+    // to be a FLARM (its PGRMZ is barometric).
     EXPECT_EQ(HandleBody("PFLAU,11,1,2,1,0,,0,,,").type, T::kNone);
     EXPECT_TRUE(g_transfers.empty());
     EXPECT_FALSE(state.flarmSeen);
+    EXPECT_TRUE(state.flarmOnPort);
 
     PretendFlarmPresent();
     const char* const bodies[] = {"PFLAU,11,1,2,1,0,,0,,,", "PFLAA,0,-1540,-1020,-1126,1,39103C",

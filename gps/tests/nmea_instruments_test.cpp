@@ -55,7 +55,7 @@ TEST_F(InstrumentTest, HeadingsAddTheCorrectionAndTheVariation) {
 
 TEST_F(InstrumentTest, RmzIsPressureAltitudeOnceFlarmWasSeen) {
     environment.fixTime = 13.5;
-    state.flarmSeen = true;
+    state.flarmOnPort = true;
     EXPECT_TRUE(HandleBody("PGRMZ,1234,F,2").accepted);
     EXPECT_FLOAT_EQ(fix.pressureAltitude, 1234);
     EXPECT_EQ(state.pressureSource, pressure_source::kRmz);
@@ -67,6 +67,13 @@ TEST_F(InstrumentTest, RmzIsPressureAltitudeOnceFlarmWasSeen) {
     fix = GpsFixRecord{};
     EXPECT_TRUE(HandleBody("PGRMZ,400,m").accepted);  // two values: pressure altitude
     EXPECT_FLOAT_EQ(fix.pressureAltitude, 400 * 3.2808F);
+
+    // A FLARM in flight says 3, beside a receiver's GGA altitudes.
+    state.ggaAltitudeSeen = 1;
+    fix = GpsFixRecord{};
+    EXPECT_TRUE(HandleBody("PGRMZ,4395,f,3").accepted);
+    EXPECT_FLOAT_EQ(fix.pressureAltitude, 4395);
+    EXPECT_EQ(fix.valueMask, value_bit::kPressureAltitude);
 
     state.pressureSource |= pressure_source::kInstrument;  // an instrument has it
     fix = GpsFixRecord{};

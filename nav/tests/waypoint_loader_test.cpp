@@ -138,6 +138,24 @@ TEST(WaypointListOrderTest, ALongListSortsAsTheFullComparisonDoes) {
     for (int i = 0; i < 2000; ++i)
         names.push_back(L"K" + std::to_wstring(random() % 5000));
     ExpectSortedAsTheFullComparison(names);
+
+    // Characters above U+FFFF among the first eight, of different values,
+    // beside the highest BMP ones and values that are no characters (a lone
+    // surrogate, a negative one, one beyond U+10FFFF): whole code points
+    // decide.
+    std::wstring wide =
+        L"ab\uD7FF\uE000\uFFFD\uFFFF\U00010400\U0001F600\U0001F601\U0002A6A0\U0010FFFD";
+    for (const int noCharacter : {0xD800, 0xDFFF, -3, 0x110000})
+        wide += static_cast<wchar_t>(noCharacter);
+    names.clear();
+    for (int i = 0; i < 2000; ++i) {
+        std::wstring name;
+        const int length = 1 + static_cast<int>(random() % 9);
+        for (int c = 0; c < length; ++c)
+            name += wide[random() % wide.size()];
+        names.push_back(name);
+    }
+    ExpectSortedAsTheFullComparison(names);
 }
 
 TEST_F(WaypointLoaderTest, BackgroundLoadPublishesAndReportsOnce) {

@@ -108,6 +108,47 @@ TEST(IgcRecordsTest, HeaderValuesAreFilteredButTheFixedTextsKeepTheirComma) {
     EXPECT_EQ(IgcIRecord(true), "I023638FXA3941ENL\r\n");
 }
 
+// One record: printable bytes, then its own CR LF and no other.
+::testing::AssertionResult OneRecord(const std::string& line) {
+    if (!line.ends_with("\r\n")) return ::testing::AssertionFailure() << "no CR LF: " << line;
+    for (std::size_t i = 0; i + 2 < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte < ' ' || byte >= '~')
+            return ::testing::AssertionFailure()
+                   << "byte " << int{byte} << " at " << i << ": " << line;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(IgcRecordsTest, NoTextCanStartARecordOfItsOwn) {
+    const std::wstring forged = L"Evil\r\nB1200000000000N00000000EA0000000000\r\nLXKV injected";
+    const std::string flattened = "Evil  B1200000000000N00000000EA0000000000  LXKV injected";
+    IgcHeaderValues values;
+    values.pilot = forged;
+    values.gliderType = L"LS8\n";
+    values.gliderId = L"D-1234\r";
+    values.gpsText = std::wstring(L"u\0\r\nB", 5);  // ends at the NUL
+    values.pressureSensor = forged;
+    for (const std::string& line : IgcHeaderBlock(values))
+        EXPECT_TRUE(OneRecord(line));
+    EXPECT_EQ(IgcHeaderBlock(values)[1], "HFPLTPILOT: " + flattened + "\r\n");
+    EXPECT_EQ(IgcHeaderBlock(values)[8], "HFGPS: u\r\n");
+
+    // The header dialog's own lines keep one line end.
+    EXPECT_EQ(IgcTextLine(L"HFCIDCOMPETITION ID: " + forged + L"\r\n"),
+              "HFCIDCOMPETITION ID: " + flattened + "\r\n");
+    EXPECT_EQ(IgcTextLine(L"HFCCLCOMPETITION CLASS: Std"), "HFCCLCOMPETITION CLASS: Std\r\n");
+
+    DeclaredPoint point;
+    point.name = forged;
+    const platform::SystemTime utc{2025, 12, 1, 8, 9, 5, 7, 0};
+    for (const bool area : {false, true}) {
+        point.area = area;
+        for (const std::string& line : IgcCRecords({point, point, point, point}, utc, 1))
+            EXPECT_TRUE(OneRecord(line));
+    }
+}
+
 DeclaredPoint Point(const wchar_t* name, double latDeg, double lonWestDeg) {
     DeclaredPoint point;
     point.name = name;

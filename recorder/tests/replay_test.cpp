@@ -13,8 +13,10 @@
 
 #include "fix/tests/fix_test_support.h"
 #include "platform/ui_post.h"
+#include "platform/utf.h"
 #include "recorder/settings_values.h"
 #include "testing/units.h"
+#include "texts/display_texts.h"
 
 namespace recorder {
 namespace {
@@ -75,6 +77,39 @@ TEST_F(ReplayTest, EveryValidRecordIsCommittedInOrder) {
         EXPECT_EQ(i, committed_.size()) << name;
     }
     EXPECT_TRUE(committed_.empty());  // the last file holds only invalid fixes
+}
+
+// A replay shows its own placeholders for what its fixes may not give;
+// the other texts keep what they showed.
+TEST_F(ReplayTest, TheReplayShowsItsPlaceholdersAndKeepsTheOtherTexts) {
+    core::g_units.Set({.dist = 1});
+    glide::GpsPortNameText.Set(L"/dev/ttyUSB0");
+    glide::MacCreadyText.Set(L" 2.5");
+    for (glide::DisplayText* text : {&glide::TemperatureText, &glide::WindText})
+        text->Set(L"live");
+    CFlightType file;
+    ASSERT_TRUE(file.Open(kReplayTestData / "2010-08-20-XCS-AAA-08.igc"));
+    gps::g_bReplayRunning = true;
+    ReplayThreadProc(file);
+    const std::pair<glide::DisplayText*, std::wstring> shown[] = {
+        {&glide::TrackText, L"  --   "},
+        {&glide::GroundSpeedText, L"  --     "},
+        {&glide::AirspeedText, L"I:--  "},
+        {&glide::AirMassStfText, L"F:--  "},
+        {&glide::GroundStfText, L"S:--  "},
+        {&glide::SpeedToFlyValueText, L"v:--- "},
+        {&glide::WindText, L" Wnd:    unknown"},
+        {&glide::AltitudeThousandsText, L" -- kF"},
+        {&glide::OlcDistanceText, L"D: 0" + std::wstring(core::DistanceUnitName(1))},
+        {&glide::FlightLevelText, L"fl:---"},
+        {&glide::TemperatureText, L"  20C"},
+        {&glide::GpsPortNameText, L"/dev/ttyUSB0"},
+        {&glide::MacCreadyText, L" 2.5"},
+    };
+    for (const auto& [text, expected] : shown)
+        EXPECT_EQ(text->Get(), expected) << platform::ToUtf8(std::wstring(text->Name()));
+    core::g_units.Set({});
+    glide::ResetDisplayTexts();
 }
 
 TEST_F(ReplayTest, ALiveSentenceDuringAReplayIsNotCommitted) {
