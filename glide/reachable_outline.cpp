@@ -199,10 +199,10 @@ struct PassInputs {
     }
 };
 
-PassInputs InputsOf(const OutlineFix& fix, const ReachSettings& reach, const GlideContext& context) {
-    return {fix.latitude,          fix.lonWest,        fix.altitude,
-            reach,                 context.safetyAltitude, context.wind.speed,
-            context.wind.direction, context.wind.valid};
+PassInputs InputsOf(const OutlineFix& fix, const ReachSettings& reach,
+                    const GlideContext& context) {
+    return {fix.latitude,           fix.lonWest,        fix.altitude,           reach,
+            context.safetyAltitude, context.wind.speed, context.wind.direction, context.wind.valid};
 }
 
 // Waits until the outline is shown, the terrain is used and a fix with an

@@ -70,6 +70,12 @@ struct FlightFiles {
         std::wstring value;
     };
     std::vector<Setting> settings;
+    struct IntSetting {
+        std::string section;
+        std::string name;
+        int value;
+    };
+    std::vector<IntSetting> intSettings;
 };
 
 class FlownProgram {
@@ -95,6 +101,8 @@ class FlownProgram {
             settings.WriteString("Settings", "TaskFileName", task.wstring());
             for (const FlightFiles::Setting& more : files_.settings)
                 settings.WriteString(more.section, more.name, std::wstring_view(more.value));
+            for (const FlightFiles::IntSetting& more : files_.intSettings)
+                settings.WriteSignedInt(more.section, more.name, more.value);
         }
         std::map<std::string, std::string> environment{
             {"KOR_VAN_SCREEN", std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight)},
