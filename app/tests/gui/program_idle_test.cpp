@@ -77,9 +77,10 @@ struct IdleCase {
 class ProgramIdle : public ::testing::TestWithParam<IdleCase> {};
 
 // A thread that keeps running with nothing to do uses a whole core, or wakes
-// hundreds of times a second; one that sleeps uses next to nothing. The
-// port reader looks at its port every 20 ms, the most frequent wake-up of a
-// program at rest.
+// dozens of times a second; one that sleeps uses next to nothing. At rest
+// the map timer wakes the UI thread, the airspace alarm makes its pass every
+// 200 ms and the contest optimiser looks at its closing point every 250 ms:
+// none of them more than a dozen times a second.
 TEST_P(ProgramIdle, EveryThreadSleepsOnceTheDataStops) {
     const test_support::FlightMapPlan plan{.first = kIdleFirst,
                                            .last = kIdleLast,
@@ -114,7 +115,7 @@ TEST_P(ProgramIdle, EveryThreadSleepsOnceTheDataStops) {
         EXPECT_LT(cpuShare, 0.15) << "thread " << id << " ("
                                   << (id == std::to_string(pid) ? "UI" : "worker")
                                   << ") keeps running: " << cpuShare * 100.0 << " % of a core";
-        EXPECT_LT(wakeUpsPerSecond, 100.0)
+        EXPECT_LT(wakeUpsPerSecond, 30.0)
             << "thread " << id << " wakes " << wakeUpsPerSecond << " times a second";
     }
     flight.End();
