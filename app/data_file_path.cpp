@@ -1,10 +1,12 @@
 #include "app/data_file_path.h"
 
+#include <fcntl.h>
+
 #include <array>
 #include <filesystem>
-#include <system_error>
 
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "platform/utf.h"
 #include "services/module_services.h"
 
@@ -14,9 +16,8 @@ namespace {
 // The file as it is on disk, when it opens for reading.
 std::optional<std::filesystem::path> OpenableFile(const std::wstring& candidate) {
     const std::filesystem::path path = platform::ResolveDataFilePath(platform::ToUtf8(candidate));
-    const UniqueFile file(std::fopen(path.c_str(), "rb"));
-    std::error_code error;
-    if (file == nullptr || std::filesystem::is_directory(path, error)) return std::nullopt;
+    // A folder, a device or a pipe is no data file (and is not waited for).
+    if (!platform::OpenRegularFile(path, O_RDONLY)) return std::nullopt;
     return path;
 }
 

@@ -22,6 +22,8 @@ using ids::kIdsSettingsKeptAs;
 using ids::kIdsSettingsDefaults;
 using ids::kIdsSettingsNotSaved;
 using ids::kIdsSettingsNotKeptAside;
+using ids::kIdsSettingsNotWritable;
+using ids::kIdsSettingsChangesLost;
 using ids::kIdsTaskFileCaption;
 using ids::kIdsTaskUnreadable;
 using ids::kIdsTaskInPart;
@@ -68,10 +70,22 @@ std::wstring SettingsProblemText(const std::filesystem::path& file,
     return text + L"\n\n" + S(kIdsSettingsNotSaved);
 }
 
+std::wstring SettingsNotWritableText(const std::filesystem::path& file,
+                                     const std::error_code& error) {
+    return S(kIdsSettingsNotWritable) + L"\n" + platform::FromUtf8(file.string()) + L"\n\n" +
+           Reason(error) + L"\n\n" + S(kIdsSettingsChangesLost);
+}
+
 void ReportSettingsProblem(const platform::SettingsStore& store) {
-    if (!store.LoadProblem()) return;
-    platform::ShowMessageBox(nullptr, SettingsProblemText(store.Path(), *store.LoadProblem()),
-                             S(kIdsSettingsCaption), kBoxStyle);
+    if (store.LoadProblem()) {
+        platform::ShowMessageBox(nullptr, SettingsProblemText(store.Path(), *store.LoadProblem()),
+                                 S(kIdsSettingsCaption), kBoxStyle);
+        return;
+    }
+    if (const std::error_code error = store.SaveCheck()) {
+        platform::ShowMessageBox(nullptr, SettingsNotWritableText(store.Path(), error),
+                                 S(kIdsSettingsCaption), kBoxStyle);
+    }
 }
 
 std::optional<std::wstring> TaskFileProblemText(std::wstring_view file,
@@ -91,6 +105,7 @@ void ReportTaskFileProblem(std::wstring_view file, const nav::TaskFileLoad& load
         return;
     }
     core::ReportLongLines(file, load.longLines);
+    if (load.cutShort) core::ReportCutShort(file);
 }
 
 }  // namespace app

@@ -1,7 +1,8 @@
 #pragma once
 // Telling the pilot, once and naming the file, what start-up could not
-// read: the settings file and the last task file. A task file that does not
-// exist (a first start) is no problem and gives no box.
+// read (the settings file and the last task file), or the settings it
+// cannot save. A task file that does not exist (a first start) is no
+// problem and gives no box.
 //
 // UI thread (start-up); the boxes go through platform::ShowMessageBox.
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "nav/task_file.h"
 #include "platform/settings_store.h"
@@ -20,7 +22,11 @@ namespace app {
 // stay unsaved).
 std::wstring SettingsProblemText(const std::filesystem::path& file,
                                  const platform::SettingsLoadProblem& problem);
-// One box when the store's file was not taken; nothing otherwise.
+// The box text for settings that were read but cannot be saved.
+std::wstring SettingsNotWritableText(const std::filesystem::path& file,
+                                     const std::error_code& error);
+// One box when the store's file was not taken, or else when changes to it
+// cannot be saved; nothing otherwise.
 void ReportSettingsProblem(const platform::SettingsStore& store);
 
 // The box text for a task file read, or nothing when all went well or the
@@ -28,7 +34,8 @@ void ReportSettingsProblem(const platform::SettingsStore& store);
 std::optional<std::wstring> TaskFileProblemText(std::wstring_view file,
                                                 const nav::TaskFileLoad& load);
 // One box when TaskFileProblemText has a text, else the long-lines box when
-// lines were left out.
+// lines were left out and the cut-short box when the file ends inside a
+// character.
 void ReportTaskFileProblem(std::wstring_view file, const nav::TaskFileLoad& load);
 
 }  // namespace app

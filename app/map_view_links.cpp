@@ -37,6 +37,7 @@
 #include "platform/gui/file_dialog.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
+#include "texts/display_texts.h"
 
 namespace app {
 namespace {
@@ -105,8 +106,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
     void ChooseElevationModel() override { app::ChooseElevationModel(View()); }
     void ConvertMapRecords() override { app::ConvertMapRecords(View()); }
     int NewMapPoint() override {
-        frame::CNewWaypointDialog dialog(frame::g_hMainFrameWnd, true);
-        dialog.DoModal();
+        frame::RunNewMapPointDialog(frame::g_hMainFrameWnd);
         return -1;  // a map point makes no waypoint list entry
     }
 
@@ -212,6 +212,13 @@ void BindMapTimerSources(map::MapTimerSources& sources) {
         }
         olc->wake.notify_all();
     };
+    // The no-fix mark is the "*" of the position page's blank tag beside
+    // the position; the page shows it at its next paint.
+    sources.setNoFixMark = [](bool set) {
+        glide::BlankText.Set(set ? L"*" : L"");
+        frame::InvalidatePositionPage();
+    };
+    sources.noFixMarkSet = [] { return glide::BlankText.Get().starts_with(L'*'); };
     sources.repaintPositionPage = [] {
         if (frame::g_pPosView != nullptr) frame::g_pPosView->Refresh(false);
     };

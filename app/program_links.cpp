@@ -31,6 +31,7 @@
 #include "map/map_point_link.h"
 #include "map/map_timer_duties.h"
 #include "map/map_view.h"
+#include "nav/autodetect.h"
 #include "nav/current_position.h"
 #include "nav/destination_queue.h"
 #include "nav/map_point_file.h"
@@ -43,6 +44,7 @@
 #include "platform/window_messages.h"
 #include "recorder/flight_log_file.h"
 #include "recorder/replay.h"
+#include "services/shared_locks.h"
 #include "services/sound_queue.h"
 #include "services/track_cache.h"
 #include "texts/display_texts.h"
@@ -75,15 +77,33 @@ class ProgramDestinationListener final : public nav::DestinationListener {
     }
 };
 
-// Where the glider is going: from the present position to the destination,
-// once the map has had its first fix. Detected waypoints are not kept by
-// the navigation, so the courses are never those of auto-detect mode.
+// Where the glider is going, once the map has had its first fix: in
+// auto-detect mode along the detected points' route, else from the present
+// position to the destination.
 std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow() {
     if (map::g_bHaveFix.load() == 0) return std::nullopt;
     glide::SpeedToFlyCourses courses;
+    const nav::WaypointRecord fix = nav::CopyMapFix();
+    {
+        const platform::CriticalSectionLock lock(core::TaskLock);
+        const nav::DetectedRoute route = nav::CurrentDetectedRoute();
+        if (route.first != nullptr) {
+            courses.autoDetect = true;
+            courses.twoLegs = route.TwoLegs();
+            nav::CourseResult course;
+            nav::CourseAndDistance(fix, route.Next()->QueueRecord(), &course);
+            courses.course = course.trueCourseRad;
+            if (route.TwoLegs()) {
+                nav::CourseAndDistance(route.second->QueueRecord(), route.first->QueueRecord(),
+                                       &course);
+                courses.nextLegCourse = course.trueCourseRad;
+            }
+            return courses;
+        }
+    }
     if (nav::g_destinationValid.load() != 0) {
         nav::CourseResult course;
-        nav::CourseAndDistance(nav::CopyMapFix(), nav::CopyDestination(), &course);
+        nav::CourseAndDistance(fix, nav::CopyDestination(), &course);
         courses.course = course.trueCourseRad;
     }
     return courses;

@@ -1,5 +1,7 @@
 #include "app/settings_loader.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -30,6 +32,7 @@
 #include "nav/settings_values.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "platform/utf.h"
 #include "recorder/engine_noise_sensor.h"
 #include "recorder/flarm_sounds.h"
@@ -421,7 +424,10 @@ void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r) {
 void StartEngineNoiseSensorWhenSet(void* mainWindow) {
     const std::filesystem::path path =
         platform::ResolveDataFilePath(platform::ToUtf8(core::g_documentsFolder + L"ENLset.txt"));
-    const UniqueFile file(std::fopen(path.c_str(), "r"));
+    // A device or a pipe under the name is not waited for.
+    platform::UniqueFd fd = platform::OpenRegularFile(path, O_RDONLY);
+    const UniqueFile file(fd ? ::fdopen(fd.Get(), "r") : nullptr);
+    if (file != nullptr) fd.Release();  // the stream closes it
     if (file == nullptr) return;
     // On only when capture began: a log never declares ENL nobody measures.
     const bool on = recorder::StartEngineNoiseSensor(mainWindow, file.get());

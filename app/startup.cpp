@@ -1,7 +1,8 @@
 #include "app/startup.h"
 
 #include <fcntl.h>
-#include <unistd.h>
+
+#include <cerrno>
 
 #include <wx/display.h>
 
@@ -49,6 +50,7 @@
 #include "nav/waypoint_file_open.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
+#include "platform/regular_file.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "platform/utf.h"
@@ -202,9 +204,11 @@ void LoadMapAtStartup(map::CGPSmapView* view) {
     const std::wstring name = map::g_mapFileName.Get();
     const std::string path = platform::ToUtf8(name);
     if (path.empty()) return;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::close(fd);
+    // A device or a pipe is not waited for: the map's own open names it.
+    if (!platform::OpenRegularFile(path, O_RDONLY) && errno != platform::kNotRegularFile &&
+        errno != EISDIR) {
+        return;
+    }
     view->LoadMapFile(name, 1);
 }
 

@@ -1,6 +1,8 @@
 #include "app/test_control.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
@@ -111,6 +113,27 @@ void Choose(const std::string& name) {
     test_hooks::Record("choose failed");
 }
 
+// A check box of the front dialog by resource name or label, ticked or
+// cleared as a click does.
+void ToggleCheckBox(wxDialog* dialog, const std::string& label) {
+    const wxString wanted = wxString::FromUTF8(label);
+    const auto named = [&wanted](wxCheckBox& b) {
+        return b.IsShown() && b.IsEnabled() &&
+               (b.GetName() == wanted || wxStripMenuCodes(b.GetLabel()) == wanted);
+    };
+    wxCheckBox* box = dialog != nullptr ? FindChild<wxCheckBox>(*dialog, named) : nullptr;
+    if (box == nullptr) {
+        test_hooks::Record("press failed");
+        return;
+    }
+    box->SetValue(!box->GetValue());
+    auto* click = new wxCommandEvent(wxEVT_CHECKBOX, box->GetId());
+    click->SetEventObject(box);
+    click->SetInt(box->GetValue() ? 1 : 0);
+    test_hooks::Record("pressed " + label);
+    box->GetEventHandler()->QueueEvent(click);
+}
+
 void Press(const std::string& label) {
     wxDialog* dialog = FrontDialog();
     const wxString wanted = wxString::FromUTF8(label);
@@ -119,7 +142,7 @@ void Press(const std::string& label) {
     })
                                          : nullptr;
     if (button == nullptr) {
-        test_hooks::Record("press failed");
+        ToggleCheckBox(dialog, label);
         return;
     }
     // Queued: a click that runs a dialog of its own would otherwise run it
@@ -144,6 +167,22 @@ void Type(const std::string& text) {
     }
     field->SetValue(wxString::FromUTF8(text));
     test_hooks::Record("typed " + text);
+}
+
+// The front dialog's shown text fields: "field\t<name>\t<text>" each (the
+// name is the control's resource name), then "fields listed".
+void LogFields() {
+    std::vector<wxTextCtrl*> fields;
+    if (wxDialog* dialog = FrontDialog()) {
+        FindChild<wxTextCtrl>(*dialog, [&fields](wxTextCtrl& t) {
+            if (t.IsShown()) fields.push_back(&t);
+            return false;
+        });
+    }
+    for (const wxTextCtrl* field : fields)
+        test_hooks::Record("field\t" + field->GetName().utf8_string() + "\t" +
+                           field->GetValue().utf8_string());
+    test_hooks::Record("fields listed");
 }
 
 void Cancel() {
@@ -199,17 +238,77 @@ void TapMap(const std::string& at) {
     test_hooks::Record("tapped " + at);
 }
 
-// A button of the map window by its id: "button <id> <icon> <shown>".
+// A button of the map window by its id: "button <id> <icon> <shown>", the
+// icon "-" for a push button.
 void LogMapButton(const std::string& id) {
     map::CGPSmapView* view = MapView();
     wxWindow* window = view != nullptr ? view->FindWindow(std::stoi(id)) : nullptr;
-    const auto* button = dynamic_cast<const map::CIconButton*>(window);
-    if (button == nullptr) {
+    const auto* icon = dynamic_cast<const map::CIconButton*>(window);
+    if (icon == nullptr && dynamic_cast<const wxButton*>(window) == nullptr) {
         test_hooks::Record("button " + id + " missing");
         return;
     }
-    test_hooks::Record("button " + id + " " + std::to_string(button->IconIndex()) + " " +
-                       (button->IsShown() ? "shown" : "hidden"));
+    test_hooks::Record("button " + id + " " +
+                       (icon != nullptr ? std::to_string(icon->IconIndex()) : std::string("-")) +
+                       " " + (window->IsShown() ? "shown" : "hidden"));
+}
+
+// A click on the map window's push button of that id, as the toolkit
+// reports one: "clicked <id>", or "button <id> missing".
+void ClickMapButton(const std::string& id) {
+    map::CGPSmapView* view = MapView();
+    auto* button =
+        dynamic_cast<wxButton*>(view != nullptr ? view->FindWindow(std::stoi(id)) : nullptr);
+    if (button == nullptr || dynamic_cast<map::CIconButton*>(button) != nullptr) {
+        test_hooks::Record("button " + id + " missing");
+        return;
+    }
+    test_hooks::Record("clicked " + id);
+    auto* click = new wxCommandEvent(wxEVT_BUTTON, button->GetId());
+    click->SetEventObject(button);
+    button->GetEventHandler()->QueueEvent(click);
+}
+
+// The main window's pop-up note: "popup\t<kind>\t<text>" (its lines joined
+// by '|'), or "popup hidden".
+void LogPopup() {
+    const frame::CMainFrame* main = frame::g_hMainFrameWnd;
+    const wxTextCtrl* popup = main != nullptr ? main->PopupText() : nullptr;
+    if (popup == nullptr || !popup->IsShown()) {
+        test_hooks::Record("popup hidden");
+        return;
+    }
+    wxString text = popup->GetValue();
+    text.Replace("\r\n", "|");
+    text.Replace("\n", "|");
+    test_hooks::Record("popup\t" + std::to_string(main->popupContentKind) + "\t" +
+                       text.utf8_string());
+}
+
+// Puts text into the front dialog's text field or combo box of that id:
+// "field <id> set" or "field failed".
+void SetField(const std::string& rest) {
+    const std::size_t space = rest.find(' ');
+    wxDialog* dialog = FrontDialog();
+    wxWindow* window = dialog != nullptr && space != std::string::npos
+                           ? dialog->FindWindow(std::stoi(rest.substr(0, space)))
+                           : nullptr;
+    auto* entry = dynamic_cast<wxTextEntry*>(window);
+    if (entry == nullptr) {
+        test_hooks::Record("field failed");
+        return;
+    }
+    entry->SetValue(wxString::FromUTF8(rest.substr(space + 1)));
+    test_hooks::Record("field " + rest.substr(0, space) + " set");
+}
+
+// The tooltip of the map window's child of that id: "tip <id>\t<text>".
+void LogMapTip(const std::string& id) {
+    map::CGPSmapView* view = MapView();
+    const wxWindow* window = view != nullptr ? view->FindWindow(std::stoi(id)) : nullptr;
+    test_hooks::Record(
+        "tip " + id + "\t" +
+        (window != nullptr ? window->GetToolTipText().utf8_string() : std::string()));
 }
 
 // A finger pressing (down) or lifting (up) on the map window's icon button
@@ -239,6 +338,20 @@ void LogMenuItem(const std::string& id) {
                                         : std::string("missing")));
 }
 
+// Whether the menu item with that command id is enabled, as the menu shows
+// it once opened: "menustate <id>\tenabled|disabled|missing".
+void LogMenuState(const std::string& id) {
+    wxMenuBar* menus =
+        frame::g_hMainFrameWnd != nullptr ? frame::g_hMainFrameWnd->GetMenuBar() : nullptr;
+    if (menus != nullptr) menus->UpdateMenus();
+    const wxMenuItem* item =
+        menus != nullptr ? menus->FindItem(platform::gui::WxIdFromCommand(std::stoi(id))) : nullptr;
+    test_hooks::Record("menustate " + id + "\t" +
+                       (item == nullptr     ? "missing"
+                        : item->IsEnabled() ? "enabled"
+                                            : "disabled"));
+}
+
 void Run(const std::string& line) {
     const std::size_t space = line.find(' ');
     const std::string word = line.substr(0, space);
@@ -256,6 +369,8 @@ void Run(const std::string& line) {
         Press(rest);
     } else if (word == "type") {
         Type(rest);
+    } else if (word == "fields") {
+        LogFields();
     } else if (word == "cancel") {
         Cancel();
     } else if (word == "layout") {
@@ -271,8 +386,18 @@ void Run(const std::string& line) {
         test_hooks::Record("picked " + rest);
     } else if (word == "button") {
         LogMapButton(rest);
+    } else if (word == "tip") {
+        LogMapTip(rest);
+    } else if (word == "click") {
+        ClickMapButton(rest);
+    } else if (word == "popup") {
+        LogPopup();
+    } else if (word == "field") {
+        SetField(rest);
     } else if (word == "hold" || word == "lift") {
         TouchMapButton(rest, word == "hold");
+    } else if (word == "menustate") {
+        LogMenuState(rest);
     } else if (word == "menu") {
         LogMenuItem(rest);
     } else if (word == "shot" && frame::g_hMainFrameWnd != nullptr) {

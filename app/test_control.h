@@ -11,12 +11,14 @@
 //                   innermost last, then "windows listed";
 //  choose <name>    in the innermost dialog's list, selects the first row that
 //                   begins with <name>: "chosen <row>" or "choose failed";
-//  press <label>    clicks the front dialog's button of that label or
-//                   resource name:
+//  press <label>    clicks the front dialog's button (or check box) of that
+//                   label or resource name:
 //                   "pressed <label>" or "press failed";
 //  type <text>      puts text into the front dialog's first field that takes
 //                   typing (a file dialog's name): "typed <text>" or
 //                   "type failed";
+//  fields           "field\t<name>\t<text>" for each shown text field of the
+//                   front dialog (its resource name), then "fields listed";
 //  cancel           ends the front dialog with Cancel: "cancelled <title>";
 //  symbols          "symbol\t<name>\t<x>\t<y>" for each waypoint drawn with a
 //                   map symbol, at its pixel in the map window, then
@@ -25,13 +27,25 @@
 //                   "tapped <x> <y>";
 //  pickrow <n>      row n of the map's goto list, as a click on it:
 //                   "picked <n>";
-//  button <id>      the map window's icon button of that id: "button <id>
-//                   <icon index> shown|hidden", or "button <id> missing";
+//  field <id> <text> puts text into the front dialog's text field or combo
+//                   box of that id: "field <id> set" or "field failed";
+//  button <id>      the map window's button of that id: "button <id>
+//                   <icon index> shown|hidden" ("-" for the icon of a push
+//                   button), or "button <id> missing";
+//  tip <id>         the tooltip of the map window's child of that id:
+//                   "tip <id>\t<text>";
+//  click <id>       a click on the map window's push button of that id:
+//                   "clicked <id>" (or "button <id> missing");
+//  popup            the main window's pop-up note: "popup\t<kind>\t<text>"
+//                   (lines joined by '|'), or "popup hidden";
 //  hold <id>        a finger pressing on that icon button of the map window
 //                   and staying: "held <id>" (or "button <id> missing");
 //  lift <id>        the finger lifted from it: "lifted <id>";
 //  menu <id>        the main menu's item of that command id:
 //                   "menu <id>\t<label>" ("missing" when there is none);
+//  menustate <id>   whether that menu item is enabled, its menu's state
+//                   brought up to date: "menustate <id>\tenabled", "...\tdisabled"
+//                   or "...\tmissing";
 //  shot <file>      a PNG of the main window: "shot <file>";
 //  mapshot <file>   a PNG of the map window: "mapshot <file>";
 //  dialogshot <file> a PNG of the innermost dialog: "dialogshot <file>";

@@ -2,9 +2,11 @@
 // picture (bench/plain_cairo_map.h), interleaved in one run, with the
 // project/peer ratios of the median and the 99th percentile; and the
 // project's frame end to end (the element layers, the hand-over, the
-// composition and the read). The map is generated: 100,000 elements of
-// every kind (lines, zones with their outlines, labels, circles) spread
-// over a few degrees, in a view of about 6,300 of them and in one of all.
+// composition and the read). The maps are generated: 100,000 or 200,000
+// elements of every kind (lines, zones with their outlines, labels,
+// circles) spread over a few degrees, either the same 10,000 cells over
+// and over or a region whose every element is its own, in a view of a few
+// thousand of them and in one of all.
 // Run pinned to one core:
 //   taskset -c 3 map_render_bench --benchmark_filter=AgainstPlainCairo
 #include <benchmark/benchmark.h>
@@ -27,10 +29,16 @@ namespace {
 
 constexpr int kRecords = 100000;
 
+// Which generated map: the cells repeated every 10,000 records, or the
+// region whose every element is its own.
+enum MapKind { kRepeatedCells = 0, kRegion = 1 };
+
 // Reads the generated map into lists; false when it cannot be read.
 bool LoadGeneratedMap(const test_support::ScratchFolder& scratch, mapdata::CMapFile& file,
-                      map::MapLists& lists) {
-    const auto path = scratch.Write("generated.map", test_support::GeneratedMapText(kRecords));
+                      map::MapLists& lists, MapKind kind = kRepeatedCells, int records = kRecords) {
+    const auto path = scratch.Write("generated.map",
+                                    kind == kRegion ? test_support::GeneratedRegionMapText(records)
+                                                    : test_support::GeneratedMapText(records));
     if (!file.Open(platform::FromUtf8(path.string()), core::OpenMode::kRead, true) ||
         file.ReadHeader() != mapdata::HeaderResult::kRead) {
         return false;
@@ -70,13 +78,15 @@ map::MapRenderInput ViewInput(mapdata::CMapFile& file, int zoomSteps) {
 // same view, interleaved (the order alternating) so that the machine's
 // load falls on both alike: the element render (RenderMapLayers, the
 // canvas finished), the peer's frame, and the project's frame end to end
-// (the render, the hand-over, the composition and the read). Argument: the
-// zoom steps (4: about 6,300 elements in view; 0: all 100,000).
+// (the render, the hand-over, the composition and the read). Arguments:
+// the zoom steps (4: about 6,300 elements of the repeated map in view; 0:
+// all of it), the map (MapKind) and its records.
 void BM_MapRenderAgainstPlainCairo(benchmark::State& state) {
     test_support::ScratchFolder scratch("maprenderbench");
     mapdata::CMapFile file;
     map::MapLists lists;
-    if (!LoadGeneratedMap(scratch, file, lists)) {
+    if (!LoadGeneratedMap(scratch, file, lists, static_cast<MapKind>(state.range(1)),
+                          static_cast<int>(state.range(2)))) {
         state.SkipWithError("map not readable");
         return;
     }
@@ -105,6 +115,7 @@ void BM_MapRenderAgainstPlainCairo(benchmark::State& state) {
     const auto render = [&] {
         map::LayerTimes laps;
         back->UseTextRuns(&textRuns);
+        textRuns.BeginFrame();
         map::RenderMapLayers(*back, lists, input, never, &laps);
         back->Finish();
         for (std::size_t i = 0; i < sum.ms.size(); ++i) sum.ms[i] += laps.ms[i];
@@ -145,7 +156,16 @@ void BM_MapRenderAgainstPlainCairo(benchmark::State& state) {
         state.counters[names[i]] = pass > 0.0 ? sum.ms[i] / pass : 0.0;
     }
 }
-BENCHMARK(BM_MapRenderAgainstPlainCairo)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_MapRenderAgainstPlainCairo)
+    ->ArgNames({"zoom", "region", "records"})
+    ->Args({4, kRepeatedCells, kRecords})
+    ->Args({0, kRepeatedCells, kRecords})
+    ->Args({0, kRepeatedCells, 2 * kRecords})
+    ->Args({4, kRegion, kRecords})
+    ->Args({0, kRegion, kRecords})
+    ->Args({0, kRegion, 2 * kRecords})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 // The bitmap export of the whole generated map from an 800 x 480 pane at
 // the magnification given (24-bit, and 8-bit with the second argument),

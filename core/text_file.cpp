@@ -13,6 +13,7 @@
 
 #include "core/text_codec.h"
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 #include "platform/sys_error.h"
 #include "platform/whole_file.h"
 #include "platform/utf.h"
@@ -88,11 +89,6 @@ int DecodeUtf16(const unsigned char* p, std::size_t size, bool bigEndian, char32
     return 2;
 }
 
-bool IsFolder(int fd) {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 }  // namespace
 
 TextFile::TextFile() : buffer_(kBufferSize) {
@@ -143,12 +139,8 @@ bool TextFile::Open(std::wstring_view name, OpenMode mode, bool quiet) {
         fd = replacement->Fd();
         if (fd < 0) errno = replacement->Error().value();
     } else {
-        fd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
-        if (fd >= 0 && IsFolder(fd)) {
-            ::close(fd);
-            fd = -1;
-            errno = EISDIR;
-        }
+        // A device, a pipe or a folder is refused before any read.
+        fd = platform::OpenRegularFile(path, OpenFlags(mode)).Release();
     }
     if (fd < 0) {
         const int error = errno;
@@ -242,6 +234,12 @@ std::optional<std::uint64_t> TextFile::GetLength() const {
     struct stat info {};
     if (!IsOpen() || ::fstat(fd_, &info) != 0) return std::nullopt;
     return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool TextFile::EndsInsideCharacter() const {
+    if (!IsUtf16(encoding_)) return false;
+    const auto length = GetLength();
+    return length && *length > dataStart_ && (*length - dataStart_) % 2 != 0;
 }
 
 void TextFile::DropBuffer() {

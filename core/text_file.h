@@ -156,6 +156,11 @@ class TextFile {
     // that a reader can report them once per file.
     std::size_t LongLinesSkipped() const { return longLinesSkipped_; }
 
+    // Whether the file ends inside a character: a UTF-16 file with an odd
+    // number of bytes behind its mark, cut short. The byte left over is
+    // never handed out, so a reader that took everything else can say so.
+    bool EndsInsideCharacter() const;
+
     // The next character; 0 at the end.
     wchar_t ReadCharacter();
 

@@ -1,13 +1,17 @@
 #include "fix/waypoint_queue_texts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "core/elevation_model.h"
+#include "core/geo_point.h"
 #include "core/settings_values.h"
 #include "core/waypoint_course.h"
 #include "fix/display_links.h"
+#include "fix/map_zoom_rule.h"
 #include "glide/altitude_required.h"
 #include "glide/final_glide.h"
 #include "glide/glide_context.h"
@@ -15,7 +19,9 @@
 #include "glide/settings_values.h"
 #include "glide/speed_to_fly.h"
 #include "glide/speed_to_fly_text.h"
+#include "gps/flight_log_records.h"
 #include "gps/nav_fix.h"
+#include "nav/autodetect.h"
 #include "nav/current_position.h"
 #include "nav/destination_queue.h"
 #include "nav/task_model.h"
@@ -34,8 +40,6 @@ namespace {
 constexpr int kStateInside = 0x4;
 constexpr int kStateChanged = 0x8;
 constexpr int kStateChangeMark = 0x1;
-constexpr int kStateApproachStart = 0x10;
-constexpr int kStateApproach = 0x30;
 
 // What the step remembers from fix to fix (fix-processing thread; the
 // reset comes from the UI thread, hence the lock).
@@ -46,16 +50,105 @@ struct ArrivalState {
 std::mutex g_arrivalMutex;
 ArrivalState g_arrival;
 
-// The target as taken under TaskLock.
+// The target as taken under TaskLock: where leg 0 ends and, over two legs,
+// where the route ends.
 struct Target {
     nav::WaypointRecord record;
+    std::optional<nav::WaypointRecord> end;  // two legs: leg 1 ends here
     bool taskPoint = false;
+    bool autoDetect = false;
+    // Auto-detect: the route's end is the point reached next (its arrival
+    // counts), and that point is not a start yet to be given.
+    bool arrivalCounts = false;
+    // Auto-detect: the ordinal word of the route's end (its queue slot in
+    // the low 16 bits, its leg number above), as the main frame takes it.
+    int endOrdinal = -1;
     int zoneState = 0;
     int insideCount = 0;
+    // In (or about to enter) the zone of the task point flown to, or of the
+    // point the detected route just passed.
+    bool inTurnpointZone = false;
+
+    const nav::WaypointRecord& Final() const { return end ? *end : record; }
 };
 
-std::optional<Target> TakeTarget(const nav::WaypointRecord& fix) {
+// The route of auto-detect mode, last seen (fix-processing thread); the
+// points are compared, never followed, outside TaskLock.
+nav::DetectedRoute g_lastDetectedRoute;
+
+// At most this many points are passed in one pass.
+constexpr int kMaxDetectedSteps = 32;
+
+// The point the route of auto-detect mode last stepped past: the glider is
+// still in its zone after the step, and it counts as in a turnpoint's zone
+// until it leaves it. Fix-processing thread, under TaskLock.
+nav::CTaskPoint* g_passedPoint = nullptr;
+
+bool InCurrentTask(const nav::CTaskPoint* point) {
+    const nav::CTask* task = nav::g_currentTask.load();
+    if (point == nullptr || task == nullptr) return false;
+    return std::any_of(task->points.begin(), task->points.end(),
+                       [point](const auto& p) { return p.get() == point; });
+}
+
+// A fix is logged before the navigation tests its zone, so the log goes
+// dense already in the box around the zone (the zone's bounds enlarged, as
+// the navigation keeps it for its pre-test): the fix that enters the zone
+// is logged too.
+bool InOrNearZone(const nav::CTaskPoint& point, int state, const nav::WaypointRecord& fix) {
+    return (state & kStateInside) != 0 ||
+           point.box.ContainsInside(core::FromRadiansWest(fix.latitude, fix.longitude));
+}
+
+bool StillInPassedZone(const nav::WaypointRecord& fix) {
+    if (!InCurrentTask(g_passedPoint)) {
+        g_passedPoint = nullptr;
+        return false;
+    }
+    const int state = nav::IsFixInTaskPointZone(g_passedPoint, nullptr, nav::kZoneSlotQueue, &fix);
+    if (InOrNearZone(*g_passedPoint, state, fix)) return true;
+    g_passedPoint = nullptr;
+    return false;
+}
+
+// Auto-detect mode: the zone of the point the route reaches next is tested;
+// while the glider is in the zone of a point the route passes (and it is not
+// a start yet to be given) the route steps on. Under TaskLock.
+Target TakeDetectedTarget(const nav::WaypointRecord& fix, bool& stepped) {
+    for (int step = 0;; ++step) {
+        const nav::DetectedRoute route = nav::CurrentDetectedRoute();
+        nav::CTaskPoint* next = route.Next();
+        const int state = nav::IsFixInTaskPointZone(next, nullptr, nav::kZoneSlotQueue, &fix);
+        const bool unstarted = nav::IsUnstartedStart(*next);
+        if (route.TwoLegs() && (state & kStateInside) != 0 && !unstarted &&
+            step < kMaxDetectedSteps) {
+            nav::StepDetectedPast(*next);
+            g_passedPoint = next;
+            stepped = true;
+            continue;
+        }
+        Target target;
+        target.record = next->QueueRecord();
+        if (route.TwoLegs()) target.end = route.first->QueueRecord();
+        target.taskPoint = true;
+        target.autoDetect = true;
+        target.arrivalCounts = !route.TwoLegs() && !unstarted;
+        target.endOrdinal = route.first->ordinal;
+        target.zoneState = state;
+        target.insideCount = next->UpdateInsideCount(fix);
+        target.inTurnpointZone = InOrNearZone(*next, state, fix) || StillInPassedZone(fix);
+        if (route != g_lastDetectedRoute) stepped = true;
+        g_lastDetectedRoute = route;
+        return target;
+    }
+}
+
+// stepped: the route of auto-detect mode changed.
+std::optional<Target> TakeTarget(const nav::WaypointRecord& fix, bool& stepped) {
     const platform::CriticalSectionLock lock(core::TaskLock);
+    if (nav::AutodetectModeOn()) return TakeDetectedTarget(fix, stepped);
+    g_lastDetectedRoute = {};
+    g_passedPoint = nullptr;
     if (nav::g_destinationValid.load() == 0) return std::nullopt;
     Target target;
     if (auto* point = dynamic_cast<nav::CTaskPoint*>(nav::g_activeTaskPoint)) {
@@ -63,6 +156,7 @@ std::optional<Target> TakeTarget(const nav::WaypointRecord& fix) {
         target.taskPoint = true;
         target.zoneState = nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotQueue, &fix);
         target.insideCount = point->UpdateInsideCount(fix);
+        target.inTurnpointZone = InOrNearZone(*point, target.zoneState, fix);
     } else {
         target.record = nav::g_destination;
     }
@@ -73,38 +167,68 @@ void SetPrefixFrom(const glide::DisplayText& source) {
     glide::DestinationPrefixText.Overwrite(0, source.Get().substr(0, 2), 2);
 }
 
+// The way from the glider: leg 0 to the target, over two legs on to the
+// route's end. Kilometres.
+struct Route {
+    int legs = 1;
+    float distance0 = 0.0F;
+    nav::CourseResult course0;
+    float distance1 = 0.0F;
+    nav::CourseResult course1;
+
+    float Total() const { return distance0 + distance1; }
+};
+
+Route RouteTo(const nav::WaypointRecord& fix, const Target& target) {
+    Route route;
+    route.distance0 = nav::CourseAndDistance(fix, target.record, &route.course0);
+    if (target.end) {
+        route.legs = 2;
+        route.distance1 = nav::CourseAndDistance(target.record, *target.end, &route.course1);
+    }
+    return route;
+}
+
 // The route's terrain, sampled into glide::QueueRoute.
 struct Terrain {
     glide::RouteTerrainInfo info;
     bool usable = false;
 };
 
-void SampleRoute(const nav::WaypointRecord& fix, const Target& target, float distance,
-                 double course, bool wanted, bool useDem, Terrain& terrain) {
+glide::GlidePoint PointOf(const nav::WaypointRecord& r) {
+    return {r.latitude, r.longitude, r.altitude, r.altitudeKnown != 0};
+}
+
+void SampleRoute(const nav::WaypointRecord& fix, const Target& target, const Route& way,
+                 bool wanted, bool useDem, Terrain& terrain) {
     auto& route = glide::QueueRoute;
     route[0].start = {fix.latitude, fix.longitude, fix.altitude, true};
-    route[0].length = distance;
-    route[0].course = course;
-    route[1].start = {target.record.latitude, target.record.longitude, target.record.altitude,
-                      target.record.altitudeKnown};
-    route[1].length = 0.0F;
+    route[0].length = way.distance0;
+    route[0].course = way.course0.trueCourseRad;
+    route[1].start = PointOf(target.record);
+    route[1].length = way.distance1;
+    route[1].course = way.course1.trueCourseRad;
+    if (target.end) {
+        route[2].start = PointOf(*target.end);
+        route[2].length = 0.0F;
+    }
     if (!wanted) return;
     const auto model = core::CurrentElevationModel();
-    const int status = glide::SampleGlidePath(model.get(), route, 1, terrain.info);
+    const int status = glide::SampleGlidePath(model.get(), route, way.legs, terrain.info);
     terrain.usable = useDem && status != 0;
 }
 
 // The final glide runs again when asked, while a drift estimate exists,
 // after the last one failed, and once the glider passed its obstacle.
 void RunFinalGlide(const NavSnapshot& published, const glide::GlideContext& context, int& flags,
-                   float distance, double course, float targetAltitude, float groundClearance,
+                   const Route& way, float targetAltitude, float groundClearance,
                    Terrain& terrain) {
     if (!glide::PolarInUse(context.polar)) return;
     const glide::FinalGlideResults last = glide::CurrentFinalGlide();
     if (terrain.usable && !context.driftValid && (flags & kQueueRecomputeFinalGlide) == 0 &&
         last.macCready[0] >= 0.0F) {
         for (const float obstacle : last.obstacleToTarget) {
-            if (obstacle >= 0.0F && distance < obstacle) flags |= kQueueRecomputeFinalGlide;
+            if (obstacle >= 0.0F && way.Total() < obstacle) flags |= kQueueRecomputeFinalGlide;
         }
     }
     if (!context.driftValid && (flags & kQueueRecomputeFinalGlide) == 0 && last.macCready[0] >= 0.0F)
@@ -112,8 +236,9 @@ void RunFinalGlide(const NavSnapshot& published, const glide::GlideContext& cont
     glide::FinalGlideRoute route;
     route.gpsAltitude = published.gpsAltitude;
     route.targetAltitude = targetAltitude;
-    route.distance[0] = distance;
-    route.course[0] = course;
+    route.legCount = way.legs;
+    route.distance = {way.distance0, way.distance1};
+    route.course = {way.course0.trueCourseRad, way.course1.trueCourseRad};
     route.terrain = terrain.usable ? &terrain.info : nullptr;
     route.groundClearance = groundClearance;
     glide::FinalGlide(context, route);
@@ -123,21 +248,69 @@ struct Arrival {
     bool reachable = false;
     float need = 0.0F;
     bool clearanceKnown = false;  // the terrain search ran
+    float needAtMiddle = 0.0F;    // two legs: needed where leg 1 starts
 };
 
+// Above this a two-leg need is taken as out of reach (feet).
+constexpr float kHighestTwoLegNeed = 80000.0F;
+
+// The altitude needed at the glider: over leg 0 only, or over leg 1 first
+// and then leg 0 to arrive at leg 1's start with what leg 1 needs.
+Arrival NeedOverRoute(const NavSnapshot& published, const glide::GlideContext& context,
+                      const Route& way, float targetAltitude, float secondLegSpeed, bool useWind) {
+    const auto need = [&](float distance, float base, const nav::CourseResult& course,
+                          float speed) {
+        return glide::AltitudeRequired(context, distance, base, course.trueCourseRad,
+                                       published.speedKt, published.trackRad, useWind, 0, speed)
+            .altitude;
+    };
+    if (way.legs == 1) {
+        const float altitude =
+            need(way.distance0, targetAltitude, way.course0, glide::StfSpeed.load());
+        return {altitude >= 0.0F, altitude};
+    }
+    const auto inReach = [](float altitude) {
+        return altitude >= 0.0F && altitude <= kHighestTwoLegNeed;
+    };
+    const float middle = need(way.distance1, targetAltitude, way.course1, secondLegSpeed);
+    if (!inReach(middle)) return {false, glide::kUnreachable};
+    const float altitude =
+        need(way.distance0, middle - context.safetyAltitude, way.course0, glide::StfSpeed.load());
+    if (!inReach(altitude)) return {false, glide::kUnreachable};
+    return {true, altitude, false, middle};
+}
+
+// The final glide's own arrival: the altitude needed at its speeds.
+float NeedAtFinalGlideSpeeds(const glide::GlideContext& context, const Route& way,
+                             float targetAltitude, const glide::FinalGlideResults& results,
+                             std::size_t k, bool useWind) {
+    if (way.legs == 1) {
+        return glide::AltitudeRequiredAtSpeed(context, way.distance0, targetAltitude,
+                                              results.speed[k], way.course0.trueCourseRad, useWind);
+    }
+    const float middle = glide::AltitudeRequiredAtSpeed(context, way.distance1, targetAltitude,
+                                                        results.secondLegSpeed[k],
+                                                        way.course1.trueCourseRad, useWind);
+    if (!(middle > 0.0F)) return glide::kUnreachableAtSpeed;
+    return glide::AltitudeRequiredAtSpeed(context, way.distance0, middle - context.safetyAltitude,
+                                          results.speed[k], way.course0.trueCourseRad, useWind);
+}
+
 Arrival ArrivalAltitude(const NavSnapshot& published, const glide::GlideContext& context,
-                        float distance, double course, float targetAltitude, float groundClearance,
+                        const Route& way, float targetAltitude, float groundClearance,
                         Terrain& terrain, bool useWind) {
     const float gpsAltitude = published.gpsAltitude;
-    const glide::RequiredAltitude required =
-        glide::AltitudeRequired(context, distance, targetAltitude, course, published.speedKt,
-                                published.trackRad, useWind, 0, glide::StfSpeed.load());
-    Arrival arrival{required.altitude >= 0.0F, required.altitude, false};
+    const std::size_t k = useWind ? 1 : 0;
+    glide::FinalGlideResults results = glide::CurrentFinalGlide();
+    Arrival arrival =
+        NeedOverRoute(published, context, way, targetAltitude, results.secondLegSpeed[k], useWind);
     float shortfall = 0.0F;
     if (arrival.reachable && terrain.usable) {
         auto& legs = terrain.info.legs;
         legs[0].plannedAltitude[0] = arrival.need;
-        legs[1].plannedAltitude[0] = targetAltitude + context.safetyAltitude;
+        if (way.legs == 2) legs[1].plannedAltitude[0] = arrival.needAtMiddle;
+        legs[static_cast<std::size_t>(way.legs)].plannedAltitude[0] =
+            targetAltitude + context.safetyAltitude;
         if (glide::FindGlidePathClearance(terrain.info, &glide::GlidePathConflict, 0,
                                           gpsAltitude - arrival.need, 0, -1, nullptr)) {
             arrival.clearanceKnown = true;
@@ -148,11 +321,7 @@ Arrival ArrivalAltitude(const NavSnapshot& published, const glide::GlideContext&
     }
     arrival.need -= glide::EnergyHeight.load();
     if (glide::PolarInUse(context.polar) && !context.driftValid) {
-        const int slot = useWind ? 1 : 0;
-        glide::FinalGlideResults results = glide::CurrentFinalGlide();
-        const auto k = static_cast<std::size_t>(slot);
-        float at = glide::AltitudeRequiredAtSpeed(context, distance, targetAltitude,
-                                                  results.speed[k], course, useWind);
+        float at = NeedAtFinalGlideSpeeds(context, way, targetAltitude, results, k, useWind);
         if (at > 0.0F) at += shortfall;
         results.arrival[k] = std::isfinite(at) ? at : glide::kUnreachableAtSpeed;
         glide::SetFinalGlide(results);
@@ -160,19 +329,25 @@ Arrival ArrivalAltitude(const NavSnapshot& published, const glide::GlideContext&
     return arrival;
 }
 
-// The profile of the terrain ahead for the position page.
-void HandProfileToPage(const Terrain& terrain, float margin, const DisplayLinks& links,
-                       bool driftValid, bool useWind) {
-    if (!driftValid || !links.ProfileModeOn() || !terrain.usable || !(margin > 0.0F)) return;
+// The profile of the terrain ahead for the position page: the samples of
+// every leg of the route, one after the other.
+void HandProfileToPage(const Terrain& terrain, const Route& way, std::array<float, 2> margins,
+                       const DisplayLinks& links, bool driftValid, bool useWind) {
+    if (!driftValid || !links.ProfileModeOn() || !terrain.usable || !(margins[0] > 0.0F)) return;
+    if (way.legs == 2 && !(margins[1] > 0.0F)) return;
     {
         const platform::CriticalSectionLock lock(glide::GlidePathLock);
         glide::ProfileCopy& copy = glide::GlidePathProfile;
         copy.samples = glide::QueueRoute[0].samples;
+        if (way.legs == 2) {
+            const auto& more = glide::QueueRoute[1].samples;
+            copy.samples.insert(copy.samples.end(), more.begin(), more.end());
+        }
         copy.lowest = terrain.info.lowest;
         copy.highest = terrain.info.highest;
-        copy.legKm = glide::QueueRoute[0].length;
-        copy.distanceKm = copy.legKm;
-        copy.margins = {margin, 0.0F};
+        copy.legKm = way.distance0;
+        copy.distanceKm = way.Total();
+        copy.margins = margins;
         const glide::FinalGlideResults finalGlide = glide::CurrentFinalGlide();
         const auto slot = static_cast<std::size_t>(useWind ? 1 : 0);
         copy.finalGlideMargins.reset();
@@ -184,11 +359,30 @@ void HandProfileToPage(const Terrain& terrain, float margin, const DisplayLinks&
     platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_USER_MAPNEWFIX, 1);
 }
 
-// Letters, sounds and moving on. False when the step ends here.
-bool FollowArrival(int state, DisplayLinks& links) {
+// Whether moving on from the destination reached leads somewhere still
+// ahead: a queue is in use, and its next slot (wrapping round, as the
+// next-waypoint command steps) is not a point of the task already reached.
+// A waypoint the pilot chose after the task's start stays the destination
+// rather than giving way to the start or a turnpoint flown before.
+bool NextQueueSlotAhead() {
+    const platform::CriticalSectionLock lock(core::TaskLock);
+    const nav::WaypointQueue& queue = nav::g_waypointQueue;
+    if (queue.current < 0) return false;
+    const int next = queue.current + 1 > queue.highest ? 0 : queue.current + 1;
+    const auto* point = dynamic_cast<const nav::CTaskPoint*>(
+        queue.slots.at(static_cast<std::size_t>(next)).taskPoint);
+    return point == nullptr || !point->IsReached();
+}
+
+// Letters, sounds and moving on. False when the step ends here. In
+// auto-detect mode the arrival at the route's end is told to the main
+// frame with the point's ordinal word, which then takes it as the
+// destination; leaving a point moves nothing on.
+bool FollowArrival(int state, const Target& target, DisplayLinks& links) {
     bool moveOn = false;
     bool playLeaving = false;
     bool playArrival = false;
+    bool tellArrival = false;
     {
         const std::lock_guard lock(g_arrivalMutex);
         if ((state & kStateInside) == 0) {
@@ -196,11 +390,12 @@ bool FollowArrival(int state, DisplayLinks& links) {
             playLeaving = (state & kStateChanged) != 0;
             if (g_arrival.pending && (state & kStateChangeMark) != 0) {
                 g_arrival.pending = false;
-                moveOn = true;
+                moveOn = !target.autoDetect;
             }
         } else {
             g_arrival.arrived = true;
             playArrival = (state & kStateChanged) != 0;
+            tellArrival = target.autoDetect && target.arrivalCounts && !g_arrival.pending;
             g_arrival.pending = true;
         }
     }
@@ -208,13 +403,12 @@ bool FollowArrival(int state, DisplayLinks& links) {
     SetPrefixFrom(inside ? glide::ArrivedPrefixText : glide::ToPrefixText);
     if (playLeaving) links.PlaySound(core::g_soundPathTo.Get());
     if (playArrival) links.PlaySound(core::g_soundPathAt.Get());
-    if (!moveOn) return true;
-    bool queued = false;
-    {
-        const platform::CriticalSectionLock lock(core::TaskLock);
-        queued = nav::g_waypointQueue.current >= 0;
+    if (tellArrival) {
+        platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_TASKTARGETSHOWN, 2,
+                                    target.endOrdinal);
     }
-    if (queued) {
+    if (!moveOn) return true;
+    if (NextQueueSlotAhead()) {
         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                     xrc::main_frame::kNextWaypoint);
     }
@@ -224,20 +418,13 @@ bool FollowArrival(int state, DisplayLinks& links) {
 // radius: "AutodetectRadius", km.
 void SteerZoom(const Target& target, int state, float radius, bool autoZoom, DisplayLinks& links) {
     if (links.MapZoomFixed()) return;
-    if (target.taskPoint) {
-        if (target.insideCount == 1 || target.insideCount == 2) {
-            links.ZoomMap(target.record, radius, 2);
-        } else if (target.insideCount == -1 || target.insideCount == -2) {
-            links.ZoomMap(target.record, 0.0F, 0);
-        }
-        return;
-    }
-    if (!autoZoom || !g_arrivalTestOn.load() || !(radius > 0.0F)) return;
-    if ((state & kStateApproach) == kStateApproach) {
-        links.ZoomMap(target.record, 1.5F * nav::kApproachMargin + radius, 2);
-    } else if ((state & kStateApproachStart) != 0) {
-        links.ZoomMap(target.record, 0.0F, 0);
-    }
+    const std::optional<MapZoomStep> step = MapZoomFor({.taskPoint = target.taskPoint,
+                                                        .insideCount = target.insideCount,
+                                                        .proximityState = state,
+                                                        .radiusKm = radius,
+                                                        .autoZoom = autoZoom,
+                                                        .arrivalTestOn = g_arrivalTestOn.load()});
+    if (step) links.ZoomMap(target.record, step->radiusKm, step->mode);
 }
 
 double FoldDegrees(double degrees) {
@@ -248,10 +435,17 @@ double FoldDegrees(double degrees) {
 
 void UpdateWaypointQueueTexts(int flags) {
     const nav::WaypointRecord fix = nav::CopyMapFix();
-    const std::optional<Target> target = TakeTarget(fix);
+    bool stepped = false;
+    const std::optional<Target> target = TakeTarget(fix, stepped);
     if (!target) {
         glide::QueueRouteFirstLegKm = -1.0F;
+        g_bInTurnpointZone = false;
         return;
+    }
+    g_bInTurnpointZone = target->inTurnpointZone;
+    if (stepped) {
+        flags |= kQueueRecomputeFinalGlide;
+        glide::SpeedToFlyText(core::g_macCready.load());
     }
     const std::shared_ptr<DisplayLinks> links = CurrentDisplayLinks();
     // One copy of each settings struct for the whole pass.
@@ -261,9 +455,10 @@ void UpdateWaypointQueueTexts(int flags) {
     const bool useDem = settings.useDemInfo != 0;
     const bool useWind = navigation.windCorrection != 0;
 
-    nav::CourseResult course;
-    float distance = nav::CourseAndDistance(fix, target->record, &course);
-    glide::QueueRouteFirstLegKm = distance;
+    const Route way = RouteTo(fix, *target);
+    const nav::CourseResult& course = way.course0;
+    float distance = way.Total();
+    glide::QueueRouteFirstLegKm = way.distance0;
     {
         const glide::DisplayUnit unit = glide::CurrentDistanceUnit();
         glide::DestinationDistanceText.Format(L"%03.1f%ls", double{distance * unit.factor},
@@ -279,18 +474,23 @@ void UpdateWaypointQueueTexts(int flags) {
     const bool haveFix = published.gpsAltitudeValid != 0;
     Terrain terrain;
     const bool sample = haveFix && (useDem || context.driftValid);
-    SampleRoute(fix, *target, distance, course.trueCourseRad, sample, useDem, terrain);
+    SampleRoute(fix, *target, way, sample, useDem, terrain);
 
-    const float targetAltitude = target->record.altitudeKnown ? target->record.altitude : -1.0F;
-    RunFinalGlide(published, context, flags, distance, course.trueCourseRad, targetAltitude,
-                  settings.groundClearAltitude, terrain);
-    const Arrival arrival =
-        ArrivalAltitude(published, context, distance, course.trueCourseRad, targetAltitude,
-                        settings.groundClearAltitude, terrain, useWind);
+    const nav::WaypointRecord& routeEnd = target->Final();
+    const float targetAltitude = routeEnd.altitudeKnown ? routeEnd.altitude : -1.0F;
+    RunFinalGlide(published, context, flags, way, targetAltitude, settings.groundClearAltitude,
+                  terrain);
+    const Arrival arrival = ArrivalAltitude(published, context, way, targetAltitude,
+                                            settings.groundClearAltitude, terrain, useWind);
 
-    HandProfileToPage(terrain, arrival.need - targetAltitude - context.safetyAltitude, *links,
-                      context.driftValid, useWind);
-    if (g_arrivalTestOn.load() && !FollowArrival(state, *links)) return;
+    const float margin = arrival.need - targetAltitude - context.safetyAltitude;
+    const std::array<float, 2> margins =
+        way.legs == 2 ? std::array{arrival.need - arrival.needAtMiddle,
+                                   arrival.needAtMiddle - targetAltitude - context.safetyAltitude}
+                      : std::array{margin, 0.0F};
+    HandProfileToPage(terrain, way, margins, *links, context.driftValid, useWind);
+    if ((target->autoDetect || g_arrivalTestOn.load()) && !FollowArrival(state, *target, *links))
+        return;
     SteerZoom(*target, state, settings.autodetectRadius, navigation.autoZoomWaypoint != 0, *links);
 
     int mode = glide::g_glideDisplayMode.load();
@@ -307,7 +507,8 @@ void UpdateWaypointQueueTexts(int flags) {
     in.mode = mode;
     in.reachable = arrival.reachable;
     in.need = arrival.need;
-    in.targetAltitudeKnown = target->record.altitudeKnown;
+    in.targetAltitudeKnown = routeEnd.altitudeKnown;
+    in.autoDetect = target->autoDetect;
     in.distanceKm = distance;
     in.magneticBearing = course.magneticCourseDeg;
     in.relative = useWind && context.wind.valid;

@@ -1,15 +1,22 @@
 #pragma once
 // The waypoint-queue step: after each new position (and on a redraw
 // request) the fix-processing thread works out the way to the destination,
-// or to the active task point, and writes the destination texts
+// or to the active task point, or in auto-detect mode (nav/autodetect.h)
+// over one or two legs to the detected points, and writes the destination
+// texts
 // (DestinationPrefixText's letters, DestinationLineText, RequiredGlideText,
 // BearingText): the altitude needed, the final glide's MacCready and
 // arrival, or the terrain clearance, by the glide display mode
 // (glide::g_glideDisplayMode). It also plays the arrival and leaving
 // sounds, moves on to the next queued waypoint after leaving one it had
-// reached (posted to the main frame as the next-waypoint command), hands the
+// reached (posted to the main frame as the next-waypoint command; never
+// back to a task point already reached, such as the start once given), hands the
 // terrain profile to the position page and steers the map's zoom near the
-// target.
+// target. In auto-detect mode it steps the route on past each point it
+// passes and tells the main frame of the arrival at the route's end
+// (WM_APP_TASKTARGETSHOWN, wParam 2, the point's ordinal word). While the
+// glider is in the zone of the task point it flies to, every fix is logged
+// (gps::g_bInTurnpointZone).
 //
 // Fix-processing thread only. Locks: a copy of the current position under
 // core::MapLock first, then core::TaskLock for the target and its zone

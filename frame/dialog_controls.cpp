@@ -1,7 +1,9 @@
 #include "frame/dialog_controls.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/textentry.h>
+#include <wx/toplevel.h>
 
 namespace frame {
 
@@ -35,6 +37,33 @@ void ShowControl(wxWindow& dialog, int id, bool show) {
 
 void EnableControl(wxWindow& dialog, int id, bool enable) {
     if (wxWindow* control = dialog.FindWindow(id)) control->Enable(enable);
+}
+
+namespace {
+
+wxWindow* FirstFocusable(wxWindow& parent) {
+    for (wxWindow* child : parent.GetChildren()) {
+        if (!child->IsShown() || !child->IsEnabled() || child->IsTopLevel()) continue;
+        if (child->AcceptsFocus()) return child;
+        if (wxWindow* inner = FirstFocusable(*child)) return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void FocusFirstControl(wxWindow& dialog) {
+    if (wxWindow* first = FirstFocusable(dialog)) first->SetFocus();
+}
+
+bool PressDefaultButton(wxWindow& inside) {
+    auto* window = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&inside));
+    auto* button = window != nullptr ? dynamic_cast<wxButton*>(window->GetDefaultItem()) : nullptr;
+    if (button == nullptr || !button->IsShown() || !button->IsEnabled()) return false;
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    return true;
 }
 
 void FocusControl(wxWindow& dialog, int id) {

@@ -16,5 +16,11 @@ void ShowControl(wxWindow& dialog, int id, bool show);
 void EnableControl(wxWindow& dialog, int id, bool enable);
 // Focuses the control, selecting its text when it is an edit.
 void FocusControl(wxWindow& dialog, int id);
+// Focuses the first shown, enabled control that takes the focus, so that
+// the dialog's keys (Return, Escape) reach it.
+void FocusFirstControl(wxWindow& dialog);
+// Clicks the default button of the dialog that holds `inside`, as Return
+// does; false when it has none that is shown and enabled.
+bool PressDefaultButton(wxWindow& inside);
 
 }  // namespace frame

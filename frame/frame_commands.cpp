@@ -135,6 +135,8 @@ const std::array<MessageTableEntry, kMessageTableSize> kFrameMessageTable{{
     {EntryKind::kUpdate, cmd::kTaskPointTap19, "OnUpdateTaskPointTap19"},
     {EntryKind::kCommand, cmd::kTaskPointTap15, "OnTaskPointTap15"},
     {EntryKind::kUpdate, cmd::kTaskPointTap15, "OnUpdateTaskPointTap15"},
+    {EntryKind::kCommand, cmd::kInsertIntoTask, "OnInsertIntoTask"},
+    {EntryKind::kUpdate, cmd::kInsertIntoTask, "OnUpdateInsertIntoTask"},
 }};
 
 std::wstring FormatElapsed(double hours, bool inMinutes) {
@@ -215,6 +217,9 @@ bool FrameCommands::Execute(int command) {
         case cmd::kOverlayFile: s_.map.ChooseOverlayFile(); break;
         case cmd::kTaskPointTap19:
         case cmd::kTaskPointTap15: OnTaskPointTap(command); break;
+        case cmd::kInsertIntoTask:
+            OnInsertIntoTask();
+            break;
         default: return false;
     }
     return true;
@@ -243,6 +248,8 @@ UiState FrameCommands::Update(int command) const {
         case cmd::kTaskPointTap19:
         case cmd::kTaskPointTap15:
             return {TapEnabled(command), false};
+        case cmd::kInsertIntoTask:
+            return {s_.tasks.SelectedWaypointInsertable(), false};
         default:
             return {};
     }
@@ -555,6 +562,17 @@ bool FrameCommands::TapEnabled(int command) const {
         return s_.tasks.ActivePointTappable() && s_.position.Mode() != 1;
     }
     return !s_.tasks.SelectedSlotHasTaskPoint();
+}
+
+// The selected queue slot's waypoint joins the flown task before its
+// finish (or as its new finish, by the task settings) and becomes the
+// destination.
+void FrameCommands::OnInsertIntoTask() {
+    if (!s_.tasks.SelectedWaypointInsertable()) return;
+    s_.tasks.InsertSelectedWaypointIntoTask();
+    s_.map.InvalidateDrawing(false);
+    s_.map.RenderBackBuffer();
+    s_.map.RequestRedraw();
 }
 
 void FrameCommands::OnTaskPointTap(int command) {

@@ -61,7 +61,7 @@ struct MessageTableEntry {
     unsigned id;  // command id or message number; 0 for window events
     const char* handler;
 };
-inline constexpr int kMessageTableSize = 73;
+inline constexpr int kMessageTableSize = 75;
 extern const std::array<MessageTableEntry, kMessageTableSize> kFrameMessageTable;
 
 struct UiState {
@@ -135,6 +135,7 @@ class FrameCommands {
     void OnRestartTimer();
     void OnOverlay();
     void OnTaskPointTap(int command);
+    void OnInsertIntoTask();
     void OnSaveTaskFile();
     void OnLoadTaskFile();
     bool TapEnabled(int command) const;

@@ -200,6 +200,10 @@ class FrameTasks {
     virtual bool DetectedNextQualifies() const = 0;
     // The target point has a following leg.
     virtual bool TargetHasNextLeg() const = 0;
+    // The selected queue slot holds a waypoint that can join the flown task,
+    // and inserting it before the finish.
+    virtual bool SelectedWaypointInsertable() const = 0;
+    virtual void InsertSelectedWaypointIntoTask() = 0;
 
     // After the editor's OK: the edited task is valid.
     virtual bool EditedTaskValid() const = 0;

@@ -1,6 +1,7 @@
 #include "frame/frame_tasks.h"
 
 #include "frame/frame_commands.h"
+#include "nav/autodetect.h"
 #include "nav/current_position.h"
 #include "nav/destination_queue.h"
 #include "nav/task_activation.h"
@@ -60,12 +61,13 @@ int ProgramFrameTasks::QueueHighest() const {
 }
 
 // The sender passes the point's queue number by value (never a pointer the
-// handler would have to trust); 0 stands for the detected next point.
+// handler would have to trust); 0 stands for the target the task
+// navigation moved on to.
 void ProgramFrameTasks::SelectQueueSlotOfPoint(std::intptr_t point) {
     int slot = static_cast<int>(point & 0xFFFF);
     if (point == 0) {
         const platform::CriticalSectionLock lock(core::TaskLock);
-        const nav::CTaskPoint* next = nav::g_taskLegPoints[1].load();
+        const nav::CTaskPoint* next = nav::g_taskTargetPoint.load();
         if (next == nullptr) return;
         slot = next->QueueSlot() & 0xFFFF;
     }
@@ -96,13 +98,19 @@ bool ProgramFrameTasks::SelectedSlotHasTaskPoint() const {
 }
 bool ProgramFrameTasks::DetectedNextQualifies() const {
     const platform::CriticalSectionLock lock(core::TaskLock);
-    const nav::CTaskPoint* next = nav::g_taskLegPoints[1].load();
-    return next != nullptr && next != nav::g_taskStartPoint.load();
+    return nav::DetectedNextPoint() != nullptr;
 }
 bool ProgramFrameTasks::TargetHasNextLeg() const {
     const platform::CriticalSectionLock lock(core::TaskLock);
     const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
     return target != nullptr && target->next != nullptr;
+}
+
+bool ProgramFrameTasks::SelectedWaypointInsertable() const {
+    return nav::CanInsertQueueWaypointIntoTask(QueueIndex());
+}
+void ProgramFrameTasks::InsertSelectedWaypointIntoTask() {
+    nav::InsertQueueWaypointIntoTask(QueueIndex());
 }
 
 bool ProgramFrameTasks::EditedTaskValid() const { return nav::g_defaultTask.IsValid(); }

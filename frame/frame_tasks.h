@@ -30,6 +30,8 @@ class ProgramFrameTasks final : public FrameTasks {
     bool SelectedSlotHasTaskPoint() const override;
     bool DetectedNextQualifies() const override;
     bool TargetHasNextLeg() const override;
+    bool SelectedWaypointInsertable() const override;
+    void InsertSelectedWaypointIntoTask() override;
     bool EditedTaskValid() const override;
     void ActivateEditedTask() override;
     void CancelTaskSelection() override;

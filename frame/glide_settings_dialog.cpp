@@ -2,6 +2,7 @@
 
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/settings_values.h"
@@ -9,6 +10,7 @@
 #include "frame/frame_commands.h"
 #include "frame/options/view_link.h"
 #include "glide/speed_to_fly_text.h"
+#include "nav/autodetect.h"
 #include "nav/destination_queue.h"
 #include "nav/task_model.h"
 #include "platform/gui/ddx.h"
@@ -105,6 +107,25 @@ void CGlideSettingsDlg::OnInitDialog(wxInitDialogEvent& /*event*/) {
     OnCheck1193(none);
     OnCheck1187(none);
     SetCheck(*this, kNumbered, numbered);
+    FitNumberingLabel();
+    FocusFirstControl(*this);
+}
+
+// The numbering box says either text; the dialog is as wide as the longer.
+void CGlideSettingsDlg::FitNumberingLabel() {
+    wxWindow* box = FindWindow(kNumbered);
+    if (box == nullptr) return;
+    const wxString shown = box->GetLabel();
+    int width = 0;
+    for (const unsigned id : {kIdsNumberNext, kIdsNumberPrevious}) {
+        box->SetLabel(core::LoadResourceString(id));
+        box->InvalidateBestSize();
+        width = std::max(width, box->GetBestSize().GetWidth());
+    }
+    box->SetLabel(shown);
+    box->SetMinSize(wxSize(width, -1));
+    Layout();
+    Fit();
 }
 
 void CGlideSettingsDlg::OnCheck1193(wxCommandEvent& /*event*/) {
@@ -156,16 +177,11 @@ void UpdateAutodetectText() {
     if (prev.load() != 0) next = 0;
     std::wstring text;
     {
+        // The name and the route the glide computer follows come from the
+        // same detected points.
         const platform::CriticalSectionLock lock(core::TaskLock);
-        const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
-        const nav::CTaskPoint* point = nullptr;
-        if (target != nullptr) point = prev.load() != 0 ? target->previous : target->next;
-        if (point != nullptr) {
-            const int slot = point->QueueSlot();
-            text = g_bAutodetectNumbered.load() != 0 && slot != nav::kNoQueueSlot
-                       ? platform::FormatC(L"%d,", slot + 1) + point->name
-                       : L"F," + point->name;
-        }
+        nav::DetectPointsForPrompt();
+        text = nav::DetectedRouteName(g_bAutodetectNumbered.load() != 0);
     }
     if (text.empty()) {
         prev = 0;

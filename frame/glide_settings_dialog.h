@@ -30,6 +30,7 @@ class CGlideSettingsDlg final : public wxDialog {
     void OnCheck1193(wxCommandEvent& event);
     void OnCheck1187(wxCommandEvent& event);
     void EnableNumbering();
+    void FitNumberingLabel();
 
     GlideSettingsValues values_;
     bool navigating_ = false;
@@ -40,10 +41,10 @@ class CGlideSettingsDlg final : public wxDialog {
 // Runs the dialog; 1 after OK, 2 otherwise.
 int RunGlideSettingsDialog(wxWindow* parent);
 
-// The detected-waypoint line: with the previous-point prompt, the point
-// before the target; with the next-point prompt, the point after it; shown
-// as "<queue number>," and the name when numbered, else "F," and the name.
-// A prompt without its point is cleared and the user told (162/163).
+// A prompt went on: the detected points are set for it (nav/autodetect.h)
+// and the destination's name becomes the end of their route, "<queue
+// number>," and the name when numbered or not the finish, else "F," and the
+// name. A prompt without its point is cleared and the user told (162/163).
 void UpdateAutodetectText();
 
 }  // namespace frame

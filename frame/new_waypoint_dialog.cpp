@@ -5,6 +5,7 @@
 #include <wx/spinbutt.h>
 #include <wx/xrc/xmlres.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "frame/task_dialog.h"
 #include "map/drawing_tables.h"
 #include "mapdata/map_palette.h"
+#include "nav/current_position.h"
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_list.h"
 #include "platform/critical_section.h"
@@ -67,6 +69,7 @@ CNewWaypointDialog::CNewWaypointDialog(wxWindow* parent, bool mapPointMode)
     Bind(wxEVT_BUTTON, &CNewWaypointDialog::OnOK, this, kOkCommand);
     Bind(wxEVT_BUTTON, &CNewWaypointDialog::OnFileOrPick, this, kFileOrPick);
     Bind(wxEVT_SPIN, &CNewWaypointDialog::OnCodeSpin, this, kCodeSpin);
+    Bind(wxEVT_TEXT, &CNewWaypointDialog::OnCodeTyped, this, nav::kAltitudeEdit);
     Bind(wxEVT_SPIN, &CNewWaypointDialog::OnPenSpin, this, kPenSpin);
 }
 
@@ -115,6 +118,7 @@ void CNewWaypointDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
         model_.fields.northSouth = static_cast<int>(store.GetInt("Settings", "NorthSouth", 0));
         model_.fields.eastWest = static_cast<int>(store.GetInt("Settings", "EastWest", 1));
     }
+    if (model_.MapPointMode()) model_.SetMapCode(model_.fields.mapCode);
     gui::UpdateData(*this, false, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
     for (const int id : {static_cast<int>(nav::kNameEdit), kComment}) {
         if (wxWindow* field = FindWindow(id)) field->SetFont(field->GetFont().Bold());
@@ -122,7 +126,9 @@ void CNewWaypointDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
     ShowModeControls();
     UpdatePreviews();
     Layout();
-    Fit();
+    Fit();  // with every control of the mode, so that each code's fit
+    ShowCodeControls();
+    Layout();
 }
 
 void CNewWaypointDialog::ShowModeControls() {
@@ -132,8 +138,10 @@ void CNewWaypointDialog::ShowModeControls() {
         ShowControl(*this, id, map);
     if (map) {
         if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(kPenSpin))) spin->SetRange(-16, 16);
-        if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(kCodeSpin)))
+        if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(kCodeSpin))) {
             spin->SetRange(-7, std::max(MapSymbolCount(), 1));
+            spin->SetValue(model_.fields.mapCode);
+        }
         SetControlText(*this, kAltitudeLabel, core::LoadResourceString(ids::kIdsMapCodeLabel));
         SetControlText(*this, kFileOrPick, core::LoadResourceString(ids::kIdsPickLabel));
         SetTitle(core::LoadResourceString(ids::kIdsNewMapPointTitle));
@@ -168,13 +176,39 @@ void CNewWaypointDialog::OnFileOrPick(wxCommandEvent& /*event*/) {
     gui::UpdateData(*this, false, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
 }
 
+// The pen for the line codes, the symbol picture for the symbol codes;
+// neither outside map-point mode.
+void CNewWaypointDialog::ShowCodeControls() {
+    const nav::MapCodeControls shown = model_.MapPointMode()
+                                           ? nav::ControlsForMapCode(model_.fields.mapCode)
+                                           : nav::MapCodeControls{};
+    for (const int id : {kPen, kPenSpin, kPenColour})
+        ShowControl(*this, id, shown.pen);
+    ShowControl(*this, kSymbol, shown.symbol);
+}
+
 void CNewWaypointDialog::OnCodeSpin(wxSpinEvent& event) {
-    nav::NewWaypointFields& f = model_.fields;
-    const int step = event.GetPosition() >= f.mapCode ? 1 : -1;
-    f.mapCode = nav::StepMapCode(f.mapCode, step, MapSymbolCount());
-    SetControlText(*this, nav::kAltitudeEdit, wxString::Format("%d", f.mapCode));
-    if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(kCodeSpin))) spin->SetValue(f.mapCode);
+    const int code = model_.fields.mapCode;
+    const int step = event.GetPosition() >= code ? 1 : -1;
+    ApplyMapCode(nav::StepMapCode(code, step, MapSymbolCount()));
+    SetControlText(*this, nav::kAltitudeEdit, wxString::Format("%d", model_.fields.mapCode));
+}
+
+// A code typed into the field counts once it is a number; the range is
+// checked on OK.
+void CNewWaypointDialog::OnCodeTyped(wxCommandEvent& event) {
+    long code = 0;
+    if (!model_.MapPointMode() || !event.GetString().Trim().Trim(false).ToLong(&code)) return;
+    if (code == model_.fields.mapCode || code < INT_MIN || code > INT_MAX) return;
+    ApplyMapCode(static_cast<int>(code));
+}
+
+void CNewWaypointDialog::ApplyMapCode(int code) {
+    if (model_.SetMapCode(code)) SetControlText(*this, nav::kNameEdit, model_.fields.name);
+    if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(kCodeSpin))) spin->SetValue(code);
+    ShowCodeControls();
     UpdatePreviews();
+    Layout();
 }
 
 // The pen's palette colour beside the pen number and the symbol the map
@@ -204,8 +238,19 @@ void CNewWaypointDialog::OnPenSpin(wxSpinEvent& event) {
     UpdatePreviews();
 }
 
+namespace {
+
+// A new waypoint or map point starts where the glider is.
+void StartAtPresentPosition(CNewWaypointDialog& dialog) {
+    dialog.Model().StartAt(nav::CopyMapFix());
+    dialog.presetHemispheres = true;
+}
+
+}  // namespace
+
 int RunNewWaypointDialog(wxWindow* parent, int editIndex) {
     CNewWaypointDialog dialog(parent);
+    if (editIndex < 0) StartAtPresentPosition(dialog);
     if (editIndex >= 0) {
         const platform::CriticalSectionLock lock(nav::WaypointListLock);
         const nav::CWaypointEntry* entry = nav::g_waypoints.At(editIndex);
@@ -216,6 +261,12 @@ int RunNewWaypointDialog(wxWindow* parent, int editIndex) {
     }
     if (dialog.DoModal() != wxID_OK) return -1;
     return dialog.Result().outcome == nav::NewWaypointOutcome::kAdded ? dialog.Result().index : -1;
+}
+
+void RunNewMapPointDialog(wxWindow* parent) {
+    CNewWaypointDialog dialog(parent, true);
+    StartAtPresentPosition(dialog);
+    dialog.DoModal();
 }
 
 }  // namespace frame

@@ -36,6 +36,9 @@ class CNewWaypointDialog final : public wxDialog {
     void OnOK(wxCommandEvent& event);
     void OnFileOrPick(wxCommandEvent& event);
     void OnCodeSpin(wxSpinEvent& event);
+    void OnCodeTyped(wxCommandEvent& event);
+    void ApplyMapCode(int code);
+    void ShowCodeControls();
     void OnPenSpin(wxSpinEvent& event);
     void ShowModeControls();
     void UpdatePreviews();
@@ -46,8 +49,11 @@ class CNewWaypointDialog final : public wxDialog {
     bool loaded_ = false;
 };
 
-// Runs the dialog for a new waypoint (editIndex -1) or for the list entry
-// editIndex; the new entry's index when a waypoint was written, else -1.
+// Runs the dialog for a new waypoint at the glider's position (editIndex
+// -1) or for the list entry editIndex; the new entry's index when a
+// waypoint was written, else -1.
 int RunNewWaypointDialog(wxWindow* parent, int editIndex = -1);
+// Runs the dialog for a new map point at the glider's position.
+void RunNewMapPointDialog(wxWindow* parent);
 
 }  // namespace frame

@@ -7,6 +7,7 @@
 
 #include "core/history_list.h"
 #include "core/settings_values.h"
+#include "frame/dialog_controls.h"
 #include "frame/small_controls.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
@@ -147,7 +148,11 @@ void BindHistoryKeys(wxComboBox& box, const std::string& section) {
         }
         const std::size_t before = box.GetCount();
         switch (state->OnKeyDown(key)) {
-            case HistoryKeyAction::kAdd: AddComboHistoryText(box, false); break;
+            case HistoryKeyAction::kAdd:
+                AddComboHistoryText(box, false);
+                // Return also answers the dialog, as in any other field.
+                PressDefaultButton(box);
+                break;
             case HistoryKeyAction::kDelete: DeleteComboHistoryText(box, false); break;
             case HistoryKeyAction::kNone: event.Skip(); return;
         }

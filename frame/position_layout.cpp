@@ -2,7 +2,32 @@
 
 namespace frame {
 
-PositionLayout ComputePositionLayout(PositionRowOrigins rows) {
+namespace {
+
+// Two finger-sized buttons side by side, their top left corner at (x, y).
+platform::PixelRect SpinAt(int x, int y) {
+    return {x, y, x + 2 * kFingerButton, y + kFingerButton};
+}
+
+platform::PixelRect MacCreadySpin(const PositionLayout& layout, PositionPageSize page) {
+    constexpr int W = kPositionLayoutWidth;
+    constexpr int kGap = 4;
+    const platform::PixelRect& line = layout.secondLine;
+    // While the upper group lies off the page the buttons stay with it.
+    if (layout.topLine.bottom > 0) {
+        const int besideLeft = layout.glideLine.right + kGap;
+        if (besideLeft + 2 * kFingerButton <= page.width) return SpinAt(besideLeft, line.top);
+        const int belowTop = layout.glideLine.bottom + kGap;
+        if (belowTop + kFingerButton <= page.height)
+            return SpinAt(W + 5 - 2 * kFingerButton, belowTop);
+    }
+    // At the line's end, reaching over the separator below it.
+    return SpinAt(W + 5 - 2 * kFingerButton, line.top);
+}
+
+}  // namespace
+
+PositionLayout ComputePositionLayout(PositionRowOrigins rows, PositionPageSize page) {
     constexpr int W = kPositionLayoutWidth;
     // The cell edges: W/3 is taken first, so the cells are 0-86, 86-142
     // and 142-230.
@@ -43,10 +68,7 @@ PositionLayout ComputePositionLayout(PositionRowOrigins rows) {
         layout.altitudeEdit = {W - 80, destination.top, W - 18, destination.bottom};
         layout.setButton = {4, layout.glideLine.top + 2, 84, layout.glideLine.bottom};
     }
-    // Two finger-sized buttons side by side at the second line's end,
-    // reaching over the separator below it.
-    layout.macCreadySpin = {W + 5 - 2 * kFingerButton, layout.secondLine.top, W + 5,
-                            layout.secondLine.top + kFingerButton};
+    layout.macCreadySpin = MacCreadySpin(layout, page);
     return layout;
 }
 

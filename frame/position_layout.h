@@ -7,6 +7,12 @@
 // The compact layout has its groups at 2 and 50; the alternate layout moves
 // the upper group off the page (-100) and the lower one to 4. Every hit test
 // and every drawing call of the page uses these rectangles. Pure geometry.
+//
+// The MacCready buttons belong to the second line, but the line's text
+// takes its whole width: they go beside the line where the page is wider
+// than the column, else below the lower group where the page is taller
+// than it, and only on a page too small for either at the line's end (its
+// text then ends where they begin).
 
 #include <array>
 
@@ -57,6 +63,13 @@ struct PositionLayout {
     friend bool operator==(const PositionLayout&, const PositionLayout&) = default;
 };
 
-PositionLayout ComputePositionLayout(PositionRowOrigins rows);
+// The page's client size; zero while it is not known.
+struct PositionPageSize {
+    int width = 0;
+    int height = 0;
+    friend constexpr bool operator==(PositionPageSize, PositionPageSize) = default;
+};
+
+PositionLayout ComputePositionLayout(PositionRowOrigins rows, PositionPageSize page = {});
 
 }  // namespace frame

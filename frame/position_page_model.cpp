@@ -41,7 +41,12 @@ PositionPageModel::PositionPageModel(PositionModes modes, SaveSetting save)
 
 void PositionPageModel::SetRowOrigins(PositionRowOrigins rows) {
     rows_ = rows;
-    layout_ = ComputePositionLayout(rows);
+    layout_ = ComputePositionLayout(rows_, page_);
+}
+
+void PositionPageModel::SetPageSize(PositionPageSize page) {
+    page_ = page;
+    layout_ = ComputePositionLayout(rows_, page_);
 }
 
 void PositionPageModel::Change(PageSetting setting, int& field, int value) {

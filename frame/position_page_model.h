@@ -134,6 +134,8 @@ class PositionPageModel {
     const PositionLayout& Layout() const { return layout_; }
     PositionRowOrigins Rows() const { return rows_; }
     void SetRowOrigins(PositionRowOrigins rows);
+    // The page's client size, on which the MacCready buttons' place depends.
+    void SetPageSize(PositionPageSize page);
 
     // The edit mode's two toggles: the second line shows the first task
     // statistic instead of MacCready, and the time since the start instead
@@ -197,6 +199,7 @@ class PositionPageModel {
     PositionModes modes_;
     SaveSetting save_;
     PositionRowOrigins rows_ = kCompactRows;
+    PositionPageSize page_;
     PositionLayout layout_;
     ViewMode mode_ = ViewMode::kFields;
     bool editFirstStatistic_ = false;

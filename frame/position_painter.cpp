@@ -73,9 +73,14 @@ void SecondLine(platform::Canvas& canvas, const PositionLayout& layout, const Po
     const PixelRect& line = layout.secondLine;
     switch (paint.secondMode) {
         case 1: {
-            // Without its mark the line ends where the MacCready buttons begin.
-            const int right = paint.macCreadyMark == 0 ? layout.macCreadySpin.left - 2
-                                                       : line.right - kMarkBox;
+            // With its mark shown the buttons are hidden; without it the
+            // text ends where they begin should they lie on the line.
+            const PixelRect& spin = layout.macCreadySpin;
+            const bool spinOnLine = spin.top < line.bottom && spin.bottom > line.top &&
+                                    spin.left < line.right;
+            const int right = paint.macCreadyMark != 0 ? line.right - kMarkBox
+                              : spinOnLine            ? spin.left - 2
+                                                      : line.right;
             const PixelRect text{line.left, line.top, right, line.bottom};
             Left(canvas, text, texts.vario);
             Right(canvas, text, texts.macCready);

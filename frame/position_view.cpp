@@ -171,6 +171,10 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
     Bind(wxEVT_LEFT_DOWN, &CGPSposView::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CGPSposView::OnLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &CGPSposView::OnLeftDoubleClick, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        PlaceChildren();
+        event.Skip();
+    });
     registration_ = platform::gui::WindowRegistration(
         platform::kPosViewWindow, *this,
         [this](const platform::WindowMessage& message) { return OnWindowMessage(message); });
@@ -208,6 +212,8 @@ void CGPSposView::CreateChildren() {
 }
 
 void CGPSposView::PlaceChildren() {
+    const wxSize page = GetClientSize();
+    model_.SetPageSize({page.x, page.y});
     const PositionLayout& layout = model_.Layout();
     glidePanel_->SetSize(ToWx(layout.glidePanel));
     notes_->SetSize(ToWx(layout.notesEdit));

@@ -1,5 +1,6 @@
 #include "frame/small_dialogs.h"
 
+#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
@@ -129,8 +130,8 @@ CDeclareConfirmDlg::CDeclareConfirmDlg(wxWindow* parent) {
     Bind(wxEVT_BUTTON, &CDeclareConfirmDlg::OnCancel, this, wxID_CANCEL);
     Bind(wxEVT_CHAR_HOOK, &CDeclareConfirmDlg::OnCharHook, this);
     Bind(wxEVT_SIZE, &CDeclareConfirmDlg::OnSize, this);
-    // Enter has no button to press.
-    SetAffirmativeId(wxID_NONE);
+    // Return declares, as the default button.
+    SetAffirmativeId(kConfirmDeclare);
 }
 
 void CDeclareConfirmDlg::OnInitDialog(wxInitDialogEvent& event) {
@@ -148,8 +149,12 @@ void CDeclareConfirmDlg::OnCancel(wxCommandEvent& /*event*/) {
     EndDialog(wxID_CANCEL);
 }
 
+// Return declares, unless a button has the focus: then it presses that one.
 void CDeclareConfirmDlg::OnCharHook(wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) return;
+    const bool enter = event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER;
+    if (enter && dynamic_cast<wxButton*>(wxWindow::FindFocus()) == nullptr &&
+        PressDefaultButton(*this))
+        return;
     event.Skip();
 }
 

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "gps/port_auto_baud.h"
@@ -50,6 +53,24 @@ GpsDeviceOpener g_opener;
 // Declared last: at exit it goes (stopping a reader still running) before
 // the state above.
 platform::WorkerThread g_reader;
+
+// What stands for a port that went away until it is reopened or closed:
+// it reads nothing and refuses writes, so the dead descriptor is not kept.
+class LostDevice final : public platform::SerialDevice {
+  public:
+    platform::DataWait WaitForData(std::chrono::milliseconds timeout) override {
+        std::this_thread::sleep_for(timeout);
+        return platform::DataWait::kHangUp;
+    }
+    platform::PortStatus TakeStatus() override { return {}; }
+    std::size_t Read(std::span<std::uint8_t> /*buffer*/) override { return 0; }
+    int Write(std::span<const std::uint8_t> /*bytes*/) override { return EIO; }
+    int SetBaudRate(std::uint32_t /*rate*/) override { return EIO; }
+    std::optional<unsigned> ModemLines() override { return std::nullopt; }
+    bool SetDtr(bool /*on*/) override { return false; }
+    bool SetRts(bool /*on*/) override { return false; }
+    void Purge() override {}
+};
 
 void ShowPortOpenFailed(std::wstring_view detail) {
     std::wstring text = core::LoadResourceString(kIdsPortOpenFailed);
@@ -119,7 +140,10 @@ void CloseLocked() {
     // stretches it.
     g_reader.Stop(kReaderStopLimitMs);
     SetGpsReaderWake(nullptr);
-    g_link = GpsLink::kUp;
+    // A lost receiver stays lost until fixes come again, from whichever
+    // port is opened next.
+    GpsLink back = GpsLink::kBack;
+    g_link.compare_exchange_strong(back, GpsLink::kUp);
     const platform::CriticalSectionLock lock(GpsPortLock);
     if (g_device) {
         g_device->SetDtr(false);
@@ -260,6 +284,10 @@ void MarkGpsDataSeen() {
     g_dataSeen = true;
 }
 
+void ClearGpsPortDataSeen() {
+    g_dataSeen = false;
+}
+
 std::wstring GpsPortName() {
     const platform::CriticalSectionLock lock(GpsPortLock);
     return g_portName;
@@ -296,12 +324,20 @@ std::wstring GpsLinkText() {
     return {};
 }
 
-void MarkGpsPortLost(const std::shared_ptr<platform::SerialDevice>& lost) {
+std::shared_ptr<platform::SerialDevice> MarkGpsPortLost(
+    const std::shared_ptr<platform::SerialDevice>& lost) {
+    auto standIn = std::make_shared<LostDevice>();
     {
         const platform::CriticalSectionLock lock(GpsPortLock);
-        if (!lost || g_device != lost) return;
+        if (!lost || g_device != lost) return nullptr;
+        g_device = standIn;
     }
     SetGpsLink(GpsLink::kLost);
+    return standIn;
+}
+
+void NoteGpsFixArrived() {
+    if (g_link.load() == GpsLink::kLost) SetGpsLink(GpsLink::kBack);
 }
 
 std::shared_ptr<platform::SerialDevice> ReopenLostGpsPort(

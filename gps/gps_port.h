@@ -58,8 +58,10 @@ bool WriteToGps(std::span<const std::uint8_t> bytes);
 void DrainGpsPort();
 
 bool GpsPortOpen();
-// Something has been received since the port was opened.
+// Something has been received since the port was opened, or since the
+// map timer last cleared it while fixes were coming.
 bool GpsPortDataSeen();
+void ClearGpsPortDataSeen();
 // The name the open port was opened under ("COM1:" for an empty name).
 std::wstring GpsPortName();
 
@@ -84,8 +86,10 @@ void SetGpsDeviceOpener(GpsDeviceOpener opener);
 
 // The receiver's link as the pilot is shown it: kLost from when the open
 // port went away (unplugged, or its other end closed) until the reader has
-// reopened it by its name, then kBack until the port is next opened or
-// closed. Never shown in a box.
+// reopened it by its name or a valid fix arrives from whatever port is open
+// then (the pilot may have chosen another); then kBack until the port is
+// next opened or closed. Opening or closing a port leaves a lost link lost:
+// only what arrives ends it. Never shown in a box.
 enum class GpsLink { kUp, kLost, kBack };
 GpsLink CurrentGpsLink();
 // "GPS lost" or "GPS back" from the resource bundle; empty while kUp. For
@@ -98,10 +102,20 @@ std::shared_ptr<platform::SerialDevice> GpsPortDevice();
 void MarkGpsDataSeen();
 
 // The reader found `lost` hung up: when it is still the open port, the link
-// becomes kLost (the port dialog, when open, is told).
-void MarkGpsPortLost(const std::shared_ptr<platform::SerialDevice>& lost);
+// becomes kLost (the port dialog, when open, is told) and the dead device is
+// let go at once (its descriptor closes once the caller drops it); the port
+// stays open under its name with a stand-in that reads nothing, which is
+// returned for the reader to hold. Null when `lost` is no longer the open
+// port.
+std::shared_ptr<platform::SerialDevice> MarkGpsPortLost(
+    const std::shared_ptr<platform::SerialDevice>& lost);
 
-// Reopens a lost port for its reader: when `lost` is still the open port
+// A receiver's fix was accepted from the open port: a lost link is back.
+// Any thread, outside the port's and the fix's locks.
+void NoteGpsFixArrived();
+
+// Reopens a lost port for its reader: when `lost` (MarkGpsPortLost's
+// stand-in) is still the open port
 // (nobody closed or reopened it), opens the device its name stands for now
 // (a link resolved anew) at the configured rate, with the DTR/RTS rule of
 // OpenGpsPort and without its error box, and makes it the open port (the

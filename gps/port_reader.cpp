@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/settings_values.h"
+#include "gps/gps_fix_record.h"
 #include "gps/gps_port.h"
 #include "gps/nmea_parse.h"
 #include "gps/port_auto_baud.h"
@@ -31,17 +32,26 @@ constexpr int kReaderRaisedNice = 10;
 std::mutex g_handlersMutex;
 GpsInputHandlers g_handlers;
 
+// A receiver's fix (a position, or a GPS altitude of a fix of quality)
+// tells that the receiver is there; an instrument's pressure altitude does
+// not. Looked at before the commit takes the pending masks.
+void Accepted(const AcceptedFixStep& acceptedFix, const GpsInputSettings& settings) {
+    if ((PendingFix.valueMask & (value_bit::kPosition | value_bit::kGpsAltitude)) != 0)
+        NoteGpsFixArrived();
+    if (acceptedFix) acceptedFix(settings);
+}
+
 }  // namespace
 
 GpsInputHandlers DefaultGpsInputHandlers(AcceptedFixStep acceptedFix) {
     return {
         [acceptedFix](std::span<char> line, const GpsInputSettings& settings) {
             const NmeaLineResult result = HandleNmeaLine(line, settings);
-            if (result.accepted && acceptedFix) acceptedFix(settings);
+            if (result.accepted) Accepted(acceptedFix, settings);
             return result;
         },
         [acceptedFix](const BinaryFrame& frame, const GpsInputSettings& settings) {
-            if (ParseBinaryFrame(frame, settings) != 0 && acceptedFix) acceptedFix(settings);
+            if (ParseBinaryFrame(frame, settings) != 0) Accepted(acceptedFix, settings);
         },
     };
 }
@@ -139,7 +149,9 @@ bool PortReader::Pause() {
 }
 
 void PortReader::MarkLost(const std::shared_ptr<platform::SerialDevice>& device) {
-    MarkGpsPortLost(device);
+    // The dead device is let go; the stand-in keeps the port's place.
+    if (std::shared_ptr<platform::SerialDevice> standIn = MarkGpsPortLost(device))
+        device_ = standIn;
     lost_ = true;
     nextReopen_ = std::chrono::steady_clock::now() + kLostPortRetryInterval;
 }

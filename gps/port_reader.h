@@ -16,9 +16,11 @@
 //
 // A port that hangs up (unplugged; POLLHUP, or EIO, ENXIO or ENODEV on a
 // read) while it is the open port is lost: the link shows "GPS lost"
-// (gps_port.h), and the reader tries every 2 s to reopen the port by its
-// name (ReopenLostGpsPort) until that works ("GPS back") or the port is
-// closed. It never spins, and the loss raises no box.
+// (gps_port.h) and the dead device is let go, and the reader tries every
+// 2 s to reopen the port by its name (ReopenLostGpsPort) until that works
+// ("GPS back") or the port is closed. It never spins, and the loss raises no
+// box. The standard step also reports each accepted fix with a position
+// (NoteGpsFixArrived), which ends a loss whatever port brought it.
 //
 // The reader never holds GpsPortLock while it waits or while a sentence is
 // handled, so the flight log's lock is never taken inside it.

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 #include <mutex>
-#include <vector>
+#include <system_error>
 
 #include "platform/unique_fd.h"
 #include "platform/utf.h"
@@ -20,24 +20,27 @@ std::mutex g_mutex;
 platform::UniqueFd g_file;
 std::filesystem::path g_path;
 
-std::vector<std::filesystem::path> Candidates() {
-    const std::filesystem::path documents = platform::ToUtf8(core::g_documentsFolder);
-    const std::filesystem::path name(kRawCaptureFileName);
-    return {documents / "KOR_VAN WinCE" / name, documents / name, name};
+// Captures append to what earlier ones left.
+bool OpenCapture(const std::filesystem::path& path) {
+    platform::UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (!file) return false;
+    g_file = std::move(file);
+    g_path = path;
+    return true;
 }
 
-// Captures append to what earlier ones left.
+// Never the working folder, which is wherever the program was started
+// from: a documents folder that does not exist yet is made, as a flight
+// log saved there would need it.
 bool OpenFirstCandidate() {
-    for (const std::filesystem::path& path : Candidates()) {
-        platform::UniqueFd file(
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
-        if (file) {
-            g_file = std::move(file);
-            g_path = path;
-            return true;
-        }
-    }
-    return false;
+    const std::filesystem::path documents = platform::ToUtf8(core::g_documentsFolder);
+    const std::filesystem::path name(kRawCaptureFileName);
+    if (documents.empty()) return false;
+    if (OpenCapture(documents / "KOR_VAN WinCE" / name) || OpenCapture(documents / name))
+        return true;
+    std::error_code error;
+    std::filesystem::create_directories(documents, error);
+    return !error && OpenCapture(documents / name);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // The raw capture: everything the GPS port receives, appended unchanged to
 // "rawKOR_VANdata##!!.txt" while capturing is switched on (logging options).
 // The file is looked for in the documents folder's "KOR_VAN WinCE" folder,
-// then in the documents folder, then in the working folder.
+// then in the documents folder (where the flight logs go), which is made
+// when it does not exist; never in the working folder.
 
 #include <atomic>
 #include <cstdint>

@@ -6,6 +6,8 @@
 #include "map/map_worker.h"
 #include "mapdata/text_map_reader.h"
 #include "platform/message_box.h"
+#include "platform/numbers.h"
+#include "platform/utf.h"
 #include "platform/thread_priority.h"
 #include "resources/ids/strings_map.h"
 #include "resources/ids/strings_recorder.h"
@@ -18,6 +20,7 @@ namespace {
 using ids::kIdsMapCaption;
 using ids::kIdsMapReadFailed;
 using ids::kIdsMapTooNew;
+using ids::kIdsMapLinesLeftOut;
 using ids::kIdsErrorCaption;
 
 std::function<mapdata::MapReadContext::Clock::time_point()> ClockOf(const MapReadHooks& hooks) {
@@ -42,6 +45,16 @@ void ShowMapReadError(mapdata::MapReadError error) {
             core::ShowMessageFromIds(kIdsMapCaption, kIdsMapReadFailed);
             return;
     }
+}
+
+void ShowMapLinesLeftOut(const std::filesystem::path& file, std::size_t lines) {
+    if (lines == 0) return;
+    const std::wstring text = platform::FromUtf8(file.string()) + L"\n\n" +
+                              platform::FormatC(L"%llu ", static_cast<unsigned long long>(lines)) +
+                              core::LoadResourceString(kIdsMapLinesLeftOut);
+    platform::ShowMessageBox(nullptr, text, core::LoadResourceString(kIdsMapCaption),
+                             platform::mb::kOk | platform::mb::kIconExclamation |
+                                 platform::mb::kTopmost);
 }
 
 void AppendElements(mapdata::ElementList& to, mapdata::ElementList& from) {
@@ -111,11 +124,21 @@ void MapReadThread::Stop() {
     StopAndWait(thread_);
 }
 
+// Once per file read to its end; the counts start again for the next file.
+void MapReadThread::ReportLinesLeftOut(Context& context, const std::filesystem::path& file) {
+    const std::size_t lines = context.linesNotRecords + context.longLinesSkipped;
+    context.linesNotRecords = 0;
+    context.longLinesSkipped = 0;
+    if (lines > 0 && !context.StopRequested() && hooks_.reportLinesLeftOut)
+        hooks_.reportLinesLeftOut(file, lines);
+}
+
 int MapReadThread::Run(Context& context, const MapReadJob& job) {
     bool ok = true;
     if (!job.overlayOnly && job.mapFile != nullptr) {
         ok = mapdata::ParseTextMap(context, *job.mapFile);
         context.SpliceAll();
+        if (ok) ReportLinesLeftOut(context, platform::ToUtf8(job.mapFile->GetFullPath()));
     }
     if (ok && !context.StopRequested() && !job.overlayPath.empty()) {
         mapdata::CMapFile overlay;
@@ -124,6 +147,7 @@ int MapReadThread::Run(Context& context, const MapReadJob& job) {
             context.overlayOnly = true;
             ok = mapdata::ParseTextMap(context, overlay);
             context.SpliceAll();
+            if (ok) ReportLinesLeftOut(context, platform::ToUtf8(overlay.GetFullPath()));
         }
     }
     {

@@ -28,6 +28,10 @@ struct MapReadHooks {
     std::function<void(mapdata::MapReadError)> reportError;
     // The clock that paces the progress posts; empty: the steady clock.
     std::function<mapdata::MapReadContext::Clock::time_point()> clock;
+    // Lines of a map file that were left out (no map records, or too long),
+    // once per file read to its end; called on the read thread. The window
+    // passes ShowMapLinesLeftOut.
+    std::function<void(const std::filesystem::path& file, std::size_t lines)> reportLinesLeftOut;
 };
 
 // Tells the pilot why the map could not be read: out of memory or a damaged
@@ -35,6 +39,11 @@ struct MapReadHooks {
 // caption 2008). The box has only an OK button, so a read thread that calls
 // it hands the box to the UI thread and goes on without waiting.
 void ShowMapReadError(mapdata::MapReadError error);
+
+// Tells the pilot how many lines of the map file were left out (caption
+// 2538, text 2553); nothing when none was. As ShowMapReadError, it does not
+// wait for the box.
+void ShowMapLinesLeftOut(const std::filesystem::path& file, std::size_t lines);
 
 struct MapReadJob {
     mapdata::CMapFile* mapFile = nullptr;  // the main map, its header read
@@ -64,6 +73,7 @@ class MapReadThread {
   private:
     class Context;
     int Run(Context& context, const MapReadJob& job);
+    void ReportLinesLeftOut(Context& context, const std::filesystem::path& file);
 
     MapLists& lists_;
     MapReadHooks hooks_;

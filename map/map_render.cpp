@@ -113,6 +113,7 @@ int MapRenderThread::Run(const MapRenderInput& input, const std::atomic<bool>& s
     }
     if (!canvas->Valid()) return 8;
     canvas->UseTextRuns(&textRuns_);
+    textRuns_.BeginFrame();
     const RenderOutcome outcome = RenderMapLayers(*canvas, lists_, input, stop);
     if (outcome.stopped || stop.load()) {
         spare_ = std::move(canvas);

@@ -8,6 +8,7 @@
 #include "core/settings_values.h"
 #include "glide/glide_path.h"
 #include "glide/thermal_drift.h"
+#include "gps/gps_port.h"
 #include "gps/nav_fix.h"
 #include "gps/port_auto_baud.h"
 #include "map/alarm_zone_check.h"
@@ -59,6 +60,17 @@ std::wstring SpeedDirectorTick(const SpeedDirectorInput& in) {
     }
     --g_soundHoldOff;
     return sound;
+}
+
+bool GpsBackNote::Due(bool backShown, SteadyMs now) {
+    if (!backShown) {
+        since_ = -1;
+        return false;
+    }
+    if (since_ < 0) since_ = now;
+    if (now - since_ < kShownMs) return false;
+    since_ = -1;
+    return true;
 }
 
 ZoneAlarmStep ZoneAlarmAnnouncer::Tick(const ZoneAlarmVerdict& verdict, bool circling,
@@ -164,16 +176,7 @@ void CGPSmapView::TimerTick() {
     gps::PollAutoBaud();
 
     // 2. Fix age, the no-fix mark and the speed director.
-    double age = g_fixAgeHours.load();
-    const bool markSet = sources_.noFixMarkSet && sources_.noFixMarkSet();
-    const FixAgeStep step = AdvanceFixAge(age, timerIntervalMs_, markSet);
-    g_fixAgeHours = age;
-    if (step.clearNoFixMark && sources_.setNoFixMark) sources_.setNoFixMark(false);
-    if (step.setNoFixMark && sources_.setNoFixMark) sources_.setNoFixMark(true);
-    if (step.fixCurrent && sources_.speedDirector) {
-        const std::wstring sound = SpeedDirectorTick(sources_.speedDirector());
-        if (!sound.empty()) sound_->Play(sound);
-    }
+    FixAgeDuty(now);
 
     // 3. The zone alarm.
     bool soundStarted = false;
@@ -194,6 +197,35 @@ void CGPSmapView::TimerTick() {
 
     // 6. The task altitude warning.
     TaskWarningDuty(now);
+}
+
+void CGPSmapView::FixAgeDuty(SteadyMs now) {
+    double age = g_fixAgeHours.load();
+    const bool markSet = sources_.noFixMarkSet && sources_.noFixMarkSet();
+    const FixAgeStep step = AdvanceFixAge(age, timerIntervalMs_, markSet);
+    g_fixAgeHours = age;
+    // While fixes come, the flag tells the back button whether the port
+    // has delivered anything since they stopped.
+    if (step.clearDataReceived) gps::ClearGpsPortDataSeen();
+    // The back button is the mark's window: shown with it, hidden with it.
+    if (step.clearNoFixMark) {
+        back_->Hide();
+        if (sources_.setNoFixMark) sources_.setNoFixMark(false);
+    }
+    if (step.setNoFixMark) {
+        if (!markSet && sources_.setNoFixMark) sources_.setNoFixMark(true);
+        back_->Show();
+    }
+    if (sources_.popup && sources_.hidePopup) {
+        const PopupState popup = sources_.popup();
+        const bool backShown = popup.shown && popup.kind == kGpsLinkPopupKind &&
+                               gps::CurrentGpsLink() != gps::GpsLink::kLost;
+        if (gpsBackNote_.Due(backShown, now)) sources_.hidePopup();
+    }
+    if (step.fixCurrent && sources_.speedDirector) {
+        const std::wstring sound = SpeedDirectorTick(sources_.speedDirector());
+        if (!sound.empty()) sound_->Play(sound);
+    }
 }
 
 void CGPSmapView::ZoneAlarmDuty(SteadyMs now, bool& soundStarted) {
@@ -243,17 +275,27 @@ void CGPSmapView::UpdateAircraftSprite() {
     const nav::WaypointRecord fix = nav::CopyMapFix();
     const mapdata::MapDrawState state = model_.Published();
     const platform::Point at = ProjectToScreenPoint(state, fix);
-    const wxRect area(model_.drawRect.left, model_.drawRect.top,
-                      model_.drawRect.right - model_.drawRect.left,
-                      model_.drawRect.bottom - model_.drawRect.top);
-    if (!area.Contains(wxPoint(at.x, at.y))) {
+    // The FLARM traffic window covers its corner of the map: an aircraft
+    // under it is not seen.
+    std::optional<platform::PixelRect> traffic;
+    if (flarmWindow_ != nullptr && flarmWindow_->IsShown()) {
+        const wxRect r = flarmWindow_->GetRect();
+        traffic = platform::PixelRect{r.GetLeft(), r.GetTop(), r.GetRight(), r.GetBottom()};
+    }
+    if (!IsInsideDrawArea(model_.drawRect, traffic ? &*traffic : nullptr, at.x, at.y)) {
         for (const platform::PixelRect& r : engine_->painter.HideSprites()) RefreshRect(ToWxRect(r), false);
         RecentreOnAircraft(fix);
         return;
     }
-    // The sprites move: repaint their old and new places only.
+    // The sprites move: repaint their old and new places only, unless the
+    // GOTO line, which starts at the aircraft, moves with them across the
+    // map.
     const auto repaint = engine_->painter.PlaceSprites(state, fix, gps::CurrentNav()->trackDeg,
                                                        model_.rotationDeg, GlidePathConflictPoint());
+    if (!repaint.empty() && GotoLineDrawn(settings_)) {
+        Refresh(false);
+        return;
+    }
     for (const platform::PixelRect& r : repaint) RefreshRect(ToWxRect(r), false);
 }
 

@@ -61,6 +61,21 @@ struct SpeedDirectorInput {
 // an empty string.
 std::wstring SpeedDirectorTick(const SpeedDirectorInput& in);
 
+// The receiver's return is told in the frame's pop-up note (of this kind)
+// for a while, then the note gives the position page back.
+inline constexpr int kGpsLinkPopupKind = 5;
+
+class GpsBackNote {
+  public:
+    static constexpr SteadyMs kShownMs = 10000;
+    // `backShown`: the note is up while the receiver is not lost. True once,
+    // when it has been so for kShownMs.
+    bool Due(bool backShown, SteadyMs now);
+
+  private:
+    SteadyMs since_ = -1;
+};
+
 // --- 3. The zone alarm.
 
 struct ZoneAlarmVerdict {

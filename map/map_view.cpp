@@ -12,6 +12,7 @@
 #include "core/units.h"
 #include "core/waypoint_attachments.h"
 #include "glide/current_wind.h"
+#include "glide/thermal_drift.h"
 #include "map/map_view_engine.h"
 #include "map/settings_values.h"
 #include "map/task_layer_draw.h"
@@ -30,10 +31,17 @@
 namespace map {
 namespace {
 
-using ids::kIdsPickListClose;
-using ids::kIdsInfoClose;
 using ids::kIdsAlarmHold;
 using ids::kIdsGoBack;
+using ids::kIdsInfoClose;
+using ids::kIdsPickListClose;
+using ids::kIdsTipCenterMap;
+using ids::kIdsTipFlipMap;
+using ids::kIdsTipReplay;
+using ids::kIdsTipToolbar;
+using ids::kIdsTipZoomedMap;
+using ids::kIdsTipZoomIn;
+using ids::kIdsTipZoomOut;
 
 std::atomic<int> g_trackPointLimit{100000};
 
@@ -59,16 +67,18 @@ ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBot
     const glide::Wind wind = glide::CurrentWind();
     if (wind.valid) layers.wind = WindInput{wind.speed, wind.direction * 180.0 / std::numbers::pi};
     if (const MapDrawingTables* tables = DrawingTables()) layers.windArrows = &tables->windArrows;
-    const bool taskActive = nav::g_taskNavigationActive.load() != 0;
-    if (g_bHaveFix.load() != 0 &&
-        GotoLineShown(settings.showGotoLine != 0, nav::g_destinationValid.load() != 0, taskActive,
-                      settings.allowGotoWithTask != 0)) {
+    if (GotoLineDrawn(settings))
         layers.gotoLine = GotoLineInput{nav::CopyMapFix(), nav::CopyDestination()};
-    }
     return layers;
 }
 
 }  // namespace
+
+bool GotoLineDrawn(const MapViewSettings& settings) {
+    return g_bHaveFix.load() != 0 &&
+           GotoLineShown(settings.showGotoLine != 0, nav::g_destinationValid.load() != 0,
+                         nav::g_taskNavigationActive.load() != 0, settings.allowGotoWithTask != 0);
+}
 
 using view_parts::DrawContextFor;
 using view_parts::RestartTaskStatistics;
@@ -139,11 +149,12 @@ CGPSmapView::~CGPSmapView() {
 void CGPSmapView::CreateChildren() {
     const MapChildLayout layout = LayMapChildren(layoutClass_, 64);
     const platform::WindowId me = platform::kMapViewWindow;
-    const auto icon = [&](int id, const char* caption, int index, int debounce, const platform::PixelRect& at,
-                          bool redraw) {
+    const auto icon = [&](int id, const char* caption, unsigned tip, int index, int debounce,
+                          const platform::PixelRect& at, bool redraw) {
         auto* button = new CIconButton(this, id, caption, index, debounce, me,
                                        [this] { return clock_(); });
         button->SetSize(ToWx(at));
+        button->SetToolTip(wxString(core::LoadResourceString(tip)));
         if (redraw) {
             button->SetRedrawMapOnPress([this] {
                 redraw_.RequestFull();
@@ -152,13 +163,14 @@ void CGPSmapView::CreateChildren() {
         }
         return button;
     };
-    flip_ = icon(kFlipId, "Flip Map", 0, IconButtonDebounce::kDefaultMs, layout.flip, false);
-    icon(kExpandId, "Expand Map", 1, IconButtonDebounce::kDefaultMs, layout.expand, true);
-    icon(kShrinkId, "Shrink Map", 2, IconButtonDebounce::kDefaultMs, layout.shrink, true);
-    center_ = icon(kCenterId, "Center Map", 3, IconButtonDebounce::kDefaultMs, layout.center, true);
-    zoom_ = icon(kZoomId, "Zoom Map", 4, 600, layout.zoom, true);
-    replay_ = icon(kReplayId, "ReplayFile", 7, 50, layout.replay, false);
-    toolbar_ = icon(kToolbarId, "ShowToolBar", 9, 150, layout.toolbar, false);
+    constexpr int kDebounce = IconButtonDebounce::kDefaultMs;
+    flip_ = icon(kFlipId, "Flip Map", kIdsTipFlipMap, 0, kDebounce, layout.flip, false);
+    icon(kExpandId, "Expand Map", kIdsTipZoomIn, 1, kDebounce, layout.expand, true);
+    icon(kShrinkId, "Shrink Map", kIdsTipZoomOut, 2, kDebounce, layout.shrink, true);
+    center_ = icon(kCenterId, "Center Map", kIdsTipCenterMap, 3, kDebounce, layout.center, true);
+    zoom_ = icon(kZoomId, "Zoom Map", kIdsTipZoomedMap, 4, 600, layout.zoom, true);
+    replay_ = icon(kReplayId, "ReplayFile", kIdsTipReplay, 7, 50, layout.replay, false);
+    toolbar_ = icon(kToolbarId, "ShowToolBar", kIdsTipToolbar, 9, 150, layout.toolbar, false);
     toolbar_->Hide();
 
     const auto text = [this](int id, const wxString& caption, const platform::PixelRect& at) {
@@ -266,7 +278,15 @@ void CGPSmapView::MapChanged() {
 }
 
 void CGPSmapView::SetMapDisplayMode(int mode) {
-    model_.SetMapDisplayMode(mode, nav::CopyMapFix());
+    const nav::WaypointRecord fix = nav::CopyMapFix();
+    if (mode == kZoomedMap && model_.zoomed == 0 && model_.firstFixSeen != 0 &&
+        model_.mapLoaded != 0 && model_.displayMode != kFocusObject) {
+        // The zoomed map asked for starts the thermal's drift anew from
+        // here, as the start of circling does.
+        glide::ResetDriftEstimate(gps::CurrentNav()->trackDeg);
+        glide::RestartDriftReference(fix.latitude, fix.longitude);
+    }
+    model_.SetMapDisplayMode(mode, fix);
     g_mapDisplayMode = model_.displayMode;
     if (model_.TakeRedrawRequest()) MapChanged();
 }

@@ -308,6 +308,7 @@ class CGPSmapView : public wxWindow {
     void OnLeftUp(wxMouseEvent& event);
     void OnButton(wxCommandEvent& event);
     void OnIconButton(int id, bool pressed);
+    void OnBackButton();
     void OnFixCommitted();
     // The default map around the aircraft, after the first fix.
     bool OpenDefaultMap();
@@ -318,6 +319,11 @@ class CGPSmapView : public wxWindow {
     // A row of the goto list: that object becomes the destination.
     void OnPickRow(std::size_t row);
     void HidePickList();
+    // The goto list's rows from the picked objects.
+    void FillPickRows();
+    // The picked objects' arrivals from the present fix (while the goto
+    // list is shown).
+    void RefreshPickArrivals();
     void OnCirclingChanged(bool zoomIn);
     void RecentreOnAircraft(const nav::WaypointRecord& fix);
     void OnDestinationChanged();
@@ -332,6 +338,9 @@ class CGPSmapView : public wxWindow {
     void UpdateAircraftSprite();
     // The live track: the newest point on the finished frame.
     void DrawNewestTrackPoint();
+    // The fix age with the no-fix mark and its Back button, the port's
+    // data-received flag, the "GPS back" note, and the speed director.
+    void FixAgeDuty(SteadyMs now);
     void ZoneAlarmDuty(SteadyMs now, bool& soundStarted);
     void TaskWarningDuty(SteadyMs now);
 
@@ -381,6 +390,7 @@ class CGPSmapView : public wxWindow {
     MapTimerSources sources_;
     ZoneAlarmAnnouncer zoneAlarm_;
     DestinationSound destinationSound_;
+    GpsBackNote gpsBackNote_;
     TaskAltitudeWarning taskWarning_;
     OlcFeed olcFeed_;
     std::uintptr_t zoneSeen_ = 0;

@@ -44,7 +44,8 @@ struct CGPSmapView::Engine {
                                                          platform::WM_APP_MAPREAD, 0, lParam);
                          },
                          ShowMapReadError,
-                         {}}),
+                         {},
+                         ShowMapLinesLeftOut}),
           alarm(lists.zones, AlarmSourcesFor()),
           render(lists),
           loader(lists, view.mapFile_, view.model_, alarm, reader, platform::AppSettings(),
@@ -84,6 +85,10 @@ struct CGPSmapView::Engine {
     MapLoader loader;
     MapPainter painter{DrawingTables()};
 };
+
+// The GOTO line is drawn now: after the first fix, by the settings, the
+// destination and the task.
+bool GotoLineDrawn(const MapViewSettings& settings);
 
 namespace view_parts {
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <any>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -17,7 +18,9 @@
 #include "core/settings_values.h"
 #include "core/waypoint_attachments.h"
 #include "fix/first_fix.h"
+#include "gps/gps_port.h"
 #include "gps/nav_fix.h"
+#include "gps/settings_values.h"
 #include "map/alarm_zone_check.h"
 #include "map/alarm_zone_thread.h"
 #include "map/drawing_tables.h"
@@ -38,6 +41,7 @@
 #include "nav/task_model.h"
 #include "nav/task_zone.h"
 #include "nav/waypoint_list.h"
+#include "platform/gui/event_pump.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
@@ -166,8 +170,7 @@ void CGPSmapView::OnButton(wxCommandEvent& event) {
             close_->Hide();
             break;
         case kBackId:
-            back_->Hide();
-            g_fixAgeHours = kBackButtonAgeHours;
+            OnBackButton();
             break;
         case kAlarmAckId:
             alarmAck_->Hide();
@@ -180,6 +183,21 @@ void CGPSmapView::OnButton(wxCommandEvent& event) {
             event.Skip();
             break;
     }
+}
+
+// With "AutoReset" on, the pilot's Back after the fixes stopped reopens a
+// port that has delivered nothing since, and the no-fix mark waits a while
+// longer for the receiver to come up.
+void CGPSmapView::OnBackButton() {
+    back_->Hide();
+    if (gps::g_serialPortSettings.Get().autoReset == 0) return;
+    // What is queued (a fix among it) is handled before the port is judged.
+    platform::gui::ProcessEventsFor(std::chrono::milliseconds(0));
+    if (!gps::GpsPortDataSeen() && gps::GpsPortOpen()) {
+        platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
+                                    xrc::main_frame::kReopenPort);
+    }
+    g_fixAgeHours = kBackButtonAgeHours;
 }
 
 void CGPSmapView::OnPickRow(std::size_t row) {
@@ -221,7 +239,11 @@ void CGPSmapView::HidePickList() {
 void CGPSmapView::OnCirclingChanged(bool zoomIn) {
     if (core::g_circlingSettings.Get().autoZoom == 0) return;
     if (zoomIn) {
-        SetMapDisplayMode(kZoomedMap);
+        // The drift estimator asked for the zoom after its circles: it
+        // keeps what it measured in them.
+        model_.ZoomToFix(nav::CopyMapFix());
+        g_mapDisplayMode = model_.displayMode;
+        if (model_.TakeRedrawRequest()) MapChanged();
     } else if (model_.displayMode != kFocusObject && model_.zoomed != 0) {
         SetMapDisplayMode(model_.modeBeforeZoom);
     }
@@ -342,6 +364,7 @@ void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
         sources_.olcPoint)
         sources_.olcPoint(nav::CopyMapFix());
     if (wParam == 0 && model_.backBufferValid != 0) DrawNewestTrackPoint();
+    RefreshPickArrivals();
     if (wParam == 1 && model_.centredOnAircraft != 0) {
         model_.SetMapRotation(static_cast<float>(lParam), nav::CopyMapFix());
         if (model_.TakeRedrawRequest()) MapChanged();
@@ -429,14 +452,34 @@ void CGPSmapView::TapAt(wxPoint at) {
     if (!info.text.empty() && sources_.showPopup) sources_.showPopup(info.text, kObjectInfoPopup);
     if (info.picked.empty()) return;
     picked_ = std::move(info.picked);
+    FillPickRows();
+    goto_->Show();
+    pickList_->Show();
+}
+
+void CGPSmapView::FillPickRows() {
     goto_->RemoveAllRows();
     for (const PickedObject& picked : picked_) {
         nav::WaypointRecord row = picked.position;
         row.name.Assign(picked.name);
         goto_->AddRow(row, picked.arrival);
     }
-    goto_->Show();
-    pickList_->Show();
+    goto_->Refresh();
+}
+
+// The arrivals the goto list shows are the glider's from where it is now,
+// not from where it was at the tap.
+void CGPSmapView::RefreshPickArrivals() {
+    if (picked_.empty() || !goto_->IsShown()) return;
+    const auto arrival = ArrivalFrom(nav::CopyMapFix(), core::g_units.Get().alt != 0);
+    bool changed = false;
+    for (PickedObject& picked : picked_) {
+        std::wstring now = arrival(picked.position);
+        if (now == picked.arrival) continue;
+        picked.arrival = std::move(now);
+        changed = true;
+    }
+    if (changed) FillPickRows();
 }
 
 // A tap in mode 3 moves the destination's task point target there when the

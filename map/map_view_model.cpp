@@ -250,8 +250,12 @@ void MapViewModel::FocusOnPoint(const nav::WaypointRecord& position, int slot, f
     nav::WaypointRecord c2;
     temporary.SetBoundsAround(position, half, half, c1, c2, true);
     const MapViewState& from = displayMode == kMovingMap ? MapViewState{} : moving;
-    target.mapRadius = newRadius;
-    target.mapScale = mapScaleScales && currentRadius > 0.0F ? mapScale * newRadius / currentRadius : 0.0F;
+    // The slot's radius is that of the extent it shows, so that its circles,
+    // its scale text and its visible box agree with where points land.
+    const float shownRadius = temporary.CornerDistance();
+    target.mapRadius = shownRadius;
+    target.mapScale =
+        mapScaleScales && currentRadius > 0.0F ? mapScale * shownRadius / currentRadius : 0.0F;
     FillSlotFromMap(target, temporary);
     if (displayMode == kMovingMap) {
         target.trackPoints = trackPoints;

@@ -48,6 +48,7 @@ namespace map {
 namespace {
 
 using ids::kIdsMapCaption;
+using ids::kIdsMapHeaderUnreadable;
 using ids::kIdsNewMapWithoutFix;
 
 }  // namespace
@@ -67,6 +68,13 @@ int CGPSmapView::LoadMapFile(const std::wstring& fileName, int option) {
         platform::ShowMessageBox(wxGetTopLevelParent(this), core::LoadResourceString(kIdsNewMapWithoutFix),
                                  core::LoadResourceString(kIdsMapCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
+    }
+    if (result == LoadResult::kHeaderUnreadable) {
+        platform::ShowMessageBox(wxGetTopLevelParent(this),
+                                 mapFile_.GetFullPath() + L"\n\n" +
+                                     core::LoadResourceString(kIdsMapHeaderUnreadable),
+                                 core::LoadResourceString(kIdsMapCaption),
+                                 platform::mb::kIconExclamation | platform::mb::kTopmost);
     }
     if (result != LoadResult::kStarted) return 0;
     mapReadDone_ = false;

@@ -82,6 +82,9 @@ class MapReadContext {
     MapReadError error = MapReadError::kNone;
     // Lines longer than the reader's piece, skipped (reported once per file).
     std::size_t longLinesSkipped = 0;
+    // Data lines that are no map record (a line cut short, bytes that are
+    // not text), left out.
+    std::size_t linesNotRecords = 0;
 
     ElementList& Target(TargetList target);
     // Appends an element (never null) to a target and counts it.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "mapdata/grid_elevation_model.h"
+#include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 
 namespace mapdata {
@@ -13,7 +14,7 @@ std::unique_ptr<MappedGrid> MappedGrid::Open(const std::filesystem::path& gridPa
                                              const GridHeader& header) {
     const GridGeometry geometry(header.extent);
     if (!geometry.Valid()) return nullptr;
-    const platform::UniqueFd file(::open(gridPath.c_str(), O_RDONLY | O_CLOEXEC));
+    const platform::UniqueFd file = platform::OpenRegularFile(gridPath, O_RDONLY);
     if (!file) return nullptr;
     struct stat status {};
     if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;

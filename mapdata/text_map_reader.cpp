@@ -296,21 +296,33 @@ bool TextMapReader::Include(wstring_view rawName) {
 
 void TextMapReader::Record(wstring_view line) {
     const ParsedCoordinates c = ParseCoordinates(line);
-    if (c.result != CoordinateResult::kParsed) return;
-    if (c.consumed >= line.size() || line[c.consumed - 1] != L',') return;
+    if (c.result != CoordinateResult::kParsed || c.consumed >= line.size() ||
+        line[c.consumed - 1] != L',') {
+        ++context_.linesNotRecords;
+        return;
+    }
     const wstring_view afterCoordinates = line.substr(c.consumed);
     const auto code = platform::ScanInt(afterCoordinates);
-    if (!code) return;
+    if (!code) {
+        ++context_.linesNotRecords;
+        return;
+    }
     std::size_t pos = code->length;
     while (pos < afterCoordinates.size() &&
            (afterCoordinates[pos] == L' ' || afterCoordinates[pos] == L'\t')) {
         ++pos;
     }
     const bool hasText = pos < afterCoordinates.size();
-    if (hasText && afterCoordinates[pos] != L',') return;  // not exactly one number
+    if (hasText && afterCoordinates[pos] != L',') {  // not exactly one number
+        ++context_.linesNotRecords;
+        return;
+    }
     const wstring_view text = hasText ? afterCoordinates.substr(pos + 1) : wstring_view();
     const std::int32_t k = code->value;
-    if (!hasText && !(k == -1 || k == -2 || k == -3 || k <= kMarkerCode)) return;
+    if (!hasText && !(k == -1 || k == -2 || k == -3 || k <= kMarkerCode)) {
+        ++context_.linesNotRecords;
+        return;
+    }
 
     const nav::WaypointRecord at(c.latitude, c.lonWest, false);
     switch (k) {

@@ -161,6 +161,22 @@ DmsFields SplitDegrees(double degrees) {
             static_cast<double>(minutes % 600) / 10.0};
 }
 
+MapCodeControls ControlsForMapCode(int code) {
+    return {.pen = code >= -3 && code <= -1, .symbol = code >= 1};
+}
+
+std::wstring_view PresetNameForMapCode(int code) {
+    switch (code) {
+        case -4:
+        case -6:
+            return kArcsPreset;
+        case -7:
+            return kZoneLimitsPreset;
+        default:
+            return {};
+    }
+}
+
 int StepMapCode(int code, int step, int symbols) {
     int next = code + (step >= 0 ? 1 : -1);
     while (next == 0 || (next <= -8 && next >= -10))
@@ -171,7 +187,7 @@ int StepMapCode(int code, int step, int symbols) {
 NewWaypointModel::NewWaypointModel(bool metres, bool mapPointMode)
     : metres_(metres), mapPointMode_(mapPointMode) {}
 
-void NewWaypointModel::FillFrom(const WaypointRecord& record, const MapExtension* extension) {
+void NewWaypointModel::FillPosition(const WaypointRecord& record) {
     const double lat = record.latitude / kRadiansPerDegree;
     const double lon = record.longitude / kRadiansPerDegree;  // positive west
     fields.northSouth = lat < 0.0 ? 1 : 0;
@@ -184,6 +200,21 @@ void NewWaypointModel::FillFrom(const WaypointRecord& record, const MapExtension
     fields.lonDegrees = lo.degrees;
     fields.lonMinutes = lo.minutes;
     fields.lonSeconds = lo.seconds;
+}
+
+float NewWaypointModel::AltitudeField(const WaypointRecord& record) const {
+    if (!record.altitudeKnown) return -1.0F;
+    return metres_ ? std::round(record.altitude / static_cast<float>(kFeetPerMetre))
+                   : std::round(record.altitude);
+}
+
+void NewWaypointModel::StartAt(const WaypointRecord& position) {
+    FillPosition(position);
+    if (!mapPointMode_) fields.altitude = AltitudeField(position);
+}
+
+void NewWaypointModel::FillFrom(const WaypointRecord& record, const MapExtension* extension) {
+    FillPosition(record);
     const std::wstring name(record.name.View());
     if (mapPointMode_) {
         // The altitude travels in the name: "^<alt>M^" or "^<alt>^".
@@ -194,10 +225,7 @@ void NewWaypointModel::FillFrom(const WaypointRecord& record, const MapExtension
         }
         fields.name += name;
     } else {
-        fields.altitude = !record.altitudeKnown ? -1.0F
-                          : metres_
-                              ? std::round(record.altitude / static_cast<float>(kFeetPerMetre))
-                              : std::round(record.altitude);
+        fields.altitude = AltitudeField(record);
         fields.name = name;
         if (extension != nullptr && (*extension)[0] > 0.0F)
             fields.name += ExtensionText(*extension);
@@ -206,6 +234,17 @@ void NewWaypointModel::FillFrom(const WaypointRecord& record, const MapExtension
     fields.comment = record.attachments.comment;
     if (!record.attachments.image.empty()) fields.comment += L"\r\n#i" + record.attachments.image;
     if (!record.attachments.sound.empty()) fields.comment += L"\r\n#s" + record.attachments.sound;
+}
+
+bool NewWaypointModel::SetMapCode(int code) {
+    fields.mapCode = code;
+    const bool untouched =
+        fields.name.empty() || fields.name == kArcsPreset || fields.name == kZoneLimitsPreset;
+    if (!untouched) return false;
+    const std::wstring_view preset = PresetNameForMapCode(code);
+    if (fields.name == preset) return false;
+    fields.name = preset;
+    return true;
 }
 
 bool NewWaypointModel::ConfirmAltitude() {

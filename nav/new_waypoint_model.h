@@ -87,6 +87,23 @@ EnteredPosition EnteredDegrees(const NewWaypointFields& fields);
 // The next map code of the spin: codes -7..symbols, never 0, -8, -9, -10.
 int StepMapCode(int code, int step, int symbols);
 
+// What the map-point dialog shows for a map code: the pen value and its
+// colour for the line codes (-3..-1), the symbol picture for the symbol
+// codes (1 and above).
+struct MapCodeControls {
+    bool pen = false;
+    bool symbol = false;
+    bool operator==(const MapCodeControls&) const = default;
+};
+MapCodeControls ControlsForMapCode(int code);
+
+// The name field's pattern for the area codes, for the pilot to fill in:
+// arcs (-4, -6) take a radius and two angles, zone limits (-7) an upper
+// and a lower limit. Empty for the other codes.
+inline constexpr std::wstring_view kArcsPreset = L"@r,A1,A2M";
+inline constexpr std::wstring_view kZoneLimitsPreset = L";Max,Min";
+std::wstring_view PresetNameForMapCode(int code);
+
 enum class NewWaypointOutcome {
     kRefused,          // stays open; focus says where
     kInitialPosition,  // the start-up position was stored
@@ -121,6 +138,15 @@ class NewWaypointModel {
     // picked for a map point): position, altitude, name (with the map
     // values when given), comment and marker.
     void FillFrom(const WaypointRecord& record, const MapExtension* extension);
+    // Starts the fields at a position (the glider's): hemispheres and
+    // degrees, and in waypoint mode its altitude (-1 when not known). The
+    // name, comment and map code stay.
+    void StartAt(const WaypointRecord& position);
+
+    // Map-point mode: the code becomes `code`; a name the pilot has not
+    // written (empty, or a pattern) becomes the new code's pattern. True
+    // when the name changed.
+    bool SetMapCode(int code);
 
     // Part of reading the altitude field: an altitude of -1000 or less asks
     // whether the position is the start-up position. True when it stands
@@ -131,6 +157,8 @@ class NewWaypointModel {
     NewWaypointResult Accept(CWaypointFile& file, platform::SettingsStore& store);
 
   private:
+    void FillPosition(const WaypointRecord& record);
+    float AltitudeField(const WaypointRecord& record) const;
     std::optional<int> CheckPosition(double& latitude, double& lonWest) const;
     NewWaypointResult AcceptMapPoint(double latitude, double lonWest);
     NewWaypointResult AcceptWaypoint(CWaypointFile& file, double latitude, double lonWest);

@@ -29,6 +29,10 @@ int LinkTaskPoints(CTask& task);
 // turnpoint before the finish or, with "insertPOSTatFinish", as the new
 // finish; the list and the links get it at the same place.
 void InsertQueueWaypointIntoTask(int slot);
+// Whether InsertQueueWaypointIntoTask(slot) would insert: a task navigated
+// with a finish and no triangle, and a plain waypoint in that used slot.
+// Takes core::TaskLock.
+bool CanInsertQueueWaypointIntoTask(int slot);
 
 // Rebuilds g_taskZoneElements and the FAI area for the task; empties them.
 void BuildTaskZoneElements(CTask& task);

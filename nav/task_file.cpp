@@ -594,6 +594,7 @@ TaskFileLoad LoadTaskFile(const std::wstring& path, CTaskList& list) {
     file.ReadAllTasks(list);
     load.longLines = file.LongLinesSkipped();
     load.stoppedEarly = !list.UnreadText().empty();
+    load.cutShort = file.EndsInsideCharacter();
     file.Close();
     return load;
 }

@@ -93,6 +93,7 @@ struct TaskFileLoad {
     int error = 0;              // the system error number when not opened (ENOENT: no file)
     bool stoppedEarly = false;  // a broken task ended the read; the rest was kept as unread text
     std::size_t longLines = 0;  // lines longer than the text reader's piece, left out
+    bool cutShort = false;      // the file ends inside a character
 };
 
 // Reads every task of the file into the list; when the file cannot be

@@ -170,6 +170,11 @@ int Insert(int slot) {
 
 }  // namespace
 
+bool CanInsertQueueWaypointIntoTask(int slot) {
+    const platform::CriticalSectionLock lock(core::TaskLock);
+    return CanInsert(slot);
+}
+
 void InsertQueueWaypointIntoTask(int slot) {
     {
         const platform::CriticalSectionLock lock(core::TaskLock);

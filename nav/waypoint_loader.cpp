@@ -80,6 +80,7 @@ LoadResult ReadAllWaypoints(CWaypointFile& file, LoadedWaypoints& loaded, std::s
 
     if (stop.stop_requested()) return result;  // nothing of it will be published
     core::ReportLongLines(file.GetFullPath(), file.LongLinesSkipped());
+    if (file.EndsInsideCharacter()) core::ReportCutShort(file.GetFullPath());
     // An empty file is a new one; one whose lines are all refused is not a
     // waypoint file, and the pilot would otherwise fly without waypoints
     // unawares.

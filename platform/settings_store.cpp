@@ -166,6 +166,14 @@ const std::optional<SettingsLoadProblem>& SettingsStore::LoadProblem() const {
     return impl_->problem;
 }
 
+std::error_code SettingsStore::SaveCheck() const {
+    if (!SavesToDisk()) return {};
+    std::error_code error;
+    std::filesystem::create_directories(impl_->file.parent_path(), error);
+    if (error) return error;
+    return FileReplacement(impl_->file).Error();
+}
+
 bool SettingsStore::SavesToDisk() const {
     return !impl_->file.empty() && !impl_->memoryOnly;
 }

@@ -67,6 +67,10 @@ class SettingsStore {
     // False when changes stay in memory only: an empty path, or a file that
     // could neither be read nor set aside (it is never written over).
     bool SavesToDisk() const;
+    // Why changes could not be saved now: a temporary file is made beside
+    // the file (its folder created when missing) and removed again. Nothing
+    // when it can be written or SavesToDisk() is false.
+    std::error_code SaveCheck() const;
 
     std::optional<SettingValue> Get(std::string_view section, std::string_view name) const;
 

@@ -4,6 +4,8 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/regular_file.h"
+
 namespace platform {
 namespace {
 
@@ -30,6 +32,7 @@ std::wstring Widen(const char* text) {
 }  // namespace
 
 std::wstring SystemErrorText(int error) {
+    if (error == kNotRegularFile) return L"Not a regular file (a device, a pipe or a socket)";
     char buffer[256];
     // GNU strerror_r returns the text (maybe not in buffer); unknown numbers
     // give "Unknown error N", which we word as the program always did.

@@ -114,7 +114,27 @@ std::shared_ptr<const ShapedLine> TextRunCache::Find(const Font& font, std::stri
     const auto found = index_.find(key);
     if (found == index_.end()) return nullptr;
     recent_.splice(recent_.begin(), recent_, found->second);
+    found->second->frame = frame_;
     return found->second->line;
+}
+
+bool TextRunCache::MakeRoomInFrame(std::size_t bytes) {
+    if (frame_ == 0) return true;
+    std::size_t held = bytes_ + bytes;
+    for (auto entry = recent_.rbegin(); held > limit_ && entry != recent_.rend(); ++entry) {
+        if (entry->frame == frame_) {
+            if (held > ceiling_) {
+                limit_ = ceiling_;
+                return false;
+            }
+            // Grown by a quarter at a time, so a frame that needs much more
+            // reaches its size in a few steps, not one line at a time.
+            limit_ = std::min(ceiling_, std::max(held, limit_ + limit_ / 4));
+            return true;
+        }
+        held -= entry->bytes;
+    }
+    return true;
 }
 
 void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<const ShapedLine> line) {
@@ -128,7 +148,8 @@ void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<
         index_.erase(found);
         recent_.erase(entry);
     }
-    recent_.push_front({std::move(key), std::move(line), bytes});
+    if (!MakeRoomInFrame(bytes)) return;
+    recent_.push_front({std::move(key), std::move(line), bytes, frame_});
     index_.emplace(recent_.front().key, recent_.begin());
     bytes_ += bytes;
     while (bytes_ > limit_ && recent_.size() > 1) {
@@ -139,11 +160,17 @@ void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<
     }
 }
 
+void TextRunCache::BeginFrame() {
+    const std::lock_guard lock(mutex_);
+    ++frame_;
+}
+
 void TextRunCache::Clear() {
     const std::lock_guard lock(mutex_);
     index_.clear();
     recent_.clear();
     bytes_ = 0;
+    limit_ = initialLimit_;
 }
 
 std::size_t TextRunCache::Count() const {

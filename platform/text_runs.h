@@ -16,6 +16,15 @@
 // the map's scale or position, and a line of another font has another key,
 // so nothing goes stale; Clear() drops everything (a new map).
 //
+// A drawer that calls BeginFrame() before each frame never has the lines
+// of the frame it draws evicted to make room for more of the same frame.
+// When a frame needs more than the cache holds, the cache grows towards
+// its ceiling; beyond the ceiling the rest of that frame is shaped and
+// drawn but not kept, so a frame with more labels than the ceiling allows
+// still finds the same part of them every time, instead of evicting each
+// line just before the next frame would have found it. Clear() brings the
+// size back to where it started.
+//
 // Threads: a ShapedLine is immutable once made and may be drawn by any
 // number of threads at once (cairo locks its scaled fonts itself). The
 // cache may be used from any thread: every call takes its lock, and what it
@@ -24,7 +33,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -70,16 +81,24 @@ void ShowShapedLine(cairo_t* cairo, const ShapedLine& line);
 class TextRunCache {
   public:
     static constexpr std::size_t kDefaultBytes = std::size_t{16} << 20;
+    static constexpr std::size_t kCeilingBytes = std::size_t{64} << 20;
 
-    explicit TextRunCache(std::size_t byteLimit = kDefaultBytes) : limit_(byteLimit) {}
+    // Holds byteLimit bytes of lines, more (up to ceiling) while one frame
+    // needs more.
+    explicit TextRunCache(std::size_t byteLimit = kDefaultBytes,
+                          std::size_t ceiling = kCeilingBytes)
+        : initialLimit_(byteLimit), ceiling_(std::max(byteLimit, ceiling)), limit_(byteLimit) {}
     TextRunCache(const TextRunCache&) = delete;
     TextRunCache& operator=(const TextRunCache&) = delete;
 
     // The line of text in font, when kept (it becomes the most recent).
     std::shared_ptr<const ShapedLine> Find(const Font& font, std::string_view utf8);
     // Keeps line for text in font, dropping the least recent lines while
-    // the cache holds more than its limit.
+    // the cache holds more than its limit; keeps nothing when that would
+    // drop a line found or added since the last BeginFrame().
     void Add(const Font& font, std::string_view utf8, std::shared_ptr<const ShapedLine> line);
+    // Starts a frame: the lines it finds or adds stay until the next.
+    void BeginFrame();
     void Clear();
     std::size_t Count() const;
     std::size_t Bytes() const;
@@ -89,15 +108,24 @@ class TextRunCache {
         std::string key;
         std::shared_ptr<const ShapedLine> line;
         std::size_t bytes = 0;
+        std::uint64_t frame = 0;  // the frame that last found or added it
     };
+
+    // Whether the least recent lines can give room for bytes more without
+    // dropping one of the present frame's, growing the limit towards the
+    // ceiling when that alone would give it.
+    bool MakeRoomInFrame(std::size_t bytes);
 
     static std::string Key(const Font& font, std::string_view utf8);
 
-    const std::size_t limit_;
+    const std::size_t initialLimit_;
+    const std::size_t ceiling_;
+    std::size_t limit_;
     mutable std::mutex mutex_;
     std::list<Entry> recent_;  // most recent first
     std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // keys of recent_
     std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 0;  // 0: no frame begun, plain least-recent eviction
 };
 
 }  // namespace platform

@@ -29,6 +29,9 @@ class UniqueFd {
     // false then, with errno telling why. The descriptor is gone either way.
     bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
 
+    // Gives the descriptor up without closing it.
+    int Release() { return std::exchange(fd_, -1); }
+
     // Closes the descriptor held (if any) and takes fd.
     void Reset(int fd = -1) {
         if (fd_ >= 0) ::close(fd_);

@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -106,11 +107,11 @@ int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
 
 std::error_code ReadWholeFile(const std::filesystem::path& file, std::string& bytes,
                               std::size_t maxSize) {
-    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // A device or a pipe is refused before it is read (or waited for).
+    const UniqueFd fd = OpenRegularFile(file, O_RDONLY);
     if (fd.Get() < 0) return LastError();
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0) return LastError();
-    if (S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::is_a_directory);
     if (static_cast<std::uintmax_t>(info.st_size) > maxSize) {
         return std::make_error_code(std::errc::file_too_large);
     }
@@ -142,6 +143,12 @@ FileReplacement::FileReplacement(const std::filesystem::path& file)
     const bool exists = ::stat(target_.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) {
         error_ = std::make_error_code(std::errc::is_a_directory);
+        return;
+    }
+    // A device or a pipe (a link to /dev/zero among them) is never renamed
+    // over: it is no file of ours.
+    if (exists && !S_ISREG(old.st_mode)) {
+        error_ = std::error_code(kNotRegularFile, std::generic_category());
         return;
     }
     static std::atomic<unsigned> counter{0};

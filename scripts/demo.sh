@@ -13,14 +13,17 @@
 # Flight > Declare task offers the demo task with the header filled in.
 # --speed N plays the flight N times faster than real time (default 5).
 # The glider first stands on the field until the pilot has declared the
-# task (its C records are in a flight log of the documents folder), or for
-# --wait S seconds at most (default 60; 0 takes off at once).
+# task (its C records are in a flight log written to the documents folder
+# during this run), or for --wait S seconds at most (default 120; 0 takes
+# off at once). The wait counts from when the flight log's save dialog is
+# answered (the log appears in the documents folder); should the pilot
+# cancel it, from S seconds after the start.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
 shift
 speed=5
-wait=60
+wait=120
 reset=0
 args=()
 while [ $# -gt 0 ]; do

@@ -14,6 +14,8 @@ using ids::kIdsLongLines;
 using ids::kIdsLongLinesCaption;
 using ids::kIdsNoRecordsCaption;
 using ids::kIdsNoRecords;
+using ids::kIdsCutShortCaption;
+using ids::kIdsCutShort;
 
 }  // namespace
 
@@ -30,6 +32,12 @@ void ReportLongLines(std::wstring_view file, std::size_t count) {
 void ReportNoRecords(std::wstring_view file) {
     const std::wstring text = std::wstring(file) + L"\n\n" + LoadResourceString(kIdsNoRecords);
     platform::ShowMessageBox(nullptr, text, LoadResourceString(kIdsNoRecordsCaption),
+                             platform::mb::kIconExclamation | platform::mb::kTopmost);
+}
+
+void ReportCutShort(std::wstring_view file) {
+    const std::wstring text = std::wstring(file) + L"\n\n" + LoadResourceString(kIdsCutShort);
+    platform::ShowMessageBox(nullptr, text, LoadResourceString(kIdsCutShortCaption),
                              platform::mb::kIconExclamation | platform::mb::kTopmost);
 }
 

@@ -17,4 +17,8 @@ void ReportLongLines(std::wstring_view file, std::size_t count);
 // waypoint record.
 void ReportNoRecords(std::wstring_view file);
 
+// "File cut short" box naming a file that ends inside a character
+// (TextFile::EndsInsideCharacter): all before it was read.
+void ReportCutShort(std::wstring_view file);
+
 }  // namespace core

@@ -1,5 +1,12 @@
 #include "testing/generated_map.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "platform/numbers.h"
 
 namespace test_support {
@@ -30,6 +37,123 @@ std::string GeneratedMapText(int records) {
                 break;
             default:
                 text += at(i, 0) + "-4,@1,10,80,2M\r\n";
+                break;
+        }
+    }
+    return text;
+}
+
+namespace {
+
+// A small generator of our own, so that the map is the same on every
+// standard library.
+class Draws {
+  public:
+    explicit Draws(std::uint64_t seed) : state_(seed) {}
+    std::uint32_t Next() {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(state_ >> 33);
+    }
+    int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
+    double Unit() { return Next() / 2147483648.0; }  // [0, 1)
+
+  private:
+    std::uint64_t state_;
+};
+
+// Seconds of arc, kept inside the map's frame.
+struct ArcPoint {
+    int lat;
+    int lon;
+};
+
+std::string Degrees(ArcPoint p) {
+    const int lat = std::clamp(p.lat, 46 * 3600, 48 * 3600 - 1);
+    const int lon = std::clamp(p.lon, 7 * 3600, 9 * 3600 - 1);
+    return platform::FormatC("%d,%d,%d,%d,%d,%d,", lat / 3600, lat / 60 % 60, lat % 60, lon / 3600,
+                             lon / 60 % 60, lon % 60);
+}
+
+// The index-th name of syllables, two to four of them: no two alike.
+std::string PlaceName(int index) {
+    static constexpr std::array<const char*, 24> kSyllables = {
+        "Al",  "ber", "cha", "dor", "en",   "fel", "gar", "ho",  "in", "jun", "kel", "lan",
+        "mor", "nes", "ob",  "pra", "quin", "ros", "sel", "tan", "ur", "ven", "wil", "zeg"};
+    std::string name;
+    int rest = index;
+    do {
+        name += kSyllables[rest % kSyllables.size()];
+        rest /= static_cast<int>(kSyllables.size());
+    } while (rest > 0);
+    if (name.size() < 5) name += "dorf";
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+}  // namespace
+
+std::string GeneratedRegionMapText(int records) {
+    Draws draws(20261212);
+    const int clusters = std::max(1, records / 50);
+    std::vector<ArcPoint> centres;
+    centres.reserve(clusters);
+    for (int c = 0; c < clusters; ++c)
+        centres.push_back({46 * 3600 + draws.Below(2 * 3600), 7 * 3600 + draws.Below(2 * 3600)});
+    const auto near = [&](int spread) {
+        const ArcPoint c = centres[draws.Below(clusters)];
+        return ArcPoint{c.lat + draws.Below(2 * spread + 1) - spread,
+                        c.lon + draws.Below(2 * spread + 1) - spread};
+    };
+    static constexpr std::array<const char*, 5> kPens = {"3", "5", "12", "17", "20"};
+
+    std::string text = "48,0,0,9,0,0,46,0,0,7,0,0,10N,0\r\n";
+    text.reserve(static_cast<std::size_t>(records) * 120);
+    int towns = 0;
+    for (int i = 0; i < records; ++i) {
+        switch (draws.Below(4)) {
+            case 0: {  // a road wandering out of a town
+                ArcPoint p = near(120);
+                const int points = 3 + draws.Below(22);
+                const double heading = draws.Unit() * 6.283185307179586;
+                text += Degrees(p) + "-2," + kPens[draws.Below(kPens.size())] + "\r\n";
+                for (int k = 1; k < points; ++k) {
+                    const double turn = heading + (draws.Unit() - 0.5) * 1.2;
+                    const int step = 20 + draws.Below(90);
+                    p.lat += static_cast<int>(std::lround(step * std::cos(turn)));
+                    p.lon += static_cast<int>(std::lround(step * 1.4 * std::sin(turn)));
+                    text += Degrees(p) + "-1," + kPens[draws.Below(kPens.size())] + "\r\n";
+                }
+                break;
+            }
+            case 1:  // a town of its own name
+                text += Degrees(near(300)) + "-5," + PlaceName(towns++) + "\r\n";
+                break;
+            case 2: {  // a zone with its outline
+                const ArcPoint centre = near(400);
+                const int corners = 4 + draws.Below(13);
+                // Mostly small (a lake, a wood), one in forty wide (an airspace).
+                const int radius =
+                    draws.Below(40) == 0 ? 300 + draws.Below(1200) : 10 + draws.Below(60);
+                const int floor = 500 * draws.Below(20);
+                text +=
+                    Degrees(centre) +
+                    platform::FormatC("-7,;%d,%d\r\n", floor + 1000 + 500 * draws.Below(30), floor);
+                for (int k = 0; k < corners; ++k) {
+                    const double angle = 6.283185307179586 * k / corners;
+                    const double r = radius * (0.6 + 0.4 * draws.Unit());
+                    const ArcPoint corner{
+                        centre.lat + static_cast<int>(std::lround(r * std::cos(angle))),
+                        centre.lon + static_cast<int>(std::lround(r * 1.4 * std::sin(angle)))};
+                    text += Degrees(corner) +
+                            (k == 0 ? platform::FormatC("-2,18,%d,%d,%d,3", draws.Below(256),
+                                                        draws.Below(256), draws.Below(256))
+                                    : std::string("-1")) +
+                            "\r\n";
+                }
+                break;
+            }
+            default:  // a circle about a town
+                text += Degrees(near(200)) + "-4,@1,10,80,2M\r\n";
                 break;
         }
     }

@@ -11,6 +11,15 @@ namespace test_support {
 
 std::string GeneratedMapText(int records);
 
+// A generated map laid out as a region's map is, for the render benchmark:
+// `records` elements over 46N..48N, 7E..9E, none repeating another. Towns
+// gather in a few thousand clusters, each with a name of its own; roads
+// wander from town to town with 3 to 24 points and several pens; zones
+// have 4 to 16 corners, their own colours and floors, most of them
+// small and one in forty wide; circles lie about
+// the towns. The same records give the same text every time.
+std::string GeneratedRegionMapText(int records);
+
 // "d,m,s,d,m,s," of the k-th point of the element in cell i % 10000.
 std::string GeneratedMapPoint(int i, int k);
 

@@ -1,5 +1,6 @@
 #include "testing/pseudo_terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
@@ -14,6 +15,9 @@ PseudoTerminal::PseudoTerminal() {
     int slave = -1;
     char name[256] = {};
     if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
+    // A program the test starts must not hold the instrument's side open:
+    // unplugging it would then hang nothing up.
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
     master_.Reset(master);
     ::close(slave);  // the code under test opens its own
     path_ = name;

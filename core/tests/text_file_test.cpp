@@ -22,6 +22,7 @@
 
 #include "core/text_codec.h"
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 #include "platform/sys_error.h"
 #include "platform/utf.h"
 #include "testing/scratch_folder.h"
@@ -272,7 +273,6 @@ TEST_F(TextFileTest, LongLinesComeInPieces) {
         EXPECT_EQ(pieces, c.pieces);
         EXPECT_EQ(file.GetPosition(), c.bytes.size());
     }
-
 }
 
 // A file is only checked for UTF-8 when a byte that is not ASCII, a line
@@ -521,6 +521,40 @@ TEST_F(TextFileTest, OpenFailureShowsTheFileErrorBoxUnlessQuiet) {
     ASSERT_TRUE(file.Open(PathOf("g.txt"), OpenMode::kRead));
     EXPECT_EQ(file.ReadLine(), L"y");
     EXPECT_EQ(file.GetFullPath(), PathOf("g.txt"));
+}
+
+TEST_F(TextFileTest, ADevicePipeOrLinkToOneIsRefusedBeforeAnyRead) {
+    platform::ScopedRecordingSink sink;
+    const fs::path fifo = dir_ / "pipe.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);  // no writer: a plain open would wait
+    fs::create_symlink("/dev/zero", dir_ / "zero.txt");
+    for (const char* name : {"pipe.txt", "zero.txt"}) {
+        SCOPED_TRACE(name);
+        for (const OpenMode mode : {OpenMode::kRead, OpenMode::kReadWrite, OpenMode::kAppend}) {
+            TextFile file;
+            EXPECT_FALSE(file.Open(PathOf(name), mode));
+            EXPECT_FALSE(file.IsOpen());
+        }
+    }
+    const auto boxes = sink->Boxes();
+    ASSERT_EQ(boxes.size(), 6u);
+    EXPECT_EQ(boxes[0].text, PathOf("pipe.txt") + L"\r\n  " +
+                                 platform::SystemErrorText(platform::kNotRegularFile));
+    EXPECT_NE(boxes[0].text.find(L"Not a regular file"), std::wstring::npos);
+}
+
+TEST_F(TextFileTest, AUtf16FileOfAnOddLengthEndsInsideACharacter) {
+    for (const Variant& v : Variants()) {
+        for (const bool cut : {false, true}) {
+            SCOPED_TRACE(std::string(v.name) + (cut ? " cut" : ""));
+            TextFile file;
+            ASSERT_TRUE(file.Open(Put(cut ? v.bytes.substr(0, v.bytes.size() - 1) : v.bytes),
+                                  OpenMode::kRead));
+            const bool wide =
+                v.encoding == TextEncoding::kUtf16Le || v.encoding == TextEncoding::kUtf16Be;
+            EXPECT_EQ(file.EndsInsideCharacter(), cut && wide);
+        }
+    }
 }
 
 TEST_F(TextFileTest, ReplaceKeepsTheOldFileUntilCloseCommits) {

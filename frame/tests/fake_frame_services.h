@@ -49,7 +49,8 @@ class FakeFrame : public FrameMap,
     bool waypointFile = true, loaderIdle = true, openWaypointOk = true;
     int queueIndex = 0, queueHighest = 2;
     bool navigation = false, started = false, currentTask = false, adopted = false;
-    bool tappable = true, slotHasPoint = false, detectedQualifies = true, targetNextLeg = true;
+    bool tappable = true, slotHasPoint = false, detectedQualifies = true, targetNextLeg = true,
+         insertable = false;
     bool editedValid = true, taskListEmpty = false;
     bool polarAvailable = true, usePolar = true, constantSpeed = false;
     bool alarmCheck = false;
@@ -246,6 +247,8 @@ class FakeFrame : public FrameMap,
     bool SelectedSlotHasTaskPoint() const override { return slotHasPoint; }
     bool DetectedNextQualifies() const override { return detectedQualifies; }
     bool TargetHasNextLeg() const override { return targetNextLeg; }
+    bool SelectedWaypointInsertable() const override { return insertable; }
+    void InsertSelectedWaypointIntoTask() override { Call("Tasks.InsertSelectedWaypointIntoTask"); }
     bool EditedTaskValid() const override { return editedValid; }
     void ActivateEditedTask() override { Call("Tasks.ActivateEditedTask"); }
     void CancelTaskSelection() override { Call("Tasks.CancelTaskSelection"); }

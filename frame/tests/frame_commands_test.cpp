@@ -60,6 +60,7 @@ TEST_F(FrameCommandsTest, CommandWalkMatchesTheReviewedCalls) {
     fake_.flarmClimbAfter = 1;
     fake_.logOpen = true;
     fake_.logIntervalAfter = 5;
+    fake_.insertable = true;
     commands_.Timer().start = commands_.Timer().mark = 9.0;
     commands_.altitudeGainSound = L"gain.wav";
 
@@ -142,6 +143,13 @@ TEST_F(FrameCommandsTest, StepsAreRefusedWithoutQueueOrDuringAPrompt) {
     fake_.navigation = true;
     nav::g_bAutodetectPrevPrompt = 1;
     commands_.Execute(cmd::kNextWaypoint);
+    EXPECT_TRUE(fake_.calls.empty());
+}
+
+TEST_F(FrameCommandsTest, InsertingIsOffWhenTheSelectedWaypointCannotJoinTheTask) {
+    fake_.insertable = false;
+    EXPECT_FALSE(commands_.Update(cmd::kInsertIntoTask).enabled);
+    EXPECT_TRUE(commands_.Execute(cmd::kInsertIntoTask));
     EXPECT_TRUE(fake_.calls.empty());
 }
 

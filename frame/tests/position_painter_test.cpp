@@ -50,6 +50,53 @@ TEST(PositionPainter, FieldsDrawOnWhiteWithTheSeparator) {
     EXPECT_FALSE(AnyNonWhite(canvas, kPainterCompact.glideLine));
 }
 
+// The MacCready buttons on the pages the 800 x 480 and 1280 x 800 screens
+// give (right of the map) and on a portrait screen's compact page: on the
+// page, clear of every line, and the second line's vario and MacCready
+// texts drawn whole, apart, and nowhere under the buttons.
+TEST(PositionPainter, TheMacCreadyButtonsCoverNoText) {
+    struct Case {
+        const char* screen;
+        frame::PositionPageSize page;
+    };
+    const frame::PositionFonts fonts = frame::MakePositionFonts(20, L"DejaVu Sans");
+    frame::PositionTexts texts;
+    texts.vario = L" Vz:  3.0 <3.0>kts";
+    texts.macCready = L" 3.0";
+    frame::PositionPaint paint;
+    paint.secondMode = 1;
+    for (const Case& c :
+         {Case{"800x480", {240, 412}}, Case{"1280x800", {240, 732}}, Case{"480x800", {480, 125}}}) {
+        SCOPED_TRACE(c.screen);
+        const frame::PositionLayout layout =
+            frame::ComputePositionLayout(frame::kCompactRows, c.page);
+        const platform::PixelRect& spin = layout.macCreadySpin;
+        EXPECT_GE(spin.left, 0);
+        EXPECT_LE(spin.right, c.page.width);
+        EXPECT_LE(spin.bottom, c.page.height);
+        for (const platform::PixelRect& line :
+             {layout.topLine, layout.secondLine, layout.destinationLine, layout.glideLine}) {
+            const bool apart = spin.right <= line.left || spin.left >= line.right ||
+                               spin.bottom <= line.top || spin.top >= line.bottom;
+            EXPECT_TRUE(apart) << spin.left << "," << spin.top << " over " << line.left << ","
+                               << line.top;
+        }
+
+        platform::Canvas canvas(c.page.width, c.page.height);
+        ASSERT_TRUE(canvas.Valid());
+        frame::PaintPositionFields(canvas, layout, paint, texts, fonts);
+        EXPECT_FALSE(AnyNonWhite(canvas, spin));
+        canvas.SetFont(fonts.cell);
+        const int vario = canvas.TextExtent(texts.vario).width;
+        const int macCready = canvas.TextExtent(texts.macCready).width;
+        EXPECT_LE(layout.secondLine.left + vario + macCready, layout.secondLine.right);
+        // The value's last digit is drawn where the line ends.
+        const platform::PixelRect end{layout.secondLine.right - 12, layout.secondLine.top,
+                                      layout.secondLine.right, layout.secondLine.bottom};
+        EXPECT_TRUE(AnyNonWhite(canvas, end));
+    }
+}
+
 // The longest destination text of the demo task is written whole: it ends
 // before the line does, where a cut text would run into its edge.
 TEST(PositionPainter, ALongDestinationNameIsWrittenWhole) {
@@ -85,9 +132,9 @@ TEST(PositionPainter, CyclingTextsAndTheEditLine) {
         double fix, start;
         const wchar_t* text;
     };
-    for (const Elapsed e : {Elapsed{12.5, 10.0, L"2h30"}, Elapsed{10.9995, 10.0, L"1h00"},
-                            Elapsed{10.0, 10.0, L""}, Elapsed{9.0, 10.0, L""},
-                            Elapsed{10.0, -1000.0, L""}, Elapsed{25.25, 23.75, L"1h30"}}) {
+    for (const Elapsed e :
+         {Elapsed{12.5, 10.0, L"2h30"}, Elapsed{10.9995, 10.0, L"1h00"}, Elapsed{10.0, 10.0, L""},
+          Elapsed{9.0, 10.0, L""}, Elapsed{10.0, -1000.0, L""}, Elapsed{25.25, 23.75, L"1h30"}}) {
         EXPECT_EQ(frame::TimeSinceStartText(e.fix, e.start), e.text) << e.fix << " " << e.start;
     }
     frame::PositionTextRequest request;
@@ -141,7 +188,8 @@ TEST(PositionProfile, TheRidgeStandsWhereTheSamplesPutIt) {
     EXPECT_EQ(drawing->ticks.size(), 4U);  // 10, 20, 30, 40 km
 
     platform::Canvas canvas(230, 100);
-    frame::DrawProfile(canvas, *drawing, L"TRK", frame::MakePositionFonts(20, L"DejaVu Sans").profileLabel);
+    frame::DrawProfile(canvas, *drawing, L"TRK",
+                       frame::MakePositionFonts(20, L"DejaVu Sans").profileLabel);
     // The grey edge on the ridge's top, the fill under it, white sky above.
     EXPECT_EQ(canvas.GetPixel({24 + 82, 60}), Colour::FromColorref(0x808080));
     EXPECT_NE(canvas.GetPixel({24 + 82, 80}), platform::kWhite);
@@ -160,7 +208,9 @@ TEST(PositionProfile, TheRidgeStandsWhereTheSamplesPutIt) {
 }
 
 TEST(PositionProfile, LegGlidesDropByTheirMarginsOverEachLeg) {
-    frame::LegGlides legs{.altitude = 3000.0F, .distanceKm = 40.0F, .legKm = 40.0F,
+    frame::LegGlides legs{.altitude = 3000.0F,
+                          .distanceKm = 40.0F,
+                          .legKm = 40.0F,
                           .margins = {1200.0F, 0.0F},
                           .finalGlideMargins = std::array{1800.0F, 0.0F},
                           .usePolar = false};
@@ -189,7 +239,10 @@ TEST(PositionProfile, LegGlidesDropByTheirMarginsOverEachLeg) {
 
     // Laid out over 60 km on 500-3000 ft: the turn at 2/3 of the width.
     std::vector<float> ground(61, 500.0F);
-    ProfileInput input{.ground = ground, .lowest = 500.0F, .highest = 500.0F, .altitude = 3000.0F,
+    ProfileInput input{.ground = ground,
+                       .lowest = 500.0F,
+                       .highest = 500.0F,
+                       .altitude = 3000.0F,
                        .lengthKm = 60.0F};
     input.glidePaths = paths;
     input.glidePaths.push_back({{30.0F, -1000.0F}, {60.0F, -2000.0F}});  // into the ground
@@ -211,8 +264,10 @@ TEST(PositionProfile, TrackGlidesFlyTheConstantSpeedOnlyWhenOneIsSet) {
         float constantSpeed;
         float expectedFirst;
     };
-    for (const Case c : {Case{false, 70.0F, 55.0F}, Case{true, 70.0F, 70.0F}, Case{true, 0.0F, 55.0F}}) {
-        const frame::TrackGlideSpeeds speeds = frame::ChooseTrackGlideSpeeds(c.constant, c.constantSpeed, 55.0F, 62.0F);
+    for (const Case c :
+         {Case{false, 70.0F, 55.0F}, Case{true, 70.0F, 70.0F}, Case{true, 0.0F, 55.0F}}) {
+        const frame::TrackGlideSpeeds speeds =
+            frame::ChooseTrackGlideSpeeds(c.constant, c.constantSpeed, 55.0F, 62.0F);
         EXPECT_FLOAT_EQ(speeds.first, c.expectedFirst) << c.constant << " " << c.constantSpeed;
         EXPECT_FLOAT_EQ(speeds.second, 62.0F);
     }

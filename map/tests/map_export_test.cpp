@@ -100,6 +100,7 @@ class MapExportTest : public ::testing::Test {
                              if (lParam == 0) ++ends;
                          },
                          {},
+                         {},
                          {}}),
           loader(lists, mapFile, view, alarm, reader, settings, {[this] { ++drawingStops; }, {}, {}}) {
         view.client = {424, 300};

@@ -45,7 +45,7 @@ class MapLoaderTest : public ::testing::Test {
         : view(mapFile),
           alarm(lists.zones, Sources()),
           reader(lists, {[this](int lParam) { Posted(lParam); }, ShowMapReadError,
-                         [this] { return Now(); }}),
+                         [this] { return Now(); }, {}}),
           loader(lists, mapFile, view, alarm, reader, settings,
                  {[this] { ++drawingStops; }, [this](const std::wstring& n) { stored = n; }, {}}) {
         view.client = {424, 300};

@@ -59,7 +59,7 @@ TEST(MapThreadsStress, EverythingAtOnceWhileTheAlarmRuns) {
     AlarmZoneThread alarm(lists.zones, sources);
 
     std::atomic<int> ends{0};
-    MapReadThread reader(lists, {[&](int lParam) { ends += lParam == 0 ? 1 : 0; }, {}, {}});
+    MapReadThread reader(lists, {[&](int lParam) { ends += lParam == 0 ? 1 : 0; }, {}, {}, {}});
 
     // The drawing: the render thread over the lists, stopped around deletes
     // and started again by the redraw requests.
@@ -141,7 +141,7 @@ TEST(MapThreadsStress, CloseDuringALoad) {
         };
         sources.period = 1ms;
         AlarmZoneThread alarm(lists.zones, sources);
-        MapReadThread reader(lists, {{}, {}, {}});
+        MapReadThread reader(lists, {{}, {}, {}, {}});
         MapRenderThread render(lists);
         MapLoader loader(lists, mapFile, view, alarm, reader, settings, {[&] { render.Stop(); }, {}, {}});
         ASSERT_EQ(loader.LoadMapFile(mapPath.wstring(), true, {}), LoadResult::kStarted);

@@ -114,6 +114,20 @@ TEST(FixAge, ThresholdsAndTheBackButtonsAge) {
     EXPECT_EQ(ticks, 504);  // 0.056 h / 400 ms: the last reaches 0.011 h, still current
 }
 
+TEST(GpsBackNote, HiddenTenSecondsAfterItCameUpAndOnlyWhileTheReceiverStaysBack) {
+    GpsBackNote note;
+    EXPECT_FALSE(note.Due(true, 1000));
+    EXPECT_FALSE(note.Due(true, 10999));
+    EXPECT_TRUE(note.Due(true, 11000));
+    // Lost again (or taken away by the pilot) before its time: it starts
+    // over when it is up again.
+    EXPECT_FALSE(note.Due(true, 20000));
+    EXPECT_FALSE(note.Due(false, 25000));
+    EXPECT_FALSE(note.Due(true, 26000));
+    EXPECT_FALSE(note.Due(true, 35999));
+    EXPECT_TRUE(note.Due(true, 36000));
+}
+
 TEST(ZoneAlarm, AnnouncesOnceHidesThePopupAfterThirtySecondsAndFollowsANewZone) {
     g_soundHoldOff = 0;
     ZoneAlarmAnnouncer alarm;

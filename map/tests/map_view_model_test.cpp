@@ -204,18 +204,29 @@ TEST_F(MapViewModelTest, FocusOnPointBoxAndCosLatitudeBranch) {
     const double r = 6371.0 / 1.852;
     const nav::WaypointRecord point(46.0, 7.0, true);
     model.FocusOnPoint(point, kFocusPoint, radiusNm);
-    const nav::WaypointRecord c1(46.0 * kRadiansPerDegree - radiusNm / r, 7.0 * kRadiansPerDegree - radiusNm / r / std::cos(46.0 * kRadiansPerDegree), false);
-    const nav::WaypointRecord c2(46.0 * kRadiansPerDegree + radiusNm / r, 7.0 * kRadiansPerDegree + radiusNm / r / std::cos(46.0 * kRadiansPerDegree), false);
-    EXPECT_NEAR(g_mapViewStates[kFocusPoint].mapRadius, nav::CourseAndDistance(c1, c2) / 1.609F, 1e-3F);
-    EXPECT_NEAR(g_mapViewStates[kFocusPoint].centre.latitude, 46.0 * kRadiansPerDegree, 1e-9);
-    EXPECT_GT(g_mapViewStates[kFocusPoint].scale, 0.0F);
+    // The view spans radius / 2.8 x 1.609 on each side of the point, and its
+    // radius is the distance across the corners of that span.
+    const MapViewState& focused = g_mapViewStates[kFocusPoint];
+    const double half = radiusNm / 2.8 * 1.609 / r;
+    EXPECT_NEAR(focused.bounds.y1 - focused.bounds.y2, 2.0 * half, 2.0 * half * 1e-3);
+    EXPECT_NEAR(focused.mapRadius, 2.0 * std::sqrt(2.0) * half * 6371.0 / 1.609,
+                focused.mapRadius * 2e-3);
+    EXPECT_NEAR(focused.centre.latitude, 46.0 * kRadiansPerDegree, 1e-9);
+    EXPECT_GT(focused.scale, 0.0F);
 
-    // Near the pole the longitude half-width is radius x 20 / R.
+    // A view already much wider than the point's box (the box's corners
+    // radius wide, near the pole its longitude half-width radius x 20 / R)
+    // is kept.
     const nav::WaypointRecord polar(88.0, 7.0, true);
-    model.FocusOnPoint(polar, kFocusPoint, radiusNm);
     const nav::WaypointRecord p1(88.0 * kRadiansPerDegree - radiusNm / r, 7.0 * kRadiansPerDegree - radiusNm * 20.0 / r, false);
     const nav::WaypointRecord p2(88.0 * kRadiansPerDegree + radiusNm / r, 7.0 * kRadiansPerDegree + radiusNm * 20.0 / r, false);
-    EXPECT_NEAR(g_mapViewStates[kFocusPoint].mapRadius, nav::CourseAndDistance(p1, p2) / 1.609F, 1e-3F);
+    const float polarBox = nav::CourseAndDistance(p1, p2) / 1.609F;
+    model.mapRadius = polarBox / 0.8F * 0.99F;
+    model.FocusOnPoint(polar, kFocusPoint, radiusNm);
+    EXPECT_EQ(g_mapViewStates[kFocusPoint].mapRadius, model.mapRadius);
+    model.mapRadius = polarBox / 0.8F * 1.01F;
+    model.FocusOnPoint(polar, kFocusPoint, radiusNm);
+    EXPECT_LT(g_mapViewStates[kFocusPoint].mapRadius, polarBox);
 
     // A view not much wider than the new radius is kept as it is.
     model.mapRadius = 8.0F;
@@ -234,12 +245,10 @@ TEST_F(MapViewModelTest, TheZoomedSlotShowsTheZoomedRadiusNorthUpOnTheAircraft) 
     const nav::WaypointRecord aircraft(46.0, 7.0, true);
     model.PrepareZoomedSlot(aircraft);
     const MapViewState& zoomed = g_mapViewStates[kZoomedMap];
-    const double r = 6371.0 / 1.852;
-    const double dLat = 800.0 / 1852.0 / r;
-    const double dLon = dLat / std::cos(46.0 * kRadiansPerDegree);
-    const nav::WaypointRecord c1(46.0 * kRadiansPerDegree - dLat, 7.0 * kRadiansPerDegree - dLon, false);
-    const nav::WaypointRecord c2(46.0 * kRadiansPerDegree + dLat, 7.0 * kRadiansPerDegree + dLon, false);
-    EXPECT_NEAR(zoomed.mapRadius, nav::CourseAndDistance(c1, c2) / 1.609F, 1e-4F);
+    // 800 m / 2.8 x 1.609 on each side, north up.
+    const double half = 0.8 / 2.8 * 1.609 / 6371.0;
+    EXPECT_NEAR(zoomed.bounds.y1 - zoomed.bounds.y2, 2.0 * half, 2.0 * half * 1e-3);
+    EXPECT_NEAR(zoomed.bounds.x1 - zoomed.bounds.x2, 2.0 * half, 2.0 * half * 1e-3);
     EXPECT_GT(zoomed.scale, 0.0F);
     EXPECT_EQ(zoomed.rotationDeg, 0.0F);
     EXPECT_EQ(zoomed.trackUpButton, 0);
@@ -249,6 +258,41 @@ TEST_F(MapViewModelTest, TheZoomedSlotShowsTheZoomedRadiusNorthUpOnTheAircraft) 
     model.ZoomToFix(aircraft);
     EXPECT_EQ(model.zoomed, 1);
     EXPECT_EQ(model.mapRadius, zoomed.mapRadius);
+}
+
+// Points land at k pixels per radian of the projection; circles are drawn
+// with the published pixels per km and the scale text with pixels per mile.
+// In every view the three agree, or zones and the scale lie about where the
+// aircraft and the waypoints are.
+TEST_F(MapViewModelTest, CirclesAndTheScaleAgreeWithThePointsInEveryView) {
+    const nav::WaypointRecord aircraft(47.01, 8.01, true);
+    const nav::WaypointRecord turnPoint(47.03, 8.0, true);
+    model.firstFixSeen = 1;
+    model.SaveViewState(kMovingMap);
+    model.PrepareZoomedSlot(aircraft);
+    const auto expectAgreement = [&](const char* view) {
+        const mapdata::MapDrawState s = model.PublishMapTransform();
+        const double truePixelsPerKm = s.k / 6371.0;
+        EXPECT_NEAR(s.pixelsPerKm, truePixelsPerKm, truePixelsPerKm * 0.01) << view;
+        EXPECT_NEAR(model.pixelsPerMile, truePixelsPerKm * 1.609, truePixelsPerKm * 1.609 * 0.01)
+            << view;
+    };
+    expectAgreement("moving map");
+    model.ZoomMap(true);
+    expectAgreement("zoomed in");
+    model.ZoomToFix(aircraft);
+    expectAgreement("thermal zoom");
+    model.SetMapDisplayMode(kMovingMap, aircraft);
+    model.mapRadius = 1000.0F;  // wide enough for the point to get a view of its own
+    model.FocusOnPoint(turnPoint, kFocusPoint, 1.0F);
+    model.SetMapDisplayMode(kFocusPoint, aircraft);
+    expectAgreement("near the turn point");
+    model.CenterMapOn(aircraft, false);
+    expectAgreement("near the turn point, centred on the aircraft");
+    model.SetMapDisplayMode(kMovingMap, aircraft);
+    model.FocusOnObject({-8.02, 46.99, -8.0, 47.0}, kFocusObject, true, aircraft);
+    model.SetMapDisplayMode(kFocusObject, aircraft);
+    expectAgreement("an object shown");
 }
 
 TEST(IsInsideDrawArea, EdgesCountAndTheTrafficWindowExcludes) {

@@ -330,5 +330,36 @@ TEST(TextMapReaderTest, AStoppedReadEndsAtOnce) {
     EXPECT_TRUE(context.general.empty());
 }
 
+TEST(TextMapReaderTest, LinesThatAreNoRecordsAreCountedAndLeftOut) {
+    const std::string records = std::string(kReaderHeader) +
+                                "51,30,0,-4,30,0,-1\r\n"
+                                "51,36,0,-4,37,0,-5,Hello\r\n"
+                                "51,36,0,-4,37,0,1,Tower\r\n";
+    struct Case {
+        const char* name;
+        std::string tail;
+        std::size_t left;
+    };
+    const std::vector<Case> cases = {
+        {"whole", "", 0},
+        {"cut inside the coordinates", "51,31,0,-4", 1},
+        {"cut before the code", "51,31,0,-4,31,0,", 1},
+        {"a symbol cut before its text", "51,31,0,-4,31,0,17", 1},
+        {"bytes that are no text", "\x9c\xff\x01garbage\r\n\x7f\x12,,\r\n", 2},
+        {"two numbers for the code", "51,31,0,-4,31,0,-5 7,Label\r\n", 1},
+    };
+    std::string whole;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::ScratchFolder folder("textmap_left");
+        MapReadContext context;
+        EXPECT_TRUE(ReadMap(folder.Write("t.map", records + c.tail), context));
+        EXPECT_EQ(context.linesNotRecords, c.left);
+        // The records before and between them are all read.
+        if (whole.empty()) whole = DumpMapLists(context);
+        EXPECT_EQ(DumpMapLists(context), whole);
+    }
+}
+
 }  // namespace
 }  // namespace mapdata

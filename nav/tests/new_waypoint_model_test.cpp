@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/angles.h"
 #include "core/settings_values.h"
 #include "nav/tests/waypoint_test_support.h"
 #include "nav/waypoint_file_open.h"
@@ -73,6 +74,63 @@ TEST(NewWaypointFieldsTest, MapPointLinesAndCodes) {
     EXPECT_EQ(half.minutes, 15.0);
     EXPECT_EQ(half.seconds, 0.0);
     EXPECT_DOUBLE_EQ(SplitDegrees(1.0 + 59.96 / 3600.0).seconds, 0.0);  // never 60.0
+}
+
+TEST(NewWaypointFieldsTest, EachMapCodeClassShowsItsControlsAndPattern) {
+    struct Case {
+        int code;
+        MapCodeControls controls;
+        std::wstring_view pattern;
+    };
+    const std::vector<Case> cases{
+        {-7, {}, kZoneLimitsPreset}, {-6, {}, kArcsPreset},       {-5, {}, L""},
+        {-4, {}, kArcsPreset},       {-3, {.pen = true}, L""},    {-1, {.pen = true}, L""},
+        {1, {.symbol = true}, L""},  {25, {.symbol = true}, L""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ControlsForMapCode(c.code), c.controls) << c.code;
+        EXPECT_EQ(PresetNameForMapCode(c.code), c.pattern) << c.code;
+    }
+}
+
+TEST(NewWaypointFieldsTest, AMapCodeFillsOnlyANameThePilotDidNotWrite) {
+    NewWaypointModel model(true, true);
+    EXPECT_TRUE(model.SetMapCode(-6));
+    EXPECT_EQ(model.fields.name, kArcsPreset);
+    EXPECT_TRUE(model.SetMapCode(-7));
+    EXPECT_EQ(model.fields.name, kZoneLimitsPreset);
+    EXPECT_TRUE(model.SetMapCode(-5));  // a label: the pattern goes
+    EXPECT_EQ(model.fields.name, L"");
+    model.fields.name = L"Ridge";
+    EXPECT_FALSE(model.SetMapCode(-7));
+    EXPECT_EQ(model.fields.name, L"Ridge");
+    EXPECT_EQ(model.fields.mapCode, -7);
+}
+
+TEST(NewWaypointFieldsTest, StartsAtTheGlidersPositionAndAltitude) {
+    // 46 deg 30' S, 7 deg 15' E (longitudes positive west), 3000 ft.
+    WaypointRecord fix(-46.5 * core::kRadiansPerDegree, -7.25 * core::kRadiansPerDegree, false);
+    fix.altitude = 3000.0F;
+    fix.altitudeKnown = true;
+    NewWaypointModel metres(true, false);
+    metres.StartAt(fix);
+    const NewWaypointFields& f = metres.fields;
+    EXPECT_EQ(f.northSouth, 1);
+    EXPECT_EQ(f.eastWest, 0);
+    EXPECT_EQ(f.latDegrees, 46.0);
+    EXPECT_EQ(f.latMinutes, 30.0);
+    EXPECT_EQ(f.lonDegrees, 7.0);
+    EXPECT_EQ(f.lonMinutes, 15.0);
+    EXPECT_EQ(f.altitude, 914.0F);
+    NewWaypointModel feet(false, false);
+    fix.altitudeKnown = false;
+    feet.StartAt(fix);
+    EXPECT_EQ(feet.fields.altitude, -1.0F);
+    NewWaypointModel mapPoint(true, true);
+    fix.altitudeKnown = true;
+    mapPoint.StartAt(fix);
+    EXPECT_EQ(mapPoint.fields.latDegrees, 46.0);
+    EXPECT_EQ(mapPoint.fields.name, L"");  // the altitude is no map-point field
 }
 
 class NewWaypointModelTest : public ::testing::Test {

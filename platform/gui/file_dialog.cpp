@@ -1,11 +1,13 @@
 #include "platform/gui/file_dialog.h"
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/dirctrl.h>
 #include <wx/filectrl.h>
 #include <wx/generic/filectrlg.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <system_error>
@@ -50,6 +52,49 @@ void Size(wxDialog& dialog, wxWindow* parent) {
                                parent != nullptr ? parent->GetScreenRect() : wxRect()));
 }
 
+// The folder shown, as one line that fits its width: a path too long for
+// it loses its middle, and the whole path is the line's tooltip.
+class FolderLine final : public wxStaticText {
+  public:
+    explicit FolderLine(wxWindow* parent)
+        : wxStaticText(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                       wxST_NO_AUTORESIZE) {
+        SetMinSize(wxSize(1, GetCharHeight()));
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            FitFolder();
+            event.Skip();
+        });
+    }
+    void SetFolder(const wxString& folder) {
+        folder_ = folder;
+        SetToolTip(folder);
+        FitFolder();
+    }
+
+  private:
+    void FitFolder() {
+        const int width = GetClientSize().GetWidth();
+        if (width <= 1) return;
+        wxClientDC dc(this);
+        dc.SetFont(GetFont());
+        SetLabel(
+            wxControl::Ellipsize(folder_, dc, wxELLIPSIZE_MIDDLE, width, wxELLIPSIZE_FLAGS_NONE));
+    }
+
+    wxString folder_;
+};
+
+// The file control's own folder line: one line of the whole path, which a
+// long path pushes beyond the dialog. FolderLine stands in its place.
+void HideOwnFolderLine(wxGenericFileCtrl& files) {
+    for (wxWindow* child : files.GetChildren()) {
+        if (dynamic_cast<wxStaticText*>(child) == nullptr) continue;
+        child->Hide();
+        files.Layout();
+        return;
+    }
+}
+
 class FileChooser final : public wxDialog {
   public:
     FileChooser(wxWindow* parent, const FileDialogRequest& request)
@@ -64,11 +109,17 @@ class FileChooser final : public wxDialog {
         const int count = static_cast<int>(filters.Freq('|') + 1) / 2;
         if (request.filterIndex > 0 && request.filterIndex < count)
             files_->SetFilterIndex(request.filterIndex);
+        HideOwnFolderLine(*files_);
+        folder_ = new FolderLine(this);
+        folder_->SetFolder(files_->GetDirectory());
         auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(folder_, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 16));
         column->Add(files_, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT | wxTOP, 6));
         AddButtons(*this, *column);
         SetSizer(column);
         Bind(wxEVT_FILECTRL_FILEACTIVATED, [this](wxFileCtrlEvent&) { Accept(); });
+        Bind(wxEVT_FILECTRL_FOLDERCHANGED,
+             [this](wxFileCtrlEvent&) { folder_->SetFolder(files_->GetDirectory()); });
         FocusName();
         Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Accept(); }, wxID_OK);
         Size(*this, parent);
@@ -106,6 +157,7 @@ class FileChooser final : public wxDialog {
         std::error_code error;
         if (fs::is_directory(chosen, error)) {
             files_->SetDirectory(Native(chosen));
+            folder_->SetFolder(files_->GetDirectory());
             return;
         }
         const bool exists = fs::exists(chosen, error);
@@ -123,6 +175,7 @@ class FileChooser final : public wxDialog {
 
     FileDialogRequest request_;
     wxGenericFileCtrl* files_ = nullptr;
+    FolderLine* folder_ = nullptr;
     FileDialogAnswer answer_;
 };
 

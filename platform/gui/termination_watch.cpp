@@ -43,28 +43,22 @@ std::atomic<bool> g_requested{false};
 }  // namespace
 
 // Knows the modal dialogs shown now, innermost last; after a termination
-// signal it cancels them and every later one. UI thread only.
+// signal it cancels them one by one and every later one. UI thread only.
+//
+// Only the innermost modal loop can end: a dialog's EndModal quits the loop
+// running now, so an outer dialog asked to end while an inner one runs
+// would stay up, and the program's close would then run inside its loop and
+// destroy the frame beneath a dialog that lives on a caller's stack. So the
+// innermost dialog is cancelled; once its ShowModal has returned and the
+// caller's handler has unwound, the event loop of the next one out cancels
+// that one, and so on; the close runs from the event loop once none is open.
 class TerminationWatch::ModalTracker final : public wxModalDialogHook {
   public:
     explicit ModalTracker(std::function<void()> close) : close_(std::move(close)) { Register(); }
 
     void Terminate() {
-        const bool first = !g_requested.exchange(true);
-        // A file dialog enters twice (its own show and the dialog's): each
-        // dialog is cancelled once, the innermost first.
-        std::vector<wxDialog*> dialogs;
-        for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-            if (std::find(dialogs.begin(), dialogs.end(), *it) == dialogs.end())
-                dialogs.push_back(*it);
-        }
-        for (wxDialog* dialog : dialogs) {
-            if (dialog->IsModal()) {
-                dialog->EndModal(wxID_CANCEL);
-            } else {
-                CancelNativeDialog(*dialog);
-            }
-        }
-        if (first && close_ && wxTheApp != nullptr) wxTheApp->CallAfter(close_);
+        if (!g_requested.exchange(true)) closePending_ = true;
+        CancelInnermost();
     }
 
   protected:
@@ -77,11 +71,45 @@ class TerminationWatch::ModalTracker final : public wxModalDialogHook {
     void Exit(wxDialog* dialog) override {
         const auto it = std::find(open_.rbegin(), open_.rend(), dialog);
         if (it != open_.rend()) open_.erase(std::next(it).base());
+        // A file dialog enters twice (its own show and the dialog's): it has
+        // unwound once its last entry has left.
+        if (dialog == cancelling_ && std::find(open_.begin(), open_.end(), dialog) == open_.end())
+            cancelling_ = nullptr;
+        if (g_requested.load()) ContinueLater();
     }
 
   private:
+    // The next step runs from the event loop, after the code that showed the
+    // dialog just left has returned to it.
+    static void ContinueLater() {
+        if (wxTheApp == nullptr) return;
+        wxTheApp->CallAfter([] {
+            if (TerminationWatch::active_ != nullptr) TerminationWatch::active_->CancelInnermost();
+        });
+    }
+
+    void CancelInnermost() {
+        if (open_.empty()) {
+            if (closePending_) {
+                closePending_ = false;
+                if (close_ && wxTheApp != nullptr) wxTheApp->CallAfter(close_);
+            }
+            return;
+        }
+        wxDialog* const dialog = open_.back();
+        if (dialog == cancelling_) return;  // its loop is ending; its Exit goes on
+        cancelling_ = dialog;
+        if (dialog->IsModal()) {
+            dialog->EndModal(wxID_CANCEL);
+        } else {
+            CancelNativeDialog(*dialog);
+        }
+    }
+
     std::function<void()> close_;
     std::vector<wxDialog*> open_;
+    wxDialog* cancelling_ = nullptr;  // cancelled, its ShowModal not yet returned
+    bool closePending_ = false;
 };
 
 TerminationWatch::ModalTracker* TerminationWatch::active_ = nullptr;

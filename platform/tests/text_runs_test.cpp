@@ -88,6 +88,52 @@ TEST(TextRunsTest, TheLeastRecentLinesGoWhenTheCacheIsFull) {
     EXPECT_EQ(cache.Bytes(), 0U);
 }
 
+TEST(TextRunsTest, AFrameLargerThanTheCacheGrowsItOrKeepsFindingWhatFits) {
+    Canvas canvas(10, 10);
+    canvas.SetFont(Font{});
+    TextRunCache shaper;
+    canvas.UseTextRuns(&shaper);
+    canvas.TextExtent(std::string_view("Label 0a"));  // as long as each label below
+    const auto line = shaper.Find(Font{}, "Label 0a");
+    ASSERT_NE(line, nullptr);
+    const std::size_t each = shaper.Bytes();
+
+    // Frames of twelve labels, drawn in the same order every frame, through
+    // a cache that holds four: plain least-recent eviction would miss all.
+    const auto frame = [&](TextRunCache& cache) {
+        cache.BeginFrame();
+        int found = 0;
+        for (int i = 0; i < 12; ++i) {
+            const std::string text = "Label " + std::to_string(i % 10) + char('a' + i / 10);
+            if (cache.Find(Font{}, text)) {
+                ++found;
+            } else {
+                cache.Add(Font{}, text, line);
+            }
+        }
+        return found;
+    };
+    // Four is also its ceiling: the same four are found every frame.
+    TextRunCache capped(4 * each, 4 * each);
+    EXPECT_EQ(frame(capped), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frame(capped), 4);
+    EXPECT_EQ(capped.Count(), 4U);
+    // Room to grow: the whole frame is found from the second on.
+    TextRunCache growing(4 * each, 16 * each);
+    EXPECT_EQ(frame(growing), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frame(growing), 12);
+
+    // A new view's labels replace those of frames gone by.
+    capped.BeginFrame();
+    for (const char* text : {"x", "y", "z"})
+        capped.Add(Font{}, text, line);
+    capped.BeginFrame();
+    for (const char* text : {"x", "y", "z"})
+        EXPECT_NE(capped.Find(Font{}, text), nullptr) << text;
+}
+
 TEST(TextRunsTest, CanvasesOnSeveralThreadsShareOneCache) {
     TextRunCache cache(std::size_t{1} << 14);  // small: lines are evicted while drawn
     std::vector<std::thread> threads;

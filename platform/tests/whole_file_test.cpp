@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "testing/scratch_folder.h"
 
 namespace {
@@ -41,6 +42,23 @@ TEST(ReplaceWholeFile, KeepsALinkAndTheOldPermissions) {
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Entries(folder / "data"), std::vector<fs::path>{target});
+}
+
+TEST(WholeFile, APipeOrALinkToOneIsNeitherReadNorReplaced) {
+    const test_support::ScratchFolder folder("kv-whole-file-pipe");
+    const fs::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);  // no writer: a plain open would wait
+    fs::create_symlink("pipe", folder / "link");
+    for (const char* name : {"pipe", "link"}) {
+        SCOPED_TRACE(name);
+        const std::error_code notRegular(platform::kNotRegularFile, std::generic_category());
+        std::string bytes = "kept";
+        EXPECT_EQ(platform::ReadWholeFile(folder / name, bytes, 1024), notRegular);
+        EXPECT_EQ(bytes, "kept");
+        EXPECT_EQ(platform::ReplaceWholeFile(folder / name, "new"), notRegular);
+        EXPECT_TRUE(fs::is_fifo(pipe));
+        EXPECT_EQ(Entries(folder.Path()).size(), 2u);  // no temporary file left
+    }
 }
 
 TEST(FileReplacement, NothingChangesUntilCommitAndAnUncommittedOneLeavesNothing) {

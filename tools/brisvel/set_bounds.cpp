@@ -12,9 +12,17 @@ float BoundFromEntry(const BoundEntry& entry) {
 }
 
 BoundEntry EntryFromBound(float value) {
+    // A float holds a bound to about 1e-5 degree: 48' comes back as
+    // 47.99995'. The minutes are shown to a ten-thousandth (about 0.2 m).
+    constexpr double kMinuteSteps = 1e4;
     const double magnitude = std::fabs(static_cast<double>(value));
-    const double degrees = std::trunc(magnitude);
-    return {degrees, (magnitude - degrees) * 60.0, value < 0.0F};
+    double degrees = std::trunc(magnitude);
+    double minutes = std::round((magnitude - degrees) * 60.0 * kMinuteSteps) / kMinuteSteps;
+    if (minutes >= 60.0) {
+        degrees += 1.0;
+        minutes = 0.0;
+    }
+    return {degrees, minutes, value < 0.0F};
 }
 
 std::string BoundText(float value, bool latitude) {

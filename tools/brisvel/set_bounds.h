@@ -17,7 +17,8 @@ struct BoundEntry {
 
 // Degrees + minutes / 60, negated for S or W.
 float BoundFromEntry(const BoundEntry& entry);
-// The whole degrees (truncated), the minutes and the hemisphere of a value.
+// The whole degrees (truncated), the minutes rounded to a ten-thousandth
+// and the hemisphere of a value.
 BoundEntry EntryFromBound(float value);
 
 // "45:30.000 S": whole degrees truncated, decimal minutes, N/S or E/W.

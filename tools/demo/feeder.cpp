@@ -27,12 +27,38 @@ double MonotonicSeconds() {
 
 }  // namespace
 
-bool FolderHoldsDeclaredLog(const std::filesystem::path& folder) {
+LogWatch::LogWatch(std::filesystem::path folder)
+    : folder_(std::move(folder)), before_(Logs(folder_)) {}
+
+std::map<fs::path, LogWatch::Stamp> LogWatch::Logs(const fs::path& folder) {
+    std::map<fs::path, Stamp> logs;
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
         if (entry->path().extension() != ".igc") continue;
-        std::ifstream log(entry->path(), std::ios::binary);
+        std::error_code unreadable;
+        Stamp stamp{entry->last_write_time(unreadable), entry->file_size(unreadable)};
+        if (!unreadable) logs.emplace(entry->path(), stamp);
+    }
+    return logs;
+}
+
+std::vector<fs::path> LogWatch::NewLogs() const {
+    std::vector<fs::path> logs;
+    for (const auto& [path, stamp] : Logs(folder_)) {
+        const auto before = before_.find(path);
+        if (before == before_.end() || !(before->second == stamp)) logs.push_back(path);
+    }
+    return logs;
+}
+
+bool LogWatch::LogStarted() const {
+    return !NewLogs().empty();
+}
+
+bool LogWatch::TaskDeclared() const {
+    for (const fs::path& path : NewLogs()) {
+        std::ifstream log(path, std::ios::binary);
         for (std::string line; std::getline(log, line);)
             if (line.starts_with('C')) return true;
     }
@@ -116,8 +142,13 @@ void Feeder::Send(const Epoch& epoch, long long utc, bool standing) {
 std::optional<long long> Feeder::HoldOnTheField(long long utc) {
     if (!options_.released) return 0;
     startSeconds_ = MonotonicSeconds();
+    const long long limit = options_.holdSeconds;
+    std::optional<long long> counting;  // the second the limit counts from
     long long held = 0;
-    for (; held < options_.holdSeconds && !options_.released(); ++held) {
+    for (; !options_.released(); ++held) {
+        if (!counting && (held >= limit || !options_.logStarted || options_.logStarted()))
+            counting = held;
+        if (held - *counting >= limit) break;
         Send(epochs_.front(), utc + held, true);
         if (!WaitUntil(static_cast<double>(held + 1))) return std::nullopt;
     }

@@ -13,14 +13,19 @@
 // Before the flight the glider may be held on the field: the first epoch,
 // standing still, once a real second with its time running on, until the
 // pilot has declared the task or the hold's limit has passed; the flight
-// then plays on from that time.
+// then plays on from that time. The limit counts from when the program's
+// flight log has started (its save dialog answered), or from the limit
+// after the start when no log starts (the dialog cancelled).
 
+#include <sys/types.h>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
-#include <sys/types.h>
+#include <vector>
 
 #include "platform/unique_fd.h"
 #include "tools/flight_text/sentence_epochs.h"
@@ -38,15 +43,39 @@ struct FeederOptions {
     double speed = 5.0;          // epochs per real second
     bool shiftTimes = true;
     pid_t watch = 0;  // end when this process has gone (0: none)
-    // The hold on the field: ends once this returns true (no hold without
-    // it) or after holdSeconds real seconds.
+    // The hold on the field: ends once `released` returns true (no hold
+    // without it) or holdSeconds real seconds after `logStarted` first
+    // returned true; with no log started within holdSeconds, it counts
+    // from then.
     std::function<bool()> released;
-    int holdSeconds = 60;
+    std::function<bool()> logStarted;
+    int holdSeconds = 120;
 };
 
-// Whether a flight log in `folder` holds a task declaration: an IGC file
-// (".igc") with a C record.
-bool FolderHoldsDeclaredLog(const std::filesystem::path& folder);
+// The flight logs (".igc" files) of a folder that were written after the
+// watch began: the logs already there count only once they change, so a
+// log declared on an earlier run releases nothing.
+class LogWatch {
+  public:
+    explicit LogWatch(std::filesystem::path folder);
+
+    // Whether a log has been written since the watch began.
+    bool LogStarted() const;
+    // Whether such a log holds a task declaration (a C record).
+    bool TaskDeclared() const;
+
+  private:
+    struct Stamp {
+        std::filesystem::file_time_type written;
+        std::uintmax_t size = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    std::vector<std::filesystem::path> NewLogs() const;
+    static std::map<std::filesystem::path, Stamp> Logs(const std::filesystem::path& folder);
+
+    std::filesystem::path folder_;
+    std::map<std::filesystem::path, Stamp> before_;
+};
 
 class Feeder {
   public:

@@ -1,5 +1,6 @@
 #include "tools/quorlin/ascii_grid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -13,7 +14,9 @@ namespace {
 constexpr std::size_t kMaxToken = 1024;
 constexpr char kHeaderError[] = "Error Reading Data file header";
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The offset of the first line that begins (after blanks) with an optionally
 // signed digit; npos when the file has none or a header line before it is
@@ -24,13 +27,15 @@ std::size_t DataStart(const std::string& text) {
         std::size_t end = text.find_first_of("\r\n", position);
         if (end == std::string::npos) end = text.size();
         std::size_t i = position;
-        while (i < end && (text[i] == ' ' || text[i] == '\t' || text[i] == '\v' || text[i] == '\f')) ++i;
+        while (i < end && (text[i] == ' ' || text[i] == '\t' || text[i] == '\v' || text[i] == '\f'))
+            ++i;
         if (i < end && (text[i] == '-' || text[i] == '+')) ++i;
         if (i < end && IsDigit(text[i])) return position;
         // Data lines may be long; a header line may not.
         if (end - position > kMaxToken) return std::string::npos;
         position = end + 1;
-        if (position < text.size() && (text[position] == '\r' || text[position] == '\n')) ++position;
+        if (position < text.size() && (text[position] == '\r' || text[position] == '\n'))
+            ++position;
     }
     return std::string::npos;
 }
@@ -41,11 +46,12 @@ enum class ValueRead { kValue, kEnd, kBad };
 // data, kBad for an over-long token or one that is no number.
 ValueRead NextValue(const std::string& text, std::size_t& position, std::int32_t& value) {
     const std::size_t size = text.size();
-    while (position < size && text[position] != '-' && !IsDigit(text[position])) ++position;
+    while (position < size && text[position] != '-' && !IsDigit(text[position]))
+        ++position;
     if (position >= size) return ValueRead::kEnd;
     const std::size_t start = position;
-    while (position < size && text[position] != '\n' && text[position] != '\r' && text[position] != ' ' &&
-           text[position] != '\t') {
+    while (position < size && text[position] != '\n' && text[position] != '\r' &&
+           text[position] != ' ' && text[position] != '\t') {
         ++position;
     }
     if (position - start > kMaxToken) return ValueRead::kBad;
@@ -57,8 +63,10 @@ ValueRead NextValue(const std::string& text, std::size_t& position, std::int32_t
     for (; i < position && IsDigit(text[i]); ++i) {
         if (magnitude <= 2147483648LL) magnitude = magnitude * 10 + (text[i] - '0');
     }
-    if (negative) value = magnitude >= 2147483648LL ? INT32_MIN : static_cast<std::int32_t>(-magnitude);
-    else value = magnitude >= 2147483647LL ? INT32_MAX : static_cast<std::int32_t>(magnitude);
+    if (negative)
+        value = magnitude >= 2147483648LL ? INT32_MIN : static_cast<std::int32_t>(-magnitude);
+    else
+        value = magnitude >= 2147483647LL ? INT32_MAX : static_cast<std::int32_t>(magnitude);
     return ValueRead::kValue;
 }
 
@@ -78,19 +86,13 @@ std::string HeaderProblem(const ElevationGridHeader& g, std::size_t dataBytes) {
         !std::isfinite(g.cellHeight)) {
         return "Its cell size is not a number above 0.";
     }
-    const core::GeoBox& b = g.edges;
-    if (!InGeographicRange(b.west, b.south) || !InGeographicRange(b.east, b.north)) {
-        return platform::FormatC(
-            "Its corners (%.6g, %.6g) and (%.6g, %.6g) lie outside the longitudes -180 to 180 and "
-            "latitudes -90 "
-            "to 90: only grids in degrees can be converted.",
-            b.west, b.south, b.east, b.north);
-    }
+    if (std::string problem = GridPlacementProblem(g); !problem.empty()) return problem;
     // Every value takes a digit and a separator, the last one a digit.
     const std::uint64_t values = static_cast<std::uint64_t>(g.rows) * g.columns;
     if (values * 2 - 1 > dataBytes) {
-        return platform::FormatC("Its header claims %u rows of %u values, more than the %llu bytes after it hold.",
-                                 g.rows, g.columns, static_cast<unsigned long long>(dataBytes));
+        return platform::FormatC(
+            "Its header claims %u rows of %u values, more than the %llu bytes after it hold.",
+            g.rows, g.columns, static_cast<unsigned long long>(dataBytes));
     }
     return {};
 }
@@ -106,7 +108,11 @@ bool ConvertAsciiGrid(const AsciiGridJob& job, QuorlinUi& ui) {
     }
     std::size_t position = DataStart(text);
     if (position == std::string::npos) {
-        ui.Message(InputProblemText(kHeaderError, job.input, "It holds no line of values, or a header line is longer than 1,024 characters."), Icon::kStop);
+        ui.Message(
+            InputProblemText(
+                kHeaderError, job.input,
+                "It holds no line of values, or a header line is longer than 1,024 characters."),
+            Icon::kStop);
         return false;
     }
     if (const std::string problem = HeaderProblem(g, text.size() - position); !problem.empty()) {
@@ -120,24 +126,38 @@ bool ConvertAsciiGrid(const AsciiGridJob& job, QuorlinUi& ui) {
     }
     std::int16_t lowest = g.missing, highest = g.missing;
     bool counted = false;
+    std::uint64_t clamped = 0;
     for (std::uint32_t row = 0; row < g.rows; ++row) {
-        if (row % 10 == 0) ui.Progress(platform::FormatC("Row %d out of %d", static_cast<int>(row), static_cast<int>(g.rows)));
+        if (row % 10 == 0)
+            ui.Progress(platform::FormatC("Row %d out of %d", static_cast<int>(row),
+                                          static_cast<int>(g.rows)));
         ui.Pump();
+        if (ui.Cancelled()) {
+            ui.Progress("");
+            return false;  // the writer removes its temporary file
+        }
         for (std::uint32_t column = 0; column < g.columns; ++column) {
             std::int32_t value = 0;
-            if (const ValueRead read = NextValue(text, position, value); read != ValueRead::kValue) {
+            if (const ValueRead read = NextValue(text, position, value);
+                read != ValueRead::kValue) {
                 ui.Progress("");
-                const unsigned long long index = static_cast<unsigned long long>(row) * g.columns + column;
+                const unsigned long long index =
+                    static_cast<unsigned long long>(row) * g.columns + column;
                 const std::string problem =
                     read == ValueRead::kEnd
-                        ? platform::FormatC("It ends after %llu of the %llu values its header claims.", index,
-                                            static_cast<unsigned long long>(g.rows) * g.columns)
-                        : platform::FormatC("Value %llu is not a whole number or is longer than %zu characters.",
-                                            index + 1, kMaxToken);
+                        ? platform::FormatC(
+                              "It ends after %llu of the %llu values its header claims.", index,
+                              static_cast<unsigned long long>(g.rows) * g.columns)
+                        : platform::FormatC(
+                              "Value %llu is not a whole number or is longer than %zu characters.",
+                              index + 1, kMaxToken);
                 ui.Message(InputProblemText(kHeaderError, job.input, problem), Icon::kStop);
                 return false;  // the writer removes its temporary file
             }
-            const auto sample = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+            // Heights beyond 16 bits are held at the nearest limit, never wrapped.
+            if (value > INT16_MAX || value < INT16_MIN) ++clamped;
+            const auto sample =
+                static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
             if (sample != g.missing) {
                 if (!counted) {
                     lowest = highest = sample;
@@ -157,6 +177,15 @@ bool ConvertAsciiGrid(const AsciiGridJob& job, QuorlinUi& ui) {
     if (writer.Commit() || WriteGridHeader(job.output, g, {lowest, highest, g.missing})) {
         ui.Message("Error opening Output file", Icon::kStop);
         return false;
+    }
+    if (clamped > 0) {
+        ui.Message(
+            InputProblemText(
+                "", job.input,
+                platform::FormatC("%llu heights lay beyond -32768 to 32767 m and were written "
+                                  "as the nearest of those limits.",
+                                  static_cast<unsigned long long>(clamped))),
+            Icon::kInformation);
     }
     return true;
 }

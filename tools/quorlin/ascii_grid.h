@@ -3,8 +3,9 @@
 // numbers) becomes an elevation grid: signed 16-bit little-endian samples
 // and the ".hdr" beside them. The header was read beforehand into the grid
 // record (ReadGridHeader); the data start at the first line that begins
-// with a number. Values are read as whole numbers ("12.7" gives 12),
-// saturated to 32 bits and cut to 16. UI thread (it pumps events).
+// with a number. Values are read as whole numbers ("12.7" gives 12); those
+// beyond 16 bits are held at -32768 or 32767 and counted in a box. UI thread
+// (it pumps events; a cancel stops it and leaves no output).
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // Convert for a chart layer: the output bounds asked for when they were
 // reset, then the point path or the line paths.
+#include "platform/numbers.h"
 #include "tools/quorlin/chart_layers.h"
 #include "tools/quorlin/quorlin_model.h"
-#include "platform/numbers.h"
 
 namespace quorlin {
 
@@ -30,12 +30,20 @@ void QuorlinModel::ConvertChartLayer() {
     job.table = layerTable_.get();
     BusyScope scope(ui_, s.busy);
     const bool points = s.layer.point || s.layer.aepoint;
+    ChartOutputs outputs;
     const ChartResult result = points ? ConvertChartLabels(job, ui_) : ConvertChartLines(job, ui_);
+    if (ui_.Cancelled()) {
+        const std::size_t removed = outputs.RemoveAll();
+        ui_.Progress(platform::FormatC("Cancelled: the %zu files written were removed", removed));
+        return;
+    }
     if (result.elevations) {
         s.texts.lowest = platform::FormatC("%0.0f", static_cast<double>(result.elevations->first));
-        s.texts.highest = platform::FormatC("%0.0f", static_cast<double>(result.elevations->second));
+        s.texts.highest =
+            platform::FormatC("%0.0f", static_cast<double>(result.elevations->second));
     }
-    ui_.Progress("");
+    ui_.Progress(result.written ? "Done: " + s.outputPath.filename().string() + " written"
+                                : std::string());
 }
 
 }  // namespace quorlin

@@ -2,6 +2,7 @@
 // bounds from its bounds table (or the user's corners when it has none),
 // and its attribute table, read once for the conversions.
 #include "tools/quorlin/chart_layers.h"
+#include "tools/quorlin/input_checks.h"
 #include "tools/quorlin/quorlin_model.h"
 
 namespace quorlin {
@@ -41,7 +42,12 @@ bool QuorlinModel::FindLayerBounds() {
         }
         if (s.resetOutputBounds) s.outputBounds = *found;
     } else {
-        ui_.Message(kNoBoundsTable, Icon::kInformation);
+        // A file cut inside its tables lost its bounds table: the cut is told first.
+        const auto cut = InfoSectionCut(s.inputPath);
+        ui_.Message(cut ? InputProblemText("", s.inputPath, InfoSectionCutText(*cut)) + "\n\n" +
+                              kNoBoundsTable
+                        : std::string(kNoBoundsTable),
+                    Icon::kInformation);
         setFileBounds({-kWorldLongitude, -kWorldLatitude, kWorldLongitude, kWorldLatitude});
         if (!EnterOutputBounds()) {
             ui_.Progress("");

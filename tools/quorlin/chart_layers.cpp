@@ -23,8 +23,32 @@ constexpr double kWholeRun = 1000.0;
 
 }  // namespace
 
+ChartOutputs* ChartOutputs::active_ = nullptr;
+
+ChartOutputs::ChartOutputs() : previous_(active_) {
+    active_ = this;
+}
+
+ChartOutputs::~ChartOutputs() {
+    active_ = previous_;
+}
+
+std::size_t ChartOutputs::RemoveAll() {
+    std::size_t removed = 0;
+    for (const std::filesystem::path& path : paths_) {
+        std::error_code error;
+        if (std::filesystem::remove(path, error)) ++removed;
+    }
+    paths_.clear();
+    return removed;
+}
+
 bool WriteChartOutput(const std::filesystem::path& path, const std::string& text, QuorlinUi& ui) {
-    if (!platform::ReplaceWholeFile(path, text)) return true;
+    if (ui.Cancelled()) return false;
+    if (!platform::ReplaceWholeFile(path, text)) {
+        if (ChartOutputs::active_ != nullptr) ChartOutputs::active_->Add(path);
+        return true;
+    }
     ui.Message("Could not open output file", Icon::kStop);
     return false;
 }
@@ -100,6 +124,15 @@ bool CheckBounds(const ChartJob& job, QuorlinUi& ui) {
                                   "projected layer?). Only layers in degrees can be converted.",
                                   b.south, b.north, b.west, b.east));
     return false;
+}
+
+// Where the INFO tables break off, unless that is in the layer's own
+// attribute table, whose check tells it with its records.
+std::string InfoCutProblem(const ChartJob& job) {
+    const auto table = InfoSectionCut(job.input);
+    if (!table) return {};
+    if (*table == CInfoTable(job.input, LayerTableSuffix(job.layer)).TableName()) return {};
+    return InfoSectionCutText(*table);
 }
 
 // Joins the damages found; true when there are none or the user wants the
@@ -196,7 +229,7 @@ ChartResult ConvertChartLabels(const ChartJob& job, QuorlinUi& ui) {
     }
     std::unique_ptr<CInfoTable> owned;
     const CInfoTable* table = LayerTable(job, owned);
-    if (!AcceptDamage(job, {problem, TableProblem(table)}, ui)) return {};
+    if (!AcceptDamage(job, {problem, TableProblem(table), InfoCutProblem(job)}, ui)) return {};
     ui.Progress("Writing Data File");
     ui.Pump();
     std::string out = ChartHeader(job.bounds, job.mapScale);
@@ -407,7 +440,7 @@ ChartResult ConvertChartLines(const ChartJob& job, QuorlinUi& ui) {
     std::unique_ptr<CInfoTable> owned;
     const CInfoTable* table = arcTable ? LayerTable(job, owned) : nullptr;
     const std::string tableProblem = TableProblem(table);
-    if (!AcceptDamage(job, {section.problem, tableProblem}, ui)) return result;
+    if (!AcceptDamage(job, {section.problem, tableProblem, InfoCutProblem(job)}, ui)) return result;
     if (table && !table->ValueItem().empty() && !SetLineValues(arcs, *table, !tableProblem.empty(), result, ui)) {
         ui.Progress("");
         return result;

@@ -80,8 +80,30 @@ const char* LayerTableSuffix(const LayerFlags& layer);
 // value, type, area, identifier and record number).
 void ReadLayerRecords(CInfoTable& table);
 
+// The files one chart conversion has written, removed when it is cancelled.
+// While one exists every WriteChartOutput adds to it. One conversion runs
+// at a time, on the UI thread.
+class ChartOutputs {
+  public:
+    ChartOutputs();
+    ~ChartOutputs();
+    ChartOutputs(const ChartOutputs&) = delete;
+    ChartOutputs& operator=(const ChartOutputs&) = delete;
+
+    void Add(const std::filesystem::path& path) { paths_.push_back(path); }
+    // Removes every file written; how many there were.
+    std::size_t RemoveAll();
+
+  private:
+    friend bool WriteChartOutput(const std::filesystem::path&, const std::string&, QuorlinUi&);
+    static ChartOutputs* active_;
+    ChartOutputs* previous_;
+    std::vector<std::filesystem::path> paths_;
+};
+
 // Writes a text through a temporary file; "Could not open output file"
-// and false when it cannot be written.
+// and false when it cannot be written. Once the operation is cancelled it
+// writes nothing and returns false, so the writers stop.
 bool WriteChartOutput(const std::filesystem::path& path, const std::string& text, QuorlinUi& ui);
 // The layer's attribute table with its derived items read: by default
 // the kind LayerTableSuffix names; null when it does not open.

@@ -4,6 +4,7 @@
 
 #include "tools/quorlin/ascii_grid.h"
 #include "tools/quorlin/colour_bitmap.h"
+#include "tools/quorlin/input_checks.h"
 #include "tools/quorlin/outline_map.h"
 #include "tools/quorlin/quorlin_model.h"
 #include "tools/quorlin/threshold_bitmap.h"
@@ -28,7 +29,8 @@ bool Exists(const std::filesystem::path& path) {
 bool QuorlinModel::CheckGridOutput(const char* extension, const char* question) {
     const QuorlinState& s = state;
     if (s.outputPath.empty()) return false;
-    if (!EqualIgnoringCase(FileExtension(s.outputPath), extension) && !ui_.Ask(question)) return false;
+    if (!EqualIgnoringCase(FileExtension(s.outputPath), extension) && !ui_.Ask(question))
+        return false;
     if (SameFile(s.inputPath, s.outputPath)) {
         ui_.Message("Data and Output files have to be different", Icon::kStop);
         return false;
@@ -45,32 +47,57 @@ void QuorlinModel::OnConvert() {
     if (state.busy) return;
     settings_.WriteInt("Settings", "removeLonLat", state.removeLonLat ? 1 : 0);
     if (state.inputType == kAsciiGrid) return ConvertAsciiGrid();
-    if (state.inputType == kElevationGrid) return state.thresholdOn ? ConvertToThresholdBitmap() : ConvertToBitmap();
+    if (state.inputType == kElevationGrid)
+        return state.thresholdOn ? ConvertToThresholdBitmap() : ConvertToBitmap();
     if (state.inputType == kOutlines) return ConvertOutlines();
     if (state.inputType == kChartLayer) return ConvertChartLayer();
     ui_.Message("No conversion available for this type", Icon::kStop);
 }
 
 void QuorlinModel::ConvertAsciiGrid() {
-    if (!CheckGridOutput("bin", "Output file does not have BIN extension\n\nDo you want to continue?")) return;
+    if (!CheckGridOutput("bin",
+                         "Output file does not have BIN extension\n\nDo you want to continue?"))
+        return;
     BusyScope scope(ui_, state.busy);
-    quorlin::ConvertAsciiGrid(
-        {state.inputPath, state.outputPath, state.grid, state.options.replaceMissing, state.options.replaceMissingValue},
-        ui_);
+    if (quorlin::ConvertAsciiGrid({state.inputPath, state.outputPath, state.grid,
+                                   state.options.replaceMissing, state.options.replaceMissingValue},
+                                  ui_)) {
+        SayDone();
+    }
+}
+
+bool QuorlinModel::CheckGridPlacement() {
+    const std::string problem = GridPlacementProblem(state.grid);
+    if (problem.empty()) return true;
+    RefuseInput(ui_, state.inputPath, problem);
+    return false;
+}
+
+void QuorlinModel::SayDone() {
+    ui_.Progress("Done: " + state.outputPath.filename().string() + " written");
 }
 
 void QuorlinModel::ConvertToBitmap() {
-    if (!CheckGridOutput("bmp", "Output file does not have bitmap extension\n\nDo you want to continue?")) return;
-    const auto calibration = ConvertGridToBitmap(
-        {state.inputPath, state.outputPath, state.grid, state.options.thresholds, state.options.colours}, ui_,
-        state.busy);
-    if (calibration) state.calibrationPath = *calibration;
+    if (!CheckGridPlacement()) return;
+    if (!CheckGridOutput("bmp",
+                         "Output file does not have bitmap extension\n\nDo you want to continue?"))
+        return;
+    const auto calibration = ConvertGridToBitmap({state.inputPath, state.outputPath, state.grid,
+                                                  state.options.thresholds, state.options.colours},
+                                                 ui_, state.busy);
+    if (calibration) {
+        state.calibrationPath = *calibration;
+        SayDone();
+    }
 }
 
 void QuorlinModel::ConvertToThresholdBitmap() {
-    if (!CheckGridOutput("bmp", "Output file does not have bitmap extension\n\nDo you want to continue?")) return;
-    ConvertGridToThresholdBitmap({state.inputPath, state.outputPath, state.grid, state.threshold, state.deleteBitmaps,
-                                  state.cornerContinuous},
+    if (!CheckGridPlacement()) return;
+    if (!CheckGridOutput("bmp",
+                         "Output file does not have bitmap extension\n\nDo you want to continue?"))
+        return;
+    ConvertGridToThresholdBitmap({state.inputPath, state.outputPath, state.grid, state.threshold,
+                                  state.deleteBitmaps, state.cornerContinuous},
                                  state.thresholdIndices, ui_, state.busy);
 }
 
@@ -87,10 +114,12 @@ void QuorlinModel::ConvertOutlines() {
     // The dialog keeps longitudes positive west; the writers take them east.
     job.grid = s.grid.edges;
     job.quadSize = s.options.e00.quadSize;
-    job.style = {s.borderColourIndex, s.drawBorders ? 17 : -17, s.mapColour.red, s.mapColour.green,
-                 s.mapColour.blue, s.simplify ? s.lineTolerance : 0.0f};
+    job.style = {s.borderColourIndex, s.drawBorders ? 17 : -17,
+                 s.mapColour.red,     s.mapColour.green,
+                 s.mapColour.blue,    s.simplify ? s.lineTolerance : 0.0f};
     job.markJunctions = s.simplify && s.lineTolerance > 0;
-    ConvertOutlinesToMap(job, ui_, state.busy);
+    if (ConvertOutlinesToMap(job, ui_, state.busy))
+        ui_.Progress("Done: " + s.mapOutputPath.filename().string() + " written");
 }
 
 void QuorlinModel::OnGenerateUpDown() {

@@ -152,8 +152,9 @@ void PlaceEdges(Reading& r) {
         }
     }
     h.edges = {west, south, east, north};
-    h.xGiven = r.x != Given::kNone || r.westGiven || r.eastGiven;
-    h.yGiven = r.y != Given::kNone || r.southGiven || r.northGiven;
+    // One edge alone does not place the grid: the other would be left at 0.
+    h.xGiven = r.x != Given::kNone || (r.westGiven && r.eastGiven);
+    h.yGiven = r.y != Given::kNone || (r.southGiven && r.northGiven);
 }
 
 std::string Latitude(double value) {

@@ -47,7 +47,8 @@ struct ElevationGridHeader {
     // ASCII grid without one cannot be placed.
     bool cellSizeGiven = false;
     // Whether the header placed the grid across (a corner or centre
-    // longitude, or a western or eastern edge) and up and down.
+    // longitude, or both the western and eastern edges) and up and down
+    // (likewise).
     bool xGiven = false, yGiven = false;
 
     // rows x columns x 2: the length of the grid file; 0 when that overflows.

@@ -80,6 +80,30 @@ CInfoTable::CInfoTable(std::filesystem::path path, std::string_view suffix) : pa
     tableName_ = base_ + "." + Upper(std::string(suffix));
 }
 
+std::optional<std::string> InfoSectionCut(const std::filesystem::path& e00) {
+    E00File file(e00);
+    if (!file.IsOpen()) return std::nullopt;
+    std::string line, table;
+    bool inInfo = false;
+    while (file.ReadLine(line)) {
+        if (!inInfo) {
+            inInfo = line.starts_with("IFO");
+            continue;
+        }
+        if (line.starts_with("EOI")) return std::nullopt;
+        // A table's header: its name (with a '.') in the first 32 columns.
+        if (line.size() >= 50 && line[0] != ' ' && line.find('.') < 32)
+            table = std::string(platform::TrimRight(std::string_view(line).substr(0, 32), " "));
+    }
+    if (!inInfo) return std::nullopt;
+    return table;
+}
+
+std::string InfoSectionCutText(const std::string& table) {
+    if (table.empty()) return "It ends at the start of its INFO tables: the file is cut short.";
+    return "It ends inside its INFO tables, in table " + table + ": the file is cut short.";
+}
+
 bool CInfoTable::Open() {
     open_ = false;
     items_.clear();

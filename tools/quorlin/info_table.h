@@ -46,6 +46,14 @@ struct CInfoValue {
     int integer = 0;
 };
 
+// Where the file's INFO tables break off when it ends after their start
+// ("IFO") and before their end ("EOI"): the name of the table it ends in,
+// empty when it ends before the first. Nothing when they are whole or the
+// file has none.
+std::optional<std::string> InfoSectionCut(const std::filesystem::path& e00);
+// The sentence that tells such a cut.
+std::string InfoSectionCutText(const std::string& table);
+
 class CInfoTable {
   public:
     // `suffix` is the table's kind ("AAT", "PAT"); the base name is the

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/numbers.h"
+#include "tools/quorlin/grid_record.h"
 
 namespace quorlin {
 namespace {
@@ -34,6 +35,26 @@ bool AskForPartialMap(QuorlinUi& ui, const std::filesystem::path& file, std::str
 bool InGeographicRange(double longitude, double latitude) {
     return std::isfinite(longitude) && std::isfinite(latitude) && std::fabs(longitude) <= 180.0 + kSlack &&
            std::fabs(latitude) <= 90.0 + kSlack;
+}
+
+std::string GridPlacementProblem(const ElevationGridHeader& g) {
+    if (g.rows == 0 || g.columns == 0) return "Its header gives no number of rows or columns.";
+    const core::GeoBox& b = g.edges;
+    if (!InGeographicRange(b.west, b.south) || !InGeographicRange(b.east, b.north)) {
+        return platform::FormatC(
+            "Its corners (%.6g, %.6g) and (%.6g, %.6g) lie outside the longitudes -180 to 180 and "
+            "latitudes -90 "
+            "to 90: only grids in degrees can be converted.",
+            b.west, b.south, b.east, b.north);
+    }
+    if (!(b.east > b.west) || !(b.north > b.south)) {
+        return platform::FormatC(
+            "Its edges (west %.6g, east %.6g, south %.6g, north %.6g) enclose no ground: its "
+            "header does not "
+            "place the grid.",
+            b.west, b.east, b.south, b.north);
+    }
+    return {};
 }
 
 std::string OutOfRangeText(double x, double y) {

@@ -28,6 +28,13 @@ bool AskForPartialMap(QuorlinUi& ui, const std::filesystem::path& file, std::str
 // A longitude (east positive) and latitude in degrees on the globe.
 bool InGeographicRange(double longitude, double latitude);
 
+struct ElevationGridHeader;
+
+// What keeps a grid's header from placing it on the globe (no rows or
+// columns, edges that are not degrees or enclose nothing); empty when
+// nothing does. The flight computer refuses a grid placed so.
+std::string GridPlacementProblem(const ElevationGridHeader& grid);
+
 // The sentence that refuses a coordinate that is not in degrees.
 std::string OutOfRangeText(double x, double y);
 

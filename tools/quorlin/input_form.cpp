@@ -37,6 +37,15 @@ std::optional<core::GeoPoint> JoinCoordinates(const CoordinateForm& f) {
                           Join(f.lonDegrees, f.lonMinutes, f.lonSeconds, !f.east)};
 }
 
+std::string CoordinateFormProblem(const CoordinateForm& f) {
+    if (!JoinCoordinates(f)) return "All numbers must be positive";
+    if (f.lonDegrees > 180.0) return "The longitude's degrees must lie between 0 and 180";
+    for (double part : {f.latMinutes, f.latSeconds, f.lonMinutes, f.lonSeconds}) {
+        if (part > 60.0) return "Minutes and seconds must lie between 0 and 60";
+    }
+    return {};
+}
+
 std::optional<int> FirstLevelOutOfOrder(const Thresholds& levels) {
     for (std::size_t i = 1; i < levels.size(); ++i) {
         if (levels[i] <= levels[i - 1]) return static_cast<int>(i);

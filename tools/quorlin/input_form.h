@@ -3,6 +3,7 @@
 // dialog, apart from their windows. Pure; any thread.
 
 #include <optional>
+#include <string>
 
 #include "tools/quorlin/elevation_colors.h"
 #include "tools/quorlin/quorlin_ui.h"
@@ -24,6 +25,12 @@ CoordinateForm SplitCoordinates(core::GeoPoint corner);
 // The corner the form's values give; nothing when a part is negative (the
 // form then says "All numbers must be positive" and stays open).
 std::optional<core::GeoPoint> JoinCoordinates(const CoordinateForm& form);
+
+// What the form refuses, as it tells it: a negative part ("All numbers
+// must be positive"), longitude degrees beyond 180, or minutes or seconds
+// beyond 60; empty when the values are taken. Latitude degrees beyond 90
+// are refused by their field's own range.
+std::string CoordinateFormProblem(const CoordinateForm& form);
 
 // The level (0-based) that is not above the one before it; nothing when
 // the levels rise throughout.

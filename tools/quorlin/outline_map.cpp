@@ -63,7 +63,8 @@ TracedOutlines ReadTracedOutlines(std::string_view plt, const core::GeoBox& grid
 std::pair<double, double> TileSize(int quadSize, const core::GeoBox& map) {
     const double q = quadSize * 0.75;
     const double height = std::min(q, map.north - map.south);
-    double width = std::floor(q / std::cos((map.north + map.south) * std::numbers::pi / 360) * 8) * 0.125;
+    double width =
+        std::floor(q / std::cos((map.north + map.south) * std::numbers::pi / 360) * 8) * 0.125;
     width = std::min(std::max(width, q), map.east - map.west);
     return {width, height};
 }
@@ -81,22 +82,36 @@ bool ConvertOutlinesToMap(const OutlineMapJob& job, QuorlinUi& ui, int& busy) {
     }
     TracedOutlines outlines = ReadTracedOutlines(text, job.grid);
     text = {};
-    if (outlines.polylines.empty()) {
-        RefuseInput(ui, job.input,
-                    check.problem.empty() ? "It holds no outline besides the picture's frame." : check.problem);
+    // A picture with nothing above (or below) the threshold traces to its
+    // frame alone: its map is written with empty tiles, and the user told.
+    const bool frameOnly = outlines.polylines.empty();
+    if (frameOnly && !check.problem.empty()) {
+        RefuseInput(ui, job.input, check.problem);
         return false;
     }
-    if (check.verdict == PltCheck::Verdict::kCutShort && !AskForPartialMap(ui, job.input, check.problem)) return false;
+    if (check.verdict == PltCheck::Verdict::kCutShort &&
+        !AskForPartialMap(ui, job.input, check.problem))
+        return false;
     BusyScope scope(ui, busy);
     ui.Progress("Converting to MAP File");
     const double halfX = std::abs(outlines.xScale) / 2, halfY = std::abs(outlines.yScale) / 2;
-    const core::GeoBox map{job.grid.west - halfX, job.grid.south - halfY, job.grid.east + halfX, job.grid.north + halfY};
+    const core::GeoBox map{job.grid.west - halfX, job.grid.south - halfY, job.grid.east + halfX,
+                           job.grid.north + halfY};
     const auto [width, height] = TileSize(job.quadSize, map);
     if (job.markJunctions) {
-        for (CE00Polyline& line : outlines.polylines) line.MarkSelfJunctions();
+        for (CE00Polyline& line : outlines.polylines)
+            line.MarkSelfJunctions();
     }
-    const bool written = WriteMapTiles(outlines.polylines, job.output, job.grid, map, width, height, job.style, ui);
+    const bool written =
+        WriteMapTiles(outlines.polylines, job.output, job.grid, map, width, height, job.style, ui);
     ui.Progress("");
+    if (written && frameOnly) {
+        ui.Message(InputProblemText(
+                       "", job.input,
+                       "It holds no outline besides the picture's frame: the map was written with "
+                       "its tiles empty, and shows nothing."),
+                   Icon::kInformation);
+    }
     return written;
 }
 

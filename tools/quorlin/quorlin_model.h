@@ -125,6 +125,11 @@ class QuorlinModel {
     void RefreshMapColour(float elevation);
     // The checks every grid output passes first; false stops.
     bool CheckGridOutput(const char* extension, const char* question);
+    // False, with the reason told, when the grid's header does not place it
+    // on the globe.
+    bool CheckGridPlacement();
+    // The progress line says the output was written.
+    void SayDone();
     void ConvertAsciiGrid();
     void ConvertToBitmap();
     void ConvertToThresholdBitmap();

@@ -56,6 +56,10 @@ class QuorlinUi {
                                                            core::GeoPoint initial) = 0;
     // The thresholds dialog; true when its OK stored new levels.
     virtual bool EditThresholds() = 0;
+    // True once the user cancelled the running operation or the program is
+    // being ended: a long operation stops at its next step and removes what
+    // it wrote.
+    virtual bool Cancelled() { return false; }
 };
 
 // The dialog out of use and the busy flag set for one operation. Nested

@@ -26,6 +26,12 @@ std::optional<core::GeoPoint> Position(std::string_view lat, std::string_view lo
     return core::GeoPoint{*latitude, *longitude};
 }
 
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return "(empty)";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 core::GeoPoint Direct(const core::GeoPoint& from, double bearingDeg, double distanceNm) {
     const auto end = core::g_ellipsoid.GeodesicDirect(
         from.latitude * core::kRadiansPerDegree, from.longitude * core::kRadiansPerDegree,
@@ -92,6 +98,10 @@ void CAirspace::SetLimits(const Altitude& lower, const Altitude& upper) {
 
 void CAirspace::AddBoundaryLine(const ShapeFields& line) {
     if (line.shape.empty()) return;
+    const auto drop = [this](std::string_view what, std::string_view lat, std::string_view lon) {
+        droppedParts.push_back(std::string(what) + " at " + std::string(Trimmed(lat)) + " / " +
+                               std::string(Trimmed(lon)));
+    };
     switch (line.shape.front()) {
         case 'B':
         case 'G':
@@ -99,18 +109,28 @@ void CAirspace::AddBoundaryLine(const ShapeFields& line) {
             if (!last_) {
                 const auto first = Position(line.lat1, line.lon1);
                 const auto second = Position(line.lat2, line.lon2);
+                if (!first) drop("the point off the globe or unreadable", line.lat1, line.lon1);
+                if (!second) drop("the point off the globe or unreadable", line.lat2, line.lon2);
                 if (!first || !second) return;
                 AddPoint(*first);
                 AddPoint(*second);
             } else if (const auto second = Position(line.lat2, line.lon2)) {
                 AddPoint(*second);
+            } else {
+                drop("the point off the globe or unreadable", line.lat2, line.lon2);
             }
             return;
         }
         case 'C': {
             const auto centre = Position(line.centreLat, line.centreLon);
             const auto radius = Number(line.radius);
-            if (centre && radius && *radius >= 0.0 && *radius < 10000.0) AddCircle(*centre, *radius);
+            if (centre && radius && *radius >= 0.0 && *radius < 10000.0) {
+                AddCircle(*centre, *radius);
+            } else {
+                drop(centre ? "the circle without a readable radius"
+                            : "the circle whose centre is off the globe",
+                     line.centreLat, line.centreLon);
+            }
             return;
         }
         case 'L':
@@ -120,8 +140,14 @@ void CAirspace::AddBoundaryLine(const ShapeFields& line) {
             const auto centre = Position(line.centreLat, line.centreLon);
             // The radius field must hold a number, though the arc's radius
             // is the distance to its second point.
-            if (!first || !second || !centre || !Number(line.radius)) return;
-            AddArc(*first, *second, *centre, line.shape.front() == 'R');
+            if (!first || !second || !centre) {
+                drop("the arc with a point off the globe or unreadable, centred", line.centreLat,
+                     line.centreLon);
+            } else if (!Number(line.radius)) {
+                drop("the arc without a radius, centred", line.centreLat, line.centreLon);
+            } else {
+                AddArc(*first, *second, *centre, line.shape.front() == 'R');
+            }
             return;
         }
         default:

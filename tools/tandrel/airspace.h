@@ -67,6 +67,9 @@ class CAirspace {
     bool unreadableLimit = false;
     // Arcs whose centre lies on one of their points, written as straight lines.
     int brokenArcs = 0;
+    // The boundary lines left out of the outline, each as it was read (a
+    // point off the globe, an arc without a radius).
+    std::vector<std::string> droppedParts;
     bool countryMatch = false;
 
     // Adds a parsed limit: lower first, then upper.

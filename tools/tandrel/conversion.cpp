@@ -156,6 +156,13 @@ class Pass {
             out_ += "\r\n";
             result_.unsafe.push_back(a.identifier);
         }
+        if (!a.droppedParts.empty()) {
+            std::string parts;
+            for (const std::string& part : a.droppedParts)
+                parts += (parts.empty() ? "" : ", ") + part;
+            out_ += "; " + a.identifier + ": left out of the outline: " + parts + "\r\n";
+            result_.partial.push_back(a.identifier + " " + a.name + ": " + parts);
+        }
         out_ += records;
         ++result_.written;
         if (number_ == 0) extent_.Extend(a.Box());
@@ -355,6 +362,13 @@ void TellUnsafe(const ConversionResult& result, ConversionPrompts& prompts) {
                "at the surface and the ceiling unlimited) or an arc centred on one of its "
                "points (written as a straight line):\r\n" + Joined(result.unsafe, ", ");
     }
+    if (!result.partial.empty()) {
+        if (!text.empty()) text += "\r\n\r\n";
+        text +=
+            "These airspaces were written without the parts of their outline that could not be "
+            "read:\r\n" +
+            Joined(result.partial, "\r\n");
+    }
     if (!result.dropped.empty()) {
         if (!text.empty()) text += "\r\n\r\n";
         text += "These airspaces were left out: their outline could not be read:\r\n" + Joined(result.dropped, ", ");
@@ -363,6 +377,12 @@ void TellUnsafe(const ConversionResult& result, ConversionPrompts& prompts) {
 }
 
 }  // namespace
+
+std::string DoneText(const ConversionResult& result, const std::filesystem::path& output) {
+    return platform::FormatC("The map was written with %zu airspace%s:\r\n", result.written,
+                             result.written == 1 ? "" : "s") +
+           output.string();
+}
 
 ConversionResult RunConversion(const TandrelOptions& o, const ConversionSources& sources,
                                ConversionPrompts& prompts) {

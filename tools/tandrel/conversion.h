@@ -114,7 +114,12 @@ struct ConversionResult {
     std::size_t written = 0;     // airspaces written
     std::vector<std::string> unsafe;  // airspaces with unreadable limits or broken arcs
     std::vector<std::string> dropped;  // chosen airspaces left out: no outline could be read
+    // Airspaces written without some boundary lines: "identifier name: what was left out".
+    std::vector<std::string> partial;
 };
+
+// What the dialog says once a run has written its map.
+std::string DoneText(const ConversionResult& result, const std::filesystem::path& output);
 
 // What is wrong with the DAFIF files of the kinds the options choose (see
 // dafif_check.h); empty when nothing is.

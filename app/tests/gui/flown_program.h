@@ -63,6 +63,9 @@ struct FlightFiles {
     LogSave logSave = LogSave::kCancel;
     // An Xvfb screen of the program's own (see DisplayStarted).
     bool ownDisplay = false;
+    // The stored port is a link in the test's folder to the receiver, as a
+    // device name stays while the device behind it is replaced.
+    bool portLink = false;
     // Further stored texts: section, name, value.
     struct Setting {
         std::string section;
@@ -70,12 +73,13 @@ struct FlightFiles {
         std::wstring value;
     };
     std::vector<Setting> settings;
-    struct IntSetting {
+    // Stored numbers: section, name, value.
+    struct Number {
         std::string section;
         std::string name;
-        int value;
+        int value = 0;
     };
-    std::vector<IntSetting> intSettings;
+    std::vector<Number> numbers;
 };
 
 class FlownProgram {
@@ -101,8 +105,8 @@ class FlownProgram {
             settings.WriteString("Settings", "TaskFileName", task.wstring());
             for (const FlightFiles::Setting& more : files_.settings)
                 settings.WriteString(more.section, more.name, std::wstring_view(more.value));
-            for (const FlightFiles::IntSetting& more : files_.intSettings)
-                settings.WriteSignedInt(more.section, more.name, more.value);
+            for (const FlightFiles::Number& number : files_.numbers)
+                settings.WriteSignedInt(number.section, number.name, number.value);
         }
         std::map<std::string, std::string> environment{
             {"KOR_VAN_SCREEN", std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight)},
@@ -116,14 +120,22 @@ class FlownProgram {
         // The receiver talks before the program has opened its port: the
         // first sentences wait in the terminal for the program's first read.
         Feed(files_.first, files_.first + 5, std::chrono::milliseconds(0));
+        std::string port = pty_.Path();
+        if (files_.portLink) {
+            port = PortLink().string();
+            fs::create_symlink(pty_.Path(), PortLink());
+        }
         program_ = std::make_unique<Program>(folder_.Path(), "program",
-                                             Options{kProgram, pty_.Path(), environment});
+                                             Options{kProgram, port, environment});
     }
 
     Program& Running() { return *program_; }
     // False when a display of the program's own was asked for and did not
     // come up.
     bool DisplayStarted() const { return !display_ || !display_->Name().empty(); }
+    // The whole screen of the program's own display as it shows now, with
+    // what its windows last painted (ownDisplay only).
+    bool SaveScreen(const fs::path& png) const { return display_ && display_->SaveScreen(png); }
     const fs::path& Folder() const { return folder_.Path(); }
     fs::path IgcLog() const { return folder_.Path() / "flight.igc"; }
     const std::vector<test_support::IgcFix>& Fixes() const { return *files_.fixes; }
@@ -152,6 +164,19 @@ class FlownProgram {
         Feed(next_, last, pause);
     }
     std::size_t LastFed() const { return next_ - 1; }
+
+    // The receiver is unplugged and another takes its place, on a new
+    // device; with `relink` the port link (FlightFiles::portLink) is turned
+    // to it, as a receiver plugged in again under its old name.
+    void ReplaceReceiver(bool relink) {
+        test_support::PseudoTerminal next;  // made first: it gets a number of its own
+        pty_ = std::move(next);
+        if (!relink) return;
+        fs::remove(PortLink());
+        fs::create_symlink(pty_.Path(), PortLink());
+    }
+    const std::string& ReceiverPath() const { return pty_.Path(); }
+    fs::path PortLink() const { return folder_.Path() / "gps"; }
 
     // Sends a command; the log lines that follow it once `done` is among them.
     std::vector<std::string> Ask(const std::string& command, const std::string& done) {

@@ -45,6 +45,7 @@ constexpr std::size_t kWalkLast = 2440;
 
 using xrc::main_frame::kCenterOnFix;
 using xrc::main_frame::kExit;
+using xrc::main_frame::kInsertIntoTask;
 using xrc::main_frame::kLoadMap;
 using xrc::main_frame::kMarkPosition;
 using xrc::main_frame::kNextWaypoint;
@@ -78,6 +79,7 @@ const std::map<int, std::string> kActions = {
     {kNextWaypoint, "next waypoint"},
     {kTaskPointTap19, "turnpoint reached"},
     {kTaskPointTap15, "back to the task"},
+    {kInsertIntoTask, "insert into task"},
     {kRestartTimer, "restart timer"},
 };
 // kExit ends the program: walked last.
@@ -128,7 +130,13 @@ FlownProgram Walked() {
     files.map = test_support::MakeFlightMap(WalkFixes(), plan).text;
     files.logSave = LogSave::kDialog;
     files.ownDisplay = true;
-    return FlownProgram("menu_walk", std::move(files));
+    // The program's folders lie in one whose path is too long for a line
+    // of the screen, wherever the build is: the file dialogs show it.
+    return FlownProgram(
+        "menu_walk_in_a_folder_whose_path_is_longer_than_the_cockpit_"
+        "screen_is_wide_so_that_every_file_dialog_must_fit_its_folder_line_"
+        "to_the_width_it_has_whichever_folder_the_checkout_lies_in",
+        std::move(files));
 }
 
 // The titles of the modal dialogs open, innermost last; waits up to

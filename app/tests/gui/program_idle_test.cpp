@@ -91,7 +91,7 @@ TEST_P(ProgramIdle, EveryThreadSleepsOnceTheDataStops) {
     files.fixes = &IdleFixes();
     files.first = kIdleFirst;
     files.map = test_support::MakeFlightMap(IdleFixes(), plan).text;
-    files.intSettings.push_back({"Options\\Maps", "ShowReachableOutline", GetParam().outlineShown});
+    files.numbers.push_back({"Options\\Maps", "ShowReachableOutline", GetParam().outlineShown});
     FlownProgram flight(std::string("idle_") + GetParam().name, std::move(files));
     ASSERT_TRUE(flight.StartAndFlyTo(kIdleLast));
     // The last fixes are handled and the map drawn.

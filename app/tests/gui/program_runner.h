@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -51,13 +52,15 @@ class TempFolder {
     fs::path path_;
 };
 
-
 inline const fs::path kProgram = kBuild / "KOR_VAN";
 
 struct Options {
     fs::path program;
     std::string port;  // "NMEA" "Port"; empty: not stored
     std::map<std::string, std::string> environment;
+    // File permissions hold for the program even when the tests run as
+    // root: it is started without the power to override them.
+    bool obeyPermissions = false;
 };
 
 // A running copy of the program.
@@ -85,6 +88,7 @@ class Program {
         pid_ = ::fork();
         if (pid_ == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (options.obeyPermissions && !DropPermissionOverride()) ::_exit(126);
             ::dup2(errorFd, STDERR_FILENO);
             ::execve(argv[0], argv, envp.data());
             ::_exit(127);
@@ -149,7 +153,26 @@ class Program {
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
+    // Whether this process may start programs that obey file permissions
+    // (as root: whether it may drop the override from what they inherit).
+    static bool CanObeyPermissions() {
+        if (::geteuid() != 0) return true;
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(DropPermissionOverride() ? 0 : 1);
+        int status = 1;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
   private:
+    // Root overrides file permissions; a program started after this no
+    // longer can.
+    static bool DropPermissionOverride() {
+        if (::geteuid() != 0) return true;
+        return ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+               ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
+    }
+
     static std::map<std::string, std::string> BaseEnvironment(const fs::path& folder) {
         std::map<std::string, std::string> env;
         for (const char* name : {"PATH", "DISPLAY", "XAUTHORITY", "LANG"}) {
@@ -213,6 +236,5 @@ inline std::vector<std::string> AskProgram(const Program& program, const fs::pat
     ADD_FAILURE() << "no \"" << done << "\" after \"" << command << "\":" << seen;
     return answer;
 }
-
 
 }  // namespace program_test

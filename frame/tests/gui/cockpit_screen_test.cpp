@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
@@ -43,6 +44,7 @@
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "platform/utf.h"
+#include "resources/ids/frame_dialogs.h"
 #include "resources/ids/help_dialog.h"
 #include "resources/ids/igc_header_dialog.h"
 #include "services/module_services.h"
@@ -158,6 +160,21 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
     Check(team, [&] { return team.DoModal(); }, "team_code");
     CGlideSettingsDlg glide(main_);
     Check(glide, [&] { return glide.DoModal(); }, "glide_settings");
+    // The numbering box's longer text, once the previous point is prompted.
+    CGlideSettingsDlg previous(main_);
+    Check(
+        previous, [&] { return previous.DoModal(); }, "glide_settings_previous",
+        [&] {
+            auto* prompt =
+                dynamic_cast<wxCheckBox*>(previous.FindWindow(xrc::frame_dialogs::kPrevPrompt));
+            ASSERT_NE(prompt, nullptr);
+            prompt->SetValue(true);
+            wxCommandEvent click(wxEVT_CHECKBOX, xrc::frame_dialogs::kPrevPrompt);
+            previous.ProcessWindowEvent(click);
+            EXPECT_TRUE(previous.FindWindow(xrc::frame_dialogs::kNumbered)
+                            ->GetLabel()
+                            .StartsWith("Number"));
+        });
     CGpsPortDialog port(main_);
     port.Model().portName = L"/dev/ttyUSB0";
     Check(port, [&] { return port.DoModal(); }, "gps_port");

@@ -1,6 +1,6 @@
 // The small dialogs and controls under a display: the about box with the
 // recorder types, the map export options, the declare confirmation that
-// Enter cannot close, the pick button's rows and the notes window's clicks.
+// Return declares, the pick button's rows and the notes window's clicks.
 
 #include "frame/small_dialogs.h"
 
@@ -94,19 +94,24 @@ TEST_F(SmallDialogsTest, MapExportShowsItsValuesAndRefusesAScaleOutOfRange) {
     EXPECT_EQ(dialog.Values().scale, 50.0F);
 }
 
-TEST_F(SmallDialogsTest, DeclareConfirmationIgnoresEnter) {
+TEST_F(SmallDialogsTest, DeclareConfirmationLeavesReturnOnAFocusedButtonToIt) {
     frame::CDeclareConfirmDlg dialog(nullptr);
     ASSERT_TRUE(dialog.Loaded());
-    frame::testing::RunModal(dialog, [&] { return dialog.DoModal(); }, [&] {
-        wxKeyEvent enter(wxEVT_CHAR_HOOK);
-        enter.m_keyCode = WXK_RETURN;
-        dialog.GetEventHandler()->ProcessEvent(enter);
-        platform::gui::ProcessEventsFor(50ms);
-        EXPECT_TRUE(dialog.IsModal());
-        EXPECT_EQ(dialog.m_nResult, 0);
-        wxCommandEvent declare(wxEVT_BUTTON, frame_dialog_ids::kConfirmDeclare);
-        dialog.GetEventHandler()->ProcessEvent(declare);
-    });
+    frame::testing::RunModal(
+        dialog, [&] { return dialog.DoModal(); },
+        [&] {
+            dialog.FindWindow(wxID_CANCEL)->SetFocus();
+            platform::gui::ProcessEventsFor(50ms);
+            wxKeyEvent enter(wxEVT_CHAR_HOOK);
+            enter.m_keyCode = WXK_RETURN;
+            dialog.GetEventHandler()->ProcessEvent(enter);
+            platform::gui::ProcessEventsFor(50ms);
+            // A focused button is left to Return itself: nothing declared.
+            EXPECT_TRUE(dialog.IsModal());
+            EXPECT_EQ(dialog.m_nResult, 0);
+            wxCommandEvent declare(wxEVT_BUTTON, frame_dialog_ids::kConfirmDeclare);
+            dialog.GetEventHandler()->ProcessEvent(declare);
+        });
     EXPECT_EQ(dialog.m_nResult, 2);
 
     frame::CDeclareConfirmDlg cancelled(nullptr);

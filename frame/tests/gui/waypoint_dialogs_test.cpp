@@ -2,8 +2,11 @@
 // real resource bundle, over a waypoint file of a few thousand points.
 #include <gtest/gtest.h>
 #include <wx/radiobut.h>
+#include <wx/spinbutt.h>
 #include <wx/statbmp.h>
+#include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -158,12 +161,13 @@ TEST_F(WaypointDialogsTest, TheReachableListRanksTheMarkedWaypoints) {
         });
 }
 
-TEST_F(WaypointDialogsTest, AMapPointShowsItsPenColourAndSymbol) {
+TEST_F(WaypointDialogsTest, AMapPointShowsTheControlsOfEachCodeClass) {
     map::CreateMapGdiResources(gui::BundleImage, folder_.Path());
     CNewWaypointDialog dialog(nullptr, true);
     ASSERT_TRUE(dialog.Loaded());
     dialog.Model().fields.mapCode = 1;  // an airfield
     dialog.Model().fields.pen = 3;
+    const auto shown = [&dialog](int id) { return dialog.FindWindow(id)->IsShown(); };
     RunModal(
         dialog, [&] { return dialog.DoModal(); },
         [&] {
@@ -174,8 +178,43 @@ TEST_F(WaypointDialogsTest, AMapPointShowsItsPenColourAndSymbol) {
                 dynamic_cast<wxStaticBitmap*>(dialog.FindWindow(waypoint_ids::kSymbol));
             ASSERT_NE(symbol, nullptr);
             EXPECT_TRUE(symbol->IsShown());
+            EXPECT_FALSE(shown(waypoint_ids::kPen));
             EXPECT_TRUE(symbol->GetBitmap().IsOk());
             EXPECT_TRUE(gui::SaveScreenshot(dialog, Screenshot("new_waypoint_map_point.png")));
+
+            // Each class of code as the pilot types it: its controls and the
+            // name's pattern.
+            struct Case {
+                const char* code;
+                bool pen;
+                bool symbol;
+                std::wstring name;
+            };
+            auto* code = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(waypoint_ids::kAltitudeEdit));
+            ASSERT_NE(code, nullptr);
+            for (const Case& c :
+                 {Case{"-2", true, false, L""}, Case{"-6", false, false, L"@r,A1,A2M"},
+                  Case{"-7", false, false, L";Max,Min"}, Case{"-5", false, false, L""},
+                  Case{"2", false, true, L""}}) {
+                code->SetValue(c.code);
+                EXPECT_EQ(shown(waypoint_ids::kPen), c.pen) << c.code;
+                EXPECT_EQ(shown(waypoint_ids::kPenColour), c.pen) << c.code;
+                EXPECT_EQ(shown(waypoint_ids::kSymbol), c.symbol) << c.code;
+                EXPECT_EQ(TextOf(dialog, waypoint_ids::kNameEdit), c.name) << c.code;
+                EXPECT_EQ(dialog.Model().fields.mapCode, std::atoi(c.code));
+            }
+            // The spin from 1 down skips 0; a name the pilot wrote stays.
+            code->SetValue("1");
+            Type(dialog, waypoint_ids::kNameEdit, "Mast");
+            auto* spin = dynamic_cast<wxSpinButton*>(dialog.FindWindow(waypoint_ids::kCodeSpin));
+            ASSERT_NE(spin, nullptr);
+            wxSpinEvent down(wxEVT_SPIN, waypoint_ids::kCodeSpin);
+            down.SetPosition(0);
+            dialog.GetEventHandler()->ProcessEvent(down);
+            EXPECT_EQ(TextOf(dialog, waypoint_ids::kAltitudeEdit), L"-1");
+            EXPECT_TRUE(shown(waypoint_ids::kPen));
+            EXPECT_EQ(TextOf(dialog, waypoint_ids::kNameEdit), L"Mast");
+            EXPECT_EQ(spin->GetValue(), -1);
             Click(dialog, wxID_CANCEL);
         });
     map::FreeMapGdiResources();

@@ -58,6 +58,17 @@ double ProcessCpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// A descriptor of this process refers to the device at `path` (also once
+// its node is gone).
+bool ProcessHoldsOpen(const std::string& path) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && (target == path || target == path + " (deleted)")) return true;
+    }
+    return false;
+}
+
 using PortReaderTest = GpsPortFixture;
 
 class FlightInBothModes : public GpsPortFixture,
@@ -137,12 +148,29 @@ TEST_F(PortReaderTest, AnUnpluggedPortIsWaitedOnQuietlyAndReadsAgainAfterReopeni
     EXPECT_EQ(posts->Records()[0].message, platform::WM_APP_GPSLINK);
     EXPECT_EQ(posts->Records()[0].lParam, 1);
 
+    // The dead terminal is not held open while the port waits for it.
+    EXPECT_FALSE(ProcessHoldsOpen(pty.Path()));
+
+    // The pilot chooses another port: it is lost until a fix comes from it.
     PseudoTerminal pluggedBack;
     ASSERT_TRUE(OpenGpsPort(platform::FromUtf8(pluggedBack.Path())));
     pluggedBack.Send(rmc.substr(30) + gga);
     ASSERT_TRUE(recorder.WaitForSentences(3, 5s));
     // The tail of the cut sentence is not glued to its head.
     EXPECT_EQ(recorder.Sentences(), (std::vector<std::string>{gga, rmc, gga}));
+    EXPECT_EQ(CurrentGpsLink(), GpsLink::kLost);
+    // The standard step reports a receiver's fix; a pressure altitude alone
+    // tells nothing of the receiver.
+    const GpsInputHandlers standard = DefaultGpsInputHandlers();
+    std::string altitude = Sentence("PGRMZ,2000,F");
+    standard.line(altitude, CurrentGpsInputSettings());
+    EXPECT_EQ(CurrentGpsLink(), GpsLink::kLost);
+    std::string fix =
+        Sentence("GPGGA,134750.60,4857.88170,N,00705.83929,E,2,25,1.00,1452.0,M,47.2,M,,");
+    standard.line(fix, CurrentGpsInputSettings());
+    EXPECT_EQ(CurrentGpsLink(), GpsLink::kBack);
+    ASSERT_EQ(posts->Records().size(), 2u);
+    EXPECT_EQ(posts->Records()[1].lParam, 2);
 }
 
 TEST_F(PortReaderTest, APortReplacedUnderItsNameIsReadAgainAndThePilotIsTold) {

@@ -178,6 +178,9 @@ class GpsPortFixture : public ::testing::Test {
     }
     void TearDown() override {
         CloseGpsPort();
+        // A lost link ends only with a fix; a close then forgets it.
+        NoteGpsFixArrived();
+        CloseGpsPort();
         SetGpsInputHandlers({});
         SetGpsDeviceOpener(nullptr);
         SetGpsPortDialogOpen(false);

@@ -638,6 +638,17 @@ TEST_F(MapViewFlightTest, ATappedWaypointBecomesTheDestinationThroughTheGotoList
         << platform::ToUtf8(popup.log.back().first);
     Screenshot("flight_tap_waypoint.png");
 
+    // Flown on, the row shows the arrival from where the glider is now: as a
+    // new tap there gives it.
+    FlyTo(kCrossAt + 20);
+    const std::wstring later = gotoList->RowText(0);
+    EXPECT_NE(later, arrival);
+    const mapdata::ScreenPoint moved = Project(fieldLat, fieldLon);
+    const wxPoint again(static_cast<int>(moved.x) + 2, static_cast<int>(moved.y) + 2);
+    Stroke(again, again);
+    ASSERT_EQ(gotoList->RowCount(), 1);
+    EXPECT_EQ(gotoList->RowText(0), later);
+
     // Its row, clicked: the message goes round the window bridge.
     gotoList->ClickAt(5);
     platform::gui::ProcessEventsFor(50ms);

@@ -15,7 +15,11 @@
 #include <vector>
 
 #include "fix/first_fix.h"
+#include "glide/thermal_drift.h"
+#include "gps/gps_port.h"
+#include "gps/settings_values.h"
 #include "map/map_point_link.h"
+#include "map/map_sprite.h"
 #include "mapdata/map_poly_element.h"
 #include "mapdata/map_text_element.h"
 #include "nav/current_position.h"
@@ -27,12 +31,17 @@
 #include "platform/gui/event_pump.h"
 #include "platform/gui/screenshot.h"
 #include "platform/settings_store.h"
+#include "platform/ui_post.h"
+#include "platform/utf.h"
+#include "resources/ids/main_frame.h"
 #include "services/flarm_library.h"
 #include "services/module_services.h"
 #include "services/shared_locks.h"
 #include "testing/generated_map.h"
+#include "testing/pseudo_terminal.h"
 #include "testing/scratch_folder.h"
 #include "testing/wx_test_app.h"
+#include "texts/display_texts.h"
 
 namespace map {
 namespace {
@@ -212,6 +221,37 @@ TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
     nav::g_taskNavigationActive = 0;
 }
 
+// The Zoom Map button starts the thermal's drift anew, as circling's start
+// does; the zoom the drift estimator asks for after its circles keeps what
+// it measured.
+TEST_F(MapViewTest, TheZoomButtonRestartsTheThermalDriftAndTheCirclingZoomKeepsIt) {
+    view->StartupDone();
+    view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
+    const auto measured = [] {
+        glide::DriftText.Set(L"DRFT: 270   8");
+        glide::g_driftValid = 1;
+    };
+
+    measured();
+    view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_ICONBUTTON, kZoomId, 1, {}});
+    EXPECT_EQ(view->DisplayMode(), kZoomedMap);
+    EXPECT_EQ(glide::DriftText.Get(), L"DRFT:  ---   ---");
+    EXPECT_EQ(glide::g_driftValid.load(), 0);
+    view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_ICONBUTTON, kZoomId, 1, {}});
+    ASSERT_EQ(view->DisplayMode(), kMovingMap);
+
+    core::g_circlingSettings.Set({.autoZoom = 1});
+    measured();
+    view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 1, {}});
+    EXPECT_EQ(view->DisplayMode(), kZoomedMap);
+    EXPECT_EQ(g_mapDisplayMode.load(), kZoomedMap);
+    EXPECT_EQ(glide::DriftText.Get(), L"DRFT: 270   8");
+    EXPECT_EQ(glide::g_driftValid.load(), 1);
+    glide::g_driftValid = 0;
+    core::g_circlingSettings.Set({});
+}
+
 TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     bool mark = false;
     view->TimerSources().speedDirector = [] {
@@ -225,15 +265,56 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     for (int tick = 0; tick < 13; ++tick) view->TimerTick();
     EXPECT_EQ(sink.played, (std::vector<std::wstring>{kFlyFasterSound, kFlyFasterSound}));
     EXPECT_FALSE(mark);
+    wxWindow* backButton = view->Child(kBackId);
+    EXPECT_FALSE(backButton->IsShown());
     g_fixAgeHours = 0.0109;
     view->TimerTick();
     EXPECT_TRUE(mark);
-    // The back button gives the fix 0.056 h more.
-    wxCommandEvent back(wxEVT_BUTTON, kBackId);
-    view->GetEventHandler()->ProcessEvent(back);
+    EXPECT_TRUE(backButton->IsShown());  // the mark's window
+
+    // Back without "AutoReset" only hides the button until the next tick.
+    auto posts = std::make_shared<platform::RecordingUiPostBackend>();
+    auto previous = platform::SetUiPostBackend(posts);
+    const auto pressBack = [this] {
+        wxCommandEvent back(wxEVT_BUTTON, kBackId);
+        view->GetEventHandler()->ProcessEvent(back);
+    };
+    const double stale = g_fixAgeHours.load();
+    pressBack();
+    EXPECT_FALSE(backButton->IsShown());
+    EXPECT_DOUBLE_EQ(g_fixAgeHours.load(), stale);
+    view->TimerTick();
+    EXPECT_TRUE(backButton->IsShown());
+
+    // With it, a port that delivered nothing since the fixes stopped is
+    // reopened, and the mark waits 0.056 h more. Without a port there is
+    // nothing to reopen.
+    gps::g_serialPortSettings.Update([](gps::SerialPortSettings& s) { s.autoReset = 1; });
+    pressBack();
     EXPECT_DOUBLE_EQ(g_fixAgeHours.load(), kBackButtonAgeHours);
+    EXPECT_TRUE(posts->Records().empty());
     view->TimerTick();
     EXPECT_FALSE(mark);
+    EXPECT_FALSE(backButton->IsShown());
+
+    test_support::PseudoTerminal receiver;
+    ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(receiver.Path())));
+    g_fixAgeHours = 0.0109;
+    view->TimerTick();
+    pressBack();
+    using R = platform::RecordingUiPostBackend::Record;
+    EXPECT_EQ(posts->Records(), (std::vector<R>{{platform::kMainFrameWindow, platform::WM_COMMAND,
+                                                 xrc::main_frame::kReopenPort, 0, false}}));
+    // A port that is talking (only no fix in what it says) is left alone.
+    posts->Clear();
+    gps::MarkGpsDataSeen();
+    g_fixAgeHours = 0.0109;
+    view->TimerTick();
+    pressBack();
+    EXPECT_TRUE(posts->Records().empty());
+    gps::CloseGpsPort();
+    gps::g_serialPortSettings.Set({});
+    platform::SetUiPostBackend(previous);
 }
 
 TEST_F(MapViewTest, GlideModeButtonTogglesThePolarOrHoldsTheReplay) {
@@ -579,6 +660,29 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
         EXPECT_EQ(view->FlarmWindow()->GetRect(), wxRect(c.client.x - c.side, 0, c.side, c.side));
         EXPECT_EQ(told, wxSize(c.side, c.side));
     }
+
+    // An aircraft panned under the traffic window is out of sight: the
+    // timer centres the map on it again.
+    view->SetClientSize(400, 300);
+    platform::gui::ProcessEventsFor(30ms);
+    view->StartupDone();
+    view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
+    const auto aircraft = [this] {
+        return ProjectToScreenPoint(view->Model().Published(), nav::CopyMapFix());
+    };
+    const platform::Point centred = aircraft();
+    view->PointerDown({centred.x, centred.y});
+    view->PointerUp({345, 40});
+    const wxRect traffic = view->FlarmWindow()->GetRect();
+    ASSERT_TRUE(traffic.Contains(aircraft().x, aircraft().y))
+        << aircraft().x << "," << aircraft().y;
+    ASSERT_EQ(view->Model().centredOnAircraft, 0);
+    view->TimerTick();
+    EXPECT_EQ(view->Model().centredOnAircraft, 1);
+    EXPECT_NEAR(aircraft().x, centred.x, 2);
+    EXPECT_NEAR(aircraft().y, centred.y, 2);
+
     CloseWindow();
     EXPECT_EQ(FakeFlarm::closed, 1);
     g_pFlarmObject = nullptr;

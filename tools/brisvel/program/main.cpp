@@ -9,6 +9,7 @@
 #include "platform/gui/bundle_entry_points.h"
 #include "platform/gui/message_box_sink.h"
 #include "platform/gui/resource_bundle.h"
+#include "platform/gui/termination_close.h"
 #include "platform/gui/termination_watch.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
@@ -26,10 +27,12 @@ class BrisvelApp final : private platform::gui::TerminationSignalsBlocked, publi
         SetAppName("Brisvel");
         platform::SetDefaultCaption(L"Brisvel");
         platform::SetMessageBoxSink(std::make_shared<platform::gui::WxMessageBoxSink>());
-        // A termination signal closes the main window as its close command does.
-        termination_ = std::make_unique<platform::gui::TerminationWatch>([this] {
-            if (wxWindow* window = GetTopWindow()) window->Close();
-        });
+        // A termination signal closes the main window as its close command
+        // does, once the dialogs over it have ended.
+        termination_ = std::make_unique<platform::gui::TerminationWatch>(
+            platform::gui::CloseOnceModalLoopsEnd([this] {
+                if (wxWindow* window = GetTopWindow()) window->Close();
+            }));
         store_ = std::make_unique<platform::SettingsStore>(platform::SettingsStore::DefaultPath("Brisvel"));
         resources_ = std::make_unique<platform::gui::ResourceBundleInstallation>(
             std::make_shared<const platform::gui::ResourceBundle>(&ResourceXrc, &ResourceString, &ResourceImage));

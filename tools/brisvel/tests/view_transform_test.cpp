@@ -43,6 +43,10 @@ TEST(SetBounds, DegreesAndMinutesAndHemispheres) {
     EXPECT_EQ(BoundText(-45.5F, true), "45:30.000 S");
     EXPECT_EQ(BoundText(12.75F, false), "12:45.000 E");
     EXPECT_EQ(BoundText(-0.5F, false), "0:30.000 W");
+    // A bound as a float shows the minutes it was entered with.
+    EXPECT_EQ(EntryFromBound(BoundFromEntry({47.0, 48.0, false})), (BoundEntry{47.0, 48.0, false}));
+    EXPECT_EQ(EntryFromBound(BoundFromEntry({8.0, 59.99999, true})), (BoundEntry{9.0, 0.0, true}));
+    EXPECT_EQ(BoundText(BoundFromEntry({47.0, 48.0, false}), true), "47:48.000 N");
     const core::GeoBox bounds{-3.75F, -45.5F, 10.25F, 46.5F};
     EXPECT_EQ(SetBoundsValues::From(bounds).ToBounds(), bounds);
     EXPECT_EQ(SetBoundsValues::From(kUnsetBounds).ToBounds(), (core::GeoBox{-180.0F, -90.0F, 180.0F, 90.0F}));

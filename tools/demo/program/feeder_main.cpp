@@ -3,8 +3,10 @@
 //
 // Plays a sentence file into a pseudo-terminal reached through PATH until
 // SIGTERM or SIGINT, or until process PID has gone. With --hold-for the
-// glider first stands on the field until a flight log in FOLDER declares a
-// task, or for SECONDS (default 60) at most.
+// glider first stands on the field until a flight log written in FOLDER
+// declares a task, or for SECONDS (default 120) at most, counted from when
+// a flight log is first written there (or from SECONDS after the start when
+// none is).
 
 #include <signal.h>
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -48,8 +51,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--watch" && hasValue) {
             options.watch = static_cast<pid_t>(std::strtol(argv[++i], nullptr, 10));
         } else if (arg == "--hold-for" && hasValue) {
-            const std::filesystem::path folder = argv[++i];
-            options.released = [folder] { return demo::FolderHoldsDeclaredLog(folder); };
+            const auto watch = std::make_shared<const demo::LogWatch>(argv[++i]);
+            options.released = [watch] { return watch->TaskDeclared(); };
+            options.logStarted = [watch] { return watch->LogStarted(); };
         } else if (arg == "--hold" && hasValue) {
             options.holdSeconds = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
         } else if (arg == "--keep-times") {

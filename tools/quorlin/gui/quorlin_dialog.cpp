@@ -17,6 +17,7 @@
 #include "platform/gui/colour_dialog.h"
 #include "platform/gui/file_dialog.h"
 #include "platform/gui/screen_fit.h"
+#include "platform/gui/termination_watch.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/utf.h"
@@ -119,6 +120,14 @@ CQuorlinDlg::CQuorlinDlg(wxWindow* parent, platform::SettingsStore& store)
     if (wxWindow* strip = FindWindow(kLineStrip)) strip->Bind(wxEVT_PAINT, &CQuorlinDlg::PaintLineStrip, this);
     if (wxWindow* strip = FindWindow(kElevationStrip)) strip->Bind(wxEVT_PAINT, &CQuorlinDlg::PaintElevationStrip, this);
     SetEscapeId(kExit);  // Escape is "Exit", refused while busy
+    // While an operation runs its controls are out of use: Escape cancels it.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (model_.state.busy && event.GetKeyCode() == WXK_ESCAPE) {
+            RequestClose();
+            return;
+        }
+        event.Skip();
+    });
 }
 
 int CQuorlinDlg::DoModal() { return loaded_ ? platform::gui::ShowModalOnScreen(*this) : -1; }
@@ -235,7 +244,13 @@ void CQuorlinDlg::Convert() {
 }
 
 bool CQuorlinDlg::RequestClose() {
-    if (!model_.CanClose()) return false;
+    if (!model_.CanClose()) {
+        if (!cancelled_) {
+            cancelled_ = true;
+            Progress("Cancelling...");
+        }
+        return false;
+    }
     if (IsModal()) EndModal(wxID_CANCEL);
     else Hide();
     return true;
@@ -247,7 +262,10 @@ void CQuorlinDlg::OnClose(wxCloseEvent& event) {
 
 void CQuorlinDlg::OnButton(wxCommandEvent& event) {
     QuorlinModel& m = model_;
-    if (m.state.busy) return;
+    if (m.state.busy) {
+        if (event.GetId() == kExit) RequestClose();  // "Cancel" while an operation runs
+        return;
+    }
     switch (event.GetId()) {
         case kGetDataFile: m.OnGetDataFile(); break;
         case kSetOutputFile: m.OnSetOutputFile(); break;
@@ -376,17 +394,26 @@ void CQuorlinDlg::Pump() {
     if (wxTheApp) wxTheApp->Yield(true);
 }
 
+bool CQuorlinDlg::Cancelled() {
+    return cancelled_ || platform::gui::TerminationWatch::Requested();
+}
+
 void CQuorlinDlg::EnableDialog(bool enable) {
+    wxWindow* const exit = FindWindow(kExit);
     if (!enable) {
+        cancelled_ = false;
         disabled_.clear();
+        // Exit stays in use as the operation's Cancel.
+        if (exit != nullptr) exit->SetLabel("Cancel");
         for (wxWindow* child : GetChildren()) {
-            if (child->IsEnabled()) {
+            if (child != exit && child->IsEnabled()) {
                 disabled_.push_back(child);
                 child->Disable();
             }
         }
         return;
     }
+    if (exit != nullptr) exit->SetLabel("Exit");
     for (wxWindow* child : disabled_) child->Enable();
     disabled_.clear();
 }

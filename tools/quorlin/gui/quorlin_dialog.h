@@ -3,7 +3,9 @@
 // It exchanges the model's state with its controls, applies the control
 // layout of the input type, paints the two colour strips, and serves the
 // model's questions, choosers and progress line with real windows. While an
-// operation runs every command returns at once and closing is refused.
+// operation runs every command returns at once and closing is refused; the
+// Exit button reads "Cancel" then and, like Escape and the close box,
+// cancels the operation.
 // UI thread only.
 
 #include <wx/dialog.h>
@@ -35,7 +37,8 @@ class CQuorlinDlg : public wxDialog, private QuorlinUi {
     void ChooseOutput(const std::filesystem::path& path);
     // Convert as the button does: the controls read back first.
     void Convert();
-    // The close box, Escape and Exit; false while an operation runs.
+    // The close box, Escape and Exit; false while an operation runs, which
+    // the close box and Escape then cancel.
     bool RequestClose();
     // Pushes the model's state into the controls and lays them out.
     void Refresh();
@@ -54,6 +57,7 @@ class CQuorlinDlg : public wxDialog, private QuorlinUi {
     std::optional<core::GeoPoint> InputCoordinates(std::string_view prompt,
                                                    core::GeoPoint initial) override;
     bool EditThresholds() override;
+    bool Cancelled() override;
 
     void OnInitDialog(wxInitDialogEvent& event);
     void DoDataExchange(platform::gui::CDataExchange* pDX);
@@ -81,6 +85,7 @@ class CQuorlinDlg : public wxDialog, private QuorlinUi {
     std::chrono::steady_clock::time_point progressShown_{};
     wxTimer progressTimer_;
     std::chrono::steady_clock::time_point pumped_{};
+    bool cancelled_ = false;  // the running operation was cancelled
 };
 
 // The About box (100).

@@ -100,8 +100,9 @@ void CInputFormDlg::ShowValues() {
 
 bool CInputFormDlg::Accept() {
     if (!gui::UpdateData(*this, true, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); })) return false;
-    if (mode_ == kCoordinates && !JoinCoordinates(coordinates)) {
-        Say(this, L"All numbers must be positive", L"", platform::mb::kIconExclamation);
+    if (mode_ != kCoordinates) return true;
+    if (const std::string problem = CoordinateFormProblem(coordinates); !problem.empty()) {
+        Say(this, platform::FromUtf8(problem).c_str(), L"", platform::mb::kIconExclamation);
         return false;
     }
     return true;

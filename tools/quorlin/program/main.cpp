@@ -9,6 +9,7 @@
 #include "platform/gui/bundle_entry_points.h"
 #include "platform/gui/message_box_sink.h"
 #include "platform/gui/resource_bundle.h"
+#include "platform/gui/termination_close.h"
 #include "platform/gui/termination_watch.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
@@ -28,8 +29,9 @@ class QuorlinApp final : private platform::gui::TerminationSignalsBlocked, publi
         SetAppName(kApplicationName);
         platform::SetDefaultCaption(L"Morvist");
         platform::SetMessageBoxSink(std::make_shared<platform::gui::WxMessageBoxSink>());
-        // A termination signal cancels the main dialog, which ends the program.
-        termination_ = std::make_unique<platform::gui::TerminationWatch>();
+        // A termination signal cancels the main dialog and every dialog over
+        // it, which ends the program.
+        termination_ = std::make_unique<platform::gui::TerminationWatch>(platform::gui::CloseOnceModalLoopsEnd());
         settings_ = std::make_unique<platform::SettingsStore>(platform::SettingsStore::DefaultPath(kApplicationName));
         resources_ = std::make_unique<platform::gui::ResourceBundleInstallation>(
             std::make_shared<const platform::gui::ResourceBundle>(&ResourceXrc, &ResourceString, &ResourceImage));

@@ -120,6 +120,30 @@ TEST_F(ChartInputTest, WithoutABoundsTableTheUserSetsTheBoundsInsideTheWholeWorl
     EXPECT_EQ(ui_.enables.back(), true);
 }
 
+// A layer cut inside its INFO tables lost its bounds table: the cut is
+// named when it is chosen, and the conversion asks before a partial map.
+TEST_F(ChartInputTest, ALayerCutInsideItsTablesIsToldAsCut) {
+    std::string text = testing::ReadBytes(Layer("rdline.e00"));
+    text.resize(text.find("\n", text.find("XMIN", text.find("RDLINE.BND"))) + 1);
+    testing::WriteBytes(scratch_.Path() / "rdline.e00", text);
+    const std::string cut =
+        "File: rdline.e00\nIt ends inside its INFO tables, in table RDLINE.BND: the file is cut "
+        "short.";
+    ui_.corners = {{47.0, 7.0}, {46.0, 8.0}};
+    model_.LoadInput(scratch_.Path() / "rdline.e00");
+    ASSERT_FALSE(ui_.said.empty());
+    EXPECT_EQ(ui_.said[0], cut + "\n\n" + kNoBoundsTable);
+    for (const bool partial : {false, true}) {
+        ui_.said.clear();
+        ui_.answers = {partial};
+        model_.state.resetOutputBounds = false;
+        model_.OnConvert();
+        ASSERT_FALSE(ui_.said.empty());
+        EXPECT_TRUE(ui_.said[0].starts_with("? " + cut)) << ui_.said[0];
+        EXPECT_EQ(fs::exists(scratch_.Path() / "rdline.map"), partial);
+    }
+}
+
 TEST_F(ChartInputTest, ALayerWithoutItsAttributeTableHasNone) {
     std::string text = testing::ReadBytes(Layer("lines.e00"));
     text.resize(text.find("LINES.AAT"));

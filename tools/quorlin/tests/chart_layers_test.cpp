@@ -166,6 +166,20 @@ TEST_F(ChartLayerTest, ElevationMapInQuadrangleTilesAndAFullMap) {
     EXPECT_EQ(ElevationPen(-1000), 8);
 }
 
+// A cancel (the user's, or a termination signal) between two tiles stops
+// the writing and removes every file the conversion wrote.
+TEST_F(ChartLayerTest, ACancelledConversionLeavesNoFile) {
+    model_.state.fillClosed = true;
+    ui_.onPump = [this] {
+        if (!ui_.progress.empty() && ui_.progress.back() == "Writing Data File ...ringhynet_2_1.map") ui_.cancelled = true;
+    };
+    Convert("ringhynet.e00", "ringhynet.e00");
+    for (const std::string name : {"ringhynet.map", "ringhynet_full.map", "ringhynet_1_1.map", "ringhynet_2_1.map"})
+        EXPECT_FALSE(fs::exists(scratch_.Path() / name)) << name;
+    EXPECT_EQ(ui_.progress.back(), "Cancelled: the 2 files written were removed");
+    EXPECT_TRUE(fs::exists(scratch_.Path() / "ringhynet.e00"));
+}
+
 // The polygons the flight computer's reader builds from a map.
 std::vector<const mapdata::CMapPolyElement*> Polygons(const mapdata::MapReadContext& context) {
     std::vector<const mapdata::CMapPolyElement*> polygons;

@@ -232,6 +232,30 @@ TEST(InputForm, CoordinatesSplitAndJoinByHemisphere) {
     EXPECT_FALSE(JoinCoordinates(bad));
 }
 
+TEST(InputForm, EachPartIsCheckedAgainstItsRange) {
+    const CoordinateForm sound = SplitCoordinates({-45.5, 7.25});
+    struct Case {
+        double CoordinateForm::*part;
+        double value;
+        std::string said;
+    } const cases[] = {
+        {&CoordinateForm::lonDegrees, 180, ""},
+        {&CoordinateForm::latSeconds, 60, ""},
+        {&CoordinateForm::lonDegrees, 200, "The longitude's degrees must lie between 0 and 180"},
+        {&CoordinateForm::latMinutes, 75, "Minutes and seconds must lie between 0 and 60"},
+        {&CoordinateForm::latSeconds, 60.5, "Minutes and seconds must lie between 0 and 60"},
+        {&CoordinateForm::lonMinutes, 61, "Minutes and seconds must lie between 0 and 60"},
+        {&CoordinateForm::lonSeconds, 99, "Minutes and seconds must lie between 0 and 60"},
+        {&CoordinateForm::lonMinutes, -1, "All numbers must be positive"},
+    };
+    EXPECT_EQ(CoordinateFormProblem(sound), "");
+    for (const Case& c : cases) {
+        CoordinateForm f = sound;
+        f.*c.part = c.value;
+        EXPECT_EQ(CoordinateFormProblem(f), c.said) << c.value;
+    }
+}
+
 TEST(InputForm, LevelsMustRise) {
     Thresholds t = kDefaultThresholds;
     EXPECT_FALSE(FirstLevelOutOfOrder(t));

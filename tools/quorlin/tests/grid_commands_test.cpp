@@ -50,6 +50,35 @@ class GridCommandTest : public ::testing::Test {
     QuorlinModel model_{settings_, ui_};
 };
 
+// An own grid is checked as an ASCII grid is: a header that does not place
+// it on the globe makes neither a picture nor a calibration file.
+TEST_F(GridCommandTest, AGridOffTheGlobeBecomesNoPicture) {
+    struct Case {
+        std::string edges;
+        std::string problem;
+    } const cases[] = {
+        {"left_map_x =500000\nright_map_x =500001\nupper_map_y =47\nlower_map_y =46\n",
+         "lie outside the longitudes"},
+        {"left_map_x =8\nright_map_x =7\nupper_map_y =47\nlower_map_y =46\n", "enclose no ground"},
+    };
+    for (const Case& c : cases) {
+        for (const bool threshold : {false, true}) {
+            SCOPED_TRACE(c.edges + (threshold ? " threshold" : ""));
+            scratch_.Write("own.hdr", c.edges + "number_of_rows =1\nnumber_of_columns =2\n");
+            model_.LoadInput(scratch_.Write("own.bin", Samples({1, 2}, true)));
+            model_.OnThresholdCheck(threshold);
+            model_.OnThresholdChange("1");
+            ui_.said.clear();
+            model_.OnConvert();
+            ASSERT_EQ(ui_.said.size(), 1u);
+            EXPECT_NE(ui_.said[0].find(c.problem), std::string::npos) << ui_.said[0];
+            EXPECT_NE(ui_.said[0].find("No output file was written."), std::string::npos);
+            EXPECT_FALSE(fs::exists(model_.state.outputPath));
+            EXPECT_FALSE(fs::exists(scratch_ / "own.flt"));
+        }
+    }
+}
+
 TEST_F(GridCommandTest, ExtractCutsABigEndianGridIntoALittleEndianOne) {
     model_.LoadInput(BigEndianGrid());
     ASSERT_TRUE(model_.state.grid.complete);

@@ -300,7 +300,10 @@ TEST_F(ChainTest, DamagedOutlineFilesAreToldBeforeAnythingIsWritten) {
          "File: dem_0150up.plt\nLine 9 is not a plotter move: it is no outline file." + refused},
         {frame + "LT;\r\nPU100 50;\r\nPD-3 40;\r\nPD100 50;\r\n",
          "File: dem_0150up.plt\nLine 9 moves to (-3, 40), outside the picture's 0 to 65535." + refused},
-        {frame, "File: dem_0150up.plt\nIt holds no outline besides the picture's frame." + refused},
+        {frame,
+         "File: dem_0150up.plt\nIt holds no outline besides the picture's frame: the map was "
+         "written with its tiles "
+         "empty, and shows nothing."},
         {"", "File: dem_0150up.plt\nIt holds no plotter move: it is no outline file." + refused},
     };
     const fs::path map = scratch_.Path() / "dem_0150up.map";
@@ -322,7 +325,8 @@ TEST_F(ChainTest, DamagedOutlineFilesAreToldBeforeAnythingIsWritten) {
             ASSERT_FALSE(ui_.said.empty());
             EXPECT_EQ(ui_.said.front(), c.said);
             const bool question = c.said.starts_with("? ");
-            EXPECT_EQ(fs::exists(map), question && keep);
+            const bool told = c.said.find("the map was written") != std::string::npos;
+            EXPECT_EQ(fs::exists(map), (question && keep) || told);
         }
     }
 }

@@ -70,6 +70,7 @@ class ScriptedUi final : public QuorlinUi {
         return c;
     }
     bool EditThresholds() override { return thresholdsOk; }
+    bool Cancelled() override { return cancelled; }
 
     std::deque<bool> answers;
     std::deque<ChosenFile> files;
@@ -77,6 +78,7 @@ class ScriptedUi final : public QuorlinUi {
     std::deque<double> numbers;
     std::deque<core::GeoPoint> corners;
     bool thresholdsOk = false;
+    bool cancelled = false;
     std::function<void()> onPump;
 
     std::vector<std::string> said;

@@ -174,10 +174,14 @@ void CTandrelDlg::RunConversion() {
     running_ = true;
     ShowRunning(true);
     DialogPrompts prompts(*this);
-    tandrel::RunConversion(options_, {&files_, versionText_}, prompts);
+    const ConversionResult result =
+        tandrel::RunConversion(options_, {&files_, versionText_}, prompts);
     if (wxWindow* name = FindWindow(kRunningName)) name->SetLabel("-----");
     ShowRunning(false);
     running_ = false;
+    if (result.ran)
+        ShowBox(DoneText(result, options_.output), "Tandrel",
+                platform::mb::kOk | platform::mb::kIconInformation);
 }
 
 void CTandrelDlg::OnRun(wxCommandEvent& /*event*/) {

@@ -10,6 +10,7 @@
 #include "platform/gui/file_dialog.h"
 #include "platform/gui/message_box_sink.h"
 #include "platform/gui/resource_bundle.h"
+#include "platform/gui/termination_close.h"
 #include "platform/gui/termination_watch.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -29,8 +30,9 @@ class TandrelApp final : private platform::gui::TerminationSignalsBlocked, publi
         SetAppName("Tandrel");
         platform::SetDefaultCaption(L"Tandrel");
         platform::SetMessageBoxSink(std::make_shared<platform::gui::WxMessageBoxSink>());
-        // A termination signal cancels the main dialog, which ends the program.
-        termination_ = std::make_unique<platform::gui::TerminationWatch>();
+        // A termination signal cancels the main dialog and every dialog over
+        // it, which ends the program.
+        termination_ = std::make_unique<platform::gui::TerminationWatch>(platform::gui::CloseOnceModalLoopsEnd());
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(
             platform::SettingsStore::DefaultPath("Tandrel")));
         resources_ = std::make_unique<platform::gui::ResourceBundleInstallation>(

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "testing/scratch_folder.h"
@@ -255,6 +258,61 @@ TEST_F(ConversionTest, AnAirspaceLeftOutIsNamedWithTheUnsafeOnes) {
     EXPECT_TRUE(prompts.said[0].ends_with(
         "\r\n\r\nThese airspaces were left out: their outline could not be read:\r\nEDNOSEG"))
         << prompts.said[0];
+}
+
+// The tab-separated fields of each line of a DAFIF file, changed and
+// written back.
+void ChangeFields(const fs::path& path,
+                  const std::function<void(std::vector<std::string>&)>& change) {
+    std::istringstream in(Read(path));
+    std::string out, line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            fields.push_back(line.substr(start, tab - start));
+        fields.push_back(line.substr(start));
+        change(fields);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            out += (i ? "\t" : "") + fields[i];
+        out += "\n";
+    }
+    std::ofstream(path, std::ios::binary) << out;
+}
+
+// A vertex off the globe and an arc without a radius are left out of their
+// outlines: the map's comment and the box after the run name the airspace
+// and what was left out.
+TEST_F(ConversionTest, BoundaryLinesLeftOutAreNamedWithTheirAirspace) {
+    int lastPoints = 0;
+    ChangeFields(scratch_ / "DAFIF" / "BDRY.TXT", [&](std::vector<std::string>& f) {
+        if (f[0] == "EDLAST7" && ++lastPoints == 2) f[12] = "95.000000", f[14] = "209.500000";
+        if (f[0] == "EDTMA04" && f[5] == "L") f[19] = "";
+    });
+    opening_ = OpenDafifFolder(scratch_ / "DAFIF");
+    ScriptedPrompts prompts;
+    const TandrelOptions options = Everything();
+    const ConversionResult result = RunConversion(options, {&opening_.files, "1"}, prompts);
+    ASSERT_TRUE(result.ran);
+    ASSERT_EQ(result.partial.size(), 2U) << (result.partial.empty() ? "" : result.partial[0]);
+    ASSERT_EQ(prompts.said.size(), 1U);
+    EXPECT_NE(prompts.said[0].find(
+                  "These airspaces were written without the parts of their outline that could not "
+                  "be read:\r\n" +
+                  result.partial[0] + "\r\n" + result.partial[1]),
+              std::string::npos)
+        << prompts.said[0];
+    std::vector<std::string> partial = result.partial;
+    std::sort(partial.begin(), partial.end());
+    EXPECT_TRUE(partial[0].starts_with("EDLAST7 ")) << partial[0];
+    EXPECT_TRUE(
+        partial[0].ends_with(": the point off the globe or unreadable at 95.000000 / 209.500000"))
+        << partial[0];
+    EXPECT_EQ(partial[1],
+              "EDTMA04 BRAVO TMA: the arc without a radius, centred at 50.100000 / 9.050000");
+    EXPECT_NE(
+        Read(options.output).find("; EDLAST7: left out of the outline: the point off the globe"),
+        std::string::npos);
 }
 
 TEST(ValidateOptions, BoundariesAndColoursInTheirOrder) {

@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/gui/event_pump.h"
+#include "platform/gui/layout_check.h"
 #include "platform/gui/screen_fit.h"
 #include "platform/message_box.h"
 #include "testing/scratch_folder.h"
@@ -127,6 +132,41 @@ TEST_F(FileDialogTest, ATypedNameGetsTheDefaultExtensionAndAReplacementIsAsked) 
     answer = TypeAndReturn(SaveRequest(), wxString("evening"));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->path, folder_.Path() / "evening.igc");
+}
+
+// A folder too long for the dialog's width shows its beginning and its end
+// on one line within the dialog, the whole path as the line's tooltip.
+TEST_F(FileDialogTest, ALongFolderFitsOnItsLine) {
+    fs::path deep = folder_.Path();
+    for (int i = 0; i < 8; ++i)
+        deep /= "a-rather-long-folder-name-of-a-checkout-" + std::to_string(i);
+    fs::create_directories(deep);
+    FileDialogRequest request = SaveRequest();
+    request.folder = deep;
+    std::vector<std::string> faults;
+    wxString shown, tip;
+    wxTheApp->CallAfter([&] {
+        wxDialog* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(window); d != nullptr && d->IsModal()) dialog = d;
+        ASSERT_NE(dialog, nullptr);
+        ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+        for (wxWindow* child : dialog->GetChildren()) {
+            if (auto* line = dynamic_cast<wxStaticText*>(child);
+                line != nullptr && line->IsShown()) {
+                shown = line->GetLabel();
+                tip = line->GetToolTipText();
+            }
+        }
+        faults = LayoutFaults(*dialog, wxDisplay(0u).GetGeometry());
+        dialog->EndModal(wxID_CANCEL);
+    });
+    EXPECT_FALSE(ShowFileDialog(nullptr, request));
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_EQ(tip, wxString(deep.native()));
+    EXPECT_LT(shown.length(), tip.length());
+    EXPECT_TRUE(shown.StartsWith("/")) << shown;
+    EXPECT_TRUE(shown.EndsWith("checkout-7")) << shown;
 }
 
 TEST_F(FileDialogTest, OpeningTakesOnlyAFileThatExists) {

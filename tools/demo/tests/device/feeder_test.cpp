@@ -55,7 +55,8 @@ class FeederProcess {
             std::vector<char*> argv;
             static std::string program = std::string(KV_BINARY_DIR) + "/demo_feeder";
             argv.push_back(program.data());
-            for (std::string& arg : args) argv.push_back(arg.data());
+            for (std::string& arg : args)
+                argv.push_back(arg.data());
             argv.push_back(nullptr);
             ::execv(program.c_str(), argv.data());
             ::_exit(127);
@@ -91,7 +92,8 @@ class Receiver {
   public:
     explicit Receiver(const fs::path& link) {
         const auto end = Clock::now() + 5s;
-        while (!fs::exists(link) && Clock::now() < end) std::this_thread::sleep_for(10ms);
+        while (!fs::exists(link) && Clock::now() < end)
+            std::this_thread::sleep_for(10ms);
         fd_.Reset(::open(link.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK));
         termios raw{};
         if (fd_.Valid() && ::tcgetattr(fd_.Get(), &raw) == 0) {
@@ -155,10 +157,13 @@ TEST(DemoFeeder, PlaysAtTenTimesRealTimeThenStandsAndEndsOnTerminate) {
     // Checksums, and the file's own sentences in its order.
     std::vector<std::string> expected;
     for (const Epoch& epoch : SplitEpochs(text))
-        for (const std::string& line : epoch.lines) expected.push_back(line);
+        for (const std::string& line : epoch.lines)
+            expected.push_back(line);
     ASSERT_GE(lines.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i].text, expected[i]) << i;
-    for (const auto& line : lines) EXPECT_TRUE(ChecksumValid(line.text)) << line.text;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines[i].text, expected[i]) << i;
+    for (const auto& line : lines)
+        EXPECT_TRUE(ChecksumValid(line.text)) << line.text;
 
     // About ten fixes a second (the first few may wait in the queue).
     const auto fixes = OfType(lines, "$GPRMC");
@@ -234,6 +239,52 @@ TEST(DemoFeeder, HoldsOnTheFieldUntilALogDeclaresATask) {
     EXPECT_EQ(feeder.Wait(2s), 0);
 }
 
+// The hold's limit counts from when a flight log is written (the save
+// dialog answered), not from the start; a log declared on an earlier run
+// releases nothing; with no log written the limit counts from the limit.
+TEST(DemoFeeder, TheHoldCountsFromTheFlightLogsStart) {
+    struct Case {
+        const char* name;
+        const char* hold;
+        std::optional<std::chrono::milliseconds> logAt;  // a new log written then
+        std::chrono::milliseconds standingUntil;
+        std::chrono::milliseconds flyingBy;
+    };
+    const Case cases[] = {{"log written", "3", 1500ms, 4000ms, 6000ms},
+                          {"no log", "1", std::nullopt, 1700ms, 3000ms}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test_support::ScratchFolder folder("feeder");
+        const fs::path file = folder.Write("tow.nmea", TowSentences());
+        const fs::path link = folder / "gps";
+        folder.Write("documents/earlier.igc",
+                     "AXKV000 KOR_VAN_WinCE\r\nC010125120000000000000002\r\n");
+        FeederProcess feeder({"--link", link.string(), "--speed", "10", "--keep-times",
+                              "--hold-for", (folder / "documents").string(), "--hold", c.hold,
+                              file.string()});
+        Receiver receiver(link);
+        ASSERT_TRUE(receiver.Valid());
+        std::vector<Receiver::Line> lines;
+        if (c.logAt) {
+            lines = receiver.Read(*c.logAt);
+            folder.Write("documents/today.igc", "AXKV000 KOR_VAN_WinCE\r\nHFDTE010125\r\n");
+        }
+        for (const auto& line : receiver.Read(c.flyingBy - c.logAt.value_or(0ms)))
+            lines.push_back(line);
+        const auto fixes = OfType(lines, "$GPRMC");
+        ASSERT_FALSE(fixes.empty());
+        for (const auto& fix : fixes) {
+            const bool standing = fix.text.substr(43, 6) == ",0.00,";
+            if (fix.seconds < std::chrono::duration<double>(c.standingUntil).count()) {
+                EXPECT_TRUE(standing) << fix.seconds << " s: " << fix.text;
+            }
+        }
+        EXPECT_NE(fixes.back().text.substr(43, 6), ",0.00,") << "still held";
+        ::kill(feeder.Pid(), SIGTERM);
+        EXPECT_EQ(feeder.Wait(2s), 0);
+    }
+}
+
 TEST(DemoFeeder, ShiftsTimesToThePresent) {
     const test_support::ScratchFolder folder("feeder");
     const fs::path file = folder.Write("tow.nmea", TowSentences());
@@ -244,7 +295,8 @@ TEST(DemoFeeder, ShiftsTimesToThePresent) {
     const auto lines = receiver.Read(1s);
     const auto fixes = OfType(lines, "$GPRMC");
     ASSERT_GE(fixes.size(), 3U);
-    for (const auto& line : lines) EXPECT_TRUE(ChecksumValid(line.text)) << line.text;
+    for (const auto& line : lines)
+        EXPECT_TRUE(ChecksumValid(line.text)) << line.text;
     const std::vector<Epoch> epochs = SplitEpochs(fixes[0].text + "\n" + fixes[1].text);
     ASSERT_TRUE(epochs[0].utc);
     EXPECT_NEAR(static_cast<double>(*epochs[0].utc), static_cast<double>(std::time(nullptr)), 3.0);
@@ -261,8 +313,8 @@ TEST(DemoFeeder, EndsWhenTheWatchedProgramHasGone) {
         std::this_thread::sleep_for(500ms);
         ::_exit(0);
     }
-    FeederProcess feeder({"--link", (folder / "gps").string(), "--watch", std::to_string(program),
-                          file.string()});
+    FeederProcess feeder(
+        {"--link", (folder / "gps").string(), "--watch", std::to_string(program), file.string()});
     ::waitpid(program, nullptr, 0);  // gone, and reaped
     EXPECT_EQ(feeder.Wait(3s), 0);
 }

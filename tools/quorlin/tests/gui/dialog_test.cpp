@@ -180,21 +180,39 @@ TEST_F(QuorlinDialogTest, DamagedInputsAreToldInBoxes) {
     EXPECT_EQ(dialog->FindWindow(main_ids::kProgress)->GetLabel(), "");
 }
 
-TEST_F(QuorlinDialogTest, CloseAndSecondConvertAreRefusedWhileConverting) {
+// The close box, or Exit (reading "Cancel" meanwhile), during a conversion
+// cancels it: the old output stays whole, and a second Convert is refused.
+TEST_F(QuorlinDialogTest, CloseOrCancelStopsAConversionAndASecondConvertIsRefused) {
     auto dialog = Open();
     dialog->Show();
     dialog->ChooseInput(AsciiGrid(400));
-    dialog->ChooseOutput(scratch_.Write("out.bin", "old"));
-    // Waiting in the queue, they arrive while the conversion pumps events.
-    dialog->GetEventHandler()->QueueEvent(new wxCloseEvent(wxEVT_CLOSE_WINDOW, dialog->GetId()));
-    dialog->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_BUTTON, main_ids::kConvert));
-    dialog->Convert();
-    ASSERT_EQ(boxes_->Boxes().size(), 1u);  // the one overwrite question
-    EXPECT_TRUE(dialog->IsShown());
-    EXPECT_EQ(testing::ReadBytes(scratch_ / "out.bin").size(), 400u * 3u * 2u);
-    EXPECT_TRUE(dialog->FindWindow(main_ids::kConvert)->IsEnabled());
-    EXPECT_TRUE(dialog->FindWindow(main_ids::kGetDataFile)->IsEnabled());
-    EXPECT_EQ(dialog->FindWindow(main_ids::kProgress)->GetLabel(), "");
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+        boxes_->Clear();
+        dialog->ChooseOutput(scratch_.Write("out.bin", "old"));
+        wxString exitLabel;
+        // Waiting in the queue, they arrive while the conversion pumps events.
+        if (closeBox) {
+            dialog->GetEventHandler()->QueueEvent(new wxCloseEvent(wxEVT_CLOSE_WINDOW, dialog->GetId()));
+        } else {
+            dialog->GetEventHandler()->CallAfter(
+                [&] { exitLabel = dialog->FindWindow(main_ids::kExit)->GetLabel(); });
+            dialog->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_BUTTON, main_ids::kExit));
+        }
+        dialog->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_BUTTON, main_ids::kConvert));
+        dialog->Convert();
+        ASSERT_EQ(boxes_->Boxes().size(), 1u);  // the one overwrite question
+        EXPECT_TRUE(dialog->IsShown());
+        EXPECT_EQ(testing::ReadBytes(scratch_ / "out.bin"), "old");
+        EXPECT_FALSE(fs::exists(scratch_ / "out.hdr"));
+        if (!closeBox) {
+            EXPECT_EQ(exitLabel, "Cancel");
+        }
+        EXPECT_EQ(dialog->FindWindow(main_ids::kExit)->GetLabel(), "Exit");
+        EXPECT_TRUE(dialog->FindWindow(main_ids::kConvert)->IsEnabled());
+        EXPECT_TRUE(dialog->FindWindow(main_ids::kGetDataFile)->IsEnabled());
+        EXPECT_EQ(dialog->FindWindow(main_ids::kProgress)->GetLabel(), "");
+    }
     EXPECT_TRUE(dialog->RequestClose());
 }
 

@@ -52,15 +52,27 @@ class Converter {
     }
 
     // True once the program shows a window.
-    bool WaitForWindow() {
-        const std::string search =
-            "xdotool search --onlyvisible --pid " + std::to_string(pid_) + " >/dev/null 2>&1";
+    bool WaitForWindow() { return WaitForWindows(1); }
+
+    // True once the program shows `count` windows or more.
+    bool WaitForWindows(int count) {
+        const std::string search = "test $(xdotool search --onlyvisible --pid " + std::to_string(pid_) +
+                                   " 2>/dev/null | wc -l) -ge " + std::to_string(count);
         const auto end = Clock::now() + kStartLimit;
         while (Clock::now() < end && !Exited()) {
             if (std::system(search.c_str()) == 0) return true;
             std::this_thread::sleep_for(200ms);
         }
         return false;
+    }
+
+    // Clicks at (x, y) of the program's first window.
+    void Click(int x, int y) const {
+        const std::string click = "xdotool mousemove --window $(xdotool search --onlyvisible --pid " +
+                                  std::to_string(pid_) + " | head -1) " + std::to_string(x) + " " +
+                                  std::to_string(y) + " click 1";
+        EXPECT_EQ(std::system(click.c_str()), 0);
+        std::this_thread::sleep_for(300ms);
     }
 
     void Signal(int signal) const { ::kill(pid_, signal); }
@@ -99,6 +111,48 @@ TEST(ConverterPrograms, EachEndsNormallyOnATerminationSignalWithItsWindowOpen) {
             ASSERT_TRUE(converter.WaitForWindow());
             std::this_thread::sleep_for(500ms);
             converter.Signal(signal);
+            EXPECT_EQ(converter.Wait(5s), 0);
+        }
+        fs::remove_all(home);
+    }
+}
+
+// A dialog over the first window: Quorlin's file dialog over its main
+// dialog (two modal loops), Brisvel's over its frame, Tandrel's box at
+// start and then its folder chooser.
+TEST(ConverterPrograms, EachEndsNormallyOnATerminationSignalWithADialogOpen) {
+    if (std::system("xdotool version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is missing";
+    struct Run {
+        std::string program;
+        int signal;
+        std::vector<std::pair<int, int>> clicks;  // in the first window
+        int windows;                              // shown once the clicks are made
+    };
+    const std::vector<Run> runs = {
+        {"Quorlin", SIGTERM, {{20, 15}}, 2},       // Get Data File
+        {"Brisvel", SIGINT, {{12, 12}, {50, 37}}, 2},  // File, Open...
+        {"Tandrel", SIGHUP, {}, 1},                  // the box saying the files are missing
+        {"Tandrel", SIGTERM, {{-1, -1}}, 1},         // its OK: the folder chooser
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.program + " " + std::to_string(run.signal));
+        const fs::path home = kBuild / "tools/converter_runs" / (run.program + "d" + std::to_string(::getpid()));
+        fs::remove_all(home);
+        fs::create_directories(home);
+        {
+            Converter converter(kBuild / run.program, home);
+            ASSERT_TRUE(converter.WaitForWindow());
+            std::this_thread::sleep_for(500ms);
+            for (const auto& [x, y] : run.clicks) {
+                if (x < 0) {
+                    std::system("xdotool key Return");
+                } else {
+                    converter.Click(x, y);
+                }
+            }
+            ASSERT_TRUE(converter.WaitForWindows(run.windows));
+            std::this_thread::sleep_for(500ms);
+            converter.Signal(run.signal);
             EXPECT_EQ(converter.Wait(5s), 0);
         }
         fs::remove_all(home);

@@ -118,7 +118,11 @@ TEST_F(TandrelDialogTest, ARunWritesTheMapAndKeepsTheOptions) {
     EXPECT_EQ(shown.length(), 33U);
 
     dialog->RunConversion();
-    EXPECT_TRUE(boxes_->Boxes().empty()) << boxes_->Boxes()[0].text;
+    // The one box says the map is written, and where.
+    ASSERT_EQ(boxes_->Boxes().size(), 1U) << boxes_->Boxes()[0].text;
+    EXPECT_TRUE(boxes_->Boxes()[0].text.starts_with(L"The map was written with 3 airspaces:\r\n"))
+        << boxes_->Boxes()[0].text;
+    EXPECT_TRUE(boxes_->Boxes()[0].text.ends_with(output.wstring()));
     std::ifstream in(output, std::ios::binary);
     const std::string map{std::istreambuf_iterator<char>(in), {}};
     EXPECT_NE(map.find(";EDCTR01:"), std::string::npos);   // class D, CTLZ type, ED

@@ -1,0 +1,233 @@
+// The destination texts in auto-detect mode: the route over two detected
+// points, its arrival, the step past the point it passes, the arrival at its
+// end told to the main frame, and the turnpoint-zone mark the log reads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "fix/tests/nav_texts_support.h"
+#include "gps/flight_log_records.h"
+#include "nav/autodetect.h"
+#include "nav/task_activation.h"
+#include "nav/tests/task_test_support.h"
+#include "resources/ids/main_frame.h"
+
+namespace gps::testing {
+namespace {
+
+constexpr float kHomeFt = 1500.0F;
+
+// The number a text begins with after `skip` characters.
+double LeadingNumber(const std::wstring& text, std::size_t skip = 0) {
+    const std::size_t at = text.find_first_of(L"0123456789", skip);
+    return at == std::wstring::npos ? -1.0 : std::stod(text.substr(at));
+}
+
+// The altitude at the end of DestinationLineText ("358m  2.3kF": 2.3).
+std::wstring NeedPart(const std::wstring& line) {
+    return line.substr(line.find_last_of(L' ') + 1);
+}
+
+class AutodetectTextsTest : public ::testing::Test {
+  protected:
+    // Start, One 20 km north, Two 20 km east of One, Home at the start;
+    // the task started and One its target.
+    AutodetectTextsTest() {
+        UseStandardClassPolar();
+        core::g_units.Set({.dist = 2, .alt = 2, .alt2 = 2});
+        nav::SetTaskStatisticsLink(stats_);
+        nav::SetTaskMapHook(hook_);
+        const nav::WaypointRecord start = nav::testing::At(47.0, 8.0, L"Start");
+        one_ = nav::testing::Offset(start, 0.0, 20.0);
+        one_.name.Assign(L"One");
+        two_ = nav::testing::Offset(one_, 90.0, 20.0);
+        two_.name.Assign(L"Two");
+        home_ = start;
+        home_.name.Assign(L"Home");
+        home_.altitude = kHomeFt;
+        home_.altitudeKnown = true;
+        task_ = nav::testing::MakeTask({start, one_, two_, home_});
+        nav::testing::MakeCylinder(*task_->points[0], nav::kRoleStart, 3.0F);
+        nav::testing::MakeCylinder(*task_->points[1], nav::kRoleOrdinary, 1.0F);
+        nav::testing::MakeCylinder(*task_->points[2], nav::kRoleOrdinary, 1.0F);
+        nav::testing::MakeCylinder(*task_->points[3], nav::kRoleFinish, 1.0F);
+        EXPECT_EQ(nav::ActivateTask(task_.get(), true), 1);
+        const platform::CriticalSectionLock lock(core::TaskLock);
+        Point(0)->timeReached = 12.0F;
+        nav::g_taskTargetPoint = Point(1);
+        g_bInTurnpointZone = false;
+    }
+    ~AutodetectTextsTest() override {
+        g_bInTurnpointZone = false;
+        core::g_units.Set(units_);
+    }
+
+    static nav::CTaskPoint* Point(int i) {
+        return nav::g_currentTask.load()->points[static_cast<std::size_t>(i)].get();
+    }
+    static void PromptForThePreviousTurnpoint() {
+        const platform::CriticalSectionLock lock(core::TaskLock);
+        nav::g_bAutodetectPrevPrompt = 1;
+        nav::DetectPointsForPrompt();
+    }
+    static PublishedFix FixAt(const nav::WaypointRecord& at, float altitude = 8000.0F) {
+        PublishedFix fix;
+        fix.latitude = at.latitude / kRadiansPerDegree;
+        fix.lonEast = -at.longitude / kRadiansPerDegree;
+        fix.altitude = altitude;
+        return fix;
+    }
+    // The first fixes only prepare; this one is shown.
+    static void Fly(const PublishedFix& fix, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            PublishAndRun(fix);
+    }
+    static float Km(const nav::WaypointRecord& a, const nav::WaypointRecord& b,
+                    nav::CourseResult* course = nullptr) {
+        nav::CourseResult ignored;
+        return nav::CourseAndDistance(a, b, course != nullptr ? course : &ignored);
+    }
+    int ArrivalsTold(std::intptr_t ordinal) {
+        const auto records = scope_.Posts().Records();
+        return static_cast<int>(std::count_if(records.begin(), records.end(), [&](const auto& r) {
+            return r.window == platform::kMainFrameWindow &&
+                   r.message == platform::WM_APP_TASKTARGETSHOWN && r.wParam == 2 &&
+                   r.lParam == ordinal;
+        }));
+    }
+
+    const core::UnitSettings units_ = core::g_units.Get();
+    NavTextsScope scope_;
+    nav::testing::TaskStateScope taskState_;
+    std::shared_ptr<nav::testing::RecordingStatisticsLink> stats_ =
+        std::make_shared<nav::testing::RecordingStatisticsLink>();
+    std::shared_ptr<nav::testing::RecordingTaskMapHook> hook_ =
+        std::make_shared<nav::testing::RecordingTaskMapHook>();
+    std::unique_ptr<nav::CTask> task_;
+    nav::WaypointRecord one_, two_, home_;
+};
+
+TEST_F(AutodetectTextsTest, ThePreviousPromptLeadsOverTheLastTurnpointHome) {
+    PromptForThePreviousTurnpoint();
+    const nav::WaypointRecord glider = nav::testing::Offset(home_, 0.0, 10.0);
+    Fly(FixAt(glider), 3);
+
+    nav::CourseResult toTwo;
+    const float total = Km(glider, two_, &toTwo) + Km(two_, home_);
+    EXPECT_NEAR(LeadingNumber(glide::DestinationDistanceText.Get()), total, 0.051)
+        << glide::DestinationDistanceText.Get();
+    EXPECT_NEAR(LeadingNumber(glide::BearingText.Get()), toTwo.magneticCourseDeg, 0.51)
+        << glide::BearingText.Get();
+    // The final glide ran over both legs.
+    EXPECT_GT(glide::CurrentFinalGlide().secondLegSpeed[0], 0.0F);
+    EXPECT_EQ(glide::DestinationPrefixText.Get().substr(0, 2), L"To");
+
+    // In still air the need over both legs is that of one glide as long.
+    const std::wstring twoLegNeed = NeedPart(glide::DestinationLineText.Get());
+    {
+        const platform::CriticalSectionLock lock(core::TaskLock);
+        nav::g_bAutodetectPrevPrompt = 0;
+        nav::WaypointRecord asFar = nav::testing::Offset(glider, 180.0, total);
+        asFar.altitude = kHomeFt;
+        asFar.altitudeKnown = true;
+        nav::g_destination = asFar;
+        nav::g_destinationValid = 1;
+        nav::g_activeTaskPoint = nullptr;
+    }
+    Fly(FixAt(glider));
+    EXPECT_EQ(NeedPart(glide::DestinationLineText.Get()), twoLegNeed)
+        << glide::DestinationLineText.Get();
+}
+
+TEST_F(AutodetectTextsTest, InTheZoneOfTheLastTurnpointTheRouteGoesOnHomeAndEveryFixIsLogged) {
+    PromptForThePreviousTurnpoint();
+    const nav::WaypointRecord before = nav::testing::Offset(two_, 270.0, 3.0);
+    Fly(FixAt(before), 3);
+    EXPECT_FALSE(g_bInTurnpointZone.load());
+
+    const nav::WaypointRecord inside = nav::testing::Offset(two_, 270.0, 0.5);
+    Fly(FixAt(inside));
+    EXPECT_NEAR(LeadingNumber(glide::DestinationDistanceText.Get()), Km(inside, home_), 0.051)
+        << glide::DestinationDistanceText.Get();
+    EXPECT_TRUE(g_bInTurnpointZone.load()) << "inside Two's 1 km cylinder";
+    {
+        const platform::CriticalSectionLock lock(core::TaskLock);
+        EXPECT_FALSE(nav::CurrentDetectedRoute().TwoLegs());
+    }
+    Fly(FixAt(nav::testing::Offset(two_, 180.0, 0.5)));
+    EXPECT_TRUE(g_bInTurnpointZone.load()) << "still inside after the step";
+
+    Fly(FixAt(nav::testing::Offset(two_, 180.0, 3.0)));
+    EXPECT_FALSE(g_bInTurnpointZone.load());
+    EXPECT_EQ(ArrivalsTold(Point(3)->ordinal), 0);
+}
+
+TEST_F(AutodetectTextsTest, ArrivingHomeIsToldOnceWithThePointAndLeavingMovesNothingOn) {
+    PromptForThePreviousTurnpoint();
+    {
+        const platform::CriticalSectionLock lock(core::TaskLock);
+        nav::StepDetectedPast(*Point(2));
+    }
+    Fly(FixAt(nav::testing::Offset(home_, 0.0, 5.0), 3000.0F), 3);
+    EXPECT_EQ(ArrivalsTold(Point(3)->ordinal), 0);
+
+    const PublishedFix home = FixAt(nav::testing::Offset(home_, 0.0, 0.3), 2000.0F);
+    Fly(home, 2);
+    EXPECT_EQ(ArrivalsTold(Point(3)->ordinal), 1);
+    EXPECT_EQ(glide::DestinationPrefixText.Get().substr(0, 2), L"At");
+    EXPECT_TRUE(g_bInTurnpointZone.load());
+
+    Fly(FixAt(nav::testing::Offset(home_, 0.0, 3.0), 2000.0F));
+    EXPECT_EQ(glide::DestinationPrefixText.Get().substr(0, 2), L"To");
+    const auto records = scope_.Posts().Records();
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                            [](const auto& r) {
+                                return r.message == platform::WM_COMMAND &&
+                                       r.wParam == xrc::main_frame::kNextWaypoint;
+                            }),
+              0);
+}
+
+TEST_F(AutodetectTextsTest, AStartNotYetGivenIsNotPassedByTheRoute) {
+    {
+        const platform::CriticalSectionLock lock(core::TaskLock);
+        Point(0)->timeReached = nav::kNotReached;
+        nav::g_taskTargetPoint = Point(0);
+        nav::g_bAutodetectNextPrompt = 1;
+        nav::DetectPointsForPrompt();
+    }
+    const nav::WaypointRecord inStart = nav::testing::Offset(home_, 0.0, 1.0);
+    Fly(FixAt(inStart), 3);
+    const platform::CriticalSectionLock lock(core::TaskLock);
+    EXPECT_TRUE(nav::CurrentDetectedRoute().TwoLegs());
+    EXPECT_EQ(ArrivalsTold(Point(1)->ordinal), 0);
+}
+
+// Leaving a field chosen with go-to moves on to the next queued slot, which
+// wraps round to the task's start: only while the start is still to be
+// given; after it the pilot's field stays the destination.
+TEST_F(AutodetectTextsTest, LeavingAChosenFieldNeverGoesBackToAStartAlreadyGiven) {
+    for (const bool started : {true, false}) {
+        SCOPED_TRACE(started ? "started" : "not started");
+        scope_.Posts().Clear();
+        Point(0)->timeReached = started ? 12.0F : nav::kNotReached;
+        nav::WaypointRecord field = nav::testing::Offset(home_, 0.0, 10.0);
+        field.name.Assign(L"Field");
+        nav::GoToWaypoint(field);
+        Fly(FixAt(nav::testing::Offset(field, 180.0, 3.0)), 3);
+        Fly(FixAt(field));
+        Fly(FixAt(nav::testing::Offset(field, 0.0, 3.0)));
+        const auto records = scope_.Posts().Records();
+        EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                                [](const auto& r) {
+                                    return r.message == platform::WM_COMMAND &&
+                                           r.wParam == xrc::main_frame::kNextWaypoint;
+                                }),
+                  started ? 0 : 1);
+    }
+}
+
+}  // namespace
+}  // namespace gps::testing

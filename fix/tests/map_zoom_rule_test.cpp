@@ -1,0 +1,56 @@
+#include "fix/map_zoom_rule.h"
+
+#include <gtest/gtest.h>
+
+#include "nav/waypoint_proximity.h"
+
+namespace gps {
+namespace {
+
+constexpr int kEntering = nav::kProximityApproach | nav::kProximityApproachStart;
+
+TEST(MapZoomRule, ZoomsInNearATargetOnlyWhenThePilotAsksForIt) {
+    struct Case {
+        const char* what;
+        MapZoomInput in;
+        std::optional<MapZoomStep> expected;
+    };
+    const Case cases[] = {
+        {"task point entered, zoom on",
+         {.taskPoint = true, .insideCount = 2, .radiusKm = 0.5F, .autoZoom = true},
+         MapZoomStep{0.5F, 2}},
+        {"task point stayed in, zoom on",
+         {.taskPoint = true, .insideCount = 1, .radiusKm = 0.5F, .autoZoom = true},
+         MapZoomStep{0.5F, 2}},
+        {"task point entered, zoom off",
+         {.taskPoint = true, .insideCount = 2, .radiusKm = 0.5F},
+         std::nullopt},
+        {"task point stayed in, zoom off",
+         {.taskPoint = true, .insideCount = 1, .radiusKm = 0.5F},
+         std::nullopt},
+        {"task point left, zoom off",
+         {.taskPoint = true, .insideCount = -2, .radiusKm = 0.5F},
+         MapZoomStep{0.0F, 0}},
+        {"task point undecided",
+         {.taskPoint = true, .insideCount = 0, .autoZoom = true},
+         std::nullopt},
+        {"waypoint approached, zoom on",
+         {.proximityState = kEntering, .radiusKm = 1.0F, .autoZoom = true},
+         MapZoomStep{1.75F, 2}},
+        {"waypoint approached, zoom off",
+         {.proximityState = kEntering, .radiusKm = 1.0F},
+         std::nullopt},
+        {"waypoint band left",
+         {.proximityState = nav::kProximityApproachStart, .radiusKm = 1.0F, .autoZoom = true},
+         MapZoomStep{0.0F, 0}},
+        {"waypoint, no arrival test",
+         {.proximityState = kEntering, .radiusKm = 1.0F, .autoZoom = true, .arrivalTestOn = false},
+         std::nullopt},
+        {"waypoint, no radius", {.proximityState = kEntering, .autoZoom = true}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapZoomFor(c.in), c.expected) << c.what;
+}
+
+}  // namespace
+}  // namespace gps

@@ -1,0 +1,62 @@
+// Where the raw capture goes: the documents folder, never the folder the
+// program happened to be started from.
+#include "gps/raw_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/utf.h"
+#include "services/module_services.h"
+#include "testing/scratch_folder.h"
+
+namespace gps {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RawCapture, GoesToTheDocumentsFolderAndNeverToTheWorkingFolder) {
+    const test_support::ScratchFolder scratch("kv-raw-capture");
+    const fs::path working = scratch / "started-here";
+    fs::create_directories(working);
+    const fs::path previousWorking = fs::current_path();
+    fs::current_path(working);
+    const std::wstring previousDocuments = core::g_documentsFolder;
+
+    enum class Made { kProgramFolder, kDocumentsFolder, kNothing };
+    struct Case {
+        const char* what;
+        fs::path documents;
+        Made made;          // what exists before the capture is switched on
+        fs::path expected;  // empty: capturing is switched off
+    };
+    const fs::path name(kRawCaptureFileName);
+    const fs::path blocked = scratch.Write("a-file", "x");
+    const Case cases[] = {
+        {"program folder", scratch / "docs1", Made::kProgramFolder,
+         scratch / "docs1" / "KOR_VAN WinCE" / name},
+        {"documents folder", scratch / "docs2", Made::kDocumentsFolder, scratch / "docs2" / name},
+        {"documents folder made", scratch / "docs3" / "new", Made::kNothing,
+         scratch / "docs3" / "new" / name},
+        {"no folder can be had", blocked / "docs", Made::kNothing, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.made == Made::kProgramFolder) fs::create_directories(c.documents / "KOR_VAN WinCE");
+        if (c.made == Made::kDocumentsFolder) fs::create_directories(c.documents);
+        core::g_documentsFolder = platform::FromUtf8(c.documents.string()) + L"/";
+        g_bRawDataCapture = 1;
+        OpenRawDataLog();
+        EXPECT_EQ(RawDataLogPath(), c.expected);
+        EXPECT_EQ(g_bRawDataCapture.load(), c.expected.empty() ? 0 : 1);
+        EXPECT_TRUE(c.expected.empty() || fs::exists(c.expected));
+        EXPECT_FALSE(fs::exists(working / name));
+        g_bRawDataCapture = 0;
+        OpenRawDataLog();
+    }
+    core::g_documentsFolder = previousDocuments;
+    fs::current_path(previousWorking);
+}
+
+}  // namespace
+}  // namespace gps

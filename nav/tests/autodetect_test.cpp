@@ -1,0 +1,131 @@
+// The detected points of auto-detect mode: which points each prompt leads
+// over, how the route steps on, and the name shown for its end.
+#include "nav/autodetect.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "nav/destination_queue.h"
+#include "nav/task_activation.h"
+#include "services/shared_locks.h"
+#include "task_test_support.h"
+
+namespace nav {
+namespace {
+
+class AutodetectTest : public ::testing::Test {
+  protected:
+    // Start, two turnpoints and the finish, loaded into the queue.
+    AutodetectTest() {
+        SetTaskStatisticsLink(stats_);
+        SetTaskMapHook(hook_);
+        const WaypointRecord start = testing::At(45.0, 10.0, L"Start");
+        WaypointRecord one = testing::Offset(start, 0.0, 20.0);
+        one.name.Assign(L"One");
+        WaypointRecord two = testing::Offset(one, 90.0, 20.0);
+        two.name.Assign(L"Two");
+        WaypointRecord finish = start;
+        finish.name.Assign(L"Home");
+        finish.altitude = 600.0F;
+        finish.altitudeKnown = true;
+        task_ = testing::MakeTask({start, one, two, finish});
+        testing::MakeCylinder(*task_->points[0], kRoleStart, 3.0F);
+        testing::MakeCylinder(*task_->points[1], kRoleOrdinary, 1.0F);
+        testing::MakeCylinder(*task_->points[2], kRoleOrdinary, 1.0F);
+        testing::MakeCylinder(*task_->points[3], kRoleFinish, 1.0F);
+        EXPECT_EQ(ActivateTask(task_.get(), true), 1);
+    }
+
+    static CTaskPoint* Point(int i) {
+        return g_currentTask.load()->points[static_cast<std::size_t>(i)].get();
+    }
+    // The route for the prompt, with the target at point `target`.
+    static DetectedRoute RouteFor(bool previous, int target) {
+        const platform::CriticalSectionLock lock(core::TaskLock);
+        g_bAutodetectPrevPrompt = previous ? 1 : 0;
+        g_bAutodetectNextPrompt = previous ? 0 : 1;
+        g_taskTargetPoint = Point(target);
+        DetectPointsForPrompt();
+        return CurrentDetectedRoute();
+    }
+
+    testing::TaskStateScope state_;
+    std::shared_ptr<testing::RecordingStatisticsLink> stats_ =
+        std::make_shared<testing::RecordingStatisticsLink>();
+    std::shared_ptr<testing::RecordingTaskMapHook> hook_ =
+        std::make_shared<testing::RecordingTaskMapHook>();
+    std::unique_ptr<CTask> task_;
+};
+
+TEST_F(AutodetectTest, EachPromptLeadsOverItsPoints) {
+    struct Case {
+        bool previous;
+        int target;
+        int first;
+        int second;  // -1: one leg
+    };
+    const Case cases[] = {
+        {true, 1, 3, 2},    // over the last turnpoint home
+        {true, 3, 3, -1},   // on the last leg: home only
+        {false, 0, 1, 0},   // over the start to the first turnpoint
+        {false, 2, 3, 2},   // over the target to the finish
+        {false, 3, 3, -1},  // the finish has no point after it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.previous ? "previous" : "next") << ", target " << c.target);
+        const DetectedRoute route = RouteFor(c.previous, c.target);
+        EXPECT_EQ(route.first, Point(c.first));
+        EXPECT_EQ(route.second, c.second < 0 ? nullptr : Point(c.second));
+    }
+}
+
+TEST_F(AutodetectTest, ThePreviousPromptGoesStraightHomeOnceTheLastTurnpointIsReached) {
+    Point(2)->timeReached = 13.0F;
+    const DetectedRoute route = RouteFor(true, 1);
+    EXPECT_EQ(route.first, Point(3));
+    EXPECT_FALSE(route.TwoLegs());
+}
+
+TEST_F(AutodetectTest, PassingThePointStepsToOneLegAndOnlyThatPointSteps) {
+    RouteFor(true, 1);
+    const platform::CriticalSectionLock lock(core::TaskLock);
+    StepDetectedPast(*Point(1));  // not on the route
+    EXPECT_EQ(CurrentDetectedRoute().second, Point(2));
+    StepDetectedPast(*Point(2));
+    EXPECT_EQ(CurrentDetectedRoute(), (DetectedRoute{Point(3), nullptr}));
+}
+
+TEST_F(AutodetectTest, NoRouteWithoutAPromptOrANavigatedTask) {
+    RouteFor(true, 1);
+    g_bAutodetectPrevPrompt = 0;
+    EXPECT_EQ(CurrentDetectedRoute().first, nullptr);
+    g_bAutodetectPrevPrompt = 1;
+    g_taskNavigationActive = 0;
+    EXPECT_EQ(CurrentDetectedRoute().first, nullptr);
+    g_taskNavigationActive = 1;
+}
+
+TEST_F(AutodetectTest, TheNameIsTheRoutesEnd) {
+    RouteFor(true, 1);
+    const platform::CriticalSectionLock lock(core::TaskLock);
+    EXPECT_EQ(DetectedRouteName(false), L"F,Home");
+    EXPECT_EQ(DetectedRouteName(true), L"4,Home");
+    g_bAutodetectPrevPrompt = 0;
+    g_bAutodetectNextPrompt = 1;
+    g_taskTargetPoint = Point(0);
+    DetectPointsForPrompt();
+    EXPECT_EQ(DetectedRouteName(false), L"2,One");
+}
+
+TEST_F(AutodetectTest, OnlyAStartNotYetGivenHoldsTheRoute) {
+    EXPECT_TRUE(IsUnstartedStart(*Point(0)));
+    EXPECT_FALSE(IsUnstartedStart(*Point(1)));
+    Point(0)->timeReached = 12.0F;
+    EXPECT_FALSE(IsUnstartedStart(*Point(0)));
+}
+
+}  // namespace
+}  // namespace nav
