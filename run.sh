@@ -11,7 +11,10 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 scripts/install-deps.sh build
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF
-cmake --build build/release -j "$(nproc)"
+# Only what a user runs: the flight computer and its resource bundle, the
+# three converters, and the demonstration's data and feeder.
+cmake --build build/release -j "$(nproc)" --target \
+  KOR_VAN KOR_VANresDLL Quorlin Brisvel Tandrel demo_data demo_feeder
 
 if [ "${1:-}" = --build-only ]; then
   exit 0

@@ -21,7 +21,6 @@ constexpr const char* kMaps = "Options\\Maps";
 constexpr int kFewestPoints = 48;
 constexpr int kMostPoints = 240;  // what the options page offers
 constexpr int kPointPauseMs = 5;
-constexpr int kIdlePauseMs = 1000;
 constexpr int kFailurePauseMs = 1000;
 constexpr int kRecomputeIntervalMs = 20000;
 constexpr std::intptr_t kOutlineReady = 1;
@@ -84,9 +83,13 @@ ReachableOutlineSettings ReadReachableOutlineSettings(const platform::SettingsSt
 }
 
 // What the worker shares with the user interface.
+//
+// The worker blocks whenever it has nothing to do: while the outline is
+// hidden or the terrain unused until it is shown or restarted, without a fix
+// (or after a failed pass) until the next fix arrives, and between passes
+// for the recompute interval, after which it computes again only when the
+// fix or the settings of the pass have changed.
 struct CReachableOutline::Shared {
-    enum class WakeOn { kStopOnly, kRestart, kAnySignal };
-
     explicit Shared(int count) : pointCount(count) {}
 
     const int pointCount;
@@ -101,12 +104,16 @@ struct CReachableOutline::Shared {
     std::atomic<bool> restart{false};
     std::atomic<bool> shown{false};
     std::atomic<bool> ready{true};
+    std::atomic<bool> wantsFix{false};  // the worker waits for the next fix
     std::atomic<platform::WindowId> window{0};
     std::atomic<float> baseOffset{0.0F};
+    std::atomic<std::uint64_t> wakeUps{0};
 
     std::mutex wakeMutex;
     std::condition_variable_any wake;
     bool signalled = false;  // under wakeMutex
+
+    bool Computable() const { return shown && g_glideSettings.Get().useDemInfo != 0; }
 
     void Draw(bool suppress) {
         const platform::CriticalSectionLock hold(lock);
@@ -133,15 +140,31 @@ struct CReachableOutline::Shared {
         wake.notify_all();
     }
 
-    // Waits up to ms, ending early on stop and on what `on` names.
-    void Pause(const std::stop_token& stop, int ms, WakeOn on) {
+    // Blocks until Wake() or stop, and takes the signal.
+    void AwaitSignal(const std::stop_token& stop) {
         std::unique_lock hold(wakeMutex);
-        wake.wait_for(hold, stop, std::chrono::milliseconds(ms), [&] {
-            if (on == WakeOn::kStopOnly) return false;
-            return restart.load() || (on == WakeOn::kAnySignal && signalled);
-        });
+        wake.wait(hold, stop, [this] { return signalled; });
         signalled = false;
+        ++wakeUps;
     }
+
+    // AwaitSignal(), also ended by the next fix.
+    void AwaitNextFix(const std::stop_token& stop) {
+        wantsFix = true;
+        AwaitSignal(stop);
+        wantsFix = false;
+    }
+
+    // Waits up to ms, ending early on stop and when `until` holds.
+    template <typename Until>
+    void Pause(const std::stop_token& stop, int ms, Until until) {
+        std::unique_lock hold(wakeMutex);
+        wake.wait_for(hold, stop, std::chrono::milliseconds(ms), until);
+        ++wakeUps;
+    }
+
+    // True when the pass should end: a restart, or the outline hidden.
+    bool Interrupted() const { return restart || !Computable(); }
 
     void Post(std::intptr_t what) {
         const platform::WindowId target = window;
@@ -153,17 +176,53 @@ namespace {
 
 using Shared = CReachableOutline::Shared;
 
+// What a pass is computed from; a pass with the same inputs gives the same
+// outline.
+struct PassInputs {
+    double latitude = 0.0;
+    double lonWest = 0.0;
+    float altitude = 0.0F;
+    ReachSettings reach;
+    float safetyAltitude = 0.0F;
+    float windSpeed = 0.0F;
+    double windDirection = 0.0;
+    bool windValid = false;
+
+    bool operator==(const PassInputs& other) const {
+        return latitude == other.latitude && lonWest == other.lonWest &&
+               altitude == other.altitude && reach.macCready == other.reach.macCready &&
+               reach.useWind == other.reach.useWind && reach.useDem == other.reach.useDem &&
+               reach.groundClearAltitude == other.reach.groundClearAltitude &&
+               reach.baseOffset == other.reach.baseOffset &&
+               safetyAltitude == other.safetyAltitude && windSpeed == other.windSpeed &&
+               windDirection == other.windDirection && windValid == other.windValid;
+    }
+};
+
+PassInputs InputsOf(const OutlineFix& fix, const ReachSettings& reach,
+                    const GlideContext& context) {
+    return {fix.latitude,           fix.lonWest,        fix.altitude,           reach,
+            context.safetyAltitude, context.wind.speed, context.wind.direction, context.wind.valid};
+}
+
 // Waits until the outline is shown, the terrain is used and a fix with an
 // altitude exists; nothing on stop.
 std::optional<OutlineFix> AwaitFix(Shared& s, const std::stop_token& stop) {
     while (!stop.stop_requested()) {
-        const bool useDem = g_glideSettings.Get().useDemInfo != 0;
-        if (!s.shown || !useDem) s.Draw(false);
-        if (s.shown && useDem) {
-            const auto fix = s.Fix();
-            if (fix && fix->altitudeValid) return fix;
+        // A fresh pass follows whatever asked for a restart.
+        s.restart = false;
+        if (!s.Computable()) {
+            s.Draw(false);
+            s.AwaitSignal(stop);
+            continue;
         }
-        s.Pause(stop, kIdlePauseMs, Shared::WakeOn::kAnySignal);
+        s.wantsFix = true;
+        const auto fix = s.Fix();
+        if (fix && fix->altitudeValid) {
+            s.wantsFix = false;
+            return fix;
+        }
+        s.AwaitNextFix(stop);
     }
     return std::nullopt;
 }
@@ -191,11 +250,13 @@ void Lose(Shared& s, const std::stop_token& stop) {
     if (!stop.stop_requested() && s.window != 0 && s.ready.exchange(false)) s.Post(kOutlineLost);
 }
 
-// Recomputes the outline every interval until a stop, a restart, a lost fix
-// or a failed pass.
+// Recomputes the outline every interval while its inputs change, until a
+// stop, a restart, the outline hidden, a lost fix or a failed pass.
 void ComputeUntilRestart(Shared& s, const std::stop_token& stop) {
+    PassInputs published;  // of the outline shown, when havePublished
+    bool havePublished = false;
     while (!stop.stop_requested()) {
-        if (s.restart.exchange(false)) return;
+        if (s.restart.exchange(false) || !s.Computable()) return;
         const auto fix = s.Fix();
         if (!fix || !fix->altitudeValid) return;
         // One consistent set of polar, wind and settings for the whole pass.
@@ -203,24 +264,35 @@ void ComputeUntilRestart(Shared& s, const std::stop_token& stop) {
         const GlideContext context = CurrentGlideContext(glideSettings);
         const ReachSettings settings =
             CurrentReachSettings(g_reachableOutlineSettings.Get(), glideSettings, s.baseOffset);
+        const PassInputs inputs = InputsOf(*fix, settings, context);
+        if (havePublished && published == inputs) {
+            // The outline shown is still right: wait for something new.
+            s.AwaitNextFix(stop);
+            continue;
+        }
         const auto model = core::CurrentElevationModel();
         const GlidePoint start{fix->latitude, fix->lonWest, 0.0F, false};
         const auto pacer = [&s, &stop] {
-            s.Pause(stop, kPointPauseMs, Shared::WakeOn::kRestart);
-            return !stop.stop_requested() && !s.restart;
+            s.Pause(stop, kPointPauseMs, [&s] { return s.Interrupted(); });
+            return !stop.stop_requested() && !s.Interrupted();
         };
         OutlinePass pass = ComputeOutline(context, settings, model.get(), start, fix->altitude,
                                           s.pointCount, pacer);
         switch (pass.status) {
             case OutlinePass::Status::kAbandoned:
+                havePublished = false;
                 break;
             case OutlinePass::Status::kComplete:
                 Publish(s, std::move(pass.points), stop);
-                s.Pause(stop, kRecomputeIntervalMs, Shared::WakeOn::kRestart);
+                published = inputs;
+                havePublished = true;
+                s.Pause(stop, kRecomputeIntervalMs, [&s] { return s.Interrupted(); });
                 break;
             case OutlinePass::Status::kFailed:
                 Lose(s, stop);
-                s.Pause(stop, kFailurePauseMs, Shared::WakeOn::kStopOnly);
+                // Tried again on the next fix, at most once a second.
+                s.Pause(stop, kFailurePauseMs, [] { return false; });
+                s.AwaitNextFix(stop);
                 return;
         }
     }
@@ -275,6 +347,14 @@ bool CReachableOutline::StopThread(int timeoutSeconds) {
 
 void CReachableOutline::Draw(bool suppress) {
     shared_->Draw(suppress);
+}
+
+void CReachableOutline::FixArrived() {
+    if (shared_->wantsFix) shared_->Wake();
+}
+
+std::uint64_t CReachableOutline::WakeUps() const {
+    return shared_->wakeUps;
 }
 
 void CReachableOutline::SetNotifyWindow(platform::WindowId window) {

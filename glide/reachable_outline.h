@@ -1,6 +1,7 @@
 #pragma once
 // The reachable outline of the map: a worker thread recomputes the area the
-// glider reaches in a straight glide every 20 s (or when asked), keeps it as
+// glider reaches in a straight glide every 20 s while the fix or the
+// settings change (and when asked), and otherwise sleeps; it keeps it as
 // a closed polygon and tells the map view (WM_APP_REACH_READY: lParam 1 when
 // an outline is ready, 2 once when it is lost). The outline draws itself
 // into its own off-screen image, which the map view blits.
@@ -9,6 +10,7 @@
 // flags; what the worker uses lives in a block it co-owns, so the block
 // outlives a worker that has to be abandoned at shut-down.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +64,10 @@ class CReachableOutline {
     void StartThread();
     // Drops the outline and starts the computation again.
     void Restart();
+    // Tells the worker a new fix has arrived; it wakes only when it waits
+    // for one (no fix with an altitude yet, a failed pass, or nothing
+    // changed since the outline shown was computed).
+    void FixArrived();
     // Asks the worker to stop and waits for it up to timeoutSeconds; true
     // when it ended (a worker that does not is left to end on its own).
     bool StopThread(int timeoutSeconds);
@@ -79,6 +85,8 @@ class CReachableOutline {
     void SetBaseOffset(float feet);
 
     int PointCount() const;
+    // How often the worker has woken from its waits.
+    std::uint64_t WakeUps() const;
     // The closed polygon (the first point repeated at the end), or nothing.
     std::vector<OutlinePoint> Polygon() const;
     // Reads the image under the outline lock.

@@ -1,11 +1,13 @@
 #pragma once
 // How the GPS port's reader waits: by polling (the default) or for events.
 //
-// Polling, the reader looks at the port every 20 ms. Waiting for events it
-// sleeps in poll() on the port and on a wake event until bytes arrive, a
-// modem line changes (where the driver can tell; see
-// platform/modem_line_watch.h) or somebody wakes it: a baud step request, a
-// close, a new event mask. Either way sentences are handed on at their LF.
+// Either way the reader sleeps in poll() on the port and on a wake event
+// until bytes arrive or somebody wakes it: a baud step request, a close, a
+// new event mask (polling, without a wake event, it looks every 20 ms).
+// Waiting for events it also wakes when a modem line changes (where the
+// driver can tell; see platform/modem_line_watch.h). Polling, it reads
+// with the read timeouts of the polling mode. Either way sentences are
+// handed on at their LF.
 //
 // The event mask keeps the values stored settings and the port dialog
 // know. The receive event is "character received", or with "UseRxFlag"

@@ -134,7 +134,16 @@ bool PortReader::Pause() {
         std::this_thread::sleep_for(kReaderPollInterval);
         return false;
     }
-    if (device->WaitForData(kReaderPollInterval) != platform::DataWait::kHangUp) return false;
+    // With its wake event the reader sleeps until bytes arrive, the port
+    // hangs up or somebody wakes it (a stop, a close, a baud step, a new
+    // mask): a quiet port costs nothing. Without one it looks again after
+    // the poll interval.
+    if (wake_->Valid()) {
+        if ((device->WaitForEvents(*wake_, false) & platform::port_event::kHangUp) == 0)
+            return false;
+    } else if (device->WaitForData(kReaderPollInterval) != platform::DataWait::kHangUp) {
+        return false;
+    }
     MarkLost(device);
     return true;
 }

@@ -50,6 +50,7 @@ void DrawWindIndicator(platform::Canvas& canvas, const ComposeLayers& layers) {
 void ComposeMapFrame(platform::Canvas& out, const platform::Image* back, const ComposeLayers& layers) {
     const platform::Size size{out.Width(), out.Height()};
     out.ResetClip();
+    if (layers.area) out.ClipTo(*layers.area);
     if (back != nullptr && !back->Empty()) {
         out.Blit({0, 0}, size, *back, {0, 0}, platform::RasterOp::kCopy);
     } else {

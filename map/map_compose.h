@@ -24,6 +24,7 @@
 #include "mapdata/map_element_draw.h"
 #include "platform/canvas.h"
 #include "platform/canvas_handover.h"
+#include "platform/pixel_rect.h"
 
 namespace map {
 
@@ -55,6 +56,8 @@ struct ComposeLayers {
     const std::array<platform::Image, kWindArrows>* windArrows = nullptr;
     std::optional<int> windTop = kWindDiscTop;  // none: the disc is not shown
     platform::Colour background = kButtonFace;
+    // Only this part is composed anew (a paint's update box); none: all.
+    std::optional<platform::PixelRect> area;
 };
 
 // The wind disc's top for the screen-layout class and the navigation

@@ -419,10 +419,17 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     RedrawGlideModeButton();
     if (model_.backBufferValid == 0) StartRender();
     redraw_.Painted();
+    // Only what the paint shows is composed and copied anew: a moving
+    // aircraft repaints a few pixels ten times a second.
+    const wxRect box = GetUpdateRegion().GetBox();
+    const platform::PixelRect area{box.GetLeft(), box.GetTop(), box.GetRight() + 1,
+                                   box.GetBottom() + 1};
+    ComposeLayers layers =
+        PaintLayers(model_, client, labelBottom_, layoutClass_, navDisplay_, settings_);
+    layers.area = area;
     const platform::Image* frame = engine_->painter.Compose(
-        client.x, client.y, engine_->render.handover, &reachableOutline_,
-        PaintLayers(model_, client, labelBottom_, layoutClass_, navDisplay_, settings_));
-    if (frame != nullptr && platform::gui::CopyToBitmap(*frame, frameBitmap_)) {
+        client.x, client.y, engine_->render.handover, &reachableOutline_, std::move(layers));
+    if (frame != nullptr && platform::gui::CopyToBitmap(*frame, frameBitmap_, area)) {
         dc.DrawBitmap(frameBitmap_, 0, 0);
     } else {
         dc.SetBackground(wxBrush(wxColour(kButtonFace.red, kButtonFace.green, kButtonFace.blue)));

@@ -358,6 +358,7 @@ bool CGPSmapView::OpenDefaultMap() {
 }
 
 void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
+    if (wParam == 0) reachableOutline_.FixArrived();
     if (model_.mapLoaded == 0) return;
     if (olcFeed_.HandOver(gps::CurrentNav()->circling, static_cast<std::uint32_t>(clock_())) &&
         sources_.olcPoint)

@@ -27,10 +27,31 @@ done
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
+# Another package manager (a freshly booted machine's automatic updates)
+# may hold the dpkg lock: apt-get waits for it up to ten minutes rather
+# than failing at once, and the user is told why nothing seems to happen.
+lock_timeout=600
+locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock)
+locked() {
+  if command -v fuser >/dev/null 2>&1; then
+    $sudo fuser "${locks[@]}" >/dev/null 2>&1
+  else
+    # util-linux, always installed, when psmisc's fuser is not.
+    $sudo lslocks -n -o PATH 2>/dev/null | grep -qxF -e "${locks[0]}" -e "${locks[1]}" -e "${locks[2]}"
+  fi
+}
+say_if_locked() {
+  if locked; then
+    echo "waiting for another package manager to release the dpkg lock (up to ${lock_timeout} s)"
+  fi
+}
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  say_if_locked
+  $sudo apt-get -o DPkg::Lock::Timeout=$lock_timeout update -qq
+  say_if_locked
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=$lock_timeout \
+    install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # An independent IGC reader checks the flight logs (skipped without node).

@@ -174,6 +174,79 @@ TEST_F(ReachableOutlineTest, HiddenOutlineWaitsAndDrawsBlack) {
     EXPECT_EQ(lit(), 0);
 }
 
+// The worker's wake-ups over `length` once it has settled after `poke`.
+std::uint64_t WakeUpsAfter(const CReachableOutline& outline, std::chrono::milliseconds length) {
+    std::this_thread::sleep_for(300ms);
+    const std::uint64_t before = outline.WakeUps();
+    std::this_thread::sleep_for(length);
+    return outline.WakeUps() - before;
+}
+
+TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
+    struct Case {
+        const char* what;
+        bool shown;
+        bool haveFix;
+        float altitude;
+    };
+    const Case cases[] = {
+        {"hidden, restarted by the first fix", false, true, 4000.0F},
+        {"shown, no fix yet", true, false, 4000.0F},
+        {"shown, too low to glide anywhere", true, true, 1000.0F},
+        {"shown, outline computed", true, true, 4000.0F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CReachableOutline outline;
+        outline.SetShown(c.shown);
+        altitude_ = c.altitude;
+        std::atomic<bool> haveFix{c.haveFix};
+        outline.SetFixSource([&haveFix, this] {
+            if (!haveFix) return std::optional<OutlineFix>();
+            return std::optional<OutlineFix>(
+                OutlineFix{45.5 * kDegree, -7.5 * kDegree, altitude_.load(), true});
+        });
+        outline.StartThread();
+        outline.Restart();
+        std::this_thread::sleep_for(1200ms);  // past a failed pass's pause
+        // Fixes that change nothing wake it at most once each.
+        outline.FixArrived();
+        outline.FixArrived();
+        EXPECT_LE(WakeUpsAfter(outline, 1s), 2U);
+        EXPECT_TRUE(outline.StopThread(10));
+    }
+}
+
+TEST_F(ReachableOutlineTest, NextFixEndsTheWaitForAFix) {
+    CReachableOutline outline;
+    std::atomic<bool> haveFix{false};
+    outline.SetNotifyWindow(platform::kMapViewWindow);
+    outline.SetFixSource([&haveFix] {
+        if (!haveFix) return std::optional<OutlineFix>();
+        return std::optional<OutlineFix>(OutlineFix{45.5 * kDegree, -7.5 * kDegree, 4000.0F, true});
+    });
+    outline.StartThread();
+    std::this_thread::sleep_for(200ms);
+    haveFix = true;
+    EXPECT_TRUE(Messages().empty());
+    outline.FixArrived();
+    ASSERT_TRUE(WaitForMessages(1));
+    EXPECT_EQ(Messages(), (std::vector<std::intptr_t>{1}));
+}
+
+TEST_F(ReachableOutlineTest, HidingEndsTheRecomputeWait) {
+    CReachableOutline outline;
+    Connect(outline);
+    outline.StartThread();
+    ASSERT_TRUE(WaitForMessages(1));
+    outline.SetShown(false);
+    // Hidden, it sleeps until shown again, then computes at once.
+    EXPECT_LE(WakeUpsAfter(outline, 500ms), 1U);
+    outline.SetShown(true);
+    ASSERT_TRUE(WaitForMessages(2));
+    EXPECT_EQ(Messages(), (std::vector<std::intptr_t>{1, 1}));
+}
+
 TEST_F(ReachableOutlineTest, StopsPromptlyInTheMiddleOfAPass) {
     CReachableOutline outline;
     Connect(outline);

@@ -75,6 +75,25 @@ TEST(ComposeMapFrame, GotoLineIsClippedToTheMapArea) {
     EXPECT_EQ(out.Pixels().Pixel(20, 30), Argb(kButtonFace));
 }
 
+TEST(ComposeMapFrame, AnAreaComposesOnlyThatPartAnew) {
+    const platform::Colour before{10, 20, 30};
+    const platform::Colour after{200, 100, 50};
+    platform::Canvas out(80, 60);
+    ComposeMapFrame(out, std::as_const(*Filled(80, 60, before)).Pixels(), {});
+    ComposeLayers layers;
+    layers.area = platform::PixelRect{40, 10, 50, 20};
+    ComposeMapFrame(out, std::as_const(*Filled(80, 60, after)).Pixels(), layers);
+    const platform::Image& img = out.Pixels();
+    EXPECT_EQ(img.Pixel(40, 10), Argb(after));
+    EXPECT_EQ(img.Pixel(49, 19), Argb(after));
+    EXPECT_EQ(img.Pixel(50, 15), Argb(before));  // right and bottom edges outside
+    EXPECT_EQ(img.Pixel(45, 20), Argb(before));
+    EXPECT_EQ(img.Pixel(39, 15), Argb(before));
+    // The next compose without an area draws everywhere again.
+    ComposeMapFrame(out, std::as_const(*Filled(80, 60, after)).Pixels(), {});
+    EXPECT_EQ(out.Pixels().Pixel(70, 50), Argb(after));
+}
+
 TEST(WindIndicator, ColourBySpeedAndArrowBySectorOnTheTurnedMap) {
     struct Case {
         float speed;

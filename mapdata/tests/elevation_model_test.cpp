@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "testing/scratch_folder.h"
+#include "testing/wait_until.h"
 
 namespace mapdata {
 namespace {
@@ -128,11 +129,12 @@ TEST(ElevationModelTest, ReadersOnOtherThreadsKeepTheGridTheyHold) {
     folder.Write("short.bin", "x");
     std::atomic<bool> stop{false};
     std::atomic<int> answers{0};
+    std::atomic<int> wrong{0};
     std::thread reader([&] {
         while (!stop) {
             if (const auto model = core::CurrentElevationModel()) {
                 const auto feet = model->GetElevationAt(-8.5 * kGridRadiansPerDegree, 45.5 * kGridRadiansPerDegree);
-                if (feet && *feet == 11.0F * 3.2809F) ++answers;
+                if (feet) ++(*feet == 11.0F * 3.2809F ? answers : wrong);
             }
         }
     });
@@ -144,10 +146,12 @@ TEST(ElevationModelTest, ReadersOnOtherThreadsKeepTheGridTheyHold) {
         }
         core::SetElevationModel(model.View());
     }
-    // The last grid loaded is a good one: the reader gets to read it.
-    while (answers == 0) std::this_thread::yield();
+    // The last grid loaded is a good one: the reader gets to read it, and
+    // never read anything but the grid's own height.
+    EXPECT_TRUE(test_support::WaitUntil([&answers] { return answers > 0; }));
     stop = true;
     reader.join();
+    EXPECT_EQ(wrong, 0);
     core::SetElevationModel(nullptr);
 }
 

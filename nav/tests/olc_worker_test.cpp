@@ -213,6 +213,19 @@ TEST_F(OlcWorkerTest, StartsAndStopsWhileOthersAddPointsAndReadResults) {
     done = true;
     adder.join();
     reader.join();
+
+    // A worker started afterwards still takes points and searches them; every
+    // worker of the rounds ends within the shut-down limit (TearDown).
+    const auto block = StartRunning();
+    {
+        const platform::CriticalSectionLock olcLock(OlcLock);
+        const platform::CriticalSectionLock lock(block->lock);
+        for (const double km : {0.0, 10.0, 20.0, 15.0, 30.0, 5.0}) {
+            const WaypointRecord fix = East(km, km == 15.0 ? 8.0 : 0.0);
+            AddOlcPoint(&fix);
+        }
+    }
+    EXPECT_TRUE(WaitForResult(*block, CopyMapFix(), 4));
 }
 
 }  // namespace

@@ -267,6 +267,16 @@ TEST_F(TaskStatisticsTest, StartsAndStopsWhileOthersReadAndSteer) {
     done = true;
     reader.join();
     viewer.join();
+
+    // A run started afterwards still writes the texts of its timed point and
+    // ends on a waiting stop; every run of the rounds ends within the
+    // shut-down limit (TearDown).
+    SetTexts(L"-");
+    link->Start(&Point(1));
+    EXPECT_TRUE(test_support::WaitUntil([] { return StatisticsTexts()[1] == L"0h10"; }, 10s));
+    link->Stop(true);
+    const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+    EXPECT_EQ(g_taskStatsControl, nullptr);
 }
 
 }  // namespace

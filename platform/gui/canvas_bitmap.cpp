@@ -2,6 +2,7 @@
 
 #include <wx/rawbmp.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform::gui {
@@ -22,20 +23,30 @@ wxImage ToWxImage(const Image& pixels) {
 }
 
 bool CopyToBitmap(const Image& pixels, wxBitmap& bitmap) {
+    return CopyToBitmap(pixels, bitmap, {0, 0, pixels.Width(), pixels.Height()});
+}
+
+bool CopyToBitmap(const Image& pixels, wxBitmap& bitmap, const PixelRect& area) {
     if (pixels.Empty()) return false;
+    PixelRect copied{std::max(area.left, 0), std::max(area.top, 0),
+                     std::min(area.right, pixels.Width()), std::min(area.bottom, pixels.Height())};
     if (!bitmap.IsOk() || bitmap.GetWidth() != pixels.Width() ||
-        bitmap.GetHeight() != pixels.Height() || bitmap.GetDepth() != 24)
+        bitmap.GetHeight() != pixels.Height() || bitmap.GetDepth() != 24) {
         bitmap = wxBitmap(pixels.Width(), pixels.Height(), 24);
+        copied = {0, 0, pixels.Width(), pixels.Height()};  // a new bitmap holds nothing yet
+    }
+    if (copied.right <= copied.left || copied.bottom <= copied.top) return true;
     wxNativePixelData data(bitmap);
     if (!data) {
         bitmap = wxBitmap(ToWxImage(pixels));
         return bitmap.IsOk();
     }
     wxNativePixelData::Iterator rowStart(data);
-    for (int y = 0; y < pixels.Height(); ++y) {
+    rowStart.Offset(data, copied.left, copied.top);
+    for (int y = copied.top; y < copied.bottom; ++y) {
         const std::uint32_t* row = pixels.Row(y);
         wxNativePixelData::Iterator at = rowStart;
-        for (int x = 0; x < pixels.Width(); ++x, ++at) {
+        for (int x = copied.left; x < copied.right; ++x, ++at) {
             at.Red() = static_cast<unsigned char>(row[x] >> 16);
             at.Green() = static_cast<unsigned char>(row[x] >> 8);
             at.Blue() = static_cast<unsigned char>(row[x]);

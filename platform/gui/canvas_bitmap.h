@@ -12,6 +12,7 @@
 
 #include "platform/canvas_handover.h"
 #include "platform/image.h"
+#include "platform/pixel_rect.h"
 
 namespace platform::gui {
 
@@ -21,6 +22,9 @@ wxImage ToWxImage(const Image& pixels);
 // Copies the pixels into bitmap, which is (re)made as a 24-bit bitmap of
 // the pixels' size unless it already is one. False when pixels is empty.
 bool CopyToBitmap(const Image& pixels, wxBitmap& bitmap);
+// The same, copying only `area` of the pixels (a paint's update box) while
+// the bitmap already is one of their size; the rest keeps what it held.
+bool CopyToBitmap(const Image& pixels, wxBitmap& bitmap, const PixelRect& area);
 
 // CopyToBitmap of the finished canvas, under the hand-over's lock; false
 // while none was published.

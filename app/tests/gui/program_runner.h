@@ -135,6 +135,7 @@ class Program {
     }
 
     void Signal(int signal) const { ::kill(pid_, signal); }
+    pid_t Pid() const { return pid_; }
 
     // The exit status (a signal that ended it as 128 + signal); nothing when
     // it still runs after the limit.

@@ -4,6 +4,8 @@
 #include <wx/dcmemory.h>
 
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "platform/canvas.h"
 #include "platform/canvas_handover.h"
@@ -69,6 +71,32 @@ TEST(CanvasBitmapTest, TheBitmapShowsTheFinishedCanvasPixels) {
     ASSERT_TRUE(CopyFinished(handover, bitmap));
     EXPECT_EQ(bitmap.GetWidth(), 12);
     handover.Read([&](const Image& pixels) { ExpectSamePixels(ToWxImage(pixels), pixels); });
+}
+
+TEST(CanvasBitmapTest, AnAreaCopiesOnlyThatPartIntoABitmapOfTheSameSize) {
+    const auto filled = [](Colour colour) {
+        Canvas canvas(20, 10);
+        canvas.FillRect(canvas.Bounds(), Brush::Solid(colour));
+        canvas.Finish();
+        return std::as_const(canvas).Pixels().Clone();
+    };
+    const Colour orange{200, 100, 50};
+    wxBitmap bitmap;
+    ASSERT_TRUE(CopyToBitmap(filled(kBlack), bitmap, {5, 2, 9, 4}));
+    // A new bitmap takes every pixel, whatever the area.
+    EXPECT_EQ(bitmap.ConvertToImage().GetBlue(15, 8), 0);
+    ASSERT_TRUE(CopyToBitmap(filled(orange), bitmap, {5, 2, 9, 4}));
+    const wxImage shown = bitmap.ConvertToImage();
+    for (const auto& [x, y, inside] : {std::tuple{5, 2, true},
+                                       {8, 3, true},
+                                       {9, 3, false},
+                                       {8, 4, false},
+                                       {4, 2, false},
+                                       {15, 8, false}}) {
+        EXPECT_EQ((Colour{shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y)}),
+                  inside ? orange : kBlack)
+            << x << "," << y;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""The flight computer's CPU share at rest and in flight.
+
+    scripts/program_cpu_bench.py [BUILD_FOLDER] [--seconds S] [--threads]
+
+Starts the built program (default build/release, which `./run.sh
+--build-only` makes) on the demonstration's data at 800x480 on an Xvfb
+screen of its own, its receiver a pseudo-terminal this script writes, and
+measures the share of one core the whole process uses in four phases:
+idle before the first fix, standing on the field at 1 Hz, flying at 10 Hz,
+and after the data stops. Each runs with the default settings and with the
+reachable outline shown (ShowReachableOutline=1). --threads also lists each
+thread's share. The target is under 2 % of a core in every phase.
+
+A benchmark, not a test: its figures depend on the machine and its load.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import tty
+from pathlib import Path
+
+TICKS = os.sysconf("SC_CLK_TCK")
+TARGET = 2.0  # per cent of a core
+
+
+def sentences_by_second(nmea):
+    """The demonstration flight's sentences, one list per second of it."""
+    seconds = []
+    for line in nmea.read_text().splitlines():
+        if line.startswith("$PTAS1") or not seconds:
+            seconds.append([])
+        seconds[-1].append(line + "\r\n")
+    return seconds
+
+
+def flight_facts(text):
+    return dict(line.split("=", 1) for line in text.read_text().splitlines() if "=" in line)
+
+
+def settings_text(data, link, documents, outline):
+    facts = flight_facts(data / "demo_flight.txt")
+    lines = [
+        "kv-settings 1",
+        "[Settings]",
+        f"MapFile=text:{data / 'demo_map.map'}",
+        f"OverlayFile=text:{data / 'demo_overlay.map'}",
+        f"DEMheaderFile=text:{data / 'demo_terrain.hdr'}",
+        f"WaypointFile=text:{data / 'demo_waypoints.dta'}",
+        "[NMEA]",
+        f"Port=text:{link}",
+        "[Options\\Miscellaneous]",
+        "LoadMapAtStartup=int:1",
+        f"InitLatitude=text:{facts['home_latitude']}",
+        f"InitLongitude=text:{facts['home_longitude_west']}",
+    ]
+    if outline:
+        lines += ["[Options\\Maps]", "ShowReachableOutline=int:1"]
+    return "\n".join(lines) + "\n"
+
+
+def process_ticks(pid):
+    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+
+def thread_ticks(pid):
+    ticks = {}
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        try:
+            fields = (task / "stat").read_text().rsplit(")", 1)[1].split()
+            ticks[task.name] = int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return ticks
+
+
+class Receiver:
+    """A pseudo-terminal reached through a link, written as a receiver would."""
+
+    def __init__(self, link):
+        self.master, slave = os.openpty()
+        tty.setraw(slave)
+        os.set_blocking(self.master, False)
+        self.slave = slave
+        link.symlink_to(os.ttyname(slave))
+
+    def send(self, lines):
+        data = "".join(lines).encode("ascii")
+        try:
+            os.write(self.master, data)
+        except BlockingIOError:
+            pass  # nobody reads: the sentences are lost, as on a real port
+
+    def play(self, seconds, rate, duration):
+        """Plays `rate` seconds of the flight per real second for `duration`."""
+        start = time.monotonic()
+        for i, second in enumerate(seconds):
+            due = start + i / rate
+            if due - start >= duration:
+                return
+            time.sleep(max(0.0, due - time.monotonic()))
+            self.send(second)
+
+    def close(self):
+        os.close(self.master)
+        os.close(self.slave)
+
+
+def measure(pid, seconds, per_thread):
+    before, threads_before = process_ticks(pid), thread_ticks(pid)
+    start = time.monotonic()
+    time.sleep(seconds)
+    elapsed = time.monotonic() - start
+    share = 100.0 * (process_ticks(pid) - before) / TICKS / elapsed
+    threads = {}
+    if per_thread:
+        for tid, ticks in thread_ticks(pid).items():
+            threads[tid] = 100.0 * (ticks - threads_before.get(tid, 0)) / TICKS / elapsed
+    return share, threads
+
+
+def measure_while(action, pid, per_thread):
+    """The share while `action` (which blocks for its phase) runs."""
+    before, threads_before = process_ticks(pid), thread_ticks(pid)
+    start = time.monotonic()
+    action()
+    elapsed = time.monotonic() - start
+    share = 100.0 * (process_ticks(pid) - before) / TICKS / elapsed
+    threads = {}
+    if per_thread:
+        for tid, ticks in thread_ticks(pid).items():
+            threads[tid] = 100.0 * (ticks - threads_before.get(tid, 0)) / TICKS / elapsed
+    return share, threads
+
+
+def run(build, outline, seconds, per_thread):
+    data = build / "demo" / "data"
+    facts = flight_facts(data / "demo_flight.txt")
+    flight = sentences_by_second(data / "demo_flight.nmea")
+    standing = flight[: int(facts["takeoff"])]
+    flying = flight[int(facts["release"]) :]
+
+    folder = Path(tempfile.mkdtemp(prefix="kv-cpu-"))
+    display = None
+    program = None
+    receiver = None
+    try:
+        settings = folder / "config" / "Tarnwell Software" / "KOR_VAN WinCE"
+        settings.parent.mkdir(parents=True)
+        documents = folder / "documents"
+        documents.mkdir()
+        (folder / "config" / "user-dirs.dirs").write_text(f'XDG_DOCUMENTS_DIR="{documents}"\n')
+        link = folder / "gps"
+        receiver = Receiver(link)
+        settings.write_text(settings_text(data, link, documents, outline))
+
+        number = 90 + os.getpid() % 500
+        display = subprocess.Popen(
+            ["Xvfb", f":{number}", "-screen", "0", "800x480x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+        log = folder / "program.log"
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": str(folder),
+            "XDG_CONFIG_HOME": str(folder / "config"),
+            "XDG_RUNTIME_DIR": str(folder),
+            "DISPLAY": f":{number}",
+            "KOR_VAN_SCREEN": "800x480",
+            # Answers the flight log's save dialog, which the first fix opens.
+            "KOR_VAN_TEST_LOG": str(log),
+            "KOR_VAN_TEST_SAVE": str(documents / "flight.igc"),
+        }
+        program = subprocess.Popen([str(build / "KOR_VAN")], env=env, cwd=folder,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            if log.exists() and "shown" in log.read_text().split("\n"):
+                break
+            if program.poll() is not None:
+                raise RuntimeError(f"the program ended with {program.returncode}")
+            time.sleep(0.1)
+        else:
+            raise RuntimeError("the program did not show its window")
+        time.sleep(3.0)  # the map and the terrain load
+
+        pid = program.pid
+        results = []
+        results.append(("idle before the first fix", measure(pid, seconds, per_thread)))
+        # The first fixes open and answer the log's save dialog.
+        receiver.play(standing[:5], 1.0, 5.0)
+        results.append(("standing at 1 Hz", measure_while(
+            lambda: receiver.play(standing[5:], 1.0, seconds), pid, per_thread)))
+        results.append(("flying at 10 Hz", measure_while(
+            lambda: receiver.play(flying, 10.0, seconds), pid, per_thread)))
+        time.sleep(2.0)
+        results.append(("after the data stops", measure(pid, seconds, per_thread)))
+        return results
+    finally:
+        if program is not None:
+            program.send_signal(signal.SIGTERM)
+            try:
+                program.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                program.kill()
+        if display is not None:
+            display.terminate()
+            display.wait()
+        if receiver is not None:
+            receiver.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build", nargs="?", default="build/release")
+    parser.add_argument("--seconds", type=float, default=20.0,
+                        help="length of each measured phase (default 20)")
+    parser.add_argument("--threads", action="store_true", help="each thread's share too")
+    args = parser.parse_args()
+    build = Path(args.build).resolve()
+    if not (build / "KOR_VAN").exists() or not (build / "demo" / "data").exists():
+        sys.exit(f"{build}: no KOR_VAN or demo data (./run.sh --build-only builds them)")
+
+    over = 0
+    for outline in (False, True):
+        title = "reachable outline shown" if outline else "default settings"
+        print(f"{title}:")
+        for phase, (share, threads) in run(build, outline, args.seconds, args.threads):
+            mark = "" if share < TARGET else f"  over {TARGET:g} %"
+            over += share >= TARGET
+            print(f"  {phase:28} {share:5.1f} % of a core{mark}")
+            for tid, part in sorted(threads.items(), key=lambda t: -t[1]):
+                if part >= 0.05:
+                    print(f"      thread {tid:>8} {part:5.1f} %")
+    return 1 if over else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
