@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -236,10 +237,18 @@ int ClockSeconds(const std::string& text) {
 TEST(ProgramLog, ReplayFlightOpensWhereTheLogIsAndPlaysIt) {
     FlownProgram flight = LoggedFlight("replay_own_log", {});
     ASSERT_TRUE(flight.StartAndFlyTo(kLoggedFirst + 300));
-    std::this_thread::sleep_for(1s);
+    // The log as it stands once the last fixes fed are in it: a loaded
+    // machine may still be writing them a second later.
     std::vector<int> logged;
-    for (const std::string& line : LogLines(program_test::ReadText(flight.IgcLog()))) {
-        if (line.starts_with('B')) logged.push_back(ClockSeconds(line.substr(1, 6)));
+    for (const auto until = std::chrono::steady_clock::now() + 20s;
+         std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(1s);
+        std::vector<int> now;
+        for (const std::string& line : LogLines(program_test::ReadText(flight.IgcLog()))) {
+            if (line.starts_with('B')) now.push_back(ClockSeconds(line.substr(1, 6)));
+        }
+        if (!now.empty() && now == logged) break;
+        logged = std::move(now);
     }
     ASSERT_GT(logged.size(), 50U);
     // The records a replay plays: at least 4 s ("FileReplayInterval") apart.
@@ -254,8 +263,10 @@ TEST(ProgramLog, ReplayFlightOpensWhereTheLogIsAndPlaysIt) {
     flight.Choose("flight.igc");  // listed: the log's folder, a filter that shows it
     flight.Press("OK");
     std::vector<int> shown;
-    for (int i = 0; i < 100 && (shown.empty() || shown.back() != last); ++i)
+    for (const auto until = std::chrono::steady_clock::now() + 60s;
+         (shown.empty() || shown.back() != last) && std::chrono::steady_clock::now() < until;) {
         shown.push_back(ClockSeconds(flight.TextsNow().at("TimeText")));
+    }
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), last) << "the replay did not reach the log's end";
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&logged, last](int s) {
