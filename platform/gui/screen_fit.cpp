@@ -114,6 +114,33 @@ void FitOnScreen(wxTopLevelWindow& window) {
     window.Bind(wxEVT_SIZE, RefitWhenFramed(window, window.GetSize() - window.GetClientSize()));
 }
 
+void ScrollIntoView(wxWindow& control) {
+    wxWindow* parent = control.GetParent();
+    while (parent != nullptr && !parent->IsTopLevel() && parent->GetName() != kPaneName)
+        parent = parent->GetParent();
+    auto* pane = dynamic_cast<wxScrolledWindow*>(parent);
+    if (pane == nullptr) return;
+    const wxRect shown(pane->GetClientSize());
+    wxRect rect = control.GetScreenRect();
+    rect.SetPosition(pane->ScreenToClient(rect.GetPosition()));
+    if (shown.Contains(rect)) return;
+    // The control's place in the pane's whole layout, and the view's
+    // origin that shows it: its bottom at the view's bottom when it lies
+    // below, its top at the view's top when it lies above.
+    const wxPoint at = pane->CalcUnscrolledPosition(rect.GetPosition());
+    wxPoint origin = pane->CalcUnscrolledPosition(wxPoint());
+    if (rect.GetBottom() > shown.GetBottom()) origin.y = at.y + rect.height - shown.height;
+    if (rect.y < 0) origin.y = at.y;
+    if (rect.GetRight() > shown.GetRight()) origin.x = at.x + rect.width - shown.width;
+    if (rect.x < 0) origin.x = at.x;
+    int unitX = 1, unitY = 1;
+    pane->GetScrollPixelsPerUnit(&unitX, &unitY);
+    const auto units = [](int pixels, int unit) {
+        return unit > 0 ? (std::max(pixels, 0) + unit - 1) / unit : -1;
+    };
+    pane->Scroll(units(origin.x, unitX), units(origin.y, unitY));
+}
+
 int ShowModalOnScreen(wxDialog& dialog) {
     FitOnScreen(dialog);
     return dialog.ShowModal();

@@ -29,6 +29,10 @@ wxRect PlaceWithin(const wxRect& area, const wxSize& size, const wxRect& over);
 // fitted again, so that frame and all lie within the work area.
 void FitOnScreen(wxTopLevelWindow& window);
 
+// Scrolls the pane FitOnScreen made (if `control` lies in one) so that
+// `control` shows whole, as little as that takes.
+void ScrollIntoView(wxWindow& control);
+
 // FitOnScreen, then the dialog's modal loop; its result.
 int ShowModalOnScreen(wxDialog& dialog);
 
