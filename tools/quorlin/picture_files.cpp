@@ -49,12 +49,21 @@ const std::uint8_t* RowOf(const EncodeRequest& r, int scanline) {
     return r.row;
 }
 
+// Ends an encoding cut short. The memory destination replaces its buffer
+// as it grows and tells where the current one is only at its end: told
+// first, so that the caller frees the current buffer and not one already
+// freed.
+void AbandonEncoding(jpeg_compress_struct& info) {
+    if (info.dest != nullptr) info.dest->term_destination(&info);
+    jpeg_destroy_compress(&info);
+}
+
 bool EncodePicture(EncodeRequest* r) {
     jpeg_compress_struct info{};
     mapdata::JpegErrorJump errors{};
     info.err = mapdata::JpegErrorsThatJump(errors);
     if (setjmp(errors.jump)) {
-        jpeg_destroy_compress(&info);
+        AbandonEncoding(info);
         return false;
     }
     jpeg_create_compress(&info);
@@ -72,7 +81,7 @@ bool EncodePicture(EncodeRequest* r) {
             r->ui->Pump();
             if (r->ui->Cancelled()) {
                 r->cancelled = true;
-                jpeg_destroy_compress(&info);
+                AbandonEncoding(info);
                 return false;
             }
         }

@@ -204,6 +204,31 @@ TEST_F(PictureTest, APictureAndItsCalibrationAreReplacedTogetherOrNotAtAll) {
     }
 }
 
+// A JPEG cancelled once its encoder has grown its output buffer (a wide
+// picture of many colours) gives that buffer back once, and writes nothing.
+TEST_F(PictureTest, AJpegCancelledDeepIntoItsEncodingLeavesNothing) {
+    std::string samples;
+    for (int i = 0; i < 2000 * 64; ++i) {
+        const auto v = static_cast<std::uint16_t>((i * 2654435761u >> 7) % 4000);
+        samples += static_cast<char>(v & 0xFF);
+        samples += static_cast<char>(v >> 8);
+    }
+    const fs::path grid = scratch_.Write("wide.bin", samples);
+    ElevationGridHeader h;
+    h.edges = {7.0, 46.0, 9.0, 46.064}, h.rows = 64, h.columns = 2000;
+    int encodingPumps = 0;
+    ui_.onPump = [this, &encodingPumps] {
+        if (!ui_.progress.empty() && ui_.progress.back() == "Writing Bitmap File" &&
+            ++encodingPumps == 12)
+            ui_.cancelled = true;
+    };
+    EXPECT_FALSE(ConvertGridToBitmap({grid, scratch_ / "wide.jpg", h}, ui_, busy_));
+    EXPECT_EQ(encodingPumps, 12);
+    EXPECT_TRUE(ui_.said.empty());
+    EXPECT_FALSE(fs::exists(scratch_ / "wide.jpg"));
+    EXPECT_FALSE(fs::exists(scratch_ / "wide.flt"));
+}
+
 // 16 x 8 pixels: red on the left half, blue on the right.
 mapdata::CDib RedAndBlue() {
     mapdata::CDib dib;
