@@ -179,6 +179,9 @@ class FileChooser final : public wxDialog {
     FileDialogAnswer answer_;
 };
 
+// The folder tree under a field that shows the chosen folder's path. A
+// folder typed or pasted into the field is taken by Return or OK, as one
+// picked in the tree is; a path that names no folder keeps the dialog open.
 class FolderChooser final : public wxDialog {
   public:
     FolderChooser(wxWindow* parent, const wxString& title, const fs::path& start)
@@ -186,16 +189,45 @@ class FolderChooser final : public wxDialog {
                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
         folders_ = new wxGenericDirCtrl(this, wxID_ANY, Native(start), wxDefaultPosition,
                                         wxDefaultSize, wxDIRCTRL_DIR_ONLY);
+        path_ = new wxTextCtrl(this, wxID_ANY, folders_->GetPath(), wxDefaultPosition,
+                               wxDefaultSize, wxTE_PROCESS_ENTER);
         auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(path_, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 6));
         column->Add(folders_, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT | wxTOP, 6));
         AddButtons(*this, *column);
         SetSizer(column);
+        folders_->Bind(wxEVT_DIRCTRL_SELECTIONCHANGED, [this](wxTreeEvent& event) {
+            path_->ChangeValue(folders_->GetPath());
+            event.Skip();
+        });
+        path_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Accept(); });
+        Bind(
+            wxEVT_BUTTON, [this](wxCommandEvent&) { Accept(); }, wxID_OK);
+        // Typing or pasting replaces the path offered.
+        path_->SetFocus();
+        path_->SelectAll();
         Size(*this, parent);
     }
-    fs::path Chosen() const { return fs::path(folders_->GetPath().ToStdWstring()); }
+    const fs::path& Chosen() const { return chosen_; }
 
   private:
+    void Accept() {
+        wxString typed = path_->GetValue();
+        typed.Trim(true).Trim(false);  // a pasted path often brings a line end
+        const fs::path folder(typed.ToStdWstring());
+        std::error_code error;
+        if (typed.empty() || !fs::is_directory(folder, error)) {
+            path_->SetFocus();
+            path_->SelectAll();
+            return;
+        }
+        chosen_ = folder;
+        EndModal(wxID_OK);
+    }
+
     wxGenericDirCtrl* folders_ = nullptr;
+    wxTextCtrl* path_ = nullptr;
+    fs::path chosen_;
 };
 
 }  // namespace
@@ -215,9 +247,7 @@ std::optional<fs::path> ShowFolderDialog(wxWindow* parent, const wxString& title
                                          const fs::path& start) {
     FolderChooser dialog(parent, title, start);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    const fs::path chosen = dialog.Chosen();
-    if (chosen.empty()) return std::nullopt;
-    return chosen;
+    return dialog.Chosen();
 }
 
 }  // namespace platform::gui

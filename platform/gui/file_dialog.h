@@ -41,7 +41,9 @@ std::filesystem::path WithDefaultExtension(std::filesystem::path path, std::wstr
 // Shows the dialog modally; the chosen file, or nothing when cancelled.
 std::optional<FileDialogAnswer> ShowFileDialog(wxWindow* parent, const FileDialogRequest& request);
 
-// The folder chooser beside it, sized and placed the same way.
+// The folder chooser beside it, sized and placed the same way: a tree of
+// folders under a field where a folder's path can be typed or pasted
+// (Return in the field accepts, as OK does).
 std::optional<std::filesystem::path> ShowFolderDialog(wxWindow* parent, const wxString& title,
                                                       const std::filesystem::path& start);
 

@@ -29,6 +29,8 @@ wxRect PlaceWithin(const wxRect& area, const wxSize& size, const wxRect& over) {
 namespace {
 
 constexpr int kScrollStep = 10;
+// The scrolled pane's name, so that a later fit finds it.
+constexpr char kPaneName[] = "screen_fit_pane";
 
 // Moves the window's controls and its sizer into a scrolled pane that
 // fills it, so a layout taller or wider than the screen is scrolled
@@ -38,7 +40,7 @@ void ScrollContents(wxTopLevelWindow& window, const wxSize& room) {
     if (contents == nullptr) return;
     window.SetSizer(nullptr, false);
     auto* pane = new wxScrolledWindow(&window, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                      wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL);
+                                      wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL, kPaneName);
     // The room the screen leaves, however large its contents.
     pane->SetMinSize(room);
     const wxWindowList children = window.GetChildren();
@@ -57,23 +59,86 @@ void ScrollContents(wxTopLevelWindow& window, const wxSize& room) {
     window.SetSizer(column);
 }
 
-}  // namespace
-
-void FitOnScreen(wxTopLevelWindow& window) {
+// Fits the window with the decorations the toolkit knows now. A pane made
+// on an earlier fit is kept and given the new room. A window that cannot be
+// resized keeps the client size asked for before its frame was known, so a
+// refit asks for its client size again.
+void FitWithin(wxTopLevelWindow& window, bool refit) {
     const wxWindow* parent = window.GetParent();
     const wxRect area = WorkAreaOf(parent != nullptr ? parent : &window);
     const wxRect over = parent != nullptr ? parent->GetScreenRect() : wxRect();
-    const wxSize size = window.GetSize();
     // The room the layout needs against the room the screen leaves it.
-    const wxSize decorations = size - window.GetClientSize();
-    const wxSize least = window.GetSizer() != nullptr ? window.GetSizer()->GetMinSize() : wxSize();
-    if (least.x > area.width - decorations.x || least.y > area.height - decorations.y) {
+    const wxSize decorations = window.GetSize() - window.GetClientSize();
+    const wxSize room(area.width - decorations.x, area.height - decorations.y);
+    auto* pane = dynamic_cast<wxScrolledWindow*>(window.FindWindow(kPaneName));
+    wxSizer* contents = pane != nullptr ? pane->GetSizer() : window.GetSizer();
+    const wxSize least = contents != nullptr ? contents->GetMinSize() : wxSize();
+    const wxSize fitted(std::min(least.x, room.x), std::min(least.y, room.y));
+    if (pane != nullptr) {
         window.SetMinSize(wxDefaultSize);
-        ScrollContents(window, wxSize(std::min(least.x, area.width - decorations.x),
-                                      std::min(least.y, area.height - decorations.y)));
+        pane->SetMinSize(fitted);
+    } else if (least.x > room.x || least.y > room.y) {
+        window.SetMinSize(wxDefaultSize);
+        ScrollContents(window, fitted);
     }
-    window.SetSize(PlaceWithin(area, size, over));
+    window.SetSize(PlaceWithin(area, window.GetSize(), over));
+    if (refit) window.SetClientSize(window.GetClientSize());
     window.Layout();
+}
+
+// A window manager tells the size of a window's frame only once the window
+// is shown: when it differs from the one the window was fitted with, the
+// window is fitted again, so that its frame too lies within the work area.
+class RefitWhenFramed {
+  public:
+    RefitWhenFramed(wxTopLevelWindow& window, wxSize decorations)
+        : window_(&window), decorations_(decorations) {}
+    void operator()(wxSizeEvent& event) {
+        event.Skip();
+        const wxSize decorations = window_->GetSize() - window_->GetClientSize();
+        if (!window_->IsShown() || decorations == decorations_) return;
+        decorations_ = decorations;
+        wxTopLevelWindow* const window = window_;
+        window->CallAfter([window] { FitWithin(*window, true); });
+    }
+
+  private:
+    wxTopLevelWindow* window_;
+    wxSize decorations_;
+};
+
+}  // namespace
+
+void FitOnScreen(wxTopLevelWindow& window) {
+    FitWithin(window, false);
+    window.Bind(wxEVT_SIZE, RefitWhenFramed(window, window.GetSize() - window.GetClientSize()));
+}
+
+void ScrollIntoView(wxWindow& control) {
+    wxWindow* parent = control.GetParent();
+    while (parent != nullptr && !parent->IsTopLevel() && parent->GetName() != kPaneName)
+        parent = parent->GetParent();
+    auto* pane = dynamic_cast<wxScrolledWindow*>(parent);
+    if (pane == nullptr) return;
+    const wxRect shown(pane->GetClientSize());
+    wxRect rect = control.GetScreenRect();
+    rect.SetPosition(pane->ScreenToClient(rect.GetPosition()));
+    if (shown.Contains(rect)) return;
+    // The control's place in the pane's whole layout, and the view's
+    // origin that shows it: its bottom at the view's bottom when it lies
+    // below, its top at the view's top when it lies above.
+    const wxPoint at = pane->CalcUnscrolledPosition(rect.GetPosition());
+    wxPoint origin = pane->CalcUnscrolledPosition(wxPoint());
+    if (rect.GetBottom() > shown.GetBottom()) origin.y = at.y + rect.height - shown.height;
+    if (rect.y < 0) origin.y = at.y;
+    if (rect.GetRight() > shown.GetRight()) origin.x = at.x + rect.width - shown.width;
+    if (rect.x < 0) origin.x = at.x;
+    int unitX = 1, unitY = 1;
+    pane->GetScrollPixelsPerUnit(&unitX, &unitY);
+    const auto units = [](int pixels, int unit) {
+        return unit > 0 ? (std::max(pixels, 0) + unit - 1) / unit : -1;
+    };
+    pane->Scroll(units(origin.x, unitX), units(origin.y, unitY));
 }
 
 int ShowModalOnScreen(wxDialog& dialog) {

@@ -24,8 +24,14 @@ wxRect PlaceWithin(const wxRect& area, const wxSize& size, const wxRect& over);
 // Shrinks `window` to the work area of its parent's display when it is
 // larger, and places it over its parent within that area. A window whose
 // layout cannot shrink that far has its controls moved into a scrolled
-// pane first (once: the pane's own size then fits).
+// pane first (once: the pane's own size then fits). A window manager tells
+// the size of the window's frame only once it is shown: the window is then
+// fitted again, so that frame and all lie within the work area.
 void FitOnScreen(wxTopLevelWindow& window);
+
+// Scrolls the pane FitOnScreen made (if `control` lies in one) so that
+// `control` shows whole, as little as that takes.
+void ScrollIntoView(wxWindow& control);
 
 // FitOnScreen, then the dialog's modal loop; its result.
 int ShowModalOnScreen(wxDialog& dialog);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <unordered_map>
 
 #include "platform/numbers.h"
 #include "tools/brisvel/map_record_text.h"
@@ -14,6 +16,34 @@ namespace {
 constexpr double kMilesPerRadian = 3976.903870162297;
 
 char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The text with a-z as A-Z: two texts the same ignoring case fold alike.
+std::string FoldedAscii(std::string_view text) {
+    std::string folded(text);
+    std::ranges::transform(folded, folded.begin(), FoldAscii);
+    return folded;
+}
+
+// The map text gathered in a buffer and handed on a piece at a time.
+class MapPieces {
+  public:
+    explicit MapPieces(const MapTextSink& sink) : sink_(sink) {
+        text_.reserve(kPieceBytes + kPieceBytes / 4);
+    }
+    std::string& Text() { return text_; }
+    // Hands the buffer on once it holds a piece; false once the sink refused.
+    bool HandOnFull() { return text_.size() < kPieceBytes || HandOn(); }
+    bool HandOn() {
+        const bool taken = text_.empty() || sink_(text_);
+        text_.clear();
+        return taken;
+    }
+
+  private:
+    static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+    const MapTextSink& sink_;
+    std::string text_;
+};
 
 }  // namespace
 
@@ -40,25 +70,50 @@ std::string MapHeader(const core::GeoBox& b) {
                              static_cast<double>(b.north), static_cast<double>(-b.west), miles);
 }
 
-std::string BuildMapText(const std::vector<std::unique_ptr<CMapObject>>& added,
-                         const std::vector<std::string>& groups, const core::GeoBox& bounds,
-                         bool namesAsComments) {
-    std::string out = MapHeader(bounds);
+bool WriteMapText(const std::vector<std::unique_ptr<CMapObject>>& added,
+                  const std::vector<std::string>& groups, const core::GeoBox& bounds,
+                  bool namesAsComments, const MapTextSink& sink) {
+    MapPieces out(sink);
+    out.Text() += MapHeader(bounds);
     if (groups.size() >= kFlatGroupCount) {
         for (const auto& object : added) {
             if (!object->box.Intersects(bounds)) continue;
-            if (namesAsComments) out += ';' + OneLine(object->name) + "\r\n";
-            object->WriteMap(out);
+            if (namesAsComments) out.Text() += ';' + OneLine(object->name) + "\r\n";
+            object->WriteMap(out.Text());
+            if (!out.HandOnFull()) return false;
         }
-        return out;
+        return out.HandOn();
     }
-    for (const std::string& group : groups) {
-        out += ";\r\n;GROUP: " + OneLine(group) + "\r\n;\r\n";
-        for (const auto& object : added)
-            if (SameTextIgnoringCase(object->group, group) && object->box.Intersects(bounds))
-                object->WriteMap(out);
+    // The objects of each group in the order they were added, found in one
+    // pass through a table of the groups' names.
+    std::unordered_map<std::string, std::size_t> groupOf;
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        groupOf.emplace(FoldedAscii(groups[i]), i);
+    std::vector<std::vector<const CMapObject*>> members(groups.size());
+    for (const auto& object : added) {
+        if (!object->box.Intersects(bounds)) continue;
+        if (const auto found = groupOf.find(FoldedAscii(object->group)); found != groupOf.end())
+            members[found->second].push_back(object.get());
     }
-    return out;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        out.Text() += ";\r\n;GROUP: " + OneLine(groups[i]) + "\r\n;\r\n";
+        for (const CMapObject* object : members[i]) {
+            object->WriteMap(out.Text());
+            if (!out.HandOnFull()) return false;
+        }
+    }
+    return out.HandOn();
+}
+
+std::string BuildMapText(const std::vector<std::unique_ptr<CMapObject>>& added,
+                         const std::vector<std::string>& groups, const core::GeoBox& bounds,
+                         bool namesAsComments) {
+    std::string text;
+    WriteMapText(added, groups, bounds, namesAsComments, [&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    return text;
 }
 
 }  // namespace brisvel

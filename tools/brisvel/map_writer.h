@@ -3,6 +3,7 @@
 // that reach into the bounds, grouped by name or in the order they were
 // added.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,8 +29,18 @@ double CornerDistanceMiles(double lat1, double lon1, double lat2, double lon2);
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 
-// The whole map. namesAsComments (flat order only) writes ";<name>" before
-// each object.
+// Receives the map text in pieces, in order; false stops the writing.
+using MapTextSink = std::function<bool(std::string_view piece)>;
+
+// The whole map, handed to `sink` in pieces of about a megabyte, so that a
+// large map is never whole in memory; false once the sink refused a piece.
+// namesAsComments (flat order only) writes ";<name>" before each object.
+// Grouped, each object goes under the group its name matches ignoring case.
+bool WriteMapText(const std::vector<std::unique_ptr<CMapObject>>& added,
+                  const std::vector<std::string>& groups, const core::GeoBox& bounds,
+                  bool namesAsComments, const MapTextSink& sink);
+
+// The same text whole.
 std::string BuildMapText(const std::vector<std::unique_ptr<CMapObject>>& added,
                          const std::vector<std::string>& groups, const core::GeoBox& bounds,
                          bool namesAsComments);

@@ -1,6 +1,9 @@
 #include "tools/brisvel/shape_document.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <new>
 #include <system_error>
@@ -279,6 +282,31 @@ void CShapeDocument::CloseShapefile() {
     modified_ = false;
 }
 
+std::error_code CShapeDocument::WriteMapFile(const std::filesystem::path& target,
+                                             bool namesAsComments) const {
+    std::error_code error;
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
+    if (error) return error;
+    platform::FileReplacement file(target);
+    if (file.Error()) return file.Error();
+    const bool written =
+        WriteMapText(added_, groups_, bounds_, namesAsComments, [&](std::string_view piece) {
+            while (!piece.empty()) {
+                const ssize_t n = ::write(file.Fd(), piece.data(), piece.size());
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    error = n < 0 ? std::error_code(errno, std::generic_category())
+                                  : std::make_error_code(std::errc::io_error);
+                    return false;
+                }
+                piece.remove_prefix(static_cast<std::size_t>(n));
+            }
+            return true;
+        });
+    if (!written) return error;
+    return file.Commit();
+}
+
 bool CShapeDocument::SaveMapFile(const std::optional<std::filesystem::path>& newName) {
     std::filesystem::path target = newName ? *newName : mapName_;
     if (target.empty()) {
@@ -300,8 +328,7 @@ bool CShapeDocument::SaveMapFile(const std::optional<std::filesystem::path>& new
     const bool namesAsComments = groups_.size() >= kFlatGroupCount && !added_.empty() &&
                                  added_.front()->GetKind() != CMapObject::Kind::kSymbol &&
                                  prompts_.Ask("Do you want to write object names as comments", "File formatting");
-    const std::string text = BuildMapText(added_, groups_, bounds_, namesAsComments);
-    if (platform::ReplaceWholeFile(target, text)) {
+    if (WriteMapFile(target, namesAsComments)) {
         prompts_.Tell("File: " + target.string() + "\n\ncould NOT be opened", "File error");
         return false;
     }

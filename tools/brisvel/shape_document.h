@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/settings_store.h"
@@ -122,6 +123,9 @@ class CShapeDocument {
     void ResetSkippedCount() { skipped_ = 0; }
 
   private:
+    // The map text streamed into a temporary file beside `target` (its
+    // folders made) and put in its place whole.
+    std::error_code WriteMapFile(const std::filesystem::path& target, bool namesAsComments) const;
     // "File: <name>" and a line end, as the boxes start.
     static std::string FileLine(const std::filesystem::path& path);
     std::unique_ptr<CMapObject> MakeObject(const SHPObject& shape, const ObjectStyle& style) const;

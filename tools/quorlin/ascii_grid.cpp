@@ -174,7 +174,7 @@ bool ConvertAsciiGrid(const AsciiGridJob& job, QuorlinUi& ui) {
         }
     }
     ui.Progress("");
-    if (writer.Commit() || WriteGridHeader(job.output, g, {lowest, highest, g.missing})) {
+    if (writer.Commit(g, {lowest, highest, g.missing})) {
         ui.Message("Error opening Output file", Icon::kStop);
         return false;
     }

@@ -11,9 +11,9 @@
 
 #include "platform/numbers.h"
 #include "platform/unique_fd.h"
-#include "platform/whole_file.h"
 #include "tools/quorlin/fd_stream.h"
 #include "tools/quorlin/grid_files.h"
+#include "tools/quorlin/pair_replacement.h"
 #include "tools/quorlin/picture_files.h"
 #include "tools/quorlin/positioned_io.h"
 
@@ -68,7 +68,7 @@ bool PictureTooLarge(const ElevationGridHeader& g) {
            mapdata::kMaxImageBytes;
 }
 
-enum class BmpResult { kWritten, kReadFailed, kWriteFailed };
+enum class BmpResult { kWritten, kReadFailed, kWriteFailed, kCancelled };
 
 // Paints the grid straight into a bitmap file, the same bytes as a painted
 // CDib written whole (row padding 0xFF as a new CDib's), a band of rows at a
@@ -98,6 +98,7 @@ BmpResult WriteElevationBmp(int input, const ElevationGridHeader& g, const std::
         for (std::size_t k = 0; k < rows; ++k, ++done) {
             if (done % 10 == 0) ui.Progress(platform::FormatC("converting row %zu", done));
             ui.Pump();
+            if (ui.Cancelled()) return BmpResult::kCancelled;
             // The band's last grid row is the file's first.
             std::uint8_t* row = pixels.data() + k * stride;
             PaintRow(samples.data() + (rows - 1 - k) * rowSamples, g.columns, g.littleEndian, lookup, row);
@@ -115,6 +116,18 @@ BmpResult WriteElevationBmp(int input, const ElevationGridHeader& g, const std::
         bandEnd = first;
     }
     return out.flush() ? BmpResult::kWritten : BmpResult::kWriteFailed;
+}
+
+// Writes the calibration text into the pair's second file; false when it
+// could not be written.
+bool WriteCalibration(const PairReplacement& files, const BitmapJob& job) {
+    const std::string text = CalibrationText(job.output, job.grid);
+    return WriteAt(files.SecondFd(), text.data(), text.size(), 0);
+}
+
+// What a cancelled conversion says: its temporary files are gone with it.
+void SayCancelled(QuorlinUi& ui) {
+    ui.Progress("Cancelled: no picture was written");
 }
 
 // The ".bmp" conversion: the grid read and painted a band at a time.
@@ -136,13 +149,19 @@ bool ConvertToBmpFile(const BitmapJob& job, QuorlinUi& ui, int& busy) {
         ui.Message(kNoMemory, Icon::kStop);
         return false;
     }
-    platform::FileReplacement file(job.output);
+    PairReplacement files(job.output, CalibrationPathOf(job.output));
     BmpResult result = BmpResult::kWriteFailed;
-    if (file.Fd() >= 0) {
-        result = WriteElevationBmp(input.Get(), g, SampleColours(job.thresholds, job.colours), file.Fd(), ui);
+    if (files.FirstFd() >= 0) {
+        result = WriteElevationBmp(input.Get(), g, SampleColours(job.thresholds, job.colours),
+                                   files.FirstFd(), ui);
+    }
+    if (result == BmpResult::kCancelled) {
+        SayCancelled(ui);
+        return false;
     }
     ui.Progress("Writing Bitmap File");
-    const bool committed = result == BmpResult::kWritten && !file.Commit();
+    const bool committed =
+        result == BmpResult::kWritten && WriteCalibration(files, job) && !files.Commit();
     ui.Progress("");
     if (result == BmpResult::kReadFailed) ui.Message(kNoInput, Icon::kStop);
     else if (!committed) ui.Message(kNotWritten, Icon::kStop);
@@ -163,15 +182,33 @@ bool ConvertToPictureFile(const BitmapJob& job, QuorlinUi& ui, int& busy) {
     }
     BusyScope scope(ui, busy);
     std::optional<mapdata::CDib> dib = PaintElevations(samples, g, job.thresholds, job.colours, ui);
+    if (ui.Cancelled()) {
+        SayCancelled(ui);
+        return false;
+    }
     if (!dib) {
         ui.Progress("");
         ui.Message(kNoMemory, Icon::kStop);
         return false;
     }
     ui.Progress("Writing Bitmap File");
-    const bool written = SaveBitmapFile(*dib, job.output, 100, nullptr, ui, busy);
+    PairReplacement files(job.output, CalibrationPathOf(job.output));
+    if (files.FirstFd() < 0) {
+        ui.Progress("");
+        ui.Message(kNotWritten, Icon::kStop);
+        return false;
+    }
+    const PictureWrite written =
+        WriteBitmapTo(files.FirstFd(), *dib, job.output, 100, nullptr, ui, busy);
+    if (written == PictureWrite::kCancelled) {
+        SayCancelled(ui);
+        return false;
+    }
+    const bool committed =
+        written == PictureWrite::kWritten && WriteCalibration(files, job) && !files.Commit();
     ui.Progress("");
-    return written;
+    if (written == PictureWrite::kWritten && !committed) ui.Message(kNotWritten, Icon::kStop);
+    return committed;
 }
 
 }  // namespace
@@ -197,6 +234,7 @@ std::optional<mapdata::CDib> PaintElevations(const std::string& samples, const E
     for (int r = 0; r < height; ++r) {
         if (r % 10 == 0) ui.Progress(platform::FormatC("converting row %d", r));
         ui.Pump();
+        if (ui.Cancelled()) return std::nullopt;
         const auto* in = reinterpret_cast<const std::uint8_t*>(samples.data()) + std::size_t{2} * r * g.columns;
         PaintRow(in, g.columns, g.littleEndian, lookup, row.data());
         std::memcpy(dib.GetPixelAddress(0, r, false), row.data(), row.size() - 1);
@@ -221,15 +259,14 @@ std::string CalibrationText(const std::filesystem::path& bitmapPath, const Eleva
     return t;
 }
 
+std::filesystem::path CalibrationPathOf(const std::filesystem::path& bitmapPath) {
+    return ReplaceExtension(bitmapPath, "flt");
+}
+
 std::optional<std::filesystem::path> ConvertGridToBitmap(const BitmapJob& job, QuorlinUi& ui, int& busy) {
     const bool bmp = Lower(FileExtension(job.output)) == "bmp";
     if (!(bmp ? ConvertToBmpFile(job, ui, busy) : ConvertToPictureFile(job, ui, busy))) return std::nullopt;
-    const std::filesystem::path calibration = ReplaceExtension(job.output, "flt");
-    if (platform::ReplaceWholeFile(calibration, CalibrationText(job.output, job.grid))) {
-        ui.Message("Error opening Output file", Icon::kStop);
-        return std::nullopt;
-    }
-    return calibration;
+    return CalibrationPathOf(job.output);
 }
 
 }  // namespace quorlin

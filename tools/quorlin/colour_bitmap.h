@@ -20,7 +20,8 @@ namespace quorlin {
 Bgr CellColour(std::int16_t elevation, const Thresholds& thresholds, const ColourTable& colours);
 
 // Paints rows x columns samples (in the grid's byte order) into a new
-// bitmap; nothing when the picture cannot be made (too large).
+// bitmap; nothing when the picture cannot be made (too large) or the user
+// cancelled.
 std::optional<mapdata::CDib> PaintElevations(const std::string& samples, const ElevationGridHeader& grid,
                                              const Thresholds& thresholds, const ColourTable& colours,
                                              QuorlinUi& ui);
@@ -28,6 +29,9 @@ std::optional<mapdata::CDib> PaintElevations(const std::string& samples, const E
 // The calibration text: LF line ends, "%lf" numbers in the C form, the
 // centre longitude positive west as the dialog keeps it.
 std::string CalibrationText(const std::filesystem::path& bitmapPath, const ElevationGridHeader& grid);
+
+// The calibration file's path: the picture's extension replaced by "flt".
+std::filesystem::path CalibrationPathOf(const std::filesystem::path& bitmapPath);
 
 struct BitmapJob {
     std::filesystem::path input, output;
@@ -38,7 +42,9 @@ struct BitmapJob {
 
 // Reads the grid, paints it, writes the picture by its extension and the
 // ".flt" beside it (only when the picture was written); the calibration
-// path on success. Errors are shown and give nothing.
+// path on success. Picture and calibration file replace the old ones
+// together, both or neither. Errors are shown and give nothing; a cancel
+// (QuorlinUi::Cancelled) stops the painting and leaves the old files.
 std::optional<std::filesystem::path> ConvertGridToBitmap(const BitmapJob& job, QuorlinUi& ui, int& busy);
 
 }  // namespace quorlin

@@ -154,7 +154,7 @@ void QuorlinModel::OnExtract() {
     ElevationGridHeader out = g;
     out.edges = {nw.longitude, se.latitude, se.longitude, nw.latitude};
     out.rows = static_cast<std::uint32_t>(m), out.columns = static_cast<std::uint32_t>(n);
-    if (writer.Commit() || WriteGridHeader(s.outputPath, out, {lowest, highest, missing})) {
+    if (writer.Commit(out, {lowest, highest, missing})) {
         ui_.Message("Error opening Output file", Icon::kStop);
     }
 }
@@ -212,7 +212,7 @@ void QuorlinModel::OnCreateEmptyGrid() {
     ElevationGridHeader out;
     out.edges = {nw.longitude, se.latitude, se.longitude, nw.latitude};
     out.rows = static_cast<std::uint32_t>(m), out.columns = static_cast<std::uint32_t>(n);
-    if (writer.Commit() || WriteGridHeader(s.outputPath, out, {g.missing, g.missing, g.missing})) {
+    if (writer.Commit(out, {g.missing, g.missing, g.missing})) {
         ui_.Message("Error opening Output file", Icon::kStop);
     }
 }

@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/numbers.h"
+#include "platform/whole_file.h"
+#include "tools/quorlin/positioned_io.h"
 
 namespace quorlin {
 
@@ -39,14 +42,15 @@ std::error_code WriteGridHeader(const std::filesystem::path& gridPath, const Ele
     return platform::ReplaceWholeFile(HeaderPathOf(gridPath), GridHeaderText(gridPath, grid, values));
 }
 
-GridWriter::GridWriter(const std::filesystem::path& path) : replacement_(path) {
+GridWriter::GridWriter(const std::filesystem::path& path, PairFault fault)
+    : path_(path), files_(path, HeaderPathOf(path), std::move(fault)) {
     buffer_.reserve(kFlushBytes + 2);
 }
 
 bool GridWriter::Flush() {
     std::size_t done = 0;
     while (!failed_ && done < buffer_.size()) {
-        const ssize_t n = ::write(replacement_.Fd(), buffer_.data() + done, buffer_.size() - done);
+        const ssize_t n = ::write(files_.FirstFd(), buffer_.data() + done, buffer_.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) failed_ = true;
         else done += static_cast<std::size_t>(n);
@@ -55,9 +59,13 @@ bool GridWriter::Flush() {
     return !failed_;
 }
 
-std::error_code GridWriter::Commit() {
+std::error_code GridWriter::Commit(const ElevationGridHeader& grid, const HeaderValues& values) {
     if (!Flush()) return std::make_error_code(std::errc::io_error);
-    return replacement_.Commit();
+    const std::string header = GridHeaderText(path_, grid, values);
+    if (!WriteAt(files_.SecondFd(), header.data(), header.size(), 0)) {
+        return std::make_error_code(std::errc::io_error);
+    }
+    return files_.Commit();
 }
 
 bool ReadFile(const std::filesystem::path& path, std::string& bytes) {

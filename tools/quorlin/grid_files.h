@@ -1,8 +1,9 @@
 #pragma once
 // Writing elevation grids and their headers: the 14-line ".hdr" text, and a
-// grid file written through a temporary file beside it so that a failed
-// conversion leaves the old file and no partial one. UI thread or any other;
-// one GridWriter belongs to one thread.
+// grid file and its header written through temporary files beside them and
+// put in place together, so that a failed conversion leaves the old pair and
+// no partial one. UI thread or any other; one GridWriter belongs to one
+// thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,8 +11,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/whole_file.h"
 #include "tools/quorlin/grid_record.h"
+#include "tools/quorlin/pair_replacement.h"
 
 namespace quorlin {
 
@@ -29,16 +30,18 @@ std::string GridHeaderText(const std::filesystem::path& gridPath, const Elevatio
                            const HeaderValues& values);
 // The header's path: the grid's extension replaced by "hdr".
 std::filesystem::path HeaderPathOf(const std::filesystem::path& gridPath);
-// Writes the header through a temporary file.
+// Writes the header alone through a temporary file (a grid changed in place).
 std::error_code WriteGridHeader(const std::filesystem::path& gridPath, const ElevationGridHeader& grid,
                                 const HeaderValues& values);
 
-// Little-endian samples appended to a new grid file, buffered; Commit puts
-// the file in place.
+// Little-endian samples appended to a new grid file, buffered; Commit writes
+// its header and puts both in place, both or neither. A writer never
+// committed leaves the old pair as it was.
 class GridWriter {
   public:
-    explicit GridWriter(const std::filesystem::path& path);
-    bool Opened() const { return replacement_.Fd() >= 0; }
+    // `fault` makes a step of the pair's replacement fail (tests).
+    explicit GridWriter(const std::filesystem::path& path, PairFault fault = {});
+    bool Opened() const { return files_.FirstFd() >= 0; }
     void Put(std::int16_t sample) {
         buffer_.push_back(static_cast<char>(static_cast<std::uint16_t>(sample) & 0xFF));
         buffer_.push_back(static_cast<char>(static_cast<std::uint16_t>(sample) >> 8));
@@ -46,11 +49,13 @@ class GridWriter {
     }
     // Writes what is buffered; false once any write failed.
     bool Flush();
-    std::error_code Commit();
+    [[nodiscard]] std::error_code Commit(const ElevationGridHeader& grid,
+                                         const HeaderValues& values);
 
   private:
     static constexpr std::size_t kFlushBytes = 1 << 20;
-    platform::FileReplacement replacement_;
+    std::filesystem::path path_;
+    PairReplacement files_;
     std::string buffer_;
     bool failed_ = false;
 };

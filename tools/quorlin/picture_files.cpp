@@ -17,6 +17,7 @@
 #include "platform/whole_file.h"
 #include "tools/quorlin/fd_stream.h"
 #include "tools/quorlin/grid_record.h"
+#include "tools/quorlin/positioned_io.h"
 
 namespace quorlin {
 namespace {
@@ -31,6 +32,7 @@ struct EncodeRequest {
     QuorlinUi* ui = nullptr;
     unsigned char* out = nullptr;  // malloc'ed by libjpeg
     unsigned long size = 0;
+    bool cancelled = false;
 };
 
 // One picture row in blue, green, red order.
@@ -47,12 +49,21 @@ const std::uint8_t* RowOf(const EncodeRequest& r, int scanline) {
     return r.row;
 }
 
+// Ends an encoding cut short. The memory destination replaces its buffer
+// as it grows and tells where the current one is only at its end: told
+// first, so that the caller frees the current buffer and not one already
+// freed.
+void AbandonEncoding(jpeg_compress_struct& info) {
+    if (info.dest != nullptr) info.dest->term_destination(&info);
+    jpeg_destroy_compress(&info);
+}
+
 bool EncodePicture(EncodeRequest* r) {
     jpeg_compress_struct info{};
     mapdata::JpegErrorJump errors{};
     info.err = mapdata::JpegErrorsThatJump(errors);
     if (setjmp(errors.jump)) {
-        jpeg_destroy_compress(&info);
+        AbandonEncoding(info);
         return false;
     }
     jpeg_create_compress(&info);
@@ -66,7 +77,14 @@ bool EncodePicture(EncodeRequest* r) {
     jpeg_start_compress(&info, TRUE);
     const int pumpEvery = 6000 / r->width + 1;
     for (int s = 0; s < r->height; ++s) {
-        if (s % pumpEvery == 0) r->ui->Pump();
+        if (s % pumpEvery == 0) {
+            r->ui->Pump();
+            if (r->ui->Cancelled()) {
+                r->cancelled = true;
+                AbandonEncoding(info);
+                return false;
+            }
+        }
         JSAMPROW rows[1] = {const_cast<JSAMPROW>(RowOf(*r, s))};
         if (rows[0] == nullptr) mapdata::JumpOnJpegError(reinterpret_cast<j_common_ptr>(&info));
         jpeg_write_scanlines(&info, rows, 1);
@@ -76,12 +94,14 @@ bool EncodePicture(EncodeRequest* r) {
     return true;
 }
 
-}  // namespace
+constexpr char kCannotWrite[] = "Cannot open file to write";
+constexpr char kBitmapNotWritten[] = "File failed to write";
 
-bool SaveJpeg(const mapdata::CDib& dib, const std::filesystem::path& path, int quality,
-              platform::PixelRect* rect, QuorlinUi& ui, int& busy) {
+// Encodes the JPEG and writes it into `fd`.
+PictureWrite WriteJpegTo(int fd, const mapdata::CDib& dib, int quality, platform::PixelRect* rect,
+                         QuorlinUi& ui, int& busy) {
     const auto size = dib.GetSize();
-    if (dib.Empty() || size.width <= 0 || size.height <= 0) return false;
+    if (dib.Empty() || size.width <= 0 || size.height <= 0) return PictureWrite::kFailed;
     EncodeRequest r;
     r.dib = &dib;
     r.quality = std::clamp(quality, 0, 100);
@@ -91,22 +111,17 @@ bool SaveJpeg(const mapdata::CDib& dib, const std::filesystem::path& path, int q
         const int bits = dib.Header().bitCount;
         rect->left = bits >= 8 ? std::max(rect->left, 0) : std::max(rect->left, 0) * bits / 8 * 8 / bits;
         rect->top = std::max(rect->top, 0);
-        if (rect->left >= size.width || rect->top >= size.height) return false;
+        if (rect->left >= size.width || rect->top >= size.height) return PictureWrite::kFailed;
         r.left = rect->left;
         r.top = rect->top;
         r.width = std::min(rect->right, size.width) - rect->left;
         rect->bottom = std::min(rect->bottom, size.height);
         r.height = rect->bottom - rect->top;
-        if (r.width <= 0 || r.height <= 0) return false;
+        if (r.width <= 0 || r.height <= 0) return PictureWrite::kFailed;
     }
     if (r.width > kMaxJpegSide || r.height > kMaxJpegSide) {
         ui.Message("Error creating bitmap\n\n    Probably out of memory", Icon::kStop);
-        return false;
-    }
-    platform::FileReplacement file(path);
-    if (file.Fd() < 0) {
-        ui.Message("Cannot open file to write", Icon::kStop);
-        return false;
+        return PictureWrite::kFailed;
     }
     std::vector<std::uint8_t> row(static_cast<std::size_t>(r.width) * 3);
     r.row = row.data();
@@ -118,21 +133,31 @@ bool SaveJpeg(const mapdata::CDib& dib, const std::filesystem::path& path, int q
     }
     const std::string bytes(reinterpret_cast<const char*>(r.out), encoded ? r.size : 0);
     std::free(r.out);
+    if (r.cancelled) return PictureWrite::kCancelled;
     if (!encoded) {
         ui.Message("Error creating bitmap\n\n    Probably out of memory", Icon::kStop);
+        return PictureWrite::kFailed;
+    }
+    if (!WriteAt(fd, bytes.data(), bytes.size(), 0)) {
+        ui.Message(kCannotWrite, Icon::kStop);
+        return PictureWrite::kFailed;
+    }
+    return PictureWrite::kWritten;
+}
+
+}  // namespace
+
+bool SaveJpeg(const mapdata::CDib& dib, const std::filesystem::path& path, int quality,
+              platform::PixelRect* rect, QuorlinUi& ui, int& busy) {
+    platform::FileReplacement file(path);
+    if (file.Fd() < 0) {
+        ui.Message(kCannotWrite, Icon::kStop);
         return false;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(file.Fd(), bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            ui.Message("Cannot open file to write", Icon::kStop);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (WriteJpegTo(file.Fd(), dib, quality, rect, ui, busy) != PictureWrite::kWritten)
+        return false;
     if (file.Commit()) {
-        ui.Message("Cannot open file to write", Icon::kStop);
+        ui.Message(kCannotWrite, Icon::kStop);
         return false;
     }
     return true;
@@ -160,23 +185,37 @@ bool ReadJpeg(mapdata::CDib& dib, const std::filesystem::path& path) {
     return true;
 }
 
+PictureWrite WriteBitmapTo(int fd, const mapdata::CDib& dib, const std::filesystem::path& path,
+                           int quality, platform::PixelRect* rect, QuorlinUi& ui, int& busy) {
+    const std::string extension = Lower(FileExtension(path));
+    if (extension == "jpg") return WriteJpegTo(fd, dib, quality, rect, ui, busy);
+    if (extension != "bmp") {
+        ui.Message("Unknown file format", Icon::kStop);
+        return PictureWrite::kFailed;
+    }
+    FdStreamBuf buffer(fd);
+    std::ostream out(&buffer);
+    if ((rect ? dib.WritePart(out, *rect) : dib.WriteStream(out)) && out.flush())
+        return PictureWrite::kWritten;
+    ui.Message(kBitmapNotWritten, Icon::kStop);
+    return PictureWrite::kFailed;
+}
+
 bool SaveBitmapFile(const mapdata::CDib& dib, const std::filesystem::path& path, int quality,
                     platform::PixelRect* rect, QuorlinUi& ui, int& busy) {
     const std::string extension = Lower(FileExtension(path));
     if (extension == "jpg") return SaveJpeg(dib, path, quality, rect, ui, busy);
-    if (extension != "bmp") {
-        ui.Message("Unknown file format", Icon::kStop);
+    if (extension != "bmp")
+        return WriteBitmapTo(-1, dib, path, quality, rect, ui, busy) == PictureWrite::kWritten;
+    platform::FileReplacement file(path);
+    if (file.Fd() < 0) {
+        ui.Message(kBitmapNotWritten, Icon::kStop);
         return false;
     }
-    platform::FileReplacement file(path);
-    bool written = file.Fd() >= 0;
-    if (written) {
-        FdStreamBuf buffer(file.Fd());
-        std::ostream out(&buffer);
-        written = (rect ? dib.WritePart(out, *rect) : dib.WriteStream(out)) && out.flush();
-    }
-    if (!written || file.Commit()) {
-        ui.Message("File failed to write", Icon::kStop);
+    if (WriteBitmapTo(file.Fd(), dib, path, quality, rect, ui, busy) != PictureWrite::kWritten)
+        return false;
+    if (file.Commit()) {
+        ui.Message(kBitmapNotWritten, Icon::kStop);
         return false;
     }
     return true;

@@ -30,4 +30,11 @@ bool ReadJpeg(mapdata::CDib& dib, const std::filesystem::path& path);
 bool SaveBitmapFile(const mapdata::CDib& dib, const std::filesystem::path& path, int quality,
                     platform::PixelRect* rect, QuorlinUi& ui, int& busy);
 
+enum class PictureWrite { kWritten, kFailed, kCancelled };
+// What SaveBitmapFile writes for `path`, written into `fd`, a new file the
+// caller puts in place; failures are shown as SaveBitmapFile shows them. A
+// JPEG's encoding stops once the user cancelled (QuorlinUi::Cancelled).
+PictureWrite WriteBitmapTo(int fd, const mapdata::CDib& dib, const std::filesystem::path& path,
+                           int quality, platform::PixelRect* rect, QuorlinUi& ui, int& busy);
+
 }  // namespace quorlin

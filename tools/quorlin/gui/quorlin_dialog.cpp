@@ -394,6 +394,18 @@ void CQuorlinDlg::Pump() {
     if (wxTheApp) wxTheApp->Yield(true);
 }
 
+void CQuorlinDlg::DisableAllBut(wxWindow& parent, const wxWindow* kept) {
+    for (wxWindow* child : parent.GetChildren()) {
+        if (child == kept || child->IsTopLevel() || !child->IsEnabled()) continue;
+        if (kept != nullptr && child->IsDescendant(const_cast<wxWindow*>(kept))) {
+            DisableAllBut(*child, kept);
+            continue;
+        }
+        disabled_.push_back(child);
+        child->Disable();
+    }
+}
+
 bool CQuorlinDlg::Cancelled() {
     return cancelled_ || platform::gui::TerminationWatch::Requested();
 }
@@ -403,14 +415,13 @@ void CQuorlinDlg::EnableDialog(bool enable) {
     if (!enable) {
         cancelled_ = false;
         disabled_.clear();
-        // Exit stays in use as the operation's Cancel.
+        // Exit stays in use as the operation's Cancel. On a small screen the
+        // controls lie in a scrolled pane: the pane stays in use and its
+        // controls are taken out, and it shows Cancel and the progress line.
         if (exit != nullptr) exit->SetLabel("Cancel");
-        for (wxWindow* child : GetChildren()) {
-            if (child != exit && child->IsEnabled()) {
-                disabled_.push_back(child);
-                child->Disable();
-            }
-        }
+        DisableAllBut(*this, exit);
+        if (wxWindow* line = FindWindow(kProgress)) platform::gui::ScrollIntoView(*line);
+        if (exit != nullptr) platform::gui::ScrollIntoView(*exit);
         return;
     }
     if (exit != nullptr) exit->SetLabel("Exit");

@@ -72,6 +72,9 @@ class CQuorlinDlg : public wxDialog, private QuorlinUi {
     void ShowOptionsSheet();
     // Puts the last progress text into the progress line and redraws it.
     void ShowProgress();
+    // Takes the children of `parent` out of use, all but `kept` (and the
+    // windows holding it, whose other children go instead).
+    void DisableAllBut(wxWindow& parent, const wxWindow* kept);
 
     platform::SettingsStore& store_;
     QuorlinModel model_;

@@ -301,6 +301,19 @@ TEST_F(AsciiGridTest, OutputChecksComeFirst) {
               std::string::npos);
 }
 
+// A header that cannot be written keeps the old grid: the flight computer
+// refuses a grid beside a header that is not its own.
+TEST_F(AsciiGridTest, AGridIsNotReplacedWithoutItsHeader) {
+    const fs::path input =
+        scratch_.Write("a.asc", "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n5\n");
+    scratch_.Write("a.bin", "old grid");
+    scratch_.Write("a.hdr/inside", "");  // a folder where the header goes
+    model_.LoadInput(input);
+    model_.OnConvert();
+    EXPECT_EQ(ui_.said.back(), "Error opening Output file");
+    EXPECT_EQ(ReadBytes(scratch_ / "a.bin"), "old grid");
+}
+
 TEST_F(AsciiGridTest, HeaderNumbersKeepTheCFormUnderAnyLocale) {
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale";
     Convert("corner.asc");

@@ -150,6 +150,85 @@ TEST_F(PictureTest, BitmapFilesHoldThePlainlyPaintedBytesInBothByteOrders) {
     EXPECT_FALSE(fs::exists(scratch_ / "none"));
 }
 
+// A conversion cancelled while it paints or encodes, or whose calibration
+// file cannot be put in place, leaves the old picture and calibration as
+// they were and no temporary file.
+TEST_F(PictureTest, APictureAndItsCalibrationAreReplacedTogetherOrNotAtAll) {
+    const fs::path grid = scratch_.Write("relief.bin", std::string(2 * 40 * 30, '\x01'));
+    ElevationGridHeader h;
+    h.edges = {7.0, 46.0, 8.0, 47.0}, h.rows = 30, h.columns = 40;
+    enum class Fault { kCancelPainting, kCancelEncoding, kCalibrationIsAFolder };
+    const struct {
+        const char* picture;
+        Fault fault;
+        const char* said;  // the box shown, if any
+    } cases[] = {
+        {"old.bmp", Fault::kCancelPainting, nullptr},
+        {"old.jpg", Fault::kCancelPainting, nullptr},
+        {"old.jpg", Fault::kCancelEncoding, nullptr},
+        {"old.bmp", Fault::kCalibrationIsAFolder, "File failed to write"},
+        {"old.jpg", Fault::kCalibrationIsAFolder, "File failed to write"},
+    };
+    for (const auto& c : cases) {
+        const test_support::ScratchFolder out("quorlin-picture");
+        const fs::path picture = out.Write(c.picture, "old picture");
+        if (c.fault == Fault::kCalibrationIsAFolder)
+            out.Write("old.flt/inside", "");
+        else
+            out.Write("old.flt", "old calibration");
+        testing::ScriptedUi ui;
+        ui.onPump = [&ui, &c] {
+            const bool encoding =
+                !ui.progress.empty() && ui.progress.back() == "Writing Bitmap File";
+            if (c.fault == Fault::kCancelPainting ||
+                (c.fault == Fault::kCancelEncoding && encoding)) {
+                ui.cancelled = true;
+            }
+        };
+        int busy = 0;
+        const std::string label =
+            std::string(c.picture) + " case " + std::to_string(static_cast<int>(c.fault));
+        EXPECT_FALSE(ConvertGridToBitmap({grid, picture, h}, ui, busy)) << label;
+        EXPECT_EQ(ui.said, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{})
+            << label;
+        if (c.said == nullptr) {
+            EXPECT_EQ(ui.progress.back(), "Cancelled: no picture was written") << label;
+        }
+        EXPECT_EQ(busy, 0) << label;
+        EXPECT_EQ(ReadBytes(picture), "old picture") << label;
+        if (c.fault != Fault::kCalibrationIsAFolder) {
+            EXPECT_EQ(ReadBytes(out / "old.flt"), "old calibration") << label;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(out.Path()), fs::directory_iterator()), 2)
+            << label;
+    }
+}
+
+// A JPEG cancelled once its encoder has grown its output buffer (a wide
+// picture of many colours) gives that buffer back once, and writes nothing.
+TEST_F(PictureTest, AJpegCancelledDeepIntoItsEncodingLeavesNothing) {
+    std::string samples;
+    for (int i = 0; i < 2000 * 64; ++i) {
+        const auto v = static_cast<std::uint16_t>((i * 2654435761u >> 7) % 4000);
+        samples += static_cast<char>(v & 0xFF);
+        samples += static_cast<char>(v >> 8);
+    }
+    const fs::path grid = scratch_.Write("wide.bin", samples);
+    ElevationGridHeader h;
+    h.edges = {7.0, 46.0, 9.0, 46.064}, h.rows = 64, h.columns = 2000;
+    int encodingPumps = 0;
+    ui_.onPump = [this, &encodingPumps] {
+        if (!ui_.progress.empty() && ui_.progress.back() == "Writing Bitmap File" &&
+            ++encodingPumps == 12)
+            ui_.cancelled = true;
+    };
+    EXPECT_FALSE(ConvertGridToBitmap({grid, scratch_ / "wide.jpg", h}, ui_, busy_));
+    EXPECT_EQ(encodingPumps, 12);
+    EXPECT_TRUE(ui_.said.empty());
+    EXPECT_FALSE(fs::exists(scratch_ / "wide.jpg"));
+    EXPECT_FALSE(fs::exists(scratch_ / "wide.flt"));
+}
+
 // 16 x 8 pixels: red on the left half, blue on the right.
 mapdata::CDib RedAndBlue() {
     mapdata::CDib dib;

@@ -181,5 +181,48 @@ TEST_F(FileDialogTest, OpeningTakesOnlyAFileThatExists) {
     EXPECT_EQ(answer->path, task);
 }
 
+// The folder chooser's path field: it offers the start folder, and a
+// folder typed or pasted there is taken by Return; a path that names no
+// folder keeps the dialog open.
+TEST_F(FileDialogTest, AFolderTypedIntoThePathFieldIsChosen) {
+    const fs::path start = folder_.Path() / "start";
+    const fs::path other = folder_.Path() / "other folder";
+    fs::create_directories(start);
+    fs::create_directories(other);
+    const fs::path file = folder_.Write("a-file.txt", "");
+    struct Case {
+        std::optional<wxString> typed;  // nothing: Return on what is offered
+        std::optional<fs::path> chosen;
+    };
+    for (const Case& c : {
+             Case{std::nullopt, start},
+             Case{wxString(other.native()), other},
+             Case{wxString(" " + other.native() + "\n"), other},  // pasted with a line end
+             Case{wxString((folder_.Path() / "missing").native()), std::nullopt},
+             Case{wxString(file.native()), std::nullopt},
+             Case{wxString(), std::nullopt},
+         }) {
+        wxString offered;
+        wxTheApp->CallAfter([&] {
+            wxDialog* dialog = nullptr;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<wxDialog*>(window); d != nullptr && d->IsModal())
+                    dialog = d;
+            ASSERT_NE(dialog, nullptr);
+            wxTextCtrl* path = NameField(*dialog);
+            ASSERT_NE(path, nullptr);
+            offered = path->GetValue();
+            if (c.typed) path->ChangeValue(*c.typed);
+            wxCommandEvent enter(wxEVT_TEXT_ENTER, path->GetId());
+            enter.SetEventObject(path);
+            path->ProcessWindowEvent(enter);
+            if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+        });
+        const std::string label = c.typed ? c.typed->utf8_string() : "(offered)";
+        EXPECT_EQ(ShowFolderDialog(nullptr, "Folder of the DAFIF files", start), c.chosen) << label;
+        EXPECT_EQ(offered, wxString(start.native())) << label;
+    }
+}
+
 }  // namespace
 }  // namespace platform::gui

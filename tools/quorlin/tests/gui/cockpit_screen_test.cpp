@@ -125,5 +125,50 @@ TEST_F(QuorlinScreenTest, EveryCommandsWindowFitsTheScreen) {
     });
 }
 
+// While a conversion runs on the cockpit screen, whose dialog is scrolled,
+// Cancel stays in use and it and the progress line are scrolled into view;
+// every other control is out of use. Cancel stops the conversion.
+TEST_F(QuorlinScreenTest, AConversionShowsItsCancelAndProgressLine) {
+    ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";
+    std::string grid = "ncols 400\nnrows 4000\nxllcorner 7\nyllcorner 46\ncellsize 0.001\n";
+    for (int row = 0; row < 4000; ++row) {
+        for (int column = 0; column < 400; ++column)
+            grid += "1234 ";
+        grid += "\n";
+    }
+    const std::filesystem::path input = scratch_.Write("large.asc", grid);
+    CQuorlinDlg dialog(nullptr, store_);
+    ASSERT_TRUE(dialog.Loaded());
+    bool checked = false;
+    test_support::ExpectModalFitsCockpitScreen(
+        dialog, [&] { return dialog.DoModal(); }, "quorlin_operation",
+        [&] {
+            wxWindow* const cancel = dialog.FindWindow(main_ids::kExit);
+            wxWindow* const progress = dialog.FindWindow(main_ids::kProgress);
+            wxWindow* const convert = dialog.FindWindow(main_ids::kConvert);
+            ASSERT_TRUE(cancel && progress && convert);
+            const wxRect shown = dialog.GetScreenRect();
+            ASSERT_FALSE(shown.Contains(progress->GetScreenRect()))
+                << "the dialog is not scrolled on this screen";
+            dialog.ChooseInput(input);
+            // Runs at the conversion's first look at the window's events.
+            wxTheApp->CallAfter([&] {
+                checked = true;
+                EXPECT_TRUE(cancel->IsEnabled());
+                EXPECT_EQ(cancel->GetLabel(), "Cancel");
+                EXPECT_FALSE(convert->IsEnabled());
+                EXPECT_TRUE(shown.Contains(cancel->GetScreenRect()));
+                EXPECT_TRUE(shown.Contains(progress->GetScreenRect()));
+                test_support::Press(*dynamic_cast<wxButton*>(cancel));
+            });
+            dialog.Convert();
+            EXPECT_TRUE(convert->IsEnabled());
+            EXPECT_EQ(cancel->GetLabel(), "Exit");
+        });
+    EXPECT_TRUE(checked) << "the conversion ended before it looked at the window's events";
+    EXPECT_FALSE(std::filesystem::exists(scratch_ / "large.bin"));
+    EXPECT_TRUE(boxes_->Boxes().empty());
+}
+
 }  // namespace
 }  // namespace quorlin

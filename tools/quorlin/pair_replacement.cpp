@@ -1,0 +1,173 @@
+#include "tools/quorlin/pair_replacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include "platform/unique_fd.h"
+#include "platform/whole_file.h"
+
+namespace quorlin {
+namespace {
+
+std::error_code LastError() {
+    return {errno, std::generic_category()};
+}
+
+// The file a replacement goes to: a symbolic link's target, so the link stays.
+std::filesystem::path ReplacedFile(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(file, error)) return file;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(file, error);
+    return error ? file : resolved;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+    const platform::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() >= 0) ::fsync(fd.Get());
+}
+
+std::string NewName(const std::filesystem::path& target, const char* tag) {
+    static std::atomic<unsigned> counter{0};
+    return target.string() + tag + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+bool Exchange(const std::string& a, const std::filesystem::path& b) {
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+}  // namespace
+
+PairReplacement::PairReplacement(const std::filesystem::path& first,
+                                 const std::filesystem::path& second, PairFault fault)
+    : fault_(std::move(fault)) {
+    files_[0].target = ReplacedFile(first);
+    files_[1].target = ReplacedFile(second);
+    error_ = Step(PairStep::kOpenFirst);
+    if (!error_) error_ = Open(files_[0]);
+    if (!error_) error_ = Step(PairStep::kOpenSecond);
+    if (!error_) error_ = Open(files_[1]);
+    if (!error_) return;
+    for (Temporary& file : files_) {
+        if (file.fd >= 0) ::close(std::exchange(file.fd, -1));
+        if (!file.temp.empty()) ::unlink(file.temp.c_str());
+        file.temp.clear();
+    }
+}
+
+PairReplacement::~PairReplacement() {
+    for (Temporary& file : files_) {
+        if (file.fd >= 0) ::close(file.fd);
+        if (!done_ && !file.temp.empty()) ::unlink(file.temp.c_str());
+    }
+}
+
+std::error_code PairReplacement::Step(PairStep step) const {
+    return fault_ ? fault_(step) : std::error_code{};
+}
+
+std::error_code PairReplacement::Open(Temporary& file) {
+    if (!file.target.has_filename()) return std::make_error_code(std::errc::is_a_directory);
+    platform::RemoveStaleTemporaries(file.target);
+    struct stat old {};
+    const bool exists = ::stat(file.target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
+        file.temp = NewName(file.target, ".tmp-");
+        file.fd = ::open(file.temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file.fd < 0 && errno != EEXIST) break;
+    }
+    if (file.fd < 0) {
+        const std::error_code error = LastError();
+        file.temp.clear();
+        return error;
+    }
+    if (exists) ::fchmod(file.fd, old.st_mode & 07777);  // the new file keeps the old permissions
+    return {};
+}
+
+std::error_code PairReplacement::Flush(Temporary& file, PairStep step) {
+    if (const std::error_code error = Step(step)) return error;
+    std::error_code error;
+    if (::fsync(file.fd) != 0) error = LastError();
+    platform::UniqueFd closing(std::exchange(file.fd, -1));
+    if (!closing.Close() && !error) error = LastError();
+    return error;
+}
+
+std::error_code PairReplacement::PutFirstInPlace() {
+    if (const std::error_code error = Step(PairStep::kRenameFirst)) return error;
+    const Temporary& first = files_[0];
+    if (Exchange(first.temp, first.target)) {
+        oldFirst_ = OldFirst::kSwapped;  // the temporary name now holds the old file
+        return {};
+    }
+    if (errno == ENOENT) {
+        if (::rename(first.temp.c_str(), first.target.c_str()) != 0) return LastError();
+        oldFirst_ = OldFirst::kNone;
+        return {};
+    }
+    if (errno != EINVAL && errno != ENOSYS) return LastError();
+    // A file system without the swap: the old file is set aside first.
+    aside_ = NewName(first.target, ".old-");
+    if (::rename(first.target.c_str(), aside_.c_str()) != 0) return LastError();
+    if (::rename(first.temp.c_str(), first.target.c_str()) != 0) {
+        const std::error_code error = LastError();
+        ::rename(aside_.c_str(), first.target.c_str());
+        return error;
+    }
+    oldFirst_ = OldFirst::kAside;
+    return {};
+}
+
+void PairReplacement::PutFirstBack() {
+    Temporary& first = files_[0];
+    switch (oldFirst_) {
+        case OldFirst::kSwapped:
+            // Swapped back, the temporary name holds the new file again and
+            // is removed with the other; should the swap fail, it holds the
+            // old file, which is kept.
+            if (!Exchange(first.temp, first.target)) first.temp.clear();
+            break;
+        case OldFirst::kAside:
+            if (::rename(aside_.c_str(), first.target.c_str()) != 0) aside_.clear();
+            break;
+        case OldFirst::kNone:
+            ::unlink(first.target.c_str());
+            break;
+    }
+}
+
+std::error_code PairReplacement::Commit() {
+    if (error_) return error_;
+    if (files_[0].fd < 0 || files_[1].fd < 0)
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    if (auto error = Flush(files_[0], PairStep::kFlushFirst)) return error;
+    if (auto error = Flush(files_[1], PairStep::kFlushSecond)) return error;
+    if (auto error = PutFirstInPlace()) return error;
+    std::error_code error = Step(PairStep::kRenameSecond);
+    if (!error && ::rename(files_[1].temp.c_str(), files_[1].target.c_str()) != 0)
+        error = LastError();
+    if (error) {
+        PutFirstBack();
+        return error;
+    }
+    done_ = true;
+    if (oldFirst_ == OldFirst::kSwapped) ::unlink(files_[0].temp.c_str());
+    if (oldFirst_ == OldFirst::kAside) ::unlink(aside_.c_str());
+    SyncFolder(FolderOf(files_[0].target));
+    if (FolderOf(files_[1].target) != FolderOf(files_[0].target))
+        SyncFolder(FolderOf(files_[1].target));
+    return {};
+}
+
+}  // namespace quorlin

@@ -1,0 +1,211 @@
+// Quorlin's and Tandrel's main windows, as the built programs show them on
+// an 800 x 600 screen of the test's own under a window manager (openbox,
+// when it is installed; else none): the whole window, its frame included,
+// lies on the screen, its controls are drawn, and the toolkit prints no
+// critical message.
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/settings_store.h"
+#include "testing/private_display.h"
+#include "testing/sanitizer_options.h"
+#include "testing/scratch_folder.h"
+#include "tools/quorlin/tests/quorlin_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+
+// A shell command's standard output, run against `display`.
+std::string CommandOutput(const std::string& display, const std::string& command) {
+    std::string output;
+    FILE* pipe = ::popen(("DISPLAY=" + display + " " + command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return output;
+    char buffer[512];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, got);
+    ::pclose(pipe);
+    return output;
+}
+
+// A program run on the display with its own home and its standard error in
+// a file (a name without a folder is looked up in PATH); ended by SIGTERM
+// and waited for when the object goes.
+class ProgramOnDisplay {
+  public:
+    ProgramOnDisplay(const fs::path& program, const std::string& display, const fs::path& home,
+                     const fs::path& errors) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::setenv("DISPLAY", display.c_str(), 1);
+            ::setenv("HOME", home.c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+            for (const auto& [name, value] : test_support::SanitizerOptions())
+                ::setenv(name.c_str(), value.c_str(), 1);
+            ::chdir(home.c_str());
+            const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(file, STDOUT_FILENO);
+            ::dup2(file, STDERR_FILENO);
+            ::execlp(program.c_str(), program.c_str(), nullptr);
+            ::_exit(127);
+        }
+    }
+    ~ProgramOnDisplay() {
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 100 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(50ms);
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    ProgramOnDisplay(const ProgramOnDisplay&) = delete;
+    ProgramOnDisplay& operator=(const ProgramOnDisplay&) = delete;
+    pid_t Pid() const { return pid_; }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Within(int screenWidth, int screenHeight) const {
+        return x >= 0 && y >= 0 && x + width <= screenWidth && y + height <= screenHeight;
+    }
+};
+
+// The program's visible window: its client area, and the same with the
+// frame the window manager drew around it.
+struct ShownWindow {
+    ScreenRect client, frame;
+};
+
+std::optional<ShownWindow> WindowOf(const std::string& display, pid_t pid) {
+    std::istringstream ids(
+        CommandOutput(display, "xdotool search --onlyvisible --pid " + std::to_string(pid)));
+    std::string id;
+    if (!(ids >> id)) return std::nullopt;
+    ShownWindow window;
+    std::istringstream geometry(CommandOutput(display, "xwininfo -id " + id));
+    for (std::string line; std::getline(geometry, line);) {
+        const auto read = [&line](std::string_view key, int& value) {
+            const std::size_t at = line.find(key);
+            if (at != std::string::npos) value = std::atoi(line.c_str() + at + key.size());
+        };
+        read("Absolute upper-left X:", window.client.x);
+        read("Absolute upper-left Y:", window.client.y);
+        read("Width:", window.client.width);
+        read("Height:", window.client.height);
+    }
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"; none
+    // without a window manager.
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const std::string extents = CommandOutput(display, "xprop -id " + id + " _NET_FRAME_EXTENTS");
+    const std::size_t equals = extents.find('=');
+    if (equals != std::string::npos)
+        std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
+    window.frame = {window.client.x - left, window.client.y - top,
+                    window.client.width + left + right, window.client.height + top + bottom};
+    return window;
+}
+
+// How many colours the screen shows inside `rect`: a window that draws
+// nothing shows one.
+std::size_t ColoursIn(const test_support::PrivateDisplay& display, const fs::path& png,
+                      const ScreenRect& rect) {
+    if (!display.SaveScreen(png)) return 0;
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
+    std::set<std::uint32_t> colours;
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.height, kScreenHeight); ++y)
+            for (int x = std::max(rect.x, 0); x < std::min(rect.x + rect.width, kScreenWidth); ++x)
+                colours.insert(*reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) &
+                               0xFFFFFF);
+    }
+    cairo_surface_destroy(surface);
+    return colours.size();
+}
+
+TEST(ConverterWindowsUnderAWindowManager, QuorlinAndTandrelLieOnAnSvgaScreenAndDraw) {
+    if (std::system("xdotool version >/dev/null 2>&1") != 0 ||
+        std::system("command -v xwininfo xprop >/dev/null") != 0)
+        GTEST_SKIP() << "xdotool, xwininfo or xprop is missing";
+    const test_support::ScratchFolder scratch("kv-converters-wm");
+    test_support::PrivateDisplay display(scratch.Path(), kScreenWidth, kScreenHeight);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    std::unique_ptr<ProgramOnDisplay> manager;
+    if (std::system("command -v openbox >/dev/null") == 0) {
+        manager = std::make_unique<ProgramOnDisplay>("openbox", display.Name(), scratch.Path(),
+                                                     scratch / "openbox.log");
+        for (int i = 0;
+             i < 100 && CommandOutput(display.Name(), "xprop -root _NET_SUPPORTING_WM_CHECK")
+                                .find("window id") == std::string::npos;
+             ++i)
+            std::this_thread::sleep_for(100ms);
+    }
+    // Tandrel opens its main window once it finds the airspace files.
+    const fs::path home = scratch / "home";
+    platform::SettingsStore(home / "config" / "Tarnwell Software" / "Tandrel")
+        .WriteString("Options", "DafifFolder",
+                     (fs::path(KV_SOURCE_DIR) / "tools/tandrel/tests/data/dafif").string());
+
+    for (const std::string program : {"Quorlin", "Tandrel"}) {
+        SCOPED_TRACE(program);
+        const fs::path errors = scratch / (program + ".err");
+        std::optional<ShownWindow> shown;
+        {
+            ProgramOnDisplay run(fs::path(KV_BINARY_DIR) / program, display.Name(), home, errors);
+            const auto shownBy =
+                std::chrono::steady_clock::now() + 60s;  // the sanitizers make start-up slow
+            while (!(shown = WindowOf(display.Name(), run.Pid())) &&
+                   std::chrono::steady_clock::now() < shownBy)
+                std::this_thread::sleep_for(200ms);
+            ASSERT_TRUE(shown.has_value()) << "no window shown";
+            // Fitted again once the window manager has framed it.
+            const auto fittedBy = std::chrono::steady_clock::now() + 10s;
+            while (!shown->frame.Within(kScreenWidth, kScreenHeight) &&
+                   std::chrono::steady_clock::now() < fittedBy) {
+                std::this_thread::sleep_for(200ms);
+                shown = WindowOf(display.Name(), run.Pid()).value_or(*shown);
+            }
+            std::this_thread::sleep_for(1s);  // drawn, and settled
+            shown = WindowOf(display.Name(), run.Pid());
+            ASSERT_TRUE(shown.has_value());
+            const ScreenRect& f = shown->frame;
+            EXPECT_TRUE(f.Within(kScreenWidth, kScreenHeight))
+                << "frame " << f.x << "," << f.y << " " << f.width << "x" << f.height;
+            EXPECT_GT(ColoursIn(display, scratch / (program + ".png"), shown->client), 8u)
+                << "the window is blank";
+        }
+        const std::string printed = quorlin::testing::ReadBytes(errors);
+        EXPECT_EQ(printed.find("CRITICAL"), std::string::npos) << printed;
+    }
+}
+
+}  // namespace
