@@ -5,12 +5,14 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
 #include "core/history_list.h"
 #include "frame/notes_controls.h"
 #include "platform/clock.h"
+#include "platform/gui/native_realize.h"
 #include "platform/gui/screen_fit.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
@@ -73,6 +75,7 @@ CIGCHeaderDlg::CIGCHeaderDlg(wxWindow* parent)
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kIgcHeaderTemplate));
     if (!loaded_) return;
     FillControls();
+    FitNamesToText();
     for (const auto& [id, section] : kNameBoxes)
         if (wxComboBox* box = Combo(id)) BindHistoryKeys(*box, section);
     // The value box's list is saved when another kind is chosen.
@@ -114,6 +117,20 @@ void CIGCHeaderDlg::FillControls() {
         kinds->SetSelection(0);
     }
     ShowKind(HeaderKind::kGps);
+}
+
+// A box is as wide as its list's longest entry; a stored name that is not
+// in the list yet (the first declaration's) would be cut. The boxes' frames
+// are measured as styled, which they are once the dialog is realized.
+void CIGCHeaderDlg::FitNamesToText() {
+    platform::gui::RealizeBeforeShow(*this);
+    for (const auto& [id, section] : kNameBoxes) {
+        wxComboBox* box = Combo(id);
+        if (box == nullptr) continue;
+        const int needed = box->GetSizeFromTextSize(box->GetTextExtent(box->GetValue()).x).x;
+        if (needed > box->GetBestSize().x) box->SetMinSize(wxSize(needed, -1));
+    }
+    Fit();
 }
 
 void CIGCHeaderDlg::ShowKind(HeaderKind kind) {

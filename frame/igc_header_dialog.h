@@ -31,6 +31,8 @@ class CIGCHeaderDlg final : public wxDialog {
 
   private:
     void FillControls();
+    // Widens the name boxes, and the dialog, to show their stored text.
+    void FitNamesToText();
     void ShowKind(recorder::HeaderKind kind);
     // The value shown for the current kind back into the model.
     void TakeKindValue();

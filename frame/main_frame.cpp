@@ -36,6 +36,7 @@
 #include "map/map_view.h"
 #include "nav/olc_worker.h"
 #include "platform/gui/command_ids.h"
+#include "platform/gui/native_realize.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
@@ -176,6 +177,9 @@ bool CMainFrame::LoadFrame(ScreenSize screen) {
     // Hiding the toolbar is for hand-held screens; here it stays.
     platform::AppSettings().GetInt("Settings", "AllowHideToolBar", 0);
     CreateClient(screen);
+    // Laid out at the screen's size before the first Show(), not in a
+    // placeholder width while a window manager tells its decorations.
+    platform::gui::RealizeBeforeShow(*this);
 
     BindFlightLogCommands(*this);
     BindCommands();

@@ -132,6 +132,30 @@ TEST_F(IgcHeaderDialogTest, OkStoresTheValuesAndMakesTheHeaderLines) {
     EXPECT_EQ(recorder::g_igcHeaderTexts[recorder::kIgcCompetitionId].Get(), L"ABC");
 }
 
+// A stored name shows whole when the dialog opens, whether or not it is
+// in its list yet (the list's entries widen the box by themselves).
+TEST_F(IgcHeaderDialogTest, TheNameBoxesShowTheirWholeText) {
+    ASSERT_TRUE(installation_.XrcLoaded());
+    for (const std::wstring& type : {std::wstring(L"Demo Standard"), std::wstring(30, L'W')}) {
+        platform::SettingsStore& settings = platform::AppSettings();
+        settings.WriteString("IGCHeaders", "PLT", std::wstring_view(L"Demo Pilot"));
+        settings.WriteString("IGCHeaders", "GTY", std::wstring_view(type));
+        settings.WriteString("IGCHeaders", "GID", std::wstring_view(L"D-DEMO"));
+        dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr);
+        RunModal([this] {
+            for (const int id :
+                 {igc_ids::kPilotBox, igc_ids::kGliderTypeBox, igc_ids::kGliderIdBox}) {
+                auto* box = dynamic_cast<wxComboBox*>(dialog_->FindWindow(id));
+                ASSERT_NE(box, nullptr);
+                const int needed =
+                    box->GetSizeFromTextSize(box->GetTextExtent(box->GetValue()).x).x;
+                EXPECT_GE(box->GetSize().x, needed) << box->GetValue() << " is cut";
+            }
+            gui::SaveScreenshot(*dialog_, kBinaryDir / "screenshots" / "igc_header_names.png");
+        });
+    }
+}
+
 TEST_F(IgcHeaderDialogTest, EnterAddsToAHistoryAndCtrlBackspaceDeletesFromIt) {
     ASSERT_TRUE(installation_.XrcLoaded());
     dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr);
