@@ -39,7 +39,6 @@ namespace {
 
 namespace gui = platform::gui;
 using frame::testing::Click;
-using frame::testing::OpenBuiltBundle;
 using frame::testing::RunModal;
 using frame::testing::Screenshot;
 using frame::testing::TextOf;
