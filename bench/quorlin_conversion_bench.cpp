@@ -21,17 +21,17 @@
 #include <string>
 
 #include "bench/gdal_library.h"
-#include "bench/quorlin_bench_support.h"
 #include "platform/numbers.h"
 #include "testing/scratch_folder.h"
 #include "tools/quorlin/ascii_grid.h"
 #include "tools/quorlin/colour_bitmap.h"
+#include "tools/quorlin/tests/quiet_ui.h"
 
 namespace {
 
 constexpr int kSide = 3601;
 
-using QuietUi = bench_support::QuietQuorlinUi;
+using quorlin::testing::QuietUi;
 
 std::int16_t Terrain(int r, int c) {
     if ((r * 7919 + c * 104729) % 5003 == 0) return -9999;
@@ -145,7 +145,7 @@ const quorlin::ElevationGridHeader& AsciiHeader() {
 // ".asc" to a 16-bit grid against gdal_translate -of EHdr -ot Int16.
 void BM_AsciiToGridAgainstGdal(benchmark::State& state) {
     Tile& t = TheTile();
-    QuietUi ui;
+    QuietUi ui(/*echo=*/true);
     bench::AgainstGdal(
         state,
         [&] { return quorlin::ConvertAsciiGrid({t.folder / "tile.asc", t.folder / "ours.bin", AsciiHeader(), false, 0}, ui); },
@@ -161,7 +161,7 @@ void BM_AsciiToGridAgainstGdal(benchmark::State& state) {
 // no-data colour).
 void BM_GridToBitmapAgainstGdal(benchmark::State& state) {
     Tile& t = TheTile();
-    QuietUi ui;
+    QuietUi ui(/*echo=*/true);
     int busy = 0;
     bench::AgainstGdal(
         state,

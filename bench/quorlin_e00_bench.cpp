@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "bench/gdal_library.h"
-#include "bench/quorlin_bench_support.h"
 #include "platform/numbers.h"
 #include "testing/scratch_folder.h"
 #include "tools/quorlin/chart_layers.h"
+#include "tools/quorlin/tests/quiet_ui.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr int kCuts = 5;
 int gridColumns = 200, gridRows = 100;
 constexpr double kCell = 0.01, kWest = 7.0, kSouth = 46.0;
 
-using QuietUi = bench_support::QuietQuorlinUi;
+using quorlin::testing::QuietUi;
 
 int Cell(int row, int column) {  // polygon number; 1 outside
     return row < 0 || row >= gridRows || column < 0 || column >= gridColumns ? 1 : 2 + row * gridColumns + column;
@@ -261,7 +261,7 @@ void BM_ElevationMap(benchmark::State& state) {
     const auto input = folder.Path() / "benchhynet.e00";
     WriteLayer(input);
     if (const char* keep = std::getenv("KV_E00_BENCH_KEEP")) std::filesystem::copy_file(input, keep);
-    QuietUi ui;
+    QuietUi ui(/*echo=*/true);
     quorlin::ChartJob job;
     job.input = input;
     job.output = folder.Path() / "benchhynet.map";

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "bench/quorlin_bench_support.h"
 #include "tools/quorlin/chart_layers.h"
+#include "tools/quorlin/tests/quiet_ui.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::vector<quorlin::CE00Polyline> Contours(int lines) {
 
 void BM_JoinLines(benchmark::State& state) {
     const auto source = Contours(static_cast<int>(state.range(0)));
-    bench_support::QuietQuorlinUi ui;
+    quorlin::testing::QuietUi ui(/*echo=*/true);
     std::size_t joined = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "bench/gdal_library.h"
-#include "bench/quorlin_bench_support.h"
 #include "mapdata/dib.h"
 #include "testing/scratch_folder.h"
 #include "tools/quorlin/outline_map.h"
 #include "tools/quorlin/outline_tracer.h"
 #include "tools/quorlin/plt_outlines.h"
+#include "tools/quorlin/tests/quiet_ui.h"
 #include "tools/quorlin/threshold_bitmap.h"
 
 namespace {
@@ -28,7 +28,7 @@ namespace {
 constexpr int kSide = 3601;
 constexpr float kLevel = 150.0f;
 
-using QuietUi = bench_support::QuietQuorlinUi;
+using quorlin::testing::QuietUi;
 
 // Hills and valleys with a slightly rough surface: many lakes and islands
 // at 150 m, and a few single-pixel specks along the shores.
@@ -135,7 +135,7 @@ void BM_TraceAgainstGdalPolygonize(benchmark::State& state) {
 // counts of our outlines and GDAL's rings are shown for information.
 void BM_ChainAgainstGdalContour(benchmark::State& state) {
     Tile& t = TheTile();
-    QuietUi ui;
+    QuietUi ui(/*echo=*/true);
     int busy = 0;
     double rings = 0;
     const auto outlines = [&] {

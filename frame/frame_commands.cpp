@@ -582,33 +582,26 @@ void FrameCommands::OnTaskPointTap(int command) {
 }
 
 void FrameCommands::OnSaveTaskFile() {
-    if (s_.tasks.TaskListEmpty()) return;
-    const std::wstring folder = settings_.GetString("Options\\TaskFiles", "Directory", L"");
-    const std::wstring file = settings_.GetString("Options\\TaskFiles", "file", L"ListOfTasks");
-    std::optional<std::wstring> path;
-    {
-        ModalScope modal(*this);
-        path = s_.dialogs.ChooseTaskFile(true, folder, file);
-    }
-    if (!path) return;
-    s_.tasks.SaveTaskFile(*path);
-    settings_.WriteString("Options\\TaskFiles", "Directory",
-                          std::wstring_view(path->substr(0, path->rfind(L'/') + 1)));
-    settings_.WriteString("Options\\TaskFiles", "file", std::wstring_view(*path));
-    s_.map.RequestRedraw();
+    if (!s_.tasks.TaskListEmpty()) ChooseAndUseTaskFile(true);
 }
 
 void FrameCommands::OnLoadTaskFile() {
-    if (s_.tasks.CurrentTaskAdopted()) return;
+    if (!s_.tasks.CurrentTaskAdopted()) ChooseAndUseTaskFile(false);
+}
+
+void FrameCommands::ChooseAndUseTaskFile(bool save) {
     const std::wstring folder = settings_.GetString("Options\\TaskFiles", "Directory", L"");
     const std::wstring file = settings_.GetString("Options\\TaskFiles", "file", L"ListOfTasks");
     std::optional<std::wstring> path;
     {
         ModalScope modal(*this);
-        path = s_.dialogs.ChooseTaskFile(false, folder, file);
+        path = s_.dialogs.ChooseTaskFile(save, folder, file);
     }
     if (!path) return;
-    s_.tasks.LoadTaskFile(*path);
+    if (save)
+        s_.tasks.SaveTaskFile(*path);
+    else
+        s_.tasks.LoadTaskFile(*path);
     settings_.WriteString("Options\\TaskFiles", "Directory",
                           std::wstring_view(path->substr(0, path->rfind(L'/') + 1)));
     settings_.WriteString("Options\\TaskFiles", "file", std::wstring_view(*path));

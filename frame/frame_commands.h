@@ -138,6 +138,9 @@ class FrameCommands {
     void OnInsertIntoTask();
     void OnSaveTaskFile();
     void OnLoadTaskFile();
+    // Asks for a task file to save to or load from; on a choice, saves or
+    // loads it and remembers its folder and name.
+    void ChooseAndUseTaskFile(bool save);
     bool TapEnabled(int command) const;
     int GlideModePicture() const;
 

@@ -14,16 +14,16 @@
 #include <system_error>
 
 #include "fuzz/fuzz_support.h"
-#include "fuzz/quorlin_fuzz_support.h"
 #include "mapdata/grid_header.h"
 #include "platform/whole_file.h"
 #include "tools/quorlin/ascii_grid.h"
+#include "tools/quorlin/tests/quiet_ui.h"
 
 namespace {
 
 using fuzz::Check;
 
-using fuzz::CountingUi;
+using quorlin::testing::QuietUi;
 
 // The run's own folder for the files converted, removed at exit.
 struct RunFolder {
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::error_code error;
     std::filesystem::remove(output, error);
     std::filesystem::remove(Folder() / "out.hdr", error);
-    CountingUi ui;
+    QuietUi ui;
     const bool converted = quorlin::ConvertAsciiGrid({input, output, header, false, 0}, ui);
     if (!converted) {
         Check(ui.messages == 1 && !std::filesystem::exists(output));

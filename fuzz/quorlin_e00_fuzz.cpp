@@ -13,11 +13,11 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "fuzz/quorlin_fuzz_support.h"
 #include "tools/quorlin/chart_layers.h"
 #include "tools/quorlin/e00_file.h"
 #include "tools/quorlin/info_table.h"
 #include "tools/quorlin/quorlin_model.h"
+#include "tools/quorlin/tests/quiet_ui.h"
 
 using fuzz::Check;
 
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         points += arc.points.size();
     }
     const std::size_t lines = arcs.size();
-    fuzz::CountingUi ui;
+    quorlin::testing::QuietUi ui;
     quorlin::JoinLines(arcs, true, ui);
     quorlin::JoinLines(arcs, false, ui);
     std::size_t joinedPoints = 0;

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "fuzz/quorlin_fuzz_support.h"
 #include "tools/quorlin/map_tiles.h"
 #include "tools/quorlin/outline_map.h"
 #include "tools/quorlin/plt_outlines.h"
+#include "tools/quorlin/tests/quiet_ui.h"
 
 using fuzz::Check;
 
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(line.points.size() >= 3 && line.coverageId == number++);
     }
     const auto [width, height] = quorlin::TileSize(1, grid);
-    fuzz::CountingUi ui;
+    quorlin::testing::QuietUi ui;
     const float tolerance = size % 2 ? 0.5f : 0.0f;
     const std::string map =
         quorlin::MapTilesText(outlines.polylines, "fuzz", grid, grid, width, height, {2, 17, 1, 2, 3, tolerance}, ui);

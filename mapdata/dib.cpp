@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <istream>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -40,6 +41,23 @@ std::size_t BitsOffset(const std::string& bytes) {
 
 const std::uint8_t* Data(const std::string& bytes) {
     return reinterpret_cast<const std::uint8_t*>(bytes.data());
+}
+
+// The whole file for a section reader, or nothing once a box has said why
+// (naming `reader` when the file is too large or shorter than its header).
+std::optional<std::string> ReadSectionFile(const std::filesystem::path& path,
+                                           std::wstring_view reader) {
+    std::string bytes;
+    const std::error_code error = platform::ReadWholeFile(path, bytes, kMaxFileBytes);
+    if (error && error != std::errc::file_too_large) {
+        Say(path.wstring() + L"\nFile did not open for reading");
+        return std::nullopt;
+    }
+    if (error || bytes.size() < kFileHeaderBytes) {
+        Say(std::wstring(reader) + (error ? L" error" : L" Header error"));
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::uint64_t RowBytes(std::int64_t width, int bitCount) {
@@ -343,16 +361,9 @@ bool CDib::LoadQuietly(const std::filesystem::path& path) {
 bool CDib::ReadSection(const std::filesystem::path& path, const DisplayDevice& device,
                        bool forceConvert) {
     Clear();
-    std::string bytes;
-    const std::error_code error = platform::ReadWholeFile(path, bytes, kMaxFileBytes);
-    if (error && error != std::errc::file_too_large) {
-        Say(path.wstring() + L"\nFile did not open for reading");
-        return false;
-    }
-    if (error || bytes.size() < kFileHeaderBytes) {
-        Say(error ? L"ReadSection error" : L"ReadSection Header error");
-        return false;
-    }
+    const std::optional<std::string> read = ReadSectionFile(path, L"ReadSection");
+    if (!read) return false;
+    const std::string& bytes = *read;
     if (IsJpeg(bytes)) return false;  // pictures in JPEG are CCeDib's
     if (!IsBm(bytes)) {
         Say(L"Unknown file format");
@@ -361,7 +372,7 @@ bool CDib::ReadSection(const std::filesystem::path& path, const DisplayDevice& d
     const std::size_t offset = BitsOffset(bytes);
     const HeaderError header = TakeFileHeader(bytes);
     if (header == HeaderError::kNone && header_.compression == kBiRle8)
-        return ReadRLE8Section(path, device);
+        return DecodeRle8(Data(bytes) + offset, bytes.size() - offset);
     if (header == HeaderError::kNone && header_.compression == kBiRle4) {
         Say(L"Unsupported compressed bitmap format", platform::mb::kIconExclamation);
         Clear();
@@ -421,16 +432,9 @@ void CDib::ConvertToHalftone(const CDib& source) {
 
 bool CDib::ReadRLE8Section(const std::filesystem::path& path, const DisplayDevice&) {
     Clear();
-    std::string bytes;
-    const std::error_code error = platform::ReadWholeFile(path, bytes, kMaxFileBytes);
-    if (error && error != std::errc::file_too_large) {
-        Say(path.wstring() + L"\nFile did not open for reading");
-        return false;
-    }
-    if (error || bytes.size() < kFileHeaderBytes) {
-        Say(error ? L"ReadRLE8Section error" : L"ReadRLE8Section Header error");
-        return false;
-    }
+    const std::optional<std::string> read = ReadSectionFile(path, L"ReadRLE8Section");
+    if (!read) return false;
+    const std::string& bytes = *read;
     if (!IsBm(bytes)) {
         Say(L"Not a bitmap file");
         return false;

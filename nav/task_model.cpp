@@ -56,7 +56,9 @@ EllipsoidLeg EllipsoidLegBetween(const WaypointRecord& from, const WaypointRecor
 
 // --- CTaskPoint.
 
-CTaskPoint::CTaskPoint() : insideCount(-2 * g_insideCountLimit.load()) {}
+CTaskPoint::CTaskPoint() {
+    insideCount = -2 * g_insideCountLimit.load();
+}
 
 CTaskPoint::CTaskPoint(const WaypointRecord& record) : CTaskPoint() {
     longitude = record.longitude;
@@ -70,60 +72,32 @@ CTaskPoint::CTaskPoint(const WaypointRecord& record) : CTaskPoint() {
     target = record;
 }
 
-CTaskPoint::CTaskPoint(const CTaskPoint& other) : QueueTaskPoint() {
-    CopyFrom(other);
+namespace {
+
+// A copy of the touch point's record, without the marker.
+std::unique_ptr<TouchPoint> CopyRecordOf(const std::unique_ptr<TouchPoint>& touchPoint) {
+    if (!touchPoint) return nullptr;
+    auto copy = std::make_unique<TouchPoint>();
+    copy->record = touchPoint->record;
+    return copy;
 }
 
+}  // namespace
+
+CTaskPoint::CTaskPoint(const CTaskPoint& other)
+    : QueueTaskPoint(), TaskPointValues(other), touchPoint(CopyRecordOf(other.touchPoint)) {}
+
 CTaskPoint& CTaskPoint::operator=(const CTaskPoint& other) {
-    if (this != &other) CopyFrom(other);
+    if (this == &other) return *this;
+    TaskPointValues::operator=(other);
+    touchPoint = CopyRecordOf(other.touchPoint);
     return *this;
 }
 
 CTaskPoint::~CTaskPoint() = default;
 
-void CTaskPoint::CopyFrom(const CTaskPoint& other) {
-    longitude = other.longitude;
-    latitude = other.latitude;
-    x = other.x;
-    y = other.y;
-    z = other.z;
-    altitude = other.altitude;
-    altitudeKnown = other.altitudeKnown;
-    name = other.name;
-    TakeZoneShape(other);
-    box = other.box;
-    insideCount = other.insideCount;
-    working = other.working;
-    target = other.target;
-    bestLegSum = other.bestLegSum;
-    legDistance = other.legDistance;
-    timeReached = other.timeReached;
-    zoneState = other.zoneState;
-    legCourse = other.legCourse;
-    distanceFlown = other.distanceFlown;
-    legSpeed = other.legSpeed;
-    ordinal = other.ordinal;
-    faiArea = other.faiArea;
-    touchPoint.reset();
-    if (other.touchPoint) {
-        touchPoint = std::make_unique<TouchPoint>();
-        touchPoint->record = other.touchPoint->record;
-    }
-}
-
 void CTaskPoint::TakeZoneShape(const CTaskPoint& other) {
-    pointKind = other.pointKind;
-    role = other.role;
-    hasCylinder = other.hasCylinder;
-    hasSector = other.hasSector;
-    sectorMode = other.sectorMode;
-    sectorRadius = other.sectorRadius;
-    cylinderRadius = other.cylinderRadius;
-    sectorAngle = other.sectorAngle;
-    sectorDirection = other.sectorDirection;
-    lineHalfWidth = other.lineHalfWidth;
-    sectorInnerRadius = other.sectorInnerRadius;
-    notCounted = other.notCounted;
+    static_cast<TaskZoneShape&>(*this) = other;
 }
 
 void CTaskPoint::SetPosition(double latitudeRad, double lonWestRad) {

@@ -89,28 +89,9 @@ struct TouchPoint {
     std::unique_ptr<TaskMapElement> marker;
 };
 
-class CTaskPoint final : public QueueTaskPoint {
-  public:
-    // Position zero, no name, the default zone.
-    CTaskPoint();
-    // At the record's position, named by it (trimmed of blanks); the whole
-    // record becomes the target.
-    explicit CTaskPoint(const WaypointRecord& record);
-    // Copies every field except the leg links, the triangle links and the
-    // marker of the touch point (which the map owns per point).
-    CTaskPoint(const CTaskPoint& other);
-    CTaskPoint& operator=(const CTaskPoint& other);
-    ~CTaskPoint() override;
-
-    // --- Position.
-    double longitude = 0.0;  // radians, positive west
-    double latitude = 0.0;
-    double x = 0.0, y = 0.0, z = 0.0;  // unit vector as WaypointRecord's
-    float altitude = 0.0F;             // feet
-    int altitudeKnown = 0;
-    std::wstring name;
-
-    // --- Zone.
+// The zone's kind and shape, which TakeZoneShape hands from one point to
+// another.
+struct TaskZoneShape {
     int pointKind = kKindControlPoint;
     int role = kRoleOrdinary;
     int hasCylinder = 0;
@@ -122,16 +103,28 @@ class CTaskPoint final : public QueueTaskPoint {
     // Degrees true from the point into the sector; -1 = compute it.
     float sectorDirection = -1.0F;
     float lineHalfWidth = 0.0F;  // km; 0 = no line
-    core::GeoBox box;            // from BuildZoneElements; degrees, east positive
-    int insideCount = -2;        // see UpdateInsideCount
     float sectorInnerRadius = 0.0F;
     int notCounted = 0;  // 1 exactly when pointKind is 3
+};
+
+// Every value of a point that a copy of it takes: the zone's shape, the
+// position, the zone's box and counter, and the flight progress.
+struct TaskPointValues : TaskZoneShape {
+    // --- Position.
+    double longitude = 0.0;  // radians, positive west
+    double latitude = 0.0;
+    double x = 0.0, y = 0.0, z = 0.0;  // unit vector as WaypointRecord's
+    float altitude = 0.0F;             // feet
+    int altitudeKnown = 0;
+    std::wstring name;
+
+    // --- Zone.
+    core::GeoBox box;      // from BuildZoneElements; degrees, east positive
+    int insideCount = -2;  // see UpdateInsideCount
 
     // --- Flight progress.
-    WaypointRecord working;          // the position legs use (the fix where reached)
-    WaypointRecord target;           // the aim point; its attachments carry note, image, sound
-    CTaskPoint* previous = nullptr;  // navigation links, never copied
-    CTaskPoint* next = nullptr;
+    WaypointRecord working;  // the position legs use (the fix where reached)
+    WaypointRecord target;   // the aim point; its attachments carry note, image, sound
     float bestLegSum = 0.0F;
     float legDistance = 0.0F;  // km to the next counted point
     float timeReached = kNotReached;
@@ -141,10 +134,29 @@ class CTaskPoint final : public QueueTaskPoint {
     float legSpeed = 0.0F;       // knots
     int ordinal = -1;
 
-    // --- Triangle and optimised path.
+    FaiAreaElement* faiArea = nullptr;  // the map's, not owned
+};
+
+class CTaskPoint final : public QueueTaskPoint, public TaskPointValues {
+  public:
+    // Position zero, no name, the default zone.
+    CTaskPoint();
+    // At the record's position, named by it (trimmed of blanks); the whole
+    // record becomes the target.
+    explicit CTaskPoint(const WaypointRecord& record);
+    // Copies the values and the touch point's record; not the navigation
+    // links, the triangle links or the marker of the touch point (which the
+    // map owns per point).
+    CTaskPoint(const CTaskPoint& other);
+    CTaskPoint& operator=(const CTaskPoint& other);
+    ~CTaskPoint() override;
+
+    // --- Links, never copied.
+    CTaskPoint* previous = nullptr;  // navigation
+    CTaskPoint* next = nullptr;
     CTaskPoint* trianglePrevious = nullptr;
     CTaskPoint* triangleNext = nullptr;
-    FaiAreaElement* faiArea = nullptr;  // the map's, not owned
+    // The optimised path's point in this zone.
     std::unique_ptr<TouchPoint> touchPoint;
 
     // Sets position and unit vector.
@@ -183,9 +195,6 @@ class CTaskPoint final : public QueueTaskPoint {
     void SetQueueSlot(int slot) override;
     void LeftDestination() override;
     void DetachedFromQueue() override;
-
-  private:
-    void CopyFrom(const CTaskPoint& other);
 };
 
 using TaskPoints = std::vector<std::unique_ptr<CTaskPoint>>;

@@ -204,6 +204,54 @@ TEST(TaskModelTest, AssignmentCopiesDeeplyAndRedirectsCorners) {
     EXPECT_EQ(copy.corners[1], copy.points[1].get());
 }
 
+TEST(TaskModelTest, PointCopyTakesItsValuesButNoLinksOrMarker) {
+    CTaskPoint other;
+    testing::RecordingFaiArea area;
+    CTaskPoint source(kOrigin);
+    source.sectorRadius = 7.0F;
+    source.notCounted = 1;
+    source.box = {1.0, 2.0, 3.0, 4.0};
+    source.insideCount = 3;
+    source.timeReached = 1.5F;
+    source.faiArea = &area;
+    source.next = source.previous = source.triangleNext = source.trianglePrevious = &other;
+    source.touchPoint = std::make_unique<TouchPoint>();
+    source.touchPoint->record = At(46.0, 11.0);
+    source.touchPoint->marker = std::make_unique<TaskMapElement>();
+
+    const auto expectCopied = [&](const CTaskPoint& copy) {
+        EXPECT_EQ(copy.name, L"S");
+        EXPECT_EQ(copy.sectorRadius, 7.0F);
+        EXPECT_EQ(copy.notCounted, 1);
+        EXPECT_EQ(copy.box.west, 1.0);
+        EXPECT_EQ(copy.insideCount, 3);
+        EXPECT_EQ(copy.timeReached, 1.5F);
+        EXPECT_EQ(copy.faiArea, &area);
+        for (const CTaskPoint* link :
+             {copy.next, copy.previous, copy.triangleNext, copy.trianglePrevious})
+            EXPECT_EQ(link, nullptr);
+        ASSERT_NE(copy.touchPoint, nullptr);
+        EXPECT_NE(copy.touchPoint, source.touchPoint);
+        EXPECT_EQ(copy.touchPoint->record.latitude, source.touchPoint->record.latitude);
+        EXPECT_EQ(copy.touchPoint->marker, nullptr);
+    };
+    expectCopied(CTaskPoint(source));
+    CTaskPoint assigned;
+    assigned.touchPoint = std::make_unique<TouchPoint>();
+    assigned = source;
+    expectCopied(assigned);
+
+    // Only the zone's shape: not the box, the counter or the position.
+    CTaskPoint shaped(At(50.0, 5.0, L"T"));
+    shaped.insideCount = -1;
+    shaped.TakeZoneShape(source);
+    EXPECT_EQ(shaped.sectorRadius, 7.0F);
+    EXPECT_EQ(shaped.notCounted, 1);
+    EXPECT_EQ(shaped.insideCount, -1);
+    EXPECT_NE(shaped.box.west, 1.0);
+    EXPECT_EQ(shaped.name, L"T");
+}
+
 TEST(TaskModelTest, InsideCounterDecidesAfterItsHysteresis) {
     CTaskPoint point(kOrigin);
     point.box = {0.0, 40.0, 17.0, 46.0};

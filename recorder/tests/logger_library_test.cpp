@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 #include "recorder/logger_declaration.h"
 #include "recorder/tests/recorder_test_support.h"
+#include "recorder/tests/stubs/fai_logger_stub.h"
 #include "services/string_resources.h"
 
 namespace recorder {
@@ -19,22 +20,6 @@ namespace fs = std::filesystem;
 
 const fs::path kStubs = fs::path(KV_BINARY_DIR) / "recorder/library_stubs";
 const fs::path kFlarmStub = fs::path(KV_BINARY_DIR) / "app/flarm_stubs/declaring/FLARM_DLL.dll";
-
-// What the stand-in keeps of the last declaration (its layout).
-struct StubDeclaration {
-    int calls;
-    int port;
-    std::int32_t rate;
-    KvLoggerHeader header;
-    char16_t taskName[64];
-    std::int32_t pointCount;
-    char16_t firstPointName[32];
-    double firstLatitude;
-    int hasUnits;
-    std::int32_t units;
-    char16_t firstText[64];
-    char16_t lastText[64];
-};
 
 std::wstring Text(unsigned id) {
     return L"text " + std::to_wstring(id);
@@ -194,9 +179,8 @@ TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
     task.name = L"Ost\u00e4rn";
 
     ASSERT_EQ(WriteTaskDeclaration(task, 1), 1);
-    using Last = const StubDeclaration* (*)();
     const platform::DynamicLibrary same = Stub("open_port", kLoggerLibraryFile);
-    const StubDeclaration& d = *same.Symbol<Last>("StubLastDeclaration")();
+    const StubDeclaration& d = *same.Symbol<StubLastDeclarationFunction>("StubLastDeclaration")();
     EXPECT_EQ(d.calls, 1);
     EXPECT_EQ(d.port, 3);
     EXPECT_EQ(d.rate, 1400);  // a type-6 logger gets the bundle's revision

@@ -35,7 +35,10 @@ inline std::shared_ptr<const platform::gui::ResourceBundle> OpenBuiltBundle() {
 class BundleSuite : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        installation_ = std::make_unique<platform::gui::ResourceBundleInstallation>(OpenBuiltBundle());
+        std::shared_ptr<const platform::gui::ResourceBundle> bundle = OpenBuiltBundle();
+        ASSERT_NE(bundle, nullptr) << "the built bundle did not open";
+        installation_ =
+            std::make_unique<platform::gui::ResourceBundleInstallation>(std::move(bundle));
         core::SetStringProvider(&platform::gui::BundleString);
     }
     static void TearDownTestSuite() {

@@ -18,6 +18,7 @@
 #include "frame/main_frame.h"
 #include "frame/position_view.h"
 #include "frame/static_splitter.h"
+#include "frame/tests/gui/main_frame_suite.h"
 #include "glide/settings_values.h"
 #include "map/map_view.h"
 #include "map/settings_values.h"
@@ -39,27 +40,12 @@ using namespace std::chrono_literals;
 using frame::CMainFrame;
 namespace frame_dialog_ids = xrc::frame_dialogs;
 
-class FrameCommandsGuiTest : public frame::testing::BundleSuite {
+class FrameCommandsGuiTest : public frame::testing::MainFrameSuite {
   protected:
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
         frame::g_nNavDisplay = 0;
     }
-    void TearDown() override {
-        if (frame_ != nullptr) frame_->Destroy();
-        platform::gui::ProcessEventsFor(50ms);
-        platform::SetProgramStopping(false);
-        platform::SetAppSettings(nullptr);
-    }
-
-    CMainFrame& Open(frame::ScreenSize screen) {
-        frame_ = new CMainFrame;
-        EXPECT_TRUE(frame_->LoadFrame(screen));
-        frame_->Show();
-        platform::gui::ProcessEventsFor(200ms);
-        return *frame_;
-    }
-
     void Menu(int command) {
         wxCommandEvent event(wxEVT_MENU, platform::gui::WxIdFromCommand(command));
         event.SetEventObject(frame_);
@@ -81,7 +67,6 @@ class FrameCommandsGuiTest : public frame::testing::BundleSuite {
     }
 
     test_support::ScratchFolder scratch_{"frame-gui"};
-    CMainFrame* frame_ = nullptr;  // owned by wx
 };
 
 TEST_F(FrameCommandsGuiTest, SwitchCommandCyclesThePortraitLayouts) {

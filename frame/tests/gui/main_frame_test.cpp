@@ -14,6 +14,7 @@
 
 #include "frame/position_view.h"
 #include "frame/static_splitter.h"
+#include "frame/tests/gui/main_frame_suite.h"
 #include "map/map_view.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/event_pump.h"
@@ -35,37 +36,7 @@ using frame::CMainFrame;
 
 const fs::path kScreenshots = fs::path(KV_BINARY_DIR) / "screenshots";
 
-class MainFrameTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        auto library = platform::DynamicLibrary::Open(KV_BINARY_DIR "/KOR_VANresDLL.dll");
-        ASSERT_TRUE(library.IsOpen()) << library.Error();
-        installation_ = std::make_unique<platform::gui::ResourceBundleInstallation>(
-            std::make_shared<const platform::gui::ResourceBundle>(std::move(library)));
-        core::SetStringProvider(&platform::gui::BundleString);
-    }
-    static void TearDownTestSuite() {
-        core::SetStringProvider(nullptr);
-        installation_.reset();
-    }
-    void TearDown() override {
-        if (frame_ != nullptr) frame_->Destroy();
-        platform::gui::ProcessEventsFor(50ms);
-        platform::SetProgramStopping(false);
-        platform::SetAppSettings(nullptr);
-    }
-
-    CMainFrame& Open(frame::ScreenSize screen) {
-        frame_ = new CMainFrame;
-        EXPECT_TRUE(frame_->LoadFrame(screen));
-        frame_->Show();
-        platform::gui::ProcessEventsFor(200ms);
-        return *frame_;
-    }
-
-    static inline std::unique_ptr<platform::gui::ResourceBundleInstallation> installation_;
-    CMainFrame* frame_ = nullptr;  // owned by wx
-};
+using MainFrameTest = frame::testing::MainFrameSuite;
 
 TEST_F(MainFrameTest, LandscapePutsThePositionPageRightOfTheMap) {
     CMainFrame& window = Open({800, 480});

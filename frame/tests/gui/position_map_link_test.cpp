@@ -11,6 +11,7 @@
 
 #include "frame/main_frame.h"
 #include "frame/position_view.h"
+#include "frame/tests/gui/main_frame_suite.h"
 #include "map/map_view.h"
 #include "map/map_view_model.h"
 #include "nav/destination_queue.h"
@@ -26,38 +27,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class PositionMapLinkTest : public ::testing::Test {
+class PositionMapLinkTest : public frame::testing::MainFrameSuite {
   protected:
-    static void SetUpTestSuite() {
-        auto library = platform::DynamicLibrary::Open(KV_BINARY_DIR "/KOR_VANresDLL.dll");
-        ASSERT_TRUE(library.IsOpen()) << library.Error();
-        installation_ = std::make_unique<platform::gui::ResourceBundleInstallation>(
-            std::make_shared<const platform::gui::ResourceBundle>(std::move(library)));
-        core::SetStringProvider(&platform::gui::BundleString);
-    }
-    static void TearDownTestSuite() {
-        core::SetStringProvider(nullptr);
-        installation_.reset();
-    }
     void SetUp() override {
-        frame_ = new frame::CMainFrame;
-        ASSERT_TRUE(frame_->LoadFrame({800, 480}));
-        frame_->Show();
-        platform::gui::ProcessEventsFor(200ms);
+        Open({800, 480});
         ASSERT_NE(frame::g_pPosView, nullptr);
         ASSERT_NE(frame_->MapView(), nullptr);
     }
     void TearDown() override {
-        if (frame_ != nullptr) frame_->Destroy();
-        platform::gui::ProcessEventsFor(50ms);
-        platform::SetAppSettings(nullptr);
+        MainFrameSuite::TearDown();
         const std::scoped_lock lock(core::TaskLock);
         nav::g_waypointQueue = {};
         nav::g_destinationValid = 0;
     }
-
-    static inline std::unique_ptr<platform::gui::ResourceBundleInstallation> installation_;
-    frame::CMainFrame* frame_ = nullptr;  // owned by wx
 };
 
 TEST_F(PositionMapLinkTest, TheAltitudeEditShowsItsWaypointAndGivesTheMapBack) {

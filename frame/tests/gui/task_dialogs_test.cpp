@@ -14,6 +14,7 @@
 #include "frame/task_limits_dialog.h"
 #include "frame/task_point_dialog.h"
 #include "frame/tests/gui/dialog_test_support.h"
+#include "frame/tests/gui/waypoint_dialog_suite.h"
 #include "nav/task_file.h"
 #include "nav/task_limits.h"
 #include "nav/task_model.h"
@@ -38,7 +39,6 @@ namespace {
 
 namespace gui = platform::gui;
 using frame::testing::Click;
-using frame::testing::OpenBuiltBundle;
 using frame::testing::RunModal;
 using frame::testing::Screenshot;
 using frame::testing::TextOf;
@@ -54,19 +54,15 @@ constexpr char kTaskDialogWaypoints[] =
     "Charlie,46,30,0,-7,30,0,700\r\n"
     "Delta,46,0,0,-7,30,0,800\r\n";
 
-class TaskDialogsTest : public ::testing::Test {
+class TaskDialogsTest : public testing::WaypointDialogSuite {
   protected:
+    TaskDialogsTest() : WaypointDialogSuite("kv-task-dialogs") {}
+
     void SetUp() override {
-        ASSERT_TRUE(installation_.XrcLoaded());
-        core::SetStringProvider(&gui::BundleString);
-        platform::SetAppSettings(
-            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        core::g_units.Set({.dist = 2});
+        ASSERT_NO_FATAL_FAILURE(Install({.dist = 2}));
         core::g_documentsFolder = platform::FromUtf8(folder_.Path().string()) + L"/";
         std::filesystem::create_directory(folder_ / "KOR_VAN WinCE");
-        std::wstring path =
-            platform::FromUtf8(folder_.Write("tasks.dta", kTaskDialogWaypoints).string());
-        ASSERT_EQ(nav::OpenWaypointFile(nav::g_waypointFile, path, true, true, false), 1);
+        ASSERT_NO_FATAL_FAILURE(OpenWaypoints("tasks.dta", kTaskDialogWaypoints));
         nav::g_taskList.DeleteAll();
         const platform::CriticalSectionLock lock(core::TaskLock);
         nav::g_defaultTask.DeletePoints();
@@ -74,16 +70,13 @@ class TaskDialogsTest : public ::testing::Test {
         nav::g_taskExtraFinishCheck = 0;
     }
     void TearDown() override {
-        nav::CloseWaypoints(1000);
         nav::g_taskList.DeleteAll();
         {
             const platform::CriticalSectionLock lock(core::TaskLock);
             nav::g_defaultTask.DeletePoints();
         }
         nav::ApplyTaskLimits(nav::TaskLimitSettings{});
-        platform::SetAppSettings(nullptr);
-        core::SetStringProvider(nullptr);
-        core::g_units.Set({});
+        WaypointDialogSuite::TearDown();
     }
 
     // Adds the waypoint whose name begins with `letter` through the nested
@@ -112,12 +105,6 @@ class TaskDialogsTest : public ::testing::Test {
             Click(zones, wxID_OK);
         });
     }
-
-    std::shared_ptr<const gui::ResourceBundle> bundle_ = OpenBuiltBundle();
-    gui::ResourceBundleInstallation installation_{bundle_};
-    gui::ScopedUiBridge bridge_;
-    platform::ScopedRecordingSink boxes_;
-    test_support::ScratchFolder folder_{"kv-task-dialogs"};
 };
 
 TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {

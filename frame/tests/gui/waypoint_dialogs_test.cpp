@@ -16,6 +16,7 @@
 #include "frame/new_waypoint_dialog.h"
 #include "frame/task_dialog.h"
 #include "frame/tests/gui/dialog_test_support.h"
+#include "frame/tests/gui/waypoint_dialog_suite.h"
 #include "map/drawing_tables.h"
 #include "mapdata/map_palette.h"
 #include "nav/current_position.h"
@@ -38,7 +39,6 @@ namespace {
 
 namespace gui = platform::gui;
 using frame::testing::Click;
-using frame::testing::OpenBuiltBundle;
 using frame::testing::RunModal;
 using frame::testing::Screenshot;
 using frame::testing::TextOf;
@@ -81,35 +81,18 @@ std::wstring NameAt(int index) {
     return entry != nullptr ? std::wstring(entry->record.name.View()) : std::wstring();
 }
 
-class WaypointDialogsTest : public ::testing::Test {
+class WaypointDialogsTest : public testing::WaypointDialogSuite {
   protected:
+    WaypointDialogsTest() : WaypointDialogSuite("kv-waypoint-dialogs") {}
+
     void SetUp() override {
-        ASSERT_TRUE(installation_.XrcLoaded());
-        core::SetStringProvider(&gui::BundleString);
-        platform::SetAppSettings(
-            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        core::g_units.Set({.dist = 2, .alt = 1});
-        path_ = folder_.Write("fixture.dta", FixtureFile());
-        std::wstring path = platform::FromUtf8(path_.string());
-        ASSERT_EQ(nav::OpenWaypointFile(nav::g_waypointFile, path, true, true, false), 1);
+        ASSERT_NO_FATAL_FAILURE(Install({.dist = 2, .alt = 1}));
+        ASSERT_NO_FATAL_FAILURE(OpenWaypoints("fixture.dta", FixtureFile()));
         ASSERT_EQ(nav::g_waypoints.Count(), kWaypointCount);
         const platform::CriticalSectionLock lock(core::MapLock);
         nav::g_mapFix = nav::WaypointRecord(46.5, -7.5, true);
         nav::g_mapFix.altitude = 6000.0F;
     }
-    void TearDown() override {
-        nav::CloseWaypoints(1000);
-        platform::SetAppSettings(nullptr);
-        core::SetStringProvider(nullptr);
-        core::g_units.Set({});
-    }
-
-    std::shared_ptr<const gui::ResourceBundle> bundle_ = OpenBuiltBundle();
-    gui::ResourceBundleInstallation installation_{bundle_};
-    gui::ScopedUiBridge bridge_;
-    platform::ScopedRecordingSink boxes_;
-    test_support::ScratchFolder folder_{"kv-waypoint-dialogs"};
-    std::filesystem::path path_;
 };
 
 TEST_F(WaypointDialogsTest, TheListJumpsToTheFirstNameOfATypedLetter) {

@@ -6,24 +6,10 @@
 #include <cstring>
 
 #include "recorder/logger_abi.h"
+#include "recorder/tests/stubs/fai_logger_stub.h"
 #include "services/flarm_library.h"
 
 #define STUB_EXPORT __attribute__((visibility("default")))
-
-struct StubDeclaration {
-    int calls;
-    int port;
-    std::int32_t rate;
-    KvLoggerHeader header;
-    char16_t taskName[64];
-    std::int32_t pointCount;
-    char16_t firstPointName[32];
-    double firstLatitude;
-    int hasUnits;
-    std::int32_t units;
-    char16_t firstText[64];
-    char16_t lastText[64];
-};
 
 namespace {
 StubDeclaration g_last{};

@@ -1,0 +1,39 @@
+#pragma once
+// What the tests over the whole main window share: the built bundle for the
+// suite, the frame opened at a screen size, and after each test the frame
+// destroyed, the stop flag lowered and the settings store let go.
+
+#include <chrono>
+
+#include "frame/main_frame.h"
+#include "frame/tests/gui/dialog_test_support.h"
+#include "platform/gui/event_pump.h"
+#include "platform/settings_store.h"
+#include "platform/ui_post.h"
+
+namespace frame::testing {
+
+class MainFrameSuite : public BundleSuite {
+  protected:
+    void TearDown() override {
+        using namespace std::chrono_literals;
+        if (frame_ != nullptr) frame_->Destroy();
+        platform::gui::ProcessEventsFor(50ms);
+        platform::SetProgramStopping(false);
+        platform::SetAppSettings(nullptr);
+    }
+
+    // The frame laid out for `screen`, shown, and its first events handled.
+    CMainFrame& Open(ScreenSize screen) {
+        using namespace std::chrono_literals;
+        frame_ = new CMainFrame;
+        EXPECT_TRUE(frame_->LoadFrame(screen));
+        frame_->Show();
+        platform::gui::ProcessEventsFor(200ms);
+        return *frame_;
+    }
+
+    CMainFrame* frame_ = nullptr;  // owned by wx
+};
+
+}  // namespace frame::testing

@@ -1,0 +1,58 @@
+#pragma once
+// What the tests over the waypoint and task dialogs share: the built bundle
+// installed for each test with the UI bridge, message boxes recorded, the
+// bundle's strings, an in-memory settings store, chosen units, and a
+// waypoint file in a scratch folder; all of it undone after the test.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/settings_values.h"
+#include "frame/tests/gui/dialog_test_support.h"
+#include "nav/waypoint_file_open.h"
+#include "platform/gui/resource_bundle.h"
+#include "platform/gui/ui_bridge.h"
+#include "platform/message_box.h"
+#include "platform/settings_store.h"
+#include "platform/utf.h"
+#include "services/string_resources.h"
+#include "testing/scratch_folder.h"
+
+namespace frame::testing {
+
+class WaypointDialogSuite : public ::testing::Test {
+  protected:
+    explicit WaypointDialogSuite(const char* folder) : folder_(folder) {}
+
+    // The bundle's strings, an in-memory settings store and `units`.
+    void Install(const core::UnitSettings& units) {
+        ASSERT_TRUE(installation_.XrcLoaded());
+        core::SetStringProvider(&platform::gui::BundleString);
+        platform::SetAppSettings(
+            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
+        core::g_units.Set(units);
+    }
+    // `text` written as the file `name` of the scratch folder (path_) and
+    // opened as the waypoint file.
+    void OpenWaypoints(const char* name, const std::string& text) {
+        path_ = folder_.Write(name, text);
+        std::wstring path = platform::FromUtf8(path_.string());  // the opener may rewrite it
+        ASSERT_EQ(nav::OpenWaypointFile(nav::g_waypointFile, path, true, true, false), 1);
+    }
+    void TearDown() override {
+        nav::CloseWaypoints(1000);
+        platform::SetAppSettings(nullptr);
+        core::SetStringProvider(nullptr);
+        core::g_units.Set({});
+    }
+
+    std::shared_ptr<const platform::gui::ResourceBundle> bundle_ = OpenBuiltBundle();
+    platform::gui::ResourceBundleInstallation installation_{bundle_};
+    platform::gui::ScopedUiBridge bridge_;
+    platform::ScopedRecordingSink boxes_;
+    test_support::ScratchFolder folder_;
+    std::filesystem::path path_;  // the waypoint file
+};
+
+}  // namespace frame::testing
