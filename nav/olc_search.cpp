@@ -130,6 +130,7 @@ void OlcSearch::ClearTable() {
         level.reachLast.clear();
         level.reachFirst.clear();
         level.partsAt.clear();
+        level.firstAt.clear();
     }
 }
 
@@ -229,7 +230,7 @@ void OlcSearch::Open(std::size_t level, std::size_t block, std::size_t row, std:
         return;
     }
     ReachParts(level, block, j);
-    const Level& below = levels_[level - 1];
+    Level& below = levels_[level - 1];
     const Unit& to = points_[j];
     const std::size_t firstChild = block * kFanOut;
     const double* const tops = below.top[row].data() + firstChild;
@@ -245,6 +246,12 @@ void OlcSearch::Open(std::size_t level, std::size_t block, std::size_t row, std:
             if (viaLast[n] < top) {
                 most = std::max(most, viaLast[n]);
                 continue;
+            }
+            if (below.firstAt[child] != j) {
+                const Unit& f = points_[child * below.span];
+                below.reachFirst[child] =
+                    DistanceAbove(Chord(f.x, f.y, f.z, to.x, to.y, to.z), boundRadius_);
+                below.firstAt[child] = j;
             }
             const double viaFirst = below.lead[row][child] + weight * below.reachFirst[child];
             bound = Bound(level - 1, child, row, to, weight, viaLast[n], viaFirst, top);
@@ -297,11 +304,8 @@ void OlcSearch::ReachParts(std::size_t level, std::size_t block, std::size_t j) 
     Level& below = levels_[level - 1];
     for (std::size_t n = 0; n < kFanOut; ++n) {
         const Unit& c = points_[(firstPart + n + 1) * below.span - 1];
-        const Unit& f = points_[(firstPart + n) * below.span];
         below.reachLast[firstPart + n] =
             DistanceAbove(Chord(c.x, c.y, c.z, to.x, to.y, to.z), boundRadius_);
-        below.reachFirst[firstPart + n] =
-            DistanceAbove(Chord(f.x, f.y, f.z, to.x, to.y, to.z), boundRadius_);
     }
 }
 
@@ -353,6 +357,7 @@ void OlcSearch::CloseBlocks(std::size_t end) {
         blocks.reachLast.push_back(0.0);
         blocks.reachFirst.push_back(0.0);
         blocks.partsAt.push_back(kNever);
+        blocks.firstAt.push_back(kNever);
     }
 }
 

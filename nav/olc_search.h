@@ -113,13 +113,16 @@ class OlcSearch {
         std::vector<std::vector<double>> lead;  // about the first point
         std::vector<std::vector<Look>> looked;  // [row][block]
         // The upper bounds of the distances from each block's last and first
-        // points to the column's point, worked out for all the blocks of a
-        // parent at once, when it is first opened in a column, and shared
-        // by the rows.
+        // points to the column's point, worked out when first needed in a
+        // column (those about the last points for all the blocks of a
+        // parent at once) and shared by the rows.
         std::vector<double> reachLast;
         std::vector<double> reachFirst;
-        // Per block: the column its parts' bounds were last worked out for.
+        // Per block: the column its parts' bounds about their last points
+        // were last worked out for, and the column of its reachFirst (only
+        // needed where the bound about the last point does not skip).
         std::vector<std::size_t> partsAt;
+        std::vector<std::size_t> firstAt;
     };
 
     double Weight(int leg) const { return static_cast<double>(weights_[leg - 1]); }
