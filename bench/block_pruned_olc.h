@@ -1,28 +1,39 @@
 #pragma once
 // The contest benchmark's second peer: the free-distance search as an exact
-// dynamic programme that skips blocks of the trail by an upper bound, as a
-// plain implementation of the pruned search would be written.
+// dynamic programme pruned by blocks, written as fast as a straightforward
+// pruned search goes, so that beating it means something.
 //
-// The trail is cut into blocks of kBlock points. Once every point of a
-// block has its column, the block keeps its middle point, its radius (the
-// largest distance from the middle to its points) and, per leg count, the
-// best sum reaching any of its points. For a later point j, no sum through
-// the block exceeds that best sum plus the weighted distance from the
-// middle to j plus the radius (the triangle inequality, with a margin over
-// the rounding of the distances to floats), so a block whose bound is below
-// the best sum found for j is skipped whole. The search for j starts at the
-// turnpoint that was best for j - 1. Distances are CourseAndDistance's on
-// the full records, and sums are formed and ties broken (the earliest point
-// wins) as the project's search and the plain programme do, so all three
-// give the same value and the same points.
+// Positions are contiguous unit vectors (x, y and z each in an array of
+// their own). The trail is cut into blocks of 16 points, blocks of 16
+// blocks and blocks of 16 of those. Once every point of a block has its
+// column, the block keeps, per leg count, the largest sum of the best legs
+// to one of its points i plus the weighted bound of the distance from i to
+// the block's last point c, and the same about its first point. Distances
+// obey the triangle inequality, so no sum through the block to a later
+// point j exceeds either plus the weighted bound of d(c, j) (or from the
+// first point); a block whose bound is below the best sum found for j is
+// skipped, otherwise its blocks (or points) are bounded in turn. A distance is bounded from its chord by a short series
+// of the arcsine, with margins above every rounding; the exact distance
+// (an arcsine) is taken only for points whose bound can still win. The
+// bounds of the distances from each block's ends to j are worked out once
+// per column and serve every leg count. The search for j starts at the turnpoint that was
+// best for j - 1.
+//
+// Distances are CourseAndDistance's, computed inline with the same
+// operations, and sums are formed and ties broken (the earliest point wins)
+// as the project's search and the plain programme do, so all three give
+// the same value and the same points.
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <limits>
+#include <numbers>
 #include <span>
 #include <vector>
 
-#include "core/waypoint_course.h"
+#include "core/settings_values.h"
 #include "core/waypoint_record.h"
 #include "nav/olc_search.h"
 #include "nav/olc_settings.h"
@@ -33,33 +44,50 @@ class BlockPrunedOlc {
   public:
     BlockPrunedOlc(std::span<const nav::WaypointRecord> trail, const nav::OlcWeights& weights,
                    int legs)
-        : p_(trail.begin(), trail.end()), w_(weights), legs_(static_cast<std::size_t>(legs)),
-          best_(legs_ > 1 ? legs_ - 1 : 0, std::vector<double>(p_.size(), kNone)),
-          from_(best_.size(), std::vector<std::size_t>(p_.size(), 0)),
-          blockBest_(best_.size()), d_(p_.size()), known_(p_.size(), kUnknown) {
-        for (std::size_t j = 0; j < p_.size(); ++j) {
+        : n_(trail.size()), w_(weights), legs_(static_cast<std::size_t>(legs)),
+          rows_(legs_ > 1 ? legs_ - 1 : 0), radius_(core::g_earthRadius.load()),
+          boundRadius_(radius_ * (1.0 + kRelativeMargin)),
+          prunable_(radius_ > 0.0 && std::isfinite(radius_)) {
+        x_.reserve(n_);
+        y_.reserve(n_);
+        z_.reserve(n_);
+        for (const nav::WaypointRecord& p : trail) {
+            x_.push_back(p.x);
+            y_.push_back(p.y);
+            z_.push_back(p.z);
+        }
+        best_.assign(rows_ * n_, kNone);
+        from_.assign(rows_ * n_, 0);
+        d_.resize(n_);
+        dColumn_.assign(n_, kUnknown);
+        std::size_t span = kFan;
+        for (std::size_t level = 0; level < kLevels; ++level, span *= kFan)
+            levels_.push_back({span, {}, {}, {}, {}, {}});
+        for (std::size_t j = 0; j < n_; ++j) {
             FillColumn(j);
-            if ((j + 1) % kBlock == 0) CloseBlock(j + 1 - kBlock);
+            CloseBlocks(j + 1);
         }
     }
 
     // The best flight closed at `closing`.
     nav::OlcSolution Close(const nav::WaypointRecord& closing) const {
-        const std::size_t n = p_.size();
-        if (n == 0) return {};
-        if (n <= legs_) {
+        if (n_ == 0) return {};
+        if (n_ <= legs_) {
             nav::OlcSolution all;
-            for (std::size_t k = n; k >= 1; --k)
-                all.value += W(k) * (k == n ? D(p_[n - 1], closing) : D(p_[k - 1], p_[k]));
-            for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t k = n_; k >= 1; --k) {
+                all.value += W(k) * (k == n_ ? D(n_ - 1, closing.x, closing.y, closing.z)
+                                             : D(k - 1, x_[k], y_[k], z_[k]));
+            }
+            for (std::size_t i = 0; i < n_; ++i)
                 all.points.push_back(i);
             return all;
         }
-        if (legs_ == 1) return {W(1) * D(p_[0], closing), {0}};
+        if (legs_ == 1) return {W(1) * D(0, closing.x, closing.y, closing.z), {0}};
+        const double* shorter = Row(legs_ - 2);
         double top = 0.0;
         std::size_t last = 0;
-        for (std::size_t x = legs_ - 1; x < n; ++x) {
-            const double sum = W(legs_) * D(p_[x], closing) + best_[legs_ - 2][x];
+        for (std::size_t x = legs_ - 1; x < n_; ++x) {
+            const double sum = W(legs_) * D(x, closing.x, closing.y, closing.z) + shorter[x];
             if (x == legs_ - 1 || sum > top) {
                 top = sum;
                 last = x;
@@ -68,104 +96,209 @@ class BlockPrunedOlc {
         nav::OlcSolution solution{top, std::vector<std::size_t>(legs_)};
         for (std::size_t row = legs_ - 1; row-- > 0;) {
             solution.points[row + 1] = last;
-            last = from_[row][last];
+            last = from_[row * n_ + last];
         }
         solution.points[0] = 0;
         return solution;
     }
 
   private:
-    static constexpr std::size_t kBlock = 16;
+    static constexpr std::size_t kFan = 16;
+    static constexpr std::size_t kLevels = 3;
     static constexpr double kNone = -std::numeric_limits<double>::infinity();
     static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-    // Over the float rounding of a distance (relative) and the arcsine's
-    // error near a right angle (km).
-    static constexpr double kRelativeMargin = 1e-6;
-    static constexpr double kMarginKm = 1e-3;
+    // Margins above the rounding of a computed distance: its angle is within
+    // 1e-15 radians below half a radian, near a right angle the arcsine of
+    // the cross product's length loses up to about 1e-8 radians, and the
+    // distance is rounded to a float.
+    static constexpr double kSmallAngleMargin = 1e-12;
+    static constexpr double kLargeAngleMargin = 1e-7;
+    static constexpr double kRelativeMargin = 2.5e-7;
 
-    struct Block {
-        std::size_t first;
-        std::size_t middle;
-        double radius;
+    struct Level {
+        std::size_t span;                 // points per block
+        std::vector<std::size_t> centre;  // per closed block: its last point
+        std::vector<double> top;          // [block * rows + row]
+        std::vector<double> lead;         // the same about the first point
+        // The chords from each block's last and first points to the
+        // column's point, valid where reachColumn equals the column.
+        std::vector<std::array<double, 2>> reach;
+        std::vector<std::size_t> reachColumn;
     };
 
     double W(std::size_t leg) const { return static_cast<double>(w_[leg - 1]); }
-    static double D(const nav::WaypointRecord& a, const nav::WaypointRecord& b) {
-        return static_cast<double>(nav::CourseAndDistance(a, b));
-    }
-    // d(i, j) for the column j being filled, each computed once.
-    double ToColumn(std::size_t i, std::size_t j) {
-        if (known_[i] != j) {
-            d_[i] = D(p_[i], p_[j]);
-            known_[i] = j;
-        }
-        return d_[i];
+    double* Row(std::size_t row) { return best_.data() + row * n_; }
+    const double* Row(std::size_t row) const { return best_.data() + row * n_; }
+
+    // CourseAndDistance from point i to (bx, by, bz), operation for operation.
+    double D(std::size_t i, double bx, double by, double bz) const {
+        const double ax = x_[i];
+        const double ay = y_[i];
+        const double az = z_[i];
+        const double d = ax * bx + ay * by + az * bz;
+        const double cx = ay * bz - az * by;
+        const double cy = az * bx - ax * bz;
+        const double cz = ax * by - ay * bx;
+        const double s = std::min(std::sqrt(cx * cx + cy * cy + cz * cz), 1.0);
+        const double angle = d >= 0.0 ? std::asin(s) : std::numbers::pi - std::asin(s);
+        return static_cast<double>(static_cast<float>(angle * radius_));
     }
 
-    void Consider(std::size_t row, std::size_t i, std::size_t j, double& top, std::size_t& at) {
-        if (best_[row - 1][i] == kNone) return;
-        const double sum = best_[row - 1][i] + W(row + 1) * ToColumn(i, j);
+    double Chord(std::size_t i, std::size_t j) const {
+        const double dx = x_[i] - x_[j];
+        const double dy = y_[i] - y_[j];
+        const double dz = z_[i] - z_[j];
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+
+    // At least every computed distance between points a chord apart: the
+    // angle is twice the arcsine of half the chord, and arcsin h <= h +
+    // h^3/6 + 3h^5/40 + (5/112) h^7 / (1 - h^2), as every later term of its
+    // series has a smaller coefficient.
+    double DistanceAbove(double chord) const {
+        const double h = 0.5 * chord;
+        double angle = std::numbers::pi;
+        if (h < 0.9) {
+            const double h2 = h * h;
+            angle = 2.0 * h * (1.0 + h2 * (1.0 / 6.0 + h2 * (3.0 / 40.0 + h2 * (5.0 / 112.0) /
+                                                                             (1.0 - h2))));
+        }
+        return (angle + (angle < 0.5 ? kSmallAngleMargin : kLargeAngleMargin)) * boundRadius_;
+    }
+
+    void Consider(const double* shorter, std::size_t i, std::size_t j, double weight,
+                  double& top, std::size_t& at) {
+        if (shorter[i] == kNone) return;
+        if (dColumn_[i] != j) {
+            d_[i] = D(i, x_[j], y_[j], z_[j]);
+            dColumn_[i] = j;
+        }
+        const double sum = shorter[i] + weight * d_[i];
         if (sum > top || (sum == top && i < at)) {
             top = sum;
             at = i;
         }
     }
 
+    const std::array<double, 2>& Reach(Level& level, std::size_t block, std::size_t j) {
+        if (level.reachColumn[block] != j) {
+            level.reach[block] = {DistanceAbove(Chord(level.centre[block], j)),
+                                  DistanceAbove(Chord(block * level.span, j))};
+            level.reachColumn[block] = j;
+        }
+        return level.reach[block];
+    }
+
+    // A whole block against the best sum so far; only a bound below it
+    // skips, as an equal sum at an earlier point would still win.
+    void Visit(std::size_t levelIndex, std::size_t block, std::size_t row, std::size_t j,
+               double weight, double& top, std::size_t& at) {
+        Level& level = levels_[levelIndex];
+        if (prunable_ && weight >= 0.0) {
+            const std::array<double, 2>& reach = Reach(level, block, j);
+            const std::size_t slot = block * rows_ + row - 1;
+            if (level.top[slot] + weight * reach[0] < top) return;
+            if (level.lead[slot] + weight * reach[1] < top) return;
+        }
+        if (levelIndex > 0) {
+            for (std::size_t child = block * kFan; child < (block + 1) * kFan; ++child)
+                Visit(levelIndex - 1, child, row, j, weight, top, at);
+            return;
+        }
+        const std::size_t first = block * kFan;
+        const double* shorter = Row(row - 1);
+        if (!prunable_ || weight < 0.0) {
+            for (std::size_t i = first; i < first + kFan; ++i)
+                Consider(shorter, i, j, weight, top, at);
+            return;
+        }
+        std::array<double, kFan> bound;
+        for (std::size_t n = 0; n < kFan; ++n)
+            bound[n] = shorter[first + n] + weight * DistanceAbove(Chord(first + n, j));
+        for (std::size_t n = 0; n < kFan; ++n) {
+            if (!(bound[n] < top)) Consider(shorter, first + n, j, weight, top, at);
+        }
+    }
+
     void FillColumn(std::size_t j) {
-        reach_.resize(blocks_.size());
-        for (std::size_t b = 0; b < blocks_.size(); ++b)
-            reach_[b] = (D(p_[blocks_[b].middle], p_[j]) + blocks_[b].radius) * (1.0 + kRelativeMargin) +
-                       kMarginKm;
-        for (std::size_t row = 0; row < best_.size(); ++row) {
+        for (std::size_t row = 0; row < rows_; ++row) {
             const std::size_t k = row + 1;
             if (j < k) continue;
             if (k == 1) {
-                best_[row][j] = W(1) * ToColumn(0, j);
+                Row(0)[j] = W(1) * D(0, x_[j], y_[j], z_[j]);
                 continue;
             }
+            const double weight = W(k);
+            const double* shorter = Row(row - 1);
             double top = kNone;
-            std::size_t at = std::max(k - 1, j > k ? from_[row][j - 1] : 0);
-            Consider(row, at, j, top, at);
-            for (std::size_t b = 0; b < blocks_.size(); ++b) {
-                if (W(k) >= 0.0 && blockBest_[row - 1][b] + W(k) * reach_[b] < top) continue;
-                for (std::size_t i = blocks_[b].first; i < blocks_[b].first + kBlock; ++i)
-                    Consider(row, i, j, top, at);
+            std::size_t at = std::max(k - 1, j > k ? from_[row * n_ + j - 1] : 0);
+            Consider(shorter, at, j, weight, top, at);
+            std::size_t pos = 0;
+            for (std::size_t level = kLevels; level-- > 0;) {
+                const std::size_t span = levels_[level].span;
+                for (; pos + span <= j; pos += span)
+                    Visit(level, pos / span, row, j, weight, top, at);
             }
-            for (std::size_t i = blocks_.size() * kBlock; i < j; ++i)
-                Consider(row, i, j, top, at);
-            best_[row][j] = top;
-            from_[row][j] = at;
+            for (; pos < j; ++pos)
+                Consider(shorter, pos, j, weight, top, at);
+            Row(row)[j] = top;
+            from_[row * n_ + j] = at;
         }
     }
 
-    void CloseBlock(std::size_t first) {
-        const std::size_t middle = first + kBlock / 2;
-        double radius = 0.0;
-        for (std::size_t i = first; i < first + kBlock; ++i)
-            radius = std::max(radius, D(p_[middle], p_[i]));
-        blocks_.push_back({first, middle, radius});
-        for (std::size_t row = 0; row < best_.size(); ++row) {
-            double most = kNone;
-            for (std::size_t i = first; i < first + kBlock; ++i)
-                most = std::max(most, best_[row][i]);
-            blockBest_[row].push_back(most);
+    // Completes the blocks whose points all have their columns.
+    void CloseBlocks(std::size_t end) {
+        for (Level& level : levels_) {
+            const std::size_t b = level.centre.size();
+            if ((b + 1) * level.span > end) return;
+            const std::size_t first = b * level.span;
+            const std::size_t centre = first + level.span - 1;
+            level.top.resize(level.top.size() + rows_);
+            level.lead.resize(level.lead.size() + rows_);
+            BlockTops(level.span, first, centre, level.top.data() + b * rows_);
+            BlockTops(level.span, first, first, level.lead.data() + b * rows_);
+            level.centre.push_back(centre);
+            level.reach.push_back({0.0, 0.0});
+            level.reachColumn.push_back(kUnknown);
         }
     }
 
-    std::vector<nav::WaypointRecord> p_;
+    // Per row, the largest sum of the best legs to a point i of the block
+    // plus the weighted bound of d(i, c).
+    void BlockTops(std::size_t span, std::size_t first, std::size_t c, double* tops) {
+        reach_.resize(span);
+        for (std::size_t i = 0; i < span; ++i)
+            reach_[i] = DistanceAbove(Chord(first + i, c));
+        for (std::size_t row = 0; row < rows_; ++row) {
+            // Row `row` serves the flights of row + 2 legs.
+            const double weight = row + 2 <= legs_ ? W(row + 2) : 0.0;
+            const double* sums = Row(row) + first;
+            double top = kNone;
+            for (std::size_t i = 0; i < span; ++i)
+                top = std::max(top, sums[i] + weight * reach_[i]);
+            tops[row] = top;
+        }
+    }
+
+    std::size_t n_;
     nav::OlcWeights w_;
     std::size_t legs_;
-    // best_[k - 1][j]: the largest sum of k legs from the first point to j;
-    // from_[k - 1][j]: the turnpoint before j on it.
-    std::vector<std::vector<double>> best_;
-    std::vector<std::vector<std::size_t>> from_;
-    std::vector<Block> blocks_;
-    std::vector<std::vector<double>> blockBest_;  // [k - 1][block]
-    // Scratch of the column being filled: the reach of each block (its
-    // middle's distance plus its radius, with the margin) and d(i, j).
-    std::vector<double> reach_;
+    std::size_t rows_;
+    double radius_;
+    double boundRadius_;
+    bool prunable_;
+    std::vector<double> x_;
+    std::vector<double> y_;
+    std::vector<double> z_;
+    // best_[(k - 1) * n + j]: the largest sum of k legs from the first point
+    // to j; from_ the same way: the turnpoint before j on it.
+    std::vector<double> best_;
+    std::vector<std::size_t> from_;
+    std::vector<Level> levels_;
+    std::vector<double> reach_;  // scratch of CloseBlocks
+    // d(i, j) for the column j being filled, each computed once.
     std::vector<double> d_;
-    std::vector<std::size_t> known_;
+    std::vector<std::size_t> dColumn_;
 };
 
 }  // namespace bench

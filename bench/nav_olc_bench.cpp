@@ -126,14 +126,27 @@ void BM_OlcPlainWholeSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_OlcPlainWholeSearch)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
-// The whole search on the worker's kept trail beside a peer, interleaved in
-// one run (the order alternating), with the ratio of their medians and 99th
-// percentiles; both must find the same flight, value and points. Run
-// pinned to one core: taskset -c 3 nav_olc_bench --benchmark_filter=Against
+// n fixes, one every 32400 / n seconds: the whole flight.
+std::vector<nav::WaypointRecord> Sampled(std::size_t n) {
+    static const std::vector<nav::WaypointRecord> flight = Flight();
+    std::vector<nav::WaypointRecord> fixes;
+    const std::size_t stride = flight.size() / n;
+    for (std::size_t i = 0; i < n; ++i)
+        fixes.push_back(flight[i * stride]);
+    return fixes;
+}
+
+// The whole search beside a peer, interleaved in one run (the order
+// alternating), with the ratio of their medians and 99th percentiles; both
+// must find the same flight, value and points. Arguments: the legs, and the
+// trail: 0 for the worker's kept trail, else that many fixes of the whole
+// flight. Run pinned to one core:
+// taskset -c 3 nav_olc_bench --benchmark_filter=Against
 template <typename Peer>
 void AgainstPeer(benchmark::State& state, Peer peer) {
     const int legs = static_cast<int>(state.range(0));
-    const auto& trail = Trail(legs);
+    const auto length = static_cast<std::size_t>(state.range(1));
+    const std::vector<nav::WaypointRecord> trail = length == 0 ? Trail(legs) : Sampled(length);
     nav::OlcSolution ours;
     nav::OlcSolution theirs;
     const auto search = [&] {
@@ -163,25 +176,28 @@ void BM_OlcAgainstPlain(benchmark::State& state) {
         return nav::PlainOlcProgramme(trail, WeightsFor(legs), legs).Close(trail.back(), legs);
     });
 }
-BENCHMARK(BM_OlcAgainstPlain)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_OlcAgainstPlain)
+    ->Args({4, 0})
+    ->Args({8, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2000);
 
-// Beside the block-pruned programme (bench/block_pruned_olc.h).
+// Beside the block-pruned programme (bench/block_pruned_olc.h): on the
+// worker's kept trails and on the whole flight at the lengths the worker
+// keeps and beyond.
 void BM_OlcAgainstBlockPruned(benchmark::State& state) {
     AgainstPeer(state, [](const std::vector<nav::WaypointRecord>& trail, int legs) {
         return bench::BlockPrunedOlc(trail, WeightsFor(legs), legs).Close(trail.back());
     });
 }
-BENCHMARK(BM_OlcAgainstBlockPruned)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(2000);
-
-// n fixes, one every 32400 / n seconds: the whole flight.
-std::vector<nav::WaypointRecord> Sampled(std::size_t n) {
-    static const std::vector<nav::WaypointRecord> flight = Flight();
-    std::vector<nav::WaypointRecord> fixes;
-    const std::size_t stride = flight.size() / n;
-    for (std::size_t i = 0; i < n; ++i)
-        fixes.push_back(flight[i * stride]);
-    return fixes;
-}
+BENCHMARK(BM_OlcAgainstBlockPruned)
+    ->ArgsProduct({{4, 8}, {0, 430, 877, 2000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1000);
+BENCHMARK(BM_OlcAgainstBlockPruned)
+    ->ArgsProduct({{4, 8}, {8000, 32000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 void BM_OlcGrowth(benchmark::State& state) {
     const auto trail = Sampled(static_cast<std::size_t>(state.range(0)));

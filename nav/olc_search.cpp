@@ -69,9 +69,12 @@ OlcSearch::OlcSearch(const OlcWeights& weights, int legCount)
     from_.resize(best_.size());
     std::size_t span = kFanOut;
     for (std::size_t level = 0; level < kLevels; ++level, span *= kFanOut) {
-        levels_.push_back({span, {}, std::vector<std::vector<double>>(best_.size()),
-                           std::vector<std::vector<double>>(best_.size()),
-                           std::vector<std::vector<Look>>(best_.size())});
+        Level blocks;
+        blocks.span = span;
+        blocks.top.resize(best_.size());
+        blocks.lead.resize(best_.size());
+        blocks.looked.resize(best_.size());
+        levels_.push_back(std::move(blocks));
     }
 }
 
@@ -124,6 +127,10 @@ void OlcSearch::ClearTable() {
             row.clear();
         for (auto& row : level.looked)
             row.clear();
+        level.reachLast.clear();
+        level.reachFirst.clear();
+        level.partsAt.clear();
+        level.firstAt.clear();
     }
 }
 
@@ -134,6 +141,7 @@ bool OlcSearch::FillColumns(const OlcAbandonCheck& abandoned) {
     }
     distances_.resize(points_.size());
     seen_.resize(points_.size());
+    pointReach_.resize(points_.size());
     while (columns_ < points_.size()) {
         if (abandoned && abandoned()) return false;
         FillColumn(columns_);
@@ -166,12 +174,9 @@ void OlcSearch::Consider(std::size_t row, std::size_t i, std::size_t j, double w
 // from when it was last looked into) the next is worked out only while those
 // before it do not skip; the smallest found is returned.
 double OlcSearch::Bound(std::size_t level, std::size_t block, std::size_t row, const Unit& to,
-                        double weight, double viaLast, double top) const {
+                        double weight, double viaLast, double viaFirst, double top) const {
     if (viaLast < top) return viaLast;
     const Level& blocks = levels_[level];
-    const Unit& f = points_[block * blocks.span];
-    const double reach = DistanceAbove(Chord(f.x, f.y, f.z, to.x, to.y, to.z), boundRadius_);
-    const double viaFirst = blocks.lead[row][block] + weight * reach;
     const double bound = std::min(viaLast, viaFirst);
     const Look& look = blocks.looked[row][block];
     if (bound < top || look.column == kNever) return bound;
@@ -180,20 +185,38 @@ double OlcSearch::Bound(std::size_t level, std::size_t block, std::size_t row, c
     return std::min(bound, look.top + weight * moved);
 }
 
-void OlcSearch::Visit(std::size_t level, std::size_t block, std::size_t row, std::size_t j,
-                      double weight, double& top, std::size_t& at) {
-    const Level& blocks = levels_[level];
-    const bool prunable = weight >= 0.0 && earthRadius_ > 0.0 && std::isfinite(earthRadius_);
-    if (prunable) {
-        const Unit& to = points_[j];
-        const Unit& c = points_[blocks.centre[block]];
-        const double reach = DistanceAbove(Chord(c.x, c.y, c.z, to.x, to.y, to.z), boundRadius_);
-        if (Bound(level, block, row, to, weight, blocks.top[row][block] + weight * reach, top) <
-            top) {
-            return;
+// The blocks column j walks at the top: whole blocks of the highest level
+// first, then of the levels below for the rest. Returns the first point
+// after them.
+std::size_t OlcSearch::PlanWalk(std::size_t j) {
+    walk_.clear();
+    const Unit& to = points_[j];
+    std::size_t pos = 0;
+    for (std::size_t level = levels_.size(); level-- > 0;) {
+        const Level& blocks = levels_[level];
+        for (; pos + blocks.span <= j; pos += blocks.span) {
+            const std::size_t block = pos / blocks.span;
+            const Unit& c = points_[blocks.centre[block]];
+            const Unit& f = points_[pos];
+            walk_.push_back({level, block,
+                             DistanceAbove(Chord(c.x, c.y, c.z, to.x, to.y, to.z), boundRadius_),
+                             DistanceAbove(Chord(f.x, f.y, f.z, to.x, to.y, to.z), boundRadius_)});
         }
     }
-    Open(level, block, row, j, weight, top, at, prunable);
+    return pos;
+}
+
+void OlcSearch::Visit(const Step& step, std::size_t row, std::size_t j, double weight, double& top,
+                      std::size_t& at) {
+    const Level& blocks = levels_[step.level];
+    const bool prunable = weight >= 0.0 && earthRadius_ > 0.0 && std::isfinite(earthRadius_);
+    if (prunable) {
+        const double viaLast = blocks.top[row][step.block] + weight * step.reachLast;
+        const double viaFirst = blocks.lead[row][step.block] + weight * step.reachFirst;
+        if (Bound(step.level, step.block, row, points_[j], weight, viaLast, viaFirst, top) < top)
+            return;
+    }
+    Open(step.level, step.block, row, j, weight, top, at, prunable);
 }
 
 // The blocks (or points) of a block that was not skipped. Their bounds about
@@ -206,22 +229,32 @@ void OlcSearch::Open(std::size_t level, std::size_t block, std::size_t row, std:
         VisitPoints(block, row, j, weight, top, at, prunable);
         return;
     }
-    const Level& below = levels_[level - 1];
+    ReachParts(level, block, j);
+    Level& below = levels_[level - 1];
     const Unit& to = points_[j];
     const std::size_t firstChild = block * kFanOut;
     const double* const tops = below.top[row].data() + firstChild;
+    const double* const reach = below.reachLast.data() + firstChild;
     std::array<double, kFanOut> viaLast;
-    for (std::size_t n = 0; n < kFanOut; ++n) {
-        const Unit& c = points_[(firstChild + n + 1) * below.span - 1];
-        viaLast[n] = tops[n] +
-                     weight * DistanceAbove(Chord(c.x, c.y, c.z, to.x, to.y, to.z), boundRadius_);
-    }
+    for (std::size_t n = 0; n < kFanOut; ++n)
+        viaLast[n] = tops[n] + weight * reach[n];
     double most = kNoFlight;
     for (std::size_t n = 0; n < kFanOut; ++n) {
         const std::size_t child = firstChild + n;
         double bound = viaLast[n];
         if (prunable) {
-            bound = Bound(level - 1, child, row, to, weight, viaLast[n], top);
+            if (viaLast[n] < top) {
+                most = std::max(most, viaLast[n]);
+                continue;
+            }
+            if (below.firstAt[child] != j) {
+                const Unit& f = points_[child * below.span];
+                below.reachFirst[child] =
+                    DistanceAbove(Chord(f.x, f.y, f.z, to.x, to.y, to.z), boundRadius_);
+                below.firstAt[child] = j;
+            }
+            const double viaFirst = below.lead[row][child] + weight * below.reachFirst[child];
+            bound = Bound(level - 1, child, row, to, weight, viaLast[n], viaFirst, top);
             if (bound < top) {
                 most = std::max(most, bound);
                 continue;
@@ -238,18 +271,41 @@ void OlcSearch::Open(std::size_t level, std::size_t block, std::size_t row, std:
 // block that the compiler can run on several points at once.
 void OlcSearch::VisitPoints(std::size_t block, std::size_t row, std::size_t j, double weight,
                             double& top, std::size_t& at, bool prunable) {
+    ReachParts(0, block, j);
     const std::size_t first = block * kFanOut;
-    const Unit& to = points_[j];
     const double* const shorter = best_[row - 1].data() + first;
+    const double* const reach = pointReach_.data() + first;
     std::array<double, kFanOut> bound;
-    for (std::size_t n = 0; n < kFanOut; ++n) {
-        const Unit& p = points_[first + n];
-        bound[n] = shorter[n] +
-                   weight * DistanceAbove(Chord(p.x, p.y, p.z, to.x, to.y, to.z), boundRadius_);
-    }
+    for (std::size_t n = 0; n < kFanOut; ++n)
+        bound[n] = shorter[n] + weight * reach[n];
     levels_[0].looked[row][block] = {*std::max_element(bound.begin(), bound.end()), j};
     for (std::size_t n = 0; n < kFanOut; ++n) {
         if (!prunable || !(bound[n] < top)) Consider(row, first + n, j, weight, top, at);
+    }
+}
+
+// The bounds of the distances from the parts of a block (its blocks, or
+// its points) to point j, in one pass that runs them side by side, once per
+// column for all rows.
+void OlcSearch::ReachParts(std::size_t level, std::size_t block, std::size_t j) {
+    std::size_t& at = levels_[level].partsAt[block];
+    if (at == j) return;
+    at = j;
+    const Unit& to = points_[j];
+    const std::size_t firstPart = block * kFanOut;
+    if (level == 0) {
+        for (std::size_t n = 0; n < kFanOut; ++n) {
+            const Unit& p = points_[firstPart + n];
+            pointReach_[firstPart + n] =
+                DistanceAbove(Chord(p.x, p.y, p.z, to.x, to.y, to.z), boundRadius_);
+        }
+        return;
+    }
+    Level& below = levels_[level - 1];
+    for (std::size_t n = 0; n < kFanOut; ++n) {
+        const Unit& c = points_[(firstPart + n + 1) * below.span - 1];
+        below.reachLast[firstPart + n] =
+            DistanceAbove(Chord(c.x, c.y, c.z, to.x, to.y, to.z), boundRadius_);
     }
 }
 
@@ -257,6 +313,7 @@ void OlcSearch::VisitPoints(std::size_t block, std::size_t row, std::size_t j, d
 // search starts from the turnpoint that was best for the point before, which
 // is usually close to the best for this one, so most blocks are skipped.
 void OlcSearch::FillColumn(std::size_t j) {
+    const std::size_t loose = best_.size() > 1 ? PlanWalk(j) : j;
     for (std::size_t row = 0; row < best_.size(); ++row) {
         const std::size_t k = row + 1;  // legs flown to point j
         double top = kNoFlight;
@@ -269,13 +326,9 @@ void OlcSearch::FillColumn(std::size_t j) {
             if (j > k) at = std::max(at, from_[row][j - 1]);
             top = kNoFlight;
             Consider(row, at, j, weight, top, at);
-            std::size_t pos = 0;
-            for (std::size_t level = levels_.size(); level-- > 0;) {
-                const std::size_t span = levels_[level].span;
-                for (; pos + span <= j; pos += span)
-                    Visit(level, pos / span, row, j, weight, top, at);
-            }
-            for (; pos < j; ++pos)
+            for (const Step& step : walk_)
+                Visit(step, row, j, weight, top, at);
+            for (std::size_t pos = loose; pos < j; ++pos)
                 Consider(row, pos, j, weight, top, at);
         }
         best_[row].push_back(top);
@@ -301,6 +354,10 @@ void OlcSearch::CloseBlocks(std::size_t end) {
             blocks.looked[row].push_back({kNoFlight, kNever});
         }
         blocks.centre.push_back(centre);
+        blocks.reachLast.push_back(0.0);
+        blocks.reachFirst.push_back(0.0);
+        blocks.partsAt.push_back(kNever);
+        blocks.firstAt.push_back(kNever);
     }
 }
 

@@ -25,9 +25,11 @@
 // ends cannot tell apart; the last one can, so the points looked at per
 // column hardly grow with the trail. A block whose bounds do not all exceed
 // the best so far is skipped whole; the points of the others are bounded one
-// by one through their chords first. The distances of the pairs that remain
-// are computed inline from contiguous unit vectors, exactly as
-// CourseAndDistance computes them.
+// by one through their chords first. Those bounds of distances (from a
+// block's ends, or a point, to the column's point) are the same for every
+// leg count, so each is worked out once per column and serves all the
+// rows. The distances of the pairs that remain are computed inline from
+// contiguous unit vectors, exactly as CourseAndDistance computes them.
 //
 // OlcSearch keeps its table between searches: points only ever join the end
 // of a trail, so each new point adds one column, and a new closing point
@@ -89,6 +91,15 @@ class OlcSearch {
         std::size_t column;
     };
     static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
+    // A block the search for one column walks at the top, the same for
+    // every row: the upper bounds of the distances from its last and first
+    // points to the column's point, worked out once for all rows.
+    struct Step {
+        std::size_t level;
+        std::size_t block;
+        double reachLast;
+        double reachFirst;
+    };
     // The blocks of one level (8, 64, ... points each), once complete: the
     // centre point (the last), and per row k - 1 of k legs the largest sum
     // of the best k - 1 legs to a point i of the block plus the weighted
@@ -96,11 +107,22 @@ class OlcSearch {
     // d(centre, j) is at least every sum through the block to point j. The
     // same about the block's first point, and the block's last look.
     struct Level {
-        std::size_t span;  // points per block
+        std::size_t span = 0;  // points per block
         std::vector<std::size_t> centre;
         std::vector<std::vector<double>> top;   // [row][block]; row 0 unused
         std::vector<std::vector<double>> lead;  // about the first point
         std::vector<std::vector<Look>> looked;  // [row][block]
+        // The upper bounds of the distances from each block's last and first
+        // points to the column's point, worked out when first needed in a
+        // column (those about the last points for all the blocks of a
+        // parent at once) and shared by the rows.
+        std::vector<double> reachLast;
+        std::vector<double> reachFirst;
+        // Per block: the column its parts' bounds about their last points
+        // were last worked out for, and the column of its reachFirst (only
+        // needed where the bound about the last point does not skip).
+        std::vector<std::size_t> partsAt;
+        std::vector<std::size_t> firstAt;
     };
 
     double Weight(int leg) const { return static_cast<double>(weights_[leg - 1]); }
@@ -112,13 +134,15 @@ class OlcSearch {
     void Consider(std::size_t row, std::size_t i, std::size_t j, double weight, double& top,
                   std::size_t& at);
     double Bound(std::size_t level, std::size_t block, std::size_t row, const Unit& to,
-                 double weight, double viaLast, double top) const;
+                 double weight, double viaLast, double viaFirst, double top) const;
     void Open(std::size_t level, std::size_t block, std::size_t row, std::size_t j, double weight,
               double& top, std::size_t& at, bool prunable);
-    void Visit(std::size_t level, std::size_t block, std::size_t row, std::size_t j,
-               double weight, double& top, std::size_t& at);
+    void Visit(const Step& step, std::size_t row, std::size_t j, double weight, double& top,
+               std::size_t& at);
+    std::size_t PlanWalk(std::size_t j);
     void VisitPoints(std::size_t block, std::size_t row, std::size_t j, double weight,
                      double& top, std::size_t& at, bool prunable);
+    void ReachParts(std::size_t level, std::size_t block, std::size_t j);
     void CloseBlocks(std::size_t end);
     double BlockTop(std::size_t level, std::size_t b, std::size_t row, double weight,
                     const Unit& c) const;
@@ -140,6 +164,10 @@ class OlcSearch {
     // Scratch for one column: d(i, j), valid where seen_[i] == j + 1.
     std::vector<double> distances_;
     std::vector<std::size_t> seen_;
+    // The upper bound of d(i, j) for the column j, valid where the block of
+    // i has partsAt == j at the lowest level.
+    std::vector<double> pointReach_;
+    std::vector<Step> walk_;  // scratch for one column
 };
 
 // One search over a whole trail.
