@@ -14,20 +14,22 @@ namespace app {
 namespace {
 
 using ids::kIdsSettingsCaption;
-using ids::kIdsSettingsUnreadable;
+using ids::kIdsSettingsChangesLost;
 using ids::kIdsSettingsDamaged;
-using ids::kIdsSettingsTooLarge;
+using ids::kIdsSettingsDefaults;
 using ids::kIdsSettingsFaultLine;
 using ids::kIdsSettingsKeptAs;
-using ids::kIdsSettingsDefaults;
-using ids::kIdsSettingsNotSaved;
+using ids::kIdsSettingsKeptUnsaved;
 using ids::kIdsSettingsNotKeptAside;
+using ids::kIdsSettingsNotSaved;
 using ids::kIdsSettingsNotWritable;
-using ids::kIdsSettingsChangesLost;
+using ids::kIdsSettingsSaveFailed;
+using ids::kIdsSettingsTooLarge;
+using ids::kIdsSettingsUnreadable;
 using ids::kIdsTaskFileCaption;
-using ids::kIdsTaskUnreadable;
 using ids::kIdsTaskInPart;
 using ids::kIdsTaskRestKept;
+using ids::kIdsTaskUnreadable;
 
 constexpr unsigned kBoxStyle = platform::mb::kIconExclamation | platform::mb::kTopmost;
 
@@ -76,16 +78,33 @@ std::wstring SettingsNotWritableText(const std::filesystem::path& file,
            Reason(error) + L"\n\n" + S(kIdsSettingsChangesLost);
 }
 
-void ReportSettingsProblem(const platform::SettingsStore& store) {
+std::wstring SettingsSaveFailedText(const std::filesystem::path& file,
+                                    const std::error_code& error) {
+    return S(kIdsSettingsSaveFailed) + L"\n" + platform::FromUtf8(file.string()) + L"\n\n" +
+           Reason(error) + L"\n\n" + S(kIdsSettingsKeptUnsaved);
+}
+
+bool ReportSettingsProblem(const platform::SettingsStore& store) {
     if (store.LoadProblem()) {
         platform::ShowMessageBox(nullptr, SettingsProblemText(store.Path(), *store.LoadProblem()),
                                  S(kIdsSettingsCaption), kBoxStyle);
-        return;
+        return false;
     }
     if (const std::error_code error = store.SaveCheck()) {
         platform::ShowMessageBox(nullptr, SettingsNotWritableText(store.Path(), error),
                                  S(kIdsSettingsCaption), kBoxStyle);
+        return true;
     }
+    return false;
+}
+
+void ReportSettingsSaveFailures(platform::SettingsStore& store, bool alreadyTold) {
+    store.SetSaveFailureReport(
+        [](const std::filesystem::path& file, const std::error_code& error) {
+            platform::ShowMessageBox(nullptr, SettingsSaveFailedText(file, error),
+                                     S(kIdsSettingsCaption), kBoxStyle);
+        },
+        alreadyTold);
 }
 
 std::optional<std::wstring> TaskFileProblemText(std::wstring_view file,

@@ -25,9 +25,16 @@ std::wstring SettingsProblemText(const std::filesystem::path& file,
 // The box text for settings that were read but cannot be saved.
 std::wstring SettingsNotWritableText(const std::filesystem::path& file,
                                      const std::error_code& error);
+// The box text for a save of the settings that failed while the program ran.
+std::wstring SettingsSaveFailedText(const std::filesystem::path& file,
+                                    const std::error_code& error);
 // One box when the store's file was not taken, or else when changes to it
-// cannot be saved; nothing otherwise.
-void ReportSettingsProblem(const platform::SettingsStore& store);
+// cannot be saved; nothing otherwise. True when the second box was shown.
+bool ReportSettingsProblem(const platform::SettingsStore& store);
+// From now on a save of the store that fails gives one box, and another only
+// after a save succeeded in between; `alreadyTold` when start-up said the
+// settings cannot be saved.
+void ReportSettingsSaveFailures(platform::SettingsStore& store, bool alreadyTold);
 
 // The box text for a task file read, or nothing when all went well or the
 // file does not exist.

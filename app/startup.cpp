@@ -283,7 +283,7 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
         return false;
     };
     if (!TakeInstanceGuard(state)) return abandon();
-    ReportSettingsProblem(Settings());
+    ReportSettingsSaveFailures(Settings(), ReportSettingsProblem(Settings()));
     PrepareSubsystems();
     if (!CreateMainFrame(state, screen)) return abandon();
     InstallProgramLinks(state.portServices, state.frame->MapView());

@@ -23,6 +23,7 @@
 #include "recorder/settings_values.h"
 #include "recorder/task_declaration.h"
 #include "resources/ids/strings_recorder.h"
+#include "services/file_reports.h"
 #include "services/string_resources.h"
 
 namespace frame {
@@ -73,8 +74,9 @@ std::unique_ptr<recorder::CFlightType> OpenFlightFile(wxWindow* parent) {
     settings.WriteString("Settings", "FlightFileFolder",
                          (answer->path.parent_path() / "").wstring());
     auto file = std::make_unique<recorder::CFlightType>();
-    if (!file->Open(answer->path)) return nullptr;
-    return file;
+    if (file->Open(answer->path)) return file;
+    if (file->OpenError() != 0) core::ReportUnopened(answer->path.wstring(), file->OpenError());
+    return nullptr;
 }
 
 void SetReplayItem(wxFrame& frame, bool running) {

@@ -11,6 +11,7 @@
 #include "glide/speed_to_fly.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
+#include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 #include "platform/utf.h"
 
@@ -348,7 +349,7 @@ bool FitPolar(const std::wstring& path) {
         ClearPolarValid();
         return false;
     }
-    const platform::UniqueFd file(::open(platform::ToUtf8(path).c_str(), O_RDWR | O_CLOEXEC));
+    const platform::UniqueFd file = platform::OpenRegularFile(platform::ToUtf8(path), O_RDWR);
     if (file.Get() < 0) return false;
 
     const auto bytes = ReadAll(file.Get());

@@ -1,12 +1,15 @@
 // The drawing tables and the symbol, track colour and cursor list readers.
 #include "mapdata/map_symbols.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
 
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace mapdata {
 
@@ -73,9 +76,8 @@ std::optional<std::filesystem::path> FindListFile(const std::filesystem::path& d
     for (const auto& folder : folders) {
         const std::filesystem::path found = platform::FindCaseInsensitive(folder, name);
         if (found.empty()) continue;
-        std::ifstream probe(found, std::ios::binary);
-        std::error_code error;
-        if (probe && std::filesystem::is_regular_file(found, error)) return found;
+        // Readable, and a pipe or device under the name is never waited for.
+        if (platform::OpenRegularFile(found, O_RDONLY)) return found;
     }
     return std::nullopt;
 }

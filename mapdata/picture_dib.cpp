@@ -14,6 +14,7 @@
 #include "mapdata/dib_bytes.h"
 #include "mapdata/jpeg_error_jump.h"
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 #include "platform/whole_file.h"
 
 namespace mapdata {
@@ -99,7 +100,7 @@ bool Decode(DecodeRequest* const request) {
 
 bool CCeDib::ReadJpegSection(const std::filesystem::path& path, const DisplayDevice& device,
                              bool forceConvert) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(platform::OpenRegularStream(path).release());
     if (!file) {
         platform::ShowMessageBox(nullptr, L"Can't open file '" + path.wstring() + L"'", L"",
                                  platform::mb::kOk);

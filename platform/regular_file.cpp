@@ -40,4 +40,12 @@ UniqueFd OpenRegularFile(const std::filesystem::path& path, int flags, mode_t mo
     return fd;
 }
 
+UniqueStream OpenRegularStream(const std::filesystem::path& path) {
+    UniqueFd fd = OpenRegularFile(path, O_RDONLY);
+    if (!fd) return nullptr;
+    UniqueStream stream(::fdopen(fd.Get(), "rb"));
+    if (stream) static_cast<void>(fd.Release());
+    return stream;
+}
+
 }  // namespace platform

@@ -7,7 +7,9 @@
 
 #include <sys/types.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "platform/unique_fd.h"
 
@@ -21,5 +23,13 @@ inline constexpr int kNotRegularFile = 0x4E52;  // outside the system's numbers
 // EISDIR for a folder, kNotRegularFile for any other file that is not
 // regular, or the system's error.
 UniqueFd OpenRegularFile(const std::filesystem::path& path, int flags, mode_t mode = 0666);
+
+struct RegularStreamCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueStream = std::unique_ptr<std::FILE, RegularStreamCloser>;
+
+// OpenRegularFile for reading, as a C stream; null with errno set.
+UniqueStream OpenRegularStream(const std::filesystem::path& path);
 
 }  // namespace platform

@@ -44,6 +44,8 @@ struct SettingsStore::Impl {
     // A save skips a snapshot older than one already on the disk.
     std::mutex diskMutex;
     std::atomic<std::uint64_t> savedGeneration{0};
+    SaveFailureReport failureReport;  // guarded by diskMutex
+    bool failing = false;             // a failure was told; guarded by diskMutex
 };
 
 void SettingsStore::Impl::Load() {
@@ -112,11 +114,22 @@ bool SettingsStore::Impl::Update(Change change) {
 }
 
 bool SettingsStore::Impl::Save(const std::string& text, std::uint64_t snapshot) {
-    const std::lock_guard lock(diskMutex);
-    if (snapshot <= savedGeneration.load()) return true;  // a newer text is on the disk
-    if (ReplaceWholeFile(file, text)) return false;
-    savedGeneration = snapshot;
-    return true;
+    SaveFailureReport report;
+    std::error_code error;
+    {
+        const std::lock_guard lock(diskMutex);
+        if (snapshot <= savedGeneration.load()) return true;  // a newer text is on the disk
+        error = ReplaceWholeFile(file, text);
+        if (!error) {
+            savedGeneration = snapshot;
+            failing = false;
+            return true;
+        }
+        if (!failing) report = failureReport;
+        failing = true;
+    }
+    if (report) report(file, error);
+    return false;
 }
 
 bool SettingsStore::Impl::Put(std::string_view section, std::string_view name, SettingValue value) {
@@ -172,6 +185,12 @@ std::error_code SettingsStore::SaveCheck() const {
     std::filesystem::create_directories(impl_->file.parent_path(), error);
     if (error) return error;
     return FileReplacement(impl_->file).Error();
+}
+
+void SettingsStore::SetSaveFailureReport(SaveFailureReport report, bool alreadyFailing) {
+    const std::lock_guard lock(impl_->diskMutex);
+    impl_->failureReport = std::move(report);
+    impl_->failing = alreadyFailing;
 }
 
 bool SettingsStore::SavesToDisk() const {

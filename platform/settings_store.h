@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -71,6 +72,15 @@ class SettingsStore {
     // the file (its folder created when missing) and removed again. Nothing
     // when it can be written or SavesToDisk() is false.
     std::error_code SaveCheck() const;
+
+    // Told the file and the reason when a save fails, once until a save
+    // succeeds again: the values stay in memory meanwhile. Called on the
+    // writing thread after the write, holding no lock of the store.
+    // `alreadyFailing` counts a failure already told (by SaveCheck at
+    // start-up) as the first.
+    using SaveFailureReport =
+        std::function<void(const std::filesystem::path& file, const std::error_code& error)>;
+    void SetSaveFailureReport(SaveFailureReport report, bool alreadyFailing = false);
 
     std::optional<SettingValue> Get(std::string_view section, std::string_view name) const;
 

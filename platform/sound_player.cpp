@@ -1,6 +1,7 @@
 #include "platform/sound_player.h"
 
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/regular_file.h"
 
 // alsa/error.h declares this one outside its extern "C" block, which would
 // have C++ code look for a mangled name the library does not export.
@@ -165,7 +168,10 @@ AlsaSoundPlayer::AlsaSoundPlayer(std::string device) : device_(std::move(device)
 
 PlayResult AlsaSoundPlayer::PlayFile(const std::filesystem::path& file, std::stop_token stop) {
     SF_INFO info{};
-    const SoundFile sound(sf_open(file.c_str(), SFM_READ, &info));
+    // A pipe or device set as the sound is refused before any read.
+    const UniqueFd fd = OpenRegularFile(file, O_RDONLY);
+    if (!fd) return PlayResult::kBadFile;
+    const SoundFile sound(sf_open_fd(fd.Get(), SFM_READ, &info, SF_FALSE));  // fd outlives it
     if (!sound || info.channels < 1 || info.channels > kMaxChannels || info.samplerate <= 0)
         return PlayResult::kBadFile;
     const Format format{info.channels, static_cast<unsigned>(info.samplerate)};

@@ -1,12 +1,14 @@
 #include "recorder/flight_file.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "core/units.h"
 #include "core/utm.h"
 #include "platform/c_locale.h"
+#include "platform/regular_file.h"
 
 namespace recorder {
 namespace {
@@ -36,7 +38,9 @@ std::string AfterComma(const std::string& text, int n) {
 bool CFlightType::Open(const std::filesystem::path& filePath) {
     CloseFile();
     path = filePath;
-    file_.reset(std::fopen(filePath.c_str(), "rb"));
+    openError_ = 0;
+    file_ = platform::OpenRegularStream(filePath);
+    if (!file_) openError_ = errno;
     if (!file_ || DetectFileType() == 0) {
         CloseFile();
         fileName.clear();

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/regular_file.h"
+
 namespace recorder {
 
 enum FlightFileType : int {
@@ -43,8 +45,12 @@ class CFlightType {
     CFlightType& operator=(const CFlightType&) = delete;
 
     // Opens path and detects its type; false (type -1, no name) when the
-    // file cannot be read or is too short to tell.
+    // file cannot be read or is too short to tell. A device, a pipe or a
+    // folder is refused before any read; OpenError() then tells why.
     bool Open(const std::filesystem::path& path);
+    // The errno-style reason the last Open could not open its file (see
+    // platform::SystemErrorText); 0 when it opened or was only too short.
+    int OpenError() const { return openError_; }
     // Reads the first bytes of the open file: 1 when the type is known.
     int DetectFileType();
     // The type, detected first while still unknown; -1 when that fails.
@@ -74,10 +80,6 @@ class CFlightType {
     int quoteOffset = 0;
 
   private:
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
     // The next line without its LF; nothing at the end or for a long line.
     std::optional<std::string> ReadLine();
     std::optional<FlightRecord> ParseLine(std::string_view line, double* time);
@@ -86,7 +88,8 @@ class CFlightType {
     std::optional<FlightRecord> ParsePlainLine(std::string_view line, double* time);
     bool Accept(double time);
 
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    platform::UniqueStream file_;
+    int openError_ = 0;
 };
 
 }  // namespace recorder

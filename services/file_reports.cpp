@@ -4,6 +4,7 @@
 
 #include "platform/message_box.h"
 #include "platform/numbers.h"
+#include "platform/sys_error.h"
 #include "resources/ids/strings_files.h"
 #include "services/string_resources.h"
 
@@ -33,6 +34,12 @@ void ReportNoRecords(std::wstring_view file) {
     const std::wstring text = std::wstring(file) + L"\n\n" + LoadResourceString(kIdsNoRecords);
     platform::ShowMessageBox(nullptr, text, LoadResourceString(kIdsNoRecordsCaption),
                              platform::mb::kIconExclamation | platform::mb::kTopmost);
+}
+
+void ReportUnopened(std::wstring_view file, int error) {
+    const std::wstring text = std::wstring(file) + L"\r\n  " + platform::SystemErrorText(error);
+    platform::ShowMessageBox(nullptr, text, L"File Error",
+                             platform::mb::kIconHand | platform::mb::kTopmost);
 }
 
 void ReportCutShort(std::wstring_view file) {

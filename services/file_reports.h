@@ -17,6 +17,10 @@ void ReportLongLines(std::wstring_view file, std::size_t count);
 // waypoint record.
 void ReportNoRecords(std::wstring_view file);
 
+// "File Error" box naming a file that could not be opened and the system's
+// reason (a device, a pipe or a folder named as a file among them).
+void ReportUnopened(std::wstring_view file, int error);
+
 // "File cut short" box naming a file that ends inside a character
 // (TextFile::EndsInsideCharacter): all before it was read.
 void ReportCutShort(std::wstring_view file);

@@ -329,18 +329,39 @@ TEST_F(SettingsStoreTest, FoldersAndFileAppearWithTheFirstWriteOnly) {
     EXPECT_EQ(entries, std::vector<fs::path>{file});
 }
 
+// A failing save is told once, and again only after a save succeeded.
 TEST_F(SettingsStoreTest, AFailedWriteKeepsTheValueForTheNextWrite) {
     SettingsStore store(File());
+    std::vector<std::error_code> told;
+    store.SetSaveFailureReport([&](const fs::path& file, const std::error_code& error) {
+        EXPECT_EQ(file, File());
+        told.push_back(error);
+    });
     fs::create_directories(File().parent_path().parent_path());
     WriteText(Folder(), "a file where the folder belongs");
 
     EXPECT_FALSE(store.WriteInt("Settings", "First", 1));
     EXPECT_EQ(store.GetInt("Settings", "First", 0), 1u);
     EXPECT_FALSE(store.WriteInt("Settings", "First", 1));  // still waiting for the disk
+    EXPECT_FALSE(store.WriteInt("Settings", "Second", 2));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0]);
 
     fs::remove(Folder());
     EXPECT_TRUE(store.WriteInt("Settings", "First", 1));  // same value, but never written
     EXPECT_EQ(SettingsStore(File()).GetInt("Settings", "First", 0), 1u);
+    EXPECT_EQ(SettingsStore(File()).GetInt("Settings", "Second", 0), 2u);
+
+    fs::remove_all(Folder());
+    WriteText(Folder(), "in the way again");
+    EXPECT_FALSE(store.WriteInt("Settings", "Third", 3));
+    EXPECT_EQ(told.size(), 2u);
+
+    // A failure already told at start-up is not told again.
+    store.SetSaveFailureReport(
+        [&](const fs::path&, const std::error_code& e) { told.push_back(e); }, true);
+    EXPECT_FALSE(store.WriteInt("Settings", "Fourth", 4));
+    EXPECT_EQ(told.size(), 2u);
 }
 
 ino_t FileId(const fs::path& file) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -84,7 +85,10 @@ TEST_F(SoundPlayerTest, WhatIsNotASoundFileIsRefusedBeforeAnyDeviceIsOpened) {
         WriteText("text.wav", "RIFF but not really a sound file\n"),
         WriteText("empty.wav", ""),
         folder_,
+        folder_ / "pipe.wav",  // no writer: a plain open would wait
+        "/dev/zero",
     };
+    ASSERT_EQ(::mkfifo((folder_ / "pipe.wav").c_str(), 0600), 0);
     AlsaSoundPlayer player("kv_no_such_device");
     for (const fs::path& file : files) {
         SCOPED_TRACE(file);

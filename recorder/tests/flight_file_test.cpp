@@ -3,10 +3,14 @@
 #include "recorder/flight_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "testing/scratch_folder.h"
 
 namespace recorder {
@@ -145,6 +149,31 @@ TEST_F(FlightFileTest, PlainListsAndLongLines) {
         ReadAll("AXKVQ7Z KOR_VAN_WinCE\r\n" + fix + "L" + std::string(300, 'x') + "\r\n" + fix)
             .size(),
         1U);
+}
+
+// A pipe without a writer would block the open and /dev/zero would read
+// for ever: each is refused before any read, with the reason kept for the
+// pilot. A file too short to tell its type is no open error.
+TEST_F(FlightFileTest, FilesThatAreNotRegularAreRefusedWithTheirReason) {
+    const std::filesystem::path fifo = folder_.Path() / "pipe.igc";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::filesystem::path path;
+        int error;
+    } cases[] = {{fifo, platform::kNotRegularFile},
+                 {"/dev/zero", platform::kNotRegularFile},
+                 {folder_.Path(), EISDIR},
+                 {folder_.Path() / "absent.igc", ENOENT},
+                 {folder_.Write("short", "AXKV"), 0}};
+    for (const auto& c : cases) {
+        CFlightType file;
+        EXPECT_FALSE(file.Open(c.path)) << c.path;
+        EXPECT_EQ(file.OpenError(), c.error) << c.path;
+        EXPECT_EQ(file.fileType, kFlightFileUnreadable);
+    }
+    CFlightType file;
+    EXPECT_TRUE(file.Open(folder_.Write("good", "AXKVQ7Z KOR_VAN_WinCE\r\n")));
+    EXPECT_EQ(file.OpenError(), 0);
 }
 
 TEST_F(FlightFileTest, RealFilesGiveEveryValidFixInOrder) {

@@ -1,11 +1,11 @@
 #include "tools/brisvel/symbol_list.h"
 
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <string>
 #include <system_error>
 
 #include "platform/paths.h"
+#include "platform/whole_file.h"
 
 namespace brisvel {
 
@@ -22,8 +22,8 @@ std::optional<std::filesystem::path> FindSymbolList(const std::filesystem::path&
 std::vector<mapdata::UserSymbol> ReadSymbolList(const std::filesystem::path& current) {
     const auto list = FindSymbolList(current);
     if (!list) return {};
-    std::ifstream in(*list, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;  // a pipe or device found under the name is not read
+    if (platform::ReadWholeFile(*list, text, std::numeric_limits<std::size_t>::max())) return {};
     return mapdata::LoadUserSymbols(text, list->parent_path());
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/numbers.h"
+#include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 #include "tools/quorlin/fd_stream.h"
 #include "tools/quorlin/grid_files.h"
@@ -133,7 +134,7 @@ void SayCancelled(QuorlinUi& ui) {
 // The ".bmp" conversion: the grid read and painted a band at a time.
 bool ConvertToBmpFile(const BitmapJob& job, QuorlinUi& ui, int& busy) {
     const ElevationGridHeader& g = job.grid;
-    const platform::UniqueFd input(::open(job.input.c_str(), O_RDONLY | O_CLOEXEC));
+    const platform::UniqueFd input = platform::OpenRegularFile(job.input, O_RDONLY);
     struct stat info {};
     if (!input || ::fstat(input.Get(), &info) != 0 || S_ISDIR(info.st_mode)) {
         ui.Message(kNoInput, Icon::kStop);

@@ -124,8 +124,8 @@ void QuorlinModel::ConvertOutlines() {
 
 void QuorlinModel::OnGenerateUpDown() {
     if (state.busy || state.inputPath.empty()) return;
-    GenerateUpDownFiles({state.inputPath, state.deleteBitmaps, state.cornerContinuous}, nullptr,
-                        state.thresholdIndices, ui_, state.busy);
+    ConvertUpDownFiles({state.inputPath, state.deleteBitmaps, state.cornerContinuous},
+                       state.thresholdIndices, ui_, state.busy);
 }
 
 }  // namespace quorlin

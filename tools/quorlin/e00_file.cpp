@@ -5,10 +5,13 @@
 #include <utility>
 
 #include "platform/numbers.h"
+#include "platform/regular_file.h"
 
 namespace quorlin {
 
-E00File::E00File(const std::filesystem::path& path) : file_(std::fopen(path.c_str(), "rb")) {
+// A pipe or device named as the input is refused before any read.
+E00File::E00File(const std::filesystem::path& path)
+    : file_(platform::OpenRegularStream(path).release()) {
     if (file_ && std::fseek(file_.get(), 0, SEEK_END) == 0) {
         const long end = std::ftell(file_.get());
         size_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/numbers.h"
+#include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 #include "tools/quorlin/grid_files.h"
 #include "tools/quorlin/grid_geometry.h"
@@ -251,13 +252,13 @@ void QuorlinModel::OnInsert() {
     if (ib.west >= ob.east || ib.east <= ob.west || ib.south >= ob.north || ib.north <= ob.south) {
         return ui_.Message("Maps do not overlap", Icon::kStop);
     }
-    platform::UniqueFd input(::open(s.inputPath.c_str(), O_RDONLY | O_CLOEXEC));
+    platform::UniqueFd input = platform::OpenRegularFile(s.inputPath, O_RDONLY);
     if (!input) return ui_.Message("Error opening input data file", Icon::kStop);
     std::error_code error;
     if (std::filesystem::file_size(s.inputPath, error) != in.GridBytes() || error) {
         return ui_.Message("File length does not match specified input file size", Icon::kStop);
     }
-    platform::UniqueFd output(::open(s.outputPath.c_str(), O_RDWR | O_CLOEXEC));
+    platform::UniqueFd output = platform::OpenRegularFile(s.outputPath, O_RDWR);
     if (!output) return ui_.Message("Error opening Output file", Icon::kStop);
     if (std::filesystem::file_size(s.outputPath, error) != out.GridBytes() || error) {
         return ui_.Message("File length does not match specified output file size", Icon::kStop);

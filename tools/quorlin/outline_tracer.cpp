@@ -7,6 +7,8 @@
 
 #include "mapdata/dib.h"
 #include "platform/numbers.h"
+#include "platform/sys_error.h"
+#include "platform/utf.h"
 #include "platform/whole_file.h"
 #include "tools/quorlin/fd_stream.h"
 #include "tools/quorlin/grid_record.h"
@@ -16,6 +18,12 @@
 
 namespace quorlin {
 namespace {
+
+// "<file>: <reason>", the reason worded as the other converters word it
+// (a pipe or device named as the output included).
+std::string FileError(const std::string& file, const std::error_code& error) {
+    return file + ": " + platform::ToUtf8(platform::SystemErrorText(error.value()));
+}
 
 std::string NameError(const std::string& input) {
     return platform::FormatC("Not a valid inputname %s", input.c_str());
@@ -56,16 +64,16 @@ std::string TraceMain(const std::vector<std::string>& arguments) {
     }
     // The output is opened before the bitmap is read, as its error comes first.
     platform::FileReplacement file(output);
-    if (file.Error()) return output + ": " + file.Error().message();
+    if (file.Error()) return FileError(output, file.Error());
     if (std::string error = ReadOutlines(input, text); !error.empty()) return error;
     {
         FdStreamBuf buffer(file.Fd());
         std::ostream out(&buffer);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.flush();
-        if (!out) return output + ": " + std::generic_category().message(EIO);
+        if (!out) return FileError(output, std::error_code(EIO, std::generic_category()));
     }
-    if (const std::error_code error = file.Commit()) return output + ": " + error.message();
+    if (const std::error_code error = file.Commit()) return FileError(output, error);
     return {};
 }
 

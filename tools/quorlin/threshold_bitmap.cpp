@@ -24,6 +24,7 @@ std::optional<mapdata::CDib> PaintThreshold(const std::string& samples, const El
     for (int r = 0; r < height; ++r) {
         if (r % 10 == 0) ui.Progress(platform::FormatC("converting row %d", r));
         ui.Pump();
+        if (ui.Cancelled()) return dib;  // part-painted; the caller stops
         std::uint8_t* p = dib.GetPixelAddress(0, r, false);
         const auto* in = reinterpret_cast<const std::uint8_t*>(samples.data()) + std::size_t{2} * r * g.columns;
         for (int c = 0; c < width; ++c, in += 2) {
@@ -43,18 +44,31 @@ void ConvertGridToThresholdBitmap(const ThresholdJob& job, ThresholdIndices& ind
         return ui.Message("File length does not match specified size", Icon::kStop);
     }
     BusyScope scope(ui, busy);
+    ChartOutputs written;
+    const auto cancelled = [&] {
+        if (!ui.Cancelled()) return false;
+        ui.Progress(CancelledText(written.RemoveAll()));
+        return true;
+    };
     std::optional<mapdata::CDib> dib = PaintThreshold(samples, g, job.threshold, indices, ui);
     samples = {};
+    if (cancelled()) return;
     if (!dib) {
         ui.Progress("");
         return ui.Message("Error creating bitmap\n\n    Probably out of memory", Icon::kStop);
     }
     ui.Progress("Writing Bitmap File");
-    const bool written = SaveBitmapFile(*dib, job.output, 100, nullptr, ui, busy);
+    const bool saved = SaveBitmapFile(*dib, job.output, 100, nullptr, ui, busy);
     ui.Progress("");
-    if (!written) return;
+    if (saved) written.Add(job.output);
+    if (cancelled() || !saved) return;
     FillThresholdBitmap(*dib, job.cornerContinuous, indices, ui);
-    GenerateUpDownFiles({job.output, job.deleteBitmaps, job.cornerContinuous}, &*dib, indices, ui, busy);
+    if (cancelled()) return;
+    if (!GenerateUpDownFiles({job.output, job.deleteBitmaps, job.cornerContinuous}, &*dib, indices,
+                             ui, busy, written)) {
+        cancelled();
+        return;
+    }
     if (job.deleteBitmaps) {
         std::error_code ignored;
         std::filesystem::remove(job.output, ignored);

@@ -33,7 +33,8 @@ struct ThresholdJob {
 
 // Reads and paints the grid, writes the unfilled picture, fills it in
 // memory and writes the up/down files from it; the picture file is deleted
-// afterwards when asked. Errors are shown.
+// afterwards when asked. Errors are shown. Cancelled by the user (or a
+// termination signal), it stops and removes every file it wrote.
 void ConvertGridToThresholdBitmap(const ThresholdJob& job, ThresholdIndices& indices, QuorlinUi& ui, int& busy);
 
 }  // namespace quorlin

@@ -89,6 +89,7 @@ class Filler {
             if (filled >= pumpEvery) {
                 filled = 0;
                 ui_.Pump();
+                if (ui_.Cancelled()) return;  // the picture is thrown away
             }
         }
     }

@@ -36,7 +36,7 @@ void PickThresholdColors(const mapdata::CDib& dib, ThresholdIndices& indices);
 // are not DARK becomes FILL: by edges, or also by corners when
 // `cornerContinuous`. One linear flood fill, however winding the shapes.
 // An 8-bit bitmap only; others are left unchanged. Picks the indices first
-// and leaves them set.
+// and leaves them set. Stops part-filled once the user cancelled.
 void FillThresholdBitmap(mapdata::CDib& dib, bool cornerContinuous, ThresholdIndices& indices, QuorlinUi& ui);
 
 }  // namespace quorlin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/numbers.h"
 #include "tools/quorlin/grid_record.h"
 #include "tools/quorlin/outline_tracer.h"
 #include "tools/quorlin/picture_files.h"
@@ -12,13 +13,19 @@ namespace {
 
 constexpr char kNotPalette[] = "Up-Down files need an 8-bit palette bitmap";
 
-void WriteAndTrace(const mapdata::CDib& picture, const std::filesystem::path& stem, const char* kind,
-                   const UpDownJob& job, QuorlinUi& ui, int& busy) {
+void WriteAndTrace(const mapdata::CDib& picture, const std::filesystem::path& stem,
+                   const char* kind, const UpDownJob& job, QuorlinUi& ui, int& busy,
+                   ChartOutputs& written) {
     const std::filesystem::path bmp = stem.string() + kind + ".bmp";
     const std::filesystem::path plt = stem.string() + kind + ".plt";
     if (SaveBitmapFile(picture, bmp, 100, nullptr, ui, busy)) {
+        written.Add(bmp);
         const std::string error = TraceMain({"Morvist.exe", "-of", plt.string(), bmp.string()});
-        if (!error.empty()) ui.Message(error, Icon::kStop);
+        if (error.empty()) {
+            written.Add(plt);
+        } else {
+            ui.Message(error, Icon::kStop);
+        }
     }
     if (job.deleteBitmaps) {
         std::error_code ignored;
@@ -51,26 +58,43 @@ mapdata::CDib UpDownPicture(const mapdata::CDib& source, const ThresholdIndices&
     return picture;
 }
 
-void GenerateUpDownFiles(const UpDownJob& job, const mapdata::CDib* filled, ThresholdIndices& indices,
-                         QuorlinUi& ui, int& busy) {
+bool GenerateUpDownFiles(const UpDownJob& job, const mapdata::CDib* filled,
+                         ThresholdIndices& indices, QuorlinUi& ui, int& busy,
+                         ChartOutputs& written) {
     mapdata::CDib source;
     if (filled) {
         source.CopyFrom(*filled);
     } else if (!source.LoadQuietly(job.base)) {
-        return;
+        return true;
     }
-    if (!PreparePalettePicture(source)) return ui.Message(kNotPalette, Icon::kStop);
+    if (!PreparePalettePicture(source)) {
+        ui.Message(kNotPalette, Icon::kStop);
+        return true;
+    }
     BusyScope scope(ui, busy);
     if (!filled) FillThresholdBitmap(source, job.cornerContinuous, indices, ui);
     PickThresholdColors(source, indices);
     const std::filesystem::path stem = job.base.parent_path() / FileStem(job.base);
-    ui.Progress("Generating DOWN file");
-    ui.Pump();
-    WriteAndTrace(UpDownPicture(source, indices, false), stem, "down", job, ui, busy);
-    ui.Progress("Generating UP file");
-    ui.Pump();
-    WriteAndTrace(UpDownPicture(source, indices, true), stem, "up", job, ui, busy);
+    for (const bool up : {false, true}) {
+        ui.Progress(up ? "Generating UP file" : "Generating DOWN file");
+        ui.Pump();
+        if (ui.Cancelled()) return false;
+        WriteAndTrace(UpDownPicture(source, indices, up), stem, up ? "up" : "down", job, ui, busy,
+                      written);
+    }
+    if (ui.Cancelled()) return false;
     ui.Progress("");
+    return true;
+}
+
+void ConvertUpDownFiles(const UpDownJob& job, ThresholdIndices& indices, QuorlinUi& ui, int& busy) {
+    ChartOutputs written;
+    if (!GenerateUpDownFiles(job, nullptr, indices, ui, busy, written))
+        ui.Progress(CancelledText(written.RemoveAll()));
+}
+
+std::string CancelledText(std::size_t removed) {
+    return platform::FormatC("Cancelled: the %zu files written were removed", removed);
 }
 
 }  // namespace quorlin

@@ -4,9 +4,12 @@
 // each written as a two-colour bitmap with a one-pixel background frame and
 // traced into a ".plt" file beside it. UI thread.
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 
 #include "mapdata/dib.h"
+#include "tools/quorlin/chart_layers.h"
 #include "tools/quorlin/quorlin_ui.h"
 #include "tools/quorlin/threshold_fill.h"
 
@@ -26,8 +29,18 @@ mapdata::CDib UpDownPicture(const mapdata::CDib& source, const ThresholdIndices&
 // loads the base path's bitmap (ending in silence when it does not load)
 // and fills it. Pictures that are not 8-bit palette pictures are refused
 // with a message before any pixel is touched. Tracer failures are shown and
-// the next file follows.
-void GenerateUpDownFiles(const UpDownJob& job, const mapdata::CDib* filled, ThresholdIndices& indices,
-                         QuorlinUi& ui, int& busy);
+// the next file follows. Every file written is added to `written`. Once
+// the user cancelled (QuorlinUi::Cancelled) it stops and false comes back;
+// removing what was written is then the caller's.
+bool GenerateUpDownFiles(const UpDownJob& job, const mapdata::CDib* filled,
+                         ThresholdIndices& indices, QuorlinUi& ui, int& busy,
+                         ChartOutputs& written);
+
+// GenerateUpDownFiles on its own: a cancelled run removes the files it
+// wrote and says so.
+void ConvertUpDownFiles(const UpDownJob& job, ThresholdIndices& indices, QuorlinUi& ui, int& busy);
+
+// The progress line of a conversion cancelled after `removed` files.
+std::string CancelledText(std::size_t removed);
 
 }  // namespace quorlin

@@ -2,16 +2,17 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
+#include <limits>
+
+#include "platform/whole_file.h"
 
 namespace tandrel {
 
 std::optional<DafifFile> DafifFile::Open(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
+    // A pipe or device named as the input is refused before any read.
+    std::string text;
+    if (platform::ReadWholeFile(path, text, std::numeric_limits<std::size_t>::max()))
+        return std::nullopt;
     struct stat info {};
     const std::time_t modified = ::stat(path.c_str(), &info) == 0 ? info.st_mtime : 0;
     return FromText(std::move(text), modified);

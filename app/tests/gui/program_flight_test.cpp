@@ -2,6 +2,7 @@
 // (app/tests/gui/flown_program.h): a waypoint file whose fields carry map
 // symbols, a map around the stretch and a task out and back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/image.h>
 
 #include <algorithm>
@@ -314,6 +315,69 @@ TEST(ProgramFlight, AReplayShowsOnTheMapsButtonUntilItIsStopped) {
     flight.Send("command " + std::to_string(xrc::main_frame::kReplayFlight));
     EXPECT_EQ(WaitForReplayButton(flight, glideMode), glideMode);
     EXPECT_EQ(MenuLabel(flight, xrc::main_frame::kReplayFlight), replayItem);
+    flight.End();
+}
+
+// The boxes shown so far whose text holds `part`, after waiting up to 5 s
+// for the count to reach `count`.
+std::vector<std::string> BoxesWith(FlownProgram& flight, const std::string& part,
+                                   std::size_t count) {
+    std::vector<std::string> found;
+    for (int i = 0; i < 50; ++i) {
+        found.clear();
+        for (const std::string& box : flight.Running().Boxes())
+            if (box.find(part) != std::string::npos) found.push_back(box);
+        if (found.size() >= count) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    return found;
+}
+
+// A pipe chosen as the flight to replay is named in one box (it would block
+// the read, as /dev/zero would never end it) and no replay starts. Settings
+// that stop saving while the program runs are named once, however many
+// changes fail, and the changes are saved once the file can be written.
+TEST(ProgramFlight, APipeToReplayAndSettingsThatStopSavingAreNamedOnce) {
+    const program_test::TempFolder flights("refused_flights");
+    const fs::path pipe = flights.Path() / "pipe.igc";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    FlownProgram flight =
+        Flown("refused_replay", {{"Settings", "FlightFileFolder", flights.Path().wstring()}});
+    ASSERT_TRUE(flight.StartAndFlyTo(kFirst + 20));
+    const std::string replayItem = MenuLabel(flight, xrc::main_frame::kReplayFlight);
+    const fs::path settings = program_test::SettingsFile(flight.IgcLog().parent_path());
+    const fs::path kept = settings.string() + ".kept";
+    fs::rename(settings, kept);
+    fs::create_directory(settings);  // every save now fails
+
+    const auto replayPipe = [&flight] {
+        ASSERT_TRUE(flight.Open(xrc::main_frame::kReplayFlight, "Flight File"));
+        flight.Ask("type pipe.igc", "typed");
+        flight.Press("OK");
+    };
+    replayPipe();
+    auto refused = BoxesWith(flight, pipe.string(), 1);
+    ASSERT_EQ(refused.size(), 1u) << ::testing::PrintToString(flight.Running().Boxes());
+    EXPECT_TRUE(refused[0].starts_with("File Error\t")) << refused[0];
+    EXPECT_NE(refused[0].find("Not a regular file"), std::string::npos) << refused[0];
+    EXPECT_EQ(MenuLabel(flight, xrc::main_frame::kReplayFlight), replayItem);  // no replay
+    auto unsaved = BoxesWith(flight, settings.string(), 1);
+    ASSERT_EQ(unsaved.size(), 1u) << ::testing::PrintToString(flight.Running().Boxes());
+    EXPECT_TRUE(unsaved[0].starts_with("Settings\t")) << unsaved[0];
+    EXPECT_NE(unsaved[0].find("Is a directory"), std::string::npos) << unsaved[0];
+    EXPECT_NE(unsaved[0].find("will not be saved"), std::string::npos) << unsaved[0];
+
+    replayPipe();  // the changes still wait: the save fails again, in silence
+    EXPECT_EQ(BoxesWith(flight, pipe.string(), 2).size(), 2u);
+    EXPECT_EQ(BoxesWith(flight, settings.string(), 1).size(), 1u);
+
+    fs::remove(settings);
+    replayPipe();  // saved now, with the folder the pilot chose
+    EXPECT_EQ(BoxesWith(flight, pipe.string(), 3).size(), 3u);
+    EXPECT_EQ(BoxesWith(flight, settings.string(), 1).size(), 1u);
+    EXPECT_EQ(platform::SettingsStore(settings).GetString("Settings", "FlightFileFolder",
+                                                          std::string_view()),
+              (flights.Path() / "").string());
     flight.End();
 }
 

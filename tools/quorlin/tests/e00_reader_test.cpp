@@ -3,6 +3,7 @@
 // type, and joining arcs that meet. The fixtures follow the public E00
 // layout; GDAL's reader gives the same coordinates and values.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -38,6 +39,14 @@ TEST(E00File, StartLineRefusesOtherFilesAndTheCompressedForm) {
         E00File file(path);
         EXPECT_EQ(ReadE00Start(file), c.start) << c.text;
     }
+}
+
+TEST(E00File, APipeOrDeviceIsNotOpened) {
+    const test_support::ScratchFolder folder("e00-pipe");
+    const fs::path pipe = folder.Path() / "pipe.e00";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // no writer: a plain open would wait
+    for (const fs::path& path : {pipe, fs::path("/dev/zero")})
+        EXPECT_FALSE(E00File(path).IsOpen()) << path;
 }
 
 TEST(E00File, ArcsInBothPrecisionsWithJunctionsAndEmptyArcsSkipped) {

@@ -2,6 +2,7 @@
 // end: outlines read back from the ".plt" text and rasterised give the
 // source picture again, pixel for pixel and colour by colour.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <map>
@@ -256,6 +257,10 @@ TEST_F(TracerTest, FailuresComeBackAsMessages) {
     const std::string missingFolder = (scratch_.Path() / "none" / "b.plt").string();
     EXPECT_EQ(TraceMain({"Morvist.exe", "-of", missingFolder, bmp.string()}),
               missingFolder + ": No such file or directory");
+    const fs::path fifo = scratch_.Path() / "pipe.plt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(TraceMain({"Morvist.exe", "-of", fifo.string(), bmp.string()}),
+              fifo.string() + ": Not a regular file (a device, a pipe or a socket)");
     const fs::path notBitmap = scratch_.Path() / "c.bmp";
     testing::WriteBytes(notBitmap, "BM garbage");
     EXPECT_EQ(TraceMain({"Morvist.exe", "-of", plt.string(), notBitmap.string()}),

@@ -214,7 +214,7 @@ TEST_F(UpDownTest, BitmapInputIsFilledAndOtherDepthsRefused) {
     const fs::path base = scratch_.Path() / "pic";  // no extension: names appended directly
     ASSERT_TRUE(dib.SaveToFile(base.string() + ".bmp", 100, nullptr));
     fs::rename(base.string() + ".bmp", base);
-    GenerateUpDownFiles({base, false, false}, nullptr, indices_, ui_, busy_);
+    ConvertUpDownFiles({base, false, false}, indices_, ui_, busy_);
     EXPECT_TRUE(ui_.said.empty());
     mapdata::CDib downPicture;
     ASSERT_TRUE(downPicture.LoadQuietly(scratch_.Path() / "picdown.bmp"));
@@ -230,12 +230,55 @@ TEST_F(UpDownTest, BitmapInputIsFilledAndOtherDepthsRefused) {
     ASSERT_TRUE(mono.CreateEmpty(false, 8, 8, 1, nullptr));
     const fs::path monoPath = scratch_.Path() / "mono.bmp";
     ASSERT_TRUE(mono.SaveToFile(monoPath, 100, nullptr));
-    GenerateUpDownFiles({monoPath, false, false}, nullptr, indices_, ui_, busy_);
+    ConvertUpDownFiles({monoPath, false, false}, indices_, ui_, busy_);
     EXPECT_EQ(ui_.said, (std::vector<std::string>{"Up-Down files need an 8-bit palette bitmap"}));
     EXPECT_FALSE(fs::exists(scratch_.Path() / "monodown.bmp"));
 
-    GenerateUpDownFiles({scratch_.Path() / "absent.bmp", false, false}, nullptr, indices_, ui_, busy_);
+    ConvertUpDownFiles({scratch_.Path() / "absent.bmp", false, false}, indices_, ui_, busy_);
     EXPECT_EQ(ui_.said.size(), 1u);  // silence
+}
+
+// Cancel (or a termination signal, which sets it) at any pump stops the
+// conversion and leaves only the input: while painting, filling, between
+// the two outline files and at the last step.
+TEST_F(UpDownTest, CancelStopsAndRemovesWhatWasWritten) {
+    const fs::path bin = scratch_.Path() / "dem.bin";
+    testing::WriteBytes(bin, Grid());
+    ThresholdJob job{bin, scratch_.Path() / "dem_0150.bmp", {}, 150.0f, false, true};
+    job.grid.rows = 10, job.grid.columns = 12, job.grid.littleEndian = false,
+    job.grid.missing = -5000;
+    testing::ScriptedUi counting;
+    ConvertGridToThresholdBitmap(job, indices_, counting, busy_);
+    const int pumps = counting.pumps;
+    ASSERT_GE(pumps, 12);  // a row each, then one per outline file
+    for (const fs::path& file : fs::directory_iterator(scratch_.Path()))
+        if (file != bin) fs::remove(file);
+
+    for (const int cancelAt : {1, 10, pumps - 1, pumps}) {
+        testing::ScriptedUi ui;
+        ui.onPump = [&ui, cancelAt] { ui.cancelled = ui.pumps >= cancelAt; };
+        ConvertGridToThresholdBitmap(job, indices_, ui, busy_);
+        EXPECT_EQ(busy_, 0);
+        EXPECT_TRUE(ui.said.empty()) << cancelAt;
+        ASSERT_FALSE(ui.progress.empty());
+        EXPECT_EQ(ui.progress.back().rfind("Cancelled: the ", 0), 0u) << cancelAt;
+        std::vector<std::string> left;
+        for (const fs::path& file : fs::directory_iterator(scratch_.Path()))
+            left.push_back(file.filename());
+        EXPECT_EQ(left, std::vector<std::string>{"dem.bin"}) << "cancelled at pump " << cancelAt;
+    }
+
+    // The Up-Down conversion of a picture keeps the picture.
+    ThresholdIndices indices;
+    const fs::path pic = scratch_.Path() / "pic.bmp";
+    ASSERT_TRUE(ThresholdPicture({"####", "#..#", "####"}, indices).SaveToFile(pic, 100, nullptr));
+    testing::ScriptedUi ui;
+    ui.onPump = [&ui] { ui.cancelled = ui.progress.back() == "Generating UP file"; };
+    ConvertUpDownFiles({pic, false, false}, indices_, ui, busy_);
+    EXPECT_EQ(ui.progress.back(), "Cancelled: the 2 files written were removed");
+    for (const char* name : {"picdown.bmp", "picdown.plt", "picup.bmp"})
+        EXPECT_FALSE(fs::exists(scratch_.Path() / name)) << name;
+    EXPECT_TRUE(fs::exists(pic));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // DAFIF lines, fields and the airspaces read from them by key.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
+#include "testing/scratch_folder.h"
 #include "tools/tandrel/airspace_reader.h"
 #include "tools/tandrel/dafif_file.h"
 #include "tools/tandrel/tests/tandrel_test_support.h"
@@ -20,6 +22,14 @@ TEST(DafifFile, LinesAreWhatTheLineBufferHolds) {
     EXPECT_EQ(file.Record(2), "c");                     // a NUL ends the text
     EXPECT_EQ(file.Record(3), "e");                     // the last line needs no line end
     EXPECT_EQ(DafifFile::FromText("").RecordCount(), 0U);
+}
+
+TEST(DafifFile, APipeOrDeviceIsNotRead) {
+    const test_support::ScratchFolder folder("dafif-pipe");
+    const std::filesystem::path pipe = folder.Path() / "pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // no writer: a plain open would wait
+    for (const std::filesystem::path& path : {pipe, std::filesystem::path("/dev/zero")})
+        EXPECT_FALSE(DafifFile::Open(path)) << path;
 }
 
 TEST(DafifFile, FieldsAreSplitAtTabsToAFixedCount) {
