@@ -17,6 +17,9 @@ constexpr std::size_t kDetectBytes = 10;
 constexpr std::size_t kMaxLine = 255;
 constexpr char kTextLogStart[] = "KOR";  // of "KOR_VAN WinCE log data"
 constexpr double kNewDayJump = 0.5;  // hours back that mean a new day
+// Times are hours: a record whole seconds after the last may land a
+// rounding step short of the minimum step and still counts as reaching it.
+constexpr double kStepRounding = 0.001 / 3600.0;
 
 double Hours(double h, double m, double s) {
     return h + (m + s / 60.0) / 60.0;
@@ -112,7 +115,7 @@ std::optional<FlightRecord> CFlightType::ParseRecord() {
 bool CFlightType::Accept(double time) {
     if (time < lastTime - kNewDayJump) {
         ++dayCount;
-    } else if (time < lastTime + minimumStep) {
+    } else if (time < lastTime + minimumStep - kStepRounding) {
         return false;
     }
     lastTime = time;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/numbers.h"
 #include "platform/regular_file.h"
 #include "testing/scratch_folder.h"
 
@@ -93,6 +94,15 @@ TEST_F(FlightFileTest, TheMinimumStepAndTheDayCount) {
         text += "B2359" + std::string(s < 10 ? "4" : "5") + std::to_string(s % 10) +
                 "4700000N00800000EA0010000100\r\n";
     EXPECT_EQ(ReadAll(text, 4.0).size(), 3U);  // 23:59:40, :44, :48
+
+    // A record whole seconds after the last reaches the step however the
+    // hours round: one in four of 400 seconds' records.
+    std::string seconds = "AXKVQ7Z KOR_VAN_WinCE\r\n";
+    for (int t = 37000; t < 37400; ++t) {
+        seconds += platform::FormatC("B%02d%02d%02d4700000N00800000EA0010000100\r\n", t / 3600,
+                                     t / 60 % 60, t % 60);
+    }
+    EXPECT_EQ(ReadAll(seconds, 4.0).size(), 100U);
 
     CFlightType& file = Open(
         "AXKVQ7Z KOR_VAN_WinCE\r\n"
