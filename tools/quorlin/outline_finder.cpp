@@ -1,5 +1,6 @@
 #include "tools/quorlin/outline_finder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quorlin {
@@ -16,12 +17,16 @@ constexpr std::uint16_t kOutside = 0x100;
 
 class Finder {
   public:
-    explicit Finder(const IndexPicture& picture)
-        : width_(picture.width), height_(picture.height), stride_(picture.width + 2),
-          colours_(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_ + 2), kOutside),
+    explicit Finder(const IndexRows& rows)
+        : width_(rows.width),
+          height_(rows.height),
+          stride_(rows.width + 2),
+          colours_(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_ + 2),
+                   kOutside),
           marks_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0) {
         for (int r = 0; r < height_; ++r) {
-            for (int c = 0; c < width_; ++c) colours_[Cell(c, r)] = picture.At(c, r);
+            const std::uint8_t* in = rows.top + r * rows.stride;
+            std::copy(in, in + width_, colours_.begin() + static_cast<std::ptrdiff_t>(Cell(0, r)));
         }
     }
 
@@ -109,9 +114,26 @@ IndexPicture IndicesOf(const mapdata::CDib& dib) {
     return picture;
 }
 
+IndexRows RowsOf(const mapdata::CDib& dib) {
+    if (dib.Empty() || dib.Header().bitCount != 8 || !dib.Bits()) return {};
+    const auto size = dib.GetSize();
+    if (size.width <= 0 || size.height <= 0) return {};
+    // Rows lie at even steps, so the first and the last tell that all are there.
+    const std::uint8_t* top = dib.GetPixelAddress(0, 0, false);
+    const std::uint8_t* bottom = dib.GetPixelAddress(0, size.height - 1, false);
+    if (!top || !bottom) return {};
+    const std::ptrdiff_t stride = size.height > 1 ? (bottom - top) / (size.height - 1) : 0;
+    return {size.width, size.height, top, stride};
+}
+
 std::vector<PixelOutline> FindOutlines(const IndexPicture& picture) {
-    if (picture.width <= 0 || picture.height <= 0) return {};
-    return Finder(picture).Run();
+    return FindOutlines(
+        IndexRows{picture.width, picture.height, picture.pixels.data(), picture.width});
+}
+
+std::vector<PixelOutline> FindOutlines(const IndexRows& rows) {
+    if (rows.width <= 0 || rows.height <= 0 || !rows.top) return {};
+    return Finder(rows).Run();
 }
 
 }  // namespace quorlin

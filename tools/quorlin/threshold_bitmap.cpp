@@ -49,10 +49,13 @@ void ConvertGridToThresholdBitmap(const ThresholdJob& job, ThresholdIndices& ind
         ui.Progress("");
         return ui.Message("Error creating bitmap\n\n    Probably out of memory", Icon::kStop);
     }
-    ui.Progress("Writing Bitmap File");
-    const bool written = SaveBitmapFile(*dib, job.output, 100, nullptr, ui, busy);
-    ui.Progress("");
-    if (!written) return;
+    // A picture that would be deleted again is never written.
+    if (!job.deleteBitmaps) {
+        ui.Progress("Writing Bitmap File");
+        const bool written = SaveBitmapFile(*dib, job.output, 100, nullptr, ui, busy);
+        ui.Progress("");
+        if (!written) return;
+    }
     FillThresholdBitmap(*dib, job.cornerContinuous, indices, ui);
     GenerateUpDownFiles({job.output, job.deleteBitmaps, job.cornerContinuous}, &*dib, indices, ui, busy);
     if (job.deleteBitmaps) {

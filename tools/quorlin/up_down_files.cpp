@@ -1,6 +1,7 @@
 #include "tools/quorlin/up_down_files.h"
 
 #include <algorithm>
+#include <array>
 #include <system_error>
 
 #include "tools/quorlin/grid_record.h"
@@ -12,12 +13,14 @@ namespace {
 
 constexpr char kNotPalette[] = "Up-Down files need an 8-bit palette bitmap";
 
+// A picture the user keeps is written and traced from memory; one that
+// would be deleted again is not written at all.
 void WriteAndTrace(const mapdata::CDib& picture, const std::filesystem::path& stem, const char* kind,
                    const UpDownJob& job, QuorlinUi& ui, int& busy) {
     const std::filesystem::path bmp = stem.string() + kind + ".bmp";
     const std::filesystem::path plt = stem.string() + kind + ".plt";
-    if (SaveBitmapFile(picture, bmp, 100, nullptr, ui, busy)) {
-        const std::string error = TraceMain({"Morvist.exe", "-of", plt.string(), bmp.string()});
+    if (job.deleteBitmaps || SaveBitmapFile(picture, bmp, 100, nullptr, ui, busy)) {
+        const std::string error = TracePicture(picture, plt.string());
         if (!error.empty()) ui.Message(error, Icon::kStop);
     }
     if (job.deleteBitmaps) {
@@ -26,18 +29,19 @@ void WriteAndTrace(const mapdata::CDib& picture, const std::filesystem::path& st
     }
 }
 
-}  // namespace
-
-mapdata::CDib UpDownPicture(const mapdata::CDib& source, const ThresholdIndices& indices, bool up) {
-    mapdata::CDib picture;
-    picture.CopyFrom(source);
+// Paints one step over `picture`, a picture of the source's shape and
+// palette; every byte of its rows is written.
+void PaintUpDown(const mapdata::CDib& source, const ThresholdIndices& indices, bool up,
+                 mapdata::CDib& picture) {
     const std::uint8_t dark = indices.above, bright = indices.below;
+    std::array<std::uint8_t, 256> step{};
+    for (int v = 0; v < 256; ++v)
+        step[static_cast<std::size_t>(v)] = v == bright || (up && v == dark) ? dark : bright;
     const std::uint8_t* in = source.Bits();
     std::uint8_t* out = picture.Bits();
     const std::size_t bytes = static_cast<std::size_t>(source.RowSize()) * static_cast<std::size_t>(source.GetSize().height);
-    for (std::size_t i = 0; i < bytes; ++i) {
-        out[i] = in[i] == bright || (up && in[i] == dark) ? dark : bright;
-    }
+    for (std::size_t i = 0; i < bytes; ++i)
+        out[i] = step[in[i]];
     const auto size = picture.GetSize();
     for (int y = 0; y < size.height; ++y) {
         std::uint8_t* row = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.RowSize());
@@ -48,17 +52,22 @@ mapdata::CDib UpDownPicture(const mapdata::CDib& source, const ThresholdIndices&
             row[size.width - 1] = bright;
         }
     }
+}
+
+}  // namespace
+
+mapdata::CDib UpDownPicture(const mapdata::CDib& source, const ThresholdIndices& indices, bool up) {
+    mapdata::CDib picture;
+    picture.CopyFrom(source);
+    PaintUpDown(source, indices, up, picture);
     return picture;
 }
 
-void GenerateUpDownFiles(const UpDownJob& job, const mapdata::CDib* filled, ThresholdIndices& indices,
+void GenerateUpDownFiles(const UpDownJob& job, mapdata::CDib* filled, ThresholdIndices& indices,
                          QuorlinUi& ui, int& busy) {
-    mapdata::CDib source;
-    if (filled) {
-        source.CopyFrom(*filled);
-    } else if (!source.LoadQuietly(job.base)) {
-        return;
-    }
+    mapdata::CDib loaded;
+    if (!filled && !loaded.LoadQuietly(job.base)) return;
+    mapdata::CDib& source = filled ? *filled : loaded;
     if (!PreparePalettePicture(source)) return ui.Message(kNotPalette, Icon::kStop);
     BusyScope scope(ui, busy);
     if (!filled) FillThresholdBitmap(source, job.cornerContinuous, indices, ui);
@@ -66,10 +75,13 @@ void GenerateUpDownFiles(const UpDownJob& job, const mapdata::CDib* filled, Thre
     const std::filesystem::path stem = job.base.parent_path() / FileStem(job.base);
     ui.Progress("Generating DOWN file");
     ui.Pump();
-    WriteAndTrace(UpDownPicture(source, indices, false), stem, "down", job, ui, busy);
+    // One picture serves both steps: the second paints over the first.
+    mapdata::CDib picture = UpDownPicture(source, indices, false);
+    WriteAndTrace(picture, stem, "down", job, ui, busy);
     ui.Progress("Generating UP file");
     ui.Pump();
-    WriteAndTrace(UpDownPicture(source, indices, true), stem, "up", job, ui, busy);
+    PaintUpDown(source, indices, true, picture);
+    WriteAndTrace(picture, stem, "up", job, ui, busy);
     ui.Progress("");
 }
 

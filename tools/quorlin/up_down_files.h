@@ -22,12 +22,12 @@ struct UpDownJob {
 // or is BRIGHT or DARK (up), BRIGHT elsewhere, and BRIGHT on the frame.
 mapdata::CDib UpDownPicture(const mapdata::CDib& source, const ThresholdIndices& indices, bool up);
 
-// With `filled`, works on a copy of that already filled picture; without,
+// With `filled`, works on that already filled picture in place; without,
 // loads the base path's bitmap (ending in silence when it does not load)
 // and fills it. Pictures that are not 8-bit palette pictures are refused
 // with a message before any pixel is touched. Tracer failures are shown and
 // the next file follows.
-void GenerateUpDownFiles(const UpDownJob& job, const mapdata::CDib* filled, ThresholdIndices& indices,
+void GenerateUpDownFiles(const UpDownJob& job, mapdata::CDib* filled, ThresholdIndices& indices,
                          QuorlinUi& ui, int& busy);
 
 }  // namespace quorlin
