@@ -1,7 +1,9 @@
 #include "tools/quorlin/outline_finder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 
 namespace quorlin {
 namespace {
@@ -13,30 +15,36 @@ constexpr int kDy[4] = {0, 1, 0, -1};
 
 constexpr std::uint8_t kTopUsed = 1;
 constexpr std::uint8_t kBottomUsed = 2;
-constexpr std::uint16_t kOutside = 0x100;
-
+// The picture's cells with a one-cell frame of a value no pixel has: an
+// index the picture does not use when there is one (Value = uint8_t), else
+// 0x100 (Value = uint16_t).
+template <typename Value>
 class Finder {
   public:
-    explicit Finder(const IndexRows& rows)
+    Finder(const IndexRows& rows, Value outside)
         : width_(rows.width),
           height_(rows.height),
           stride_(rows.width + 2),
-          colours_(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_ + 2),
-                   kOutside),
+          outside_(outside),
+          colours_(std::make_unique_for_overwrite<Value[]>(static_cast<std::size_t>(stride_) *
+                                                           static_cast<std::size_t>(height_ + 2))),
           marks_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0) {
+        std::fill_n(&colours_[Cell(-1, -1)], stride_, outside_);
+        std::fill_n(&colours_[Cell(-1, height_)], stride_, outside_);
         for (int r = 0; r < height_; ++r) {
             const std::uint8_t* in = rows.top + r * rows.stride;
-            std::copy(in, in + width_, colours_.begin() + static_cast<std::ptrdiff_t>(Cell(0, r)));
+            colours_[Cell(-1, r)] = outside_;
+            std::copy(in, in + width_, &colours_[Cell(0, r)]);
+            colours_[Cell(width_, r)] = outside_;
         }
     }
 
     std::vector<PixelOutline> Run() {
         std::vector<PixelOutline> found;
         for (int r = 0; r < height_; ++r) {
-            for (int c = 0; c < width_; ++c) {
+            for (int c = NextChange(r, 0); c < width_; c = NextChange(r, c + 1)) {
                 const std::uint16_t colour = colours_[Cell(c, r)];
                 const std::uint16_t above = colours_[Cell(c, r - 1)];
-                if (above == colour) continue;
                 if (!(Mark(c, r) & kTopUsed)) found.push_back(Trace(c, r, kSouth, colour, false));
                 if (r > 0 && !(Mark(c, r - 1) & kBottomUsed)) found.push_back(Trace(c, r, kEast, above, true));
             }
@@ -52,6 +60,23 @@ class Finder {
         return marks_[static_cast<std::size_t>(r) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(c)];
     }
     bool In(int c, int r, std::uint16_t colour) const { return colours_[Cell(c, r)] == colour; }
+
+    // The first column from `c` on whose pixel differs from the one above,
+    // or the width; long equal stretches are passed eight bytes at a time.
+    int NextChange(int r, int c) const {
+        const Value* row = &colours_[Cell(0, r)];
+        const Value* above = &colours_[Cell(0, r - 1)];
+        constexpr int kStep = static_cast<int>(8 / sizeof(Value));
+        for (; c + kStep <= width_; c += kStep) {
+            std::uint64_t a = 0, b = 0;
+            std::memcpy(&a, row + c, 8);
+            std::memcpy(&b, above + c, 8);
+            if (a != b) break;
+        }
+        while (c < width_ && row[c] == above[c])
+            ++c;
+        return c;
+    }
 
     // The pixels left and right of the unit edge leaving corner (x, y) in
     // direction d, for a walk that keeps its region on the left.
@@ -91,7 +116,8 @@ class Finder {
     }
 
     int width_, height_, stride_;
-    std::vector<std::uint16_t> colours_;
+    Value outside_;
+    std::unique_ptr<Value[]> colours_;
     std::vector<std::uint8_t> marks_;
 };
 
@@ -133,7 +159,15 @@ std::vector<PixelOutline> FindOutlines(const IndexPicture& picture) {
 
 std::vector<PixelOutline> FindOutlines(const IndexRows& rows) {
     if (rows.width <= 0 || rows.height <= 0 || !rows.top) return {};
-    return Finder(rows).Run();
+    std::array<bool, 256> used{};
+    for (int r = 0; r < rows.height; ++r) {
+        const std::uint8_t* in = rows.top + r * rows.stride;
+        for (int c = 0; c < rows.width; ++c)
+            used[in[c]] = true;
+    }
+    const auto unused = std::find(used.begin(), used.end(), false);
+    if (unused == used.end()) return Finder<std::uint16_t>(rows, 0x100).Run();
+    return Finder<std::uint8_t>(rows, static_cast<std::uint8_t>(unused - used.begin())).Run();
 }
 
 }  // namespace quorlin
