@@ -15,7 +15,7 @@ namespace {
 constexpr double kTileKmToDegrees = 0.009208104;
 constexpr float kTileSpacing = 0.14f;
 constexpr double kTileWholeRun = 1000.0;
-constexpr std::size_t kPieceBytes = 64 * 1024;
+constexpr std::size_t kMapPieceBytes = 64 * 1024;
 
 bool Large(const CE00Polyline& line, double quadWidth, double quadHeight) {
     return line.bounds.east - line.bounds.west > quadWidth && line.bounds.north - line.bounds.south > quadHeight;
@@ -73,10 +73,10 @@ bool MapTilesText(const std::vector<CE00Polyline>& lines, const std::string& bas
     ui.Progress(platform::FormatC("Writing Data File ...%s", "_0_0.map"));
     ui.Pump();
     std::string out = MapHeaderLine(header) + Section(baseName, "_0_0.map", header);
-    out.reserve(kPieceBytes + 4096);
+    out.reserve(kMapPieceBytes + 4096);
     // Hands the text over whenever a piece is full.
     const auto handOver = [&out, &sink] {
-        if (out.size() < kPieceBytes) return true;
+        if (out.size() < kMapPieceBytes) return true;
         const bool taken = sink(out);
         out.clear();
         return taken;

@@ -9,7 +9,7 @@ namespace quorlin {
 namespace {
 
 constexpr int kMaxSkipped = 40;
-constexpr std::size_t kPieceBytes = 64 * 1024;
+constexpr std::size_t kPltPieceBytes = 64 * 1024;
 
 // "PU"/"PD", the point and the line end, appended in place.
 void Move(std::string& text, const char* pen, PixelPoint p) {
@@ -61,11 +61,11 @@ std::string WritePltOutlines(const std::vector<PixelOutline>& outlines) {
 bool WritePltOutlines(const std::vector<PixelOutline>& outlines,
                       const std::function<bool(std::string_view)>& sink) {
     std::string piece;
-    piece.reserve(kPieceBytes + 4096);
+    piece.reserve(kPltPieceBytes + 4096);
     int skipped = 0;
     for (const PixelOutline& outline : outlines) {
         WriteOutline(piece, outline, skipped);
-        if (piece.size() >= kPieceBytes) {
+        if (piece.size() >= kPltPieceBytes) {
             if (!sink(piece)) return false;
             piece.clear();
         }
