@@ -28,7 +28,8 @@ class Finder {
           outside_(outside),
           colours_(std::make_unique_for_overwrite<Value[]>(static_cast<std::size_t>(stride_) *
                                                            static_cast<std::size_t>(height_ + 2))),
-          marks_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0) {
+          marks_((static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) + 3) / 4,
+                 0) {
         std::fill_n(&colours_[Cell(-1, -1)], stride_, outside_);
         std::fill_n(&colours_[Cell(-1, height_)], stride_, outside_);
         for (int r = 0; r < height_; ++r) {
@@ -45,8 +46,9 @@ class Finder {
             for (int c = NextChange(r, 0); c < width_; c = NextChange(r, c + 1)) {
                 const std::uint16_t colour = colours_[Cell(c, r)];
                 const std::uint16_t above = colours_[Cell(c, r - 1)];
-                if (!(Mark(c, r) & kTopUsed)) found.push_back(Trace(c, r, kSouth, colour, false));
-                if (r > 0 && !(Mark(c, r - 1) & kBottomUsed)) found.push_back(Trace(c, r, kEast, above, true));
+                if (!Marked(c, r, kTopUsed)) found.push_back(Trace(c, r, kSouth, colour, false));
+                if (r > 0 && !Marked(c, r - 1, kBottomUsed))
+                    found.push_back(Trace(c, r, kEast, above, true));
             }
         }
         return found;
@@ -56,8 +58,18 @@ class Finder {
     std::size_t Cell(int c, int r) const {
         return static_cast<std::size_t>(r + 1) * static_cast<std::size_t>(stride_) + static_cast<std::size_t>(c + 1);
     }
-    std::uint8_t& Mark(int c, int r) {
-        return marks_[static_cast<std::size_t>(r) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(c)];
+    // Two marks a pixel, four pixels a byte.
+    std::size_t MarkIndex(int c, int r) const {
+        return static_cast<std::size_t>(r) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(c);
+    }
+    bool Marked(int c, int r, std::uint8_t mark) const {
+        const std::size_t i = MarkIndex(c, r);
+        return (marks_[i / 4] >> (i % 4 * 2) & mark) != 0;
+    }
+    void SetMark(int c, int r, std::uint8_t mark) {
+        const std::size_t i = MarkIndex(c, r);
+        marks_[i / 4] = static_cast<std::uint8_t>(marks_[i / 4] | mark << (i % 4 * 2));
     }
     bool In(int c, int r, std::uint16_t colour) const { return colours_[Cell(c, r)] == colour; }
 
@@ -90,8 +102,8 @@ class Finder {
     }
 
     void MarkEdge(int x, int y, int d) {
-        if (d == kEast) Mark(x, y - 1) |= kBottomUsed;
-        if (d == kWest) Mark(x - 1, y) |= kTopUsed;
+        if (d == kEast) SetMark(x, y - 1, kBottomUsed);
+        if (d == kWest) SetMark(x - 1, y, kTopUsed);
     }
 
     PixelOutline Trace(int x0, int y0, int d0, std::uint16_t colour, bool inner) {
