@@ -1,6 +1,7 @@
 #include "tools/quorlin/e00_polyline.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -411,28 +412,62 @@ void CE00Polyline::Clip(const core::GeoBox& r, bool wholeRectangle, double margi
     }
 }
 
+namespace {
+
+// "%lf" and "%d" as printf writes them, appended without a format pass.
+void AppendFixed(std::string& out, double value) {
+    char number[400];
+    out.append(
+        number,
+        std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, 6).ptr);
+}
+
+void AppendInt(std::string& out, int value) {
+    char number[16];
+    out.append(number, std::to_chars(number, number + sizeof number, value).ptr);
+}
+
+// "lat,0,0,-lon,0,0," of a map line.
+void AppendMapPoint(std::string& out, const E00Point& p) {
+    AppendFixed(out, p.y);
+    out += ",0,0,";
+    AppendFixed(out, -p.x);
+    out += ",0,0,";
+}
+
+}  // namespace
+
 bool CE00Polyline::WriteMapPolyline(std::string& out, int pen, int fillCode, int red, int green, int blue,
                                     bool forceClosed, double maximumRun) const {
     if (points.size() < 2) return false;
     const bool ring = closed || forceClosed;
     const auto start = [&](const E00Point& p) {
+        AppendMapPoint(out, p);
+        out += "-2";
         if (ring && fillCode != 0) {
-            if (std::abs(fillCode) < 17) return out += platform::FormatC("%lf,0,0,%lf,0,0,-2,%d\r\n", p.y, -p.x, fillCode), void();
-            if (fillCode == 999) return out += platform::FormatC("%lf,0,0,%lf,0,0,-2,%d\r\n", p.y, -p.x, pen), void();
-            out += platform::FormatC("%lf,0,0,%lf,0,0,-2,%d,%d,%d,%d\r\n", p.y, -p.x, fillCode, red & 255, green & 255,
-                                     blue & 255);
-            return;
+            out += ',';
+            AppendInt(out, std::abs(fillCode) < 17 ? fillCode : fillCode == 999 ? pen : fillCode);
+            if (std::abs(fillCode) >= 17 && fillCode != 999) {
+                for (const int part : {red & 255, green & 255, blue & 255}) {
+                    out += ',';
+                    AppendInt(out, part);
+                }
+            }
         }
-        out += platform::FormatC("%lf,0,0,%lf,0,0,-2\r\n", p.y, -p.x);
+        out += "\r\n";
     };
     std::size_t runStart = 0;
     start(points[0]);
     for (std::size_t i = 1; i < points.size(); ++i) {
         const E00Point& p = points[i];
-        out += platform::FormatC("%lf,0,0,%lf,0,0,-1,%d\r\n", p.y, -p.x, pen);
+        AppendMapPoint(out, p);
+        out += "-1,";
+        AppendInt(out, pen);
+        out += "\r\n";
         const bool split = !ring && GreatCircleDegrees(points[runStart], p) > maximumRun;
         if (split || i + 1 == points.size()) {
-            out += platform::FormatC("%lf,0,0,%lf,0,0,-2\r\n", p.y, -p.x);
+            AppendMapPoint(out, p);
+            out += "-2\r\n";
             if (i + 1 < points.size()) {
                 runStart = i;
                 start(p);

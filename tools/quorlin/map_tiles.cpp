@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <system_error>
 
 #include "platform/numbers.h"
 #include "platform/whole_file.h"
+#include "tools/quorlin/fd_stream.h"
 
 namespace quorlin {
 namespace {
@@ -12,6 +15,7 @@ namespace {
 constexpr double kTileKmToDegrees = 0.009208104;
 constexpr float kTileSpacing = 0.14f;
 constexpr double kTileWholeRun = 1000.0;
+constexpr std::size_t kMapPieceBytes = 64 * 1024;
 
 bool Large(const CE00Polyline& line, double quadWidth, double quadHeight) {
     return line.bounds.east - line.bounds.west > quadWidth && line.bounds.north - line.bounds.south > quadHeight;
@@ -23,6 +27,28 @@ void Write(const CE00Polyline& line, const MapTileStyle& s, std::string& out) {
 
 std::string Section(const std::string& baseName, const std::string& suffix, const core::GeoBox& b) {
     return ";\r\n;;; ?" + baseName + suffix + "\r\n;;; " + MapHeaderLine(b) + "\r\n";
+}
+
+// Writes what `write` hands its sink into `path` through a temporary file,
+// creating missing folders; false when any of it fails.
+bool StreamToFile(const std::filesystem::path& path,
+                  const std::function<bool(const std::function<bool(std::string_view)>&)>& write) {
+    std::error_code error;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+    if (error) return false;
+    platform::FileReplacement file(path);
+    if (file.Error()) return false;
+    {
+        FdStreamBuf buffer(file.Fd());
+        std::ostream out(&buffer);
+        const bool written = write([&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(out);
+        });
+        out.flush();
+        if (!written || !out) return false;
+    }
+    return !file.Commit();
 }
 
 }  // namespace
@@ -40,12 +66,21 @@ std::string MapHeaderLine(const core::GeoBox& b) {
     return platform::FormatC("%lf,0,0,%lf,0,0,%lf,0,0,%lf,0,0,5M,%0.0lf\r\n", b.south, -b.east, b.north, -b.west, miles);
 }
 
-std::string MapTilesText(const std::vector<CE00Polyline>& lines, const std::string& baseName, const core::GeoBox& header,
-                         const core::GeoBox& tiles, double quadWidth, double quadHeight, const MapTileStyle& style,
-                         QuorlinUi& ui) {
+bool MapTilesText(const std::vector<CE00Polyline>& lines, const std::string& baseName,
+                  const core::GeoBox& header, const core::GeoBox& tiles, double quadWidth,
+                  double quadHeight, const MapTileStyle& style, QuorlinUi& ui,
+                  const std::function<bool(std::string_view)>& sink) {
     ui.Progress(platform::FormatC("Writing Data File ...%s", "_0_0.map"));
     ui.Pump();
     std::string out = MapHeaderLine(header) + Section(baseName, "_0_0.map", header);
+    out.reserve(kMapPieceBytes + 4096);
+    // Hands the text over whenever a piece is full.
+    const auto handOver = [&out, &sink] {
+        if (out.size() < kMapPieceBytes) return true;
+        const bool taken = sink(out);
+        out.clear();
+        return taken;
+    };
     const auto xScale = static_cast<float>(1.0 / std::cos((tiles.south + tiles.north) * 0.00872638888888889));
     const auto tolerance = static_cast<float>(style.toleranceKm * kTileKmToDegrees);
     const bool tiling = std::any_of(lines.begin(), lines.end(),
@@ -60,8 +95,9 @@ std::string MapTilesText(const std::vector<CE00Polyline>& lines, const std::stri
         } else {
             Write(line, style, out);
         }
+        if (!handOver()) return false;
     }
-    if (!tiling || quadWidth <= 0 || quadHeight <= 0) return out;
+    if (!tiling || quadWidth <= 0 || quadHeight <= 0) return sink(out);
     int row = 1;
     for (double south = tiles.south; south < tiles.north; south += quadHeight, ++row) {
         int column = 1;
@@ -86,10 +122,23 @@ std::string MapTilesText(const std::vector<CE00Polyline>& lines, const std::stri
                 std::vector<CE00Polyline> pieces;
                 copy.Clip(tile, true, 0.0, pieces);
                 for (const CE00Polyline& piece : pieces) Write(piece, style, out);
+                if (!handOver()) return false;
             }
         }
     }
-    return out;
+    return sink(out);
+}
+
+std::string MapTilesText(const std::vector<CE00Polyline>& lines, const std::string& baseName,
+                         const core::GeoBox& header, const core::GeoBox& tiles, double quadWidth,
+                         double quadHeight, const MapTileStyle& style, QuorlinUi& ui) {
+    std::string text;
+    MapTilesText(lines, baseName, header, tiles, quadWidth, quadHeight, style, ui,
+                 [&text](std::string_view piece) {
+                     text += piece;
+                     return true;
+                 });
+    return text;
 }
 
 bool WriteMapTiles(const std::vector<CE00Polyline>& lines, const std::filesystem::path& output,
@@ -98,8 +147,9 @@ bool WriteMapTiles(const std::vector<CE00Polyline>& lines, const std::filesystem
     const std::filesystem::path path = MapPath(output);
     std::string base = path.filename().string();
     base.resize(base.size() - 4);  // ".map"
-    const std::string text = MapTilesText(lines, base, header, tiles, quadWidth, quadHeight, style, ui);
-    if (platform::ReplaceWholeFile(path, text)) {
+    if (!StreamToFile(path, [&](const std::function<bool(std::string_view)>& sink) {
+            return MapTilesText(lines, base, header, tiles, quadWidth, quadHeight, style, ui, sink);
+        })) {
         ui.Message("Could not open output file", Icon::kStop);
         return false;
     }

@@ -6,7 +6,9 @@
 // UI thread (it shows its progress and pumps events).
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/quorlin/e00_polyline.h"
@@ -35,7 +37,14 @@ std::string MapTilesText(const std::vector<CE00Polyline>& lines, const std::stri
                          const core::GeoBox& tiles, double quadWidth, double quadHeight, const MapTileStyle& style,
                          QuorlinUi& ui);
 
-// Writes the text to the output name's stem + ".map" through a temporary
+// The same text handed to `sink` in pieces of about 64 KB as it is made;
+// false as soon as the sink returns false.
+bool MapTilesText(const std::vector<CE00Polyline>& lines, const std::string& baseName,
+                  const core::GeoBox& header, const core::GeoBox& tiles, double quadWidth,
+                  double quadHeight, const MapTileStyle& style, QuorlinUi& ui,
+                  const std::function<bool(std::string_view)>& sink);
+
+// Streams the text to the output name's stem + ".map" through a temporary
 // file; "Could not open output file" and false when it cannot be written.
 bool WriteMapTiles(const std::vector<CE00Polyline>& lines, const std::filesystem::path& output,
                    const core::GeoBox& header, const core::GeoBox& tiles, double quadWidth, double quadHeight,

@@ -1,6 +1,9 @@
 #include "tools/quorlin/outline_finder.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 
 namespace quorlin {
 namespace {
@@ -12,28 +15,40 @@ constexpr int kDy[4] = {0, 1, 0, -1};
 
 constexpr std::uint8_t kTopUsed = 1;
 constexpr std::uint8_t kBottomUsed = 2;
-constexpr std::uint16_t kOutside = 0x100;
-
+// The picture's cells with a one-cell frame of a value no pixel has: an
+// index the picture does not use when there is one (Value = uint8_t), else
+// 0x100 (Value = uint16_t).
+template <typename Value>
 class Finder {
   public:
-    explicit Finder(const IndexPicture& picture)
-        : width_(picture.width), height_(picture.height), stride_(picture.width + 2),
-          colours_(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_ + 2), kOutside),
-          marks_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0) {
+    Finder(const IndexRows& rows, Value outside)
+        : width_(rows.width),
+          height_(rows.height),
+          stride_(rows.width + 2),
+          outside_(outside),
+          colours_(std::make_unique_for_overwrite<Value[]>(static_cast<std::size_t>(stride_) *
+                                                           static_cast<std::size_t>(height_ + 2))),
+          marks_((static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) + 3) / 4,
+                 0) {
+        std::fill_n(&colours_[Cell(-1, -1)], stride_, outside_);
+        std::fill_n(&colours_[Cell(-1, height_)], stride_, outside_);
         for (int r = 0; r < height_; ++r) {
-            for (int c = 0; c < width_; ++c) colours_[Cell(c, r)] = picture.At(c, r);
+            const std::uint8_t* in = rows.top + r * rows.stride;
+            colours_[Cell(-1, r)] = outside_;
+            std::copy(in, in + width_, &colours_[Cell(0, r)]);
+            colours_[Cell(width_, r)] = outside_;
         }
     }
 
     std::vector<PixelOutline> Run() {
         std::vector<PixelOutline> found;
         for (int r = 0; r < height_; ++r) {
-            for (int c = 0; c < width_; ++c) {
+            for (int c = NextChange(r, 0); c < width_; c = NextChange(r, c + 1)) {
                 const std::uint16_t colour = colours_[Cell(c, r)];
                 const std::uint16_t above = colours_[Cell(c, r - 1)];
-                if (above == colour) continue;
-                if (!(Mark(c, r) & kTopUsed)) found.push_back(Trace(c, r, kSouth, colour, false));
-                if (r > 0 && !(Mark(c, r - 1) & kBottomUsed)) found.push_back(Trace(c, r, kEast, above, true));
+                if (!Marked(c, r, kTopUsed)) found.push_back(Trace(c, r, kSouth, colour, false));
+                if (r > 0 && !Marked(c, r - 1, kBottomUsed))
+                    found.push_back(Trace(c, r, kEast, above, true));
             }
         }
         return found;
@@ -43,10 +58,37 @@ class Finder {
     std::size_t Cell(int c, int r) const {
         return static_cast<std::size_t>(r + 1) * static_cast<std::size_t>(stride_) + static_cast<std::size_t>(c + 1);
     }
-    std::uint8_t& Mark(int c, int r) {
-        return marks_[static_cast<std::size_t>(r) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(c)];
+    // Two marks a pixel, four pixels a byte.
+    std::size_t MarkIndex(int c, int r) const {
+        return static_cast<std::size_t>(r) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(c);
+    }
+    bool Marked(int c, int r, std::uint8_t mark) const {
+        const std::size_t i = MarkIndex(c, r);
+        return (marks_[i / 4] >> (i % 4 * 2) & mark) != 0;
+    }
+    void SetMark(int c, int r, std::uint8_t mark) {
+        const std::size_t i = MarkIndex(c, r);
+        marks_[i / 4] = static_cast<std::uint8_t>(marks_[i / 4] | mark << (i % 4 * 2));
     }
     bool In(int c, int r, std::uint16_t colour) const { return colours_[Cell(c, r)] == colour; }
+
+    // The first column from `c` on whose pixel differs from the one above,
+    // or the width; long equal stretches are passed eight bytes at a time.
+    int NextChange(int r, int c) const {
+        const Value* row = &colours_[Cell(0, r)];
+        const Value* above = &colours_[Cell(0, r - 1)];
+        constexpr int kStep = static_cast<int>(8 / sizeof(Value));
+        for (; c + kStep <= width_; c += kStep) {
+            std::uint64_t a = 0, b = 0;
+            std::memcpy(&a, row + c, 8);
+            std::memcpy(&b, above + c, 8);
+            if (a != b) break;
+        }
+        while (c < width_ && row[c] == above[c])
+            ++c;
+        return c;
+    }
 
     // The pixels left and right of the unit edge leaving corner (x, y) in
     // direction d, for a walk that keeps its region on the left.
@@ -60,8 +102,8 @@ class Finder {
     }
 
     void MarkEdge(int x, int y, int d) {
-        if (d == kEast) Mark(x, y - 1) |= kBottomUsed;
-        if (d == kWest) Mark(x - 1, y) |= kTopUsed;
+        if (d == kEast) SetMark(x, y - 1, kBottomUsed);
+        if (d == kWest) SetMark(x - 1, y, kTopUsed);
     }
 
     PixelOutline Trace(int x0, int y0, int d0, std::uint16_t colour, bool inner) {
@@ -86,7 +128,8 @@ class Finder {
     }
 
     int width_, height_, stride_;
-    std::vector<std::uint16_t> colours_;
+    Value outside_;
+    std::unique_ptr<Value[]> colours_;
     std::vector<std::uint8_t> marks_;
 };
 
@@ -109,9 +152,34 @@ IndexPicture IndicesOf(const mapdata::CDib& dib) {
     return picture;
 }
 
+IndexRows RowsOf(const mapdata::CDib& dib) {
+    if (dib.Empty() || dib.Header().bitCount != 8 || !dib.Bits()) return {};
+    const auto size = dib.GetSize();
+    if (size.width <= 0 || size.height <= 0) return {};
+    // Rows lie at even steps, so the first and the last tell that all are there.
+    const std::uint8_t* top = dib.GetPixelAddress(0, 0, false);
+    const std::uint8_t* bottom = dib.GetPixelAddress(0, size.height - 1, false);
+    if (!top || !bottom) return {};
+    const std::ptrdiff_t stride = size.height > 1 ? (bottom - top) / (size.height - 1) : 0;
+    return {size.width, size.height, top, stride};
+}
+
 std::vector<PixelOutline> FindOutlines(const IndexPicture& picture) {
-    if (picture.width <= 0 || picture.height <= 0) return {};
-    return Finder(picture).Run();
+    return FindOutlines(
+        IndexRows{picture.width, picture.height, picture.pixels.data(), picture.width});
+}
+
+std::vector<PixelOutline> FindOutlines(const IndexRows& rows) {
+    if (rows.width <= 0 || rows.height <= 0 || !rows.top) return {};
+    std::array<bool, 256> used{};
+    for (int r = 0; r < rows.height; ++r) {
+        const std::uint8_t* in = rows.top + r * rows.stride;
+        for (int c = 0; c < rows.width; ++c)
+            used[in[c]] = true;
+    }
+    const auto unused = std::find(used.begin(), used.end(), false);
+    if (unused == used.end()) return Finder<std::uint16_t>(rows, 0x100).Run();
+    return Finder<std::uint8_t>(rows, static_cast<std::uint8_t>(unused - used.begin())).Run();
 }
 
 }  // namespace quorlin

@@ -23,6 +23,7 @@
 //
 // Pure; any thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,9 +55,23 @@ struct IndexPicture {
     }
 };
 
+// The rows of an 8-bit picture where they lie: row r (0 at the top) starts
+// at top + r * stride.
+struct IndexRows {
+    int width = 0;
+    int height = 0;
+    const std::uint8_t* top = nullptr;
+    std::ptrdiff_t stride = 0;
+};
+
 // The indices of an 8-bit bitmap; nothing (empty picture) for other depths.
 IndexPicture IndicesOf(const mapdata::CDib& dib);
 
+// The rows of an 8-bit bitmap in place, without a copy; nothing (width 0)
+// for other depths and for pictures whose rows are not all there.
+IndexRows RowsOf(const mapdata::CDib& dib);
+
 std::vector<PixelOutline> FindOutlines(const IndexPicture& picture);
+std::vector<PixelOutline> FindOutlines(const IndexRows& rows);
 
 }  // namespace quorlin

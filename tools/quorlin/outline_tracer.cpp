@@ -41,8 +41,9 @@ std::string ReadOutlines(const std::string& input, std::string& text) {
     mapdata::CDib dib;
     if (!dib.LoadQuietly(input)) return platform::FormatC("Could not read bitmap %s", input.c_str());
     PreparePalettePicture(dib);
-    const IndexPicture picture = IndicesOf(dib);
-    if (picture.pixels.empty()) return platform::FormatC("Not an 8-bit palette bitmap %s", input.c_str());
+    const IndexRows picture = RowsOf(dib);
+    if (picture.width == 0)
+        return platform::FormatC("Not an 8-bit palette bitmap %s", input.c_str());
     text = WritePltOutlines(FindOutlines(picture));
     return {};
 }
@@ -74,6 +75,26 @@ std::string TraceMain(const std::vector<std::string>& arguments) {
         if (!out) return FileError(output, std::error_code(EIO, std::generic_category()));
     }
     if (const std::error_code error = file.Commit()) return FileError(output, error);
+    return {};
+}
+
+std::string TracePicture(const mapdata::CDib& picture, const std::string& output) {
+    const IndexRows rows = RowsOf(picture);
+    if (rows.width == 0)
+        return platform::FormatC("Not an 8-bit palette picture for %s", output.c_str());
+    platform::FileReplacement file(output);
+    if (file.Error()) return output + ": " + file.Error().message();
+    {
+        FdStreamBuf buffer(file.Fd());
+        std::ostream out(&buffer);
+        const bool written = WritePltOutlines(FindOutlines(rows), [&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(out);
+        });
+        out.flush();
+        if (!written || !out) return output + ": " + std::generic_category().message(EIO);
+    }
+    if (const std::error_code error = file.Commit()) return output + ": " + error.message();
     return {};
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "mapdata/dib.h"
+
 namespace quorlin {
 
 // The arguments as a program receives them: element 0 the program name,
@@ -22,5 +24,11 @@ namespace quorlin {
 // - "Could not read bitmap %s" for a file that is no readable bitmap, and
 //   "Not an 8-bit palette bitmap %s" for other depths.
 std::string TraceMain(const std::vector<std::string>& arguments);
+
+// Traces an 8-bit picture held in memory into the ".plt" file `output`,
+// streamed through a temporary file as TraceMain writes it; the same bytes
+// as TraceMain on the picture saved as a bitmap. The message of a failure,
+// or empty on success.
+std::string TracePicture(const mapdata::CDib& picture, const std::string& output);
 
 }  // namespace quorlin

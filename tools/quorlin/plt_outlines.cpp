@@ -1,5 +1,6 @@
 #include "tools/quorlin/plt_outlines.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/numbers.h"
@@ -8,11 +9,43 @@ namespace quorlin {
 namespace {
 
 constexpr int kMaxSkipped = 40;
+constexpr std::size_t kPltPieceBytes = 64 * 1024;
 
-std::string Move(const char* pen, PixelPoint p) { return platform::FormatC("%s%d %d;\r\n", pen, p.x, p.y); }
+// "PU"/"PD", the point and the line end, appended in place.
+void Move(std::string& text, const char* pen, PixelPoint p) {
+    char number[16];
+    text.append(pen, 2);
+    text.append(number, std::to_chars(number, number + sizeof number, p.x).ptr);
+    text += ' ';
+    text.append(number, std::to_chars(number, number + sizeof number, p.y).ptr);
+    text += ";\r\n";
+}
 
 bool StraightRun(PixelPoint before, PixelPoint p, PixelPoint after) {
     return (p.x == before.x && p.x == after.x) || (p.y == before.y && p.y == after.y);
+}
+
+// Appends one outline; `skipped` runs on from the outline before.
+void WriteOutline(std::string& text, const PixelOutline& outline, int& skipped) {
+    const std::vector<PixelPoint>& p = outline.points;
+    if (p.size() < 2) return;
+    text += "LT;\r\n";
+    Move(text, "PU", p.front());
+    const std::size_t last = p.size() - 1;
+    for (std::size_t k = 1; k < last; ++k) {
+        if (StraightRun(p[k - 1], p[k], p[k + 1]) && skipped < kMaxSkipped) {
+            ++skipped;
+        } else {
+            Move(text, "PD", p[k]);
+            skipped = 0;
+        }
+    }
+    if (outline.open) {
+        Move(text, "PD", p[last]);
+        return;
+    }
+    if (!StraightRun(p[last - 1], p[last], p.front())) Move(text, "PD", p[last]);
+    Move(text, "PD", p.front());
 }
 
 }  // namespace
@@ -20,27 +53,24 @@ bool StraightRun(PixelPoint before, PixelPoint p, PixelPoint after) {
 std::string WritePltOutlines(const std::vector<PixelOutline>& outlines) {
     std::string text;
     int skipped = 0;
-    for (const PixelOutline& outline : outlines) {
-        const std::vector<PixelPoint>& p = outline.points;
-        if (p.size() < 2) continue;
-        text += "LT;\r\n" + Move("PU", p.front());
-        const std::size_t last = p.size() - 1;
-        for (std::size_t k = 1; k < last; ++k) {
-            if (StraightRun(p[k - 1], p[k], p[k + 1]) && skipped < kMaxSkipped) {
-                ++skipped;
-            } else {
-                text += Move("PD", p[k]);
-                skipped = 0;
-            }
-        }
-        if (outline.open) {
-            text += Move("PD", p[last]);
-            continue;
-        }
-        if (!StraightRun(p[last - 1], p[last], p.front())) text += Move("PD", p[last]);
-        text += Move("PD", p.front());
-    }
+    for (const PixelOutline& outline : outlines)
+        WriteOutline(text, outline, skipped);
     return text;
+}
+
+bool WritePltOutlines(const std::vector<PixelOutline>& outlines,
+                      const std::function<bool(std::string_view)>& sink) {
+    std::string piece;
+    piece.reserve(kPltPieceBytes + 4096);
+    int skipped = 0;
+    for (const PixelOutline& outline : outlines) {
+        WriteOutline(piece, outline, skipped);
+        if (piece.size() >= kPltPieceBytes) {
+            if (!sink(piece)) return false;
+            piece.clear();
+        }
+    }
+    return piece.empty() || sink(piece);
 }
 
 std::vector<PlotMove> ReadPlotMoves(std::string_view text) {

@@ -5,6 +5,7 @@
 //
 // Pure; any thread.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,11 @@ namespace quorlin {
 // one outline into the next); a ring ends with its first point again.
 // Outlines of fewer than two points write nothing.
 std::string WritePltOutlines(const std::vector<PixelOutline>& outlines);
+
+// The same text handed to `sink` in pieces of about 64 KB as it is made;
+// false as soon as the sink returns false.
+bool WritePltOutlines(const std::vector<PixelOutline>& outlines,
+                      const std::function<bool(std::string_view)>& sink);
 
 struct PlotMove {
     bool penDown = false;

@@ -57,11 +57,14 @@ void ConvertGridToThresholdBitmap(const ThresholdJob& job, ThresholdIndices& ind
         ui.Progress("");
         return ui.Message("Error creating bitmap\n\n    Probably out of memory", Icon::kStop);
     }
-    ui.Progress("Writing Bitmap File");
-    const bool saved = SaveBitmapFile(*dib, job.output, 100, nullptr, ui, busy);
-    ui.Progress("");
-    if (saved) written.Add(job.output);
-    if (cancelled() || !saved) return;
+    // A picture that would be deleted again is never written.
+    if (!job.deleteBitmaps) {
+        ui.Progress("Writing Bitmap File");
+        const bool saved = SaveBitmapFile(*dib, job.output, 100, nullptr, ui, busy);
+        ui.Progress("");
+        if (saved) written.Add(job.output);
+        if (cancelled() || !saved) return;
+    }
     FillThresholdBitmap(*dib, job.cornerContinuous, indices, ui);
     if (cancelled()) return;
     if (!GenerateUpDownFiles({job.output, job.deleteBitmaps, job.cornerContinuous}, &*dib, indices,

@@ -25,16 +25,15 @@ struct UpDownJob {
 // or is BRIGHT or DARK (up), BRIGHT elsewhere, and BRIGHT on the frame.
 mapdata::CDib UpDownPicture(const mapdata::CDib& source, const ThresholdIndices& indices, bool up);
 
-// With `filled`, works on a copy of that already filled picture; without,
+// With `filled`, works on that already filled picture in place; without,
 // loads the base path's bitmap (ending in silence when it does not load)
 // and fills it. Pictures that are not 8-bit palette pictures are refused
 // with a message before any pixel is touched. Tracer failures are shown and
 // the next file follows. Every file written is added to `written`. Once
 // the user cancelled (QuorlinUi::Cancelled) it stops and false comes back;
 // removing what was written is then the caller's.
-bool GenerateUpDownFiles(const UpDownJob& job, const mapdata::CDib* filled,
-                         ThresholdIndices& indices, QuorlinUi& ui, int& busy,
-                         ChartOutputs& written);
+bool GenerateUpDownFiles(const UpDownJob& job, mapdata::CDib* filled, ThresholdIndices& indices,
+                         QuorlinUi& ui, int& busy, ChartOutputs& written);
 
 // GenerateUpDownFiles on its own: a cancelled run removes the files it
 // wrote and says so.

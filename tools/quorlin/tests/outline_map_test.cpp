@@ -53,9 +53,12 @@ TEST(MapPolyline, RecordForms) {
         {&ring, 17, false, first + ",17,1,2,3\r\n" + rest},
         {&ring, -17, false, first + ",-17,1,2,3\r\n" + rest},
         {&ring, 999, false, first + ",3\r\n" + rest},
+        {&ring, -999, false, first + ",-999,1,2,3\r\n" + rest},
         {&ring, 0, false, first + "\r\n" + rest},
-        {&open, 17, false, first + "\r\n45.500000,0,0,-11.000000,0,0,-1,3\r\n45.500000,0,0,-11.000000,0,0,-2\r\n"},
-        {&open, 5, true, first + ",5\r\n45.500000,0,0,-11.000000,0,0,-1,3\r\n45.500000,0,0,-11.000000,0,0,-2\r\n"},
+        {&open, 17, false,
+         first + "\r\n45.500000,0,0,-11.000000,0,0,-1,3\r\n45.500000,0,0,-11.000000,0,0,-2\r\n"},
+        {&open, 5, true,
+         first + ",5\r\n45.500000,0,0,-11.000000,0,0,-1,3\r\n45.500000,0,0,-11.000000,0,0,-2\r\n"},
     };
     for (const auto& c : cases) {
         std::string out;
@@ -185,6 +188,24 @@ TEST_F(TilesTest, HeaderOverviewAndCutTiles) {
     fs::create_directory(scratch_.Path() / "busy.map");
     EXPECT_FALSE(WriteMapTiles({}, scratch_.Path() / "busy.map", tiles, tiles, 1.0, 0.75, {}, ui_));
     EXPECT_EQ(ui_.said, (std::vector<std::string>{"Could not open output file"}));
+}
+
+// A map of many pieces reaches its file whole, in a folder made for it.
+TEST_F(TilesTest, StreamedMapIsTheWholeText) {
+    std::vector<CE00Polyline> lines;
+    for (int i = 0; i < 3000; ++i) {
+        const double x = 10 + i * 0.0005;
+        lines.push_back(Line({{x, 45.1}, {x + 0.0004, 45.1}, {x + 0.0004, 45.2}, {x, 45.1}}));
+    }
+    lines.push_back(
+        Line({{10.1, 45.05}, {11.9, 45.05}, {11.9, 45.95}, {10.1, 45.95}, {10.1, 45.05}}));
+    const core::GeoBox tiles{10, 45, 12, 46};
+    const std::string text =
+        MapTilesText(lines, "big", tiles, tiles, 1.0, 0.75, {2, 17, 1, 2, 3, 0.0f}, ui_);
+    ASSERT_GT(text.size(), 200'000u);
+    const fs::path out = scratch_.Path() / "made" / "big.map";
+    ASSERT_TRUE(WriteMapTiles(lines, out, tiles, tiles, 1.0, 0.75, {2, 17, 1, 2, 3, 0.0f}, ui_));
+    EXPECT_EQ(testing::ReadBytes(out), text);
 }
 
 TEST(TracedOutlines, FrameMapsOntoTheGridBounds) {

@@ -170,6 +170,20 @@ TEST(OutlineFinder, SpeckledPicturesRasteriseBack) {
     }
 }
 
+// A picture using every index leaves none free to frame it; long equal
+// stretches between rows broken by one pixel here and there.
+TEST(OutlineFinder, EveryIndexInUseAndLongEqualRunsRasteriseBack) {
+    IndexPicture every;
+    every.width = 20, every.height = 16;
+    for (int k = 0; k < every.width * every.height; ++k)
+        every.pixels.push_back(static_cast<std::uint8_t>(k * 7 % 256));
+    ExpectRasterisedBack(every, 320);
+    IndexPicture runs = Picture({std::string(37, 'a'), std::string(37, 'a'), std::string(37, 'a')});
+    for (const int c : {0, 8, 9, 16, 23, 36})
+        runs.pixels[static_cast<std::size_t>(37 + c)] = 'b';
+    ExpectRasterisedBack(runs, 6);
+}
+
 TEST(OutlineFinder, UpDownPictureStartsWithItsFrame) {
     IndexPicture p;
     p.width = 100, p.height = 80;
@@ -246,6 +260,24 @@ TEST_F(TracerTest, TracesABitmapFileTopRowFirst) {
     EXPECT_EQ(text, WritePltOutlines(FindOutlines(p)));
     EXPECT_EQ(text.substr(0, 14), "LT;\r\nPU0 2;\r\nP");  // the top-left pixel's region first
     EXPECT_EQ(RingsOf(text)[0], (Ring{{0, 2}, {0, 1}, {1, 1}, {1, 2}, {0, 2}}));
+}
+
+// Rows kept bottom-up and padded to four bytes, traced where they lie.
+TEST_F(TracerTest, APictureInMemoryTracesAsItsFileDoes) {
+    const IndexPicture p =
+        Picture({"aaaaabbbbbbbbbbbbbbbbbb", "abbaaaaaaaaaaaaaaaaaaab", "aaaaaaaaaaaaaaaaaaaaaaa"});
+    mapdata::CDib dib;
+    ASSERT_TRUE(dib.LoadQuietly(WriteBitmap("m.bmp", p)));
+    const fs::path fromFile = scratch_.Path() / "file.plt",
+                   fromMemory = scratch_.Path() / "memory.plt";
+    EXPECT_EQ(
+        TraceMain({"Morvist.exe", "-of", fromFile.string(), (scratch_.Path() / "m.bmp").string()}),
+        "");
+    EXPECT_EQ(TracePicture(dib, fromMemory.string()), "");
+    EXPECT_EQ(testing::ReadBytes(fromMemory), testing::ReadBytes(fromFile));
+    EXPECT_EQ(testing::ReadBytes(fromMemory), WritePltOutlines(FindOutlines(p)));
+    const std::string missingFolder = (scratch_.Path() / "none" / "m.plt").string();
+    EXPECT_EQ(TracePicture(dib, missingFolder), missingFolder + ": No such file or directory");
 }
 
 TEST_F(TracerTest, FailuresComeBackAsMessages) {

@@ -240,32 +240,36 @@ TEST_F(UpDownTest, BitmapInputIsFilledAndOtherDepthsRefused) {
 
 // Cancel (or a termination signal, which sets it) at any pump stops the
 // conversion and leaves only the input: while painting, filling, between
-// the two outline files and at the last step.
+// the two outline files and at the last step; with the bitmaps kept and
+// with them never written.
 TEST_F(UpDownTest, CancelStopsAndRemovesWhatWasWritten) {
     const fs::path bin = scratch_.Path() / "dem.bin";
     testing::WriteBytes(bin, Grid());
-    ThresholdJob job{bin, scratch_.Path() / "dem_0150.bmp", {}, 150.0f, false, true};
-    job.grid.rows = 10, job.grid.columns = 12, job.grid.littleEndian = false,
-    job.grid.missing = -5000;
-    testing::ScriptedUi counting;
-    ConvertGridToThresholdBitmap(job, indices_, counting, busy_);
-    const int pumps = counting.pumps;
-    ASSERT_GE(pumps, 12);  // a row each, then one per outline file
-    for (const fs::path& file : fs::directory_iterator(scratch_.Path()))
-        if (file != bin) fs::remove(file);
-
-    for (const int cancelAt : {1, 10, pumps - 1, pumps}) {
-        testing::ScriptedUi ui;
-        ui.onPump = [&ui, cancelAt] { ui.cancelled = ui.pumps >= cancelAt; };
-        ConvertGridToThresholdBitmap(job, indices_, ui, busy_);
-        EXPECT_EQ(busy_, 0);
-        EXPECT_TRUE(ui.said.empty()) << cancelAt;
-        ASSERT_FALSE(ui.progress.empty());
-        EXPECT_EQ(ui.progress.back().rfind("Cancelled: the ", 0), 0u) << cancelAt;
-        std::vector<std::string> left;
+    for (const bool deleteBitmaps : {false, true}) {
+        ThresholdJob job{bin, scratch_.Path() / "dem_0150.bmp", {}, 150.0f, deleteBitmaps, true};
+        job.grid.rows = 10, job.grid.columns = 12, job.grid.littleEndian = false,
+        job.grid.missing = -5000;
+        testing::ScriptedUi counting;
+        ConvertGridToThresholdBitmap(job, indices_, counting, busy_);
+        const int pumps = counting.pumps;
+        ASSERT_GE(pumps, 12);  // a row each, then one per outline file
         for (const fs::path& file : fs::directory_iterator(scratch_.Path()))
-            left.push_back(file.filename());
-        EXPECT_EQ(left, std::vector<std::string>{"dem.bin"}) << "cancelled at pump " << cancelAt;
+            if (file != bin) fs::remove(file);
+
+        for (const int cancelAt : {1, 10, pumps - 1, pumps}) {
+            testing::ScriptedUi ui;
+            ui.onPump = [&ui, cancelAt] { ui.cancelled = ui.pumps >= cancelAt; };
+            ConvertGridToThresholdBitmap(job, indices_, ui, busy_);
+            EXPECT_EQ(busy_, 0);
+            EXPECT_TRUE(ui.said.empty()) << cancelAt;
+            ASSERT_FALSE(ui.progress.empty());
+            EXPECT_EQ(ui.progress.back().rfind("Cancelled: the ", 0), 0u) << cancelAt;
+            std::vector<std::string> left;
+            for (const fs::path& file : fs::directory_iterator(scratch_.Path()))
+                left.push_back(file.filename());
+            EXPECT_EQ(left, std::vector<std::string>{"dem.bin"})
+                << "cancelled at pump " << cancelAt << ", bitmaps deleted " << deleteBitmaps;
+        }
     }
 
     // The Up-Down conversion of a picture keeps the picture.

@@ -1,0 +1,136 @@
+// Quorlin's grid and picture chains as one whole process each, to be timed
+// from outside against GDAL's programs on the same files:
+//
+//   quorlin_chain FOLDER SIDE make       writes tile.bin/.hdr (SIDE x SIDE
+//                                        cells, little-endian), tile.asc
+//                                        and two.bmp (the same terrain cut
+//                                        at 150 m) into FOLDER
+//   quorlin_chain FOLDER SIDE threshold  tile.bin -> tile_0150up/down.plt
+//                                        -> tile_0150up.map
+//                                        (vs gdal_contour -p -fl 150 tile.bin)
+//   quorlin_chain FOLDER SIDE updown     two.bmp -> twoup/down.plt ->
+//                                        twoup.map (vs gdal_polygonize.py)
+//   quorlin_chain FOLDER SIDE trace      two.bmp -> two.plt
+//                                        (vs gdal_polygonize.py)
+//   quorlin_chain FOLDER SIDE ascii      tile.asc -> ours.bin
+//                                        (vs gdal_translate -of EHdr -ot Int16)
+//
+// Bitmaps are not kept. Exit status 0 on success.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "mapdata/dib.h"
+#include "platform/numbers.h"
+#include "tools/quorlin/ascii_grid.h"
+#include "tools/quorlin/outline_map.h"
+#include "tools/quorlin/outline_tracer.h"
+#include "tools/quorlin/tests/quiet_ui.h"
+#include "tools/quorlin/threshold_bitmap.h"
+#include "tools/quorlin/up_down_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kLevel = 150.0f;
+
+// Hills and valleys with a slightly rough surface (as the outlines bench).
+std::int16_t Terrain(int r, int c) {
+    const double smooth =
+        150 + 400 * std::sin(r * 0.011) * std::cos(c * 0.013) + 150 * std::sin((r + c) * 0.031);
+    const int noise =
+        static_cast<int>(
+            (static_cast<unsigned>(r) * 2654435761u ^ static_cast<unsigned>(c) * 40503u) % 7) -
+        3;
+    return static_cast<std::int16_t>(smooth + noise);
+}
+
+bool Make(const fs::path& folder, int side, const std::string& header,
+          const std::string& asciiHeader) {
+    std::string bin, asc = asciiHeader;
+    mapdata::CDib picture;
+    if (!picture.CreateEmpty(false, side, side, 8, nullptr)) return false;
+    for (int r = 0; r < side; ++r) {
+        std::uint8_t* row = picture.GetPixelAddress(0, r, false);
+        for (int c = 0; c < side; ++c) {
+            const std::int16_t v = Terrain(r, c);
+            bin += static_cast<char>(static_cast<std::uint16_t>(v) & 0xFF);
+            bin += static_cast<char>(static_cast<std::uint16_t>(v) >> 8);
+            asc += std::to_string(v);
+            asc += c + 1 < side ? ' ' : '\n';
+            row[c] = v > kLevel ? 0 : 255;
+        }
+    }
+    std::ofstream(folder / "tile.bin", std::ios::binary) << bin;
+    std::ofstream(folder / "tile.hdr", std::ios::binary) << header;
+    std::ofstream(folder / "tile.asc", std::ios::binary) << asc;
+    return picture.SaveToFile(folder / "two.bmp", 100, nullptr);
+}
+
+bool ToMap(const fs::path& plt, const core::GeoBox& grid, quorlin::testing::QuietUi& ui,
+           int& busy) {
+    quorlin::OutlineMapJob job;
+    job.input = plt;
+    job.output = fs::path(plt).replace_extension(".map");
+    job.grid = grid;
+    job.style = {2, 17, 10, 20, 30, 0.0f};
+    return quorlin::ConvertOutlinesToMap(job, ui, busy);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr,
+                     "usage: quorlin_chain FOLDER SIDE make|threshold|updown|trace|ascii\n");
+        return 2;
+    }
+    const fs::path folder = argv[1];
+    const int side = std::atoi(argv[2]);
+    const std::string step = argv[3];
+    if (side < 2 || side > mapdata::kMaxSide) return 2;
+    const double cell = 1.0 / (side - 1);
+    const std::string header = platform::FormatC(
+        "BYTEORDER I\nLAYOUT BIL\nNROWS %d\nNCOLS %d\nNBANDS 1\nNBITS 16\nNODATA -9999\nULXMAP "
+        "7\nULYMAP 47\n"
+        "XDIM %.15f\nYDIM %.15f\n",
+        side, side, cell, cell);
+    const std::string asciiHeader = platform::FormatC(
+        "ncols %d\nnrows %d\nxllcorner 6.99986111111\nyllcorner 45.99986111111\ncellsize "
+        "%.15f\nNODATA_value -9999\n",
+        side, side, cell);
+    if (step == "make") return Make(folder, side, header, asciiHeader) ? 0 : 1;
+    quorlin::testing::QuietUi ui(true);  // boxes on stderr
+    int busy = 0;
+    const quorlin::ElevationGridHeader grid =
+        quorlin::ReadGridHeader(header, quorlin::kElevationGrid).header;
+    quorlin::ThresholdIndices indices;
+    if (step == "threshold") {
+        quorlin::ConvertGridToThresholdBitmap(
+            {folder / "tile.bin", folder / "tile_0150.bmp", grid, kLevel, true, true}, indices, ui,
+            busy);
+        return ToMap(folder / "tile_0150up.plt", grid.edges, ui, busy) ? 0 : 1;
+    }
+    if (step == "updown") {
+        quorlin::ConvertUpDownFiles({folder / "two.bmp", true, true}, indices, ui, busy);
+        return ToMap(folder / "twoup.plt", grid.edges, ui, busy) ? 0 : 1;
+    }
+    if (step == "trace") {
+        return quorlin::TraceMain({"Morvist.exe", "-of", (folder / "two.plt").string(),
+                                   (folder / "two.bmp").string()})
+                       .empty()
+                   ? 0
+                   : 1;
+    }
+    if (step == "ascii") {
+        const auto ascii = quorlin::ReadGridHeader(asciiHeader, quorlin::kAsciiGrid).header;
+        return quorlin::ConvertAsciiGrid(
+                   {folder / "tile.asc", folder / "ours.bin", ascii, false, 0}, ui)
+                   ? 0
+                   : 1;
+    }
+    return 2;
+}
