@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/canvas_clip.h"
+#include "platform/polygon_spans.h"
 
 namespace platform {
 namespace {
@@ -244,12 +245,57 @@ void Canvas::FillPolygon(std::vector<DoublePoint> points, const Brush& brush) {
     });
     clipped = ClipPolygonToGuard(std::move(clipped), Width(), Height());
     if (clipped.size() < 3) return;
+    if (FillSpans(clipped, brush)) return;
     cairo_new_path(cairo_);
     cairo_move_to(cairo_, clipped[0].x, clipped[0].y);
     for (std::size_t i = 1; i < clipped.size(); ++i)
         cairo_line_to(cairo_, clipped[i].x, clipped[i].y);
     cairo_close_path(cairo_);
     FillPath(brush);
+}
+
+bool Canvas::FillSpans(std::span<const ClipPoint> polygon, const Brush& brush) {
+    // The spans are cairo's only while no corner lies beyond the sides of
+    // the one rectangle cairo clips to; otherwise cairo fills.
+    if (clipped_ && clip_.size() != 1) return false;
+    const PixelRect box = clipped_ ? clip_.front() : Bounds();
+    std::vector<FixedPoint>& corners = fillScratch_.corners;
+    corners.clear();
+    for (const ClipPoint p : polygon) {
+        corners.push_back(ToFixedPoint(p.x, p.y));
+        if (corners.back().x < box.left * std::int64_t{256} || corners.back().x > box.right * std::int64_t{256})
+            return false;
+    }
+    std::vector<PixelSpan>& spans = fillScratch_.spans;
+    PolygonSpans(corners, box, spans);
+    if (spans.empty()) return true;
+    BeginPixels();
+    int left = box.right;
+    int right = box.left;
+    if (brush.kind == Brush::Kind::kSolid) {
+        const std::uint32_t argb = brush.colour.Argb();
+        for (const PixelSpan& span : spans) {
+            std::fill(Row(span.y) + span.left, Row(span.y) + span.right, argb);
+            left = std::min(left, span.left);
+            right = std::max(right, span.right);
+        }
+    } else {
+        // The 8 x 8 pattern repeated from the brush origin: a one bit shows
+        // the background colour, a zero bit the brush colour.
+        const std::uint32_t zero = brush.colour.Argb();
+        const std::uint32_t one = brush.background.Argb();
+        for (const PixelSpan& span : spans) {
+            const unsigned bits = brush.rows[static_cast<std::size_t>((span.y - brush.origin.y) & 7)];
+            std::uint32_t* row = Row(span.y);
+            for (int x = span.left; x < span.right; ++x)
+                row[x] = (bits >> (7 - ((x - brush.origin.x) & 7)) & 1U) != 0 ? one : zero;
+            left = std::min(left, span.left);
+            right = std::max(right, span.right);
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(image_.Surface(), left, spans.front().y, right - left,
+                                       spans.back().y + 1 - spans.front().y);
+    return true;
 }
 
 void Canvas::FillRect(const PixelRect& rect, const Brush& brush) {
