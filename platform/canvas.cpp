@@ -255,17 +255,14 @@ void Canvas::FillPolygon(std::vector<DoublePoint> points, const Brush& brush) {
 }
 
 bool Canvas::FillSpans(std::span<const ClipPoint> polygon, const Brush& brush) {
-    // The spans are cairo's only while no corner lies beyond the sides of
-    // the one rectangle cairo clips to; otherwise cairo fills.
+    // Cut to one rectangle (the canvas, or a clip region of one); a region
+    // of several is left to cairo.
     if (clipped_ && clip_.size() != 1) return false;
     const PixelRect box = clipped_ ? clip_.front() : Bounds();
     std::vector<FixedPoint>& corners = fillScratch_.corners;
     corners.clear();
-    for (const ClipPoint p : polygon) {
+    for (const ClipPoint p : polygon)
         corners.push_back(ToFixedPoint(p.x, p.y));
-        if (corners.back().x < box.left * std::int64_t{256} || corners.back().x > box.right * std::int64_t{256})
-            return false;
-    }
     std::vector<PixelSpan>& spans = fillScratch_.spans;
     PolygonSpans(corners, box, spans);
     if (spans.empty()) return true;

@@ -216,8 +216,8 @@ class Canvas {
     void Outline(std::span<const Point> points, bool closed);
     void FillPolygon(std::vector<DoublePoint> points, const Brush& brush);
     // Fills a solid or patterned polygon cut to the guard band by writing
-    // the spans cairo's fill would set; false, drawing nothing, where they
-    // cannot be known without cairo.
+    // the spans cairo's fill would set; false, drawing nothing, under a
+    // clip region of several rectangles.
     bool FillSpans(std::span<const ClipPoint> polygon, const Brush& brush);
     void FillPath(const Brush& brush);
     PangoLayout* Layout();
