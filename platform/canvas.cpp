@@ -1,6 +1,7 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -267,25 +268,40 @@ bool Canvas::FillSpans(std::span<const ClipPoint> polygon, const Brush& brush) {
     PolygonSpans(corners, box, spans);
     if (spans.empty()) return true;
     BeginPixels();
+    unsigned char* const data = cairo_image_surface_get_data(image_.Surface());
+    const auto row = [data, stride = image_.Stride()](int y) {
+        return static_cast<std::uint32_t*>(
+            static_cast<void*>(data + static_cast<std::ptrdiff_t>(y) * stride));
+    };
     int left = box.right;
     int right = box.left;
     if (brush.kind == Brush::Kind::kSolid) {
         const std::uint32_t argb = brush.colour.Argb();
         for (const PixelSpan& span : spans) {
-            std::fill(Row(span.y) + span.left, Row(span.y) + span.right, argb);
+            std::fill(row(span.y) + span.left, row(span.y) + span.right, argb);
             left = std::min(left, span.left);
             right = std::max(right, span.right);
         }
     } else {
         // The 8 x 8 pattern repeated from the brush origin: a one bit shows
-        // the background colour, a zero bit the brush colour.
-        const std::uint32_t zero = brush.colour.Argb();
-        const std::uint32_t one = brush.background.Argb();
+        // the background colour, a zero bit the brush colour. Each row of
+        // it is laid out twice over, so that any 8 pixels from a phase on
+        // are one copy.
+        std::array<std::array<std::uint32_t, 16>, 8> tile{};
+        for (std::size_t y = 0; y < 8; ++y) {
+            for (std::size_t x = 0; x < 16; ++x) {
+                const bool one = (brush.rows[y] >> (7 - x % 8) & 1U) != 0;
+                tile[y][x] = (one ? brush.background : brush.colour).Argb();
+            }
+        }
         for (const PixelSpan& span : spans) {
-            const unsigned bits = brush.rows[static_cast<std::size_t>((span.y - brush.origin.y) & 7)];
-            std::uint32_t* row = Row(span.y);
-            for (int x = span.left; x < span.right; ++x)
-                row[x] = (bits >> (7 - ((x - brush.origin.x) & 7)) & 1U) != 0 ? one : zero;
+            const auto& line = tile[static_cast<std::size_t>((span.y - brush.origin.y) & 7)];
+            const auto phase = static_cast<std::size_t>((span.left - brush.origin.x) & 7);
+            std::uint32_t* out = row(span.y) + span.left;
+            int count = span.right - span.left;
+            for (; count >= 8; count -= 8, out += 8)
+                std::copy_n(line.data() + phase, 8, out);
+            std::copy_n(line.data() + phase, count, out);
             left = std::min(left, span.left);
             right = std::max(right, span.right);
         }
