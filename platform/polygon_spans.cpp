@@ -26,7 +26,7 @@ std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c) {
 
 // An edge of the fill: the part of the line through p and p + (dx, dy)
 // (dy > 0) between the fixed-point heights top and bottom.
-struct Edge {
+struct FillEdge {
     std::int64_t x0;
     std::int64_t y0;
     std::int64_t dx;
@@ -45,9 +45,9 @@ struct Edge {
 
 // The edges of a polygon, each cut at the sides of the box as cairo cuts
 // it: what lies beyond a side runs down that side instead.
-class EdgeList {
+class FillEdgeList {
   public:
-    EdgeList(const PixelRect& box, std::vector<Edge>& edges)
+    FillEdgeList(const PixelRect& box, std::vector<FillEdge>& edges)
         : left_(box.left * kOne),
           right_(box.right * kOne),
           top_(box.top * kOne),
@@ -142,7 +142,7 @@ class EdgeList {
     std::int64_t bottom_;
     int rowTop_;
     int rowBottom_;
-    std::vector<Edge>& edges_;
+    std::vector<FillEdge>& edges_;
 };
 
 }  // namespace
@@ -156,9 +156,9 @@ void PolygonSpans(std::span<const FixedPoint> polygon, const PixelRect& box,
                   std::vector<PixelSpan>& spans) {
     spans.clear();
     if (polygon.size() < 3 || box.Empty()) return;
-    std::vector<Edge> edges;
+    std::vector<FillEdge> edges;
     edges.reserve(polygon.size() + 4);
-    EdgeList list(box, edges);
+    FillEdgeList list(box, edges);
     for (std::size_t i = 0; i < polygon.size(); ++i) {
         FixedPoint a = polygon[i];
         FixedPoint b = polygon[(i + 1) % polygon.size()];
@@ -167,9 +167,10 @@ void PolygonSpans(std::span<const FixedPoint> polygon, const PixelRect& box,
         list.Add(a, b);
     }
     if (edges.empty()) return;
-    std::ranges::sort(edges, {}, &Edge::firstRow);
+    std::ranges::sort(edges, {}, &FillEdge::firstRow);
     int bottom = 0;
-    for (const Edge& e : edges) bottom = std::max(bottom, e.endRow);
+    for (const FillEdge& e : edges)
+        bottom = std::max(bottom, e.endRow);
 
     // Spans end at the polygon's extent, rounded out to whole pixels: an
     // edge's crossing on a row it barely reaches may lie beyond it.
@@ -182,14 +183,14 @@ void PolygonSpans(std::span<const FixedPoint> polygon, const PixelRect& box,
     const int xMin = std::max(box.left, static_cast<int>(FloorDiv(lowX, kOne)));
     const int xMax = std::min(box.right, static_cast<int>(-FloorDiv(-highX, kOne)));
 
-    std::vector<const Edge*> active;
+    std::vector<const FillEdge*> active;
     std::vector<int> crossings;
     std::size_t next = 0;
     for (int y = edges.front().firstRow; y < bottom; ++y) {
-        std::erase_if(active, [y](const Edge* e) { return e->endRow <= y; });
+        std::erase_if(active, [y](const FillEdge* e) { return e->endRow <= y; });
         while (next < edges.size() && edges[next].firstRow <= y) active.push_back(&edges[next++]);
         crossings.clear();
-        for (const Edge* e : active)
+        for (const FillEdge* e : active)
             crossings.push_back(e->CrossingPixel(y));
         std::ranges::sort(crossings);
         // Inside after an odd number of crossings; a span runs on over a
