@@ -1,6 +1,7 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "platform/canvas_clip.h"
+#include "platform/polygon_spans.h"
 
 namespace platform {
 namespace {
@@ -244,12 +246,69 @@ void Canvas::FillPolygon(std::vector<DoublePoint> points, const Brush& brush) {
     });
     clipped = ClipPolygonToGuard(std::move(clipped), Width(), Height());
     if (clipped.size() < 3) return;
+    if (FillSpans(clipped, brush)) return;
     cairo_new_path(cairo_);
     cairo_move_to(cairo_, clipped[0].x, clipped[0].y);
     for (std::size_t i = 1; i < clipped.size(); ++i)
         cairo_line_to(cairo_, clipped[i].x, clipped[i].y);
     cairo_close_path(cairo_);
     FillPath(brush);
+}
+
+bool Canvas::FillSpans(std::span<const ClipPoint> polygon, const Brush& brush) {
+    // Cut to one rectangle (the canvas, or a clip region of one); a region
+    // of several is left to cairo.
+    if (clipped_ && clip_.size() != 1) return false;
+    const PixelRect box = clipped_ ? clip_.front() : Bounds();
+    std::vector<FixedPoint>& corners = fillScratch_.corners;
+    corners.clear();
+    for (const ClipPoint p : polygon)
+        corners.push_back(ToFixedPoint(p.x, p.y));
+    std::vector<PixelSpan>& spans = fillScratch_.spans;
+    PolygonSpans(corners, box, spans);
+    if (spans.empty()) return true;
+    BeginPixels();
+    unsigned char* const data = cairo_image_surface_get_data(image_.Surface());
+    const auto row = [data, stride = image_.Stride()](int y) {
+        return static_cast<std::uint32_t*>(
+            static_cast<void*>(data + static_cast<std::ptrdiff_t>(y) * stride));
+    };
+    int left = box.right;
+    int right = box.left;
+    if (brush.kind == Brush::Kind::kSolid) {
+        const std::uint32_t argb = brush.colour.Argb();
+        for (const PixelSpan& span : spans) {
+            std::fill(row(span.y) + span.left, row(span.y) + span.right, argb);
+            left = std::min(left, span.left);
+            right = std::max(right, span.right);
+        }
+    } else {
+        // The 8 x 8 pattern repeated from the brush origin: a one bit shows
+        // the background colour, a zero bit the brush colour. Each row of
+        // it is laid out twice over, so that any 8 pixels from a phase on
+        // are one copy.
+        std::array<std::array<std::uint32_t, 16>, 8> tile{};
+        for (std::size_t y = 0; y < 8; ++y) {
+            for (std::size_t x = 0; x < 16; ++x) {
+                const bool one = (brush.rows[y] >> (7 - x % 8) & 1U) != 0;
+                tile[y][x] = (one ? brush.background : brush.colour).Argb();
+            }
+        }
+        for (const PixelSpan& span : spans) {
+            const auto& line = tile[static_cast<std::size_t>((span.y - brush.origin.y) & 7)];
+            const auto phase = static_cast<std::size_t>((span.left - brush.origin.x) & 7);
+            std::uint32_t* out = row(span.y) + span.left;
+            int count = span.right - span.left;
+            for (; count >= 8; count -= 8, out += 8)
+                std::copy_n(line.data() + phase, 8, out);
+            std::copy_n(line.data() + phase, count, out);
+            left = std::min(left, span.left);
+            right = std::max(right, span.right);
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(image_.Surface(), left, spans.front().y, right - left,
+                                       spans.back().y + 1 - spans.front().y);
+    return true;
 }
 
 void Canvas::FillRect(const PixelRect& rect, const Brush& brush) {

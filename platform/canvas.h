@@ -50,7 +50,9 @@
 #include <vector>
 
 #include "platform/drawing_tools.h"
+#include "platform/canvas_clip.h"
 #include "platform/image.h"
+#include "platform/polygon_spans.h"
 #include "platform/text_runs.h"
 
 using PangoLayout = struct _PangoLayout;
@@ -213,6 +215,10 @@ class Canvas {
     void WideLine(Point from, Point to);
     void Outline(std::span<const Point> points, bool closed);
     void FillPolygon(std::vector<DoublePoint> points, const Brush& brush);
+    // Fills a solid or patterned polygon cut to the guard band by writing
+    // the spans cairo's fill would set; false, drawing nothing, under a
+    // clip region of several rectangles.
+    bool FillSpans(std::span<const ClipPoint> polygon, const Brush& brush);
     void FillPath(const Brush& brush);
     PangoLayout* Layout();
     void ReleaseText();
@@ -247,6 +253,13 @@ class Canvas {
     Colour textColour_ = kBlack;
     Colour backgroundColour_ = kWhite;
     BackgroundMode backgroundMode_ = BackgroundMode::kOpaque;
+
+    // Kept between fills so that each fill need not allocate.
+    struct FillScratch {
+        std::vector<FixedPoint> corners;
+        std::vector<PixelSpan> spans;
+    };
+    FillScratch fillScratch_;
 
     // The last pattern brush made into a cairo pattern.
     cairo_pattern_t* pattern_ = nullptr;

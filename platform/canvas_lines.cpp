@@ -141,21 +141,31 @@ void Canvas::ThinLine(Point from, Point to, std::uint32_t argb, bool dashed) {
     const std::int64_t errorStep = 2 * minor;
     const std::int64_t errorWrap = 2 * major;
     const std::int64_t minorStart = xMajor ? from.y : from.x;
+    // Walked from step `first` with x and y carried along.
+    const std::int64_t m = majorStart + first * majorStep;
+    const std::int64_t n = minorStart + k * minorStep;
+    std::int64_t x = xMajor ? m : n;
+    std::int64_t y = xMajor ? n : m;
+    const int xAlong = xMajor ? majorStep : 0;
+    const int yAlong = xMajor ? 0 : majorStep;
+    const int xAcross = xMajor ? 0 : minorStep;
+    const int yAcross = xMajor ? minorStep : 0;
+    auto dash = static_cast<int>((phase + first) % kDashPeriod);
     for (std::int64_t i = first; i <= last; ++i) {
-        const std::int64_t m = majorStart + i * majorStep;
-        const std::int64_t n = minorStart + k * minorStep;
-        const std::int64_t x = xMajor ? m : n;
-        const std::int64_t y = xMajor ? n : m;
-        const bool on = !dashed || (phase + i) % kDashPeriod < kDashOn;
+        const bool on = !dashed || dash < kDashOn;
         if (on && x >= keep.left && y >= keep.top && x < keep.right && y < keep.bottom &&
             (!lookUp || Inside(static_cast<int>(x), static_cast<int>(y)))) {
             auto* row = static_cast<std::uint32_t*>(static_cast<void*>(data + y * stride));
             row[x] = argb;
         }
+        if (++dash == kDashPeriod) dash = 0;
+        x += xAlong;
+        y += yAlong;
         error += errorStep;
         if (error >= errorWrap) {
             error -= errorWrap;
-            ++k;
+            x += xAcross;
+            y += yAcross;
         }
     }
 }

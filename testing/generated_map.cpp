@@ -105,6 +105,7 @@ std::string GeneratedRegionMapText(int records) {
                         c.lon + draws.Below(2 * spread + 1) - spread};
     };
     static constexpr std::array<const char*, 5> kPens = {"3", "5", "12", "17", "20"};
+    static constexpr std::array<const char*, 3> kLineTypes = {"0", "20", "21"};
 
     std::string text = "48,0,0,9,0,0,46,0,0,7,0,0,10N,0\r\n";
     text.reserve(static_cast<std::size_t>(records) * 120);
@@ -115,7 +116,9 @@ std::string GeneratedRegionMapText(int records) {
                 ArcPoint p = near(120);
                 const int points = 3 + draws.Below(22);
                 const double heading = draws.Unit() * 6.283185307179586;
-                text += Degrees(p) + "-2," + kPens[draws.Below(kPens.size())] + "\r\n";
+                // A line's type lies outside the palette's 1..16, which would
+                // fill it as an area.
+                text += Degrees(p) + "-2," + kLineTypes[draws.Below(kLineTypes.size())] + "\r\n";
                 for (int k = 1; k < points; ++k) {
                     const double turn = heading + (draws.Unit() - 0.5) * 1.2;
                     const int step = 20 + draws.Below(90);
