@@ -165,7 +165,9 @@ void PrepareGpsInput(ProgramState& state) {
 // sentence read before them would be taken with the built-in values (a
 // magnetic variation of -999 degrees among them) and kept.
 bool StartGpsInput(ProgramState& state) {
-    if (!gps::OpenGpsPort(gps::g_serialPortSettings.Get().portName)) {
+    const gps::GpsPortOpenResult port = gps::OpenGpsPort(gps::g_serialPortSettings.Get().portName);
+    platform::ShowMessageBoxes(gps::GpsPortProblemBoxes(port.problem));
+    if (!port.open) {
         const int answer = platform::ShowMessageBox(
             state.frame, core::LoadResourceString(kIdsPortQuestion),
             core::LoadResourceString(kIdsPortCaption),
