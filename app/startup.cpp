@@ -158,7 +158,8 @@ void PrepareGpsInput(ProgramState& state) {
     core::TrackCacheAlloc();
     LoadSerialSettings(Settings());
 
-    recorder::BindSensorBoxLibrary(state.frame);
+    if (recorder::BindSensorBoxLibrary() == recorder::SensorBoxBind::kWrongVersion)
+        platform::ShowMessageBox(recorder::WrongSensorBoxVersionBox(), state.frame);
 }
 
 // The port and the two GPS threads, once the settings are in force: a

@@ -63,8 +63,8 @@ int ShowMessageBox(void* owner, std::wstring_view text, std::wstring_view captio
     return DefaultAnswer(style);
 }
 
-int ShowMessageBox(const MessageBoxRequest& box) {
-    return ShowMessageBox(nullptr, box.text, box.caption, box.style);
+int ShowMessageBox(const MessageBoxRequest& box, void* owner) {
+    return ShowMessageBox(owner, box.text, box.caption, box.style);
 }
 
 void ShowMessageBoxes(const std::vector<MessageBoxRequest>& boxes) {

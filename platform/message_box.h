@@ -65,9 +65,8 @@ struct MessageBoxRequest {
     friend bool operator==(const MessageBoxRequest&, const MessageBoxRequest&) = default;
 };
 
-// Shows the box, or each box in order, with no owner; the first returns
-// its answer.
-int ShowMessageBox(const MessageBoxRequest& box);
+// Shows the box (its answer returned), or each box in order with no owner.
+int ShowMessageBox(const MessageBoxRequest& box, void* owner = nullptr);
 void ShowMessageBoxes(const std::vector<MessageBoxRequest>& boxes);
 
 // From HoldMessageBoxes on, a box raised while no sink is installed is also
