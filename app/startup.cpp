@@ -158,14 +158,17 @@ void PrepareGpsInput(ProgramState& state) {
     core::TrackCacheAlloc();
     LoadSerialSettings(Settings());
 
-    recorder::BindSensorBoxLibrary(state.frame);
+    if (recorder::BindSensorBoxLibrary() == recorder::SensorBoxBind::kWrongVersion)
+        platform::ShowMessageBox(recorder::WrongSensorBoxVersionBox(), state.frame);
 }
 
 // The port and the two GPS threads, once the settings are in force: a
 // sentence read before them would be taken with the built-in values (a
 // magnetic variation of -999 degrees among them) and kept.
 bool StartGpsInput(ProgramState& state) {
-    if (!gps::OpenGpsPort(gps::g_serialPortSettings.Get().portName)) {
+    const gps::GpsPortOpenResult port = gps::OpenGpsPort(gps::g_serialPortSettings.Get().portName);
+    platform::ShowMessageBoxes(gps::GpsPortProblemBoxes(port.problem));
+    if (!port.open) {
         const int answer = platform::ShowMessageBox(
             state.frame, core::LoadResourceString(kIdsPortQuestion),
             core::LoadResourceString(kIdsPortCaption),

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "platform/message_box.h"
-
 namespace core {
 namespace {
 
@@ -66,9 +64,9 @@ bool IdenticalPoints(double lat1, double lonEast1, double lat2, double lonEast2)
     return lat1 == lat2 && (lonEast1 == lonEast2 || std::fabs(dlon - kTwoPi) < kEps);
 }
 
-GeodesicInverseResult IdenticalPointsResult(bool quiet) {
-    if (!quiet) GeodesyAlert(L"Points 1 and 2 are identical- course undefined");
-    return {0, 0, g_pi, false};
+GeodesicInverseResult IdenticalPointsResult(bool quiet, unsigned warnings) {
+    if (!quiet) warnings |= geodesy_warning::kIdenticalPoints;
+    return {0, 0, g_pi, false, warnings};
 }
 
 // Both points on the auxiliary sphere (reduced latitudes).
@@ -146,16 +144,30 @@ double ModCourse(double x) {
     return FloorMod(x, kTwoPi);
 }
 
-void GeodesyAlert(std::wstring_view text) {
-    platform::ShowMessageBox(nullptr, text, L"Alert", platform::mb::kTopmost);
+std::vector<std::wstring_view> GeodesyWarningTexts(unsigned warnings) {
+    static constexpr struct {
+        unsigned bit;
+        std::wstring_view text;
+    } kTexts[] = {
+        {geodesy_warning::kPoleCourse, L"Only N-S courses are meaningful, starting at a pole!"},
+        {geodesy_warning::kAntipodal, L"Course and distance between antipodal points is undefined"},
+        {geodesy_warning::kIdenticalPoints, L"Points 1 and 2 are identical- course undefined"},
+        {geodesy_warning::kNoConvergence, L"Algorithm did not converge"},
+    };
+    std::vector<std::wstring_view> texts;
+    for (const auto& t : kTexts)
+        if ((warnings & t.bit) != 0) texts.push_back(t.text);
+    return texts;
 }
 
 GeodesicDirectResult Ellipsoid::GeodesicDirect(double lat1, double lonEast1, double course,
                                                double distance, bool quiet) const {
     const double f = 1 / inverseFlattening_;
     const double r = 1 - f;
-    if (std::fabs(std::cos(lat1)) < kEps && std::fabs(std::sin(course)) >= kEps && !quiet)
-        GeodesyAlert(L"Only N-S courses are meaningful, starting at a pole!");
+    const unsigned warnings =
+        std::fabs(std::cos(lat1)) < kEps && std::fabs(std::sin(course)) >= kEps && !quiet
+            ? geodesy_warning::kPoleCourse
+            : 0U;
 
     const double tu = r * std::tan(lat1);
     const double sf = std::sin(course);
@@ -177,18 +189,20 @@ GeodesicDirectResult Ellipsoid::GeodesicDirect(double lat1, double lonEast1, dou
     const double c = LongitudeSeriesTerm(f, c2a);
     const double d = ((arc.e * cy * c + arc.cz) * sy * c + arc.y) * sa;
     const double lon2 = ModLongitude(lonEast1 + x - (1 - c) * d * f);
-    return {lon2, lat2, ModCourse(std::atan2(sa, north) + g_pi)};
+    return {lon2, lat2, ModCourse(std::atan2(sa, north) + g_pi), warnings};
 }
 
 GeodesicInverseResult Ellipsoid::GeodesicInverse(double lat1, double lonEast1, double lat2,
                                                  double lonEast2, bool quiet) const {
     const double f = 1 / inverseFlattening_;
     const double r = 1 - f;
+    unsigned warnings = 0;
     if (lat1 + lat2 == 0 && std::fabs(lonEast1 - lonEast2) == g_pi) {
-        if (!quiet) GeodesyAlert(L"Course and distance between antipodal points is undefined");
+        if (!quiet) warnings |= geodesy_warning::kAntipodal;
         lat1 += 0.00001;
     }
-    if (IdenticalPoints(lat1, lonEast1, lat2, lonEast2)) return IdenticalPointsResult(quiet);
+    if (IdenticalPoints(lat1, lonEast1, lat2, lonEast2))
+        return IdenticalPointsResult(quiet, warnings);
 
     const ReducedPoints p = MakeReducedPoints(r, lat1, lat2);
     const LongitudeIteration it = IterateLongitude(p, f, lonEast2 - lonEast1);
@@ -203,15 +217,15 @@ GeodesicInverseResult Ellipsoid::GeodesicInverse(double lat1, double lonEast1, d
     // message says what happened.
     if (it.sy == 0 || !std::isfinite(distance) || !std::isfinite(course12) ||
         !std::isfinite(course21)) {
-        if (!(it.cy < 0)) return IdenticalPointsResult(quiet);
-        if (!quiet) GeodesyAlert(L"Algorithm did not converge");
-        return {0, 0, g_pi, false};
+        if (!(it.cy < 0)) return IdenticalPointsResult(quiet, warnings);
+        if (!quiet) warnings |= geodesy_warning::kNoConvergence;
+        return {0, 0, g_pi, false, warnings};
     }
     if (it.iter == kMaxIter) {
-        if (!quiet) GeodesyAlert(L"Algorithm did not converge");
-        return {distance, course12, course21, false};
+        if (!quiet) warnings |= geodesy_warning::kNoConvergence;
+        return {distance, course12, course21, false, warnings};
     }
-    return {distance, course12, course21, true};
+    return {distance, course12, course21, true, warnings};
 }
 
 }  // namespace core

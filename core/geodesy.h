@@ -13,6 +13,7 @@
 
 #include <numbers>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -29,14 +30,28 @@ double ModLongitude(double x);
 // Course into [0, 2pi).
 double ModCourse(double x);
 
-// Shows a geodesy message in a box captioned "Alert".
-void GeodesyAlert(std::wstring_view text);
+// What a geodesic computation met that its caller may tell the pilot about,
+// as bits of GeodesicDirectResult::warnings and GeodesicInverseResult::warnings.
+namespace geodesy_warning {
+inline constexpr unsigned kPoleCourse = 0x1;       // an east-west course from a pole
+inline constexpr unsigned kAntipodal = 0x2;        // exactly antipodal points
+inline constexpr unsigned kIdenticalPoints = 0x4;  // no course between one point
+inline constexpr unsigned kNoConvergence = 0x8;    // the iteration did not settle
+}  // namespace geodesy_warning
+
+// The caption of every geodesy warning's box.
+inline constexpr std::wstring_view kGeodesyAlertCaption = L"Alert";
+
+// The texts of the warnings set in `warnings`, in the order a computation
+// meets them (the antipodes before what the moved point then gives).
+[[nodiscard]] std::vector<std::wstring_view> GeodesyWarningTexts(unsigned warnings);
 
 // End of a direct geodesic.
 struct GeodesicDirectResult {
     double lonEast;        // end point
     double latitude;       // end point
     double reverseCourse;  // from the end point back to the start
+    unsigned warnings = 0;  // geodesy_warning bits; 0 when quiet
 };
 
 // Distance and courses between two points. When valid is false the numbers
@@ -48,6 +63,7 @@ struct GeodesicInverseResult {
     double course12;  // at point 1, towards point 2
     double course21;  // at point 2, towards point 1
     bool valid;
+    unsigned warnings = 0;  // geodesy_warning bits; 0 when quiet
 };
 
 class Ellipsoid {
@@ -63,17 +79,17 @@ class Ellipsoid {
 
     // The point reached from (lat1, lonEast1) on the initial course after
     // distance nautical miles. A start at a pole with a course other than
-    // north or south raises "Only N-S courses are meaningful, starting at a
-    // pole!" unless quiet; the computation goes on regardless.
-    GeodesicDirectResult GeodesicDirect(double lat1, double lonEast1, double course,
-                                        double distance, bool quiet) const;
+    // north or south sets kPoleCourse unless quiet; the computation goes on
+    // regardless.
+    [[nodiscard]] GeodesicDirectResult GeodesicDirect(double lat1, double lonEast1, double course,
+                                                      double distance, bool quiet) const;
 
-    // Distance and courses between two points. Unless quiet, raises a
-    // message for exactly antipodal points (which are then computed with
-    // point 1 moved 1e-5 rad north), for identical points, and when the
-    // iteration does not converge.
-    GeodesicInverseResult GeodesicInverse(double lat1, double lonEast1, double lat2,
-                                          double lonEast2, bool quiet) const;
+    // Distance and courses between two points. Unless quiet, sets a warning
+    // for exactly antipodal points (which are then computed with point 1
+    // moved 1e-5 rad north), for identical points, and when the iteration
+    // does not converge. Nothing is shown: the caller decides.
+    [[nodiscard]] GeodesicInverseResult GeodesicInverse(double lat1, double lonEast1, double lat2,
+                                                        double lonEast2, bool quiet) const;
 
   private:
     // 6378137 m exactly (3443.91847 nm to five decimals; the rounded figure

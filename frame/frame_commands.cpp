@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gps/gps_port.h"
 #include "map/map_view.h"
 #include "map/map_view_rules.h"
 #include "map/settings_values.h"
@@ -642,6 +643,10 @@ std::intptr_t FrameCommands::OnMessage(const platform::WindowMessage& message) {
         case msg::kTeamCode: return OnTeamCode();
         case msg::kWaveInData: s_.recorder.WaveInData(message.wParam, message.lParam); return 1;
         case platform::WM_APP_GPSLINK: return OnGpsLink(message.lParam);
+        case platform::WM_APP_GPSPORTPROBLEM:
+            platform::ShowMessageBoxes(gps::GpsPortProblemBoxes(
+                {static_cast<gps::GpsPortStep>(message.wParam), static_cast<int>(message.lParam)}));
+            return 1;
         case platform::WM_COMMAND: Execute(static_cast<int>(message.wParam)); return 0;
         default: return 0;
     }

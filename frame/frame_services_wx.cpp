@@ -192,7 +192,8 @@ void WxFrameServices::DispatchPending() {
     platform::gui::ProcessEventsFor(std::chrono::milliseconds(0));
 }
 void WxFrameServices::OpenPort() {
-    gps::OpenGpsPort(gps::g_serialPortSettings.Get().portName);
+    platform::ShowMessageBoxes(gps::GpsPortProblemBoxes(
+        gps::OpenGpsPort(gps::g_serialPortSettings.Get().portName).problem));
 }
 void WxFrameServices::Beep() { wxBell(); }
 

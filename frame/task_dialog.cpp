@@ -444,7 +444,10 @@ bool CTaskDialog::Confirm(bool declare) {
         }
         // A task that was not saved is not confirmed: the next start would
         // load an older one.
-        confirmed = nav::SaveTaskToFile(nav::g_defaultTask, core::g_documentsFolder).saved;
+        const nav::TaskSaveResult saved =
+            nav::SaveTaskToFile(nav::g_defaultTask, core::g_documentsFolder);
+        if (!saved.saved) platform::ShowMessageBox(nav::TaskSaveFailedBox(saved));
+        confirmed = saved.saved;
     }
     busy_ = false;
     FillPointList(pointList_->GetSelection());

@@ -22,7 +22,6 @@
 #include "platform/worker_thread.h"
 #include "resources/ids/strings_files.h"
 #include "resources/ids/strings_gps_port.h"
-#include "services/message_services.h"
 #include "services/string_resources.h"
 
 namespace gps {
@@ -72,33 +71,44 @@ class LostDevice final : public platform::SerialDevice {
     void Purge() override {}
 };
 
-void ShowPortOpenFailed(std::wstring_view detail) {
+GpsPortStep OpenStep(SerialPort::OpenStep step) {
+    switch (step) {
+        case SerialPort::OpenStep::kGetState:
+            return GpsPortStep::kGetState;
+        case SerialPort::OpenStep::kSetState:
+            return GpsPortStep::kSetState;
+        case SerialPort::OpenStep::kOpen:
+            break;
+    }
+    return GpsPortStep::kOpen;
+}
+
+std::wstring_view StepCaption(GpsPortStep step) {
+    switch (step) {
+        case GpsPortStep::kGetState:
+            return L"GetCommStateError";
+        case GpsPortStep::kSetState:
+            return L"SetCommStateError";
+        case GpsPortStep::kGetProperties:
+            return L"GetCommPropertiesError";
+        case GpsPortStep::kSetProperties:
+            return L"GetCommPropError on set";
+        case GpsPortStep::kGetTimeouts:
+            return L"GetCommTimeoutsError";
+        case GpsPortStep::kSetTimeouts:
+            return L"SetCommTimeoutsError";
+        case GpsPortStep::kNone:
+        case GpsPortStep::kOpen:
+            break;
+    }
+    return {};
+}
+
+platform::MessageBoxRequest PortOpenFailedBox(std::wstring_view detail) {
     std::wstring text = core::LoadResourceString(kIdsPortOpenFailed);
     if (!detail.empty()) text.append(L"\r\n").append(detail);
-    platform::ShowMessageBox(nullptr, text, core::LoadResourceString(kIdsPortOpenFailedCaption),
-                             platform::mb::kIconHand | platform::mb::kTopmost);
-}
-
-void ReportOpenFailure(const GpsDeviceOpenResult& result) {
-    switch (result.failedStep) {
-        case SerialPort::OpenStep::kOpen:
-            ShowPortOpenFailed(platform::SystemErrorText(result.error));
-            return;
-        case SerialPort::OpenStep::kGetState:
-        case SerialPort::OpenStep::kSetState:
-            errno = result.error;
-            core::ShowLastErrorBox(result.failedStep == SerialPort::OpenStep::kGetState
-                                       ? L"GetCommStateError"
-                                       : L"SetCommStateError");
-            ShowPortOpenFailed({});
-            return;
-    }
-}
-
-void ReportPropertiesFailure(int error, std::wstring_view caption) {
-    errno = error;
-    core::ShowLastErrorBox(caption);
-    ShowPortOpenFailed({});
+    return {std::move(text), core::LoadResourceString(kIdsPortOpenFailedCaption),
+            platform::mb::kIconHand | platform::mb::kTopmost};
 }
 
 // Changes the link; the main window tells the pilot of a lost or returned
@@ -193,32 +203,59 @@ void SetGpsDeviceOpener(GpsDeviceOpener opener) {
     g_opener = std::move(opener);
 }
 
-bool OpenGpsPort(std::wstring_view name) {
-    std::unique_lock serial(g_openCloseMutex);
+GpsPortOpenResult OpenGpsPort(std::wstring_view name) {
+    const std::lock_guard serial(g_openCloseMutex);
     CloseLocked();
     const std::wstring portName(name.empty() ? kDefaultGpsPortName : name);
     const platform::PortTarget target = platform::MapPortName(portName);
     GpsDeviceOpenResult opened = OpenByName(portName);
     if (!opened.device) {
-        serial.unlock();  // a box may run a message loop
-        if (target.kind != platform::PortTarget::Kind::kGpsd) ReportOpenFailure(opened);
-        return false;
+        if (target.kind == platform::PortTarget::Kind::kGpsd) return {};
+        return {false, {OpenStep(opened.failedStep), opened.error}};
     }
     using Failed = PortPropertiesOutcome::Failed;
     const PortPropertiesOutcome properties = RecordGpsPortProperties(*opened.device);
     if (properties.failed == Failed::kFirst) {
         opened.device.reset();  // closes the port
-        serial.unlock();
-        ReportPropertiesFailure(properties.error, L"GetCommPropertiesError");
-        return false;
+        return {false, {GpsPortStep::kGetProperties, properties.error}};
     }
     StartReader(std::move(opened.device), portName);
-    serial.unlock();
     // The port is open and stays so.
-    if (properties.failed == Failed::kSecond) {
-        ReportPropertiesFailure(properties.error, L"GetCommPropError on set");
+    if (properties.failed == Failed::kSecond)
+        return {true, {GpsPortStep::kSetProperties, properties.error}};
+    return {true, {}};
+}
+
+std::vector<platform::MessageBoxRequest> GpsPortProblemBoxes(const GpsPortProblem& problem) {
+    const std::wstring systemText = platform::SystemErrorText(problem.error);
+    const unsigned style = platform::mb::kIconHand | platform::mb::kTopmost;
+    switch (problem.step) {
+        case GpsPortStep::kNone:
+            return {};
+        case GpsPortStep::kOpen:
+            return {PortOpenFailedBox(systemText)};
+        case GpsPortStep::kGetTimeouts:
+        case GpsPortStep::kSetTimeouts:
+            return {{systemText, std::wstring(StepCaption(problem.step)), style}};
+        case GpsPortStep::kGetState:
+        case GpsPortStep::kSetState:
+        case GpsPortStep::kGetProperties:
+        case GpsPortStep::kSetProperties:
+            break;
     }
-    return true;
+    return {{systemText, std::wstring(StepCaption(problem.step)), style}, PortOpenFailedBox({})};
+}
+
+void PostGpsPortProblem(const GpsPortProblem& problem) {
+    if (problem.step == GpsPortStep::kNone) return;
+    platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_GPSPORTPROBLEM,
+                                static_cast<std::uintptr_t>(problem.step), problem.error);
+}
+
+void SendGpsPortProblem(const GpsPortProblem& problem) {
+    if (problem.step == GpsPortStep::kNone) return;
+    platform::SendWindowMessage(platform::kMainFrameWindow, platform::WM_APP_GPSPORTPROBLEM,
+                                static_cast<std::uintptr_t>(problem.step), problem.error);
 }
 
 int CloseGpsPort() {

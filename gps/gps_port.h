@@ -17,8 +17,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/critical_section.h"
+#include "platform/message_box.h"
 #include "platform/serial_device.h"
 #include "platform/serial_port.h"
 #include "platform/serial_port_names.h"
@@ -34,11 +36,50 @@ inline constexpr std::wstring_view kDefaultGpsPortName = L"COM1:";
 // end by itself.
 inline constexpr std::uint32_t kReaderStopLimitMs = 5000;
 
+// A GPS port call that failed, with the system's error number. A failed
+// open or state call, or a failed first look at the port's properties,
+// leaves the port closed; the second look and the read timeouts (set up by
+// the reader) leave it running.
+enum class GpsPortStep {
+    kNone,
+    kOpen,
+    kGetState,
+    kSetState,
+    kGetProperties,
+    kSetProperties,
+    kGetTimeouts,
+    kSetTimeouts,
+};
+struct GpsPortProblem {
+    GpsPortStep step = GpsPortStep::kNone;
+    int error = 0;
+    friend bool operator==(const GpsPortProblem&, const GpsPortProblem&) = default;
+};
+
+// The boxes that tell the pilot of `problem`, in the order to show them;
+// none for kNone.
+[[nodiscard]] std::vector<platform::MessageBoxRequest> GpsPortProblemBoxes(
+    const GpsPortProblem& problem);
+
+// Hands a problem to the main window (WM_APP_GPSPORTPROBLEM), which shows
+// its boxes: posted by a worker, which goes on at once (the reader's
+// timeouts); sent from the UI thread, which goes on once they were shown
+// (a reopen after a logger declaration). Nothing for kNone.
+void PostGpsPortProblem(const GpsPortProblem& problem);
+void SendGpsPortProblem(const GpsPortProblem& problem);
+
+struct GpsPortOpenResult {
+    bool open = false;
+    // What the pilot is to be told (kNone when nothing, also when no gpsd
+    // answers "#gpsAPI"); kSetProperties comes with an open port.
+    GpsPortProblem problem;
+    explicit operator bool() const { return open; }
+};
+
 // Opens the port `name` stands for (empty: "COM1:") at the configured rate
-// and starts the reader; a port already open is closed first. False when it
-// cannot be opened: the user has been told why, except for "#gpsAPI" when
-// no gpsd answers.
-bool OpenGpsPort(std::wstring_view name);
+// and starts the reader; a port already open is closed first. Shows
+// nothing: the caller shows GpsPortProblemBoxes(result.problem).
+[[nodiscard]] GpsPortOpenResult OpenGpsPort(std::wstring_view name);
 
 // Stops the reader, drops DTR and RTS and closes the port. Returns 1.
 int CloseGpsPort();

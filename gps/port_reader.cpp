@@ -17,7 +17,6 @@
 #include "gps/settings_values.h"
 #include "platform/thread_priority.h"
 #include "platform/ui_post.h"
-#include "services/message_services.h"
 
 namespace gps {
 namespace {
@@ -114,10 +113,10 @@ void PortReader::SetUpReadTimeouts() {
             return port.SetReadTimeouts();
         }).value_or(platform::ReadTimeoutsResult{});
     if (result.failed == Step::kNone) return;
-    errno = result.error;
-    // Not waited for: a box from this thread only queues it for the UI.
-    core::ShowLastErrorBox(result.failed == Step::kGet ? L"GetCommTimeoutsError"
-                                                       : L"SetCommTimeoutsError");
+    // Not waited for: the main window shows the box.
+    PostGpsPortProblem(
+        {result.failed == Step::kGet ? GpsPortStep::kGetTimeouts : GpsPortStep::kSetTimeouts,
+         result.error});
 }
 
 std::shared_ptr<platform::SerialDevice> PortReader::OpenDevice() {

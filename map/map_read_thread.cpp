@@ -3,12 +3,13 @@
 #include <iterator>
 #include <utility>
 
+#include "core/geodesy.h"
 #include "map/map_worker.h"
 #include "mapdata/text_map_reader.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
-#include "platform/utf.h"
 #include "platform/thread_priority.h"
+#include "platform/utf.h"
 #include "resources/ids/strings_map.h"
 #include "resources/ids/strings_recorder.h"
 #include "services/message_services.h"
@@ -94,6 +95,15 @@ class MapReadThread::Context : public mapdata::MapReadContext {
     }
     void PostProgress() override {
         if (hooks_.post) hooks_.post(1);
+    }
+
+  public:
+    // An OK box: the UI thread shows it while the read goes on. No list lock
+    // is held while an arc is read.
+    void ArcWarning(unsigned warnings) override {
+        for (const std::wstring_view text : core::GeodesyWarningTexts(warnings))
+            platform::ShowMessageBox(nullptr, text, core::kGeodesyAlertCaption,
+                                     platform::mb::kTopmost);
     }
 
   private:

@@ -103,6 +103,12 @@ class MapReadContext {
     virtual void Splice() {}
     virtual void PostProgress() {}
 
+  public:
+    // A warning the text reader met computing an arc (geodesy_warning bits):
+    // the pilot learns why the arc is missing. The window's read thread shows
+    // it without waiting; by default it is dropped.
+    virtual void ArcWarning(unsigned /*warnings*/) {}
+
   private:
     std::function<Clock::time_point()> clock_ = [] { return Clock::now(); };
     std::atomic<bool> stop_{false};

@@ -59,12 +59,14 @@ TaskSaveResult SaveTaskToFile(const CTask& task, std::wstring_view documents) {
             return result;
         }
     }
+    return result;
+}
+
+platform::MessageBoxRequest TaskSaveFailedBox(const TaskSaveResult& result) {
     std::wstring text = core::LoadResourceString(kIdsTaskSaveFailed);
     if (text.empty()) text = L"The task could not be saved.";
-    platform::ShowMessageBox(nullptr, text + L"\n" + result.path,
-                             core::LoadResourceString(kIdsTaskCaption),
-                             platform::mb::kOk | platform::mb::kIconHand | platform::mb::kTopmost);
-    return result;
+    return {text + L"\n" + result.path, core::LoadResourceString(kIdsTaskCaption),
+            platform::mb::kOk | platform::mb::kIconHand | platform::mb::kTopmost};
 }
 
 TaskLegValue TaskLegValueText(const CTask& task, int item, float distanceFactor) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "nav/task_model.h"
+#include "platform/message_box.h"
 
 namespace nav {
 
@@ -41,8 +42,12 @@ struct TaskSaveResult {
 // Writes the task alone to the first candidate that takes it (through
 // SaveTaskFile, which replaces a file only once the new one is complete)
 // and stores that path in "Settings" "TaskFileName". When none takes it,
-// the pilot is told, naming the last path tried.
-TaskSaveResult SaveTaskToFile(const CTask& task, std::wstring_view documents);
+// the caller tells the pilot with TaskSaveFailedBox.
+[[nodiscard]] TaskSaveResult SaveTaskToFile(const CTask& task, std::wstring_view documents);
+
+// The box telling the pilot that a task save failed, naming the last path
+// tried.
+[[nodiscard]] platform::MessageBoxRequest TaskSaveFailedBox(const TaskSaveResult& result);
 
 // The text of one task-list item: the value column (see TaskLegValue) is
 // drawn apart from the name.

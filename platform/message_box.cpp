@@ -63,6 +63,15 @@ int ShowMessageBox(void* owner, std::wstring_view text, std::wstring_view captio
     return DefaultAnswer(style);
 }
 
+int ShowMessageBox(const MessageBoxRequest& box, void* owner) {
+    return ShowMessageBox(owner, box.text, box.caption, box.style);
+}
+
+void ShowMessageBoxes(const std::vector<MessageBoxRequest>& boxes) {
+    for (const MessageBoxRequest& box : boxes)
+        ShowMessageBox(box);
+}
+
 void HoldMessageBoxes() {
     std::lock_guard lock(g_sinkMutex);
     g_holding = true;

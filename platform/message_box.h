@@ -56,6 +56,19 @@ std::wstring DefaultCaption();
 // caption means the application name.
 int ShowMessageBox(void* owner, std::wstring_view text, std::wstring_view caption, unsigned style);
 
+// A box that lower layers hand to their caller instead of showing it: the
+// frame or start-up decides when (and whether) the pilot sees it.
+struct MessageBoxRequest {
+    std::wstring text;
+    std::wstring caption;  // empty: the application name
+    unsigned style = mb::kOk;
+    friend bool operator==(const MessageBoxRequest&, const MessageBoxRequest&) = default;
+};
+
+// Shows the box (its answer returned), or each box in order with no owner.
+int ShowMessageBox(const MessageBoxRequest& box, void* owner = nullptr);
+void ShowMessageBoxes(const std::vector<MessageBoxRequest>& boxes);
+
 // From HoldMessageBoxes on, a box raised while no sink is installed is also
 // kept (it still goes to stderr and gets the default answer), until
 // ReleaseHeldMessageBoxes shows the kept ones, in order, through the sink

@@ -43,6 +43,9 @@ inline constexpr unsigned WM_APP_PORTSTATUS = WM_APP + 38;  // lParam: new baud 
 // The GPS port was lost (lParam 1) or is back (lParam 2): the main window
 // tells the pilot.
 inline constexpr unsigned WM_APP_GPSLINK = WM_APP + 39;
+// A GPS port call failed off the main window's own calls (wParam: the
+// failed step, lParam: errno): the main window tells the pilot.
+inline constexpr unsigned WM_APP_GPSPORTPROBLEM = WM_APP + 40;
 // The start was given above a start limit: wParam the speed excess in
 // tenths of a knot, lParam the altitude excess in feet.
 inline constexpr unsigned WM_APP_STARTLIMITS = WM_APP + 0x1C;

@@ -143,7 +143,7 @@ std::optional<bool> DeclareToBoundLogger(const nav::CTask& declared) {
     const bool declaredOk = call.Call(declare) != 0;
     if (!portStaysOpen) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        gps::OpenGpsPort(portName);
+        gps::SendGpsPortProblem(gps::OpenGpsPort(portName).problem);
     }
     return declaredOk;
 }

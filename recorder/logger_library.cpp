@@ -129,15 +129,15 @@ int BindLoggerLibrary(void* frame) {
                              frame);
 }
 
-int BindSensorBoxLibrary(platform::DynamicLibrary library, void* frame) {
+SensorBoxBind BindSensorBoxLibrary(platform::DynamicLibrary library) {
     FreeSensorBoxLibrary();
-    if (!library.IsOpen()) return 0;
+    if (!library.IsOpen()) return SensorBoxBind::kNotBound;
     SensorBoxBinding& b = g_sensorBox;
     b.library = std::move(library);
     b.setup = b.library.Symbol<SetupFSBFn>("SetupFSB");
     if (b.setup == nullptr) {
         ReleaseSensorBox();
-        return 0;
+        return SensorBoxBind::kNotBound;
     }
     b.getVersion = b.library.Symbol<GetFSBdllVerFn>("GetFSBdllVer");
     b.getBox = b.library.Symbol<GetFSBboxFn>("GetFSBbox");
@@ -146,23 +146,27 @@ int BindSensorBoxLibrary(platform::DynamicLibrary library, void* frame) {
     b.getBoxParameters = b.library.Symbol<GetBoxParametersFn>("GetBoxParameters");
     if (b.getVersion == nullptr) {
         ReleaseSensorBox();
-        return 0;
+        return SensorBoxBind::kNotBound;
     }
     if (b.getVersion() != kSensorBoxLibraryVersion || b.getBox == nullptr) {
         ReleaseSensorBox();
-        platform::ShowMessageBox(frame, L"Improper FSB_DLL.dll version", L"",
-                                 platform::mb::kIconHand | platform::mb::kTopmost);
-        return 0;
+        return SensorBoxBind::kWrongVersion;
     }
     b.box = b.getBox();
     g_sensorBoxLoaded = true;
-    return 1;
+    return SensorBoxBind::kBound;
 }
 
-int BindSensorBoxLibrary(void* frame) {
-    if (g_sensorBox.library.IsOpen()) return g_sensorBoxLoaded.load() ? 1 : 0;
+platform::MessageBoxRequest WrongSensorBoxVersionBox() {
+    return {L"Improper FSB_DLL.dll version", L"",
+            platform::mb::kIconHand | platform::mb::kTopmost};
+}
+
+SensorBoxBind BindSensorBoxLibrary() {
+    if (g_sensorBox.library.IsOpen())
+        return g_sensorBoxLoaded.load() ? SensorBoxBind::kBound : SensorBoxBind::kNotBound;
     return BindSensorBoxLibrary(
-        platform::DynamicLibrary::OpenBesideExecutable(kSensorBoxLibraryFile), frame);
+        platform::DynamicLibrary::OpenBesideExecutable(kSensorBoxLibraryFile));
 }
 
 bool SensorBoxLoaded() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/dynamic_library.h"
+#include "platform/message_box.h"
 #include "recorder/logger_abi.h"
 #include "services/flarm_library.h"
 
@@ -25,9 +26,13 @@ int BindLoggerLibrary(void* frame);
 // The same with the library given (not open: absent).
 int BindLoggerLibrary(platform::DynamicLibrary library, void* frame);
 
-// Binds the flight-sensor-box library beside the program; 1 when bound.
-int BindSensorBoxLibrary(void* frame);
-int BindSensorBoxLibrary(platform::DynamicLibrary library, void* frame);
+// Binds the flight-sensor-box library beside the program. A library of the
+// wrong version is refused, and the caller tells the pilot with
+// WrongSensorBoxVersionBox().
+enum class SensorBoxBind { kBound, kNotBound, kWrongVersion };
+[[nodiscard]] SensorBoxBind BindSensorBoxLibrary();
+[[nodiscard]] SensorBoxBind BindSensorBoxLibrary(platform::DynamicLibrary library);
+[[nodiscard]] platform::MessageBoxRequest WrongSensorBoxVersionBox();
 
 // Start-up keeps BindLoggerLibrary's result: a logger can take declarations.
 inline std::atomic<int> g_bLoggerLibraryBound{0};

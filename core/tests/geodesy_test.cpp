@@ -161,20 +161,14 @@ TEST(Geodesic, DirectAgreesWithGeographicLib) {
                 errors.courseArcSec);
 }
 
-// Every message is an "Alert" box with no owner, on top.
-std::vector<std::wstring> AlertTexts(const platform::RecordingMessageBoxSink& sink) {
-    std::vector<std::wstring> texts;
-    for (const auto& box : sink.Boxes()) {
-        EXPECT_EQ(box.caption, L"Alert");
-        EXPECT_EQ(box.style, platform::mb::kTopmost);
-        EXPECT_EQ(box.owner, nullptr);
-        texts.push_back(box.text);
-    }
-    return texts;
+std::vector<std::wstring> WarningTexts(unsigned warnings) {
+    const auto views = GeodesyWarningTexts(warnings);
+    return {views.begin(), views.end()};
 }
 
 TEST(GeodesicInverse, IdenticalPointsAreReportedAndInvalid) {
     platform::ScopedRecordingSink sink;
+    std::vector<std::wstring> texts;
     const double nextLat = std::nextafter(0.18407359433513704, 1.0);
     struct Case {
         double lat1, lon1, lat2, lon2;
@@ -191,9 +185,12 @@ TEST(GeodesicInverse, IdenticalPointsAreReportedAndInvalid) {
             EXPECT_EQ(r.distance, 0);
             EXPECT_EQ(r.course12, 0);
             EXPECT_EQ(r.course21, g_pi);
+            for (const auto& text : WarningTexts(r.warnings))
+                texts.push_back(text);
         }
     }
-    const auto texts = AlertTexts(*sink);
+    // The caller decides on a box: the computation shows none.
+    EXPECT_TRUE(sink->Boxes().empty());
     EXPECT_EQ(texts,
               std::vector<std::wstring>(3, L"Points 1 and 2 are identical- course undefined"));
 }
@@ -210,16 +207,15 @@ TEST(GeodesicInverse, AntipodesAreMovedNorthAndReported) {
     platform::ScopedRecordingSink sink;
     const auto r = g_ellipsoid.GeodesicInverse(0, 0, 0, g_pi, false);
     const auto moved = g_ellipsoid.GeodesicInverse(0.00001, 0, 0, g_pi, true);
-    EXPECT_EQ(AlertTexts(*sink),
+    EXPECT_TRUE(sink->Boxes().empty());
+    EXPECT_EQ(WarningTexts(r.warnings),
               std::vector<std::wstring>{L"Course and distance between antipodal points is "
                                         L"undefined"});
     EXPECT_EQ(r.valid, moved.valid);
     EXPECT_EQ(r.distance, moved.distance);
     EXPECT_EQ(r.course12, moved.course12);
     EXPECT_TRUE(std::isfinite(r.distance));
-    sink->Clear();
-    g_ellipsoid.GeodesicInverse(0, 0, 0, g_pi, true);
-    EXPECT_TRUE(sink->Boxes().empty());
+    EXPECT_EQ(g_ellipsoid.GeodesicInverse(0, 0, 0, g_pi, true).warnings, 0U);
 }
 
 TEST(GeodesicInverse, NoConvergenceIsReportedWithTheRecord) {
@@ -228,15 +224,17 @@ TEST(GeodesicInverse, NoConvergenceIsReportedWithTheRecord) {
     const auto r = g_ellipsoid.GeodesicInverse(0.1 * kRadiansPerDegree, 0, -0.5 * kRadiansPerDegree, 179.7 * kRadiansPerDegree, false);
     EXPECT_FALSE(r.valid);
     EXPECT_TRUE(std::isfinite(r.distance));
-    EXPECT_EQ(AlertTexts(*sink), std::vector<std::wstring>{L"Algorithm did not converge"});
+    EXPECT_TRUE(sink->Boxes().empty());
+    EXPECT_EQ(WarningTexts(r.warnings), std::vector<std::wstring>{L"Algorithm did not converge"});
 }
 
 TEST(GeodesicDirect, FromThePoleOnlyNorthSouthCoursesAreMeaningful) {
     platform::ScopedRecordingSink sink;
     const auto r = g_ellipsoid.GeodesicDirect(g_pi / 2, 0, 1, 100, false);
-    g_ellipsoid.GeodesicDirect(g_pi / 2, 0, 1, 100, true);
-    g_ellipsoid.GeodesicDirect(g_pi / 2, 0, g_pi, 100, false);
-    EXPECT_EQ(AlertTexts(*sink),
+    EXPECT_EQ(g_ellipsoid.GeodesicDirect(g_pi / 2, 0, 1, 100, true).warnings, 0U);
+    EXPECT_EQ(g_ellipsoid.GeodesicDirect(g_pi / 2, 0, g_pi, 100, false).warnings, 0U);
+    EXPECT_TRUE(sink->Boxes().empty());
+    EXPECT_EQ(WarningTexts(r.warnings),
               std::vector<std::wstring>{L"Only N-S courses are meaningful, starting at a pole!"});
     // The computation goes on: 100 nm down a meridian.
     double lat2, lon2, azi2;

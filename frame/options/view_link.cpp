@@ -2,7 +2,9 @@
 
 #include <wx/font.h>
 #include <wx/textctrl.h>
+#include <wx/thread.h>
 
+#include <cassert>
 #include <cstdint>
 #include <utility>
 
@@ -20,7 +22,9 @@ float ReadFloat(const platform::SettingsStore& store, const char* name, float fa
     return scanned ? scanned->value : fallback;
 }
 
+// The link is not locked: only the UI thread reaches it.
 std::unique_ptr<ViewLink>& Installed() {
+    assert(wxIsMainThread());
     static std::unique_ptr<ViewLink> link = std::make_unique<ViewLink>();
     return link;
 }

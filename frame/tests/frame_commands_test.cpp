@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "fake_frame_services.h"
+#include "gps/gps_port.h"
 #include "nav/destination_queue.h"
+#include "platform/message_box.h"
 #include "platform/settings_store.h"
+#include "platform/sys_error.h"
 #include "platform/ui_post.h"
 #include "services/string_resources.h"
 #include "testing/scratch_folder.h"
@@ -230,6 +234,17 @@ TEST_F(FrameCommandsTest, ALostAndAReturnedGpsPortShowOnTheMainScreen) {
         ASSERT_EQ(fake_.calls.size(), 1U);
         EXPECT_EQ(fake_.calls[0], "Position.ShowPopup(" + std::string(popup) + ",5)");
     }
+}
+
+TEST_F(FrameCommandsTest, APortProblemPostedByTheReaderIsShownAsItsBoxes) {
+    platform::ScopedRecordingSink boxes;
+    const auto step = static_cast<std::uintptr_t>(gps::GpsPortStep::kSetTimeouts);
+    EXPECT_EQ(commands_.OnMessage(Message(platform::WM_APP_GPSPORTPROBLEM, step, EIO)), 1);
+    const auto shown = boxes->Boxes();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].caption, L"SetCommTimeoutsError");
+    EXPECT_EQ(shown[0].text, platform::SystemErrorText(EIO));
+    EXPECT_EQ(shown[0].style, platform::mb::kIconHand | platform::mb::kTopmost);
 }
 
 TEST_F(FrameCommandsTest, AutodetectUpdatesToggleThePrompts) {

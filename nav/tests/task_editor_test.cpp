@@ -185,9 +185,7 @@ TEST_F(TaskListFileTest, AFailedSaveIsReportedNamingTheLastPath) {
 
     EXPECT_FALSE(result.saved);
     EXPECT_EQ(result.path, L"^KOR_VN#^.STK");
-    const auto boxes = boxes_->Boxes();
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_NE(boxes.back().text.find(L"^KOR_VN#^.STK"), std::wstring::npos);
+    EXPECT_NE(TaskSaveFailedBox(result).text.find(L"^KOR_VN#^.STK"), std::wstring::npos);
     EXPECT_EQ(platform::AppSettings().GetString("Settings", "TaskFileName", std::wstring_view()),
               L"");
 }

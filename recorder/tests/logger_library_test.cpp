@@ -69,27 +69,28 @@ class LoggerLibraryTest : public testing::RecorderTest {
 };
 
 TEST_F(LoggerLibraryTest, SensorBoxBindingPaths) {
+    using Bind = SensorBoxBind;
     struct Case {
         const char* folder;
-        int bound;
-        bool box;
+        Bind bound;
     } const cases[] = {
-        {"absent", 0, false}, {"fsb_no_setup", 0, false}, {"fsb_no_version", 0, false},
-        {"fsb_old", 0, true}, {"fsb_no_box", 0, true},    {"fsb_accepted", 1, false},
+        {"absent", Bind::kNotBound},     {"fsb_no_setup", Bind::kNotBound},
+        {"fsb_no_version", Bind::kNotBound}, {"fsb_old", Bind::kWrongVersion},
+        {"fsb_no_box", Bind::kWrongVersion}, {"fsb_accepted", Bind::kBound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         sink_->Clear();
-        EXPECT_EQ(BindSensorBoxLibrary(Stub(c.folder, kSensorBoxLibraryFile), nullptr), c.bound);
-        EXPECT_EQ(SensorBoxLoaded(), c.bound == 1);
-        EXPECT_EQ(SensorBoxSetupBound(), c.bound == 1);
-        EXPECT_EQ(SensorBoxValue(), c.bound == 1 ? 0xB0C5U : 0U);
-        ASSERT_EQ(sink_->Boxes().size(), c.box ? 1U : 0U);
-        if (c.box) {
-            EXPECT_EQ(sink_->Boxes()[0].text, L"Improper FSB_DLL.dll version");
-            EXPECT_EQ(sink_->Boxes()[0].style, platform::mb::kIconHand | platform::mb::kTopmost);
-        }
+        EXPECT_EQ(BindSensorBoxLibrary(Stub(c.folder, kSensorBoxLibraryFile)), c.bound);
+        const bool bound = c.bound == Bind::kBound;
+        EXPECT_EQ(SensorBoxLoaded(), bound);
+        EXPECT_EQ(SensorBoxSetupBound(), bound);
+        EXPECT_EQ(SensorBoxValue(), bound ? 0xB0C5U : 0U);
+        EXPECT_TRUE(sink_->Boxes().empty());  // the caller shows the box
     }
+    EXPECT_EQ(WrongSensorBoxVersionBox(),
+              (platform::MessageBoxRequest{L"Improper FSB_DLL.dll version", L"",
+                                           platform::mb::kIconHand | platform::mb::kTopmost}));
     // The looked-up entry points that are never called were not.
     using Count = int (*)();
     const platform::DynamicLibrary same = Stub("fsb_accepted", kSensorBoxLibraryFile);

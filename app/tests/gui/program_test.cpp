@@ -370,7 +370,11 @@ TEST(Program, WithoutAPortTheUserChoosesToStopOrGoOn) {
             EXPECT_FALSE(program.Logged("shown"));
         }
         const auto boxes = program.Boxes();
-        ASSERT_FALSE(boxes.empty());
+        ASSERT_GE(boxes.size(), 2U);
+        // Why the port failed, then the question.
+        const std::string& why = boxes[boxes.size() - 2];
+        EXPECT_TRUE(why.starts_with("GPS port\tThe GPS port cannot be opened")) << why;
+        EXPECT_NE(why.find("No such file or directory"), std::string::npos) << why;
         EXPECT_TRUE(boxes.back().starts_with("GPS port\tThe GPS port cannot be opened"))
             << boxes.back();
         EXPECT_TRUE(program.Logged("threads 0"));

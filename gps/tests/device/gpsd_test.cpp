@@ -157,7 +157,7 @@ TEST_F(GpsdTest, TheCaptureThroughGpsdGivesWhatItGivesThroughASerialPort) {
     ASSERT_TRUE(gpsfake.Started());
     bool opened = false;
     for (int attempt = 0; attempt < 200 && !opened; ++attempt) {
-        opened = OpenGpsPort(L"#gpsAPI");
+        opened = OpenGpsPort(L"#gpsAPI").open;
         if (!opened) std::this_thread::sleep_for(50ms);
     }
     ASSERT_TRUE(opened) << "gpsd did not answer on port " << port;

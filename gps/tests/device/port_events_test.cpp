@@ -179,14 +179,24 @@ TEST_F(PortEventsTest, FailedPortCallsAreToldAndOnlyAFailedFirstLookClosesThePor
             return opened;
         });
         const std::size_t before = recorder.Sentences().size();
-        EXPECT_EQ(OpenInMode(ReaderMode::kEvents), c.opens);
+        posts->Clear();
+        ChangePortSettings([](SerialPortSettings& s) { s.useRxFlag = 0; });
+        const GpsPortOpenResult result = OpenGpsPort(platform::FromUtf8(pty.Path()));
+        EXPECT_EQ(result.open, c.opens);
         EXPECT_EQ(GpsPortOpen(), c.opens);
+        GpsPortProblem problem = result.problem;
         if (c.opens) {
+            SetGpsPortPolling(false);
             // The reader runs on.
             pty.Send(kRmc);
             EXPECT_TRUE(recorder.WaitForSentences(before + 1, 5s));
         }
-        const auto shown = boxes->Boxes();
+        // The reader met its problem on its own thread: the main window is told.
+        for (const auto& post : posts->Records())
+            if (post.message == platform::WM_APP_GPSPORTPROBLEM)
+                problem = {static_cast<GpsPortStep>(post.wParam), static_cast<int>(post.lParam)};
+        EXPECT_TRUE(boxes->Boxes().empty());  // shown by the caller, never here
+        const auto shown = GpsPortProblemBoxes(problem);
         ASSERT_EQ(shown.size(), c.captions.size());
         EXPECT_EQ(shown[0].caption, c.captions[0]);
         EXPECT_NE(shown[0].text.find(L"Input/output error"), std::wstring::npos);

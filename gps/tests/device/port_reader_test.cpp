@@ -407,18 +407,25 @@ TEST_F(PortReaderTest, TheRawCaptureAppendsEverythingReceived) {
 }
 
 TEST_F(PortReaderTest, APortThatCannotBeOpenedIsExplainedToTheUser) {
-    EXPECT_FALSE(OpenGpsPort(L"/dev/kv-no-such-port"));
-    auto shown = boxes->Boxes();
+    const GpsPortOpenResult missing = OpenGpsPort(L"/dev/kv-no-such-port");
+    EXPECT_FALSE(missing.open);
+    EXPECT_EQ(missing.problem, (GpsPortProblem{GpsPortStep::kOpen, ENOENT}));
+    auto shown = GpsPortProblemBoxes(missing.problem);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].text.find(L"No such file or directory"), std::wstring::npos);
     EXPECT_EQ(shown[0].style, platform::mb::kIconHand | platform::mb::kTopmost);
 
-    boxes->Clear();
-    EXPECT_FALSE(OpenGpsPort(L"/dev/null"));  // not a serial port
-    shown = boxes->Boxes();
+    const GpsPortOpenResult notSerial = OpenGpsPort(L"/dev/null");
+    EXPECT_FALSE(notSerial.open);
+    shown = GpsPortProblemBoxes(notSerial.problem);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].caption, L"GetCommStateError");
+    // Then the failed-open box, without the system's text.
+    EXPECT_EQ(shown[1].caption, GpsPortProblemBoxes(missing.problem)[0].caption);
+    EXPECT_EQ(shown[1].text.find(L"No such file"), std::wstring::npos);
     EXPECT_FALSE(GpsPortOpen());
+    // The caller shows them; opening shows nothing.
+    EXPECT_TRUE(boxes->Boxes().empty());
 }
 
 TEST_F(PortReaderTest, StoredNamesOpenTheirDevicesAndTheGpsServiceFailsSilently) {
@@ -427,12 +434,11 @@ TEST_F(PortReaderTest, StoredNamesOpenTheirDevicesAndTheGpsServiceFailsSilently)
         asked.push_back(target);
         return GpsDeviceOpenResult{nullptr, platform::SerialPort::OpenStep::kOpen, ENOENT};
     });
-    EXPECT_FALSE(OpenGpsPort(L""));
-    EXPECT_FALSE(OpenGpsPort(L"COM12"));
-    EXPECT_EQ(boxes->Boxes().size(), 2u);
-    boxes->Clear();
-    EXPECT_FALSE(OpenGpsPort(L"#gpsAPI"));  // no gpsd: no message
-    EXPECT_TRUE(boxes->Boxes().empty());
+    EXPECT_EQ(OpenGpsPort(L"").problem.step, GpsPortStep::kOpen);
+    EXPECT_EQ(OpenGpsPort(L"COM12").problem.step, GpsPortStep::kOpen);
+    const GpsPortOpenResult gpsd = OpenGpsPort(L"#gpsAPI");  // no gpsd: no message
+    EXPECT_FALSE(gpsd.open);
+    EXPECT_EQ(gpsd.problem.step, GpsPortStep::kNone);
     using Kind = platform::PortTarget::Kind;
     EXPECT_EQ(asked, (std::vector<platform::PortTarget>{{Kind::kDevice, "/dev/ttyS0"},
                                                         {Kind::kDevice, "/dev/ttyS11"},
