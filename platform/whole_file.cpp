@@ -38,15 +38,6 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
     return {};
 }
 
-std::error_code SyncFolder(const std::filesystem::path& folder) {
-    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Get() < 0) return LastError();
-    // Some file systems cannot flush a folder; the rename is then as durable
-    // as they make it.
-    if (::fsync(fd.Get()) != 0 && errno != EINVAL) return LastError();
-    return {};
-}
-
 // "<name>.tmp-<pid>-<n>": the process id when the name is of that form.
 std::optional<pid_t> TemporaryOwner(std::string_view entry, std::string_view name) {
     const std::string prefix = std::string(name) + ".tmp-";
@@ -66,18 +57,6 @@ std::optional<pid_t> TemporaryOwner(std::string_view entry, std::string_view nam
 
 bool ProcessRuns(pid_t pid) {
     return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
-// The file a replacement goes to: a symbolic link's target, so the link stays.
-std::filesystem::path ReplacedFile(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(file, error)) return file;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(file, error);
-    return error ? file : resolved;
-}
-
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
 std::string UtcDate() {
@@ -104,6 +83,26 @@ int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
 }
 
 }  // namespace
+
+std::error_code SyncFolder(const std::filesystem::path& folder) {
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() < 0) return LastError();
+    // Some file systems cannot flush a folder; the rename is then as durable
+    // as they make it.
+    if (::fsync(fd.Get()) != 0 && errno != EINVAL) return LastError();
+    return {};
+}
+
+std::filesystem::path ReplacedFile(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(file, error)) return file;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(file, error);
+    return error ? file : resolved;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
 
 std::error_code ReadWholeFile(const std::filesystem::path& file, std::string& bytes,
                               std::size_t maxSize) {

@@ -56,6 +56,14 @@ class FileReplacement {
     bool renamed_ = false;
 };
 
+// The file a replacement of `file` goes to: a symbolic link's target, so
+// the link stays.
+std::filesystem::path ReplacedFile(const std::filesystem::path& file);
+// The folder `file` lies in ("." for a bare name).
+std::filesystem::path FolderOf(const std::filesystem::path& file);
+// Flushes a folder's entries (a rename in it) to the disk.
+std::error_code SyncFolder(const std::filesystem::path& folder);
+
 // Writes the bytes through a FileReplacement; missing folders are created.
 std::error_code ReplaceWholeFile(const std::filesystem::path& file, std::string_view contents);
 

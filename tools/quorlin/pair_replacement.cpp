@@ -15,25 +15,12 @@
 namespace quorlin {
 namespace {
 
+using platform::FolderOf;
+using platform::ReplacedFile;
+using platform::SyncFolder;
+
 std::error_code LastError() {
     return {errno, std::generic_category()};
-}
-
-// The file a replacement goes to: a symbolic link's target, so the link stays.
-std::filesystem::path ReplacedFile(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(file, error)) return file;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(file, error);
-    return error ? file : resolved;
-}
-
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-}
-
-void SyncFolder(const std::filesystem::path& folder) {
-    const platform::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Get() >= 0) ::fsync(fd.Get());
 }
 
 std::string NewName(const std::filesystem::path& target, const char* tag) {
