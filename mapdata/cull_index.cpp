@@ -30,6 +30,27 @@ CullIndex::Entry CullIndex::EntryOf(const CMapElement& element) {
     return e;
 }
 
+std::span<const std::uint32_t> CullIndex::Candidates(float scale, const core::GeoBox& box) {
+    const auto west = static_cast<float>(box.west);
+    const auto south = static_cast<float>(box.south);
+    const auto east = static_cast<float>(box.east);
+    const auto north = static_cast<float>(box.north);
+    const std::size_t count = entries_.size();
+    candidates_.resize(count);
+    std::uint32_t* const out = candidates_.data();
+    std::size_t found = 0;
+    // Each entry's verdict is added, not branched on: whether an element of
+    // a large map is in view is as good as random in list order.
+    for (std::size_t i = 0; i < count; ++i) {
+        const Entry& e = entries_[i];
+        const bool inBox = (e.west <= east) & (west <= e.east) & (e.south <= north) & (south <= e.north);
+        const bool atScale = (e.scale1 == e.scale2) | ((e.scale1 <= scale) & (scale <= e.scale2));
+        out[found] = static_cast<std::uint32_t>(i);
+        found += static_cast<std::size_t>(inBox & atScale);
+    }
+    return {out, found};
+}
+
 void CullIndex::Build(const ElementList& list, std::uint64_t changes) {
     entries_.clear();
     entries_.reserve(list.size());

@@ -12,9 +12,15 @@
 // An index answers for the list it was built from as long as nobody has
 // changed the list or its elements since: the owner rebuilds it when the
 // list's storage or size moved or when its own change count says so.
+//
+// The walk tests every entry without a branch on its outcome and writes
+// the candidates' positions to a buffer of the index's own, so that the
+// drawer knows the elements it will visit ahead of visiting them (and can
+// fetch them from memory early). Like Build, it needs the index to itself.
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/geo_box.h"
@@ -32,11 +38,13 @@ class CullIndex {
         return built_ && changes == changes_ && list.size() == entries_.size() &&
                list.data() == listData_;
     }
-    // Calls visit(index) for every element that may be drawn at `scale`
-    // inside `box`, in list order; stops and returns false as soon as visit
-    // does.
+    // The position in the list of every element that may be drawn at
+    // `scale` inside `box`, in list order; valid until the next call.
+    std::span<const std::uint32_t> Candidates(float scale, const core::GeoBox& box);
+    // Calls visit(index) for every candidate, in list order; stops and
+    // returns false as soon as visit does.
     template <class Visit>
-    bool ForEachCandidate(float scale, const core::GeoBox& box, Visit&& visit) const;
+    bool ForEachCandidate(float scale, const core::GeoBox& box, Visit&& visit);
 
   private:
     struct Entry {
@@ -44,29 +52,18 @@ class CullIndex {
         float scale1, scale2;
     };
     static Entry EntryOf(const CMapElement& element);
-    static bool VisibleAtScale(const Entry& e, float scale) {
-        return e.scale1 == e.scale2 || (e.scale1 <= scale && scale <= e.scale2);
-    }
 
     std::vector<Entry> entries_;
+    std::vector<std::uint32_t> candidates_;
     const void* listData_ = nullptr;
     std::uint64_t changes_ = 0;
     bool built_ = false;
 };
 
 template <class Visit>
-bool CullIndex::ForEachCandidate(float scale, const core::GeoBox& box, Visit&& visit) const {
-    const auto west = static_cast<float>(box.west);
-    const auto south = static_cast<float>(box.south);
-    const auto east = static_cast<float>(box.east);
-    const auto north = static_cast<float>(box.north);
-    const std::size_t count = entries_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const Entry& e = entries_[i];
-        if (e.west <= east && west <= e.east && e.south <= north && south <= e.north &&
-            VisibleAtScale(e, scale) && !visit(i)) {
-            return false;
-        }
+bool CullIndex::ForEachCandidate(float scale, const core::GeoBox& box, Visit&& visit) {
+    for (const std::uint32_t i : Candidates(scale, box)) {
+        if (!visit(std::size_t{i})) return false;
     }
     return true;
 }

@@ -305,6 +305,44 @@ bool DrawMapSymbol(platform::Canvas& canvas, const MapSymbolImages& symbols, int
     return true;
 }
 
+namespace {
+
+// The first `bytes` bytes from `at`, a cache line at a time.
+void PrefetchBytes(const void* at, std::size_t bytes) {
+    constexpr std::size_t kLine = 64;
+    const auto* byte = static_cast<const char*>(at);
+    for (std::size_t offset = 0; offset < bytes; offset += kLine) __builtin_prefetch(byte + offset);
+}
+
+// A line's points beyond this many bytes are fetched by the draw itself,
+// which reads them in order.
+constexpr std::size_t kPrefetchedPointBytes = 256;
+
+}  // namespace
+
+void PrefetchElement(const CMapElement* element) {
+    constexpr std::size_t kBytes =
+        std::max({sizeof(CMapPolyElement), sizeof(CMapCircleElement), sizeof(CMapTextElement)});
+    PrefetchBytes(element, kBytes);
+}
+
+void PrefetchElementData(const CMapElement& element) {
+    switch (element.Kind()) {
+        case ElementKind::kPoly: {
+            const auto points = static_cast<const CMapPolyElement&>(element).Points();
+            PrefetchBytes(points.data(), std::min(points.size_bytes(), kPrefetchedPointBytes));
+            break;
+        }
+        case ElementKind::kText: {
+            const std::wstring& text = static_cast<const CMapTextElement&>(element).text;
+            __builtin_prefetch(text.data());
+            break;
+        }
+        case ElementKind::kCircle:
+            break;
+    }
+}
+
 void DrawMapElement(const CMapElement& element, const MapDrawContext& context) {
     switch (element.Kind()) {
         case ElementKind::kPoly:

@@ -92,4 +92,13 @@ bool DrawMapSymbol(platform::Canvas& canvas, const MapSymbolImages& symbols, int
 // Any element by its kind.
 void DrawMapElement(const CMapElement& element, const MapDrawContext& context);
 
+// Hints that an element will soon be drawn, in two steps a few elements
+// apart: the element's own memory first, then (once that has arrived) what
+// its draw reads beyond it, a line's points or a label's text. The elements
+// of a large map lie scattered on the heap, and a draw that waits for each
+// of them in turn spends more time waiting than drawing. Neither changes
+// anything or faults.
+void PrefetchElement(const CMapElement* element);
+void PrefetchElementData(const CMapElement& element);
+
 }  // namespace mapdata

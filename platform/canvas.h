@@ -211,7 +211,17 @@ class Canvas {
     void FlushStroke();
     void ApplyClip();
     void SetClipRegion(std::vector<PixelRect> rects);
-    void ThinLine(Point from, Point to, std::uint32_t argb, bool dashed);
+    // Where thin lines write: the pixels, and the rectangle whose pixels
+    // they may set (the canvas, or its one clip rectangle); with several clip
+    // rectangles each pixel is looked up as well.
+    struct LineTarget {
+        std::uint32_t* pixels = nullptr;
+        std::ptrdiff_t stride = 0;  // in pixels
+        PixelRect keep;
+        bool lookUp = false;
+    };
+    LineTarget ThinLineTarget() const;
+    void ThinLine(Point from, Point to, std::uint32_t argb, bool dashed, const LineTarget& target);
     void WideLine(Point from, Point to);
     void Outline(std::span<const Point> points, bool closed);
     void FillPolygon(std::vector<DoublePoint> points, const Brush& brush);

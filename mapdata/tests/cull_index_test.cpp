@@ -26,7 +26,7 @@ bool DrawnInFull(const CMapElement& e, float scale, const core::GeoBox& view) {
     return e.IsVisibleAtScale(scale) && e.IntersectsBox(view);
 }
 
-std::vector<std::size_t> Candidates(const CullIndex& index, float scale, const core::GeoBox& view) {
+std::vector<std::size_t> Candidates(CullIndex& index, float scale, const core::GeoBox& view) {
     std::vector<std::size_t> out;
     index.ForEachCandidate(scale, view, [&](std::size_t i) {
         out.push_back(i);
