@@ -123,8 +123,21 @@ void Canvas::LineThrough(std::span<const Point> points) {
     const LineTarget target = ThinLineTarget();
     const std::uint32_t argb = pen_.colour.Argb();
     const bool dashed = pen_.style == Pen::Style::kDash;
-    for (const Point to : points)
-        ThinLine(std::exchange(position_, to), to, argb, dashed, target);
+    for (const Point to : points) {
+        const Point from = std::exchange(position_, to);
+        // A step of one pixel (most steps of an arc or a short line) sets
+        // `from` alone, here rather than through the whole walk.
+        const std::int64_t dx = static_cast<std::int64_t>(to.x) - from.x;
+        const std::int64_t dy = static_cast<std::int64_t>(to.y) - from.y;
+        if (std::max(std::llabs(dx), std::llabs(dy)) == 1) {
+            if ((!dashed || dashPhase_ < kDashOn) && target.keep.Contains(from.x, from.y) &&
+                (!target.lookUp || Inside(from.x, from.y)))
+                target.pixels[from.y * target.stride + from.x] = argb;
+            if (++dashPhase_ == kDashPeriod) dashPhase_ = 0;
+            continue;
+        }
+        ThinLine(from, to, argb, dashed, target);
+    }
     EndPixels();
 }
 
