@@ -56,6 +56,8 @@ RenderOutcome RenderMapLayers(platform::Canvas& canvas, MapLists& lists, const M
     context.labelCell = mapdata::LabelCell(canvas, context);
     mapdata::ArcShapes arcShapes;
     context.arcShapes = &arcShapes;
+    mapdata::PolyScratch polyScratch;
+    context.polyScratch = &polyScratch;
     if (input.drawElements) {
         auto last = Clock::now();
         const auto lap = [&](std::size_t layer) {

@@ -130,8 +130,12 @@ std::optional<platform::Brush> PatternBrush(std::int32_t fillStyle, Colour colou
 
 void DrawPolyElement(const CMapPolyElement& element, const MapDrawContext& context) {
     if (context.canvas == nullptr || element.PointCount() < 2 || !InView(element, context)) return;
-    std::vector<Point> points;
-    std::vector<int> pens;
+    PolyScratch own;
+    PolyScratch& scratch = context.polyScratch != nullptr ? *context.polyScratch : own;
+    std::vector<Point>& points = scratch.points;
+    std::vector<int>& pens = scratch.pens;
+    points.clear();
+    pens.clear();
     points.reserve(element.PointCount());
     pens.reserve(element.PointCount());
     for (const MapPoint& p : element.Points()) {

@@ -52,6 +52,13 @@ struct MapSymbolImages {
     int halfSize = kCursorImageSize / 2;
 };
 
+// Buffers a frame's drawer lends the draws of its lines and areas, so that
+// each of them allocates nothing.
+struct PolyScratch {
+    std::vector<platform::Point> points;
+    std::vector<int> pens;
+};
+
 struct MapDrawContext {
     platform::Canvas* canvas = nullptr;
     platform::Canvas* mask = nullptr;  // optional, for patterned fills
@@ -68,6 +75,8 @@ struct MapDrawContext {
     // The frame's arcs by shape, kept by the frame's drawer; none: every
     // arc is stepped round.
     ArcShapes* arcShapes = nullptr;
+    // The frame's buffers for lines and areas; none: each draw makes its own.
+    PolyScratch* polyScratch = nullptr;
 };
 
 // The canvas pen for a pen table number; numbers outside the table give

@@ -270,6 +270,7 @@ class Canvas {
         std::vector<PixelSpan> spans;
     };
     FillScratch fillScratch_;
+    std::vector<cairo_glyph_t> glyphScratch_;  // a shaped line's glyphs
 
     // The last pattern brush made into a cairo pattern.
     cairo_pattern_t* pattern_ = nullptr;

@@ -116,7 +116,7 @@ void Canvas::ShowText(double x, double y, Size extent, const PixelRect* clip, co
                          textColour_.blue / 255.0);
     cairo_move_to(cairo_, x, y);
     if (shape != nullptr)
-        ShowShapedLine(cairo_, *shape);
+        ShowShapedLine(cairo_, *shape, glyphScratch_);
     else
         pango_cairo_show_layout(cairo_, layout_);
     cairo_restore(cairo_);

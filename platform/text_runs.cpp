@@ -68,12 +68,11 @@ std::optional<ShapedLine> ShapeLine(PangoLayout* layout) {
     return shaped;
 }
 
-void ShowShapedLine(cairo_t* cairo, const ShapedLine& line) {
+void ShowShapedLine(cairo_t* cairo, const ShapedLine& line, std::vector<cairo_glyph_t>& glyphs) {
     const bool hadPoint = cairo_has_current_point(cairo) != 0;
     double left = 0;
     double top = 0;
     cairo_get_current_point(cairo, &left, &top);
-    std::vector<cairo_glyph_t> glyphs;
     for (const ShapedLine::Run& run : line.runs) {
         // The same sums, in the same order, as pango's renderer.
         const double baseX = left + static_cast<double>(run.x) / PANGO_SCALE;
@@ -83,10 +82,8 @@ void ShowShapedLine(cairo_t* cairo, const ShapedLine& line) {
             glyphs.push_back({g.index, baseX + static_cast<double>(g.x) / PANGO_SCALE,
                               g.yOffset == 0 ? baseY : baseY + static_cast<double>(g.yOffset) / PANGO_SCALE});
         }
-        cairo_save(cairo);
         cairo_set_scaled_font(cairo, run.font.get());
         cairo_show_glyphs(cairo, glyphs.data(), static_cast<int>(glyphs.size()));
-        cairo_restore(cairo);
     }
     if (hadPoint)
         cairo_move_to(cairo, left, top);
@@ -96,22 +93,21 @@ void ShowShapedLine(cairo_t* cairo, const ShapedLine& line) {
 
 // ---- the cache ----
 
-std::string TextRunCache::Key(const Font& font, std::string_view utf8) {
+void TextRunCache::Key(const Font& font, std::string_view utf8, std::string& key) {
     // The font's numbers and the face's length first, so that no face and
     // text run together into another's key.
     const std::int32_t numbers[] = {font.height, font.weight, font.escapement,
                                     static_cast<std::int32_t>(font.face.size())};
-    std::string key(sizeof numbers, '\0');
+    key.assign(sizeof numbers, '\0');
     std::memcpy(key.data(), numbers, sizeof numbers);
     key += font.face;
     key += utf8;
-    return key;
 }
 
 std::shared_ptr<const ShapedLine> TextRunCache::Find(const Font& font, std::string_view utf8) {
-    const std::string key = Key(font, utf8);
     const std::lock_guard lock(mutex_);
-    const auto found = index_.find(key);
+    Key(font, utf8, probe_);
+    const auto found = index_.find(probe_);
     if (found == index_.end()) return nullptr;
     recent_.splice(recent_.begin(), recent_, found->second);
     found->second->frame = frame_;
@@ -139,7 +135,8 @@ bool TextRunCache::MakeRoomInFrame(std::size_t bytes) {
 
 void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<const ShapedLine> line) {
     if (!line) return;
-    std::string key = Key(font, utf8);
+    std::string key;
+    Key(font, utf8, key);
     const std::size_t bytes = line->Bytes() + 2 * key.size() + sizeof(Entry) + 64;
     const std::lock_guard lock(mutex_);
     if (const auto found = index_.find(key); found != index_.end()) {

@@ -75,8 +75,10 @@ std::optional<ShapedLine> ShapeLine(PangoLayout* layout);
 
 // Draws line with its top left corner at the current point of cairo, in
 // cairo's current source, as pango_cairo_show_layout would; the current
-// point is left where it was.
-void ShowShapedLine(cairo_t* cairo, const ShapedLine& line);
+// point is left where it was, cairo's font is the line's last (the caller
+// saves cairo's state around it). `glyphs` is scratch space, kept by the
+// caller so that a line needs no allocation.
+void ShowShapedLine(cairo_t* cairo, const ShapedLine& line, std::vector<cairo_glyph_t>& glyphs);
 
 class TextRunCache {
   public:
@@ -116,7 +118,8 @@ class TextRunCache {
     // ceiling when that alone would give it.
     bool MakeRoomInFrame(std::size_t bytes);
 
-    static std::string Key(const Font& font, std::string_view utf8);
+    // The key of text in font, written over `key`.
+    static void Key(const Font& font, std::string_view utf8, std::string& key);
 
     const std::size_t initialLimit_;
     const std::size_t ceiling_;
@@ -126,6 +129,7 @@ class TextRunCache {
     std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // keys of recent_
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 0;  // 0: no frame begun, plain least-recent eviction
+    std::string probe_;        // the key looked up, kept so a lookup allocates nothing
 };
 
 }  // namespace platform
