@@ -142,7 +142,7 @@ class Canvas {
         Colour text_;
         Colour background_;
         BackgroundMode mode_;
-        std::vector<PixelRect> clip_;
+        std::size_t depth_;  // its place in the canvas's saved regions
         bool clipped_;
     };
 
@@ -284,6 +284,10 @@ class Canvas {
     // The clip region: empty while not clipped, else its rectangles.
     bool clipped_ = false;
     std::vector<PixelRect> clip_;
+    // The regions the open StateGuards put back, innermost last (guards
+    // nest); a place keeps its memory for the guards after it.
+    std::vector<std::vector<PixelRect>> savedClips_;
+    std::size_t guardDepth_ = 0;
 };
 
 }  // namespace platform

@@ -95,14 +95,14 @@ void Canvas::ShowText(double x, double y, Size extent, const PixelRect* clip, co
     if (x + extent.width < 0 || y + extent.height < 0 || x > Width() || y > Height()) return;
     cairo_save(cairo_);
     if (clip != nullptr) {
-        const std::vector<PixelRect> inside = IntersectRegion({Bounds()}, *clip);
-        if (inside.empty()) {
+        const PixelRect inside{std::max(clip->left, 0), std::max(clip->top, 0),
+                               std::min(clip->right, Width()), std::min(clip->bottom, Height())};
+        if (inside.Empty()) {
             cairo_restore(cairo_);
             return;
         }
         cairo_new_path(cairo_);
-        cairo_rectangle(cairo_, inside[0].left, inside[0].top, inside[0].Width(),
-                        inside[0].Height());
+        cairo_rectangle(cairo_, inside.left, inside.top, inside.Width(), inside.Height());
         cairo_clip(cairo_);
     }
     if (backgroundMode_ == BackgroundMode::kOpaque) {

@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -93,20 +94,27 @@ void ShowShapedLine(cairo_t* cairo, const ShapedLine& line, std::vector<cairo_gl
 
 // ---- the cache ----
 
-void TextRunCache::Key(const Font& font, std::string_view utf8, std::string& key) {
-    // The font's numbers and the face's length first, so that no face and
-    // text run together into another's key.
-    const std::int32_t numbers[] = {font.height, font.weight, font.escapement,
-                                    static_cast<std::int32_t>(font.face.size())};
-    key.assign(sizeof numbers, '\0');
-    std::memcpy(key.data(), numbers, sizeof numbers);
-    key += font.face;
+std::optional<std::uint32_t> TextRunCache::FontNumber(const Font& font, bool add) {
+    const auto found = std::ranges::find(fonts_, font);
+    if (found != fonts_.end()) return static_cast<std::uint32_t>(found - fonts_.begin());
+    if (!add) return std::nullopt;
+    fonts_.push_back(font);
+    return static_cast<std::uint32_t>(fonts_.size() - 1);
+}
+
+void TextRunCache::Key(std::uint32_t fontNumber, std::string_view utf8, std::string& key) {
+    // The font's number, then the text: a short text's key is held within
+    // its string, and read without another trip to memory.
+    key.assign(sizeof fontNumber, '\0');
+    std::memcpy(key.data(), &fontNumber, sizeof fontNumber);
     key += utf8;
 }
 
 std::shared_ptr<const ShapedLine> TextRunCache::Find(const Font& font, std::string_view utf8) {
     const std::lock_guard lock(mutex_);
-    Key(font, utf8, probe_);
+    const auto number = FontNumber(font, false);
+    if (!number) return nullptr;
+    Key(*number, utf8, probe_);
     const auto found = index_.find(probe_);
     if (found == index_.end()) return nullptr;
     recent_.splice(recent_.begin(), recent_, found->second);
@@ -135,10 +143,10 @@ bool TextRunCache::MakeRoomInFrame(std::size_t bytes) {
 
 void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<const ShapedLine> line) {
     if (!line) return;
-    std::string key;
-    Key(font, utf8, key);
-    const std::size_t bytes = line->Bytes() + 2 * key.size() + sizeof(Entry) + 64;
     const std::lock_guard lock(mutex_);
+    std::string key;
+    Key(*FontNumber(font, true), utf8, key);
+    const std::size_t bytes = line->Bytes() + 2 * key.size() + sizeof(Entry) + 64;
     if (const auto found = index_.find(key); found != index_.end()) {
         const auto entry = found->second;
         bytes_ -= entry->bytes;
@@ -166,6 +174,7 @@ void TextRunCache::Clear() {
     const std::lock_guard lock(mutex_);
     index_.clear();
     recent_.clear();
+    fonts_.clear();
     bytes_ = 0;
     limit_ = initialLimit_;
 }

@@ -118,8 +118,11 @@ class TextRunCache {
     // ceiling when that alone would give it.
     bool MakeRoomInFrame(std::size_t bytes);
 
-    // The key of text in font, written over `key`.
-    static void Key(const Font& font, std::string_view utf8, std::string& key);
+    // The number of font among the fonts of the keys, added when `add`
+    // says so (under the lock).
+    std::optional<std::uint32_t> FontNumber(const Font& font, bool add);
+    // The key of text in the font of that number, written over `key`.
+    static void Key(std::uint32_t fontNumber, std::string_view utf8, std::string& key);
 
     const std::size_t initialLimit_;
     const std::size_t ceiling_;
@@ -130,6 +133,7 @@ class TextRunCache {
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 0;  // 0: no frame begun, plain least-recent eviction
     std::string probe_;        // the key looked up, kept so a lookup allocates nothing
+    std::vector<Font> fonts_;  // the fonts of the keys, by number
 };
 
 }  // namespace platform
