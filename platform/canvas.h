@@ -240,6 +240,9 @@ class Canvas {
     };
     PreparedLine PrepareLine(std::string_view utf8);
     void ShowText(double x, double y, Size extent, const PixelRect* clip, const ShapedLine* shape = nullptr);
+    // A masked line's glyphs written into the pixels, cut at clip as well;
+    // false, drawing nothing, when cairo must draw it.
+    bool ShowMaskedLine(double x, double y, const ShapedLine& line, const PixelRect* clip);
     bool StretchPixels(const PixelRect& to, const Image& source, const PixelRect& from, bool keyed,
                        Colour key);
     // The parts of rect that lie inside the canvas and the clip region.
@@ -271,6 +274,7 @@ class Canvas {
     };
     FillScratch fillScratch_;
     std::vector<cairo_glyph_t> glyphScratch_;  // a shaped line's glyphs
+    std::vector<Point> glyphOrigins_;           // their pixels, when written here
 
     // The last pattern brush made into a cairo pattern.
     cairo_pattern_t* pattern_ = nullptr;

@@ -19,7 +19,8 @@ namespace {
 // The runs of one line, placed as pango's renderer places them: the line at
 // its logical left edge and baseline, each run after the widths (and the
 // offsets before and after) of those before it, raised by its own offset.
-bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, ShapedLine& shaped) {
+bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, GlyphMasks* masks,
+                 ShapedLine& shaped) {
     int along = 0;
     for (GSList* l = line->runs; l != nullptr; l = l->next) {
         const auto* run = static_cast<PangoLayoutRun*>(l->data);
@@ -41,7 +42,9 @@ bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, ShapedLine& sha
             if (g.glyph != PANGO_GLYPH_EMPTY) {
                 // A missing glyph is drawn as a box of its code by pango.
                 if ((g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) return false;
-                out.glyphs.push_back({g.glyph, position + g.geometry.x_offset, g.geometry.y_offset});
+                out.glyphs.push_back({g.glyph, position + g.geometry.x_offset, g.geometry.y_offset,
+                                      masks != nullptr ? masks->Find(scaled, g.glyph) : nullptr});
+                shaped.masked = shaped.masked && out.glyphs.back().mask != nullptr;
             }
             position += g.geometry.width;
         }
@@ -53,8 +56,9 @@ bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, ShapedLine& sha
 
 }  // namespace
 
-std::optional<ShapedLine> ShapeLine(PangoLayout* layout) {
+std::optional<ShapedLine> ShapeLine(PangoLayout* layout, GlyphMasks* masks) {
     ShapedLine shaped;
+    shaped.masked = masks != nullptr;
     pango_layout_get_pixel_size(layout, &shaped.size.width, &shaped.size.height);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     bool drawable = true;
@@ -62,7 +66,7 @@ std::optional<ShapedLine> ShapeLine(PangoLayout* layout) {
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
         drawable = AddLineRuns(pango_layout_iter_get_line_readonly(iter), logical.x,
-                               pango_layout_iter_get_baseline(iter), shaped);
+                               pango_layout_iter_get_baseline(iter), masks, shaped);
     } while (drawable && pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     if (!drawable) return std::nullopt;
@@ -175,6 +179,7 @@ void TextRunCache::Clear() {
     index_.clear();
     recent_.clear();
     fonts_.clear();
+    masks_.Clear();
     bytes_ = 0;
     limit_ = initialLimit_;
 }

@@ -8,7 +8,8 @@
 // glyphs with the same arithmetic pango's cairo renderer uses, so a line
 // drawn from its runs has the pixels of the layout it was taken from.
 // Lines that pango draws otherwise (a glyph the font lacks, drawn as a box;
-// a vertical run) are not taken.
+// a vertical run) are not taken. A line whose glyphs all have masks
+// (platform/glyph_masks.h) is drawn by the canvas writing them.
 //
 // TextRunCache keeps shaped lines keyed by font and text, so that a label
 // drawn in every frame is laid out once: bounded by the bytes it holds
@@ -46,6 +47,7 @@
 #include <vector>
 
 #include "platform/drawing_tools.h"
+#include "platform/glyph_masks.h"
 
 using PangoLayout = struct _PangoLayout;
 
@@ -56,6 +58,7 @@ struct ShapedLine {
         unsigned long index;
         int x;        // pango units from the run's start
         int yOffset;  // pango units below the baseline
+        std::shared_ptr<const GlyphMask> mask;  // when the line is masked
     };
     struct Run {
         std::shared_ptr<cairo_scaled_font_t> font;
@@ -65,13 +68,16 @@ struct ShapedLine {
     };
     Size size;  // the layout's logical size in pixels
     std::vector<Run> runs;
+    // Every glyph has its mask: the line may be drawn by writing them.
+    bool masked = false;
 
     // An estimate of the memory the line holds.
     std::size_t Bytes() const;
 };
 
 // The runs of a laid-out layout; nothing when pango must draw it itself.
-std::optional<ShapedLine> ShapeLine(PangoLayout* layout);
+// With `masks`, each glyph is given its mask from them.
+std::optional<ShapedLine> ShapeLine(PangoLayout* layout, GlyphMasks* masks = nullptr);
 
 // Draws line with its top left corner at the current point of cairo, in
 // cairo's current source, as pango_cairo_show_layout would; the current
@@ -102,6 +108,8 @@ class TextRunCache {
     // Starts a frame: the lines it finds or adds stay until the next.
     void BeginFrame();
     void Clear();
+    // The glyph masks of the lines shaped for this cache.
+    GlyphMasks& Masks() { return masks_; }
     std::size_t Count() const;
     std::size_t Bytes() const;
 
@@ -134,6 +142,7 @@ class TextRunCache {
     std::uint64_t frame_ = 0;  // 0: no frame begun, plain least-recent eviction
     std::string probe_;        // the key looked up, kept so a lookup allocates nothing
     std::vector<Font> fonts_;  // the fonts of the keys, by number
+    GlyphMasks masks_;
 };
 
 }  // namespace platform
