@@ -119,11 +119,51 @@ std::shared_ptr<const ShapedLine> TextRunCache::Find(const Font& font, std::stri
     const auto number = FontNumber(font, false);
     if (!number) return nullptr;
     Key(*number, utf8, probe_);
-    const auto found = index_.find(probe_);
-    if (found == index_.end()) return nullptr;
-    recent_.splice(recent_.begin(), recent_, found->second);
-    found->second->frame = frame_;
-    return found->second->line;
+    const std::size_t slot = Probe(probe_, std::hash<std::string_view>{}(probe_));
+    if (slot == slots_.size() || !slots_[slot].used) return nullptr;
+    const auto at = slots_[slot].at;
+    recent_.splice(recent_.begin(), recent_, at);
+    at->frame = frame_;
+    return at->line;
+}
+
+std::size_t TextRunCache::Probe(std::string_view key, std::size_t hash) const {
+    if (slots_.empty()) return 0;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (!slot.used || (slot.hash == hash && slot.at->key == key)) return i;
+    }
+}
+
+void TextRunCache::Index(std::list<Entry>::iterator at) {
+    if (2 * (used_ + 1) > slots_.size()) {
+        // Twice the slots, every entry placed again.
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
+        used_ = 0;
+        for (const Slot& slot : old)
+            if (slot.used) Index(slot.at);
+    }
+    slots_[Probe(at->key, at->hash)] = {at->hash, at, true};
+    ++used_;
+}
+
+void TextRunCache::Unindex(std::size_t slot) {
+    // The entries after it in its run move back over the gap where their
+    // probe would otherwise stop short of them.
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t gap = slot;
+    for (std::size_t i = (slot + 1) & mask; slots_[i].used; i = (i + 1) & mask) {
+        const std::size_t home = slots_[i].hash & mask;
+        // Whether home lies cyclically in (gap, i]: then it stays.
+        const bool stays = gap <= i ? (gap < home && home <= i) : (gap < home || home <= i);
+        if (stays) continue;
+        slots_[gap] = slots_[i];
+        gap = i;
+    }
+    slots_[gap] = Slot{};
+    --used_;
 }
 
 bool TextRunCache::MakeRoomInFrame(std::size_t bytes) {
@@ -151,20 +191,21 @@ void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<
     std::string key;
     Key(*FontNumber(font, true), utf8, key);
     const std::size_t bytes = line->Bytes() + 2 * key.size() + sizeof(Entry) + 64;
-    if (const auto found = index_.find(key); found != index_.end()) {
-        const auto entry = found->second;
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    if (const std::size_t slot = Probe(key, hash); slot < slots_.size() && slots_[slot].used) {
+        const auto entry = slots_[slot].at;
         bytes_ -= entry->bytes;
-        index_.erase(found);
+        Unindex(slot);
         recent_.erase(entry);
     }
     if (!MakeRoomInFrame(bytes)) return;
-    recent_.push_front({std::move(key), std::move(line), bytes, frame_});
-    index_.emplace(recent_.front().key, recent_.begin());
+    recent_.push_front({std::move(key), hash, std::move(line), bytes, frame_});
+    Index(recent_.begin());
     bytes_ += bytes;
     while (bytes_ > limit_ && recent_.size() > 1) {
         const Entry& last = recent_.back();
         bytes_ -= last.bytes;
-        index_.erase(last.key);
+        Unindex(Probe(last.key, last.hash));
         recent_.pop_back();
     }
 }
@@ -176,7 +217,8 @@ void TextRunCache::BeginFrame() {
 
 void TextRunCache::Clear() {
     const std::lock_guard lock(mutex_);
-    index_.clear();
+    slots_.clear();
+    used_ = 0;
     recent_.clear();
     fonts_.clear();
     masks_.Clear();

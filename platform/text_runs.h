@@ -43,7 +43,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/drawing_tools.h"
@@ -116,6 +115,7 @@ class TextRunCache {
   private:
     struct Entry {
         std::string key;
+        std::size_t hash = 0;
         std::shared_ptr<const ShapedLine> line;
         std::size_t bytes = 0;
         std::uint64_t frame = 0;  // the frame that last found or added it
@@ -137,7 +137,22 @@ class TextRunCache {
     std::size_t limit_;
     mutable std::mutex mutex_;
     std::list<Entry> recent_;  // most recent first
-    std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // keys of recent_
+    // The lines by key: an open-addressed table (linear probing, a power of
+    // two of slots, at most half of them used) of each key's hash and its
+    // place in recent_. A lookup reads one slot and the entry, where a table
+    // of chained nodes reads a node before and after the bucket as well; on
+    // a frame of tens of thousands of labels that was the cache's cost.
+    struct Slot {
+        std::size_t hash = 0;
+        std::list<Entry>::iterator at;
+        bool used = false;
+    };
+    // The slot of key: the one holding it, or the free one it would take.
+    std::size_t Probe(std::string_view key, std::size_t hash) const;
+    void Index(std::list<Entry>::iterator at);
+    void Unindex(std::size_t slot);
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 0;  // 0: no frame begun, plain least-recent eviction
     std::string probe_;        // the key looked up, kept so a lookup allocates nothing

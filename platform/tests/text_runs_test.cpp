@@ -102,6 +102,32 @@ TEST(TextRunsTest, TheLeastRecentLinesGoWhenTheCacheIsFull) {
     EXPECT_EQ(cache.Bytes(), 0U);
 }
 
+// Thousands of lines through a cache of a few hundred: after every add the
+// most recent lines are found, and none older, whatever their keys' order
+// in the table.
+TEST(TextRunsTest, ManyLinesComeAndGoAndTheMostRecentStayFound) {
+    Canvas canvas(10, 10);
+    canvas.SetFont(Font{});
+    TextRunCache shaper;
+    canvas.UseTextRuns(&shaper);
+    canvas.TextExtent(std::string_view("Town 1000"));
+    const auto line = shaper.Find(Font{}, "Town 1000");
+    ASSERT_NE(line, nullptr);
+    const std::size_t each = shaper.Bytes();
+
+    constexpr int kKept = 300;
+    TextRunCache cache(kKept * each);
+    const auto text = [](int i) { return "Town " + std::to_string(1000 + i); };
+    for (int i = 0; i < 3000; ++i) {
+        cache.Add(Font{}, text(i), line);
+        if (i % 250 != 249 || i < kKept) continue;
+        ASSERT_EQ(cache.Count(), static_cast<std::size_t>(kKept));
+        // Oldest first, so that no lookup changes which line goes next.
+        EXPECT_EQ(cache.Find(Font{}, text(i - kKept)), nullptr) << i;
+        for (int k = i - kKept + 1; k <= i; ++k) EXPECT_NE(cache.Find(Font{}, text(k)), nullptr) << k;
+    }
+}
+
 TEST(TextRunsTest, AFrameLargerThanTheCacheGrowsItOrKeepsFindingWhatFits) {
     Canvas canvas(10, 10);
     canvas.SetFont(Font{});
