@@ -32,7 +32,7 @@ void CSymbolObject::WriteMap(std::string& out) const {
     out += ',';
     const bool withNote = HasNote(note);
     if (symbol == kLabel) {
-        out += OneLine(name);
+        AppendOneLine(out, name);
         if (withNote) out += '\\' + NoteLine(note);
         out += "\r\n";
         return;
@@ -43,11 +43,10 @@ void CSymbolObject::WriteMap(std::string& out) const {
         AppendInt(out, static_cast<int>(elevation * core::kFeetPerMetre));
         out += '^';
     }
-    const std::string text = OneLine(name);
     // A text that begins with '\' announces a note line: without one, the
     // next record would be taken for it.
-    if (!withNote && !hasElevation && !text.empty() && text.front() == '\\') out += ' ';
-    out += text;
+    if (!withNote && !hasElevation && !name.empty() && name.front() == '\\') out += ' ';
+    AppendOneLine(out, name);
     out += "\r\n";
     if (withNote) out += NoteLine(note) + "\r\n";
 }
@@ -132,7 +131,7 @@ void CPolyObject::WriteMap(std::string& out) const {
         AppendPoint(out, vertices_[0].lat, vertices_[0].lon);
         AppendInt(out, colourNumber);
         out += ',';
-        out += OneLine(name);
+        AppendOneLine(out, name);
         out += "\r\n";
         return;
     }

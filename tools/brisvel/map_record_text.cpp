@@ -75,9 +75,16 @@ void AppendInt(std::string& out, int value) {
 }
 
 std::string OneLine(std::string_view name) {
-    std::string line(name);
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::string line;
+    AppendOneLine(line, name);
     return line;
+}
+
+void AppendOneLine(std::string& out, std::string_view name) {
+    const std::size_t start = out.size();
+    out += name;
+    std::replace_if(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+                    [](char c) { return c == '\r' || c == '\n'; }, ' ');
 }
 
 }  // namespace brisvel

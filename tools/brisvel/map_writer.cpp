@@ -79,7 +79,11 @@ bool WriteMapText(const std::vector<std::unique_ptr<CMapObject>>& added,
     if (groups.size() >= kFlatGroupCount) {
         for (const auto& object : added) {
             if (!object->box.Intersects(bounds)) continue;
-            if (namesAsComments) out.Text() += ';' + OneLine(object->name) + "\r\n";
+            if (namesAsComments) {
+                out.Text() += ';';
+                AppendOneLine(out.Text(), object->name);
+                out.Text() += "\r\n";
+            }
             object->WriteMap(out.Text());
             if (!out.HandOnFull()) return false;
         }
