@@ -90,9 +90,10 @@ bool MakeAreas(const fs::path& base, int count) {
     for (int i = 0; i < count; ++i) {
         x.clear();
         y.clear();
-        AppendRing(x, y, 5.0 + (i % columns) * 20.0 / columns, 40.0 + (i / columns) * 20.0 / columns,
-                   0.4 * 20.0 / columns, 12, true);
-        out.Add(SHPCreateSimpleObject(SHPT_POLYGON, static_cast<int>(x.size()), x.data(), y.data(), nullptr),
+        AppendRing(x, y, 5.0 + (i % columns) * 20.0 / columns,
+                   40.0 + (i / columns) * 20.0 / columns, 0.4 * 20.0 / columns, 12, true);
+        out.Add(SHPCreateSimpleObject(SHPT_POLYGON, static_cast<int>(x.size()), x.data(), y.data(),
+                                      nullptr),
                 "Area " + std::to_string(i % 40));
     }
     return true;
@@ -103,7 +104,8 @@ bool MakePoints(const fs::path& base, int count) {
     if (!out.Ok()) return false;
     for (int i = 0; i < count; ++i) {
         const double x = 5.0 + (i % 447) * 20.0 / 447, y = 40.0 + (i / 447) * 20.0 / 448;
-        out.Add(SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, nullptr), "Place " + std::to_string(i % 12));
+        out.Add(SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, nullptr),
+                "Place " + std::to_string(i % 12));
     }
     return true;
 }
@@ -119,8 +121,8 @@ bool MakeLarge(const fs::path& base) {
         AppendRing(x, y, cx, cy, 1.5, 39999, true);
         AppendRing(x, y, cx, cy, 0.5, 999, false);
         const int starts[2] = {0, 40000};
-        out.Add(SHPCreateObject(SHPT_POLYGON, -1, 2, starts, nullptr, static_cast<int>(x.size()), x.data(),
-                                y.data(), nullptr, nullptr),
+        out.Add(SHPCreateObject(SHPT_POLYGON, -1, 2, starts, nullptr, static_cast<int>(x.size()),
+                                x.data(), y.data(), nullptr, nullptr),
                 "Lake " + std::to_string(i));
     }
     return true;

@@ -89,7 +89,9 @@ class CPolyObject final : public CMapObject {
     // The vertices of part `i`: [PartBegin(i), PartEnd(i)).
     int PartBegin(int i) const { return i == 0 ? 0 : MorePart(i).begin; }
     int PartEnd(int i) const;
-    std::span<const Vertex> Vertices() const { return {vertices_.get(), static_cast<std::size_t>(vertexCount_)}; }
+    std::span<const Vertex> Vertices() const {
+        return {vertices_.get(), static_cast<std::size_t>(vertexCount_)};
+    }
     std::uint8_t RingFlag(int i) const { return i == 0 ? firstRingFlag_ : MorePart(i).ringFlag; }
 
     int colourNumber = 1;               // 1..16 as written

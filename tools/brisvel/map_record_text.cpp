@@ -32,7 +32,8 @@ std::uint64_t ScaledMicros(double value) {
     if (exponent >= 0) return (mantissa << exponent) * kMillion;
     const int shift = -exponent;
     const Wide scaled = static_cast<Wide>(mantissa) * kMillion;  // < 2^73
-    if (shift > 73) return 0;  // below half a millionth
+    // Below half a millionth.
+    if (shift > 73) return 0;
     std::uint64_t whole = static_cast<std::uint64_t>(scaled >> shift);
     const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
     const Wide half = static_cast<Wide>(1) << (shift - 1);
@@ -44,7 +45,8 @@ std::uint64_t ScaledMicros(double value) {
 
 void AppendFixed6(std::string& out, double value) {
     if (!(std::fabs(value) < kFastLimit)) {  // also NaN and infinities
-        char whole[330];  // the largest double has 309 digits before the point
+        // The largest double has 309 digits before the point.
+        char whole[330];
         const auto result =
             std::to_chars(whole, whole + sizeof whole, value, std::chars_format::fixed, 6);
         out.append(whole, result.ptr);
@@ -57,7 +59,8 @@ void AppendFixed6(std::string& out, double value) {
     end = std::to_chars(end, buffer + sizeof buffer, micros / 1000000).ptr;
     *end++ = '.';
     std::uint64_t fraction = micros % 1000000;
-    for (int i = 6; i-- > 0; fraction /= 10) end[i] = static_cast<char>('0' + fraction % 10);
+    for (int i = 6; i-- > 0; fraction /= 10)
+        end[i] = static_cast<char>('0' + fraction % 10);
     out.append(buffer, end + 6);
 }
 
@@ -83,8 +86,9 @@ std::string OneLine(std::string_view name) {
 void AppendOneLine(std::string& out, std::string_view name) {
     const std::size_t start = out.size();
     out += name;
-    std::replace_if(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
-                    [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+        [](char c) { return c == '\r' || c == '\n'; }, ' ');
 }
 
 }  // namespace brisvel

@@ -129,7 +129,8 @@ TableProblem CheckTable(const std::filesystem::path& path, std::size_t shapes) {
     // Only the header is read: the rows are checked by their length.
     FileWindow table(path);
     const std::string_view dbf = table.Bytes(0, kLargestTableHeader);
-    if (table.Error()) return Unusable("Its table " + name + " cannot be read: every name will be empty.");
+    if (table.Error())
+        return Unusable("Its table " + name + " cannot be read: every name will be empty.");
     const std::string damaged = "Its table " + name + " is damaged: every name will be empty.";
     if (dbf.size() < 32) return Unusable(damaged);
     const std::uint64_t records = LittleEndian(dbf, 4);
@@ -200,9 +201,9 @@ ShapefileCheck CheckShapefile(const std::filesystem::path& path) {
         return check;
     }
     if (claimed > shp.Size()) {
-        check.damages.push_back(FormatC("It holds %llu of the %llu bytes its header claims: it is cut short.",
-                                        static_cast<unsigned long long>(shp.Size()),
-                                        static_cast<unsigned long long>(claimed)));
+        check.damages.push_back(FormatC(
+            "It holds %llu of the %llu bytes its header claims: it is cut short.",
+            static_cast<unsigned long long>(shp.Size()), static_cast<unsigned long long>(claimed)));
     }
     const std::size_t shapes = static_cast<std::size_t>((shx.Size() - kHeaderBytes) / 8);
     if (shapes > 0 && (!InDegrees(minX, minY) || !InDegrees(maxX, maxY))) {
@@ -212,7 +213,8 @@ ShapefileCheck CheckShapefile(const std::filesystem::path& path) {
     }
     if (!CheckRecords(shp, type, shx, check)) {
         check.damages.clear();
-        check.fatal = shp.Error() ? "It cannot be read." : "Its index file " + indexName + " cannot be read.";
+        check.fatal =
+            shp.Error() ? "It cannot be read." : "Its index file " + indexName + " cannot be read.";
         return check;
     }
     if (TableProblem table = CheckTable(CompanionOf(path, "dbf"), shapes); !table.text.empty()) {

@@ -15,7 +15,9 @@ struct OpenFile {
     SAOffset position = 0;
 };
 
-OpenFile* Of(SAFile file) { return reinterpret_cast<OpenFile*>(file); }
+OpenFile* Of(SAFile file) {
+    return reinterpret_cast<OpenFile*>(file);
+}
 
 SAFile Open(const char* path, const char* access) {
     if (std::string_view(access).find_first_of("wa+") != std::string_view::npos) return nullptr;
@@ -35,21 +37,34 @@ SAOffset Read(void* out, SAOffset size, SAOffset count, SAFile handle) {
     return got / size;
 }
 
-SAOffset Write(void*, SAOffset, SAOffset, SAFile) { return 0; }
+SAOffset Write(void*, SAOffset, SAOffset, SAFile) {
+    return 0;
+}
 
 SAOffset Seek(SAFile handle, SAOffset offset, int whence) {
     OpenFile& file = *Of(handle);
     switch (whence) {
-        case SEEK_SET: file.position = offset; return 0;
-        case SEEK_CUR: file.position += offset; return 0;
-        case SEEK_END: file.position = file.window.Size() + offset; return 0;
-        default: return static_cast<SAOffset>(-1);
+        case SEEK_SET:
+            file.position = offset;
+            return 0;
+        case SEEK_CUR:
+            file.position += offset;
+            return 0;
+        case SEEK_END:
+            file.position = file.window.Size() + offset;
+            return 0;
+        default:
+            return static_cast<SAOffset>(-1);
     }
 }
 
-SAOffset Tell(SAFile handle) { return Of(handle)->position; }
+SAOffset Tell(SAFile handle) {
+    return Of(handle)->position;
+}
 
-int Flush(SAFile) { return 0; }
+int Flush(SAFile) {
+    return 0;
+}
 
 int Close(SAFile handle) {
     delete Of(handle);

@@ -30,9 +30,9 @@ TEST(MapRecordText, FixedSixDigitsAreThoseOfPrintf) {
     // Ties (1/128 = 0.0078125, 3/128 ...), values that round to zero on
     // either side, carries into the whole part, the ends of the fast path.
     for (const double value :
-         {0.0, -0.0, 0.0078125, 0.0234375, -0.0078125, 2.5e-7, 5e-7, -4e-7, 1e-300, 4.9e-324,
-          0.9999995, 0.99999949999, 179.9999999, -180.0, 46.5, 1e12 - 0.5, 1e12, -3e15, 1e300,
-          inf, -inf}) {
+         {0.0,   -0.0,       0.0078125, 0.0234375, -0.0078125,    2.5e-7,      5e-7,
+          -4e-7, 1e-300,     4.9e-324,  0.9999995, 0.99999949999, 179.9999999, -180.0,
+          46.5,  1e12 - 0.5, 1e12,      -3e15,     1e300,         inf,         -inf}) {
         EXPECT_EQ(Fixed6(value), Printf6(value)) << value;
     }
     EXPECT_EQ(Fixed6(std::nan("")).find("nan") != std::string::npos, true);
@@ -42,7 +42,8 @@ TEST(MapRecordText, FixedSixDigitsAreThoseOfPrintf) {
     for (int i = 0; i < 200000; ++i) {
         const double single = degrees(random);  // the coordinates records hold
         ASSERT_EQ(Fixed6(single), Printf6(single)) << single;
-        const double any = std::ldexp(static_cast<double>(bits(random) >> 11), -static_cast<int>(bits(random) % 96));
+        const double any = std::ldexp(static_cast<double>(bits(random) >> 11),
+                                      -static_cast<int>(bits(random) % 96));
         ASSERT_EQ(Fixed6(any), Printf6(any)) << any;
     }
 }
