@@ -1,7 +1,8 @@
 #include "tools/brisvel/shapefile_hooks.h"
 
 #include <cstdio>
-#include <new>
+#include <exception>
+#include <memory>
 #include <string_view>
 
 #include "tools/brisvel/file_window.h"
@@ -19,22 +20,29 @@ OpenFile* Of(SAFile file) {
     return reinterpret_cast<OpenFile*>(file);
 }
 
+// The library is C: nothing may be thrown through it.
 SAFile Open(const char* path, const char* access) {
     if (std::string_view(access).find_first_of("wa+") != std::string_view::npos) return nullptr;
-    auto* file = new (std::nothrow) OpenFile(path);
-    if (file && file->window.Error()) {
-        delete file;
+    try {
+        auto file = std::make_unique<OpenFile>(path);
+        if (file->window.Error()) return nullptr;
+        return reinterpret_cast<SAFile>(file.release());
+    } catch (const std::exception&) {
         return nullptr;
     }
-    return reinterpret_cast<SAFile>(file);
 }
 
 SAOffset Read(void* out, SAOffset size, SAOffset count, SAFile handle) {
     OpenFile& file = *Of(handle);
     if (size == 0 || count == 0) return 0;
-    const std::size_t got = file.window.Read(file.position, static_cast<char*>(out), size * count);
-    file.position += got;
-    return got / size;
+    try {
+        const std::size_t got =
+            file.window.Read(file.position, static_cast<char*>(out), size * count);
+        file.position += got;
+        return got / size;
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 SAOffset Write(void*, SAOffset, SAOffset, SAFile) {
