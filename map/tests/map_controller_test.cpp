@@ -30,7 +30,6 @@ class MapControllerTest : public ::testing::Test {
   protected:
     MapControllerTest() {
         g_soundHoldOff = 0;
-        g_mapViewStates = {};
         controller.SetClock([this] { return now; });
         controller.SetSoundSink(&sound);
         controller.Sources().showPopup = [this](const std::wstring& text, int kind) {
