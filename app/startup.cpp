@@ -138,7 +138,7 @@ void PrepareSubsystems() {
 }
 
 bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
-    auto window = std::make_unique<frame::CMainFrame>();
+    auto window = std::make_unique<frame::CMainFrame>(state.settings.Frame());
     if (!window->LoadFrame(screen)) return false;
     state.frame = window.release();  // wx owns the window from here
     return true;
@@ -149,7 +149,7 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
 void PrepareGpsInput(ProgramState& state) {
     Settings().WriteString(kStartupSettingsSection, "PathToExe", core::GetExeFolder());
     glide::InitGlidePathBuffers();
-    nav::LoadOlcSettings(Settings());
+    state.settings.nav.olc.Set(nav::ReadOlcSettings(Settings()));
     // A logger that declares with the port open is told the bundle's revision.
     if (const auto bundle = platform::gui::InstalledBundle(); bundle && bundle->Version())
         recorder::g_loggerBundleRevision = bundle->Version()->revision;
@@ -291,7 +291,7 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());
-    InstallProgramLinks(state.portServices, state.frame->MapView());
+    InstallProgramLinks(state.portServices, state.frame->MapView(), state.settings);
     PrepareGpsInput(state);
     LoadProgramSettings(state);
     if (!StartGpsInput(state)) return abandon();

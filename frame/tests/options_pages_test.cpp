@@ -277,12 +277,13 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
         int legs;
         float spacing;
     };
+    core::SharedValue<nav::OlcSettings> olc;
     for (const Case& c : {Case{{100, 100, 100, 0, 100, 100}, 3, 1.0F}, Case{{100, 100, 100, 100, 0, 0}, 4, 1.0F},
                           Case{{100, 0, 100, 100, 100, 100}, 1, 1.0F}, Case{{100, 90, 80, 70, 60, 50}, 6, 2.0F}}) {
-        OlcOptions o = OlcOptions::FromRunning();
+        OlcOptions o = OlcOptions::FromRunning(olc.Get());
         o.weights = c.weights;
-        o.Apply(store_);
-        const nav::OlcSettings applied = nav::g_olcSettings.Get();
+        o.Apply(store_, olc);
+        const nav::OlcSettings applied = olc.Get();
         EXPECT_EQ(applied.LegCount(), c.legs);
         EXPECT_FLOAT_EQ(applied.minSpacing, c.spacing);
     }
@@ -290,10 +291,9 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
     EXPECT_EQ(Int("Settings\\OLC", "leg8w"), 0u);
 
     // Nothing changed: nothing is applied again.
-    nav::g_olcSettings.Update([](nav::OlcSettings& s) { s.minSpacing = 99.0F; });
-    OlcOptions::FromRunning().Apply(store_);
-    EXPECT_EQ(nav::g_olcSettings.Get().minSpacing, 99.0F);
-    nav::ApplyOlcSettings({100, 100, 100, 100, 0, 0, 0, 0}, false);
+    olc.Update([](nav::OlcSettings& s) { s.minSpacing = 99.0F; });
+    OlcOptions::FromRunning(olc.Get()).Apply(store_, olc);
+    EXPECT_EQ(olc.Get().minSpacing, 99.0F);
 }
 
 TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
