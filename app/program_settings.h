@@ -8,15 +8,17 @@
 // and worker it is handed to.
 
 #include "frame/frame_settings.h"
+#include "glide/settings_values.h"
 #include "nav/settings_values.h"
 
 namespace app {
 
 struct ProgramSettings {
+    glide::SettingsValues glide;
     nav::SettingsValues nav;
 
     // What the main frame, its dialogs and its option pages edit.
-    frame::FrameSettings Frame() { return {nav}; }
+    frame::FrameSettings Frame() { return {glide, nav}; }
 };
 
 }  // namespace app

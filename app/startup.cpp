@@ -31,6 +31,7 @@
 #include "glide/glide_path.h"
 #include "glide/heading_wind.h"
 #include "glide/lifecycle.h"
+#include "glide/reachable_outline.h"
 #include "glide/settings_values.h"
 #include "glide/wind_history.h"
 #include "gps/gps_port.h"
@@ -138,6 +139,8 @@ void PrepareSubsystems() {
 }
 
 bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
+    // The map's reachable outline takes its point count when it is made.
+    state.settings.glide.reachableOutline.Set(glide::ReadReachableOutlineSettings(Settings()));
     auto window = std::make_unique<frame::CMainFrame>(state.settings.Frame());
     if (!window->LoadFrame(screen)) return false;
     state.frame = window.release();  // wx owns the window from here

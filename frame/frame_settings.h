@@ -6,11 +6,13 @@
 //
 // UI thread only, apart from the values' own SharedValue reads.
 
+#include "glide/settings_values.h"
 #include "nav/settings_values.h"
 
 namespace frame {
 
 struct FrameSettings {
+    glide::SettingsValues& glide;
     nav::SettingsValues& nav;
 };
 

@@ -321,13 +321,13 @@ TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
 }
 
 TEST_F(OptionsPages, OutlineWritesBackItsRunningValuesAndAsksForARecompute) {
-    glide::g_reachableOutlineSettings.Set(
+    core::SharedValue<glide::ReachableOutlineSettings> settings(
         {.useDefaultMc = 1, .defaultMc = 2.345F, .numberPointsOnOutline = 96});
     views_.outlineShown = true;
-    OutlineOptions o = OutlineOptions::FromRunning(views_);
+    OutlineOptions o = OutlineOptions::FromRunning(views_, settings.Get());
     const OutlineOptions opened = o;
-    o.Apply(store_, views_, opened);  // a page never shown
-    EXPECT_FLOAT_EQ(glide::g_reachableOutlineSettings.Get().defaultMc, 2.345F);
+    o.Apply(store_, views_, opened, settings);  // a page never shown
+    EXPECT_FLOAT_EQ(settings.Get().defaultMc, 2.345F);
     EXPECT_EQ(Int(kMaps, "ReachableDefaultMC"), 2345u);
     EXPECT_EQ(Int(kMaps, "numberPointsOnOutline"), 96u);
     EXPECT_EQ(Int(kMaps, "ShowReachableOutline"), 1u);
@@ -335,16 +335,15 @@ TEST_F(OptionsPages, OutlineWritesBackItsRunningValuesAndAsksForARecompute) {
 
     o.macCready = 4.0F;
     o.pointCount = 120;
-    o.Apply(store_, views_, opened);
+    o.Apply(store_, views_, opened, settings);
     EXPECT_EQ(views_.recomputes, 1);
     EXPECT_EQ(Int(kMaps, "ReachableDefaultMC"), 4000u);
-    EXPECT_EQ(glide::g_reachableOutlineSettings.Get().numberPointsOnOutline, 120);
+    EXPECT_EQ(settings.Get().numberPointsOnOutline, 120);
 
     o.shown = 0;
-    o.Apply(store_, views_, opened);
+    o.Apply(store_, views_, opened, settings);
     EXPECT_FALSE(views_.outlineShown);
     EXPECT_EQ(views_.recomputes, 2);
-    glide::g_reachableOutlineSettings.Set({});
 }
 
 TEST_F(OptionsPages, FontLettersAndSizes) {

@@ -3,14 +3,16 @@
 // the program hands its own.
 
 #include "frame/frame_settings.h"
+#include "glide/settings_values.h"
 #include "nav/settings_values.h"
 
 namespace frame {
 
 struct TestSettings {
+    glide::SettingsValues glide;
     nav::SettingsValues nav;
 
-    FrameSettings Frame() { return {nav}; }
+    FrameSettings Frame() { return {glide, nav}; }
 };
 
 }  // namespace frame

@@ -259,7 +259,7 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     Store().WriteInt("Options\\Maps", "DotSize", 4);
     Store().WriteString("Options\\Maps", "ZoomFactor", std::string_view("2.000000"));
     Store().WriteInt("Options\\Maps", "ShowReachableOutline", 1);
-    glide::g_reachableOutlineSettings.Set({.defaultMc = 1.234F});
+    settings_.glide.reachableOutline.Set({.defaultMc = 1.234F});
     nav::g_taskSettings.Set({.postRadius = 2.345F});
     {
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
@@ -288,10 +288,9 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     EXPECT_EQ(core::g_units.Get().dist, 2);
     EXPECT_EQ(FileWithout(file, "[Options\\Units]"), before);
     EXPECT_FLOAT_EQ(nav::g_taskSettings.Get().postRadius, 2.345F);
-    EXPECT_FLOAT_EQ(glide::g_reachableOutlineSettings.Get().defaultMc, 1.234F);
+    EXPECT_FLOAT_EQ(settings_.glide.reachableOutline.Get().defaultMc, 1.234F);
     core::g_units.Set({});
     nav::g_taskSettings.Set({});
-    glide::g_reachableOutlineSettings.Set({});
 }
 
 // On a fresh install the map window reads its settings; OK on every page
