@@ -34,8 +34,10 @@ bool DrawElementList(const mapdata::ElementList& list, mapdata::CullIndex& index
     // draw, and what it points to half as many.
     constexpr std::size_t kAhead = 8;
     const std::size_t count = candidates.size();
-    for (std::size_t j = 0; j < std::min(count, kAhead); ++j) mapdata::PrefetchElement(list[candidates[j]].get());
-    for (std::size_t j = 0; j < std::min(count, kAhead / 2); ++j) mapdata::PrefetchElementData(*list[candidates[j]]);
+    for (std::size_t j = 0; j < std::min(count, kAhead); ++j)
+        mapdata::PrefetchElement(list[candidates[j]].get());
+    for (std::size_t j = 0; j < std::min(count, kAhead / 2); ++j)
+        mapdata::PrefetchElementData(*list[candidates[j]]);
     for (std::size_t j = 0; j < count; ++j) {
         if (j + kAhead < count) mapdata::PrefetchElement(list[candidates[j + kAhead]].get());
         if (j + kAhead / 2 < count) mapdata::PrefetchElementData(*list[candidates[j + kAhead / 2]]);

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <utility>
 #include <typeinfo>
+#include <utility>
 
 #include "mapdata/fai_area.h"
 #include "mapdata/map_text_element.h"
@@ -84,13 +84,15 @@ std::span<const std::uint32_t> CullIndex::WalkGrid(float scale, float west, floa
         low = std::min<std::size_t>(low, f.index);
         high = std::max<std::size_t>(high, f.index);
     };
-    for (const Filed& f : grid_.unfiled) test(f);
+    for (const Filed& f : grid_.unfiled)
+        test(f);
     for (int level = 0; level <= grid_.finest; ++level) {
         const int shift = grid_.finest - level;
         const int across = 1 << level;
         const std::size_t base = grid_.levelStart[static_cast<std::size_t>(level)];
         for (int y = y0 >> shift; y <= y1 >> shift; ++y) {
-            const std::size_t row = base + static_cast<std::size_t>(y) * static_cast<std::size_t>(across);
+            const std::size_t row =
+                base + static_cast<std::size_t>(y) * static_cast<std::size_t>(across);
             for (int x = x0 >> shift; x <= x1 >> shift; ++x) {
                 const std::size_t cell = row + static_cast<std::size_t>(x);
                 for (std::uint32_t k = grid_.starts[cell]; k < grid_.starts[cell + 1]; ++k)
@@ -142,7 +144,8 @@ void CullIndex::BuildGrid() {
     // Four to sixteen entries a cell at the finest level, at most 256 cells
     // each way.
     int finest = 0;
-    while (finest < 8 && (std::size_t{1} << (2 * finest + 4)) <= entries_.size()) ++finest;
+    while (finest < 8 && (std::size_t{1} << (2 * finest + 4)) <= entries_.size())
+        ++finest;
     if (!(west < east) || !(south < north)) finest = 0;
     grid_.finest = finest;
     const int cells = 1 << finest;
@@ -189,7 +192,8 @@ void CullIndex::BuildGrid() {
         const std::size_t base = grid_.levelStart[static_cast<std::size_t>(level)];
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
-                ++counts[base + (static_cast<std::size_t>(y) << level) + static_cast<std::size_t>(x)];
+                ++counts[base + (static_cast<std::size_t>(y) << level) +
+                         static_cast<std::size_t>(x)];
     }
     grid_.starts.resize(total + 1);
     std::uint32_t start = 0;
@@ -210,7 +214,8 @@ void CullIndex::BuildGrid() {
         const std::size_t base = grid_.levelStart[static_cast<std::size_t>(p.level)];
         for (int y = p.y0; y <= p.y1; ++y)
             for (int x = p.x0; x <= p.x1; ++x)
-                grid_.filed[next[base + (static_cast<std::size_t>(y) << p.level) + static_cast<std::size_t>(x)]++] = f;
+                grid_.filed[next[base + (static_cast<std::size_t>(y) << p.level) +
+                                 static_cast<std::size_t>(x)]++] = f;
     }
 }
 

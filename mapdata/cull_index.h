@@ -61,8 +61,10 @@ class CullIndex {
         float scale1, scale2;
     };
     static Entry EntryOf(const CMapElement& element);
-    static bool Passes(const Entry& e, float scale, float west, float south, float east, float north) {
-        const bool inBox = (e.west <= east) & (west <= e.east) & (e.south <= north) & (south <= e.north);
+    static bool Passes(const Entry& e, float scale, float west, float south, float east,
+                       float north) {
+        const bool inBox =
+            (e.west <= east) & (west <= e.east) & (e.south <= north) & (south <= e.north);
         const bool atScale = (e.scale1 == e.scale2) | ((e.scale1 <= scale) & (scale <= e.scale2));
         return inBox & atScale;
     }

@@ -315,7 +315,8 @@ namespace {
 void PrefetchBytes(const void* at, std::size_t bytes) {
     constexpr std::size_t kLine = 64;
     const auto* byte = static_cast<const char*>(at);
-    for (std::size_t offset = 0; offset < bytes; offset += kLine) __builtin_prefetch(byte + offset);
+    for (std::size_t offset = 0; offset < bytes; offset += kLine)
+        __builtin_prefetch(byte + offset);
 }
 
 // A line's points beyond this many bytes are fetched by the draw itself,

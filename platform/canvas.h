@@ -274,7 +274,7 @@ class Canvas {
     };
     FillScratch fillScratch_;
     std::vector<cairo_glyph_t> glyphScratch_;  // a shaped line's glyphs
-    std::vector<Point> glyphOrigins_;           // their pixels, when written here
+    std::vector<Point> glyphOrigins_;          // their pixels, when written here
 
     // The last pattern brush made into a cairo pattern.
     cairo_pattern_t* pattern_ = nullptr;

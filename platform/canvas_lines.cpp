@@ -58,7 +58,8 @@ std::int64_t LastStepWithin(std::int64_t t, std::int64_t minor, std::int64_t maj
     if (t < 0) return -1;
     if (minor == 0) return count - 1;
     return CeilQuotient(static_cast<Wide>(major) * (2 * static_cast<Wide>(t) + 1),
-                        2 * static_cast<Wide>(minor), count) - 1;
+                        2 * static_cast<Wide>(minor), count) -
+           1;
 }
 
 // k = q(first) and the error term 2 first minor + major - 2 major k, in
@@ -152,8 +153,8 @@ void Canvas::Outline(std::span<const Point> points, bool closed) {
 
 Canvas::LineTarget Canvas::ThinLineTarget() const {
     LineTarget target;
-    target.pixels =
-        static_cast<std::uint32_t*>(static_cast<void*>(cairo_image_surface_get_data(image_.Surface())));
+    target.pixels = static_cast<std::uint32_t*>(
+        static_cast<void*>(cairo_image_surface_get_data(image_.Surface())));
     target.stride = image_.Stride() / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
     target.keep = Bounds();
     if (clipped_ && clip_.empty()) {
@@ -174,7 +175,8 @@ Canvas::LineTarget Canvas::ThinLineTarget() const {
 // steps are cut to those inside the target's rectangle before any is
 // walked, so the walk itself tests nothing but the dashes (and, under a
 // clip of several rectangles, each pixel).
-void Canvas::ThinLine(Point from, Point to, std::uint32_t argb, bool dashed, const LineTarget& target) {
+void Canvas::ThinLine(Point from, Point to, std::uint32_t argb, bool dashed,
+                      const LineTarget& target) {
     const std::int64_t dx = static_cast<std::int64_t>(to.x) - from.x;
     const std::int64_t dy = static_cast<std::int64_t>(to.y) - from.y;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
@@ -207,8 +209,10 @@ void Canvas::ThinLine(Point from, Point to, std::uint32_t argb, bool dashed, con
     // the minor range stays inside it, another is cut to the steps that are.
     const std::int64_t minorEnd = minorStart + minorStep * minor;
     if (std::min(minorStart, minorEnd) < minorLow || std::max(minorStart, minorEnd) >= minorHigh) {
-        const std::int64_t low = minorStep > 0 ? minorLow - minorStart : minorStart - (minorHigh - 1);
-        const std::int64_t high = minorStep > 0 ? minorHigh - 1 - minorStart : minorStart - minorLow;
+        const std::int64_t low =
+            minorStep > 0 ? minorLow - minorStart : minorStart - (minorHigh - 1);
+        const std::int64_t high =
+            minorStep > 0 ? minorHigh - 1 - minorStart : minorStart - minorLow;
         first = std::max(first, FirstStepReaching(low, minor, major, major));
         last = std::min(last, LastStepWithin(high, minor, major, major));
         if (first > last) return;

@@ -95,7 +95,8 @@ void Canvas::ShowText(double x, double y, Size extent, const PixelRect* clip, co
     // coordinates (far beyond its fixed-point range they would wrap).
     if (x + extent.width < 0 || y + extent.height < 0 || x > Width() || y > Height()) return;
     const bool masked = shape != nullptr && shape->masked;
-    if (masked && backgroundMode_ == BackgroundMode::kTransparent && ShowMaskedLine(x, y, *shape, clip))
+    if (masked && backgroundMode_ == BackgroundMode::kTransparent &&
+        ShowMaskedLine(x, y, *shape, clip))
         return;
     cairo_save(cairo_);
     if (clip != nullptr) {
@@ -136,7 +137,8 @@ bool Canvas::ShowMaskedLine(double x, double y, const ShapedLine& line, const Pi
         const double baseY = y + static_cast<double>(run.y) / PANGO_SCALE;
         for (const ShapedLine::Glyph& g : run.glyphs) {
             const double gx = baseX + static_cast<double>(g.x) / PANGO_SCALE;
-            const double gy = g.yOffset == 0 ? baseY : baseY + static_cast<double>(g.yOffset) / PANGO_SCALE;
+            const double gy =
+                g.yOffset == 0 ? baseY : baseY + static_cast<double>(g.yOffset) / PANGO_SCALE;
             const double rx = std::floor(gx + 0.5);
             const double ry = std::floor(gy + 0.5);
             if (rx - gx == 0.5 || ry - gy == 0.5) return false;

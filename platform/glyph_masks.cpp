@@ -20,8 +20,10 @@ std::shared_ptr<const GlyphMask> MakeGlyphMask(cairo_scaled_font_t* font, unsign
         return nullptr;
     const int left = static_cast<int>(std::floor(extents.x_bearing)) - kMargin;
     const int top = static_cast<int>(std::floor(extents.y_bearing)) - kMargin;
-    const int width = static_cast<int>(std::ceil(extents.x_bearing + extents.width)) + kMargin - left;
-    const int height = static_cast<int>(std::ceil(extents.y_bearing + extents.height)) + kMargin - top;
+    const int width =
+        static_cast<int>(std::ceil(extents.x_bearing + extents.width)) + kMargin - left;
+    const int height =
+        static_cast<int>(std::ceil(extents.y_bearing + extents.height)) + kMargin - top;
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cairo = cairo_create(surface);
@@ -43,14 +45,16 @@ std::shared_ptr<const GlyphMask> MakeGlyphMask(cairo_scaled_font_t* font, unsign
     constexpr std::uint32_t kInk = 0xFF000000U;
     constexpr std::uint32_t kPaper = 0xFFFFFFFFU;
     for (int y = 0; exact && y < height; ++y) {
-        const auto* row = static_cast<const std::uint32_t*>(static_cast<const void*>(data + y * stride));
+        const auto* row =
+            static_cast<const std::uint32_t*>(static_cast<const void*>(data + y * stride));
         for (int x = 0; x < width;) {
             if (row[x] == kPaper) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < width && row[x] == kInk) ++x;
+            while (x < width && row[x] == kInk)
+                ++x;
             const bool onEdge = start == 0 || x == width || y == 0 || y == height - 1;
             if (x == start || onEdge) {
                 exact = false;  // a pixel partly covered, or the box too small

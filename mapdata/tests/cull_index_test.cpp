@@ -118,8 +118,10 @@ TEST(CullIndexTest, AViewOfPartOfTheListFindsWhatTheWholeWalkFinds) {
     };
     std::uniform_real_distribution<double> corner(6.5, 11.5);
     std::uniform_real_distribution<double> size(0.0, 0.3);
-    std::vector<core::GeoBox> views{{8.0, 47.0, 8.0, 47.0}, {-100.0, -80.0, -99.0, -79.0},
-                                    {7.0, 46.0, 7.5, 46.2}, {8.75, 47.25, 9.0, 47.5}};
+    std::vector<core::GeoBox> views{{8.0, 47.0, 8.0, 47.0},
+                                    {-100.0, -80.0, -99.0, -79.0},
+                                    {7.0, 46.0, 7.5, 46.2},
+                                    {8.75, 47.25, 9.0, 47.5}};
     for (int i = 0; i < 200; ++i) {
         const double w = corner(random);
         const double s = corner(random) + 39.0;

@@ -124,7 +124,8 @@ TEST(TextRunsTest, ManyLinesComeAndGoAndTheMostRecentStayFound) {
         ASSERT_EQ(cache.Count(), static_cast<std::size_t>(kKept));
         // Oldest first, so that no lookup changes which line goes next.
         EXPECT_EQ(cache.Find(Font{}, text(i - kKept)), nullptr) << i;
-        for (int k = i - kKept + 1; k <= i; ++k) EXPECT_NE(cache.Find(Font{}, text(k)), nullptr) << k;
+        for (int k = i - kKept + 1; k <= i; ++k)
+            EXPECT_NE(cache.Find(Font{}, text(k)), nullptr) << k;
     }
 }
 
