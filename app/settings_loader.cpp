@@ -431,9 +431,11 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
     if (file != nullptr) fd.Release();  // the stream closes it
     if (file == nullptr) return;
     // On only when capture began: a log never declares ENL nobody measures.
-    const bool on = recorder::StartEngineNoiseSensor(mainWindow, file.get());
+    const recorder::EngineNoiseStart started =
+        recorder::StartEngineNoiseSensor(mainWindow, file.get());
     recorder::g_engineNoiseDeclaration.Update(
-        [on](recorder::EngineNoiseDeclaration& declared) { declared.on = on; });
+        [on = started.on](recorder::EngineNoiseDeclaration& declared) { declared.on = on; });
+    platform::ShowMessageBoxes(started.boxes);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@
 #include "nav/task_statistics.h"
 #include "nav/team_code.h"
 #include "nav/waypoint_file_open.h"
+#include "platform/dynamic_library.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/regular_file.h"
@@ -144,6 +145,19 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     return true;
 }
 
+// The FAI-logger library beside the program, or FLARM's logger: the pilot
+// is asked which when both are there.
+void BindLogger(wxWindow* frame) {
+    platform::DynamicLibrary library =
+        platform::DynamicLibrary::OpenBesideExecutable(recorder::kLoggerLibraryFile);
+    bool flarmChosen = false;
+    if (const auto question = recorder::LoggerQuestion(library))
+        flarmChosen = platform::ShowMessageBox(*question, frame) == platform::kIdYes;
+    const recorder::LoggerBind bound = recorder::BindLoggerLibrary(std::move(library), flarmChosen);
+    if (bound.problem) platform::ShowMessageBox(*bound.problem, frame);
+    recorder::g_bLoggerLibraryBound = bound.bound;
+}
+
 // The program's folder, the glide and contest tables, the logger and the
 // fix records. The track cache exists before any thread that appends to it.
 void PrepareGpsInput(ProgramState& state) {
@@ -153,7 +167,7 @@ void PrepareGpsInput(ProgramState& state) {
     // A logger that declares with the port open is told the bundle's revision.
     if (const auto bundle = platform::gui::InstalledBundle(); bundle && bundle->Version())
         recorder::g_loggerBundleRevision = bundle->Version()->revision;
-    recorder::g_bLoggerLibraryBound = recorder::BindLoggerLibrary(state.frame);
+    BindLogger(state.frame);
     gps::InitGpsData();
     core::TrackCacheAlloc();
     LoadSerialSettings(Settings());

@@ -106,7 +106,7 @@ void BindFlightLogCommands(wxFrame& frame) {
     SetTaskDeclarationWriter(
         [](const nav::CTask& task) { recorder::WriteTaskDeclaration(task, 1); });
     frame.Bind(
-        wxEVT_MENU, [](wxCommandEvent&) { recorder::StartFlightLog(0, 0); },
+        wxEVT_MENU, [](wxCommandEvent&) { recorder::StartFlightLog(0, 0, ShowLogBox); },
         platform::gui::WxIdFromCommand(cmd::kStartLog));
     frame.Bind(
         wxEVT_MENU, [&frame](wxCommandEvent&) { OnReplayFlight(frame); },
@@ -114,6 +114,10 @@ void BindFlightLogCommands(wxFrame& frame) {
     frame.Bind(
         wxEVT_MENU, [&frame](wxCommandEvent&) { OnDeclareTask(frame); },
         platform::gui::WxIdFromCommand(cmd::kDeclareTask));
+}
+
+int ShowLogBox(const platform::MessageBoxRequest& box) {
+    return platform::ShowMessageBox(box);
 }
 
 void SetDeclarationDialogs(DeclarationDialogs dialogs) {
@@ -135,7 +139,8 @@ void OnDeclareTask(wxFrame& frame) {
     steps.confirm = [] {
         return g_declarationDialogs.confirm ? g_declarationDialogs.confirm() : true;
     };
-    steps.startLog = [] { return recorder::StartFlightLog(1, 1); };
+    steps.startLog = [] { return recorder::StartFlightLog(1, 1, ShowLogBox); };
+    steps.tell = ShowLogBox;
     recorder::DeclareTask(steps);
 }
 

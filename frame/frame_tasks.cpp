@@ -9,12 +9,17 @@
 #include "nav/task_model.h"
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_loader.h"
+#include "platform/message_box.h"
 #include "platform/ui_post.h"
 #include "platform/worker_thread.h"
 #include "services/shared_locks.h"
 
 namespace frame {
 namespace {
+
+void ShowActivationProblem(const nav::TaskActivation& activation) {
+    if (activation.problem) platform::ShowMessageBox(*activation.problem);
+}
 
 constexpr int kTaskPointSkipBit = 64;
 
@@ -125,7 +130,7 @@ void ProgramFrameTasks::ActivateEditedTask() {
     nav::CTask& edited = nav::g_defaultTask;
     nav::CTask* current = nav::g_currentTask.load();
     if (current == nullptr) {
-        nav::ActivateTask(&edited, true);
+        ShowActivationProblem(nav::ActivateTask(&edited, true));
         return;
     }
     bool useEdited = false;
@@ -140,7 +145,7 @@ void ProgramFrameTasks::ActivateEditedTask() {
                 current->points[i]->TakeZoneShape(*edited.points[i]);
         }
     }
-    nav::ActivateTask(useEdited ? &edited : current, true);
+    ShowActivationProblem(nav::ActivateTask(useEdited ? &edited : current, true));
 }
 
 // The statistics worker takes TaskLock for every leg: it is stopped and

@@ -91,8 +91,8 @@ struct PolarFit {
 // A fit, or why there is none: `problem` holds the box of a singular system
 // (the only failure the pilot is told about here).
 struct PolarFitResult {
-    std::optional<PolarFit> fit;
-    std::optional<platform::MessageBoxRequest> problem;
+    std::optional<PolarFit> fit = std::nullopt;
+    std::optional<platform::MessageBoxRequest> problem = std::nullopt;
 };
 
 // Fits the file's points: no fit with 4 or fewer points, a singular system,
