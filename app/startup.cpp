@@ -248,7 +248,9 @@ void OpenLastWaypointFile() {
     std::wstring path =
         Settings().GetString(kStartupSettingsSection, "WaypointFile", std::wstring_view());
     nav::g_waypointFileName.Set(path);
-    if (!path.empty()) nav::OpenWaypointFile(nav::g_waypointFile, path, false, true, true);
+    if (!path.empty())
+        platform::ShowMessageBoxes(
+            nav::OpenWaypointFile(nav::g_waypointFile, path, false, true, true).reports);
 }
 
 // The first redraw draws the whole map.

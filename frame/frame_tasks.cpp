@@ -26,14 +26,19 @@ constexpr int kTaskPointSkipBit = 64;
 }  // namespace
 
 bool ProgramFrameTasks::WaypointFileOpen() const { return nav::g_waypointFile.IsOpen(); }
-bool ProgramFrameTasks::EnsureWaypointFileOpen() { return nav::EnsureWaypointFileOpen(); }
+bool ProgramFrameTasks::EnsureWaypointFileOpen() {
+    const nav::WaypointFileOpen file = nav::EnsureWaypointFileOpen();
+    platform::ShowMessageBoxes(file.reports);
+    return file.open;
+}
 bool ProgramFrameTasks::LoaderIdle() const { return !nav::g_waypointLoader.Running(); }
 void ProgramFrameTasks::SetLoaderAbort(bool on) {
     if (on) nav::g_waypointLoader.Stop(platform::WorkerThread::kDefaultStopLimitMs);
 }
 bool ProgramFrameTasks::OpenWaypointFile() {
     std::wstring path = nav::g_waypointFileName.Get();
-    nav::OpenWaypointFile(nav::g_waypointFile, path, true, false, true);
+    platform::ShowMessageBoxes(
+        nav::OpenWaypointFile(nav::g_waypointFile, path, true, false, true).reports);
     return nav::g_waypointFile.IsOpen();
 }
 std::wstring ProgramFrameTasks::WaypointFileName() const { return nav::g_waypointFileName.Get(); }
@@ -160,7 +165,8 @@ void ProgramFrameTasks::CancelTaskSelection() {
 
 bool ProgramFrameTasks::TaskListEmpty() const { return nav::g_taskList.empty(); }
 void ProgramFrameTasks::SaveTaskFile(const std::wstring& path) {
-    nav::SaveTaskFile(path, nav::g_taskList);
+    if (const auto problem = nav::SaveTaskFile(path, nav::g_taskList).problem)
+        platform::ShowMessageBox(*problem);
 }
 void ProgramFrameTasks::LoadTaskFile(const std::wstring& path) {
     nav::LoadTaskFile(path, nav::g_taskList);

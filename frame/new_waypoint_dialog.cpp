@@ -175,8 +175,10 @@ void CNewWaypointDialog::OnOK(wxCommandEvent& /*event*/) {
 void CNewWaypointDialog::OnFileOrPick(wxCommandEvent& /*event*/) {
     if (!model_.MapPointMode()) {
         std::wstring path = nav::g_waypointFileName.Get();
-        if (nav::OpenWaypointFile(nav::g_waypointFile, path, false, false, false) != 0)
-            newFileChosen_ = true;
+        const nav::WaypointFileOpen file =
+            nav::OpenWaypointFile(nav::g_waypointFile, path, false, false, false);
+        platform::ShowMessageBoxes(file.reports);
+        if (file.chosen != 0) newFileChosen_ = true;
         return;
     }
     const std::optional<nav::WaypointRecord> picked = PickWaypoint(this);

@@ -142,7 +142,7 @@ class NewWaypointModelTest : public ::testing::Test {
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         path_ = folder_.Write("new.dta", "ALT[M]\r\nHome,47,0,0,-8,0,0,400\r\n");
         std::wstring path = testing::Wide(path_);
-        ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, false), 1);
+        ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, false).chosen, 1);
         core::g_units.Set({.alt = 1});
     }
     void TearDown() override {
