@@ -362,7 +362,8 @@ bool CDib::LoadQuietly(const std::filesystem::path& path) {
 bool CDib::ReadSection(const std::filesystem::path& path, const DisplayDevice& device,
                        bool forceConvert) {
     Clear();
-    const std::optional<std::string> read = ReadSectionFile(path, L"ReadSection", [this](std::wstring_view text) { Say(text); });
+    const std::optional<std::string> read =
+        ReadSectionFile(path, L"ReadSection", [this](std::wstring_view text) { Say(text); });
     if (!read) return false;
     const std::string& bytes = *read;
     if (IsJpeg(bytes)) return false;  // pictures in JPEG are CCeDib's
@@ -433,7 +434,8 @@ void CDib::ConvertToHalftone(const CDib& source) {
 
 bool CDib::ReadRLE8Section(const std::filesystem::path& path, const DisplayDevice&) {
     Clear();
-    const std::optional<std::string> read = ReadSectionFile(path, L"ReadRLE8Section", [this](std::wstring_view text) { Say(text); });
+    const std::optional<std::string> read =
+        ReadSectionFile(path, L"ReadRLE8Section", [this](std::wstring_view text) { Say(text); });
     if (!read) return false;
     const std::string& bytes = *read;
     if (!IsBm(bytes)) {

@@ -152,8 +152,10 @@ class CDib {
     bool StretchTo(platform::Canvas& canvas, int x, int y, int width, int height, int srcX,
                    int srcY, int srcWidth, int srcHeight) const;
 
-    // The boxes kept since the last call, oldest first (see the top).
-    [[nodiscard]] std::vector<platform::MessageBoxRequest> TakeBoxes() {
+    // The boxes kept since the last call, oldest first (see the top). The
+    // kept boxes are no part of the bitmap's value: the writers, which are
+    // const, keep theirs too, and a const bitmap hands them over.
+    [[nodiscard]] std::vector<platform::MessageBoxRequest> TakeBoxes() const {
         return std::exchange(boxes_, {});
     }
 

@@ -45,7 +45,6 @@ bool DropPromptWithoutFinishAltitude(const CTaskPoint* finish) {
     return true;
 }
 
-
 // Makes `task` the current task: itself when it is already current, a copy
 // when it asks for one, else the task itself. Under TaskLock.
 void TakeCurrentTask(CTask* task) {

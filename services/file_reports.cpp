@@ -21,8 +21,7 @@ constexpr unsigned kWarning = platform::mb::kIconExclamation | platform::mb::kTo
 
 }  // namespace
 
-std::optional<platform::MessageBoxRequest> LongLinesBox(std::wstring_view file,
-                                                        std::size_t count) {
+std::optional<platform::MessageBoxRequest> LongLinesBox(std::wstring_view file, std::size_t count) {
     if (count == 0) return std::nullopt;
     std::wstring text = std::wstring(file) + L"\n\n" +
                         platform::FormatC(L"%llu ", static_cast<unsigned long long>(count)) +

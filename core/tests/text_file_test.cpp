@@ -512,9 +512,9 @@ TEST_F(TextFileTest, OpenFailureKeepsTheFileErrorBoxUnlessQuiet) {
         SCOPED_TRACE(platform::ToUtf8(c.name));
         EXPECT_FALSE(file.Open(c.name, c.mode));
         EXPECT_EQ(file.TakeErrorBox(),
-                  (platform::MessageBoxRequest{c.name + L"\r\n  " + platform::SystemErrorText(c.error),
-                                               L"File Error",
-                                               platform::mb::kIconHand | platform::mb::kTopmost}));
+                  (platform::MessageBoxRequest{
+                      c.name + L"\r\n  " + platform::SystemErrorText(c.error), L"File Error",
+                      platform::mb::kIconHand | platform::mb::kTopmost}));
         EXPECT_FALSE(file.TakeErrorBox());  // taken once
     }
     EXPECT_FALSE(file.IsOpen());

@@ -21,8 +21,8 @@ namespace frame {
 namespace {
 
 constexpr char kPolars[] = "Settings\\Polars";
-using ids::kIdsNoPolarFileCaption;
 using ids::kIdsNoPolarFile;
+using ids::kIdsNoPolarFileCaption;
 
 constexpr unsigned kBoxStyle = platform::mb::kOk | platform::mb::kIconExclamation | platform::mb::kTopmost;
 

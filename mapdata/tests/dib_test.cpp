@@ -27,7 +27,8 @@ class DibTest : public ::testing::Test {
     // The texts of the boxes the bitmap kept, taking them.
     static std::wstring Messages(CDib& dib) {
         std::wstring all;
-        for (const auto& box : dib.TakeBoxes()) all += box.text + L"|";
+        for (const auto& box : dib.TakeBoxes())
+            all += box.text + L"|";
         return all;
     }
 
@@ -275,7 +276,8 @@ TEST_F(DibTest, SaveToFileChoosesByLowerCaseExtension) {
     EXPECT_FALSE(dib.SaveToFile(folder_ / "a.jpeg", 0, nullptr));
     EXPECT_EQ(Messages(dib), L"Unknown file format|");
     EXPECT_FALSE(dib.SaveToFile(folder_ / "no" / "a.bmp", 0, nullptr));
-    EXPECT_EQ(Messages(dib), (folder_ / "no" / "a.bmp").wstring() + L"\nFile did not open for writing|");
+    EXPECT_EQ(Messages(dib),
+              (folder_ / "no" / "a.bmp").wstring() + L"\nFile did not open for writing|");
 }
 
 TEST_F(DibTest, MappedAndPackedFormsRoundTrip) {

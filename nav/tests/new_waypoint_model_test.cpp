@@ -16,9 +16,9 @@
 #include "nav/waypoint_list.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
+#include "platform/settings_store.h"
 #include "resources/ids/strings_task_dialogs.h"
 #include "services/string_resources.h"
-#include "platform/settings_store.h"
 
 namespace nav {
 namespace {
@@ -231,8 +231,7 @@ TEST_F(NewWaypointModelTest, RefusalsLeaveEverythingAlone) {
         EXPECT_EQ(result.outcome, NewWaypointOutcome::kRefused) << c.what;
         EXPECT_EQ(result.focus, c.focus) << c.what;
         ASSERT_TRUE(result.box) << c.what;
-        EXPECT_EQ(result.box->style,
-                  platform::mb::kIconHand | platform::mb::kTopmost) << c.what;
+        EXPECT_EQ(result.box->style, platform::mb::kIconHand | platform::mb::kTopmost) << c.what;
     }
     EXPECT_EQ(File(), before);
     EXPECT_TRUE(boxes_->Boxes().empty());  // the dialog shows them

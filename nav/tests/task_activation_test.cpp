@@ -153,9 +153,9 @@ TEST_F(TaskActivationTest, PreviousPointPromptNeedsAFinishAltitude) {
     core::SetStringProvider(nullptr);
     EXPECT_EQ(g_bAutodetectPrevPrompt.load(), 0);
     // The sentence is the text, "Turnpoint detection" the caption.
-    EXPECT_EQ(activation.problem, (platform::MessageBoxRequest{L"#162", L"#163",
-                                                              platform::mb::kIconHand |
-                                                                  platform::mb::kTopmost}));
+    EXPECT_EQ(activation.problem,
+              (platform::MessageBoxRequest{L"#162", L"#163",
+                                           platform::mb::kIconHand | platform::mb::kTopmost}));
     EXPECT_TRUE(boxes_->Boxes().empty());  // the caller shows it
     EXPECT_EQ(g_taskLegPoints[0].load(), Current().points[1].get());
 }

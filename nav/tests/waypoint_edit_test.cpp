@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/text_file.h"
 #include "nav/tests/waypoint_test_support.h"
 #include "nav/waypoint_edit.h"
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_list.h"
 #include "nav/waypoint_loader.h"
-#include "core/text_file.h"
 #include "platform/message_box.h"
 
 namespace nav {
@@ -157,8 +157,8 @@ TEST_F(WaypointEditTest, AMissingFileLeavesTheListAlone) {
     const WaypointFileOpen opened = OpenWaypointFile(g_waypointFile, missing, true, true, false);
     EXPECT_EQ(opened.chosen, 1);
     EXPECT_FALSE(opened.open);
-    EXPECT_EQ(opened.reports, (std::vector<platform::MessageBoxRequest>{
-                                  core::FileErrorBox(missing, ENOENT)}));
+    EXPECT_EQ(opened.reports,
+              (std::vector<platform::MessageBoxRequest>{core::FileErrorBox(missing, ENOENT)}));
     EXPECT_FALSE(g_waypointFile.IsOpen());
     EXPECT_EQ(g_waypoints.Count(), 16);
     EXPECT_EQ(g_waypointFileName.Get(), missing);

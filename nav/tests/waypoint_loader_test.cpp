@@ -4,9 +4,9 @@
 // under ThreadSanitizer too).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <atomic>
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>

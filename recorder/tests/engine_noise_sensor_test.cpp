@@ -194,10 +194,9 @@ TEST_F(EngineNoiseSensorTest, ABusyDeviceIsShownOnceAtStart) {
     const ScopedFeed source;
     source.feed->openResult = mm::kAllocated;
     EXPECT_FALSE(StartSensor("50"));
-    EXPECT_EQ(sensor_->TakeBoxes(),
-              (std::vector<platform::MessageBoxRequest>{
-                  {L"Specified resource is already allocated.", L"MM error",
-                   platform::mb::kIconHand | platform::mb::kTopmost}}));
+    EXPECT_EQ(sensor_->TakeBoxes(), (std::vector<platform::MessageBoxRequest>{
+                                        {L"Specified resource is already allocated.", L"MM error",
+                                         platform::mb::kIconHand | platform::mb::kTopmost}}));
     EXPECT_TRUE(boxes_->Boxes().empty());  // the caller shows them
     EXPECT_EQ(sensor_->ErrorText(), "Specified resource is already allocated. InOpen");
     EXPECT_TRUE(sensor_->Quiet());

@@ -152,10 +152,10 @@ TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
     EXPECT_EQ(LoggerDeclareEntryPoint(), flarm);
 
     EXPECT_EQ(BindLogger("bound", platform::kIdYes).bound, 1);
-    EXPECT_EQ(asked_, (platform::MessageBoxRequest{
-                          L"Do you want to use FLARM as your logger?", L"KOR_VAN WinCE",
-                          platform::mb::kYesNo | platform::mb::kIconQuestion |
-                              platform::mb::kTopmost}));
+    EXPECT_EQ(asked_,
+              (platform::MessageBoxRequest{
+                  L"Do you want to use FLARM as your logger?", L"KOR_VAN WinCE",
+                  platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost}));
     EXPECT_EQ(LoggerDeclareEntryPoint(), flarm);
     EXPECT_EQ(LoggerType(), core::g_flarm.loggerType);
 
