@@ -166,7 +166,9 @@ TEST(ProgramPartialInput, AWaypointFileThatCannotBeOpenedOrHoldsNoRecordIsNamedO
         ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(program.Boxes());
         EXPECT_TRUE(boxes[0].starts_with(c.caption)) << boxes[0];
         EXPECT_NE(boxes[0].find(c.says), std::string::npos) << boxes[0];
-        if (!c.folder) EXPECT_EQ(StoredBytes(file), c.bytes);  // the file is left as it was
+        if (!c.folder) {
+            EXPECT_EQ(StoredBytes(file), c.bytes);  // the file is left as it was
+        }
     }
 }
 
