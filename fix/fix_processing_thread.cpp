@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "fix/fix_view.h"
 #include "fix/position_texts.h"
 #include "fix/waypoint_queue_texts.h"
 #include "gps/nav_fix.h"
@@ -60,14 +61,16 @@ void FixProcessor::Pass(const std::stop_token& stop) {
         requests = std::exchange(g_nPendingData, 0);
         committed = TakeCommittedFix(settings.windMethod);
     }
-    if (requests != 0) UpdateWaypointQueueTexts(static_cast<int>(requests) - 1);
+    if (requests != 0) UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView());
     if (!committed) return;
-    const std::uint32_t mask =
+    Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
     if (stop.stop_requested()) return;
-    publisher_.WriteTexts(mask, *CurrentNav(), committed->fix, committed->instruments, settings);
+    publisher_.WriteTexts(published.mask, *published.snapshot, committed->fix,
+                          committed->instruments, settings);
     if (stop.stop_requested()) return;
-    UpdatePositionTexts({mask, committed->fix.sourceMask}, g_bReplayRunning.load());
+    UpdatePositionTexts({published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
+                        g_bReplayRunning.load());
 }
 
 bool StartFixProcessing() {

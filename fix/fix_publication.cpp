@@ -241,9 +241,8 @@ void FixPublisher::PublishPressureAltitude(NavSnapshot& next, const GpsFixRecord
     next.densityFactor = known ? DensityFactorAt(pressure) : fix.densityBase;
 }
 
-std::uint32_t FixPublisher::Publish(const GpsFixRecord& fix,
-                                    const CommittedInstruments& instruments,
-                                    const FlightState& flight, const FixPassSettings& settings) {
+Publication FixPublisher::Publish(const GpsFixRecord& fix, const CommittedInstruments& instruments,
+                                  const FlightState& flight, const FixPassSettings& settings) {
     NavSnapshot next = *CurrentNav();
     std::uint32_t mask = fix.valueMask;
     PublishFlightState(next, flight);
@@ -287,8 +286,7 @@ std::uint32_t FixPublisher::Publish(const GpsFixRecord& fix,
         next.averagedGpsClimb = fix.averagedGpsClimb;
     }
     if (Has(mask, value_bit::kCourseAndSpeed)) DeriveIndicatedAirspeed(next);
-    PublishNav(std::move(next));
-    return mask;
+    return {mask, PublishNav(std::move(next))};
 }
 
 }  // namespace gps

@@ -24,8 +24,9 @@ std::shared_ptr<const NavSnapshot> CurrentNav() {
     return published.snapshot;
 }
 
-void PublishNav(NavSnapshot snapshot) {
-    auto next = std::make_shared<const NavSnapshot>(std::move(snapshot));
+std::shared_ptr<const NavSnapshot> PublishNav(NavSnapshot snapshot) {
+    const auto made = std::make_shared<const NavSnapshot>(std::move(snapshot));
+    std::shared_ptr<const NavSnapshot> next = made;
     Published& published = ThePublished();
     {
         const std::lock_guard lock(published.mutex);
@@ -33,6 +34,7 @@ void PublishNav(NavSnapshot snapshot) {
     }
     // The snapshot replaced goes with `next`, outside the lock, unless a
     // reader still holds it.
+    return made;
 }
 
 void SignalNewGpsData(int reason) {

@@ -109,9 +109,10 @@ struct NavSnapshot {
 // of values is needed (a frame, a pass of the texts).
 std::shared_ptr<const NavSnapshot> CurrentNav();
 
-// Publishes a new snapshot. Only the fix-processing thread publishes (and
-// tests standing in for it, through ChangeNav).
-void PublishNav(NavSnapshot snapshot);
+// Publishes a new snapshot and returns it as published. Only the
+// fix-processing thread publishes (and tests standing in for it, through
+// ChangeNav).
+std::shared_ptr<const NavSnapshot> PublishNav(NavSnapshot snapshot);
 
 // Publishes the current snapshot as `change` alters it.
 template <typename Change>

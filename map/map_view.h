@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/settings_values.h"
+#include "fix/fix_view.h"
 #include "glide/reachable_outline.h"
 #include "gps/nav_fix.h"
 #include "map/map_buttons.h"
@@ -321,9 +322,9 @@ class CGPSmapView : public wxWindow {
     void HidePickList();
     // The goto list's rows from the picked objects.
     void FillPickRows();
-    // The picked objects' arrivals from the present fix (while the goto
-    // list is shown).
-    void RefreshPickArrivals();
+    // The picked objects' arrivals from `fix`, the present one (while the
+    // goto list is shown).
+    void RefreshPickArrivals(const nav::WaypointRecord& fix);
     void OnCirclingChanged(bool zoomIn);
     void RecentreOnAircraft(const nav::WaypointRecord& fix);
     void OnDestinationChanged();
@@ -336,8 +337,8 @@ class CGPSmapView : public wxWindow {
     void MapChanged();
     void StopThreads();
     void UpdateAircraftSprite();
-    // The live track: the newest point on the finished frame.
-    void DrawNewestTrackPoint();
+    // The live track: the newest point of the fix on the finished frame.
+    void DrawNewestTrackPoint(const gps::FixView& view);
     // The fix age with the no-fix mark and its Back button, the port's
     // data-received flag, the "GPS back" note, and the speed director.
     void FixAgeDuty(SteadyMs now);

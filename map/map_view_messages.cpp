@@ -360,22 +360,24 @@ bool CGPSmapView::OpenDefaultMap() {
 void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
     if (wParam == 0) reachableOutline_.FixArrived();
     if (model_.mapLoaded == 0) return;
-    if (olcFeed_.HandOver(gps::CurrentNav()->circling, static_cast<std::uint32_t>(clock_())) &&
+    // One fix for the whole message.
+    const gps::FixView view = gps::TakeFixView();
+    if (olcFeed_.HandOver(view.Nav().circling, static_cast<std::uint32_t>(clock_())) &&
         sources_.olcPoint)
-        sources_.olcPoint(nav::CopyMapFix());
-    if (wParam == 0 && model_.backBufferValid != 0) DrawNewestTrackPoint();
-    RefreshPickArrivals();
+        sources_.olcPoint(view.position);
+    if (wParam == 0 && model_.backBufferValid != 0) DrawNewestTrackPoint(view);
+    RefreshPickArrivals(view.position);
     if (wParam == 1 && model_.centredOnAircraft != 0) {
-        model_.SetMapRotation(static_cast<float>(lParam), nav::CopyMapFix());
+        model_.SetMapRotation(static_cast<float>(lParam), view.position);
         if (model_.TakeRedrawRequest()) MapChanged();
     }
     UpdateAircraftSprite();
 }
 
-void CGPSmapView::DrawNewestTrackPoint() {
-    const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
-    const int colourIndex = core::TrackColourIndex(published->averageVario, published->vario);
-    const platform::Point at = ProjectToScreenPoint(model_.Published(), nav::CopyMapFix());
+void CGPSmapView::DrawNewestTrackPoint(const gps::FixView& view) {
+    const gps::NavSnapshot& published = view.Nav();
+    const int colourIndex = core::TrackColourIndex(published.averageVario, published.vario);
+    const platform::Point at = ProjectToScreenPoint(model_.Published(), view.position);
     const TrackStyle style = TrackStyleFor(settings_, model_.zoomed != 0);
     if (!DrawLiveTrackPoint(engine_->render.handover, at, colourIndex, style)) return;
     // The dot, or the segment's end (its start was shown with the last one).
@@ -469,9 +471,9 @@ void CGPSmapView::FillPickRows() {
 
 // The arrivals the goto list shows are the glider's from where it is now,
 // not from where it was at the tap.
-void CGPSmapView::RefreshPickArrivals() {
+void CGPSmapView::RefreshPickArrivals(const nav::WaypointRecord& fix) {
     if (picked_.empty() || !goto_->IsShown()) return;
-    const auto arrival = ArrivalFrom(nav::CopyMapFix(), core::g_units.Get().alt != 0);
+    const auto arrival = ArrivalFrom(fix, core::g_units.Get().alt != 0);
     bool changed = false;
     for (PickedObject& picked : picked_) {
         std::wstring now = arrival(picked.position);
