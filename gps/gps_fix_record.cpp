@@ -4,18 +4,13 @@
 
 namespace gps {
 
-GpsFixRecord PendingFix;
 GpsFixRecord CurrentFix;
 
-void InitGpsFixRecords(platform::CriticalSection* fixLock) {
-    for (GpsFixRecord* record : {&PendingFix, &CurrentFix}) {
-        record->lock = fixLock;
-        record->sourceMask = 0;
-        record->valueMask = 0;
-        record->densityBase = 1.0F;
-    }
-    PendingFix.pressureAltitudeTime = kNoTime;
-    PendingFix.geoidSeparation = 0;
+void InitCurrentFix(platform::CriticalSection* fixLock) {
+    CurrentFix.lock = fixLock;
+    CurrentFix.sourceMask = 0;
+    CurrentFix.valueMask = 0;
+    CurrentFix.densityBase = 1.0F;
 }
 
 bool AllValuesFinite(const GpsFixRecord& f) {

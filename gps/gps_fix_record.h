@@ -2,7 +2,8 @@
 // The fix record: everything one fix carries from the sentence parser to the
 // fix-processing thread.
 //
-// Sentences accumulate in PendingFix (written on the port reader's thread):
+// Sentences accumulate in the pending record (FixInput, gps/fix_input.h,
+// written on the port reader's thread):
 // a field keeps its last value until a later sentence overwrites it, and the
 // two masks say which values and which sources arrived since the last
 // commit. The commit copies the whole record into CurrentFix under the fix
@@ -141,15 +142,12 @@ struct GpsFixRecord {
     float averagedGpsClimb = 0;  // set by the commit
 };
 
-// Filled by the parser (on the port reader's thread, or by the replay).
-extern GpsFixRecord PendingFix;
 // The committed copy, written under the fix lock.
 extern GpsFixRecord CurrentFix;
 
-// The record part of the start-up: both records take the fix lock's address,
-// empty masks and the density base 1.0; the pending record's pressure-altitude
-// time becomes "not set" and its geoid separation 0.
-void InitGpsFixRecords(platform::CriticalSection* fixLock);
+// The committed record's start-up: the fix lock's address, empty masks and
+// the density base 1.0.
+void InitCurrentFix(platform::CriticalSection* fixLock);
 
 // Whether every real value of the record is a finite number (what the
 // parser guarantees for everything it stores).

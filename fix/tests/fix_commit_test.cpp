@@ -217,7 +217,7 @@ TEST_F(FixCommitTest, TheThermalClimbIsForgottenWhenCirclingEnds) {
 TEST_F(FixCommitTest, ClimbComesFromAltitudesAtLeast0point9SecondsApart) {
     FeedAndPublish("GPGGA,120000.0,4730.000,N,00815.000,E,1,08,0.9,1000.0,M,0.0,M,,");
     FeedAndPublish("GPGGA,120000.8,4730.000,N,00815.000,E,1,08,0.9,1010.0,M,0.0,M,,");
-    EXPECT_FLOAT_EQ(PendingFix.gpsClimb, 0.0F);
+    EXPECT_FLOAT_EQ(Pending().gpsClimb, 0.0F);
     // 100 ft in 10 s from the first altitude.
     FeedAndPublish("GPGGA,120010.0,4730.000,N,00815.000,E,1,08,0.9,1030.48,M,0.0,M,,");
     EXPECT_NEAR(CurrentNav()->gpsClimb, 100.0 / (10.0 / 3600.0) * 0.00016458, 0.01);

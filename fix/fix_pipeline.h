@@ -1,0 +1,54 @@
+#pragma once
+// The input side of the fix path as one object: the pending record and the
+// parser state (gps::FixInput) and the commit's history. The program makes
+// one at start-up (app/) and gives it to the port reader, as the reader's
+// step for each sentence and frame, and to the replay, which stands in for
+// the reader while it runs. It must outlive both.
+//
+// Port reader's thread (or the replay's) only, apart from construction.
+
+#include "fix/commit_steps.h"
+#include "gps/fix_input.h"
+#include "gps/nav_fix.h"
+#include "gps/port_reader.h"
+#include "gps/settings_values.h"
+
+namespace gps {
+
+class FixPipeline {
+  public:
+    // The load values; the pending record takes FixLock.
+    FixPipeline();
+    FixPipeline(const FixPipeline&) = delete;
+    FixPipeline& operator=(const FixPipeline&) = delete;
+
+    FixInput& Input() { return input_; }
+
+    // The port reader's step: parse into the input, then, for each
+    // sentence or frame the parser accepted, LogAndCommit.
+    GpsInputHandlers Handlers();
+
+    // Commits the pending record as the parser or the replay filled it:
+    // derives, copies the values into CurrentFix and ORs the value and
+    // source masks into it (so that a commit the thread has not yet
+    // published loses nothing), clears the pending masks and sets
+    // DataAvailableEvent. The derivations read `settings`, the copy the
+    // reader (or the replay) took for its pass, and the fix published last.
+    void Commit(const GpsInputSettings& settings);
+
+    // What the port reader does with every accepted sentence: the
+    // flight-log line, then the commit, both over one published snapshot.
+    void LogAndCommit(const GpsInputSettings& settings);
+
+    // The commit's history and the committed flight state back to the load
+    // values (a replay starts).
+    void ResetCommit();
+
+  private:
+    void CommitWith(const NavSnapshot& published, const GpsInputSettings& settings);
+
+    FixInput input_;
+    commit::CommitState commit_;
+};
+
+}  // namespace gps
