@@ -293,6 +293,8 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     ReportSettingsSaveFailures(Settings(), ReportSettingsProblem(Settings()));
     PrepareSubsystems();
     if (!CreateMainFrame(state, screen)) return abandon();
+    if (map::CGPSmapView* view = state.frame->MapView())
+        state.portServices.WatchMap(view->Status());
     InstallProgramLinks(state.portServices, state.frame->MapView());
     PrepareGpsInput(state);
     LoadProgramSettings(state);

@@ -234,15 +234,15 @@ TEST_F(MapFileCommandsTest, TheFixPassReachesThePositionPage) {
     }
     // The zoom near the destination leaves a map the pilot fixed alone.
     EXPECT_FALSE(links->MapZoomFixed());
-    map::g_mapDisplayMode = map::kFocusObject;
+    Map().Status()->displayMode = map::kFocusObject;
     EXPECT_TRUE(links->MapZoomFixed());
-    map::g_mapDisplayMode = map::kMovingMap;
+    Map().Status()->displayMode = map::kMovingMap;
 }
 
 // A new map chosen before the first fix: nothing is loaded, the empty file
 // is not kept, and the pilot is told why instead of seeing nothing happen.
 TEST_F(MapFileCommandsTest, ANewMapWithoutAFixIsRefusedWithABox) {
-    map::g_bHaveFix = 0;
+    ASSERT_FALSE(Map().HaveFix());
     const platform::ScopedRecordingSink boxes;
     const std::filesystem::path fresh = scratch_ / "fresh.map";
     EXPECT_EQ(Map().LoadMapFile(fresh.wstring(), 0), 0);

@@ -89,7 +89,6 @@ class MapViewFlightTest : public ::testing::Test {
         core::g_documentsFolder = scratch.Path().wstring();
         g_mapFileName.Set(L"");
         g_overlayFileName.Set(L"");
-        g_bHaveFix = 0;
         g_fixAgeHours = 0.0;
         g_soundHoldOff = 0;
         g_alarmZoneSettings.Set({});
@@ -376,7 +375,7 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     // The first fix: the default map around the aircraft.
     FlyTo(kFirst + 3);
     ASSERT_TRUE(gps::FirstFixAnnounced());
-    EXPECT_EQ(g_bHaveFix.load(), 1);
+    EXPECT_TRUE(view->HaveFix());
     EXPECT_TRUE(std::filesystem::exists(scratch / "KOR_VAN WinCE" / "!!!def##.map"));
     ASSERT_EQ(view->Model().mapLoaded, 1);
     EXPECT_EQ(view->Model().centredOnAircraft, 1);

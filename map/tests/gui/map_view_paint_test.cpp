@@ -31,7 +31,6 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
     core::g_documentsFolder = scratch.Path().wstring();
     g_mapFileName.Set(L"");
-    g_bHaveFix = 0;
     {
         const platform::CriticalSectionLock lock(core::MapLock);
         nav::ResetCurrentPosition(47.0 * test_support::kRadiansPerDegree, 8.0 * test_support::kRadiansPerDegree);

@@ -60,7 +60,6 @@ class MapViewTest : public ::testing::Test {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
         core::g_documentsFolder = scratch.Path().wstring();
         g_mapFileName.Set(L"");
-        g_bHaveFix = 0;
         g_fixAgeHours = 0.0;
         g_soundHoldOff = 0;
         {
@@ -127,10 +126,10 @@ TEST_F(MapViewTest, ChildrenWithTheirIdsCaptionsAndPlaces) {
 
 TEST_F(MapViewTest, FirstFixGivesTheDefaultMapAroundTheAircraftAndADragPans) {
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
-    EXPECT_EQ(g_bHaveFix.load(), 0) << "ignored while starting";
+    EXPECT_FALSE(view->HaveFix()) << "ignored while starting";
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
-    EXPECT_EQ(g_bHaveFix.load(), 1);
+    EXPECT_TRUE(view->HaveFix());
     const auto mapPath = scratch / "KOR_VAN WinCE" / "!!!def##.map";
     EXPECT_TRUE(std::filesystem::exists(mapPath));
     ASSERT_EQ(view->Model().mapLoaded, 1);
@@ -196,7 +195,7 @@ TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
     const nav::WaypointRecord fix = nav::CopyMapFix();
     focus(kFocusPoint, fix.latitude / kRad + 0.05, fix.longitude / kRad, 2.0F);
     EXPECT_EQ(view->DisplayMode(), kFocusPoint);
-    EXPECT_EQ(g_mapDisplayMode.load(), kFocusPoint);
+    EXPECT_EQ(view->Status()->displayMode.load(), kFocusPoint);
     EXPECT_LT(view->Model().mapRadius, movingRadius);
     const double firstCentre = view->Model().Published().centre.z;
     focus(kFocusPoint, fix.latitude / kRad - 0.05, fix.longitude / kRad, 2.0F);
@@ -245,7 +244,7 @@ TEST_F(MapViewTest, TheZoomButtonRestartsTheThermalDriftAndTheCirclingZoomKeepsI
     measured();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 1, {}});
     EXPECT_EQ(view->DisplayMode(), kZoomedMap);
-    EXPECT_EQ(g_mapDisplayMode.load(), kZoomedMap);
+    EXPECT_EQ(view->Status()->displayMode.load(), kZoomedMap);
     EXPECT_EQ(glide::DriftText.Get(), L"DRFT: 270   8");
     EXPECT_EQ(glide::g_driftValid.load(), 1);
     glide::g_driftValid = 0;
@@ -336,9 +335,9 @@ TEST_F(MapViewTest, GlideModeButtonTogglesThePolarOrHoldsTheReplay) {
     recorder->Clear();
     view->ShowGlideModeImage(kGlideReplayRunning);
     button(true);
-    EXPECT_EQ(g_replayHold.load(), 1);
+    EXPECT_TRUE(view->Status()->replayHold.load());
     button(false);
-    EXPECT_EQ(g_replayHold.load(), 0);
+    EXPECT_FALSE(view->Status()->replayHold.load());
     EXPECT_TRUE(recorder->Records().empty());
     platform::SetUiPostBackend(previous);
 }
