@@ -6,6 +6,7 @@
 
 #include "fix/commit_steps.h"
 #include "fix/fix_environment.h"
+#include "fix/fix_mailbox.h"
 #include "fix/fix_pipeline.h"
 #include "glide/polar.h"
 #include "gps/flight_log_records.h"
@@ -13,9 +14,6 @@
 #include "gps/port_reader.h"
 
 namespace gps {
-
-CommittedInstruments g_currentInstruments;
-FlightState g_currentFlight;
 
 namespace commit {
 namespace {
@@ -153,21 +151,11 @@ double UpdateCourse(GpsFixRecord& fix, CommitState& state) {
     return change;
 }
 
-void HandOver(GpsFixRecord& fix, const NmeaParserState& parser, const FlightState& flight) {
-    {
-        std::optional<platform::CriticalSectionLock> lock;
-        if (fix.lock != nullptr) lock.emplace(*fix.lock);
-        const std::uint32_t values = CurrentFix.valueMask;
-        const std::uint32_t sources = CurrentFix.sourceMask;
-        CurrentFix = fix;
-        CurrentFix.valueMask |= values;
-        CurrentFix.sourceMask |= sources;
-        g_currentInstruments = {parser.instrumentKind, parser.instruments};
-        g_currentFlight = flight;
-        fix.valueMask = 0;
-        fix.sourceMask = 0;
-    }
-    DataAvailableEvent.Set();
+void HandOver(FixMailbox& mailbox, GpsFixRecord& fix, const NmeaParserState& parser,
+              const FlightState& flight) {
+    mailbox.Put(fix, {parser.instrumentKind, parser.instruments}, flight);
+    fix.valueMask = 0;
+    fix.sourceMask = 0;
 }
 
 }  // namespace
@@ -180,11 +168,7 @@ float AveragingTime() {
 }  // namespace commit
 
 void InitGpsData() {
-    InitCurrentFix(&FixLock);
-    {
-        const platform::CriticalSectionLock lock(FixLock);
-        g_currentFlight = FlightState{};
-    }
+    FixThreadMailbox().Reset();
     ResetFixRecords();
     ResetNavFix();
     InstallFixEnvironment();
@@ -203,7 +187,7 @@ void FixPipeline::CommitWith(const NavSnapshot& published, const GpsInputSetting
         UpdateCircling(fix, state, change, settings, published);
     }
     UpdateWind(fix, state, settings.wind, inputs);
-    HandOver(fix, input_.parser, state.flight);
+    HandOver(mailbox_, fix, input_.parser, state.flight);
 }
 
 }  // namespace gps

@@ -3,7 +3,7 @@
 // line it may make), the port reader derives what needs the history of
 // fixes (the fix time across midnight, climbs, course and speed averages,
 // circling, wind), hands the pending record over to the fix-processing
-// thread as CurrentFix and wakes it. The pending record, the parser state
+// thread through its mailbox (fix/fix_mailbox.h) and wakes it. The pending record, the parser state
 // and the commit's history are the fix pipeline's (fix/fix_pipeline.h).
 //
 // The commit runs on the port reader's thread, or on the replay's, which
@@ -15,8 +15,8 @@
 namespace gps {
 
 // What the fix-processing thread needs beside the record, committed with it
-// (under FixLock, like CurrentFix): the parser's instrument state and the
-// commit's flight state.
+// (fix/fix_mailbox.h): the parser's instrument state and the commit's
+// flight state.
 struct CommittedInstruments {
     InstrumentKind kind = InstrumentKind::kNone;
     InstrumentFlags delivered;
@@ -29,14 +29,10 @@ struct FlightState {
     unsigned circlingEnds = 0;  // how often circling ended: its thermal climb ends too
 };
 
-extern CommittedInstruments g_currentInstruments;
-extern FlightState g_currentFlight;
-
 // The start-up of the fix path's shared side, before the GPS port opens:
-// the committed record takes FixLock; the committed flight state, the log
-// records and the published values start from their load values; and the
-// parser reads the published values. The port reader's step comes from the
-// program's fix pipeline (FixPipeline::Handlers).
+// the fix thread's mailbox, the log records and the published values start
+// from their load values, and the parser reads the published values. The port reader's step comes
+// from the program's fix pipeline (FixPipeline::Handlers).
 void InitGpsData();
 
 }  // namespace gps

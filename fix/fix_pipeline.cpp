@@ -4,7 +4,7 @@
 
 namespace gps {
 
-FixPipeline::FixPipeline() : input_(&FixLock) {}
+FixPipeline::FixPipeline(FixMailbox& mailbox) : mailbox_(mailbox) {}
 
 GpsInputHandlers FixPipeline::Handlers() {
     return DefaultGpsInputHandlers(
@@ -23,8 +23,7 @@ void FixPipeline::LogAndCommit(const GpsInputSettings& settings) {
 
 void FixPipeline::ResetCommit() {
     commit_ = commit::CommitState{};
-    const platform::CriticalSectionLock lock(FixLock);
-    g_currentFlight = FlightState{};
+    mailbox_.ResetFlight();
 }
 
 }  // namespace gps

@@ -8,6 +8,7 @@
 // Port reader's thread (or the replay's) only, apart from construction.
 
 #include "fix/commit_steps.h"
+#include "fix/fix_mailbox.h"
 #include "gps/fix_input.h"
 #include "gps/nav_fix.h"
 #include "gps/port_reader.h"
@@ -17,8 +18,9 @@ namespace gps {
 
 class FixPipeline {
   public:
-    // The load values; the pending record takes FixLock.
-    FixPipeline();
+    // The load values; commits go to `mailbox`, which must outlive the
+    // pipeline (the program's: the fix thread's).
+    explicit FixPipeline(FixMailbox& mailbox = FixThreadMailbox());
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
 
@@ -29,10 +31,8 @@ class FixPipeline {
     GpsInputHandlers Handlers();
 
     // Commits the pending record as the parser or the replay filled it:
-    // derives, copies the values into CurrentFix and ORs the value and
-    // source masks into it (so that a commit the thread has not yet
-    // published loses nothing), clears the pending masks and sets
-    // DataAvailableEvent. The derivations read `settings`, the copy the
+    // derives, puts it into the mailbox (which wakes the thread) and clears
+    // the pending masks. The derivations read `settings`, the copy the
     // reader (or the replay) took for its pass, and the fix published last.
     void Commit(const GpsInputSettings& settings);
 
@@ -47,6 +47,7 @@ class FixPipeline {
   private:
     void CommitWith(const NavSnapshot& published, const GpsInputSettings& settings);
 
+    FixMailbox& mailbox_;
     FixInput input_;
     commit::CommitState commit_;
 };

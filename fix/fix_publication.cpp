@@ -243,7 +243,7 @@ void FixPublisher::PublishPressureAltitude(NavSnapshot& next, const GpsFixRecord
 
 Publication FixPublisher::Publish(const GpsFixRecord& fix, const CommittedInstruments& instruments,
                                   const FlightState& flight, const FixPassSettings& settings) {
-    NavSnapshot next = *CurrentNav();
+    NavSnapshot next = *board_.Current();
     std::uint32_t mask = fix.valueMask;
     PublishFlightState(next, flight);
     if (Has(mask, value_bit::kHeading)) {
@@ -286,7 +286,7 @@ Publication FixPublisher::Publish(const GpsFixRecord& fix, const CommittedInstru
         next.averagedGpsClimb = fix.averagedGpsClimb;
     }
     if (Has(mask, value_bit::kCourseAndSpeed)) DeriveIndicatedAirspeed(next);
-    return {mask, PublishNav(std::move(next))};
+    return {mask, board_.Publish(std::move(next))};
 }
 
 }  // namespace gps

@@ -33,6 +33,9 @@ struct Publication {
 
 class FixPublisher {
   public:
+    // Publishes on `board` (the program's: ProgramNavBoard()).
+    explicit FixPublisher(NavBoard& board) : board_(board) {}
+
     // Publishes a new snapshot: the last one with the values whose bits the
     // fix's value mask holds, set in an order in which later values use
     // earlier ones (the airspeeds use the density factor, the correction
@@ -58,6 +61,7 @@ class FixPublisher {
     void CalibrateQnh(NavSnapshot& next, float pressureAltitude);
     void WriteClockTexts(const NavSnapshot& published, float fixTime, const FixSettings& settings);
 
+    NavBoard& board_;
     QnhCalibration qnh_;
     bool timerRunning_ = false;
     float timerStart_ = 0.0F;

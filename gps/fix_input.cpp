@@ -2,8 +2,7 @@
 
 namespace gps {
 
-FixInput::FixInput(platform::CriticalSection* fixLock) {
-    pending.lock = fixLock;
+FixInput::FixInput() {
     pending.densityBase = 1.0F;
     pending.pressureAltitudeTime = kNoTime;
 }

@@ -7,15 +7,13 @@
 
 #include "gps/gps_fix_record.h"
 #include "gps/nmea_parser_state.h"
-#include "platform/critical_section.h"
 
 namespace gps {
 
 struct FixInput {
     // The load values: empty masks, the density base 1.0, the
-    // pressure-altitude time "not set", and the parser's start state. The
-    // record takes `fixLock` (null: no lock is taken when it is handed over).
-    explicit FixInput(platform::CriticalSection* fixLock = nullptr);
+    // pressure-altitude time "not set", and the parser's start state.
+    FixInput();
 
     GpsFixRecord pending;
     NmeaParserState parser;

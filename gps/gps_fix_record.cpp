@@ -4,15 +4,6 @@
 
 namespace gps {
 
-GpsFixRecord CurrentFix;
-
-void InitCurrentFix(platform::CriticalSection* fixLock) {
-    CurrentFix.lock = fixLock;
-    CurrentFix.sourceMask = 0;
-    CurrentFix.valueMask = 0;
-    CurrentFix.densityBase = 1.0F;
-}
-
 bool AllValuesFinite(const GpsFixRecord& f) {
     const double values[] = {f.lonDegrees,
                              f.latDegrees,

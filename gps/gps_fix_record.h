@@ -6,16 +6,14 @@
 // written on the port reader's thread):
 // a field keeps its last value until a later sentence overwrites it, and the
 // two masks say which values and which sources arrived since the last
-// commit. The commit copies the whole record into CurrentFix under the fix
-// lock and clears the pending masks.
+// commit. The commit hands a copy of the whole record to the
+// fix-processing thread (fix/fix_mailbox.h) and clears the pending masks.
 //
 // Units: angles in radians where the name says so, otherwise degrees;
 // longitude positive WEST; speeds and climbs in knots; altitudes in feet;
 // times in hours.
 
 #include <cstdint>
-
-#include "platform/critical_section.h"
 
 namespace gps {
 
@@ -135,19 +133,10 @@ struct GpsFixRecord {
     std::uint32_t valueMask = 0;
 
     WindRecord instrumentWind;
-    float thermalClimb = 0;  // written by the drift estimator
-    // The fix lock; null means that no lock is taken.
-    platform::CriticalSection* lock = nullptr;
+    float thermalClimb = 0;      // written by the drift estimator
     float gpsClimb = 0;          // set by the commit
     float averagedGpsClimb = 0;  // set by the commit
 };
-
-// The committed copy, written under the fix lock.
-extern GpsFixRecord CurrentFix;
-
-// The committed record's start-up: the fix lock's address, empty masks and
-// the density base 1.0.
-void InitCurrentFix(platform::CriticalSection* fixLock);
 
 // Whether every real value of the record is a finite number (what the
 // parser guarantees for everything it stores).

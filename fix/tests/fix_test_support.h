@@ -135,7 +135,6 @@ inline GpsFixRecord& Pending() {
 // wind method is chosen and a received wind counts as the instrument's
 // (ComputeOn -1); no flight log open, recording posts.
 inline void StartFromLoad() {
-    CurrentFix = GpsFixRecord{};
     g_serialPortSettings.Set({});
     g_fixSettings.Set({});
     g_compassSettings.Set({});

@@ -41,8 +41,12 @@ class ReplayTest : public ::testing::Test {
         g_recorderSettings.Set({.fileReplayInterval = 0});
         g_replayPacing = -1;
         ReplayMapHooks hooks;
+        // The replay's thread; nothing else takes from the mailbox here.
         hooks.redraw = [this] {
-            const gps::GpsFixRecord& fix = gps::CurrentFix;
+            const gps::GpsFixRecord fix = gps::FixThreadMailbox()
+                                              .Take(gps::WindMethod::kNone)
+                                              .value_or(gps::CommittedFix{})
+                                              .fix;
             committed_.push_back(
                 {fix.hours, fix.minutes, fix.seconds, fix.latitude, fix.longitude, fix.fixTime});
         };
