@@ -191,14 +191,14 @@ class MapViewLink final : public frame::ViewLink {
 };
 
 // What the map timer reads of the fix, the glide computer and the task.
-void BindMapTimerSources(map::MapTimerSources& sources) {
+void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& settings) {
     sources.circling = [] { return gps::CurrentNav()->circling; };
     sources.speedDirector = [] { return map::SpeedDirectorNow(); };
     sources.task = [] { return map::TaskWarningNow(); };
     sources.olcPoint = [](const nav::WaypointRecord& fix) { nav::AddOlcPoint(&fix); };
-    sources.firstFix = [] {
+    sources.firstFix = [&olc = settings.nav.olc] {
         glide::SpeedToFlyText(core::g_macCready.load());
-        nav::StartOlcThread();
+        nav::StartOlcThread(olc.Get());
     };
     sources.destinationChanged = [] {
         glide::SpeedToFlyText(core::g_macCready.load());
@@ -358,7 +358,7 @@ void ShowGlideModeButton(map::CGPSmapView* view, bool replaying) {
                   : map::GlideModePicture(glide::CurrentPolar().usePolar, constantSpeed));
 }
 
-void InstallMapViewLinks(map::CGPSmapView* view) {
+void InstallMapViewLinks(map::CGPSmapView* view, const ProgramSettings& settings) {
     gps::SetDisplayLinks(std::make_shared<FixDisplayLinks>(
         view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>()));
     frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(view));
@@ -377,7 +377,7 @@ void InstallMapViewLinks(map::CGPSmapView* view) {
     if (view != nullptr) {
         view->SetFrame(frame::g_hMainFrameWnd);
         BindMapPopup(view->TimerSources());
-        BindMapTimerSources(view->TimerSources());
+        BindMapTimerSources(view->TimerSources(), settings);
         BindReachableOutline(*view);
     }
 }

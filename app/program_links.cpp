@@ -195,11 +195,12 @@ std::optional<std::wstring> OwnTeamCode(double lonWest, double latitude) {
 
 }  // namespace
 
-void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView* mapView) {
+void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView* mapView,
+                         const ProgramSettings& settings) {
     // What the workers read of the map window outlives it at exit.
     const std::shared_ptr<const map::MapViewStatus> mapStatus =
         mapView != nullptr ? mapView->Status() : std::make_shared<const map::MapViewStatus>();
-    InstallMapViewLinks(mapView);
+    InstallMapViewLinks(mapView, settings);
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
     glide::SetOwnTeamCodeEncoder(&OwnTeamCode);

@@ -248,7 +248,7 @@ bool WxFrameServices::PortSettings(PortDialogValues& values) {
 }
 
 int WxFrameServices::Options(int /*startPage*/) {
-    return DialogResult(RunOptionsSheet(&frame_, g_nLastOptionsPage));
+    return DialogResult(RunOptionsSheet(&frame_, g_nLastOptionsPage, frame_.Settings()));
 }
 
 // Mode 1 (a fix is needed) lists the reachable waypoints; mode 0 the list.

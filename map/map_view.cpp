@@ -99,9 +99,11 @@ int TrackPointLimit() {
     return g_trackPointLimit.load();
 }
 
-CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size)
+CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
+                         const glide::SettingsValues& glideSettings)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
-      timer_(this, kMapTimerId) {
+      timer_(this, kMapTimerId),
+      reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     controller_.SetSoundSink(&queueSound_);
     MapViewSettings defaults;

@@ -80,8 +80,9 @@ struct MapExportSite;
 class CGPSmapView : public wxWindow {
   public:
     // Creates the pane in `parent`, reads the map settings, creates the
-    // children and starts the timer.
-    CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size);
+    // children and starts the timer. `glideSettings` outlive the window.
+    CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
+                const glide::SettingsValues& glideSettings);
     ~CGPSmapView() override;
     CGPSmapView(const CGPSmapView&) = delete;
     CGPSmapView& operator=(const CGPSmapView&) = delete;

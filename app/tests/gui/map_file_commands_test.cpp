@@ -58,14 +58,16 @@ constexpr char kOverlayMap[] =
 
 class MapFileCommandsTest : public frame::testing::BundleSuite {
   protected:
+    app::ProgramSettings settings_;
+
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
         frame::g_nNavDisplay = 0;
         map::g_overlayFileName.Set(L"");
-        window_ = new frame::CMainFrame;
+        window_ = new frame::CMainFrame(settings_.Frame());
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
-        app::InstallMapViewLinks(window_->MapView());
+        app::InstallMapViewLinks(window_->MapView(), settings_);
         platform::gui::ProcessEventsFor(200ms);
         ASSERT_NE(window_->MapView(), nullptr);
         ASSERT_EQ(Map().LoadMapFile(scratch_.Write("main.map", kMainMap).wstring(), 0), 1);

@@ -115,7 +115,7 @@ class MapViewFlightTest : public ::testing::Test {
     // terminal and the fix thread running.
     void Start() {
         frame = new wxFrame(nullptr, wxID_ANY, "flight", wxDefaultPosition, wxSize(840, 520));
-        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480));
+        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), glideSettings);
         view->SetClock([this] { return now; });
         view->SetSoundSink(&sound);
         view->KillMapTimer();  // the test ticks
@@ -334,6 +334,7 @@ class MapViewFlightTest : public ::testing::Test {
     std::filesystem::path mapPath;
     gps::FixPipeline pipeline;  // the reader's step, as start-up makes it
     test_support::PseudoTerminal pty;
+    glide::SettingsValues glideSettings;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     platform::gui::WindowRegistration frameWindow;
