@@ -8,6 +8,7 @@
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
 #include "gps/nmea_classify.h"
+#include "gps/port_reader.h"
 #include "gps/port_services.h"
 #include "gps/raw_capture.h"
 #include "map/drawing_tables.h"
@@ -20,6 +21,7 @@
 #include "nav/waypoint_loader.h"
 #include "platform/ui_post.h"
 #include "recorder/logger_library.h"
+#include "recorder/replay.h"
 #include "services/sound_queue.h"
 #include "services/string_resources.h"
 #include "services/track_cache.h"
@@ -65,6 +67,9 @@ void FreeResources(ProgramState& state) {
     glide::FreeGlidePathBuffers();
     UnbindFlarmLibrary();
     recorder::FreeSensorBoxLibrary();
+    gps::SetGpsInputHandlers({});
+    recorder::SetReplayPipeline(nullptr);
+    state.fixPipeline.reset();
 }
 
 }  // namespace

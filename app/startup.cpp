@@ -36,6 +36,7 @@
 #include "glide/wind_history.h"
 #include "gps/gps_port.h"
 #include "gps/nmea_classify.h"
+#include "gps/port_reader.h"
 #include "gps/port_services.h"
 #include "gps/settings_values.h"
 #include "map/drawing_tables.h"
@@ -172,6 +173,9 @@ void PrepareGpsInput(ProgramState& state) {
         recorder::g_loggerBundleRevision = bundle->Version()->revision;
     BindLogger(state.frame);
     gps::InitGpsData();
+    state.fixPipeline = std::make_unique<gps::FixPipeline>();
+    gps::SetGpsInputHandlers(state.fixPipeline->Handlers());
+    recorder::SetReplayPipeline(state.fixPipeline.get());
     core::TrackCacheAlloc();
     LoadSerialSettings(Settings());
 

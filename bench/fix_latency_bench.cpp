@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "testing/pseudo_terminal.h"
 #include "fix/fix_commit.h"
+#include "fix/fix_pipeline.h"
 #include "fix/fix_processing_thread.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
 #include "platform/numbers.h"
 #include "platform/unique_fd.h"
 #include "platform/utf.h"
+#include "testing/pseudo_terminal.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     }
     const int master = pty.Master();
     gps::InitGpsData();
+    gps::FixPipeline pipeline;
+    gps::SetGpsInputHandlers(pipeline.Handlers());
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) || !gps::StartFixProcessing()) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
@@ -68,6 +71,7 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
         latencies.push_back(latency.count() * 1e6);
     }
     gps::CloseGpsPort();
+    gps::SetGpsInputHandlers({});
     gps::StopFixProcessing(2000);
 
     state.counters["published_p50_us"] = bench::Percentile(latencies, 0.50);

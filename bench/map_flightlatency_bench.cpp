@@ -30,6 +30,7 @@
 #include "core/settings_values.h"
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
+#include "fix/fix_pipeline.h"
 #include "fix/fix_processing_thread.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
@@ -115,6 +116,7 @@ class Flight {
         frame_->Show();
         Pump();
         gps::InitGpsData();
+        gps::SetGpsInputHandlers(pipeline_.Handlers());
         gps::RestartFirstFix();
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
               gps::StartFixProcessing();
@@ -129,6 +131,7 @@ class Flight {
     }
     ~Flight() {
         gps::CloseGpsPort();
+        gps::SetGpsInputHandlers({});
         gps::StopFixProcessing(2000);
         frame_->Destroy();
         PumpUntil([] { return false; }, 50ms);
@@ -190,6 +193,7 @@ class Flight {
     test_support::ScratchFolder scratch_{"flightbench"};
     platform::gui::ScopedUiBridge bridge_;
     std::vector<IgcFix> fixes_;
+    gps::FixPipeline pipeline_;  // the reader's step, as start-up makes it
     test_support::PseudoTerminal pty_;
     glide::SettingsValues glideSettings_;
     wxFrame* frame_ = nullptr;

@@ -22,9 +22,9 @@ void StartCircling(const GpsFixRecord& fix) {
     platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_APP_CIRCLING, 0, 1);
 }
 
-void EndCircling(FlightState& flight) {
+void EndCircling(FlightState& flight, const NavSnapshot& published) {
     const bool thermalClimbed =
-        CurrentNav()->thermalClimbKnown && glide::g_thermalEstablished.load() != 0;
+        published.thermalClimbKnown && glide::g_thermalEstablished.load() != 0;
     platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_APP_CIRCLING,
                                 thermalClimbed ? 1 : 0, 0);
     platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 0);
@@ -35,7 +35,7 @@ void EndCircling(FlightState& flight) {
 }
 
 void TestCircling(const GpsFixRecord& fix, CommitState& state, double courseChange, float interval,
-                  const GpsInputSettings& settings) {
+                  const GpsInputSettings& settings, const NavSnapshot& published) {
     const CompassSettings& compass = settings.compass;
     const double turnLimit = interval * static_cast<double>(compass.turnTolerance);
     const bool straight = courseChange < turnLimit;
@@ -49,7 +49,7 @@ void TestCircling(const GpsFixRecord& fix, CommitState& state, double courseChan
     const float t = fix.fixTime;
     if (courseChange <= interval * static_cast<double>(settings.fix.minCirclingRate)) {
         if (t >= state.lastTurnTime + settings.fix.thermalSearchTime && flight.circling)
-            EndCircling(flight);
+            EndCircling(flight, published);
         return;
     }
     state.lastTurnTime = t;
@@ -81,10 +81,10 @@ void UpdateDrift(GpsFixRecord& fix, float minimumWindSpeed) {
 }  // namespace
 
 void UpdateCircling(GpsFixRecord& fix, CommitState& state, double courseChange,
-                    const GpsInputSettings& settings) {
+                    const GpsInputSettings& settings, const NavSnapshot& published) {
     const float t = fix.fixTime;
     if (state.previousFixTime > 0.0F && state.previousFixTime < t)
-        TestCircling(fix, state, courseChange, t - state.previousFixTime, settings);
+        TestCircling(fix, state, courseChange, t - state.previousFixTime, settings, published);
     state.previousFixTime = t;
     if (g_mapDriftUpdate.load() || state.flight.circling)
         UpdateDrift(fix, settings.wind.minimumSpeed);

@@ -3,6 +3,8 @@
 
 #include "fix/fix_commit.h"
 #include "gps/gps_fix_record.h"
+#include "gps/nav_fix.h"
+#include "gps/nmea_parser_state.h"
 #include "gps/settings_values.h"
 
 namespace gps::commit {
@@ -39,6 +41,14 @@ struct CommitState {
     FlightState flight;  // handed over with each fix
 };
 
+// What one commit reads beside the record and its history: the parser
+// state of the sentences behind the fix, and the fix published last (taken
+// once for the commit).
+struct CommitInputs {
+    const NmeaParserState& parser;
+    const NavSnapshot& published;
+};
+
 // The averaging time of climbs and speeds, hours.
 float AveragingTime();
 
@@ -47,9 +57,10 @@ float AveragingTime();
 // compass limits say what is straight and steady, the fix settings what is
 // circling, the wind's minimum speed what drift is a wind.
 void UpdateCircling(GpsFixRecord& fix, CommitState& state, double courseChange,
-                    const GpsInputSettings& settings);
+                    const GpsInputSettings& settings, const NavSnapshot& published);
 
 // The wind by the method chosen, into the record's instrument wind.
-void UpdateWind(GpsFixRecord& fix, CommitState& state, const WindSettings& wind);
+void UpdateWind(GpsFixRecord& fix, CommitState& state, const WindSettings& wind,
+                const CommitInputs& inputs);
 
 }  // namespace gps::commit

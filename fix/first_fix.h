@@ -13,7 +13,7 @@
 
 #include <atomic>
 
-#include "gps/nav_fix.h"
+#include "fix/fix_view.h"
 
 namespace gps {
 
@@ -22,10 +22,18 @@ namespace gps {
 inline constexpr float kUnknownTerrain = -1000.0F;
 inline std::atomic<float> g_terrainElevation{kUnknownTerrain};
 
+// What FollowPublishedPosition did: the current-position record as it
+// moved it, and whether the fix counts (false while the first fixes are
+// skipped: the position texts wait until it is true).
+struct FollowedPosition {
+    nav::WaypointRecord position;
+    bool counts = false;
+};
+
 // After each published fix with a new position or altitude (the
-// fix-processing thread, holding no lock). False while the first fixes are
-// skipped: the position texts wait until it is true.
-bool FollowPublishedPosition(const NavSnapshot& published);
+// fix-processing thread, holding no lock): the current-position record
+// becomes PositionOf(published), the only place it follows the fix.
+FollowedPosition FollowPublishedPosition(const NavSnapshot& published);
 
 // The next fix counts as the first again (a replay starts).
 void RestartFirstFix();

@@ -241,10 +241,9 @@ void FixPublisher::PublishPressureAltitude(NavSnapshot& next, const GpsFixRecord
     next.densityFactor = known ? DensityFactorAt(pressure) : fix.densityBase;
 }
 
-std::uint32_t FixPublisher::Publish(const GpsFixRecord& fix,
-                                    const CommittedInstruments& instruments,
-                                    const FlightState& flight, const FixPassSettings& settings) {
-    NavSnapshot next = *CurrentNav();
+Publication FixPublisher::Publish(const GpsFixRecord& fix, const CommittedInstruments& instruments,
+                                  const FlightState& flight, const FixPassSettings& settings) {
+    NavSnapshot next = *board_.Current();
     std::uint32_t mask = fix.valueMask;
     PublishFlightState(next, flight);
     if (Has(mask, value_bit::kHeading)) {
@@ -287,8 +286,7 @@ std::uint32_t FixPublisher::Publish(const GpsFixRecord& fix,
         next.averagedGpsClimb = fix.averagedGpsClimb;
     }
     if (Has(mask, value_bit::kCourseAndSpeed)) DeriveIndicatedAirspeed(next);
-    PublishNav(std::move(next));
-    return mask;
+    return {mask, board_.Publish(std::move(next))};
 }
 
 }  // namespace gps

@@ -4,6 +4,7 @@
 // MacCready value in use, and the instrument texts of the flight displays.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/settings_values.h"
 #include "fix/fix_commit.h"
@@ -24,16 +25,25 @@ struct FixPassSettings {
     float transitionAltitude = 18000.0F;  // feet
 };
 
+// What one publication gave: the mask as published and the snapshot.
+struct Publication {
+    std::uint32_t mask = 0;
+    std::shared_ptr<const NavSnapshot> snapshot;
+};
+
 class FixPublisher {
   public:
+    // Publishes on `board` (the program's: ProgramNavBoard()).
+    explicit FixPublisher(NavBoard& board) : board_(board) {}
+
     // Publishes a new snapshot: the last one with the values whose bits the
     // fix's value mask holds, set in an order in which later values use
     // earlier ones (the airspeeds use the density factor, the correction
     // angle the wind), and the commit's flight state. Returns the mask as
-    // published: an indicated airspeed derived from the true one counts as
-    // delivered.
-    std::uint32_t Publish(const GpsFixRecord& fix, const CommittedInstruments& instruments,
-                          const FlightState& flight, const FixPassSettings& settings);
+    // published (an indicated airspeed derived from the true one counts as
+    // delivered) and the snapshot.
+    Publication Publish(const GpsFixRecord& fix, const CommittedInstruments& instruments,
+                        const FlightState& flight, const FixPassSettings& settings);
 
     // The texts of the values the mask names, from the snapshot published.
     void WriteTexts(std::uint32_t mask, const NavSnapshot& published, const GpsFixRecord& fix,
@@ -51,6 +61,7 @@ class FixPublisher {
     void CalibrateQnh(NavSnapshot& next, float pressureAltitude);
     void WriteClockTexts(const NavSnapshot& published, float fixTime, const FixSettings& settings);
 
+    NavBoard& board_;
     QnhCalibration qnh_;
     bool timerRunning_ = false;
     float timerStart_ = 0.0F;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "core/settings_values.h"
 #include "fix/display_links.h"
@@ -235,20 +236,22 @@ void FollowTask(const NavSnapshot& published, const nav::WaypointRecord& positio
 
 }  // namespace
 
-std::uint32_t UpdatePositionTexts(const FixChanges& changes, bool replaying) {
+std::uint32_t UpdatePositionTexts(const FixChanges& changes,
+                                  std::shared_ptr<const NavSnapshot> snapshot, bool replaying) {
     const auto start = ProcessTimeStatistics::Clock::now();
     std::uint32_t result = MovedSourceBits(changes.sourceMask);
     const bool position =
         HasPositionBits(changes.valueMask, value_bit::kPosition | value_bit::kGpsAltitude);
     const bool speed = HasPositionBits(changes.valueMask, value_bit::kCourseAndSpeed);
     const std::shared_ptr<DisplayLinks> links = CurrentDisplayLinks();
-    const std::shared_ptr<const NavSnapshot> snapshot = CurrentNav();
     const NavSnapshot& published = *snapshot;
 
-    nav::WaypointRecord here;
+    FixView view{std::move(snapshot), {}};
     if (position) {
-        if (!FollowPublishedPosition(published)) return 0;
-        here = nav::CopyMapFix();
+        FollowedPosition followed = FollowPublishedPosition(published);
+        if (!followed.counts) return 0;
+        view.position = std::move(followed.position);
+        const nav::WaypointRecord& here = view.position;
         UpdateVarioBar(published);
         AppendToTrack(published, here);
         WatchGroundClearance(published);
@@ -268,8 +271,9 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes, bool replaying) {
 
     if (position) {
         ShowOlcResult();
-        if (HasPositionBits(changes.valueMask, value_bit::kPosition)) FollowTask(published, here);
-        UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0);
+        if (HasPositionBits(changes.valueMask, value_bit::kPosition))
+            FollowTask(published, view.position);
+        UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0, view);
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 

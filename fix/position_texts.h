@@ -15,6 +15,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+
+#include "gps/nav_fix.h"
 
 namespace gps {
 
@@ -43,9 +46,11 @@ struct FixChanges {
     std::uint32_t sourceMask = 0;
 };
 
-// The pass; returns the result mask (0 while the first fixes are skipped).
-// During a replay the map window's new-fix message is sent, not posted.
-std::uint32_t UpdatePositionTexts(const FixChanges& changes, bool replaying);
+// The pass over the snapshot just published; returns the result mask (0
+// while the first fixes are skipped). During a replay the map window's
+// new-fix message is sent, not posted.
+std::uint32_t UpdatePositionTexts(const FixChanges& changes,
+                                  std::shared_ptr<const NavSnapshot> published, bool replaying);
 
 // A replay starts: the low-altitude warning and the map heading start over.
 void ResetPositionTexts();

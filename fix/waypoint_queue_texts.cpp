@@ -440,8 +440,8 @@ double FoldDegrees(double degrees) {
 
 }  // namespace
 
-void UpdateWaypointQueueTexts(int flags) {
-    const nav::WaypointRecord fix = nav::CopyMapFix();
+void UpdateWaypointQueueTexts(int flags, const FixView& view) {
+    const nav::WaypointRecord& fix = view.position;
     bool stepped = false;
     const std::optional<Target> target = TakeTarget(fix, stepped);
     if (!target) {
@@ -476,8 +476,7 @@ void UpdateWaypointQueueTexts(int flags) {
         state = nav::UpdateProximityState(target->record, distance, settings.autodetectRadius);
 
     const glide::GlideContext context = glide::CurrentGlideContext(settings);
-    const std::shared_ptr<const NavSnapshot> snapshot = CurrentNav();
-    const NavSnapshot& published = *snapshot;
+    const NavSnapshot& published = view.Nav();
     const bool haveFix = published.gpsAltitudeValid != 0;
     Terrain terrain;
     const bool sample = haveFix && (useDem || context.driftValid);

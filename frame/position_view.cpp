@@ -11,6 +11,7 @@
 #include "core/settings_values.h"
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
+#include "fix/fix_mailbox.h"
 #include "frame/glide_info_values.h"
 #include "frame/glide_info_window.h"
 #include "frame/position_keyboard_edit.h"
@@ -245,11 +246,9 @@ PageConditions CGPSposView::Conditions() {
     c.taskFlown = c.taskNavigation && nav::g_taskTargetPoint.load() != nullptr;
     c.instrumentData = fix->instrumentTextShown;
     c.instrumentMacCready = fix->instrumentMacCreadyKnown;
-    {
-        const platform::CriticalSectionLock lock(gps::FixLock);
-        c.temperatureSource = gps::g_currentInstruments.delivered.temperature;
-        c.instrumentWind = gps::g_currentInstruments.delivered.wind;
-    }
+    const gps::CommittedInstruments instruments = gps::FixThreadMailbox().Instruments();
+    c.temperatureSource = instruments.delivered.temperature;
+    c.instrumentWind = instruments.delivered.wind;
     c.headingData = fix->headingValid;
     c.teamCodeEnabled = nav::TeamOptions::FromRunning().enable != 0;
     c.thermalMode = mapLink_.inThermalMode && mapLink_.inThermalMode();

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "core/settings_values.h"
+#include "fix/fix_mailbox.h"
 #include "frame/glide_info_values.h"
 #include "frame/position_spin.h"
 #include "glide/current_wind.h"
@@ -131,15 +132,9 @@ void CGPSposView::AdoptComputedWind() {
     if (gps::g_windSettings.Get().method != gps::WindMethod::kNone) return;
     // Without a wind method the drift estimate's wind stays in the last
     // committed fix, its bit set; a calm is a wind like any other.
-    gps::WindRecord computed;
-    bool known = false;
-    {
-        const std::scoped_lock lock(gps::FixLock);
-        computed = gps::CurrentFix.instrumentWind;
-        known = (gps::CurrentFix.valueMask & gps::value_bit::kInstrumentWind) != 0;
-    }
-    if (!known) return;
-    glide::Wind wind = glide::FromWindRecord(computed);
+    const std::optional<gps::WindRecord> computed = gps::FixThreadMailbox().UntakenWind();
+    if (!computed) return;
+    glide::Wind wind = glide::FromWindRecord(*computed);
     wind.valid = true;
     glide::SetCurrentWind(wind);
     glide::FormatWindText();

@@ -146,8 +146,7 @@ WholeTime FixClockOf(const GpsFixRecord& fix) {
             BoundedInt(std::floor(fix.seconds), 0, 99)};
 }
 
-void WriteSatelliteRecord(const GpsFixRecord& fix) {
-    SatelliteList& satellites = g_nmeaState.satellites;
+void WriteSatelliteRecord(const GpsFixRecord& fix, SatelliteList& satellites) {
     if (g_bSatellitesForNewLog.exchange(false) && !satellites.Text().empty())
         satellites.changed = true;
     if (!satellites.changed) return;
@@ -262,16 +261,17 @@ void WriteFixLine(const LineInputs& in) {
     core::WriteLogLine(line.Finish());
 }
 
-LineInputs TakeLineInputs(const GpsFixRecord& fix, const core::LogSettings& log) {
+LineInputs TakeLineInputs(const GpsFixRecord& fix, const NmeaParserState& parser,
+                          const NavSnapshot& published, const core::LogSettings& log) {
     // Only a text log's airspeed columns show the wind.
     const bool windShown = !log.Igc() && (g_writer.changes & change_bit::kAirspeed) != 0;
     const LoggedWindSource source = windShown ? g_windSource.load() : nullptr;
     return {.fix = fix,
             .changes = g_writer.changes,
-            .hdop = g_nmeaState.hdop,
-            .pressureKnown = g_nmeaState.pressureSource != 0,
+            .hdop = parser.hdop,
+            .pressureKnown = parser.pressureSource != 0,
             .utm = g_writer.utm,
-            .navTimeHours = CurrentNav()->fixTimeHours,
+            .navTimeHours = published.fixTimeHours,
             .wind = source != nullptr ? source() : LoggedWind{},
             .log = log};
 }
@@ -287,22 +287,21 @@ double FixHourOfDay(const GpsFixRecord& fix) {
 // The receiver sends GGA altitudes, and this epoch's has not come yet: the
 // position sentence came first. Without any GGA altitude (a receiver of
 // RMC alone, a pressure instrument, a binary frame) nothing waits.
-bool GpsAltitudeStillToCome(const GpsFixRecord& fix) {
-    return g_nmeaState.ggaAltitudeSeen == 1 &&
-           !SameSecond(fix.gpsAltitudeTime, FixHourOfDay(fix));
+bool GpsAltitudeStillToCome(const GpsFixRecord& fix, const NmeaParserState& parser) {
+    return parser.ggaAltitudeSeen == 1 && !SameSecond(fix.gpsAltitudeTime, FixHourOfDay(fix));
 }
 
 // Barometric altitudes come, and the sentence that made the line due
 // brought none: the epoch's comes after its position, as receivers send it.
-bool PressureStillToCome(const GpsFixRecord& fix) {
-    return g_nmeaState.pressureSource != 0 && (fix.valueMask & value_bit::kPressureAltitude) == 0;
+bool PressureStillToCome(const GpsFixRecord& fix, const NmeaParserState& parser) {
+    return parser.pressureSource != 0 && (fix.valueMask & value_bit::kPressureAltitude) == 0;
 }
 
 // A held line takes its epoch's GGA altitude and the first barometric
 // altitude after its position, and is written once it has what it waits
 // for; or, with what was known, as soon as another epoch's position or GPS
 // altitude comes.
-void SettleHeldLine(const GpsFixRecord& fix) {
+void SettleHeldLine(const GpsFixRecord& fix, const NmeaParserState& parser) {
     if (!g_heldLine) return;
     HeldLine& held = *g_heldLine;
     LineInputs& line = held.inputs;
@@ -315,7 +314,7 @@ void SettleHeldLine(const GpsFixRecord& fix) {
         if (ownGpsAltitude) {
             line.fix.gpsAltitude = fix.gpsAltitude;
             line.fix.gpsAltitudeValid = fix.gpsAltitudeValid;
-            line.hdop = g_nmeaState.hdop;
+            line.hdop = parser.hdop;
             line.changes |= change_bit::kAltitude;
             held.gpsAltitudeToCome = false;
         }
@@ -338,8 +337,7 @@ void SettleHeldLine(const GpsFixRecord& fix) {
 
 // The placeholder date header of an IGC log becomes the GPS date once the
 // receiver knows it; the digest then covers the corrected header.
-void CompleteDateHeader(const core::LogSettings& log) {
-    const GpsDate& date = g_nmeaState.date;
+void CompleteDateHeader(const GpsDate& date, const core::LogSettings& log) {
     if (!log.Igc() || core::g_dateHeaderOffset < 0 || !date.known) return;
     const std::string header =
         platform::FormatC("HFDTE%02d%02d%02d\r\n", std::clamp(date.day, 0, 99),
@@ -369,13 +367,11 @@ void CollectChanges(const GpsFixRecord& fix) {
 // Without any receiver altitude, the pressure altitude stands in for the
 // GPS altitude, corrected by the automatic QNH calibration once it has a
 // value (a correction still at the no-value marker is no correction).
-void SubstitutePressureAltitude(GpsFixRecord& fix) {
-    NmeaParserState& state = g_nmeaState;
+void SubstitutePressureAltitude(GpsFixRecord& fix, NmeaParserState& state, float correction) {
     if ((fix.valueMask & value_bit::kPressureAltitude) == 0 || state.pressureSource == 0 ||
         state.ggaAltitudeSeen > 0 || state.rmzAltitudeSeen) {
         return;
     }
-    const float correction = CurrentNav()->autoQnhCorrection;
     const float altitude = fix.pressureAltitude - (correction > -9000.0F ? correction : 0.0F);
     fix.gpsAltitude = altitude;
     fix.gpsAltitudeValid = -1;
@@ -401,30 +397,33 @@ void SetLoggedWindSource(LoggedWindSource source) {
     g_windSource.store(source);
 }
 
-void WriteFixRecords(GpsFixRecord& fix) {
-    const GpsDate& date = g_nmeaState.date;
+void WriteFixRecords(FixInput& input, const NavSnapshot& published) {
+    GpsFixRecord& fix = input.pending;
+    NmeaParserState& parser = input.parser;
+    const GpsDate& date = parser.date;
     g_loggedGpsDate = date.known
                           ? static_cast<std::uint32_t>(std::clamp(date.day, 0, 255)) |
                                 static_cast<std::uint32_t>(std::clamp(date.month, 0, 255)) << 8 |
                                 static_cast<std::uint32_t>(std::clamp(date.year, 0, 65535)) << 16
                           : 0U;
     CollectChanges(fix);
-    SubstitutePressureAltitude(fix);
+    SubstitutePressureAltitude(fix, parser, published.autoQnhCorrection);
     const core::LogSettings log = core::g_logSettings.Get();
     {
         const platform::CriticalSectionLock lock(core::LogFileLock);
-        SettleHeldLine(fix);
+        SettleHeldLine(fix, parser);
         if (LineDue(log)) {
-            if (log.Igc()) WriteSatelliteRecord(fix);
-            const LineInputs inputs = TakeLineInputs(fix, log);
+            if (log.Igc()) WriteSatelliteRecord(fix, parser.satellites);
+            const LineInputs inputs = TakeLineInputs(fix, parser, published, log);
             g_writer.changes = 0;
-            const HeldLine held{inputs, GpsAltitudeStillToCome(fix), PressureStillToCome(fix)};
+            const HeldLine held{inputs, GpsAltitudeStillToCome(fix, parser),
+                                PressureStillToCome(fix, parser)};
             if (held.gpsAltitudeToCome || held.pressureToCome) {
                 g_heldLine = held;
             } else {
                 WriteFixLine(inputs);
             }
-            CompleteDateHeader(log);
+            CompleteDateHeader(date, log);
         }
     }
     g_writer.changes &= ~static_cast<std::uint32_t>(log.dataOn);

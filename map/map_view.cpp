@@ -256,8 +256,11 @@ void CGPSmapView::SetMapMargin(float fraction) {
 }
 
 MapFixView CGPSmapView::FixNow() {
-    const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
-    return {nav::CopyMapFix(), published->trackDeg, published->circling};
+    return FixOf(gps::TakeFixView());
+}
+
+MapFixView CGPSmapView::FixOf(const gps::FixView& view) {
+    return {view.position, view.Nav().trackDeg, view.Nav().circling};
 }
 
 void CGPSmapView::LayoutButtons(bool showToolbarButton) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/settings_values.h"
+#include "fix/fix_view.h"
 #include "glide/reachable_outline.h"
 #include "gps/nav_fix.h"
 #include "map/map_buttons.h"
@@ -280,13 +281,15 @@ class CGPSmapView : public wxWindow {
     void HidePickList();
     // The goto list's rows from the picked objects.
     void FillPickRows();
-    // The picked objects' arrivals from the present fix (while the goto
-    // list is shown).
-    void RefreshPickArrivals();
+    // The picked objects' arrivals from `fix`, the present one (while the
+    // goto list is shown).
+    void RefreshPickArrivals(const nav::WaypointRecord& fix);
     void OnCirclingChanged(bool zoomIn);
     void RecentreOnAircraft(const nav::WaypointRecord& fix);
     // The fix as the controller's calls take it, read once.
     static MapFixView FixNow();
+    // The controller's part of a view the caller took.
+    static MapFixView FixOf(const gps::FixView& view);
     // The controller's verdict: the map is drawn anew.
     void Redrawn(bool redraw) {
         if (redraw) MapChanged();
@@ -301,8 +304,8 @@ class CGPSmapView : public wxWindow {
     void MapChanged();
     void StopThreads();
     void UpdateAircraftSprite();
-    // The live track: the newest point on the finished frame.
-    void DrawNewestTrackPoint();
+    // The live track: the newest point of the fix on the finished frame.
+    void DrawNewestTrackPoint(const gps::FixView& view);
 
     wxWindow* frame_ = nullptr;
     wxTextCtrl* notes_ = nullptr;  // owned by the window (infoBox, 122)

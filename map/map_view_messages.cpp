@@ -300,18 +300,20 @@ bool CGPSmapView::OpenDefaultMap() {
 
 void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
     if (wParam == 0) reachableOutline_.FixArrived();
-    const MapFixView fix = FixNow();
+    // One fix for the whole message.
+    const gps::FixView view = gps::TakeFixView();
+    const MapFixView fix = FixOf(view);
     const NewFixResult step = controller_.NewFix(fix);
-    if (wParam == 0 && step.drawTrackPoint) DrawNewestTrackPoint();
-    if (step.refreshPickArrivals) RefreshPickArrivals();
+    if (wParam == 0 && step.drawTrackPoint) DrawNewestTrackPoint(view);
+    if (step.refreshPickArrivals) RefreshPickArrivals(view.position);
     if (wParam == 1) Redrawn(controller_.TurnWithTrack(static_cast<float>(lParam), fix));
     if (step.placeAircraft) UpdateAircraftSprite();
 }
 
-void CGPSmapView::DrawNewestTrackPoint() {
-    const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
-    const int colourIndex = core::TrackColourIndex(published->averageVario, published->vario);
-    const platform::Point at = ProjectToScreenPoint(model_.Published(), nav::CopyMapFix());
+void CGPSmapView::DrawNewestTrackPoint(const gps::FixView& view) {
+    const gps::NavSnapshot& published = view.Nav();
+    const int colourIndex = core::TrackColourIndex(published.averageVario, published.vario);
+    const platform::Point at = ProjectToScreenPoint(model_.Published(), view.position);
     const TrackStyle style = TrackStyleFor(settings_, model_.zoomed != 0);
     if (!DrawLiveTrackPoint(engine_->render.handover, at, colourIndex, style)) return;
     // The dot, or the segment's end (its start was shown with the last one).
@@ -391,9 +393,9 @@ void CGPSmapView::FillPickRows() {
 
 // The arrivals the goto list shows are the glider's from where it is now,
 // not from where it was at the tap.
-void CGPSmapView::RefreshPickArrivals() {
+void CGPSmapView::RefreshPickArrivals(const nav::WaypointRecord& fix) {
     if (Picked().empty() || !goto_->IsShown()) return;
-    if (controller_.RefreshArrivals(ArrivalFrom(nav::CopyMapFix(), core::g_units.Get().alt != 0)))
+    if (controller_.RefreshArrivals(ArrivalFrom(fix, core::g_units.Get().alt != 0)))
         FillPickRows();
 }
 

@@ -10,7 +10,6 @@
 #include "core/angles.h"
 #include "core/settings_values.h"
 #include "core/units.h"
-#include "fix/fix_commit.h"
 #include "gps/flight_log_records.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
@@ -39,6 +38,7 @@ ReplayMapHooks g_mapHooks;
 std::vector<std::function<void()>> g_startSteps;
 std::vector<std::function<void()>> g_endSteps;
 platform::WorkerThread g_replayThread;
+gps::FixPipeline* g_pipeline = nullptr;  // under g_mutex
 // How many replays were started, and how many had ended when the last end
 // was told: the end notice reaches the main window after its thread has
 // finished with the replay but may be handled before the thread has
@@ -114,8 +114,8 @@ void Pace(int& delayMs) {
 
 }  // namespace
 
-void ReplayFixBuilder::Fill(const FlightRecord& record, const CFlightType& file) {
-    gps::GpsFixRecord& fix = gps::PendingFix;
+void ReplayFixBuilder::Fill(const FlightRecord& record, const CFlightType& file,
+                            gps::GpsFixRecord& fix) {
     SetPosition(fix, record);
 
     const double time = file.lastTime + 24.0 * file.dayCount;
@@ -218,7 +218,7 @@ void ShowReplayPlaceholders() {
     glide::TemperatureText.Set(L"  20C");
 }
 
-int ReplayThreadProc(CFlightType& file) {
+int ReplayThreadProc(CFlightType& file, gps::FixPipeline& pipeline) {
     ShowReplayPlaceholders();
     ReplayFixBuilder builder;
     int delayMs = kStartDelayMs;
@@ -226,8 +226,8 @@ int ReplayThreadProc(CFlightType& file) {
         file.minimumStep = g_recorderSettings.Get().fileReplayInterval / 3600.0;
         const std::optional<FlightRecord> record = file.ParseRecord();
         if (!record) break;
-        builder.Fill(*record, file);
-        gps::CommitGpsFix(gps::PendingFix, gps::CurrentGpsInputSettings());
+        builder.Fill(*record, file, pipeline.Input().pending);
+        pipeline.Commit(gps::CurrentGpsInputSettings());
         std::this_thread::sleep_for(kFixPause);
         if (const ReplayMapHooks hooks = MapHooks(); hooks.redraw) hooks.redraw();
         Pace(delayMs);
@@ -240,17 +240,27 @@ int ReplayThreadProc(CFlightType& file) {
     return kReplayExitCode;
 }
 
+void SetReplayPipeline(gps::FixPipeline* pipeline) {
+    const std::lock_guard lock(g_mutex);
+    g_pipeline = pipeline;
+}
+
 bool StartReplay(std::unique_ptr<CFlightType> file) {
-    if (g_replayThread.Running()) return false;
+    gps::FixPipeline* pipeline = nullptr;
+    {
+        const std::lock_guard lock(g_mutex);
+        pipeline = g_pipeline;
+    }
+    if (pipeline == nullptr || g_replayThread.Running()) return false;
     g_replayThread.JoinFor(0);
     gps::g_bReplayRunning = true;
     ++g_replaysStarted;
     std::shared_ptr<CFlightType> owned(std::move(file));
-    return g_replayThread.Start([owned](std::stop_token) {
+    return g_replayThread.Start([owned, pipeline](std::stop_token) {
         platform::LowerThisThreadPriority(kBelowNormalSteps);
-        gps::ResetFixCommit();
+        pipeline->ResetCommit();
         gps::ResetFixRecords();
-        ReplayThreadProc(*owned);
+        ReplayThreadProc(*owned, *pipeline);
     });
 }
 

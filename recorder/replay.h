@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "fix/fix_pipeline.h"
 #include "recorder/flight_file.h"
 
 namespace recorder {
@@ -23,11 +24,11 @@ namespace recorder {
 // telling the main window and clears this flag instead.
 inline std::atomic<bool> g_bReplayClosing{false};
 
-// Turns one record of file into the pending fix (gps::PendingFix), with
-// speed and course from the previous record when the file has none.
+// Turns one record of file into the pending fix record `fix`, with speed
+// and course from the previous record when the file has none.
 class ReplayFixBuilder {
   public:
-    void Fill(const FlightRecord& record, const CFlightType& file);
+    void Fill(const FlightRecord& record, const CFlightType& file, gps::GpsFixRecord& fix);
 
   private:
     bool havePrevious_ = false;
@@ -56,10 +57,14 @@ void AddReplayEndStep(std::function<void()> step);
 void RunReplayStartSteps();
 void RunReplayEndSteps();
 
+// The program's fix pipeline, which a replay fills and commits into in the
+// port reader's place (start-up gives it; null: no replay starts).
+void SetReplayPipeline(gps::FixPipeline* pipeline);
+
 // Starts the replay thread (below normal priority) over the opened file
 // and sets gps::g_bReplayRunning; the thread first sets the fix commit's
-// and the log records' state back (it owns them while it runs). False
-// when a replay still runs.
+// and the log records' state back (it owns the pipeline while it runs).
+// False when a replay still runs, or no pipeline was given.
 bool StartReplay(std::unique_ptr<CFlightType> file);
 // True while the replay thread has not ended.
 bool ReplayThreadRunning();
@@ -80,8 +85,9 @@ void JoinReplay();
 void ShowReplayPlaceholders();
 
 // The body of the replay thread (the tests run it directly): shows the
-// placeholders, plays file until it ends or gps::g_bReplayRunning is
-// cleared, then posts the end. Returns the thread's exit code, 11.
-int ReplayThreadProc(CFlightType& file);
+// placeholders, plays file into `pipeline` until it ends or
+// gps::g_bReplayRunning is cleared, then posts the end. Returns the
+// thread's exit code, 11.
+int ReplayThreadProc(CFlightType& file, gps::FixPipeline& pipeline);
 
 }  // namespace recorder

@@ -63,7 +63,7 @@ class FixCommitTest : public ::testing::Test {
     }
 
     platform::ScopedRecordingUiPost posts;
-    FixProcessor processor;
+    FixProcessor processor{FixThreadMailbox(), ProgramNavBoard()};
     std::string logPath_;
 };
 
@@ -156,11 +156,7 @@ TEST_F(FixCommitTest, CommitsBeforeAPublicationAddUpAndARequestDoesNotSwallowThe
     EXPECT_FLOAT_EQ(CurrentNav()->speedKt, 50.0F);
     EXPECT_EQ(CurrentNav()->lastSourceMask, source_bit::kRmcCourse | source_bit::kGpsAltitude);
     EXPECT_EQ(TakePendingRequests(), 0U);
-    {
-        const platform::CriticalSectionLock lock(FixLock);
-        EXPECT_EQ(CurrentFix.valueMask, 0U);
-        EXPECT_EQ(CurrentFix.sourceMask, 0U);
-    }
+    EXPECT_FALSE(FixThreadMailbox().Take(WindMethod::kHeading));  // nothing left
 }
 
 TEST_F(FixCommitTest, RedrawRequestsAddUpAndWakeTheThreadOnce) {
@@ -217,7 +213,7 @@ TEST_F(FixCommitTest, TheThermalClimbIsForgottenWhenCirclingEnds) {
 TEST_F(FixCommitTest, ClimbComesFromAltitudesAtLeast0point9SecondsApart) {
     FeedAndPublish("GPGGA,120000.0,4730.000,N,00815.000,E,1,08,0.9,1000.0,M,0.0,M,,");
     FeedAndPublish("GPGGA,120000.8,4730.000,N,00815.000,E,1,08,0.9,1010.0,M,0.0,M,,");
-    EXPECT_FLOAT_EQ(PendingFix.gpsClimb, 0.0F);
+    EXPECT_FLOAT_EQ(Pending().gpsClimb, 0.0F);
     // 100 ft in 10 s from the first altitude.
     FeedAndPublish("GPGGA,120010.0,4730.000,N,00815.000,E,1,08,0.9,1030.48,M,0.0,M,,");
     EXPECT_NEAR(CurrentNav()->gpsClimb, 100.0 / (10.0 / 3600.0) * 0.00016458, 0.01);
@@ -304,7 +300,7 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
-        FixProcessor fresh;  // its flight timer starts at its first fix
+        FixProcessor fresh{FixThreadMailbox(), ProgramNavBoard()};  // its timer starts anew
         g_fixSettings.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();

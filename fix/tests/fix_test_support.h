@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "core/settings_values.h"
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
+#include "fix/fix_pipeline.h"
 #include "glide/current_wind.h"
 #include "glide/thermal_drift.h"
 #include "gps/gps_fix_record.h"
@@ -115,14 +117,24 @@ inline FlightScript MidnightFlight() {
     return script;
 }
 
+// The fix pipeline the tests feed, as the program's start-up makes one;
+// StartFromLoad makes it anew.
+inline std::unique_ptr<FixPipeline>& PipelineHolder() {
+    static std::unique_ptr<FixPipeline> pipeline;
+    return pipeline;
+}
+inline FixPipeline& Pipeline() {
+    return *PipelineHolder();
+}
+inline GpsFixRecord& Pending() {
+    return Pipeline().Input().pending;
+}
+
 // The parser, the commit, the log records and the published values as at
-// program load; the built-in settings, except that no wind method is chosen
-// and a received wind counts as the instrument's (ComputeOn -1); no flight
-// log open, recording posts.
+// program load (a new Pipeline()); the built-in settings, except that no
+// wind method is chosen and a received wind counts as the instrument's
+// (ComputeOn -1); no flight log open, recording posts.
 inline void StartFromLoad() {
-    PendingFix = GpsFixRecord{};
-    CurrentFix = GpsFixRecord{};
-    ResetNmeaParserState();
     g_serialPortSettings.Set({});
     g_fixSettings.Set({});
     g_compassSettings.Set({});
@@ -141,6 +153,7 @@ inline void StartFromLoad() {
         core::g_hFlightLog.Close();
     }
     InitGpsData();
+    PipelineHolder() = std::make_unique<FixPipeline>();
     RestartFirstFix();
     (void)TakePendingRequests();
     DataAvailableEvent.Reset();
@@ -154,8 +167,8 @@ inline void SetWindMethod(WindMethod method) {
 // The reader's step for one received line, with the settings in force.
 inline bool Receive(std::string line) {
     const GpsInputSettings settings = CurrentGpsInputSettings();
-    if (!HandleNmeaLine(line, settings).accepted) return false;
-    LogAndCommitGpsFix(PendingFix, settings);
+    if (!HandleNmeaLine(Pipeline().Input(), line, settings).accepted) return false;
+    Pipeline().LogAndCommit(settings);
     return true;
 }
 

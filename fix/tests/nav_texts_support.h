@@ -146,7 +146,7 @@ inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false
     return UpdatePositionTexts(
         {value_bit::kPosition | value_bit::kGpsAltitude | value_bit::kCourseAndSpeed,
          source_bit::kRmcCourse | source_bit::kGgaPosition | source_bit::kGpsAltitude},
-        replaying);
+        CurrentNav(), replaying);
 }
 
 }  // namespace gps::testing

@@ -37,11 +37,16 @@ class ReplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         gps::testing::StartFromLoad();
+        SetReplayPipeline(&gps::testing::Pipeline());
         g_recorderSettings.Set({.fileReplayInterval = 0});
         g_replayPacing = -1;
         ReplayMapHooks hooks;
+        // The replay's thread; nothing else takes from the mailbox here.
         hooks.redraw = [this] {
-            const gps::GpsFixRecord& fix = gps::CurrentFix;
+            const gps::GpsFixRecord fix = gps::FixThreadMailbox()
+                                              .Take(gps::WindMethod::kNone)
+                                              .value_or(gps::CommittedFix{})
+                                              .fix;
             committed_.push_back(
                 {fix.hours, fix.minutes, fix.seconds, fix.latitude, fix.longitude, fix.fixTime});
         };
@@ -49,6 +54,7 @@ class ReplayTest : public ::testing::Test {
     }
     void TearDown() override {
         SetReplayMapHooks({});
+        SetReplayPipeline(nullptr);
         gps::g_bReplayRunning = false;
         g_recorderSettings.Set({});
     }
@@ -64,7 +70,7 @@ TEST_F(ReplayTest, EveryValidRecordIsCommittedInOrder) {
         CFlightType file;
         ASSERT_TRUE(file.Open(kReplayTestData / name));
         gps::g_bReplayRunning = true;
-        EXPECT_EQ(ReplayThreadProc(file), 11);
+        EXPECT_EQ(ReplayThreadProc(file, gps::testing::Pipeline()), 11);
         std::size_t i = 0;
         while (const auto record = reference.ParseRecord()) {
             ASSERT_LT(i, committed_.size()) << name;
@@ -90,7 +96,7 @@ TEST_F(ReplayTest, TheReplayShowsItsPlaceholdersAndKeepsTheOtherTexts) {
     CFlightType file;
     ASSERT_TRUE(file.Open(kReplayTestData / "2010-08-20-XCS-AAA-08.igc"));
     gps::g_bReplayRunning = true;
-    ReplayThreadProc(file);
+    ReplayThreadProc(file, gps::testing::Pipeline());
     const std::pair<glide::DisplayText*, std::wstring> shown[] = {
         {&glide::TrackText, L"  --   "},
         {&glide::GroundSpeedText, L"  --     "},
@@ -114,11 +120,11 @@ TEST_F(ReplayTest, TheReplayShowsItsPlaceholdersAndKeepsTheOtherTexts) {
 
 TEST_F(ReplayTest, ALiveSentenceDuringAReplayIsNotCommitted) {
     gps::g_bReplayRunning = true;
-    gps::PendingFix.latitude = 0.5;
+    gps::testing::Pending().latitude = 0.5;
     std::string rmc =
         gps::testing::Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
     EXPECT_FALSE(gps::testing::Receive(rmc));
-    EXPECT_EQ(gps::PendingFix.latitude, 0.5);
+    EXPECT_EQ(gps::testing::Pending().latitude, 0.5);
     gps::g_bReplayRunning = false;
     rmc =
         gps::testing::Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
@@ -176,8 +182,8 @@ TEST_F(ReplayTest, SpeedAndCourseFromSuccessivePositions) {
     const auto fill = [&](double latitude, double lonWest, double hours, int dayCount) {
         file.lastTime = hours;
         file.dayCount = dayCount;
-        builder.Fill({lonWest, latitude, false, false, false}, file);
-        return gps::PendingFix;
+        builder.Fill({lonWest, latitude, false, false, false}, file, gps::testing::Pending());
+        return gps::testing::Pending();
     };
     gps::GpsFixRecord fix = fill(47.0, -8.5, 23.98, 0);
     EXPECT_EQ(fix.groundSpeed, 0.0F);

@@ -32,9 +32,10 @@ class FixPtyTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(pty.Valid());
-        // Also makes the reader's step the log and commit, at 4800 baud
-        // without the rate search.
+        // The port settings at 4800 baud without the rate search; the
+        // reader's step is the pipeline's log and commit.
         StartFromLoad();
+        SetGpsInputHandlers(Pipeline().Handlers());
         logPath_ = ::testing::TempDir() + "kv_fix_pty_log_XXXXXX";
         const int fd = ::mkstemp(logPath_.data());
         ASSERT_GE(fd, 0);

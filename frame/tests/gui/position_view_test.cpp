@@ -17,6 +17,7 @@
 #include "core/settings_values.h"
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
+#include "fix/fix_mailbox.h"
 #include "frame/glide_info_values.h"
 #include "frame/glide_info_window.h"
 #include "frame/position_keyboard_edit.h"
@@ -143,13 +144,11 @@ TEST_F(PositionViewTest, TheTemperatureIsCycledOnlyOnceAnInstrumentSentOne) {
         return index;
     };
     EXPECT_EQ(tapAt9(100000), 0);
-    {
-        const std::scoped_lock lock(gps::FixLock);
-        gps::g_currentInstruments.delivered.temperature = true;
-    }
+    gps::CommittedInstruments temperature;
+    temperature.delivered.temperature = true;
+    gps::FixThreadMailbox().Put({}, temperature, {});
     EXPECT_EQ(tapAt9(101000), 10);
-    const std::scoped_lock lock(gps::FixLock);
-    gps::g_currentInstruments = {};
+    gps::FixThreadMailbox().Reset();
 }
 
 TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
@@ -168,9 +167,10 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
     view_->CycleFieldMode({100, 10});
     EXPECT_FALSE(glide::CurrentWind().valid);  // no wind computed yet
     {
-        const std::scoped_lock lock(gps::FixLock);
-        gps::CurrentFix.instrumentWind = gps::WindRecord{.direction = 270.0F};
-        gps::CurrentFix.valueMask |= gps::value_bit::kInstrumentWind;
+        gps::GpsFixRecord committed;
+        committed.instrumentWind = gps::WindRecord{.direction = 270.0F};
+        committed.valueMask = gps::value_bit::kInstrumentWind;
+        gps::FixThreadMailbox().Put(committed, {}, {});
     }
     view_->CycleFieldMode({100, 10});
     EXPECT_TRUE(glide::CurrentWind().valid);
@@ -178,10 +178,7 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
     EXPECT_EQ(glide::DriftText.Get().substr(4, 1), L">");
     EXPECT_EQ(*mapWindShown, 1) << "the map's wind disc shows the adopted wind";
     EXPECT_EQ(view_->Model().Modes().lonLatString, 0);
-    {
-        const std::scoped_lock lock(gps::FixLock);
-        gps::CurrentFix = {};
-    }
+    gps::FixThreadMailbox().Reset();
     glide::SetCurrentWind({});
     *thermal = false;
     view_->CycleFieldMode({100, 10});

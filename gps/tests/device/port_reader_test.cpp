@@ -99,7 +99,7 @@ TEST_P(FlightInBothModes, AScriptedFlightArrivesSentenceBySentenceWithoutLoss) {
     const std::vector<ParsedFix> fromPort = recorder.Fixes();
     CloseGpsPort();
     EXPECT_FALSE(GpsPortDataSeen());
-    ResetSentenceParser();
+    ResetPortSettings();
     SentenceRecorder direct;
     const GpsInputHandlers handlers = direct.Handlers();
     for (std::string sentence : flight)
@@ -161,7 +161,8 @@ TEST_F(PortReaderTest, AnUnpluggedPortIsWaitedOnQuietlyAndReadsAgainAfterReopeni
     EXPECT_EQ(CurrentGpsLink(), GpsLink::kLost);
     // The standard step reports a receiver's fix; a pressure altitude alone
     // tells nothing of the receiver.
-    const GpsInputHandlers standard = DefaultGpsInputHandlers();
+    FixInput input;
+    const GpsInputHandlers standard = DefaultGpsInputHandlers(input);
     std::string altitude = Sentence("PGRMZ,2000,F");
     standard.line(altitude, CurrentGpsInputSettings());
     EXPECT_EQ(CurrentGpsLink(), GpsLink::kLost);

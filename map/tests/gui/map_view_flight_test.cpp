@@ -20,6 +20,7 @@
 #include "core/units.h"
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
+#include "fix/fix_pipeline.h"
 #include "fix/fix_processing_thread.h"
 #include "glide/thermal_drift.h"
 #include "gps/gps_port.h"
@@ -100,6 +101,7 @@ class MapViewFlightTest : public ::testing::Test {
     }
     ~MapViewFlightTest() override {
         gps::CloseGpsPort();
+        gps::SetGpsInputHandlers({});
         gps::StopFixProcessing(2000);
         if (frame != nullptr) frame->Destroy();
         platform::gui::ProcessEventsFor(20ms);
@@ -139,6 +141,7 @@ class MapViewFlightTest : public ::testing::Test {
         frame->Show();
         platform::gui::ProcessEventsFor(50ms);
         gps::InitGpsData();
+        gps::SetGpsInputHandlers(pipeline.Handlers());
         gps::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
@@ -329,6 +332,7 @@ class MapViewFlightTest : public ::testing::Test {
     const std::vector<IgcFix> fixes = test_support::ReadIgcFile(kFlight);
     FlightMap map;
     std::filesystem::path mapPath;
+    gps::FixPipeline pipeline;  // the reader's step, as start-up makes it
     test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
     wxFrame* frame = nullptr;
