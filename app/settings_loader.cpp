@@ -1,7 +1,5 @@
 #include "app/settings_loader.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,7 +10,6 @@
 #include <numbers>
 #include <string>
 
-#include "app/data_file_path.h"
 #include "app/settings_rules.h"
 #include "app/sound_files.h"
 #include "core/settings_reader.h"
@@ -425,9 +422,7 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
     const std::filesystem::path path =
         platform::ResolveDataFilePath(platform::ToUtf8(core::g_documentsFolder + L"ENLset.txt"));
     // A device or a pipe under the name is not waited for.
-    platform::UniqueFd fd = platform::OpenRegularFile(path, O_RDONLY);
-    const UniqueFile file(fd ? ::fdopen(fd.Get(), "r") : nullptr);
-    if (file != nullptr) fd.Release();  // the stream closes it
+    const platform::UniqueStream file = platform::OpenRegularStream(path);
     if (file == nullptr) return;
     // On only when capture began: a log never declares ENL nobody measures.
     const bool on = recorder::StartEngineNoiseSensor(mainWindow, file.get());
