@@ -1,8 +1,5 @@
 #include "tools/quorlin/grid_files.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <utility>
 
 #include "platform/numbers.h"
@@ -48,13 +45,7 @@ GridWriter::GridWriter(const std::filesystem::path& path, PairFault fault)
 }
 
 bool GridWriter::Flush() {
-    std::size_t done = 0;
-    while (!failed_ && done < buffer_.size()) {
-        const ssize_t n = ::write(files_.FirstFd(), buffer_.data() + done, buffer_.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) failed_ = true;
-        else done += static_cast<std::size_t>(n);
-    }
+    if (!failed_) failed_ = static_cast<bool>(platform::WriteAll(files_.FirstFd(), buffer_));
     buffer_.clear();
     return !failed_;
 }
