@@ -3,6 +3,7 @@
 #include "platform/numbers.h"
 #include "tools/quorlin/chart_layers.h"
 #include "tools/quorlin/quorlin_model.h"
+#include "tools/quorlin/up_down_files.h"
 
 namespace quorlin {
 
@@ -33,8 +34,7 @@ void QuorlinModel::ConvertChartLayer() {
     ChartOutputs outputs;
     const ChartResult result = points ? ConvertChartLabels(job, ui_) : ConvertChartLines(job, ui_);
     if (ui_.Cancelled()) {
-        const std::size_t removed = outputs.RemoveAll();
-        ui_.Progress(platform::FormatC("Cancelled: the %zu files written were removed", removed));
+        ui_.Progress(CancelledText(outputs.RemoveAll()));
         return;
     }
     if (result.elevations) {
@@ -42,8 +42,10 @@ void QuorlinModel::ConvertChartLayer() {
         s.texts.highest =
             platform::FormatC("%0.0f", static_cast<double>(result.elevations->second));
     }
-    ui_.Progress(result.written ? "Done: " + s.outputPath.filename().string() + " written"
-                                : std::string());
+    if (result.written)
+        SayDone(s.outputPath);
+    else
+        ui_.Progress("");
 }
 
 }  // namespace quorlin
