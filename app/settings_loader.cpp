@@ -253,7 +253,7 @@ void ReadUnits(const SettingsReader& r) {
     units.alt2 = units.alt;
     units.pressure = ReadUnit(r, "Pressure", core::kMaxUnitPressure);
     core::g_units.Set(units);
-    glide::SetOlcDistanceText(L"D: 0" + std::wstring(core::DistanceUnitName(units.dist)));
+    glide::ResetOlcDistanceText();
 }
 
 // "Variation" and "UseGPSvariation". On the first run (no "UseGPSvariation")
