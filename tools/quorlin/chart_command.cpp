@@ -3,14 +3,15 @@
 #include "platform/numbers.h"
 #include "tools/quorlin/chart_layers.h"
 #include "tools/quorlin/quorlin_model.h"
-#include "tools/quorlin/up_down_files.h"
+#include "tools/quorlin/written_files.h"
 
 namespace quorlin {
 
 void QuorlinModel::ConvertChartLayer() {
     QuorlinState& s = state;
     if (s.resetOutputBounds && !SetOutputBounds()) return;
-    ChartJob job;
+    WrittenFiles outputs;
+    ChartJob job(outputs);
     job.input = s.inputPath;
     job.output = s.outputPath;
     job.layer = s.layer;
@@ -31,7 +32,6 @@ void QuorlinModel::ConvertChartLayer() {
     job.table = layerTable_.get();
     BusyScope scope(ui_, s.busy);
     const bool points = s.layer.point || s.layer.aepoint;
-    ChartOutputs outputs;
     const ChartResult result = points ? ConvertChartLabels(job, ui_) : ConvertChartLines(job, ui_);
     if (ui_.Cancelled()) {
         ui_.Progress(CancelledText(outputs.RemoveAll()));
