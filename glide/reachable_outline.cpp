@@ -188,15 +188,8 @@ struct PassInputs {
     double windDirection = 0.0;
     bool windValid = false;
 
-    bool operator==(const PassInputs& other) const {
-        return latitude == other.latitude && lonWest == other.lonWest &&
-               altitude == other.altitude && reach.macCready == other.reach.macCready &&
-               reach.useWind == other.reach.useWind && reach.useDem == other.reach.useDem &&
-               reach.groundClearAltitude == other.reach.groundClearAltitude &&
-               reach.baseOffset == other.reach.baseOffset &&
-               safetyAltitude == other.safetyAltitude && windSpeed == other.windSpeed &&
-               windDirection == other.windDirection && windValid == other.windValid;
-    }
+    // Every field, as numbers compare: a new field counts without more code.
+    bool operator==(const PassInputs&) const = default;
 };
 
 PassInputs InputsOf(const OutlineFix& fix, const ReachSettings& reach,
