@@ -107,7 +107,6 @@ struct CReachableOutline::Shared {
     std::atomic<bool> wantsFix{false};  // the worker waits for the next fix
     std::atomic<platform::WindowId> window{0};
     std::atomic<float> baseOffset{0.0F};
-    std::atomic<std::uint64_t> wakeUps{0};
 
     std::mutex wakeMutex;
     std::condition_variable_any wake;
@@ -145,7 +144,6 @@ struct CReachableOutline::Shared {
         std::unique_lock hold(wakeMutex);
         wake.wait(hold, stop, [this] { return signalled; });
         signalled = false;
-        ++wakeUps;
     }
 
     // AwaitSignal(), also ended by the next fix.
@@ -160,7 +158,6 @@ struct CReachableOutline::Shared {
     void Pause(const std::stop_token& stop, int ms, Until until) {
         std::unique_lock hold(wakeMutex);
         wake.wait_for(hold, stop, std::chrono::milliseconds(ms), until);
-        ++wakeUps;
     }
 
     // True when the pass should end: a restart, or the outline hidden.
@@ -344,10 +341,6 @@ void CReachableOutline::Draw(bool suppress) {
 
 void CReachableOutline::FixArrived() {
     if (shared_->wantsFix) shared_->Wake();
-}
-
-std::uint64_t CReachableOutline::WakeUps() const {
-    return shared_->wakeUps;
 }
 
 void CReachableOutline::SetNotifyWindow(platform::WindowId window) {
