@@ -1,7 +1,5 @@
 #include "tools/quorlin/grid_files.h"
 
-#include <utility>
-
 #include "platform/numbers.h"
 #include "platform/whole_file.h"
 #include "tools/quorlin/positioned_io.h"
@@ -39,8 +37,8 @@ std::error_code WriteGridHeader(const std::filesystem::path& gridPath, const Ele
     return platform::ReplaceWholeFile(HeaderPathOf(gridPath), GridHeaderText(gridPath, grid, values));
 }
 
-GridWriter::GridWriter(const std::filesystem::path& path, PairFault fault)
-    : path_(path), files_(path, HeaderPathOf(path), std::move(fault)) {
+GridWriter::GridWriter(const std::filesystem::path& path)
+    : path_(path), files_(path, HeaderPathOf(path)) {
     buffer_.reserve(kFlushBytes + 2);
 }
 
