@@ -65,6 +65,18 @@ double FieldDegrees(std::map<int, std::string>& shown, int degrees, int minutes,
            std::stod(shown[seconds]) / 3600.0;
 }
 
+// The dialog's latitude and longitude fields hold the fix to a tenth of a
+// second of arc.
+void ExpectFieldsAt(std::map<int, std::string>& shown, const IgcFix& at) {
+    const double tenthSecond = 0.1 / 3600.0;
+    EXPECT_NEAR(FieldDegrees(shown, fields::kLatitudeDegreesEdit, fields::kLatitudeMinutesEdit,
+                             fields::kLatitudeSecondsEdit),
+                at.latitude, tenthSecond);
+    EXPECT_NEAR(FieldDegrees(shown, fields::kLongitudeDegreesEdit, fields::kLongitudeMinutesEdit,
+                             fields::kLongitudeSecondsEdit),
+                at.longitude, tenthSecond);
+}
+
 // New waypoint and New map point open where the glider is: its position,
 // and for a waypoint its GPS altitude (feet, the unit of a first start).
 TEST(ProgramDialogs, NewWaypointAndMapPointStartAtThePresentPosition) {
@@ -74,16 +86,13 @@ TEST(ProgramDialogs, NewWaypointAndMapPointStartAtThePresentPosition) {
     const IgcFix& at = DialogsFixes()[flight.LastFed()];
     ASSERT_GT(at.latitude, 0.0);  // the fields below hold a northern, eastern fix
     ASSERT_GT(at.longitude, 0.0);
-    const double tenthSecond = 0.1 / 3600.0;
 
     ASSERT_TRUE(flight.Open(xrc::main_frame::kNewWaypoint, "New waypoint"));
     auto shown = DialogFields(flight);
-    EXPECT_NEAR(FieldDegrees(shown, fields::kLatitudeDegreesEdit, fields::kLatitudeMinutesEdit,
-                             fields::kLatitudeSecondsEdit),
-                at.latitude, tenthSecond);
-    EXPECT_NEAR(FieldDegrees(shown, fields::kLongitudeDegreesEdit, fields::kLongitudeMinutesEdit,
-                             fields::kLongitudeSecondsEdit),
-                at.longitude, tenthSecond);
+    {
+        SCOPED_TRACE("new waypoint");
+        ExpectFieldsAt(shown, at);
+    }
     EXPECT_NEAR(std::stod(shown[fields::kAltitudeEdit]),
                 at.gpsAltitudeM * test_support::kFeetPerMetre, 1.0);
     flight.DialogScreenshot("new_waypoint_at_position");
@@ -91,12 +100,10 @@ TEST(ProgramDialogs, NewWaypointAndMapPointStartAtThePresentPosition) {
 
     ASSERT_TRUE(flight.Open(xrc::main_frame::kNewMapPoint, "New map point"));
     shown = DialogFields(flight);
-    EXPECT_NEAR(FieldDegrees(shown, fields::kLatitudeDegreesEdit, fields::kLatitudeMinutesEdit,
-                             fields::kLatitudeSecondsEdit),
-                at.latitude, tenthSecond);
-    EXPECT_NEAR(FieldDegrees(shown, fields::kLongitudeDegreesEdit, fields::kLongitudeMinutesEdit,
-                             fields::kLongitudeSecondsEdit),
-                at.longitude, tenthSecond);
+    {
+        SCOPED_TRACE("new map point");
+        ExpectFieldsAt(shown, at);
+    }
     EXPECT_EQ(shown[fields::kAltitudeEdit], "1");  // the map code
     flight.Ask("cancel", "cancelled");
     flight.End();
