@@ -30,7 +30,6 @@ namespace {
 using namespace std::chrono_literals;
 
 using program_test::AngleBetween;
-using program_test::FlightFiles;
 using program_test::FlownProgram;
 using program_test::ReadText;
 namespace fs = program_test::fs;
