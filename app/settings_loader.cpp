@@ -1,7 +1,5 @@
 #include "app/settings_loader.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,7 +10,6 @@
 #include <numbers>
 #include <string>
 
-#include "app/data_file_path.h"
 #include "app/settings_rules.h"
 #include "app/sound_files.h"
 #include "core/settings_reader.h"
@@ -257,7 +254,7 @@ void ReadUnits(const SettingsReader& r) {
     units.alt2 = units.alt;
     units.pressure = ReadUnit(r, "Pressure", core::kMaxUnitPressure);
     core::g_units.Set(units);
-    glide::SetOlcDistanceText(L"D: 0" + std::wstring(core::DistanceUnitName(units.dist)));
+    glide::ResetOlcDistanceText();
 }
 
 // "Variation" and "UseGPSvariation". On the first run (no "UseGPSvariation")
@@ -426,9 +423,7 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
     const std::filesystem::path path =
         platform::ResolveDataFilePath(platform::ToUtf8(core::g_documentsFolder + L"ENLset.txt"));
     // A device or a pipe under the name is not waited for.
-    platform::UniqueFd fd = platform::OpenRegularFile(path, O_RDONLY);
-    const UniqueFile file(fd ? ::fdopen(fd.Get(), "r") : nullptr);
-    if (file != nullptr) fd.Release();  // the stream closes it
+    const platform::UniqueStream file = platform::OpenRegularStream(path);
     if (file == nullptr) return;
     // On only when capture began: a log never declares ENL nobody measures.
     const recorder::EngineNoiseStart started =

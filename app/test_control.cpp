@@ -28,6 +28,7 @@
 #include "map/map_view.h"
 #include "map/waypoint_layer.h"
 #include "nav/waypoint_list.h"
+#include "nav/waypoint_loader.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/layout_check.h"
 #include "platform/gui/screenshot.h"
@@ -338,6 +339,15 @@ void LogMenuItem(const std::string& id) {
                                         : std::string("missing")));
 }
 
+// Whether the readers start-up began have ended: the map's read and the
+// waypoint file's background load. "readers done" or "readers busy".
+void LogReaders() {
+    const map::CGPSmapView* view = MapView();
+    const bool reading =
+        (view != nullptr && !view->MapReadDone()) || nav::g_waypointLoader.Running();
+    test_hooks::Record(reading ? "readers busy" : "readers done");
+}
+
 // Whether the menu item with that command id is enabled, as the menu shows
 // it once opened: "menustate <id>\tenabled|disabled|missing".
 void LogMenuState(const std::string& id) {
@@ -396,6 +406,8 @@ void Run(const std::string& line) {
         SetField(rest);
     } else if (word == "hold" || word == "lift") {
         TouchMapButton(rest, word == "hold");
+    } else if (word == "readers") {
+        LogReaders();
     } else if (word == "menustate") {
         LogMenuState(rest);
     } else if (word == "menu") {

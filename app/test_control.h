@@ -49,6 +49,9 @@
 //  shot <file>      a PNG of the main window: "shot <file>";
 //  mapshot <file>   a PNG of the map window: "mapshot <file>";
 //  dialogshot <file> a PNG of the innermost dialog: "dialogshot <file>";
+//  readers          whether the map's read and the waypoint file's background
+//                   load, which start-up begins, have ended: "readers done"
+//                   or "readers busy";
 //  layout           checks the innermost dialog against the screen it lies
 //                   on (platform/gui/layout_check.h): "fault\t<fault>" for
 //                   each fault, then "layout checked".

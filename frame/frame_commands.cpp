@@ -428,9 +428,7 @@ int FrameCommands::SelectTask(bool clearOnCancel) {
     } else if (clearOnCancel) {
         s_.tasks.CancelTaskSelection();
     }
-    if (ok || s_.tasks.NavigationActive() != navigationBefore) s_.map.InvalidateDrawing(false);
-    s_.map.RenderBackBuffer();
-    s_.map.RequestRedraw();
+    RenderMapNow(ok || s_.tasks.NavigationActive() != navigationBefore);
     SetModal(0);
     return result;
 }
@@ -571,7 +569,11 @@ bool FrameCommands::TapEnabled(int command) const {
 void FrameCommands::OnInsertIntoTask() {
     if (!s_.tasks.SelectedWaypointInsertable()) return;
     s_.tasks.InsertSelectedWaypointIntoTask();
-    s_.map.InvalidateDrawing(false);
+    RenderMapNow(true);
+}
+
+void FrameCommands::RenderMapNow(bool taskChanged) {
+    if (taskChanged) s_.map.InvalidateDrawing(false);
     s_.map.RenderBackBuffer();
     s_.map.RequestRedraw();
 }

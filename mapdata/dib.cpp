@@ -432,30 +432,6 @@ void CDib::ConvertToHalftone(const CDib& source) {
         }
 }
 
-bool CDib::ReadRLE8Section(const std::filesystem::path& path, const DisplayDevice&) {
-    Clear();
-    const std::optional<std::string> read =
-        ReadSectionFile(path, L"ReadRLE8Section", [this](std::wstring_view text) { Say(text); });
-    if (!read) return false;
-    const std::string& bytes = *read;
-    if (!IsBm(bytes)) {
-        Say(L"Not a bitmap file");
-        return false;
-    }
-    const std::size_t offset = BitsOffset(bytes);
-    if (TakeFileHeader(bytes) != HeaderError::kNone) {
-        Clear();
-        Say(L"ReadRLE8Section error");
-        return false;
-    }
-    if (header_.compression != kBiRle8) {
-        Clear();
-        Say(L"Not RLE8 bitmap format", platform::mb::kIconExclamation);
-        return false;
-    }
-    return DecodeRle8(Data(bytes) + offset, bytes.size() - offset);
-}
-
 // Decodes (count, value) pairs into uncompressed rows starting at the first
 // row in memory. Nothing is written outside the image: runs and absolute
 // runs are cut at the row's end, deltas and rows past the last are ignored.

@@ -132,7 +132,6 @@ class CDib {
     bool LoadQuietly(const std::filesystem::path& path);
     bool ReadSection(const std::filesystem::path& path, const DisplayDevice& device,
                      bool forceConvert);
-    bool ReadRLE8Section(const std::filesystem::path& path, const DisplayDevice& device);
     bool ReadStream(std::istream& in);
     bool WriteStream(std::ostream& out) const;
     // The part of the bitmap under rect as a bitmap file, its left edge moved

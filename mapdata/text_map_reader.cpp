@@ -145,6 +145,40 @@ struct PendingZone {
     float b = -1.0F;
 };
 
+// The part every record line starts with: its coordinates, its kind code
+// and the text after the code's comma.
+struct RecordHead {
+    double latitude = 0.0;  // radians
+    double lonWest = 0.0;   // radians, positive west
+    std::int32_t code = 0;
+    wstring_view text;
+};
+
+// Nothing for a line that is no record: coordinates that do not parse or
+// are not followed by a comma, no code or more than one number after them,
+// or no text after a code that needs one.
+std::optional<RecordHead> ParseRecordHead(wstring_view line) {
+    const ParsedCoordinates c = ParseCoordinates(line);
+    if (c.result != CoordinateResult::kParsed || c.consumed >= line.size() ||
+        line[c.consumed - 1] != L',') {
+        return std::nullopt;
+    }
+    const wstring_view afterCoordinates = line.substr(c.consumed);
+    const auto code = platform::ScanInt(afterCoordinates);
+    if (!code) return std::nullopt;
+    std::size_t pos = code->length;
+    while (pos < afterCoordinates.size() &&
+           (afterCoordinates[pos] == L' ' || afterCoordinates[pos] == L'\t')) {
+        ++pos;
+    }
+    const bool hasText = pos < afterCoordinates.size();
+    if (hasText && afterCoordinates[pos] != L',') return std::nullopt;  // not exactly one number
+    const std::int32_t k = code->value;
+    if (!hasText && !(k == -1 || k == -2 || k == -3 || k <= kMarkerCode)) return std::nullopt;
+    return RecordHead{c.latitude, c.lonWest, k,
+                      hasText ? afterCoordinates.substr(pos + 1) : wstring_view()};
+}
+
 class TextMapReader {
   public:
     TextMapReader(MapReadContext& context, CMapFile& file, float sizeFactor,
@@ -295,36 +329,14 @@ bool TextMapReader::Include(wstring_view rawName) {
 }
 
 void TextMapReader::Record(wstring_view line) {
-    const ParsedCoordinates c = ParseCoordinates(line);
-    if (c.result != CoordinateResult::kParsed || c.consumed >= line.size() ||
-        line[c.consumed - 1] != L',') {
+    const std::optional<RecordHead> head = ParseRecordHead(line);
+    if (!head) {
         ++context_.linesNotRecords;
         return;
     }
-    const wstring_view afterCoordinates = line.substr(c.consumed);
-    const auto code = platform::ScanInt(afterCoordinates);
-    if (!code) {
-        ++context_.linesNotRecords;
-        return;
-    }
-    std::size_t pos = code->length;
-    while (pos < afterCoordinates.size() &&
-           (afterCoordinates[pos] == L' ' || afterCoordinates[pos] == L'\t')) {
-        ++pos;
-    }
-    const bool hasText = pos < afterCoordinates.size();
-    if (hasText && afterCoordinates[pos] != L',') {  // not exactly one number
-        ++context_.linesNotRecords;
-        return;
-    }
-    const wstring_view text = hasText ? afterCoordinates.substr(pos + 1) : wstring_view();
-    const std::int32_t k = code->value;
-    if (!hasText && !(k == -1 || k == -2 || k == -3 || k <= kMarkerCode)) {
-        ++context_.linesNotRecords;
-        return;
-    }
-
-    const nav::WaypointRecord at(c.latitude, c.lonWest, false);
+    const std::int32_t k = head->code;
+    const wstring_view text = head->text;
+    const nav::WaypointRecord at(head->latitude, head->lonWest, false);
     switch (k) {
         case 0:
             if (!free_) {

@@ -126,6 +126,8 @@ class OlcSearch {
     };
 
     double Weight(int leg) const { return static_cast<double>(weights_[leg - 1]); }
+    // An upper bound of the distance between two points, from their chord.
+    double Reach(const Unit& a, const Unit& b) const;
     // The distance between two points as CourseAndDistance gives it.
     double Distance(const Unit& a, const Unit& b) const;
     void ClearTable();

@@ -212,8 +212,7 @@ void ShowReplayPlaceholders() {
     glide::SpeedToFlyValueText.Set(L"v:--- ");
     glide::WindText.Set(L" Wnd:    unknown");
     glide::AltitudeThousandsText.Set(L" -- kF");
-    glide::OlcDistanceText.Set(L"D: 0" +
-                               std::wstring(core::DistanceUnitName(core::g_units.Get().dist)));
+    glide::ResetOlcDistanceText();
     glide::FlightLevelText.Set(L"fl:---");
     glide::TemperatureText.Set(L"  20C");
 }

@@ -94,8 +94,9 @@ void ResetDisplayTexts();
 // the wind correction is on, ':' otherwise.
 void SetDestinationSeparator(wchar_t separator);
 
-// The contest distance text before the first result ("D: 0" and the unit).
-void SetOlcDistanceText(std::wstring_view text);
+// The contest distance text back to its look before the first result: "D: 0"
+// and the name of the distance unit in core::g_units.
+void ResetOlcDistanceText();
 
 // The latitude and longitude lines.
 void SetLatitudeText(std::wstring_view text);

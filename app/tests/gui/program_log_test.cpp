@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/tests/gui/flown_program.h"
+#include "app/tests/gui/recorded_flights.h"
 #include "recorder/igc_records.h"
 #include "resources/ids/main_frame.h"
 #include "services/flight_log.h"
@@ -28,17 +29,12 @@ using namespace std::chrono_literals;
 
 using program_test::FlightFiles;
 using program_test::FlownProgram;
+using program_test::GlideFixes;
 namespace fs = program_test::fs;
 using program_test::kSource;
 
-const fs::path kLoggedFlight = kSource / "../shared/testdata/igc/apf-bug554.igc";
 const fs::path kFlarmCapture = kSource / "../shared/testdata/nmea/flarm-capture.nmea";
 constexpr std::size_t kLoggedFirst = 2380;
-
-const std::vector<test_support::IgcFix>& LoggedFixes() {
-    static const std::vector<test_support::IgcFix> fixes = test_support::ReadIgcFile(kLoggedFlight);
-    return fixes;
-}
 
 // The log's lines without their CR LF; a line without one ends the list.
 std::vector<std::string> LogLines(const std::string& text) {
@@ -91,9 +87,9 @@ bool HaveNode() {
 // with further stored settings.
 FlownProgram LoggedFlight(const std::string& name, std::vector<FlightFiles::Setting> settings) {
     FlightFiles files;
-    files.fixes = &LoggedFixes();
+    files.fixes = &GlideFixes();
     files.first = kLoggedFirst;
-    const test_support::IgcFix& home = LoggedFixes()[kLoggedFirst];
+    const test_support::IgcFix& home = GlideFixes()[kLoggedFirst];
     char waypoint[160];
     std::snprintf(waypoint, sizeof waypoint, "Home,%.7f,0,0,%.7f,0,0,500M, 1,0,0,0,0,0\r\n",
                   home.latitude, -home.longitude);

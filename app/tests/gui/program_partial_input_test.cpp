@@ -11,7 +11,6 @@
 #include <iterator>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/tests/gui/program_runner.h"
@@ -34,7 +33,7 @@ std::string StoredBytes(const fs::path& file) {
 // The boxes of a run that shows its window and is then ended.
 std::vector<std::string> BoxesUntilEnded(Program& program) {
     EXPECT_TRUE(program.WaitFor("shown")) << program.Errors();
-    std::this_thread::sleep_for(1500ms);  // background readers are done
+    EXPECT_TRUE(program_test::WaitForReaders(program));
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(5s), 0) << program.Errors();
     return program.Boxes();

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/tests/gui/program_runner.h"
@@ -73,7 +72,7 @@ TEST(ProgramStartFiles, AFileThatIsNotRegularIsNamedOnceAndTheProgramRunsOn) {
         const std::string port = start.section.empty() ? "" : receiver.Path();
         Program program(folder.Path(), "program", {program_test::kProgram, port, {}});
         ASSERT_TRUE(program.WaitFor("shown")) << program.Errors();
-        std::this_thread::sleep_for(1s);  // background readers have begun
+        ASSERT_TRUE(program_test::WaitForReaders(program));
         ASSERT_TRUE(program.Running());
         program.Signal(SIGTERM);
         EXPECT_EQ(program.Wait(5s), 0) << program.Errors();
