@@ -289,14 +289,59 @@ void CGPSmapView::UpdateAircraftSprite() {
     }
     // The sprites move: repaint their old and new places only, unless the
     // GOTO line, which starts at the aircraft, moves with them across the
-    // map.
+    // map. Nothing is repainted for a fix that moves nothing by a pixel.
     const auto repaint = engine_->painter.PlaceSprites(state, fix, gps::CurrentNav()->trackDeg,
                                                        model_.rotationDeg, GlidePathConflictPoint());
     if (!repaint.empty() && GotoLineDrawn(settings_)) {
-        Refresh(false);
+        RepaintPaced(nullptr);
         return;
     }
-    for (const platform::PixelRect& r : repaint) RefreshRect(ToWxRect(r), false);
+    for (const platform::PixelRect& r : repaint) {
+        const wxRect area = ToWxRect(r);
+        RepaintPaced(&area);
+    }
+}
+
+void CGPSmapView::RepaintPaced(const wxRect* area) {
+    if (area == nullptr) {
+        pacedWhole_ = true;
+    } else {
+        pacedArea_.Union(*area);
+    }
+    const RedrawPacer::Step step = pacer_.Ask(SteadyNow());
+    if (step.waitMs) pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
+    if (step.drawNow) RepaintWaiting();
+}
+
+void CGPSmapView::OnPacingTimer(wxTimerEvent& /*event*/) {
+    pacer_.Drawn(SteadyNow());
+    RepaintWaiting();
+}
+
+void CGPSmapView::RepaintWaiting() {
+    if (pacedWhole_) {
+        Refresh(false);
+    } else {
+        for (wxRegionIterator part(pacedArea_); part; ++part)
+            RefreshRect(part.GetRect(), false);
+    }
+    pacedArea_.Clear();
+    pacedWhole_ = false;
+}
+
+void CGPSmapView::PaintedPaced(const wxRegion& painted) {
+    if (!pacer_.Waiting()) return;
+    if (pacedWhole_) {
+        const wxSize client = GetClientSize();
+        if (painted.Contains(wxRect(client)) != wxInRegion) return;
+    }
+    wxRegion left = pacedArea_;
+    left.Subtract(painted);
+    if (!left.IsEmpty()) return;
+    pacingTimer_.Stop();
+    pacer_.Drawn(SteadyNow());
+    pacedArea_.Clear();
+    pacedWhole_ = false;
 }
 
 // The aircraft left the drawing area. In the thermal view the map centres

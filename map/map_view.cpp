@@ -101,7 +101,8 @@ int TrackPointLimit() {
 
 CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
-      timer_(this, kMapTimerId) {
+      timer_(this, kMapTimerId),
+      pacingTimer_(this, kPacingTimerId) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     g_mapDisplayMode = kMovingMap;
     MapViewSettings defaults;
@@ -126,6 +127,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
 
     Bind(wxEVT_PAINT, &CGPSmapView::OnPaint, this);
     Bind(wxEVT_TIMER, &CGPSmapView::OnTimer, this);
+    Bind(wxEVT_TIMER, &CGPSmapView::OnPacingTimer, this, kPacingTimerId);
     Bind(wxEVT_SIZE, &CGPSmapView::OnSize, this);
     Bind(wxEVT_DESTROY, &CGPSmapView::OnDestroy, this);
     Bind(wxEVT_LEFT_DOWN, &CGPSmapView::OnLeftDown, this);
@@ -419,6 +421,7 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     RedrawGlideModeButton();
     if (model_.backBufferValid == 0) StartRender();
     redraw_.Painted();
+    PaintedPaced(GetUpdateRegion());
     // Only what the paint shows is composed and copied anew: a moving
     // aircraft repaints a few pixels ten times a second.
     const wxRect box = GetUpdateRegion().GetBox();
@@ -472,6 +475,7 @@ void CGPSmapView::OnDestroy(wxWindowDestroyEvent& event) {
     StopThreads();
     CloseFlarmWindow();
     KillMapTimer();
+    pacingTimer_.Stop();
     if (g_bHaveFix.load() != 0) {
         const nav::WaypointRecord fix = nav::CopyMapFix();
         constexpr double kDegrees = 180.0 / 3.14159265358979323846;

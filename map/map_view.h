@@ -17,6 +17,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/font.h>
+#include <wx/region.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -40,6 +41,7 @@
 #include "map/map_view_model.h"
 #include "map/map_view_rules.h"
 #include "map/map_view_settings.h"
+#include "map/redraw_pacer.h"
 #include "map/tap_info.h"
 #include "mapdata/map_element_draw.h"
 #include "platform/gui/ui_bridge.h"
@@ -336,6 +338,14 @@ class CGPSmapView : public wxWindow {
     void MapChanged();
     void StopThreads();
     void UpdateAircraftSprite();
+    // What the fixes change on the map is repainted through the pacer:
+    // `area` (the whole window when null) now, or with the next paced
+    // drawing while fixes come faster than drawings are worth.
+    void RepaintPaced(const wxRect* area);
+    void OnPacingTimer(wxTimerEvent& event);
+    void RepaintWaiting();
+    // A paint that covered what waits for the paced drawing made it.
+    void PaintedPaced(const wxRegion& painted);
     // The live track: the newest point on the finished frame.
     void DrawNewestTrackPoint();
     // The fix age with the no-fix mark and its Back button, the port's
@@ -359,6 +369,10 @@ class CGPSmapView : public wxWindow {
     CPictureWnd* picture_ = nullptr;
     wxWindow* flarmWindow_ = nullptr;  // the FLARM library's, a child of this
     wxTimer timer_;
+    RedrawPacer pacer_;
+    wxTimer pacingTimer_;
+    wxRegion pacedArea_;  // what the paced drawing repaints
+    bool pacedWhole_ = false;
     wxFont labelFont_;
     platform::gui::WindowRegistration registration_;
 
@@ -366,6 +380,8 @@ class CGPSmapView : public wxWindow {
     MapViewModel model_{mapFile_};
     std::unique_ptr<Engine> engine_;
     wxBitmap frameBitmap_;
+    // The painter's frame the last paint showed (null before the first).
+    const platform::Image* lastFrame_ = nullptr;
     MapRedrawState redraw_;
     bool starting_ = true;
     bool destroyed_ = false;
