@@ -24,9 +24,13 @@
 //               the altitude edit
 //   WM_APP+6    show the profile
 //   WM_APP+7    the main window's key replays (wParam 15, 19)
-// Anything else repaints the page (the fix-processing thread's new values).
+// Anything else repaints the page (the fix-processing thread's new values):
+// at once, or with the next paced drawing while the values come faster than
+// drawings are worth (map::RedrawPacer), and not at all while the page
+// already shows them.
 
 #include <wx/bitmap.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <array>
@@ -39,6 +43,7 @@
 #include "frame/position_page_model.h"
 #include "frame/position_painter.h"
 #include "frame/position_profile.h"
+#include "map/redraw_pacer.h"
 #include "platform/gui/ui_bridge.h"
 
 class wxButton;
@@ -171,6 +176,11 @@ class CGPSposView : public wxWindow {
     void StepMacCready(int steps);
     PositionTextRequest TextRequest() const;
     PositionPaint PaintState(const PageConditions& conditions);
+    // New values: the page is repainted through the pacer unless it
+    // already shows them.
+    void RepaintPaced();
+    void RepaintIfChanged();
+    bool ShowsCurrentValues();
 
     PositionPageModel model_;
     wxWindow* frame_ = nullptr;
@@ -199,6 +209,16 @@ class CGPSposView : public wxWindow {
 
     std::unique_ptr<platform::Canvas> canvas_;
     wxBitmap bitmap_;
+    // What the last paint showed (empty: nothing yet, or the profile
+    // changed since).
+    struct Shown {
+        PositionPaint paint;
+        PositionTexts texts;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> shown_;
+    map::RedrawPacer pacer_;
+    wxTimer pacingTimer_;
     platform::gui::WindowRegistration registration_;
 };
 
