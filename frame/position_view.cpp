@@ -381,6 +381,7 @@ bool CGPSposView::ShowsCurrentValues() {
 void CGPSposView::OnPaint(wxPaintEvent& /*event*/) {
     const platform::Canvas& canvas = Render();
     wxPaintDC dc(this);
+    if (platform::gui::PaintPixels(dc, canvas.Pixels())) return;
     if (platform::gui::CopyToBitmap(canvas.Pixels(), bitmap_)) dc.DrawBitmap(bitmap_, 0, 0);
 }
 

@@ -432,7 +432,9 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     layers.area = area;
     const platform::Image* frame = engine_->painter.Compose(
         client.x, client.y, engine_->render.handover, &reachableOutline_, std::move(layers));
-    if (frame != nullptr && platform::gui::CopyToBitmap(*frame, frameBitmap_, area)) {
+    lastFrame_ = frame;
+    if (frame != nullptr && platform::gui::PaintPixels(dc, *frame)) return;
+    if (frame != nullptr && platform::gui::CopyToBitmap(*frame, frameBitmap_)) {
         dc.DrawBitmap(frameBitmap_, 0, 0);
     } else {
         dc.SetBackground(wxBrush(wxColour(kButtonFace.red, kButtonFace.green, kButtonFace.blue)));
@@ -457,6 +459,7 @@ std::uint32_t CGPSmapView::ZoneFlagsOfAlarm() const {
 }
 
 bool CGPSmapView::LastFrame(wxBitmap& bitmap) const {
+    if (lastFrame_ != nullptr) return platform::gui::CopyToBitmap(*lastFrame_, bitmap);
     if (!frameBitmap_.IsOk()) return false;
     bitmap = frameBitmap_;
     return true;
