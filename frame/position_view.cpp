@@ -145,6 +145,7 @@ PositionMapLink FrameMapLink(map::CGPSmapView& view) {
     link.resumeMovingMap = [&view] { view.ResumeMovingMap(); };
     link.inThermalMode = [&view] { return view.DisplayMode() == map::kZoomedMap; };
     link.windChanged = [&view] { view.Refresh(false); };
+    link.pacer = &view.Pacer();
     return link;
 }
 
@@ -170,7 +171,7 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
     g_manualMacCready = core::g_macCready.load();
     Bind(wxEVT_PAINT, &CGPSposView::OnPaint, this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        pacer_.Drawn(map::SteadyNow());
+        pacer_->Drawn(map::SteadyNow());
         RepaintIfChanged();
     });
     Bind(wxEVT_LEFT_DOWN, &CGPSposView::OnLeftDown, this);
@@ -355,8 +356,9 @@ platform::Canvas& CGPSposView::Render() {
 
 void CGPSposView::RepaintPaced() {
     if (!IsShownOnScreen() || ShowsCurrentValues()) return;
-    const map::RedrawPacer::Step step = pacer_.Ask(map::SteadyNow());
-    if (step.waitMs) pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
+    const map::RedrawPacer::Step step = pacer_->Ask(map::SteadyNow());
+    if (step.waitMs && !pacingTimer_.IsRunning())
+        pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
     if (step.drawNow) Refresh(false);
 }
 

@@ -93,6 +93,9 @@ struct PositionMapLink {
     std::function<bool()> inThermalMode;
     // The wind the page set is shown on the map's wind disc.
     std::function<void()> windChanged;
+    // The map's pacer, so that what a fix changes on both is painted
+    // together (the page paces itself without a map).
+    map::RedrawPacer* pacer = nullptr;
 };
 PositionMapLink FrameMapLink(map::CGPSmapView& view);
 
@@ -135,7 +138,10 @@ class CGPSposView : public wxWindow {
     bool HasProfile() const { return profile_.has_value(); }
     const std::optional<ProfileDrawing>& Profile() const { return profile_; }
 
-    void SetMapLink(PositionMapLink link) { mapLink_ = std::move(link); }
+    void SetMapLink(PositionMapLink link) {
+        mapLink_ = std::move(link);
+        pacer_ = mapLink_.pacer != nullptr ? mapLink_.pacer : &ownPacer_;
+    }
 
     // The pointer with the page's clock (tests install a clock of their own).
     void SetClock(std::function<PageClock()> clock) { clock_ = std::move(clock); }
@@ -217,7 +223,8 @@ class CGPSposView : public wxWindow {
         bool operator==(const Shown&) const = default;
     };
     std::optional<Shown> shown_;
-    map::RedrawPacer pacer_;
+    map::RedrawPacer ownPacer_;
+    map::RedrawPacer* pacer_ = &ownPacer_;
     wxTimer pacingTimer_;
     platform::gui::WindowRegistration registration_;
 };

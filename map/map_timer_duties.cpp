@@ -309,7 +309,8 @@ void CGPSmapView::RepaintPaced(const wxRect* area) {
         pacedArea_.Union(*area);
     }
     const RedrawPacer::Step step = pacer_.Ask(SteadyNow());
-    if (step.waitMs) pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
+    if (step.waitMs && !pacingTimer_.IsRunning())
+        pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
     if (step.drawNow) RepaintWaiting();
 }
 
@@ -330,16 +331,14 @@ void CGPSmapView::RepaintWaiting() {
 }
 
 void CGPSmapView::PaintedPaced(const wxRegion& painted) {
-    if (!pacer_.Waiting()) return;
     if (pacedWhole_) {
-        const wxSize client = GetClientSize();
-        if (painted.Contains(wxRect(client)) != wxInRegion) return;
+        if (painted.Contains(wxRect(GetClientSize())) != wxInRegion) return;
+    } else {
+        wxRegion left = pacedArea_;
+        left.Subtract(painted);
+        if (!left.IsEmpty()) return;
     }
-    wxRegion left = pacedArea_;
-    left.Subtract(painted);
-    if (!left.IsEmpty()) return;
-    pacingTimer_.Stop();
-    pacer_.Drawn(SteadyNow());
+    // The paced drawing, when it comes, has nothing left to repaint.
     pacedArea_.Clear();
     pacedWhole_ = false;
 }
@@ -358,7 +357,11 @@ void CGPSmapView::RecentreOnAircraft(const nav::WaypointRecord& fix) {
         centred = at.x >= r.left && at.x <= r.right && at.y >= r.top && at.y <= r.bottom;
     }
     if (!centred) model_.CenterMapOn(fix, false);
-    if (model_.TakeRedrawRequest()) MapChanged();
+    if (!model_.TakeRedrawRequest()) return;
+    // Drawn anew with the next paced drawing, whose paint starts the render.
+    model_.backBufferValid = 0;
+    redraw_.Invalidate();
+    RepaintPaced(nullptr);
 }
 
 void CGPSmapView::StartMapTimer(int intervalMs) {

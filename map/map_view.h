@@ -135,6 +135,10 @@ class CGPSmapView : public wxWindow {
     CGPSmapView(const CGPSmapView&) = delete;
     CGPSmapView& operator=(const CGPSmapView&) = delete;
 
+    // The pacer of the drawings that fixes ask for, which the position page
+    // shares (map/redraw_pacer.h).
+    RedrawPacer& Pacer() { return pacer_; }
+
     // Redraws the whole map at once (unless a partial redraw is pending).
     void RequestMapRedraw();
 
@@ -344,7 +348,7 @@ class CGPSmapView : public wxWindow {
     void RepaintPaced(const wxRect* area);
     void OnPacingTimer(wxTimerEvent& event);
     void RepaintWaiting();
-    // A paint that covered what waits for the paced drawing made it.
+    // A paint that covered what waits for the paced drawing showed it.
     void PaintedPaced(const wxRegion& painted);
     // The live track: the newest point on the finished frame.
     void DrawNewestTrackPoint();

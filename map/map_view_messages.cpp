@@ -109,7 +109,8 @@ std::intptr_t CGPSmapView::OnWindowMessage(const platform::WindowMessage& messag
             break;
         case platform::WM_APP_MAPREDRAW:
             if (message.lParam == kRenderReady) {
-                Refresh(false);
+                // A new drawing of the map, while the fixes move it.
+                RepaintPaced(nullptr);
             } else {
                 redraw_.Invalidate();
                 RequestMapRedraw();

@@ -7,10 +7,15 @@
 // arrived meanwhile is in the one drawing that is due. Only the drawing is
 // paced; the fixes themselves are handled as they come.
 //
-// The window asks Ask() when something on screen changed and draws at
-// once or starts a one-shot timer for the wait it is given; when the timer
-// fires it draws and calls Drawn(). Times are steady-clock milliseconds.
-// No wx; UI thread only.
+// The map window and the position page share one pacer, so that what one
+// fix changes in both is painted together: a change that comes with a
+// drawing made at once (within kJoinMs) joins it, and a deferred drawing
+// is due at the same moment for both.
+//
+// A window asks Ask() when something it shows changed and draws at once,
+// or starts its one-shot timer (unless it runs) for the wait it is given;
+// when the timer fires it calls Drawn() and draws. Times are steady-clock
+// milliseconds. No wx; UI thread only.
 
 #include <cstdint>
 #include <optional>
@@ -20,29 +25,30 @@ namespace map {
 class RedrawPacer {
   public:
     using Ms = std::int64_t;
-    // At most four or five drawings a second while fixes come faster.
+    // At most four drawings a second while fixes come faster.
     static constexpr Ms kDefaultIntervalMs = 250;
+    // Changes this soon after a drawing are drawn with it.
+    static constexpr Ms kJoinMs = 30;
 
     explicit RedrawPacer(Ms intervalMs = kDefaultIntervalMs) : intervalMs_(intervalMs) {}
 
     struct Step {
         bool drawNow = false;
-        // Set when a drawing was deferred: start the timer for this long.
-        // Empty while an earlier deferred drawing is still due (it will
-        // show this change too).
+        // Set when the drawing is deferred: the wait until it is due.
         std::optional<Ms> waitMs;
     };
     Step Ask(Ms now);
-    // The deferred drawing was made at `now` (the timer fired).
+    // The deferred drawing was made at `now` (a timer fired, or a paint
+    // showed what waited).
     void Drawn(Ms now);
     // A deferred drawing is due.
-    bool Waiting() const { return waiting_; }
-    Ms IntervalMs() const { return intervalMs_; }
+    bool Waiting() const { return due_.has_value(); }
 
   private:
     Ms intervalMs_;
     std::optional<Ms> lastDrawn_;
-    bool waiting_ = false;
+    std::optional<Ms> due_;
+    bool joinable_ = false;  // the last drawing was made at once
 };
 
 }  // namespace map

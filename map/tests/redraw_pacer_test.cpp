@@ -40,7 +40,7 @@ Drawings Fly(const std::vector<Ms>& fixes, Ms intervalMs = 250) {
         const RedrawPacer::Step step = pacer.Ask(fix);
         EXPECT_FALSE(step.drawNow && step.waitMs);
         if (step.waitMs) {
-            EXPECT_FALSE(timer) << "a second timer while one is due";
+            if (timer) EXPECT_EQ(*timer, fix + *step.waitMs) << "one drawing due at a time";
             timer = fix + *step.waitMs;
         }
         if (step.drawNow) draw(fix);
@@ -79,19 +79,20 @@ TEST(RedrawPacer, FastFixesAreDrawnTogetherAndNoneWaitsLongerThanAnInterval) {
     }
 }
 
-TEST(RedrawPacer, AWaitingDrawingTakesLaterChangesAlong) {
+TEST(RedrawPacer, ChangesJoinTheDrawingJustMadeOrTheOneThatIsDue) {
     RedrawPacer pacer(250);
     EXPECT_TRUE(pacer.Ask(1000).drawNow);
-    const RedrawPacer::Step deferred = pacer.Ask(1100);
-    EXPECT_FALSE(deferred.drawNow);
-    EXPECT_EQ(deferred.waitMs, 150);
-    const RedrawPacer::Step along = pacer.Ask(1200);
-    EXPECT_FALSE(along.drawNow);
-    EXPECT_FALSE(along.waitMs);
+    // The same fix's other changes, the position page's among them.
+    EXPECT_TRUE(pacer.Ask(1000 + RedrawPacer::kJoinMs).drawNow);
+    EXPECT_EQ(pacer.Ask(1100).waitMs, 150);
+    EXPECT_EQ(pacer.Ask(1200).waitMs, 50);  // the same moment, for each window
     pacer.Drawn(1250);
     EXPECT_FALSE(pacer.Waiting());
-    EXPECT_EQ(pacer.Ask(1300).waitMs, 200);
+    // A paced drawing is not joined: it showed the latest state.
+    EXPECT_EQ(pacer.Ask(1260).waitMs, 240);
     pacer.Drawn(1500);
+    EXPECT_EQ(pacer.Ask(1550).waitMs, 200);
+    pacer.Drawn(1750);
     // A clock that went back counts as a long pause.
     EXPECT_TRUE(pacer.Ask(400).drawNow);
 }
