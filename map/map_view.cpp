@@ -422,6 +422,7 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     if (model_.backBufferValid == 0) StartRender();
     redraw_.Painted();
     PaintedPaced(GetUpdateRegion());
+    ++paintCount_;
     // Only what the paint shows is composed and copied anew: a moving
     // aircraft repaints a few pixels ten times a second.
     const wxRect box = GetUpdateRegion().GetBox();

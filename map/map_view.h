@@ -272,6 +272,8 @@ class CGPSmapView : public wxWindow {
     std::uint32_t ZoneFlagsOfAlarm() const;
     // The window's last paint, as pixels (for screenshots).
     bool LastFrame(wxBitmap& bitmap) const;
+    // How many times the window was painted (for tests of the pacing).
+    int PaintCount() const { return paintCount_; }
 
     wxTextCtrl& NotesWindow() const { return *notes_; }
     // What the next paint has to draw.
@@ -386,6 +388,7 @@ class CGPSmapView : public wxWindow {
     wxBitmap frameBitmap_;
     // The painter's frame the last paint showed (null before the first).
     const platform::Image* lastFrame_ = nullptr;
+    int paintCount_ = 0;
     MapRedrawState redraw_;
     bool starting_ = true;
     bool destroyed_ = false;

@@ -40,7 +40,9 @@ Drawings Fly(const std::vector<Ms>& fixes, Ms intervalMs = 250) {
         const RedrawPacer::Step step = pacer.Ask(fix);
         EXPECT_FALSE(step.drawNow && step.waitMs);
         if (step.waitMs) {
-            if (timer) EXPECT_EQ(*timer, fix + *step.waitMs) << "one drawing due at a time";
+            if (timer) {
+                EXPECT_EQ(*timer, fix + *step.waitMs) << "one drawing due at a time";
+            }
             timer = fix + *step.waitMs;
         }
         if (step.drawNow) draw(fix);
@@ -67,10 +69,15 @@ TEST(RedrawPacer, FastFixesAreDrawnTogetherAndNoneWaitsLongerThanAnInterval) {
         for (Ms t = 0; t <= 10000; t += period)
             fixes.push_back(t);
         const Drawings d = Fly(fixes);
-        // At most four drawings a second, each an interval after the last.
-        EXPECT_LE(d.at.size(), 10000 / 250 + 2);
-        for (std::size_t i = 1; i < d.at.size(); ++i)
-            EXPECT_GE(d.at[i] - d.at[i - 1], 250);
+        // At most four drawings a second, each an interval after the last
+        // (or made together with it).
+        std::vector<Ms> frames;
+        for (const Ms at : d.at) {
+            if (frames.empty() || at - frames.back() > RedrawPacer::kJoinMs) frames.push_back(at);
+        }
+        EXPECT_LE(frames.size(), 10000 / 250 + 2);
+        for (std::size_t i = 1; i < frames.size(); ++i)
+            EXPECT_GE(frames[i] - frames[i - 1], 250);
         // The latest fix is always shown within an interval, the last one too.
         ASSERT_EQ(d.shownAt.size(), fixes.size());
         for (std::size_t i = 0; i < fixes.size(); ++i)
