@@ -191,14 +191,14 @@ class MapViewLink final : public frame::ViewLink {
 };
 
 // What the map timer reads of the fix, the glide computer and the task.
-void BindMapTimerSources(map::MapTimerSources& sources) {
+void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& settings) {
     sources.circling = [] { return gps::CurrentNav()->circling; };
     sources.speedDirector = [] { return map::SpeedDirectorNow(); };
     sources.task = [] { return map::TaskWarningNow(); };
     sources.olcPoint = [](const nav::WaypointRecord& fix) { nav::AddOlcPoint(&fix); };
-    sources.firstFix = [] {
+    sources.firstFix = [&olc = settings.nav.olc] {
         glide::SpeedToFlyText(core::g_macCready.load());
-        nav::StartOlcThread();
+        nav::StartOlcThread(olc.Get());
     };
     sources.destinationChanged = [] {
         glide::SpeedToFlyText(core::g_macCready.load());
@@ -248,7 +248,9 @@ void BindMapPopup(map::MapTimerSources& sources) {
 // zoom onto a destination the glider approaches.
 class FixDisplayLinks final : public gps::DisplayLinks {
   public:
-    bool MapZoomFixed() const override { return map::g_mapDisplayMode.load() == map::kFocusObject; }
+    explicit FixDisplayLinks(std::shared_ptr<const map::MapViewStatus> map)
+        : map_(std::move(map)) {}
+    bool MapZoomFixed() const override { return map_->displayMode.load() == map::kFocusObject; }
     void ZoomMap(const nav::WaypointRecord& target, float radiusKm, int mode) override {
         platform::PostWindowMessage({platform::kMapViewWindow, platform::WM_APP_MAPFOCUS,
                                      static_cast<std::uintptr_t>(mode), 0,
@@ -256,6 +258,9 @@ class FixDisplayLinks final : public gps::DisplayLinks {
     }
     bool ProfileModeOn() const override { return frame::PositionPageShowsProfile(); }
     void InvalidatePositionPage() override { frame::InvalidatePositionPage(); }
+
+  private:
+    std::shared_ptr<const map::MapViewStatus> map_;
 };
 
 // The reachable outline is computed from the map's position and the GPS
@@ -264,8 +269,8 @@ class FixDisplayLinks final : public gps::DisplayLinks {
 void BindReachableOutline(map::CGPSmapView& view) {
     glide::CReachableOutline& outline = view.ReachableOutline();
     outline.SetNotifyWindow(platform::kMapViewWindow);
-    outline.SetFixSource([]() -> std::optional<glide::OutlineFix> {
-        if (map::g_bHaveFix.load() == 0) return std::nullopt;
+    outline.SetFixSource([map = view.Status()]() -> std::optional<glide::OutlineFix> {
+        if (!map->haveFix.load()) return std::nullopt;
         const nav::WaypointRecord fix = nav::CopyMapFix();
         const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
         return glide::OutlineFix{fix.latitude, fix.longitude, published->gpsAltitude,
@@ -353,8 +358,9 @@ void ShowGlideModeButton(map::CGPSmapView* view, bool replaying) {
                   : map::GlideModePicture(glide::CurrentPolar().usePolar, constantSpeed));
 }
 
-void InstallMapViewLinks(map::CGPSmapView* view) {
-    gps::SetDisplayLinks(std::make_shared<FixDisplayLinks>());
+void InstallMapViewLinks(map::CGPSmapView* view, const ProgramSettings& settings) {
+    gps::SetDisplayLinks(std::make_shared<FixDisplayLinks>(
+        view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>()));
     frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(view));
     frame::SetViews(std::make_unique<MapViewLink>(view));
     if (view != nullptr) nav::SetMapPointFile(map::MakeMapPointLink(*view));
@@ -371,7 +377,7 @@ void InstallMapViewLinks(map::CGPSmapView* view) {
     if (view != nullptr) {
         view->SetFrame(frame::g_hMainFrameWnd);
         BindMapPopup(view->TimerSources());
-        BindMapTimerSources(view->TimerSources());
+        BindMapTimerSources(view->TimerSources(), settings);
         BindReachableOutline(*view);
     }
 }

@@ -5,6 +5,8 @@
 // forwarders once the main window (and with it the map window) exists.
 // UI thread only.
 
+#include "app/program_settings.h"
+
 namespace map {
 class CGPSmapView;
 }
@@ -12,8 +14,9 @@ class CGPSmapView;
 namespace app {
 
 // `view` is the frame's map window (null: links without a map); the links
-// hold it weakly, so they outlive it safely at exit.
-void InstallMapViewLinks(map::CGPSmapView* view);
+// hold it weakly, so they outlive it safely at exit. `settings` live as
+// long as the program.
+void InstallMapViewLinks(map::CGPSmapView* view, const ProgramSettings& settings);
 // Back to the built-in targets (exit).
 void RemoveMapViewLinks();
 

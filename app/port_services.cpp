@@ -4,7 +4,6 @@
 
 #include "frame/main_frame.h"
 #include "gps/nav_fix.h"
-#include "map/map_view.h"
 #include "recorder/logger_library.h"
 #include "services/flight_log.h"
 
@@ -20,7 +19,7 @@ bool ProgramPortServices::AppendLogRecords(std::span<const std::string_view> lin
 }
 
 bool ProgramPortServices::HaveFix() const {
-    return map::g_bHaveFix.load() != 0;
+    return map_ != nullptr && map_->haveFix.load();
 }
 
 gps::FixClock ProgramPortServices::CurrentFixClock() const {

@@ -2,10 +2,12 @@
 // What the GPS port's reader asks of the rest of the program: the flight
 // log, the first fix and its clock, the sensor box and the logger.
 
+#include <memory>
 #include <span>
 #include <string_view>
 
 #include "gps/port_services.h"
+#include "map/map_controller.h"
 
 namespace app {
 
@@ -13,10 +15,16 @@ class ProgramPortServices final : public gps::PortReaderServices {
   public:
     // Every line under one hold of LogFileLock, so nothing comes between.
     bool AppendLogRecords(std::span<const std::string_view> lines) override;
+    // The map window's first fix is the program's (start-up, once the
+    // window exists); none before.
+    void WatchMap(std::shared_ptr<const map::MapViewStatus> map) { map_ = std::move(map); }
     bool HaveFix() const override;
     gps::FixClock CurrentFixClock() const override;
     bool SensorBoxLoaded() const override;
     void SetLoggerToNmeaMode() override;
+
+  private:
+    std::shared_ptr<const map::MapViewStatus> map_;
 };
 
 }  // namespace app

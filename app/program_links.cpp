@@ -79,8 +79,8 @@ class ProgramDestinationListener final : public nav::DestinationListener {
 // Where the glider is going, once the map has had its first fix: in
 // auto-detect mode along the detected points' route, else from the present
 // position to the destination.
-std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow() {
-    if (map::g_bHaveFix.load() == 0) return std::nullopt;
+std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const map::MapViewStatus& map) {
+    if (!map.haveFix.load()) return std::nullopt;
     glide::SpeedToFlyCourses courses;
     const nav::WaypointRecord fix = nav::CopyMapFix();
     {
@@ -157,11 +157,11 @@ void RedrawMapAfterReplayedFix() {
 
 // The replay pauses while the pilot holds the map's replay button, redraws
 // the map after each fix and does not start while the map shows an object.
-recorder::ReplayMapHooks ReplayHooks() {
+recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewStatus>& map) {
     recorder::ReplayMapHooks hooks;
-    hooks.paused = [] { return map::g_replayHold.load() != 0; };
+    hooks.paused = [map] { return map->replayHold.load(); };
     hooks.redraw = &RedrawMapAfterReplayedFix;
-    hooks.refusesReplay = [] { return map::g_mapDisplayMode.load() == map::kFocusObject; };
+    hooks.refusesReplay = [map] { return map->displayMode.load() == map::kFocusObject; };
     return hooks;
 }
 
@@ -195,16 +195,20 @@ std::optional<std::wstring> OwnTeamCode(double lonWest, double latitude) {
 
 }  // namespace
 
-void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView* mapView) {
-    InstallMapViewLinks(mapView);
+void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView* mapView,
+                         const ProgramSettings& settings) {
+    // What the workers read of the map window outlives it at exit.
+    const std::shared_ptr<const map::MapViewStatus> mapStatus =
+        mapView != nullptr ? mapView->Status() : std::make_shared<const map::MapViewStatus>();
+    InstallMapViewLinks(mapView, settings);
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
     glide::SetOwnTeamCodeEncoder(&OwnTeamCode);
     AddReplaySteps(mapView);
     nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>());
-    glide::SetSpeedToFlyCourseSource(&SpeedToFlyCoursesNow);
+    glide::SetSpeedToFlyCourseSource([mapStatus] { return SpeedToFlyCoursesNow(*mapStatus); });
     nav::SetWaypointFileChooser(&ChooseWaypointFile);
-    recorder::SetReplayMapHooks(ReplayHooks());
+    recorder::SetReplayMapHooks(ReplayHooks(mapStatus));
     recorder::SetMapPaintModeHook([](int mode) {
         if (mode != 1) RedrawMap();
     });

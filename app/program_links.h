@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program_settings.h"
 #include "gps/port_services.h"
 
 namespace map {
@@ -22,9 +23,10 @@ class CGPSmapView;
 namespace app {
 
 // Installs every link; the main window (and with it the map window) exists
-// and the GPS port is not open yet. The port reader's services live as long
-// as the program.
-void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView* mapView);
+// and the GPS port is not open yet. The port reader's services and the
+// settings live as long as the program.
+void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView* mapView,
+                         const ProgramSettings& settings);
 // Back to the built-in defaults (exit).
 void RemoveProgramLinks();
 

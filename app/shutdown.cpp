@@ -36,7 +36,6 @@ bool StopWorkers(ProgramState& state) {
     nav::g_waypointLoader.RequestStop();
     nav::StopTaskStatistics();
     gps::g_bReplayRunning = false;
-    map::g_bTrackDrawContinue = 0;
     if (gps::GpsPortOpen()) gps::CloseGpsPort();
 
     bool stopped = gps::StopFixProcessing(kFixThreadStopLimitMs);

@@ -31,6 +31,7 @@
 #include "glide/glide_path.h"
 #include "glide/heading_wind.h"
 #include "glide/lifecycle.h"
+#include "glide/reachable_outline.h"
 #include "glide/settings_values.h"
 #include "glide/wind_history.h"
 #include "gps/gps_port.h"
@@ -138,7 +139,9 @@ void PrepareSubsystems() {
 }
 
 bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
-    auto window = std::make_unique<frame::CMainFrame>();
+    // The map's reachable outline takes its point count when it is made.
+    state.settings.glide.reachableOutline.Set(glide::ReadReachableOutlineSettings(Settings()));
+    auto window = std::make_unique<frame::CMainFrame>(state.settings.Frame());
     if (!window->LoadFrame(screen)) return false;
     state.frame = window.release();  // wx owns the window from here
     return true;
@@ -149,7 +152,7 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
 void PrepareGpsInput(ProgramState& state) {
     Settings().WriteString(kStartupSettingsSection, "PathToExe", core::GetExeFolder());
     glide::InitGlidePathBuffers();
-    nav::LoadOlcSettings(Settings());
+    state.settings.nav.olc.Set(nav::ReadOlcSettings(Settings()));
     // A logger that declares with the port open is told the bundle's revision.
     if (const auto bundle = platform::gui::InstalledBundle(); bundle && bundle->Version())
         recorder::g_loggerBundleRevision = bundle->Version()->revision;
@@ -289,7 +292,9 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     ReportSettingsSaveFailures(Settings(), ReportSettingsProblem(Settings()));
     PrepareSubsystems();
     if (!CreateMainFrame(state, screen)) return abandon();
-    InstallProgramLinks(state.portServices, state.frame->MapView());
+    if (map::CGPSmapView* view = state.frame->MapView())
+        state.portServices.WatchMap(view->Status());
+    InstallProgramLinks(state.portServices, state.frame->MapView(), state.settings);
     PrepareGpsInput(state);
     LoadProgramSettings(state);
     if (!StartGpsInput(state)) return abandon();

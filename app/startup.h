@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/port_services.h"
+#include "app/program_settings.h"
 #include "app/single_instance.h"
 #include "frame/main_frame.h"
 #include "platform/gui/resource_bundle.h"
@@ -20,6 +21,8 @@ namespace app {
 inline constexpr char kApplicationName[] = "KOR_VAN WinCE";
 
 struct ProgramState {
+    // First, so it is destroyed last: everything below reads it.
+    ProgramSettings settings;
     std::unique_ptr<platform::gui::ScopedUiBridge> uiBridge;
     // The installed bundle; its revision (the fourth number of its
     // version) is platform::gui::InstalledBundle()->Version()->revision.

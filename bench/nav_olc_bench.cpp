@@ -69,8 +69,7 @@ std::vector<nav::WaypointRecord> Flight() {
 
 // The trail a running worker keeps of the flight.
 std::vector<nav::WaypointRecord> KeptTrail(const nav::OlcWeights& weights) {
-    nav::ApplyOlcSettings(weights, false);
-    nav::StartOlcThread();
+    nav::StartOlcThread(nav::MakeOlcSettings(weights, false));
     const auto block = nav::CurrentOlcControl();
     while (block->notRunning)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -113,11 +113,18 @@ bool StillInPassedZone(const nav::WaypointRecord& fix) {
 
 // Auto-detect mode: the zone of the point the route reaches next is tested;
 // while the glider is in the zone of a point the route passes (and it is not
-// a start yet to be given) the route steps on. Under TaskLock.
-Target TakeDetectedTarget(const nav::WaypointRecord& fix, bool& stepped) {
+// a start yet to be given) the route steps on. Under TaskLock. Nothing when
+// the route has gone: the prompts are switched on the UI thread, so the mode
+// can end between the caller's test and this pass.
+std::optional<Target> TakeDetectedTarget(const nav::WaypointRecord& fix, bool& stepped) {
     for (int step = 0;; ++step) {
         const nav::DetectedRoute route = nav::CurrentDetectedRoute();
         nav::CTaskPoint* next = route.Next();
+        if (next == nullptr || route.first == nullptr) {
+            g_lastDetectedRoute = {};
+            g_passedPoint = nullptr;
+            return std::nullopt;
+        }
         const int state = nav::IsFixInTaskPointZone(next, nullptr, nav::kZoneSlotQueue, &fix);
         const bool unstarted = nav::IsUnstartedStart(*next);
         if (route.TwoLegs() && (state & kStateInside) != 0 && !unstarted &&

@@ -551,7 +551,7 @@ std::wstring FrameCommands::FormatTimeToGo() {
 void FrameCommands::OnOverlay() {
     const bool wasShown = overlayShown_;
     overlayShown_ = !overlayShown_;
-    map::g_bOverlayShown = overlayShown_ ? 1 : 0;
+    s_.map.ShowOverlay(overlayShown_);
     s_.window.SetMenuLabel(cmd::kOverlay,
                            core::LoadResourceString(wasShown ? kIdsShowOverlay : kIdsHideOverlay));
     s_.window.Post(platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0, 1);

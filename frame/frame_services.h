@@ -61,6 +61,8 @@ class FrameMap {
     virtual void ExportBitmap() = 0;
     virtual void ChooseElevationModel() = 0;
     virtual void ChooseOverlayFile() = 0;
+    // The overlay map is drawn (the overlay command's switch).
+    virtual void ShowOverlay(bool shown) = 0;
     // The fourth and fifth element lists together hold an element.
     virtual bool OverlayHasElements() const = 0;
 };

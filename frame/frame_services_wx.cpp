@@ -134,6 +134,9 @@ void WxFrameServices::ExportBinaryMap() { CurrentMapCommandTarget().ExportBinary
 void WxFrameServices::ExportBitmap() { CurrentMapCommandTarget().ExportBitmap(); }
 void WxFrameServices::ChooseElevationModel() { CurrentMapCommandTarget().ChooseElevationModel(); }
 void WxFrameServices::ChooseOverlayFile() { CurrentMapCommandTarget().ChooseOverlayFile(); }
+void WxFrameServices::ShowOverlay(bool shown) {
+    if (map::CGPSmapView* view = frame_.MapView()) view->Status()->overlayShown = shown;
+}
 bool WxFrameServices::OverlayHasElements() const {
     return CurrentMapCommandTarget().OverlayHasElements();
 }
@@ -173,7 +176,10 @@ std::int64_t WxFrameServices::NowSeconds() const { return std::time(nullptr); }
 double WxFrameServices::FixTimeHours() const {
     return gps::CurrentNav()->fixTimeHours;
 }
-bool WxFrameServices::HaveFix() const { return map::g_bHaveFix.load() != 0; }
+bool WxFrameServices::HaveFix() const {
+    const map::CGPSmapView* view = frame_.MapView();
+    return view != nullptr && view->HaveFix();
+}
 void WxFrameServices::SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // --- FrameBoxes.
@@ -242,7 +248,7 @@ bool WxFrameServices::PortSettings(PortDialogValues& values) {
 }
 
 int WxFrameServices::Options(int /*startPage*/) {
-    return DialogResult(RunOptionsSheet(&frame_, g_nLastOptionsPage));
+    return DialogResult(RunOptionsSheet(&frame_, g_nLastOptionsPage, frame_.Settings()));
 }
 
 // Mode 1 (a fix is needed) lists the reachable waypoints; mode 0 the list.

@@ -57,6 +57,7 @@ class WxFrameServices final : public FrameMap,
     void ConvertMapRecords() override;
     void ExportBinaryMap() override;
     void ExportBitmap() override;
+    void ShowOverlay(bool shown) override;
     void ChooseElevationModel() override;
     void ChooseOverlayFile() override;
     bool OverlayHasElements() const override;

@@ -148,7 +148,7 @@ void FitPopupToText(wxTextCtrl& popup) {
 
 }  // namespace
 
-CMainFrame::CMainFrame() {
+CMainFrame::CMainFrame(const FrameSettings& programSettings) : settings_(programSettings) {
     const platform::SettingsStore& settings = platform::AppSettings();
     startSettings_ = ReadMainFrameSettings(settings);
     ReadIgcHeaderTexts(settings);
@@ -216,7 +216,8 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     const auto at = [](const platform::PixelRect& r) { return wxPoint(r.left, r.top); };
     const auto size = [](const platform::PixelRect& r) { return wxSize(r.Width(), r.Height()); };
     auto* position = new frame::CGPSposView(splitter_, at(layout.position), size(layout.position));
-    auto* mapView = new map::CGPSmapView(splitter_, at(layout.map), size(layout.map));
+    auto* mapView =
+        new map::CGPSmapView(splitter_, at(layout.map), size(layout.map), settings_.glide);
     splitter_->SetPanes(mapView, position);
 
     mapView_ = mapView;

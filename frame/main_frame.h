@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/frame_settings.h"
 #include "frame/nav_display_layout.h"
 #include "frame/settings_values.h"
 #include "platform/gui/ui_bridge.h"
@@ -61,7 +62,8 @@ class CMainFrame : public wxFrame {
     // Reads the start-up values (MainFrameSettings, the IGC header texts)
     // and loads the elevation model; a model that cannot be loaded is
     // reported and the program goes on without terrain.
-    CMainFrame();
+    // `settings` outlive the window.
+    explicit CMainFrame(const FrameSettings& settings);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
@@ -75,6 +77,8 @@ class CMainFrame : public wxFrame {
     wxMenu* GetSubMenuAt(int index) const;
     // The values read when the window was created.
     const MainFrameSettings& StartSettings() const { return startSettings_; }
+    // The program's settings, as the frame's dialogs and pages edit them.
+    const FrameSettings& Settings() const { return settings_; }
     // Applies (0) or advances (1) the navigation display layout; the state
     // in force before is stored as "lastNavDisplaySetting".
     void RestoreNavDisplay(int fromCommand);
@@ -131,6 +135,7 @@ class CMainFrame : public wxFrame {
     void OnDestroyWindow(wxWindowDestroyEvent& event);
     void StopWorkers();
 
+    FrameSettings settings_;
     MainFrameSettings startSettings_;
     CStaticSplitter* splitter_ = nullptr;  // child
     map::CGPSmapView* mapView_ = nullptr;  // the splitter's map pane

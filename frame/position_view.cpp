@@ -139,7 +139,7 @@ PositionMapLink FrameMapLink(map::CGPSmapView& view) {
     PositionMapLink link;
     link.showObjectOnMap = [&view](const nav::WaypointRecord& record) {
         std::optional<nav::WaypointRecord> aircraft;
-        if (map::g_bHaveFix.load() != 0) aircraft = nav::CopyMapFix();
+        if (view.HaveFix()) aircraft = nav::CopyMapFix();
         view.ShowObjectOnMap(WaypointBoxWithAircraft(record, aircraft));
     };
     link.resumeMovingMap = [&view] { view.ResumeMovingMap(); };

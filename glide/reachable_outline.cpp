@@ -90,8 +90,14 @@ ReachableOutlineSettings ReadReachableOutlineSettings(const platform::SettingsSt
 // for the recompute interval, after which it computes again only when the
 // fix or the settings of the pass have changed.
 struct CReachableOutline::Shared {
-    explicit Shared(int count) : pointCount(count) {}
+    Shared(const core::SharedValue<ReachableOutlineSettings>& outline,
+           const core::SharedValue<GlideSettings>& glide)
+        : outlineSettings(outline),
+          glideSettings(glide),
+          pointCount(outline.Get().numberPointsOnOutline) {}
 
+    const core::SharedValue<ReachableOutlineSettings>& outlineSettings;
+    const core::SharedValue<GlideSettings>& glideSettings;
     const int pointCount;
 
     // The outline lock: polygon, image, projector and fix source.
@@ -113,12 +119,12 @@ struct CReachableOutline::Shared {
     std::condition_variable_any wake;
     bool signalled = false;  // under wakeMutex
 
-    bool Computable() const { return shown && g_glideSettings.Get().useDemInfo != 0; }
+    bool Computable() const { return shown && glideSettings.Get().useDemInfo != 0; }
 
     void Draw(bool suppress) {
         const platform::CriticalSectionLock hold(lock);
         FillBlack(bitmap);
-        if (shown && g_glideSettings.Get().useDemInfo != 0 && !suppress && polygon.size() > 1) {
+        if (shown && glideSettings.Get().useDemInfo != 0 && !suppress && polygon.size() > 1) {
             DrawPolygon(bitmap, polygon, projector);
         }
     }
@@ -260,10 +266,10 @@ void ComputeUntilRestart(Shared& s, const std::stop_token& stop) {
         const auto fix = s.Fix();
         if (!fix || !fix->altitudeValid) return;
         // One consistent set of polar, wind and settings for the whole pass.
-        const GlideSettings glideSettings = g_glideSettings.Get();
+        const GlideSettings glideSettings = s.glideSettings.Get();
         const GlideContext context = CurrentGlideContext(glideSettings);
         const ReachSettings settings =
-            CurrentReachSettings(g_reachableOutlineSettings.Get(), glideSettings, s.baseOffset);
+            CurrentReachSettings(s.outlineSettings.Get(), glideSettings, s.baseOffset);
         const PassInputs inputs = InputsOf(*fix, settings, context);
         if (havePublished && published == inputs) {
             // The outline shown is still right: wait for something new.
@@ -305,12 +311,10 @@ void RunOutline(const std::shared_ptr<Shared>& shared, const std::stop_token& st
 
 }  // namespace
 
-CReachableOutline::CReachableOutline() {
-    const platform::SettingsStore& store = platform::AppSettings();
-    const ReachableOutlineSettings settings = ReadReachableOutlineSettings(store);
-    g_reachableOutlineSettings.Set(settings);
-    shared_ = std::make_shared<Shared>(settings.numberPointsOnOutline);
-    shared_->shown = ReadOutlineInt(store, "ShowReachableOutline", 0) != 0;
+CReachableOutline::CReachableOutline(const core::SharedValue<ReachableOutlineSettings>& settings,
+                                     const core::SharedValue<GlideSettings>& glideSettings)
+    : shared_(std::make_shared<Shared>(settings, glideSettings)) {
+    shared_->shown = ReadOutlineInt(platform::AppSettings(), "ShowReachableOutline", 0) != 0;
 }
 
 CReachableOutline::~CReachableOutline() {

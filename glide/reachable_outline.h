@@ -48,10 +48,12 @@ ReachableOutlineSettings ReadReachableOutlineSettings(const platform::SettingsSt
 
 class CReachableOutline {
   public:
-    // Reads the outline options from the program's settings, publishes them
-    // (g_reachableOutlineSettings) and reads "ShowReachableOutline". The
-    // point count holds for the life of the outline.
-    CReachableOutline();
+    // Takes its point count from `settings` (it holds for the life of the
+    // outline), reads them and the glide settings once per pass, and reads
+    // "ShowReachableOutline" from the program's settings. Both values
+    // outlive the outline and its worker.
+    CReachableOutline(const core::SharedValue<ReachableOutlineSettings>& settings,
+                      const core::SharedValue<GlideSettings>& glideSettings);
     // StopThread(10).
     ~CReachableOutline();
     CReachableOutline(const CReachableOutline&) = delete;

@@ -48,7 +48,6 @@ struct ReachableOutlineSettings {
     float defaultMc = 0.0F;          // "ReachableDefaultMC" (thousandths), knots
     int numberPointsOnOutline = 48;  // "numberPointsOnOutline", at least 48
 };
-inline core::SharedValue<ReachableOutlineSettings> g_reachableOutlineSettings;
 
 // The position page and the texts it shows ("Options\Fonts",
 // "Options\Miscellaneous", "Settings").
@@ -69,6 +68,13 @@ struct DisplayTextSettings {
     int showMcrWhileCircling = 0;
 };
 inline core::SharedValue<DisplayTextSettings> g_displayTextSettings;
+
+// glide's settings as the program owns them (app::ProgramSettings): the
+// loader fills them, the option pages rewrite them, and each worker or
+// window is handed those it reads.
+struct SettingsValues {
+    core::SharedValue<ReachableOutlineSettings> reachableOutline;
+};
 
 // --- Run-time state, not stored settings.
 

@@ -39,11 +39,6 @@ wxBitmap IconOverFace(int index, const wxColour& face) {
 
 }  // namespace
 
-SteadyMs SteadyNow() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // --- CIconButton
 
 CIconButton::CIconButton(wxWindow* parent, int id, const wxString& caption, int iconIndex,

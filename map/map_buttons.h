@@ -21,10 +21,6 @@
 
 namespace map {
 
-// The steady clock in milliseconds; tests put their own in.
-using SteadyClock = std::function<SteadyMs()>;
-SteadyMs SteadyNow();
-
 class CIconButton : public wxWindow {
   public:
     // The map window's id receives WM_USER_ICONBUTTON (wParam the control

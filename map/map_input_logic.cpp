@@ -1,8 +1,14 @@
 #include "map/map_input_logic.h"
 
+#include <chrono>
 #include <cstdlib>
 
 namespace map {
+
+SteadyMs SteadyNow() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 bool IconButtonDebounce::AcceptPress(SteadyMs now) {
     if (now - lastPress_ <= debounceMs_) return false;

@@ -5,12 +5,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace map {
 
 using SteadyMs = std::int64_t;
+// The steady clock in milliseconds; tests put their own in.
+using SteadyClock = std::function<SteadyMs()>;
+SteadyMs SteadyNow();
 
 // An icon button accepts a press only more than debounceMs after the last
 // accepted one; an ignored press does nothing at all, but its release is

@@ -51,7 +51,7 @@ struct MapRenderInput {
     bool mapLoaded = false;
     // False in the zoomed mode with "ShowMapInThermalMode" off.
     bool drawElements = true;
-    bool overlayShown = true;  // g_bOverlayShown
+    bool overlayShown = true;  // MapViewStatus::overlayShown
     // The waypoints' layer, once they are loaded; may be empty.
     std::function<void(const mapdata::MapDrawContext&)> drawWaypoints;
     int labelBottom = 190;

@@ -52,7 +52,8 @@ wxRect ToWx(const platform::PixelRect& r) {
 // What the paint lays over the back canvas besides the task layer, the
 // outline and the sprites.
 ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBottom,
-                          int layoutClass, int navDisplay, const MapViewSettings& settings) {
+                          int layoutClass, int navDisplay, const MapViewSettings& settings,
+                          bool haveFix) {
     ComposeLayers layers;
     layers.state = model.Published();
     layers.labelBottom = labelBottom;
@@ -67,21 +68,20 @@ ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBot
     const glide::Wind wind = glide::CurrentWind();
     if (wind.valid) layers.wind = WindInput{wind.speed, wind.direction * 180.0 / std::numbers::pi};
     if (const MapDrawingTables* tables = DrawingTables()) layers.windArrows = &tables->windArrows;
-    if (GotoLineDrawn(settings))
+    if (GotoLineDrawn(settings, haveFix))
         layers.gotoLine = GotoLineInput{nav::CopyMapFix(), nav::CopyDestination()};
     return layers;
 }
 
 }  // namespace
 
-bool GotoLineDrawn(const MapViewSettings& settings) {
-    return g_bHaveFix.load() != 0 &&
+bool GotoLineDrawn(const MapViewSettings& settings, bool haveFix) {
+    return haveFix &&
            GotoLineShown(settings.showGotoLine != 0, nav::g_destinationValid.load() != 0,
                          nav::g_taskNavigationActive.load() != 0, settings.allowGotoWithTask != 0);
 }
 
 using view_parts::DrawContextFor;
-using view_parts::RestartTaskStatistics;
 using view_parts::TrackStyleFor;
 
 void QueueSoundSink::Play(const std::wstring& fileName) {
@@ -99,12 +99,14 @@ int TrackPointLimit() {
     return g_trackPointLimit.load();
 }
 
-CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size)
+CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
+                         const glide::SettingsValues& glideSettings)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       timer_(this, kMapTimerId),
-      pacingTimer_(this, kPacingTimerId) {
+      pacingTimer_(this, kPacingTimerId),
+      reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    g_mapDisplayMode = kMovingMap;
+    controller_.SetSoundSink(&queueSound_);
     MapViewSettings defaults;
     defaults.mapFile = g_mapFileName.Get();
     defaults.overlayFile = g_overlayFileName.Get();
@@ -154,14 +156,11 @@ void CGPSmapView::CreateChildren() {
     const auto icon = [&](int id, const char* caption, unsigned tip, int index, int debounce,
                           const platform::PixelRect& at, bool redraw) {
         auto* button = new CIconButton(this, id, caption, index, debounce, me,
-                                       [this] { return clock_(); });
+                                       [this] { return controller_.Now(); });
         button->SetSize(ToWx(at));
         button->SetToolTip(wxString(core::LoadResourceString(tip)));
         if (redraw) {
-            button->SetRedrawMapOnPress([this] {
-                redraw_.RequestFull();
-                g_bTrackDrawContinue = 0;
-            });
+            button->SetRedrawMapOnPress([this] { controller_.Redraw().RequestFull(); });
         }
         return button;
     };
@@ -188,7 +187,7 @@ void CGPSmapView::CreateChildren() {
     back_ = text(kBackId, core::LoadResourceString(kIdsGoBack), layout.back);
     close_ = text(kCloseId, core::LoadResourceString(kIdsInfoClose), layout.close);
     alarmAck_ = new CHoldButton(this, kAlarmAckId, core::LoadResourceString(kIdsAlarmHold), me,
-                                kReportHoldWParam, [this] { return clock_(); });
+                                kReportHoldWParam, [this] { return controller_.Now(); });
     alarmAck_->SetSize(ToWx(layout.alarmAck));
     alarmAck_->Hide();
 
@@ -238,10 +237,7 @@ void CGPSmapView::CloseFlarmWindow() {
 }
 
 void CGPSmapView::RequestMapRedraw() {
-    if (redraw_.RequestFull()) {
-        model_.backBufferValid = 0;
-        g_bTrackDrawContinue = 0;
-    }
+    controller_.RequestFullRedraw();
     Refresh(false);
     Update();
 }
@@ -261,6 +257,11 @@ void CGPSmapView::SetMapMargin(float fraction) {
     MapChanged();
 }
 
+MapFixView CGPSmapView::FixNow() {
+    const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
+    return {nav::CopyMapFix(), published->trackDeg, published->circling};
+}
+
 void CGPSmapView::LayoutButtons(bool showToolbarButton) {
     if (layoutClass_ == 2) {
         zoom_->Show(navDisplay_ != 1);
@@ -274,56 +275,34 @@ void CGPSmapView::LayoutButtons(bool showToolbarButton) {
 // --- Display modes and view operations.
 
 void CGPSmapView::MapChanged() {
-    model_.backBufferValid = 0;
-    redraw_.Invalidate();
+    controller_.MapChanged();
     Refresh(false);
 }
 
 void CGPSmapView::SetMapDisplayMode(int mode) {
-    const nav::WaypointRecord fix = nav::CopyMapFix();
-    if (mode == kZoomedMap && model_.zoomed == 0 && model_.firstFixSeen != 0 &&
-        model_.mapLoaded != 0 && model_.displayMode != kFocusObject) {
-        // The zoomed map asked for starts the thermal's drift anew from
-        // here, as the start of circling does.
-        glide::ResetDriftEstimate(gps::CurrentNav()->trackDeg);
-        glide::RestartDriftReference(fix.latitude, fix.longitude);
-    }
-    model_.SetMapDisplayMode(mode, fix);
-    g_mapDisplayMode = model_.displayMode;
-    if (model_.TakeRedrawRequest()) MapChanged();
+    Redrawn(controller_.SetDisplayMode(mode, FixNow()));
 }
 
 void CGPSmapView::FocusMapOn(const nav::WaypointRecord& target, float radiusKm, int mode) {
-    if (mode != kFocusPoint) {
-        if (model_.displayMode == kFocusPoint) SetMapDisplayMode(kMovingMap);
-        return;
-    }
-    // Leaving the point's mode first keeps the new view from being saved
-    // over by the old one on the way in.
-    if (model_.displayMode == kFocusPoint) SetMapDisplayMode(kMovingMap);
-    model_.FocusOnPoint(target, kFocusPoint, radiusKm / core::f32::kKmPerNm);
-    SetMapDisplayMode(kFocusPoint);
+    Redrawn(controller_.FocusOn(target, radiusKm, mode, FixNow()));
 }
 
 void CGPSmapView::ToggleZoomedMap() {
-    if (model_.displayMode == kFocusObject) return;
-    SetMapDisplayMode(model_.zoomed != 0 ? model_.modeBeforeZoom : kZoomedMap);
+    Redrawn(controller_.ToggleZoomed(FixNow()));
 }
 
 void CGPSmapView::ZoomMap(bool zoomIn) {
-    model_.ZoomMap(zoomIn);
-    if (model_.TakeRedrawRequest()) MapChanged();
+    Redrawn(controller_.Zoom(zoomIn));
 }
 
 void CGPSmapView::FlipMap() {
-    model_.SetMapRotation(-1.0F, nav::CopyMapFix());
-    flip_->SetIconIndex(model_.trackUpButton != 0 ? (model_.trackUp != 0 ? 13 : 12) : 0);
-    if (model_.TakeRedrawRequest()) MapChanged();
+    const bool redraw = controller_.Flip(FixNow());
+    flip_->SetIconIndex(controller_.FlipIconIndex());
+    Redrawn(redraw);
 }
 
 void CGPSmapView::CenterMapOnFix() {
-    model_.CenterMapOn(nav::CopyMapFix(), false);
-    if (model_.TakeRedrawRequest()) MapChanged();
+    Redrawn(controller_.CenterOnFix(FixNow()));
 }
 
 void CGPSmapView::SetMapRotation(float angle) {
@@ -331,15 +310,11 @@ void CGPSmapView::SetMapRotation(float angle) {
         FlipMap();
         return;
     }
-    model_.SetMapRotation(angle, nav::CopyMapFix());
-    if (model_.TakeRedrawRequest()) MapChanged();
+    Redrawn(controller_.SetRotation(angle, FixNow()));
 }
 
 void CGPSmapView::ShowObjectOnMap(const core::GeoBox& object) {
-    if (model_.displayMode == kFocusObject) return;
-    RestartTaskStatistics();
-    model_.FocusOnObject(object, kFocusObject, true, nav::CopyMapFix());
-    SetMapDisplayMode(kFocusObject);
+    Redrawn(controller_.ShowObject(object, FixNow()));
 }
 
 bool CGPSmapView::MapFileOpen() const {
@@ -354,18 +329,16 @@ void CGPSmapView::ApplySettings(const MapViewSettings& changed) {
 }
 
 void CGPSmapView::ShowGlideModeImage(int image) {
-    glideModeImage_ = image;
+    controller_.SetGlideModeImage(image);
     RedrawGlideModeButton();
 }
 
 void CGPSmapView::RedrawGlideModeButton() {
-    if (replay_->IconIndex() != glideModeImage_) replay_->SetIconIndex(glideModeImage_);
+    if (replay_->IconIndex() != GlideModeImage()) replay_->SetIconIndex(GlideModeImage());
 }
 
 void CGPSmapView::ResumeMovingMap() {
-    SetMapDisplayMode(kMovingMap);
-    CenterMapOnFix();
-    RestartTaskStatistics();
+    Redrawn(controller_.ResumeMovingMap(FixNow()));
 }
 
 // --- Size, paint, destroy.
@@ -404,13 +377,12 @@ void CGPSmapView::StartRender() {
     input.draw = DrawContextFor(model_, client.y);
     input.labelBottom = labelBottom_;
     input.drawElements = model_.zoomed == 0 || g_mapSettings.Get().showMapInThermalMode != 0;
-    input.overlayShown = g_bOverlayShown.load() != 0;
+    input.overlayShown = Status()->overlayShown.load();
     input.drawWaypoints = DrawWaypointElements;
     const bool zoomed = model_.zoomed != 0;
     input.track = TrackDrawInput{input.draw.state, TrackStyleFor(settings_, zoomed),
                                  zoomed ? model_.zoomedTrackPoints : TrackPointLimit()};
     engine_->painter.RenderTaskLayer(client.x, client.y, input.draw);
-    g_bTrackDrawContinue = 1;
     model_.backBufferValid = 1;
     engine_->render.Start(std::move(input));
 }
@@ -420,7 +392,7 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     const wxSize client = GetClientSize();
     RedrawGlideModeButton();
     if (model_.backBufferValid == 0) StartRender();
-    redraw_.Painted();
+    controller_.Redraw().Painted();
     PaintedPaced(GetUpdateRegion());
     ++paintCount_;
     // Only what the paint shows is composed and copied anew: a moving
@@ -428,8 +400,8 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     const wxRect box = GetUpdateRegion().GetBox();
     const platform::PixelRect area{box.GetLeft(), box.GetTop(), box.GetRight() + 1,
                                    box.GetBottom() + 1};
-    ComposeLayers layers =
-        PaintLayers(model_, client, labelBottom_, layoutClass_, navDisplay_, settings_);
+    ComposeLayers layers = PaintLayers(model_, client, labelBottom_, layoutClass_, navDisplay_,
+                                       settings_, controller_.HaveFix());
     layers.area = area;
     const platform::Image* frame = engine_->painter.Compose(
         client.x, client.y, engine_->render.handover, &reachableOutline_, std::move(layers));
@@ -468,7 +440,6 @@ bool CGPSmapView::LastFrame(wxBitmap& bitmap) const {
 
 void CGPSmapView::StopThreads() {
     if (!engine_) return;
-    g_bTrackDrawContinue = 0;
     engine_->Stop();
 }
 
@@ -480,7 +451,7 @@ void CGPSmapView::OnDestroy(wxWindowDestroyEvent& event) {
     CloseFlarmWindow();
     KillMapTimer();
     pacingTimer_.Stop();
-    if (g_bHaveFix.load() != 0) {
+    if (controller_.HaveFix()) {
         const nav::WaypointRecord fix = nav::CopyMapFix();
         constexpr double kDegrees = 180.0 / 3.14159265358979323846;
         platform::SettingsStore& store = platform::AppSettings();

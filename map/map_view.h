@@ -7,13 +7,15 @@
 // it only through window messages to platform::kMapViewWindow; its members
 // belong to the user-interface thread unless they say otherwise.
 //
-// It owns the map (map file, element lists), the view model, the read,
-// render and alarm threads and the loader, its child controls, and the
-// timer whose duties (map_timer_duties.h) keep the aircraft, the zone alarm
-// and the warnings current between fixes. Nothing here draws outside the
-// paint handler: the render thread draws into a canvas of its own and hands
-// it over; the paint composes the last finished one with the overlays, the
-// aircraft and the children.
+// It is the thin wx side of the map: what to show and when is decided by
+// its MapController (map_controller.h), which owns the map file, the view
+// model, the display mode and the timer's duties; the window forwards its
+// events and messages to it, runs the wx timer, and owns the element
+// lists, the read, render and alarm threads and the loader, and its child
+// controls. Nothing here draws outside the paint handler: the render
+// thread draws into a canvas of its own and hands it over; the paint
+// composes the last finished one with the overlays, the aircraft and the
+// children.
 
 #include <wx/bitmap.h>
 #include <wx/font.h>
@@ -34,6 +36,7 @@
 #include "map/map_buttons.h"
 #include "map/map_child_layout.h"
 #include "map/map_command_dialogs.h"
+#include "map/map_controller.h"
 #include "map/map_input_logic.h"
 #include "map/map_lists.h"
 #include "map/map_redraw_state.h"
@@ -61,61 +64,10 @@ inline core::SharedText g_mapFileName;
 // "OverlayFile" ("Settings").
 inline core::SharedText g_overlayFileName;
 
-// The map window's display mode (0..3), for the fix thread to read.
-inline std::atomic<int> g_mapDisplayMode{0};
-
 // What WM_APP_MAPFOCUS carries: the point to show and the radius round it.
 struct MapFocusRequest {
     nav::WaypointRecord target;
     float radiusKm = 0.0F;
-};
-
-// The pilot closed the map's information with its Close button.
-inline std::atomic<int> g_infoClosed{0};
-// The overlay map is drawn: the frame's overlay command switches it (not
-// stored).
-inline std::atomic<int> g_bOverlayShown{1};
-
-// 1 once the map window has handled the first committed fix.
-inline std::atomic<int> g_bHaveFix{0};
-// The track drawing goes on from where it stopped (cleared when the whole
-// map is to be drawn again, and at exit).
-inline std::atomic<int> g_bTrackDrawContinue{0};
-// The replay waits while the pilot holds the glide-mode button during a
-// replay.
-inline std::atomic<int> g_replayHold{0};
-
-// What the timer reads of the rest of the program; each may be empty (then
-// the duty that needs it stays idle). UI thread.
-struct MapTimerSources {
-    std::function<SpeedDirectorInput()> speedDirector;
-    std::function<bool()> circling;
-    // The frame's popup: shown, of which kind; show text as kind; hide.
-    std::function<PopupState()> popup;
-    std::function<void(const std::wstring&, int)> showPopup;
-    std::function<void()> hidePopup;
-    // The no-fix mark of the position page: set or cleared.
-    std::function<void(bool)> setNoFixMark;
-    std::function<bool()> noFixMarkSet;
-    // A task is flown (nothing without one); map_timer_inputs.h.
-    using TaskState = TaskWarningInput;
-    std::function<std::optional<TaskState>()> task;
-    // The configured destination sound (empty: none).
-    std::function<std::wstring()> destinationSound;
-    // The popup text of the alarmed zone (altitude band and note).
-    std::function<std::wstring(const mapdata::CMapElement&)> zoneText;
-    std::function<std::wstring(const mapdata::CMapElement&)> zoneSound;
-    // The OLC's AddOlcPoint.
-    std::function<void(const nav::WaypointRecord&)> olcPoint;
-    // The first fix: the speed-to-fly text, the OLC worker started.
-    std::function<void()> firstFix;
-    // A new destination: the speed-to-fly text again, and a running OLC
-    // search toward the old one abandoned.
-    std::function<void()> destinationChanged;
-    // A dropped point joined the waypoint list (the list's window redraws).
-    std::function<void()> waypointsChanged;
-    // The position page shows the moved task point's values.
-    std::function<void()> repaintPositionPage;
 };
 
 // Plays a sound file through the sound queue (SoundLock, 3000 ms).
@@ -129,8 +81,9 @@ struct MapExportSite;
 class CGPSmapView : public wxWindow {
   public:
     // Creates the pane in `parent`, reads the map settings, creates the
-    // children and starts the timer.
-    CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size);
+    // children and starts the timer. `glideSettings` outlive the window.
+    CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
+                const glide::SettingsValues& glideSettings);
     ~CGPSmapView() override;
     CGPSmapView(const CGPSmapView&) = delete;
     CGPSmapView& operator=(const CGPSmapView&) = delete;
@@ -173,7 +126,7 @@ class CGPSmapView : public wxWindow {
     void LayoutButtons(bool showToolbarButton);
 
     // Display modes 0..3 (1 and 2 refused before the first fix).
-    int DisplayMode() const { return model_.displayMode; }
+    int DisplayMode() const { return controller_.DisplayMode(); }
     void SetMapDisplayMode(int mode);
     void ToggleZoomedMap();
     void ZoomMap(bool zoomIn);
@@ -193,7 +146,7 @@ class CGPSmapView : public wxWindow {
     void ShowObjectOnMap(const core::GeoBox& object);
     // The glide-mode button's picture, one of map_view_rules.h's kGlide...
     // values (replay running, polar in use, not used, constant glide speed).
-    int GlideModeImage() const { return glideModeImage_; }
+    int GlideModeImage() const { return controller_.GlideModeImage(); }
     // Makes `image` the glide-mode button's picture and shows it.
     void ShowGlideModeImage(int image);
     // The glide-mode button shows GlideModeImage().
@@ -212,7 +165,7 @@ class CGPSmapView : public wxWindow {
     bool OverlayHasElements() const;
 
     // The end of start-up: the first-fix handler runs from now on.
-    void StartupDone() { starting_ = false; }
+    void StartupDone() { controller_.StartupDone(); }
 
     // Lays the children out again for the frame's screen-layout class (0 to
     // 2) and the text buttons' width (64, 68 or 70 by language).
@@ -228,7 +181,7 @@ class CGPSmapView : public wxWindow {
     // The map file is a binary map.
     bool BinaryMapLoaded() const;
     // The map file's point records, for the conversion to waypoints.
-    mapdata::CMapFile& MapFile() { return mapFile_; }
+    mapdata::CMapFile& MapFile() { return controller_.MapFile(); }
     // The new-waypoint dialog's map points: a text map that may be written
     // takes their lines; the point (a symbol of code 1 and up, a label of
     // -5) is drawn at once.
@@ -255,19 +208,27 @@ class CGPSmapView : public wxWindow {
     // stopped (the read must have finished); then draws the map anew.
     bool ChangeElements(const std::function<void(MapLists&)>& change);
 
+    // What the window decides with, and what other threads read of it.
+    MapController& Controller() { return controller_; }
+    std::shared_ptr<MapViewStatus> Status() const { return controller_.Status(); }
+    // The window handled the first committed fix.
+    bool HaveFix() const { return controller_.HaveFix(); }
+
     // --- Test and tool hooks.
-    void SetClock(SteadyClock clock) { clock_ = std::move(clock); }
-    void SetSoundSink(SoundSink* sink) { sound_ = sink != nullptr ? sink : &queueSound_; }
-    MapTimerSources& TimerSources() { return sources_; }
+    void SetClock(SteadyClock clock) { controller_.SetClock(std::move(clock)); }
+    void SetSoundSink(SoundSink* sink) {
+        controller_.SetSoundSink(sink != nullptr ? sink : &queueSound_);
+    }
+    MapTimerSources& TimerSources() { return controller_.Sources(); }
     // One tick of the timer's duties.
     void TimerTick();
     // A stylus press and release at client points.
     void PointerDown(wxPoint at);
     void PointerUp(wxPoint at);
     std::intptr_t HandleMessage(const platform::WindowMessage& message) { return OnWindowMessage(message); }
-    MapViewModel& Model() { return model_; }
+    MapViewModel& Model() { return controller_.Model(); }
     wxWindow* Child(int id) const { return FindWindow(id); }
-    const std::vector<PickedObject>& Picked() const { return picked_; }
+    const std::vector<PickedObject>& Picked() const { return controller_.Picked(); }
     // The flags of the zone the alarm thread reports (0 without one).
     std::uint32_t ZoneFlagsOfAlarm() const;
     // The window's last paint, as pixels (for screenshots).
@@ -277,7 +238,7 @@ class CGPSmapView : public wxWindow {
 
     wxTextCtrl& NotesWindow() const { return *notes_; }
     // What the next paint has to draw.
-    MapRedrawState& Redraw() { return redraw_; }
+    MapRedrawState& Redraw() { return controller_.Redraw(); }
     void SetFrame(wxWindow* frame) { frame_ = frame; }
     wxWindow* Frame() const { return frame_; }
 
@@ -320,8 +281,6 @@ class CGPSmapView : public wxWindow {
     void OnFixCommitted();
     // The default map around the aircraft, after the first fix.
     bool OpenDefaultMap();
-    // Fills the zoomed view's slot from the moving map once a map is loaded.
-    void PrepareZoomedSlot();
     void OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam);
     void OnAlarmHold(std::uintptr_t wParam);
     // A row of the goto list: that object becomes the destination.
@@ -334,6 +293,12 @@ class CGPSmapView : public wxWindow {
     void RefreshPickArrivals();
     void OnCirclingChanged(bool zoomIn);
     void RecentreOnAircraft(const nav::WaypointRecord& fix);
+    // The fix as the controller's calls take it, read once.
+    static MapFixView FixNow();
+    // The controller's verdict: the map is drawn anew.
+    void Redrawn(bool redraw) {
+        if (redraw) MapChanged();
+    }
     void OnDestinationChanged();
     void OnMapKey(int key, std::intptr_t lParam);
     void TapAt(wxPoint at);
@@ -354,11 +319,6 @@ class CGPSmapView : public wxWindow {
     void PaintedPaced(const wxRegion& painted);
     // The live track: the newest point on the finished frame.
     void DrawNewestTrackPoint();
-    // The fix age with the no-fix mark and its Back button, the port's
-    // data-received flag, the "GPS back" note, and the speed director.
-    void FixAgeDuty(SteadyMs now);
-    void ZoneAlarmDuty(SteadyMs now, bool& soundStarted);
-    void TaskWarningDuty(SteadyMs now);
 
     wxWindow* frame_ = nullptr;
     wxTextCtrl* notes_ = nullptr;  // owned by the window (infoBox, 122)
@@ -382,24 +342,21 @@ class CGPSmapView : public wxWindow {
     wxFont labelFont_;
     platform::gui::WindowRegistration registration_;
 
-    mapdata::CMapFile mapFile_;
-    MapViewModel model_{mapFile_};
+    MapController controller_;
+    mapdata::CMapFile& mapFile_ = controller_.MapFile();
+    MapViewModel& model_ = controller_.Model();
     std::unique_ptr<Engine> engine_;
     wxBitmap frameBitmap_;
     // The painter's frame the last paint showed (null before the first).
     const platform::Image* lastFrame_ = nullptr;
     int paintCount_ = 0;
-    MapRedrawState redraw_;
-    bool starting_ = true;
     bool destroyed_ = false;
-    PixelPoint downPoint_ = kNoPress;
     glide::CReachableOutline reachableOutline_;
     MapViewSettings settings_;
     std::atomic<bool> mapReadDone_{true};
     bool mapLoaded_ = false;  // a map read was started
     int timerId_ = 0;         // 0: no timer
     int timerIntervalMs_ = 400;
-    int glideModeImage_ = 5;
     int layoutClass_ = 0;  // the frame's screen-layout class, 0..2 (LayChildren)
     // The frame's navigation display (0 full, 1 and 2 the alternates), which
     // places the zoom and centre buttons and the wind disc in layout class
@@ -407,18 +364,7 @@ class CGPSmapView : public wxWindow {
     int navDisplay_ = 0;
     int labelBottom_ = 190;  // the scale text's bottom line
 
-    SteadyClock clock_ = SteadyNow;
     QueueSoundSink queueSound_;
-    SoundSink* sound_ = &queueSound_;
-    MapTimerSources sources_;
-    ZoneAlarmAnnouncer zoneAlarm_;
-    DestinationSound destinationSound_;
-    GpsBackNote gpsBackNote_;
-    TaskAltitudeWarning taskWarning_;
-    OlcFeed olcFeed_;
-    std::uintptr_t zoneSeen_ = 0;
-    // The objects of the last tap, as copies.
-    std::vector<PickedObject> picked_;
 };
 
 // The fix age in hours.

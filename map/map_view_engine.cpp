@@ -58,13 +58,6 @@ std::function<std::wstring(const nav::WaypointRecord&)> ArrivalFrom(const nav::W
     };
 }
 
-void RestartTaskStatistics() {
-    const auto stats = nav::GetTaskStatisticsLink();
-    if (!stats) return;
-    stats->Stop(true);
-    if (nav::g_taskNavigationActive.load() != 0) stats->Start(nav::g_taskTargetPoint.load());
-}
-
 std::optional<nav::WaypointRecord> GlidePathConflictPoint() {
     const platform::CriticalSectionLock lock(glide::GlidePathConflictLock);
     if (!glide::GlidePathConflict.valid) return std::nullopt;

@@ -34,8 +34,6 @@ inline constexpr int kReportHoldWParam = 1;
 // canvas is ready. Any other value asks for a new drawing: the frame's
 // overlay switch posts 1, the task hook 0.
 inline constexpr std::intptr_t kRenderReady = -1;
-// The frame popup's kind while it shows a tap's object information.
-inline constexpr int kObjectInfoPopup = 8;
 
 // The map, its threads and its loader. The threads are declared after what
 // they use, and StopThreads joins them before anything goes.
@@ -48,7 +46,7 @@ struct CGPSmapView::Engine {
                          ShowMapReadError,
                          {},
                          ShowMapLinesLeftOut}),
-          alarm(lists.zones, AlarmSourcesFor()),
+          alarm(lists.zones, AlarmSourcesFor(view.Status())),
           render(lists),
           loader(lists, view.mapFile_, view.model_, alarm, reader, platform::AppSettings(),
                  {[this] { render.Stop(); },
@@ -67,9 +65,9 @@ struct CGPSmapView::Engine {
         });
     }
 
-    static AlarmSources AlarmSourcesFor() {
+    static AlarmSources AlarmSourcesFor(std::shared_ptr<const MapViewStatus> status) {
         AlarmSources sources;
-        sources.haveFix = [] { return g_bHaveFix.load() != 0; };
+        sources.haveFix = [status] { return status->haveFix.load(); };
         sources.readFix = ReadLiveAlarmFix;
         return sources;
     }
@@ -90,7 +88,7 @@ struct CGPSmapView::Engine {
 
 // The GOTO line is drawn now: after the first fix, by the settings, the
 // destination and the task.
-bool GotoLineDrawn(const MapViewSettings& settings);
+bool GotoLineDrawn(const MapViewSettings& settings, bool haveFix);
 
 namespace view_parts {
 
@@ -106,9 +104,6 @@ TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed);
 // nothing for a point without an altitude.
 std::function<std::wstring(const nav::WaypointRecord&)> ArrivalFrom(const nav::WaypointRecord& fix,
                                                                     bool metres);
-// The task statistics start over (the target or the view of the task
-// changed); they run again only while a task is flown.
-void RestartTaskStatistics();
 // The glide path's first meeting with the terrain, when one was found.
 std::optional<nav::WaypointRecord> GlidePathConflictPoint();
 wxRect ToWxRect(const platform::PixelRect& r);

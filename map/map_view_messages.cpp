@@ -54,7 +54,6 @@
 namespace map {
 
 using view_parts::ArrivalFrom;
-using view_parts::RestartTaskStatistics;
 using view_parts::SetZoneFlags;
 using view_parts::TrackStyleFor;
 
@@ -112,7 +111,7 @@ std::intptr_t CGPSmapView::OnWindowMessage(const platform::WindowMessage& messag
                 // A new drawing of the map, while the fixes move it.
                 RepaintPaced(nullptr);
             } else {
-                redraw_.Invalidate();
+                controller_.Redraw().Invalidate();
                 RequestMapRedraw();
             }
             break;
@@ -140,9 +139,7 @@ void CGPSmapView::OnIconButton(int id, bool pressed) {
             if (pressed) ToggleZoomedMap();
             break;
         case kReplayId: {
-            const GlideButtonAction action = GlideModeButton(glideModeImage_, pressed);
-            if (action.replayHold) g_replayHold = *action.replayHold ? 1 : 0;
-            if (action.postPolarToggle)
+            if (controller_.PressGlideModeButton(pressed))
                 platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                             xrc::main_frame::kToggleUsePolar);
             break;
@@ -162,12 +159,11 @@ void CGPSmapView::OnIconButton(int id, bool pressed) {
 void CGPSmapView::OnButton(wxCommandEvent& event) {
     switch (event.GetId()) {
         case kPickListId:
-            if (sources_.popup && sources_.hidePopup && sources_.popup().kind == kObjectInfoPopup)
-                sources_.hidePopup();
+            controller_.HidePopupOf(kObjectInfoPopup);
             HidePickList();
             break;
         case kCloseId:
-            g_infoClosed = 1;
+            controller_.CloseInfo();
             close_->Hide();
             break;
         case kBackId:
@@ -175,10 +171,7 @@ void CGPSmapView::OnButton(wxCommandEvent& event) {
             break;
         case kAlarmAckId:
             alarmAck_->Hide();
-            zoneAlarm_.ButtonHidden();
-            if (engine_->alarm.alarmActive.load() == 0 && sources_.popup && sources_.hidePopup &&
-                sources_.popup().kind == 1)
-                sources_.hidePopup();
+            controller_.AlarmAcknowledged(engine_->alarm.alarmActive.load() != 0);
             break;
         default:
             event.Skip();
@@ -202,10 +195,9 @@ void CGPSmapView::OnBackButton() {
 }
 
 void CGPSmapView::OnPickRow(std::size_t row) {
-    if (sources_.popup && sources_.hidePopup && sources_.popup().kind == kObjectInfoPopup)
-        sources_.hidePopup();
-    if (row < picked_.size()) {
-        const PickedObject& picked = picked_[row];
+    controller_.HidePopupOf(kObjectInfoPopup);
+    if (row < Picked().size()) {
+        const PickedObject picked = Picked()[row];
         nav::WaypointRecord target = picked.position;
         target.name.Assign(picked.name);
         {
@@ -232,42 +224,16 @@ void CGPSmapView::HidePickList() {
     goto_->Hide();
     goto_->RemoveAllRows();
     pickList_->Hide();
-    picked_.clear();
+    controller_.ClearPicked();
 }
 
-// Circling ended (false) or the thermal is to be zoomed into (true): only
-// with zoom on circling ("autoZoom") on; a zoom the pilot chose stays.
 void CGPSmapView::OnCirclingChanged(bool zoomIn) {
-    if (core::g_circlingSettings.Get().autoZoom == 0) return;
-    if (zoomIn) {
-        // The drift estimator asked for the zoom after its circles: it
-        // keeps what it measured in them.
-        model_.ZoomToFix(nav::CopyMapFix());
-        g_mapDisplayMode = model_.displayMode;
-        if (model_.TakeRedrawRequest()) MapChanged();
-    } else if (model_.displayMode != kFocusObject && model_.zoomed != 0) {
-        SetMapDisplayMode(model_.modeBeforeZoom);
-    }
+    Redrawn(controller_.CirclingChanged(zoomIn, core::g_circlingSettings.Get().autoZoom != 0,
+                                        FixNow()));
 }
 
-// A new destination ends a view focused on a point: the fix thread focuses
-// the map on the point the glider approaches and returns to the moving map
-// only when it leaves that point, which it no longer watches once the next
-// point is the destination (after the last turn point the map would stay
-// at the cylinder's scale for the whole final glide). The thermal view
-// stays while a task is flown.
 void CGPSmapView::OnDestinationChanged() {
-    destinationSound_.Moved(clock_());
-    const bool taskFlown = nav::g_taskNavigationActive.load() != 0;
-    const bool focused = model_.displayMode == kFocusPoint ||
-                         (model_.zoomed != 0 && model_.modeBeforeZoom == kFocusPoint);
-    if (focused || (!taskFlown && model_.displayMode == kZoomedMap)) {
-        if (model_.zoomed != 0)
-            model_.modeBeforeZoom = kMovingMap;
-        else
-            SetMapDisplayMode(kMovingMap);
-    }
-    if (sources_.destinationChanged) sources_.destinationChanged();
+    Redrawn(controller_.DestinationChanged(nav::g_taskNavigationActive.load() != 0, FixNow()));
 }
 
 void CGPSmapView::OnAlarmHold(std::uintptr_t wParam) {
@@ -285,43 +251,18 @@ void CGPSmapView::OnAlarmHold(std::uintptr_t wParam) {
         }
     }
     if (flags.redraw) MapChanged();
-    if (sources_.popup && sources_.hidePopup && sources_.popup().kind == 1) sources_.hidePopup();
+    controller_.HidePopupOf(1);
 }
 
 void CGPSmapView::OnFixCommitted() {
-    if (starting_) return;
-    const nav::WaypointRecord fix = nav::CopyMapFix();
-    if (model_.zoomed == 0 && model_.mapLoaded != 0) {
-        model_.rotationDeg = 0.0F;
-        mapFile_.SetRotation(0.0, true);
-        model_.SaveViewState(kMovingMap);
-    }
-    g_bHaveFix = 1;
-    model_.firstFixSeen = 1;
-    if (sources_.firstFix) sources_.firstFix();
-    if (olcFeed_.HandOver(true, static_cast<std::uint32_t>(clock_())) && sources_.olcPoint)
-        sources_.olcPoint(fix);
-    destinationSound_.Moved(clock_());
+    const MapFixView fix = FixNow();
+    const FirstFixStep step = controller_.FixCommitted(fix);
+    if (step == FirstFixStep::kStarting) return;
     reachableOutline_.Restart();
-    PrepareZoomedSlot();
-    if (mapFile_.IsOpen()) {
-        if (model_.mapLoaded != 0) {
-            model_.RestoreViewState(kMovingMap);
-            model_.SetMapMargin(model_.marginFraction);
-            model_.CenterMapOn(fix, false);
-            MapChanged();
-        }
-        return;
-    }
-    if (!OpenDefaultMap()) return;
-    PrepareZoomedSlot();
+    if (step == FirstFixStep::kRedraw) MapChanged();
+    if (step != FirstFixStep::kOpenDefaultMap || !OpenDefaultMap()) return;
+    controller_.PrepareZoomedSlot(fix);
     MapChanged();
-}
-
-void CGPSmapView::PrepareZoomedSlot() {
-    // Without this the first thermal zoom would restore a slot that was
-    // never filled, and the map would collapse into its centre.
-    model_.PrepareZoomedSlot(nav::CopyMapFix());
 }
 
 namespace {
@@ -342,7 +283,7 @@ bool HoldsRecordsAfterHeader(const std::filesystem::path& path) {
 }  // namespace
 
 bool CGPSmapView::OpenDefaultMap() {
-    if (g_bHaveFix.load() == 0) return false;
+    if (!controller_.HaveFix()) return false;
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     for (const auto& place : DefaultMapPlaces(core::g_documentsFolder, current)) {
@@ -360,17 +301,12 @@ bool CGPSmapView::OpenDefaultMap() {
 
 void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
     if (wParam == 0) reachableOutline_.FixArrived();
-    if (model_.mapLoaded == 0) return;
-    if (olcFeed_.HandOver(gps::CurrentNav()->circling, static_cast<std::uint32_t>(clock_())) &&
-        sources_.olcPoint)
-        sources_.olcPoint(nav::CopyMapFix());
-    if (wParam == 0 && model_.backBufferValid != 0) DrawNewestTrackPoint();
-    RefreshPickArrivals();
-    if (wParam == 1 && model_.centredOnAircraft != 0) {
-        model_.SetMapRotation(static_cast<float>(lParam), nav::CopyMapFix());
-        if (model_.TakeRedrawRequest()) MapChanged();
-    }
-    UpdateAircraftSprite();
+    const MapFixView fix = FixNow();
+    const NewFixResult step = controller_.NewFix(fix);
+    if (wParam == 0 && step.drawTrackPoint) DrawNewestTrackPoint();
+    if (step.refreshPickArrivals) RefreshPickArrivals();
+    if (wParam == 1) Redrawn(controller_.TurnWithTrack(static_cast<float>(lParam), fix));
+    if (step.placeAircraft) UpdateAircraftSprite();
 }
 
 void CGPSmapView::DrawNewestTrackPoint() {
@@ -386,18 +322,8 @@ void CGPSmapView::DrawNewestTrackPoint() {
 }
 
 void CGPSmapView::OnMapKey(int key, std::intptr_t lParam) {
-    if (model_.mapLoaded == 0) return;
     const wxSize client = GetClientSize();
-    const auto centre = PanCentre(key, lParam, client.x, client.y);
-    if (!centre) return;
-    const mapdata::MapDrawState state = model_.PublishMapTransform();
-    const mapdata::UnitVector p = mapdata::ScreenToUnitVector(state, static_cast<float>(centre->x),
-                                                              static_cast<float>(centre->y));
-    const mapdata::LonLat at = mapdata::UnitVectorToLonLat(p);
-    model_.CenterMapOn(nav::WaypointRecord(at.lat, at.lon, false), true);
-    model_.SetMapMargin(model_.marginFraction);
-    model_.centredOnAircraft = 0;
-    MapChanged();
+    Redrawn(controller_.MapKey(key, lParam, {client.x, client.y}));
 }
 
 void CGPSmapView::OnLeftDown(wxMouseEvent& event) {
@@ -411,33 +337,28 @@ void CGPSmapView::OnLeftUp(wxMouseEvent& event) {
 }
 
 void CGPSmapView::PointerDown(wxPoint at) {
-    downPoint_ = {at.x, at.y};
+    controller_.PointerDown({at.x, at.y});
 }
 
 void CGPSmapView::PointerUp(wxPoint at) {
-    const PixelPoint up{at.x, at.y};
-    if (IsTap(downPoint_, up)) {
-        TapAt(at);
-    } else {
-        OnMapKey(kKeyDrag, EncodePan(downPoint_.x - up.x, downPoint_.y - up.y));
-    }
-    downPoint_ = kNoPress;
+    const PointerRelease release = controller_.PointerUp({at.x, at.y});
+    if (release.tap) TapAt(at);
+    if (release.pan) OnMapKey(kKeyDrag, *release.pan);
 }
 
 void CGPSmapView::TapAt(wxPoint at) {
-    if (model_.mapLoaded == 0) return;
-    const mapdata::MapDrawState& state = model_.Published();
-    const mapdata::LonLat position = mapdata::UnitVectorToLonLat(
-        mapdata::ScreenToUnitVector(state, static_cast<float>(at.x), static_cast<float>(at.y)));
+    const std::optional<nav::WaypointRecord> position = controller_.TapPosition({at.x, at.y});
+    if (!position) return;
     if (model_.displayMode == kFocusObject) {
-        MoveTaskTargetTo(nav::WaypointRecord(position.lat, position.lon, false));
+        MoveTaskTargetTo(*position);
         return;
     }
+    const mapdata::MapDrawState& state = model_.Published();
     TapQuery query;
     query.tapX = static_cast<float>(at.x);
     query.tapY = static_cast<float>(at.y);
-    query.lonWest = position.lon;
-    query.latitude = position.lat;
+    query.lonWest = position->longitude;
+    query.latitude = position->latitude;
     query.scale = state.scale;
     query.altitudeInMetres = core::g_units.Get().alt != 0;
     const AlarmZoneSettings settings = g_alarmZoneSettings.Get();
@@ -450,9 +371,10 @@ void CGPSmapView::TapAt(wxPoint at) {
         const platform::CriticalSectionLock waypoints(nav::WaypointListLock);
         info = BuildTapInfo(engine_->lists, WaypointTapPoints(), state, query);
     }
-    if (!info.text.empty() && sources_.showPopup) sources_.showPopup(info.text, kObjectInfoPopup);
+    if (!info.text.empty() && TimerSources().showPopup)
+        TimerSources().showPopup(info.text, kObjectInfoPopup);
     if (info.picked.empty()) return;
-    picked_ = std::move(info.picked);
+    controller_.SetPicked(std::move(info.picked));
     FillPickRows();
     goto_->Show();
     pickList_->Show();
@@ -460,7 +382,7 @@ void CGPSmapView::TapAt(wxPoint at) {
 
 void CGPSmapView::FillPickRows() {
     goto_->RemoveAllRows();
-    for (const PickedObject& picked : picked_) {
+    for (const PickedObject& picked : Picked()) {
         nav::WaypointRecord row = picked.position;
         row.name.Assign(picked.name);
         goto_->AddRow(row, picked.arrival);
@@ -471,16 +393,9 @@ void CGPSmapView::FillPickRows() {
 // The arrivals the goto list shows are the glider's from where it is now,
 // not from where it was at the tap.
 void CGPSmapView::RefreshPickArrivals() {
-    if (picked_.empty() || !goto_->IsShown()) return;
-    const auto arrival = ArrivalFrom(nav::CopyMapFix(), core::g_units.Get().alt != 0);
-    bool changed = false;
-    for (PickedObject& picked : picked_) {
-        std::wstring now = arrival(picked.position);
-        if (now == picked.arrival) continue;
-        picked.arrival = std::move(now);
-        changed = true;
-    }
-    if (changed) FillPickRows();
+    if (Picked().empty() || !goto_->IsShown()) return;
+    if (controller_.RefreshArrivals(ArrivalFrom(nav::CopyMapFix(), core::g_units.Get().alt != 0)))
+        FillPickRows();
 }
 
 // A tap in mode 3 moves the destination's task point target there when the
@@ -508,7 +423,7 @@ void CGPSmapView::MoveTaskTargetTo(const nav::WaypointRecord& tapped) {
         }
     }
     MapChanged();
-    if (sources_.repaintPositionPage) sources_.repaintPositionPage();
+    if (TimerSources().repaintPositionPage) TimerSources().repaintPositionPage();
 }
 
 }  // namespace map

@@ -150,7 +150,7 @@ void MapViewModel::CenterMapOn(const nav::WaypointRecord& position, bool force) 
 
 void MapViewModel::SaveViewState(int slot) {
     if (slot < 0 || slot >= kViewStateCount) return;
-    MapViewState& s = g_mapViewStates[static_cast<std::size_t>(slot)];
+    MapViewState& s = slots_[static_cast<std::size_t>(slot)];
     s.centre = mapFile_.Centre();
     s.bounds = bounds;
     s.offsetX = offsetX;
@@ -175,7 +175,7 @@ void MapViewModel::SaveViewState(int slot) {
 
 void MapViewModel::RestoreViewState(int slot) {
     if (slot < 0 || slot >= kViewStateCount) return;
-    MapViewState& s = g_mapViewStates[static_cast<std::size_t>(slot)];
+    MapViewState& s = slots_[static_cast<std::size_t>(slot)];
     bounds = s.bounds;
     offsetX = s.offsetX;
     offsetY = s.offsetY;
@@ -220,8 +220,8 @@ void MapViewModel::FillSlotFromMap(MapViewState& slot, const mapdata::CMapFile& 
 
 void MapViewModel::FocusOnPoint(const nav::WaypointRecord& position, int slot, float radiusNm) {
     if (slot != kZoomedMap && slot != kFocusPoint && slot != kFocusObject) return;
-    MapViewState& target = g_mapViewStates[static_cast<std::size_t>(slot)];
-    const MapViewState& moving = g_mapViewStates[kMovingMap];
+    MapViewState& target = slots_[static_cast<std::size_t>(slot)];
+    const MapViewState& moving = slots_[kMovingMap];
     if (firstFixSeen == 0) CopyViewState(target, moving);
 
     const double r = EarthRadiusNm();
@@ -273,8 +273,8 @@ void MapViewModel::FocusOnPoint(const nav::WaypointRecord& position, int slot, f
 void MapViewModel::FocusOnObject(const core::GeoBox& object, int slot, bool aroundObject,
                                  const nav::WaypointRecord& aircraft) {
     if (slot < 0 || slot >= kViewStateCount) return;
-    MapViewState& target = g_mapViewStates[static_cast<std::size_t>(slot)];
-    const MapViewState& moving = g_mapViewStates[kMovingMap];
+    MapViewState& target = slots_[static_cast<std::size_t>(slot)];
+    const MapViewState& moving = slots_[kMovingMap];
     if (firstFixSeen == 0 && !aroundObject) {
         CopyViewState(target, moving);
         return;
@@ -315,7 +315,7 @@ void MapViewModel::FocusOnObject(const core::GeoBox& object, int slot, bool arou
 void MapViewModel::PrepareZoomedSlot(const nav::WaypointRecord& aircraft) {
     if (mapLoaded == 0 || zoomed != 0) return;
     FocusOnPoint(aircraft, kZoomedMap, zoomedMapRadius / core::f32::kMetresPerNm);
-    MapViewState& s = g_mapViewStates[kZoomedMap];
+    MapViewState& s = slots_[kZoomedMap];
     s.centredOnAircraft = 1;
     s.trackUpButton = 0;
     s.rotationDeg = 0.0F;

@@ -81,6 +81,8 @@ class MapViewModel {
 
     // True once since the last call when the model asked for a redraw.
     bool TakeRedrawRequest();
+    // The view saved for a display mode (kMovingMap .. kFocusObject).
+    const MapViewState& Slot(int mode) const { return slots_[static_cast<std::size_t>(mode)]; }
 
     // --- States (the window and other panes read them).
     ClientSize client;
@@ -118,6 +120,8 @@ class MapViewModel {
     mapdata::CMapFile& mapFile_;
     mapdata::MapDrawState published_;
     bool redrawRequested_ = false;
+    // One saved view per display mode.
+    std::array<MapViewState, kViewStateCount> slots_;
 };
 
 }  // namespace map

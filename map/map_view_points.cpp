@@ -57,7 +57,7 @@ using view_parts::TablesDrawContext;
 
 int CGPSmapView::LoadMapFile(const std::wstring& fileName, int option) {
     mapdata::MapFileChoice choice;
-    choice.haveFix = g_bHaveFix.load() != 0;
+    choice.haveFix = controller_.HaveFix();
     choice.position = nav::CopyMapFix();
     choice.mapRadius = g_mapSettings.Get().mapRadius;
     choice.chooser = [this] { return ChooseMapFileName(); };
@@ -123,7 +123,6 @@ bool CGPSmapView::ChangeElements(const std::function<void(MapLists&)>& change) {
     if (!engine_->reader.Finished()) return false;
     // The drawing walks the lists; it is joined before they change.
     engine_->render.Stop();
-    g_bTrackDrawContinue = 0;
     {
         const std::lock_guard lock(engine_->lists.lock);
         change(engine_->lists);
@@ -142,7 +141,6 @@ bool CGPSmapView::AppendMapPointLines(std::wstring_view lines) {
     // the only writer of map points into a binary map, stores the lists.
     if (mapFile_.IsBinary()) return true;
     engine_->render.Stop();
-    g_bTrackDrawContinue = 0;
     return mapFile_.AppendTextLines(lines);
 }
 
@@ -180,7 +178,6 @@ std::vector<CGPSmapView::PointRecord> CGPSmapView::PointRecords() {
     }
     // The drawing reads the map file too; it waits while the records are read.
     engine_->render.Stop();
-    g_bTrackDrawContinue = 0;
     std::uint64_t offset = mapFile_.dataStart;
     while (const std::optional<mapdata::RecordAt> record = mapFile_.ReadRecordAt(offset)) {
         if (record->code <= mapdata::kMarkerCode)
@@ -199,7 +196,6 @@ bool CGPSmapView::HasPointElement(const PointRecord& record) {
 
 bool CGPSmapView::RemovePointRecord(const PointRecord& record) {
     engine_->render.Stop();
-    g_bTrackDrawContinue = 0;
     if (record.lineStart && !mapFile_.PutCharAt(*record.lineStart, ';')) return false;
     bool removed = false;
     ChangeElements([&record, &removed](MapLists& lists) {
@@ -216,7 +212,6 @@ bool CGPSmapView::RemovePointRecord(const PointRecord& record) {
 bool CGPSmapView::RewriteBinaryMap() {
     if (!BinaryMapLoaded() || !engine_->reader.Finished()) return false;
     engine_->render.Stop();
-    g_bTrackDrawContinue = 0;
     bool written = false;
     {
         const std::lock_guard lock(engine_->lists.lock);
@@ -247,7 +242,6 @@ bool CGPSmapView::AppendWaypointToMap(const nav::WaypointRecord& record) {
     if (model_.mapLoaded == 0 || !engine_->reader.Finished()) return false;
     // The drawing reads the map file; it waits while the point goes in.
     engine_->render.Stop();
-    g_bTrackDrawContinue = 0;
     if (!mapFile_.WritePointRecord(record)) {
         MapChanged();
         return false;
@@ -261,7 +255,7 @@ bool CGPSmapView::AppendWaypointToMap(const nav::WaypointRecord& record) {
     if (nav::g_queueSettings.Get().saveDroppedWpts != 0) {
         const bool terrainKnown = gps::g_terrainElevation.load() != gps::kUnknownTerrain;
         nav::AddWaypoint(nav::g_waypointFile, DroppedWaypoint(record, code, UtcNow(), terrainKnown));
-        if (sources_.waypointsChanged) sources_.waypointsChanged();
+        if (TimerSources().waypointsChanged) TimerSources().waypointsChanged();
     }
     return true;
 }
@@ -296,7 +290,7 @@ void CGPSmapView::ChooseOverlayFile(MapCommandDialogs& dialogs) {
         engine_->loader.ReloadOverlay();
     };
     site.finish = [this] {
-        redraw_.EndContentsChange();
+        controller_.Redraw().EndContentsChange();
         RequestMapRedraw();
     };
     RunOverlayFileCommand(site, dialogs);

@@ -39,9 +39,6 @@ struct MapViewState {
 
 inline constexpr int kViewStateCount = 4;
 
-// The four slots, one per display mode. The UI thread's.
-inline std::array<MapViewState, kViewStateCount> g_mapViewStates;
-
 inline void CopyViewState(MapViewState& dest, const MapViewState& src) { dest = src; }
 
 // Whether (x, y) lies in drawRect and not under the traffic window when that

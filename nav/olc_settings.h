@@ -11,8 +11,6 @@
 
 #include <array>
 
-#include "core/shared_value.h"
-
 namespace platform {
 class SettingsStore;
 }
@@ -45,15 +43,11 @@ struct OlcSettings {
     int LegCount() const { return OlcLegCount(weights); }
 };
 
-// The settings in force; written under OlcLock (olc_worker.h).
-inline core::SharedValue<OlcSettings> g_olcSettings;
+// The settings "Settings\OLC" holds, with the spacing their weights give.
+OlcSettings ReadOlcSettings(const platform::SettingsStore& store);
 
-// Reads "Settings\OLC" into g_olcSettings.
-void LoadOlcSettings(const platform::SettingsStore& store);
-
-// What the options page applies: the weights (the first is taken as 100)
-// and the closing choice. The spacing follows, under OlcLock, and a running
-// optimiser takes the leg count and closing choice over and searches again.
-void ApplyOlcSettings(const OlcWeights& weights, bool toDestination);
+// The settings of these weights (the first is taken as 100) and closing
+// choice, with the spacing the weights give.
+OlcSettings MakeOlcSettings(const OlcWeights& weights, bool toDestination);
 
 }  // namespace nav

@@ -50,6 +50,7 @@ struct SearchInput {
     std::vector<WaypointRecord> newPoints;
     std::size_t pointCount = 0;
     int legCount = 1;
+    OlcWeights weights{};
     bool toDestination = false;
     std::uint32_t settingsChanges = 0;
 };
@@ -61,6 +62,7 @@ SearchInput ReadInput(OlcControlBlock& block, std::size_t pointsTaken) {
     input.newPoints.assign(block.points.begin() + static_cast<std::ptrdiff_t>(pointsTaken),
                            block.points.end());
     input.legCount = block.legCount;
+    input.weights = block.weights;
     input.toDestination = block.toDestination;
     input.settingsChanges = block.settingsChanges;
     return input;
@@ -93,12 +95,11 @@ class OlcWorkerState {
         const std::uint32_t started = platform::TickCount();
         SearchInput input = ReadInput(block_, trail_.size());
         const WaypointRecord closing = ClosingPoint(input.toDestination);
-        const OlcWeights weights = g_olcSettings.Get().weights;
-        if (!Changed(input, closing, weights)) {
+        if (!Changed(input, closing)) {
             WaitForChange(block_, input);
             return;
         }
-        Take(input, weights);
+        Take(input);
         const std::optional<OlcSolution> solution =
             search_->Solve(closing, [this] { return block_.abandon.load(); });
         // An abandoned search counts as none. The flag stays set: only a stop
@@ -111,20 +112,20 @@ class OlcWorkerState {
     }
 
   private:
-    bool Changed(const SearchInput& input, const WaypointRecord& closing,
-                 const OlcWeights& weights) const {
+    bool Changed(const SearchInput& input, const WaypointRecord& closing) const {
         return !search_ || !lastClosing_ ||
                trail_.size() + input.newPoints.size() != searchedPoints_ ||
                input.settingsChanges != settingsChanges_ || input.legCount != search_->LegCount() ||
-               weights != search_->Weights() || !closing.IsSamePosition(*lastClosing_);
+               input.weights != search_->Weights() || !closing.IsSamePosition(*lastClosing_);
     }
 
     // New points join the trail; new weights or legs start the table anew.
-    void Take(SearchInput& input, const OlcWeights& weights) {
+    void Take(SearchInput& input) {
         trail_.insert(trail_.end(), std::make_move_iterator(input.newPoints.begin()),
                       std::make_move_iterator(input.newPoints.end()));
-        if (!search_ || search_->LegCount() != input.legCount || search_->Weights() != weights) {
-            search_.emplace(weights, input.legCount);
+        if (!search_ || search_->LegCount() != input.legCount ||
+            search_->Weights() != input.weights) {
+            search_.emplace(input.weights, input.legCount);
             search_->Append(trail_);
         } else {
             search_->Append(std::span(trail_).last(trail_.size() - search_->PointCount()));
@@ -171,13 +172,14 @@ int OlcThreadProc(const std::shared_ptr<OlcControlBlock>& block) {
     return kStoppedExit;
 }
 
-void StartOlcThread() {
+void StartOlcThread(const OlcSettings& settings) {
     const platform::CriticalSectionLock lock(OlcLock);
     StopOlcThread();
     auto block = std::make_shared<OlcControlBlock>();
-    const OlcSettings settings = g_olcSettings.Get();
     block->legCount = std::clamp(settings.LegCount(), 1, kMaxOlcLegs);
+    block->weights = settings.weights;
     block->toDestination = settings.toDestination;
+    block->minSpacing = settings.minSpacing;
     g_olcLastPoint.reset();
     const bool started = g_olcWorkers.Start([block](const std::stop_token& token) {
         const std::stop_callback onStop(token, [&block] { MarkStopped(*block); });
@@ -185,6 +187,21 @@ void StartOlcThread() {
         OlcThreadProc(block);
     });
     if (started) g_olcControl = std::move(block);
+}
+
+void ApplyOlcSettings(const OlcSettings& settings) {
+    const platform::CriticalSectionLock lock(OlcLock);
+    if (!g_olcControl) return;
+    OlcControlBlock& block = *g_olcControl;
+    block.minSpacing = settings.minSpacing;
+    {
+        const platform::CriticalSectionLock blockLock(block.lock);
+        block.legCount = std::clamp(settings.LegCount(), 1, kMaxOlcLegs);
+        block.weights = settings.weights;
+        block.toDestination = settings.toDestination;
+        ++block.settingsChanges;
+    }
+    block.wake.notify_all();
 }
 
 void StopOlcThread() {
@@ -206,8 +223,7 @@ void AddOlcPoint(const WaypointRecord* fix) {
         g_olcLastPoint.reset();
         return;
     }
-    const float minSpacing = g_olcSettings.Get().minSpacing;
-    if (g_olcLastPoint && CourseAndDistance(*g_olcLastPoint, *fix) < minSpacing) return;
+    if (g_olcLastPoint && CourseAndDistance(*g_olcLastPoint, *fix) < block->minSpacing) return;
     g_olcLastPoint = *fix;
     {
         const platform::CriticalSectionLock blockLock(block->lock);

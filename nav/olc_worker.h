@@ -1,10 +1,10 @@
 #pragma once
 // The contest optimiser's worker: while flying, the map hands every new
 // position to AddOlcPoint, which keeps a thinned trail (one point per
-// minSpacing km of g_olcSettings); a worker at the lowest priority searches
-// the trail for the best free-distance flight (nav/olc_search.h), closed at the
-// current position or, with "toDestination", at the destination, and stores
-// the result (km) in its control block for the display texts to show once.
+// minSpacing km of the settings it was started or applied with); a worker at the lowest priority
+// searches the trail for the best free-distance flight (nav/olc_search.h), closed at the current
+// position or, with "toDestination", at the destination, and stores the result (km) in its control
+// block for the display texts to show once.
 //
 // Each run has its own control block, shared by the worker and
 // g_olcControl. A stop marks the block it stops and lets go of it; the
@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/waypoint_record.h"
+#include "nav/olc_settings.h"
 #include "platform/critical_section.h"
 
 namespace nav {
@@ -36,8 +37,8 @@ namespace nav {
 inline platform::CriticalSection OlcLock;
 
 struct OlcControlBlock {
-    // Guards points, result, resultValid, legCount, toDestination and
-    // settingsChanges; the worker waits on `wake` under it.
+    // Guards points, result, resultValid, legCount, weights, toDestination
+    // and settingsChanges; the worker waits on `wake` under it.
     mutable platform::CriticalSection lock;
     std::condition_variable_any wake;
 
@@ -54,6 +55,9 @@ struct OlcControlBlock {
 
     bool toDestination = false;
     int legCount = 1;  // 1..8
+    OlcWeights weights{};
+    // The least distance (km) between two kept trail points; under OlcLock.
+    float minSpacing = -1.0F;
     // Counts settings changes; the worker searches again after one.
     std::uint32_t settingsChanges = 0;
 
@@ -70,9 +74,14 @@ extern std::shared_ptr<OlcControlBlock> g_olcControl;
 // The last trail point kept, or nothing. Under OlcLock.
 extern std::optional<WaypointRecord> g_olcLastPoint;
 
-// Stops a running worker, then starts a new one with an empty trail and the
-// leg count and closing choice in force.
-void StartOlcThread();
+// Stops a running worker, then starts a new one with an empty trail and
+// the weights, leg count, closing choice and spacing of `settings`.
+void StartOlcThread(const OlcSettings& settings);
+
+// Hands the settings the options page applied to the running worker, which
+// takes the leg count, weights, closing choice and spacing over and
+// searches again; without a running worker nothing happens.
+void ApplyOlcSettings(const OlcSettings& settings);
 
 // Marks the running block stopped and abandoned and lets go of it without
 // waiting; its worker ends by itself.

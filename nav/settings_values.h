@@ -7,6 +7,7 @@
 // The member initialisers are the built-in defaults.
 
 #include "core/shared_value.h"
+#include "nav/olc_settings.h"
 
 namespace nav {
 
@@ -30,5 +31,12 @@ struct DestinationQueueSettings {
     int saveDroppedWpts = 1;     // "SaveDroppedWpts"
 };
 inline core::SharedValue<DestinationQueueSettings> g_queueSettings;
+
+// nav's settings as the program owns them (app::ProgramSettings): the
+// loader fills them, the option pages rewrite them, and each worker is
+// handed them at its start and when they are applied.
+struct SettingsValues {
+    core::SharedValue<OlcSettings> olc;
+};
 
 }  // namespace nav

@@ -131,38 +131,42 @@ std::error_code ReadWholeFile(const std::filesystem::path& file, std::string& by
     }
 }
 
-FileReplacement::FileReplacement(const std::filesystem::path& file)
-    : target_(ReplacedFile(file)) {
-    if (!target_.has_filename()) {
-        error_ = std::make_error_code(std::errc::is_a_directory);
-        return;
+TemporaryBeside OpenTemporaryBeside(const std::filesystem::path& target) {
+    TemporaryBeside file;
+    if (!target.has_filename()) {
+        file.error = std::make_error_code(std::errc::is_a_directory);
+        return file;
     }
-    RemoveStaleTemporaries(target_);
+    RemoveStaleTemporaries(target);
     struct stat old {};
-    const bool exists = ::stat(target_.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) {
-        error_ = std::make_error_code(std::errc::is_a_directory);
-        return;
-    }
-    // A device or a pipe (a link to /dev/zero among them) is never renamed
-    // over: it is no file of ours.
+    const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
-        error_ = std::error_code(kNotRegularFile, std::generic_category());
-        return;
+        file.error = S_ISDIR(old.st_mode)
+                         ? std::make_error_code(std::errc::is_a_directory)
+                         : std::error_code(kNotRegularFile, std::generic_category());
+        return file;
     }
     static std::atomic<unsigned> counter{0};
-    const std::string stem = target_.string() + ".tmp-" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temp_ = stem + std::to_string(counter++);
-        fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0 && errno != EEXIST) break;
+    const std::string stem = target.string() + ".tmp-" + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
+        file.name = stem + std::to_string(counter++);
+        file.fd = ::open(file.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file.fd < 0 && errno != EEXIST) break;
     }
-    if (fd_ < 0) {
-        error_ = LastError();
-        temp_.clear();
-        return;
+    if (file.fd < 0) {
+        file.error = LastError();
+        file.name.clear();
+        return file;
     }
-    if (exists) ::fchmod(fd_, old.st_mode & 07777);  // the new file keeps the old permissions
+    if (exists) ::fchmod(file.fd, old.st_mode & 07777);
+    return file;
+}
+
+FileReplacement::FileReplacement(const std::filesystem::path& file) : target_(ReplacedFile(file)) {
+    TemporaryBeside temporary = OpenTemporaryBeside(target_);
+    fd_ = temporary.fd;
+    temp_ = std::move(temporary.name);
+    error_ = temporary.error;
 }
 
 FileReplacement::~FileReplacement() {

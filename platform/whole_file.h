@@ -71,6 +71,18 @@ std::error_code ReplaceWholeFile(const std::filesystem::path& file, std::string_
 // Those of this process and of running ones are kept.
 void RemoveStaleTemporaries(const std::filesystem::path& file);
 
+// A new temporary file beside `target`, to be renamed over it: its
+// descriptor (-1 on failure), its name and, on failure, why. Stale
+// temporaries of the same file are removed first; a folder, a device or a
+// pipe at `target` is refused (it is no file of ours to replace); the new
+// file keeps an old file's permissions.
+struct TemporaryBeside {
+    int fd = -1;
+    std::string name;
+    std::error_code error;
+};
+TemporaryBeside OpenTemporaryBeside(const std::filesystem::path& target);
+
 // Renames `file` to "<file>.<tag>-<YYYYMMDD>-<n>" (the UTC date) with the
 // first n from 0 that names no file yet, never replacing one; `keptAs`
 // receives the new name.

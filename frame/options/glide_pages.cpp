@@ -144,8 +144,8 @@ void COptionsShowQueue::OnApply() {
 
 // --- OLC weights.
 
-COptionsOLCdistance::COptionsOLCdistance()
-    : COptionsPage(kOlcPage, "OLC"), values_(OlcOptions::FromRunning()) {}
+COptionsOLCdistance::COptionsOLCdistance(core::SharedValue<nav::OlcSettings>& olc)
+    : COptionsPage(kOlcPage, "OLC"), olc_(olc), values_(OlcOptions::FromRunning(olc.Get())) {}
 
 void COptionsOLCdistance::DoDataExchange(gui::CDataExchange* pDX) {
     for (int leg = 0; leg < kOlcEditedLegs; ++leg) {
@@ -157,7 +157,7 @@ void COptionsOLCdistance::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsOLCdistance::OnApply() {
-    values_.Apply(platform::AppSettings());
+    values_.Apply(platform::AppSettings(), olc_);
 }
 
 // --- Tasks.

@@ -46,12 +46,13 @@ class COptionsShowQueue final : public CScrolledPropertyPage {
 
 class COptionsOLCdistance final : public COptionsPage {
   public:
-    COptionsOLCdistance();
+    explicit COptionsOLCdistance(core::SharedValue<nav::OlcSettings>& olc);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
 
+    core::SharedValue<nav::OlcSettings>& olc_;
     OlcOptions values_;
 };
 

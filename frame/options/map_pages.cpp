@@ -163,8 +163,11 @@ void COptionsThermalMode::OnApply() {
 
 // --- Reachable outline.
 
-CReachableOutlineOptions::CReachableOutlineOptions()
-    : COptionsPage(kReachPage, "Reach"), values_(OutlineOptions::FromRunning(Views())) {}
+CReachableOutlineOptions::CReachableOutlineOptions(
+    core::SharedValue<glide::ReachableOutlineSettings>& settings)
+    : COptionsPage(kReachPage, "Reach"),
+      settings_(settings),
+      values_(OutlineOptions::FromRunning(Views(), settings.Get())) {}
 
 void CReachableOutlineOptions::OnInitDialog() {
     const std::wstring_view unit = glide::CurrentClimbUnit().name;
@@ -181,7 +184,7 @@ void CReachableOutlineOptions::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CReachableOutlineOptions::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), opened_);
+    values_.Apply(platform::AppSettings(), Views(), opened_, settings_);
 }
 
 }  // namespace frame

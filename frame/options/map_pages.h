@@ -39,13 +39,14 @@ class COptionsThermalMode final : public CScrolledPropertyPage {
 
 class CReachableOutlineOptions final : public COptionsPage {
   public:
-    CReachableOutlineOptions();
+    explicit CReachableOutlineOptions(core::SharedValue<glide::ReachableOutlineSettings>& settings);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
+    core::SharedValue<glide::ReachableOutlineSettings>& settings_;
     OutlineOptions values_;
     const OutlineOptions opened_ = values_;
 };

@@ -2,20 +2,20 @@
 
 #include <string>
 
-#include "nav/olc_settings.h"
+#include "nav/olc_worker.h"
 
 namespace frame {
 
-OlcOptions OlcOptions::FromRunning() {
-    const nav::OlcSettings running = nav::g_olcSettings.Get();
+OlcOptions OlcOptions::FromRunning(const nav::OlcSettings& running) {
     OlcOptions o;
     for (std::size_t leg = 0; leg < o.weights.size(); ++leg) o.weights[leg] = running.weights[leg];
     o.toDestination = running.toDestination ? 1 : 0;
     return o;
 }
 
-void OlcOptions::Apply(platform::SettingsStore& store) const {
-    const nav::OlcSettings running = nav::g_olcSettings.Get();
+void OlcOptions::Apply(platform::SettingsStore& store,
+                       core::SharedValue<nav::OlcSettings>& olc) const {
+    const nav::OlcSettings running = olc.Get();
     nav::OlcWeights all = running.weights;
     bool changed = (toDestination != 0) != running.toDestination;
     for (std::size_t leg = 0; leg < weights.size(); ++leg) {
@@ -28,7 +28,10 @@ void OlcOptions::Apply(platform::SettingsStore& store) const {
         const std::string name = "leg" + std::to_string(leg + 1) + "w";
         store.WriteSignedInt(kOlc, name, all[leg]);
     }
-    if (changed) nav::ApplyOlcSettings(all, toDestination != 0);
+    if (!changed) return;
+    const nav::OlcSettings applied = nav::MakeOlcSettings(all, toDestination != 0);
+    olc.Set(applied);
+    nav::ApplyOlcSettings(applied);
 }
 
 }  // namespace frame

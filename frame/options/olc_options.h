@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "core/shared_value.h"
+#include "nav/olc_settings.h"
 #include "platform/settings_store.h"
 
 namespace frame {
@@ -17,8 +19,10 @@ struct OlcOptions {
     std::array<int, kOlcEditedLegs> weights{100, 100, 100, 100, 0, 0};  // 0..100
     int toDestination = 0;
 
-    static OlcOptions FromRunning();
-    void Apply(platform::SettingsStore& store) const;
+    static OlcOptions FromRunning(const nav::OlcSettings& running);
+    // Stores the values, and when they changed sets `olc` to them and
+    // hands them to the running optimiser.
+    void Apply(platform::SettingsStore& store, core::SharedValue<nav::OlcSettings>& olc) const;
 };
 
 }  // namespace frame

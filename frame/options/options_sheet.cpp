@@ -34,7 +34,8 @@ constexpr int kSheetHeight = 460;
 constexpr int kLeastPageHeight = 160;
 }  // namespace
 
-CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage)
+CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
+                                 const FrameSettings& settings)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxSize(kSheetWidth, kSheetHeight),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
     g_nScrollUnit = ScrollUnitForDpi(wxGetDisplayPPI().GetWidth());
@@ -52,12 +53,12 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<COptionsWinds>());
     AddPage(std::make_unique<COptionsAlarmZones>());
     AddPage(std::make_unique<COptionsShowQueue>());
-    AddPage(std::make_unique<COptionsOLCdistance>());
+    AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc));
     AddPage(std::make_unique<COptionsTeam>());
     AddPage(std::make_unique<COptionsEvents>());
     AddPage(std::make_unique<CKOR_VANoptionsUnits>());
     AddPage(std::make_unique<COptionsTasks>());
-    AddPage(std::make_unique<CReachableOutlineOptions>());
+    AddPage(std::make_unique<CReachableOutlineOptions>(settings.glide.reachableOutline));
     AddPage(std::make_unique<CKOR_VANoptionsUTM>());
     AddPage(std::make_unique<COptionsFonts>());
     // The 19th page, only while the FLARM library's object exists.
@@ -136,8 +137,8 @@ void CKOR_VANoptions::OnOK(wxCommandEvent&) {
     if (ApplyAll()) EndModal(wxID_OK);
 }
 
-int RunOptionsSheet(wxWindow* parent, int startPage) {
-    CKOR_VANoptions sheet("KOR_VAN options", parent, static_cast<unsigned>(startPage));
+int RunOptionsSheet(wxWindow* parent, int startPage, const FrameSettings& settings) {
+    CKOR_VANoptions sheet("KOR_VAN options", parent, static_cast<unsigned>(startPage), settings);
     return platform::gui::ShowModalOnScreen(sheet);
 }
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "frame/frame_settings.h"
+
 class wxBookCtrlEvent;
 class wxCommandEvent;
 class wxChoicebook;
@@ -23,7 +25,9 @@ extern int g_nLastOptionsPage;
 
 class CKOR_VANoptions final : public wxDialog {
   public:
-    CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage);
+    // The pages edit `settings`, which outlive the sheet.
+    CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
+                    const FrameSettings& settings);
     ~CKOR_VANoptions() override;
 
     int PageCount() const;
@@ -45,6 +49,6 @@ class CKOR_VANoptions final : public wxDialog {
 
 // The frame's options command: runs the sheet from startPage; wxID_OK or
 // wxID_CANCEL.
-int RunOptionsSheet(wxWindow* parent, int startPage);
+int RunOptionsSheet(wxWindow* parent, int startPage, const FrameSettings& settings);
 
 }  // namespace frame

@@ -12,9 +12,9 @@ constexpr char kOutlineMapsSection[] = "Options\\Maps";
 
 }  // namespace
 
-OutlineOptions OutlineOptions::FromRunning(ViewLink& views) {
+OutlineOptions OutlineOptions::FromRunning(ViewLink& views,
+                                           const glide::ReachableOutlineSettings& settings) {
     OutlineOptions o;
-    const glide::ReachableOutlineSettings settings = glide::g_reachableOutlineSettings.Get();
     o.climbFactor = glide::CurrentClimbUnit().factor;
     o.macCready = std::floor(settings.defaultMc * o.climbFactor * 10.0F + 0.5F) / 10.0F;
     o.pointCount = settings.numberPointsOnOutline;
@@ -24,13 +24,15 @@ OutlineOptions OutlineOptions::FromRunning(ViewLink& views) {
     return o;
 }
 
-void OutlineOptions::Apply(platform::SettingsStore& store, ViewLink& views, const OutlineOptions& opened) const {
+void OutlineOptions::Apply(platform::SettingsStore& store, ViewLink& views,
+                           const OutlineOptions& opened,
+                           core::SharedValue<glide::ReachableOutlineSettings>& settings) const {
     const OutlineOptions& running = opened;
     bool changed = shown != shownAtOpen;
     views.SetOutlineShown(shown != 0);
     store.WriteSignedInt(kOutlineMapsSection, "ShowReachableOutline", shown);
 
-    const glide::ReachableOutlineSettings before = glide::g_reachableOutlineSettings.Get();
+    const glide::ReachableOutlineSettings before = settings.Get();
     glide::ReachableOutlineSettings after;
     after.useDefaultMc = useMacCreadyInUse != 0 ? 0 : 1;
     changed = changed || (shown != 0 && after.useDefaultMc != before.useDefaultMc);
@@ -47,7 +49,7 @@ void OutlineOptions::Apply(platform::SettingsStore& store, ViewLink& views, cons
     // The outline made its points when it was created; the new count is the
     // next outline's.
     after.numberPointsOnOutline = pointCount;
-    glide::g_reachableOutlineSettings.Set(after);
+    settings.Set(after);
     store.WriteSignedInt(kOutlineMapsSection, "numberPointsOnOutline", pointCount);
     if (changed) views.RequestOutlineRecompute();
 }

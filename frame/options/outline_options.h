@@ -4,7 +4,9 @@
 // climb unit, or the one in use) and its number of points (from the next
 // start). Without wx; UI thread only.
 
+#include "core/shared_value.h"
 #include "frame/options/view_link.h"
+#include "glide/settings_values.h"
 #include "platform/settings_store.h"
 
 namespace frame {
@@ -17,12 +19,15 @@ struct OutlineOptions {
     int shown = 0;
     int shownAtOpen = 0;
 
-    static OutlineOptions FromRunning(ViewLink& views);
+    static OutlineOptions FromRunning(ViewLink& views,
+                                      const glide::ReachableOutlineSettings& running);
     // A change of what the outline shows or is computed with asks the map
     // to compute it again.
     // `opened`: the values the page was built with; fields left as they were
     // keep their unrounded running values, whatever units changed since.
-    void Apply(platform::SettingsStore& store, ViewLink& views, const OutlineOptions& opened) const;
+    // The outline's settings are written back to `settings`.
+    void Apply(platform::SettingsStore& store, ViewLink& views, const OutlineOptions& opened,
+               core::SharedValue<glide::ReachableOutlineSettings>& settings) const;
 };
 
 }  // namespace frame

@@ -102,6 +102,7 @@ class FakeFrame : public FrameMap,
     void ExportBitmap() override { Call("Map.ExportBitmap"); }
     void ChooseElevationModel() override { Call("Map.ChooseElevationModel"); }
     void ChooseOverlayFile() override { Call("Map.ChooseOverlayFile"); }
+    void ShowOverlay(bool shown) override { Call(shown ? "Map.ShowOverlay" : "Map.HideOverlay"); }
     bool OverlayHasElements() const override { return overlayElements; }
 
     // FramePositionPage.

@@ -277,12 +277,13 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
         int legs;
         float spacing;
     };
+    core::SharedValue<nav::OlcSettings> olc;
     for (const Case& c : {Case{{100, 100, 100, 0, 100, 100}, 3, 1.0F}, Case{{100, 100, 100, 100, 0, 0}, 4, 1.0F},
                           Case{{100, 0, 100, 100, 100, 100}, 1, 1.0F}, Case{{100, 90, 80, 70, 60, 50}, 6, 2.0F}}) {
-        OlcOptions o = OlcOptions::FromRunning();
+        OlcOptions o = OlcOptions::FromRunning(olc.Get());
         o.weights = c.weights;
-        o.Apply(store_);
-        const nav::OlcSettings applied = nav::g_olcSettings.Get();
+        o.Apply(store_, olc);
+        const nav::OlcSettings applied = olc.Get();
         EXPECT_EQ(applied.LegCount(), c.legs);
         EXPECT_FLOAT_EQ(applied.minSpacing, c.spacing);
     }
@@ -290,10 +291,9 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
     EXPECT_EQ(Int("Settings\\OLC", "leg8w"), 0u);
 
     // Nothing changed: nothing is applied again.
-    nav::g_olcSettings.Update([](nav::OlcSettings& s) { s.minSpacing = 99.0F; });
-    OlcOptions::FromRunning().Apply(store_);
-    EXPECT_EQ(nav::g_olcSettings.Get().minSpacing, 99.0F);
-    nav::ApplyOlcSettings({100, 100, 100, 100, 0, 0, 0, 0}, false);
+    olc.Update([](nav::OlcSettings& s) { s.minSpacing = 99.0F; });
+    OlcOptions::FromRunning(olc.Get()).Apply(store_, olc);
+    EXPECT_EQ(olc.Get().minSpacing, 99.0F);
 }
 
 TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
@@ -321,13 +321,13 @@ TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
 }
 
 TEST_F(OptionsPages, OutlineWritesBackItsRunningValuesAndAsksForARecompute) {
-    glide::g_reachableOutlineSettings.Set(
+    core::SharedValue<glide::ReachableOutlineSettings> settings(
         {.useDefaultMc = 1, .defaultMc = 2.345F, .numberPointsOnOutline = 96});
     views_.outlineShown = true;
-    OutlineOptions o = OutlineOptions::FromRunning(views_);
+    OutlineOptions o = OutlineOptions::FromRunning(views_, settings.Get());
     const OutlineOptions opened = o;
-    o.Apply(store_, views_, opened);  // a page never shown
-    EXPECT_FLOAT_EQ(glide::g_reachableOutlineSettings.Get().defaultMc, 2.345F);
+    o.Apply(store_, views_, opened, settings);  // a page never shown
+    EXPECT_FLOAT_EQ(settings.Get().defaultMc, 2.345F);
     EXPECT_EQ(Int(kMaps, "ReachableDefaultMC"), 2345u);
     EXPECT_EQ(Int(kMaps, "numberPointsOnOutline"), 96u);
     EXPECT_EQ(Int(kMaps, "ShowReachableOutline"), 1u);
@@ -335,16 +335,15 @@ TEST_F(OptionsPages, OutlineWritesBackItsRunningValuesAndAsksForARecompute) {
 
     o.macCready = 4.0F;
     o.pointCount = 120;
-    o.Apply(store_, views_, opened);
+    o.Apply(store_, views_, opened, settings);
     EXPECT_EQ(views_.recomputes, 1);
     EXPECT_EQ(Int(kMaps, "ReachableDefaultMC"), 4000u);
-    EXPECT_EQ(glide::g_reachableOutlineSettings.Get().numberPointsOnOutline, 120);
+    EXPECT_EQ(settings.Get().numberPointsOnOutline, 120);
 
     o.shown = 0;
-    o.Apply(store_, views_, opened);
+    o.Apply(store_, views_, opened, settings);
     EXPECT_FALSE(views_.outlineShown);
     EXPECT_EQ(views_.recomputes, 2);
-    glide::g_reachableOutlineSettings.Set({});
 }
 
 TEST_F(OptionsPages, FontLettersAndSizes) {

@@ -74,10 +74,12 @@ class ReachableOutlineTest : public ::testing::Test {
 
     platform::ScopedRecordingUiPost posts_;
     std::atomic<float> altitude_{4000.0F};
+    core::SharedValue<ReachableOutlineSettings> settings_;
+    core::SharedValue<GlideSettings> glide_;
 };
 
 TEST_F(ReachableOutlineTest, ReadyThenLostOnceThenReadyAgain) {
-    CReachableOutline outline;
+    CReachableOutline outline(settings_, glide_);
     Connect(outline);
     outline.StartThread();
     ASSERT_TRUE(WaitForMessages(1));
@@ -103,12 +105,10 @@ TEST_F(ReachableOutlineTest, ReadyThenLostOnceThenReadyAgain) {
 }
 
 TEST_F(ReachableOutlineTest, PointCountIsFixedForTheOutlinesLife) {
-    platform::AppSettings().WriteInt(kMaps, "numberPointsOnOutline", 60);
-    CReachableOutline outline;
-    EXPECT_EQ(g_reachableOutlineSettings.Get().numberPointsOnOutline, 60);
+    settings_.Set({.numberPointsOnOutline = 60});
+    CReachableOutline outline(settings_, glide_);
     // The options page changes the setting.
-    g_reachableOutlineSettings.Update(
-        [](ReachableOutlineSettings& s) { s.numberPointsOnOutline = 240; });
+    settings_.Update([](ReachableOutlineSettings& s) { s.numberPointsOnOutline = 240; });
     Connect(outline);
     outline.StartThread();
     ASSERT_TRUE(WaitForMessages(1));
@@ -121,20 +121,20 @@ TEST_F(ReachableOutlineTest, OptionsAreReadWithTheirBounds) {
     store.WriteInt(kMaps, "ReachableUseDefaultMC", 0);
     store.WriteInt(kMaps, "ReachableDefaultMC", 2500);
     store.WriteInt(kMaps, "numberPointsOnOutline", 10);
-    CReachableOutline few;
-    EXPECT_EQ(few.PointCount(), 48);
-    const ReachableOutlineSettings read = g_reachableOutlineSettings.Get();
+    const ReachableOutlineSettings read = ReadReachableOutlineSettings(store);
+    EXPECT_EQ(read.numberPointsOnOutline, 48);
     EXPECT_EQ(read.useDefaultMc, 0);
     EXPECT_FLOAT_EQ(read.defaultMc, 2.5F);
     store.WriteInt(kMaps, "numberPointsOnOutline", 100000);
-    CReachableOutline many;
+    settings_.Set(ReadReachableOutlineSettings(store));
+    CReachableOutline many(settings_, glide_);
     EXPECT_EQ(many.PointCount(), 48);
     EXPECT_TRUE(many.Shown());
 }
 
 TEST_F(ReachableOutlineTest, NoTerrainLosesTheOutline) {
     core::SetElevationModel(nullptr);
-    CReachableOutline outline;
+    CReachableOutline outline(settings_, glide_);
     Connect(outline);
     outline.StartThread();
     ASSERT_TRUE(WaitForMessages(1));
@@ -143,7 +143,7 @@ TEST_F(ReachableOutlineTest, NoTerrainLosesTheOutline) {
 
 TEST_F(ReachableOutlineTest, HiddenOutlineWaitsAndDrawsBlack) {
     platform::AppSettings().WriteInt(kMaps, "ShowReachableOutline", 0);
-    CReachableOutline outline;
+    CReachableOutline outline(settings_, glide_);
     outline.CreateBitmap(200, 200);
     Connect(outline);
     // A projector that spreads the outline over the image.
@@ -197,7 +197,7 @@ TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CReachableOutline outline;
+        CReachableOutline outline(settings_, glide_);
         outline.SetShown(c.shown);
         altitude_ = c.altitude;
         std::atomic<bool> haveFix{c.haveFix};
@@ -218,7 +218,7 @@ TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
 }
 
 TEST_F(ReachableOutlineTest, NextFixEndsTheWaitForAFix) {
-    CReachableOutline outline;
+    CReachableOutline outline(settings_, glide_);
     std::atomic<bool> haveFix{false};
     outline.SetNotifyWindow(platform::kMapViewWindow);
     outline.SetFixSource([&haveFix] {
@@ -235,7 +235,7 @@ TEST_F(ReachableOutlineTest, NextFixEndsTheWaitForAFix) {
 }
 
 TEST_F(ReachableOutlineTest, HidingEndsTheRecomputeWait) {
-    CReachableOutline outline;
+    CReachableOutline outline(settings_, glide_);
     Connect(outline);
     outline.StartThread();
     ASSERT_TRUE(WaitForMessages(1));
@@ -248,7 +248,7 @@ TEST_F(ReachableOutlineTest, HidingEndsTheRecomputeWait) {
 }
 
 TEST_F(ReachableOutlineTest, StopsPromptlyInTheMiddleOfAPass) {
-    CReachableOutline outline;
+    CReachableOutline outline(settings_, glide_);
     Connect(outline);
     outline.StartThread();
     std::this_thread::sleep_for(50ms);  // some points into the first pass

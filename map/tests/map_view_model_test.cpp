@@ -26,7 +26,6 @@ class MapViewModelTest : public ::testing::Test {
         model.mapLoaded = 1;
         model.FitMapScale();
         model.SetMapMargin(0.05F);
-        g_mapViewStates = {};
     }
 
     nav::WaypointRecord centre{47.0, 8.0, true};
@@ -147,24 +146,24 @@ TEST_F(MapViewModelTest, SlotOneAndThreeForceTheirValues) {
     model.centredOnAircraft = 0;
     model.trackPoints = 900;
     model.SaveViewState(kZoomedMap);
-    const MapViewState& zoomedSlot = g_mapViewStates[kZoomedMap];
+    const MapViewState& zoomedSlot = model.Slot(kZoomedMap);
     EXPECT_EQ(zoomedSlot.centredOnAircraft, 1);
     EXPECT_EQ(zoomedSlot.trackUpButton, 0);
     EXPECT_EQ(zoomedSlot.rotationDeg, 0.0F);
     EXPECT_EQ(zoomedSlot.trackPoints, 1);
 
     model.SaveViewState(kFocusObject);
-    EXPECT_EQ(g_mapViewStates[kFocusObject].rotationDeg, 45.0F);
+    EXPECT_EQ(model.Slot(kFocusObject).rotationDeg, 45.0F);
     model.RestoreViewState(kFocusObject);
     EXPECT_EQ(model.trackUpButton, 0);
     EXPECT_EQ(model.rotationDeg, 0.0F);
     EXPECT_EQ(model.centredOnAircraft, 0);
     EXPECT_EQ(model.displayMode, kFocusObject);
-    EXPECT_EQ(g_mapViewStates[kFocusObject].previousMode, kMovingMap);
+    EXPECT_EQ(model.Slot(kFocusObject).previousMode, kMovingMap);
 
     model.RestoreViewState(kZoomedMap);
     EXPECT_EQ(model.trackPoints, model.zoomedTrackPoints);
-    EXPECT_EQ(g_mapViewStates[kZoomedMap].previousMode, kFocusObject);
+    EXPECT_EQ(model.Slot(kZoomedMap).previousMode, kFocusObject);
 }
 
 TEST_F(MapViewModelTest, ZoomToFixAndBackRestoresTheMovingMap) {
@@ -206,7 +205,7 @@ TEST_F(MapViewModelTest, FocusOnPointBoxAndCosLatitudeBranch) {
     model.FocusOnPoint(point, kFocusPoint, radiusNm);
     // The view spans radius / 2.8 x 1.609 on each side of the point, and its
     // radius is the distance across the corners of that span.
-    const MapViewState& focused = g_mapViewStates[kFocusPoint];
+    const MapViewState& focused = model.Slot(kFocusPoint);
     const double half = radiusNm / 2.8 * 1.609 / r;
     EXPECT_NEAR(focused.bounds.y1 - focused.bounds.y2, 2.0 * half, 2.0 * half * 1e-3);
     EXPECT_NEAR(focused.mapRadius, 2.0 * std::sqrt(2.0) * half * 6371.0 / 1.609,
@@ -223,16 +222,16 @@ TEST_F(MapViewModelTest, FocusOnPointBoxAndCosLatitudeBranch) {
     const float polarBox = nav::CourseAndDistance(p1, p2) / 1.609F;
     model.mapRadius = polarBox / 0.8F * 0.99F;
     model.FocusOnPoint(polar, kFocusPoint, radiusNm);
-    EXPECT_EQ(g_mapViewStates[kFocusPoint].mapRadius, model.mapRadius);
+    EXPECT_EQ(model.Slot(kFocusPoint).mapRadius, model.mapRadius);
     model.mapRadius = polarBox / 0.8F * 1.01F;
     model.FocusOnPoint(polar, kFocusPoint, radiusNm);
-    EXPECT_LT(g_mapViewStates[kFocusPoint].mapRadius, polarBox);
+    EXPECT_LT(model.Slot(kFocusPoint).mapRadius, polarBox);
 
     // A view not much wider than the new radius is kept as it is.
     model.mapRadius = 8.0F;
     model.FocusOnPoint(point, kFocusPoint, radiusNm);
-    EXPECT_EQ(g_mapViewStates[kFocusPoint].mapRadius, 8.0F);
-    EXPECT_EQ(g_mapViewStates[kFocusPoint].bounds, model.bounds);
+    EXPECT_EQ(model.Slot(kFocusPoint).mapRadius, 8.0F);
+    EXPECT_EQ(model.Slot(kFocusPoint).bounds, model.bounds);
 }
 
 TEST_F(MapViewModelTest, TheZoomedSlotShowsTheZoomedRadiusNorthUpOnTheAircraft) {
@@ -244,7 +243,7 @@ TEST_F(MapViewModelTest, TheZoomedSlotShowsTheZoomedRadiusNorthUpOnTheAircraft) 
     model.zoomedMapRadius = 800.0F;  // metres
     const nav::WaypointRecord aircraft(46.0, 7.0, true);
     model.PrepareZoomedSlot(aircraft);
-    const MapViewState& zoomed = g_mapViewStates[kZoomedMap];
+    const MapViewState& zoomed = model.Slot(kZoomedMap);
     // 800 m / 2.8 x 1.609 on each side, north up.
     const double half = 0.8 / 2.8 * 1.609 / 6371.0;
     EXPECT_NEAR(zoomed.bounds.y1 - zoomed.bounds.y2, 2.0 * half, 2.0 * half * 1e-3);

@@ -340,16 +340,14 @@ TEST(OlcSettings, LegCountEndsAtTheFirstZeroWeight) {
         platform::SettingsStore store({});
         for (const auto& [name, value] : c.stored)
             store.WriteSignedInt("Settings\\OLC", name, value);
-        LoadOlcSettings(store);
-        const OlcSettings loaded = g_olcSettings.Get();
+        const OlcSettings loaded = ReadOlcSettings(store);
         EXPECT_EQ(loaded.LegCount(), c.legs);
         EXPECT_EQ(loaded.minSpacing, c.spacing);
         EXPECT_EQ(loaded.weights[0], kFirstLegWeight);
     }
     platform::SettingsStore store({});
     store.WriteInt("Settings\\OLC", "toDestination", 1);
-    LoadOlcSettings(store);
-    EXPECT_TRUE(g_olcSettings.Get().toDestination);
+    EXPECT_TRUE(ReadOlcSettings(store).toDestination);
 }
 
 }  // namespace

@@ -42,15 +42,16 @@ std::vector<WaypointRecord> TrailOf(const OlcControlBlock& block) {
 class OlcWorkerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ApplyOlcSettings(kFourLegs, false);
         g_destinationValid = 0;
         ResetCurrentPosition(0.0, 0.0);
     }
     void TearDown() override { EXPECT_TRUE(StopOlcThreadsAndWait(10000)); }
 
+    const OlcSettings fourLegs_ = MakeOlcSettings(kFourLegs, false);
+
     // Starts a worker and waits until it takes points.
     std::shared_ptr<OlcControlBlock> StartRunning() {
-        StartOlcThread();
+        StartOlcThread(fourLegs_);
         auto block = CurrentOlcControl();
         EXPECT_NE(block, nullptr);
         EXPECT_TRUE(test_support::WaitUntil([&block] { return !block->notRunning; }));
@@ -135,7 +136,7 @@ TEST_F(OlcWorkerTest, TakesSettingsAndTheDestinationWhileRunning) {
         g_destination = destination;
     }
     g_destinationValid = 1;
-    ApplyOlcSettings({100, 100, 0, 0, 0, 0, 0, 0}, true);
+    ApplyOlcSettings(MakeOlcSettings({100, 100, 0, 0, 0, 0, 0, 0}, true));
     {
         const platform::CriticalSectionLock lock(block->lock);
         EXPECT_EQ(block->legCount, 2);
@@ -151,9 +152,9 @@ TEST_F(OlcWorkerTest, TakesSettingsAndTheDestinationWhileRunning) {
 }
 
 TEST_F(OlcWorkerTest, ANewStartOwnsItsOwnBlock) {
-    StartOlcThread();
+    StartOlcThread(fourLegs_);
     std::shared_ptr<OlcControlBlock> first = CurrentOlcControl();
-    StartOlcThread();
+    StartOlcThread(fourLegs_);
     const std::shared_ptr<OlcControlBlock> second = CurrentOlcControl();
     ASSERT_NE(first, second);
     EXPECT_TRUE(first->stop && first->abandon);
@@ -172,9 +173,9 @@ TEST_F(OlcWorkerTest, ANewStartOwnsItsOwnBlock) {
 
 TEST_F(OlcWorkerTest, AStopDuringASearchStoresNoResult) {
     // A long first search (3000 points, 8 legs) on a block of the test's own.
-    ApplyOlcSettings({100, 100, 100, 100, 100, 100, 100, 100}, false);
     auto block = std::make_shared<OlcControlBlock>();
     block->legCount = 8;
+    block->weights = {100, 100, 100, 100, 100, 100, 100, 100};
     for (int i = 0; i < 3000; ++i)
         block->points.push_back(East(0.5 * i, 20.0 * std::sin(i * 0.01)));
     std::thread worker([&block] { EXPECT_EQ(OlcThreadProc(block), 30); });
@@ -206,7 +207,7 @@ TEST_F(OlcWorkerTest, StartsAndStopsWhileOthersAddPointsAndReadResults) {
         }
     });
     for (int round = 0; round < 40; ++round) {
-        StartOlcThread();
+        StartOlcThread(fourLegs_);
         std::this_thread::sleep_for(std::chrono::milliseconds(round % 5));
         if (round % 3 == 0) StopOlcThread();
     }

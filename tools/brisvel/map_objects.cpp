@@ -32,7 +32,7 @@ void CSymbolObject::WriteMap(std::string& out) const {
     out += ',';
     const bool withNote = HasNote(note);
     if (symbol == kLabel) {
-        out += OneLine(name);
+        AppendOneLine(out, name);
         if (withNote) out += '\\' + NoteLine(note);
         out += "\r\n";
         return;
@@ -43,11 +43,10 @@ void CSymbolObject::WriteMap(std::string& out) const {
         AppendInt(out, static_cast<int>(elevation * core::kFeetPerMetre));
         out += '^';
     }
-    const std::string text = OneLine(name);
     // A text that begins with '\' announces a note line: without one, the
     // next record would be taken for it.
-    if (!withNote && !hasElevation && !text.empty() && text.front() == '\\') out += ' ';
-    out += text;
+    if (!withNote && !hasElevation && !name.empty() && name.front() == '\\') out += ' ';
+    AppendOneLine(out, name);
     out += "\r\n";
     if (withNote) out += NoteLine(note) + "\r\n";
 }
@@ -57,29 +56,26 @@ bool CPolyObject::AllocateParts(int parts, int points, bool isMultipoint) {
     if (polygon_ && points < 4) return false;
     if (!isMultipoint && points < 2) return false;
     try {
-        vertices_.reserve(static_cast<std::size_t>(points));
-        partStarts_.reserve(static_cast<std::size_t>(parts));
-        ringFlags_.reserve(static_cast<std::size_t>(parts));
+        vertices_ = std::make_unique_for_overwrite<Vertex[]>(static_cast<std::size_t>(points));
+        if (parts > 1) moreParts_ = std::make_unique<Part[]>(static_cast<std::size_t>(parts - 1));
     } catch (const std::bad_alloc&) {
-        vertices_ = {};
-        partStarts_ = {};
-        ringFlags_ = {};
+        vertices_.reset();
         return false;
     }
-    vertexCapacity_ = static_cast<std::size_t>(points);
-    partCapacity_ = static_cast<std::size_t>(parts);
+    vertexCapacity_ = points;
+    partCapacity_ = parts;
     allocated_ = true;
     return true;
 }
 
 bool CPolyObject::AddVertex(float lon, float lat, bool startsPart) {
-    if (vertices_.size() >= vertexCapacity_) return false;
-    if (vertices_.empty() || startsPart) {
-        if (partStarts_.size() >= partCapacity_) return false;
-        partStarts_.push_back(static_cast<int>(vertices_.size()));
-        ringFlags_.push_back(0);
+    if (vertexCount_ >= vertexCapacity_) return false;
+    if (vertexCount_ == 0 || startsPart) {
+        if (partCount_ >= partCapacity_) return false;
+        if (partCount_ > 0) MorePart(partCount_) = {vertexCount_, 0};
+        ++partCount_;
     }
-    vertices_.push_back({lon, lat});
+    vertices_[static_cast<std::size_t>(vertexCount_++)] = {lon, lat};
     box.Extend(core::GeoPoint{lat, lon});
     return true;
 }
@@ -90,9 +86,14 @@ int CPolyObject::PartEnd(int i) const {
 
 void CPolyObject::ComputeRingOrientations() {
     if (!polygon_) return;
-    for (int i = 0; i < PartCount(); ++i)
-        ringFlags_[static_cast<std::size_t>(i)] =
-            RingOrientation(vertices_.data() + PartBegin(i), vertices_.data() + PartEnd(i));
+    for (int i = 0; i < PartCount(); ++i) {
+        const std::uint8_t flag =
+            RingOrientation(vertices_.get() + PartBegin(i), vertices_.get() + PartEnd(i));
+        if (i == 0)
+            firstRingFlag_ = flag;
+        else
+            MorePart(i).ringFlag = flag;
+    }
 }
 
 std::uint8_t RingOrientation(const Vertex* begin, const Vertex* end) {
@@ -130,7 +131,7 @@ void CPolyObject::WriteMap(std::string& out) const {
         AppendPoint(out, vertices_[0].lat, vertices_[0].lon);
         AppendInt(out, colourNumber);
         out += ',';
-        out += OneLine(name);
+        AppendOneLine(out, name);
         out += "\r\n";
         return;
     }

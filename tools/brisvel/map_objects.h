@@ -7,9 +7,11 @@
 // Plain values; the window draws them (gui/map_object_draw.h).
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
+#include "tools/brisvel/compact_text.h"
 #include "tools/brisvel/geo_bounds.h"
 
 namespace brisvel {
@@ -48,9 +50,9 @@ class CSymbolObject final : public CMapObject {
     int symbol = kDefaultSymbol;
     float lon = 0.0F;
     float lat = 0.0F;
-    bool hasElevation = false;
     float elevation = 0.0F;  // metres
-    std::string note;        // lines separated by '\'
+    CompactText note;        // lines separated by '\'
+    bool hasElevation = false;
 };
 
 struct Vertex {
@@ -82,13 +84,15 @@ class CPolyObject final : public CMapObject {
 
     bool IsPolygon() const { return polygon_; }
     bool IsFilled() const { return polygon_ && noFill == false; }
-    int PartCount() const { return static_cast<int>(partStarts_.size()); }
-    int VertexCount() const { return static_cast<int>(vertices_.size()); }
+    int PartCount() const { return partCount_; }
+    int VertexCount() const { return vertexCount_; }
     // The vertices of part `i`: [PartBegin(i), PartEnd(i)).
-    int PartBegin(int i) const { return partStarts_[static_cast<std::size_t>(i)]; }
+    int PartBegin(int i) const { return i == 0 ? 0 : MorePart(i).begin; }
     int PartEnd(int i) const;
-    const std::vector<Vertex>& Vertices() const { return vertices_; }
-    std::uint8_t RingFlag(int i) const { return ringFlags_[static_cast<std::size_t>(i)]; }
+    std::span<const Vertex> Vertices() const {
+        return {vertices_.get(), static_cast<std::size_t>(vertexCount_)};
+    }
+    std::uint8_t RingFlag(int i) const { return i == 0 ? firstRingFlag_ : MorePart(i).ringFlag; }
 
     int colourNumber = 1;               // 1..16 as written
     std::uint32_t colourValue = 0;      // 0x00BBGGRR of the palette entry
@@ -96,13 +100,25 @@ class CPolyObject final : public CMapObject {
     bool noFill = false;
 
   private:
+    struct Part {
+        int begin = 0;
+        std::uint8_t ringFlag = 0;
+    };
+    // Part i > 0.
+    const Part& MorePart(int i) const { return moreParts_[static_cast<std::size_t>(i - 1)]; }
+    Part& MorePart(int i) { return moreParts_[static_cast<std::size_t>(i - 1)]; }
+
+    // Made to the exact size AllocateParts is given; the first part (most
+    // shapes have one) starts at 0 and keeps its flag here.
+    std::unique_ptr<Vertex[]> vertices_;
+    std::unique_ptr<Part[]> moreParts_;
+    int vertexCount_ = 0;
+    int vertexCapacity_ = 0;
+    int partCount_ = 0;
+    int partCapacity_ = 0;
+    std::uint8_t firstRingFlag_ = 0;
     bool polygon_;
     bool allocated_ = false;
-    std::size_t partCapacity_ = 0;
-    std::size_t vertexCapacity_ = 0;
-    std::vector<Vertex> vertices_;
-    std::vector<int> partStarts_;
-    std::vector<std::uint8_t> ringFlags_;
 };
 
 // The turning direction of one closed ring: kOuterRing for a clockwise ring

@@ -15,5 +15,7 @@ void AppendInt(std::string& out, int value);
 
 // The name with every CR and LF turned into a blank, so it stays on its line.
 std::string OneLine(std::string_view name);
+// Appends OneLine(name).
+void AppendOneLine(std::string& out, std::string_view name);
 
 }  // namespace brisvel

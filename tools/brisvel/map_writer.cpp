@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <unordered_map>
@@ -40,7 +41,7 @@ class MapPieces {
     }
 
   private:
-    static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
     const MapTextSink& sink_;
     std::string text_;
 };
@@ -78,27 +79,35 @@ bool WriteMapText(const std::vector<std::unique_ptr<CMapObject>>& added,
     if (groups.size() >= kFlatGroupCount) {
         for (const auto& object : added) {
             if (!object->box.Intersects(bounds)) continue;
-            if (namesAsComments) out.Text() += ';' + OneLine(object->name) + "\r\n";
+            if (namesAsComments) {
+                out.Text() += ';';
+                AppendOneLine(out.Text(), object->name);
+                out.Text() += "\r\n";
+            }
             object->WriteMap(out.Text());
             if (!out.HandOnFull()) return false;
         }
         return out.HandOn();
     }
-    // The objects of each group in the order they were added, found in one
-    // pass through a table of the groups' names.
-    std::unordered_map<std::string, std::size_t> groupOf;
+    // Each object's group found once through a table of the groups' names
+    // (kNoGroup when its name matches none); then the objects of each group
+    // in the order they were added.
+    constexpr std::uint8_t kNoGroup = 0xFF;
+    static_assert(kFlatGroupCount <= kNoGroup);
+    std::unordered_map<std::string, std::uint8_t> groupOf;
     for (std::size_t i = 0; i < groups.size(); ++i)
-        groupOf.emplace(FoldedAscii(groups[i]), i);
-    std::vector<std::vector<const CMapObject*>> members(groups.size());
-    for (const auto& object : added) {
-        if (!object->box.Intersects(bounds)) continue;
-        if (const auto found = groupOf.find(FoldedAscii(object->group)); found != groupOf.end())
-            members[found->second].push_back(object.get());
+        groupOf.emplace(FoldedAscii(groups[i]), static_cast<std::uint8_t>(i));
+    std::vector<std::uint8_t> memberOf(added.size(), kNoGroup);
+    for (std::size_t k = 0; k < added.size(); ++k) {
+        if (!added[k]->box.Intersects(bounds)) continue;
+        if (const auto found = groupOf.find(FoldedAscii(added[k]->group)); found != groupOf.end())
+            memberOf[k] = found->second;
     }
     for (std::size_t i = 0; i < groups.size(); ++i) {
         out.Text() += ";\r\n;GROUP: " + OneLine(groups[i]) + "\r\n;\r\n";
-        for (const CMapObject* object : members[i]) {
-            object->WriteMap(out.Text());
+        for (std::size_t k = 0; k < added.size(); ++k) {
+            if (memberOf[k] != i) continue;
+            added[k]->WriteMap(out.Text());
             if (!out.HandOnFull()) return false;
         }
     }

@@ -32,7 +32,7 @@ bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 // Receives the map text in pieces, in order; false stops the writing.
 using MapTextSink = std::function<bool(std::string_view piece)>;
 
-// The whole map, handed to `sink` in pieces of about a megabyte, so that a
+// The whole map, handed to `sink` in pieces of about 256 KB, so that a
 // large map is never whole in memory; false once the sink refused a piece.
 // namesAsComments (flat order only) writes ";<name>" before each object.
 // Grouped, each object goes under the group its name matches ignoring case.

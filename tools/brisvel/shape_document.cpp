@@ -14,6 +14,7 @@
 #include "tools/brisvel/brisvel_settings.h"
 #include "tools/brisvel/map_writer.h"
 #include "tools/brisvel/shapefile_check.h"
+#include "tools/brisvel/shapefile_hooks.h"
 
 namespace brisvel {
 namespace {
@@ -87,7 +88,8 @@ bool CShapeDocument::OpenShapefile(const std::filesystem::path& path, bool reope
         text += "\nShapes that are damaged are left out of the map. Do you want to open it all the same?";
         if (!prompts_.Ask(text, "Damaged shapefile")) return false;
     }
-    ShpFile shp(SHPOpen(path.c_str(), "rb"));
+    SAHooks hooks = WindowedReadHooks();
+    ShpFile shp(SHPOpenLL(path.c_str(), "rb", &hooks));
     if (!shp) {
         prompts_.Tell(FileLine(path) + "The shapefile reader cannot open it.\n\nThe shapefile cannot be opened.",
                       "File Error");
@@ -103,7 +105,7 @@ bool CShapeDocument::OpenShapefile(const std::filesystem::path& path, bool reope
     std::string tablePath = path.string();
     const std::size_t dot = tablePath.rfind('.');
     tablePath = (dot == std::string::npos ? tablePath + "." : tablePath.substr(0, dot + 1)) + "dbf";
-    DbfFile dbf(check.tableUsable ? DBFOpen(tablePath.c_str(), "rb") : nullptr);
+    DbfFile dbf(check.tableUsable ? DBFOpenLL(tablePath.c_str(), "rb", &hooks) : nullptr);
 
     shp_ = std::move(shp);
     dbf_ = std::move(dbf);
@@ -251,6 +253,8 @@ bool CShapeDocument::AddCurrent(const ObjectStyle& style) {
     if (current_ >= 0 && current_ < shapeCount_ && addedMarks_[static_cast<std::size_t>(current_)] == 0) {
         object->group = currentText_.empty() ? "NONAME" : currentText_;
         JoinGroup(object->group);
+        // Room for every shape once: adding them all never moves the list.
+        if (added_.empty()) added_.reserve(static_cast<std::size_t>(shapeCount_));
         added_.push_back(std::move(object));
         addedMarks_[static_cast<std::size_t>(current_)] = 1;
         added = true;

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/numbers.h"
-#include "platform/whole_file.h"
+#include "tools/brisvel/file_window.h"
 
 namespace brisvel {
 namespace {
@@ -20,7 +20,8 @@ using platform::FormatC;
 constexpr std::size_t kHeaderBytes = 100;
 constexpr std::uint32_t kFileCode = 9994;
 constexpr std::uint32_t kVersion = 1000;
-constexpr std::size_t kReadLimit = std::size_t{1} << 32;
+// A table's header is at most this long (its length is a 16-bit number).
+constexpr std::size_t kLargestTableHeader = 65535;
 // Damaged shapes named one by one; the rest are counted.
 constexpr std::size_t kNamedShapes = 5;
 
@@ -87,20 +88,23 @@ std::string RecordProblem(std::string_view c, std::uint32_t fileType) {
     return {};
 }
 
-// Damaged records of the ".shp", by the index's entries.
-void CheckRecords(std::string_view shp, std::string_view shx, ShapefileCheck& check) {
-    const std::uint32_t fileType = LittleEndian(shp, 32);
-    const std::size_t count = (shx.size() - kHeaderBytes) / 8;
+// Damaged records of the ".shp", by the index's entries, read through
+// windows of both files; false when either cannot be read.
+bool CheckRecords(FileWindow& shp, std::uint32_t fileType, FileWindow& shx, ShapefileCheck& check) {
+    const std::size_t count = static_cast<std::size_t>((shx.Size() - kHeaderBytes) / 8);
     std::size_t damaged = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t offset = std::uint64_t{BigEndian(shx, kHeaderBytes + 8 * i)} * 2;
-        const std::uint64_t length = std::uint64_t{BigEndian(shx, kHeaderBytes + 8 * i + 4)} * 2;
+        const std::string_view entry = shx.Bytes(kHeaderBytes + 8 * i, 8);
+        if (entry.size() != 8) return false;
+        const std::uint64_t offset = std::uint64_t{BigEndian(entry, 0)} * 2;
+        const std::uint64_t length = std::uint64_t{BigEndian(entry, 4)} * 2;
         std::string problem;
-        if (offset < kHeaderBytes || offset + 8 + length > shp.size()) {
+        if (offset < kHeaderBytes || offset + 8 + length > shp.Size()) {
             problem = "lies beyond the end of the file";
         } else {
-            problem = RecordProblem(shp.substr(static_cast<std::size_t>(offset + 8), static_cast<std::size_t>(length)),
-                                    fileType);
+            const std::string_view record = shp.Bytes(offset + 8, static_cast<std::size_t>(length));
+            if (shp.Error()) return false;
+            problem = RecordProblem(record, fileType);
         }
         if (problem.empty()) continue;
         if (++damaged <= kNamedShapes) check.damages.push_back(FormatC("Shape %zu ", i + 1) + problem + ".");
@@ -108,6 +112,7 @@ void CheckRecords(std::string_view shp, std::string_view shx, ShapefileCheck& ch
     if (damaged > kNamedShapes) {
         check.damages.push_back(FormatC("%zu more shapes are damaged.", damaged - kNamedShapes));
     }
+    return true;
 }
 
 struct TableProblem {
@@ -119,10 +124,13 @@ TableProblem Unusable(std::string text) { return {std::move(text), false}; }
 
 TableProblem CheckTable(const std::filesystem::path& path, std::size_t shapes) {
     const std::string name = path.filename().string();
-    std::string dbf;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return Unusable("Its table " + name + " is missing: every name will be empty.");
-    if (platform::ReadWholeFile(path, dbf, kReadLimit)) return Unusable("Its table " + name + " cannot be read: every name will be empty.");
+    // Only the header is read: the rows are checked by their length.
+    FileWindow table(path);
+    const std::string_view dbf = table.Bytes(0, kLargestTableHeader);
+    if (table.Error())
+        return Unusable("Its table " + name + " cannot be read: every name will be empty.");
     const std::string damaged = "Its table " + name + " is damaged: every name will be empty.";
     if (dbf.size() < 32) return Unusable(damaged);
     const std::uint64_t records = LittleEndian(dbf, 4);
@@ -132,7 +140,7 @@ TableProblem CheckTable(const std::filesystem::path& path, std::size_t shapes) {
     bool terminated = false;
     for (std::size_t at = 32; at < headerBytes && !terminated; at += 32) terminated = dbf[at] == '\x0D';
     if (!terminated) return Unusable(damaged);
-    if (headerBytes + records * recordBytes > dbf.size()) {
+    if (headerBytes + records * recordBytes > table.Size()) {
         return Unusable("Its table " + name + " is cut short: every name will be empty.");
     }
     if (records < shapes) {
@@ -158,18 +166,22 @@ std::filesystem::path CompanionOf(const std::filesystem::path& shp, const std::s
 
 ShapefileCheck CheckShapefile(const std::filesystem::path& path) {
     ShapefileCheck check;
-    std::string shp, shx;
-    if (platform::ReadWholeFile(path, shp, kReadLimit)) {
+    FileWindow shp(path);
+    const std::string_view header = shp.Bytes(0, kHeaderBytes);
+    if (shp.Error()) {
         check.fatal = "It cannot be read.";
         return check;
     }
-    if (!IsShapeHeader(shp)) {
+    if (!IsShapeHeader(header)) {
         check.fatal = "It is not a shapefile: its header is damaged.";
         return check;
     }
     // A type the converter does not take gets the opener's own message.
-    const std::uint32_t type = LittleEndian(shp, 32);
+    const std::uint32_t type = LittleEndian(header, 32);
     if (type != 1 && type != 3 && type != 5 && type != 8 && type != 11 && type != 13 && type != 15) return check;
+    const std::uint64_t claimed = std::uint64_t{BigEndian(header, 24)} * 2;
+    const double minX = Double(header, 36), minY = Double(header, 44), maxX = Double(header, 52),
+                 maxY = Double(header, 60);
     const std::filesystem::path index = CompanionOf(path, "shx");
     const std::string indexName = index.filename().string();
     std::error_code error;
@@ -177,28 +189,34 @@ ShapefileCheck CheckShapefile(const std::filesystem::path& path) {
         check.fatal = "Its index file " + indexName + " is missing.";
         return check;
     }
-    if (platform::ReadWholeFile(index, shx, kReadLimit)) {
+    FileWindow shx(index);
+    const std::string_view indexHeader = shx.Bytes(0, kHeaderBytes);
+    if (shx.Error()) {
         check.fatal = "Its index file " + indexName + " cannot be read.";
         return check;
     }
-    if (!IsShapeHeader(shx) || (shx.size() - kHeaderBytes) % 8 != 0 ||
-        std::uint64_t{BigEndian(shx, 24)} * 2 != shx.size()) {
+    if (!IsShapeHeader(indexHeader) || (shx.Size() - kHeaderBytes) % 8 != 0 ||
+        std::uint64_t{BigEndian(indexHeader, 24)} * 2 != shx.Size()) {
         check.fatal = "Its index file " + indexName + " is damaged or cut short.";
         return check;
     }
-    const std::uint64_t claimed = std::uint64_t{BigEndian(shp, 24)} * 2;
-    if (claimed > shp.size()) {
-        check.damages.push_back(FormatC("It holds %zu of the %llu bytes its header claims: it is cut short.",
-                                        shp.size(), static_cast<unsigned long long>(claimed)));
+    if (claimed > shp.Size()) {
+        check.damages.push_back(FormatC(
+            "It holds %llu of the %llu bytes its header claims: it is cut short.",
+            static_cast<unsigned long long>(shp.Size()), static_cast<unsigned long long>(claimed)));
     }
-    const double minX = Double(shp, 36), minY = Double(shp, 44), maxX = Double(shp, 52), maxY = Double(shp, 60);
-    const std::size_t shapes = (shx.size() - kHeaderBytes) / 8;
+    const std::size_t shapes = static_cast<std::size_t>((shx.Size() - kHeaderBytes) / 8);
     if (shapes > 0 && (!InDegrees(minX, minY) || !InDegrees(maxX, maxY))) {
         check.damages.push_back(FormatC("Its box (%g, %g) to (%g, %g) is not in degrees: a projected shapefile "
                                         "makes no usable map.",
                                         minX, minY, maxX, maxY));
     }
-    CheckRecords(shp, shx, check);
+    if (!CheckRecords(shp, type, shx, check)) {
+        check.damages.clear();
+        check.fatal =
+            shp.Error() ? "It cannot be read." : "Its index file " + indexName + " cannot be read.";
+        return check;
+    }
     if (TableProblem table = CheckTable(CompanionOf(path, "dbf"), shapes); !table.text.empty()) {
         check.tableUsable = table.usable;
         check.damages.push_back(std::move(table.text));

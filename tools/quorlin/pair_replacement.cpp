@@ -63,23 +63,10 @@ std::error_code PairReplacement::Step(PairStep step) const {
 }
 
 std::error_code PairReplacement::Open(Temporary& file) {
-    if (!file.target.has_filename()) return std::make_error_code(std::errc::is_a_directory);
-    platform::RemoveStaleTemporaries(file.target);
-    struct stat old {};
-    const bool exists = ::stat(file.target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) return std::make_error_code(std::errc::is_a_directory);
-    for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
-        file.temp = NewName(file.target, ".tmp-");
-        file.fd = ::open(file.temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file.fd < 0 && errno != EEXIST) break;
-    }
-    if (file.fd < 0) {
-        const std::error_code error = LastError();
-        file.temp.clear();
-        return error;
-    }
-    if (exists) ::fchmod(file.fd, old.st_mode & 07777);  // the new file keeps the old permissions
-    return {};
+    platform::TemporaryBeside temporary = platform::OpenTemporaryBeside(file.target);
+    file.fd = temporary.fd;
+    file.temp = std::move(temporary.name);
+    return temporary.error;
 }
 
 std::error_code PairReplacement::Flush(Temporary& file, PairStep step) {

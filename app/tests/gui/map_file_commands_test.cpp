@@ -58,14 +58,16 @@ constexpr char kOverlayMap[] =
 
 class MapFileCommandsTest : public frame::testing::BundleSuite {
   protected:
+    app::ProgramSettings settings_;
+
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
         frame::g_nNavDisplay = 0;
         map::g_overlayFileName.Set(L"");
-        window_ = new frame::CMainFrame;
+        window_ = new frame::CMainFrame(settings_.Frame());
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
-        app::InstallMapViewLinks(window_->MapView());
+        app::InstallMapViewLinks(window_->MapView(), settings_);
         platform::gui::ProcessEventsFor(200ms);
         ASSERT_NE(window_->MapView(), nullptr);
         ASSERT_EQ(Map().LoadMapFile(scratch_.Write("main.map", kMainMap).wstring(), 0), 1);
@@ -234,15 +236,15 @@ TEST_F(MapFileCommandsTest, TheFixPassReachesThePositionPage) {
     }
     // The zoom near the destination leaves a map the pilot fixed alone.
     EXPECT_FALSE(links->MapZoomFixed());
-    map::g_mapDisplayMode = map::kFocusObject;
+    Map().Status()->displayMode = map::kFocusObject;
     EXPECT_TRUE(links->MapZoomFixed());
-    map::g_mapDisplayMode = map::kMovingMap;
+    Map().Status()->displayMode = map::kMovingMap;
 }
 
 // A new map chosen before the first fix: nothing is loaded, the empty file
 // is not kept, and the pilot is told why instead of seeing nothing happen.
 TEST_F(MapFileCommandsTest, ANewMapWithoutAFixIsRefusedWithABox) {
-    map::g_bHaveFix = 0;
+    ASSERT_FALSE(Map().HaveFix());
     const platform::ScopedRecordingSink boxes;
     const std::filesystem::path fresh = scratch_ / "fresh.map";
     EXPECT_EQ(Map().LoadMapFile(fresh.wstring(), 0), 0);

@@ -30,6 +30,7 @@
 #include "frame/task_point_dialog.h"
 #include "frame/team_dialog.h"
 #include "frame/tests/gui/dialog_test_support.h"
+#include "frame/tests/test_settings.h"
 #include "frame/wind_dialog.h"
 #include "nav/task_model.h"
 #include "nav/team_code.h"
@@ -68,6 +69,8 @@ constexpr char kWaypoints[] =
 
 class CockpitScreenTest : public testing::BundleSuite {
   protected:
+    TestSettings settings_;
+
     void SetUp() override {
         ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
@@ -181,7 +184,7 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
 }
 
 TEST_F(CockpitScreenTest, EveryPageOfTheOptions) {
-    CKOR_VANoptions sheet("KOR_VAN options", main_, 0);
+    CKOR_VANoptions sheet("KOR_VAN options", main_, 0, settings_.Frame());
     testing::RunModal(sheet, [&] { return gui::ShowModalOnScreen(sheet); }, [&] {
         for (int i = 0; i < sheet.PageCount(); ++i) {
             sheet.SetActivePage(i);
@@ -238,7 +241,7 @@ void ExpectPopupHolds(CMainFrame& window, const std::string& name) {
 }
 
 TEST_F(CockpitScreenTest, PopupsGrowToALongTextWithinTheScreen) {
-    auto* window = new CMainFrame;
+    auto* window = new CMainFrame(settings_.Frame());
     ASSERT_TRUE(window->LoadFrame({test_support::kCockpitWidth, test_support::kCockpitHeight}));
     window->Show();
     gui::ProcessEventsFor(std::chrono::milliseconds(200));

@@ -128,11 +128,11 @@ TEST_F(FrameCommandsGuiTest, MenuCommandsAndUpdatesReachTheCommands) {
     EXPECT_EQ(menus->GetLabel(overlay), wxString(core::LoadResourceString(ids::kIdsHideOverlay)));
     Menu(frame::cmd::kOverlay);
     EXPECT_FALSE(window.Commands()->OverlayShown());
-    EXPECT_EQ(map::g_bOverlayShown.load(), 0);
+    EXPECT_FALSE(window.MapView()->Status()->overlayShown.load());
     EXPECT_EQ(menus->GetLabel(overlay), wxString(core::LoadResourceString(ids::kIdsShowOverlay)));
     Menu(frame::cmd::kOverlay);
     EXPECT_TRUE(window.Commands()->OverlayShown());
-    EXPECT_EQ(map::g_bOverlayShown.load(), 1);
+    EXPECT_TRUE(window.MapView()->Status()->overlayShown.load());
     EXPECT_EQ(menus->GetLabel(overlay), wxString(core::LoadResourceString(ids::kIdsHideOverlay)));
 
     // No overlay, no map and no polar: their items are off; the replay item

@@ -7,6 +7,7 @@
 
 #include "frame/main_frame.h"
 #include "frame/tests/gui/dialog_test_support.h"
+#include "frame/tests/test_settings.h"
 #include "platform/gui/event_pump.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
@@ -15,6 +16,8 @@ namespace frame::testing {
 
 class MainFrameSuite : public BundleSuite {
   protected:
+    TestSettings settings_;
+
     void TearDown() override {
         using namespace std::chrono_literals;
         if (frame_ != nullptr) frame_->Destroy();
@@ -26,7 +29,7 @@ class MainFrameSuite : public BundleSuite {
     // The frame laid out for `screen`, shown, and its first events handled.
     CMainFrame& Open(ScreenSize screen) {
         using namespace std::chrono_literals;
-        frame_ = new CMainFrame;
+        frame_ = new CMainFrame(settings_.Frame());
         EXPECT_TRUE(frame_->LoadFrame(screen));
         frame_->Show();
         platform::gui::ProcessEventsFor(200ms);

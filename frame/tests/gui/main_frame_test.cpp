@@ -146,12 +146,12 @@ TEST_F(MainFrameTest, CloseClosesTheLogAndStopsAtOnceWhenNothingRuns) {
 TEST_F(MainFrameTest, AnElevationModelThatCannotBeReadIsReported) {
     platform::ScopedRecordingSink boxes;
     platform::AppSettings().WriteString("Settings", "DEMheaderFile", std::string_view(""));
-    CMainFrame withoutModel;
+    CMainFrame withoutModel(settings_.Frame());
     EXPECT_TRUE(boxes->Boxes().empty());
 
     platform::AppSettings().WriteString("Settings", "DEMheaderFile",
                                         std::string_view("/nowhere/terrain.hdr"));
-    CMainFrame withModel;
+    CMainFrame withModel(settings_.Frame());
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     EXPECT_EQ(boxes->Boxes()[0].text, core::LoadResourceString(ids::kIdsElevationHeaderUnreadable));
     EXPECT_EQ(boxes->Boxes()[0].caption, core::LoadResourceString(ids::kIdsElevationCaption));

@@ -18,6 +18,7 @@
 #include "frame/options/options_sheet.h"
 #include "frame/options/view_link.h"
 #include "frame/tests/gui/dialog_test_support.h"
+#include "frame/tests/test_settings.h"
 #include "glide/settings_values.h"
 #include "gps/settings_values.h"
 #include "map/map_view_settings.h"
@@ -45,6 +46,8 @@ namespace more_ids = xrc::options_more;
 
 class OptionsSheetTest : public ::testing::Test {
   protected:
+    TestSettings settings_;
+
     OptionsSheetTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         core::SetStringProvider(&gui::BundleString);
@@ -86,7 +89,7 @@ class OptionsSheetTest : public ::testing::Test {
 
 TEST_F(OptionsSheetTest, PagesComeInTheirOrderAndTheTitleFromTheStringTable) {
     ASSERT_TRUE(installation_.XrcLoaded());
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
     // The FLARM page would follow the fonts page when the FLARM object exists.
     const int expected[] = {
         general_ids::kLogPage,     more_ids::kMapPage,      more_ids::kThermalPage,
@@ -103,7 +106,7 @@ TEST_F(OptionsSheetTest, PagesComeInTheirOrderAndTheTitleFromTheStringTable) {
 TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     gps::g_fixSettings.Set({.timeOffset = -3.5F});
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
     sheet.SetActivePage(IndexOf(sheet, general_ids::kUnitsPage));
     auto* metres = dynamic_cast<wxRadioButton*>(
         sheet.Page(IndexOf(sheet, general_ids::kUnitsPage))->FindWindow(general_ids::kMetres));
@@ -119,11 +122,12 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
 }
 
 TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
-    const int misc = [] {
-        CKOR_VANoptions probe("", nullptr, 0);
+    const int misc = [this] {
+        CKOR_VANoptions probe("", nullptr, 0, settings_.Frame());
         return IndexOf(probe, general_ids::kMiscPage);
     }();
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, static_cast<unsigned>(misc));
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, static_cast<unsigned>(misc),
+                          settings_.Frame());
     const int result = testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         COptionsPage& page = *sheet.Page(misc);
         EXPECT_EQ(TextOf(page, general_ids::kTimeOffset), L"0");
@@ -146,7 +150,7 @@ TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
 }
 
 TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
     const int team = IndexOf(sheet, general_ids::kTeamPage);
     sheet.SetActivePage(team);
     COptionsPage& page = *sheet.Page(team);
@@ -171,7 +175,8 @@ TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
 
 TEST_F(OptionsSheetTest, CancelKeepsTheStartPageAndEveryValue) {
     g_nLastOptionsPage = 2;
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, static_cast<unsigned>(g_nLastOptionsPage));
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, static_cast<unsigned>(g_nLastOptionsPage),
+                          settings_.Frame());
     const int result = testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         EXPECT_EQ(sheet.ActivePage(), 2);
         sheet.SetActivePage(0);
@@ -183,7 +188,7 @@ TEST_F(OptionsSheetTest, CancelKeepsTheStartPageAndEveryValue) {
 }
 
 TEST_F(OptionsSheetTest, TallPagesScrollAndEveryPageHasAScreenshot) {
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
     sheet.SetSize(800, 480);
     testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         for (int i = 0; i < sheet.PageCount(); ++i) {
@@ -217,7 +222,7 @@ void Check(wxWindow& page, int id, bool checked) {
 }
 
 TEST_F(OptionsSheetTest, LinesAndTheMapInThermalModeAreRefusedTogether) {
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
     const int thermal = IndexOf(sheet, more_ids::kThermalPage);
     sheet.SetActivePage(thermal);
     COptionsPage& page = *sheet.Page(thermal);
@@ -254,10 +259,10 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     Store().WriteInt("Options\\Maps", "DotSize", 4);
     Store().WriteString("Options\\Maps", "ZoomFactor", std::string_view("2.000000"));
     Store().WriteInt("Options\\Maps", "ShowReachableOutline", 1);
-    glide::g_reachableOutlineSettings.Set({.defaultMc = 1.234F});
+    settings_.glide.reachableOutline.Set({.defaultMc = 1.234F});
     nav::g_taskSettings.Set({.postRadius = 2.345F});
     {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0);
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
         ASSERT_TRUE(sheet.ApplyAll());
     }
     EXPECT_EQ(Store().GetInt("Settings", "Resolution", 0), 2U);
@@ -269,7 +274,7 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     const std::string before = FileWithout(file, "[Options\\Units]");
 
     {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0);
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
         const int units = IndexOf(sheet, general_ids::kUnitsPage);
         sheet.SetActivePage(units);
         for (const int id : {general_ids::kMetres, general_ids::kKilometres,
@@ -283,10 +288,9 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     EXPECT_EQ(core::g_units.Get().dist, 2);
     EXPECT_EQ(FileWithout(file, "[Options\\Units]"), before);
     EXPECT_FLOAT_EQ(nav::g_taskSettings.Get().postRadius, 2.345F);
-    EXPECT_FLOAT_EQ(glide::g_reachableOutlineSettings.Get().defaultMc, 1.234F);
+    EXPECT_FLOAT_EQ(settings_.glide.reachableOutline.Get().defaultMc, 1.234F);
     core::g_units.Set({});
     nav::g_taskSettings.Set({});
-    glide::g_reachableOutlineSettings.Set({});
 }
 
 // On a fresh install the map window reads its settings; OK on every page
@@ -297,8 +301,8 @@ TEST_F(OptionsSheetTest, OkOnEveryPageOfAFreshInstallChangesNoStoredValue) {
     const auto file = folder / "settings";
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(file));
     const map::MapViewSettings fresh = map::ReadMapViewSettings(Store(), {});
-    const auto okOnEveryPage = [] {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0);
+    const auto okOnEveryPage = [this] {
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
         for (int i = 0; i < sheet.PageCount(); ++i)
             sheet.SetActivePage(i);
         return sheet.ApplyAll();
@@ -344,7 +348,7 @@ TEST_F(OptionsSheetTest, ValuesSetOnEveryPageAreFoundAgainFromTheFile) {
                            {more_ids::kFontsPage, more_ids::kMainOffset, L"2"},
                            {general_ids::kMiscPage, general_ids::kEarthRadius, L"6370.5"}};
     {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0);
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
         for (int i = 0; i < sheet.PageCount(); ++i) sheet.SetActivePage(i);
         for (const Typed& t : typed) Type(*sheet.Page(IndexOf(sheet, t.templateId)), t.id, t.text);
         Check(*sheet.Page(IndexOf(sheet, more_ids::kCyclePage)), more_ids::kFirstMode + 1, false);
@@ -357,7 +361,7 @@ TEST_F(OptionsSheetTest, ValuesSetOnEveryPageAreFoundAgainFromTheFile) {
 
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(file));
     SetViews(nullptr);
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
     for (const Typed& t : typed) {
         const int index = IndexOf(sheet, t.templateId);
         sheet.SetActivePage(index);

@@ -88,7 +88,6 @@ class MapViewFlightTest : public ::testing::Test {
         core::g_documentsFolder = scratch.Path().wstring();
         g_mapFileName.Set(L"");
         g_overlayFileName.Set(L"");
-        g_bHaveFix = 0;
         g_fixAgeHours = 0.0;
         g_soundHoldOff = 0;
         g_alarmZoneSettings.Set({});
@@ -114,7 +113,7 @@ class MapViewFlightTest : public ::testing::Test {
     // terminal and the fix thread running.
     void Start() {
         frame = new wxFrame(nullptr, wxID_ANY, "flight", wxDefaultPosition, wxSize(840, 520));
-        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480));
+        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), glideSettings);
         view->SetClock([this] { return now; });
         view->SetSoundSink(&sound);
         view->KillMapTimer();  // the test ticks
@@ -331,6 +330,7 @@ class MapViewFlightTest : public ::testing::Test {
     FlightMap map;
     std::filesystem::path mapPath;
     test_support::PseudoTerminal pty;
+    glide::SettingsValues glideSettings;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     platform::gui::WindowRegistration frameWindow;
@@ -372,7 +372,7 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     // The first fix: the default map around the aircraft.
     FlyTo(kFirst + 3);
     ASSERT_TRUE(gps::FirstFixAnnounced());
-    EXPECT_EQ(g_bHaveFix.load(), 1);
+    EXPECT_TRUE(view->HaveFix());
     EXPECT_TRUE(std::filesystem::exists(scratch / "KOR_VAN WinCE" / "!!!def##.map"));
     ASSERT_EQ(view->Model().mapLoaded, 1);
     EXPECT_EQ(view->Model().centredOnAircraft, 1);

@@ -60,7 +60,6 @@ class MapViewTest : public ::testing::Test {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
         core::g_documentsFolder = scratch.Path().wstring();
         g_mapFileName.Set(L"");
-        g_bHaveFix = 0;
         g_fixAgeHours = 0.0;
         g_soundHoldOff = 0;
         {
@@ -68,7 +67,7 @@ class MapViewTest : public ::testing::Test {
             nav::ResetCurrentPosition(47.0 * kRad, 8.0 * kRad);
         }
         frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
-        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300));
+        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings);
         view->SetClock([this] { return now; });
         view->SetSoundSink(&sink);
         frame->Show();
@@ -89,6 +88,7 @@ class MapViewTest : public ::testing::Test {
     static constexpr double kRad = 3.14159265358979323846 / 180.0;
     test_support::ScratchFolder scratch{"mapview"};
     platform::gui::ScopedUiBridge bridge;
+    glide::SettingsValues glideSettings;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     RecordingSink sink;
@@ -127,10 +127,10 @@ TEST_F(MapViewTest, ChildrenWithTheirIdsCaptionsAndPlaces) {
 
 TEST_F(MapViewTest, FirstFixGivesTheDefaultMapAroundTheAircraftAndADragPans) {
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
-    EXPECT_EQ(g_bHaveFix.load(), 0) << "ignored while starting";
+    EXPECT_FALSE(view->HaveFix()) << "ignored while starting";
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
-    EXPECT_EQ(g_bHaveFix.load(), 1);
+    EXPECT_TRUE(view->HaveFix());
     const auto mapPath = scratch / "KOR_VAN WinCE" / "!!!def##.map";
     EXPECT_TRUE(std::filesystem::exists(mapPath));
     ASSERT_EQ(view->Model().mapLoaded, 1);
@@ -196,7 +196,7 @@ TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
     const nav::WaypointRecord fix = nav::CopyMapFix();
     focus(kFocusPoint, fix.latitude / kRad + 0.05, fix.longitude / kRad, 2.0F);
     EXPECT_EQ(view->DisplayMode(), kFocusPoint);
-    EXPECT_EQ(g_mapDisplayMode.load(), kFocusPoint);
+    EXPECT_EQ(view->Status()->displayMode.load(), kFocusPoint);
     EXPECT_LT(view->Model().mapRadius, movingRadius);
     const double firstCentre = view->Model().Published().centre.z;
     focus(kFocusPoint, fix.latitude / kRad - 0.05, fix.longitude / kRad, 2.0F);
@@ -245,7 +245,7 @@ TEST_F(MapViewTest, TheZoomButtonRestartsTheThermalDriftAndTheCirclingZoomKeepsI
     measured();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 1, {}});
     EXPECT_EQ(view->DisplayMode(), kZoomedMap);
-    EXPECT_EQ(g_mapDisplayMode.load(), kZoomedMap);
+    EXPECT_EQ(view->Status()->displayMode.load(), kZoomedMap);
     EXPECT_EQ(glide::DriftText.Get(), L"DRFT: 270   8");
     EXPECT_EQ(glide::g_driftValid.load(), 1);
     glide::g_driftValid = 0;
@@ -336,9 +336,9 @@ TEST_F(MapViewTest, GlideModeButtonTogglesThePolarOrHoldsTheReplay) {
     recorder->Clear();
     view->ShowGlideModeImage(kGlideReplayRunning);
     button(true);
-    EXPECT_EQ(g_replayHold.load(), 1);
+    EXPECT_TRUE(view->Status()->replayHold.load());
     button(false);
-    EXPECT_EQ(g_replayHold.load(), 0);
+    EXPECT_FALSE(view->Status()->replayHold.load());
     EXPECT_TRUE(recorder->Records().empty());
     platform::SetUiPostBackend(previous);
 }
@@ -637,7 +637,7 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
     core::g_flarm.createTcasWindow = &FakeFlarm::Create;
     core::g_flarm.closeWindow = &FakeFlarm::Close;
     frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
-    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300));
+    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings);
     frame->Show();
     platform::gui::ProcessEventsFor(50ms);
     ASSERT_NE(view->FlarmWindow(), nullptr);
@@ -694,7 +694,7 @@ TEST_F(MapViewTest, StartPositionWrittenAtCloseOnlyAfterAFix) {
     EXPECT_FALSE(platform::AppSettings().Get("Options\\Miscellaneous", "InitLatitude"));
 
     frame = new wxFrame(nullptr, wxID_ANY, "map");
-    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300));
+    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings);
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
     CloseWindow();

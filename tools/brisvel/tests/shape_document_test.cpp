@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "mapdata/map_poly_element.h"
 #include "mapdata/map_text_element.h"
@@ -433,6 +436,70 @@ TEST_F(ShapeDocumentTest, DamagedShapefilesAreToldBeforeTheyAreOpened) {
                 EXPECT_EQ(document.CurrentText().empty(), !named);
             }
         }
+    }
+}
+
+TEST_F(ShapeDocumentTest, FilesAndRecordsLargerThanTheReadWindowAreReadWhole) {
+    // A 40,001-point ring (640 KB, more than the 256 KB the reader holds at
+    // once), then 3,000 squares whose records straddle the window's edges,
+    // each named by its number.
+    const fs::path base = scratch_ / "large";
+    {
+        SHPHandle shp = SHPCreate(base.c_str(), SHPT_POLYGON);
+        DBFHandle dbf = DBFCreate(base.c_str());
+        ASSERT_TRUE(shp && dbf);
+        DBFAddField(dbf, "NAME", FTString, 12, 0);
+        std::vector<double> x, y;
+        for (int k = 0; k <= 40000; ++k) {
+            const double a = -2.0 * 3.141592653589793 * (k % 40000) / 40000;
+            x.push_back(10.0 + std::cos(a));
+            y.push_back(45.0 + std::sin(a));
+        }
+        const auto write = [&](int index) {
+            SHPObject* ring = SHPCreateSimpleObject(SHPT_POLYGON, static_cast<int>(x.size()),
+                                                    x.data(), y.data(), nullptr);
+            SHPWriteObject(shp, -1, ring);
+            SHPDestroyObject(ring);
+            DBFWriteStringAttribute(dbf, index, 0, std::to_string(index).c_str());
+        };
+        write(0);
+        for (int i = 1; i <= 3000; ++i) {
+            const double left = 12.0 + (i % 60) * 0.1, bottom = 40.0 + (i / 60) * 0.1;
+            x = {left, left, left + 0.05, left + 0.05, left};
+            y = {bottom, bottom + 0.05, bottom + 0.05, bottom, bottom};
+            write(i);
+        }
+        SHPClose(shp);
+        DBFClose(dbf);
+    }
+    auto document = Open(base.string() + ".shp");
+    EXPECT_TRUE(prompts_.said.empty()) << prompts_.said.front();  // not taken for damaged
+    document->ResetSkippedCount();
+    const ObjectStyle style;
+    for (document->BuildMapObjects(style); document->CurrentObject();)
+        document->AddCurrent(style);
+    ASSERT_EQ(document->Added().size(), 3001U);
+    EXPECT_EQ(document->SkippedCount(), 0);
+    const auto& ring = static_cast<const CPolyObject&>(*document->Added().front());
+    ASSERT_EQ(ring.VertexCount(), 40001);
+    for (int k = 0; k <= 40000; k += 997) {
+        const double a = -2.0 * 3.141592653589793 * (k % 40000) / 40000;
+        EXPECT_EQ(ring.Vertices()[static_cast<std::size_t>(k)].lon,
+                  static_cast<float>(10.0 + std::cos(a)))
+            << k;
+        EXPECT_EQ(ring.Vertices()[static_cast<std::size_t>(k)].lat,
+                  static_cast<float>(45.0 + std::sin(a)))
+            << k;
+    }
+    for (int i = 1; i <= 3000; i += 7) {
+        const CMapObject& square = *document->Added()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(square.name, std::to_string(i));
+        EXPECT_FLOAT_EQ(static_cast<float>(square.box.west),
+                        static_cast<float>(12.0 + (i % 60) * 0.1))
+            << i;
+        EXPECT_FLOAT_EQ(static_cast<float>(square.box.south),
+                        static_cast<float>(40.0 + (i / 60) * 0.1))
+            << i;
     }
 }
 

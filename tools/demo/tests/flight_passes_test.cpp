@@ -121,8 +121,7 @@ TEST(DemoOlc, TheDistanceShownEndsAtNavsSearchAndNeverFallsBeyondRounding) {
     const Flight& f = TheDemoFlight();
     gps::testing::NavTextsScope scope;
     gps::testing::UseStandardClassPolar();
-    nav::g_olcSettings.Update([](nav::OlcSettings& s) { s.minSpacing = nav::OlcMinSpacing(4); });
-    nav::StartOlcThread();
+    nav::StartOlcThread(nav::MakeOlcSettings(nav::OlcSettings{}.weights, false));
     const std::shared_ptr<nav::OlcControlBlock> worker = nav::CurrentOlcControl();
     ASSERT_TRUE(worker);
     ASSERT_TRUE(test_support::WaitUntil([&] { return !worker->notRunning.load(); }, 5000ms));

@@ -3,6 +3,7 @@
 #include "tools/quorlin/pair_replacement.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <string>
@@ -91,6 +92,19 @@ TEST(PairReplacement, ACommitReplacesBothAndAnAbandonedOneNeither) {
     EXPECT_EQ(ReadBytes(scratch / "a.flt"), "new calibration");
     EXPECT_EQ(fs::status(scratch / "a.bmp").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A pipe or a device named as the second file is no file to replace: the
+// pair is refused before anything is written and the pipe stays.
+TEST(PairReplacement, APipeInPlaceOfAFileIsRefused) {
+    const test_support::ScratchFolder scratch("quorlin-pair");
+    scratch.Write("a.bmp", "old picture");
+    ASSERT_EQ(::mkfifo((scratch / "a.flt").c_str(), 0600), 0);
+    PairReplacement files(scratch / "a.bmp", scratch / "a.flt");
+    EXPECT_TRUE(files.Error());
+    EXPECT_EQ(files.FirstFd(), -1);
+    EXPECT_EQ(PairFolderEntries(scratch.Path()), (std::set<std::string>{"a.bmp", "a.flt"}));
+    EXPECT_TRUE(fs::is_fifo(scratch / "a.flt"));
 }
 
 // A second file that cannot be renamed into place (a folder of that name)

@@ -1,0 +1,24 @@
+#pragma once
+// The program's settings: one owner for every folder's settings values.
+// Start-up builds it before anything that reads settings, the loader fills
+// it from the store, and each part of the program is handed the values it
+// reads: a worker at its start and when the options are applied, a window
+// in its constructor, a per-pass function as a copy from its caller. It
+// lives as long as the program (ProgramState) and outlives every window
+// and worker it is handed to.
+
+#include "frame/frame_settings.h"
+#include "glide/settings_values.h"
+#include "nav/settings_values.h"
+
+namespace app {
+
+struct ProgramSettings {
+    glide::SettingsValues glide;
+    nav::SettingsValues nav;
+
+    // What the main frame, its dialogs and its option pages edit.
+    frame::FrameSettings Frame() { return {glide, nav}; }
+};
+
+}  // namespace app

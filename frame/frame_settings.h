@@ -1,0 +1,19 @@
+#pragma once
+// The settings the main frame, its dialogs and its option pages read and
+// edit. The program owns them (app::ProgramSettings) and hands the frame
+// these references when it creates it; the frame passes each page the
+// values it edits. A test owns a set of its own and hands it the same way.
+//
+// UI thread only, apart from the values' own SharedValue reads.
+
+#include "glide/settings_values.h"
+#include "nav/settings_values.h"
+
+namespace frame {
+
+struct FrameSettings {
+    glide::SettingsValues& glide;
+    nav::SettingsValues& nav;
+};
+
+}  // namespace frame

@@ -1,0 +1,18 @@
+#pragma once
+// Settings a test owns and hands the frame, its options sheet and pages, as
+// the program hands its own.
+
+#include "frame/frame_settings.h"
+#include "glide/settings_values.h"
+#include "nav/settings_values.h"
+
+namespace frame {
+
+struct TestSettings {
+    glide::SettingsValues glide;
+    nav::SettingsValues nav;
+
+    FrameSettings Frame() { return {glide, nav}; }
+};
+
+}  // namespace frame

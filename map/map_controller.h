@@ -1,0 +1,278 @@
+#pragma once
+// MapController: what the map window decides, free of wx. It owns the
+// view's state (the map file's projection and the view model, what the
+// next paint has to draw, the display mode and whether the first fix was
+// seen), the timer's duties, the OLC feed, the pointer's taps and drags and
+// the map's own buttons, and answers each call with what the window is to
+// do: redraw the map, show or hide a control, place the aircraft. The
+// window (map_view.h) paints, forwards its events and messages here and
+// runs the wx timer; tests drive the controller without a display.
+//
+// Each call is given what it needs of the fix as one value (MapFixView),
+// taken once for the call. UI thread only, except MapViewStatus, which
+// other threads read.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/geo_box.h"
+#include "core/waypoint_record.h"
+#include "map/map_input_logic.h"
+#include "map/map_redraw_state.h"
+#include "map/map_timer_duties.h"
+#include "map/map_view_model.h"
+#include "map/map_view_rules.h"
+#include "map/tap_info.h"
+#include "mapdata/map_element.h"
+#include "mapdata/map_file.h"
+
+namespace map {
+
+// What other threads and panes read of the map window. The controller
+// owns it and hands it out as a shared pointer, so that a reader outlives
+// the window safely at exit. Any thread.
+struct MapViewStatus {
+    // The window handled the first committed fix.
+    std::atomic<bool> haveFix{false};
+    // The display mode (DisplayMode), as the fix thread and the replay read it.
+    std::atomic<int> displayMode{kMovingMap};
+    // The replay waits while the pilot holds the glide-mode button during
+    // a replay.
+    std::atomic<bool> replayHold{false};
+    // The overlay map is drawn: the frame's overlay command switches it
+    // (not stored).
+    std::atomic<bool> overlayShown{true};
+};
+
+// What the timer reads of the rest of the program; each may be empty (then
+// the duty that needs it stays idle). UI thread.
+struct MapTimerSources {
+    std::function<SpeedDirectorInput()> speedDirector;
+    std::function<bool()> circling;
+    // The frame's popup: shown, of which kind; show text as kind; hide.
+    std::function<PopupState()> popup;
+    std::function<void(const std::wstring&, int)> showPopup;
+    std::function<void()> hidePopup;
+    // The no-fix mark of the position page: set or cleared.
+    std::function<void(bool)> setNoFixMark;
+    std::function<bool()> noFixMarkSet;
+    // A task is flown (nothing without one); map_timer_inputs.h.
+    using TaskState = TaskWarningInput;
+    std::function<std::optional<TaskState>()> task;
+    // The configured destination sound (empty: none).
+    std::function<std::wstring()> destinationSound;
+    // The popup text of the alarmed zone (altitude band and note).
+    std::function<std::wstring(const mapdata::CMapElement&)> zoneText;
+    std::function<std::wstring(const mapdata::CMapElement&)> zoneSound;
+    // The OLC's AddOlcPoint.
+    std::function<void(const nav::WaypointRecord&)> olcPoint;
+    // The first fix: the speed-to-fly text, the OLC worker started.
+    std::function<void()> firstFix;
+    // A new destination: the speed-to-fly text again, and a running OLC
+    // search toward the old one abandoned.
+    std::function<void()> destinationChanged;
+    // A dropped point joined the waypoint list (the list's window redraws).
+    std::function<void()> waypointsChanged;
+    // The position page shows the moved task point's values.
+    std::function<void()> repaintPositionPage;
+};
+
+// The fix as one call sees it: the map's position and the published values
+// of the same moment.
+struct MapFixView {
+    nav::WaypointRecord position;
+    double trackDeg = 0.0;
+    bool circling = false;
+};
+
+// The frame popup's kind while it shows a tap's object information.
+inline constexpr int kObjectInfoPopup = 8;
+
+// What one timer tick is given.
+struct TimerTickInput {
+    SteadyMs now = 0;
+    int periodMs = 400;
+    // The fix age the fix thread resets with every fix, in hours.
+    double fixAgeHours = 0.0;
+    bool gpsLinkLost = false;
+    // The published fix's circling (the sources' circling wins when set).
+    bool circling = false;
+    // The zone the alarm thread reports while its alarm is active.
+    const mapdata::CMapElement* alarmedZone = nullptr;
+    bool altitudeInMetres = false;
+};
+
+// What one timer tick asks of the window.
+struct TimerTickResult {
+    double fixAgeHours = 0.0;        // to store back
+    bool clearPortDataSeen = false;  // the port's data-received flag
+    std::optional<bool> backButtonShown;
+    std::optional<bool> alarmButtonShown;
+    bool placeAircraft = false;  // the sprites follow the fix, or the map recentres
+    bool refresh = false;        // the whole window is painted again
+};
+
+// What a new fix (WM_USER_MAPNEWFIX) asks of the window.
+struct NewFixResult {
+    bool drawTrackPoint = false;  // the live track's newest point
+    bool refreshPickArrivals = false;
+    bool redraw = false;  // the map is drawn anew
+    bool placeAircraft = false;
+};
+
+// What the first committed fix asks of the window.
+enum class FirstFixStep {
+    kStarting,        // start-up is not done: the fix is not handled
+    kNone,            // handled; nothing to draw (a map is still being read)
+    kRedraw,          // the map is drawn anew around the fix
+    kOpenDefaultMap,  // no map is open: the default map around the aircraft
+};
+
+// A release of the pointer: a tap at a point, or a drag's pan (a map key).
+struct PointerRelease {
+    std::optional<PixelPoint> tap;
+    std::optional<std::intptr_t> pan;  // EncodePan's lParam for kKeyDrag
+};
+
+// The task statistics start over (the target or the view of the task
+// changed); they run again only while a task is flown.
+void RestartTaskStatistics();
+
+class MapController {
+  public:
+    MapController();
+    MapController(const MapController&) = delete;
+    MapController& operator=(const MapController&) = delete;
+
+    mapdata::CMapFile& MapFile() { return mapFile_; }
+    const mapdata::CMapFile& MapFile() const { return mapFile_; }
+    MapViewModel& Model() { return model_; }
+    const MapViewModel& Model() const { return model_; }
+    // What the next paint has to draw.
+    MapRedrawState& Redraw() { return redraw_; }
+    std::shared_ptr<MapViewStatus> Status() const { return status_; }
+    bool HaveFix() const { return status_->haveFix.load(); }
+    int DisplayMode() const { return model_.displayMode; }
+    MapTimerSources& Sources() { return sources_; }
+    const MapTimerSources& Sources() const { return sources_; }
+
+    // The map changed: every layer is drawn anew on the next paint.
+    void MapChanged();
+    // A whole redraw asked for (unless a partial one is pending).
+    void RequestFullRedraw();
+
+    // --- The clock and the sounds (tests put their own in).
+    void SetClock(SteadyClock clock) { clock_ = std::move(clock); }
+    SteadyMs Now() const { return clock_(); }
+    void SetSoundSink(SoundSink* sink) { sound_ = sink; }
+
+    // --- The timer's duties.
+    TimerTickResult TimerTick(const TimerTickInput& in);
+
+    // --- Display modes and view operations; each is true when the map is
+    // to be drawn anew.
+    // Modes 1 and 2 are refused before the first fix; a zoomed map asked
+    // for starts the thermal's drift anew from the fix.
+    bool SetDisplayMode(int mode, const MapFixView& fix);
+    // Mode 2 shows target with radiusKm round it; mode 0 follows the
+    // aircraft again (the fix thread's zoom near the destination).
+    bool FocusOn(const nav::WaypointRecord& target, float radiusKm, int mode,
+                 const MapFixView& fix);
+    bool ToggleZoomed(const MapFixView& fix);
+    bool Zoom(bool zoomIn);
+    bool Flip(const MapFixView& fix);
+    // The Flip Map button's icon: north up, track up, or turned by hand.
+    int FlipIconIndex() const;
+    bool CenterOnFix(const MapFixView& fix);
+    // A track to turn to (track up); a negative angle is the Flip Map button.
+    bool SetRotation(float angle, const MapFixView& fix);
+    // Shows an object's box with the aircraft (mode 3); false when it already shows one.
+    bool ShowObject(const core::GeoBox& object, const MapFixView& fix);
+    // The moving map again, centred on the aircraft.
+    bool ResumeMovingMap(const MapFixView& fix);
+    // Circling ended (false) or the thermal is to be zoomed into (true),
+    // with zoom on circling ("autoZoom") on.
+    bool CirclingChanged(bool zoomIn, bool autoZoom, const MapFixView& fix);
+    // A new destination; taskFlown: a task is navigated.
+    bool DestinationChanged(bool taskFlown, const MapFixView& fix);
+    // Fills the zoomed view's slot around the fix once a map is loaded.
+    void PrepareZoomedSlot(const MapFixView& fix);
+
+    // --- Fixes.
+    // The end of start-up: the first-fix handler runs from now on.
+    void StartupDone() { starting_ = false; }
+    FirstFixStep FixCommitted(const MapFixView& fix);
+    // rotation: the message's wParam was 1 (a track to turn to, trackDeg).
+    NewFixResult NewFix(const MapFixView& fix);
+    // A track to turn to, from the fix thread: only while the map follows
+    // the aircraft.
+    bool TurnWithTrack(float trackDeg, const MapFixView& fix);
+    // The aircraft left the drawing area: the map centres on it again, or
+    // on the thermal in the thermal view.
+    bool RecentreOn(const nav::WaypointRecord& fix);
+
+    // --- Pointer and keys.
+    void PointerDown(PixelPoint at) { downPoint_ = at; }
+    PointerRelease PointerUp(PixelPoint at);
+    // The map key's pan: true when the map moved (and is drawn anew).
+    bool MapKey(int key, std::intptr_t lParam, ClientSize client);
+    // A tap's map position (radians, longitude west) on the published
+    // transform; nothing without a map.
+    std::optional<nav::WaypointRecord> TapPosition(PixelPoint at) const;
+    // The objects of the last tap, as copies (the goto list's rows).
+    const std::vector<PickedObject>& Picked() const { return picked_; }
+    void SetPicked(std::vector<PickedObject> picked) { picked_ = std::move(picked); }
+    void ClearPicked() { picked_.clear(); }
+    // The rows' arrivals from the present fix; true when one changed.
+    bool RefreshArrivals(const std::function<std::wstring(const nav::WaypointRecord&)>& arrival);
+
+    // --- The map's buttons.
+    // The glide-mode button's picture (map_view_rules.h's kGlide...).
+    int GlideModeImage() const { return glideModeImage_; }
+    void SetGlideModeImage(int image) { glideModeImage_ = image; }
+    // A press or release of it; true when the polar's use is to be switched.
+    bool PressGlideModeButton(bool pressed);
+    // The pilot closed the map's information with its Close button.
+    void CloseInfo() { infoClosed_ = true; }
+    bool InfoClosed() const { return infoClosed_; }
+    // The alarm's acknowledge button was used; alarmActive: the alarm
+    // thread still reports one.
+    void AlarmAcknowledged(bool alarmActive);
+    // The popup goes when it still shows what `kind` put there.
+    void HidePopupOf(int kind);
+
+  private:
+    void FixAgeDuty(const TimerTickInput& in, TimerTickResult& out);
+    bool ZoneAlarmDuty(const TimerTickInput& in, TimerTickResult& out);
+    void TaskWarningDuty(SteadyMs now);
+    void Play(const std::wstring& sound);
+    // True once when the model asked for a redraw since the last call.
+    bool Changed() { return model_.TakeRedrawRequest(); }
+
+    mapdata::CMapFile mapFile_;
+    MapViewModel model_{mapFile_};
+    MapRedrawState redraw_;
+    std::shared_ptr<MapViewStatus> status_ = std::make_shared<MapViewStatus>();
+    bool starting_ = true;
+    bool infoClosed_ = false;
+    int glideModeImage_ = kGlideReplayRunning;
+    PixelPoint downPoint_ = kNoPress;
+    std::vector<PickedObject> picked_;
+
+    SteadyClock clock_ = SteadyNow;
+    SoundSink* sound_ = nullptr;
+    MapTimerSources sources_;
+    ZoneAlarmAnnouncer zoneAlarm_;
+    DestinationSound destinationSound_;
+    GpsBackNote gpsBackNote_;
+    TaskAltitudeWarning taskWarning_;
+    OlcFeed olcFeed_;
+    std::uintptr_t zoneSeen_ = 0;
+};
+
+}  // namespace map

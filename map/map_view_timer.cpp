@@ -1,0 +1,166 @@
+// The map window's timer: each tick hands the controller what it needs of
+// the port, the fix and the alarm thread, and shows what it answers; and
+// the aircraft's sprites, which follow the fix between map drawings.
+#include "map/map_view_engine.h"
+
+#include <optional>
+
+#include "core/settings_values.h"
+#include "gps/gps_port.h"
+#include "gps/nav_fix.h"
+#include "gps/port_auto_baud.h"
+#include "map/map_sprite.h"
+#include "nav/current_position.h"
+#include "platform/message_box.h"
+#include "resources/ids/strings.h"
+#include "resources/ids/strings_map.h"
+#include "services/string_resources.h"
+
+namespace map {
+namespace {
+
+using ids::kIdsNoTimer;
+using ids::kIdsOtherTimer;
+using ids::kIdsTimerCaption;
+
+}  // namespace
+
+using view_parts::GlidePathConflictPoint;
+using view_parts::ToWxRect;
+
+void CGPSmapView::OnTimer(wxTimerEvent& event) {
+    if (event.GetId() != kMapTimerId) {
+        event.Skip();
+        return;
+    }
+    TimerTick();
+}
+
+void CGPSmapView::TimerTick() {
+    // 1. The port's baud search.
+    gps::PollAutoBaud();
+
+    TimerTickInput in;
+    in.now = controller_.Now();
+    in.periodMs = timerIntervalMs_;
+    in.fixAgeHours = g_fixAgeHours.load();
+    in.gpsLinkLost = gps::CurrentGpsLink() == gps::GpsLink::kLost;
+    in.circling = gps::CurrentNav()->circling;
+    mapdata::CMapElement* zone = engine_->alarm.alarmedZone.load();
+    if (engine_->alarm.alarmActive.load() != 0) in.alarmedZone = zone;
+    in.altitudeInMetres = core::g_units.Get().alt != 0;
+    const TimerTickResult step = controller_.TimerTick(in);
+
+    g_fixAgeHours = step.fixAgeHours;
+    if (step.clearPortDataSeen) gps::ClearGpsPortDataSeen();
+    if (step.backButtonShown) back_->Show(*step.backButtonShown);
+    if (step.alarmButtonShown) alarmAck_->Show(*step.alarmButtonShown);
+    if (step.placeAircraft) UpdateAircraftSprite();
+    if (step.refresh) Refresh(false);
+}
+
+void CGPSmapView::UpdateAircraftSprite() {
+    if (model_.mapLoaded == 0) return;
+    const nav::WaypointRecord fix = nav::CopyMapFix();
+    const mapdata::MapDrawState state = model_.Published();
+    const platform::Point at = ProjectToScreenPoint(state, fix);
+    // The FLARM traffic window covers its corner of the map: an aircraft
+    // under it is not seen.
+    std::optional<platform::PixelRect> traffic;
+    if (flarmWindow_ != nullptr && flarmWindow_->IsShown()) {
+        const wxRect r = flarmWindow_->GetRect();
+        traffic = platform::PixelRect{r.GetLeft(), r.GetTop(), r.GetRight(), r.GetBottom()};
+    }
+    if (!IsInsideDrawArea(model_.drawRect, traffic ? &*traffic : nullptr, at.x, at.y)) {
+        for (const platform::PixelRect& r : engine_->painter.HideSprites())
+            RefreshRect(ToWxRect(r), false);
+        RecentreOnAircraft(fix);
+        return;
+    }
+    // The sprites move: repaint their old and new places only, unless the
+    // GOTO line, which starts at the aircraft, moves with them across the
+    // map. Nothing is repainted for a fix that moves nothing by a pixel.
+    const auto repaint = engine_->painter.PlaceSprites(
+        state, fix, gps::CurrentNav()->trackDeg, model_.rotationDeg, GlidePathConflictPoint());
+    if (!repaint.empty() && GotoLineDrawn(settings_, controller_.HaveFix())) {
+        RepaintPaced(nullptr);
+        return;
+    }
+    for (const platform::PixelRect& r : repaint) {
+        const wxRect area = ToWxRect(r);
+        RepaintPaced(&area);
+    }
+}
+
+void CGPSmapView::RecentreOnAircraft(const nav::WaypointRecord& fix) {
+    if (!controller_.RecentreOn(fix)) return;
+    // Drawn anew with the next paced drawing, whose paint starts the render.
+    controller_.MapChanged();
+    RepaintPaced(nullptr);
+}
+
+void CGPSmapView::RepaintPaced(const wxRect* area) {
+    if (area == nullptr) {
+        pacedWhole_ = true;
+    } else {
+        pacedArea_.Union(*area);
+    }
+    const RedrawPacer::Step step = pacer_.Ask(SteadyNow());
+    if (step.waitMs && !pacingTimer_.IsRunning())
+        pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
+    if (step.drawNow) RepaintWaiting();
+}
+
+void CGPSmapView::OnPacingTimer(wxTimerEvent& /*event*/) {
+    pacer_.Drawn(SteadyNow());
+    RepaintWaiting();
+}
+
+void CGPSmapView::RepaintWaiting() {
+    if (pacedWhole_) {
+        Refresh(false);
+    } else {
+        for (wxRegionIterator part(pacedArea_); part; ++part)
+            RefreshRect(part.GetRect(), false);
+    }
+    pacedArea_.Clear();
+    pacedWhole_ = false;
+}
+
+void CGPSmapView::PaintedPaced(const wxRegion& painted) {
+    if (pacedWhole_) {
+        if (painted.Contains(wxRect(GetClientSize())) != wxInRegion) return;
+    } else {
+        wxRegion left = pacedArea_;
+        left.Subtract(painted);
+        if (!left.IsEmpty()) return;
+    }
+    // The paced drawing, when it comes, has nothing left to repaint.
+    pacedArea_.Clear();
+    pacedWhole_ = false;
+}
+
+void CGPSmapView::StartMapTimer(int intervalMs) {
+    if (!timer_.Start(intervalMs)) {
+        timerId_ = 0;
+        platform::ShowMessageBox(wxGetTopLevelParent(this), core::LoadResourceString(kIdsNoTimer),
+                                 core::LoadResourceString(kIdsTimerCaption),
+                                 platform::mb::kIconHand | platform::mb::kTopmost);
+        return;
+    }
+    if (timer_.GetId() != kMapTimerId) {
+        platform::ShowMessageBox(wxGetTopLevelParent(this),
+                                 core::LoadResourceString(kIdsOtherTimer),
+                                 core::LoadResourceString(kIdsTimerCaption),
+                                 platform::mb::kIconHand | platform::mb::kTopmost);
+    }
+    timerId_ = kMapTimerId;
+    timerIntervalMs_ = intervalMs;
+}
+
+void CGPSmapView::KillMapTimer() {
+    timer_.Stop();
+    timerId_ = 0;
+}
+
+}  // namespace map

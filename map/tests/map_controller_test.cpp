@@ -1,0 +1,233 @@
+// The map window's decisions without a display: the timer's duties as the
+// window is asked to show them, the display modes and what other threads
+// read of them, the first fix, the glide-mode button and the pointer.
+#include "map/map_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mapdata/map_poly_element.h"
+#include "testing/units.h"
+
+namespace map {
+namespace {
+
+using test_support::kRadiansPerDegree;
+
+class SoundLog final : public SoundSink {
+  public:
+    void Play(const std::wstring& fileName) override { played.push_back(fileName); }
+    std::vector<std::wstring> played;
+};
+
+// A controller with a loaded map of about 20 miles around 47 N, 8 W
+// (positive west) in a 424 x 300 pane, a recorded sound sink and a clock
+// the test moves.
+class MapControllerTest : public ::testing::Test {
+  protected:
+    MapControllerTest() {
+        g_soundHoldOff = 0;
+        controller.SetClock([this] { return now; });
+        controller.SetSoundSink(&sound);
+        controller.Sources().showPopup = [this](const std::wstring& text, int kind) {
+            popups.emplace_back(text, kind);
+        };
+        nav::WaypointRecord c1;
+        nav::WaypointRecord c2;
+        controller.MapFile().SetBoundsAround(fix.position, 0.002, 0.002, c1, c2, true);
+        MapViewModel& model = controller.Model();
+        model.client = {424, 300};
+        model.AdoptMapHeader();
+        model.mapLoaded = 1;
+        model.FitMapScale();
+        model.SetMapMargin(0.05F);
+    }
+
+    TimerTickResult Tick(TimerTickInput in = {}) {
+        in.now = now;
+        return controller.TimerTick(in);
+    }
+
+    // The first committed fix after start-up; no map file is open.
+    void FirstFix() {
+        controller.StartupDone();
+        ASSERT_EQ(controller.FixCommitted(fix), FirstFixStep::kOpenDefaultMap);
+    }
+
+    MapController controller;
+    SoundLog sound;
+    std::vector<std::pair<std::wstring, int>> popups;
+    SteadyMs now = 1000000;
+    MapFixView fix{nav::WaypointRecord(47.0, 8.0, true), 90.0, false};
+};
+
+TEST_F(MapControllerTest,
+       TheTimerPlaysTheSpeedDirectorWhileTheFixIsCurrentAndShowsBackWhenItIsOld) {
+    bool mark = false;
+    controller.Sources().speedDirector = [] {
+        return SpeedDirectorInput{.enabled = true,
+                                  .circling = false,
+                                  .polarFitted = true,
+                                  .tolerance = 2.0F,
+                                  .airspeed = 62.0F,
+                                  .speedToFly = 70.0F,
+                                  .groundSpeedKnots = 40.0F};
+    };
+    controller.Sources().setNoFixMark = [&mark](bool set) { mark = set; };
+    controller.Sources().noFixMarkSet = [&mark] { return mark; };
+    TimerTickResult step;
+    for (int tick = 0; tick < 13; ++tick)
+        step = Tick();
+    EXPECT_EQ(sound.played, (std::vector<std::wstring>{kFlyFasterSound, kFlyFasterSound}));
+    EXPECT_FALSE(mark);
+    EXPECT_FALSE(step.backButtonShown.has_value());
+    EXPECT_TRUE(step.clearPortDataSeen);
+    EXPECT_NEAR(step.fixAgeHours, 400 / 3600000.0, 1e-12) << "one period older";
+
+    // An old fix: the mark and its Back button, and the director is silent.
+    sound.played.clear();
+    step = Tick({.fixAgeHours = 0.0109});
+    EXPECT_TRUE(mark);
+    EXPECT_EQ(step.backButtonShown, true);
+    EXPECT_FALSE(step.clearPortDataSeen);
+    EXPECT_TRUE(sound.played.empty());
+    // A fresh one again: both go.
+    step = Tick({.fixAgeHours = 0.0});
+    EXPECT_FALSE(mark);
+    EXPECT_EQ(step.backButtonShown, false);
+}
+
+TEST_F(MapControllerTest, AnAlarmedZoneIsAnnouncedOnceAndItsButtonGoesWhenTheAlarmEnds) {
+    FirstFix();
+    mapdata::CMapPolyElement zone;
+    controller.Sources().zoneText = [](const mapdata::CMapElement&) {
+        return std::wstring(L"zone");
+    };
+    TimerTickResult step = Tick({.alarmedZone = &zone});
+    EXPECT_EQ(sound.played, (std::vector<std::wstring>{kZoneAlarmSound}));
+    EXPECT_EQ(popups, (std::vector<std::pair<std::wstring, int>>{{L"zone", 1}}));
+    EXPECT_EQ(step.alarmButtonShown, true);
+    EXPECT_FALSE(step.placeAircraft) << "the tick that starts the sound leaves the aircraft";
+
+    now += 400;
+    step = Tick({.alarmedZone = &zone});
+    EXPECT_EQ(sound.played.size(), 1U);
+    EXPECT_FALSE(step.alarmButtonShown.has_value());
+    EXPECT_TRUE(step.placeAircraft);
+
+    now += 400;
+    step = Tick({});
+    EXPECT_EQ(step.alarmButtonShown, false);
+}
+
+TEST_F(MapControllerTest, TheDestinationSoundPlaysHalfASecondAfterANewDestination) {
+    FirstFix();
+    controller.Sources().destinationSound = [] { return std::wstring(L"dest.wav"); };
+    int changed = 0;
+    controller.Sources().destinationChanged = [&changed] { ++changed; };
+    now += 1000;  // the first fix's own sound is past
+    Tick();
+    sound.played.clear();
+    EXPECT_FALSE(controller.DestinationChanged(false, fix));
+    EXPECT_EQ(changed, 1);
+    now += 400;
+    EXPECT_FALSE(Tick().refresh);
+    EXPECT_TRUE(sound.played.empty());
+    now += 100;
+    EXPECT_TRUE(Tick().refresh) << "the GOTO line to the new destination";
+    EXPECT_EQ(sound.played, (std::vector<std::wstring>{L"dest.wav"}));
+    EXPECT_EQ(g_soundHoldOff.load(), kSoundHoldOffTicks);
+}
+
+TEST_F(MapControllerTest, TheFirstFixIsHandledOnlyAfterStartUpAndOpensTheModesThatNeedIt) {
+    const std::shared_ptr<const MapViewStatus> status = controller.Status();
+    std::vector<nav::WaypointRecord> olc;
+    controller.Sources().olcPoint = [&olc](const nav::WaypointRecord& at) { olc.push_back(at); };
+
+    EXPECT_EQ(controller.FixCommitted(fix), FirstFixStep::kStarting);
+    EXPECT_FALSE(status->haveFix.load());
+    EXPECT_FALSE(controller.SetDisplayMode(kZoomedMap, fix));
+    EXPECT_EQ(controller.DisplayMode(), kMovingMap) << "refused before the first fix";
+
+    FirstFix();
+    EXPECT_TRUE(status->haveFix.load());
+    EXPECT_EQ(olc.size(), 1U) << "the first fix goes to the OLC at once";
+    EXPECT_TRUE(controller.SetDisplayMode(kZoomedMap, fix));
+    EXPECT_EQ(controller.DisplayMode(), kZoomedMap);
+    EXPECT_EQ(status->displayMode.load(), kZoomedMap);
+    EXPECT_TRUE(controller.ToggleZoomed(fix));
+    EXPECT_EQ(status->displayMode.load(), kMovingMap);
+
+    // An object shown with the aircraft holds the zoom button off.
+    EXPECT_TRUE(controller.ShowObject({7.9, 46.9, 8.1, 47.1}, fix));
+    EXPECT_EQ(status->displayMode.load(), kFocusObject);
+    EXPECT_FALSE(controller.ToggleZoomed(fix));
+    EXPECT_FALSE(controller.ShowObject({7.9, 46.9, 8.1, 47.1}, fix));
+    EXPECT_TRUE(controller.ResumeMovingMap(fix));
+    EXPECT_EQ(status->displayMode.load(), kMovingMap);
+}
+
+TEST_F(MapControllerTest, ANewFixFeedsTheOlcWhileCirclingAndTurnsOnlyAMapThatFollowsTheAircraft) {
+    FirstFix();
+    std::vector<nav::WaypointRecord> olc;
+    controller.Sources().olcPoint = [&olc](const nav::WaypointRecord& at) { olc.push_back(at); };
+    MapFixView circling = fix;
+    circling.circling = true;
+    EXPECT_TRUE(controller.NewFix(circling).placeAircraft);
+    EXPECT_TRUE(controller.NewFix(circling).placeAircraft);
+    EXPECT_EQ(olc.size(), 2U);
+    controller.NewFix(fix);
+    EXPECT_EQ(olc.size(), 2U) << "straight flight: one in five minutes";
+
+    controller.Model().trackUp = 1;
+    controller.Model().centredOnAircraft = 0;
+    EXPECT_FALSE(controller.TurnWithTrack(45.0F, fix));
+    controller.Model().centredOnAircraft = 1;
+    controller.TurnWithTrack(45.0F, fix);
+    EXPECT_EQ(controller.Model().rotationDeg, 45.0F);
+
+    controller.Model().mapLoaded = 0;
+    const NewFixResult none = controller.NewFix(circling);
+    EXPECT_FALSE(none.placeAircraft);
+    EXPECT_EQ(olc.size(), 2U);
+}
+
+TEST_F(MapControllerTest, TheGlideModeButtonHoldsTheReplayOrSwitchesThePolarOnRelease) {
+    const std::shared_ptr<const MapViewStatus> status = controller.Status();
+    controller.SetGlideModeImage(kGlideReplayRunning);
+    EXPECT_FALSE(controller.PressGlideModeButton(true));
+    EXPECT_TRUE(status->replayHold.load());
+    EXPECT_FALSE(controller.PressGlideModeButton(false));
+    EXPECT_FALSE(status->replayHold.load());
+
+    controller.SetGlideModeImage(kGlidePolar);
+    EXPECT_FALSE(controller.PressGlideModeButton(true));
+    EXPECT_TRUE(controller.PressGlideModeButton(false));
+    EXPECT_FALSE(status->replayHold.load());
+}
+
+TEST_F(MapControllerTest, APressAndReleaseIsATapOrADragThatPansTheMap) {
+    controller.PointerDown({200, 150});
+    PointerRelease release = controller.PointerUp({210, 160});  // squared distance 200
+    EXPECT_EQ(release.tap, (PixelPoint{210, 160}));
+    EXPECT_FALSE(release.pan.has_value());
+
+    controller.PointerDown({200, 150});
+    release = controller.PointerUp({170, 190});
+    EXPECT_FALSE(release.tap.has_value());
+    ASSERT_TRUE(release.pan.has_value());
+    EXPECT_EQ(DecodePan(*release.pan), (PixelPoint{30, -40}));
+    controller.Model().centredOnAircraft = 1;
+    EXPECT_TRUE(controller.MapKey(kKeyDrag, *release.pan, {424, 300}));
+    EXPECT_EQ(controller.Model().centredOnAircraft, 0);
+    EXPECT_FALSE(controller.MapKey(kKeyDrag + 1, 0, {424, 300})) << "not a map key";
+
+    // A release without a press counts as a tap.
+    EXPECT_TRUE(controller.PointerUp({5, 5}).tap.has_value());
+}
+
+}  // namespace
+}  // namespace map
