@@ -29,10 +29,10 @@ using program_test::ReadText;
 namespace fs = program_test::fs;
 using program_test::kSource;
 
-const fs::path kFlight = kSource / "../shared/testdata/igc/0asljd01.igc";
+const fs::path kPacedFlight = kSource / "../shared/testdata/igc/0asljd01.igc";
 
-const std::vector<test_support::IgcFix>& Fixes() {
-    static const std::vector<test_support::IgcFix> fixes = test_support::ReadIgcFile(kFlight);
+const std::vector<test_support::IgcFix>& PacedFixes() {
+    static const std::vector<test_support::IgcFix> fixes = test_support::ReadIgcFile(kPacedFlight);
     return fixes;
 }
 
@@ -61,9 +61,11 @@ platform::Image ReadPng(const fs::path& file) {
 
 TEST(ProgramPacing, FixesTenTimesASecondAreDrawnFourTimesASecondEndingWithTheLast) {
     FlightFiles files;
-    files.fixes = &Fixes();
+    files.fixes = &PacedFixes();
     files.waypoints = ReadText(kSource / "app/tests/data/cross_country.dta");
-    files.map = test_support::MakeFlightMap(Fixes(), {.first = 0, .last = Fixes().size() - 1}).text;
+    files.map =
+        test_support::MakeFlightMap(PacedFixes(), {.first = 0, .last = PacedFixes().size() - 1})
+            .text;
     files.ownDisplay = true;
     FlownProgram flight("pacing", std::move(files));
     ASSERT_TRUE(flight.DisplayStarted());
