@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "platform/message_box.h"
+
 class wxFrame;
 
 namespace frame {
@@ -27,6 +29,10 @@ void OnDeclareTask(wxFrame& frame);
 
 // Binds the commands to frame's menu and installs the save dialog.
 void BindFlightLogCommands(wxFrame& frame);
+
+// The box the flight log asks and tells through (recorder::LogBox): shown
+// on the UI thread, its answer returned.
+int ShowLogBox(const platform::MessageBoxRequest& box);
 
 // The replay command: opens a recorded flight and starts its replay, or
 // stops the replay that runs.

@@ -300,7 +300,9 @@ std::optional<std::wstring> WxFrameServices::ChooseTaskFile(bool save, const std
 
 // --- FrameRecorder.
 
-void WxFrameServices::StartLog() { recorder::StartFlightLog(0, 0); }
+void WxFrameServices::StartLog() {
+    recorder::StartFlightLog(0, 0, ShowLogBox);
+}
 void WxFrameServices::ReplayFlight() { OnReplayFlight(frame_); }
 void WxFrameServices::ReplayFinished() { OnReplayFinished(frame_); }
 void WxFrameServices::StopReplay() { gps::g_bReplayRunning = false; }
