@@ -206,6 +206,16 @@ map::CGPSmapView* MapView() {
     return frame::g_hMainFrameWnd != nullptr ? frame::g_hMainFrameWnd->MapView() : nullptr;
 }
 
+// How often the map was painted, and where it lies on the screen:
+// "paints <count> <x> <y>".
+void LogPaints() {
+    map::CGPSmapView* view = MapView();
+    if (view == nullptr) return;
+    const wxPoint at = view->ClientToScreen(wxPoint(0, 0));
+    test_hooks::Record("paints\t" + std::to_string(view->PaintCount()) + "\t" +
+                       std::to_string(at.x) + "\t" + std::to_string(at.y));
+}
+
 void LogSymbols() {
     map::CGPSmapView* view = MapView();
     if (view == nullptr) return;
@@ -385,6 +395,8 @@ void Run(const std::string& line) {
         Cancel();
     } else if (word == "layout") {
         CheckLayout();
+    } else if (word == "paints") {
+        LogPaints();
     } else if (word == "symbols") {
         LogSymbols();
     } else if (word == "tap") {

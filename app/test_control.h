@@ -23,6 +23,8 @@
 //  symbols          "symbol\t<name>\t<x>\t<y>" for each waypoint drawn with a
 //                   map symbol, at its pixel in the map window, then
 //                   "symbols listed";
+//  paints           how often the map window was painted and where it lies
+//                   on the screen: "paints\t<count>\t<x>\t<y>";
 //  tap <x> <y>      a finger's tap on the map window at that pixel:
 //                   "tapped <x> <y>";
 //  pickrow <n>      row n of the map's goto list, as a click on it:

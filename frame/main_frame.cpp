@@ -173,6 +173,10 @@ bool CMainFrame::LoadFrame(ScreenSize screen) {
         return false;
     }
     if (const auto bundle = platform::gui::InstalledBundle()) SetIcon(bundle->Icon(kMainWindow));
+    // The splitter covers the client area, and the frame is painted behind
+    // every paint of the map and the position page: no erasing, whose
+    // drawing context looks the frame's font and colours up in the theme.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
     CreateBars();
     // Hiding the toolbar is for hand-held screens; here it stays.
     platform::AppSettings().GetInt("Settings", "AllowHideToolBar", 0);

@@ -37,6 +37,7 @@ struct PositionTexts {
     std::wstring requiredGlide, destinationLine;
     // The altitude edit's two lines.
     std::wstring editTop, editSecond;
+    bool operator==(const PositionTexts&) const = default;
 };
 
 // How the lines are painted.
@@ -49,6 +50,7 @@ struct PositionPaint {
     wchar_t windMark = 0;       // 'S', 'C', 'T' or none
     bool destinationExists = false;
     bool fixReceived = false;
+    bool operator==(const PositionPaint&) const = default;
 };
 
 // The display text behind a cycling index (0-10); the clearance text for 6.

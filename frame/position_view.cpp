@@ -146,6 +146,7 @@ PositionMapLink FrameMapLink(map::CGPSmapView& view) {
     link.resumeMovingMap = [&view] { view.ResumeMovingMap(); };
     link.inThermalMode = [&view] { return view.DisplayMode() == map::kZoomedMap; };
     link.windChanged = [&view] { view.Refresh(false); };
+    link.pacer = &view.Pacer();
     return link;
 }
 
@@ -162,13 +163,18 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
           return std::chrono::duration_cast<PageClock>(
               std::chrono::steady_clock::now().time_since_epoch());
       }),
-      profileBuffer_(kProfileInitialPoints) {
+      profileBuffer_(kProfileInitialPoints),
+      pacingTimer_(this) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     glide::GroundClearanceText.Set(L"G: ?? ");
     CreateChildren();
     PlaceChildren();
     g_manualMacCready = core::g_macCready.load();
     Bind(wxEVT_PAINT, &CGPSposView::OnPaint, this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        pacer_->Drawn(map::SteadyNow());
+        RepaintIfChanged();
+    });
     Bind(wxEVT_LEFT_DOWN, &CGPSposView::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CGPSposView::OnLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &CGPSposView::OnLeftDoubleClick, this);
@@ -332,6 +338,7 @@ platform::Canvas& CGPSposView::Render() {
     }
     g_positionPageShowsProfile = model_.Mode() == ViewMode::kProfile;
     PaintPositionFields(*canvas_, model_.Layout(), paint, texts, Fonts());
+    shown_ = Shown{paint, std::move(texts)};
     if (model_.Mode() == ViewMode::kProfile && profile_) {
         DrawProfile(*canvas_, *profile_, profileLabel_, Fonts().profileLabel);
     }
@@ -346,9 +353,36 @@ platform::Canvas& CGPSposView::Render() {
     return *canvas_;
 }
 
+void CGPSposView::RepaintPaced() {
+    if (!IsShownOnScreen() || ShowsCurrentValues()) return;
+    const map::RedrawPacer::Step step = pacer_->Ask(map::SteadyNow());
+    if (step.waitMs && !pacingTimer_.IsRunning())
+        pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
+    if (step.drawNow) Refresh(false);
+}
+
+void CGPSposView::RepaintIfChanged() {
+    if (IsShownOnScreen() && !ShowsCurrentValues()) Refresh(false);
+}
+
+bool CGPSposView::ShowsCurrentValues() {
+    if (!shown_) return false;
+    const PageConditions conditions = Conditions();
+    // The cycling field steps on with every paint.
+    if (conditions.altStringCycling) return false;
+    const PositionPaint paint = PaintState(conditions);
+    if (paint != shown_->paint) return false;
+    PositionTexts texts = TakePositionTexts(TextRequest());
+    if (conditions.taskFlown && nav::g_bAutodetectNextPrompt.load() != 0) {
+        texts.destinationNumber = L"+";
+    }
+    return texts == shown_->texts;
+}
+
 void CGPSposView::OnPaint(wxPaintEvent& /*event*/) {
     const platform::Canvas& canvas = Render();
     wxPaintDC dc(this);
+    if (platform::gui::PaintPixels(dc, canvas.Pixels())) return;
     if (platform::gui::CopyToBitmap(canvas.Pixels(), bitmap_)) dc.DrawBitmap(bitmap_, 0, 0);
 }
 
@@ -548,7 +582,9 @@ std::intptr_t CGPSposView::OnWindowMessage(const platform::WindowMessage& messag
             return 0;
         case WM_APP + 6: OnProfileRequest(); return 0;
         case WM_APP + 7: OnReplayTap(static_cast<int>(message.wParam)); return 0;
-        default: Refresh(false); return 0;
+        default:
+            RepaintPaced();
+            return 0;
     }
 }
 

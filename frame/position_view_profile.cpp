@@ -73,7 +73,7 @@ void CGPSposView::OnProfileRequest() {
 
 void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
     if (!model_.TerrainProfileMessage(!profileBuffer_.empty())) {
-        Refresh(false);
+        RepaintPaced();
         return;
     }
     nav::WaypointRecord position;
@@ -120,7 +120,8 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
     profile_ = LayOutProfile(input, model_.Layout(), std::max(GetClientSize().x, 1), units);
     if (!profile_) model_.CloseProfile();  // fewer than two samples: no profile
     g_positionPageShowsProfile = model_.Mode() == ViewMode::kProfile;
-    Refresh(false);
+    shown_.reset();
+    RepaintPaced();
 }
 
 }  // namespace frame

@@ -103,6 +103,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
                          const glide::SettingsValues& glideSettings)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       timer_(this, kMapTimerId),
+      pacingTimer_(this, kPacingTimerId),
       reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     controller_.SetSoundSink(&queueSound_);
@@ -128,6 +129,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
 
     Bind(wxEVT_PAINT, &CGPSmapView::OnPaint, this);
     Bind(wxEVT_TIMER, &CGPSmapView::OnTimer, this);
+    Bind(wxEVT_TIMER, &CGPSmapView::OnPacingTimer, this, kPacingTimerId);
     Bind(wxEVT_SIZE, &CGPSmapView::OnSize, this);
     Bind(wxEVT_DESTROY, &CGPSmapView::OnDestroy, this);
     Bind(wxEVT_LEFT_DOWN, &CGPSmapView::OnLeftDown, this);
@@ -394,6 +396,8 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     RedrawGlideModeButton();
     if (model_.backBufferValid == 0) StartRender();
     controller_.Redraw().Painted();
+    PaintedPaced(GetUpdateRegion());
+    ++paintCount_;
     // Only what the paint shows is composed and copied anew: a moving
     // aircraft repaints a few pixels ten times a second.
     const wxRect box = GetUpdateRegion().GetBox();
@@ -404,7 +408,9 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     layers.area = area;
     const platform::Image* frame = engine_->painter.Compose(
         client.x, client.y, engine_->render.handover, &reachableOutline_, std::move(layers));
-    if (frame != nullptr && platform::gui::CopyToBitmap(*frame, frameBitmap_, area)) {
+    lastFrame_ = frame;
+    if (frame != nullptr && platform::gui::PaintPixels(dc, *frame)) return;
+    if (frame != nullptr && platform::gui::CopyToBitmap(*frame, frameBitmap_)) {
         dc.DrawBitmap(frameBitmap_, 0, 0);
     } else {
         dc.SetBackground(wxBrush(wxColour(kButtonFace.red, kButtonFace.green, kButtonFace.blue)));
@@ -429,6 +435,7 @@ std::uint32_t CGPSmapView::ZoneFlagsOfAlarm() const {
 }
 
 bool CGPSmapView::LastFrame(wxBitmap& bitmap) const {
+    if (lastFrame_ != nullptr) return platform::gui::CopyToBitmap(*lastFrame_, bitmap);
     if (!frameBitmap_.IsOk()) return false;
     bitmap = frameBitmap_;
     return true;
@@ -446,6 +453,7 @@ void CGPSmapView::OnDestroy(wxWindowDestroyEvent& event) {
     StopThreads();
     CloseFlarmWindow();
     KillMapTimer();
+    pacingTimer_.Stop();
     if (controller_.HaveFix()) {
         const nav::WaypointRecord fix = nav::CopyMapFix();
         constexpr double kDegrees = 180.0 / 3.14159265358979323846;

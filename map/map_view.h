@@ -19,6 +19,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/font.h>
+#include <wx/region.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -44,6 +45,7 @@
 #include "map/map_view_model.h"
 #include "map/map_view_rules.h"
 #include "map/map_view_settings.h"
+#include "map/redraw_pacer.h"
 #include "map/tap_info.h"
 #include "mapdata/map_element_draw.h"
 #include "platform/gui/ui_bridge.h"
@@ -86,6 +88,10 @@ class CGPSmapView : public wxWindow {
     ~CGPSmapView() override;
     CGPSmapView(const CGPSmapView&) = delete;
     CGPSmapView& operator=(const CGPSmapView&) = delete;
+
+    // The pacer of the drawings that fixes ask for, which the position page
+    // shares (map/redraw_pacer.h).
+    RedrawPacer& Pacer() { return pacer_; }
 
     // Redraws the whole map at once (unless a partial redraw is pending).
     void RequestMapRedraw();
@@ -228,6 +234,8 @@ class CGPSmapView : public wxWindow {
     std::uint32_t ZoneFlagsOfAlarm() const;
     // The window's last paint, as pixels (for screenshots).
     bool LastFrame(wxBitmap& bitmap) const;
+    // How many times the window was painted (for tests of the pacing).
+    int PaintCount() const { return paintCount_; }
 
     wxTextCtrl& NotesWindow() const { return *notes_; }
     // What the next paint has to draw.
@@ -304,6 +312,14 @@ class CGPSmapView : public wxWindow {
     void MapChanged();
     void StopThreads();
     void UpdateAircraftSprite();
+    // What the fixes change on the map is repainted through the pacer:
+    // `area` (the whole window when null) now, or with the next paced
+    // drawing while fixes come faster than drawings are worth.
+    void RepaintPaced(const wxRect* area);
+    void OnPacingTimer(wxTimerEvent& event);
+    void RepaintWaiting();
+    // A paint that covered what waits for the paced drawing showed it.
+    void PaintedPaced(const wxRegion& painted);
     // The live track: the newest point of the fix on the finished frame.
     void DrawNewestTrackPoint(const gps::FixView& view);
 
@@ -322,6 +338,10 @@ class CGPSmapView : public wxWindow {
     CPictureWnd* picture_ = nullptr;
     wxWindow* flarmWindow_ = nullptr;  // the FLARM library's, a child of this
     wxTimer timer_;
+    RedrawPacer pacer_;
+    wxTimer pacingTimer_;
+    wxRegion pacedArea_;  // what the paced drawing repaints
+    bool pacedWhole_ = false;
     wxFont labelFont_;
     platform::gui::WindowRegistration registration_;
 
@@ -330,6 +350,9 @@ class CGPSmapView : public wxWindow {
     MapViewModel& model_ = controller_.Model();
     std::unique_ptr<Engine> engine_;
     wxBitmap frameBitmap_;
+    // The painter's frame the last paint showed (null before the first).
+    const platform::Image* lastFrame_ = nullptr;
+    int paintCount_ = 0;
     bool destroyed_ = false;
     glide::CReachableOutline reachableOutline_;
     MapViewSettings settings_;

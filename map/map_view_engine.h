@@ -26,6 +26,8 @@
 namespace map {
 
 inline constexpr int kMapTimerId = 1;
+// The one-shot timer of the paced drawing.
+inline constexpr int kPacingTimerId = 2;
 // The alarm button's hold report.
 inline constexpr int kReportHoldWParam = 1;
 // lParam of WM_APP_MAPREDRAW when the render thread only tells that its

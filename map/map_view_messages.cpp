@@ -104,11 +104,12 @@ std::intptr_t CGPSmapView::OnWindowMessage(const platform::WindowMessage& messag
             MapChanged();
             break;
         case platform::WM_APP_REACH_READY:
-            if (reachableOutline_.Shown()) Refresh(false);
+            if (reachableOutline_.Shown()) RepaintPaced(nullptr);
             break;
         case platform::WM_APP_MAPREDRAW:
             if (message.lParam == kRenderReady) {
-                Refresh(false);
+                // A new drawing of the map, while the fixes move it.
+                RepaintPaced(nullptr);
             } else {
                 controller_.Redraw().Invalidate();
                 RequestMapRedraw();
@@ -318,8 +319,8 @@ void CGPSmapView::DrawNewestTrackPoint(const gps::FixView& view) {
     if (!DrawLiveTrackPoint(engine_->render.handover, at, colourIndex, style)) return;
     // The dot, or the segment's end (its start was shown with the last one).
     const int reach = std::max(style.dotSize, 1) + 3;
-    RefreshRect(wxRect(at.x - reach, at.y - reach, 2 * reach + 1, 2 * reach + 1), false);
-    if (style.zoomed && style.linesInThermalMode) Refresh(false);
+    const wxRect dot(at.x - reach, at.y - reach, 2 * reach + 1, 2 * reach + 1);
+    RepaintPaced(style.zoomed && style.linesInThermalMode ? nullptr : &dot);
 }
 
 void CGPSmapView::OnMapKey(int key, std::intptr_t lParam) {

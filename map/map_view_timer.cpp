@@ -79,19 +79,65 @@ void CGPSmapView::UpdateAircraftSprite() {
     }
     // The sprites move: repaint their old and new places only, unless the
     // GOTO line, which starts at the aircraft, moves with them across the
-    // map.
+    // map. Nothing is repainted for a fix that moves nothing by a pixel.
     const auto repaint = engine_->painter.PlaceSprites(
         state, fix, gps::CurrentNav()->trackDeg, model_.rotationDeg, GlidePathConflictPoint());
     if (!repaint.empty() && GotoLineDrawn(settings_, controller_.HaveFix())) {
-        Refresh(false);
+        RepaintPaced(nullptr);
         return;
     }
-    for (const platform::PixelRect& r : repaint)
-        RefreshRect(ToWxRect(r), false);
+    for (const platform::PixelRect& r : repaint) {
+        const wxRect area = ToWxRect(r);
+        RepaintPaced(&area);
+    }
 }
 
 void CGPSmapView::RecentreOnAircraft(const nav::WaypointRecord& fix) {
-    Redrawn(controller_.RecentreOn(fix));
+    if (!controller_.RecentreOn(fix)) return;
+    // Drawn anew with the next paced drawing, whose paint starts the render.
+    controller_.MapChanged();
+    RepaintPaced(nullptr);
+}
+
+void CGPSmapView::RepaintPaced(const wxRect* area) {
+    if (area == nullptr) {
+        pacedWhole_ = true;
+    } else {
+        pacedArea_.Union(*area);
+    }
+    const RedrawPacer::Step step = pacer_.Ask(SteadyNow());
+    if (step.waitMs && !pacingTimer_.IsRunning())
+        pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
+    if (step.drawNow) RepaintWaiting();
+}
+
+void CGPSmapView::OnPacingTimer(wxTimerEvent& /*event*/) {
+    pacer_.Drawn(SteadyNow());
+    RepaintWaiting();
+}
+
+void CGPSmapView::RepaintWaiting() {
+    if (pacedWhole_) {
+        Refresh(false);
+    } else {
+        for (wxRegionIterator part(pacedArea_); part; ++part)
+            RefreshRect(part.GetRect(), false);
+    }
+    pacedArea_.Clear();
+    pacedWhole_ = false;
+}
+
+void CGPSmapView::PaintedPaced(const wxRegion& painted) {
+    if (pacedWhole_) {
+        if (painted.Contains(wxRect(GetClientSize())) != wxInRegion) return;
+    } else {
+        wxRegion left = pacedArea_;
+        left.Subtract(painted);
+        if (!left.IsEmpty()) return;
+    }
+    // The paced drawing, when it comes, has nothing left to repaint.
+    pacedArea_.Clear();
+    pacedWhole_ = false;
 }
 
 void CGPSmapView::StartMapTimer(int intervalMs) {
