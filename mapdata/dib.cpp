@@ -124,7 +124,12 @@ CDib::CDib(int width, int height, int bitCount) {
     hasHeader_ = true;
 }
 
-void CDib::Clear() { *this = CDib(); }
+// The picture goes; the messages kept for the caller stay.
+void CDib::Clear() {
+    std::vector<platform::MessageBoxRequest> boxes = std::move(boxes_);
+    *this = CDib();
+    boxes_ = std::move(boxes);
+}
 
 void CDib::SetColourCount(int bitCount) {
     switch (bitCount) {

@@ -180,6 +180,9 @@ TEST_F(DibTest, ReadSectionNamesWhatKeepsAFileFromBeingRead) {
     } cases[] = {
         {"missing", missing, missing.wstring() + L"\nFile did not open for reading|"},
         {"short", folder_.Write("short.bmp", "BM\x10"), L"ReadSection Header error|"},
+        {"RLE4",
+         folder_.Write("rle4.bmp", BmpFile(4, 4, 4, kBiRle4, 0, std::string(64, '\0'), "\x00\x01")),
+         L"Unsupported compressed bitmap format|"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
