@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "gps/nmea_parser_state.h"
 #include "platform/numbers.h"
 #include "services/flight_log.h"
+#include "services/igc_records.h"
 
 namespace gps {
 namespace {
@@ -74,9 +74,6 @@ double Bounded(double value, double low, double high) {
 double Bounded(double value) {
     return Bounded(value, -kLargestValue, kLargestValue);
 }
-int BoundedInt(double value, int low, int high) {
-    return static_cast<int>(Bounded(value, low, high));
-}
 
 // One line of the log, assembled from pieces in a fixed buffer. Each piece
 // is cut at its own limit, and the whole line always leaves room for its
@@ -106,76 +103,36 @@ class LogLine {
     std::size_t length_ = 0;
 };
 
-char Hemisphere(char received, char positive, char negative) {
-    return std::toupper(static_cast<unsigned char>(received)) == negative ? negative : positive;
-}
-
-// Whole degrees and thousandths of minutes of an IGC position; minutes that
-// round to 60 are carried into the degrees.
-struct IgcAngle {
-    double degrees;
-    double thousandths;
-};
-
-IgcAngle ToIgcAngle(double degrees, double minutes, double maxDegrees) {
-    double whole = Bounded(std::floor(degrees), 0.0, maxDegrees);
-    double thousandths = std::floor(Bounded(minutes, 0.0, 60.0) * 1000.0 + 0.5);
-    if (thousandths >= 60000.0) {
-        thousandths -= 60000.0;
-        whole = std::min(whole + 1.0, maxDegrees);
-    }
-    return {whole, thousandths};
-}
-
-double IgcMetres(double feet) {
-    return Bounded(feet / core::kFeetPerMetre, -9999.0, 99999.0);
-}
-
 double GnssAltitudeFeet(const LineInputs& in) {
     return static_cast<double>(in.fix.gpsAltitude) + in.log.geoidSeparation;
-}
-
-struct WholeTime {
-    int hours;
-    int minutes;
-    int seconds;
-};
-
-WholeTime FixClockOf(const GpsFixRecord& fix) {
-    return {BoundedInt(fix.hours, 0, 99), BoundedInt(fix.minutes, 0, 99),
-            BoundedInt(std::floor(fix.seconds), 0, 99)};
 }
 
 void WriteSatelliteRecord(const GpsFixRecord& fix, SatelliteList& satellites) {
     if (g_bSatellitesForNewLog.exchange(false) && !satellites.Text().empty())
         satellites.changed = true;
     if (!satellites.changed) return;
-    const WholeTime time = FixClockOf(fix);
-    const std::string_view ids = satellites.Text();
-    core::WriteLogLine(platform::FormatC("F%02d%02d%02d%.*s\r\n", time.hours, time.minutes,
-                                         time.seconds, static_cast<int>(ids.size()), ids.data()));
+    core::WriteLogLine(core::IgcFRecord(fix.hours, fix.minutes, fix.seconds, satellites.Text()));
     satellites.changed = false;
 }
 
-void AppendIgcFix(LogLine& line, const LineInputs& in) {
+std::string IgcFixLine(const LineInputs& in) {
     const GpsFixRecord& fix = in.fix;
-    const WholeTime time = FixClockOf(fix);
-    const IgcAngle lat = ToIgcAngle(fix.latDegrees, fix.latMinutes, 90.0);
-    const IgcAngle lon = ToIgcAngle(fix.lonDegrees, fix.lonMinutes, 180.0);
-    line.Append(platform::FormatC("B%02d%02d%02d%02.0f%05.0f%c%03.0f%05.0f%c", time.hours,
-                                  time.minutes, time.seconds, lat.degrees, lat.thousandths,
-                                  Hemisphere(fix.latLetter, 'N', 'S'), lon.degrees, lon.thousandths,
-                                  Hemisphere(fix.lonLetter, 'E', 'W')),
-                LogLine::kMainLimit);
-
-    const double gnss = IgcMetres(GnssAltitudeFeet(in));
-    const double pressure = in.pressureKnown ? IgcMetres(fix.pressureAltitude) : gnss;
-    const double fxa =
-        Bounded(static_cast<double>(in.hdop) * std::max(1.0F, in.log.fxa), 1.0, 999.0);
-    line.Append(platform::FormatC("A%05.0f%05.0f%03.0f", pressure, gnss, fxa),
-                LogLine::kPieceLimit);
-    if (const std::optional<int> enl = core::EngineNoiseReading())
-        line.Append(platform::FormatC("%03d", std::clamp(*enl, 0, 999)), LogLine::kPieceLimit);
+    const double gnss = GnssAltitudeFeet(in) / core::kFeetPerMetre;
+    return core::IgcBRecord({
+        .hours = static_cast<double>(fix.hours),
+        .minutes = static_cast<double>(fix.minutes),
+        .seconds = fix.seconds,
+        .latDegrees = fix.latDegrees,
+        .latMinutes = fix.latMinutes,
+        .latLetter = fix.latLetter,
+        .lonDegrees = fix.lonDegrees,
+        .lonMinutes = fix.lonMinutes,
+        .lonLetter = fix.lonLetter,
+        .pressureMetres = in.pressureKnown ? fix.pressureAltitude / core::kFeetPerMetre : gnss,
+        .gnssMetres = gnss,
+        .fxa = static_cast<double>(in.hdop) * std::max(1.0F, in.log.fxa),
+        .engineNoise = core::EngineNoiseReading(),
+    });
 }
 
 void AppendTextPosition(LogLine& line, const LineInputs& in) {
@@ -250,14 +207,14 @@ void AppendTextSpeedTrack(LogLine& line, const LineInputs& in) {
 
 // Writes the line; under LogFileLock. Reads no state of the port reader.
 void WriteFixLine(const LineInputs& in) {
-    LogLine line;
     if (in.log.Igc()) {
-        AppendIgcFix(line, in);
-    } else {
-        AppendTextPosition(line, in);
-        AppendTextAltitude(line, in);
-        if (in.log.speedTrack != 0) AppendTextSpeedTrack(line, in);
+        core::WriteLogLine(IgcFixLine(in));
+        return;
     }
+    LogLine line;
+    AppendTextPosition(line, in);
+    AppendTextAltitude(line, in);
+    if (in.log.speedTrack != 0) AppendTextSpeedTrack(line, in);
     core::WriteLogLine(line.Finish());
 }
 
@@ -339,10 +296,10 @@ void SettleHeldLine(const GpsFixRecord& fix, const NmeaParserState& parser) {
 // receiver knows it; the digest then covers the corrected header.
 void CompleteDateHeader(const GpsDate& date, const core::LogSettings& log) {
     if (!log.Igc() || core::g_dateHeaderOffset < 0 || !date.known) return;
-    const std::string header =
-        platform::FormatC("HFDTE%02d%02d%02d\r\n", std::clamp(date.day, 0, 99),
-                          std::clamp(date.month, 0, 99), ((date.year % 100) + 100) % 100);
-    if (!core::OverwriteLogAt(core::g_dateHeaderOffset, header)) return;
+    if (!core::OverwriteLogAt(core::g_dateHeaderOffset,
+                              core::IgcDateHeader(date.day, date.month, date.year))) {
+        return;
+    }
     core::g_dateHeaderOffset = -1;
     core::RebuildIgcDigest();
 }

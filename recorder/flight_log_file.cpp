@@ -20,13 +20,13 @@
 #include "platform/unique_fd.h"
 #include "recorder/engine_noise_sensor.h"
 #include "recorder/igc_header.h"
-#include "recorder/igc_records.h"
 #include "recorder/log_file_name.h"
 #include "recorder/settings_values.h"
 #include "resources/ids/strings.h"
 #include "resources/ids/strings_recorder.h"
 #include "services/flarm_library.h"
 #include "services/flight_log.h"
+#include "services/igc_records.h"
 #include "services/module_services.h"
 #include "services/string_resources.h"
 
@@ -127,12 +127,12 @@ std::optional<platform::MessageBoxRequest> FreeSpaceWarning(const std::filesyste
                                        platform::mb::kIconInformation | platform::mb::kTopmost};
 }
 
-IgcHeaderValues ReadIgcHeaderValues() {
+core::IgcHeaderValues ReadIgcHeaderValues() {
     const platform::SettingsStore& settings = platform::AppSettings();
     const auto text = [&settings](const char* name) {
         return settings.GetString(kIgcHeaders, name, std::wstring_view(L"UNKNOWN"));
     };
-    IgcHeaderValues values;
+    core::IgcHeaderValues values;
     values.fxa = static_cast<int>(settings.GetInt(kIgcHeaders, "FXA", 10));
     values.pilot = text("PLT");
     values.gliderType = text("GTY");
@@ -148,7 +148,7 @@ IgcHeaderValues ReadIgcHeaderValues() {
 // The A and date lines; with the H block, the I record and the program's
 // L records unless a declaration writes them. Under LogFileLock.
 void WriteIgcHeader(int declarationMode) {
-    const std::string aRecord = IgcARecord(g_strLoggerId.Get());
+    const std::string aRecord = core::IgcARecord(g_strLoggerId.Get());
     core::StartIgcSecurity();
     core::WriteLogLine(aRecord);
     const off_t offset = ::lseek(core::g_hFlightLog.Fd(), 0, SEEK_CUR);
@@ -156,17 +156,17 @@ void WriteIgcHeader(int declarationMode) {
     // The receiver's date when it has one; it replaces the local one with
     // the first logged fix in any case.
     if (const std::uint32_t gps = gps::g_loggedGpsDate.load(); gps != 0) {
-        core::WriteLogLine(IgcDateHeader(static_cast<int>(gps & 0xFF),
-                                         static_cast<int>((gps >> 8) & 0xFF),
-                                         static_cast<int>(gps >> 16)));
+        core::WriteLogLine(core::IgcDateHeader(static_cast<int>(gps & 0xFF),
+                                               static_cast<int>((gps >> 8) & 0xFF),
+                                               static_cast<int>(gps >> 16)));
     } else {
         const platform::SystemTime local = platform::ToSystemTimeLocal(core::LogNow());
-        core::WriteLogLine(IgcDateHeader(local.day, local.month, local.year));
+        core::WriteLogLine(core::IgcDateHeader(local.day, local.month, local.year));
     }
     if (declarationMode != 0) return;
     WriteIgcHeaderRecords();
     const EngineNoiseDeclaration enl = g_engineNoiseDeclaration.Get();
-    core::WriteLogLine(IgcIRecord(enl.on));
+    core::WriteLogLine(core::IgcIRecord(enl.on));
     if (enl.on) {
         core::WriteLogLine(
             platform::FormatC("LXKV ENL FT-%d P-%d\r\n", enl.settleValue, enl.twoStage));
@@ -296,19 +296,19 @@ LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const LogBox& b
 void WriteIgcHeaderRecords() {
     const platform::CriticalSectionLock lock(core::LogFileLock);
     if (!core::g_hFlightLog.IsOpen() || !core::g_logSettings.Get().Igc()) return;
-    const IgcHeaderValues values = ReadIgcHeaderValues();
+    const core::IgcHeaderValues values = ReadIgcHeaderValues();
     const float fxa = std::max(1.0F, static_cast<float>(values.fxa));
     core::g_logSettings.Update([fxa](core::LogSettings& s) { s.fxa = fxa; });
-    for (const std::string& line : IgcHeaderBlock(values))
+    for (const std::string& line : core::IgcHeaderBlock(values))
         core::WriteLogLine(line);
 }
 
 int WriteIgcSecurityRecords() {
     const platform::CriticalSectionLock lock(core::LogFileLock);
     std::string records = platform::FormatC("LXKV KOR_VAN WinCE %s\r\n",
-                                            IgcValue(core::GetProgramVersionText()).c_str());
+                                            core::IgcValue(core::GetProgramVersionText()).c_str());
     core::g_igcDigest.Fold(records);
-    for (const std::string& line : IgcSecurityLines(core::g_igcDigest))
+    for (const std::string& line : core::IgcSecurityLines(core::g_igcDigest))
         records += line;
     // Written whole or not at all. Without them the flight cannot be
     // verified, so a full disk that gets space again meanwhile is tried

@@ -95,7 +95,7 @@ LoggerCall::LoggerCall(const nav::CTask& declared, int loggerType, int portNumbe
                        std::int32_t portRate)
     : port(portNumber), rate(portRate) {
     FillHeader(header);
-    for (const DeclaredPoint& p : DeclaredPointsOf(declared)) {
+    for (const core::DeclaredPoint& p : DeclaredPointsOf(declared)) {
         KvLoggerPoint point{};
         CopyText(point.name, IgcText(p.name), std::size(point.name), false);
         point.latitude = p.latitude;

@@ -113,10 +113,10 @@ void WriteDeclarationHeader(const std::vector<std::wstring>& lines) {
     for (std::size_t i = kFirstDialogLine; i < lines.size(); ++i) {
         if (lines[i].size() <= 2) continue;
         const bool digested = lines[i][1] != L'O' && lines[i][1] != L'P';
-        core::WriteLogLine(IgcTextLine(lines[i]), digested);
+        core::WriteLogLine(core::IgcTextLine(lines[i]), digested);
     }
     const EngineNoiseDeclaration enl = g_engineNoiseDeclaration.Get();
-    core::WriteLogLine(IgcIRecord(enl.on));
+    core::WriteLogLine(core::IgcIRecord(enl.on));
     if (enl.on) {
         core::WriteLogLine(
             platform::FormatC("LXKV ENL FT-%d P-%d\r\n", enl.settleValue, enl.twoStage));
@@ -127,7 +127,7 @@ void WritePreferredName() {
     const platform::CriticalSectionLock lock(core::LogFileLock);
     const std::wstring name = g_strLogName.Get();
     if (!core::g_hFlightLog.IsOpen() || name.empty()) return;
-    core::WriteLogLine("LXKV Preferred file name: " + IgcValue(name) + "\r\n");
+    core::WriteLogLine("LXKV Preferred file name: " + core::IgcValue(name) + "\r\n");
 }
 
 }  // namespace
@@ -150,10 +150,10 @@ void DeclareTask(const DeclarationSteps& steps) {
     core::g_logSettings.Update([interval](core::LogSettings& s) { s.interval = interval; });
 }
 
-std::vector<DeclaredPoint> DeclaredPointsOf(const nav::CTask& task) {
-    std::vector<DeclaredPoint> points;
+std::vector<core::DeclaredPoint> DeclaredPointsOf(const nav::CTask& task) {
+    std::vector<core::DeclaredPoint> points;
     for (const std::unique_ptr<nav::CTaskPoint>& point : task.points) {
-        DeclaredPoint declared;
+        core::DeclaredPoint declared;
         declared.name = point->name;
         declared.latitude = point->latitude;
         declared.lonWest = point->longitude;
@@ -192,9 +192,10 @@ int WriteTaskDeclaration(const nav::CTask& task, int force) {
     {
         const platform::CriticalSectionLock lock(core::LogFileLock);
         if (IgcLogOpen()) {
-            const std::vector<DeclaredPoint> points = DeclaredPointsOf(task);
+            const std::vector<core::DeclaredPoint> points = DeclaredPointsOf(task);
             const platform::SystemTime utc = platform::ToSystemTimeUtc(core::LogNow());
-            const std::vector<std::string> lines = IgcCRecords(points, utc, g_nDeclarations + 1);
+            const std::vector<std::string> lines =
+                core::IgcCRecords(points, utc, g_nDeclarations + 1);
             if (!lines.empty()) ++g_nDeclarations;
             for (const std::string& line : lines)
                 core::WriteLogLine(line);

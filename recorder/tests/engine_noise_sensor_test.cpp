@@ -238,7 +238,7 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
         digest.Start(1);
         for (std::size_t i = 0; i + 2 < lines.size(); ++i)
             digest.Fold(lines[i]);
-        const auto g = IgcSecurityLines(digest);
+        const auto g = core::IgcSecurityLines(digest);
         EXPECT_EQ(lines[lines.size() - 2] + "\n", g[0]);
         EXPECT_EQ(lines.back() + "\n", g[1]);
         std::filesystem::remove(path_);

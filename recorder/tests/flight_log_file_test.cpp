@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "platform/message_box.h"
-#include "recorder/igc_records.h"
 #include "recorder/settings_values.h"
 #include "recorder/tests/recorder_test_support.h"
+#include "services/igc_records.h"
 
 namespace recorder::testing {
 namespace {
@@ -77,7 +77,7 @@ TEST_F(FlightLogFileTest, AnIgcLogOpensWithItsHeaderAndClosesWithItsDigest) {
     digest.Start(1);
     for (std::size_t i = 0; i < 14; ++i)
         digest.Fold(lines[i]);
-    const auto g = IgcSecurityLines(digest);
+    const auto g = core::IgcSecurityLines(digest);
     EXPECT_EQ(lines[14] + "\n", g[0]);
     EXPECT_EQ(lines[15] + "\n", g[1]);
 }
@@ -139,7 +139,7 @@ TEST_F(FlightLogFileTest, AnExistingFileIsEmptiedOrAppendedTo) {
         const std::size_t first = answer == platform::kIdNo ? 1 : 0;
         for (std::size_t i = first; i + 2 < lines.size(); ++i)
             digest.Fold(lines[i]);
-        EXPECT_EQ(lines.back() + "\n", IgcSecurityLines(digest)[1]);
+        EXPECT_EQ(lines.back() + "\n", core::IgcSecurityLines(digest)[1]);
     }
 }
 

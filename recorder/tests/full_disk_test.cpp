@@ -9,9 +9,9 @@
 #include <sstream>
 #include <thread>
 
-#include "recorder/igc_records.h"
 #include "recorder/settings_values.h"
 #include "recorder/tests/recorder_test_support.h"
+#include "services/igc_records.h"
 
 namespace recorder::testing {
 namespace {
@@ -110,7 +110,7 @@ TEST_F(FullDiskTest, TheLogKeepsWholeRecordsAndClosesWhenSpaceReturns) {
     digest.Start(1);
     for (std::size_t i = 0; i + 2 < lines.size(); ++i)
         digest.Fold(lines[i]);
-    const auto g = IgcSecurityLines(digest);
+    const auto g = core::IgcSecurityLines(digest);
     EXPECT_EQ(lines[lines.size() - 2] + "\n", g[0]);
     EXPECT_EQ(lines.back() + "\n", g[1]);
 }

@@ -77,7 +77,7 @@ TEST_F(TaskDeclarationTest, ALogWithTheHeaderLinesAndTwoDeclaredTasks) {
     for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
         if (i != 13) digest.Fold(lines[i]);
     }
-    EXPECT_EQ(lines.back() + "\r\n", IgcSecurityLines(digest)[1]);
+    EXPECT_EQ(lines.back() + "\r\n", core::IgcSecurityLines(digest)[1]);
     EXPECT_TRUE(told_.empty());
     EXPECT_TRUE(boxes_->Boxes().empty());
 }

@@ -17,9 +17,9 @@
 
 #include "app/tests/gui/flown_program.h"
 #include "app/tests/gui/recorded_flights.h"
-#include "recorder/igc_records.h"
 #include "resources/ids/main_frame.h"
 #include "services/flight_log.h"
+#include "services/igc_records.h"
 #include "testing/igc_flight.h"
 #include "testing/pseudo_terminal.h"
 
@@ -64,7 +64,7 @@ void ExpectTheDigestCoversTheFile(const std::vector<std::string>& lines) {
             line->starts_with('L') || line->starts_with("HO") || line->starts_with("HP");
         if (!logLine || line->starts_with("LXKV")) digest.Fold(*line);
     }
-    const auto expected = recorder::IgcSecurityLines(digest);
+    const auto expected = core::IgcSecurityLines(digest);
     EXPECT_EQ(*g + "\r\n", expected[0]);
     EXPECT_EQ(second + "\r\n", expected[1]);
 }
