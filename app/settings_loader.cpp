@@ -156,8 +156,8 @@ void ReadInitialPosition(const SettingsReader& r) {
     if (std::fabs(latitude) > 90.0) latitude = builtInLatitude;
     lonWest = IsSaneAngle(lonWest) ? NormaliseDegrees180(lonWest) : builtInLonWest;
 
-    glide::SetLatitudeText(FormatDegreesMinutes(latitude, L'N', L'S'));
-    glide::SetLongitudeText(FormatDegreesMinutes(lonWest, L'W', L'E'));
+    texts::SetLatitudeText(FormatDegreesMinutes(latitude, L'N', L'S'));
+    texts::SetLongitudeText(FormatDegreesMinutes(lonWest, L'W', L'E'));
     core::g_positionSettings.Update([latitude, lonWest](core::PositionSettings& p) {
         p.initLatitude = latitude / kDegreesPerRadian;
         p.initLonWest = lonWest / kDegreesPerRadian;
@@ -236,7 +236,7 @@ void ReadQueueAndPositionPage(const SettingsReader& r) {
     display.varioString = varioString;
     glide::g_glideSettings.Set(glideSettings);
     glide::g_displayTextSettings.Set(display);
-    glide::SetDestinationSeparator(windCorrection != 0 ? L'>' : L':');
+    texts::SetDestinationSeparator(windCorrection != 0 ? L'>' : L':');
 }
 
 // A unit index outside its table would make every later lookup read past
@@ -254,7 +254,7 @@ void ReadUnits(const SettingsReader& r) {
     units.alt2 = units.alt;
     units.pressure = ReadUnit(r, "Pressure", core::kMaxUnitPressure);
     core::g_units.Set(units);
-    glide::ResetOlcDistanceText();
+    texts::ResetOlcDistanceText();
 }
 
 // "Variation" and "UseGPSvariation". On the first run (no "UseGPSvariation")
@@ -379,7 +379,7 @@ void ReadMapAndTrackCache(const SettingsReader& r) {
         [initCircles](core::CirclingSettings& s) { s.initCircles = initCircles; });
     glide::g_circleCounter = -1 - initCircles;
     map::g_mapSettings.Set(ReadMapSettings(r));
-    core::TrackCacheAlloc();
+    services::TrackCacheAlloc();
     map::LimitTrackPoints(core::g_trackCacheSettings.Get().length);
 }
 
@@ -403,7 +403,7 @@ void RestartProcessTimeAndLoadLabels(const SettingsReader& r) {
     constexpr std::array<unsigned, 3> kLabelIds{ids::kIdsTaskLabel, ids::kIdsLegLabel,
                                                 ids::kIdsRestLabel};
     for (std::size_t i = 0; i < kLabelIds.size(); ++i) {
-        glide::g_positionTextLabels[i].Set(core::LoadResourceString(kLabelIds[i]));
+        glide::g_positionTextLabels[i].Set(services::LoadResourceString(kLabelIds[i]));
     }
 }
 
@@ -420,8 +420,8 @@ void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r) {
 // The sensor reads its filter settings from "ENLset.txt" while it starts;
 // the file's presence is what switches the sensor on.
 void StartEngineNoiseSensorWhenSet(void* mainWindow) {
-    const std::filesystem::path path =
-        platform::ResolveDataFilePath(platform::ToUtf8(core::g_documentsFolder + L"ENLset.txt"));
+    const std::filesystem::path path = platform::ResolveDataFilePath(
+        platform::ToUtf8(services::g_documentsFolder + L"ENLset.txt"));
     // A device or a pipe under the name is not waited for.
     const platform::UniqueStream file = platform::OpenRegularStream(path);
     if (file == nullptr) return;

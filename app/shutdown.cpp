@@ -40,12 +40,12 @@ bool StopWorkers(ProgramState& state) {
     gps::g_bReplayRunning = false;
     if (gps::GpsPortOpen()) gps::CloseGpsPort();
 
-    bool stopped = gps::StopFixProcessing(kFixThreadStopLimitMs);
+    bool stopped = fix::StopFixProcessing(kFixThreadStopLimitMs);
     if (state.instanceGuard) {
         stopped = state.instanceGuard->StopServing(kSmallThreadStopLimitMs) && stopped;
     }
     stopped = nav::StopOlcThreadsAndWait(kSmallThreadStopLimitMs) && stopped;
-    stopped = core::StopSoundQueue() && stopped;
+    stopped = services::StopSoundQueue() && stopped;
     stopped = nav::g_waypointLoader.Stop(kWaypointLoaderStopLimitMs) && stopped;
     return stopped;
 }
@@ -59,10 +59,10 @@ void FreeResources(ProgramState& state) {
     gps::g_bRawDataCapture = 0;
     gps::OpenRawDataLog();  // closes the capture file
     nav::CloseWaypoints(0);
-    core::TrackCacheFree();
+    services::TrackCacheFree();
     gps::SetPortReaderServices(nullptr);
     gps::SetFlarmTransfer(nullptr);
-    core::SetStringProvider(nullptr);
+    services::SetStringProvider(nullptr);
     state.bundle.reset();
     glide::FreeGlidePathBuffers();
     UnbindFlarmLibrary();

@@ -31,7 +31,7 @@ struct ProgramState {
     std::unique_ptr<InstanceGuard> instanceGuard;
     ProgramPortServices portServices;
     // The fix path's input side: the port reader's step and the replay's.
-    std::unique_ptr<gps::FixPipeline> fixPipeline;
+    std::unique_ptr<fix::FixPipeline> fixPipeline;
     frame::CMainFrame* frame = nullptr;  // owned by wx once created
     // Set by shut-down when a worker did not end in its time: what it uses
     // is then left alone and the process ends without cleaning up.

@@ -78,7 +78,7 @@ T* FindChild(wxWindow& parent, const std::function<bool(T&)>& match) {
 }
 
 void LogTexts() {
-    for (const glide::DisplayText* text : glide::AllDisplayTexts()) {
+    for (const texts::DisplayText* text : texts::AllDisplayTexts()) {
         test_hooks::Record("text\t" + platform::ToUtf8(std::wstring(text->Name())) + "\t" +
                            platform::ToUtf8(text->Get()));
     }

@@ -45,10 +45,10 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
         return;
     }
     const int master = pty.Master();
-    gps::InitGpsData();
-    gps::FixPipeline pipeline;
+    fix::InitGpsData();
+    fix::FixPipeline pipeline;
     gps::SetGpsInputHandlers(pipeline.Handlers());
-    if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) || !gps::StartFixProcessing()) {
+    if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) || !fix::StartFixProcessing()) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }
@@ -72,7 +72,7 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     }
     gps::CloseGpsPort();
     gps::SetGpsInputHandlers({});
-    gps::StopFixProcessing(2000);
+    fix::StopFixProcessing(2000);
 
     state.counters["published_p50_us"] = bench::Percentile(latencies, 0.50);
     state.counters["published_p99_us"] = bench::Percentile(latencies, 0.99);

@@ -10,15 +10,15 @@
 #include "platform/ui_post.h"
 #include "services/shared_locks.h"
 
-namespace gps {
+namespace fix {
 namespace {
 
 // Fixes still to skip (below 0), 0 until the map has the first fix, then 1.
 std::atomic<int> g_firstFixCounter{-2};
 
-nav::WaypointRecord MoveCurrentPosition(const NavSnapshot& published) {
-    const platform::CriticalSectionLock lock(core::MapLock);
-    nav::WaypointRecord& fix = nav::g_mapFix;
+core::WaypointRecord MoveCurrentPosition(const gps::NavSnapshot& published) {
+    const platform::CriticalSectionLock lock(services::MapLock);
+    core::WaypointRecord& fix = nav::g_mapFix;
     fix = PositionOf(published);
     const auto model = core::CurrentElevationModel();
     const std::optional<float> terrain =
@@ -38,7 +38,7 @@ void AnnounceFirstFix() {
 
 }  // namespace
 
-FollowedPosition FollowPublishedPosition(const NavSnapshot& published) {
+FollowedPosition FollowPublishedPosition(const gps::NavSnapshot& published) {
     FollowedPosition followed{MoveCurrentPosition(published), false};
     const int counter = g_firstFixCounter.load();
     if (counter < 0) {
@@ -58,4 +58,4 @@ bool FirstFixAnnounced() {
     return g_firstFixCounter.load() > 0;
 }
 
-}  // namespace gps
+}  // namespace fix

@@ -13,7 +13,7 @@
 #include "gps/nav_fix.h"
 #include "gps/port_reader.h"
 
-namespace gps {
+namespace fix {
 
 namespace commit {
 namespace {
@@ -26,11 +26,11 @@ constexpr float kMinimumClimbInterval = 0.00025F;
 constexpr float kDayRollover = 12.0F;
 
 constexpr std::uint32_t kTimedSources =
-    source_bit::kRmcCourse | source_bit::kGgaPosition | source_bit::kPositionOnly;
-constexpr std::uint32_t kCourseSources = source_bit::kRmcCourse | source_bit::kVtg;
+    gps::source_bit::kRmcCourse | gps::source_bit::kGgaPosition | gps::source_bit::kPositionOnly;
+constexpr std::uint32_t kCourseSources = gps::source_bit::kRmcCourse | gps::source_bit::kVtg;
 
 // The fix time in hours since the first fix day.
-void StampFixTime(GpsFixRecord& fix, CommitState& state) {
+void StampFixTime(gps::GpsFixRecord& fix, CommitState& state) {
     if ((fix.sourceMask & kTimedSources) == 0) return;
     float t = 24.0F * static_cast<float>(state.dayCount) + static_cast<float>(fix.hours) +
               static_cast<float>(fix.minutes) / 60.0F + fix.seconds / 3600.0F;
@@ -40,7 +40,7 @@ void StampFixTime(GpsFixRecord& fix, CommitState& state) {
     }
     state.lastFixTime = t;
     fix.fixTime = t;
-    fix.valueMask |= value_bit::kFixTime;
+    fix.valueMask |= gps::value_bit::kFixTime;
 }
 
 struct Climb {
@@ -54,7 +54,7 @@ struct Climb {
 std::optional<Climb> NextClimb(ClimbHistory& history, float altitude, float time,
                                float noAverageBelow) {
     if (history.altitude < -9000.0F) {
-        history = {altitude, time, kNoValue};
+        history = {altitude, time, gps::kNoValue};
         return std::nullopt;
     }
     if (time < history.time - kDayRollover) history.time -= 24.0F;
@@ -70,15 +70,15 @@ std::optional<Climb> NextClimb(ClimbHistory& history, float altitude, float time
     return Climb{climb, average};
 }
 
-void SetVario(GpsFixRecord& fix, float vario, float average, float density) {
+void SetVario(gps::GpsFixRecord& fix, float vario, float average, float density) {
     fix.vario = vario * density;
     fix.averageVario = average * density;
-    fix.valueMask |= value_bit::kVario | value_bit::kAverageVario;
+    fix.valueMask |= gps::value_bit::kVario | gps::value_bit::kAverageVario;
 }
 
-void UpdateClimbs(GpsFixRecord& fix, CommitState& state, const CommitInputs& inputs) {
+void UpdateClimbs(gps::GpsFixRecord& fix, CommitState& state, const CommitInputs& inputs) {
     const float density = inputs.published.densityFactor;
-    if ((fix.valueMask & value_bit::kGpsAltitude) != 0) {
+    if ((fix.valueMask & gps::value_bit::kGpsAltitude) != 0) {
         if (const auto climb =
                 NextClimb(state.gps, fix.gpsAltitude, fix.gpsAltitudeTime, -9000.0F)) {
             fix.gpsClimb = climb->climb;
@@ -87,9 +87,9 @@ void UpdateClimbs(GpsFixRecord& fix, CommitState& state, const CommitInputs& inp
     }
     if (inputs.parser.instruments.vario) return;
     if (inputs.parser.pressureSource == 0) {
-        if ((fix.valueMask & value_bit::kGpsAltitude) != 0 && state.gps.average >= -9000.0F)
+        if ((fix.valueMask & gps::value_bit::kGpsAltitude) != 0 && state.gps.average >= -9000.0F)
             SetVario(fix, fix.gpsClimb, fix.averagedGpsClimb, density);
-    } else if ((fix.valueMask & value_bit::kPressureAltitude) != 0) {
+    } else if ((fix.valueMask & gps::value_bit::kPressureAltitude) != 0) {
         if (const auto climb = NextClimb(state.pressure, fix.pressureAltitude,
                                          fix.pressureAltitudeTime, -100.0F)) {
             SetVario(fix, climb->climb, climb->average, density);
@@ -98,9 +98,9 @@ void UpdateClimbs(GpsFixRecord& fix, CommitState& state, const CommitInputs& inp
 }
 
 // An instrument that sends a vario but no average of its own.
-void AverageInstrumentVario(GpsFixRecord& fix, CommitState& state,
-                            const InstrumentFlags& delivered) {
-    if (!delivered.vario || delivered.averageVario || (fix.valueMask & value_bit::kVario) == 0)
+void AverageInstrumentVario(gps::GpsFixRecord& fix, CommitState& state,
+                            const gps::InstrumentFlags& delivered) {
+    if (!delivered.vario || delivered.averageVario || (fix.valueMask & gps::value_bit::kVario) == 0)
         return;
     const float time = fix.instrumentTime;
     if (state.lastInstrumentTime > time + 1.0F) state.lastInstrumentTime -= 24.0F;
@@ -115,12 +115,12 @@ void AverageInstrumentVario(GpsFixRecord& fix, CommitState& state,
     }
     state.lastInstrumentTime = time;
     fix.averageVario = state.lastAverageVario;
-    fix.valueMask |= value_bit::kAverageVario;
+    fix.valueMask |= gps::value_bit::kAverageVario;
 }
 
 // Smoothed and averaged speed and course; returns the course change from
 // the averaged course, degrees (0 for the first course).
-double UpdateCourse(GpsFixRecord& fix, CommitState& state) {
+double UpdateCourse(gps::GpsFixRecord& fix, CommitState& state) {
     state.courseValid = true;
     const float t = fix.fixTime;
     const float speed = fix.groundSpeed;
@@ -151,7 +151,7 @@ double UpdateCourse(GpsFixRecord& fix, CommitState& state) {
     return change;
 }
 
-void HandOver(FixMailbox& mailbox, GpsFixRecord& fix, const NmeaParserState& parser,
+void HandOver(FixMailbox& mailbox, gps::GpsFixRecord& fix, const gps::NmeaParserState& parser,
               const FlightState& flight) {
     mailbox.Put(fix, {parser.instrumentKind, parser.instruments}, flight);
     fix.valueMask = 0;
@@ -169,14 +169,15 @@ float AveragingTime() {
 
 void InitGpsData() {
     FixThreadMailbox().Reset();
-    ResetFixRecords();
-    ResetNavFix();
+    gps::ResetFixRecords();
+    gps::ResetNavFix();
     InstallFixEnvironment();
 }
 
-void FixPipeline::CommitWith(const NavSnapshot& published, const GpsInputSettings& settings) {
+void FixPipeline::CommitWith(const gps::NavSnapshot& published,
+                             const gps::GpsInputSettings& settings) {
     using namespace commit;
-    GpsFixRecord& fix = input_.pending;
+    gps::GpsFixRecord& fix = input_.pending;
     CommitState& state = commit_;
     const CommitInputs inputs{input_.parser, published};
     StampFixTime(fix, state);
@@ -190,4 +191,4 @@ void FixPipeline::CommitWith(const NavSnapshot& published, const GpsInputSetting
     HandOver(mailbox_, fix, input_.parser, state.flight);
 }
 
-}  // namespace gps
+}  // namespace fix

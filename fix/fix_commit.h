@@ -12,14 +12,14 @@
 #include "gps/gps_fix_record.h"
 #include "gps/nmea_parser_state.h"
 
-namespace gps {
+namespace fix {
 
 // What the fix-processing thread needs beside the record, committed with it
 // (fix/fix_mailbox.h): the parser's instrument state and the commit's
 // flight state.
 struct CommittedInstruments {
-    InstrumentKind kind = InstrumentKind::kNone;
-    InstrumentFlags delivered;
+    gps::InstrumentKind kind = gps::InstrumentKind::kNone;
+    gps::InstrumentFlags delivered;
 };
 
 struct FlightState {
@@ -35,4 +35,4 @@ struct FlightState {
 // from the program's fix pipeline (FixPipeline::Handlers).
 void InitGpsData();
 
-}  // namespace gps
+}  // namespace fix

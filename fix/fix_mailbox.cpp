@@ -2,7 +2,7 @@
 
 #include "gps/nav_fix.h"
 
-namespace gps {
+namespace fix {
 
 CommittedFix FixMailbox::Loaded() {
     CommittedFix loaded;
@@ -10,10 +10,10 @@ CommittedFix FixMailbox::Loaded() {
     return loaded;
 }
 
-void FixMailbox::Put(const GpsFixRecord& fix, const CommittedInstruments& instruments,
+void FixMailbox::Put(const gps::GpsFixRecord& fix, const CommittedInstruments& instruments,
                      const FlightState& flight) {
     {
-        const platform::CriticalSectionLock lock(FixLock);
+        const platform::CriticalSectionLock lock(gps::FixLock);
         const std::uint32_t values = committed_.fix.valueMask;
         const std::uint32_t sources = committed_.fix.sourceMask;
         committed_.fix = fix;
@@ -22,14 +22,14 @@ void FixMailbox::Put(const GpsFixRecord& fix, const CommittedInstruments& instru
         committed_.instruments = instruments;
         committed_.flight = flight;
     }
-    DataAvailableEvent.Set();
+    gps::DataAvailableEvent.Set();
 }
 
-std::optional<CommittedFix> FixMailbox::Take(WindMethod method) {
-    const platform::CriticalSectionLock lock(FixLock);
-    GpsFixRecord& fix = committed_.fix;
+std::optional<CommittedFix> FixMailbox::Take(gps::WindMethod method) {
+    const platform::CriticalSectionLock lock(gps::FixLock);
+    gps::GpsFixRecord& fix = committed_.fix;
     const std::uint32_t kept =
-        method == WindMethod::kNone ? fix.valueMask & value_bit::kInstrumentWind : 0;
+        method == gps::WindMethod::kNone ? fix.valueMask & gps::value_bit::kInstrumentWind : 0;
     if ((fix.valueMask & ~kept) == 0 && fix.sourceMask == 0) return std::nullopt;
     CommittedFix taken = committed_;
     fix.sourceMask = 0;
@@ -38,24 +38,24 @@ std::optional<CommittedFix> FixMailbox::Take(WindMethod method) {
 }
 
 CommittedInstruments FixMailbox::Instruments() const {
-    const platform::CriticalSectionLock lock(FixLock);
+    const platform::CriticalSectionLock lock(gps::FixLock);
     return committed_.instruments;
 }
 
-std::optional<WindRecord> FixMailbox::UntakenWind() const {
-    const platform::CriticalSectionLock lock(FixLock);
-    if ((committed_.fix.valueMask & value_bit::kInstrumentWind) == 0) return std::nullopt;
+std::optional<gps::WindRecord> FixMailbox::UntakenWind() const {
+    const platform::CriticalSectionLock lock(gps::FixLock);
+    if ((committed_.fix.valueMask & gps::value_bit::kInstrumentWind) == 0) return std::nullopt;
     return committed_.fix.instrumentWind;
 }
 
 void FixMailbox::ResetFlight() {
-    const platform::CriticalSectionLock lock(FixLock);
+    const platform::CriticalSectionLock lock(gps::FixLock);
     committed_.flight = FlightState{};
 }
 
 void FixMailbox::Reset() {
-    const platform::CriticalSectionLock lock(FixLock);
+    const platform::CriticalSectionLock lock(gps::FixLock);
     committed_ = Loaded();
 }
 
-}  // namespace gps
+}  // namespace fix

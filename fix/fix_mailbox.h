@@ -11,10 +11,10 @@
 #include "gps/gps_fix_record.h"
 #include "gps/settings_values.h"
 
-namespace gps {
+namespace fix {
 
 struct CommittedFix {
-    GpsFixRecord fix;
+    gps::GpsFixRecord fix;
     CommittedInstruments instruments;
     FlightState flight;
 };
@@ -25,19 +25,19 @@ class FixMailbox {
     // masks ORed into those not yet taken (so a commit the thread has not
     // taken loses nothing), the instruments and the flight state; then
     // DataAvailableEvent wakes the thread.
-    void Put(const GpsFixRecord& fix, const CommittedInstruments& instruments,
+    void Put(const gps::GpsFixRecord& fix, const CommittedInstruments& instruments,
              const FlightState& flight);
 
     // The thread's take: the committed fix when it brought anything since
     // the last take, the masks then cleared. With no wind method the
     // instrument wind's bit stays, so that choosing a method later shows
     // the last wind; it alone is nothing new.
-    std::optional<CommittedFix> Take(WindMethod method);
+    std::optional<CommittedFix> Take(gps::WindMethod method);
 
     // What the position page reads: the instruments that delivered, and the
     // wind a commit left that no pass took (a calm as well), if any.
     CommittedInstruments Instruments() const;
-    std::optional<WindRecord> UntakenWind() const;
+    std::optional<gps::WindRecord> UntakenWind() const;
 
     // The committed flight state back to the load values (a replay starts).
     void ResetFlight();
@@ -56,4 +56,4 @@ class FixMailbox {
 // puts into.
 FixMailbox& FixThreadMailbox();
 
-}  // namespace gps
+}  // namespace fix

@@ -2,22 +2,22 @@
 
 #include "gps/flight_log_records.h"
 
-namespace gps {
+namespace fix {
 
 FixPipeline::FixPipeline(FixMailbox& mailbox) : mailbox_(mailbox) {}
 
-GpsInputHandlers FixPipeline::Handlers() {
-    return DefaultGpsInputHandlers(
-        input_, [this](const GpsInputSettings& settings) { LogAndCommit(settings); });
+gps::GpsInputHandlers FixPipeline::Handlers() {
+    return gps::DefaultGpsInputHandlers(
+        input_, [this](const gps::GpsInputSettings& settings) { LogAndCommit(settings); });
 }
 
-void FixPipeline::Commit(const GpsInputSettings& settings) {
-    CommitWith(*CurrentNav(), settings);
+void FixPipeline::Commit(const gps::GpsInputSettings& settings) {
+    CommitWith(*gps::CurrentNav(), settings);
 }
 
-void FixPipeline::LogAndCommit(const GpsInputSettings& settings) {
-    const std::shared_ptr<const NavSnapshot> published = CurrentNav();
-    WriteFixRecords(input_, *published);
+void FixPipeline::LogAndCommit(const gps::GpsInputSettings& settings) {
+    const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
+    gps::WriteFixRecords(input_, *published);
     CommitWith(*published, settings);
 }
 
@@ -26,4 +26,4 @@ void FixPipeline::ResetCommit() {
     mailbox_.ResetFlight();
 }
 
-}  // namespace gps
+}  // namespace fix

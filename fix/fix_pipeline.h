@@ -14,7 +14,7 @@
 #include "gps/port_reader.h"
 #include "gps/settings_values.h"
 
-namespace gps {
+namespace fix {
 
 class FixPipeline {
   public:
@@ -24,32 +24,32 @@ class FixPipeline {
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
 
-    FixInput& Input() { return input_; }
+    gps::FixInput& Input() { return input_; }
 
     // The port reader's step: parse into the input, then, for each
     // sentence or frame the parser accepted, LogAndCommit.
-    GpsInputHandlers Handlers();
+    gps::GpsInputHandlers Handlers();
 
     // Commits the pending record as the parser or the replay filled it:
     // derives, puts it into the mailbox (which wakes the thread) and clears
     // the pending masks. The derivations read `settings`, the copy the
     // reader (or the replay) took for its pass, and the fix published last.
-    void Commit(const GpsInputSettings& settings);
+    void Commit(const gps::GpsInputSettings& settings);
 
     // What the port reader does with every accepted sentence: the
     // flight-log line, then the commit, both over one published snapshot.
-    void LogAndCommit(const GpsInputSettings& settings);
+    void LogAndCommit(const gps::GpsInputSettings& settings);
 
     // The commit's history and the committed flight state back to the load
     // values (a replay starts).
     void ResetCommit();
 
   private:
-    void CommitWith(const NavSnapshot& published, const GpsInputSettings& settings);
+    void CommitWith(const gps::NavSnapshot& published, const gps::GpsInputSettings& settings);
 
     FixMailbox& mailbox_;
-    FixInput input_;
+    gps::FixInput input_;
     commit::CommitState commit_;
 };
 
-}  // namespace gps
+}  // namespace fix

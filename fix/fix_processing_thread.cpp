@@ -10,16 +10,16 @@
 #include "gps/settings_values.h"
 #include "platform/worker_thread.h"
 
-namespace gps {
+namespace fix {
 namespace {
 
 platform::WorkerThread g_fixThread;
 
 void RunFixProcessing(const std::stop_token& stop) {
-    const std::stop_callback wake(stop, [] { DataAvailableEvent.Set(); });
-    FixProcessor processor(FixThreadMailbox(), ProgramNavBoard());
+    const std::stop_callback wake(stop, [] { gps::DataAvailableEvent.Set(); });
+    FixProcessor processor(FixThreadMailbox(), gps::ProgramNavBoard());
     while (!stop.stop_requested()) {
-        DataAvailableEvent.Wait();
+        gps::DataAvailableEvent.Wait();
         if (stop.stop_requested()) break;
         processor.Pass(stop);
     }
@@ -35,16 +35,16 @@ FixMailbox& FixThreadMailbox() {
 
 void FixProcessor::Pass(const std::stop_token& stop) {
     const FixPassSettings settings{
-        .fix = g_fixSettings.Get(),
-        .windMethod = g_windSettings.Get().method,
+        .fix = gps::g_fixSettings.Get(),
+        .windMethod = gps::g_windSettings.Get().method,
         .circling = core::g_circlingSettings.Get(),
         .navigation = core::g_navigationSettings.Get(),
         .transitionAltitude = core::g_altitudeWarningSettings.Get().transitionAltitude};
     std::uint32_t requests = 0;
     std::optional<CommittedFix> committed;
     {
-        const platform::CriticalSectionLock lock(FixLock);
-        requests = std::exchange(g_nPendingData, 0);
+        const platform::CriticalSectionLock lock(gps::FixLock);
+        requests = std::exchange(gps::g_nPendingData, 0);
         committed = mailbox_.Take(settings.windMethod);
     }
     if (requests != 0) UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView());
@@ -56,7 +56,7 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
     UpdatePositionTexts({published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
-                        g_bReplayRunning.load());
+                        gps::g_bReplayRunning.load());
 }
 
 bool StartFixProcessing() {
@@ -71,4 +71,4 @@ bool FixProcessingRunning() {
     return g_fixThread.Running();
 }
 
-}  // namespace gps
+}  // namespace fix

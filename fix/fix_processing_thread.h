@@ -13,7 +13,7 @@
 #include "fix/fix_mailbox.h"
 #include "fix/fix_publication.h"
 
-namespace gps {
+namespace fix {
 
 // What the thread keeps from one wake to the next; tests drive it without
 // the thread.
@@ -21,7 +21,8 @@ class FixProcessor {
   public:
     // Takes from `mailbox` (the thread's own: FixThreadMailbox()) and
     // publishes on `board` (the program's: ProgramNavBoard()).
-    FixProcessor(FixMailbox& mailbox, NavBoard& board) : mailbox_(mailbox), publisher_(board) {}
+    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board)
+        : mailbox_(mailbox), publisher_(board) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
@@ -42,4 +43,4 @@ bool StopFixProcessing(std::uint32_t timeoutMs);
 
 bool FixProcessingRunning();
 
-}  // namespace gps
+}  // namespace fix

@@ -12,14 +12,14 @@
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
 
-namespace gps {
+namespace fix {
 
 // What one pass of the fix-processing thread reads of the settings, taken
 // once at its start.
 struct FixPassSettings {
-    FixSettings fix;  // the clock texts' offset and form
+    gps::FixSettings fix;  // the clock texts' offset and form
     // kNone: a received wind is neither published nor looked for.
-    WindMethod windMethod = WindMethod::kNone;
+    gps::WindMethod windMethod = gps::WindMethod::kNone;
     core::CirclingSettings circling;      // whose MacCready is in use
     core::NavigationSettings navigation;  // the wind correction, the track text
     float transitionAltitude = 18000.0F;  // feet
@@ -28,13 +28,13 @@ struct FixPassSettings {
 // What one publication gave: the mask as published and the snapshot.
 struct Publication {
     std::uint32_t mask = 0;
-    std::shared_ptr<const NavSnapshot> snapshot;
+    std::shared_ptr<const gps::NavSnapshot> snapshot;
 };
 
 class FixPublisher {
   public:
     // Publishes on `board` (the program's: ProgramNavBoard()).
-    explicit FixPublisher(NavBoard& board) : board_(board) {}
+    explicit FixPublisher(gps::NavBoard& board) : board_(board) {}
 
     // Publishes a new snapshot: the last one with the values whose bits the
     // fix's value mask holds, set in an order in which later values use
@@ -42,12 +42,13 @@ class FixPublisher {
     // angle the wind), and the commit's flight state. Returns the mask as
     // published (an indicated airspeed derived from the true one counts as
     // delivered) and the snapshot.
-    Publication Publish(const GpsFixRecord& fix, const CommittedInstruments& instruments,
+    Publication Publish(const gps::GpsFixRecord& fix, const CommittedInstruments& instruments,
                         const FlightState& flight, const FixPassSettings& settings);
 
     // The texts of the values the mask names, from the snapshot published.
-    void WriteTexts(std::uint32_t mask, const NavSnapshot& published, const GpsFixRecord& fix,
-                    const CommittedInstruments& instruments, const FixPassSettings& settings);
+    void WriteTexts(std::uint32_t mask, const gps::NavSnapshot& published,
+                    const gps::GpsFixRecord& fix, const CommittedInstruments& instruments,
+                    const FixPassSettings& settings);
 
   private:
     // The automatic QNH: the first ten pressure altitudes are skipped, then
@@ -57,14 +58,16 @@ class FixPublisher {
         double meanDifference = 0.0;  // pressure altitude - GPS altitude, feet
     };
 
-    void PublishPressureAltitude(NavSnapshot& next, const GpsFixRecord& fix, float transition);
-    void CalibrateQnh(NavSnapshot& next, float pressureAltitude);
-    void WriteClockTexts(const NavSnapshot& published, float fixTime, const FixSettings& settings);
+    void PublishPressureAltitude(gps::NavSnapshot& next, const gps::GpsFixRecord& fix,
+                                 float transition);
+    void CalibrateQnh(gps::NavSnapshot& next, float pressureAltitude);
+    void WriteClockTexts(const gps::NavSnapshot& published, float fixTime,
+                         const gps::FixSettings& settings);
 
-    NavBoard& board_;
+    gps::NavBoard& board_;
     QnhCalibration qnh_;
     bool timerRunning_ = false;
     float timerStart_ = 0.0F;
 };
 
-}  // namespace gps
+}  // namespace fix

@@ -2,10 +2,10 @@
 
 #include "nav/current_position.h"
 
-namespace gps {
+namespace fix {
 
-nav::WaypointRecord PositionOf(const NavSnapshot& published) {
-    nav::WaypointRecord position;
+core::WaypointRecord PositionOf(const gps::NavSnapshot& published) {
+    core::WaypointRecord position;
     position.latitude = published.latRad;
     position.longitude = published.lonRad;
     position.ComputeUnitVector();
@@ -15,9 +15,9 @@ nav::WaypointRecord PositionOf(const NavSnapshot& published) {
 }
 
 FixView TakeFixView() {
-    FixView view{CurrentNav(), {}};
+    FixView view{gps::CurrentNav(), {}};
     view.position = nav::CopyMapFix();
     return view;
 }
 
-}  // namespace gps
+}  // namespace fix

@@ -8,22 +8,22 @@
 #include "core/waypoint_record.h"
 #include "gps/nav_fix.h"
 
-namespace gps {
+namespace fix {
 
 struct FixView {
-    std::shared_ptr<const NavSnapshot> published;
-    nav::WaypointRecord position;
+    std::shared_ptr<const gps::NavSnapshot> published;
+    core::WaypointRecord position;
 
-    const NavSnapshot& Nav() const { return *published; }
+    const gps::NavSnapshot& Nav() const { return *published; }
 };
 
 // The current-position record of a published fix: its position with the
 // unit vector, and its GPS altitude when it has one.
-nav::WaypointRecord PositionOf(const NavSnapshot& published);
+core::WaypointRecord PositionOf(const gps::NavSnapshot& published);
 
 // The view as it stands now (a pass without a new fix): the current
 // snapshot and a copy of the current-position record, taken under
-// core::MapLock.
+// services::MapLock.
 FixView TakeFixView();
 
-}  // namespace gps
+}  // namespace fix

@@ -8,8 +8,8 @@
 //
 // Fix-processing thread only (ResetPositionTexts: any thread while no fix
 // is processed). Locks, never more than one of these chains at a time:
-// core::MapLock then the elevation model's lock (first_fix.h);
-// core::TaskLock for the task pass and its texts, taken after the copy of
+// services::MapLock then the elevation model's lock (first_fix.h);
+// services::TaskLock for the task pass and its texts, taken after the copy of
 // the current position; the OLC locks inside nav::TakeNewOlcResult. No
 // lock is held while a message is posted or sent.
 
@@ -19,7 +19,7 @@
 
 #include "gps/nav_fix.h"
 
-namespace gps {
+namespace fix {
 
 // Bits of the result mask.
 namespace position_bit {
@@ -50,7 +50,8 @@ struct FixChanges {
 // while the first fixes are skipped). During a replay the map window's
 // new-fix message is sent, not posted.
 std::uint32_t UpdatePositionTexts(const FixChanges& changes,
-                                  std::shared_ptr<const NavSnapshot> published, bool replaying);
+                                  std::shared_ptr<const gps::NavSnapshot> published,
+                                  bool replaying);
 
 // A replay starts: the low-altitude warning and the map heading start over.
 void ResetPositionTexts();
@@ -58,4 +59,4 @@ void ResetPositionTexts();
 // Writes the running-time statistics now (the fix-processing thread's end).
 void FlushProcessTimeStatistics();
 
-}  // namespace gps
+}  // namespace fix

@@ -18,7 +18,7 @@
 // glider is in the zone of the task point it flies to, every fix is logged
 // (gps::g_bInTurnpointZone).
 //
-// Fix-processing thread only. Locks: core::TaskLock for the target and its zone
+// Fix-processing thread only. Locks: services::TaskLock for the target and its zone
 // state (never both), glide::GlidePathLock for the profile copy; no lock
 // while it posts or plays a sound.
 
@@ -27,7 +27,7 @@
 #include "fix/fix_view.h"
 #include "platform/window_messages.h"
 
-namespace gps {
+namespace fix {
 
 // Flags of UpdateWaypointQueueTexts.
 inline constexpr int kQueueInvalidatePage = 0x1;
@@ -48,4 +48,4 @@ void ResetWaypointQueueTexts();
 // Whether the glider is inside the destination's zone or radius.
 bool DestinationReached();
 
-}  // namespace gps
+}  // namespace fix

@@ -106,8 +106,8 @@ void ReadIgcHeaderTexts(const platform::SettingsStore& settings) {
 
 void LoadElevationModel(const std::wstring& headerFile) {
     const auto box = [](unsigned textId) {
-        platform::ShowMessageBox(nullptr, core::LoadResourceString(textId),
-                                 core::LoadResourceString(kIdsElevationCaption),
+        platform::ShowMessageBox(nullptr, services::LoadResourceString(textId),
+                                 services::LoadResourceString(kIdsElevationCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
     };
     switch (map::LoadElevationModel(headerFile)) {
@@ -168,7 +168,7 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::LoadFrame(ScreenSize screen) {
     g_nPosViewHeight = 100;
     g_nPosViewWidth = 240;
-    if (!Create(nullptr, wxID_ANY, core::LoadResourceString(kIdsMainWindowTitle), wxPoint(0, 0),
+    if (!Create(nullptr, wxID_ANY, services::LoadResourceString(kIdsMainWindowTitle), wxPoint(0, 0),
                 wxSize(screen.width, screen.height), wxDEFAULT_FRAME_STYLE)) {
         return false;
     }
@@ -290,7 +290,7 @@ void CMainFrame::InsertResimplifyItem() {
     if (first == nullptr) return;
     const auto position = std::min<std::size_t>(kResimplifyMenuPosition, first->GetMenuItemCount());
     first->Insert(position, platform::gui::WxIdFromCommand(kCommandResimplifyMap),
-                  core::LoadResourceString(kIdsResimplifyMap));
+                  services::LoadResourceString(kIdsResimplifyMap));
 }
 
 wxMenu* CMainFrame::GetSubMenuAt(int index) const {
@@ -451,7 +451,7 @@ void CMainFrame::OnClose(wxCloseEvent& /*event*/) {
 void CMainFrame::StopWorkers() {
     // Workers waiting for this thread are let go from here on.
     platform::SetProgramStopping(true);
-    if (core::g_hFlightLog.IsOpen()) recorder::CloseFlightLog(ShowLogBox);
+    if (services::g_hFlightLog.IsOpen()) recorder::CloseFlightLog(ShowLogBox);
 
     map::CGPSmapView* mapView = mapView_;
     if (mapView != nullptr) {
@@ -471,9 +471,9 @@ void CMainFrame::StopWorkers() {
         20s, 30ms);
     recorder::JoinReplay();
     nav::StopOlcThreadsAndWait(20000);
-    gps::StopFixProcessing(20000);
-    if (FlarmPresent() && core::g_flarm.terminateThreads != nullptr) {
-        core::g_flarm.terminateThreads(nullptr);
+    fix::StopFixProcessing(20000);
+    if (FlarmPresent() && services::g_flarm.terminateThreads != nullptr) {
+        services::g_flarm.terminateThreads(nullptr);
     }
     recorder::CWaveRecorder& capture = recorder::g_engineNoiseSensor.Recorder();
     if (capture.IsOpen()) capture.Close(150);

@@ -124,7 +124,7 @@ void SaveMode(PageSetting setting, int value) {
 }
 
 bool DestinationEditable() {
-    const std::scoped_lock lock(core::TaskLock);
+    const std::scoped_lock lock(services::TaskLock);
     const int slot = nav::g_waypointQueue.current;
     if (nav::g_destinationValid == 0 || slot < 0 || slot >= nav::kQueueSlots) return false;
     const nav::QueueSlot& entry = nav::g_waypointQueue.slots[static_cast<std::size_t>(slot)];
@@ -138,8 +138,8 @@ bool DestinationEditable() {
 
 PositionMapLink FrameMapLink(map::CGPSmapView& view) {
     PositionMapLink link;
-    link.showObjectOnMap = [&view](const nav::WaypointRecord& record) {
-        std::optional<nav::WaypointRecord> aircraft;
+    link.showObjectOnMap = [&view](const core::WaypointRecord& record) {
+        std::optional<core::WaypointRecord> aircraft;
         if (view.HaveFix()) aircraft = nav::CopyMapFix();
         view.ShowObjectOnMap(WaypointBoxWithAircraft(record, aircraft));
     };
@@ -166,7 +166,7 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
       profileBuffer_(kProfileInitialPoints),
       pacingTimer_(this) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    glide::GroundClearanceText.Set(L"G: ?? ");
+    texts::GroundClearanceText.Set(L"G: ?? ");
     CreateChildren();
     PlaceChildren();
     g_manualMacCready = core::g_macCready.load();
@@ -204,7 +204,7 @@ void CGPSposView::CreateChildren() {
     };
     altitudeEdit_ = new CKeyboardEdit(this, kAltitudeEditId);
     altitudeEdit_->Hide();
-    setButton_ = new wxButton(this, kSetButtonId, core::LoadResourceString(ids::kIdsSetButton));
+    setButton_ = new wxButton(this, kSetButtonId, services::LoadResourceString(ids::kIdsSetButton));
     setButton_->Hide();
     setButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSetValueFromEdit(); });
     teamButton_ = new wxButton(this, kTeamButtonId, " ?? ");
@@ -252,7 +252,7 @@ PageConditions CGPSposView::Conditions() {
     c.taskFlown = c.taskNavigation && nav::g_taskTargetPoint.load() != nullptr;
     c.instrumentData = fix->instrumentTextShown;
     c.instrumentMacCready = fix->instrumentMacCreadyKnown;
-    const gps::CommittedInstruments instruments = gps::FixThreadMailbox().Instruments();
+    const fix::CommittedInstruments instruments = fix::FixThreadMailbox().Instruments();
     c.temperatureSource = instruments.delivered.temperature;
     c.instrumentWind = instruments.delivered.wind;
     c.headingData = fix->headingValid;
@@ -266,7 +266,7 @@ PageConditions CGPSposView::Conditions() {
     c.finalGlideMcKnown = glide::CurrentFinalGlide().macCready[static_cast<std::size_t>(slot)] >= 0.0F;
     c.autodetectPrompt = nav::g_bAutodetectNextPrompt.load() != 0 || nav::g_bAutodetectPrevPrompt.load() != 0;
     c.useDemInfo = glide::g_glideSettings.Get().useDemInfo != 0;
-    c.terrainKnown = gps::g_terrainElevation.load() != gps::kUnknownTerrain;
+    c.terrainKnown = fix::g_terrainElevation.load() != fix::kUnknownTerrain;
     c.doubleClickOption = g_inputSettings.Get().doubleClick != 0;
     c.altStringCycling = glide::g_displayTextSettings.Get().altStringCycling != 0;
     c.destinationEditable = DestinationEditable();
@@ -282,12 +282,12 @@ PositionTextRequest CGPSposView::TextRequest() const {
     request.editFirstStatistic = model_.EditShowsFirstStatistic();
     request.editStartTime = model_.EditShowsStartTime();
     const core::UnitSettings units = core::g_units.Get();
-    request.macCreadyShown = core::g_macCready.load() * glide::ClimbUnit(units.vario).factor;
+    request.macCreadyShown = core::g_macCready.load() * texts::ClimbUnit(units.vario).factor;
     if (model_.Mode() == ViewMode::kAltitudeEdit) {
         float flown = 0.0F;
         double startHours = -1.0;
         {
-            const std::scoped_lock lock(core::TaskLock);
+            const std::scoped_lock lock(services::TaskLock);
             if (const nav::CTask* task = nav::g_currentTask.load()) flown = task->distanceFlown;
             const nav::CTaskPoint* start = nav::g_taskStartPoint.load();
             const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
@@ -295,7 +295,7 @@ PositionTextRequest CGPSposView::TextRequest() const {
                 startHours = start->timeReached;
             }
         }
-        const glide::DisplayUnit unit = glide::DistanceUnit(units.dist);
+        const texts::DisplayUnit unit = texts::DistanceUnit(units.dist);
         request.taskDistanceLine = EditTopLine(glide::g_positionTextLabels[0].Get(),
                                                double{flown * unit.factor}, unit.name);
         // Fix and start times are both fix times: the time offset cancels.
@@ -444,7 +444,7 @@ void CGPSposView::Carry(FieldAction action) {
             break;
         case FieldAction::kAdoptComputedWind: AdoptComputedWind(); break;
         case FieldAction::kWindCorrectionToggled:
-            glide::SetDestinationSeparator(model_.Modes().windCorrection != 0 ? L'>' : L':');
+            texts::SetDestinationSeparator(model_.Modes().windCorrection != 0 ? L'>' : L':');
             glide::SpeedToFlyText(core::g_macCready.load());
             break;
         case FieldAction::kNextPointChoiceToggled:
@@ -493,7 +493,7 @@ void CGPSposView::OpenAltitudeEdit() {
     savedAutoSetMacCready_ = core::g_circlingSettings.Get().autoSetMacCready;
     g_manualMacCready = core::g_macCready.load();
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
-    const nav::WaypointRecord& record = editTarget_->copy;
+    const core::WaypointRecord& record = editTarget_->copy;
     altitudeEdit_->SetValue(record.altitudeKnown
                                 ? AltitudeEditText(record.altitude, core::g_units.Get().alt)
                                 : std::wstring());
@@ -508,7 +508,7 @@ void CGPSposView::OpenAltitudeEdit() {
 
 void CGPSposView::OnShowAltitude(float feet) {
     if (model_.Mode() != ViewMode::kAltitudeEdit) return;
-    const double shown = core::g_units.Get().alt != 0 ? feet / nav::kFeetPerMetre : feet;
+    const double shown = core::g_units.Get().alt != 0 ? feet / core::kFeetPerMetre : feet;
     altitudeEdit_->SetValue(platform::FormatC(L"%.0f", shown));
 }
 
@@ -521,7 +521,7 @@ void CGPSposView::OnSetValueFromEdit() {
         TaskFileTarget file;
         bool taskLoaded = false;
         {
-            const std::scoped_lock lock(core::TaskLock);
+            const std::scoped_lock lock(services::TaskLock);
             taskLoaded = !nav::g_taskList.empty();
         }
         if (taskLoaded) {

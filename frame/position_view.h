@@ -6,7 +6,7 @@
 // The rules live in PositionPageModel (frame/position_page_model.h); this
 // window feeds it the pointer with the times of its clock, carries out what
 // it answers, and paints: each paint copies the display texts under
-// glide::DisplayTextLock, draws them on its canvas and copies the canvas to
+// texts::DisplayTextLock, draws them on its canvas and copies the canvas to
 // the screen.
 //
 // One instance exists while the main window does; g_pPosView points to it
@@ -88,7 +88,7 @@ inline constexpr int kTeamButtonId = 1468;
 // behind it (nothing is shown and the map is never in its thermal mode);
 // the frame links it to its map window.
 struct PositionMapLink {
-    std::function<void(const nav::WaypointRecord&)> showObjectOnMap;
+    std::function<void(const core::WaypointRecord&)> showObjectOnMap;
     std::function<void()> resumeMovingMap;
     std::function<bool()> inThermalMode;
     // The wind the page set is shown on the map's wind disc.

@@ -111,14 +111,15 @@ void WriteSatelliteRecord(const GpsFixRecord& fix, SatelliteList& satellites) {
     if (g_bSatellitesForNewLog.exchange(false) && !satellites.Text().empty())
         satellites.changed = true;
     if (!satellites.changed) return;
-    core::WriteLogLine(core::IgcFRecord(fix.hours, fix.minutes, fix.seconds, satellites.Text()));
+    services::WriteLogLine(
+        services::IgcFRecord(fix.hours, fix.minutes, fix.seconds, satellites.Text()));
     satellites.changed = false;
 }
 
 std::string IgcFixLine(const LineInputs& in) {
     const GpsFixRecord& fix = in.fix;
     const double gnss = GnssAltitudeFeet(in) / core::kFeetPerMetre;
-    return core::IgcBRecord({
+    return services::IgcBRecord({
         .hours = static_cast<double>(fix.hours),
         .minutes = static_cast<double>(fix.minutes),
         .seconds = fix.seconds,
@@ -131,7 +132,7 @@ std::string IgcFixLine(const LineInputs& in) {
         .pressureMetres = in.pressureKnown ? fix.pressureAltitude / core::kFeetPerMetre : gnss,
         .gnssMetres = gnss,
         .fxa = static_cast<double>(in.hdop) * std::max(1.0F, in.log.fxa),
-        .engineNoise = core::EngineNoiseReading(),
+        .engineNoise = services::EngineNoiseReading(),
     });
 }
 
@@ -208,14 +209,14 @@ void AppendTextSpeedTrack(LogLine& line, const LineInputs& in) {
 // Writes the line; under LogFileLock. Reads no state of the port reader.
 void WriteFixLine(const LineInputs& in) {
     if (in.log.Igc()) {
-        core::WriteLogLine(IgcFixLine(in));
+        services::WriteLogLine(IgcFixLine(in));
         return;
     }
     LogLine line;
     AppendTextPosition(line, in);
     AppendTextAltitude(line, in);
     if (in.log.speedTrack != 0) AppendTextSpeedTrack(line, in);
-    core::WriteLogLine(line.Finish());
+    services::WriteLogLine(line.Finish());
 }
 
 LineInputs TakeLineInputs(const GpsFixRecord& fix, const NmeaParserState& parser,
@@ -295,13 +296,13 @@ void SettleHeldLine(const GpsFixRecord& fix, const NmeaParserState& parser) {
 // The placeholder date header of an IGC log becomes the GPS date once the
 // receiver knows it; the digest then covers the corrected header.
 void CompleteDateHeader(const GpsDate& date, const core::LogSettings& log) {
-    if (!log.Igc() || core::g_dateHeaderOffset < 0 || !date.known) return;
-    if (!core::OverwriteLogAt(core::g_dateHeaderOffset,
-                              core::IgcDateHeader(date.day, date.month, date.year))) {
+    if (!log.Igc() || services::g_dateHeaderOffset < 0 || !date.known) return;
+    if (!services::OverwriteLogAt(services::g_dateHeaderOffset,
+                              services::IgcDateHeader(date.day, date.month, date.year))) {
         return;
     }
-    core::g_dateHeaderOffset = -1;
-    core::RebuildIgcDigest();
+    services::g_dateHeaderOffset = -1;
+    services::RebuildIgcDigest();
 }
 
 void CollectChanges(const GpsFixRecord& fix) {
@@ -337,7 +338,7 @@ void SubstitutePressureAltitude(GpsFixRecord& fix, NmeaParserState& state, float
 }
 
 bool LineDue(const core::LogSettings& log) {
-    if (!core::g_hFlightLog.IsOpen()) return false;
+    if (!services::g_hFlightLog.IsOpen()) return false;
     if ((g_writer.changes & static_cast<std::uint32_t>(log.dataOn)) == 0) return false;
     if (log.interval <= 0 || !g_writer.positionSeen) return false;
     const int interval = g_bInTurnpointZone.load() ? 1 : log.interval;
@@ -367,7 +368,7 @@ void WriteFixRecords(FixInput& input, const NavSnapshot& published) {
     SubstitutePressureAltitude(fix, parser, published.autoQnhCorrection);
     const core::LogSettings log = core::g_logSettings.Get();
     {
-        const platform::CriticalSectionLock lock(core::LogFileLock);
+        const platform::CriticalSectionLock lock(services::LogFileLock);
         SettleHeldLine(fix, parser);
         if (LineDue(log)) {
             if (log.Igc()) WriteSatelliteRecord(fix, parser.satellites);
@@ -387,7 +388,7 @@ void WriteFixRecords(FixInput& input, const NavSnapshot& published) {
 }
 
 void WriteHeldFixLine() {
-    const platform::CriticalSectionLock lock(core::LogFileLock);
+    const platform::CriticalSectionLock lock(services::LogFileLock);
     if (!g_heldLine) return;
     WriteFixLine(g_heldLine->inputs);
     g_heldLine.reset();

@@ -85,10 +85,11 @@ using view_parts::DrawContextFor;
 using view_parts::TrackStyleFor;
 
 void QueueSoundSink::Play(const std::wstring& fileName) {
-    const std::filesystem::path path = nav::AttachmentPath(fileName);
-    core::PlaySoundAsync(path.wstring(),
-                         core::SND_FILENAME | core::SND_ASYNC | core::SND_NOSTOP | core::SND_NOWAIT,
-                         &core::SoundLock, 3000);
+    const std::filesystem::path path = core::AttachmentPath(fileName);
+    services::PlaySoundAsync(
+        path.wstring(),
+        services::SND_FILENAME | services::SND_ASYNC | services::SND_NOSTOP | services::SND_NOWAIT,
+        &services::SoundLock, 3000);
 }
 
 void LimitTrackPoints(int maxPoints) {
@@ -158,7 +159,7 @@ void CGPSmapView::CreateChildren() {
         auto* button = new CIconButton(this, id, caption, index, debounce, me,
                                        [this] { return controller_.Now(); });
         button->SetSize(ToWx(at));
-        button->SetToolTip(wxString(core::LoadResourceString(tip)));
+        button->SetToolTip(wxString(services::LoadResourceString(tip)));
         if (redraw) {
             button->SetRedrawMapOnPress([this] { controller_.Redraw().RequestFull(); });
         }
@@ -179,14 +180,14 @@ void CGPSmapView::CreateChildren() {
         button->Hide();
         return button;
     };
-    pickList_ = text(kPickListId, core::LoadResourceString(kIdsPickListClose), layout.pickList);
+    pickList_ = text(kPickListId, services::LoadResourceString(kIdsPickListClose), layout.pickList);
     goto_ = new CWaypointPickButton(this, kGotoId, ToWx(layout.gotoList).GetPosition(),
                                     ToWx(layout.gotoList).GetSize());
     goto_->SetLabel("GoTo");
     goto_->Hide();
-    back_ = text(kBackId, core::LoadResourceString(kIdsGoBack), layout.back);
-    close_ = text(kCloseId, core::LoadResourceString(kIdsInfoClose), layout.close);
-    alarmAck_ = new CHoldButton(this, kAlarmAckId, core::LoadResourceString(kIdsAlarmHold), me,
+    back_ = text(kBackId, services::LoadResourceString(kIdsGoBack), layout.back);
+    close_ = text(kCloseId, services::LoadResourceString(kIdsInfoClose), layout.close);
+    alarmAck_ = new CHoldButton(this, kAlarmAckId, services::LoadResourceString(kIdsAlarmHold), me,
                                 kReportHoldWParam, [this] { return controller_.Now(); });
     alarmAck_->SetSize(ToWx(layout.alarmAck));
     alarmAck_->Hide();
@@ -224,16 +225,17 @@ void CGPSmapView::LayChildren(int screenLayoutClass, int textButtonWidth) {
 // without FLARM, or when it gives none, there is none.
 void CGPSmapView::CreateFlarmWindow() {
     CFLARMobject* flarm = g_pFlarmObject.load(std::memory_order_acquire);
-    if (flarm == nullptr || core::g_flarm.createTcasWindow == nullptr) return;
+    if (flarm == nullptr || services::g_flarm.createTcasWindow == nullptr) return;
     flarmWindow_ = static_cast<wxWindow*>(
-        core::g_flarm.createTcasWindow(flarm, static_cast<wxWindow*>(this), kFlarmWindowId));
+        services::g_flarm.createTcasWindow(flarm, static_cast<wxWindow*>(this), kFlarmWindowId));
 }
 
 void CGPSmapView::CloseFlarmWindow() {
     if (flarmWindow_ == nullptr) return;
     flarmWindow_ = nullptr;
     CFLARMobject* flarm = g_pFlarmObject.load(std::memory_order_acquire);
-    if (flarm != nullptr && core::g_flarm.closeWindow != nullptr) core::g_flarm.closeWindow(flarm);
+    if (flarm != nullptr && services::g_flarm.closeWindow != nullptr)
+        services::g_flarm.closeWindow(flarm);
 }
 
 void CGPSmapView::RequestMapRedraw() {
@@ -258,10 +260,10 @@ void CGPSmapView::SetMapMargin(float fraction) {
 }
 
 MapFixView CGPSmapView::FixNow() {
-    return FixOf(gps::TakeFixView());
+    return FixOf(fix::TakeFixView());
 }
 
-MapFixView CGPSmapView::FixOf(const gps::FixView& view) {
+MapFixView CGPSmapView::FixOf(const fix::FixView& view) {
     return {view.position, view.Nav().trackDeg, view.Nav().circling};
 }
 
@@ -286,7 +288,7 @@ void CGPSmapView::SetMapDisplayMode(int mode) {
     Redrawn(controller_.SetDisplayMode(mode, FixNow()));
 }
 
-void CGPSmapView::FocusMapOn(const nav::WaypointRecord& target, float radiusKm, int mode) {
+void CGPSmapView::FocusMapOn(const core::WaypointRecord& target, float radiusKm, int mode) {
     Redrawn(controller_.FocusOn(target, radiusKm, mode, FixNow()));
 }
 
@@ -455,7 +457,7 @@ void CGPSmapView::OnDestroy(wxWindowDestroyEvent& event) {
     KillMapTimer();
     pacingTimer_.Stop();
     if (controller_.HaveFix()) {
-        const nav::WaypointRecord fix = nav::CopyMapFix();
+        const core::WaypointRecord fix = nav::CopyMapFix();
         constexpr double kDegrees = 180.0 / 3.14159265358979323846;
         platform::SettingsStore& store = platform::AppSettings();
         store.WriteString("Options\\Miscellaneous", "InitLatitude", InitCoordinateText(fix.latitude * kDegrees));

@@ -67,7 +67,7 @@ inline core::SharedText g_overlayFileName;
 
 // What WM_APP_MAPFOCUS carries: the point to show and the radius round it.
 struct MapFocusRequest {
-    nav::WaypointRecord target;
+    core::WaypointRecord target;
     float radiusKm = 0.0F;
 };
 
@@ -136,13 +136,13 @@ class CGPSmapView : public wxWindow {
     void ResumeMovingMap();
     // Mode 2 shows target with radiusKm round it; mode 0 follows the
     // aircraft again (the fix thread's zoom near the destination).
-    void FocusMapOn(const nav::WaypointRecord& target, float radiusKm, int mode);
+    void FocusMapOn(const core::WaypointRecord& target, float radiusKm, int mode);
     // A track to turn to (track up), or < 0 for the Flip Map button.
     void SetMapRotation(float angle);
     bool MapFileOpen() const;
     // The frame's drop-waypoint command: the point is written to the map
     // file and the map drawn again; false without a loaded, writable map.
-    bool AppendWaypointToMap(const nav::WaypointRecord& record);
+    bool AppendWaypointToMap(const core::WaypointRecord& record);
     // Shows an object's box with the aircraft (mode 3).
     void ShowObjectOnMap(const core::GeoBox& object);
     // The glide-mode button's picture, one of map_view_rules.h's kGlide...
@@ -188,12 +188,12 @@ class CGPSmapView : public wxWindow {
     // -5) is drawn at once.
     bool MapPointsWritable() const;
     bool AppendMapPointLines(std::wstring_view lines);
-    void AddMapPoint(const nav::WaypointRecord& record, int code);
+    void AddMapPoint(const core::WaypointRecord& record, int code);
     // The point records of the map (dropped points and markers, codes -11
     // and below) for their conversion to map points: a text map's records
     // in file order, a binary map's marker elements in list order.
     struct PointRecord {
-        nav::WaypointRecord position;
+        core::WaypointRecord position;
         std::int32_t code = 0;
         std::optional<std::uint64_t> lineStart;  // text maps
     };
@@ -291,13 +291,13 @@ class CGPSmapView : public wxWindow {
     void FillPickRows();
     // The picked objects' arrivals from `fix`, the present one (while the
     // goto list is shown).
-    void RefreshPickArrivals(const nav::WaypointRecord& fix);
+    void RefreshPickArrivals(const core::WaypointRecord& fix);
     void OnCirclingChanged(bool zoomIn);
-    void RecentreOnAircraft(const nav::WaypointRecord& fix);
+    void RecentreOnAircraft(const core::WaypointRecord& fix);
     // The fix as the controller's calls take it, read once.
     static MapFixView FixNow();
     // The controller's part of a view the caller took.
-    static MapFixView FixOf(const gps::FixView& view);
+    static MapFixView FixOf(const fix::FixView& view);
     // The controller's verdict: the map is drawn anew.
     void Redrawn(bool redraw) {
         if (redraw) MapChanged();
@@ -305,7 +305,7 @@ class CGPSmapView : public wxWindow {
     void OnDestinationChanged();
     void OnMapKey(int key, std::intptr_t lParam);
     void TapAt(wxPoint at);
-    void MoveTaskTargetTo(const nav::WaypointRecord& tapped);
+    void MoveTaskTargetTo(const core::WaypointRecord& tapped);
     void StartRender();
     // Runs an export command on this window's finished map, then redraws.
     void RunExport(void (*command)(MapExportSite&, MapCommandDialogs&), MapCommandDialogs& dialogs);
@@ -321,7 +321,7 @@ class CGPSmapView : public wxWindow {
     // A paint that covered what waits for the paced drawing showed it.
     void PaintedPaced(const wxRegion& painted);
     // The live track: the newest point of the fix on the finished frame.
-    void DrawNewestTrackPoint(const gps::FixView& view);
+    void DrawNewestTrackPoint(const fix::FixView& view);
 
     wxWindow* frame_ = nullptr;
     wxTextCtrl* notes_ = nullptr;  // owned by the window (infoBox, 122)

@@ -81,7 +81,7 @@ std::intptr_t CGPSmapView::OnWindowMessage(const platform::WindowMessage& messag
                 return 0;
             }
             if (const auto* name = std::any_cast<std::wstring>(&message.payload)) {
-                if (picture_->LoadPicture(nav::AttachmentPath(*name).wstring()) == 0) return 1;
+                if (picture_->LoadPicture(core::AttachmentPath(*name).wstring()) == 0) return 1;
                 picture_->Show();
                 return 0;
             }
@@ -198,11 +198,11 @@ void CGPSmapView::OnPickRow(std::size_t row) {
     controller_.HidePopupOf(kObjectInfoPopup);
     if (row < Picked().size()) {
         const PickedObject picked = Picked()[row];
-        nav::WaypointRecord target = picked.position;
+        core::WaypointRecord target = picked.position;
         target.name.Assign(picked.name);
         {
             // The picked object replaces the task as what is flown to.
-            const platform::CriticalSectionLock lock(core::TaskLock);
+            const platform::CriticalSectionLock lock(services::TaskLock);
             if (nav::g_activeTaskPoint != nullptr) nav::g_activeTaskPoint->LeftDestination();
             nav::g_activeTaskPoint = nullptr;
             nav::g_destination = target;
@@ -212,7 +212,7 @@ void CGPSmapView::OnPickRow(std::size_t row) {
         nav::g_destinationValid = 1;
         nav::g_bAutodetectPrevPrompt = 0;
         nav::g_bAutodetectNextPrompt = 0;
-        glide::DestinationNameText.Set(picked.name);
+        texts::DestinationNameText.Set(picked.name);
         // The fix thread is woken only once the task lock is left.
         gps::SignalNewGpsData(nav::kNewDataQueue);
         OnDestinationChanged();
@@ -286,7 +286,7 @@ bool CGPSmapView::OpenDefaultMap() {
     if (!controller_.HaveFix()) return false;
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
-    for (const auto& place : DefaultMapPlaces(core::g_documentsFolder, current)) {
+    for (const auto& place : DefaultMapPlaces(services::g_documentsFolder, current)) {
         std::filesystem::create_directories(place.parent_path(), error);
         const KeepResult kept = KeepEarlierDefaultMap(place, HoldsRecordsAfterHeader);
         if (!kept.ok) continue;
@@ -302,7 +302,7 @@ bool CGPSmapView::OpenDefaultMap() {
 void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
     if (wParam == 0) reachableOutline_.FixArrived();
     // One fix for the whole message.
-    const gps::FixView view = gps::TakeFixView();
+    const fix::FixView view = fix::TakeFixView();
     const MapFixView fix = FixOf(view);
     const NewFixResult step = controller_.NewFix(fix);
     if (wParam == 0 && step.drawTrackPoint) DrawNewestTrackPoint(view);
@@ -311,9 +311,9 @@ void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
     if (step.placeAircraft) UpdateAircraftSprite();
 }
 
-void CGPSmapView::DrawNewestTrackPoint(const gps::FixView& view) {
+void CGPSmapView::DrawNewestTrackPoint(const fix::FixView& view) {
     const gps::NavSnapshot& published = view.Nav();
-    const int colourIndex = core::TrackColourIndex(published.averageVario, published.vario);
+    const int colourIndex = services::TrackColourIndex(published.averageVario, published.vario);
     const platform::Point at = ProjectToScreenPoint(model_.Published(), view.position);
     const TrackStyle style = TrackStyleFor(settings_, model_.zoomed != 0);
     if (!DrawLiveTrackPoint(engine_->render.handover, at, colourIndex, style)) return;
@@ -349,7 +349,7 @@ void CGPSmapView::PointerUp(wxPoint at) {
 }
 
 void CGPSmapView::TapAt(wxPoint at) {
-    const std::optional<nav::WaypointRecord> position = controller_.TapPosition({at.x, at.y});
+    const std::optional<core::WaypointRecord> position = controller_.TapPosition({at.x, at.y});
     if (!position) return;
     if (model_.displayMode == kFocusObject) {
         MoveTaskTargetTo(*position);
@@ -385,7 +385,7 @@ void CGPSmapView::TapAt(wxPoint at) {
 void CGPSmapView::FillPickRows() {
     goto_->RemoveAllRows();
     for (const PickedObject& picked : Picked()) {
-        nav::WaypointRecord row = picked.position;
+        core::WaypointRecord row = picked.position;
         row.name.Assign(picked.name);
         goto_->AddRow(row, picked.arrival);
     }
@@ -394,7 +394,7 @@ void CGPSmapView::FillPickRows() {
 
 // The arrivals the goto list shows are the glider's from where it is now,
 // not from where it was at the tap.
-void CGPSmapView::RefreshPickArrivals(const nav::WaypointRecord& fix) {
+void CGPSmapView::RefreshPickArrivals(const core::WaypointRecord& fix) {
     if (Picked().empty() || !goto_->IsShown()) return;
     if (controller_.RefreshArrivals(ArrivalFrom(fix, core::g_units.Get().alt != 0)))
         FillPickRows();
@@ -402,13 +402,13 @@ void CGPSmapView::RefreshPickArrivals(const nav::WaypointRecord& fix) {
 
 // A tap in mode 3 moves the destination's task point target there when the
 // tap lies in its zone; the task's legs and statistics follow.
-void CGPSmapView::MoveTaskTargetTo(const nav::WaypointRecord& tapped) {
+void CGPSmapView::MoveTaskTargetTo(const core::WaypointRecord& tapped) {
     bool moved = false;
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         auto* point = dynamic_cast<nav::CTaskPoint*>(nav::g_activeTaskPoint);
         nav::CTask* task = nav::g_currentTask.load();
-        nav::WaypointRecord at = tapped;
+        core::WaypointRecord at = tapped;
         if (point != nullptr && task != nullptr &&
             (nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotMap, &at) & nav::kZoneInside) != 0) {
             point->target.CopyPosition(tapped);

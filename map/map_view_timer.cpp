@@ -61,7 +61,7 @@ void CGPSmapView::TimerTick() {
 
 void CGPSmapView::UpdateAircraftSprite() {
     if (model_.mapLoaded == 0) return;
-    const nav::WaypointRecord fix = nav::CopyMapFix();
+    const core::WaypointRecord fix = nav::CopyMapFix();
     const mapdata::MapDrawState state = model_.Published();
     const platform::Point at = ProjectToScreenPoint(state, fix);
     // The FLARM traffic window covers its corner of the map: an aircraft
@@ -92,7 +92,7 @@ void CGPSmapView::UpdateAircraftSprite() {
     }
 }
 
-void CGPSmapView::RecentreOnAircraft(const nav::WaypointRecord& fix) {
+void CGPSmapView::RecentreOnAircraft(const core::WaypointRecord& fix) {
     if (!controller_.RecentreOn(fix)) return;
     // Drawn anew with the next paced drawing, whose paint starts the render.
     controller_.MapChanged();
@@ -143,15 +143,16 @@ void CGPSmapView::PaintedPaced(const wxRegion& painted) {
 void CGPSmapView::StartMapTimer(int intervalMs) {
     if (!timer_.Start(intervalMs)) {
         timerId_ = 0;
-        platform::ShowMessageBox(wxGetTopLevelParent(this), core::LoadResourceString(kIdsNoTimer),
-                                 core::LoadResourceString(kIdsTimerCaption),
+        platform::ShowMessageBox(wxGetTopLevelParent(this),
+                                 services::LoadResourceString(kIdsNoTimer),
+                                 services::LoadResourceString(kIdsTimerCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
         return;
     }
     if (timer_.GetId() != kMapTimerId) {
         platform::ShowMessageBox(wxGetTopLevelParent(this),
-                                 core::LoadResourceString(kIdsOtherTimer),
-                                 core::LoadResourceString(kIdsTimerCaption),
+                                 services::LoadResourceString(kIdsOtherTimer),
+                                 services::LoadResourceString(kIdsTimerCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
     }
     timerId_ = kMapTimerId;

@@ -82,9 +82,9 @@ OlcSearch::OlcSearch(const OlcWeights& weights, int legCount)
     }
 }
 
-void OlcSearch::Append(std::span<const WaypointRecord> points) {
+void OlcSearch::Append(std::span<const core::WaypointRecord> points) {
     points_.reserve(points_.size() + points.size());
-    for (const WaypointRecord& point : points)
+    for (const core::WaypointRecord& point : points)
         points_.push_back({point.x, point.y, point.z});
 }
 
@@ -102,7 +102,7 @@ double OlcSearch::Distance(const Unit& a, const Unit& b) const {
 }
 
 
-std::optional<OlcSolution> OlcSearch::Solve(const WaypointRecord& closing,
+std::optional<OlcSolution> OlcSearch::Solve(const core::WaypointRecord& closing,
                                             const OlcAbandonCheck& abandoned) {
     // The table and its bounds hold distances at one radius: a new radius
     // setting fills them anew rather than mixing the two.
@@ -430,8 +430,8 @@ OlcSolution OlcSearch::Close(const Unit& closing) const {
     return solution;
 }
 
-std::optional<OlcSolution> OptimiseOlcDistance(std::span<const WaypointRecord> trail,
-                                               const WaypointRecord& closing,
+std::optional<OlcSolution> OptimiseOlcDistance(std::span<const core::WaypointRecord> trail,
+                                               const core::WaypointRecord& closing,
                                                const OlcWeights& weights, int legCount,
                                                const OlcAbandonCheck& abandoned) {
     OlcSearch search(weights, legCount);

@@ -70,11 +70,11 @@ class OlcSearch {
     std::size_t PointCount() const { return points_.size(); }
 
     // Appends trail points (the trail only grows).
-    void Append(std::span<const WaypointRecord> points);
+    void Append(std::span<const core::WaypointRecord> points);
 
     // The best flight over the points so far, closed at `closing`; nothing
     // when `abandoned` said stop. Work done before a stop is kept.
-    std::optional<OlcSolution> Solve(const WaypointRecord& closing,
+    std::optional<OlcSolution> Solve(const core::WaypointRecord& closing,
                                      const OlcAbandonCheck& abandoned = {});
 
   private:
@@ -173,8 +173,8 @@ class OlcSearch {
 };
 
 // One search over a whole trail.
-std::optional<OlcSolution> OptimiseOlcDistance(std::span<const WaypointRecord> trail,
-                                               const WaypointRecord& closing,
+std::optional<OlcSolution> OptimiseOlcDistance(std::span<const core::WaypointRecord> trail,
+                                               const core::WaypointRecord& closing,
                                                const OlcWeights& weights, int legCount,
                                                const OlcAbandonCheck& abandoned = {});
 

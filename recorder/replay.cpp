@@ -38,7 +38,7 @@ ReplayMapHooks g_mapHooks;
 std::vector<std::function<void()>> g_startSteps;
 std::vector<std::function<void()>> g_endSteps;
 platform::WorkerThread g_replayThread;
-gps::FixPipeline* g_pipeline = nullptr;  // under g_mutex
+fix::FixPipeline* g_pipeline = nullptr;  // under g_mutex
 // How many replays were started, and how many had ended when the last end
 // was told: the end notice reaches the main window after its thread has
 // finished with the replay but may be handled before the thread has
@@ -204,20 +204,20 @@ void RunReplayEndSteps() {
 }
 
 void ShowReplayPlaceholders() {
-    glide::TrackText.Set(L"  --   ");
-    glide::GroundSpeedText.Set(L"  --     ");
-    glide::AirspeedText.Set(L"I:--  ");
-    glide::AirMassStfText.Set(L"F:--  ");
-    glide::GroundStfText.Set(L"S:--  ");
-    glide::SpeedToFlyValueText.Set(L"v:--- ");
-    glide::WindText.Set(L" Wnd:    unknown");
-    glide::AltitudeThousandsText.Set(L" -- kF");
-    glide::ResetOlcDistanceText();
-    glide::FlightLevelText.Set(L"fl:---");
-    glide::TemperatureText.Set(L"  20C");
+    texts::TrackText.Set(L"  --   ");
+    texts::GroundSpeedText.Set(L"  --     ");
+    texts::AirspeedText.Set(L"I:--  ");
+    texts::AirMassStfText.Set(L"F:--  ");
+    texts::GroundStfText.Set(L"S:--  ");
+    texts::SpeedToFlyValueText.Set(L"v:--- ");
+    texts::WindText.Set(L" Wnd:    unknown");
+    texts::AltitudeThousandsText.Set(L" -- kF");
+    texts::ResetOlcDistanceText();
+    texts::FlightLevelText.Set(L"fl:---");
+    texts::TemperatureText.Set(L"  20C");
 }
 
-int ReplayThreadProc(CFlightType& file, gps::FixPipeline& pipeline) {
+int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline) {
     ShowReplayPlaceholders();
     ReplayFixBuilder builder;
     int delayMs = kStartDelayMs;
@@ -239,13 +239,13 @@ int ReplayThreadProc(CFlightType& file, gps::FixPipeline& pipeline) {
     return kReplayExitCode;
 }
 
-void SetReplayPipeline(gps::FixPipeline* pipeline) {
+void SetReplayPipeline(fix::FixPipeline* pipeline) {
     const std::lock_guard lock(g_mutex);
     g_pipeline = pipeline;
 }
 
 bool StartReplay(std::unique_ptr<CFlightType> file) {
-    gps::FixPipeline* pipeline = nullptr;
+    fix::FixPipeline* pipeline = nullptr;
     {
         const std::lock_guard lock(g_mutex);
         pipeline = g_pipeline;

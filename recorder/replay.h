@@ -59,7 +59,7 @@ void RunReplayEndSteps();
 
 // The program's fix pipeline, which a replay fills and commits into in the
 // port reader's place (start-up gives it; null: no replay starts).
-void SetReplayPipeline(gps::FixPipeline* pipeline);
+void SetReplayPipeline(fix::FixPipeline* pipeline);
 
 // Starts the replay thread (below normal priority) over the opened file
 // and sets gps::g_bReplayRunning; the thread first sets the fix commit's
@@ -88,6 +88,6 @@ void ShowReplayPlaceholders();
 // placeholders, plays file into `pipeline` until it ends or
 // gps::g_bReplayRunning is cleared, then posts the end. Returns the
 // thread's exit code, 11.
-int ReplayThreadProc(CFlightType& file, gps::FixPipeline& pipeline);
+int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline);
 
 }  // namespace recorder

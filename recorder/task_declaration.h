@@ -20,7 +20,7 @@ class CTask;
 namespace recorder {
 
 // The declared points of a task, in its order.
-std::vector<core::DeclaredPoint> DeclaredPointsOf(const nav::CTask& task);
+std::vector<services::DeclaredPoint> DeclaredPointsOf(const nav::CTask& task);
 
 // Declares the task to the external FAI logger when the pilot chose that
 // and a logger library is bound: true declared, false failed; nothing when

@@ -8,7 +8,7 @@
 #include "core/igc_text.h"
 #include "platform/numbers.h"
 
-namespace core {
+namespace services {
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
@@ -168,7 +168,7 @@ std::string IgcIRecord(bool engineNoise) {
     return Line(engineNoise ? "I023638FXA3941ENL" : "I013638FXA");
 }
 
-std::array<std::string, 2> IgcSecurityLines(const core::IgcDigest& digest) {
+std::array<std::string, 2> IgcSecurityLines(const services::IgcDigest& digest) {
     const auto& t = digest.Table();
     const unsigned seed = digest.Seed();
     std::string a = "G17";
@@ -209,4 +209,4 @@ std::vector<std::string> IgcCRecords(const std::vector<DeclaredPoint>& points,
     return lines;
 }
 
-}  // namespace core
+}  // namespace services

@@ -19,7 +19,7 @@
 #include "platform/clock.h"
 #include "services/flight_log.h"
 
-namespace core {
+namespace services {
 
 // A value as the IGC file carries it: one printable byte per character
 // after the filter, CR and LF as blanks; it ends at a NUL.
@@ -79,7 +79,7 @@ std::string IgcBRecord(const IgcFix& fix);
 std::string IgcFRecord(double hours, double minutes, double seconds, std::string_view satellites);
 
 // The two closing G lines of a digest (without the LXKV line before them).
-std::array<std::string, 2> IgcSecurityLines(const core::IgcDigest& digest);
+std::array<std::string, 2> IgcSecurityLines(const services::IgcDigest& digest);
 
 // One point of a declared task, in the units of the task model.
 struct DeclaredPoint {
@@ -103,4 +103,4 @@ struct DeclaredPoint {
 std::vector<std::string> IgcCRecords(const std::vector<DeclaredPoint>& points,
                                      const platform::SystemTime& utc, int declarationNumber);
 
-}  // namespace core
+}  // namespace services

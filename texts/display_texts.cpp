@@ -4,7 +4,7 @@
 
 #include "core/settings_values.h"
 
-namespace glide {
+namespace texts {
 
 std::span<DisplayText* const> AllDisplayTexts() {
     static constexpr std::array kTexts{
@@ -45,4 +45,4 @@ void SetLongitudeText(std::wstring_view text) {
     LongitudeText.Set(text);
 }
 
-}  // namespace glide
+}  // namespace texts

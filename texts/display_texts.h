@@ -9,7 +9,7 @@
 // own lock). DisplayTextLock is taken as well where texts must change
 // together with other values: the four task statistics texts and the task
 // distance (with the task state), and the thermal climb average. Lock order:
-// core::TaskLock, then DisplayTextLock, then core::MapLock.
+// services::TaskLock, then DisplayTextLock, then services::MapLock.
 
 #include <array>
 #include <span>
@@ -18,7 +18,7 @@
 #include "platform/critical_section.h"
 #include "texts/display_text.h"
 
-namespace glide {
+namespace texts {
 
 inline platform::CriticalSection DisplayTextLock;
 
@@ -102,4 +102,4 @@ void ResetOlcDistanceText();
 void SetLatitudeText(std::wstring_view text);
 void SetLongitudeText(std::wstring_view text);
 
-}  // namespace glide
+}  // namespace texts

@@ -8,7 +8,7 @@
 
 #include "testing/units.h"
 
-namespace core {
+namespace services {
 namespace {
 
 using test_support::kRadiansPerDegree;
@@ -141,8 +141,8 @@ TEST(IgcRecordsTest, NoTextCanStartARecordOfItsOwn) {
 DeclaredPoint Point(const wchar_t* name, double latDeg, double lonWestDeg) {
     DeclaredPoint point;
     point.name = name;
-    point.latitude = latDeg * kRadiansPerDegree;
-    point.lonWest = lonWestDeg * kRadiansPerDegree;
+    point.latitude = latDeg * core::kRadiansPerDegree;
+    point.lonWest = lonWestDeg * core::kRadiansPerDegree;
     return point;
 }
 
@@ -184,4 +184,4 @@ TEST(IgcRecordsTest, TheCBlockCountsThePointsItWrites) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace services

@@ -9,7 +9,7 @@
 
 #include "core/settings_values.h"
 
-namespace glide {
+namespace texts {
 namespace {
 
 class DisplayTextsTest : public ::testing::Test {
@@ -50,4 +50,4 @@ TEST_F(DisplayTextsTest, TheContestDistanceResetsToNoughtInTheChosenUnit) {
 }
 
 }  // namespace
-}  // namespace glide
+}  // namespace texts

@@ -28,15 +28,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using program_test::Clock;
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-using program_test::GlideFixes;
-using program_test::LogSave;
-using program_test::ReadText;
-namespace fs = program_test::fs;
-using program_test::kBuild;
-using program_test::kSource;
+using app::program_test::Clock;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::GlideFixes;
+using app::program_test::LogSave;
+using app::program_test::ReadText;
+namespace fs = app::program_test::fs;
+using app::program_test::kBuild;
+using app::program_test::kSource;
 using test_support::IgcFix;
 
 const fs::path kDefinitions = kSource / "resources/main_frame.xrc";

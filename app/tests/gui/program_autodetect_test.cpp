@@ -25,14 +25,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using program_test::AngleBetween;
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-using program_test::kTriangleVariationEast;
-using program_test::ReadText;
-using program_test::TriangleFixes;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::AngleBetween;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::kTriangleVariationEast;
+using app::program_test::ReadText;
+using app::program_test::TriangleFixes;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 using test_support::IgcFix;
 
 // The task's points and a field (cross_country.dta).
@@ -62,7 +62,7 @@ constexpr std::size_t kHomeward = 3840;
 constexpr std::size_t kRolledOut = 4010;
 
 FlownProgram FlownTriangle(const std::string& name, int logInterval) {
-    FlightFiles files = program_test::TriangleTaskFiles();
+    FlightFiles files = app::program_test::TriangleTaskFiles();
     files.waypoints += kGatefieldLine;
     files.numbers.push_back({"Options\\Logging", "LogInterval", logInterval});
     return FlownProgram(name, std::move(files));

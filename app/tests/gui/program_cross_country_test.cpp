@@ -29,20 +29,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using program_test::AngleBetween;
-using program_test::FlownProgram;
-using program_test::ReadText;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::AngleBetween;
+using app::program_test::FlownProgram;
+using app::program_test::ReadText;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 using test_support::IgcFix;
 
-const fs::path& kCrossCountryFlight = program_test::kTriangleFlight;
-const fs::path& kData = program_test::kTriangleData;
-constexpr double kVariationEast = program_test::kTriangleVariationEast;
+const fs::path& kCrossCountryFlight = app::program_test::kTriangleFlight;
+const fs::path& kData = app::program_test::kTriangleData;
+constexpr double kVariationEast = app::program_test::kTriangleVariationEast;
 using test_support::kFeetPerMetre;
 
 const std::vector<IgcFix>& CrossCountryFixes() {
-    return program_test::TriangleFixes();
+    return app::program_test::TriangleFixes();
 }
 
 struct Waypoint {
@@ -153,7 +153,7 @@ constexpr std::size_t kFinalGlide = 3840;
 constexpr std::size_t kLanded = 4010;
 
 FlownProgram FlownCrossCountry(const std::string& name) {
-    return FlownProgram(name, program_test::TriangleTaskFiles());
+    return FlownProgram(name, app::program_test::TriangleTaskFiles());
 }
 
 // Flies on to fix `last` and waits until the program shows its time.

@@ -19,11 +19,11 @@
 
 namespace {
 
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-using program_test::GlideFixes;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::GlideFixes;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 using test_support::IgcFix;
 namespace fields = xrc::new_waypoint_dialog;
 

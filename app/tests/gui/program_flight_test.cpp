@@ -27,12 +27,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using program_test::AngleBetween;
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-using program_test::GlideFixes;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::AngleBetween;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::GlideFixes;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 using test_support::IgcFix;
 
 // A glide of about 20 km, in cruise (see map/tests/gui/map_view_flight_test.cpp).
@@ -334,14 +334,14 @@ std::vector<std::string> BoxesWith(FlownProgram& flight, const std::string& part
 // that stop saving while the program runs are named once, however many
 // changes fail, and the changes are saved once the file can be written.
 TEST(ProgramFlight, APipeToReplayAndSettingsThatStopSavingAreNamedOnce) {
-    const program_test::TempFolder flights("refused_flights");
+    const app::program_test::TempFolder flights("refused_flights");
     const fs::path pipe = flights.Path() / "pipe.igc";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     FlownProgram flight =
         Flown("refused_replay", {{"Settings", "FlightFileFolder", flights.Path().wstring()}});
     ASSERT_TRUE(flight.StartAndFlyTo(kFirst + 20));
     const std::string replayItem = MenuLabel(flight, xrc::main_frame::kReplayFlight);
-    const fs::path settings = program_test::SettingsFile(flight.IgcLog().parent_path());
+    const fs::path settings = app::program_test::SettingsFile(flight.IgcLog().parent_path());
     const fs::path kept = settings.string() + ".kept";
     fs::rename(settings, kept);
     fs::create_directory(settings);  // every save now fails

@@ -19,17 +19,17 @@
 #include "testing/igc_flight.h"
 
 // Named, not anonymous: the test files are built as one unit.
-namespace program_gps_state {
+namespace app::program_gps_state {
 
 using namespace std::chrono_literals;
 
-using program_test::Clock;
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-using program_test::GlideFixes;
-using program_test::ReadText;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::Clock;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::GlideFixes;
+using app::program_test::ReadText;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 using test_support::IgcFix;
 
 const fs::path kTask = kSource / "tools/maprender/tests/triangle.tsk";
@@ -164,4 +164,4 @@ TEST(ProgramGpsState, ALostReceiverIsToldAndItsReturnOrANewPortInTheDialogEndsIt
     flight.End();
 }
 
-}  // namespace program_gps_state
+}  // namespace app::program_gps_state

@@ -24,11 +24,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-using program_test::GlideFixes;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::GlideFixes;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 
 constexpr std::size_t kIdleFirst = 2380;
 constexpr std::size_t kIdleLast = 2420;

@@ -22,16 +22,16 @@
 #include "testing/flight_map.h"
 #include "testing/igc_flight.h"
 
-namespace map_picture {
+namespace app::map_picture {
 
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-using program_test::kTriangleData;
-using program_test::kTriangleVariationEast;
-using program_test::ReadText;
-using program_test::TriangleFixes;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::kTriangleData;
+using app::program_test::kTriangleVariationEast;
+using app::program_test::ReadText;
+using app::program_test::TriangleFixes;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 using test_support::IgcFix;
 using namespace std::chrono_literals;
 using Complex = std::complex<double>;
@@ -390,4 +390,4 @@ TEST(ProgramMapPicture, WithoutZoomNearTheWaypointTheMapKeepsItsScaleAtTaskPoint
     flight.End();
 }
 
-}  // namespace map_picture
+}  // namespace app::map_picture

@@ -23,11 +23,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-using program_test::ReadText;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::ReadText;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 
 const fs::path kPacedFlight = kSource / "../shared/testdata/igc/0asljd01.igc";
 

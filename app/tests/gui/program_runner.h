@@ -28,7 +28,7 @@
 #include "testing/sanitizer_options.h"
 #include "testing/wait_until.h"
 
-namespace program_test {
+namespace app::program_test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -256,4 +256,4 @@ inline bool WaitForReaders(const Program& program) {
         kStartLimit);
 }
 
-}  // namespace program_test
+}  // namespace app::program_test

@@ -10,7 +10,7 @@
 #include "testing/flight_map.h"
 #include "testing/igc_flight.h"
 
-namespace program_test {
+namespace app::program_test {
 
 // A flight with a glide of about 20 km in cruise from fix 2380 on.
 inline const std::vector<test_support::IgcFix>& GlideFixes() {
@@ -51,4 +51,4 @@ inline FlightFiles TriangleTaskFiles() {
     return files;
 }
 
-}  // namespace program_test
+}  // namespace app::program_test
