@@ -105,6 +105,8 @@ class NavTextsScope {
         core::g_positionSettings.Set({});
         core::g_mapRotationSettings.Set({});
         core::g_altitudeWarningSettings.Set({});
+        core::g_variationSettings.Set({});
+        core::g_magneticVariation = 0.0;  // a receiver's, left by an earlier test
         g_arrivalTestOn = true;
         g_positionTextsMask = 0;
         g_terrainElevation = kUnknownTerrain;
