@@ -7,8 +7,25 @@ namespace fix {
 FixPipeline::FixPipeline(FixMailbox& mailbox) : mailbox_(mailbox) {}
 
 gps::GpsInputHandlers FixPipeline::Handlers() {
-    return gps::DefaultGpsInputHandlers(
+    gps::GpsInputHandlers step = gps::DefaultGpsInputHandlers(
         input_, [this](const gps::GpsInputSettings& settings) { LogAndCommit(settings); });
+    return {[this, line = std::move(step.line)](std::span<char> text,
+                                                const gps::GpsInputSettings& settings) {
+                const std::lock_guard hold(lock_);
+                return line(text, settings);
+            },
+            [this, frame = std::move(step.frame)](const gps::BinaryFrame& binary,
+                                                  const gps::GpsInputSettings& settings) {
+                const std::lock_guard hold(lock_);
+                frame(binary, settings);
+            }};
+}
+
+void FixPipeline::CommitReplayed(const std::function<void(gps::GpsFixRecord&)>& fill,
+                                 const gps::GpsInputSettings& settings) {
+    const std::lock_guard hold(lock_);
+    fill(input_.pending);
+    Commit(settings);
 }
 
 void FixPipeline::Commit(const gps::GpsInputSettings& settings) {
@@ -22,6 +39,7 @@ void FixPipeline::LogAndCommit(const gps::GpsInputSettings& settings) {
 }
 
 void FixPipeline::ResetCommit() {
+    const std::lock_guard hold(lock_);
     commit_ = commit::CommitState{};
     mailbox_.ResetFlight();
 }

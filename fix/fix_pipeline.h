@@ -7,6 +7,9 @@
 //
 // Port reader's thread (or the replay's) only, apart from construction.
 
+#include <functional>
+#include <mutex>
+
 #include "fix/commit_steps.h"
 #include "fix/fix_mailbox.h"
 #include "gps/fix_input.h"
@@ -40,6 +43,14 @@ class FixPipeline {
     // flight-log line, then the commit, both over one published snapshot.
     void LogAndCommit(const gps::GpsInputSettings& settings);
 
+    // The replay's step: `fill` writes the pending record as the parser
+    // would, then the commit. The port reader's step and this one hold the
+    // pipeline's lock, so a line the reader was handling when a replay
+    // started is finished before the replay writes the record, and the two
+    // never write it at once.
+    void CommitReplayed(const std::function<void(gps::GpsFixRecord&)>& fill,
+                        const gps::GpsInputSettings& settings);
+
     // The commit's history and the committed flight state back to the load
     // values (a replay starts).
     void ResetCommit();
@@ -48,6 +59,9 @@ class FixPipeline {
     void CommitWith(const gps::NavSnapshot& published, const gps::GpsInputSettings& settings);
 
     FixMailbox& mailbox_;
+    // The pending record, the parser state and the commit state: the port
+    // reader's step or the replay's; taken before FixLock.
+    std::mutex lock_;
     gps::FixInput input_;
     commit::CommitState commit_;
 };

@@ -225,8 +225,9 @@ int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline) {
         file.minimumStep = g_recorderSettings.Get().fileReplayInterval / 3600.0;
         const std::optional<FlightRecord> record = file.ParseRecord();
         if (!record) break;
-        builder.Fill(*record, file, pipeline.Input().pending);
-        pipeline.Commit(gps::CurrentGpsInputSettings());
+        pipeline.CommitReplayed(
+            [&](gps::GpsFixRecord& pending) { builder.Fill(*record, file, pending); },
+            gps::CurrentGpsInputSettings());
         std::this_thread::sleep_for(kFixPause);
         if (const ReplayMapHooks hooks = MapHooks(); hooks.redraw) hooks.redraw();
         Pace(delayMs);
