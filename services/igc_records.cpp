@@ -149,19 +149,24 @@ std::vector<std::string> IgcHeaderBlock(const IgcHeaderValues& values) {
 std::string IgcBRecord(const IgcFix& fix) {
     const IgcAngle lat = ToIgcAngle(fix.latDegrees, fix.latMinutes, 90.0);
     const IgcAngle lon = ToIgcAngle(fix.lonDegrees, fix.lonMinutes, 180.0);
-    std::string line =
-        "B" + FixTime(fix.hours, fix.minutes, fix.seconds) +
-        platform::FormatC("%02u%05u%c%03u%05u%c", lat.degrees, lat.thousandths,
-                          Hemisphere(fix.latLetter, 'N', 'S'), lon.degrees, lon.thousandths,
-                          Hemisphere(fix.lonLetter, 'E', 'W')) +
-        platform::FormatC("A%05.0f%05.0f%03.0f", Bounded(fix.pressureMetres, -9999.0, 99999.0),
-                          Bounded(fix.gnssMetres, -9999.0, 99999.0), Bounded(fix.fxa, 1.0, 999.0));
+    // Appended piece by piece: "B" + a temporary trips a false overlap
+    // warning of the optimiser.
+    std::string line = "B";
+    line += FixTime(fix.hours, fix.minutes, fix.seconds);
+    line += platform::FormatC("%02u%05u%c%03u%05u%c", lat.degrees, lat.thousandths,
+                              Hemisphere(fix.latLetter, 'N', 'S'), lon.degrees, lon.thousandths,
+                              Hemisphere(fix.lonLetter, 'E', 'W'));
+    line += platform::FormatC("A%05.0f%05.0f%03.0f", Bounded(fix.pressureMetres, -9999.0, 99999.0),
+                              Bounded(fix.gnssMetres, -9999.0, 99999.0), Bounded(fix.fxa, 1.0, 999.0));
     if (fix.engineNoise) line += platform::FormatC("%03d", std::clamp(*fix.engineNoise, 0, 999));
     return Line(std::move(line));
 }
 
 std::string IgcFRecord(double hours, double minutes, double seconds, std::string_view satellites) {
-    return Line("F" + FixTime(hours, minutes, seconds) + std::string(satellites));
+    std::string line = "F";
+    line += FixTime(hours, minutes, seconds);
+    line += satellites;
+    return Line(std::move(line));
 }
 
 std::string IgcIRecord(bool engineNoise) {
