@@ -8,17 +8,19 @@
 // and worker it is handed to.
 
 #include "frame/frame_settings.h"
+#include "frame/settings_values.h"
 #include "glide/settings_values.h"
 #include "nav/settings_values.h"
 
 namespace app {
 
 struct ProgramSettings {
+    frame::SettingsValues frame;
     glide::SettingsValues glide;
     nav::SettingsValues nav;
 
     // What the main frame, its dialogs and its option pages edit.
-    frame::FrameSettings Frame() { return {glide, nav}; }
+    frame::FrameSettings Frame() { return {frame, glide, nav}; }
 };
 
 }  // namespace app

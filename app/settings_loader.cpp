@@ -105,14 +105,14 @@ void ReadTaskGateAndStartMap(const SettingsReader& r) {
     map::LoadMapIconTable();
 }
 
-void ReadGlideSwitches(const SettingsReader& r) {
+void ReadGlideSwitches(const SettingsReader& r, ProgramSettings& settings) {
     glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     core::g_speedDirectorSettings.Update(
         [&r](core::SpeedDirectorSettings& s) { s.on = r.Int(kMisc, "speedDirector", 0); });
     glideSettings.useDemInfo = r.Int(kSettings, "useDEMinfo", 1);
     glideSettings.useConstantGlideSpeed = r.Int(kSettings, "useConstantGlideSpeed", 0);
     glideSettings.useMcrForAlt = r.Int(kSettings, "useMCRforAlt", 0);
-    frame::g_inputSettings.Update([&r](frame::InputSettings& input) {
+    settings.frame.input.Update([&r](frame::InputSettings& input) {
         input.enableHardwareKeys = r.Int(kKeyMap, "EnableHardwareKeys", 1);
         input.arrowKeysToDest = r.Int(kSettings, "ArrowKeysToDest", 0);
         input.doubleClick = r.Int(kMisc, "DoubleClick", 0);
@@ -437,11 +437,11 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
 
 }  // namespace
 
-void LoadSettings(platform::SettingsStore& store, void* mainWindow) {
+void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, void* mainWindow) {
     const SettingsReader reader(store);
     ResetPositionRecords();
     ReadTaskGateAndStartMap(reader);
-    ReadGlideSwitches(reader);
+    ReadGlideSwitches(reader, settings);
     ReadFonts(reader);
     ReadGlideValuesAndPosition(reader);
     ReadThermals(reader);
@@ -457,8 +457,8 @@ void LoadSettings(platform::SettingsStore& store, void* mainWindow) {
     StartEngineNoiseSensorWhenSet(mainWindow);
 }
 
-void LoadSettings(void* mainWindow) {
-    LoadSettings(platform::AppSettings(), mainWindow);
+void LoadSettings(ProgramSettings& settings, void* mainWindow) {
+    LoadSettings(platform::AppSettings(), settings, mainWindow);
 }
 
 }  // namespace app

@@ -193,7 +193,7 @@ void ReadLastTaskFile() {
 
 // The settings, the last tasks, the glide-mode picture and the MacCready text.
 void LoadProgramSettings(ProgramState& state) {
-    LoadSettings(state.frame);
+    LoadSettings(state.settings, state.frame);
     if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();
     const int showMcr = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
     glide::g_displayTextSettings.Update([showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });

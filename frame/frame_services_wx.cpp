@@ -274,7 +274,9 @@ int WxFrameServices::Wind() {
     return 1;
 }
 
-int WxFrameServices::GlideSettings() { return RunGlideSettingsDialog(&frame_); }
+int WxFrameServices::GlideSettings() {
+    return RunGlideSettingsDialog(&frame_, frame_.Settings());
+}
 
 bool WxFrameServices::TeamCode(bool haveFix) {
     RunTeamCodeDialog(&frame_, haveFix);

@@ -6,12 +6,14 @@
 //
 // UI thread only, apart from the values' own SharedValue reads.
 
+#include "frame/settings_values.h"
 #include "glide/settings_values.h"
 #include "nav/settings_values.h"
 
 namespace frame {
 
 struct FrameSettings {
+    SettingsValues& frame;
     glide::SettingsValues& glide;
     nav::SettingsValues& nav;
 };

@@ -211,7 +211,8 @@ void CMainFrame::CreateClient(ScreenSize screen) {
         SplitClientArea(g_bPortrait != 0, client.x, client.y, g_nPosViewHeight, g_nPosViewWidth);
     const auto at = [](const platform::PixelRect& r) { return wxPoint(r.left, r.top); };
     const auto size = [](const platform::PixelRect& r) { return wxSize(r.Width(), r.Height()); };
-    auto* position = new frame::CGPSposView(splitter_, at(layout.position), size(layout.position));
+    auto* position =
+        new frame::CGPSposView(splitter_, at(layout.position), size(layout.position), settings_);
     auto* mapView =
         new map::CGPSmapView(splitter_, at(layout.map), size(layout.map), settings_.glide);
     splitter_->SetPanes(mapView, position);

@@ -117,13 +117,14 @@ class SettingsLoaderTest : public ::testing::Test {
         std::ofstream(path) << "x";
     }
 
+    app::ProgramSettings settings_;
     const test_support::ScratchFolder scratch_{"kv_loader"};
     const fs::path& root_ = scratch_.Path();
     fs::path documents_;
     fs::path previousFolder_;
 };
 
-std::vector<Row> BuiltInDefaults() {
+std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
     const map::MapFontSettings mapFont = map::g_mapFontSettings.Get();
     const map::AlarmZoneSettings alarm = map::g_alarmZoneSettings.Get();
     const map::MapSettings mapSettings = map::g_mapSettings.Get();
@@ -144,9 +145,9 @@ std::vector<Row> BuiltInDefaults() {
         {"useDEMinfo", glideSettings.useDemInfo, 1},
         {"useConstantGlideSpeed", glideSettings.useConstantGlideSpeed, 0},
         {"useMCRforAlt", glideSettings.useMcrForAlt, 0},
-        {"EnableHardwareKeys", frame::g_inputSettings.Get().enableHardwareKeys, 1},
-        {"ArrowKeysToDest", frame::g_inputSettings.Get().arrowKeysToDest, 0},
-        {"DoubleClick", frame::g_inputSettings.Get().doubleClick, 0},
+        {"EnableHardwareKeys", settings.frame.input.Get().enableHardwareKeys, 1},
+        {"ArrowKeysToDest", settings.frame.input.Get().arrowKeysToDest, 0},
+        {"DoubleClick", settings.frame.input.Get().doubleClick, 0},
         {"ShowAltitudeDifference", glideSettings.showAltitudeDifference, 0},
         {"ShowAltitudeDifferenceInGOTO", glideSettings.showAltitudeDifferenceInGoto, 0},
         {"AutodetectRadius", glideSettings.autodetectRadius, 0.5F},
@@ -244,9 +245,9 @@ std::vector<Row> BuiltInDefaults() {
 }
 
 TEST_F(SettingsLoaderTest, EmptyStoreGivesBuiltInDefaultsAndSettlesFirstRun) {
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
 
-    ExpectRows(BuiltInDefaults());
+    ExpectRows(BuiltInDefaults(settings_));
     // Rounded by the text.
     EXPECT_NE(core::g_positionSettings.Get().initLatitude, core::kBuiltInLatitude);
     EXPECT_EQ(core::g_fontFamily.Get(), L"Arial");
@@ -302,7 +303,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
     store.WriteInt("Options\\NMEA", "GeoidSeparation", static_cast<std::uint32_t>(-60));
     store.WriteInt("Performance", "MaxProcessTime", 1234);
 
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
 
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
@@ -371,7 +372,7 @@ TEST_P(VariationTest, IsSettledAndBroughtIntoRange) {
     if (c.variation) Store().WriteString(kMisc, "Variation", std::string_view(*c.variation));
     if (c.useGpsVariation) Store().WriteInt(kMisc, "UseGPSvariation", *c.useGpsVariation);
 
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
 
     EXPECT_EQ(core::g_variationSettings.Get().variation, c.expectedVariation);
     EXPECT_EQ(core::g_magneticVariation, c.expectedVariation);
@@ -405,7 +406,7 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
     Store().WriteString(kMisc, "InitLatitude", std::string_view("-33.5"));
     Store().WriteString("Options\\Maps", "MapRadius", std::string_view("12.25"));
 
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
 
     ExpectRows({
         {"InitLatitude", core::g_positionSettings.Get().initLatitude, -33.5 * kRadiansPerDegree},
@@ -431,7 +432,7 @@ TEST_F(SettingsLoaderTest, MapSettingsAreReadFromTheirSections) {
     Store().WriteInt("Options\\Maps", "ShowMapInThermalMode", 1);
     Store().WriteInt(kMisc, "LoadMapAtStartup", 0);
 
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
 
     const map::MapSettings read = map::g_mapSettings.Get();
     EXPECT_EQ(read.mapSimplifyDistance, 1.25F);
@@ -446,9 +447,9 @@ TEST_F(SettingsLoaderTest, InputSettingsAreReadFromTheirSections) {
     Store().WriteInt("Settings", "ArrowKeysToDest", 1);
     Store().WriteInt(kMisc, "DoubleClick", 1);
 
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
 
-    const frame::InputSettings read = frame::g_inputSettings.Get();
+    const frame::InputSettings read = settings_.frame.input.Get();
     EXPECT_EQ(read.enableHardwareKeys, 0);
     EXPECT_EQ(read.arrowKeysToDest, 1);
     EXPECT_EQ(read.doubleClick, 1);
@@ -477,7 +478,7 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
     MakeFile(documents_ / "fl00#!b.wav");
     MakeFile(root_ / "work" / "korvn!gw.wav");
 
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
 
     EXPECT_EQ(core::g_soundPathLt.Get(), alarm.wstring());
     EXPECT_EQ(core::g_soundFolder.Get(), (documents_ / "KOR_VAN WinCE").wstring() + L"/");
@@ -489,30 +490,30 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
 
 TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
     MakeFile(root_ / "work" / "korvn!lt.wav");
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
     EXPECT_EQ(core::g_soundPathLt.Get(), L"korvn!lt.wav");
     EXPECT_EQ(core::g_soundFolder.Get(), L"");
 }
 
 TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
     const recorder::testing::ScopedFeed sound;
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
     EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
 
     MakeFile(documents_ / "enlset.TXT");
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
     EXPECT_TRUE(recorder::g_engineNoiseDeclaration.Get().on);
 
     // Without a sound device the sensor stays off.
     recorder::SetCaptureSourceFactory([] { return recorder::MakeAlsaCapture("kv_none"); });
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
     EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
     EXPECT_TRUE(recorder::g_engineNoiseSensor.Close(150));
 }
 
 TEST_F(SettingsLoaderTest, PositionTextLabelsComeFromTheStringTable) {
     core::SetStringProvider(&LabelText);
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
     EXPECT_EQ(glide::g_positionTextLabels[0].Get(), L"#2548");
     EXPECT_EQ(glide::g_positionTextLabels[1].Get(), L"#2549");
     EXPECT_EQ(glide::g_positionTextLabels[2].Get(), L"#2547");

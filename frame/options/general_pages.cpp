@@ -83,8 +83,10 @@ using ids::kIdsMetresLabel;
 
 // --- Miscellaneous.
 
-CKOR_VANoptionsMisc::CKOR_VANoptionsMisc()
-    : CScrolledPropertyPage(kMiscPage, "Misc"), values_(MiscOptions::FromRunning()) {
+CKOR_VANoptionsMisc::CKOR_VANoptionsMisc(const FrameSettings& settings)
+    : CScrolledPropertyPage(kMiscPage, "Misc"),
+      settings_(settings),
+      values_(MiscOptions::FromRunning(settings)) {
     Bind(wxEVT_CHECKBOX, &CKOR_VANoptionsMisc::OnUseUtm, this, kUseUtm);
     Bind(wxEVT_CHECKBOX, &CKOR_VANoptionsMisc::OnUseGpsVariation, this, kUseGpsVariation);
 }
@@ -144,7 +146,7 @@ void CKOR_VANoptionsMisc::OnApply() {
     // A page never shown keeps the manual variation (the field would have
     // shown the GPS one).
     if (!Initialised()) applied.variation = core::g_variationSettings.Get().variation;
-    applied.Apply(platform::AppSettings());
+    applied.Apply(platform::AppSettings(), settings_);
 }
 
 // --- Units.

@@ -18,7 +18,7 @@ namespace frame {
 
 class CKOR_VANoptionsMisc final : public CScrolledPropertyPage {
   public:
-    CKOR_VANoptionsMisc();
+    explicit CKOR_VANoptionsMisc(const FrameSettings& settings);
     void OnApply() override;
 
   private:
@@ -28,6 +28,7 @@ class CKOR_VANoptionsMisc final : public CScrolledPropertyPage {
     void OnUseGpsVariation(wxCommandEvent& event);
     void UpdateDecimalMinutes();
 
+    FrameSettings settings_;
     MiscOptions values_;
 };
 

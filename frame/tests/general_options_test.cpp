@@ -10,6 +10,7 @@
 #include "frame/options/misc2_options.h"
 #include "frame/options/misc_options.h"
 #include "frame/settings_values.h"
+#include "frame/tests/test_settings.h"
 #include "glide/settings_values.h"
 #include "gps/settings_values.h"
 #include "nav/settings_values.h"
@@ -25,6 +26,8 @@ constexpr char kLogging[] = "Options\\Logging";
 
 class GeneralOptions : public ::testing::Test {
   protected:
+    TestSettings settings_;
+
     void SetUp() override {
         core::g_units.Set({});
         glide::g_glideSettings.Set({});  // 1000 ft pattern, 500 ft clearance
@@ -51,9 +54,9 @@ TEST_F(GeneralOptions, TimeOffsetIsStoredSoThatItReadsBackAsTyped) {
     };
     for (const Case c : {Case{-3.5F, -4, 5}, Case{2.3F, 2, 3}, Case{0.0F, 0, 0}, Case{-0.1F, -1, 9},
                          Case{12.0F, 12, 0}, Case{-12.0F, -12, 0}}) {
-        MiscOptions o = MiscOptions::FromRunning();
+        MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
         o.timeOffset = c.typed;
-        o.Apply(store_);
+        o.Apply(store_, settings_.Frame());
         EXPECT_EQ(static_cast<int>(Int(kMisc, "TimeOffset")), c.hours) << c.typed;
         EXPECT_EQ(static_cast<int>(Int(kMisc, "TimeOffset1")), c.tenths) << c.typed;
         EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().timeOffset, c.typed);
@@ -62,10 +65,10 @@ TEST_F(GeneralOptions, TimeOffsetIsStoredSoThatItReadsBackAsTyped) {
 
 TEST_F(GeneralOptions, PatternAltitudeInMetresIsStoredInFeetWithHalfAsClearance) {
     core::g_units.Set({.alt = 1});
-    MiscOptions o = MiscOptions::FromRunning();
+    MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
     EXPECT_EQ(o.patternAltitude, 305);  // 1000 ft
     o.patternAltitude = 300;
-    o.Apply(store_);
+    o.Apply(store_, settings_.Frame());
     const glide::GlideSettings applied = glide::g_glideSettings.Get();
     EXPECT_NEAR(applied.patternAltitude, 984.24F, 0.01F);
     EXPECT_NEAR(applied.groundClearAltitude, 492.12F, 0.01F);
@@ -77,7 +80,7 @@ TEST_F(GeneralOptions, UntouchedPagesKeepTheRunningValuesUnrounded) {
     core::g_units.Set({.alt = 1});
     glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     core::g_logSettings.Set({.screenUpdates = 2.5F / 3600.0F});
-    MiscOptions::FromRunning().Apply(store_);
+    MiscOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame());
     LogOptions::FromRunning().Apply(store_);
     EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
     EXPECT_FLOAT_EQ(core::g_logSettings.Get().screenUpdates, 2.5F / 3600.0F);
@@ -87,10 +90,10 @@ TEST_F(GeneralOptions, UntouchedPagesKeepTheRunningValuesUnrounded) {
 
 TEST_F(GeneralOptions, MiscWritesItsTextsInTheCFormEvenUnderACommaLocale) {
     const test_support::CommaLocale comma;
-    MiscOptions o = MiscOptions::FromRunning();
+    MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
     o.variation = -2.25;
     o.earthRadius = 6371.0;
-    o.Apply(store_);
+    o.Apply(store_, settings_.Frame());
     EXPECT_EQ(Text(kMisc, "Variation"), "-2.2");
     EXPECT_EQ(Text(kMisc, "EarthRadius"), "6371.0");
     EXPECT_DOUBLE_EQ(core::g_variationSettings.Get().variation, -2.25);
@@ -99,11 +102,11 @@ TEST_F(GeneralOptions, MiscWritesItsTextsInTheCFormEvenUnderACommaLocale) {
 
 TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
     core::g_positionSettings.Set({.initLatitude = 0.5, .makeInitPosFromLast = 0});
-    MiscOptions o = MiscOptions::FromRunning();
+    MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
     o.useUtm = 1;
     o.decimalMinutes = 1;
     o.earthRadius = 6400.0;
-    o.Apply(store_);
+    o.Apply(store_, settings_.Frame());
     const core::PositionSettings applied = core::g_positionSettings.Get();
     EXPECT_DOUBLE_EQ(applied.initLatitude, 0.5);
     EXPECT_EQ(applied.makeInitPosFromLast, 0);
@@ -117,16 +120,15 @@ TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
 // The page owns only the double click of the input settings; the keys the
 // loader read stay.
 TEST_F(GeneralOptions, MiscPageSetsTheDoubleClickAndKeepsTheKeys) {
-    g_inputSettings.Set({.enableHardwareKeys = 0, .arrowKeysToDest = 1, .doubleClick = 0});
-    MiscOptions o = MiscOptions::FromRunning();
+    settings_.frame.input.Set({.enableHardwareKeys = 0, .arrowKeysToDest = 1, .doubleClick = 0});
+    MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
     o.doubleClick = 1;
-    o.Apply(store_);
-    const InputSettings input = g_inputSettings.Get();
+    o.Apply(store_, settings_.Frame());
+    const InputSettings input = settings_.frame.input.Get();
     EXPECT_EQ(input.doubleClick, 1);
     EXPECT_EQ(input.enableHardwareKeys, 0);
     EXPECT_EQ(input.arrowKeysToDest, 1);
     EXPECT_EQ(Int(kMisc, "DoubleClick"), 1u);
-    g_inputSettings.Set({});
 }
 
 TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
@@ -147,12 +149,12 @@ TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
 // Both pages were open together: each writes its own part of the shared
 // queue and recorder settings and keeps what the other wrote.
 TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) {
-    MiscOptions misc = MiscOptions::FromRunning();
+    MiscOptions misc = MiscOptions::FromRunning(settings_.Frame());
     LogOptions log = LogOptions::FromRunning();
     misc.maxNumDestinations = 9;
     misc.queueFifo = 0;
     misc.fileReplayInterval = 7;
-    misc.Apply(store_);
+    misc.Apply(store_, settings_.Frame());
     log.saveDroppedWpts = 0;
     log.diskWarning = 500;
     log.Apply(store_);

@@ -3,16 +3,18 @@
 // the program hands its own.
 
 #include "frame/frame_settings.h"
+#include "frame/settings_values.h"
 #include "glide/settings_values.h"
 #include "nav/settings_values.h"
 
 namespace frame {
 
 struct TestSettings {
+    SettingsValues frame;
     glide::SettingsValues glide;
     nav::SettingsValues nav;
 
-    FrameSettings Frame() { return {glide, nav}; }
+    FrameSettings Frame() { return {frame, glide, nav}; }
 };
 
 }  // namespace frame
