@@ -11,6 +11,7 @@
 #include "frame/settings_values.h"
 #include "glide/settings_values.h"
 #include "nav/settings_values.h"
+#include "recorder/settings_values.h"
 
 namespace app {
 
@@ -18,9 +19,10 @@ struct ProgramSettings {
     frame::SettingsValues frame;
     glide::SettingsValues glide;
     nav::SettingsValues nav;
+    recorder::SettingsValues recorder;
 
     // What the main frame, its dialogs and its option pages edit.
-    frame::FrameSettings Frame() { return {frame, glide, nav}; }
+    frame::FrameSettings Frame() { return {frame, glide, nav, recorder}; }
 };
 
 }  // namespace app

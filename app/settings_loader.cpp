@@ -204,7 +204,7 @@ void ReadThermals(const SettingsReader& r) {
     glide::g_thermalSettings.Set(thermal);
 }
 
-void ReadQueueAndPositionPage(const SettingsReader& r) {
+void ReadQueueAndPositionPage(const SettingsReader& r, ProgramSettings& settings) {
     glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     nav::g_queueSettings.Update([&r](nav::DestinationQueueSettings& queue) {
@@ -217,7 +217,7 @@ void ReadQueueAndPositionPage(const SettingsReader& r) {
     glideSettings.patternAltitude = patternAltitude;
     glideSettings.groundClearAltitude = ToFloat(
         r.Unsigned(kMisc, "GroundClearAltitude", static_cast<std::uint32_t>(patternAltitude / 2)));
-    recorder::g_recorderSettings.Update([&r](recorder::RecorderSettings& recorder) {
+    settings.recorder.recorder.Update([&r](recorder::RecorderSettings& recorder) {
         recorder.fileReplayInterval = r.Int(kMisc, "FileReplayInterval", 4);
     });
 
@@ -315,13 +315,13 @@ map::AlarmZoneSettings ReadAlarmZoneSettings(const SettingsReader& r) {
     return s;
 }
 
-void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r) {
+void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r, ProgramSettings& settings) {
     map::g_alarmZoneSettings.Set(ReadAlarmZoneSettings(r));
     core::g_altitudeWarningSettings.Update([&r](core::AltitudeWarningSettings& s) {
         s.transitionAltitude = r.Float(kAlarmZones, "transitionAltitude", "18000.0", 18000.0F);
     });
 
-    recorder::g_recorderSettings.Update([&r](recorder::RecorderSettings& recorder) {
+    settings.recorder.recorder.Update([&r](recorder::RecorderSettings& recorder) {
         recorder.diskWarning = r.Int(kLogging, "DiskWarning", 1000);
     });
     nav::g_queueSettings.Update([&r](nav::DestinationQueueSettings& queue) {
@@ -445,10 +445,10 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, voi
     ReadFonts(reader);
     ReadGlideValuesAndPosition(reader);
     ReadThermals(reader);
-    ReadQueueAndPositionPage(reader);
+    ReadQueueAndPositionPage(reader, settings);
     ReadUnits(reader);
     ReadRotationTimeAndVariation(reader);
-    ReadAlarmZonesLoggingAndNmea(reader);
+    ReadAlarmZonesLoggingAndNmea(reader, settings);
     ReadUtm(reader);
     ReadMapAndTrackCache(reader);
     ReadFxaAndLoadOtherSettings(reader);

@@ -97,7 +97,7 @@ void ResetForReplay() {
 
 }  // namespace
 
-void BindFlightLogCommands(wxFrame& frame) {
+void BindFlightLogCommands(wxFrame& frame, const recorder::SettingsValues& settings) {
     recorder::SetLogSaveDialog([&frame](const recorder::LogSaveRequest& request) {
         return ShowSaveDialog(&frame, request);
     });
@@ -106,13 +106,13 @@ void BindFlightLogCommands(wxFrame& frame) {
     SetTaskDeclarationWriter(
         [](const nav::CTask& task) { recorder::WriteTaskDeclaration(task, 1); });
     frame.Bind(
-        wxEVT_MENU, [](wxCommandEvent&) { recorder::StartFlightLog(0, 0); },
+        wxEVT_MENU, [&settings](wxCommandEvent&) { OnStartLog(settings); },
         platform::gui::WxIdFromCommand(cmd::kStartLog));
     frame.Bind(
-        wxEVT_MENU, [&frame](wxCommandEvent&) { OnReplayFlight(frame); },
+        wxEVT_MENU, [&frame, &settings](wxCommandEvent&) { OnReplayFlight(frame, settings); },
         platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     frame.Bind(
-        wxEVT_MENU, [&frame](wxCommandEvent&) { OnDeclareTask(frame); },
+        wxEVT_MENU, [&frame, &settings](wxCommandEvent&) { OnDeclareTask(frame, settings); },
         platform::gui::WxIdFromCommand(cmd::kDeclareTask));
 }
 
@@ -120,7 +120,11 @@ void SetDeclarationDialogs(DeclarationDialogs dialogs) {
     g_declarationDialogs = std::move(dialogs);
 }
 
-void OnDeclareTask(wxFrame& frame) {
+void OnStartLog(const recorder::SettingsValues& settings) {
+    recorder::StartFlightLog(0, 0, settings.recorder.Get());
+}
+
+void OnDeclareTask(wxFrame& frame, const recorder::SettingsValues& settings) {
     recorder::DeclarationSteps steps;
     steps.selectTask = [](int mode) {
         if (g_declarationDialogs.selectTask) return g_declarationDialogs.selectTask(mode);
@@ -135,11 +139,13 @@ void OnDeclareTask(wxFrame& frame) {
     steps.confirm = [] {
         return g_declarationDialogs.confirm ? g_declarationDialogs.confirm() : true;
     };
-    steps.startLog = [] { return recorder::StartFlightLog(1, 1); };
+    steps.startLog = [&settings] {
+        return recorder::StartFlightLog(1, 1, settings.recorder.Get());
+    };
     recorder::DeclareTask(steps);
 }
 
-void OnReplayFlight(wxFrame& frame) {
+void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings) {
     if (recorder::ReplayThreadRunning()) {
         recorder::StopReplay();
         return;
@@ -152,7 +158,7 @@ void OnReplayFlight(wxFrame& frame) {
     ResetForReplay();
     SetReplayItem(frame, true);
     recorder::g_replayPacing = -1;
-    recorder::StartReplay(std::move(file));
+    recorder::StartReplay(std::move(file), settings.recorder);
 }
 
 void OnReplayFinished(wxFrame& frame) {

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "recorder/settings_values.h"
+
 class wxFrame;
 
 namespace frame {
@@ -22,15 +24,20 @@ struct DeclarationDialogs {
 };
 void SetDeclarationDialogs(DeclarationDialogs dialogs);
 
+// The recorder's `settings` given to these outlive the frame.
+
 // The declare-task command.
-void OnDeclareTask(wxFrame& frame);
+void OnDeclareTask(wxFrame& frame, const recorder::SettingsValues& settings);
 
 // Binds the commands to frame's menu and installs the save dialog.
-void BindFlightLogCommands(wxFrame& frame);
+void BindFlightLogCommands(wxFrame& frame, const recorder::SettingsValues& settings);
+
+// The start-log command.
+void OnStartLog(const recorder::SettingsValues& settings);
 
 // The replay command: opens a recorded flight and starts its replay, or
 // stops the replay that runs.
-void OnReplayFlight(wxFrame& frame);
+void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings);
 
 // WM_USER_REPLAYDONE: the menu item back to "replay", the replay flag off
 // and the replay's end steps (circling wind, contest, speed to fly).

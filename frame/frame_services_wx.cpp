@@ -302,11 +302,17 @@ std::optional<std::wstring> WxFrameServices::ChooseTaskFile(bool save, const std
 
 // --- FrameRecorder.
 
-void WxFrameServices::StartLog() { recorder::StartFlightLog(0, 0); }
-void WxFrameServices::ReplayFlight() { OnReplayFlight(frame_); }
+void WxFrameServices::StartLog() {
+    OnStartLog(frame_.Settings().recorder);
+}
+void WxFrameServices::ReplayFlight() {
+    OnReplayFlight(frame_, frame_.Settings().recorder);
+}
 void WxFrameServices::ReplayFinished() { OnReplayFinished(frame_); }
 void WxFrameServices::StopReplay() { gps::g_bReplayRunning = false; }
-void WxFrameServices::DeclareTask() { OnDeclareTask(frame_); }
+void WxFrameServices::DeclareTask() {
+    OnDeclareTask(frame_, frame_.Settings().recorder);
+}
 bool WxFrameServices::SensorBoxBound() const { return recorder::SensorBoxLoaded(); }
 bool WxFrameServices::FlarmBound() const { return FlarmPresent(); }
 int WxFrameServices::FlarmClimbDisplay() const { return ::FlarmClimbDisplay(); }

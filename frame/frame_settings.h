@@ -9,6 +9,7 @@
 #include "frame/settings_values.h"
 #include "glide/settings_values.h"
 #include "nav/settings_values.h"
+#include "recorder/settings_values.h"
 
 namespace frame {
 
@@ -16,6 +17,7 @@ struct FrameSettings {
     SettingsValues& frame;
     glide::SettingsValues& glide;
     nav::SettingsValues& nav;
+    recorder::SettingsValues& recorder;
 };
 
 }  // namespace frame

@@ -233,7 +233,7 @@ void SetMapPaintModeHook(MapPaintModeHook hook) {
     g_paintModeHook = std::move(hook);
 }
 
-LogStart StartFlightLog(int restoreMapFlag, int declarationMode) {
+LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderSettings& settings) {
     const PaintModeScope paintMode(restoreMapFlag);
     const int format = core::g_logSettings.Get().format;
     const std::wstring name = ProposedName(format);
@@ -267,7 +267,7 @@ LogStart StartFlightLog(int restoreMapFlag, int declarationMode) {
             platform::mb::kIconHand);
         return LogStart::kNotCreated;
     }
-    WarnAboutFreeSpace(folder, g_recorderSettings.Get().diskWarning);
+    WarnAboutFreeSpace(folder, settings.diskWarning);
     AskAboutExistingContent(fd.Get());
     ::lseek(fd.Get(), 0, SEEK_END);
     {

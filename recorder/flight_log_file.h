@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/settings_values.h"
+#include "recorder/settings_values.h"
 
 namespace recorder {
 
@@ -54,8 +55,9 @@ enum class LogStart { kCancelled = 0, kOpened = 1, kNotCreated = 2 };
 
 // Asks for a file and opens a new log in it (see the file comment). With
 // declarationMode nonzero the IGC header stops after the A and date lines,
-// because the declaration writes the rest.
-LogStart StartFlightLog(int restoreMapFlag, int declarationMode);
+// because the declaration writes the rest. A folder with less free space
+// than `settings` warn of is reported.
+LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderSettings& settings);
 
 // Under LogFileLock, when an IGC log is open: the H block from the
 // "IGCHeaders" settings (which also sets the fix-accuracy factor).

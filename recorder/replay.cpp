@@ -218,12 +218,12 @@ void ShowReplayPlaceholders() {
     glide::TemperatureText.Set(L"  20C");
 }
 
-int ReplayThreadProc(CFlightType& file) {
+int ReplayThreadProc(CFlightType& file, const core::SharedValue<RecorderSettings>& settings) {
     ShowReplayPlaceholders();
     ReplayFixBuilder builder;
     int delayMs = kStartDelayMs;
     while (gps::g_bReplayRunning.load()) {
-        file.minimumStep = g_recorderSettings.Get().fileReplayInterval / 3600.0;
+        file.minimumStep = settings.Get().fileReplayInterval / 3600.0;
         const std::optional<FlightRecord> record = file.ParseRecord();
         if (!record) break;
         builder.Fill(*record, file);
@@ -240,17 +240,18 @@ int ReplayThreadProc(CFlightType& file) {
     return kReplayExitCode;
 }
 
-bool StartReplay(std::unique_ptr<CFlightType> file) {
+bool StartReplay(std::unique_ptr<CFlightType> file,
+                 const core::SharedValue<RecorderSettings>& settings) {
     if (g_replayThread.Running()) return false;
     g_replayThread.JoinFor(0);
     gps::g_bReplayRunning = true;
     ++g_replaysStarted;
     std::shared_ptr<CFlightType> owned(std::move(file));
-    return g_replayThread.Start([owned](std::stop_token) {
+    return g_replayThread.Start([owned, &settings](std::stop_token) {
         platform::LowerThisThreadPriority(kBelowNormalSteps);
         gps::ResetFixCommit();
         gps::ResetFixRecords();
-        ReplayThreadProc(*owned);
+        ReplayThreadProc(*owned, settings);
     });
 }
 

@@ -15,7 +15,9 @@
 #include <functional>
 #include <memory>
 
+#include "core/shared_value.h"
 #include "recorder/flight_file.h"
+#include "recorder/settings_values.h"
 
 namespace recorder {
 
@@ -60,7 +62,10 @@ void RunReplayEndSteps();
 // and sets gps::g_bReplayRunning; the thread first sets the fix commit's
 // and the log records' state back (it owns them while it runs). False
 // when a replay still runs.
-bool StartReplay(std::unique_ptr<CFlightType> file);
+// `settings` outlive the thread; it reads the replay interval before each
+// record, so a change applied while it plays takes effect at once.
+bool StartReplay(std::unique_ptr<CFlightType> file,
+                 const core::SharedValue<RecorderSettings>& settings);
 // True while the replay thread has not ended.
 bool ReplayThreadRunning();
 // True once the replay started last has played its last record (or was
@@ -82,6 +87,6 @@ void ShowReplayPlaceholders();
 // The body of the replay thread (the tests run it directly): shows the
 // placeholders, plays file until it ends or gps::g_bReplayRunning is
 // cleared, then posts the end. Returns the thread's exit code, 11.
-int ReplayThreadProc(CFlightType& file);
+int ReplayThreadProc(CFlightType& file, const core::SharedValue<RecorderSettings>& settings);
 
 }  // namespace recorder

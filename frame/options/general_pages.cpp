@@ -174,8 +174,10 @@ void CKOR_VANoptionsUnits::OnApply() {
 
 // --- Logging.
 
-CKOR_VANoptionsLog::CKOR_VANoptionsLog()
-    : CScrolledPropertyPage(kLogPage, "Log"), values_(LogOptions::FromRunning()) {
+CKOR_VANoptionsLog::CKOR_VANoptionsLog(const FrameSettings& settings)
+    : CScrolledPropertyPage(kLogPage, "Log"),
+      settings_(settings),
+      values_(LogOptions::FromRunning(settings)) {
     Bind(wxEVT_RADIOBUTTON, &CKOR_VANoptionsLog::OnFormat, this, kLogFormat);
     Bind(wxEVT_RADIOBUTTON, &CKOR_VANoptionsLog::OnFormat, this, kIgcFormat);
 }
@@ -206,7 +208,7 @@ void CKOR_VANoptionsLog::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsLog::OnApply() {
-    values_.Apply(platform::AppSettings());
+    values_.Apply(platform::AppSettings(), settings_);
 }
 
 // --- Second miscellaneous page.

@@ -46,7 +46,7 @@ class CKOR_VANoptionsUnits final : public COptionsPage {
 
 class CKOR_VANoptionsLog final : public CScrolledPropertyPage {
   public:
-    CKOR_VANoptionsLog();
+    explicit CKOR_VANoptionsLog(const FrameSettings& settings);
     void OnApply() override;
 
   private:
@@ -54,6 +54,7 @@ class CKOR_VANoptionsLog final : public CScrolledPropertyPage {
     void OnInitDialog() override;
     void OnFormat(wxCommandEvent& event);
 
+    FrameSettings settings_;
     LogOptions values_;
 };
 

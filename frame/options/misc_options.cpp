@@ -37,7 +37,7 @@ MiscOptions MiscOptions::FromRunning(const FrameSettings& settings) {
     o.useGpsVariation = variation.useGpsVariation;
     o.variation = variation.variation;
     o.doubleClick = settings.frame.input.Get().doubleClick;
-    o.fileReplayInterval = recorder::g_recorderSettings.Get().fileReplayInterval;
+    o.fileReplayInterval = settings.recorder.recorder.Get().fileReplayInterval;
     o.metres = core::g_units.Get().alt >= 1;
     const float feet = glide::g_glideSettings.Get().patternAltitude;
     o.patternAltitude = o.metres ? static_cast<int>(feet / core::f32::kFeetPerMetre + 0.5F)
@@ -68,7 +68,7 @@ void MiscOptions::Apply(platform::SettingsStore& store, const FrameSettings& set
         s.patternAltitude = feet;
         s.groundClearAltitude = feet / 2.0F;
     });
-    recorder::g_recorderSettings.Update([this](recorder::RecorderSettings& recorder) {
+    settings.recorder.recorder.Update([this](recorder::RecorderSettings& recorder) {
         recorder.fileReplayInterval = fileReplayInterval;
     });
     gps::g_fixSettings.Update([this, &offset](gps::FixSettings& s) {

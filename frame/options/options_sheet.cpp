@@ -43,7 +43,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     // a list above them.
     book_ = new wxChoicebook(this, wxID_ANY);
     // The order of the tabs is the order pilots know.
-    AddPage(std::make_unique<CKOR_VANoptionsLog>());
+    AddPage(std::make_unique<CKOR_VANoptionsLog>(settings));
     AddPage(std::make_unique<CKOR_VANoptionsMaps>());
     AddPage(std::make_unique<COptionsThermalMode>());
     AddPage(std::make_unique<COptionsPolars>());

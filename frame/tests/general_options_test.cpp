@@ -81,7 +81,7 @@ TEST_F(GeneralOptions, UntouchedPagesKeepTheRunningValuesUnrounded) {
     glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     core::g_logSettings.Set({.screenUpdates = 2.5F / 3600.0F});
     MiscOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame());
-    LogOptions::FromRunning().Apply(store_);
+    LogOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame());
     EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
     EXPECT_FLOAT_EQ(core::g_logSettings.Get().screenUpdates, 2.5F / 3600.0F);
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "2.5");
@@ -133,13 +133,14 @@ TEST_F(GeneralOptions, MiscPageSetsTheDoubleClickAndKeepsTheKeys) {
 
 TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
     core::g_logSettings.Set({.dataOn = 0});
-    LogOptions o = LogOptions::FromRunning();
+    LogOptions o = LogOptions::FromRunning(settings_.Frame());
     EXPECT_FLOAT_EQ(o.screenUpdates, 2.0F);
     o.screenUpdates = 4.0F;
     o.logFormat = 0;
-    o.Apply(store_);
+    o.Apply(store_, settings_.Frame());
     EXPECT_NEAR(core::g_logSettings.Get().screenUpdates * 3600.0F, 3.95F, 1e-4F);
-    EXPECT_FLOAT_EQ(LogOptions::FromRunning().screenUpdates, 4.0F);  // reads back as typed
+    EXPECT_FLOAT_EQ(LogOptions::FromRunning(settings_.Frame()).screenUpdates,
+                    4.0F);  // reads back as typed
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "4.0");
     EXPECT_EQ(Int(kLogging, "LogFormat"), 0u);
     EXPECT_EQ(Int(kLogging, "LogDataOn"), 1u);
@@ -150,26 +151,25 @@ TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
 // queue and recorder settings and keeps what the other wrote.
 TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) {
     MiscOptions misc = MiscOptions::FromRunning(settings_.Frame());
-    LogOptions log = LogOptions::FromRunning();
+    LogOptions log = LogOptions::FromRunning(settings_.Frame());
     misc.maxNumDestinations = 9;
     misc.queueFifo = 0;
     misc.fileReplayInterval = 7;
     misc.Apply(store_, settings_.Frame());
     log.saveDroppedWpts = 0;
     log.diskWarning = 500;
-    log.Apply(store_);
+    log.Apply(store_, settings_.Frame());
 
     const nav::DestinationQueueSettings queue = nav::g_queueSettings.Get();
     EXPECT_EQ(queue.maxNumDestinations, 9);
     EXPECT_EQ(queue.queueFifo, 0);
     EXPECT_EQ(queue.saveDroppedWpts, 0);
-    const recorder::RecorderSettings recorded = recorder::g_recorderSettings.Get();
+    const recorder::RecorderSettings recorded = settings_.recorder.recorder.Get();
     EXPECT_EQ(recorded.fileReplayInterval, 7);
     EXPECT_EQ(recorded.diskWarning, 500);
     EXPECT_EQ(Int(kMisc, "MaxNumDestinations"), 9u);
     EXPECT_EQ(Int(kLogging, "DiskWarning"), 500u);
     nav::g_queueSettings.Set({});
-    recorder::g_recorderSettings.Set({});
 }
 
 // The GPS port dialog, the IGC header and the alarm page own the other
@@ -177,9 +177,9 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
 TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
     core::g_logSettings.Set({.lookAtComErrors = 0, .geoidSeparation = -98.0F, .fxa = 4.0F});
     core::g_altitudeWarningSettings.Set({.transitionAltitude = 5000.0F});
-    LogOptions log = LogOptions::FromRunning();
+    LogOptions log = LogOptions::FromRunning(settings_.Frame());
     log.logInterval = 5;
-    log.Apply(store_);
+    log.Apply(store_, settings_.Frame());
     Misc2Options misc2 = Misc2Options::FromRunning(store_);
     misc2.gearWarnAt = 300;  // feet
     misc2.Apply(store_);

@@ -6,6 +6,7 @@
 #include "frame/settings_values.h"
 #include "glide/settings_values.h"
 #include "nav/settings_values.h"
+#include "recorder/settings_values.h"
 
 namespace frame {
 
@@ -13,8 +14,9 @@ struct TestSettings {
     SettingsValues frame;
     glide::SettingsValues glide;
     nav::SettingsValues nav;
+    recorder::SettingsValues recorder;
 
-    FrameSettings Frame() { return {frame, glide, nav}; }
+    FrameSettings Frame() { return {frame, glide, nav, recorder}; }
 };
 
 }  // namespace frame

@@ -27,7 +27,7 @@ class TaskDeclarationTest : public RecorderTest {
                  L"HOSECOOSECURITYPHRASE: 16@A\r\n"});
         };
         steps_.confirm = [this] { return ++confirmations_ > 1; };
-        steps_.startLog = [] { return StartFlightLog(1, 1); };
+        steps_.startLog = [] { return StartFlightLog(1, 1, {}); };
     }
     void TearDown() override {
         nav::g_taskNavigationActive = 0;
@@ -89,7 +89,7 @@ TEST_F(TaskDeclarationTest, TooFewPointsAndATextLogAreAskedAgain) {
     steps_.startLog = [&] {
         const bool first = opened++ == 0;
         Answer(first ? "first.gps" : "second.igc", first ? 1 : 2);
-        return StartFlightLog(1, 1);
+        return StartFlightLog(1, 1, {});
     };
     DeclareTask(steps_);
     EXPECT_EQ(opened, 2);
