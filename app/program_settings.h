@@ -7,6 +7,7 @@
 // lives as long as the program (ProgramState) and outlives every window
 // and worker it is handed to.
 
+#include "core/settings_values.h"
 #include "frame/frame_settings.h"
 #include "frame/settings_values.h"
 #include "glide/settings_values.h"
@@ -16,13 +17,14 @@
 namespace app {
 
 struct ProgramSettings {
+    core::SettingsValues core;
     frame::SettingsValues frame;
     glide::SettingsValues glide;
     nav::SettingsValues nav;
     recorder::SettingsValues recorder;
 
     // What the main frame, its dialogs and its option pages edit.
-    frame::FrameSettings Frame() { return {frame, glide, nav, recorder}; }
+    frame::FrameSettings Frame() { return {core, frame, glide, nav, recorder}; }
 };
 
 }  // namespace app

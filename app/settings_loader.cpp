@@ -107,7 +107,7 @@ void ReadTaskGateAndStartMap(const SettingsReader& r) {
 
 void ReadGlideSwitches(const SettingsReader& r, ProgramSettings& settings) {
     glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
-    core::g_speedDirectorSettings.Update(
+    settings.core.speedDirector.Update(
         [&r](core::SpeedDirectorSettings& s) { s.on = r.Int(kMisc, "speedDirector", 0); });
     glideSettings.useDemInfo = r.Int(kSettings, "useDEMinfo", 1);
     glideSettings.useConstantGlideSpeed = r.Int(kSettings, "useConstantGlideSpeed", 0);
@@ -167,7 +167,7 @@ void ReadInitialPosition(const SettingsReader& r) {
     nav::MoveCurrentPosition(latitude / kDegreesPerRadian, lonWest / kDegreesPerRadian);
 }
 
-void ReadGlideValuesAndPosition(const SettingsReader& r) {
+void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settings) {
     glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const float manualMacCready = r.Float(kMisc, "macReadyManualDef", "1.00", 1.0F);
     glideSettings.macCreadyManualDefault = manualMacCready;
@@ -179,7 +179,7 @@ void ReadGlideValuesAndPosition(const SettingsReader& r) {
     core::g_navigationSettings.Update([&r](core::NavigationSettings& s) {
         s.gotoToMaxAatPoint = r.Int(kTasks, "GOTOtoMaxAATpt", 0);
     });
-    core::g_speedDirectorSettings.Update([&r](core::SpeedDirectorSettings& s) {
+    settings.core.speedDirector.Update([&r](core::SpeedDirectorSettings& s) {
         s.tolerance = r.Float(kMisc, "speedDirectorTolerance", "1.00", 1.0F);
     });
     glideSettings.altTeCompFactor = r.Float(kSettings, "altTEcompFactor", "0.00", 0.0F);
@@ -443,7 +443,7 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, voi
     ReadTaskGateAndStartMap(reader);
     ReadGlideSwitches(reader, settings);
     ReadFonts(reader);
-    ReadGlideValuesAndPosition(reader);
+    ReadGlideValuesAndPosition(reader, settings);
     ReadThermals(reader);
     ReadQueueAndPositionPage(reader, settings);
     ReadUnits(reader);

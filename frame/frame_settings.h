@@ -6,6 +6,7 @@
 //
 // UI thread only, apart from the values' own SharedValue reads.
 
+#include "core/settings_values.h"
 #include "frame/settings_values.h"
 #include "glide/settings_values.h"
 #include "nav/settings_values.h"
@@ -14,6 +15,7 @@
 namespace frame {
 
 struct FrameSettings {
+    core::SettingsValues& core;
     SettingsValues& frame;
     glide::SettingsValues& glide;
     nav::SettingsValues& nav;

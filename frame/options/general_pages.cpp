@@ -213,9 +213,10 @@ void CKOR_VANoptionsLog::OnApply() {
 
 // --- Second miscellaneous page.
 
-CKOR_VANoptionsMisc2::CKOR_VANoptionsMisc2()
+CKOR_VANoptionsMisc2::CKOR_VANoptionsMisc2(const FrameSettings& settings)
     : CScrolledPropertyPage(kMisc2Page, "Misc 2"),
-      values_(Misc2Options::FromRunning(platform::AppSettings())) {}
+      settings_(settings),
+      values_(Misc2Options::FromRunning(platform::AppSettings(), settings)) {}
 
 void CKOR_VANoptionsMisc2::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
@@ -246,7 +247,7 @@ void CKOR_VANoptionsMisc2::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsMisc2::OnApply() {
-    values_.Apply(platform::AppSettings());
+    values_.Apply(platform::AppSettings(), settings_);
 }
 
 // --- UTM.

@@ -60,13 +60,14 @@ class CKOR_VANoptionsLog final : public CScrolledPropertyPage {
 
 class CKOR_VANoptionsMisc2 final : public CScrolledPropertyPage {
   public:
-    CKOR_VANoptionsMisc2();
+    explicit CKOR_VANoptionsMisc2(const FrameSettings& settings);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
+    FrameSettings settings_;
     Misc2Options values_;
 };
 

@@ -48,7 +48,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<COptionsThermalMode>());
     AddPage(std::make_unique<COptionsPolars>());
     AddPage(std::make_unique<CKOR_VANoptionsMisc>(settings));
-    AddPage(std::make_unique<CKOR_VANoptionsMisc2>());
+    AddPage(std::make_unique<CKOR_VANoptionsMisc2>(settings));
     AddPage(std::make_unique<COptionsCompass>());
     AddPage(std::make_unique<COptionsWinds>());
     AddPage(std::make_unique<COptionsAlarmZones>());

@@ -180,9 +180,9 @@ TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
     LogOptions log = LogOptions::FromRunning(settings_.Frame());
     log.logInterval = 5;
     log.Apply(store_, settings_.Frame());
-    Misc2Options misc2 = Misc2Options::FromRunning(store_);
+    Misc2Options misc2 = Misc2Options::FromRunning(store_, settings_.Frame());
     misc2.gearWarnAt = 300;  // feet
-    misc2.Apply(store_);
+    misc2.Apply(store_, settings_.Frame());
 
     const core::LogSettings logged = core::g_logSettings.Get();
     EXPECT_EQ(logged.interval, 5);
@@ -199,9 +199,8 @@ TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
 TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     core::g_units.Set({.speed = 2, .vario = 1, .alt = 1});  // km/h, m/s, metres
     core::g_altitudeWarningSettings.Set({});
-    core::g_speedDirectorSettings.Set({});
     store_.WriteString(kMisc, "macReadyManualDef", std::string_view("2.00"));
-    Misc2Options o = Misc2Options::FromRunning(store_);
+    Misc2Options o = Misc2Options::FromRunning(store_, settings_.Frame());
     EXPECT_EQ(o.gearWarnAt, 213);
     EXPECT_FLOAT_EQ(o.speedDirectorTolerance, 1.9F);
     EXPECT_FLOAT_EQ(o.ToleranceMinimum(), 1.9F);
@@ -210,15 +209,15 @@ TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     EXPECT_EQ(o.GearMinimum(), -400);
     EXPECT_TRUE(o.MacCreadyInRange());
 
-    o.Apply(store_);  // as shown: nothing changes
-    EXPECT_FLOAT_EQ(core::g_speedDirectorSettings.Get().tolerance, 1.0F);
+    o.Apply(store_, settings_.Frame());  // as shown: nothing changes
+    EXPECT_FLOAT_EQ(settings_.core.speedDirector.Get().tolerance, 1.0F);
     EXPECT_EQ(Text(kMisc, "macReadyManualDef"), "2.00");
 
     o.gearWarnAt = -5;
     o.macReadyManualDef = 5.2F;  // beyond 10 knots
     EXPECT_FALSE(o.MacCreadyInRange());
     o.macReadyManualDef = 2.06F;
-    o.Apply(store_);
+    o.Apply(store_, settings_.Frame());
     EXPECT_FLOAT_EQ(core::g_altitudeWarningSettings.Get().gearWarnAt, -1000.0F);
     EXPECT_EQ(static_cast<int>(Int("Settings", "GearWarnAt")), -1000);
     EXPECT_EQ(Text(kMisc, "macReadyManualDef"), "4.00");

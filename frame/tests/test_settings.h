@@ -2,6 +2,7 @@
 // Settings a test owns and hands the frame, its options sheet and pages, as
 // the program hands its own.
 
+#include "core/settings_values.h"
 #include "frame/frame_settings.h"
 #include "frame/settings_values.h"
 #include "glide/settings_values.h"
@@ -11,12 +12,13 @@
 namespace frame {
 
 struct TestSettings {
+    core::SettingsValues core;
     SettingsValues frame;
     glide::SettingsValues glide;
     nav::SettingsValues nav;
     recorder::SettingsValues recorder;
 
-    FrameSettings Frame() { return {frame, glide, nav, recorder}; }
+    FrameSettings Frame() { return {core, frame, glide, nav, recorder}; }
 };
 
 }  // namespace frame
