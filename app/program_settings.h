@@ -11,6 +11,7 @@
 #include "frame/frame_settings.h"
 #include "frame/settings_values.h"
 #include "glide/settings_values.h"
+#include "map/settings_values.h"
 #include "nav/settings_values.h"
 #include "recorder/settings_values.h"
 
@@ -20,11 +21,12 @@ struct ProgramSettings {
     core::SettingsValues core;
     frame::SettingsValues frame;
     glide::SettingsValues glide;
+    map::SettingsValues map;
     nav::SettingsValues nav;
     recorder::SettingsValues recorder;
 
     // What the main frame, its dialogs and its option pages edit.
-    frame::FrameSettings Frame() { return {core, frame, glide, nav, recorder}; }
+    frame::FrameSettings Frame() { return {core, frame, glide, map, nav, recorder}; }
 };
 
 }  // namespace app

@@ -128,14 +128,14 @@ void ReadGlideSwitches(const SettingsReader& r, ProgramSettings& settings) {
     glide::g_glideSettings.Set(glideSettings);
 }
 
-void ReadFonts(const SettingsReader& r) {
+void ReadFonts(const SettingsReader& r, ProgramSettings& settings) {
     map::MapFontSettings mapFont;
     glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     mapFont.mapBold = r.Int(kFonts, "mapBold", mapFont.mapBold);
     display.baseSize = r.Int(kFonts, "baseSize", 20);
     mapFont.baseMapSize = r.Int(kFonts, "baseMapSize", mapFont.baseMapSize);
     display.baseListSize = r.Int(kFonts, "baseListSize", 16);
-    map::g_mapFontSettings.Set(mapFont);
+    settings.map.font.Set(mapFont);
     core::g_fontFamily.Set(r.Text(kFonts, "Family", L"Arial"));
     display.goLeft = KeyCode(r.Unsigned(kFonts, "goLeft", u'L'));
     display.goRight = KeyCode(r.Unsigned(kFonts, "goRight", u'R'));
@@ -442,7 +442,7 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, voi
     ResetPositionRecords();
     ReadTaskGateAndStartMap(reader);
     ReadGlideSwitches(reader, settings);
-    ReadFonts(reader);
+    ReadFonts(reader, settings);
     ReadGlideValuesAndPosition(reader, settings);
     ReadThermals(reader);
     ReadQueueAndPositionPage(reader, settings);

@@ -213,8 +213,8 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     const auto size = [](const platform::PixelRect& r) { return wxSize(r.Width(), r.Height()); };
     auto* position =
         new frame::CGPSposView(splitter_, at(layout.position), size(layout.position), settings_);
-    auto* mapView =
-        new map::CGPSmapView(splitter_, at(layout.map), size(layout.map), settings_.glide);
+    auto* mapView = new map::CGPSmapView(splitter_, at(layout.map), size(layout.map),
+                                         settings_.glide, settings_.map);
     splitter_->SetPanes(mapView, position);
 
     mapView_ = mapView;

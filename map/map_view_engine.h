@@ -19,6 +19,7 @@
 #include "map/map_read_thread.h"
 #include "map/map_render.h"
 #include "map/map_view.h"
+#include "map/settings_values.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
@@ -94,7 +95,8 @@ void SetZoneFlags(mapdata::CMapElement& zone, std::uint32_t bits);
 // What the map's layers draw with: the pens and symbols of the tables.
 mapdata::MapDrawContext TablesDrawContext();
 // The tables with the published transform and the label font.
-mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeight);
+mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeight,
+                                       const MapFontSettings& font);
 // The track's look from the window's settings and the drawing tables.
 TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed);
 // The arrival over a tapped point for the glider at `fix`: the glide

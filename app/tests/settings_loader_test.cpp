@@ -125,7 +125,7 @@ class SettingsLoaderTest : public ::testing::Test {
 };
 
 std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
-    const map::MapFontSettings mapFont = map::g_mapFontSettings.Get();
+    const map::MapFontSettings mapFont = settings.map.font.Get();
     const map::AlarmZoneSettings alarm = map::g_alarmZoneSettings.Get();
     const map::MapSettings mapSettings = map::g_mapSettings.Get();
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();

@@ -74,7 +74,6 @@ class OptionsPages : public ::testing::Test {
     ~OptionsPages() override {
         core::g_units.Set({});
         map::g_mapSettings.Set({});
-        map::g_mapFontSettings.Set({});
         core::g_trackCacheSettings.Set({});
         core::g_circlingSettings.Set({});
         platform::SetAppSettings(nullptr);
@@ -348,9 +347,10 @@ TEST_F(OptionsPages, OutlineWritesBackItsRunningValuesAndAsksForARecompute) {
 
 TEST_F(OptionsPages, FontLettersAndSizes) {
     glide::g_displayTextSettings.Set({});  // "L" and "R", size 20
+    core::SharedValue<map::MapFontSettings> mapFont;
     const TurnLetters english;
     EXPECT_FALSE(english.Offered());
-    FontOptions o = FontOptions::FromRunning(store_, english);
+    FontOptions o = FontOptions::FromRunning(store_, english, mapFont.Get());
     EXPECT_EQ(o.guillemets, 0);
     o.guillemets = 1;
     o.family = L"No Such Family Here";
@@ -358,9 +358,9 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     o.mapOffset = 9;
     o.mapBold = 1;
     o.notesBold = 1;
-    o.Apply(store_, views_);
-    EXPECT_EQ(map::g_mapFontSettings.Get().baseMapSize, 15);
-    EXPECT_EQ(map::g_mapFontSettings.Get().mapBold, 1);
+    o.Apply(store_, views_, mapFont);
+    EXPECT_EQ(mapFont.Get().baseMapSize, 15);
+    EXPECT_EQ(mapFont.Get().mapBold, 1);
     EXPECT_EQ(Int("Options\\Fonts", "baseMapSize"), 15u);
     EXPECT_EQ(Int("Options\\Fonts", "goLeft"), 171u);
     EXPECT_EQ(Int("Options\\Fonts", "goRight"), 187u);
@@ -369,20 +369,20 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     EXPECT_EQ(views_.mapFonts, 1);
     EXPECT_EQ(views_.viewFonts, 1);
     EXPECT_EQ(views_.notesFonts, std::vector<bool>{true});
-    EXPECT_EQ(FontOptions::FromRunning(store_, english).notesBold, 1);
+    EXPECT_EQ(FontOptions::FromRunning(store_, english, mapFont.Get()).notesBold, 1);
 
     const TurnLetters german{u'L', u'S'};  // "Links", "Rechts" would not differ; take another pair
-    FontOptions g = FontOptions::FromRunning(store_, german);
+    FontOptions g = FontOptions::FromRunning(store_, german, mapFont.Get());
     EXPECT_EQ(g.guillemets, 1);
     g.guillemets = 0;
     g.languageLetters = 0;  // both cleared
-    g.Apply(store_, views_);
+    g.Apply(store_, views_, mapFont);
     EXPECT_EQ(glide::g_displayTextSettings.Get().goLeft, u'L');
     EXPECT_EQ(glide::g_displayTextSettings.Get().goRight, u'R');
     g.languageLetters = 1;
-    g.Apply(store_, views_);
+    g.Apply(store_, views_, mapFont);
     EXPECT_EQ(glide::g_displayTextSettings.Get().goRight, u'S');
-    EXPECT_EQ(FontOptions::FromRunning(store_, german).languageLetters, 1);
+    EXPECT_EQ(FontOptions::FromRunning(store_, german, mapFont.Get()).languageLetters, 1);
 
     EXPECT_EQ(ParseSizeOffset(L"\xFF13", 0, FontOptions::kMainRange), 3);  // full-width 3
     EXPECT_EQ(ParseSizeOffset(L"x", -2, FontOptions::kMainRange), -2);

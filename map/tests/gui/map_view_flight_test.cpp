@@ -113,7 +113,7 @@ class MapViewFlightTest : public ::testing::Test {
     // terminal and the fix thread running.
     void Start() {
         frame = new wxFrame(nullptr, wxID_ANY, "flight", wxDefaultPosition, wxSize(840, 520));
-        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), glideSettings);
+        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), glideSettings, mapSettings);
         view->SetClock([this] { return now; });
         view->SetSoundSink(&sound);
         view->KillMapTimer();  // the test ticks
@@ -331,6 +331,7 @@ class MapViewFlightTest : public ::testing::Test {
     std::filesystem::path mapPath;
     test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
+    SettingsValues mapSettings;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     platform::gui::WindowRegistration frameWindow;
