@@ -369,7 +369,7 @@ map::MapSettings ReadMapSettings(const SettingsReader& r) {
     return s;
 }
 
-void ReadMapAndTrackCache(const SettingsReader& r) {
+void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
     core::TrackCacheSettings cache;
     cache.saveInterval = r.Int(kMaps, "TrackCacheSaveInterval", 3);
     // The same bounds as the map options allow; a length beyond them is not
@@ -380,7 +380,7 @@ void ReadMapAndTrackCache(const SettingsReader& r) {
     core::g_circlingSettings.Update(
         [initCircles](core::CirclingSettings& s) { s.initCircles = initCircles; });
     glide::g_circleCounter = -1 - initCircles;
-    map::g_mapSettings.Set(ReadMapSettings(r));
+    settings.map.map.Set(ReadMapSettings(r));
     core::TrackCacheAlloc();
     map::LimitTrackPoints(core::g_trackCacheSettings.Get().length);
 }
@@ -450,7 +450,7 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, voi
     ReadRotationTimeAndVariation(reader);
     ReadAlarmZonesLoggingAndNmea(reader, settings);
     ReadUtm(reader);
-    ReadMapAndTrackCache(reader);
+    ReadMapAndTrackCache(reader, settings);
     ReadFxaAndLoadOtherSettings(reader);
     RestartProcessTimeAndLoadLabels(reader);
     ReadTaskOptionsAndSetFlarmSounds(reader);

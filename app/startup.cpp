@@ -205,8 +205,8 @@ void LoadProgramSettings(ProgramState& state) {
 
 // The map file is read by the map reader when it can be opened; a missing
 // one is never created here.
-void LoadMapAtStartup(map::CGPSmapView* view) {
-    if (map::g_mapSettings.Get().loadMapAtStartup == 0 || view == nullptr) return;
+void LoadMapAtStartup(map::CGPSmapView* view, const map::MapSettings& settings) {
+    if (settings.loadMapAtStartup == 0 || view == nullptr) return;
     const std::wstring name = map::g_mapFileName.Get();
     const std::string path = platform::ToUtf8(name);
     if (path.empty()) return;
@@ -253,7 +253,7 @@ void ShowAndFinish(ProgramState& state) {
     state.frame->Show();
     state.frame->Update();
     map::CGPSmapView* view = state.frame->MapView();
-    LoadMapAtStartup(view);
+    LoadMapAtStartup(view, state.settings.map.map.Get());
     recorder::g_strLoggerId.Set(recorder::MakeLoggerIdFromOwner());
     core::InitSoundQueue();
     RestoreNavigationDisplay(state);

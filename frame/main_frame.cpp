@@ -242,8 +242,8 @@ void CMainFrame::CreateClient(ScreenSize screen) {
 void CMainFrame::BindCommands() {
     services_ = std::make_unique<WxFrameServices>(*this);
     tasks_ = std::make_unique<ProgramFrameTasks>();
-    commands_ =
-        std::make_unique<FrameCommands>(services_->Services(*tasks_), platform::AppSettings());
+    commands_ = std::make_unique<FrameCommands>(services_->Services(*tasks_),
+                                                platform::AppSettings(), settings_);
     for (const MessageTableEntry& entry : kFrameMessageTable) {
         const int command = static_cast<int>(entry.id);
         const int id = platform::gui::WxIdFromCommand(command);

@@ -376,7 +376,7 @@ void CGPSmapView::StartRender() {
     model_.PublishMapTransform();
     input.draw = DrawContextFor(model_, client.y, mapSettings_.font.Get());
     input.labelBottom = labelBottom_;
-    input.drawElements = model_.zoomed == 0 || g_mapSettings.Get().showMapInThermalMode != 0;
+    input.drawElements = model_.zoomed == 0 || mapSettings_.map.Get().showMapInThermalMode != 0;
     input.overlayShown = Status()->overlayShown.load();
     input.drawWaypoints = DrawWaypointElements;
     const bool zoomed = model_.zoomed != 0;

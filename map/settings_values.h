@@ -38,7 +38,6 @@ struct AlarmZoneSettings {
     int permanentSuaAlarmOffNoDisplay = 0;  // "PermanentSUAalarmOffnoDisplay"
 };
 
-inline core::SharedValue<MapSettings> g_mapSettings;
 inline core::SharedValue<AlarmZoneSettings> g_alarmZoneSettings;
 
 // map's settings as the program owns them (app::ProgramSettings): the
@@ -46,6 +45,7 @@ inline core::SharedValue<AlarmZoneSettings> g_alarmZoneSettings;
 // handed them when it is made.
 struct SettingsValues {
     core::SharedValue<MapFontSettings> font;
+    core::SharedValue<MapSettings> map;
 };
 
 }  // namespace map

@@ -127,7 +127,7 @@ class SettingsLoaderTest : public ::testing::Test {
 std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
     const map::MapFontSettings mapFont = settings.map.font.Get();
     const map::AlarmZoneSettings alarm = map::g_alarmZoneSettings.Get();
-    const map::MapSettings mapSettings = map::g_mapSettings.Get();
+    const map::MapSettings mapSettings = settings.map.map.Get();
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const glide::ThermalSettings thermal = glide::g_thermalSettings.Get();
     const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
@@ -332,8 +332,8 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"second altitude unit", core::g_units.Get().alt2, 1},
         {"goLeft in 16 bits", display.goLeft, 'A'},
         {"8-byte LogInterval", core::g_logSettings.Get().interval, 1},
-        {"8-byte MapRadius", map::g_mapSettings.Get().mapRadius, 16.0F},
-        {"8-byte mapSimplifyDistance", map::g_mapSettings.Get().mapSimplifyDistance, 0.75F},
+        {"8-byte MapRadius", settings_.map.map.Get().mapRadius, 16.0F},
+        {"8-byte mapSimplifyDistance", settings_.map.map.Get().mapSimplifyDistance, 0.75F},
         {"TrackCacheLength -1", core::g_trackCacheSettings.Get().length, 8000},
         {"circle counter", glide::g_circleCounter, -4},
         {"minMapZoneRadiusMargin", nav::g_taskSettings.Get().minMapZoneRadiusMargin,
@@ -410,7 +410,7 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
 
     ExpectRows({
         {"InitLatitude", core::g_positionSettings.Get().initLatitude, -33.5 * kRadiansPerDegree},
-        {"MapRadius", map::g_mapSettings.Get().mapRadius, 12.25F},
+        {"MapRadius", settings_.map.map.Get().mapRadius, 12.25F},
         // Defaults are written and read back through their texts.
         {"InitLongitude", core::g_positionSettings.Get().initLonWest,
          119.794016 * kRadiansPerDegree},
@@ -434,7 +434,7 @@ TEST_F(SettingsLoaderTest, MapSettingsAreReadFromTheirSections) {
 
     app::LoadSettings(settings_, nullptr);
 
-    const map::MapSettings read = map::g_mapSettings.Get();
+    const map::MapSettings read = settings_.map.map.Get();
     EXPECT_EQ(read.mapSimplifyDistance, 1.25F);
     EXPECT_EQ(read.showMapInThermalMode, 1);
     EXPECT_EQ(read.loadMapAtStartup, 0);

@@ -41,7 +41,7 @@ Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store,
         macCready = scanned->value;
     }
     o.macReadyManualDef = core::RoundToStep(macCready * o.climbFactor, 0.01F);
-    o.loadMapAtStartup = map::g_mapSettings.Get().loadMapAtStartup;
+    o.loadMapAtStartup = settings.map.map.Get().loadMapAtStartup;
     o.showMcrWhileCircling = display.showMcrWhileCircling;
     o.stickyNavDisplay = static_cast<int>(store.GetInt(kSettings, "stickyNavDisplay", 0));
     o.speedDirector = director.on;
@@ -80,8 +80,7 @@ void Misc2Options::Apply(platform::SettingsStore& store, const FrameSettings& se
         s.showWhileCircling = showWhileCircling;
         s.showMcrWhileCircling = showMcrWhileCircling;
     });
-    map::g_mapSettings.Update(
-        [this](map::MapSettings& s) { s.loadMapAtStartup = loadMapAtStartup; });
+    settings.map.map.Update([this](map::MapSettings& s) { s.loadMapAtStartup = loadMapAtStartup; });
     settings.core.speedDirector.Set({.on = speedDirector, .tolerance = tolerance});
     core::g_altitudeWarningSettings.Update(
         [gear](core::AltitudeWarningSettings& s) { s.gearWarnAt = gear; });

@@ -44,8 +44,8 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     book_ = new wxChoicebook(this, wxID_ANY);
     // The order of the tabs is the order pilots know.
     AddPage(std::make_unique<CKOR_VANoptionsLog>(settings));
-    AddPage(std::make_unique<CKOR_VANoptionsMaps>());
-    AddPage(std::make_unique<COptionsThermalMode>());
+    AddPage(std::make_unique<CKOR_VANoptionsMaps>(settings));
+    AddPage(std::make_unique<COptionsThermalMode>(settings));
     AddPage(std::make_unique<COptionsPolars>());
     AddPage(std::make_unique<CKOR_VANoptionsMisc>(settings));
     AddPage(std::make_unique<CKOR_VANoptionsMisc2>(settings));

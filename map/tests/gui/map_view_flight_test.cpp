@@ -106,7 +106,6 @@ class MapViewFlightTest : public ::testing::Test {
         core::TrackCacheReset();
         platform::SetAppSettings(nullptr);
         g_alarmZoneSettings.Set({});
-        g_mapSettings.Set({});
     }
 
     // The window at 800 x 480 with the frame's stand-ins, the port on the
@@ -561,7 +560,7 @@ TEST_F(MapViewFlightTest, ReloadsAndOptionChangesDuringTheFlightLoseNothing) {
                 break;
             case 2:
                 view->ZoomMap(step % 8 == 2);
-                g_mapSettings.Update([step](MapSettings& settings) {
+                mapSettings.map.Update([step](MapSettings& settings) {
                     settings.mapSimplifyDistance = step % 8 == 2 ? 0.5F : 0.75F;
                 });
                 break;
