@@ -123,8 +123,9 @@ void ReportTaskFileProblem(std::wstring_view file, const nav::TaskFileLoad& load
         platform::ShowMessageBox(nullptr, *text, S(kIdsTaskFileCaption), kBoxStyle);
         return;
     }
-    core::ReportLongLines(file, load.longLines);
-    if (load.cutShort) core::ReportCutShort(file);
+    if (const auto longLines = core::LongLinesBox(file, load.longLines))
+        platform::ShowMessageBox(*longLines);
+    if (load.cutShort) platform::ShowMessageBox(core::CutShortBox(file));
 }
 
 }  // namespace app

@@ -30,6 +30,7 @@
 #include "map/settings_values.h"
 #include "nav/current_position.h"
 #include "nav/settings_values.h"
+#include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
@@ -389,7 +390,7 @@ void ReadFxaAndLoadOtherSettings(const SettingsReader& r) {
     core::g_logSettings.Update(
         [&r](core::LogSettings& s) { s.fxa = ToFloat(r.Unsigned(kIgcHeaders, "FXA", 10)); });
     map::BuildSinCosTable();
-    glide::LoadPolarSettings();
+    platform::ShowMessageBoxes(glide::LoadPolarSettings());
     gps::LoadCompassSettings();
     gps::LoadWindSettings();
     ResolveSoundFiles();
@@ -430,9 +431,11 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
     if (file != nullptr) fd.Release();  // the stream closes it
     if (file == nullptr) return;
     // On only when capture began: a log never declares ENL nobody measures.
-    const bool on = recorder::StartEngineNoiseSensor(mainWindow, file.get());
+    const recorder::EngineNoiseStart started =
+        recorder::StartEngineNoiseSensor(mainWindow, file.get());
     recorder::g_engineNoiseDeclaration.Update(
-        [on](recorder::EngineNoiseDeclaration& declared) { declared.on = on; });
+        [on = started.on](recorder::EngineNoiseDeclaration& declared) { declared.on = on; });
+    platform::ShowMessageBoxes(started.boxes);
 }
 
 }  // namespace

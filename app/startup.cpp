@@ -49,6 +49,7 @@
 #include "nav/task_statistics.h"
 #include "nav/team_code.h"
 #include "nav/waypoint_file_open.h"
+#include "platform/dynamic_library.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/regular_file.h"
@@ -147,6 +148,19 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     return true;
 }
 
+// The FAI-logger library beside the program, or FLARM's logger: the pilot
+// is asked which when both are there.
+void BindLogger(wxWindow* frame) {
+    platform::DynamicLibrary library =
+        platform::DynamicLibrary::OpenBesideExecutable(recorder::kLoggerLibraryFile);
+    bool flarmChosen = false;
+    if (const auto question = recorder::LoggerQuestion(library))
+        flarmChosen = platform::ShowMessageBox(*question, frame) == platform::kIdYes;
+    const recorder::LoggerBind bound = recorder::BindLoggerLibrary(std::move(library), flarmChosen);
+    if (bound.problem) platform::ShowMessageBox(*bound.problem, frame);
+    recorder::g_bLoggerLibraryBound = bound.bound;
+}
+
 // The program's folder, the glide and contest tables, the logger and the
 // fix records. The track cache exists before any thread that appends to it.
 void PrepareGpsInput(ProgramState& state) {
@@ -156,7 +170,7 @@ void PrepareGpsInput(ProgramState& state) {
     // A logger that declares with the port open is told the bundle's revision.
     if (const auto bundle = platform::gui::InstalledBundle(); bundle && bundle->Version())
         recorder::g_loggerBundleRevision = bundle->Version()->revision;
-    recorder::g_bLoggerLibraryBound = recorder::BindLoggerLibrary(state.frame);
+    BindLogger(state.frame);
     gps::InitGpsData();
     core::TrackCacheAlloc();
     LoadSerialSettings(Settings());
@@ -237,7 +251,9 @@ void OpenLastWaypointFile() {
     std::wstring path =
         Settings().GetString(kStartupSettingsSection, "WaypointFile", std::wstring_view());
     nav::g_waypointFileName.Set(path);
-    if (!path.empty()) nav::OpenWaypointFile(nav::g_waypointFile, path, false, true, true);
+    if (!path.empty())
+        platform::ShowMessageBoxes(
+            nav::OpenWaypointFile(nav::g_waypointFile, path, false, true, true).reports);
 }
 
 // The first redraw draws the whole map.

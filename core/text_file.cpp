@@ -127,9 +127,10 @@ void TextFile::TakeDescriptor(int fd, bool owns) {
 
 bool TextFile::Open(std::wstring_view name, OpenMode mode, bool quiet) {
     if (IsOpen()) return false;
+    errorBox_.reset();
     const std::string path = platform::ToUtf8(name);
     if (path.find('\0') != std::string::npos) {  // the system would see a shorter name
-        if (!quiet) ReportError(name, ENOENT);
+        if (!quiet) KeepErrorBox(name, ENOENT);
         return false;
     }
     std::unique_ptr<platform::FileReplacement> replacement;
@@ -144,7 +145,7 @@ bool TextFile::Open(std::wstring_view name, OpenMode mode, bool quiet) {
     }
     if (fd < 0) {
         const int error = errno;
-        if (!quiet) ReportError(name, error);
+        if (!quiet) KeepErrorBox(name, error);
         return false;
     }
     TakeDescriptor(fd, true);
@@ -173,7 +174,7 @@ bool TextFile::CommitReplacement() {
     if (error == 0) error = replacement_->Commit().value();
     if (error != 0) {
         replacement_.reset();  // the old file stays; the temporary file goes
-        if (!quiet_) ReportError(name_, error);
+        if (!quiet_) KeepErrorBox(name_, error);
         return false;
     }
     return true;
@@ -195,12 +196,15 @@ bool TextFile::Detach() {
     return true;
 }
 
-void TextFile::ReportError(std::wstring_view name, int error) const {
+platform::MessageBoxRequest FileErrorBox(std::wstring_view name, int error) {
     std::wstring text(name);
     text += L"\r\n  ";
     text += platform::SystemErrorText(error);
-    platform::ShowMessageBox(nullptr, text, L"File Error",
-                             platform::mb::kIconHand | platform::mb::kTopmost);
+    return {std::move(text), L"File Error", platform::mb::kIconHand | platform::mb::kTopmost};
+}
+
+void TextFile::KeepErrorBox(std::wstring_view name, int error) {
+    errorBox_ = FileErrorBox(name, error);
 }
 
 std::wstring TextFile::GetFullPath(std::wstring_view name) {

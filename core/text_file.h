@@ -33,13 +33,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/message_box.h"
 
 namespace platform {
 class FileReplacement;
 }
 
 namespace core {
+
+// The "File Error" box naming a file that could not be opened or written
+// and the system's text for `error` (a device, a pipe or a folder named as
+// a file among the reasons).
+[[nodiscard]] platform::MessageBoxRequest FileErrorBox(std::wstring_view name, int error);
 
 enum class TextEncoding : int {
     kUnknown = -1,
@@ -75,16 +83,16 @@ class TextFile {
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
-    // Opens `name` (UTF-8 on disk). On failure, unless `quiet`, shows the
-    // "File Error" box with the name and the system's text for the error.
+    // Opens `name` (UTF-8 on disk). On failure, unless `quiet`, keeps the
+    // "File Error" box (FileErrorBox) for the caller to take (TakeErrorBox).
     // Fails without a box when a file is already open. On success the
     // encoding is detected and the position is DataStart() (the end for
     // kAppend).
     bool Open(std::wstring_view name, OpenMode mode, bool quiet = false);
 
     // Closes an owned file; a kReplace content then replaces the old file,
-    // unless a write failed (the old file stays, the box is shown unless the
-    // file was opened quiet). An attached descriptor is only detached, never
+    // unless a write failed (the old file stays, and the box is kept unless
+    // the file was opened quiet). An attached descriptor is only detached, never
     // closed. False when nothing was open or closing failed.
     bool Close();
 
@@ -95,6 +103,12 @@ class TextFile {
     // Gives an attached descriptor back, its offset set to GetPosition().
     bool Detach();
     bool IsOpen() const { return fd_ >= 0; }
+
+    // The box of the last failed Open or Close not opened quiet; nothing
+    // once taken. The caller decides whether the pilot sees it.
+    [[nodiscard]] std::optional<platform::MessageBoxRequest> TakeErrorBox() {
+        return std::exchange(errorBox_, std::nullopt);
+    }
 
     std::uint64_t GetPosition() const { return bufferOffset_ + bufferPos_; }
     bool SetPosition(std::uint64_t offset);
@@ -177,6 +191,11 @@ class TextFile {
     std::size_t ReadBytes(void* out, std::size_t size);
     bool WriteBytes(const void* data, std::size_t size);
 
+  protected:
+    // A box of another file this one wrote through (a subclass's helper
+    // file), kept for TakeErrorBox as this file's own.
+    void SetErrorBox(std::optional<platform::MessageBoxRequest> box) { errorBox_ = std::move(box); }
+
   private:
     struct Piece {
         std::size_t units = 0;   // UTF-16 code units read
@@ -207,12 +226,13 @@ class TextFile {
     void Encode(std::wstring_view text, std::string& out);
     std::size_t SequenceLengthAt(std::uint64_t offset, bool& ok) const;
     bool CommitReplacement();
-    void ReportError(std::wstring_view name, int error) const;
+    void KeepErrorBox(std::wstring_view name, int error);
 
     int fd_ = -1;
     bool ownsFd_ = false;
     bool endOfFile_ = false;
     bool quiet_ = false;
+    std::optional<platform::MessageBoxRequest> errorBox_;
     TextEncoding encoding_ = TextEncoding::kUnknown;
     // encoding_ says UTF-8, but whether the whole file is well-formed UTF-8
     // (else it is Windows-1252) has not been checked yet; everything read

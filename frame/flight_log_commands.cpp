@@ -2,12 +2,15 @@
 
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/thread.h>
 
+#include <cassert>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/settings_values.h"
+#include "core/text_file.h"
 #include "frame/frame_commands.h"
 #include "frame/igc_header_dialog.h"
 #include "frame/task_dialog.h"
@@ -23,7 +26,6 @@
 #include "recorder/settings_values.h"
 #include "recorder/task_declaration.h"
 #include "resources/ids/strings_recorder.h"
-#include "services/file_reports.h"
 #include "services/string_resources.h"
 
 namespace frame {
@@ -75,7 +77,8 @@ std::unique_ptr<recorder::CFlightType> OpenFlightFile(wxWindow* parent) {
                          (answer->path.parent_path() / "").wstring());
     auto file = std::make_unique<recorder::CFlightType>();
     if (file->Open(answer->path)) return file;
-    if (file->OpenError() != 0) core::ReportUnopened(answer->path.wstring(), file->OpenError());
+    if (file->OpenError() != 0)
+        platform::ShowMessageBox(core::FileErrorBox(answer->path.wstring(), file->OpenError()));
     return nullptr;
 }
 
@@ -116,15 +119,23 @@ void BindFlightLogCommands(wxFrame& frame, const recorder::SettingsValues& setti
         platform::gui::WxIdFromCommand(cmd::kDeclareTask));
 }
 
+int ShowLogBox(const platform::MessageBoxRequest& box) {
+    assert(wxIsMainThread());  // the log asks and tells only from the UI thread
+    return platform::ShowMessageBox(box);
+}
+
+// g_declarationDialogs is not locked: only the UI thread reaches it.
 void SetDeclarationDialogs(DeclarationDialogs dialogs) {
+    assert(wxIsMainThread());
     g_declarationDialogs = std::move(dialogs);
 }
 
 void OnStartLog(const recorder::SettingsValues& settings) {
-    recorder::StartFlightLog(0, 0, settings.recorder.Get());
+    recorder::StartFlightLog(0, 0, settings.recorder.Get(), ShowLogBox);
 }
 
 void OnDeclareTask(wxFrame& frame, const recorder::SettingsValues& settings) {
+    assert(wxIsMainThread());
     recorder::DeclarationSteps steps;
     steps.selectTask = [](int mode) {
         if (g_declarationDialogs.selectTask) return g_declarationDialogs.selectTask(mode);
@@ -140,8 +151,9 @@ void OnDeclareTask(wxFrame& frame, const recorder::SettingsValues& settings) {
         return g_declarationDialogs.confirm ? g_declarationDialogs.confirm() : true;
     };
     steps.startLog = [&settings] {
-        return recorder::StartFlightLog(1, 1, settings.recorder.Get());
+        return recorder::StartFlightLog(1, 1, settings.recorder.Get(), ShowLogBox);
     };
+    steps.tell = ShowLogBox;
     recorder::DeclareTask(steps);
 }
 

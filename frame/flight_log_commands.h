@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "platform/message_box.h"
 #include "recorder/settings_values.h"
 
 class wxFrame;
@@ -34,6 +35,10 @@ void BindFlightLogCommands(wxFrame& frame, const recorder::SettingsValues& setti
 
 // The start-log command.
 void OnStartLog(const recorder::SettingsValues& settings);
+
+// The box the flight log asks and tells through (recorder::LogBox): shown
+// on the UI thread, its answer returned.
+int ShowLogBox(const platform::MessageBoxRequest& box);
 
 // The replay command: opens a recorded flight and starts its replay, or
 // stops the replay that runs.

@@ -616,7 +616,12 @@ std::intptr_t FrameCommands::OnMessage(const platform::WindowMessage& message) {
     switch (message.message) {
         case msg::kHidePopup: return OnHidePopup(message.wParam);
         case msg::kReplayFinished: s_.recorder.ReplayFinished(); return 0;
-        case msg::kWaypointsLoaded: return OnWaypointsLoaded();
+        case msg::kWaypointsLoaded:
+            // The loader's reports on the file come with the message.
+            if (const auto* reports =
+                    std::any_cast<std::vector<platform::MessageBoxRequest>>(&message.payload))
+                platform::ShowMessageBoxes(*reports);
+            return OnWaypointsLoaded();
         case msg::kSensorBox:
             if (s_.recorder.SensorBoxBound() && message.wParam == 0) s_.window.AddSensorBoxMenu();
             return 1;

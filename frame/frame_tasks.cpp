@@ -9,6 +9,7 @@
 #include "nav/task_model.h"
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_loader.h"
+#include "platform/message_box.h"
 #include "platform/ui_post.h"
 #include "platform/worker_thread.h"
 #include "services/shared_locks.h"
@@ -16,19 +17,28 @@
 namespace frame {
 namespace {
 
+void ShowActivationProblem(const nav::TaskActivation& activation) {
+    if (activation.problem) platform::ShowMessageBox(*activation.problem);
+}
+
 constexpr int kTaskPointSkipBit = 64;
 
 }  // namespace
 
 bool ProgramFrameTasks::WaypointFileOpen() const { return nav::g_waypointFile.IsOpen(); }
-bool ProgramFrameTasks::EnsureWaypointFileOpen() { return nav::EnsureWaypointFileOpen(); }
+bool ProgramFrameTasks::EnsureWaypointFileOpen() {
+    const nav::WaypointFileOpen file = nav::EnsureWaypointFileOpen();
+    platform::ShowMessageBoxes(file.reports);
+    return file.open;
+}
 bool ProgramFrameTasks::LoaderIdle() const { return !nav::g_waypointLoader.Running(); }
 void ProgramFrameTasks::SetLoaderAbort(bool on) {
     if (on) nav::g_waypointLoader.Stop(platform::WorkerThread::kDefaultStopLimitMs);
 }
 bool ProgramFrameTasks::OpenWaypointFile() {
     std::wstring path = nav::g_waypointFileName.Get();
-    nav::OpenWaypointFile(nav::g_waypointFile, path, true, false, true);
+    platform::ShowMessageBoxes(
+        nav::OpenWaypointFile(nav::g_waypointFile, path, true, false, true).reports);
     return nav::g_waypointFile.IsOpen();
 }
 std::wstring ProgramFrameTasks::WaypointFileName() const { return nav::g_waypointFileName.Get(); }
@@ -125,7 +135,7 @@ void ProgramFrameTasks::ActivateEditedTask() {
     nav::CTask& edited = nav::g_defaultTask;
     nav::CTask* current = nav::g_currentTask.load();
     if (current == nullptr) {
-        nav::ActivateTask(&edited, true);
+        ShowActivationProblem(nav::ActivateTask(&edited, true));
         return;
     }
     bool useEdited = false;
@@ -140,7 +150,7 @@ void ProgramFrameTasks::ActivateEditedTask() {
                 current->points[i]->TakeZoneShape(*edited.points[i]);
         }
     }
-    nav::ActivateTask(useEdited ? &edited : current, true);
+    ShowActivationProblem(nav::ActivateTask(useEdited ? &edited : current, true));
 }
 
 // The statistics worker takes TaskLock for every leg: it is stopped and
@@ -155,7 +165,8 @@ void ProgramFrameTasks::CancelTaskSelection() {
 
 bool ProgramFrameTasks::TaskListEmpty() const { return nav::g_taskList.empty(); }
 void ProgramFrameTasks::SaveTaskFile(const std::wstring& path) {
-    nav::SaveTaskFile(path, nav::g_taskList);
+    if (const auto problem = nav::SaveTaskFile(path, nav::g_taskList).problem)
+        platform::ShowMessageBox(*problem);
 }
 void ProgramFrameTasks::LoadTaskFile(const std::wstring& path) {
     nav::LoadTaskFile(path, nav::g_taskList);

@@ -448,7 +448,7 @@ void CMainFrame::OnClose(wxCloseEvent& /*event*/) {
 void CMainFrame::StopWorkers() {
     // Workers waiting for this thread are let go from here on.
     platform::SetProgramStopping(true);
-    if (core::g_hFlightLog.IsOpen()) recorder::CloseFlightLog();
+    if (core::g_hFlightLog.IsOpen()) recorder::CloseFlightLog(ShowLogBox);
 
     map::CGPSmapView* mapView = mapView_;
     if (mapView != nullptr) {

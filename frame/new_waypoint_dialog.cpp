@@ -21,6 +21,7 @@
 #include "platform/critical_section.h"
 #include "platform/gui/canvas_bitmap.h"
 #include "platform/gui/screen_fit.h"
+#include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "resources/ids/new_waypoint_dialog.h"
 #include "resources/ids/strings_task_dialogs.h"
@@ -105,7 +106,9 @@ void CNewWaypointDialog::DoDataExchange(gui::CDataExchange* pDX) {
     gui::DDX_Check(pDX, kMarker, f.marker);
     gui::DDX_TextFloat(pDX, nav::kAltitudeEdit, f.altitude);
     if (!pDX->m_bSaveAndValidate || pDX->Failed()) return;
-    if (!model_.ConfirmAltitude()) {
+    const auto question = model_.StartupPositionQuestion();
+    const bool yes = question && platform::ShowMessageBox(*question) == platform::kIdYes;
+    if (!model_.ConfirmAltitude(yes)) {
         gui::DDV_MinMaxFloat(pDX, f.altitude, -300.0F, 30000.0F);  // refuses it
     } else if (f.altitude > -1000.0F) {
         gui::DDV_MinMaxFloat(pDX, f.altitude, model_.AltitudeMinimum(), model_.AltitudeMaximum());
@@ -155,8 +158,14 @@ void CNewWaypointDialog::ShowModeControls() {
 void CNewWaypointDialog::OnOK(wxCommandEvent& /*event*/) {
     if (!gui::UpdateData(*this, true, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); }))
         return;
+    if (const auto question = model_.NoAltitudeQuestion();
+        question && platform::ShowMessageBox(*question) == platform::kIdYes) {
+        FocusControl(*this, nav::kAltitudeEdit);
+        return;
+    }
     result_ = model_.Accept(nav::g_waypointFile, platform::AppSettings());
     if (result_.outcome == nav::NewWaypointOutcome::kRefused) {
+        if (result_.box) platform::ShowMessageBox(*result_.box);
         if (result_.focus != 0) FocusControl(*this, result_.focus);
         return;
     }
@@ -166,8 +175,10 @@ void CNewWaypointDialog::OnOK(wxCommandEvent& /*event*/) {
 void CNewWaypointDialog::OnFileOrPick(wxCommandEvent& /*event*/) {
     if (!model_.MapPointMode()) {
         std::wstring path = nav::g_waypointFileName.Get();
-        if (nav::OpenWaypointFile(nav::g_waypointFile, path, false, false, false) != 0)
-            newFileChosen_ = true;
+        const nav::WaypointFileOpen file =
+            nav::OpenWaypointFile(nav::g_waypointFile, path, false, false, false);
+        platform::ShowMessageBoxes(file.reports);
+        if (file.chosen != 0) newFileChosen_ = true;
         return;
     }
     const std::optional<nav::WaypointRecord> picked = PickWaypoint(this);

@@ -8,6 +8,7 @@
 #include "nav/task_model.h"
 #include "nav/waypoint_list.h"
 #include "platform/ddx_text.h"
+#include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "services/shared_locks.h"
 
@@ -102,12 +103,16 @@ AltitudeSetResult SetEditedAltitude(const AltitudeEditTarget& target, std::wstri
     StoreInWaypointFile(target.copy, *feet);
     if (!taskPointsChanged || taskFile.path.empty()) return AltitudeSetResult::kStored;
 
-    const std::scoped_lock lock(core::TaskLock);
-    // The text after a broken task was never understood: writing the list
-    // back would rewrite what the pilot never saw.
-    if (!nav::g_taskList.UnreadText().empty()) return AltitudeSetResult::kTaskFileKept;
-    return nav::SaveTaskFile(taskFile.path, nav::g_taskList) ? AltitudeSetResult::kStored
-                                                             : AltitudeSetResult::kTaskFileKept;
+    nav::TaskFileSave saved;
+    {
+        const std::scoped_lock lock(core::TaskLock);
+        // The text after a broken task was never understood: writing the
+        // list back would rewrite what the pilot never saw.
+        if (!nav::g_taskList.UnreadText().empty()) return AltitudeSetResult::kTaskFileKept;
+        saved = nav::SaveTaskFile(taskFile.path, nav::g_taskList);
+    }
+    if (saved.problem) platform::ShowMessageBox(*saved.problem);  // not under TaskLock
+    return saved.saved ? AltitudeSetResult::kStored : AltitudeSetResult::kTaskFileKept;
 }
 
 }  // namespace frame

@@ -446,6 +446,7 @@ bool CTaskDialog::Confirm(bool declare) {
         // load an older one.
         const nav::TaskSaveResult saved =
             nav::SaveTaskToFile(nav::g_defaultTask, core::g_documentsFolder);
+        platform::ShowMessageBoxes(saved.fileErrors);
         if (!saved.saved) platform::ShowMessageBox(nav::TaskSaveFailedBox(saved));
         confirmed = saved.saved;
     }
@@ -512,7 +513,9 @@ void CTaskDialog::OnAddOrEdit(wxCommandEvent& /*event*/) {
         busy_ = false;
         return;
     }
-    if (nav::EnsureWaypointFileOpen()) {
+    const nav::WaypointFileOpen file = nav::EnsureWaypointFileOpen();
+    platform::ShowMessageBoxes(file.reports);
+    if (file.open) {
         int notCounted = 0;
         if (const std::optional<nav::WaypointRecord> picked = PickWaypoint(this, &notCounted)) {
             const int index =

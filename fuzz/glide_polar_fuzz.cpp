@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(contents->reportOffset <= size);
     Check(contents->unitSet >= 0 && contents->unitSet <= 2);
     Check(contents->weightExponent >= 0 && contents->weightExponent <= 2);
-    const auto fit = glide::FitPolarContents(*contents, 43.0F);
+    const auto fit = glide::FitPolarContents(*contents, 43.0F).fit;
     if (!fit) return 0;
     Check(std::isfinite(fit->a) && std::isfinite(fit->b) && fit->c > 0.0F && std::isfinite(fit->c));
     Check(std::isfinite(fit->bestGlideSpeed) && std::isfinite(fit->minimumSpeedSink));

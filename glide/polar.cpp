@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "glide/polar_file.h"
 #include "platform/message_box.h"
@@ -57,14 +59,14 @@ float ReadWeightFactor() {
     return ratio > 0.0F && std::isfinite(ratio) ? std::sqrt(ratio) : 1.0F;
 }
 
-void TellPolarFailed(const std::wstring& fileName) {
-    const std::wstring text = core::LoadResourceString(kIdsPolarFitFailedBefore) + fileName +
-                              core::LoadResourceString(kIdsPolarFitFailedAfter);
-    platform::ShowMessageBox(nullptr, text, L"",
-                             platform::mb::kTopmost | platform::mb::kIconExclamation);
-}
-
 }  // namespace
+
+platform::MessageBoxRequest PolarFitFailedBox(std::wstring_view fileName) {
+    std::wstring text = core::LoadResourceString(kIdsPolarFitFailedBefore);
+    text += fileName;
+    text += core::LoadResourceString(kIdsPolarFitFailedAfter);
+    return {std::move(text), L"", platform::mb::kTopmost | platform::mb::kIconExclamation};
+}
 
 GlidePolar CurrentPolar() {
     const platform::CriticalSectionLock lock(PolarLock);
@@ -101,7 +103,8 @@ void ScalePolar() {
     ChangePolarSettings(Scale);
 }
 
-void LoadPolarSettings() {
+std::vector<platform::MessageBoxRequest> LoadPolarSettings() {
+    std::vector<platform::MessageBoxRequest> boxes;
     const PolarSettings held = CurrentPolarSettings();
     const int useBallastSetting =
         ReadPolarInt(kPolars, "UseBallastSetting", held.useBallastSetting);
@@ -115,10 +118,13 @@ void LoadPolarSettings() {
     if (fileName.empty()) {
         usePolar = false;
         ChangePolarSettings([](PolarSettings& s) { s.inUse.valid = false; });
-    } else if (!FitPolar(fileName) && usePolar) {
-        TellPolarFailed(fileName);
-        usePolar = false;
-        platform::AppSettings().WriteInt(kPolars, "UsePolar", 0);
+    } else if (PolarFitResult result = FitPolar(fileName); !result.fit) {
+        if (result.problem) boxes.push_back(std::move(*result.problem));
+        if (usePolar) {
+            boxes.push_back(PolarFitFailedBox(fileName));
+            usePolar = false;
+            platform::AppSettings().WriteInt(kPolars, "UsePolar", 0);
+        }
     }
 
     const int ballastPercent = ReadPolarInt(
@@ -137,6 +143,7 @@ void LoadPolarSettings() {
         s.varioAverageTime = static_cast<float>(averageSeconds) / 3600.0F;
         Scale(s);
     });
+    return boxes;
 }
 
 }  // namespace glide

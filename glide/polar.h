@@ -14,8 +14,11 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/critical_section.h"
+#include "platform/message_box.h"
 
 namespace glide {
 
@@ -82,8 +85,12 @@ void ScalePolar();
 
 // Start-up: reads "Settings\Polars" (and "Settings\Vario" "AvgTime"), fits
 // the polar file and scales the polar. When the polar is to be used but the
-// file does not fit, the user is told and "UsePolar" is switched off and
-// stored.
-void LoadPolarSettings();
+// file does not fit, "UsePolar" is switched off and stored. Returns the boxes
+// that tell the pilot (a singular system, then the fit that failed), in the
+// order they are to be shown.
+[[nodiscard]] std::vector<platform::MessageBoxRequest> LoadPolarSettings();
+
+// "The polar file <name> could not be fitted" (exclamation, topmost).
+[[nodiscard]] platform::MessageBoxRequest PolarFitFailedBox(std::wstring_view fileName);
 
 }  // namespace glide

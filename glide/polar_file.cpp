@@ -89,9 +89,8 @@ bool AllFinite(const NormalEquations& equations) {
     return true;
 }
 
-bool SingularMatrix(const wchar_t* text) {
-    platform::ShowMessageBox(nullptr, text, L"", platform::mb::kTopmost);
-    return false;
+platform::MessageBoxRequest SingularMatrix(const wchar_t* text) {
+    return {text, L"", platform::mb::kTopmost};
 }
 
 }  // namespace
@@ -159,7 +158,7 @@ NormalEquations BuildNormalEquations(const std::vector<PolarPoint>& points, int 
     return equations;
 }
 
-bool GaussJordanSolve(NormalEquations& equations) {
+std::optional<platform::MessageBoxRequest> GaussJordanSolve(NormalEquations& equations) {
     auto& a = equations.matrix;
     auto& b = equations.rhs;
     constexpr int n = kCoefficients;
@@ -214,7 +213,7 @@ bool GaussJordanSolve(NormalEquations& equations) {
         for (int k = 0; k < n; ++k)
             std::swap(a[k][pivotRow[round]], a[k][pivotColumn[round]]);
     }
-    return true;
+    return std::nullopt;
 }
 
 GlidePolar PolarFit::AsPolar() const {
@@ -230,13 +229,12 @@ GlidePolar PolarFit::AsPolar() const {
     return polar;
 }
 
-std::optional<PolarFit> FitPolarContents(const PolarFileContents& contents,
-                                         float heldMinimumSpeed) {
-    if (contents.points.size() <= 4) return std::nullopt;
+PolarFitResult FitPolarContents(const PolarFileContents& contents, float heldMinimumSpeed) {
+    if (contents.points.size() <= 4) return {};
     NormalEquations equations = BuildNormalEquations(contents.points, contents.weightExponent);
     // Infinite weights (a sink of 0 weighted by a power of it) make no polar.
-    if (!AllFinite(equations)) return std::nullopt;
-    if (!GaussJordanSolve(equations)) return std::nullopt;
+    if (!AllFinite(equations)) return {};
+    if (auto singular = GaussJordanSolve(equations)) return {std::nullopt, std::move(singular)};
 
     PolarFit fit;
     fit.a = equations.rhs[0];
@@ -249,8 +247,8 @@ std::optional<PolarFit> FitPolarContents(const PolarFileContents& contents,
     const bool usable = std::isfinite(fit.a) && std::isfinite(fit.b) && std::isfinite(fit.c) &&
                         fit.c > 0.0F && std::isfinite(fit.bestGlideSpeed) &&
                         std::isfinite(fit.minimumSpeedSink);
-    if (!usable) return std::nullopt;
-    return fit;
+    if (!usable) return {};
+    return {fit, std::nullopt};
 }
 
 std::string FormatPolarReport(const PolarFit& fit, int unitSet) {
@@ -344,25 +342,25 @@ void AdoptFit(const PolarFit& fit) {
 
 }  // namespace
 
-bool FitPolar(const std::wstring& path) {
+PolarFitResult FitPolar(const std::wstring& path) {
     if (path.empty()) {
         ClearPolarValid();
-        return false;
+        return {};
     }
     const platform::UniqueFd file = platform::OpenRegularFile(platform::ToUtf8(path), O_RDWR);
-    if (file.Get() < 0) return false;
+    if (file.Get() < 0) return {};
 
     const auto bytes = ReadAll(file.Get());
     const auto contents = bytes ? ParsePolarFile(*bytes) : std::nullopt;
-    const auto fit = contents ? FitPolarContents(*contents, CurrentPolarSettings().minimumSpeedBase)
-                              : std::nullopt;
-    if (!fit) {
+    PolarFitResult result;
+    if (contents) result = FitPolarContents(*contents, CurrentPolarSettings().minimumSpeedBase);
+    if (!result.fit) {
         ClearPolarValid();
-        return false;
+        return result;
     }
-    AdoptFit(*fit);
-    WriteAt(file.Get(), FormatPolarReport(*fit, contents->unitSet), contents->reportOffset);
-    return true;
+    AdoptFit(*result.fit);
+    WriteAt(file.Get(), FormatPolarReport(*result.fit, contents->unitSet), contents->reportOffset);
+    return result;
 }
 
 }  // namespace glide

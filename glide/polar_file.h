@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "glide/polar.h"
+#include "platform/message_box.h"
 
 namespace glide {
 
@@ -68,9 +69,11 @@ struct NormalEquations {
 
 NormalEquations BuildNormalEquations(const std::vector<PolarPoint>& points, int weightExponent);
 
-// Gauss-Jordan elimination with full pivoting. False after showing
-// "GAUSSJ: Singular Matrix-1" or "-2".
-bool GaussJordanSolve(NormalEquations& equations);
+// Gauss-Jordan elimination with full pivoting. Nothing when solved; for a
+// singular system the box that says so ("GAUSSJ: Singular Matrix-1" or
+// "-2"), for the caller to show.
+[[nodiscard]] std::optional<platform::MessageBoxRequest> GaussJordanSolve(
+    NormalEquations& equations);
 
 // The fitted polar, unscaled.
 struct PolarFit {
@@ -85,11 +88,19 @@ struct PolarFit {
     GlidePolar AsPolar() const;
 };
 
-// Fits the file's points: nothing with 4 or fewer points, a singular system,
+// A fit, or why there is none: `problem` holds the box of a singular system
+// (the only failure the pilot is told about here).
+struct PolarFitResult {
+    std::optional<PolarFit> fit = std::nullopt;
+    std::optional<platform::MessageBoxRequest> problem = std::nullopt;
+};
+
+// Fits the file's points: no fit with 4 or fewer points, a singular system,
 // or a result that is not a usable polar (a coefficient, the best-glide
 // speed or the minimum sink not finite, or c <= 0: a sink curve without a
 // minimum). heldMinimumSpeed stands in for a minimum speed the file lacks.
-std::optional<PolarFit> FitPolarContents(const PolarFileContents& contents, float heldMinimumSpeed);
+[[nodiscard]] PolarFitResult FitPolarContents(const PolarFileContents& contents,
+                                              float heldMinimumSpeed);
 
 // The report text for a fit, in the file's units (bytes; CR LF line ends).
 std::string FormatPolarReport(const PolarFit& fit, int unitSet);
@@ -98,7 +109,8 @@ std::string FormatPolarReport(const PolarFit& fit, int unitSet);
 // fitted polar becomes the polar in use, unscaled (the caller applies
 // ScalePolar), and `valid` is set. An empty path or a file that does not fit
 // clears `valid` and keeps the polar it had; a file that cannot be opened
-// for reading and writing changes nothing. True when the fit succeeded.
-bool FitPolar(const std::wstring& path);
+// for reading and writing changes nothing. The fit when it succeeded, and
+// the singular system's box when that was the reason.
+[[nodiscard]] PolarFitResult FitPolar(const std::wstring& path);
 
 }  // namespace glide

@@ -134,7 +134,10 @@ int CPictureWnd::LoadPicture(const std::wstring& fileName) {
     if (fileName == fileName_ && HasPicture()) return 1;
     mapdata::CCeDib picture;
     ++reads_;
-    if (!picture.ReadSection(fileName, mapdata::DisplayDevice{})) return 0;
+    if (!picture.ReadSection(fileName, mapdata::DisplayDevice{})) {
+        platform::ShowMessageBoxes(picture.TakeBoxes());
+        return 0;
+    }
     platform::Image image = picture.Dib().ToImage();
     if (image.Empty()) return 0;
     wxBitmap bitmap(platform::gui::ToWxImage(image));

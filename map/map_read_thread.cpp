@@ -43,7 +43,7 @@ void ShowMapReadError(mapdata::MapReadError error) {
             return;
         case mapdata::MapReadError::kNoMemory:
         case mapdata::MapReadError::kDamaged:
-            core::ShowMessageFromIds(kIdsMapCaption, kIdsMapReadFailed);
+            platform::ShowMessageBox(core::BoxFromIds(kIdsMapCaption, kIdsMapReadFailed));
             return;
     }
 }

@@ -62,6 +62,7 @@ int CGPSmapView::LoadMapFile(const std::wstring& fileName, int option) {
     choice.mapRadius = mapSettings_.map.Get().mapRadius;
     choice.chooser = [this] { return ChooseMapFileName(); };
     const LoadResult result = engine_->loader.LoadMapFile(fileName, option == 1, choice);
+    if (auto failed = mapFile_.TakeErrorBox()) platform::ShowMessageBox(*failed);
     if (result == LoadResult::kEmptyWithoutFix && option == 0) {
         // A new map is laid out round the aircraft: without a fix the empty
         // file was removed, and the pilot is told why nothing was loaded.
@@ -141,7 +142,9 @@ bool CGPSmapView::AppendMapPointLines(std::wstring_view lines) {
     // the only writer of map points into a binary map, stores the lists.
     if (mapFile_.IsBinary()) return true;
     engine_->render.Stop();
-    return mapFile_.AppendTextLines(lines);
+    const bool appended = mapFile_.AppendTextLines(lines);
+    if (auto failed = mapFile_.TakeErrorBox()) platform::ShowMessageBox(*failed);
+    return appended;
 }
 
 void CGPSmapView::AddMapPoint(const nav::WaypointRecord& record, int code) {
@@ -221,6 +224,7 @@ bool CGPSmapView::RewriteBinaryMap() {
     }
     // The file was replaced: later appends go to the new one.
     const bool reopened = written && mapFile_.Reopen();
+    if (auto failed = mapFile_.TakeErrorBox()) platform::ShowMessageBox(*failed);
     MapChanged();
     return reopened;
 }

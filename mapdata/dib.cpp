@@ -23,10 +23,6 @@ constexpr std::size_t kInfoHeaderBytes = 40;
 // The largest file a reader takes: the largest picture plus any header.
 constexpr std::size_t kMaxFileBytes = kMaxImageBytes + 64 * 1024;
 
-void Say(std::wstring_view text, unsigned style = platform::mb::kOk) {
-    platform::ShowMessageBox(nullptr, text, L"", style);
-}
-
 bool IsJpeg(const std::string& bytes) {
     return bytes.size() >= 2 && static_cast<std::uint8_t>(bytes[0]) == 0xFF &&
            static_cast<std::uint8_t>(bytes[1]) == 0xD8;
@@ -43,18 +39,19 @@ const std::uint8_t* Data(const std::string& bytes) {
     return reinterpret_cast<const std::uint8_t*>(bytes.data());
 }
 
-// The whole file for a section reader, or nothing once a box has said why
-// (naming `reader` when the file is too large or shorter than its header).
+// The whole file for a section reader, or nothing once `say` has been told
+// why (naming `reader` when the file is too large or shorter than its header).
+template <typename Say>
 std::optional<std::string> ReadSectionFile(const std::filesystem::path& path,
-                                           std::wstring_view reader) {
+                                           std::wstring_view reader, const Say& say) {
     std::string bytes;
     const std::error_code error = platform::ReadWholeFile(path, bytes, kMaxFileBytes);
     if (error && error != std::errc::file_too_large) {
-        Say(path.wstring() + L"\nFile did not open for reading");
+        say(path.wstring() + L"\nFile did not open for reading");
         return std::nullopt;
     }
     if (error || bytes.size() < kFileHeaderBytes) {
-        Say(std::wstring(reader) + (error ? L" error" : L" Header error"));
+        say(std::wstring(reader) + (error ? L" error" : L" Header error"));
         return std::nullopt;
     }
     return bytes;
@@ -286,6 +283,10 @@ CDib::HeaderError CDib::TakeHeader(const std::uint8_t* data, std::size_t length)
     return HeaderError::kNone;
 }
 
+void CDib::Say(std::wstring_view text, unsigned style) const {
+    boxes_.push_back({std::wstring(text), L"", style});
+}
+
 // An uncompressed image whose stored size disagrees with its rows gets the
 // size its rows need.
 void CDib::FixImageSize(bool warn) {
@@ -361,7 +362,8 @@ bool CDib::LoadQuietly(const std::filesystem::path& path) {
 bool CDib::ReadSection(const std::filesystem::path& path, const DisplayDevice& device,
                        bool forceConvert) {
     Clear();
-    const std::optional<std::string> read = ReadSectionFile(path, L"ReadSection");
+    const std::optional<std::string> read =
+        ReadSectionFile(path, L"ReadSection", [this](std::wstring_view text) { Say(text); });
     if (!read) return false;
     const std::string& bytes = *read;
     if (IsJpeg(bytes)) return false;  // pictures in JPEG are CCeDib's
@@ -432,7 +434,8 @@ void CDib::ConvertToHalftone(const CDib& source) {
 
 bool CDib::ReadRLE8Section(const std::filesystem::path& path, const DisplayDevice&) {
     Clear();
-    const std::optional<std::string> read = ReadSectionFile(path, L"ReadRLE8Section");
+    const std::optional<std::string> read =
+        ReadSectionFile(path, L"ReadRLE8Section", [this](std::wstring_view text) { Say(text); });
     if (!read) return false;
     const std::string& bytes = *read;
     if (!IsBm(bytes)) {

@@ -8,8 +8,10 @@
 // padded to a multiple of 4 bytes. Every header, colour table and size is
 // checked before use; pictures above kMaxSide pixels a side or kMaxImageBytes
 // of rows are refused like a bad file, and a bad file is never read past its
-// end. Failures show the user a message box (platform::ShowMessageBox) and
-// return false; the bitmap is then left cleared or partly loaded.
+// end. Failures return false, the bitmap then left cleared or partly loaded,
+// and keep the box that tells the pilot why; TakeBoxes() hands the kept boxes
+// to the caller, which decides whether the pilot sees them. A size the file
+// gets wrong is mended and kept as a warning box too.
 //
 // The display a bitmap is made for is described by a DisplayDevice passed in
 // by the caller (the real display's depth and resolution on the UI thread);
@@ -23,10 +25,13 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "mapdata/map_palette.h"
 #include "platform/image.h"
+#include "platform/message_box.h"
 #include "platform/pixel_rect.h"
 
 namespace platform {
@@ -147,6 +152,13 @@ class CDib {
     bool StretchTo(platform::Canvas& canvas, int x, int y, int width, int height, int srcX,
                    int srcY, int srcWidth, int srcHeight) const;
 
+    // The boxes kept since the last call, oldest first (see the top). The
+    // kept boxes are no part of the bitmap's value: the writers, which are
+    // const, keep theirs too, and a const bitmap hands them over.
+    [[nodiscard]] std::vector<platform::MessageBoxRequest> TakeBoxes() const {
+        return std::exchange(boxes_, {});
+    }
+
     bool Empty() const { return !hasHeader_; }
     const BitmapInfoHeader& Header() const { return header_; }
     BitmapInfoHeader& Header() { return header_; }
@@ -174,6 +186,7 @@ class CDib {
     bool DecodeRle8(const std::uint8_t* data, std::size_t length);
     void ConvertToHalftone(const CDib& source);
     void FixImageSize(bool warn);
+    void Say(std::wstring_view text, unsigned style = platform::mb::kOk) const;
 
     BitmapInfoHeader header_;
     bool hasHeader_ = false;
@@ -186,6 +199,7 @@ class CDib {
     bool halftone_ = false;
     bool busy_ = false;
     bool mapped_ = false;
+    mutable std::vector<platform::MessageBoxRequest> boxes_;
 };
 
 }  // namespace mapdata

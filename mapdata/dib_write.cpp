@@ -12,16 +12,11 @@
 #include "mapdata/dib_bytes.h"
 #include "platform/canvas.h"
 #include "platform/image.h"
-#include "platform/message_box.h"
 #include "platform/whole_file.h"
 
 namespace mapdata {
 
 namespace {
-
-void SayWriteError(std::wstring_view text) {
-    platform::ShowMessageBox(nullptr, text, L"", platform::mb::kOk);
-}
 
 void AppendInfoHeader(std::string& out, const BitmapInfoHeader& h) {
     AppendLe32(out, h.size);
@@ -83,7 +78,7 @@ bool CDib::WriteStream(std::ostream& out) const {
     // The rows go out from where they are, not through a copy of the file.
     if (!Write(out, bytes) ||
         !out.write(reinterpret_cast<const char*>(bits_.data()), static_cast<std::streamsize>(bits_.size()))) {
-        SayWriteError(L"write error");
+        Say(L"write error");
         return false;
     }
     return true;
@@ -137,18 +132,18 @@ bool CDib::SaveToFile(const std::filesystem::path& path, int, const platform::Pi
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == "jpg") return false;  // JPEG writing belongs to the converters
     if (extension != "bmp") {
-        SayWriteError(L"Unknown file format");
+        Say(L"Unknown file format");
         return false;
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
-        SayWriteError(path.wstring() + L"\nFile did not open for writing");
+        Say(path.wstring() + L"\nFile did not open for writing");
         return false;
     }
     const bool written = rect ? WritePart(out, *rect) : WriteStream(out);
     out.close();
     if (!written || !out) {
-        SayWriteError(L"File failed to write");
+        Say(L"File failed to write");
         return false;
     }
     return true;
@@ -159,18 +154,18 @@ bool CDib::OpenMapped(const std::filesystem::path& path, bool) {
     std::string bytes;
     std::fstream probe(path, std::ios::binary | std::ios::in | std::ios::out);
     if (!probe) {
-        SayWriteError(L"Cannot create file  for memory mapping\nFile may be marked read-only");
+        Say(L"Cannot create file  for memory mapping\nFile may be marked read-only");
         return false;
     }
     probe.close();
     if (platform::ReadWholeFile(path, bytes, kMaxImageBytes + 64 * 1024) || bytes.empty()) {
-        SayWriteError(L"Empty bitmap file");
+        Say(L"Empty bitmap file");
         return false;
     }
     if (bytes.size() < 14 || bytes[0] != 'B' || bytes[1] != 'M') {
         const bool jpeg = static_cast<std::uint8_t>(bytes[0]) == 0xFF && bytes.size() > 1 &&
                           static_cast<std::uint8_t>(bytes[1]) == 0xD8;
-        if (!jpeg) SayWriteError(L"Invalid bitmap file");
+        if (!jpeg) Say(L"Invalid bitmap file");
         return false;
     }
     if (!AttachMemory(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 14, bytes.size() - 14))
@@ -188,7 +183,7 @@ bool CDib::SaveMapped(const std::filesystem::path& path) {
     bytes.append(reinterpret_cast<const char*>(bits_.data()), bits_.size());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out || !Write(out, bytes)) {
-        SayWriteError(L"Cannot create file  for memory mapping\nFile may be marked read-only");
+        Say(L"Cannot create file  for memory mapping\nFile may be marked read-only");
         return false;
     }
     mapped_ = true;

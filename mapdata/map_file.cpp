@@ -174,7 +174,7 @@ ChooseResult CMapFile::ChooseMapFile(std::wstring_view path, bool mustExist,
             if (!Open(name, core::OpenMode::kRead)) return ChooseResult::kOpenFailed;
             readOnly_ = true;
         } else {
-            Open(name, mode);  // shows the reason
+            Open(name, mode);  // keeps the reason's box
             return ChooseResult::kOpenFailed;
         }
     }
@@ -426,7 +426,10 @@ bool CMapFile::AppendTextRecord(const nav::WaypointRecord& position, std::int32_
 
 bool CMapFile::AppendLines(std::wstring_view lines) {
     core::TextFile out;
-    if (!out.Open(GetFullPath(), core::OpenMode::kReadWrite)) return false;
+    if (!out.Open(GetFullPath(), core::OpenMode::kReadWrite)) {
+        SetErrorBox(out.TakeErrorBox());
+        return false;
+    }
     out.SetEncoding(GetEncoding());
     out.SetDataStart(DataStart());
     std::wstring text = EndsWithLineFeed(out) ? L"" : L"\r\n";
@@ -442,7 +445,10 @@ bool CMapFile::AppendTextLines(std::wstring_view lines) {
 
 bool CMapFile::AppendBinaryRecord(const nav::WaypointRecord& position, std::int32_t code) {
     core::TextFile out;
-    if (!out.Open(GetFullPath(), core::OpenMode::kReadWrite)) return false;
+    if (!out.Open(GetFullPath(), core::OpenMode::kReadWrite)) {
+        SetErrorBox(out.TakeErrorBox());
+        return false;
+    }
     // Only ever over the end marker the read found, or at the end of a map
     // that ended without one.
     const std::uint64_t end = recordsEnd;

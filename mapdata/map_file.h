@@ -68,7 +68,7 @@ struct MapFileChoice {
 enum class ChooseResult {
     kOpened,
     kCancelled,
-    kOpenFailed,       // TextFile::Open has shown its box
+    kOpenFailed,       // the file keeps the open's box (TakeErrorBox)
     kEmptyWithoutFix,  // a new empty file without a fix was deleted
 };
 
@@ -98,7 +98,8 @@ class CMapFile : public core::TextFile {
 
     // Opens the file at the same path again (after WriteBinaryMap replaced
     // it) and reads its header; a binary map's records end is then its end
-    // marker when the file ends with one. False when it cannot be read.
+    // marker when the file ends with one. False when it cannot be read (a
+    // failed open keeps its box, TakeErrorBox).
     bool Reopen();
 
     // Reads the header: recognises the binary signature, keeps the header

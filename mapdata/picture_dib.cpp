@@ -102,8 +102,7 @@ bool CCeDib::ReadJpegSection(const std::filesystem::path& path, const DisplayDev
                              bool forceConvert) {
     std::unique_ptr<std::FILE, FileCloser> file(platform::OpenRegularStream(path).release());
     if (!file) {
-        platform::ShowMessageBox(nullptr, L"Can't open file '" + path.wstring() + L"'", L"",
-                                 platform::mb::kOk);
+        boxes_.push_back({L"Can't open file '" + path.wstring() + L"'", L"", platform::mb::kOk});
         return false;
     }
     DecodeRequest request;
@@ -129,7 +128,7 @@ bool CCeDib::ReadSection(const std::filesystem::path& path, const DisplayDevice&
     }
     CDib picture;
     if (!picture.LoadQuietly(path)) {
-        platform::ShowMessageBox(nullptr, L"ReadSection error", L"", platform::mb::kOk);
+        boxes_.push_back({L"ReadSection error", L"", platform::mb::kOk});
         return false;
     }
     dib_ = std::move(picture);

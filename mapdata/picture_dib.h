@@ -6,9 +6,12 @@
 // A failed read keeps the picture that was there. JPEGs with other than one
 // (grey) or three (colour) components, and pictures above CDib's size
 // limits, are refused; decoding errors end in false, never in an exit.
-// One thread at a time, like CDib.
+// A file that cannot be opened or read keeps its box for the caller
+// (TakeBoxes), as CDib does. One thread at a time, like CDib.
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "mapdata/dib.h"
 
@@ -32,10 +35,15 @@ class CCeDib {
     const CDib& Dib() const { return dib_; }
     CDib& Dib() { return dib_; }
     CDib::Size GetSize() const { return dib_.GetSize(); }
+    // The boxes kept since the last call, oldest first.
+    [[nodiscard]] std::vector<platform::MessageBoxRequest> TakeBoxes() {
+        return std::exchange(boxes_, {});
+    }
 
   private:
     CDib dib_;
     bool converted_ = false;
+    std::vector<platform::MessageBoxRequest> boxes_;
 };
 
 }  // namespace mapdata

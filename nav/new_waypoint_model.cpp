@@ -25,9 +25,13 @@ constexpr unsigned kQuestion =
 constexpr unsigned kStop = platform::mb::kOk | platform::mb::kIconHand | platform::mb::kTopmost;
 // The waypoint file refused the new or changed waypoint.
 
-int Ask(unsigned captionId, unsigned textId, unsigned style) {
-    return platform::ShowMessageBox(nullptr, core::LoadResourceString(textId),
-                                    core::LoadResourceString(captionId), style);
+platform::MessageBoxRequest Box(unsigned captionId, unsigned textId, unsigned style) {
+    return {core::LoadResourceString(textId), core::LoadResourceString(captionId), style};
+}
+
+// A refusal: the control to focus and the box that says why.
+NewWaypointResult Refusal(int focus, unsigned captionId, unsigned textId) {
+    return {NewWaypointOutcome::kRefused, focus, -1, Box(captionId, textId, kStop)};
 }
 
 bool IsComma(wchar_t c) {
@@ -247,12 +251,15 @@ bool NewWaypointModel::SetMapCode(int code) {
     return true;
 }
 
-bool NewWaypointModel::ConfirmAltitude() {
+std::optional<platform::MessageBoxRequest> NewWaypointModel::StartupPositionQuestion() const {
+    if (mapPointMode_ || fields.altitude > -1000.0F) return std::nullopt;
+    return Box(ids::kIdsStartupPositionCaption, ids::kIdsStartupPositionQuestion, kQuestion);
+}
+
+bool NewWaypointModel::ConfirmAltitude(bool yes) {
     initialPosition_ = false;
-    if (mapPointMode_ || fields.altitude > -1000.0F) return true;
-    if (Ask(ids::kIdsStartupPositionCaption, ids::kIdsStartupPositionQuestion, kQuestion) !=
-        platform::kIdYes)
-        return false;
+    if (!StartupPositionQuestion()) return true;
+    if (!yes) return false;
     initialPosition_ = true;
     return true;
 }
@@ -267,38 +274,40 @@ EnteredPosition EnteredDegrees(const NewWaypointFields& f) {
     return {latitude, lonWest};
 }
 
-std::optional<int> NewWaypointModel::CheckPosition(double& latitude, double& lonWest) const {
+std::optional<NewWaypointResult> NewWaypointModel::CheckPosition(double& latitude,
+                                                                 double& lonWest) const {
     const EnteredPosition entered = EnteredDegrees(fields);
     latitude = entered.latitude;
     lonWest = entered.lonWest;
-    if (std::fabs(latitude) > 90.0) {
-        Ask(ids::kIdsLatitudeCaption, ids::kIdsLatitudeRange, kStop);
-        return kLatitudeDegreesEdit;
-    }
-    if (std::fabs(lonWest) > 180.0) {
-        Ask(ids::kIdsLongitudeCaption, ids::kIdsLongitudeRange, kStop);
-        return kLongitudeDegreesEdit;
-    }
-    if (mapPointMode_ && fields.mapCode == 0) {
-        Ask(ids::kIdsMapCodeCaption, ids::kIdsMapCodeZero, kStop);
-        return kAltitudeEdit;
-    }
+    if (std::fabs(latitude) > 90.0)
+        return Refusal(kLatitudeDegreesEdit, ids::kIdsLatitudeCaption, ids::kIdsLatitudeRange);
+    if (std::fabs(lonWest) > 180.0)
+        return Refusal(kLongitudeDegreesEdit, ids::kIdsLongitudeCaption, ids::kIdsLongitudeRange);
+    if (mapPointMode_ && fields.mapCode == 0)
+        return Refusal(kAltitudeEdit, ids::kIdsMapCodeCaption, ids::kIdsMapCodeZero);
     return std::nullopt;
+}
+
+// An edited map record of a line or area code closes without a write.
+bool NewWaypointModel::NothingToWrite() const {
+    const std::wstring_view typed = SkipBlanks(fields.name);
+    const bool commentedOut = !typed.empty() && typed.front() == L';';
+    return editingMapRecord && fields.mapCode < 0 && fields.mapCode != -5 && !commentedOut;
+}
+
+std::optional<platform::MessageBoxRequest> NewWaypointModel::NoAltitudeQuestion() const {
+    if (NothingToWrite() || mapPointMode_ || fields.altitude != -1.0F) return std::nullopt;
+    return Box(ids::kIdsNoAltitudeCaption, ids::kIdsNoAltitudeQuestion, kQuestion);
 }
 
 NewWaypointResult NewWaypointModel::Accept(CWaypointFile& file, platform::SettingsStore& store) {
     const std::wstring_view typed = SkipBlanks(fields.name);
     const bool commentedOut = !typed.empty() && typed.front() == L';';
-    if (editingMapRecord && fields.mapCode < 0 && fields.mapCode != -5 && !commentedOut)
-        return {NewWaypointOutcome::kNothingWritten};
-    if (!mapPointMode_ && fields.altitude == -1.0F &&
-        Ask(ids::kIdsNoAltitudeCaption, ids::kIdsNoAltitudeQuestion, kQuestion) == platform::kIdYes)
-        return {NewWaypointOutcome::kRefused, kAltitudeEdit};
+    if (NothingToWrite()) return {NewWaypointOutcome::kNothingWritten};
 
     double latitude = 0.0;
     double lonWest = 0.0;
-    if (const auto focus = CheckPosition(latitude, lonWest))
-        return {NewWaypointOutcome::kRefused, *focus};
+    if (auto refusal = CheckPosition(latitude, lonWest)) return std::move(*refusal);
     store.WriteSignedInt("Settings", "NorthSouth", fields.northSouth);
     store.WriteSignedInt("Settings", "EastWest", fields.eastWest);
 
@@ -307,14 +316,10 @@ NewWaypointResult NewWaypointModel::Accept(CWaypointFile& file, platform::Settin
     });
     const bool nameless = named == fields.name.end();
     const bool codeWithoutName = mapPointMode_ && fields.mapCode >= -10 && fields.mapCode <= 0;
-    if (nameless && !codeWithoutName) {
-        Ask(ids::kIdsNameCaption, ids::kIdsNameMissing, kStop);
-        return {NewWaypointOutcome::kRefused, kNameEdit};
-    }
-    if (mapPointMode_ && !commentedOut && fields.mapCode < -10) {
-        Ask(ids::kIdsNameCaption, ids::kIdsMapCodeName, kStop);
-        return {NewWaypointOutcome::kRefused, kNameEdit};
-    }
+    if (nameless && !codeWithoutName)
+        return Refusal(kNameEdit, ids::kIdsNameCaption, ids::kIdsNameMissing);
+    if (mapPointMode_ && !commentedOut && fields.mapCode < -10)
+        return Refusal(kNameEdit, ids::kIdsNameCaption, ids::kIdsMapCodeName);
 
     if (initialPosition_) {
         store.WriteString("Options\\Miscellaneous", "InitLatitude",
@@ -380,10 +385,7 @@ NewWaypointResult NewWaypointModel::AcceptWaypoint(CWaypointFile& file, double l
     const std::optional<int> index = editIndex >= 0
                                          ? EditWaypoint(file, editIndex, record, &named.extension)
                                          : AddWaypoint(file, record, &named.extension);
-    if (!index) {
-        Ask(ids::kIdsNameCaption, ids::kIdsWaypointNotWritten, kStop);
-        return {NewWaypointOutcome::kRefused, kNameEdit};
-    }
+    if (!index) return Refusal(kNameEdit, ids::kIdsNameCaption, ids::kIdsWaypointNotWritten);
     return {NewWaypointOutcome::kAdded, 0, *index};
 }
 

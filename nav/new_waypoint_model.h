@@ -5,9 +5,10 @@
 // or a point appended to the map file).
 //
 // Units: the altitude in the user's altitude unit (feet, or metres
-// converted with 3.2808), angles as degrees, minutes and seconds. Boxes go
-// through platform::ShowMessageBox with texts from the string table. UI
-// thread; the list is changed under WaypointListLock (waypoint_edit.h).
+// converted with 3.2808), angles as degrees, minutes and seconds. The model
+// shows no box: its questions and refusals are boxes (texts from the string
+// table) it returns for the dialog to show. UI thread; the list is changed
+// under WaypointListLock (waypoint_edit.h).
 
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "core/waypoint_record.h"
 #include "nav/map_point_file.h"
 #include "nav/waypoint_file.h"
+#include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "resources/ids/new_waypoint_dialog.h"
 
@@ -116,6 +118,7 @@ struct NewWaypointResult {
     NewWaypointOutcome outcome = NewWaypointOutcome::kRefused;
     int focus = 0;   // the control a refusal focuses (0: none)
     int index = -1;  // the new entry of the waypoint list
+    std::optional<platform::MessageBoxRequest> box = std::nullopt;  // why a refusal refused
 };
 
 class NewWaypointModel {
@@ -149,17 +152,25 @@ class NewWaypointModel {
     bool SetMapCode(int code);
 
     // Part of reading the altitude field: an altitude of -1000 or less asks
-    // whether the position is the start-up position. True when it stands
-    // (confirmed, or not such an altitude); false refuses the field.
-    bool ConfirmAltitude();
+    // whether the position is the start-up position (the question, Yes/No,
+    // or nothing to ask). ConfirmAltitude then takes the answer (`yes`:
+    // Yes was answered): true when the field stands (confirmed, or not such
+    // an altitude); false refuses the field.
+    [[nodiscard]] std::optional<platform::MessageBoxRequest> StartupPositionQuestion() const;
+    bool ConfirmAltitude(bool yes);
 
-    // OK, once the fields were read: checks, asks, then writes.
-    NewWaypointResult Accept(CWaypointFile& file, platform::SettingsStore& store);
+    // OK, once the fields were read. First the question Accept depends on:
+    // a waypoint without an altitude asks whether to enter one (Yes goes
+    // back to the altitude field, and Accept is not called). Then Accept
+    // checks and writes; a refusal carries its box.
+    [[nodiscard]] std::optional<platform::MessageBoxRequest> NoAltitudeQuestion() const;
+    [[nodiscard]] NewWaypointResult Accept(CWaypointFile& file, platform::SettingsStore& store);
 
   private:
     void FillPosition(const WaypointRecord& record);
     float AltitudeField(const WaypointRecord& record) const;
-    std::optional<int> CheckPosition(double& latitude, double& lonWest) const;
+    std::optional<NewWaypointResult> CheckPosition(double& latitude, double& lonWest) const;
+    bool NothingToWrite() const;
     NewWaypointResult AcceptMapPoint(double latitude, double lonWest);
     NewWaypointResult AcceptWaypoint(CWaypointFile& file, double latitude, double lonWest);
 

@@ -45,12 +45,6 @@ bool DropPromptWithoutFinishAltitude(const CTaskPoint* finish) {
     return true;
 }
 
-void ShowNoFinishAltitudeBox() {
-    platform::ShowMessageBox(nullptr, core::LoadResourceString(ids::kIdsMissingPointText),
-                             core::LoadResourceString(ids::kIdsMissingPointCaption),
-                             platform::mb::kIconHand | platform::mb::kTopmost);
-}
-
 // Makes `task` the current task: itself when it is already current, a copy
 // when it asks for one, else the task itself. Under TaskLock.
 void TakeCurrentTask(CTask* task) {
@@ -137,16 +131,22 @@ int LinkPoints(CTask& task, bool& tell) {
 
 }  // namespace
 
-int LinkTaskPoints(CTask& task) {
-    bool tell = false;
-    const int known = LinkPoints(task, tell);
-    if (tell) ShowNoFinishAltitudeBox();
-    return known;
+platform::MessageBoxRequest NoFinishAltitudeBox() {
+    return {core::LoadResourceString(ids::kIdsMissingPointText),
+            core::LoadResourceString(ids::kIdsMissingPointCaption),
+            platform::mb::kIconHand | platform::mb::kTopmost};
 }
 
-int ActivateTask(CTask* task, bool loadQueue) {
+TaskLinks LinkTaskPoints(CTask& task) {
+    bool tell = false;
+    const int known = LinkPoints(task, tell);
+    if (tell) return {known, NoFinishAltitudeBox()};
+    return {known, std::nullopt};
+}
+
+TaskActivation ActivateTask(CTask* task, bool loadQueue) {
     if (const auto stats = GetTaskStatisticsLink()) stats->Stop(/*wait=*/true);
-    if (task == nullptr) return g_taskNavigationActive.load();
+    if (task == nullptr) return {g_taskNavigationActive.load(), std::nullopt};
     int active = 0;
     bool tellNoFinishAltitude = false;
     {
@@ -158,7 +158,7 @@ int ActivateTask(CTask* task, bool loadQueue) {
         CTask& current = *g_currentTask.load();
         current.triangle = triangle;
 
-        // Any box waits until TaskLock is released.
+        // The box is the caller's, once TaskLock is released.
         g_finishAltitudeKnown = LinkPoints(current, tellNoFinishAltitude);
         {
             const platform::CriticalSectionLock textLock(glide::DisplayTextLock);
@@ -179,11 +179,11 @@ int ActivateTask(CTask* task, bool loadQueue) {
         active = current.IsValid() ? 1 : 0;
         g_taskNavigationActive = active;
     }
-    if (tellNoFinishAltitude) ShowNoFinishAltitudeBox();
     if (active != 0) {
         if (const auto stats = GetTaskStatisticsLink()) stats->Start(nullptr);
     }
-    return active;
+    if (tellNoFinishAltitude) return {active, NoFinishAltitudeBox()};
+    return {active, std::nullopt};
 }
 
 void BuildTaskZoneElements(CTask& task) {

@@ -13,17 +13,34 @@
 // The statistics worker is stopped, and waited for, before TaskLock is
 // taken, never while it is held.
 
+#include <optional>
+
 #include "nav/task_model.h"
+#include "platform/message_box.h"
 
 namespace nav {
 
-// Activates task (with loadQueue, also queues its points); returns the new
-// g_taskNavigationActive.
-int ActivateTask(CTask* task, bool loadQueue);
+// The box that tells the pilot the previous-point prompt was switched off
+// because the finish has no altitude ("Turnpoint detection").
+[[nodiscard]] platform::MessageBoxRequest NoFinishAltitudeBox();
 
-// Links the task's points and publishes the task pointers; returns the
-// finish's altitude-known flag (0 also for a task too short). Under TaskLock.
-int LinkTaskPoints(CTask& task);
+// Activates task (with loadQueue, also queues its points): `active` is the
+// new g_taskNavigationActive, and `problem` the NoFinishAltitudeBox when the
+// prompt was switched off, for the caller to show (holding no lock).
+struct TaskActivation {
+    int active = 0;
+    std::optional<platform::MessageBoxRequest> problem = std::nullopt;
+};
+[[nodiscard]] TaskActivation ActivateTask(CTask* task, bool loadQueue);
+
+// Links the task's points and publishes the task pointers: the finish's
+// altitude-known flag (0 also for a task too short), and the box for the
+// caller as ActivateTask gives it. Under TaskLock.
+struct TaskLinks {
+    int finishAltitudeKnown = 0;
+    std::optional<platform::MessageBoxRequest> problem = std::nullopt;
+};
+[[nodiscard]] TaskLinks LinkTaskPoints(CTask& task);
 
 // Inserts the waypoint of queue slot `slot` into the flown task, as a
 // turnpoint before the finish or, with "insertPOSTatFinish", as the new

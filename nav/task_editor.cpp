@@ -53,11 +53,13 @@ TaskSaveResult SaveTaskToFile(const CTask& task, std::wstring_view documents) {
         result.path = path;
         // A folder that is missing or closed is passed over without a box.
         if (!FolderTakesFiles(path)) continue;
-        if (SaveTaskFile(path, single)) {
+        TaskFileSave saved = SaveTaskFile(path, single);
+        if (saved.saved) {
             result.saved = true;
             platform::AppSettings().WriteString("Settings", "TaskFileName", path);
             return result;
         }
+        if (saved.problem) result.fileErrors.push_back(std::move(*saved.problem));
     }
     return result;
 }

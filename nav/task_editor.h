@@ -37,6 +37,8 @@ std::vector<std::wstring> TaskListFileCandidates(std::wstring_view documents);
 struct TaskSaveResult {
     bool saved = false;
     std::wstring path;  // the file written, or the last one tried
+    // The "File Error" boxes of the candidates that refused, in order.
+    std::vector<platform::MessageBoxRequest> fileErrors = {};
 };
 
 // Writes the task alone to the first candidate that takes it (through

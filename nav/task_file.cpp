@@ -599,12 +599,13 @@ TaskFileLoad LoadTaskFile(const std::wstring& path, CTaskList& list) {
     return load;
 }
 
-bool SaveTaskFile(const std::wstring& path, const CTaskList& list) {
+TaskFileSave SaveTaskFile(const std::wstring& path, const CTaskList& list) {
     CTaskFile file;
-    if (!file.Open(path, core::OpenMode::kReplace, /*quiet=*/false)) return false;
+    if (!file.Open(path, core::OpenMode::kReplace, /*quiet=*/false))
+        return {false, file.TakeErrorBox()};
     const int written = file.WriteAllTasks(list);
-    const bool closed = file.Close();  // a failed write keeps the old file and shows the box
-    return written == 0 && closed;
+    const bool closed = file.Close();  // a failed write keeps the old file and keeps the box
+    return {written == 0 && closed, file.TakeErrorBox()};
 }
 
 }  // namespace nav

@@ -31,6 +31,8 @@
 #include "core/text_file.h"
 #include "nav/task_model.h"
 
+#include "platform/message_box.h"
+
 namespace nav {
 
 // The task blocks of a text, read one after the other.
@@ -101,8 +103,12 @@ struct TaskFileLoad {
 TaskFileLoad LoadTaskFile(const std::wstring& path, CTaskList& list);
 
 // Writes the list to the file through a temporary file renamed over it, so
-// a failure leaves the old file. A failure is shown to the user ("File
-// Error" box with the system's text) and gives false.
-bool SaveTaskFile(const std::wstring& path, const CTaskList& list);
+// a failure leaves the old file. A failure gives `saved` false and the
+// "File Error" box (the system's text) for the caller to show.
+struct TaskFileSave {
+    bool saved = false;
+    std::optional<platform::MessageBoxRequest> problem = std::nullopt;
+};
+[[nodiscard]] TaskFileSave SaveTaskFile(const std::wstring& path, const CTaskList& list);
 
 }  // namespace nav

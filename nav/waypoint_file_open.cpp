@@ -41,11 +41,11 @@ bool WaypointFileChooserInstalled() {
     return static_cast<bool>(Chooser());
 }
 
-int OpenWaypointFile(CWaypointFile& file, std::wstring& path, bool openMode, bool noDialog,
-                     bool useThread) {
+WaypointFileOpen OpenWaypointFile(CWaypointFile& file, std::wstring& path, bool openMode,
+                                  bool noDialog, bool useThread) {
     if (!noDialog) {
         const auto chosen = Choose(openMode, g_waypointFileName.Get());
-        if (!chosen) return 0;
+        if (!chosen) return {0, file.IsOpen()};
         path = *chosen;
     }
     g_waypointLoader.Stop(platform::WorkerThread::kDefaultStopLimitMs);
@@ -53,24 +53,30 @@ int OpenWaypointFile(CWaypointFile& file, std::wstring& path, bool openMode, boo
     const bool opened = file.OpenWaypoints(path);
     g_waypointFileName.Set(path);
     platform::AppSettings().WriteString("Settings", "WaypointFile", std::wstring_view(path));
-    if (!opened) return 1;
+    WaypointFileOpen result{1, opened};
+    if (!opened) {
+        if (auto box = file.TakeErrorBox()) result.reports.push_back(std::move(*box));
+        return result;
+    }
 
     ClearPublishedWaypoints();
     if (useThread) {
         g_waypointLoader.Start(file.GetFullPath());
     } else {
-        LoadWaypoints(file);
+        result.reports = LoadWaypoints(file).reports;
     }
-    return 1;
+    return result;
 }
 
-bool EnsureWaypointFileOpen(CWaypointFile& file) {
-    if (g_waypointLoader.Running()) return false;
+WaypointFileOpen EnsureWaypointFileOpen(CWaypointFile& file) {
+    if (g_waypointLoader.Running()) return {};
+    WaypointFileOpen result;
     if (!file.IsOpen()) {
         std::wstring path = g_waypointFileName.Get();
-        OpenWaypointFile(file, path, true, false, false);
+        result = OpenWaypointFile(file, path, true, false, false);
     }
-    return file.IsOpen();
+    result.open = file.IsOpen();
+    return result;
 }
 
 void CloseWaypoints(std::uint32_t timeoutMs) {

@@ -7,9 +7,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/settings_values.h"
 #include "nav/waypoint_file.h"
+#include "platform/message_box.h"
 
 namespace nav {
 
@@ -40,15 +42,22 @@ bool WaypointFileChooserInstalled();
 // stored in g_waypointFileName and "WaypointFile". When it opened, the
 // waypoint list is emptied and filled from the file: by the background
 // loader with useThread (which reports to the main window), else at once.
-// Returns 1 whenever a path was chosen, also when the file could not be
-// opened (its open has shown the error box and the list is untouched).
-int OpenWaypointFile(CWaypointFile& file, std::wstring& path, bool openMode, bool noDialog,
-                     bool useThread);
+// `chosen` is 1 whenever a path was chosen, also when the file could not
+// be opened (the list is then untouched); `reports` holds the boxes the
+// caller shows: the file's error box when it did not open, else what an
+// inline load found.
+struct WaypointFileOpen {
+    int chosen = 0;
+    bool open = false;  // the file is open for use
+    std::vector<platform::MessageBoxRequest> reports = {};
+};
+[[nodiscard]] WaypointFileOpen OpenWaypointFile(CWaypointFile& file, std::wstring& path,
+                                                bool openMode, bool noDialog, bool useThread);
 
-// Whether `file` is open for use: false while the background loader runs;
-// when it is not open, it is opened from g_waypointFileName (with the
-// chooser, inline) first.
-bool EnsureWaypointFileOpen(CWaypointFile& file = g_waypointFile);
+// Whether `file` is open for use (`open`): false while the background
+// loader runs; when it is not open, it is opened from g_waypointFileName
+// (with the chooser, inline) first, and `reports` says what that found.
+[[nodiscard]] WaypointFileOpen EnsureWaypointFileOpen(CWaypointFile& file = g_waypointFile);
 
 // Shut-down: stops the background loader (waiting up to timeoutMs), closes
 // the waypoint file and frees the waypoint list and its map elements.

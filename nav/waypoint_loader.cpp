@@ -79,12 +79,14 @@ LoadResult ReadAllWaypoints(CWaypointFile& file, LoadedWaypoints& loaded, std::s
     }
 
     if (stop.stop_requested()) return result;  // nothing of it will be published
-    core::ReportLongLines(file.GetFullPath(), file.LongLinesSkipped());
-    if (file.EndsInsideCharacter()) core::ReportCutShort(file.GetFullPath());
+    if (auto longLines = core::LongLinesBox(file.GetFullPath(), file.LongLinesSkipped()))
+        loaded.reports.push_back(std::move(*longLines));
+    if (file.EndsInsideCharacter()) loaded.reports.push_back(core::CutShortBox(file.GetFullPath()));
     // An empty file is a new one; one whose lines are all refused is not a
     // waypoint file, and the pilot would otherwise fly without waypoints
     // unawares.
-    if (records == 0 && file.LinesNotRecords() > 0) core::ReportNoRecords(file.GetFullPath());
+    if (records == 0 && file.LinesNotRecords() > 0)
+        loaded.reports.push_back(core::NoRecordsBox(file.GetFullPath()));
     auto list = builder.Finish();
     if (!list) return LoadResult::kListInsertFailed;
     loaded.list = std::move(*list);
@@ -107,11 +109,11 @@ void ClearPublishedWaypoints() {
     }
 }
 
-LoadResult LoadWaypoints(CWaypointFile& file) {
+WaypointLoad LoadWaypoints(CWaypointFile& file) {
     LoadedWaypoints loaded;
     const LoadResult result = ReadAllWaypoints(file, loaded);
     PublishWaypoints(loaded);
-    return result;
+    return {result, std::move(loaded.reports)};
 }
 
 WaypointLoader::WaypointLoader() : state_(std::make_shared<State>()) {}
@@ -140,8 +142,9 @@ bool WaypointLoader::Start(std::wstring path, platform::WindowId window) {
             state->result = static_cast<int>(result);
             state->running.store(false, std::memory_order_release);
             if (published && window != 0) {
-                platform::PostWindowMessage(window, platform::WM_APP_WAYPOINTSLOADED, 0,
-                                            static_cast<std::intptr_t>(result));
+                platform::PostWindowMessage({window, platform::WM_APP_WAYPOINTSLOADED, 0,
+                                             static_cast<std::intptr_t>(result),
+                                             std::move(loaded.reports)});
             }
         });
     if (!started) state->running = false;

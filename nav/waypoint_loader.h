@@ -12,10 +12,12 @@
 #include <memory>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "nav/waypoint_file.h"
 #include "nav/waypoint_list.h"
 #include "nav/waypoint_map_elements.h"
+#include "platform/message_box.h"
 #include "platform/window_messages.h"
 #include "platform/worker_thread.h"
 
@@ -36,13 +38,17 @@ inline std::atomic<int> g_waypointsLoaded{0};
 struct LoadedWaypoints {
     WaypointList list;
     WaypointMapElements elements;
+    // What the pilot is to be told of the file (lines too long, a cut-short
+    // end, no record at all), in order; the caller shows them.
+    std::vector<platform::MessageBoxRequest> reports;
 };
 
 // Reads the records of `file` from its data start into `loaded`, in name
 // order (records with equal names in file order), with a map element for
 // every record that asks for one. Stops early, keeping what it read, when
 // `stop` is requested or something fails (the result says what). Lines too
-// long to be records are left out and reported in one box (unless stopped).
+// long to be records are left out and reported in one box of `reports`
+// (unless stopped).
 LoadResult ReadAllWaypoints(CWaypointFile& file, LoadedWaypoints& loaded,
                             std::stop_token stop = {});
 
@@ -54,13 +60,19 @@ void PublishWaypoints(LoadedWaypoints& loaded);
 // Publishes an empty list and clears g_waypointsLoaded (a new file opens).
 void ClearPublishedWaypoints();
 
-// Reads and publishes `file` on the calling thread.
-LoadResult LoadWaypoints(CWaypointFile& file);
+// Reads and publishes `file` on the calling thread: how the load ended and
+// the reports for the caller to show.
+struct WaypointLoad {
+    LoadResult result = LoadResult::kComplete;
+    std::vector<platform::MessageBoxRequest> reports = {};
+};
+[[nodiscard]] WaypointLoad LoadWaypoints(CWaypointFile& file);
 
 // The background loader. It reads the file through a read-only file object
 // of its own, at a lower thread priority, and on success or failure
 // publishes what it read and posts WM_APP_WAYPOINTSLOADED (lParam: the
-// LoadResult) to its window, once. A load that is asked to stop publishes
+// LoadResult, payload: the reports, a std::vector<platform::MessageBoxRequest>
+// for the window to show) to its window, once. A load that is asked to stop publishes
 // and posts nothing.
 class WaypointLoader {
   public:

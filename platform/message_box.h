@@ -1,11 +1,13 @@
 #pragma once
 // Message boxes from any thread.
 //
-// Code that reports to the user calls ShowMessageBox(); where the box goes is
-// decided by the installed sink: the GUI installs one that shows a real
-// dialog on the UI thread, tests install a RecordingMessageBoxSink. With no
-// sink installed the text goes to stderr and the default answer is returned,
-// so that library code never blocks in a program without a window.
+// The frame, start-up and the windows call ShowMessageBox(); the layers below
+// them build a MessageBoxRequest and return it (scripts/check_layering.py
+// keeps it so). Where the box goes is decided by the installed sink: the GUI
+// installs one that shows a real dialog on the UI thread, tests install a
+// RecordingMessageBoxSink. With no sink installed the text goes to stderr and
+// the default answer is returned, so that no code blocks in a program without
+// a window.
 
 #include <deque>
 #include <memory>

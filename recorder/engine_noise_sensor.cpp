@@ -98,8 +98,9 @@ void CEngineNoiseSensor::OnCaptureStalled() {
                                 reinterpret_cast<std::intptr_t>(this));
 }
 
-bool StartEngineNoiseSensor(void* notifyWindow, std::FILE* settingsFile) {
-    return g_engineNoiseSensor.Start(notifyWindow, settingsFile);
+EngineNoiseStart StartEngineNoiseSensor(void* notifyWindow, std::FILE* settingsFile) {
+    const bool on = g_engineNoiseSensor.Start(notifyWindow, settingsFile);
+    return {on, g_engineNoiseSensor.TakeBoxes()};
 }
 
 void OnEngineNoiseStall(std::uintptr_t wParam, std::intptr_t lParam) {

@@ -12,7 +12,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
+#include "platform/message_box.h"
 #include "recorder/engine_noise_level.h"
 #include "recorder/wave_recorder.h"
 
@@ -27,8 +29,8 @@ class CEngineNoiseSensor final : public CWaveRecorder {
     CEngineNoiseSensor& operator=(const CEngineNoiseSensor&) = delete;
 
     // Reads the settings from the open settingsFile ("ENLset.txt", up to
-    // 120 bytes) and starts capturing, showing start errors in a box
-    // (except an absent sound device); true when capture began. A stall is
+    // 120 bytes) and starts capturing, keeping start errors as boxes
+    // (TakeBoxes; none for an absent sound device); true when capture began. A stall is
     // posted to the main window (MM_WIM_DATA) when notifyWindow is set.
     bool Start(void* notifyWindow, std::FILE* settingsFile);
     // Closes and reopens the capture while restarts remain. UI thread,
@@ -59,8 +61,14 @@ class CEngineNoiseSensor final : public CWaveRecorder {
 // The program's sensor.
 extern CEngineNoiseSensor g_engineNoiseSensor;
 
-// g_engineNoiseSensor.Start: the settings loader sets g_engineNoiseDeclaration's `on` from it.
-bool StartEngineNoiseSensor(void* notifyWindow, std::FILE* settingsFile);
+// g_engineNoiseSensor.Start: whether capture began (the settings loader sets
+// g_engineNoiseDeclaration's `on` from it) and the boxes that say why not,
+// for the caller to show.
+struct EngineNoiseStart {
+    bool on = false;
+    std::vector<platform::MessageBoxRequest> boxes = {};
+};
+[[nodiscard]] EngineNoiseStart StartEngineNoiseSensor(void* notifyWindow, std::FILE* settingsFile);
 
 // The main window's MM_WIM_DATA handler: for wParam 0 and the sensor in
 // lParam while the sensor is on, writes "LXKV ENL SENSOR RESET" to an open log

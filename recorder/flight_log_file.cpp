@@ -94,9 +94,8 @@ class PaintModeScope {
     int restore_;
 };
 
-int Box(unsigned text, std::wstring_view caption, unsigned style) {
-    return platform::ShowMessageBox(nullptr, core::LoadResourceString(text), caption,
-                                    style | platform::mb::kTopmost);
+platform::MessageBoxRequest Box(unsigned text, std::wstring_view caption, unsigned style) {
+    return {core::LoadResourceString(text), std::wstring(caption), style | platform::mb::kTopmost};
 }
 
 std::wstring ProposedName(int format) {
@@ -116,14 +115,16 @@ std::optional<unsigned long long> FreeKilobytes(const std::filesystem::path& fol
 }
 
 // threshold: "DiskWarning" (KB); 0 or less never warns.
-void WarnAboutFreeSpace(const std::filesystem::path& folder, int threshold) {
+std::optional<platform::MessageBoxRequest> FreeSpaceWarning(const std::filesystem::path& folder,
+                                                            int threshold) {
     const std::optional<unsigned long long> free = FreeKilobytes(folder);
-    if (!free || threshold <= 0 || static_cast<unsigned long long>(threshold) <= *free) return;
+    if (!free || threshold <= 0 || static_cast<unsigned long long>(threshold) <= *free)
+        return std::nullopt;
     std::wstring text = core::LoadResourceString(kIdsDiskSpace);
     if (const std::size_t at = text.find(L"%d"); at != std::wstring::npos)
         text.replace(at, 2, std::to_wstring(threshold));
-    platform::ShowMessageBox(nullptr, text, core::LoadResourceString(kIdsDiskSpaceCaption),
-                             platform::mb::kIconInformation | platform::mb::kTopmost);
+    return platform::MessageBoxRequest{text, core::LoadResourceString(kIdsDiskSpaceCaption),
+                                       platform::mb::kIconInformation | platform::mb::kTopmost};
 }
 
 IgcHeaderValues ReadIgcHeaderValues() {
@@ -202,11 +203,11 @@ core::LogSettings TakeFormatFromFilter(int filterIndex) {
 }
 
 // The pilot's answer to an existing file: empty it (yes) or append (no).
-void AskAboutExistingContent(int fd) {
+void AskAboutExistingContent(int fd, const LogBox& box) {
     struct stat status {};
     if (::fstat(fd, &status) != 0 || status.st_size == 0) return;
-    const int answer = Box(kIdsExistingLog, core::LoadResourceString(kIdsExistingLogCaption),
-                           platform::mb::kYesNo | platform::mb::kIconQuestion);
+    const int answer = box(Box(kIdsExistingLog, core::LoadResourceString(kIdsExistingLogCaption),
+                               platform::mb::kYesNo | platform::mb::kIconQuestion));
     // A failed truncation leaves the old content: the log then appends.
     if (answer == platform::kIdYes) (void)::ftruncate(fd, 0);
 }
@@ -233,7 +234,8 @@ void SetMapPaintModeHook(MapPaintModeHook hook) {
     g_paintModeHook = std::move(hook);
 }
 
-LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderSettings& settings) {
+LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderSettings& settings,
+                        const LogBox& box) {
     const PaintModeScope paintMode(restoreMapFlag);
     const int format = core::g_logSettings.Get().format;
     const std::wstring name = ProposedName(format);
@@ -246,15 +248,14 @@ LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderS
         AskForFile({L"GPS Data log", LogFolder(), offered, extension, format + 1});
     if (!answer) {
         if (core::g_hFlightLog.IsOpen() &&
-            platform::ShowMessageBox(
-                nullptr, core::LoadResourceString(kIdsCloseOpenLog), L"KOR_VAN Win32",
-                platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost) ==
+            box({core::LoadResourceString(kIdsCloseOpenLog), L"KOR_VAN Win32",
+                 platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost}) ==
                 platform::kIdYes) {
-            CloseFlightLog();
+            CloseFlightLog(box);
         }
         return LogStart::kCancelled;
     }
-    CloseFlightLog();
+    CloseFlightLog(box);
     const bool igc = FormatOfFilter(answer->filterIndex, format) == kFormatIgc;
     const std::filesystem::path path = LogPathForFormat(answer->path, offered, igc);
     g_strLogPath.Set(path.wstring());
@@ -263,12 +264,12 @@ LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderS
 
     platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!fd.Valid()) {
-        Box(kIdsFileCannotBeOpened, core::LoadResourceString(kIdsCreateFailedCaption),
-            platform::mb::kIconHand);
+        box(Box(kIdsFileCannotBeOpened, core::LoadResourceString(kIdsCreateFailedCaption),
+                platform::mb::kIconHand));
         return LogStart::kNotCreated;
     }
-    WarnAboutFreeSpace(folder, settings.diskWarning);
-    AskAboutExistingContent(fd.Get());
+    if (const auto warning = FreeSpaceWarning(folder, settings.diskWarning)) box(*warning);
+    AskAboutExistingContent(fd.Get(), box);
     ::lseek(fd.Get(), 0, SEEK_END);
     {
         const platform::CriticalSectionLock lock(core::LogFileLock);
@@ -322,7 +323,7 @@ int WriteIgcSecurityRecords() {
     return error;
 }
 
-void CloseFlightLog() {
+void CloseFlightLog(const LogBox& box) {
     int error = 0;
     {
         const platform::CriticalSectionLock lock(core::LogFileLock);
@@ -334,9 +335,8 @@ void CloseFlightLog() {
         core::g_dateHeaderOffset = -1;
     }
     if (error != 0) {
-        platform::ShowMessageBox(nullptr, platform::SystemErrorText(error),
-                                 core::LoadResourceString(kIdsSystemErrorCaption),
-                                 platform::mb::kIconHand | platform::mb::kTopmost);
+        box({platform::SystemErrorText(error), core::LoadResourceString(kIdsSystemErrorCaption),
+             platform::mb::kIconHand | platform::mb::kTopmost});
     }
 }
 

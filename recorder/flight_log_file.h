@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/settings_values.h"
+#include "platform/message_box.h"
 #include "recorder/settings_values.h"
 
 namespace recorder {
@@ -53,11 +54,17 @@ std::filesystem::path LogFolder();
 
 enum class LogStart { kCancelled = 0, kOpened = 1, kNotCreated = 2 };
 
+// Shows the pilot a box and returns the answer: the frame's message box.
+// Opening and closing the log ask and tell through it, holding no lock.
+using LogBox = std::function<int(const platform::MessageBoxRequest&)>;
+
 // Asks for a file and opens a new log in it (see the file comment). With
 // declarationMode nonzero the IGC header stops after the A and date lines,
-// because the declaration writes the rest. A folder with less free space
-// than `settings` warn of is reported.
-LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderSettings& settings);
+// because the declaration writes the rest. Its questions (close the open
+// log? empty the existing file?) and reports (not created, less free space
+// than `settings` warn of, a failed close) go through `box`, in that order.
+LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderSettings& settings,
+                        const LogBox& box);
 
 // Under LogFileLock, when an IGC log is open: the H block from the
 // "IGCHeaders" settings (which also sets the fix-accuracy factor).
@@ -70,8 +77,8 @@ void WriteIgcHeaderRecords();
 int WriteIgcSecurityRecords();
 
 // Ends an IGC log with its security records, flushes the log to the disk
-// and closes it; a failed closing record is shown (after the lock is let
-// go). Nothing when no log is open.
-void CloseFlightLog();
+// and closes it; a failed closing record is told through `box` (after the
+// lock is let go). Nothing when no log is open.
+void CloseFlightLog(const LogBox& box);
 
 }  // namespace recorder

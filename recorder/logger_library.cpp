@@ -71,62 +71,55 @@ void UseFlarmLogger() {
     g_logger.type = core::g_flarm.loggerType;
 }
 
-bool PilotPrefersFlarm(void* frame) {
-    return platform::ShowMessageBox(
-               frame, L"Do you want to use FLARM as your logger?", L"KOR_VAN WinCE",
-               platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost) ==
-           platform::kIdYes;
-}
-
-int BindOwnLogger(void* frame) {
+LoggerBind BindOwnLogger() {
     const platform::DynamicLibrary& library = g_logger.library;
     const auto declare = library.Symbol<DeclareTaskToLoggerFn>("DeclareTaskToLogger");
     const auto getType = library.Symbol<GetLoggerTypeFn>("GetLoggerType");
     const int type = getType != nullptr ? getType() : 0;
     if (type == 0) {
         ReleaseLogger();
-        return 0;
+        return {};
     }
     if (((type >> 8) & 0xFF) < kFirstDeclaringVersion) {
         ReleaseLogger();
-        platform::ShowMessageBox(frame,
-                                 L"KorVnFAI.dll " + core::LoadResourceString(kIdsLoggerTooOld), L"",
-                                 platform::mb::kIconHand | platform::mb::kTopmost);
-        return 0;
+        return {0, platform::MessageBoxRequest{
+                       L"KorVnFAI.dll " + core::LoadResourceString(kIdsLoggerTooOld), L"",
+                       platform::mb::kIconHand | platform::mb::kTopmost}};
     }
     if (declare == nullptr) {
         ReleaseLogger();
-        return 0;
+        return {};
     }
     g_logger.declare = declare;
     g_logger.getType = getType;
     g_logger.type = type;
-    return g_bLoggerLibraryBound = 1;
+    return {g_bLoggerLibraryBound = 1, std::nullopt};
 }
 
 }  // namespace
 
-int BindLoggerLibrary(platform::DynamicLibrary library, void* frame) {
+std::optional<platform::MessageBoxRequest> LoggerQuestion(const platform::DynamicLibrary& library) {
+    if (!library.IsOpen() || !FlarmOffersLogger()) return std::nullopt;
+    return platform::MessageBoxRequest{
+        L"Do you want to use FLARM as your logger?", L"KOR_VAN WinCE",
+        platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost};
+}
+
+LoggerBind BindLoggerLibrary(platform::DynamicLibrary library, bool flarmChosen) {
     FreeLoggerLibrary();
     SetLoggerDeclaration(&DeclareToBoundLogger);
     if (!library.IsOpen()) {
-        if (!FlarmOffersLogger()) return 0;
+        if (!FlarmOffersLogger()) return {};
         UseFlarmLogger();
-        return g_bLoggerLibraryBound = 1;
+        return {g_bLoggerLibraryBound = 1, std::nullopt};
     }
     g_logger.library = std::move(library);
-    if (FlarmOffersLogger() && PilotPrefersFlarm(frame)) {
+    if (FlarmOffersLogger() && flarmChosen) {
         ReleaseLogger();
         UseFlarmLogger();
-        return g_bLoggerLibraryBound = 1;
+        return {g_bLoggerLibraryBound = 1, std::nullopt};
     }
-    return BindOwnLogger(frame);
-}
-
-int BindLoggerLibrary(void* frame) {
-    if (g_logger.library.IsOpen()) return g_logger.declare != nullptr ? 1 : 0;
-    return BindLoggerLibrary(platform::DynamicLibrary::OpenBesideExecutable(kLoggerLibraryFile),
-                             frame);
+    return BindOwnLogger();
 }
 
 SensorBoxBind BindSensorBoxLibrary(platform::DynamicLibrary library) {

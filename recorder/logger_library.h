@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "platform/dynamic_library.h"
 #include "platform/message_box.h"
@@ -19,12 +20,21 @@ inline constexpr char kSensorBoxLibraryFile[] = "FSB_DLL_PC.dll";
 // The only sensor-box library version the program works with (4.1).
 inline constexpr int kSensorBoxLibraryVersion = 0x40001;
 
-// Binds the FAI-logger library beside the program (or, when the pilot
-// wants it, the FLARM library's logger); 1 when a logger can take
-// declarations, 0 otherwise. frame owns the question asked.
-int BindLoggerLibrary(void* frame);
-// The same with the library given (not open: absent).
-int BindLoggerLibrary(platform::DynamicLibrary library, void* frame);
+// Binding the FAI-logger library (kLoggerLibraryFile beside the program;
+// not open: absent) or, when the pilot wants it, the FLARM library's logger
+// is two calls, the caller asking in between:
+//  - LoggerQuestion: the question to ask first, when both offer a logger
+//    ("Do you want to use FLARM as your logger?", Yes/No);
+//  - BindLoggerLibrary: binds, FLARM's logger when flarmChosen (the answer
+//    was Yes); `bound` is 1 when a logger can take declarations, 0
+//    otherwise, and `problem` the box for a library too old to declare.
+[[nodiscard]] std::optional<platform::MessageBoxRequest> LoggerQuestion(
+    const platform::DynamicLibrary& library);
+struct LoggerBind {
+    int bound = 0;
+    std::optional<platform::MessageBoxRequest> problem = std::nullopt;
+};
+[[nodiscard]] LoggerBind BindLoggerLibrary(platform::DynamicLibrary library, bool flarmChosen);
 
 // Binds the flight-sensor-box library beside the program. A library of the
 // wrong version is refused, and the caller tells the pilot with

@@ -62,8 +62,8 @@ void CPcmBuffer::ReportError(int code) {
     lastResult_ = code;
     errorText_ = MmErrorText(code);
     if (quiet_) return;
-    platform::ShowMessageBox(nullptr, platform::FromUtf8(errorText_), L"MM error",
-                             platform::mb::kIconHand | platform::mb::kTopmost);
+    boxes_.push_back({platform::FromUtf8(errorText_), L"MM error",
+                      platform::mb::kIconHand | platform::mb::kTopmost});
 }
 
 }  // namespace recorder

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/message_box.h"
 
 namespace recorder {
 
@@ -43,9 +46,13 @@ class CPcmBuffer {
     // A buffer for ms milliseconds in the format; false when it cannot be
     // had.
     bool AllocateBuffer(std::uint32_t ms);
-    // Sets the error text of the result and, unless quiet, shows it in an
-    // "MM error" box.
+    // Sets the error text of the result and, unless quiet, keeps it as an
+    // "MM error" box for the caller (TakeBoxes).
     void ReportError(int code);
+    // The boxes kept since the last call, oldest first.
+    [[nodiscard]] std::vector<platform::MessageBoxRequest> TakeBoxes() {
+        return std::exchange(boxes_, {});
+    }
     // Appends the failing step (" InOpen", " On Close", ...) to the text.
     void AppendStep(std::string_view step) { errorText_ += step; }
 
@@ -64,6 +71,7 @@ class CPcmBuffer {
     std::string errorText_;
     int lastResult_ = 0;
     bool quiet_ = false;
+    std::vector<platform::MessageBoxRequest> boxes_;
 };
 
 }  // namespace recorder

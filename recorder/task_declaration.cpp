@@ -46,10 +46,10 @@ using ids::kIdsLoggerWithoutLog;
 constexpr std::size_t kMinimumPoints = 4;
 constexpr std::size_t kFirstDialogLine = 2;  // GPS and PRS are in the H block
 
-int DeclarationBox(unsigned text, unsigned caption, unsigned style) {
-    return platform::ShowMessageBox(nullptr, core::LoadResourceString(text),
-                                    caption != 0 ? core::LoadResourceString(caption) : L"",
-                                    style | platform::mb::kTopmost);
+platform::MessageBoxRequest DeclarationBox(unsigned text, unsigned caption, unsigned style) {
+    return {core::LoadResourceString(text),
+            caption != 0 ? core::LoadResourceString(caption) : std::wstring(),
+            style | platform::mb::kTopmost};
 }
 
 // The task choice until a task of at least 4 points is current; null when
@@ -59,7 +59,7 @@ const nav::CTask* ChooseTask(const DeclarationSteps& steps) {
         if (steps.selectTask(1) == 2) return nullptr;
         const nav::CTask* task = steps.currentTask();
         if (task != nullptr && task->points.size() >= kMinimumPoints) return task;
-        DeclarationBox(kIdsTooFew, kIdsTaskCaption, platform::mb::kIconExclamation);
+        steps.tell(DeclarationBox(kIdsTooFew, kIdsTaskCaption, platform::mb::kIconExclamation));
     }
 }
 
@@ -89,17 +89,17 @@ DeclarationLog OpenDeclarationLog(const DeclarationSteps& steps, const SavedLogS
         if (steps.startLog() != LogStart::kOpened) {
             saved.Restore();
             if (!steps.toLogger) return DeclarationLog::kAbandoned;
-            CloseFlightLog();
-            DeclarationBox(kIdsLoggerWithoutLog, 0, platform::mb::kIconInformation);
+            CloseFlightLog(steps.tell);
+            steps.tell(DeclarationBox(kIdsLoggerWithoutLog, 0, platform::mb::kIconInformation));
             return DeclarationLog::kNone;
         }
         if (!core::g_hFlightLog.IsOpen()) {
             saved.Restore();
-            DeclarationBox(kIdsNoLog, kIdsErrorCaption, platform::mb::kIconHand);
+            steps.tell(DeclarationBox(kIdsNoLog, kIdsErrorCaption, platform::mb::kIconHand));
             return DeclarationLog::kAbandoned;
         }
         if (core::g_logSettings.Get().Igc()) return DeclarationLog::kOpen;
-        DeclarationBox(kIdsTextLog, kIdsFileTypeCaption, platform::mb::kIconHand);
+        steps.tell(DeclarationBox(kIdsTextLog, kIdsFileTypeCaption, platform::mb::kIconHand));
     }
 }
 

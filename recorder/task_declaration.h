@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/message_box.h"
 #include "recorder/flight_log_file.h"
 
 #include "recorder/igc_records.h"
@@ -55,6 +56,10 @@ struct DeclarationSteps {
     std::function<bool()> confirm;
     // Opens the declaration's log: StartFlightLog(1, 1).
     std::function<LogStart()> startLog;
+    // Shows the pilot a box the declaration needs to tell (too few points,
+    // no log, a text log chosen, a log closed with a failure) and waits
+    // until it is closed.
+    LogBox tell;
     // A logger library is bound and the pilot chose to declare to it.
     bool toLogger = false;
 };

@@ -14,7 +14,11 @@ the tree:
   - a folder named under "Beside:" is included only by the folders it names;
   - a library links (directly) each library whose headers it includes, and
     links only libraries its folder may use and does include;
-  - no two folders include each other.
+  - no two folders include each other;
+  - library code of a folder below the one the "Boxes:" line names (a
+    folder of the order before it) calls no ShowMessageBox: lower layers
+    return their boxes and the frame or start-up shows them. The line's
+    "also" list names the files below that may still call it.
 
 A folder is a file's top-level folder, or the first two levels for the
 folders that the order or "Beside:" lines name that way (platform/gui,
@@ -34,6 +38,8 @@ import sys
 import check_control_ids
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+BOX_CALL = re.compile(r"\bShowMessageBox(?:es)?\s*\(")
+COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.DOTALL)
 SOURCES = ("*.h", "*.cpp")
 # Folders of our own that hold no library code: files below them may include
 # anything. Only library code (not tests) counts for the "each other" check.
@@ -48,9 +54,17 @@ class Rules:
     def __init__(self, text):
         self.order = []
         self.beside = {}  # folder -> (uses, used_by)
+        self.boxes_from = None  # the lowest folder that may show boxes
+        self.boxes_also = set()  # files below it that may
         for line in text.splitlines():
             line = line.strip().strip("`")
-            if line.startswith("Order:"):
+            if line.startswith("Boxes:"):
+                m = re.match(r"Boxes:\s*from\s+(\S+?)\s*(?:;\s*also\s+(.+))?$", line)
+                if not m:
+                    raise ValueError(f"cannot read: {line}")
+                self.boxes_from = m.group(1)
+                self.boxes_also = {f.strip() for f in (m.group(2) or "").split(",") if f.strip()}
+            elif line.startswith("Order:"):
                 self.order = [f.strip() for f in line[len("Order:"):].split("<-")]
             elif line.startswith("Beside:"):
                 m = re.match(r"Beside:\s*(\S+)\s+uses\s+(.+?);\s*used by\s+(.+)$", line)
@@ -61,6 +75,13 @@ class Rules:
         if not self.order:
             raise ValueError('no "Order:" line in docs/architecture.md')
         self.known = set(self.order) | set(self.beside)
+        if self.boxes_from is not None and self.boxes_from not in self.order:
+            raise ValueError(f'"Boxes:" names {self.boxes_from}, which is not in the order')
+
+    def shows_no_boxes(self, folder):
+        """Whether library code of `folder` must leave its boxes to a caller."""
+        return (self.boxes_from is not None and folder in self.order
+                and self.order.index(folder) < self.order.index(self.boxes_from))
 
     def folder_of(self, relative):
         parts = pathlib.PurePosixPath(relative).parts
@@ -163,6 +184,11 @@ def check(root):
                               f"or a Beside: line of docs/architecture.md")
             is_test = "/tests/" in "/" + relative or source in FREE
             text = path.read_text(encoding="utf-8", errors="replace")
+            if (not is_test and rules.shows_no_boxes(source)
+                    and relative not in rules.boxes_also
+                    and BOX_CALL.search(COMMENT.sub("", text))):
+                faults.append(f"{relative}: shows a message box, but {source} is below "
+                              f"{rules.boxes_from}: return the box to the caller")
             for header in INCLUDE.findall(text):
                 if not (root / header).exists():
                     continue  # a system header, or one beside the file

@@ -1,10 +1,9 @@
 #include "services/file_reports.h"
 
 #include <string>
+#include <utility>
 
-#include "platform/message_box.h"
 #include "platform/numbers.h"
-#include "platform/sys_error.h"
 #include "resources/ids/strings_files.h"
 #include "services/string_resources.h"
 
@@ -18,34 +17,27 @@ using ids::kIdsNoRecords;
 using ids::kIdsCutShortCaption;
 using ids::kIdsCutShort;
 
+constexpr unsigned kWarning = platform::mb::kIconExclamation | platform::mb::kTopmost;
+
 }  // namespace
 
-void ReportLongLines(std::wstring_view file, std::size_t count) {
-    if (count == 0) return;
-    const std::wstring text =
-        std::wstring(file) + L"\n\n" +
-        platform::FormatC(L"%llu ", static_cast<unsigned long long>(count)) +
-        LoadResourceString(kIdsLongLines);
-    platform::ShowMessageBox(nullptr, text, LoadResourceString(kIdsLongLinesCaption),
-                             platform::mb::kIconExclamation | platform::mb::kTopmost);
+std::optional<platform::MessageBoxRequest> LongLinesBox(std::wstring_view file, std::size_t count) {
+    if (count == 0) return std::nullopt;
+    std::wstring text = std::wstring(file) + L"\n\n" +
+                        platform::FormatC(L"%llu ", static_cast<unsigned long long>(count)) +
+                        LoadResourceString(kIdsLongLines);
+    return platform::MessageBoxRequest{std::move(text), LoadResourceString(kIdsLongLinesCaption),
+                                       kWarning};
 }
 
-void ReportNoRecords(std::wstring_view file) {
-    const std::wstring text = std::wstring(file) + L"\n\n" + LoadResourceString(kIdsNoRecords);
-    platform::ShowMessageBox(nullptr, text, LoadResourceString(kIdsNoRecordsCaption),
-                             platform::mb::kIconExclamation | platform::mb::kTopmost);
+platform::MessageBoxRequest NoRecordsBox(std::wstring_view file) {
+    return {std::wstring(file) + L"\n\n" + LoadResourceString(kIdsNoRecords),
+            LoadResourceString(kIdsNoRecordsCaption), kWarning};
 }
 
-void ReportUnopened(std::wstring_view file, int error) {
-    const std::wstring text = std::wstring(file) + L"\r\n  " + platform::SystemErrorText(error);
-    platform::ShowMessageBox(nullptr, text, L"File Error",
-                             platform::mb::kIconHand | platform::mb::kTopmost);
-}
-
-void ReportCutShort(std::wstring_view file) {
-    const std::wstring text = std::wstring(file) + L"\n\n" + LoadResourceString(kIdsCutShort);
-    platform::ShowMessageBox(nullptr, text, LoadResourceString(kIdsCutShortCaption),
-                             platform::mb::kIconExclamation | platform::mb::kTopmost);
+platform::MessageBoxRequest CutShortBox(std::wstring_view file) {
+    return {std::wstring(file) + L"\n\n" + LoadResourceString(kIdsCutShort),
+            LoadResourceString(kIdsCutShortCaption), kWarning};
 }
 
 }  // namespace core

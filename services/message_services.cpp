@@ -2,9 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <utility>
 
-#include "platform/message_box.h"
 #include "platform/sys_error.h"
 #include "services/string_resources.h"
 
@@ -15,24 +13,14 @@ std::atomic<MessagePump> g_pump{nullptr};
 
 }  // namespace
 
-int ShowMessageFromIds(unsigned captionId, unsigned textId) {
-    const std::wstring caption = LoadResourceString(captionId);
-    const std::wstring text = LoadResourceString(textId);
-    return platform::ShowMessageBox(
-        nullptr, text, caption,
-        platform::mb::kIconHand | platform::mb::kTaskModal | platform::mb::kTopmost);
+platform::MessageBoxRequest BoxFromIds(unsigned captionId, unsigned textId) {
+    return {LoadResourceString(textId), LoadResourceString(captionId),
+            platform::mb::kIconHand | platform::mb::kTaskModal | platform::mb::kTopmost};
 }
 
-int ShowLastErrorBox(std::wstring_view caption, std::wstring* text) {
-    const int error = errno;
-    std::wstring message = platform::SystemErrorText(error);
-    if (text != nullptr) {
-        *text = std::move(message);
-    } else {
-        platform::ShowMessageBox(nullptr, message, caption,
-                                 platform::mb::kIconHand | platform::mb::kTopmost);
-    }
-    return error;
+platform::MessageBoxRequest LastErrorBox(std::wstring_view caption) {
+    return {platform::SystemErrorText(errno), std::wstring(caption),
+            platform::mb::kIconHand | platform::mb::kTopmost};
 }
 
 void InitDialogStub(void* /*dialog*/) {}

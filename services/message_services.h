@@ -1,23 +1,24 @@
 #pragma once
 // Message and error boxes, the dialog and close hooks, and the message pump.
 //
-// Boxes go through platform::ShowMessageBox, so they reach the UI thread
-// from any thread and tests can record them.
+// The boxes are built here and shown by the caller (the frame or start-up),
+// which decides whether and when the pilot sees them.
 
 #include <string>
 #include <string_view>
 
+#include "platform/message_box.h"
+
 namespace core {
 
-// A box with the caption and text of string resources captionId and textId:
-// error icon, task-modal, topmost, no owner. Returns the box's answer.
-int ShowMessageFromIds(unsigned captionId, unsigned textId);
+// The box with the caption and text of string resources captionId and
+// textId: error icon, task-modal, topmost.
+[[nodiscard]] platform::MessageBoxRequest BoxFromIds(unsigned captionId, unsigned textId);
 
-// Takes errno and its system text ("unknown error %d" when the system has
-// none). With text null, shows the text in a box (error icon, topmost, no
-// owner; an empty caption means the application name); otherwise hands the
-// text over in *text and shows nothing. Returns the error number.
-int ShowLastErrorBox(std::wstring_view caption, std::wstring* text = nullptr);
+// The box for errno: its system text ("unknown error %d" when the system
+// has none) under `caption` (empty: the application name), error icon,
+// topmost.
+[[nodiscard]] platform::MessageBoxRequest LastErrorBox(std::wstring_view caption);
 
 // Called first by dialogs when they initialise; nothing to do here.
 void InitDialogStub(void* dialog);

@@ -491,31 +491,40 @@ TEST_F(TextFileTest, WriteLineEncodesInTheFileEncoding) {
 
 // ---- Opening, replacing, appending ----
 
-TEST_F(TextFileTest, OpenFailureShowsTheFileErrorBoxUnlessQuiet) {
+TEST_F(TextFileTest, OpenFailureKeepsTheFileErrorBoxUnlessQuiet) {
     platform::ScopedRecordingSink sink;
     TextFile file;
     const std::wstring missing = PathOf("missing.txt");
     EXPECT_FALSE(file.Open(missing, OpenMode::kRead, /*quiet=*/true));
-    EXPECT_TRUE(sink->Boxes().empty());
+    EXPECT_FALSE(file.TakeErrorBox());
 
-    EXPECT_FALSE(file.Open(missing, OpenMode::kRead));
-    EXPECT_FALSE(file.Open(platform::FromUtf8(dir_.string()), OpenMode::kRead));  // a folder
-    EXPECT_FALSE(file.Open(PathOf("no/such/folder.txt"), OpenMode::kReplace));
-    const auto boxes = sink->Boxes();
-    ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0].caption, L"File Error");
-    EXPECT_EQ(boxes[0].text, missing + L"\r\n  " + platform::SystemErrorText(ENOENT));
-    EXPECT_EQ(boxes[0].style, platform::mb::kIconHand | platform::mb::kTopmost);
-    EXPECT_EQ(boxes[0].owner, nullptr);
-    EXPECT_EQ(boxes[1].text,
-              platform::FromUtf8(dir_.string()) + L"\r\n  " + platform::SystemErrorText(EISDIR));
+    const std::wstring folder = platform::FromUtf8(dir_.string());
+    const struct {
+        std::wstring name;
+        OpenMode mode;
+        int error;
+    } cases[] = {
+        {missing, OpenMode::kRead, ENOENT},
+        {folder, OpenMode::kRead, EISDIR},  // a folder
+        {PathOf("no/such/folder.txt"), OpenMode::kReplace, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::ToUtf8(c.name));
+        EXPECT_FALSE(file.Open(c.name, c.mode));
+        EXPECT_EQ(file.TakeErrorBox(),
+                  (platform::MessageBoxRequest{
+                      c.name + L"\r\n  " + platform::SystemErrorText(c.error), L"File Error",
+                      platform::mb::kIconHand | platform::mb::kTopmost}));
+        EXPECT_FALSE(file.TakeErrorBox());  // taken once
+    }
     EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(sink->Boxes().empty());  // the caller shows it
 
     // A second open of an open file is refused without a box; after Close the
     // object opens again.
     ASSERT_TRUE(file.Open(Put("x"), OpenMode::kRead));
     EXPECT_FALSE(file.Open(Put("y", "g.txt"), OpenMode::kRead));
-    EXPECT_EQ(sink->Boxes().size(), 3u);
+    EXPECT_FALSE(file.TakeErrorBox());
     EXPECT_TRUE(file.Close());
     EXPECT_FALSE(file.Close());
     ASSERT_TRUE(file.Open(PathOf("g.txt"), OpenMode::kRead));
@@ -534,13 +543,14 @@ TEST_F(TextFileTest, ADevicePipeOrLinkToOneIsRefusedBeforeAnyRead) {
             TextFile file;
             EXPECT_FALSE(file.Open(PathOf(name), mode));
             EXPECT_FALSE(file.IsOpen());
+            const auto box = file.TakeErrorBox();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->text, PathOf(name) + L"\r\n  " +
+                                     platform::SystemErrorText(platform::kNotRegularFile));
+            EXPECT_NE(box->text.find(L"Not a regular file"), std::wstring::npos);
         }
     }
-    const auto boxes = sink->Boxes();
-    ASSERT_EQ(boxes.size(), 6u);
-    EXPECT_EQ(boxes[0].text, PathOf("pipe.txt") + L"\r\n  " +
-                                 platform::SystemErrorText(platform::kNotRegularFile));
-    EXPECT_NE(boxes[0].text.find(L"Not a regular file"), std::wstring::npos);
+    EXPECT_TRUE(sink->Boxes().empty());
 }
 
 TEST_F(TextFileTest, AUtf16FileOfAnOddLengthEndsInsideACharacter) {
@@ -607,9 +617,10 @@ TEST_F(TextFileTest, FailedReplaceLeavesTheOldFile) {
     EXPECT_FALSE(file.Close());
     EXPECT_EQ(Get(), "old content\r\n");
     EXPECT_EQ(FileCount(), 1u);
-    ASSERT_EQ(sink->Boxes().size(), 1u);
-    EXPECT_EQ(sink->Boxes()[0].text,
-              PathOf("f.txt") + L"\r\n  " + platform::SystemErrorText(EFBIG));
+    const auto box = file.TakeErrorBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, PathOf("f.txt") + L"\r\n  " + platform::SystemErrorText(EFBIG));
+    EXPECT_TRUE(sink->Boxes().empty());
 }
 
 TEST_F(TextFileTest, AppendAndReadBackInPlace) {

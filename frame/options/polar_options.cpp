@@ -21,10 +21,8 @@ namespace frame {
 namespace {
 
 constexpr char kPolars[] = "Settings\\Polars";
-using ids::kIdsNoPolarFileCaption;
 using ids::kIdsNoPolarFile;
-using ids::kIdsPolarFitFailedBefore;
-using ids::kIdsPolarFitFailedAfter;
+using ids::kIdsNoPolarFileCaption;
 
 constexpr unsigned kBoxStyle = platform::mb::kOk | platform::mb::kIconExclamation | platform::mb::kTopmost;
 
@@ -64,13 +62,10 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views) const 
         name.clear();
     }
     // Every apply fits again: the file may have been edited since.
-    const bool fitted = glide::FitPolar(name);
-    if (!fitted && selected != 0) {
-        platform::ShowMessageBox(nullptr,
-                                 core::LoadResourceString(kIdsPolarFitFailedBefore) + name +
-                                     core::LoadResourceString(kIdsPolarFitFailedAfter),
-                                 L"", kBoxStyle);
-    }
+    glide::PolarFitResult fit = glide::FitPolar(name);
+    if (fit.problem) platform::ShowMessageBox(*fit.problem);
+    const bool fitted = fit.fit.has_value();
+    if (!fitted && selected != 0) platform::ShowMessageBox(glide::PolarFitFailedBox(name));
     const bool inUse = fitted && selected != 0;
 
     const float ballast = ballastPercent != shown.ballastPercent ? ballastPercent / 100.0F : running.ballastRatio;

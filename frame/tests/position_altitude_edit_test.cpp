@@ -40,7 +40,7 @@ class AltitudeEditTest : public ::testing::Test {
         nav::g_waypointQueue.current = 3;
         nav::g_destinationValid = 1;
         path_ = folder_.Path() / "tasks.tsk";
-        ASSERT_TRUE(nav::SaveTaskFile(platform::FromUtf8(path_.string()), nav::g_taskList));
+        ASSERT_TRUE(nav::SaveTaskFile(platform::FromUtf8(path_.string()), nav::g_taskList).saved);
     }
     void TearDown() override {
         const std::scoped_lock lock(core::TaskLock);

@@ -29,7 +29,7 @@ std::string FixtureBytes(const char* name) {
 
 // A good polar to start from, so that refusals can be seen to keep it.
 void LoadGoodPolar(const TempDir& dir) {
-    ASSERT_TRUE(FitPolar(Wide(dir.Write("good.plr", FixtureBytes("discus.plr")))));
+    ASSERT_TRUE(FitPolar(Wide(dir.Write("good.plr", FixtureBytes("discus.plr")))).fit);
 }
 
 TEST(PolarFileTest, RealPolarFitsItsPublishedFigures) {
@@ -39,7 +39,7 @@ TEST(PolarFileTest, RealPolarFitsItsPublishedFigures) {
     constexpr double kMinimumSinkMs = 0.59;
     const TempDir dir;
     const auto file = dir.Write("discus.plr", FixtureBytes("discus.plr"));
-    ASSERT_TRUE(FitPolar(Wide(file)));
+    ASSERT_TRUE(FitPolar(Wide(file)).fit);
 
     const PolarSettings fitted = CurrentPolarSettings();
     EXPECT_TRUE(fitted.inUse.valid);
@@ -61,12 +61,12 @@ TEST(PolarFileTest, ReportIsRewrittenTheSameWayOnEveryLoad) {
     const std::string original = FixtureBytes("discus.plr");
     const auto file = dir.Write("discus.plr", original);
 
-    ASSERT_TRUE(FitPolar(Wide(file)));
+    ASSERT_TRUE(FitPolar(Wide(file)).fit);
     const PolarSettings first = CurrentPolarSettings();
     const std::string afterFirst = ReadBytes(file);
-    ASSERT_TRUE(FitPolar(Wide(file)));
+    ASSERT_TRUE(FitPolar(Wide(file)).fit);
     const std::string afterSecond = ReadBytes(file);
-    ASSERT_TRUE(FitPolar(Wide(file)));
+    ASSERT_TRUE(FitPolar(Wide(file)).fit);
     const std::string afterThird = ReadBytes(file);
 
     // The points run to the end: the first report is appended. The report
@@ -190,10 +190,10 @@ TEST(PolarFileTest, FourPointsAreTooFewFiveAreEnough) {
     const std::vector<std::array<double, 2>> five{
         {40, 1.3}, {50, 1.2}, {60, 1.3}, {80, 1.9}, {100, 3.0}};
     const auto fiveFile = dir.Write("five.plr", PolarText(1, five));
-    EXPECT_TRUE(FitPolar(Wide(fiveFile)));
+    EXPECT_TRUE(FitPolar(Wide(fiveFile)).fit);
     const std::vector<std::array<double, 2>> four(five.begin(), five.begin() + 4);
     const auto fourFile = dir.Write("four.plr", PolarText(1, four));
-    EXPECT_FALSE(FitPolar(Wide(fourFile)));
+    EXPECT_FALSE(FitPolar(Wide(fourFile)).fit);
     EXPECT_FALSE(CurrentPolar().valid);
     EXPECT_EQ(ReadBytes(fourFile), PolarText(1, four));  // no report
     EXPECT_TRUE(boxes->Boxes().empty());
@@ -230,7 +230,7 @@ TEST(PolarFileTest, WeightedFitMatchesAnIndependentFit) {
         SCOPED_TRACE(weight);
         const auto contents = ParsePolarFile(PolarText(weight, points));
         ASSERT_TRUE(contents);
-        const auto fit = FitPolarContents(*contents, 43.0F);
+        const auto fit = FitPolarContents(*contents, 43.0F).fit;
         ASSERT_TRUE(fit);
         const auto reference = ReferenceFit(points, weight);
         EXPECT_NEAR(fit->a, reference[0], 1e-3 * std::fabs(reference[0]));
@@ -239,33 +239,31 @@ TEST(PolarFileTest, WeightedFitMatchesAnIndependentFit) {
     }
 }
 
-TEST(PolarFileTest, SingularSystemsAreReported) {
+TEST(PolarFileTest, SingularSystemsReturnTheirBoxAndShowNone) {
     const platform::ScopedRecordingSink boxes;
+    const platform::MessageBoxRequest singular{L"GAUSSJ: Singular Matrix-2", L"",
+                                               platform::mb::kTopmost};
     NormalEquations zero;
-    EXPECT_FALSE(GaussJordanSolve(zero));
+    EXPECT_EQ(GaussJordanSolve(zero), singular);
     NormalEquations lastColumnEmpty;
     lastColumnEmpty.matrix[0][0] = 1.0F;
     lastColumnEmpty.matrix[1][1] = 1.0F;
-    EXPECT_FALSE(GaussJordanSolve(lastColumnEmpty));
+    EXPECT_EQ(GaussJordanSolve(lastColumnEmpty), singular);
 
     // Five points at speed 0 leave only the constant term.
     const TempDir dir;
     const auto file = dir.Write("zero.plr", PolarText(0, {{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}));
-    EXPECT_FALSE(FitPolar(Wide(file)));
-
-    const auto shown = boxes->Boxes();
-    ASSERT_EQ(shown.size(), 3U);
-    for (const auto& box : shown) {
-        EXPECT_EQ(box.text, L"GAUSSJ: Singular Matrix-2");
-        EXPECT_EQ(box.style, platform::mb::kTopmost);
-    }
+    const PolarFitResult fitted = FitPolar(Wide(file));
+    EXPECT_FALSE(fitted.fit);
+    EXPECT_EQ(fitted.problem, singular);
+    EXPECT_TRUE(boxes->Boxes().empty());
 
     NormalEquations solvable;
     solvable.matrix[0] = {2, 1, 0, 0};
     solvable.matrix[1] = {1, 3, 1, 0};
     solvable.matrix[2] = {0, 1, 4, 0};
     solvable.rhs = {3, 5, 5};  // solution (1, 1, 1)
-    ASSERT_TRUE(GaussJordanSolve(solvable));
+    ASSERT_FALSE(GaussJordanSolve(solvable));
     for (const float x : solvable.rhs)
         EXPECT_NEAR(x, 1.0F, 1e-6F);
 }
@@ -291,7 +289,7 @@ TEST(PolarFileTest, UnusableFitsAreRefusedAndThePolarStays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto file = dir.Write("bad.plr", c.text);
-        EXPECT_FALSE(FitPolar(Wide(file)));
+        EXPECT_FALSE(FitPolar(Wide(file)).fit);
         EXPECT_EQ(ReadBytes(file), c.text);  // no report
         const PolarSettings after = CurrentPolarSettings();
         EXPECT_FALSE(after.inUse.valid);
@@ -306,9 +304,9 @@ TEST(PolarFileTest, UnusableFitsAreRefusedAndThePolarStays) {
 TEST(PolarFileTest, MissingFileKeepsTheFlagAnEmptyPathClearsIt) {
     const TempDir dir;
     LoadGoodPolar(dir);
-    EXPECT_FALSE(FitPolar(Wide(dir.Path() / "missing.plr")));
+    EXPECT_FALSE(FitPolar(Wide(dir.Path() / "missing.plr")).fit);
     EXPECT_TRUE(CurrentPolar().valid);
-    EXPECT_FALSE(FitPolar(L""));
+    EXPECT_FALSE(FitPolar(L"").fit);
     EXPECT_FALSE(CurrentPolar().valid);
 }
 

@@ -87,7 +87,7 @@ TEST_F(PolarTest, StartUpFitsTheFileAndReadsTheFactors) {
     store.WriteString(kPolars, "GlideRatio", std::string_view("35.5"));
     store.WriteInt("Settings\\Vario", "AvgTime", 30);
 
-    LoadPolarSettings();
+    EXPECT_TRUE(LoadPolarSettings().empty());
     const PolarSettings s = CurrentPolarSettings();
     EXPECT_TRUE(s.inUse.valid);
     EXPECT_TRUE(s.inUse.usePolar);
@@ -105,21 +105,21 @@ TEST_F(PolarTest, StartUpWithAFileThatDoesNotFitSwitchesThePolarOff) {
     auto& store = platform::AppSettings();
     store.WriteString(kPolars, "Filename", std::wstring_view(L"/nowhere/glider.plr"));
     store.WriteInt(kPolars, "UsePolar", 1);
-    LoadPolarSettings();
+    const auto told = LoadPolarSettings();
 
     EXPECT_FALSE(CurrentPolar().usePolar);
     EXPECT_EQ(store.GetInt(kPolars, "UsePolar", 7), 0U);
-    const auto shown = boxes->Boxes();
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].text, L"<2050>/nowhere/glider.plr<2051>");
-    EXPECT_EQ(shown[0].style, platform::mb::kTopmost | platform::mb::kIconExclamation);
+    EXPECT_EQ(told, (std::vector<platform::MessageBoxRequest>{
+                        {L"<2050>/nowhere/glider.plr<2051>", L"",
+                         platform::mb::kTopmost | platform::mb::kIconExclamation}}));
+    EXPECT_TRUE(boxes->Boxes().empty());  // the caller shows them
 }
 
 TEST_F(PolarTest, StartUpWithoutAFileUsesNoPolarAndSaysNothing) {
     const platform::ScopedRecordingSink boxes;
     platform::AppSettings().WriteInt(kPolars, "UsePolar", 1);
     ChangePolarSettings([](PolarSettings& s) { s.inUse.valid = true; });
-    LoadPolarSettings();
+    EXPECT_TRUE(LoadPolarSettings().empty());
     EXPECT_FALSE(CurrentPolar().usePolar);
     EXPECT_FALSE(CurrentPolar().valid);
     EXPECT_TRUE(boxes->Boxes().empty());
@@ -131,7 +131,7 @@ TEST_F(PolarTest, UnusableFactorTextsFallBackToTheirDefaults) {
         SCOPED_TRACE(weight);
         store.WriteString(kPolars, "WeightFactor", std::string_view(weight));
         store.WriteString(kPolars, "GlideRatio", std::string_view("0"));
-        LoadPolarSettings();
+        EXPECT_TRUE(LoadPolarSettings().empty());
         EXPECT_FLOAT_EQ(CurrentPolarSettings().weightFactor, 1.0F);
         EXPECT_FLOAT_EQ(CurrentPolar().glideRatio, 20.0F);
     }

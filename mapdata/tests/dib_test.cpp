@@ -20,10 +20,15 @@ namespace {
 class DibTest : public ::testing::Test {
   protected:
     void SetUp() override { previous_ = platform::SetMessageBoxSink(sink_); }
-    void TearDown() override { platform::SetMessageBoxSink(previous_); }
-    std::wstring Messages() const {
+    void TearDown() override {
+        EXPECT_TRUE(sink_->Boxes().empty());  // a bitmap only keeps its boxes
+        platform::SetMessageBoxSink(previous_);
+    }
+    // The texts of the boxes the bitmap kept, taking them.
+    static std::wstring Messages(CDib& dib) {
         std::wstring all;
-        for (const auto& box : sink_->Boxes()) all += box.text + L"|";
+        for (const auto& box : dib.TakeBoxes())
+            all += box.text + L"|";
         return all;
     }
 
@@ -77,9 +82,9 @@ TEST_F(DibTest, EveryBitCountReadsBackAsWrittenInBothOrientations) {
             EXPECT_EQ(back.ColourTable(), dib.ColourTable());
             EXPECT_EQ(std::string(back.Bits(), back.Bits() + back.ImageSize()),
                       std::string(dib.Bits(), dib.Bits() + dib.ImageSize()));
+            EXPECT_EQ(Messages(dib) + Messages(back), L"");
         }
     }
-    EXPECT_EQ(Messages(), L"");
 }
 
 TEST_F(DibTest, PixelsAreCountedFromTheTopRow) {
@@ -93,7 +98,7 @@ TEST_F(DibTest, PixelsAreCountedFromTheTopRow) {
     EXPECT_EQ(dib.GetPixelAddress(0, -1, false), nullptr);
     EXPECT_EQ(dib.GetPixelAddress(0, 0, true), dib.GetPixelAddress(0, 1, false));
     EXPECT_EQ(dib.ToImage().Pixel(0, 1), 0xFF0000FFu);
-    EXPECT_EQ(Messages(), L"");  // a stored size of 0 is computed, not warned about
+    EXPECT_EQ(Messages(dib), L"");  // a stored size of 0 is computed, not warned about
 }
 
 TEST_F(DibTest, AWrongStoredSizeIsWarnedAboutAndRecalculated) {
@@ -102,7 +107,7 @@ TEST_F(DibTest, AWrongStoredSizeIsWarnedAboutAndRecalculated) {
     ASSERT_TRUE(dib.LoadFromFile(file));
     EXPECT_EQ(dib.ImageSize(), 16u);
     EXPECT_EQ(dib.Header().sizeImage, 16u);
-    EXPECT_EQ(Messages(), L"Inconsistent image data on file.\nAttempting to recalculate size|");
+    EXPECT_EQ(Messages(dib), L"Inconsistent image data on file.\nAttempting to recalculate size|");
 }
 
 TEST_F(DibTest, SixteenBitPixelsAreFiveFiveFiveAndBitFieldsFollowTheirMasks) {
@@ -158,15 +163,13 @@ TEST_F(DibTest, MalformedFilesAreRefusedWithTheirMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sink_->Clear();
         CDib dib;
         EXPECT_FALSE(dib.LoadFromFile(folder_.Write("bad.bmp", c.bytes)));
-        EXPECT_EQ(Messages(), c.message);
+        EXPECT_EQ(Messages(dib), c.message);
     }
-    sink_->Clear();
     CDib dib;
     EXPECT_FALSE(dib.LoadFromFile(folder_ / "missing.bmp"));
-    EXPECT_EQ(Messages(), (folder_ / "missing.bmp").wstring() + L"\nFile did not open|");
+    EXPECT_EQ(Messages(dib), (folder_ / "missing.bmp").wstring() + L"\nFile did not open|");
 }
 
 TEST_F(DibTest, SectionReadersNameThemselvesWhenTheFileCannotBeRead) {
@@ -194,10 +197,9 @@ TEST_F(DibTest, SectionReadersNameThemselvesWhenTheFileCannotBeRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sink_->Clear();
         CDib dib;
         EXPECT_FALSE(c.read(dib, c.path));
-        EXPECT_EQ(Messages(), c.message);
+        EXPECT_EQ(Messages(dib), c.message);
     }
 }
 
@@ -222,7 +224,7 @@ TEST_F(DibTest, Rle8DecodesDeltasAndNeverWritesOutsideTheImage) {
     EXPECT_EQ(row(1), std::string("\x01\x02\x03\xFF", 4));
     EXPECT_EQ(row(2), std::string("\x07\xFF\xFF\xFF", 4));
     EXPECT_EQ(row(3), std::string("\xFF\xFF\xFF\x08", 4));
-    EXPECT_EQ(Messages(), L"");
+    EXPECT_EQ(Messages(dib), L"");
     CDib direct;
     ASSERT_TRUE(direct.ReadRLE8Section(file, DisplayDevice{}));
     EXPECT_EQ(std::string(direct.Bits(), direct.Bits() + 16), std::string(bits, bits + 16));
@@ -272,10 +274,10 @@ TEST_F(DibTest, SaveToFileChoosesByLowerCaseExtension) {
     EXPECT_EQ(dib.ColourTable()[2], (RgbQuad{2, 2, 2, 0}));  // grey ramp
     EXPECT_TRUE(dib.SaveToFile(folder_ / "a.BMP", 0, nullptr));
     EXPECT_FALSE(dib.SaveToFile(folder_ / "a.jpeg", 0, nullptr));
-    EXPECT_EQ(Messages(), L"Unknown file format|");
-    sink_->Clear();
+    EXPECT_EQ(Messages(dib), L"Unknown file format|");
     EXPECT_FALSE(dib.SaveToFile(folder_ / "no" / "a.bmp", 0, nullptr));
-    EXPECT_EQ(Messages(), (folder_ / "no" / "a.bmp").wstring() + L"\nFile did not open for writing|");
+    EXPECT_EQ(Messages(dib),
+              (folder_ / "no" / "a.bmp").wstring() + L"\nFile did not open for writing|");
 }
 
 TEST_F(DibTest, MappedAndPackedFormsRoundTrip) {
@@ -293,7 +295,7 @@ TEST_F(DibTest, MappedAndPackedFormsRoundTrip) {
     ASSERT_TRUE(attached.AttachMemory(packed.data(), packed.size()));
     EXPECT_EQ(attached.Bits()[5], 42);
     EXPECT_FALSE(attached.AttachMemory(packed.data(), 30));
-    EXPECT_EQ(Messages(), L"AttachMemory error|");
+    EXPECT_EQ(Messages(attached), L"AttachMemory error|");
 }
 
 }  // namespace

@@ -116,10 +116,13 @@ TEST_F(PictureDibTest, RefusedFilesKeepThePicture) {
         EXPECT_FALSE(picture.ReadSection(folder_.Write("bad", c.bytes), DisplayDevice{}));
         EXPECT_EQ(picture.GetSize().width, 4);
     }
-    EXPECT_TRUE(sink_->Boxes().empty());
+    EXPECT_TRUE(picture.TakeBoxes().empty());
     EXPECT_FALSE(picture.ReadJpegSection(folder_ / "missing.jpg", DisplayDevice{}, false));
-    ASSERT_EQ(sink_->Boxes().size(), 1u);
-    EXPECT_EQ(sink_->Boxes()[0].text, L"Can't open file '" + (folder_ / "missing.jpg").wstring() + L"'");
+    EXPECT_EQ(picture.TakeBoxes(),
+              (std::vector<platform::MessageBoxRequest>{
+                  {L"Can't open file '" + (folder_ / "missing.jpg").wstring() + L"'", L"",
+                   platform::mb::kOk}}));
+    EXPECT_TRUE(sink_->Boxes().empty());  // the caller shows them
 }
 
 }  // namespace

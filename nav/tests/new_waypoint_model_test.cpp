@@ -17,6 +17,8 @@
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
+#include "resources/ids/strings_task_dialogs.h"
+#include "services/string_resources.h"
 
 namespace nav {
 namespace {
@@ -140,7 +142,7 @@ class NewWaypointModelTest : public ::testing::Test {
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         path_ = folder_.Write("new.dta", "ALT[M]\r\nHome,47,0,0,-8,0,0,400\r\n");
         std::wstring path = testing::Wide(path_);
-        ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, false), 1);
+        ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, false).chosen, 1);
         core::g_units.Set({.alt = 1});
     }
     void TearDown() override {
@@ -202,7 +204,8 @@ TEST_F(NewWaypointModelTest, AFailedAppendKeepsTheOldLineAndEntry) {
     EXPECT_EQ(result.outcome, NewWaypointOutcome::kRefused);
     EXPECT_EQ(File(), before);
     EXPECT_EQ(IndexOf(L"Home"), home);
-    EXPECT_FALSE(boxes_->Boxes().empty());
+    ASSERT_TRUE(result.box);
+    EXPECT_EQ(result.box->text, core::LoadResourceString(ids::kIdsWaypointNotWritten));
 }
 
 TEST_F(NewWaypointModelTest, RefusalsLeaveEverythingAlone) {
@@ -227,8 +230,11 @@ TEST_F(NewWaypointModelTest, RefusalsLeaveEverythingAlone) {
         const NewWaypointResult result = model.Accept(g_waypointFile, platform::AppSettings());
         EXPECT_EQ(result.outcome, NewWaypointOutcome::kRefused) << c.what;
         EXPECT_EQ(result.focus, c.focus) << c.what;
+        ASSERT_TRUE(result.box) << c.what;
+        EXPECT_EQ(result.box->style, platform::mb::kIconHand | platform::mb::kTopmost) << c.what;
     }
     EXPECT_EQ(File(), before);
+    EXPECT_TRUE(boxes_->Boxes().empty());  // the dialog shows them
 
     // A name commented out is neither written nor listed.
     NewWaypointModel hidden = Model(L";Hidden", 100.0F);
@@ -242,8 +248,8 @@ TEST_F(NewWaypointModelTest, ThePoleAndTheStartUpPosition) {
     NewWaypointModel model = Model(L"Pole", -1000.0F);
     model.fields.latDegrees = 90.0;
     model.fields.latMinutes = 0.0;
-    boxes_->QueueAnswer(platform::kIdYes);  // yes, the start-up position
-    ASSERT_TRUE(model.ConfirmAltitude());
+    ASSERT_TRUE(model.StartupPositionQuestion());
+    ASSERT_TRUE(model.ConfirmAltitude(true));  // yes, the start-up position
     EXPECT_EQ(model.Accept(g_waypointFile, platform::AppSettings()).outcome,
               NewWaypointOutcome::kInitialPosition);
     const platform::SettingsStore& store = platform::AppSettings();
@@ -260,14 +266,17 @@ TEST_F(NewWaypointModelTest, ThePoleAndTheStartUpPosition) {
     EXPECT_EQ(store.GetString("Options\\Miscellaneous", "InitLongitude", std::string_view()),
               "-7.000000");
 
-    boxes_->QueueAnswer(platform::kIdNo);
-    EXPECT_FALSE(Model(L"Deep", -2000.0F).ConfirmAltitude());
+    EXPECT_FALSE(Model(L"Deep", -2000.0F).ConfirmAltitude(false));
+    EXPECT_FALSE(Model(L"High", 500.0F).StartupPositionQuestion());
+    EXPECT_TRUE(Model(L"High", 500.0F).ConfirmAltitude(false));  // nothing to confirm
 
-    // Altitude -1: asked; yes goes back to the field, no writes none.
+    // Altitude -1: asked (yes goes back to the field); no writes none.
     NewWaypointModel none = Model(L"NoAlt", -1.0F);
-    boxes_->QueueAnswer(platform::kIdYes);
-    EXPECT_EQ(none.Accept(g_waypointFile, platform::AppSettings()).focus, kAltitudeEdit);
-    boxes_->QueueAnswer(platform::kIdNo);
+    const auto question = none.NoAltitudeQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->style,
+              platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost);
+    EXPECT_FALSE(Model(L"Alt", 100.0F).NoAltitudeQuestion());
     EXPECT_EQ(none.Accept(g_waypointFile, platform::AppSettings()).outcome,
               NewWaypointOutcome::kAdded);
     EXPECT_NE(File().find("NoAlt,46.5000000,0,0,-7.0000000,0,0\r\n"), std::string::npos) << File();

@@ -85,7 +85,7 @@ class TaskActivationTest : public ::testing::Test {
 
 TEST_F(TaskActivationTest, PublishesTheLegChain) {
     auto task = ThreePoints();
-    ASSERT_EQ(ActivateTask(task.get(), false), 1);
+    ASSERT_EQ(ActivateTask(task.get(), false).active, 1);
     EXPECT_NE(&Current(), task.get());  // copied
     EXPECT_EQ(g_currentTaskAdopted.load(), nullptr);
     CTask& current = Current();
@@ -107,7 +107,7 @@ TEST_F(TaskActivationTest, ShortTaskWithExtraStartActivatesNothing) {
     auto task = testing::MakeTask({kTurn, kStart, kFinish});  // before, start, after
     task->extraStart = 1;
     task->extraFinish = 1;
-    EXPECT_EQ(ActivateTask(task.get(), false), 0);
+    EXPECT_EQ(ActivateTask(task.get(), false).active, 0);
     EXPECT_EQ(g_taskNavigationActive.load(), 0);
     EXPECT_EQ(g_taskStartPoint.load(), nullptr);
     EXPECT_EQ(g_taskTargetPoint.load(), nullptr);
@@ -120,11 +120,11 @@ TEST_F(TaskActivationTest, ShortTaskWithExtraStartActivatesNothing) {
 
 TEST_F(TaskActivationTest, ActivatingTheCurrentTaskAgainKeepsIt) {
     auto task = ThreePoints();
-    ActivateTask(task.get(), true);
+    EXPECT_FALSE(ActivateTask(task.get(), true).problem);
     CTask* current = &Current();
     CTaskPoint* turn = current->points[1].get();
     turn->timeReached = 2.0F;
-    ASSERT_EQ(ActivateTask(current, true), 1);
+    ASSERT_EQ(ActivateTask(current, true).active, 1);
     EXPECT_EQ(&Current(), current);
     ASSERT_EQ(current->points.size(), 3U);
     EXPECT_EQ(current->points[1].get(), turn);
@@ -132,10 +132,10 @@ TEST_F(TaskActivationTest, ActivatingTheCurrentTaskAgainKeepsIt) {
     EXPECT_EQ(LinkedNames(), (std::vector<std::wstring>{L"S", L"T1", L"F"}));
 
     task->ownedCopy = 0;  // adopted, then replaced by a copy: the caller keeps it
-    ActivateTask(task.get(), false);
+    EXPECT_FALSE(ActivateTask(task.get(), false).problem);
     EXPECT_EQ(g_currentTaskAdopted.load(), task.get());
     auto other = ThreePoints();
-    ActivateTask(other.get(), false);
+    EXPECT_FALSE(ActivateTask(other.get(), false).problem);
     EXPECT_EQ(g_currentTaskAdopted.load(), nullptr);
     EXPECT_EQ(task->points.size(), 3U);
 }
@@ -143,27 +143,26 @@ TEST_F(TaskActivationTest, ActivatingTheCurrentTaskAgainKeepsIt) {
 TEST_F(TaskActivationTest, PreviousPointPromptNeedsAFinishAltitude) {
     g_bAutodetectPrevPrompt = 1;
     auto task = ThreePoints();
-    ActivateTask(task.get(), false);
+    EXPECT_FALSE(ActivateTask(task.get(), false).problem);
     EXPECT_EQ(g_taskLegPoints[0].load(), Current().points[2].get());
     EXPECT_EQ(g_taskLegPoints[1].load(), Current().points[1].get());
-    EXPECT_TRUE(boxes_->Boxes().empty());
 
     task->points[2]->altitudeKnown = 0;
     core::SetStringProvider([](unsigned id) { return L"#" + std::to_wstring(id); });
-    ActivateTask(task.get(), false);
+    const TaskActivation activation = ActivateTask(task.get(), false);
     core::SetStringProvider(nullptr);
     EXPECT_EQ(g_bAutodetectPrevPrompt.load(), 0);
-    ASSERT_EQ(boxes_->Boxes().size(), 1U);
-    EXPECT_EQ(boxes_->Boxes()[0].style & platform::mb::kIconMask, platform::mb::kIconHand);
     // The sentence is the text, "Turnpoint detection" the caption.
-    EXPECT_EQ(boxes_->Boxes()[0].text, L"#162");
-    EXPECT_EQ(boxes_->Boxes()[0].caption, L"#163");
+    EXPECT_EQ(activation.problem,
+              (platform::MessageBoxRequest{L"#162", L"#163",
+                                           platform::mb::kIconHand | platform::mb::kTopmost}));
+    EXPECT_TRUE(boxes_->Boxes().empty());  // the caller shows it
     EXPECT_EQ(g_taskLegPoints[0].load(), Current().points[1].get());
 }
 
 TEST_F(TaskActivationTest, InsertedPointGoesBeforeTheFinishInListLinksAndQueue) {
     auto task = ThreePoints();
-    ActivateTask(task.get(), true);
+    EXPECT_FALSE(ActivateTask(task.get(), true).problem);
     GoToWaypoint(At(45.1, 10.2, L"W"));
     EXPECT_EQ(SlotNames(), (std::vector<std::wstring>{L"S,S", L"1,T1", L"F,F", L"W"}));
     const int stops = stats_->waitingStops;
@@ -188,7 +187,7 @@ TEST_F(TaskActivationTest, InsertedPointGoesBeforeTheFinishInListLinksAndQueue) 
 TEST_F(TaskActivationTest, InsertedPointBecomesTheFinishWhenAsked) {
     g_taskSettings.Update([](TaskSettings& t) { t.insertPostAtFinish = 1; });
     auto task = ThreePoints();
-    ActivateTask(task.get(), true);
+    EXPECT_FALSE(ActivateTask(task.get(), true).problem);
     GoToWaypoint(At(45.1, 10.5, L"W"));
     InsertQueueWaypointIntoTask(3);
     CTask& current = Current();
@@ -208,7 +207,7 @@ TEST_F(TaskActivationTest, InsertedPointBecomesTheFinishWhenAsked) {
 
 TEST_F(TaskActivationTest, FinishWithoutQueueSlotLeavesTheQueueOrder) {
     auto task = ThreePoints();
-    ActivateTask(task.get(), false);
+    EXPECT_FALSE(ActivateTask(task.get(), false).problem);
     QueueWaypoint(At(45.1, 10.2, L"A"), nullptr);
     QueueWaypoint(At(45.2, 10.2, L"W"), nullptr);
     InsertQueueWaypointIntoTask(1);

@@ -72,7 +72,7 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
     auto base = BaseTask();
     auto adoptable = BaseTask();
     adoptable->ownedCopy = 0;
-    ActivateTask(base.get(), true);
+    EXPECT_FALSE(ActivateTask(base.get(), true).problem);
 
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {
@@ -83,7 +83,7 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
     });
 
     for (int round = 0; round < 20; ++round) {
-        ActivateTask(base.get(), true);
+        EXPECT_FALSE(ActivateTask(base.get(), true).problem);
         GoToWaypoint(At(45.05, 10.05 + round * 0.001, L"W"));
         int slot = 0;
         {
@@ -97,9 +97,9 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
             current.points[1]->cylinderRadius = 1.0F + round * 0.05F;
             ComputeTaskLegs(current, false, true, true);
         }
-        ActivateTask(g_currentTask.load(), true);
+        EXPECT_FALSE(ActivateTask(g_currentTask.load(), true).problem);
         EXPECT_TRUE(LinksAreConsistent());
-        ActivateTask(adoptable.get(), false);
+        EXPECT_FALSE(ActivateTask(adoptable.get(), false).problem);
         EXPECT_TRUE(LinksAreConsistent());
     }
     stop = true;

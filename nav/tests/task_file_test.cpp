@@ -96,7 +96,7 @@ TEST(TaskFileTest, FixtureReadsAndWritesBackByteForByte) {
 
     ScratchFolder folder;
     const auto written = folder.Path() / "written.tsk";
-    ASSERT_TRUE(SaveTaskFile(Wide(written), list));
+    ASSERT_TRUE(SaveTaskFile(Wide(written), list).saved);
     EXPECT_EQ(ReadBytes(written), ReadBytes(DataFolder() / "tasks.tsk"));
 }
 
@@ -174,7 +174,7 @@ TEST(TaskFileTest, BrokenTaskEndsTheFileAndKeepsTheTasksBefore) {
     EXPECT_EQ(list.size(), 1U);
 
     // Saved again, the file keeps what could not be read after the tasks.
-    ASSERT_TRUE(SaveTaskFile(Wide(path), list));
+    ASSERT_TRUE(SaveTaskFile(Wide(path), list).saved);
     const std::string saved = ReadBytes(path);
     EXPECT_TRUE(saved.ends_with(broken + good)) << saved;
     CTaskList again;
@@ -244,8 +244,11 @@ TEST(TaskFileTest, AFailedSaveIsReportedAndKeepsNothingHalfWritten) {
     ScratchFolder folder;
     CTaskList list;
     list.Append(testing::MakeTask({testing::At(45.0, 10.0, L"A"), testing::At(45.5, 10.0, L"B")}));
-    EXPECT_FALSE(SaveTaskFile(Wide(folder.Path() / "no" / "such.tsk"), list));
-    EXPECT_EQ(boxes->Boxes().size(), 1U);
+    const std::wstring path = Wide(folder.Path() / "no" / "such.tsk");
+    const TaskFileSave saved = SaveTaskFile(path, list);
+    EXPECT_FALSE(saved.saved);
+    EXPECT_EQ(saved.problem, core::FileErrorBox(path, ENOENT));
+    EXPECT_TRUE(boxes->Boxes().empty());  // the caller shows it
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 

@@ -3,14 +3,17 @@
 // the edits left.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "core/text_file.h"
 #include "nav/tests/waypoint_test_support.h"
 #include "nav/waypoint_edit.h"
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_list.h"
 #include "nav/waypoint_loader.h"
+#include "platform/message_box.h"
 
 namespace nav {
 namespace {
@@ -59,7 +62,7 @@ class WaypointEditTest : public ::testing::Test {
 
     void Open() {
         std::wstring path = Wide(path_);
-        ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, false), 1);
+        ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, false).chosen, 1);
         ASSERT_TRUE(g_waypointFile.IsOpen());
     }
 
@@ -151,7 +154,11 @@ TEST_F(WaypointEditTest, AFailedWriteChangesNothing) {
 
 TEST_F(WaypointEditTest, AMissingFileLeavesTheListAlone) {
     std::wstring missing = Wide(folder_.Path() / "no" / "such.dta");
-    EXPECT_EQ(OpenWaypointFile(g_waypointFile, missing, true, true, false), 1);
+    const WaypointFileOpen opened = OpenWaypointFile(g_waypointFile, missing, true, true, false);
+    EXPECT_EQ(opened.chosen, 1);
+    EXPECT_FALSE(opened.open);
+    EXPECT_EQ(opened.reports,
+              (std::vector<platform::MessageBoxRequest>{core::FileErrorBox(missing, ENOENT)}));
     EXPECT_FALSE(g_waypointFile.IsOpen());
     EXPECT_EQ(g_waypoints.Count(), 16);
     EXPECT_EQ(g_waypointFileName.Get(), missing);
@@ -163,8 +170,8 @@ TEST_F(WaypointEditTest, TheChooserPicksTheFile) {
         return openMode ? std::optional<std::wstring>(chosen) : std::nullopt;
     });
     std::wstring path;
-    EXPECT_EQ(OpenWaypointFile(g_waypointFile, path, false, false, false), 0);
-    EXPECT_EQ(OpenWaypointFile(g_waypointFile, path, true, false, false), 1);
+    EXPECT_EQ(OpenWaypointFile(g_waypointFile, path, false, false, false).chosen, 0);
+    EXPECT_EQ(OpenWaypointFile(g_waypointFile, path, true, false, false).chosen, 1);
     SetWaypointFileChooser(nullptr);
     EXPECT_EQ(path, chosen);
     EXPECT_EQ(g_waypoints.Count(), 3);

@@ -4,8 +4,9 @@
 // under ThreadSanitizer too).
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <algorithm>
+#include <any>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -57,6 +58,21 @@ std::vector<platform::RecordingUiPostBackend::Record> LoadedMessages(
     return loaded;
 }
 
+// The reports the loaded messages carried, in order.
+std::vector<platform::MessageBoxRequest> LoadedReports(
+    const platform::RecordingUiPostBackend& backend) {
+    std::vector<platform::MessageBoxRequest> reports;
+    const auto records = backend.Records();
+    const auto payloads = backend.Payloads();
+    for (std::size_t i = 0; i < records.size() && i < payloads.size(); ++i) {
+        if (records[i].message != platform::WM_APP_WAYPOINTSLOADED) continue;
+        if (const auto* carried =
+                std::any_cast<std::vector<platform::MessageBoxRequest>>(&payloads[i]))
+            reports.insert(reports.end(), carried->begin(), carried->end());
+    }
+    return reports;
+}
+
 class WaypointLoaderTest : public ::testing::Test {
   protected:
     void TearDown() override { CloseWaypoints(5000); }
@@ -76,7 +92,7 @@ TEST_F(WaypointLoaderTest, SortsByNameIgnoringCaseAndKeepsDuplicates) {
         "\xC3\x89t\xC3\xA9,1,0,0,1,0,0\r\n"
         "\xC3\xA9"
         "cole,1,0,0,1,0,0\r\n");
-    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, false), 1);
+    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, false).chosen, 1);
     EXPECT_EQ(ListNames(),
               (std::vector<std::wstring>{L"[x", L"_y", L"Alpha", L"alpha2", L"beta", L"BETA",
                                          L"Zed", L"\u00E9cole", L"\u00C9t\u00E9"}));
@@ -161,7 +177,7 @@ TEST(WaypointListOrderTest, ALongListSortsAsTheFullComparisonDoes) {
 TEST_F(WaypointLoaderTest, BackgroundLoadPublishesAndReportsOnce) {
     const platform::ScopedRecordingUiPost posts;
     std::wstring path = Write(Records(500));
-    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true), 1);
+    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true).chosen, 1);
     ASSERT_TRUE(WaitUntilIdle(g_waypointLoader));
     EXPECT_EQ(g_waypointsLoaded, 1);
     EXPECT_EQ(ListNames().size(), 500U);
@@ -179,11 +195,13 @@ TEST_F(WaypointLoaderTest, ALineTooLongForARecordIsLeftOutAndReportedOnce) {
     while (longLine.size() < 10'000'000)
         longLine += "WPX,47,1,0,-8,0,0,100";
     const platform::ScopedRecordingSink boxes;
+    const platform::ScopedRecordingUiPost posts;
     std::wstring path = Write(Records(1) + longLine + "\r\n" + Records(2).substr(Records(1).size()));
-    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true), 1);
+    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true).chosen, 1);
     ASSERT_TRUE(WaitUntilIdle(g_waypointLoader));
     EXPECT_EQ(ListNames(), (std::vector<std::wstring>{L"WP0", L"WP1"}));
-    const auto shown = boxes->Boxes();
+    EXPECT_TRUE(boxes->Boxes().empty());  // the main window shows the reports
+    const auto shown = LoadedReports(*posts);
     ASSERT_EQ(shown.size(), 1U);
     EXPECT_NE(shown[0].text.find(path), std::wstring::npos);
     EXPECT_NE(shown[0].text.find(L"\n1 "), std::wstring::npos);
@@ -200,11 +218,11 @@ TEST_F(WaypointLoaderTest, AFileWithoutASingleRecordIsReportedButAnEmptyOneIsNot
                           Case{"; WP0,47,0,0,-8,0,0,0 deleted\r\n\r\n", false},
                           Case{"junk\r\n" + Records(1), false}}) {
         SCOPED_TRACE(c.bytes);
-        const platform::ScopedRecordingSink boxes;
+        const platform::ScopedRecordingUiPost posts;
         std::wstring path = Write(c.bytes);
-        ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true), 1);
+        ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true).chosen, 1);
         ASSERT_TRUE(WaitUntilIdle(g_waypointLoader));
-        const auto shown = boxes->Boxes();
+        const auto shown = LoadedReports(*posts);
         ASSERT_EQ(shown.size(), c.reported ? 1U : 0U);
         if (c.reported) {
             EXPECT_NE(shown[0].text.find(path + L"\n\n"), std::wstring::npos);
@@ -220,7 +238,7 @@ TEST_F(WaypointLoaderTest, MapElementsAndAFailingElement) {
         "2,1.0,2.0,0.0,0.0\r\n"
         "D,1,0,0,1,0,0,10, 4,0.0,0.0,0.0,0.0\r\nE,1,0,0,1,0,0,10, 4,0.0,0.0,0.0,0.0\r\n";
     std::wstring path = Write(bytes);
-    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true), 1);
+    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true).chosen, 1);
     ASSERT_TRUE(WaitUntilIdle(g_waypointLoader));
     {
         const platform::CriticalSectionLock lock(WaypointListLock);
@@ -233,7 +251,7 @@ TEST_F(WaypointLoaderTest, MapElementsAndAFailingElement) {
 
     hook->failAt = L"D";
     path = Write(bytes);
-    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true), 1);
+    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true).chosen, 1);
     ASSERT_TRUE(WaitUntilIdle(g_waypointLoader));
     EXPECT_EQ(ListNames(), (std::vector<std::wstring>{L"A", L"B", L"C", L"D"}));
     const auto messages = LoadedMessages(*posts);
@@ -244,8 +262,8 @@ TEST_F(WaypointLoaderTest, MapElementsAndAFailingElement) {
 TEST_F(WaypointLoaderTest, AStoppedLoadPublishesNothing) {
     const platform::ScopedRecordingUiPost posts;
     std::wstring path = Write(Records(200000));
-    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true), 1);
-    EXPECT_FALSE(EnsureWaypointFileOpen());
+    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true).chosen, 1);
+    EXPECT_FALSE(EnsureWaypointFileOpen().open);
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_TRUE(g_waypointLoader.Stop(5000));
     // The stop is seen between two records, long before the file's end; the
@@ -255,7 +273,7 @@ TEST_F(WaypointLoaderTest, AStoppedLoadPublishesNothing) {
     EXPECT_EQ(g_waypointsLoaded, 0);
     EXPECT_TRUE(ListNames().empty());
     EXPECT_TRUE(LoadedMessages(*posts).empty());
-    EXPECT_TRUE(EnsureWaypointFileOpen());
+    EXPECT_TRUE(EnsureWaypointFileOpen().open);
 }
 
 // Readers see the old list or the whole new one, never a part of one.
@@ -280,7 +298,7 @@ TEST_F(WaypointLoaderTest, ReadersNeverSeeAHalfFilledList) {
     });
     constexpr int kLoads = 5;
     for (int i = 0; i < kLoads; ++i) {
-        ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true), 1);
+        ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true).chosen, 1);
         ASSERT_TRUE(WaitUntilIdle(g_waypointLoader));
     }
     done = true;

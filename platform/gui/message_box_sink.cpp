@@ -9,6 +9,7 @@
 #include <wx/thread.h>
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "platform/gui/screen_fit.h"
@@ -151,6 +152,7 @@ void WxMessageBoxSink::Enqueue(Queued box) {
 }
 
 void WxMessageBoxSink::ShowQueued() {
+    assert(wxIsMainThread());  // showing_ and the modal loop are the UI thread's
     {
         std::lock_guard lock(mutex_);
         scheduled_ = false;

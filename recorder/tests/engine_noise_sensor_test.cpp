@@ -169,8 +169,8 @@ TEST_F(EngineNoiseSensorTest, CapturedBlocksSetTheLevelAndTheLogDeclaresIt) {
     source.feed->Push(Silence());
     EXPECT_TRUE(LevelBecomes(0));
 
-    ASSERT_EQ(StartFlightLog(0, 0, {}), LogStart::kOpened);
-    CloseFlightLog();
+    ASSERT_EQ(StartFlightLog(0, 0, {}, ShowBox), LogStart::kOpened);
+    CloseFlightLog(ShowBox);
     const std::string log = Log();
     EXPECT_NE(log.find("\r\nI023638FXA3941ENL\r\n"), std::string::npos);
     EXPECT_NE(log.find("\r\nLXKV ENL FT-200 P-1\r\n"), std::string::npos);
@@ -182,10 +182,10 @@ TEST_F(EngineNoiseSensorTest, NoSoundDeviceIsSilence) {
     EXPECT_FALSE(StartSensor("50,1,3"));
     SetCaptureSourceFactory(nullptr);
     EXPECT_FALSE(sensor_->IsOpen());
-    EXPECT_TRUE(boxes_->Boxes().empty());
+    EXPECT_TRUE(sensor_->TakeBoxes().empty());
     EXPECT_EQ(core::EngineNoiseReading(), std::nullopt);
-    ASSERT_EQ(StartFlightLog(0, 0, {}), LogStart::kOpened);
-    CloseFlightLog();
+    ASSERT_EQ(StartFlightLog(0, 0, {}, ShowBox), LogStart::kOpened);
+    CloseFlightLog(ShowBox);
     EXPECT_NE(Log().find("\r\nI013638FXA\r\n"), std::string::npos);
     EXPECT_EQ(Log().find("ENL"), std::string::npos);
 }
@@ -194,9 +194,10 @@ TEST_F(EngineNoiseSensorTest, ABusyDeviceIsShownOnceAtStart) {
     const ScopedFeed source;
     source.feed->openResult = mm::kAllocated;
     EXPECT_FALSE(StartSensor("50"));
-    ASSERT_EQ(boxes_->Boxes().size(), 1U);
-    EXPECT_EQ(boxes_->Boxes()[0].text, L"Specified resource is already allocated.");
-    EXPECT_EQ(boxes_->Boxes()[0].caption, L"MM error");
+    EXPECT_EQ(sensor_->TakeBoxes(), (std::vector<platform::MessageBoxRequest>{
+                                        {L"Specified resource is already allocated.", L"MM error",
+                                         platform::mb::kIconHand | platform::mb::kTopmost}}));
+    EXPECT_TRUE(boxes_->Boxes().empty());  // the caller shows them
     EXPECT_EQ(sensor_->ErrorText(), "Specified resource is already allocated. InOpen");
     EXPECT_TRUE(sensor_->Quiet());
 }
@@ -211,7 +212,7 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
         SCOPED_TRACE(c.settings);
         const ScopedFeed source;
         ASSERT_TRUE(StartSensor(c.settings, {150ms, 100ms}));
-        ASSERT_EQ(StartFlightLog(0, 0, {}), LogStart::kOpened);
+        ASSERT_EQ(StartFlightLog(0, 0, {}, ShowBox), LogStart::kOpened);
         int stalls = 0;
         for (int i = 0; i < 500 && sensor_->CaptureRunning(); ++i) {
             stalls += HandleStalls();
@@ -223,7 +224,7 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
         EXPECT_EQ(stalls, c.stalls);
         EXPECT_EQ(sensor_->RestartCount(), c.restarts);
         EXPECT_EQ(source.feed->opens, 1 + c.restarts);
-        CloseFlightLog();
+        CloseFlightLog(ShowBox);
 
         // One reset line per stall, inside the digest.
         const std::string log = Log();

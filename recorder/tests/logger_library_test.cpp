@@ -45,9 +45,15 @@ class LoggerLibraryTest : public testing::RecorderTest {
         RecorderTest::TearDown();
     }
 
-    int BindLogger(const std::string& folder) {
-        return BindLoggerLibrary(Stub(folder, kLoggerLibraryFile), nullptr);
+    // Binds as start-up does, answering the question, when there is one,
+    // with `answer`; the question asked is kept in asked_.
+    LoggerBind BindLogger(const std::string& folder, int answer = platform::kIdNo) {
+        platform::DynamicLibrary library = Stub(folder, kLoggerLibraryFile);
+        asked_ = LoggerQuestion(library);
+        return BindLoggerLibrary(std::move(library), asked_ && answer == platform::kIdYes);
     }
+
+    std::optional<platform::MessageBoxRequest> asked_;
 
     // The declaring FLARM library, bound as start-up binds its logger.
     void LoadFlarm() {
@@ -110,22 +116,22 @@ TEST_F(LoggerLibraryTest, RefusedLoggersLeaveNothingToCall) {
     const nav::CTask task = testing::TaskOf(4);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
-        sink_->Clear();
-        EXPECT_EQ(BindLogger(c.folder), 0);
+        const LoggerBind bound = BindLogger(c.folder);
+        EXPECT_EQ(bound.bound, 0);
         EXPECT_EQ(g_bLoggerLibraryBound.load(), 0);
         EXPECT_EQ(LoggerType(), 0);
         EXPECT_EQ(LoggerDeclareEntryPoint(), nullptr);
         EXPECT_EQ(DeclareToBoundLogger(task), std::nullopt);
-        ASSERT_EQ(sink_->Boxes().size(), c.box ? 1U : 0U);
-        if (c.box) {
-            EXPECT_EQ(sink_->Boxes()[0].text, L"KorVnFAI.dll text 2067");
-            EXPECT_EQ(sink_->Boxes()[0].style, platform::mb::kIconHand | platform::mb::kTopmost);
-        }
+        EXPECT_EQ(bound.problem, c.box ? std::optional(platform::MessageBoxRequest{
+                                             L"KorVnFAI.dll text 2067", L"",
+                                             platform::mb::kIconHand | platform::mb::kTopmost})
+                                       : std::nullopt);
     }
+    EXPECT_TRUE(sink_->Boxes().empty());  // the caller shows the box
 }
 
 TEST_F(LoggerLibraryTest, TheBoundLoggerIsReleasedWithItsEntryPoints) {
-    EXPECT_EQ(BindLogger("bound"), 1);
+    EXPECT_EQ(BindLogger("bound").bound, 1);
     EXPECT_EQ(g_bLoggerLibraryBound.load(), 1);
     EXPECT_EQ(LoggerType(), 0x2104);
     EXPECT_NE(LoggerDeclareEntryPoint(), nullptr);
@@ -141,22 +147,20 @@ TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
     const DeclareTaskToLoggerFn flarm = core::g_flarm.declareTaskToLogger;
 
     // Without the FAI-logger library FLARM serves without a question.
-    EXPECT_EQ(BindLogger("absent"), 1);
+    EXPECT_EQ(BindLogger("absent").bound, 1);
+    EXPECT_FALSE(asked_);
     EXPECT_EQ(LoggerDeclareEntryPoint(), flarm);
-    EXPECT_TRUE(sink_->Boxes().empty());
 
-    sink_->QueueAnswer(platform::kIdYes);
-    EXPECT_EQ(BindLogger("bound"), 1);
-    ASSERT_EQ(sink_->Boxes().size(), 1U);
-    EXPECT_EQ(sink_->Boxes()[0].text, L"Do you want to use FLARM as your logger?");
-    EXPECT_EQ(sink_->Boxes()[0].caption, L"KOR_VAN WinCE");
-    EXPECT_EQ(sink_->Boxes()[0].style,
-              platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost);
+    EXPECT_EQ(BindLogger("bound", platform::kIdYes).bound, 1);
+    EXPECT_EQ(asked_,
+              (platform::MessageBoxRequest{
+                  L"Do you want to use FLARM as your logger?", L"KOR_VAN WinCE",
+                  platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost}));
     EXPECT_EQ(LoggerDeclareEntryPoint(), flarm);
     EXPECT_EQ(LoggerType(), core::g_flarm.loggerType);
 
-    sink_->QueueAnswer(platform::kIdNo);
-    EXPECT_EQ(BindLogger("bound"), 1);
+    EXPECT_EQ(BindLogger("bound", platform::kIdNo).bound, 1);
+    EXPECT_TRUE(asked_);
     EXPECT_NE(LoggerDeclareEntryPoint(), flarm);
     EXPECT_NE(LoggerDeclareEntryPoint(), nullptr);
 
@@ -166,7 +170,7 @@ TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
 }
 
 TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
-    ASSERT_EQ(BindLogger("open_port"), 1);
+    ASSERT_EQ(BindLogger("open_port").bound, 1);
     ChooseDeclaration();
     gps::g_serialPortSettings.Update([](gps::SerialPortSettings& s) {
         s.portName = L"/dev/ttyUSB3";
@@ -206,7 +210,7 @@ TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
 }
 
 TEST_F(LoggerLibraryTest, ALoggerThatFailsAnswersFalse) {
-    ASSERT_EQ(BindLogger("failing"), 1);
+    ASSERT_EQ(BindLogger("failing").bound, 1);
     ChooseDeclaration();
     EXPECT_EQ(DeclareToBoundLogger(testing::TaskOf(4)), std::optional<bool>(false));
 }

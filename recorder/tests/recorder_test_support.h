@@ -16,6 +16,7 @@
 
 #include "fix/tests/fix_test_support.h"
 #include "nav/task_model.h"
+#include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "recorder/flight_log_file.h"
 #include "recorder/igc_header.h"
@@ -26,6 +27,11 @@
 namespace recorder::testing {
 
 using std::chrono::system_clock;
+
+// The frame's box, as the tests see it: through the installed sink.
+inline int ShowBox(const platform::MessageBoxRequest& box) {
+    return platform::ShowMessageBox(box);
+}
 
 // 31 December 2024, 23:50:00.004 UTC: digest seed 1.
 inline system_clock::time_point g_fakeNow =
@@ -53,7 +59,7 @@ class RecorderTest : public ::testing::Test {
         Answer("flight.igc", 2);
     }
     void TearDown() override {
-        CloseFlightLog();
+        CloseFlightLog(ShowBox);
         SetLogSaveDialog(nullptr);
         core::SetLogClock(nullptr);
         platform::SetAppSettings(nullptr);

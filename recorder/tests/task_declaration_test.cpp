@@ -27,7 +27,11 @@ class TaskDeclarationTest : public RecorderTest {
                  L"HOSECOOSECURITYPHRASE: 16@A\r\n"});
         };
         steps_.confirm = [this] { return ++confirmations_ > 1; };
-        steps_.startLog = [] { return StartFlightLog(1, 1, {}); };
+        steps_.startLog = [] { return StartFlightLog(1, 1, {}, ShowBox); };
+        steps_.tell = [this](const platform::MessageBoxRequest& box) {
+            told_.push_back(box);
+            return platform::DefaultAnswer(box.style);
+        };
     }
     void TearDown() override {
         nav::g_taskNavigationActive = 0;
@@ -45,6 +49,7 @@ class TaskDeclarationTest : public RecorderTest {
     nav::CTask task_ = TaskOf(5);
     std::vector<int> selections_;
     int confirmations_ = 0;
+    std::vector<platform::MessageBoxRequest> told_;
     platform::ScopedRecordingSink boxes_;
 };
 
@@ -54,7 +59,7 @@ TEST_F(TaskDeclarationTest, ALogWithTheHeaderLinesAndTwoDeclaredTasks) {
     EXPECT_EQ(selections_, (std::vector<int>{1, 0}));
     EXPECT_EQ(core::g_logSettings.Get().interval, 1);
     EXPECT_EQ(core::g_logSettings.Get().format, 1);
-    CloseFlightLog();
+    CloseFlightLog(ShowBox);
 
     const std::vector<std::string> lines = Lines();
     ASSERT_EQ(lines.size(), 31U);
@@ -73,6 +78,7 @@ TEST_F(TaskDeclarationTest, ALogWithTheHeaderLinesAndTwoDeclaredTasks) {
         if (i != 13) digest.Fold(lines[i]);
     }
     EXPECT_EQ(lines.back() + "\r\n", IgcSecurityLines(digest)[1]);
+    EXPECT_TRUE(told_.empty());
     EXPECT_TRUE(boxes_->Boxes().empty());
 }
 
@@ -89,14 +95,14 @@ TEST_F(TaskDeclarationTest, TooFewPointsAndATextLogAreAskedAgain) {
     steps_.startLog = [&] {
         const bool first = opened++ == 0;
         Answer(first ? "first.gps" : "second.igc", first ? 1 : 2);
-        return StartFlightLog(1, 1, {});
+        return StartFlightLog(1, 1, {}, ShowBox);
     };
     DeclareTask(steps_);
     EXPECT_EQ(opened, 2);
-    const auto boxes = boxes_->Boxes();
-    ASSERT_EQ(boxes.size(), 2U);
-    EXPECT_EQ(boxes[0].text, core::LoadResourceString(2057));
-    EXPECT_EQ(boxes[1].text, core::LoadResourceString(2045));
+    ASSERT_EQ(told_.size(), 2U);
+    EXPECT_EQ(told_[0].text, core::LoadResourceString(2057));
+    EXPECT_EQ(told_[1].text, core::LoadResourceString(2045));
+    EXPECT_TRUE(boxes_->Boxes().empty());  // told through the frame's step only
     EXPECT_EQ(core::g_logSettings.Get().format, 1);
     EXPECT_TRUE(Log().starts_with("AXKVQ7Z"));
 }

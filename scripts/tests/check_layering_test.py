@@ -124,6 +124,30 @@ class CheckLayeringTest(unittest.TestCase):
                             "more/b.h": includes("extra/a.h")}).faults()
         self.assertIn("extra and more include each other (extra/a.h; more/b.h)", faults)
 
+    def test_message_boxes_are_shown_only_from_the_named_folder_up(self):
+        boxes = "    Boxes: from gps; also core/allowed.cpp\n"
+        box_call = includes("platform/files.h") + "void f() { platform::ShowMessageBox(box); }\n"
+        cases = {
+            "core/tell.cpp": (box_call, ["core/tell.cpp: shows a message box, but core is "
+                                         "below gps: return the box to the caller"]),
+            "platform/boxes.cpp": ("void g() { ShowMessageBoxes(all); }\n",
+                                   ["platform/boxes.cpp: shows a message box"]),
+            "core/allowed.cpp": (box_call, []),
+            "core/tests/tell_test.cpp": (box_call, []),
+            "gps/show.cpp": (box_call, []),
+            "tools/conv/show.cpp": (box_call, []),
+            # Named in a comment only, or a function of another name.
+            "core/words.cpp": ("// calls no ShowMessageBox(\nint ShowMessageBoxFor(int);\n", []),
+        }
+        for name, (text, expected) in cases.items():
+            with self.subTest(name):
+                tree = self.tree({**BASE, name: text})
+                (tree.root / "docs/architecture.md").write_text(ARCHITECTURE + boxes)
+                faults = tree.faults()
+                self.assertEqual(len(faults), len(expected), faults)
+                for fault, start in zip(faults, expected):
+                    self.assertTrue(fault.startswith(start), fault)
+
     def test_a_missing_order_line_is_an_error(self):
         tree = self.tree(BASE)
         (tree.root / "docs/architecture.md").write_text("# nothing here\n")

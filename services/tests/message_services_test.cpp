@@ -34,39 +34,24 @@ TEST(StringResourcesTest, EmptyUntilAProviderIsInstalled) {
     EXPECT_EQ(LoadResourceString(2511), L"");
 }
 
-TEST(MessageServicesTest, ShowMessageFromIdsTakesBothTextsFromTheStringTable) {
+TEST(MessageServicesTest, BoxFromIdsTakesBothTextsFromTheStringTable) {
     const FakeStringTable strings;
-    const platform::ScopedRecordingSink boxes;
-    boxes->QueueAnswer(platform::kIdOk);
-    EXPECT_EQ(ShowMessageFromIds(2537, 2538), platform::kIdOk);
-    const auto shown = boxes->Boxes();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].owner, nullptr);
-    EXPECT_EQ(shown[0].caption, L"string 2537");
-    EXPECT_EQ(shown[0].text, L"string 2538");
-    EXPECT_EQ(shown[0].style,
-              platform::mb::kIconHand | platform::mb::kTaskModal | platform::mb::kTopmost);
+    EXPECT_EQ(BoxFromIds(2537, 2538),
+              (platform::MessageBoxRequest{
+                  L"string 2538", L"string 2537",
+                  platform::mb::kIconHand | platform::mb::kTaskModal | platform::mb::kTopmost}));
 }
 
-TEST(MessageServicesTest, ShowLastErrorBoxShowsTheSystemText) {
+TEST(MessageServicesTest, LastErrorBoxCarriesTheSystemText) {
     const platform::ScopedRecordingSink boxes;
     errno = ENOENT;
-    EXPECT_EQ(ShowLastErrorBox(L"Log file"), ENOENT);
-    const auto shown = boxes->Boxes();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].owner, nullptr);
-    EXPECT_EQ(shown[0].caption, L"Log file");
-    EXPECT_EQ(shown[0].text, platform::SystemErrorText(ENOENT));
-    EXPECT_FALSE(shown[0].text.empty());
-    EXPECT_EQ(shown[0].style, platform::mb::kIconHand | platform::mb::kTopmost);
-}
-
-TEST(MessageServicesTest, ShowLastErrorBoxHandsTheTextOverInsteadOfShowingIt) {
-    const platform::ScopedRecordingSink boxes;
-    std::wstring text;
+    EXPECT_EQ(LastErrorBox(L"Log file"),
+              (platform::MessageBoxRequest{platform::SystemErrorText(ENOENT), L"Log file",
+                                           platform::mb::kIconHand | platform::mb::kTopmost}));
+    EXPECT_FALSE(platform::SystemErrorText(ENOENT).empty());
     errno = 98765;
-    EXPECT_EQ(ShowLastErrorBox(L"", &text), 98765);
-    EXPECT_NE(text.find(L"98765"), std::wstring::npos) << text;
+    const std::wstring unknown = LastErrorBox(L"").text;
+    EXPECT_NE(unknown.find(L"98765"), std::wstring::npos) << unknown;
     EXPECT_TRUE(boxes->Boxes().empty());
 }
 

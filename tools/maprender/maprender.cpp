@@ -129,7 +129,8 @@ std::unique_ptr<nav::CTask> LoadTask(const std::string& path) {
     task->triangle = task->FindTriangleCorners() != 0 ? 1 : 0;
     nav::SetTaskMapHook(std::make_shared<map::MapTaskHook>());
     nav::ComputeSectorDirections(*task);
-    nav::ActivateTask(task.get(), false);
+    if (const auto problem = nav::ActivateTask(task.get(), false).problem)
+        std::fprintf(stderr, "%ls\n", problem->text.c_str());
     return task;
 }
 

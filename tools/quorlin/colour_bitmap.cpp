@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/regular_file.h"
 #include "platform/unique_fd.h"
@@ -83,7 +84,10 @@ BmpResult WriteElevationBmp(int input, const ElevationGridHeader& g, const std::
     header.Header().sizeImage = static_cast<std::uint32_t>(stride * g.rows);
     FdStreamBuf buffer(output);
     std::ostream out(&buffer);
-    if (!header.WriteStream(out)) return BmpResult::kWriteFailed;
+    if (!header.WriteStream(out)) {
+        platform::ShowMessageBoxes(header.TakeBoxes());
+        return BmpResult::kWriteFailed;
+    }
 
     const std::size_t rowSamples = std::size_t{2} * g.columns;
     const std::size_t bandRows = std::max<std::size_t>(1, kBandSampleBytes / rowSamples);

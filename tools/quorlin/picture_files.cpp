@@ -14,6 +14,7 @@
 
 #include "mapdata/jpeg_error_jump.h"
 #include "mapdata/picture_dib.h"
+#include "platform/message_box.h"
 #include "platform/whole_file.h"
 #include "tools/quorlin/fd_stream.h"
 #include "tools/quorlin/grid_record.h"
@@ -197,6 +198,7 @@ PictureWrite WriteBitmapTo(int fd, const mapdata::CDib& dib, const std::filesyst
     std::ostream out(&buffer);
     if ((rect ? dib.WritePart(out, *rect) : dib.WriteStream(out)) && out.flush())
         return PictureWrite::kWritten;
+    platform::ShowMessageBoxes(dib.TakeBoxes());
     ui.Message(kBitmapNotWritten, Icon::kStop);
     return PictureWrite::kFailed;
 }

@@ -134,6 +134,44 @@ TEST(ProgramPartialInput, AUtf16FileCutInsideACharacterIsNamedOnce) {
     }
 }
 
+TEST(ProgramPartialInput, AWaypointFileThatCannotBeOpenedOrHoldsNoRecordIsNamedOnce) {
+    struct WaypointCase {
+        std::string name;
+        bool folder;        // a folder named as the file
+        std::string bytes;  // the file's content otherwise
+        std::string caption;
+        std::string says;
+    };
+    const std::vector<WaypointCase> cases = {
+        {"folder", true, "", "File Error\t", "folder.dta"},
+        {"no_record", false, "\x89PNG\r\n not,a,record\r\n", "Waypoint file\t",
+         "No waypoint could be read"},
+    };
+    for (const WaypointCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder folder("waypoints_" + c.name);
+        const test_support::PseudoTerminal receiver;
+        const fs::path file = folder.Path() / (c.name + ".dta");
+        if (c.folder) {
+            fs::create_directories(file);
+        } else {
+            std::ofstream(file, std::ios::binary) << c.bytes;
+        }
+        fs::create_directories(SettingsFile(folder.Path()).parent_path());
+        platform::SettingsStore(SettingsFile(folder.Path()))
+            .WriteString("Settings", "WaypointFile", file.wstring());
+
+        Program program(folder.Path(), "program", {program_test::kProgram, receiver.Path(), {}});
+        const auto boxes = BoxesNamingFile(BoxesUntilEnded(program), file);
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(program.Boxes());
+        EXPECT_TRUE(boxes[0].starts_with(c.caption)) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.says), std::string::npos) << boxes[0];
+        if (!c.folder) {
+            EXPECT_EQ(StoredBytes(file), c.bytes);  // the file is left as it was
+        }
+    }
+}
+
 // A map of a run of vertices round 47 N 7 E, CR LF lines.
 std::string VertexMap() {
     std::string map = "48,0,0,-8,0,0,46,0,0,-6,0,0,10N,0\r\n";

@@ -76,7 +76,7 @@ class CockpitScreenTest : public testing::BundleSuite {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         core::g_documentsFolder = platform::FromUtf8(folder_.Path().string()) + L"/";
         std::wstring path = platform::FromUtf8(folder_.Write("points.dta", kWaypoints).string());
-        ASSERT_EQ(nav::OpenWaypointFile(nav::g_waypointFile, path, true, true, false), 1);
+        ASSERT_EQ(nav::OpenWaypointFile(nav::g_waypointFile, path, true, true, false).chosen, 1);
         // The main window as the program lays it out on this screen.
         main_ = new wxFrame(nullptr, wxID_ANY, "KOR_VAN", wxPoint(0, 0),
                             wxSize(test_support::kCockpitWidth, test_support::kCockpitHeight));

@@ -322,7 +322,7 @@ TEST_F(PositionViewTest, TheNextPointQuestionIsAnsweredThroughTheSink) {
          nav::testing::At(47.0, 8.8, L"LAKE")});
     {
         const std::scoped_lock lock(core::TaskLock);
-        nav::LinkTaskPoints(*task);
+        ASSERT_FALSE(nav::LinkTaskPoints(*task).problem);
         nav::LoadTaskIntoQueue(*task);
         nav::g_taskTargetPoint = task->points[1].get();
         nav::g_taskNavigationActive = 1;

@@ -38,7 +38,7 @@ class WaypointDialogSuite : public ::testing::Test {
     void OpenWaypoints(const char* name, const std::string& text) {
         path_ = folder_.Write(name, text);
         std::wstring path = platform::FromUtf8(path_.string());  // the opener may rewrite it
-        ASSERT_EQ(nav::OpenWaypointFile(nav::g_waypointFile, path, true, true, false), 1);
+        ASSERT_EQ(nav::OpenWaypointFile(nav::g_waypointFile, path, true, true, false).chosen, 1);
     }
     void TearDown() override {
         nav::CloseWaypoints(1000);

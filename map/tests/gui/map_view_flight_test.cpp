@@ -610,7 +610,7 @@ TEST_F(MapViewFlightTest, ATappedWaypointBecomesTheDestinationThroughTheGotoList
         }
     } cleanup;
     std::wstring path = file.wstring();
-    ASSERT_EQ(nav::OpenWaypointFile(nav::g_waypointFile, path, true, true, false), 1);
+    ASSERT_EQ(nav::OpenWaypointFile(nav::g_waypointFile, path, true, true, false).chosen, 1);
     Start();
     TakeOffWithTheFlightMap();
     for (int i = 0; i < 3; ++i) Click(kExpandId);

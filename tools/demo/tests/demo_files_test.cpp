@@ -181,7 +181,7 @@ TEST_F(DemoFiles, PolarFitsTheGlidersCurve) {
     ASSERT_TRUE(contents);
     EXPECT_EQ(contents->unitSet, 2);
     EXPECT_EQ(contents->points.size(), 12U);
-    const auto fit = glide::FitPolarContents(*contents, 40.0F);
+    const auto fit = glide::FitPolarContents(*contents, 40.0F).fit;
     ASSERT_TRUE(fit);
     constexpr double kMsPerKnot = 0.514444;
     for (const double kmh : {80.0, 110.0, 140.0}) {
