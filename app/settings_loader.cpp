@@ -317,7 +317,7 @@ map::AlarmZoneSettings ReadAlarmZoneSettings(const SettingsReader& r) {
 }
 
 void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r, ProgramSettings& settings) {
-    map::g_alarmZoneSettings.Set(ReadAlarmZoneSettings(r));
+    settings.map.alarmZones.Set(ReadAlarmZoneSettings(r));
     core::g_altitudeWarningSettings.Update([&r](core::AltitudeWarningSettings& s) {
         s.transitionAltitude = r.Float(kAlarmZones, "transitionAltitude", "18000.0", 18000.0F);
     });

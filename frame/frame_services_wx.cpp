@@ -352,10 +352,10 @@ void WxFrameServices::SetElapsedTimeText(const std::wstring& text) {
     glide::FlightTimeText.Set(text);
 }
 bool WxFrameServices::AlarmZoneCheck() const {
-    return map::AlarmZoneOptions::FromRunning().exactSuaCheck != 0;
+    return frame_.Settings().map.alarmZones.Get().exactSuaCheck != 0;
 }
 float WxFrameServices::AlarmZoneMargin() const {
-    return map::AlarmZoneOptions::FromRunning().horGuard;
+    return map::AlarmZoneOptions::FromRunning(frame_.Settings().map.alarmZones.Get()).horGuard;
 }
 int WxFrameServices::LogInterval() const { return core::g_logSettings.Get().interval; }
 bool WxFrameServices::TimeInMinutes() const {

@@ -45,9 +45,10 @@ struct CGPSmapView::Engine {
                          ShowMapReadError,
                          {},
                          ShowMapLinesLeftOut}),
-          alarm(lists.zones, AlarmSourcesFor(view.Status())),
+          alarm(lists.zones, AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones)),
           render(lists),
           loader(lists, view.mapFile_, view.model_, alarm, reader, platform::AppSettings(),
+                 view.mapSettings_.alarmZones,
                  {[this] { render.Stop(); },
                   [](const std::wstring& name) {
                       g_mapFileName.Set(name);
@@ -64,9 +65,11 @@ struct CGPSmapView::Engine {
         });
     }
 
-    static AlarmSources AlarmSourcesFor(std::shared_ptr<const MapViewStatus> status) {
+    static AlarmSources AlarmSourcesFor(std::shared_ptr<const MapViewStatus> status,
+                                        const core::SharedValue<AlarmZoneSettings>& settings) {
         AlarmSources sources;
         sources.haveFix = [status] { return status->haveFix.load(); };
+        sources.settings = [&settings] { return settings.Get(); };
         sources.readFix = ReadLiveAlarmFix;
         return sources;
     }

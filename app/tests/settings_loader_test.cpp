@@ -126,7 +126,7 @@ class SettingsLoaderTest : public ::testing::Test {
 
 std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
     const map::MapFontSettings mapFont = settings.map.font.Get();
-    const map::AlarmZoneSettings alarm = map::g_alarmZoneSettings.Get();
+    const map::AlarmZoneSettings alarm = settings.map.alarmZones.Get();
     const map::MapSettings mapSettings = settings.map.map.Get();
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const glide::ThermalSettings thermal = glide::g_thermalSettings.Get();
@@ -341,7 +341,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"POSTradius without a number", nav::g_taskSettings.Get().postRadius, 1.609F},
         {"MinCirclingRate beyond a float", gps::g_fixSettings.Get().minCirclingRate,
          8.0F * 3600.0F},
-        {"HorGuard", map::g_alarmZoneSettings.Get().horGuardNm, 1.5F},
+        {"HorGuard", settings_.map.alarmZones.Get().horGuardNm, 1.5F},
         {"GeoidSeparation signed", core::g_logSettings.Get().geoidSeparation, -60.0F},
     });
     EXPECT_EQ(StoredText(kMisc, "Variation"), "370");  // a stored choice is not rewritten

@@ -90,7 +90,6 @@ class MapViewFlightTest : public ::testing::Test {
         g_overlayFileName.Set(L"");
         g_fixAgeHours = 0.0;
         g_soundHoldOff = 0;
-        g_alarmZoneSettings.Set({});
         core::g_mapRotationSettings.Set({.allowToTog = 0});
         core::g_trackCacheSettings.Set({.saveInterval = 1});
         core::TrackCacheAlloc();
@@ -105,7 +104,6 @@ class MapViewFlightTest : public ::testing::Test {
         platform::gui::ProcessEventsFor(20ms);
         core::TrackCacheReset();
         platform::SetAppSettings(nullptr);
-        g_alarmZoneSettings.Set({});
     }
 
     // The window at 800 x 480 with the frame's stand-ins, the port on the
@@ -722,7 +720,7 @@ class MapViewFlightHoldTest : public MapViewFlightTest,
                               public ::testing::WithParamInterface<PermanentOff> {};
 
 TEST_P(MapViewFlightHoldTest, AHeldAlarmButtonSwitchesTheZoneOff) {
-    g_alarmZoneSettings.Set(
+    mapSettings.alarmZones.Set(
         {.permanentSuaAlarmOff = 1, .permanentSuaAlarmOffNoDisplay = GetParam().noDisplay});
     Start();
     TakeOffWithTheFlightMap();
