@@ -24,7 +24,7 @@ std::optional<std::filesystem::path> OpenableFile(const std::wstring& candidate)
 }  // namespace
 
 std::optional<std::wstring> ResolveDataFilePath(std::wstring_view name) {
-    const std::wstring& documents = core::g_documentsFolder;
+    const std::wstring& documents = services::g_documentsFolder;
     const std::array<std::wstring, 3> candidates{documents + L"KOR_VAN WinCE/" + std::wstring(name),
                                                  documents + std::wstring(name),
                                                  std::wstring(name)};

@@ -26,8 +26,9 @@ int WriteFlarmBytesToGps(const unsigned char* bytes, unsigned count) {
 }
 
 // The seven entry points FLARM support needs; nothing when one is missing.
-std::optional<core::FlarmEntryPoints> LookUpEntryPoints(const platform::DynamicLibrary& library) {
-    core::FlarmEntryPoints e;
+std::optional<services::FlarmEntryPoints> LookUpEntryPoints(
+    const platform::DynamicLibrary& library) {
+    services::FlarmEntryPoints e;
     e.getDllVersion = library.Symbol<GetDLLversionFn>("GetDLLversion");
     e.getFlarmObject = library.Symbol<GetFLARMobjectFn>("GetFLARMobject");
     e.setSoundPaths = library.Symbol<SetSoundPathsFn>("SetSoundPaths");
@@ -44,7 +45,7 @@ std::optional<core::FlarmEntryPoints> LookUpEntryPoints(const platform::DynamicL
 }
 
 // The logger entry points and type, kept only when the type can declare.
-void LookUpLogger(const platform::DynamicLibrary& library, core::FlarmEntryPoints& e) {
+void LookUpLogger(const platform::DynamicLibrary& library, services::FlarmEntryPoints& e) {
     e.declareTaskToLogger = library.Symbol<DeclareTaskToLoggerFn>("DeclareTaskToLogger");
     if (e.declareTaskToLogger != nullptr) {
         e.getLoggerType = library.Symbol<GetLoggerTypeFn>("GetLoggerType");
@@ -58,8 +59,8 @@ void LookUpLogger(const platform::DynamicLibrary& library, core::FlarmEntryPoint
 }
 
 FlarmBinding Reject() {
-    platform::ShowMessageBox(nullptr, core::LoadResourceString(kIdsFlarmRejected),
-                             core::LoadResourceString(kIdsFlarmCaption),
+    platform::ShowMessageBox(nullptr, services::LoadResourceString(kIdsFlarmRejected),
+                             services::LoadResourceString(kIdsFlarmCaption),
                              platform::mb::kIconHand | platform::mb::kTopmost);
     return FlarmBinding::kRejected;
 }
@@ -79,10 +80,11 @@ FlarmBinding BindFlarmLibrary(platform::DynamicLibrary library, const FlarmSetti
                               FlarmGpsPortWriter writeGpsPort) {
     UnbindFlarmLibrary();
     if (!library.IsOpen()) return FlarmBinding::kAbsent;
-    core::g_hFlarmLibrary = std::move(library);
+    services::g_hFlarmLibrary = std::move(library);
 
-    auto entryPoints = LookUpEntryPoints(core::g_hFlarmLibrary);
-    if (!entryPoints || entryPoints->getDllVersion() != core::kFlarmLibraryVersion) return Reject();
+    auto entryPoints = LookUpEntryPoints(services::g_hFlarmLibrary);
+    if (!entryPoints || entryPoints->getDllVersion() != services::kFlarmLibraryVersion)
+        return Reject();
     // Without an object there is nothing to tell the library through.
     CFLARMobject* object = entryPoints->getFlarmObject(nullptr);
     if (object == nullptr) return Reject();
@@ -91,27 +93,28 @@ FlarmBinding BindFlarmLibrary(platform::DynamicLibrary library, const FlarmSetti
     object->sounds = settings.sounds;
     object->showTcas = settings.showTcas;
     object->climb = settings.climb;
-    LookUpLogger(core::g_hFlarmLibrary, *entryPoints);
-    core::g_flarm = *entryPoints;
+    LookUpLogger(services::g_hFlarmLibrary, *entryPoints);
+    services::g_flarm = *entryPoints;
     g_pFlarmObject.store(object, std::memory_order_release);
     return FlarmBinding::kBound;
 }
 
 FlarmBinding BindFlarmLibrary() {
-    return BindFlarmLibrary(platform::DynamicLibrary::OpenBesideExecutable(core::kFlarmLibraryFile),
-                            ReadFlarmSettings(platform::AppSettings()), &WriteFlarmBytesToGps);
+    return BindFlarmLibrary(
+        platform::DynamicLibrary::OpenBesideExecutable(services::kFlarmLibraryFile),
+        ReadFlarmSettings(platform::AppSettings()), &WriteFlarmBytesToGps);
 }
 
 void UnbindFlarmLibrary() {
     g_pFlarmObject.store(nullptr, std::memory_order_release);
-    core::g_flarm = {};
-    core::g_hFlarmLibrary.Close();
+    services::g_flarm = {};
+    services::g_hFlarmLibrary.Close();
 }
 
 void TransferToFlarm(int type, const char* text, float trueCourse, float windCorrectionAngle,
                      int /*reserved*/) {
-    if (!FlarmPresent() || core::g_flarm.transferData == nullptr) return;
-    core::g_flarm.transferData(type, text, trueCourse, windCorrectionAngle, nullptr);
+    if (!FlarmPresent() || services::g_flarm.transferData == nullptr) return;
+    services::g_flarm.transferData(type, text, trueCourse, windCorrectionAngle, nullptr);
 }
 
 }  // namespace app

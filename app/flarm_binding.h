@@ -24,7 +24,7 @@ enum class FlarmBinding {
     kBound,     // g_pFlarmObject set
 };
 
-// Takes over `library` (kept in core::g_hFlarmLibrary whenever it is open)
+// Takes over `library` (kept in services::g_hFlarmLibrary whenever it is open)
 // and binds it when every entry point is there and the version is 0x3003:
 // the object's fields get `settings` and `writeGpsPort`. The logger entry
 // points are kept only for a logger type of 0x2100 and above (second byte).

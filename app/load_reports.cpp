@@ -34,7 +34,7 @@ using ids::kIdsTaskUnreadable;
 constexpr unsigned kBoxStyle = platform::mb::kIconExclamation | platform::mb::kTopmost;
 
 std::wstring S(unsigned id) {
-    return core::LoadResourceString(id);
+    return services::LoadResourceString(id);
 }
 
 std::wstring Reason(const std::error_code& error) {
@@ -123,9 +123,9 @@ void ReportTaskFileProblem(std::wstring_view file, const nav::TaskFileLoad& load
         platform::ShowMessageBox(nullptr, *text, S(kIdsTaskFileCaption), kBoxStyle);
         return;
     }
-    if (const auto longLines = core::LongLinesBox(file, load.longLines))
+    if (const auto longLines = services::LongLinesBox(file, load.longLines))
         platform::ShowMessageBox(*longLines);
-    if (load.cutShort) platform::ShowMessageBox(core::CutShortBox(file));
+    if (load.cutShort) platform::ShowMessageBox(services::CutShortBox(file));
 }
 
 }  // namespace app

@@ -92,9 +92,9 @@ class MapViewCommands final : public frame::MapCommandTarget {
     bool BinaryMapLoaded() const override { return View() != nullptr && View()->BinaryMapLoaded(); }
     void AppendFixMark() override {
         if (View() == nullptr) return;
-        nav::WaypointRecord mark = nav::CopyMapFix();
-        const float terrain = gps::g_terrainElevation.load();
-        if (terrain != gps::kUnknownTerrain) {
+        core::WaypointRecord mark = nav::CopyMapFix();
+        const float terrain = fix::g_terrainElevation.load();
+        if (terrain != fix::kUnknownTerrain) {
             mark.altitude = terrain;
             mark.altitudeKnown = true;
         }
@@ -197,7 +197,7 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
         return map::SpeedDirectorNow(director.Get());
     };
     sources.task = [] { return map::TaskWarningNow(); };
-    sources.olcPoint = [](const nav::WaypointRecord& fix) { nav::AddOlcPoint(&fix); };
+    sources.olcPoint = [](const core::WaypointRecord& fix) { nav::AddOlcPoint(&fix); };
     sources.firstFix = [&olc = settings.nav.olc] {
         glide::SpeedToFlyText(core::g_macCready.load());
         nav::StartOlcThread(olc.Get());
@@ -217,10 +217,10 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     // The no-fix mark is the "*" of the position page's blank tag beside
     // the position; the page shows it at its next paint.
     sources.setNoFixMark = [](bool set) {
-        glide::BlankText.Set(set ? L"*" : L"");
+        texts::BlankText.Set(set ? L"*" : L"");
         frame::InvalidatePositionPage();
     };
-    sources.noFixMarkSet = [] { return glide::BlankText.Get().starts_with(L'*'); };
+    sources.noFixMarkSet = [] { return texts::BlankText.Get().starts_with(L'*'); };
     sources.repaintPositionPage = [] {
         if (frame::g_pPosView != nullptr) frame::g_pPosView->Refresh(false);
     };
@@ -248,12 +248,12 @@ void BindMapPopup(map::MapTimerSources& sources) {
 // without it the page would be repainted only by the messages of straight
 // flight (its fields would freeze while circling), and the map would never
 // zoom onto a destination the glider approaches.
-class FixDisplayLinks final : public gps::DisplayLinks {
+class FixDisplayLinks final : public fix::DisplayLinks {
   public:
     explicit FixDisplayLinks(std::shared_ptr<const map::MapViewStatus> map)
         : map_(std::move(map)) {}
     bool MapZoomFixed() const override { return map_->displayMode.load() == map::kFocusObject; }
-    void ZoomMap(const nav::WaypointRecord& target, float radiusKm, int mode) override {
+    void ZoomMap(const core::WaypointRecord& target, float radiusKm, int mode) override {
         platform::PostWindowMessage({platform::kMapViewWindow, platform::WM_APP_MAPFOCUS,
                                      static_cast<std::uintptr_t>(mode), 0,
                                      map::MapFocusRequest{target, radiusKm}});
@@ -273,7 +273,7 @@ void BindReachableOutline(map::CGPSmapView& view) {
     outline.SetNotifyWindow(platform::kMapViewWindow);
     outline.SetFixSource([map = view.Status()]() -> std::optional<glide::OutlineFix> {
         if (!map->haveFix.load()) return std::nullopt;
-        const nav::WaypointRecord fix = nav::CopyMapFix();
+        const core::WaypointRecord fix = nav::CopyMapFix();
         const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
         return glide::OutlineFix{fix.latitude, fix.longitude, published->gpsAltitude,
                                  published->gpsAltitudeValid != 0};
@@ -361,7 +361,7 @@ void ShowGlideModeButton(map::CGPSmapView* view, bool replaying) {
 }
 
 void InstallMapViewLinks(map::CGPSmapView* view, const ProgramSettings& settings) {
-    gps::SetDisplayLinks(std::make_shared<FixDisplayLinks>(
+    fix::SetDisplayLinks(std::make_shared<FixDisplayLinks>(
         view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>()));
     frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(view));
     frame::SetViews(std::make_unique<MapViewLink>(view));
@@ -385,7 +385,7 @@ void InstallMapViewLinks(map::CGPSmapView* view, const ProgramSettings& settings
 }
 
 void RemoveMapViewLinks() {
-    gps::SetDisplayLinks(nullptr);
+    fix::SetDisplayLinks(nullptr);
     frame::SetMapCommandTarget(nullptr);
     frame::SetViews(nullptr);
     nav::SetMapPointFile(nullptr);

@@ -10,11 +10,11 @@
 namespace app {
 
 bool ProgramPortServices::AppendLogRecords(std::span<const std::string_view> lines) {
-    const platform::CriticalSectionLock lock(core::LogFileLock);
-    if (!core::g_hFlightLog.IsOpen()) return false;
+    const platform::CriticalSectionLock lock(services::LogFileLock);
+    if (!services::g_hFlightLog.IsOpen()) return false;
     bool written = true;
     for (const std::string_view line : lines)
-        written = core::WriteLogLine(line) && written;
+        written = services::WriteLogLine(line) && written;
     return written;
 }
 

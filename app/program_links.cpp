@@ -64,15 +64,15 @@ constexpr std::uint32_t kDestinationSoundWaitMs = 3000;
 class ProgramDestinationListener final : public nav::DestinationListener {
   public:
     void DestinationNamed(std::wstring_view name) override {
-        glide::DestinationNameText.Set(std::wstring(name));
+        texts::DestinationNameText.Set(std::wstring(name));
         frame::InvalidatePositionPage();
     }
-    void QueueTextsReset() override { gps::ResetWaypointQueueTexts(); }
+    void QueueTextsReset() override { fix::ResetWaypointQueueTexts(); }
     void NewDataRequested(int reason) override { gps::SignalNewGpsData(reason); }
     void PlaySound(const std::filesystem::path& file) override {
         map::g_soundHoldOff = kDestinationSoundHoldOff;
-        core::PlaySoundAsync(file.wstring(), core::SND_FILENAME | core::SND_ASYNC, &core::SoundLock,
-                             kDestinationSoundWaitMs);
+        services::PlaySoundAsync(file.wstring(), services::SND_FILENAME | services::SND_ASYNC,
+                                 &services::SoundLock, kDestinationSoundWaitMs);
     }
 };
 
@@ -82,18 +82,18 @@ class ProgramDestinationListener final : public nav::DestinationListener {
 std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const map::MapViewStatus& map) {
     if (!map.haveFix.load()) return std::nullopt;
     glide::SpeedToFlyCourses courses;
-    const nav::WaypointRecord fix = nav::CopyMapFix();
+    const core::WaypointRecord fix = nav::CopyMapFix();
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         const nav::DetectedRoute route = nav::CurrentDetectedRoute();
         if (route.first != nullptr) {
             courses.autoDetect = true;
             courses.twoLegs = route.TwoLegs();
-            nav::CourseResult course;
-            nav::CourseAndDistance(fix, route.Next()->QueueRecord(), &course);
+            core::CourseResult course;
+            core::CourseAndDistance(fix, route.Next()->QueueRecord(), &course);
             courses.course = course.trueCourseRad;
             if (route.TwoLegs()) {
-                nav::CourseAndDistance(route.second->QueueRecord(), route.first->QueueRecord(),
+                core::CourseAndDistance(route.second->QueueRecord(), route.first->QueueRecord(),
                                        &course);
                 courses.nextLegCourse = course.trueCourseRad;
             }
@@ -101,8 +101,8 @@ std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const map::MapViewS
         }
     }
     if (nav::g_destinationValid.load() != 0) {
-        nav::CourseResult course;
-        nav::CourseAndDistance(fix, nav::CopyDestination(), &course);
+        core::CourseResult course;
+        core::CourseAndDistance(fix, nav::CopyDestination(), &course);
         courses.course = course.trueCourseRad;
     }
     return courses;
@@ -172,15 +172,15 @@ recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewSta
 // shows the replay while it runs.
 void AddReplaySteps(map::CGPSmapView* mapView) {
     recorder::AddReplayStartStep([view = wxWeakRef<map::CGPSmapView>(mapView)] {
-        core::TrackCacheReset();
-        gps::ResetPositionTexts();
-        gps::ResetWaypointQueueTexts();
+        services::TrackCacheReset();
+        fix::ResetPositionTexts();
+        fix::ResetWaypointQueueTexts();
         glide::ResetFinalGlide();
         glide::ClearWindHistory();
         ShowGlideModeButton(view.get(), true);
     });
     recorder::AddReplayEndStep([view = wxWeakRef<map::CGPSmapView>(mapView)] {
-        core::TrackCacheReset();
+        services::TrackCacheReset();
         glide::ClearWindHistory();
         glide::ResetHeadingWind();
         ShowGlideModeButton(view.get(), false);
@@ -203,7 +203,7 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView
     InstallMapViewLinks(mapView, settings);
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
-    glide::SetOwnTeamCodeEncoder(&OwnTeamCode);
+    texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
     AddReplaySteps(mapView);
     nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>());
     glide::SetSpeedToFlyCourseSource([mapStatus] { return SpeedToFlyCoursesNow(*mapStatus); });
@@ -228,11 +228,11 @@ void RemoveProgramLinks() {
 std::vector<LinkState> ProgramLinkStates() {
     const recorder::ReplayMapHooks replay = recorder::CurrentReplayMapHooks();
     // The built-in links are the base classes themselves.
-    const std::shared_ptr<gps::DisplayLinks> displayLinks = gps::CurrentDisplayLinks();
+    const std::shared_ptr<fix::DisplayLinks> displayLinks = fix::CurrentDisplayLinks();
     const frame::MapCommandTarget& mapCommands = frame::CurrentMapCommandTarget();
     const frame::ViewLink& views = frame::Views();
     return {
-        {"fix display links", typeid(*displayLinks) != typeid(gps::DisplayLinks)},
+        {"fix display links", typeid(*displayLinks) != typeid(fix::DisplayLinks)},
         {"map commands", typeid(mapCommands) != typeid(frame::MapCommandTarget)},
         {"options view link", typeid(views) != typeid(frame::ViewLink)},
         {"map point file", nav::GetMapPointFile() != nullptr},

@@ -1,7 +1,5 @@
 #include "app/settings_loader.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,7 +10,6 @@
 #include <numbers>
 #include <string>
 
-#include "app/data_file_path.h"
 #include "app/settings_rules.h"
 #include "app/sound_files.h"
 #include "core/settings_reader.h"
@@ -159,8 +156,8 @@ void ReadInitialPosition(const SettingsReader& r) {
     if (std::fabs(latitude) > 90.0) latitude = builtInLatitude;
     lonWest = IsSaneAngle(lonWest) ? NormaliseDegrees180(lonWest) : builtInLonWest;
 
-    glide::SetLatitudeText(FormatDegreesMinutes(latitude, L'N', L'S'));
-    glide::SetLongitudeText(FormatDegreesMinutes(lonWest, L'W', L'E'));
+    texts::SetLatitudeText(FormatDegreesMinutes(latitude, L'N', L'S'));
+    texts::SetLongitudeText(FormatDegreesMinutes(lonWest, L'W', L'E'));
     core::g_positionSettings.Update([latitude, lonWest](core::PositionSettings& p) {
         p.initLatitude = latitude / kDegreesPerRadian;
         p.initLonWest = lonWest / kDegreesPerRadian;
@@ -239,7 +236,7 @@ void ReadQueueAndPositionPage(const SettingsReader& r, ProgramSettings& settings
     display.varioString = varioString;
     glide::g_glideSettings.Set(glideSettings);
     glide::g_displayTextSettings.Set(display);
-    glide::SetDestinationSeparator(windCorrection != 0 ? L'>' : L':');
+    texts::SetDestinationSeparator(windCorrection != 0 ? L'>' : L':');
 }
 
 // A unit index outside its table would make every later lookup read past
@@ -257,7 +254,7 @@ void ReadUnits(const SettingsReader& r) {
     units.alt2 = units.alt;
     units.pressure = ReadUnit(r, "Pressure", core::kMaxUnitPressure);
     core::g_units.Set(units);
-    glide::SetOlcDistanceText(L"D: 0" + std::wstring(core::DistanceUnitName(units.dist)));
+    texts::ResetOlcDistanceText();
 }
 
 // "Variation" and "UseGPSvariation". On the first run (no "UseGPSvariation")
@@ -382,7 +379,7 @@ void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
         [initCircles](core::CirclingSettings& s) { s.initCircles = initCircles; });
     glide::g_circleCounter = -1 - initCircles;
     settings.map.map.Set(ReadMapSettings(r));
-    core::TrackCacheAlloc();
+    services::TrackCacheAlloc();
     map::LimitTrackPoints(core::g_trackCacheSettings.Get().length);
 }
 
@@ -406,7 +403,7 @@ void RestartProcessTimeAndLoadLabels(const SettingsReader& r) {
     constexpr std::array<unsigned, 3> kLabelIds{ids::kIdsTaskLabel, ids::kIdsLegLabel,
                                                 ids::kIdsRestLabel};
     for (std::size_t i = 0; i < kLabelIds.size(); ++i) {
-        glide::g_positionTextLabels[i].Set(core::LoadResourceString(kLabelIds[i]));
+        glide::g_positionTextLabels[i].Set(services::LoadResourceString(kLabelIds[i]));
     }
 }
 
@@ -423,12 +420,10 @@ void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r) {
 // The sensor reads its filter settings from "ENLset.txt" while it starts;
 // the file's presence is what switches the sensor on.
 void StartEngineNoiseSensorWhenSet(void* mainWindow) {
-    const std::filesystem::path path =
-        platform::ResolveDataFilePath(platform::ToUtf8(core::g_documentsFolder + L"ENLset.txt"));
+    const std::filesystem::path path = platform::ResolveDataFilePath(
+        platform::ToUtf8(services::g_documentsFolder + L"ENLset.txt"));
     // A device or a pipe under the name is not waited for.
-    platform::UniqueFd fd = platform::OpenRegularFile(path, O_RDONLY);
-    const UniqueFile file(fd ? ::fdopen(fd.Get(), "r") : nullptr);
-    if (file != nullptr) fd.Release();  // the stream closes it
+    const platform::UniqueStream file = platform::OpenRegularStream(path);
     if (file == nullptr) return;
     // On only when capture began: a log never declares ENL nobody measures.
     const recorder::EngineNoiseStart started =

@@ -8,6 +8,7 @@
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
 #include "gps/nmea_classify.h"
+#include "gps/port_reader.h"
 #include "gps/port_services.h"
 #include "gps/raw_capture.h"
 #include "map/drawing_tables.h"
@@ -20,6 +21,7 @@
 #include "nav/waypoint_loader.h"
 #include "platform/ui_post.h"
 #include "recorder/logger_library.h"
+#include "recorder/replay.h"
 #include "services/sound_queue.h"
 #include "services/string_resources.h"
 #include "services/track_cache.h"
@@ -38,12 +40,12 @@ bool StopWorkers(ProgramState& state) {
     gps::g_bReplayRunning = false;
     if (gps::GpsPortOpen()) gps::CloseGpsPort();
 
-    bool stopped = gps::StopFixProcessing(kFixThreadStopLimitMs);
+    bool stopped = fix::StopFixProcessing(kFixThreadStopLimitMs);
     if (state.instanceGuard) {
         stopped = state.instanceGuard->StopServing(kSmallThreadStopLimitMs) && stopped;
     }
     stopped = nav::StopOlcThreadsAndWait(kSmallThreadStopLimitMs) && stopped;
-    stopped = core::StopSoundQueue() && stopped;
+    stopped = services::StopSoundQueue() && stopped;
     stopped = nav::g_waypointLoader.Stop(kWaypointLoaderStopLimitMs) && stopped;
     return stopped;
 }
@@ -57,14 +59,17 @@ void FreeResources(ProgramState& state) {
     gps::g_bRawDataCapture = 0;
     gps::OpenRawDataLog();  // closes the capture file
     nav::CloseWaypoints(0);
-    core::TrackCacheFree();
+    services::TrackCacheFree();
     gps::SetPortReaderServices(nullptr);
     gps::SetFlarmTransfer(nullptr);
-    core::SetStringProvider(nullptr);
+    services::SetStringProvider(nullptr);
     state.bundle.reset();
     glide::FreeGlidePathBuffers();
     UnbindFlarmLibrary();
     recorder::FreeSensorBoxLibrary();
+    gps::SetGpsInputHandlers({});
+    recorder::SetReplayPipeline(nullptr);
+    state.fixPipeline.reset();
 }
 
 }  // namespace

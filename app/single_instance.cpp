@@ -163,8 +163,8 @@ bool InstanceGuard::AskToRaise(std::chrono::milliseconds limit) const {
 int SingleInstanceGuard(const InstanceGuard& guard) {
     if (!guard.OtherInstanceRuns()) return 0;
     if (!guard.AskToRaise(std::chrono::seconds(5))) {
-        platform::ShowMessageBox(nullptr, core::LoadResourceString(kIdsWindowNotFound),
-                                 core::LoadResourceString(kIdsAlreadyRunningCaption),
+        platform::ShowMessageBox(nullptr, services::LoadResourceString(kIdsWindowNotFound),
+                                 services::LoadResourceString(kIdsAlreadyRunningCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
     }
     return 1;

@@ -36,6 +36,7 @@
 #include "glide/wind_history.h"
 #include "gps/gps_port.h"
 #include "gps/nmea_classify.h"
+#include "gps/port_reader.h"
 #include "gps/port_services.h"
 #include "gps/settings_values.h"
 #include "map/drawing_tables.h"
@@ -100,7 +101,7 @@ bool OpenSettingsAndBundle(ProgramState& state) {
     if (!library) return false;
     state.bundle = std::make_unique<platform::gui::ResourceBundleInstallation>(
         std::make_shared<const platform::gui::ResourceBundle>(std::move(*library)));
-    core::SetStringProvider(&platform::gui::BundleString);
+    services::SetStringProvider(&platform::gui::BundleString);
     return true;
 }
 
@@ -125,7 +126,7 @@ bool TakeInstanceGuard(ProgramState& state) {
 void PrepareSubsystems() {
     nav::LoadTeamSettings();
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_destination.attachments.Clear();
         nav::g_activeTaskPoint = nullptr;
     }
@@ -134,8 +135,8 @@ void PrepareSubsystems() {
         s.allowToTog = ReadInt(kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
     });
     glide::InitDisplayTexts();
-    core::InitDocumentsFolder();
-    map::CreateMapGdiResources(platform::gui::BundleImage, core::g_documentsFolder);
+    services::InitDocumentsFolder();
+    map::CreateMapGdiResources(platform::gui::BundleImage, services::g_documentsFolder);
     BindFlarmLibrary();
 }
 
@@ -164,15 +165,18 @@ void BindLogger(wxWindow* frame) {
 // The program's folder, the glide and contest tables, the logger and the
 // fix records. The track cache exists before any thread that appends to it.
 void PrepareGpsInput(ProgramState& state) {
-    Settings().WriteString(kStartupSettingsSection, "PathToExe", core::GetExeFolder());
+    Settings().WriteString(kStartupSettingsSection, "PathToExe", services::GetExeFolder());
     glide::InitGlidePathBuffers();
     state.settings.nav.olc.Set(nav::ReadOlcSettings(Settings()));
     // A logger that declares with the port open is told the bundle's revision.
     if (const auto bundle = platform::gui::InstalledBundle(); bundle && bundle->Version())
         recorder::g_loggerBundleRevision = bundle->Version()->revision;
     BindLogger(state.frame);
-    gps::InitGpsData();
-    core::TrackCacheAlloc();
+    fix::InitGpsData();
+    state.fixPipeline = std::make_unique<fix::FixPipeline>();
+    gps::SetGpsInputHandlers(state.fixPipeline->Handlers());
+    recorder::SetReplayPipeline(state.fixPipeline.get());
+    services::TrackCacheAlloc();
     LoadSerialSettings(Settings());
 
     if (recorder::BindSensorBoxLibrary() == recorder::SensorBoxBind::kWrongVersion)
@@ -187,12 +191,12 @@ bool StartGpsInput(ProgramState& state) {
     platform::ShowMessageBoxes(gps::GpsPortProblemBoxes(port.problem));
     if (!port.open) {
         const int answer = platform::ShowMessageBox(
-            state.frame, core::LoadResourceString(kIdsPortQuestion),
-            core::LoadResourceString(kIdsPortCaption),
+            state.frame, services::LoadResourceString(kIdsPortQuestion),
+            services::LoadResourceString(kIdsPortCaption),
             platform::mb::kYesNo | platform::mb::kIconHand | platform::mb::kTopmost);
         if (answer == platform::kIdNo) return false;
     }
-    gps::StartFixProcessing();
+    fix::StartFixProcessing();
     return true;
 }
 
@@ -213,8 +217,8 @@ void LoadProgramSettings(ProgramState& state) {
     glide::g_displayTextSettings.Update([showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
     ReadLastTaskFile();
     ShowGlideModeButton(state.frame->MapView(), false);
-    const float macCready = core::g_macCready.load() * glide::CurrentClimbUnit().factor;
-    glide::MacCreadyText.Set(platform::FormatC(L" %0.1f", static_cast<double>(macCready)));
+    const float macCready = core::g_macCready.load() * texts::CurrentClimbUnit().factor;
+    texts::MacCreadyText.Set(platform::FormatC(L" %0.1f", static_cast<double>(macCready)));
 }
 
 // The map file is read by the map reader when it can be opened; a missing
@@ -271,7 +275,7 @@ void ShowAndFinish(ProgramState& state) {
     map::CGPSmapView* view = state.frame->MapView();
     LoadMapAtStartup(view, state.settings.map.map.Get());
     recorder::g_strLoggerId.Set(recorder::MakeLoggerIdFromOwner());
-    core::InitSoundQueue();
+    services::InitSoundQueue();
     RestoreNavigationDisplay(state);
     OpenLastWaypointFile();
     if (core::g_logSettings.Get().interval > 0) {

@@ -28,6 +28,7 @@
 #include "map/map_view.h"
 #include "map/waypoint_layer.h"
 #include "nav/waypoint_list.h"
+#include "nav/waypoint_loader.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/layout_check.h"
 #include "platform/gui/screenshot.h"
@@ -77,7 +78,7 @@ T* FindChild(wxWindow& parent, const std::function<bool(T&)>& match) {
 }
 
 void LogTexts() {
-    for (const glide::DisplayText* text : glide::AllDisplayTexts()) {
+    for (const texts::DisplayText* text : texts::AllDisplayTexts()) {
         test_hooks::Record("text\t" + platform::ToUtf8(std::wstring(text->Name())) + "\t" +
                            platform::ToUtf8(text->Get()));
     }
@@ -203,6 +204,16 @@ void CheckLayout() {
 // The main window's map window; null while there is none.
 map::CGPSmapView* MapView() {
     return frame::g_hMainFrameWnd != nullptr ? frame::g_hMainFrameWnd->MapView() : nullptr;
+}
+
+// How often the map was painted, and where it lies on the screen:
+// "paints <count> <x> <y>".
+void LogPaints() {
+    map::CGPSmapView* view = MapView();
+    if (view == nullptr) return;
+    const wxPoint at = view->ClientToScreen(wxPoint(0, 0));
+    test_hooks::Record("paints\t" + std::to_string(view->PaintCount()) + "\t" +
+                       std::to_string(at.x) + "\t" + std::to_string(at.y));
 }
 
 void LogSymbols() {
@@ -338,6 +349,15 @@ void LogMenuItem(const std::string& id) {
                                         : std::string("missing")));
 }
 
+// Whether the readers start-up began have ended: the map's read and the
+// waypoint file's background load. "readers done" or "readers busy".
+void LogReaders() {
+    const map::CGPSmapView* view = MapView();
+    const bool reading =
+        (view != nullptr && !view->MapReadDone()) || nav::g_waypointLoader.Running();
+    test_hooks::Record(reading ? "readers busy" : "readers done");
+}
+
 // Whether the menu item with that command id is enabled, as the menu shows
 // it once opened: "menustate <id>\tenabled|disabled|missing".
 void LogMenuState(const std::string& id) {
@@ -375,6 +395,8 @@ void Run(const std::string& line) {
         Cancel();
     } else if (word == "layout") {
         CheckLayout();
+    } else if (word == "paints") {
+        LogPaints();
     } else if (word == "symbols") {
         LogSymbols();
     } else if (word == "tap") {
@@ -396,6 +418,8 @@ void Run(const std::string& line) {
         SetField(rest);
     } else if (word == "hold" || word == "lift") {
         TouchMapButton(rest, word == "hold");
+    } else if (word == "readers") {
+        LogReaders();
     } else if (word == "menustate") {
         LogMenuState(rest);
     } else if (word == "menu") {

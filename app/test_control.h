@@ -23,6 +23,8 @@
 //  symbols          "symbol\t<name>\t<x>\t<y>" for each waypoint drawn with a
 //                   map symbol, at its pixel in the map window, then
 //                   "symbols listed";
+//  paints           how often the map window was painted and where it lies
+//                   on the screen: "paints\t<count>\t<x>\t<y>";
 //  tap <x> <y>      a finger's tap on the map window at that pixel:
 //                   "tapped <x> <y>";
 //  pickrow <n>      row n of the map's goto list, as a click on it:
@@ -49,6 +51,9 @@
 //  shot <file>      a PNG of the main window: "shot <file>";
 //  mapshot <file>   a PNG of the map window: "mapshot <file>";
 //  dialogshot <file> a PNG of the innermost dialog: "dialogshot <file>";
+//  readers          whether the map's read and the waypoint file's background
+//                   load, which start-up begins, have ended: "readers done"
+//                   or "readers busy";
 //  layout           checks the innermost dialog against the screen it lies
 //                   on (platform/gui/layout_check.h): "fault\t<fault>" for
 //                   each fault, then "layout checked".

@@ -42,7 +42,7 @@ namespace bench {
 
 class BlockPrunedOlc {
   public:
-    BlockPrunedOlc(std::span<const nav::WaypointRecord> trail, const nav::OlcWeights& weights,
+    BlockPrunedOlc(std::span<const core::WaypointRecord> trail, const nav::OlcWeights& weights,
                    int legs)
         : n_(trail.size()), w_(weights), legs_(static_cast<std::size_t>(legs)),
           rows_(legs_ > 1 ? legs_ - 1 : 0), radius_(core::g_earthRadius.load()),
@@ -51,7 +51,7 @@ class BlockPrunedOlc {
         x_.reserve(n_);
         y_.reserve(n_);
         z_.reserve(n_);
-        for (const nav::WaypointRecord& p : trail) {
+        for (const core::WaypointRecord& p : trail) {
             x_.push_back(p.x);
             y_.push_back(p.y);
             z_.push_back(p.z);
@@ -70,7 +70,7 @@ class BlockPrunedOlc {
     }
 
     // The best flight closed at `closing`.
-    nav::OlcSolution Close(const nav::WaypointRecord& closing) const {
+    nav::OlcSolution Close(const core::WaypointRecord& closing) const {
         if (n_ == 0) return {};
         if (n_ <= legs_) {
             nav::OlcSolution all;

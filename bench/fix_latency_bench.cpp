@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "testing/pseudo_terminal.h"
 #include "fix/fix_commit.h"
+#include "fix/fix_pipeline.h"
 #include "fix/fix_processing_thread.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
 #include "platform/numbers.h"
 #include "platform/unique_fd.h"
 #include "platform/utf.h"
+#include "testing/pseudo_terminal.h"
 
 namespace {
 
@@ -44,8 +45,10 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
         return;
     }
     const int master = pty.Master();
-    gps::InitGpsData();
-    if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) || !gps::StartFixProcessing()) {
+    fix::InitGpsData();
+    fix::FixPipeline pipeline;
+    gps::SetGpsInputHandlers(pipeline.Handlers());
+    if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) || !fix::StartFixProcessing()) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }
@@ -68,7 +71,8 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
         latencies.push_back(latency.count() * 1e6);
     }
     gps::CloseGpsPort();
-    gps::StopFixProcessing(2000);
+    gps::SetGpsInputHandlers({});
+    fix::StopFixProcessing(2000);
 
     state.counters["published_p50_us"] = bench::Percentile(latencies, 0.50);
     state.counters["published_p99_us"] = bench::Percentile(latencies, 0.99);

@@ -17,21 +17,21 @@ namespace {
 class RidgeModel final : public core::ElevationModel {
   public:
     std::optional<float> GetElevationAt(double, double latitude) const override {
-        const double degrees = latitude / gps::testing::kRadiansPerDegree;
+        const double degrees = latitude / test_support::kRadiansPerDegree;
         return degrees > 47.10 && degrees < 47.12 ? 5000.0F : 600.0F;
     }
     double SampleStepKm() const override { return 0.3; }
 };
 
 void BM_PositionTextsPass(benchmark::State& state) {
-    gps::testing::NavTextsScope scope;
+    fix::testing::NavTextsScope scope;
     nav::testing::TaskStateScope taskState;
-    gps::testing::UseStandardClassPolar();
+    fix::testing::UseStandardClassPolar();
     core::SetElevationModel(std::make_shared<RidgeModel>());
     for (int i = 0; i < 16; ++i)
         nav::GoToWaypoint(nav::testing::At(47.0 + 0.02 * i, 8.05, L"Queued"));
     nav::g_destinationValid = 1;
-    const nav::WaypointRecord start = nav::testing::At(47.0, 8.0, L"Start");
+    const core::WaypointRecord start = nav::testing::At(47.0, 8.0, L"Start");
     auto task = nav::testing::MakeTask(
         {start, nav::testing::Offset(start, 0.0, 20.0), nav::testing::Offset(start, 60.0, 30.0),
          nav::testing::Offset(start, 120.0, 30.0), nav::testing::Offset(start, 180.0, 20.0),
@@ -39,13 +39,13 @@ void BM_PositionTextsPass(benchmark::State& state) {
     nav::testing::MakeCylinder(*task->points.back(), nav::kRoleFinish, 1.0F);
     static_cast<void>(nav::ActivateTask(task.get(), true));
 
-    gps::testing::PublishedFix fix{};
+    fix::testing::PublishedFix fix{};
     fix.altitude = 6000.0F;
     int i = 0;
     for (auto _ : state) {
         fix.latitude = 46.99 + (i % 200) * 0.001;
         fix.track = (i * 3) % 360;
-        benchmark::DoNotOptimize(gps::testing::PublishAndRun(fix));
+        benchmark::DoNotOptimize(fix::testing::PublishAndRun(fix));
         if (++i % 1000 == 0) scope.Posts().Clear();
     }
 }

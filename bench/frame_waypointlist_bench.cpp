@@ -39,11 +39,11 @@ struct Setup {
             std::make_shared<const gui::ResourceBundle>(std::move(library)));
         std::vector<std::unique_ptr<nav::CWaypointEntry>> entries;
         for (int i = 0; i < kWaypoints; ++i) {
-            nav::WaypointRecord record(45.0 + (i % 300) * 0.01, -6.0 - (i / 300) * 0.01, true);
+            core::WaypointRecord record(45.0 + (i % 300) * 0.01, -6.0 - (i / 300) * 0.01, true);
             const wchar_t letter = static_cast<wchar_t>(L'A' + (i * 7) % 26);
             record.name.Assign(std::wstring(1, letter) + L"Point" + std::to_wstring(i));
             entries.push_back(
-                std::make_unique<nav::CWaypointEntry>(record, 0, nav::MapExtension{}));
+                std::make_unique<nav::CWaypointEntry>(record, 0, core::MapExtension{}));
         }
         nav::LoadedWaypoints loaded{*nav::WaypointList::FromEntries(std::move(entries)), {}};
         nav::PublishWaypoints(loaded);

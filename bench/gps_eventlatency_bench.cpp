@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "gps/fix_input.h"
 #include "gps/gps_fix_record.h"
 #include "gps/gps_port.h"
 #include "gps/nmea_parser_state.h"
@@ -47,12 +48,10 @@ void BM_LineFeedToHandOn(benchmark::State& state) {
         state.SkipWithError("openpty failed");
         return;
     }
-    gps::PendingFix = gps::GpsFixRecord{};
-    gps::InitGpsFixRecords(nullptr);
-    gps::ResetNmeaParserState();
+    gps::FixInput input;  // the parser as at load
     std::atomic<std::int64_t> handedOn{0};
     std::atomic<std::uint32_t> count{0};
-    const gps::GpsInputHandlers standard = gps::DefaultGpsInputHandlers();
+    const gps::GpsInputHandlers standard = gps::DefaultGpsInputHandlers(input);
     gps::SetGpsInputHandlers({[&](std::span<char> line, const gps::GpsInputSettings& settings) {
                                   handedOn = Now();
                                   count.fetch_add(1);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gps/fix_input.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nmea_classify.h"
 #include "gps/nmea_line.h"
@@ -89,16 +90,16 @@ void RunLines(benchmark::State& bench, const std::vector<std::string>& lines,
     }
     g_pFlarmObject = flarmPresent ? reinterpret_cast<CFLARMobject*>(&flarmObject) : nullptr;
     gps::SetFlarmTransfer(IgnoreFlarm);
-    gps::ResetNmeaParserState();
+    gps::FixInput input;  // the parser as at load
     std::array<char, 256> buffer{};
     const gps::GpsInputSettings settings{};  // the built-in ones
     std::size_t accepted = 0;
     for (auto _ : bench) {
         for (const std::string& line : lines) {
             std::memcpy(buffer.data(), line.data(), line.size());
-            accepted += gps::HandleNmeaLine({buffer.data(), line.size()}, settings).accepted;
-            gps::g_nmeaState.satellites.changed = false;  // the log writer takes it
-            gps::PendingFix.valueMask = gps::PendingFix.sourceMask = 0;
+            accepted += gps::HandleNmeaLine(input, {buffer.data(), line.size()}, settings).accepted;
+            input.parser.satellites.changed = false;  // the log writer takes it
+            input.pending.valueMask = input.pending.sourceMask = 0;
         }
     }
     benchmark::DoNotOptimize(accepted);

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "testing/pseudo_terminal.h"
+#include "gps/fix_input.h"
 #include "gps/gps_fix_record.h"
 #include "gps/gps_port.h"
 #include "gps/nmea_parser_state.h"
 #include "gps/port_reader.h"
 #include "platform/unique_fd.h"
 #include "platform/utf.h"
+#include "testing/pseudo_terminal.h"
 
 namespace {
 
@@ -49,11 +50,9 @@ void BM_SentenceToReaderHandoff(benchmark::State& state) {
     }
     const int master = pty.Master();
 
-    gps::PendingFix = gps::GpsFixRecord{};
-    gps::InitGpsFixRecords(nullptr);
-    gps::ResetNmeaParserState();
+    gps::FixInput input;  // the parser as at load
     Handoff handoff;
-    const gps::GpsInputHandlers standard = gps::DefaultGpsInputHandlers();
+    const gps::GpsInputHandlers standard = gps::DefaultGpsInputHandlers(input);
     gps::SetGpsInputHandlers({[&](std::span<char> line, const gps::GpsInputSettings& settings) {
                                   handoff.handedOn = Now();
                                   const gps::NmeaLineResult result = standard.line(line, settings);

@@ -30,6 +30,7 @@
 #include "core/settings_values.h"
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
+#include "fix/fix_pipeline.h"
 #include "fix/fix_processing_thread.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
@@ -95,9 +96,9 @@ class Flight {
         : fixes_(test_support::ReadIgcFile(std::filesystem::path(KV_SOURCE_DIR) /
                                            "../shared/testdata/igc/apf-bug554.igc")) {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings.ini"));
-        core::g_documentsFolder = scratch_.Path().wstring();
+        services::g_documentsFolder = scratch_.Path().wstring();
         core::g_mapRotationSettings.Set({.allowToTog = 0});
-        core::TrackCacheAlloc();
+        services::TrackCacheAlloc();
         const auto map = test_support::MakeFlightMap(
             fixes_, {.first = kFirst, .last = kLast, .underAt = 2480, .crossAt = 2600, .townAt = 2640});
         map::g_mapFileName.Set(scratch_.Write("flight.map", map.text).wstring());
@@ -114,22 +115,24 @@ class Flight {
         });
         frame_->Show();
         Pump();
-        gps::InitGpsData();
-        gps::RestartFirstFix();
+        fix::InitGpsData();
+        gps::SetGpsInputHandlers(pipeline_.Handlers());
+        fix::RestartFirstFix();
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-              gps::StartFixProcessing();
+              fix::StartFixProcessing();
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(map::g_mapFileName.Get(), 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
         for (next_ = kFirst; ok_ && next_ < kFirst + 4; ++next_) ok_ = SendAndWait(next_);
-        ok_ = ok_ && gps::FirstFixAnnounced();
+        ok_ = ok_ && fix::FirstFixAnnounced();
         // Closer in, so that every fix moves the aircraft by some pixels.
         for (int i = 0; i < 3; ++i) view_->ZoomMap(true);
         PumpUntil([] { return false; }, 300ms);
     }
     ~Flight() {
         gps::CloseGpsPort();
-        gps::StopFixProcessing(2000);
+        gps::SetGpsInputHandlers({});
+        fix::StopFixProcessing(2000);
         frame_->Destroy();
         PumpUntil([] { return false; }, 50ms);
         wxTheApp->ProcessIdle();
@@ -154,7 +157,7 @@ class Flight {
 
     // Whether the map's position is fix i.
     bool AtFix(std::size_t i) const {
-        const nav::WaypointRecord at = nav::CopyMapFix();
+        const core::WaypointRecord at = nav::CopyMapFix();
         return std::fabs(at.latitude - fixes_[i].latitude * kRad) < 1e-7 &&
                std::fabs(at.longitude + fixes_[i].longitude * kRad) < 1e-7;
     }
@@ -170,7 +173,7 @@ class Flight {
     void StopWatching() { watched_ = false; }
 
     wxPoint AircraftPoint() const {
-        const nav::WaypointRecord at = nav::CopyMapFix();
+        const core::WaypointRecord at = nav::CopyMapFix();
         const mapdata::ScreenPoint p = mapdata::ProjectToScreen(
             view_->Model().Published(), mapdata::ToUnitVector(at.longitude, at.latitude));
         return {static_cast<int>(p.x), static_cast<int>(p.y)};
@@ -182,7 +185,7 @@ class Flight {
         const float hours = static_cast<float>(fixes_[i].utc % 86400) / 3600.0F;
         return PumpUntil([&] {
             if (std::fabs(gps::CurrentNav()->fixTimeHours - hours) > 1e-4F) return false;
-            return !gps::FirstFixAnnounced() || AtFix(i);  // the first two fixes are not followed
+            return !fix::FirstFixAnnounced() || AtFix(i);  // the first two fixes are not followed
         });
     }
 
@@ -190,6 +193,7 @@ class Flight {
     test_support::ScratchFolder scratch_{"flightbench"};
     platform::gui::ScopedUiBridge bridge_;
     std::vector<IgcFix> fixes_;
+    fix::FixPipeline pipeline_;  // the reader's step, as start-up makes it
     test_support::PseudoTerminal pty_;
     glide::SettingsValues glideSettings_;
     map::SettingsValues mapSettings_;
@@ -249,8 +253,8 @@ void BM_TimerTickToAircraftPainted(benchmark::State& state) {
         PumpUntil([] { return false; }, kBetweenIterations);
         // The aircraft a little further on, as the fix thread would leave it.
         {
-            const platform::CriticalSectionLock lock(core::MapLock);
-            const nav::WaypointRecord at = nav::g_mapFix;
+            const platform::CriticalSectionLock lock(services::MapLock);
+            const core::WaypointRecord at = nav::g_mapFix;
             nav::MoveCurrentPosition(at.latitude + 0.0005 * kRad, at.longitude);
         }
         flight.WatchAircraft();

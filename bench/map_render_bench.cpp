@@ -63,7 +63,7 @@ map::MapRenderInput ViewInput(mapdata::CMapFile& file, int zoomSteps) {
     view.FitMapScale();
     view.SetMapMargin(view.marginFraction);
     for (int i = 0; i < zoomSteps; ++i) view.ZoomMap(true);
-    view.CenterMapOn(nav::WaypointRecord(47.0, 8.0, true), true);
+    view.CenterMapOn(core::WaypointRecord(47.0, 8.0, true), true);
     map::MapRenderInput input;
     input.draw.state = view.Published();
     input.draw.clientHeight = 480;

@@ -43,12 +43,13 @@ void BM_MapViewPaintFromAValidBackCanvas(benchmark::State& state) {
     context.state.cy = 240.0F;
     context.state.k = 10000.0F;
     painter.RenderTaskLayer(800, 480, context);
-    painter.PlaceSprites(context.state, nav::WaypointRecord(0.0, 0.0, false), 45.0, 0.0,
-                         nav::WaypointRecord(0.002, 0.003, false));
+    painter.PlaceSprites(context.state, core::WaypointRecord(0.0, 0.0, false), 45.0, 0.0,
+                         core::WaypointRecord(0.002, 0.003, false));
     map::ComposeLayers layers;
     layers.state = context.state;
     layers.reachable = &reachable;
-    layers.gotoLine = map::GotoLineInput{nav::WaypointRecord(0.0, 0.0, false), nav::WaypointRecord(0.01, 0.02, false)};
+    layers.gotoLine = map::GotoLineInput{core::WaypointRecord(0.0, 0.0, false),
+                                         core::WaypointRecord(0.01, 0.02, false)};
     layers.scaleText = "10.4";
     layers.labelBottom = 477;
     layers.wind = map::WindInput{12.0F, 250.0};

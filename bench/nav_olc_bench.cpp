@@ -27,7 +27,7 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr int kFixes = 9 * 3600;
 
 // Every second's position, longitude positive west as the program keeps it.
-std::vector<nav::WaypointRecord> Flight() {
+std::vector<core::WaypointRecord> Flight() {
     const double legHeadings[] = {60.0, 180.0, 300.0};
     constexpr double kLegM = 340000.0;
     constexpr double kCruiseMps = 46.3;  // 90 kt
@@ -37,7 +37,7 @@ std::vector<nav::WaypointRecord> Flight() {
     constexpr int kThermalEveryS = 1200;
     constexpr int kCirclingS = 300;
 
-    std::vector<nav::WaypointRecord> fixes;
+    std::vector<core::WaypointRecord> fixes;
     double lat = 45.0 * kDegree;
     double lonEast = 6.0 * kDegree;
     double alongLeg = 0.0;
@@ -68,14 +68,14 @@ std::vector<nav::WaypointRecord> Flight() {
 }
 
 // The trail a running worker keeps of the flight.
-std::vector<nav::WaypointRecord> KeptTrail(const nav::OlcWeights& weights) {
+std::vector<core::WaypointRecord> KeptTrail(const nav::OlcWeights& weights) {
     nav::StartOlcThread(nav::MakeOlcSettings(weights, false));
     const auto block = nav::CurrentOlcControl();
     while (block->notRunning)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    for (const nav::WaypointRecord& fix : Flight())
+    for (const core::WaypointRecord& fix : Flight())
         nav::AddOlcPoint(&fix);
-    std::vector<nav::WaypointRecord> trail;
+    std::vector<core::WaypointRecord> trail;
     {
         const platform::CriticalSectionLock lock(block->lock);
         trail = block->points;
@@ -91,9 +91,9 @@ nav::OlcWeights WeightsFor(int legs) {
     return weights;
 }
 
-const std::vector<nav::WaypointRecord>& Trail(int legs) {
-    static const std::vector<nav::WaypointRecord> four = KeptTrail(WeightsFor(4));
-    static const std::vector<nav::WaypointRecord> eight = KeptTrail(WeightsFor(8));
+const std::vector<core::WaypointRecord>& Trail(int legs) {
+    static const std::vector<core::WaypointRecord> four = KeptTrail(WeightsFor(4));
+    static const std::vector<core::WaypointRecord> eight = KeptTrail(WeightsFor(8));
     return legs == 4 ? four : eight;
 }
 
@@ -126,9 +126,9 @@ void BM_OlcPlainWholeSearch(benchmark::State& state) {
 BENCHMARK(BM_OlcPlainWholeSearch)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // n fixes, one every 32400 / n seconds: the whole flight.
-std::vector<nav::WaypointRecord> Sampled(std::size_t n) {
-    static const std::vector<nav::WaypointRecord> flight = Flight();
-    std::vector<nav::WaypointRecord> fixes;
+std::vector<core::WaypointRecord> Sampled(std::size_t n) {
+    static const std::vector<core::WaypointRecord> flight = Flight();
+    std::vector<core::WaypointRecord> fixes;
     const std::size_t stride = flight.size() / n;
     for (std::size_t i = 0; i < n; ++i)
         fixes.push_back(flight[i * stride]);
@@ -145,7 +145,7 @@ template <typename Peer>
 void AgainstPeer(benchmark::State& state, Peer peer) {
     const int legs = static_cast<int>(state.range(0));
     const auto length = static_cast<std::size_t>(state.range(1));
-    const std::vector<nav::WaypointRecord> trail = length == 0 ? Trail(legs) : Sampled(length);
+    const std::vector<core::WaypointRecord> trail = length == 0 ? Trail(legs) : Sampled(length);
     nav::OlcSolution ours;
     nav::OlcSolution theirs;
     const auto search = [&] {
@@ -171,7 +171,7 @@ void AgainstPeer(benchmark::State& state, Peer peer) {
 
 // Beside the plain programme: every pair of points.
 void BM_OlcAgainstPlain(benchmark::State& state) {
-    AgainstPeer(state, [](const std::vector<nav::WaypointRecord>& trail, int legs) {
+    AgainstPeer(state, [](const std::vector<core::WaypointRecord>& trail, int legs) {
         return nav::PlainOlcProgramme(trail, WeightsFor(legs), legs).Close(trail.back(), legs);
     });
 }
@@ -185,7 +185,7 @@ BENCHMARK(BM_OlcAgainstPlain)
 // worker's kept trails and on the whole flight at the lengths the worker
 // keeps and beyond.
 void BM_OlcAgainstBlockPruned(benchmark::State& state) {
-    AgainstPeer(state, [](const std::vector<nav::WaypointRecord>& trail, int legs) {
+    AgainstPeer(state, [](const std::vector<core::WaypointRecord>& trail, int legs) {
         return bench::BlockPrunedOlc(trail, WeightsFor(legs), legs).Close(trail.back());
     });
 }

@@ -158,7 +158,7 @@ MemoryCounts CountMemory() {
         file.OpenWaypoints(Fixture().Path(), core::OpenMode::kRead, true);
         nav::LoadedWaypoints loaded;
         nav::ReadAllWaypoints(file, loaded);
-        const double record = sizeof(nav::WaypointRecord);
+        const double record = sizeof(core::WaypointRecord);
         counts.records = loaded.list.Count();
         counts.peakBeyondRecord =
             static_cast<double>(g_heapPeak.load() - base) / kWaypoints - record;
@@ -172,7 +172,7 @@ MemoryCounts CountMemory() {
 void ReportMemory(benchmark::State& state) {
     static const MemoryCounts counts = CountMemory();
     state.counters["records"] = counts.records;
-    state.counters["record_bytes"] = sizeof(nav::WaypointRecord);
+    state.counters["record_bytes"] = sizeof(core::WaypointRecord);
     state.counters["peak_bytes_per_wpt_beyond_record"] = counts.peakBeyondRecord;
     state.counters["held_bytes_per_wpt_beyond_record"] = counts.heldBeyondRecord;
     state.counters["rss_growth_bytes_per_wpt"] = counts.rssGrowth;

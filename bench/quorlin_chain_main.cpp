@@ -16,13 +16,12 @@
 //                                        (vs gdal_translate -of EHdr -ot Int16)
 //
 // Bitmaps are not kept. Exit status 0 on success.
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "mapdata/dib.h"
+#include "bench/quorlin_terrain.h"
 #include "platform/numbers.h"
 #include "tools/quorlin/ascii_grid.h"
 #include "tools/quorlin/outline_map.h"
@@ -35,39 +34,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kLevel = 150.0f;
-
-// Hills and valleys with a slightly rough surface (as the outlines bench).
-std::int16_t Terrain(int r, int c) {
-    const double smooth =
-        150 + 400 * std::sin(r * 0.011) * std::cos(c * 0.013) + 150 * std::sin((r + c) * 0.031);
-    const int noise =
-        static_cast<int>(
-            (static_cast<unsigned>(r) * 2654435761u ^ static_cast<unsigned>(c) * 40503u) % 7) -
-        3;
-    return static_cast<std::int16_t>(smooth + noise);
-}
+constexpr float kLevel = bench::kTerrainLevel;
 
 bool Make(const fs::path& folder, int side, const std::string& header,
           const std::string& asciiHeader) {
-    std::string bin, asc = asciiHeader;
-    mapdata::CDib picture;
-    if (!picture.CreateEmpty(false, side, side, 8, nullptr)) return false;
+    const bench::TerrainTile tile = bench::MakeTerrainTile(side);
+    if (!tile.madePicture) return false;
+    std::string asc = asciiHeader;
     for (int r = 0; r < side; ++r) {
-        std::uint8_t* row = picture.GetPixelAddress(0, r, false);
         for (int c = 0; c < side; ++c) {
-            const std::int16_t v = Terrain(r, c);
-            bin += static_cast<char>(static_cast<std::uint16_t>(v) & 0xFF);
-            bin += static_cast<char>(static_cast<std::uint16_t>(v) >> 8);
-            asc += std::to_string(v);
+            asc += std::to_string(bench::Terrain(r, c));
             asc += c + 1 < side ? ' ' : '\n';
-            row[c] = v > kLevel ? 0 : 255;
         }
     }
-    std::ofstream(folder / "tile.bin", std::ios::binary) << bin;
+    std::ofstream(folder / "tile.bin", std::ios::binary) << tile.bin;
     std::ofstream(folder / "tile.hdr", std::ios::binary) << header;
     std::ofstream(folder / "tile.asc", std::ios::binary) << asc;
-    return picture.SaveToFile(folder / "two.bmp", 100, nullptr);
+    return tile.picture.SaveToFile(folder / "two.bmp", 100, nullptr);
 }
 
 bool ToMap(const fs::path& plt, const core::GeoBox& grid, quorlin::testing::QuietUi& ui,
@@ -93,11 +76,7 @@ int main(int argc, char** argv) {
     const std::string step = argv[3];
     if (side < 2 || side > mapdata::kMaxSide) return 2;
     const double cell = 1.0 / (side - 1);
-    const std::string header = platform::FormatC(
-        "BYTEORDER I\nLAYOUT BIL\nNROWS %d\nNCOLS %d\nNBANDS 1\nNBITS 16\nNODATA -9999\nULXMAP "
-        "7\nULYMAP 47\n"
-        "XDIM %.15f\nYDIM %.15f\n",
-        side, side, cell, cell);
+    const std::string header = bench::TerrainHeader(side);
     const std::string asciiHeader = platform::FormatC(
         "ncols %d\nnrows %d\nxllcorner 6.99986111111\nyllcorner 45.99986111111\ncellsize "
         "%.15f\nNODATA_value -9999\n",

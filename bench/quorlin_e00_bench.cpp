@@ -262,7 +262,8 @@ void BM_ElevationMap(benchmark::State& state) {
     WriteLayer(input);
     if (const char* keep = std::getenv("KV_E00_BENCH_KEEP")) std::filesystem::copy_file(input, keep);
     QuietUi ui(/*echo=*/true);
-    quorlin::ChartJob job;
+    quorlin::WrittenFiles written;
+    quorlin::ChartJob job(written);
     job.input = input;
     job.output = folder.Path() / "benchhynet.map";
     job.layer.hynet = job.layer.net = job.layer.polyline = true;

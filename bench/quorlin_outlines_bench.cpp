@@ -7,7 +7,6 @@
 // 150" on the same grid. Three runs each; the medians and their ratio.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,7 +14,7 @@
 #include <vector>
 
 #include "bench/gdal_library.h"
-#include "mapdata/dib.h"
+#include "bench/quorlin_terrain.h"
 #include "testing/scratch_folder.h"
 #include "tools/quorlin/outline_map.h"
 #include "tools/quorlin/outline_tracer.h"
@@ -26,44 +25,21 @@
 namespace {
 
 constexpr int kSide = 3601;
-constexpr float kLevel = 150.0f;
+constexpr float kLevel = bench::kTerrainLevel;
 
 using quorlin::testing::QuietUi;
-
-// Hills and valleys with a slightly rough surface: many lakes and islands
-// at 150 m, and a few single-pixel specks along the shores.
-std::int16_t Terrain(int r, int c) {
-    const double smooth = 150 + 400 * std::sin(r * 0.011) * std::cos(c * 0.013) + 150 * std::sin((r + c) * 0.031);
-    const int noise = static_cast<int>((static_cast<unsigned>(r) * 2654435761u ^ static_cast<unsigned>(c) * 40503u) % 7) - 3;
-    return static_cast<std::int16_t>(smooth + noise);
-}
 
 struct Tile {
     test_support::ScratchFolder folder{"quorlin-outlines-bench"};
     quorlin::ElevationGridHeader grid;
 
     Tile() {
-        std::string bin;
-        bin.reserve(std::size_t{kSide} * kSide * 2);
-        mapdata::CDib picture;
-        picture.CreateEmpty(false, kSide, kSide, 8, nullptr);
-        for (int r = 0; r < kSide; ++r) {
-            std::uint8_t* row = picture.GetPixelAddress(0, r, false);
-            for (int c = 0; c < kSide; ++c) {
-                const std::int16_t v = Terrain(r, c);
-                bin += static_cast<char>(static_cast<std::uint16_t>(v) & 0xFF);
-                bin += static_cast<char>(static_cast<std::uint16_t>(v) >> 8);
-                row[c] = v > kLevel ? 0 : 255;
-            }
-        }
-        folder.Write("tile.bin", bin);
-        folder.Write("tile.hdr", "BYTEORDER I\nLAYOUT BIL\nNROWS 3601\nNCOLS 3601\nNBANDS 1\nNBITS 16\n"
-                                 "NODATA -9999\nULXMAP 7\nULYMAP 47\nXDIM 0.000277777777778\nYDIM 0.000277777777778\n");
-        picture.SaveToFile(folder / "two.bmp", 100, nullptr);
-        grid = quorlin::ReadGridHeader("BYTEORDER I\nNROWS 3601\nNCOLS 3601\nNODATA -9999\nULXMAP 7\nULYMAP 47\n"
-                                       "XDIM 0.000277777777778\nYDIM 0.000277777777778\n",
-                                       quorlin::kElevationGrid)
-                   .header;
+        bench::TerrainTile terrain = bench::MakeTerrainTile(kSide);
+        const std::string header = bench::TerrainHeader(kSide);
+        folder.Write("tile.bin", terrain.bin);
+        folder.Write("tile.hdr", header);
+        terrain.picture.SaveToFile(folder / "two.bmp", 100, nullptr);
+        grid = quorlin::ReadGridHeader(header, quorlin::kElevationGrid).header;
     }
 };
 

@@ -4,7 +4,7 @@
 #include "platform/paths.h"
 #include "platform/utf.h"
 
-namespace nav {
+namespace core {
 namespace {
 
 bool IsDriveLetter(wchar_t c) {
@@ -32,4 +32,4 @@ std::filesystem::path AttachmentPath(std::wstring_view name) {
     return platform::ResolveDataFilePath(platform::ToUtf8(path));
 }
 
-}  // namespace nav
+}  // namespace core

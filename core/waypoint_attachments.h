@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace nav {
+namespace core {
 
 struct WaypointAttachments {
     // File names as written in the waypoint file: relative to the sound
@@ -36,4 +36,4 @@ struct WaypointAttachments {
 // ignoring case.
 std::filesystem::path AttachmentPath(std::wstring_view name);
 
-}  // namespace nav
+}  // namespace core

@@ -6,7 +6,7 @@
 
 #include "core/settings_values.h"
 
-namespace nav {
+namespace core {
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
@@ -76,4 +76,4 @@ float CourseAndDistance(const WaypointRecord& from, const WaypointRecord& to,
     return static_cast<float>(distance);
 }
 
-}  // namespace nav
+}  // namespace core

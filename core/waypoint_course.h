@@ -4,7 +4,7 @@
 
 #include "core/waypoint_record.h"
 
-namespace nav {
+namespace core {
 
 struct CourseResult {
     double trueCourseDeg = 0.0;      // 0..360, clockwise from true north
@@ -19,4 +19,4 @@ struct CourseResult {
 float CourseAndDistance(const WaypointRecord& from, const WaypointRecord& to,
                         CourseResult* course = nullptr);
 
-}  // namespace nav
+}  // namespace core

@@ -6,7 +6,7 @@
 
 #include "core/angles.h"
 
-namespace nav {
+namespace core {
 
 void WaypointName::Assign(std::wstring_view text, std::size_t limit) {
     const std::size_t length = std::min({text.size(), limit, kCapacity});
@@ -45,4 +45,4 @@ bool WaypointRecord::IsSamePosition(const WaypointRecord& other) const {
            std::fabs(latitude - other.latitude) < kSame;
 }
 
-}  // namespace nav
+}  // namespace core

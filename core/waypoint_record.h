@@ -17,7 +17,7 @@
 
 #include "core/waypoint_attachments.h"
 
-namespace nav {
+namespace core {
 
 // A name stored inside the record (no allocation), zero-terminated.
 class WaypointName {
@@ -63,9 +63,6 @@ inline constexpr std::uint32_t kMarkerFlag = 1;
 // The altitude of a record that has none.
 inline constexpr float kNoAltitude = -1.0F;
 
-// Feet per metre, as every reader and writer of the program converts.
-using core::kFeetPerMetre;
-
 // The six map values a waypoint line may carry (see waypoint_map_elements.h):
 // symbol code, first value pair, altitude-display flag, second value pair.
 using MapExtension = std::array<float, 6>;
@@ -99,4 +96,4 @@ struct WaypointRecord {
     friend bool operator==(const WaypointRecord&, const WaypointRecord&) = default;
 };
 
-}  // namespace nav
+}  // namespace core

@@ -9,22 +9,22 @@
 #include "gps/settings_values.h"
 #include "platform/ui_post.h"
 
-namespace gps::commit {
+namespace fix::commit {
 namespace {
 
 // Circling starts only above this ground speed, knots.
 constexpr float kCirclingSpeed = 10.0F;
 
-void StartCircling(const GpsFixRecord& fix) {
+void StartCircling(const gps::GpsFixRecord& fix) {
     glide::ResetDriftEstimate(fix.trueCourse);
     glide::RestartDriftReference(fix.latitude, fix.longitude);
     glide::ClearThermalEntry();
     platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_APP_CIRCLING, 0, 1);
 }
 
-void EndCircling(FlightState& flight) {
+void EndCircling(FlightState& flight, const gps::NavSnapshot& published) {
     const bool thermalClimbed =
-        CurrentNav()->thermalClimbKnown && glide::g_thermalEstablished.load() != 0;
+        published.thermalClimbKnown && glide::g_thermalEstablished.load() != 0;
     platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_APP_CIRCLING,
                                 thermalClimbed ? 1 : 0, 0);
     platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 0);
@@ -34,9 +34,10 @@ void EndCircling(FlightState& flight) {
     if (glide::g_driftValid.exchange(0) != 0) glide::ResetHeadingWind();
 }
 
-void TestCircling(const GpsFixRecord& fix, CommitState& state, double courseChange, float interval,
-                  const GpsInputSettings& settings) {
-    const CompassSettings& compass = settings.compass;
+void TestCircling(const gps::GpsFixRecord& fix, CommitState& state, double courseChange,
+                  float interval, const gps::GpsInputSettings& settings,
+                  const gps::NavSnapshot& published) {
+    const gps::CompassSettings& compass = settings.compass;
     const double turnLimit = interval * static_cast<double>(compass.turnTolerance);
     const bool straight = courseChange < turnLimit;
     const float speed = fix.groundSpeed;
@@ -49,7 +50,7 @@ void TestCircling(const GpsFixRecord& fix, CommitState& state, double courseChan
     const float t = fix.fixTime;
     if (courseChange <= interval * static_cast<double>(settings.fix.minCirclingRate)) {
         if (t >= state.lastTurnTime + settings.fix.thermalSearchTime && flight.circling)
-            EndCircling(flight);
+            EndCircling(flight, published);
         return;
     }
     state.lastTurnTime = t;
@@ -59,14 +60,14 @@ void TestCircling(const GpsFixRecord& fix, CommitState& state, double courseChan
     }
 }
 
-void UpdateDrift(GpsFixRecord& fix, float minimumWindSpeed) {
+void UpdateDrift(gps::GpsFixRecord& fix, float minimumWindSpeed) {
     const glide::DriftUpdate update =
         glide::UpdateDrift({fix.trueCourse, fix.groundSpeed, fix.latitude, fix.longitude,
                             fix.gpsAltitude, fix.fixTime},
                            glide::g_thermalSettings.Get().initCirclesMacCready, minimumWindSpeed);
     if (update.thermalClimb) {
         fix.thermalClimb = *update.thermalClimb;
-        fix.valueMask |= value_bit::kThermalClimb;
+        fix.valueMask |= gps::value_bit::kThermalClimb;
     }
     if (update.wind) {
         const glide::DriftWind& wind = *update.wind;
@@ -74,20 +75,20 @@ void UpdateDrift(GpsFixRecord& fix, float minimumWindSpeed) {
                               wind.speed,      wind.directionDegrees,
                               wind.speed,      wind.speed * wind.speed,
                               fix.gpsAltitude, wind.time};
-        fix.valueMask |= value_bit::kInstrumentWind;
+        fix.valueMask |= gps::value_bit::kInstrumentWind;
     }
 }
 
 }  // namespace
 
-void UpdateCircling(GpsFixRecord& fix, CommitState& state, double courseChange,
-                    const GpsInputSettings& settings) {
+void UpdateCircling(gps::GpsFixRecord& fix, CommitState& state, double courseChange,
+                    const gps::GpsInputSettings& settings, const gps::NavSnapshot& published) {
     const float t = fix.fixTime;
     if (state.previousFixTime > 0.0F && state.previousFixTime < t)
-        TestCircling(fix, state, courseChange, t - state.previousFixTime, settings);
+        TestCircling(fix, state, courseChange, t - state.previousFixTime, settings, published);
     state.previousFixTime = t;
-    if (g_mapDriftUpdate.load() || state.flight.circling)
+    if (gps::g_mapDriftUpdate.load() || state.flight.circling)
         UpdateDrift(fix, settings.wind.minimumSpeed);
 }
 
-}  // namespace gps::commit
+}  // namespace fix::commit

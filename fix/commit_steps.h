@@ -3,29 +3,31 @@
 
 #include "fix/fix_commit.h"
 #include "gps/gps_fix_record.h"
+#include "gps/nav_fix.h"
+#include "gps/nmea_parser_state.h"
 #include "gps/settings_values.h"
 
-namespace gps::commit {
+namespace fix::commit {
 
 // An altitude series that a climb is derived from.
 struct ClimbHistory {
-    float altitude = kNoValue;
-    float time = kNoTime;
-    float average = kNoValue;  // averaged climb, knots
+    float altitude = gps::kNoValue;
+    float time = gps::kNoTime;
+    float average = gps::kNoValue;  // averaged climb, knots
 };
 
 struct CommitState {
     int dayCount = 0;  // whole days added to the fix time
-    float lastFixTime = kNoTime;
+    float lastFixTime = gps::kNoTime;
 
     ClimbHistory gps;
     ClimbHistory pressure;
 
-    float lastInstrumentTime = kNoTime;
+    float lastInstrumentTime = gps::kNoTime;
     float lastAverageVario = 0.0F;
     bool averageVarioKnown = false;
 
-    float lastCourseTime = kNoTime;
+    float lastCourseTime = gps::kNoTime;
     float smoothedSpeed = 0.0F;
     double averagedCourse = -999.0;  // below -900: none yet
     float averagedSpeed = 0.0F;
@@ -39,6 +41,14 @@ struct CommitState {
     FlightState flight;  // handed over with each fix
 };
 
+// What one commit reads beside the record and its history: the parser
+// state of the sentences behind the fix, and the fix published last (taken
+// once for the commit).
+struct CommitInputs {
+    const gps::NmeaParserState& parser;
+    const gps::NavSnapshot& published;
+};
+
 // The averaging time of climbs and speeds, hours.
 float AveragingTime();
 
@@ -46,10 +56,11 @@ float AveragingTime();
 // averaged course (degrees), and the drift update while circling: the
 // compass limits say what is straight and steady, the fix settings what is
 // circling, the wind's minimum speed what drift is a wind.
-void UpdateCircling(GpsFixRecord& fix, CommitState& state, double courseChange,
-                    const GpsInputSettings& settings);
+void UpdateCircling(gps::GpsFixRecord& fix, CommitState& state, double courseChange,
+                    const gps::GpsInputSettings& settings, const gps::NavSnapshot& published);
 
 // The wind by the method chosen, into the record's instrument wind.
-void UpdateWind(GpsFixRecord& fix, CommitState& state, const WindSettings& wind);
+void UpdateWind(gps::GpsFixRecord& fix, CommitState& state, const gps::WindSettings& wind,
+                const CommitInputs& inputs);
 
-}  // namespace gps::commit
+}  // namespace fix::commit

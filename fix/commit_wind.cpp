@@ -10,22 +10,23 @@
 #include "gps/nmea_parser_state.h"
 #include "gps/settings_values.h"
 
-namespace gps::commit {
+namespace fix::commit {
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
-void TakeWind(GpsFixRecord& fix, const WindRecord& wind) {
+void TakeWind(gps::GpsFixRecord& fix, const gps::WindRecord& wind) {
     fix.instrumentWind = wind;
-    fix.valueMask |= value_bit::kInstrumentWind;
+    fix.valueMask |= gps::value_bit::kInstrumentWind;
 }
 
 // The heading and the ground velocity at two tracks more than the wind
 // page's minimum turn ("MinimumTurn", degrees) apart. The first such fix
 // always qualifies. Below the wind page's minimum speed ("MinimumSOGstr",
 // knots) this and the other methods take no wind.
-void HeadingMethod(GpsFixRecord& fix, CommitState& state, const WindSettings& settings) {
-    if (!state.flight.steady || !CurrentNav()->headingValid || !state.courseValid ||
+void HeadingMethod(gps::GpsFixRecord& fix, CommitState& state, const gps::WindSettings& settings,
+                   const CommitInputs& inputs) {
+    if (!state.flight.steady || !inputs.published.headingValid || !state.courseValid ||
         !(fix.groundSpeed > settings.minimumSpeed)) {
         return;
     }
@@ -35,21 +36,21 @@ void HeadingMethod(GpsFixRecord& fix, CommitState& state, const WindSettings& se
     double turn = std::fabs(std::fmod(state.lastSampleCourse - course, 360.0));
     if (turn > 180.0) turn = 360.0 - turn;
     if (!(turn > minimumTurn)) return;
-    const NmeaParserState& parser = g_nmeaState;
+    const gps::NmeaParserState& parser = inputs.parser;
     const glide::HeadingWindInput input{parser.ground.north, parser.ground.east,
                                         parser.cosHeading,   parser.sinHeading,
                                         fix.trueCourseRad,   fix.gpsAltitude,
                                         fix.fixTime};
-    WindRecord wind;
+    gps::WindRecord wind;
     if (glide::ComputeHeadingWind(input, wind) == glide::kHeadingWindGood) TakeWind(fix, wind);
     state.lastSampleCourse = course;
 }
 
 // True airspeed and ground velocity into the estimator, which fits the
 // wind on its own thread once it has enough new samples.
-void AirspeedFit(const GpsFixRecord& fix, const CommitState& state, const WindSettings& settings) {
-    const std::shared_ptr<const NavSnapshot> published = CurrentNav();
-    if (!published->trueAirspeedValid || !state.courseValid || state.flight.circling ||
+void AirspeedFit(const gps::GpsFixRecord& fix, const CommitState& state,
+                 const gps::WindSettings& settings, const gps::NavSnapshot& published) {
+    if (!published.trueAirspeedValid || !state.courseValid || state.flight.circling ||
         !(fix.trueAirspeed >= settings.minimumSpeed)) {
         return;
     }
@@ -58,7 +59,7 @@ void AirspeedFit(const GpsFixRecord& fix, const CommitState& state, const WindSe
     sample.groundSpeed = fix.groundSpeed;
     sample.track = static_cast<float>(fix.trueCourse);
     sample.altitude = fix.gpsAltitude;
-    sample.time = published->fixTimeHours;
+    sample.time = published.fixTimeHours;
     glide::CWindEstimator& estimator = glide::g_windEstimator;
     const int kept = estimator.AddWindSample(sample);
     if (kept < estimator.MinPointsInFit() ||
@@ -72,11 +73,12 @@ void AirspeedFit(const GpsFixRecord& fix, const CommitState& state, const WindSe
 
 // The wind is what the air velocity (true heading, true airspeed) lacks of
 // the ground velocity: it points to where the wind comes from.
-void HeadingAirspeed(GpsFixRecord& fix, const CommitState& state, const WindSettings& settings) {
-    const NmeaParserState& parser = g_nmeaState;
+void HeadingAirspeed(gps::GpsFixRecord& fix, const CommitState& state,
+                     const gps::WindSettings& settings, const CommitInputs& inputs) {
+    const gps::NmeaParserState& parser = inputs.parser;
     const float airspeed = fix.trueAirspeed;
-    const std::shared_ptr<const NavSnapshot> published = CurrentNav();
-    if (!state.flight.steady || !published->headingValid || !published->trueAirspeedValid ||
+    const gps::NavSnapshot& published = inputs.published;
+    if (!state.flight.steady || !published.headingValid || !published.trueAirspeedValid ||
         !state.courseValid || !(airspeed >= settings.minimumSpeed)) {
         return;
     }
@@ -93,26 +95,27 @@ void HeadingAirspeed(GpsFixRecord& fix, const CommitState& state, const WindSett
 
 }  // namespace
 
-void UpdateWind(GpsFixRecord& fix, CommitState& state, const WindSettings& wind) {
-    const WindMethod method = wind.method;
-    if (method == WindMethod::kNone ||
+void UpdateWind(gps::GpsFixRecord& fix, CommitState& state, const gps::WindSettings& wind,
+                const CommitInputs& inputs) {
+    const gps::WindMethod method = wind.method;
+    if (method == gps::WindMethod::kNone ||
         (fix.sourceMask & static_cast<std::uint32_t>(wind.TriggerMask())) == 0) {
         return;
     }
     switch (method) {
-        case WindMethod::kHeading:
-            HeadingMethod(fix, state, wind);
+        case gps::WindMethod::kHeading:
+            HeadingMethod(fix, state, wind, inputs);
             break;
-        case WindMethod::kAirspeedFit:
-            AirspeedFit(fix, state, wind);
+        case gps::WindMethod::kAirspeedFit:
+            AirspeedFit(fix, state, wind, inputs.published);
             break;
-        case WindMethod::kHeadingAirspeed:
-            HeadingAirspeed(fix, state, wind);
+        case gps::WindMethod::kHeadingAirspeed:
+            HeadingAirspeed(fix, state, wind, inputs);
             break;
-        case WindMethod::kNone:
-        case WindMethod::kInstrument:  // the instrument sends its own wind
+        case gps::WindMethod::kNone:
+        case gps::WindMethod::kInstrument:  // the instrument sends its own wind
             break;
     }
 }
 
-}  // namespace gps::commit
+}  // namespace fix::commit

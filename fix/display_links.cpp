@@ -5,7 +5,7 @@
 
 #include "services/sound_queue.h"
 
-namespace gps {
+namespace fix {
 namespace {
 
 constexpr std::uint32_t kSoundWaitMs = 3000;
@@ -21,7 +21,7 @@ std::shared_ptr<DisplayLinks>& Installed() {
 
 void DisplayLinks::PlaySound(std::wstring_view file) {
     if (file.empty()) return;
-    core::PlaySoundAsync(file, core::SND_FILENAME, &core::SoundLock, kSoundWaitMs);
+    services::PlaySoundAsync(file, services::SND_FILENAME, &services::SoundLock, kSoundWaitMs);
 }
 
 std::shared_ptr<DisplayLinks> SetDisplayLinks(std::shared_ptr<DisplayLinks> links) {
@@ -35,4 +35,4 @@ std::shared_ptr<DisplayLinks> CurrentDisplayLinks() {
     return Installed();
 }
 
-}  // namespace gps
+}  // namespace fix

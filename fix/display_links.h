@@ -12,7 +12,7 @@
 
 #include "core/waypoint_record.h"
 
-namespace gps {
+namespace fix {
 
 class DisplayLinks {
   public:
@@ -22,7 +22,8 @@ class DisplayLinks {
     // The map's zoom mode that leaves the zoom to the pilot (mode 3).
     virtual bool MapZoomFixed() const { return false; }
     // mode 2: zoom onto the target with radiusKm; mode 0: zoom back.
-    virtual void ZoomMap(const nav::WaypointRecord& /*target*/, float /*radiusKm*/, int /*mode*/) {}
+    virtual void ZoomMap(const core::WaypointRecord& /*target*/, float /*radiusKm*/, int /*mode*/) {
+    }
     // The course-up display holds the track text for itself.
     virtual bool CourseUpHoldsTrackText() const { return false; }
 
@@ -41,4 +42,4 @@ class DisplayLinks {
 std::shared_ptr<DisplayLinks> SetDisplayLinks(std::shared_ptr<DisplayLinks> links);
 std::shared_ptr<DisplayLinks> CurrentDisplayLinks();
 
-}  // namespace gps
+}  // namespace fix

@@ -10,24 +10,21 @@
 #include "platform/ui_post.h"
 #include "services/shared_locks.h"
 
-namespace gps {
+namespace fix {
 namespace {
 
 // Fixes still to skip (below 0), 0 until the map has the first fix, then 1.
 std::atomic<int> g_firstFixCounter{-2};
 
-void MoveCurrentPosition(const NavSnapshot& published) {
-    const platform::CriticalSectionLock lock(core::MapLock);
-    nav::WaypointRecord& fix = nav::g_mapFix;
-    fix.latitude = published.latRad;
-    fix.longitude = published.lonRad;
-    fix.ComputeUnitVector();
-    fix.altitude = published.gpsAltitude;
-    fix.altitudeKnown = published.gpsAltitudeValid != 0;
+core::WaypointRecord MoveCurrentPosition(const gps::NavSnapshot& published) {
+    const platform::CriticalSectionLock lock(services::MapLock);
+    core::WaypointRecord& fix = nav::g_mapFix;
+    fix = PositionOf(published);
     const auto model = core::CurrentElevationModel();
     const std::optional<float> terrain =
         model ? model->GetElevationAt(fix.longitude, fix.latitude) : std::nullopt;
     g_terrainElevation = terrain && std::isfinite(*terrain) ? *terrain : kUnknownTerrain;
+    return fix;
 }
 
 void AnnounceFirstFix() {
@@ -41,15 +38,16 @@ void AnnounceFirstFix() {
 
 }  // namespace
 
-bool FollowPublishedPosition(const NavSnapshot& published) {
-    MoveCurrentPosition(published);
+FollowedPosition FollowPublishedPosition(const gps::NavSnapshot& published) {
+    FollowedPosition followed{MoveCurrentPosition(published), false};
     const int counter = g_firstFixCounter.load();
     if (counter < 0) {
         g_firstFixCounter = counter + 1;
-        return false;
+        return followed;
     }
     if (counter == 0) AnnounceFirstFix();
-    return true;
+    followed.counts = true;
+    return followed;
 }
 
 void RestartFirstFix() {
@@ -60,4 +58,4 @@ bool FirstFixAnnounced() {
     return g_firstFixCounter.load() > 0;
 }
 
-}  // namespace gps
+}  // namespace fix

@@ -9,23 +9,31 @@
 // next fix.
 //
 // With the position, the terrain elevation under it is looked up (under
-// core::MapLock, then the elevation model's own lock).
+// services::MapLock, then the elevation model's own lock).
 
 #include <atomic>
 
-#include "gps/nav_fix.h"
+#include "fix/fix_view.h"
 
-namespace gps {
+namespace fix {
 
 // Feet of terrain under the current position; kUnknownTerrain outside the
 // elevation grid or without one. Written by the fix-processing thread.
 inline constexpr float kUnknownTerrain = -1000.0F;
 inline std::atomic<float> g_terrainElevation{kUnknownTerrain};
 
+// What FollowPublishedPosition did: the current-position record as it
+// moved it, and whether the fix counts (false while the first fixes are
+// skipped: the position texts wait until it is true).
+struct FollowedPosition {
+    core::WaypointRecord position;
+    bool counts = false;
+};
+
 // After each published fix with a new position or altitude (the
-// fix-processing thread, holding no lock). False while the first fixes are
-// skipped: the position texts wait until it is true.
-bool FollowPublishedPosition(const NavSnapshot& published);
+// fix-processing thread, holding no lock): the current-position record
+// becomes PositionOf(published), the only place it follows the fix.
+FollowedPosition FollowPublishedPosition(const gps::NavSnapshot& published);
 
 // The next fix counts as the first again (a replay starts).
 void RestartFirstFix();
@@ -33,4 +41,4 @@ void RestartFirstFix();
 // The map has been told of the first fix.
 bool FirstFixAnnounced();
 
-}  // namespace gps
+}  // namespace fix

@@ -4,17 +4,16 @@
 #include <cmath>
 #include <optional>
 
-#include "glide/polar.h"
 #include "fix/commit_steps.h"
 #include "fix/fix_environment.h"
+#include "fix/fix_mailbox.h"
+#include "fix/fix_pipeline.h"
+#include "glide/polar.h"
 #include "gps/flight_log_records.h"
 #include "gps/nav_fix.h"
 #include "gps/port_reader.h"
 
-namespace gps {
-
-CommittedInstruments g_currentInstruments;
-FlightState g_currentFlight;
+namespace fix {
 
 namespace commit {
 namespace {
@@ -27,13 +26,11 @@ constexpr float kMinimumClimbInterval = 0.00025F;
 constexpr float kDayRollover = 12.0F;
 
 constexpr std::uint32_t kTimedSources =
-    source_bit::kRmcCourse | source_bit::kGgaPosition | source_bit::kPositionOnly;
-constexpr std::uint32_t kCourseSources = source_bit::kRmcCourse | source_bit::kVtg;
-
-CommitState g_state;
+    gps::source_bit::kRmcCourse | gps::source_bit::kGgaPosition | gps::source_bit::kPositionOnly;
+constexpr std::uint32_t kCourseSources = gps::source_bit::kRmcCourse | gps::source_bit::kVtg;
 
 // The fix time in hours since the first fix day.
-void StampFixTime(GpsFixRecord& fix, CommitState& state) {
+void StampFixTime(gps::GpsFixRecord& fix, CommitState& state) {
     if ((fix.sourceMask & kTimedSources) == 0) return;
     float t = 24.0F * static_cast<float>(state.dayCount) + static_cast<float>(fix.hours) +
               static_cast<float>(fix.minutes) / 60.0F + fix.seconds / 3600.0F;
@@ -43,7 +40,7 @@ void StampFixTime(GpsFixRecord& fix, CommitState& state) {
     }
     state.lastFixTime = t;
     fix.fixTime = t;
-    fix.valueMask |= value_bit::kFixTime;
+    fix.valueMask |= gps::value_bit::kFixTime;
 }
 
 struct Climb {
@@ -57,7 +54,7 @@ struct Climb {
 std::optional<Climb> NextClimb(ClimbHistory& history, float altitude, float time,
                                float noAverageBelow) {
     if (history.altitude < -9000.0F) {
-        history = {altitude, time, kNoValue};
+        history = {altitude, time, gps::kNoValue};
         return std::nullopt;
     }
     if (time < history.time - kDayRollover) history.time -= 24.0F;
@@ -73,37 +70,37 @@ std::optional<Climb> NextClimb(ClimbHistory& history, float altitude, float time
     return Climb{climb, average};
 }
 
-void SetVario(GpsFixRecord& fix, float vario, float average) {
-    const float density = CurrentNav()->densityFactor;
+void SetVario(gps::GpsFixRecord& fix, float vario, float average, float density) {
     fix.vario = vario * density;
     fix.averageVario = average * density;
-    fix.valueMask |= value_bit::kVario | value_bit::kAverageVario;
+    fix.valueMask |= gps::value_bit::kVario | gps::value_bit::kAverageVario;
 }
 
-void UpdateClimbs(GpsFixRecord& fix, CommitState& state) {
-    if ((fix.valueMask & value_bit::kGpsAltitude) != 0) {
+void UpdateClimbs(gps::GpsFixRecord& fix, CommitState& state, const CommitInputs& inputs) {
+    const float density = inputs.published.densityFactor;
+    if ((fix.valueMask & gps::value_bit::kGpsAltitude) != 0) {
         if (const auto climb =
                 NextClimb(state.gps, fix.gpsAltitude, fix.gpsAltitudeTime, -9000.0F)) {
             fix.gpsClimb = climb->climb;
             fix.averagedGpsClimb = climb->average;
         }
     }
-    if (g_nmeaState.instruments.vario) return;
-    if (g_nmeaState.pressureSource == 0) {
-        if ((fix.valueMask & value_bit::kGpsAltitude) != 0 && state.gps.average >= -9000.0F)
-            SetVario(fix, fix.gpsClimb, fix.averagedGpsClimb);
-    } else if ((fix.valueMask & value_bit::kPressureAltitude) != 0) {
+    if (inputs.parser.instruments.vario) return;
+    if (inputs.parser.pressureSource == 0) {
+        if ((fix.valueMask & gps::value_bit::kGpsAltitude) != 0 && state.gps.average >= -9000.0F)
+            SetVario(fix, fix.gpsClimb, fix.averagedGpsClimb, density);
+    } else if ((fix.valueMask & gps::value_bit::kPressureAltitude) != 0) {
         if (const auto climb = NextClimb(state.pressure, fix.pressureAltitude,
                                          fix.pressureAltitudeTime, -100.0F)) {
-            SetVario(fix, climb->climb, climb->average);
+            SetVario(fix, climb->climb, climb->average, density);
         }
     }
 }
 
 // An instrument that sends a vario but no average of its own.
-void AverageInstrumentVario(GpsFixRecord& fix, CommitState& state) {
-    const InstrumentFlags& delivered = g_nmeaState.instruments;
-    if (!delivered.vario || delivered.averageVario || (fix.valueMask & value_bit::kVario) == 0)
+void AverageInstrumentVario(gps::GpsFixRecord& fix, CommitState& state,
+                            const gps::InstrumentFlags& delivered) {
+    if (!delivered.vario || delivered.averageVario || (fix.valueMask & gps::value_bit::kVario) == 0)
         return;
     const float time = fix.instrumentTime;
     if (state.lastInstrumentTime > time + 1.0F) state.lastInstrumentTime -= 24.0F;
@@ -118,12 +115,12 @@ void AverageInstrumentVario(GpsFixRecord& fix, CommitState& state) {
     }
     state.lastInstrumentTime = time;
     fix.averageVario = state.lastAverageVario;
-    fix.valueMask |= value_bit::kAverageVario;
+    fix.valueMask |= gps::value_bit::kAverageVario;
 }
 
 // Smoothed and averaged speed and course; returns the course change from
 // the averaged course, degrees (0 for the first course).
-double UpdateCourse(GpsFixRecord& fix, CommitState& state) {
+double UpdateCourse(gps::GpsFixRecord& fix, CommitState& state) {
     state.courseValid = true;
     const float t = fix.fixTime;
     const float speed = fix.groundSpeed;
@@ -154,21 +151,11 @@ double UpdateCourse(GpsFixRecord& fix, CommitState& state) {
     return change;
 }
 
-void HandOver(GpsFixRecord& fix, const FlightState& flight) {
-    {
-        std::optional<platform::CriticalSectionLock> lock;
-        if (fix.lock != nullptr) lock.emplace(*fix.lock);
-        const std::uint32_t values = CurrentFix.valueMask;
-        const std::uint32_t sources = CurrentFix.sourceMask;
-        CurrentFix = fix;
-        CurrentFix.valueMask |= values;
-        CurrentFix.sourceMask |= sources;
-        g_currentInstruments = {g_nmeaState.instrumentKind, g_nmeaState.instruments};
-        g_currentFlight = flight;
-        fix.valueMask = 0;
-        fix.sourceMask = 0;
-    }
-    DataAvailableEvent.Set();
+void HandOver(FixMailbox& mailbox, gps::GpsFixRecord& fix, const gps::NmeaParserState& parser,
+              const FlightState& flight) {
+    mailbox.Put(fix, {parser.instrumentKind, parser.instruments}, flight);
+    fix.valueMask = 0;
+    fix.sourceMask = 0;
 }
 
 }  // namespace
@@ -181,39 +168,27 @@ float AveragingTime() {
 }  // namespace commit
 
 void InitGpsData() {
-    InitGpsFixRecords(&FixLock);
-    ResetFixCommit();
-    ResetFixRecords();
-    ResetNavFix();
+    FixThreadMailbox().Reset();
+    gps::ResetFixRecords();
+    gps::ResetNavFix();
     InstallFixEnvironment();
-    SetGpsInputHandlers(DefaultGpsInputHandlers(
-        [](const GpsInputSettings& settings) { LogAndCommitGpsFix(PendingFix, settings); }));
 }
 
-void CommitGpsFix(GpsFixRecord& pending, const GpsInputSettings& settings) {
+void FixPipeline::CommitWith(const gps::NavSnapshot& published,
+                             const gps::GpsInputSettings& settings) {
     using namespace commit;
-    GpsFixRecord& fix = pending;
-    CommitState& state = g_state;
+    gps::GpsFixRecord& fix = input_.pending;
+    CommitState& state = commit_;
+    const CommitInputs inputs{input_.parser, published};
     StampFixTime(fix, state);
-    UpdateClimbs(fix, state);
-    AverageInstrumentVario(fix, state);
+    UpdateClimbs(fix, state, inputs);
+    AverageInstrumentVario(fix, state, input_.parser.instruments);
     if ((fix.sourceMask & kCourseSources) != 0) {
         const double change = UpdateCourse(fix, state);
-        UpdateCircling(fix, state, change, settings);
+        UpdateCircling(fix, state, change, settings, published);
     }
-    UpdateWind(fix, state, settings.wind);
-    HandOver(fix, state.flight);
+    UpdateWind(fix, state, settings.wind, inputs);
+    HandOver(mailbox_, fix, input_.parser, state.flight);
 }
 
-void LogAndCommitGpsFix(GpsFixRecord& pending, const GpsInputSettings& settings) {
-    WriteFixRecords(pending);
-    CommitGpsFix(pending, settings);
-}
-
-void ResetFixCommit() {
-    commit::g_state = commit::CommitState{};
-    const platform::CriticalSectionLock lock(FixLock);
-    g_currentFlight = FlightState{};
-}
-
-}  // namespace gps
+}  // namespace fix

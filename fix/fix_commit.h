@@ -2,24 +2,24 @@
 // The fix commit: after each sentence the parser accepted (and the log
 // line it may make), the port reader derives what needs the history of
 // fixes (the fix time across midnight, climbs, course and speed averages,
-// circling, wind), hands PendingFix over to the fix-processing thread as
-// CurrentFix and wakes it.
+// circling, wind), hands the pending record over to the fix-processing
+// thread through its mailbox (fix/fix_mailbox.h) and wakes it. The pending record, the parser state
+// and the commit's history are the fix pipeline's (fix/fix_pipeline.h).
 //
 // The commit runs on the port reader's thread, or on the replay's, which
-// stands in for it; its state is that thread's own.
+// stands in for it.
 
 #include "gps/gps_fix_record.h"
 #include "gps/nmea_parser_state.h"
-#include "gps/settings_values.h"
 
-namespace gps {
+namespace fix {
 
 // What the fix-processing thread needs beside the record, committed with it
-// (under FixLock, like CurrentFix): the parser's instrument state and the
-// commit's flight state.
+// (fix/fix_mailbox.h): the parser's instrument state and the commit's
+// flight state.
 struct CommittedInstruments {
-    InstrumentKind kind = InstrumentKind::kNone;
-    InstrumentFlags delivered;
+    gps::InstrumentKind kind = gps::InstrumentKind::kNone;
+    gps::InstrumentFlags delivered;
 };
 
 struct FlightState {
@@ -29,29 +29,10 @@ struct FlightState {
     unsigned circlingEnds = 0;  // how often circling ended: its thermal climb ends too
 };
 
-extern CommittedInstruments g_currentInstruments;
-extern FlightState g_currentFlight;
-
-// The start-up of the fix path, before the GPS port opens: both records
-// take FixLock; the commit, the log records and the published values start
-// from their load values; the parser reads the published values; and the
-// port reader's step for each accepted sentence or frame becomes
-// LogAndCommitGpsFix.
+// The start-up of the fix path's shared side, before the GPS port opens:
+// the fix thread's mailbox, the log records and the published values start
+// from their load values, and the parser reads the published values. The port reader's step comes
+// from the program's fix pipeline (FixPipeline::Handlers).
 void InitGpsData();
 
-// Commits the pending record (PendingFix, as the parser or the replay
-// filled it): derives, copies the values into CurrentFix and ORs the value
-// and source masks into it (so that a commit the thread has not yet
-// published loses nothing), clears the pending masks and sets
-// DataAvailableEvent. The derivations read `settings`, the copy the reader
-// (or the replay) took for its pass.
-void CommitGpsFix(GpsFixRecord& pending, const GpsInputSettings& settings);
-
-// What the port reader does with every accepted sentence: the flight-log
-// line, then the commit.
-void LogAndCommitGpsFix(GpsFixRecord& pending, const GpsInputSettings& settings);
-
-// The commit's history back to the load values (start-up, replay, tests).
-void ResetFixCommit();
-
-}  // namespace gps
+}  // namespace fix

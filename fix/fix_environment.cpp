@@ -7,33 +7,33 @@
 #include "gps/nav_fix.h"
 #include "gps/nmea_environment.h"
 
-namespace gps {
+namespace fix {
 namespace {
 
 constexpr double kEnvironmentDegreesPerRadian = 180.0 / std::numbers::pi;
 
 // The parser's view of the published values.
-class PublishedEnvironment final : public NmeaEnvironment {
+class PublishedEnvironment final : public gps::NmeaEnvironment {
   public:
-    double TrueCourse() const override { return CurrentNav()->trackDeg; }
-    double FixTime() const override { return CurrentNav()->fixTimeHours; }
-    double GpsAltitude() const override { return CurrentNav()->gpsAltitude; }
+    double TrueCourse() const override { return gps::CurrentNav()->trackDeg; }
+    double FixTime() const override { return gps::CurrentNav()->fixTimeHours; }
+    double GpsAltitude() const override { return gps::CurrentNav()->gpsAltitude; }
     double WindSpeed() const override { return glide::CurrentWind().speed; }
     double WindDirection() const override {
         return glide::CurrentWind().direction * kEnvironmentDegreesPerRadian;
     }
-    double WindCorrectionAngle() const override { return CurrentNav()->windCorrectionAngle; }
-    double DensityFactor() const override { return CurrentNav()->densityFactor; }
+    double WindCorrectionAngle() const override { return gps::CurrentNav()->windCorrectionAngle; }
+    double DensityFactor() const override { return gps::CurrentNav()->densityFactor; }
     // No correction until the calibration has found one.
     double AutomaticQnhCorrection() const override {
-        const float correction = CurrentNav()->autoQnhCorrection;
+        const float correction = gps::CurrentNav()->autoQnhCorrection;
         return correction > -9000.0F ? correction : 0.0;
     }
 };
 
 const PublishedEnvironment g_publishedEnvironment;
 
-LoggedWind CurrentLoggedWind() {
+gps::LoggedWind CurrentLoggedWind() {
     const glide::Wind wind = glide::CurrentWind();
     return {wind.speed, static_cast<float>(wind.direction * kEnvironmentDegreesPerRadian),
             wind.valid};
@@ -42,8 +42,8 @@ LoggedWind CurrentLoggedWind() {
 }  // namespace
 
 void InstallFixEnvironment() {
-    SetNmeaEnvironment(&g_publishedEnvironment);
-    SetLoggedWindSource(&CurrentLoggedWind);
+    gps::SetNmeaEnvironment(&g_publishedEnvironment);
+    gps::SetLoggedWindSource(&CurrentLoggedWind);
 }
 
-}  // namespace gps
+}  // namespace fix

@@ -2,9 +2,9 @@
 // What the port reader's side reads of the published values: the sentence
 // parser's environment and the current wind for the text log.
 
-namespace gps {
+namespace fix {
 
 // Installs both (start-up, before the port reader starts).
 void InstallFixEnvironment();
 
-}  // namespace gps
+}  // namespace fix

@@ -3,41 +3,23 @@
 #include <optional>
 #include <utility>
 
+#include "fix/fix_view.h"
 #include "fix/position_texts.h"
 #include "fix/waypoint_queue_texts.h"
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
 #include "platform/worker_thread.h"
 
-namespace gps {
+namespace fix {
 namespace {
-
-struct Committed {
-    GpsFixRecord fix;
-    CommittedInstruments instruments;
-    FlightState flight;
-};
 
 platform::WorkerThread g_fixThread;
 
-// Takes the committed fix when it brought anything since the last take.
-// With no wind method the instrument wind's bit stays, so that choosing a
-// method later shows the last wind; it alone is nothing new.
-std::optional<Committed> TakeCommittedFix(WindMethod method) {
-    const std::uint32_t kept =
-        method == WindMethod::kNone ? CurrentFix.valueMask & value_bit::kInstrumentWind : 0;
-    if ((CurrentFix.valueMask & ~kept) == 0 && CurrentFix.sourceMask == 0) return std::nullopt;
-    Committed committed{CurrentFix, g_currentInstruments, g_currentFlight};
-    CurrentFix.sourceMask = 0;
-    CurrentFix.valueMask = kept;
-    return committed;
-}
-
 void RunFixProcessing(const std::stop_token& stop) {
-    const std::stop_callback wake(stop, [] { DataAvailableEvent.Set(); });
-    FixProcessor processor;
+    const std::stop_callback wake(stop, [] { gps::DataAvailableEvent.Set(); });
+    FixProcessor processor(FixThreadMailbox(), gps::ProgramNavBoard());
     while (!stop.stop_requested()) {
-        DataAvailableEvent.Wait();
+        gps::DataAvailableEvent.Wait();
         if (stop.stop_requested()) break;
         processor.Pass(stop);
     }
@@ -46,28 +28,35 @@ void RunFixProcessing(const std::stop_token& stop) {
 
 }  // namespace
 
+FixMailbox& FixThreadMailbox() {
+    static FixMailbox mailbox;
+    return mailbox;
+}
+
 void FixProcessor::Pass(const std::stop_token& stop) {
     const FixPassSettings settings{
-        .fix = g_fixSettings.Get(),
-        .windMethod = g_windSettings.Get().method,
+        .fix = gps::g_fixSettings.Get(),
+        .windMethod = gps::g_windSettings.Get().method,
         .circling = core::g_circlingSettings.Get(),
         .navigation = core::g_navigationSettings.Get(),
         .transitionAltitude = core::g_altitudeWarningSettings.Get().transitionAltitude};
     std::uint32_t requests = 0;
-    std::optional<Committed> committed;
+    std::optional<CommittedFix> committed;
     {
-        const platform::CriticalSectionLock lock(FixLock);
-        requests = std::exchange(g_nPendingData, 0);
-        committed = TakeCommittedFix(settings.windMethod);
+        const platform::CriticalSectionLock lock(gps::FixLock);
+        requests = std::exchange(gps::g_nPendingData, 0);
+        committed = mailbox_.Take(settings.windMethod);
     }
-    if (requests != 0) UpdateWaypointQueueTexts(static_cast<int>(requests) - 1);
+    if (requests != 0) UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView());
     if (!committed) return;
-    const std::uint32_t mask =
+    Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
     if (stop.stop_requested()) return;
-    publisher_.WriteTexts(mask, *CurrentNav(), committed->fix, committed->instruments, settings);
+    publisher_.WriteTexts(published.mask, *published.snapshot, committed->fix,
+                          committed->instruments, settings);
     if (stop.stop_requested()) return;
-    UpdatePositionTexts({mask, committed->fix.sourceMask}, g_bReplayRunning.load());
+    UpdatePositionTexts({published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
+                        gps::g_bReplayRunning.load());
 }
 
 bool StartFixProcessing() {
@@ -82,4 +71,4 @@ bool FixProcessingRunning() {
     return g_fixThread.Running();
 }
 
-}  // namespace gps
+}  // namespace fix

@@ -1,28 +1,36 @@
 #pragma once
 // The fix-processing thread: woken by DataAvailableEvent after each commit
 // and by redraw requests (SignalNewGpsData), it serves the requests, takes
-// the committed fix under FixLock, publishes it (one NavSnapshot), writes
-// the instrument texts and has the position texts rebuilt. It is the only
-// reader of CurrentFix. Nothing it calls runs under FixLock. Each pass
+// the committed fix from its mailbox (fix/fix_mailbox.h) under FixLock,
+// publishes it (one NavSnapshot), writes the instrument texts and has the
+// position texts rebuilt, handing the snapshot down the pass. It alone
+// takes from the mailbox. Nothing it calls runs under FixLock. Each pass
 // takes one copy of the settings it reads (FixPassSettings).
 
 #include <cstdint>
 #include <stop_token>
 
+#include "fix/fix_mailbox.h"
 #include "fix/fix_publication.h"
 
-namespace gps {
+namespace fix {
 
 // What the thread keeps from one wake to the next; tests drive it without
 // the thread.
 class FixProcessor {
   public:
+    // Takes from `mailbox` (the thread's own: FixThreadMailbox()) and
+    // publishes on `board` (the program's: ProgramNavBoard()).
+    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board)
+        : mailbox_(mailbox), publisher_(board) {}
+
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
     // texts, when stop is requested.
     void Pass(const std::stop_token& stop = {});
 
   private:
+    FixMailbox& mailbox_;
     FixPublisher publisher_;
 };
 
@@ -35,4 +43,4 @@ bool StopFixProcessing(std::uint32_t timeoutMs);
 
 bool FixProcessingRunning();
 
-}  // namespace gps
+}  // namespace fix

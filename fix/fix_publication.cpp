@@ -16,7 +16,7 @@
 #include "texts/display_texts.h"
 #include "texts/display_units.h"
 
-namespace gps {
+namespace fix {
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
@@ -34,19 +34,19 @@ float DensityFactorAt(float feet) {
 
 // The true airspeed, and the indicated one (from the true one when the
 // instrument sends no indicated airspeed of its own).
-void PublishAirspeeds(NavSnapshot& next, const GpsFixRecord& fix,
+void PublishAirspeeds(gps::NavSnapshot& next, const gps::GpsFixRecord& fix,
                       const CommittedInstruments& instruments, std::uint32_t& mask) {
     bool derived = false;
-    if (Has(mask, value_bit::kTrueAirspeed)) {
+    if (Has(mask, gps::value_bit::kTrueAirspeed)) {
         next.trueAirspeed = fix.trueAirspeed;
         next.trueAirspeedValid = true;
         if (!instruments.delivered.indicatedAirspeed) {
             next.indicatedAirspeed = fix.trueAirspeed * next.densityFactor;
-            mask |= value_bit::kIndicatedAirspeed;
+            mask |= gps::value_bit::kIndicatedAirspeed;
             derived = true;
         }
     }
-    if (!Has(mask, value_bit::kIndicatedAirspeed)) return;
+    if (!Has(mask, gps::value_bit::kIndicatedAirspeed)) return;
     if (!derived) next.indicatedAirspeed = fix.indicatedAirspeed;
     if (!instruments.delivered.trueAirspeed) next.trueAirspeedValid = true;
     next.instrumentAirspeed = true;
@@ -54,8 +54,8 @@ void PublishAirspeeds(NavSnapshot& next, const GpsFixRecord& fix,
 
 // The polar in use follows the instrument's ballast and bugs. A factor the
 // instrument has not sent (0) is not taken.
-void PublishPolarFactors(NavSnapshot& next, const GpsFixRecord& fix, std::uint32_t mask) {
-    if (Has(mask, value_bit::kBallast)) next.ballastFromInstrument = true;
+void PublishPolarFactors(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, std::uint32_t mask) {
+    if (Has(mask, gps::value_bit::kBallast)) next.ballastFromInstrument = true;
     glide::ChangePolarSettings([&fix](glide::PolarSettings& settings) {
         if (settings.useBallastSetting != 0 && fix.ballast > 0.0F)
             settings.weightFactor = fix.ballast;
@@ -64,22 +64,22 @@ void PublishPolarFactors(NavSnapshot& next, const GpsFixRecord& fix, std::uint32
     glide::ScalePolar();
 }
 
-void PublishWind(const GpsFixRecord& fix) {
-    const WindRecord& wind = fix.instrumentWind;
+void PublishWind(const gps::GpsFixRecord& fix) {
+    const gps::WindRecord& wind = fix.instrumentWind;
     glide::SetCurrentWind(glide::FromWindRecord(wind));
     glide::FormatWindText();
     glide::SpeedToFlyText(core::g_macCready.load());
 }
 
-void PublishTime(NavSnapshot& next, const GpsFixRecord& fix) {
+void PublishTime(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
     next.fixTimeHours = fix.fixTime;
     next.hours = fix.hours;
     next.minutes = fix.minutes;
     next.seconds = fix.seconds;
 }
 
-void PublishPosition(NavSnapshot& next, const GpsFixRecord& fix) {
-    g_fixAgeHours = 0.0;
+void PublishPosition(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
+    gps::g_fixAgeHours = 0.0;
     next.lonRad = fix.longitude;
     next.latRad = fix.latitude;
     next.latDegrees = fix.latDegrees;
@@ -93,7 +93,7 @@ void PublishPosition(NavSnapshot& next, const GpsFixRecord& fix) {
 // The airspeed that flies the course against the current wind (law of
 // cosines with the wind from angle w - course) and the angle to steer into
 // the wind, positive to the right.
-void PublishWindCorrection(NavSnapshot& next, float speed, double courseRad, bool useWind) {
+void PublishWindCorrection(gps::NavSnapshot& next, float speed, double courseRad, bool useWind) {
     float angle = 0.0F;
     float shownAirspeed = next.indicatedAirspeed;
     const glide::Wind wind = glide::CurrentWind();
@@ -121,7 +121,7 @@ void PublishWindCorrection(NavSnapshot& next, float speed, double courseRad, boo
     next.shownAirspeed = shownAirspeed;
 }
 
-void PublishCourse(NavSnapshot& next, const GpsFixRecord& fix, bool useWind) {
+void PublishCourse(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, bool useWind) {
     next.speedKt = fix.groundSpeed;
     next.smoothedSpeedKt = fix.smoothedGroundSpeed;
     next.magneticCourse = fix.magneticCourse;
@@ -131,14 +131,14 @@ void PublishCourse(NavSnapshot& next, const GpsFixRecord& fix, bool useWind) {
     PublishWindCorrection(next, fix.groundSpeed, fix.trueCourseRad, useWind);
 }
 
-void PublishGpsAltitude(NavSnapshot& next, const GpsFixRecord& fix) {
+void PublishGpsAltitude(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
     next.gpsAltitude = fix.gpsAltitude;
     next.gpsAltitudeValid = fix.gpsAltitudeValid;
     if (fix.pressureSource == 0 && fix.gpsAltitudeValid != 0)
         next.densityFactor = DensityFactorAt(fix.gpsAltitude);
 }
 
-void PublishThermalClimb(NavSnapshot& next, const GpsFixRecord& fix, bool autoMacCready) {
+void PublishThermalClimb(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, bool autoMacCready) {
     next.thermalClimb = fix.thermalClimb;
     next.thermalClimbKnown = true;
     glide::LastThermalClimb = fix.thermalClimb;
@@ -146,7 +146,7 @@ void PublishThermalClimb(NavSnapshot& next, const GpsFixRecord& fix, bool autoMa
     float weight = 0.0F;
     float average = 0.0F;
     {
-        const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
         weight = glide::ThermalWeight.load();
         average = glide::ThermalAverage.load();
     }
@@ -154,19 +154,19 @@ void PublishThermalClimb(NavSnapshot& next, const GpsFixRecord& fix, bool autoMa
     next.thermalAverage = shown;
     if (!autoMacCready) return;
     core::g_macCready = shown;
-    const glide::DisplayUnit climb = glide::CurrentClimbUnit();
-    glide::MacCreadyText.Set(platform::FormatC(L" %0.1f", shown * climb.factor));
+    const texts::DisplayUnit climb = texts::CurrentClimbUnit();
+    texts::MacCreadyText.Set(platform::FormatC(L" %0.1f", shown * climb.factor));
 }
 
 // Whether the instrument shows its ballast and bugs as the instrument text.
-bool ShowsInstrumentText(InstrumentKind kind) {
-    return kind == InstrumentKind::kLx || kind == InstrumentKind::kB50 ||
-           kind == InstrumentKind::kBangW;
+bool ShowsInstrumentText(gps::InstrumentKind kind) {
+    return kind == gps::InstrumentKind::kLx || kind == gps::InstrumentKind::kB50 ||
+           kind == gps::InstrumentKind::kBangW;
 }
 
 // Without an instrument's airspeed the indicated airspeed is the ground
 // speed at the density of the altitude.
-void DeriveIndicatedAirspeed(NavSnapshot& next) {
+void DeriveIndicatedAirspeed(gps::NavSnapshot& next) {
     if (next.instrumentAirspeed) return;
     const float indicated =
         next.gpsAltitude <= kNoGpsAltitude ? next.speedKt : next.speedKt * next.densityFactor;
@@ -175,7 +175,7 @@ void DeriveIndicatedAirspeed(NavSnapshot& next) {
 
 // The commit's flight state. A thermal climb is known only until the
 // circling it was climbed in ends.
-void PublishFlightState(NavSnapshot& next, const FlightState& flight) {
+void PublishFlightState(gps::NavSnapshot& next, const FlightState& flight) {
     if (flight.circlingEnds != next.circlingEnds) next.thermalClimbKnown = false;
     next.circling = flight.circling;
     next.straightFlight = flight.straight;
@@ -185,12 +185,12 @@ void PublishFlightState(NavSnapshot& next, const FlightState& flight) {
 
 }  // namespace
 
-void FixPublisher::CalibrateQnh(NavSnapshot& next, float pressureAltitude) {
+void FixPublisher::CalibrateQnh(gps::NavSnapshot& next, float pressureAltitude) {
     // The typed correction is taken before the stop is looked at: the page
     // sets the stop first, so a correction taken here always comes with it,
     // and no estimate of this pass overwrites it.
-    const float typed = g_typedQnhCorrection.exchange(std::nanf(""));
-    if (g_stopAutoQnh.load() != 0) qnh_.counter = 51;
+    const float typed = gps::g_typedQnhCorrection.exchange(std::nanf(""));
+    if (gps::g_stopAutoQnh.load() != 0) qnh_.counter = 51;
     if (!std::isnan(typed)) next.autoQnhCorrection = typed;
     if (qnh_.counter < 0) {
         ++qnh_.counter;
@@ -212,7 +212,7 @@ void FixPublisher::CalibrateQnh(NavSnapshot& next, float pressureAltitude) {
 // The shown altitude is the QNH altitude below the transition altitude and
 // the pressure altitude above it, with a hysteresis: it changes sides only
 // when both agree.
-void FixPublisher::PublishPressureAltitude(NavSnapshot& next, const GpsFixRecord& fix,
+void FixPublisher::PublishPressureAltitude(gps::NavSnapshot& next, const gps::GpsFixRecord& fix,
                                            float transition) {
     const float pressure = fix.pressureAltitude;
     next.pressureAltitude = pressure;
@@ -241,54 +241,54 @@ void FixPublisher::PublishPressureAltitude(NavSnapshot& next, const GpsFixRecord
     next.densityFactor = known ? DensityFactorAt(pressure) : fix.densityBase;
 }
 
-std::uint32_t FixPublisher::Publish(const GpsFixRecord& fix,
-                                    const CommittedInstruments& instruments,
-                                    const FlightState& flight, const FixPassSettings& settings) {
-    NavSnapshot next = *CurrentNav();
+Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
+                                  const CommittedInstruments& instruments,
+                                  const FlightState& flight, const FixPassSettings& settings) {
+    gps::NavSnapshot next = *board_.Current();
     std::uint32_t mask = fix.valueMask;
     PublishFlightState(next, flight);
-    if (Has(mask, value_bit::kHeading)) {
+    if (Has(mask, gps::value_bit::kHeading)) {
         next.magneticHeading = fix.magneticHeading;
         next.trueHeading = fix.trueHeading;
         next.headingValid = true;
     }
     PublishAirspeeds(next, fix, instruments, mask);
-    if (Has(mask, value_bit::kMacCready)) {
+    if (Has(mask, gps::value_bit::kMacCready)) {
         next.instrumentMacCready = fix.macCready;
         next.instrumentMacCreadyKnown = true;
     }
-    if (Has(mask, value_bit::kBallast | value_bit::kBugs)) {
+    if (Has(mask, gps::value_bit::kBallast | gps::value_bit::kBugs)) {
         PublishPolarFactors(next, fix, mask);
         if (ShowsInstrumentText(instruments.kind)) next.instrumentTextShown = true;
     }
-    if (Has(mask, value_bit::kTemperature)) {
+    if (Has(mask, gps::value_bit::kTemperature)) {
         next.temperature = fix.temperature;
-        glide::TemperatureText.Set(platform::FormatC(L"%4.0fC", double{fix.temperature}));
+        texts::TemperatureText.Set(platform::FormatC(L"%4.0fC", double{fix.temperature}));
     }
-    if (Has(mask, value_bit::kInstrumentWind) && settings.windMethod != WindMethod::kNone)
+    if (Has(mask, gps::value_bit::kInstrumentWind) && settings.windMethod != gps::WindMethod::kNone)
         PublishWind(fix);
-    if (Has(mask, value_bit::kFixTime)) PublishTime(next, fix);
-    if (Has(mask, value_bit::kPosition)) PublishPosition(next, fix);
-    if (Has(mask, value_bit::kCourseAndSpeed))
+    if (Has(mask, gps::value_bit::kFixTime)) PublishTime(next, fix);
+    if (Has(mask, gps::value_bit::kPosition)) PublishPosition(next, fix);
+    if (Has(mask, gps::value_bit::kCourseAndSpeed))
         PublishCourse(next, fix, settings.navigation.windCorrection != 0);
-    if (Has(mask, value_bit::kGpsAltitude)) PublishGpsAltitude(next, fix);
-    if (Has(mask, value_bit::kPressureAltitude))
+    if (Has(mask, gps::value_bit::kGpsAltitude)) PublishGpsAltitude(next, fix);
+    if (Has(mask, gps::value_bit::kPressureAltitude))
         PublishPressureAltitude(next, fix, settings.transitionAltitude);
-    if (Has(mask, value_bit::kVariation) && core::g_variationSettings.Get().useGpsVariation != 0)
+    if (Has(mask, gps::value_bit::kVariation) &&
+        core::g_variationSettings.Get().useGpsVariation != 0)
         core::g_magneticVariation = fix.variation;
-    if (Has(mask, value_bit::kVario)) next.vario = fix.vario;
-    if (Has(mask, value_bit::kAverageVario)) next.averageVario = fix.averageVario;
-    if (Has(mask, value_bit::kSecondVario)) next.secondVario = fix.secondVario;
-    if (Has(mask, value_bit::kThermalClimb))
+    if (Has(mask, gps::value_bit::kVario)) next.vario = fix.vario;
+    if (Has(mask, gps::value_bit::kAverageVario)) next.averageVario = fix.averageVario;
+    if (Has(mask, gps::value_bit::kSecondVario)) next.secondVario = fix.secondVario;
+    if (Has(mask, gps::value_bit::kThermalClimb))
         PublishThermalClimb(next, fix, settings.circling.autoMacCready != 0);
     next.lastSourceMask = fix.sourceMask;
-    if (Has(mask, value_bit::kGpsAltitude)) {
+    if (Has(mask, gps::value_bit::kGpsAltitude)) {
         next.gpsClimb = fix.gpsClimb;
         next.averagedGpsClimb = fix.averagedGpsClimb;
     }
-    if (Has(mask, value_bit::kCourseAndSpeed)) DeriveIndicatedAirspeed(next);
-    PublishNav(std::move(next));
-    return mask;
+    if (Has(mask, gps::value_bit::kCourseAndSpeed)) DeriveIndicatedAirspeed(next);
+    return {mask, board_.Publish(std::move(next))};
 }
 
-}  // namespace gps
+}  // namespace fix

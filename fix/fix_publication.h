@@ -4,6 +4,7 @@
 // MacCready value in use, and the instrument texts of the flight displays.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/settings_values.h"
 #include "fix/fix_commit.h"
@@ -11,33 +12,43 @@
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
 
-namespace gps {
+namespace fix {
 
 // What one pass of the fix-processing thread reads of the settings, taken
 // once at its start.
 struct FixPassSettings {
-    FixSettings fix;  // the clock texts' offset and form
+    gps::FixSettings fix;  // the clock texts' offset and form
     // kNone: a received wind is neither published nor looked for.
-    WindMethod windMethod = WindMethod::kNone;
+    gps::WindMethod windMethod = gps::WindMethod::kNone;
     core::CirclingSettings circling;      // whose MacCready is in use
     core::NavigationSettings navigation;  // the wind correction, the track text
     float transitionAltitude = 18000.0F;  // feet
 };
 
+// What one publication gave: the mask as published and the snapshot.
+struct Publication {
+    std::uint32_t mask = 0;
+    std::shared_ptr<const gps::NavSnapshot> snapshot;
+};
+
 class FixPublisher {
   public:
+    // Publishes on `board` (the program's: ProgramNavBoard()).
+    explicit FixPublisher(gps::NavBoard& board) : board_(board) {}
+
     // Publishes a new snapshot: the last one with the values whose bits the
     // fix's value mask holds, set in an order in which later values use
     // earlier ones (the airspeeds use the density factor, the correction
     // angle the wind), and the commit's flight state. Returns the mask as
-    // published: an indicated airspeed derived from the true one counts as
-    // delivered.
-    std::uint32_t Publish(const GpsFixRecord& fix, const CommittedInstruments& instruments,
-                          const FlightState& flight, const FixPassSettings& settings);
+    // published (an indicated airspeed derived from the true one counts as
+    // delivered) and the snapshot.
+    Publication Publish(const gps::GpsFixRecord& fix, const CommittedInstruments& instruments,
+                        const FlightState& flight, const FixPassSettings& settings);
 
     // The texts of the values the mask names, from the snapshot published.
-    void WriteTexts(std::uint32_t mask, const NavSnapshot& published, const GpsFixRecord& fix,
-                    const CommittedInstruments& instruments, const FixPassSettings& settings);
+    void WriteTexts(std::uint32_t mask, const gps::NavSnapshot& published,
+                    const gps::GpsFixRecord& fix, const CommittedInstruments& instruments,
+                    const FixPassSettings& settings);
 
   private:
     // The automatic QNH: the first ten pressure altitudes are skipped, then
@@ -47,13 +58,16 @@ class FixPublisher {
         double meanDifference = 0.0;  // pressure altitude - GPS altitude, feet
     };
 
-    void PublishPressureAltitude(NavSnapshot& next, const GpsFixRecord& fix, float transition);
-    void CalibrateQnh(NavSnapshot& next, float pressureAltitude);
-    void WriteClockTexts(const NavSnapshot& published, float fixTime, const FixSettings& settings);
+    void PublishPressureAltitude(gps::NavSnapshot& next, const gps::GpsFixRecord& fix,
+                                 float transition);
+    void CalibrateQnh(gps::NavSnapshot& next, float pressureAltitude);
+    void WriteClockTexts(const gps::NavSnapshot& published, float fixTime,
+                         const gps::FixSettings& settings);
 
+    gps::NavBoard& board_;
     QnhCalibration qnh_;
     bool timerRunning_ = false;
     float timerStart_ = 0.0F;
 };
 
-}  // namespace gps
+}  // namespace fix

@@ -15,7 +15,7 @@
 #include "texts/display_texts.h"
 #include "texts/display_units.h"
 
-namespace gps {
+namespace fix {
 namespace {
 
 bool HasTextBits(std::uint32_t mask, std::uint32_t bits) {
@@ -39,109 +39,109 @@ std::wstring FlightLevel(float feet) {
     return platform::FormatC(L"fl:%03.0f", feet / 100.0);
 }
 
-void WriteAltitudeTexts(const NavSnapshot& published) {
+void WriteAltitudeTexts(const gps::NavSnapshot& published) {
     const bool pressureKnown = published.pressureKnown;
     const float pressure = published.pressureAltitude;
     if (published.gpsAltitudeValid == 0) {
         if (!pressureKnown) return;
-        glide::FlightLevelText.Set(FlightLevel(pressure));
-        glide::AltitudeThousandsText.Set(AltitudeText(published.qnhAltitude));
+        texts::FlightLevelText.Set(FlightLevel(pressure));
+        texts::AltitudeThousandsText.Set(AltitudeText(published.qnhAltitude));
         return;
     }
     const float altitude = published.gpsAltitude;
-    glide::AltitudeThousandsText.Set(AltitudeText(altitude));
-    glide::FlightLevelText.Set(FlightLevel(pressureKnown ? pressure : altitude));
+    texts::AltitudeThousandsText.Set(AltitudeText(altitude));
+    texts::FlightLevelText.Set(FlightLevel(pressureKnown ? pressure : altitude));
 }
 
-void TakeInstrumentMacCready(const NavSnapshot& published, bool autoMacCready) {
+void TakeInstrumentMacCready(const gps::NavSnapshot& published, bool autoMacCready) {
     if (autoMacCready) return;
     const float macCready = published.instrumentMacCready;
     core::g_macCready = macCready;
-    glide::MacCreadyText.Set(
-        platform::FormatC(L" %0.1f", macCready * glide::CurrentClimbUnit().factor));
+    texts::MacCreadyText.Set(
+        platform::FormatC(L" %0.1f", macCready * texts::CurrentClimbUnit().factor));
     glide::SpeedToFlyText(macCready);
 }
 
-bool InThermal(const NavSnapshot& published) {
+bool InThermal(const gps::NavSnapshot& published) {
     return glide::g_thermalEstablished.load() != 0 && published.thermalClimbKnown;
 }
 
-void WriteVarioText(const NavSnapshot& published, std::uint32_t mask) {
-    const glide::DisplayUnit unit = glide::CurrentClimbUnit();
+void WriteVarioText(const gps::NavSnapshot& published, std::uint32_t mask) {
+    const texts::DisplayUnit unit = texts::CurrentClimbUnit();
     const std::wstring name(unit.name);
     const double average = published.averageVario * unit.factor;
     std::wstring text;
     if (InThermal(published)) {
         text = platform::FormatC(L" Vz:%5.1f [%0.1f]%ls", average,
                                  published.thermalClimb * unit.factor, name.c_str());
-    } else if (HasTextBits(mask, value_bit::kSecondVario)) {
+    } else if (HasTextBits(mask, gps::value_bit::kSecondVario)) {
         text = platform::FormatC(L" Vz:]%3.1f[ <%0.1f>%ls", published.secondVario * unit.factor,
                                  average, name.c_str());
     } else {
         text = platform::FormatC(L" Vz:%5.1f <%0.1f>%ls", published.vario * unit.factor, average,
                                  name.c_str());
     }
-    glide::VarioText.Set(text);
+    texts::VarioText.Set(text);
 }
 
 // Glide ratio over the ground from a climb (negative: sink) times factor,
 // "+++" when it is no finite glide.
-void WriteGlideRatio(const NavSnapshot& published, float climb, float factor) {
+void WriteGlideRatio(const gps::NavSnapshot& published, float climb, float factor) {
     const float ratio = climb >= -0.02F ? -1.0F : -published.smoothedSpeedKt / climb * factor;
-    glide::GlideRatioText.Set(ratio < 0.0F || ratio > 1000.0F
+    texts::GlideRatioText.Set(ratio < 0.0F || ratio > 1000.0F
                                   ? std::wstring(L"L/D +++")
                                   : platform::FormatC(L"L/D %01.0f", double{ratio}));
 }
 
-void WriteAirMassTexts(const NavSnapshot& published, bool useWind) {
+void WriteAirMassTexts(const gps::NavSnapshot& published, bool useWind) {
     const glide::GlideContext context = glide::CurrentGlideContext();
     const float averageVario = published.averageVario;
     if (context.polar.valid) {
         const glide::SpeedToFly stf = glide::SpeedToFlyWind(
             context, published.trackRad, core::g_macCready.load() - averageVario, useWind);
-        const glide::DisplayUnit unit = glide::CurrentSpeedUnit();
+        const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
         std::wstring text = platform::FormatC(L"F:%01.0f%ls", stf.speed * unit.factor,
                                               std::wstring(unit.name).c_str());
         if (useWind && context.wind.valid) text[1] = L'>';
-        glide::AirMassStfText.Set(text);
+        texts::AirMassStfText.Set(text);
     }
     if (published.gpsAltitudeValid == 0)
         WriteGlideRatio(published, averageVario, published.densityFactor);
 }
 
 // The instrument's ballast (as the weight ratio) and bugs (per cent).
-void WriteInstrumentText(const NavSnapshot& published, const GpsFixRecord& fix,
-                         InstrumentKind kind) {
+void WriteInstrumentText(const gps::NavSnapshot& published, const gps::GpsFixRecord& fix,
+                         gps::InstrumentKind kind) {
     const double weight = double{fix.ballast} * fix.ballast;
     const double bugs = (fix.bugs - 1.0) * 100.0;
     std::wstring text;
     switch (kind) {
-        case InstrumentKind::kLx:
+        case gps::InstrumentKind::kLx:
             text = platform::FormatC(L" LX: %04.2fx %4.0f%% ", weight, bugs);
             break;
-        case InstrumentKind::kB50:
+        case gps::InstrumentKind::kB50:
             text = platform::FormatC(L"B50: %04.2fx %4.0f%%  %4.0fC", weight, bugs,
                                      double{published.temperature});
             break;
-        case InstrumentKind::kBangW:
+        case gps::InstrumentKind::kBangW:
             text = platform::FormatC(L"CMB:  %04.2fx ", weight);
             break;
         default:
             return;
     }
-    glide::InstrumentText.Set(text);
+    texts::InstrumentText.Set(text);
 }
 
 }  // namespace
 
-void FixPublisher::WriteClockTexts(const NavSnapshot& published, float fixTime,
-                                   const FixSettings& settings) {
+void FixPublisher::WriteClockTexts(const gps::NavSnapshot& published, float fixTime,
+                                   const gps::FixSettings& settings) {
     const int offsetSeconds = static_cast<int>(std::lround(settings.timeOffset * 3600.0F));
     const long daySeconds = 86400;
     long seconds = published.hours * 3600L + published.minutes * 60L +
                    static_cast<long>(std::floor(published.seconds)) + offsetSeconds;
     seconds = ((seconds % daySeconds) + daySeconds) % daySeconds;
-    glide::TimeText.Set(platform::FormatC(L"%2d:%02d'%02d\" %ls", static_cast<int>(seconds / 3600),
+    texts::TimeText.Set(platform::FormatC(L"%2d:%02d'%02d\" %ls", static_cast<int>(seconds / 3600),
                                           static_cast<int>(seconds / 60 % 60),
                                           static_cast<int>(seconds % 60),
                                           offsetSeconds == 0 ? L"UTC" : L"LCL"));
@@ -151,36 +151,36 @@ void FixPublisher::WriteClockTexts(const NavSnapshot& published, float fixTime,
     }
     const double elapsed = std::max(0.0F, fixTime - timerStart_);
     if (settings.timeInMinutes == 0) {
-        glide::FlightTimeText.Set(platform::FormatC(L"%04.2fh", elapsed));
+        texts::FlightTimeText.Set(platform::FormatC(L"%04.2fh", elapsed));
     } else {
         const long minutes = static_cast<long>(elapsed * 60.0);
-        glide::FlightTimeText.Set(platform::FormatC(L"%2dh%02d", static_cast<int>(minutes / 60),
+        texts::FlightTimeText.Set(platform::FormatC(L"%2dh%02d", static_cast<int>(minutes / 60),
                                                     static_cast<int>(minutes % 60)));
     }
 }
 
-void FixPublisher::WriteTexts(std::uint32_t mask, const NavSnapshot& published,
-                              const GpsFixRecord& fix, const CommittedInstruments& instruments,
+void FixPublisher::WriteTexts(std::uint32_t mask, const gps::NavSnapshot& published,
+                              const gps::GpsFixRecord& fix, const CommittedInstruments& instruments,
                               const FixPassSettings& settings) {
-    if (HasTextBits(mask, value_bit::kGpsAltitude | value_bit::kPressureAltitude))
+    if (HasTextBits(mask, gps::value_bit::kGpsAltitude | gps::value_bit::kPressureAltitude))
         WriteAltitudeTexts(published);
-    if (HasTextBits(mask, value_bit::kMacCready))
+    if (HasTextBits(mask, gps::value_bit::kMacCready))
         TakeInstrumentMacCready(published, settings.circling.autoMacCready != 0);
-    if (HasTextBits(mask, value_bit::kVario | value_bit::kAverageVario | value_bit::kSecondVario |
-                              value_bit::kThermalClimb)) {
+    if (HasTextBits(mask, gps::value_bit::kVario | gps::value_bit::kAverageVario |
+                              gps::value_bit::kSecondVario | gps::value_bit::kThermalClimb)) {
         WriteVarioText(published, mask);
     }
-    if (HasTextBits(mask, value_bit::kAverageVario))
+    if (HasTextBits(mask, gps::value_bit::kAverageVario))
         WriteAirMassTexts(published, settings.navigation.windCorrection != 0);
-    if (HasTextBits(mask, value_bit::kGpsAltitude))
+    if (HasTextBits(mask, gps::value_bit::kGpsAltitude))
         WriteGlideRatio(published, published.averagedGpsClimb, 1.0F);
-    if (HasTextBits(mask, value_bit::kBallast | value_bit::kBugs))
+    if (HasTextBits(mask, gps::value_bit::kBallast | gps::value_bit::kBugs))
         WriteInstrumentText(published, fix, instruments.kind);
-    if (HasTextBits(mask, value_bit::kHeading) && settings.navigation.togString == 2) {
-        glide::TrackText.Set(platform::FormatC(L" %3.0fh ", double{published.magneticHeading}));
+    if (HasTextBits(mask, gps::value_bit::kHeading) && settings.navigation.togString == 2) {
+        texts::TrackText.Set(platform::FormatC(L" %3.0fh ", double{published.magneticHeading}));
     }
-    if (HasTextBits(mask, value_bit::kFixTime))
+    if (HasTextBits(mask, gps::value_bit::kFixTime))
         WriteClockTexts(published, fix.fixTime, settings.fix);
 }
 
-}  // namespace gps
+}  // namespace fix

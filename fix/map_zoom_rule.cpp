@@ -2,7 +2,7 @@
 
 #include "nav/waypoint_proximity.h"
 
-namespace gps {
+namespace fix {
 
 std::optional<MapZoomStep> MapZoomFor(const MapZoomInput& in) {
     if (in.taskPoint) {
@@ -22,4 +22,4 @@ std::optional<MapZoomStep> MapZoomFor(const MapZoomInput& in) {
     return std::nullopt;
 }
 
-}  // namespace gps
+}  // namespace fix

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace gps {
+namespace fix {
 
 struct MapZoomInput {
     bool taskPoint = false;  // the target is the active task point
@@ -30,4 +30,4 @@ struct MapZoomStep {
 
 std::optional<MapZoomStep> MapZoomFor(const MapZoomInput& in);
 
-}  // namespace gps
+}  // namespace fix

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "core/settings_values.h"
 #include "fix/display_links.h"
@@ -33,7 +34,7 @@
 #include "texts/queue_texts.h"
 #include "texts/team_code_line.h"
 
-namespace gps {
+namespace fix {
 namespace {
 
 constexpr int kLowAltitudeStart = 1000;
@@ -63,7 +64,7 @@ std::uint32_t MovedSourceBits(std::uint32_t source) {
     return moved;
 }
 
-void UpdateVarioBar(const NavSnapshot& published) {
+void UpdateVarioBar(const gps::NavSnapshot& published) {
     const float climb = published.vario;
     const double cell = std::isfinite(climb) ? std::floor(climb + 0.5) + 10.0 : 10.0;
     const int clamped = static_cast<int>(std::clamp(cell, 0.0, 20.0));
@@ -71,18 +72,18 @@ void UpdateVarioBar(const NavSnapshot& published) {
 }
 
 // The stored point carries its colour index, which the map's track uses.
-void AppendToTrack(const NavSnapshot& published, const nav::WaypointRecord& position) {
-    core::g_trackAttribute =
-        static_cast<std::uint32_t>(core::TrackColourIndex(published.averageVario, published.vario));
-    core::TrackCacheAppend({position.x, position.y, position.z, 0, 0});
+void AppendToTrack(const gps::NavSnapshot& published, const core::WaypointRecord& position) {
+    services::g_trackAttribute = static_cast<std::uint32_t>(
+        services::TrackColourIndex(published.averageVario, published.vario));
+    services::TrackCacheAppend({position.x, position.y, position.z, 0, 0});
 }
 
 // Height above the terrain, the low-altitude warning and its text.
-void WatchGroundClearance(const NavSnapshot& published) {
+void WatchGroundClearance(const gps::NavSnapshot& published) {
     const float terrain = g_terrainElevation.load();
     const float altitude = published.gpsAltitude;
     if (published.gpsAltitudeValid == 0 || terrain == kUnknownTerrain || !std::isfinite(altitude)) {
-        glide::GroundClearanceText.Set(L"G: ?? ");
+        texts::GroundClearanceText.Set(L"G: ?? ");
         return;
     }
     const float height = std::max(0.0F, altitude - terrain);
@@ -101,12 +102,12 @@ void WatchGroundClearance(const NavSnapshot& published) {
                                         counter, std::wstring(core::g_soundPathGw.Get())};
         platform::PostWindowMessage(std::move(message));
     }
-    const glide::AltitudeUnit unit = glide::CurrentAltitudeUnit();
-    glide::GroundClearanceText.Set(
+    const texts::AltitudeUnit unit = texts::CurrentAltitudeUnit();
+    texts::GroundClearanceText.Set(
         L"G:" + platform::FormatC(unit.format, height * unit.factor, std::wstring(unit.name).c_str()));
 }
 
-void TellViewsOfPosition(const NavSnapshot& published, bool replaying) {
+void TellViewsOfPosition(const gps::NavSnapshot& published, bool replaying) {
     if (replaying) {
         platform::SendWindowMessage(platform::kMapViewWindow, platform::WM_USER_MAPNEWFIX);
     } else {
@@ -120,50 +121,52 @@ void TellViewsOfPosition(const NavSnapshot& published, bool replaying) {
     }
 }
 
-void WritePositionLines(const nav::WaypointRecord& position) {
+void WritePositionLines(const core::WaypointRecord& position) {
     const core::PositionSettings settings = core::g_positionSettings.Get();
-    glide::PositionForm form = glide::PositionForm::kDegreesMinutesSeconds;
+    texts::PositionForm form = texts::PositionForm::kDegreesMinutesSeconds;
     if (settings.useUtm != 0) {
-        form = glide::PositionForm::kUtm;
+        form = texts::PositionForm::kUtm;
     } else if (settings.decimalMinutes != 0) {
-        form = glide::PositionForm::kDecimalMinutes;
+        form = texts::PositionForm::kDecimalMinutes;
     }
-    if (const auto lines = glide::FormatPositionLines(position.latitude, position.longitude, form)) {
-        glide::LatitudeText.Set(lines->latitude);
-        glide::LongitudeText.Set(lines->longitude);
+    if (const auto lines =
+            texts::FormatPositionLines(position.latitude, position.longitude, form)) {
+        texts::LatitudeText.Set(lines->latitude);
+        texts::LongitudeText.Set(lines->longitude);
     }
 }
 
-void WriteGroundStf(const NavSnapshot& published, const glide::GlideContext& context,
+void WriteGroundStf(const gps::NavSnapshot& published, const glide::GlideContext& context,
                     bool useWind) {
     if (!context.polar.valid) return;
     const glide::SpeedToFly stf =
         glide::SpeedToFlyForCourse(context, published.trackRad, 0.0F, useWind);
     if (!std::isfinite(stf.speed)) return;
-    const glide::DisplayUnit unit = glide::CurrentSpeedUnit();
+    const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
     std::wstring text =
         platform::FormatC(L"S:%01.0f%ls", stf.speed * unit.factor, std::wstring(unit.name).c_str());
     if (useWind && context.wind.valid) text[1] = L'>';
-    glide::GroundStfText.Set(text);
+    texts::GroundStfText.Set(text);
 }
 
 // While circling in a drift estimate the glide display shows the MacCready
 // form. True when the final glide must run again for it.
-bool SwitchToMacCreadyWhileCircling(const NavSnapshot& published,
+bool SwitchToMacCreadyWhileCircling(const gps::NavSnapshot& published,
                                     const glide::GlideContext& context, bool useWind) {
     const bool showMcr = glide::g_displayTextSettings.Get().showMcrWhileCircling != 0;
     if (!published.circling || !showMcr || !context.driftValid ||
-        glide::g_glideDisplayMode.load() == glide::kGlideModeMacCready ||
+        glide::g_glideDisplayMode.load() == texts::kGlideModeMacCready ||
         !glide::PolarInUse(context.polar) || nav::g_destinationValid.load() == 0) {
         return false;
     }
     const std::size_t slot = useWind ? 1 : 0;
     if (!(glide::CurrentFinalGlide().arrival[slot] >= 0.0F)) return false;
-    glide::g_glideDisplayMode = glide::kGlideModeMacCready;
+    glide::g_glideDisplayMode = texts::kGlideModeMacCready;
     return true;
 }
 
-void RotateMapToTrack(const NavSnapshot& published, const core::MapRotationSettings& rotation) {
+void RotateMapToTrack(const gps::NavSnapshot& published,
+                      const core::MapRotationSettings& rotation) {
     if (rotation.allowToTog == 0 || !published.straightFlight) return;
     const double track = published.trackDeg;
     {
@@ -180,31 +183,32 @@ void RotateMapToTrack(const NavSnapshot& published, const core::MapRotationSetti
                                 wholeDegrees);
 }
 
-void WriteTrackText(const NavSnapshot& published, const DisplayLinks& links, int mode) {
+void WriteTrackText(const gps::NavSnapshot& published, const DisplayLinks& links, int mode) {
     if (links.CourseUpHoldsTrackText()) return;
     if (mode == 0) {
-        glide::TrackText.Format(L" %3.0lft ", published.trackDeg);
+        texts::TrackText.Format(L" %3.0lft ", published.trackDeg);
     } else if (mode == 1 || (mode == 2 && !published.headingValid)) {
-        glide::TrackText.Format(L" %3.0lf%lc ", published.magneticCourse,
-                                glide::CourseLetter(core::g_units.Get().alt));
+        texts::TrackText.Format(L" %3.0lf%lc ", published.magneticCourse,
+                                texts::CourseLetter(core::g_units.Get().alt));
     }
 }
 
 // The indicated airspeed the publication derived from the ground speed.
-void WriteAirspeed(const NavSnapshot& published) {
+void WriteAirspeed(const gps::NavSnapshot& published) {
     if (published.instrumentAirspeed || !std::isfinite(published.speedKt * published.densityFactor))
         return;
-    const glide::DisplayUnit unit = glide::CurrentSpeedUnit();
-    glide::AirspeedText.Format(L"I:%01.0f%ls", published.indicatedAirspeed * unit.factor,
+    const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
+    texts::AirspeedText.Format(L"I:%01.0f%ls", published.indicatedAirspeed * unit.factor,
                                std::wstring(unit.name).c_str());
 }
 
 // True when the final glide must run again.
-bool WriteSpeedTexts(const NavSnapshot& published, const DisplayLinks& links) {
-    const glide::DisplayUnit unit = glide::CurrentSpeedUnit();
+bool WriteSpeedTexts(const gps::NavSnapshot& published, const DisplayLinks& links) {
+    const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
     const float speed = published.speedKt;
     if (std::isfinite(speed))
-        glide::GroundSpeedText.Format(L"%5.1f%ls", speed * unit.factor, std::wstring(unit.name).c_str());
+        texts::GroundSpeedText.Format(L"%5.1f%ls", speed * unit.factor,
+                                      std::wstring(unit.name).c_str());
     const glide::GlideContext context = glide::CurrentGlideContext();
     const core::NavigationSettings navigation = core::g_navigationSettings.Get();
     const bool useWind = navigation.windCorrection != 0;
@@ -219,13 +223,14 @@ bool WriteSpeedTexts(const NavSnapshot& published, const DisplayLinks& links) {
 void ShowOlcResult() {
     const std::optional<float> km = nav::TakeNewOlcResult();
     if (!km || !std::isfinite(*km)) return;
-    const glide::DisplayUnit unit = glide::CurrentDistanceUnit();
-    glide::OlcDistanceText.Format(L"D: %01.0f%ls", *km * unit.factor, std::wstring(unit.name).c_str());
+    const texts::DisplayUnit unit = texts::CurrentDistanceUnit();
+    texts::OlcDistanceText.Format(L"D: %01.0f%ls", *km * unit.factor,
+                                  std::wstring(unit.name).c_str());
 }
 
-void FollowTask(const NavSnapshot& published, const nav::WaypointRecord& position) {
+void FollowTask(const gps::NavSnapshot& published, const core::WaypointRecord& position) {
     if (nav::g_taskNavigationActive.load() == 0) return;
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     nav::CTask* task = nav::g_currentTask.load();
     if (task == nullptr || nav::g_taskTargetPoint.load() == nullptr) return;
     nav::UpdateTaskNavigation(task, &position, published.fixTimeHours);
@@ -235,25 +240,28 @@ void FollowTask(const NavSnapshot& published, const nav::WaypointRecord& positio
 
 }  // namespace
 
-std::uint32_t UpdatePositionTexts(const FixChanges& changes, bool replaying) {
+std::uint32_t UpdatePositionTexts(const FixChanges& changes,
+                                  std::shared_ptr<const gps::NavSnapshot> snapshot,
+                                  bool replaying) {
     const auto start = ProcessTimeStatistics::Clock::now();
     std::uint32_t result = MovedSourceBits(changes.sourceMask);
-    const bool position =
-        HasPositionBits(changes.valueMask, value_bit::kPosition | value_bit::kGpsAltitude);
-    const bool speed = HasPositionBits(changes.valueMask, value_bit::kCourseAndSpeed);
+    const bool position = HasPositionBits(changes.valueMask,
+                                          gps::value_bit::kPosition | gps::value_bit::kGpsAltitude);
+    const bool speed = HasPositionBits(changes.valueMask, gps::value_bit::kCourseAndSpeed);
     const std::shared_ptr<DisplayLinks> links = CurrentDisplayLinks();
-    const std::shared_ptr<const NavSnapshot> snapshot = CurrentNav();
-    const NavSnapshot& published = *snapshot;
+    const gps::NavSnapshot& published = *snapshot;
 
-    nav::WaypointRecord here;
+    FixView view{std::move(snapshot), {}};
     if (position) {
-        if (!FollowPublishedPosition(published)) return 0;
-        here = nav::CopyMapFix();
+        FollowedPosition followed = FollowPublishedPosition(published);
+        if (!followed.counts) return 0;
+        view.position = std::move(followed.position);
+        const core::WaypointRecord& here = view.position;
         UpdateVarioBar(published);
         AppendToTrack(published, here);
         WatchGroundClearance(published);
         TellViewsOfPosition(published, replaying);
-        glide::UpdateOwnTeamCodeText(here.longitude, here.latitude);
+        texts::UpdateOwnTeamCodeText(here.longitude, here.latitude);
         WritePositionLines(here);
         result |= position_bit::kPosition;
     }
@@ -262,14 +270,16 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes, bool replaying) {
         recompute = WriteSpeedTexts(published, *links);
         result |= position_bit::kSpeedAndCourse;
     }
-    if (HasPositionBits(changes.valueMask, value_bit::kGpsAltitude | value_bit::kPressureAltitude))
+    if (HasPositionBits(changes.valueMask,
+                        gps::value_bit::kGpsAltitude | gps::value_bit::kPressureAltitude))
         result |= position_bit::kOtherValues;
     g_positionTextsMask.fetch_or(result);
 
     if (position) {
         ShowOlcResult();
-        if (HasPositionBits(changes.valueMask, value_bit::kPosition)) FollowTask(published, here);
-        UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0);
+        if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
+            FollowTask(published, view.position);
+        UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0, view);
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 
@@ -289,4 +299,4 @@ void FlushProcessTimeStatistics() {
     Statistics().Flush();
 }
 
-}  // namespace gps
+}  // namespace fix

@@ -8,15 +8,18 @@
 //
 // Fix-processing thread only (ResetPositionTexts: any thread while no fix
 // is processed). Locks, never more than one of these chains at a time:
-// core::MapLock then the elevation model's lock (first_fix.h);
-// core::TaskLock for the task pass and its texts, taken after the copy of
+// services::MapLock then the elevation model's lock (first_fix.h);
+// services::TaskLock for the task pass and its texts, taken after the copy of
 // the current position; the OLC locks inside nav::TakeNewOlcResult. No
 // lock is held while a message is posted or sent.
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
-namespace gps {
+#include "gps/nav_fix.h"
+
+namespace fix {
 
 // Bits of the result mask.
 namespace position_bit {
@@ -43,9 +46,12 @@ struct FixChanges {
     std::uint32_t sourceMask = 0;
 };
 
-// The pass; returns the result mask (0 while the first fixes are skipped).
-// During a replay the map window's new-fix message is sent, not posted.
-std::uint32_t UpdatePositionTexts(const FixChanges& changes, bool replaying);
+// The pass over the snapshot just published; returns the result mask (0
+// while the first fixes are skipped). During a replay the map window's
+// new-fix message is sent, not posted.
+std::uint32_t UpdatePositionTexts(const FixChanges& changes,
+                                  std::shared_ptr<const gps::NavSnapshot> published,
+                                  bool replaying);
 
 // A replay starts: the low-altitude warning and the map heading start over.
 void ResetPositionTexts();
@@ -53,4 +59,4 @@ void ResetPositionTexts();
 // Writes the running-time statistics now (the fix-processing thread's end).
 void FlushProcessTimeStatistics();
 
-}  // namespace gps
+}  // namespace fix

@@ -6,7 +6,7 @@
 #include "glide/settings_values.h"
 #include "platform/settings_store.h"
 
-namespace gps {
+namespace fix {
 namespace {
 
 void WritePerformance(int maxMs, int averageMs) {
@@ -46,4 +46,4 @@ void ProcessTimeStatistics::Flush() {
     dirty_ = false;
 }
 
-}  // namespace gps
+}  // namespace fix

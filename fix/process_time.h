@@ -9,7 +9,7 @@
 #include <chrono>
 #include <functional>
 
-namespace gps {
+namespace fix {
 
 class ProcessTimeStatistics {
   public:
@@ -40,4 +40,4 @@ class ProcessTimeStatistics {
     Clock::time_point lastWrite_{};
 };
 
-}  // namespace gps
+}  // namespace fix

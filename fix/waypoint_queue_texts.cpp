@@ -34,7 +34,7 @@
 #include "texts/display_units.h"
 #include "texts/queue_texts.h"
 
-namespace gps {
+namespace fix {
 namespace {
 
 constexpr int kStateInside = 0x4;
@@ -53,8 +53,8 @@ ArrivalState g_arrival;
 // The target as taken under TaskLock: where leg 0 ends and, over two legs,
 // where the route ends.
 struct Target {
-    nav::WaypointRecord record;
-    std::optional<nav::WaypointRecord> end;  // two legs: leg 1 ends here
+    core::WaypointRecord record;
+    std::optional<core::WaypointRecord> end;  // two legs: leg 1 ends here
     bool taskPoint = false;
     bool autoDetect = false;
     // Auto-detect: the route's end is the point reached next (its arrival
@@ -69,7 +69,7 @@ struct Target {
     // point the detected route just passed.
     bool inTurnpointZone = false;
 
-    const nav::WaypointRecord& Final() const { return end ? *end : record; }
+    const core::WaypointRecord& Final() const { return end ? *end : record; }
 };
 
 // The route of auto-detect mode, last seen (fix-processing thread); the
@@ -95,12 +95,12 @@ bool InCurrentTask(const nav::CTaskPoint* point) {
 // dense already in the box around the zone (the zone's bounds enlarged, as
 // the navigation keeps it for its pre-test): the fix that enters the zone
 // is logged too.
-bool InOrNearZone(const nav::CTaskPoint& point, int state, const nav::WaypointRecord& fix) {
+bool InOrNearZone(const nav::CTaskPoint& point, int state, const core::WaypointRecord& fix) {
     return (state & kStateInside) != 0 ||
            point.box.ContainsInside(core::FromRadiansWest(fix.latitude, fix.longitude));
 }
 
-bool StillInPassedZone(const nav::WaypointRecord& fix) {
+bool StillInPassedZone(const core::WaypointRecord& fix) {
     if (!InCurrentTask(g_passedPoint)) {
         g_passedPoint = nullptr;
         return false;
@@ -116,7 +116,7 @@ bool StillInPassedZone(const nav::WaypointRecord& fix) {
 // a start yet to be given) the route steps on. Under TaskLock. Nothing when
 // the route has gone: the prompts are switched on the UI thread, so the mode
 // can end between the caller's test and this pass.
-std::optional<Target> TakeDetectedTarget(const nav::WaypointRecord& fix, bool& stepped) {
+std::optional<Target> TakeDetectedTarget(const core::WaypointRecord& fix, bool& stepped) {
     for (int step = 0;; ++step) {
         const nav::DetectedRoute route = nav::CurrentDetectedRoute();
         nav::CTaskPoint* next = route.Next();
@@ -151,8 +151,8 @@ std::optional<Target> TakeDetectedTarget(const nav::WaypointRecord& fix, bool& s
 }
 
 // stepped: the route of auto-detect mode changed.
-std::optional<Target> TakeTarget(const nav::WaypointRecord& fix, bool& stepped) {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+std::optional<Target> TakeTarget(const core::WaypointRecord& fix, bool& stepped) {
+    const platform::CriticalSectionLock lock(services::TaskLock);
     if (nav::AutodetectModeOn()) return TakeDetectedTarget(fix, stepped);
     g_lastDetectedRoute = {};
     g_passedPoint = nullptr;
@@ -170,8 +170,8 @@ std::optional<Target> TakeTarget(const nav::WaypointRecord& fix, bool& stepped) 
     return target;
 }
 
-void SetPrefixFrom(const glide::DisplayText& source) {
-    glide::DestinationPrefixText.Overwrite(0, source.Get().substr(0, 2), 2);
+void SetPrefixFrom(const texts::DisplayText& source) {
+    texts::DestinationPrefixText.Overwrite(0, source.Get().substr(0, 2), 2);
 }
 
 // The way from the glider: leg 0 to the target, over two legs on to the
@@ -179,19 +179,19 @@ void SetPrefixFrom(const glide::DisplayText& source) {
 struct Route {
     int legs = 1;
     float distance0 = 0.0F;
-    nav::CourseResult course0;
+    core::CourseResult course0;
     float distance1 = 0.0F;
-    nav::CourseResult course1;
+    core::CourseResult course1;
 
     float Total() const { return distance0 + distance1; }
 };
 
-Route RouteTo(const nav::WaypointRecord& fix, const Target& target) {
+Route RouteTo(const core::WaypointRecord& fix, const Target& target) {
     Route route;
-    route.distance0 = nav::CourseAndDistance(fix, target.record, &route.course0);
+    route.distance0 = core::CourseAndDistance(fix, target.record, &route.course0);
     if (target.end) {
         route.legs = 2;
-        route.distance1 = nav::CourseAndDistance(target.record, *target.end, &route.course1);
+        route.distance1 = core::CourseAndDistance(target.record, *target.end, &route.course1);
     }
     return route;
 }
@@ -202,11 +202,11 @@ struct Terrain {
     bool usable = false;
 };
 
-glide::GlidePoint PointOf(const nav::WaypointRecord& r) {
+glide::GlidePoint PointOf(const core::WaypointRecord& r) {
     return {r.latitude, r.longitude, r.altitude, r.altitudeKnown != 0};
 }
 
-void SampleRoute(const nav::WaypointRecord& fix, const Target& target, const Route& way,
+void SampleRoute(const core::WaypointRecord& fix, const Target& target, const Route& way,
                  bool wanted, bool useDem, Terrain& terrain) {
     auto& route = glide::QueueRoute;
     route[0].start = {fix.latitude, fix.longitude, fix.altitude, true};
@@ -227,8 +227,8 @@ void SampleRoute(const nav::WaypointRecord& fix, const Target& target, const Rou
 
 // The final glide runs again when asked, while a drift estimate exists,
 // after the last one failed, and once the glider passed its obstacle.
-void RunFinalGlide(const NavSnapshot& published, const glide::GlideContext& context, int& flags,
-                   const Route& way, float targetAltitude, float groundClearance,
+void RunFinalGlide(const gps::NavSnapshot& published, const glide::GlideContext& context,
+                   int& flags, const Route& way, float targetAltitude, float groundClearance,
                    Terrain& terrain) {
     if (!glide::PolarInUse(context.polar)) return;
     const glide::FinalGlideResults last = glide::CurrentFinalGlide();
@@ -263,9 +263,9 @@ constexpr float kHighestTwoLegNeed = 80000.0F;
 
 // The altitude needed at the glider: over leg 0 only, or over leg 1 first
 // and then leg 0 to arrive at leg 1's start with what leg 1 needs.
-Arrival NeedOverRoute(const NavSnapshot& published, const glide::GlideContext& context,
+Arrival NeedOverRoute(const gps::NavSnapshot& published, const glide::GlideContext& context,
                       const Route& way, float targetAltitude, float secondLegSpeed, bool useWind) {
-    const auto need = [&](float distance, float base, const nav::CourseResult& course,
+    const auto need = [&](float distance, float base, const core::CourseResult& course,
                           float speed) {
         return glide::AltitudeRequired(context, distance, base, course.trueCourseRad,
                                        published.speedKt, published.trackRad, useWind, 0, speed)
@@ -303,7 +303,7 @@ float NeedAtFinalGlideSpeeds(const glide::GlideContext& context, const Route& wa
                                           results.speed[k], way.course0.trueCourseRad, useWind);
 }
 
-Arrival ArrivalAltitude(const NavSnapshot& published, const glide::GlideContext& context,
+Arrival ArrivalAltitude(const gps::NavSnapshot& published, const glide::GlideContext& context,
                         const Route& way, float targetAltitude, float groundClearance,
                         Terrain& terrain, bool useWind) {
     const float gpsAltitude = published.gpsAltitude;
@@ -372,7 +372,7 @@ void HandProfileToPage(const Terrain& terrain, const Route& way, std::array<floa
 // A waypoint the pilot chose after the task's start stays the destination
 // rather than giving way to the start or a turnpoint flown before.
 bool NextQueueSlotAhead() {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     const nav::WaypointQueue& queue = nav::g_waypointQueue;
     if (queue.current < 0) return false;
     const int next = queue.current + 1 > queue.highest ? 0 : queue.current + 1;
@@ -407,7 +407,7 @@ bool FollowArrival(int state, const Target& target, DisplayLinks& links) {
         }
     }
     const bool inside = (state & kStateInside) != 0;
-    SetPrefixFrom(inside ? glide::ArrivedPrefixText : glide::ToPrefixText);
+    SetPrefixFrom(inside ? texts::ArrivedPrefixText : texts::ToPrefixText);
     if (playLeaving) links.PlaySound(core::g_soundPathTo.Get());
     if (playArrival) links.PlaySound(core::g_soundPathAt.Get());
     if (tellArrival) {
@@ -440,16 +440,16 @@ double FoldDegrees(double degrees) {
 
 }  // namespace
 
-void UpdateWaypointQueueTexts(int flags) {
-    const nav::WaypointRecord fix = nav::CopyMapFix();
+void UpdateWaypointQueueTexts(int flags, const FixView& view) {
+    const core::WaypointRecord& fix = view.position;
     bool stepped = false;
     const std::optional<Target> target = TakeTarget(fix, stepped);
     if (!target) {
         glide::QueueRouteFirstLegKm = -1.0F;
-        g_bInTurnpointZone = false;
+        gps::g_bInTurnpointZone = false;
         return;
     }
-    g_bInTurnpointZone = target->inTurnpointZone;
+    gps::g_bInTurnpointZone = target->inTurnpointZone;
     if (stepped) {
         flags |= kQueueRecomputeFinalGlide;
         glide::SpeedToFlyText(core::g_macCready.load());
@@ -463,12 +463,12 @@ void UpdateWaypointQueueTexts(int flags) {
     const bool useWind = navigation.windCorrection != 0;
 
     const Route way = RouteTo(fix, *target);
-    const nav::CourseResult& course = way.course0;
+    const core::CourseResult& course = way.course0;
     float distance = way.Total();
     glide::QueueRouteFirstLegKm = way.distance0;
     {
-        const glide::DisplayUnit unit = glide::CurrentDistanceUnit();
-        glide::DestinationDistanceText.Format(L"%03.1f%ls", double{distance * unit.factor},
+        const texts::DisplayUnit unit = texts::CurrentDistanceUnit();
+        texts::DestinationDistanceText.Format(L"%03.1f%ls", double{distance * unit.factor},
                                               std::wstring(unit.name).c_str());
     }
     int state = target->zoneState;
@@ -476,14 +476,13 @@ void UpdateWaypointQueueTexts(int flags) {
         state = nav::UpdateProximityState(target->record, distance, settings.autodetectRadius);
 
     const glide::GlideContext context = glide::CurrentGlideContext(settings);
-    const std::shared_ptr<const NavSnapshot> snapshot = CurrentNav();
-    const NavSnapshot& published = *snapshot;
+    const gps::NavSnapshot& published = view.Nav();
     const bool haveFix = published.gpsAltitudeValid != 0;
     Terrain terrain;
     const bool sample = haveFix && (useDem || context.driftValid);
     SampleRoute(fix, *target, way, sample, useDem, terrain);
 
-    const nav::WaypointRecord& routeEnd = target->Final();
+    const core::WaypointRecord& routeEnd = target->Final();
     const float targetAltitude = routeEnd.altitudeKnown ? routeEnd.altitude : -1.0F;
     RunFinalGlide(published, context, flags, way, targetAltitude, settings.groundClearAltitude,
                   terrain);
@@ -501,16 +500,16 @@ void UpdateWaypointQueueTexts(int flags) {
     SteerZoom(*target, state, settings.autodetectRadius, navigation.autoZoomWaypoint != 0, *links);
 
     int mode = glide::g_glideDisplayMode.load();
-    if (mode == glide::kGlideModeTerrain && !useDem) {
-        glide::g_glideDisplayMode = glide::kGlideModeAltitude;
-        mode = glide::kGlideModeAltitude;
+    if (mode == texts::kGlideModeTerrain && !useDem) {
+        glide::g_glideDisplayMode = texts::kGlideModeAltitude;
+        mode = texts::kGlideModeAltitude;
     }
-    if (mode == glide::kGlideModeTerrain && !terrain.usable) mode = glide::kGlideModeAltitude;
+    if (mode == texts::kGlideModeTerrain && !terrain.usable) mode = texts::kGlideModeAltitude;
 
     const int slot = useWind ? 1 : 0;
     const auto k = static_cast<std::size_t>(slot);
     const glide::FinalGlideResults finalGlide = glide::CurrentFinalGlide();
-    glide::QueueTextInput in;
+    texts::QueueTextInput in;
     in.mode = mode;
     in.reachable = arrival.reachable;
     in.need = arrival.need;
@@ -529,23 +528,23 @@ void UpdateWaypointQueueTexts(int flags) {
     in.finalGlideSpeed = finalGlide.speed[k];
     in.finalGlideSpeed2 = finalGlide.secondLegSpeed[k];
     in.finalGlideArrival = finalGlide.arrival[k];
-    if (mode == glide::kGlideModeTerrain) {
+    if (mode == texts::kGlideModeTerrain) {
         const glide::RouteTerrainInfo::Slot& found = terrain.info.slots[0];
         in.clearanceKnown = arrival.clearanceKnown;
         in.conflictDistanceKm = found.conflictDistance;
         in.lowestAltitude = in.gpsAltitude + found.minimumClearance - arrival.need;
         in.lowestDistanceKm = found.lowestDistance;
     }
-    in.glidePrefix = glide::GlidePrefixText.Get();
+    in.glidePrefix = texts::GlidePrefixText.Get();
     const core::UnitSettings units = core::g_units.Get();
     in.distanceUnit = units.dist;
     in.altitudeUnit = units.alt;
     in.speedUnit = units.speed;
     in.climbUnit = units.vario;
-    const glide::QueueTexts texts = glide::FormatQueueTexts(in);
-    glide::BearingText.Set(texts.bearing);
-    glide::RequiredGlideText.Set(texts.requiredGlide);
-    glide::DestinationLineText.Set(texts.destinationLine);
+    const texts::QueueTexts texts = texts::FormatQueueTexts(in);
+    texts::BearingText.Set(texts.bearing);
+    texts::RequiredGlideText.Set(texts.requiredGlide);
+    texts::DestinationLineText.Set(texts.destinationLine);
 
     if ((flags & kQueueInvalidatePage) != 0 && !links->ProfileModeOn())
         links->InvalidatePositionPage();
@@ -556,7 +555,7 @@ void ResetWaypointQueueTexts() {
         const std::lock_guard lock(g_arrivalMutex);
         g_arrival = ArrivalState{};
     }
-    SetPrefixFrom(glide::ToPrefixText);
+    SetPrefixFrom(texts::ToPrefixText);
 }
 
 bool DestinationReached() {
@@ -564,4 +563,4 @@ bool DestinationReached() {
     return g_arrival.arrived;
 }
 
-}  // namespace gps
+}  // namespace fix

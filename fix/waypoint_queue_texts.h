@@ -18,16 +18,16 @@
 // glider is in the zone of the task point it flies to, every fix is logged
 // (gps::g_bInTurnpointZone).
 //
-// Fix-processing thread only. Locks: a copy of the current position under
-// core::MapLock first, then core::TaskLock for the target and its zone
+// Fix-processing thread only. Locks: services::TaskLock for the target and its zone
 // state (never both), glide::GlidePathLock for the profile copy; no lock
 // while it posts or plays a sound.
 
 #include <atomic>
 
+#include "fix/fix_view.h"
 #include "platform/window_messages.h"
 
-namespace gps {
+namespace fix {
 
 // Flags of UpdateWaypointQueueTexts.
 inline constexpr int kQueueInvalidatePage = 0x1;
@@ -37,7 +37,9 @@ inline constexpr int kQueueRecomputeFinalGlide = 0x4;
 // selecting a task or picking a destination on the map switches it on.
 inline std::atomic<bool> g_arrivalTestOn{true};
 
-void UpdateWaypointQueueTexts(int flags);
+// One pass over `view`, the fix of the pass (the one just published, or
+// TakeFixView() for a redraw request).
+void UpdateWaypointQueueTexts(int flags, const FixView& view);
 
 // Forgets a pending arrival and whether the destination was reached (the
 // destination changed, a replay starts); the prefix shows "To" again.
@@ -46,4 +48,4 @@ void ResetWaypointQueueTexts();
 // Whether the glider is inside the destination's zone or radius.
 bool DestinationReached();
 
-}  // namespace gps
+}  // namespace fix

@@ -87,7 +87,8 @@ void SetReplayItem(wxFrame& frame, bool running) {
     if (menus == nullptr) return;
     wxMenuItem* item = menus->FindItem(platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     if (item != nullptr)
-        item->SetItemLabel(core::LoadResourceString(running ? kIdsStopReplay : kIdsReplayFlight));
+        item->SetItemLabel(
+            services::LoadResourceString(running ? kIdsStopReplay : kIdsReplayFlight));
 }
 
 DeclarationDialogs g_declarationDialogs;

@@ -326,8 +326,8 @@ void FrameCommands::OnOpenWaypointFile() {
         open = s_.tasks.OpenWaypointFile();
     }
     if (!open) {
-        s_.boxes.Show(core::LoadResourceString(kIdsFileCannotBeOpened),
-                      core::LoadResourceString(kIdsWaypointFileCaption), kErrorBox);
+        s_.boxes.Show(services::LoadResourceString(kIdsFileCannotBeOpened),
+                      services::LoadResourceString(kIdsWaypointFileCaption), kErrorBox);
     }
     settings_.WriteString("Settings", "WaypointFile",
                           std::wstring_view(s_.tasks.WaypointFileName()));
@@ -357,8 +357,8 @@ void FrameCommands::OnTaskDialog(int mode) {
 void FrameCommands::OnNewMapPoint() {
     if (!s_.map.Ready()) return;
     if (s_.map.BinaryMapLoaded()) {
-        s_.boxes.Show(core::LoadResourceString(kIdsBinaryMapText),
-                      core::LoadResourceString(kIdsFileTypeCaption), kErrorBox);
+        s_.boxes.Show(services::LoadResourceString(kIdsBinaryMapText),
+                      services::LoadResourceString(kIdsFileTypeCaption), kErrorBox);
         return;
     }
     s_.map.SetRelayout(true);
@@ -429,9 +429,7 @@ int FrameCommands::SelectTask(bool clearOnCancel) {
     } else if (clearOnCancel) {
         s_.tasks.CancelTaskSelection();
     }
-    if (ok || s_.tasks.NavigationActive() != navigationBefore) s_.map.InvalidateDrawing(false);
-    s_.map.RenderBackBuffer();
-    s_.map.RequestRedraw();
+    RenderMapNow(ok || s_.tasks.NavigationActive() != navigationBefore);
     SetModal(0);
     return result;
 }
@@ -553,8 +551,8 @@ void FrameCommands::OnOverlay() {
     const bool wasShown = overlayShown_;
     overlayShown_ = !overlayShown_;
     s_.map.ShowOverlay(overlayShown_);
-    s_.window.SetMenuLabel(cmd::kOverlay,
-                           core::LoadResourceString(wasShown ? kIdsShowOverlay : kIdsHideOverlay));
+    s_.window.SetMenuLabel(
+        cmd::kOverlay, services::LoadResourceString(wasShown ? kIdsShowOverlay : kIdsHideOverlay));
     s_.window.Post(platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0, 1);
 }
 
@@ -572,7 +570,11 @@ bool FrameCommands::TapEnabled(int command) const {
 void FrameCommands::OnInsertIntoTask() {
     if (!s_.tasks.SelectedWaypointInsertable()) return;
     s_.tasks.InsertSelectedWaypointIntoTask();
-    s_.map.InvalidateDrawing(false);
+    RenderMapNow(true);
+}
+
+void FrameCommands::RenderMapNow(bool taskChanged) {
+    if (taskChanged) s_.map.InvalidateDrawing(false);
     s_.map.RenderBackBuffer();
     s_.map.RequestRedraw();
 }
@@ -678,14 +680,14 @@ std::intptr_t FrameCommands::OnShowSystemError(int error) {
     systemErrorShown_ = true;
     lastSystemErrorTime_ = now;
     s_.boxes.Show(platform::SystemErrorText(error),
-                  core::LoadResourceString(kIdsSystemErrorCaption), kErrorBox);
+                  services::LoadResourceString(kIdsSystemErrorCaption), kErrorBox);
     return 1;
 }
 
 std::intptr_t FrameCommands::OnGpsLink(std::intptr_t link) {
     // Shown on the main screen, whatever page is up: no fix arrives while
     // the port is lost.
-    s_.position.ShowPopup(core::LoadResourceString(link == 1 ? kIdsGpsLost : kIdsGpsBack),
+    s_.position.ShowPopup(services::LoadResourceString(link == 1 ? kIdsGpsLost : kIdsGpsBack),
                           kPopupGpsLink);
     return 1;
 }
@@ -693,7 +695,7 @@ std::intptr_t FrameCommands::OnGpsLink(std::intptr_t link) {
 std::intptr_t FrameCommands::OnAltitudeOffset(std::uintptr_t speedTenths, std::intptr_t gainFeet,
                                               const std::wstring& sound) {
     if (!sound.empty()) s_.glide.PlaySound(sound);
-    std::wstring text = core::LoadResourceString(kIdsAltitudeGain) + L"\r\n";
+    std::wstring text = services::LoadResourceString(kIdsAltitudeGain) + L"\r\n";
     const core::UnitSettings units = s_.glide.Units();
     if (gainFeet != 0) {
         // One rounding: "%.0f" of the metres.
@@ -702,7 +704,7 @@ std::intptr_t FrameCommands::OnAltitudeOffset(std::uintptr_t speedTenths, std::i
                     : Format(L" +%dft ", static_cast<int>(gainFeet));
     }
     if (speedTenths != 0) {
-        const glide::DisplayUnit speed = glide::SpeedUnit(units.speed);
+        const texts::DisplayUnit speed = texts::SpeedUnit(units.speed);
         text += Format(L" +%0.1f%ls ", static_cast<double>(speedTenths) / 10.0 * speed.factor,
                        std::wstring(speed.name).c_str());
     }

@@ -145,6 +145,9 @@ class FrameCommands {
     // loads it and remembers its folder and name.
     void ChooseAndUseTaskFile(bool save);
     bool TapEnabled(int command) const;
+    // The map's back buffer drawn again now and the window asked to show
+    // it; its drawing made anew first when the task changed.
+    void RenderMapNow(bool taskChanged);
     int GlideModePicture() const;
 
     std::intptr_t OnHidePopup(std::uintptr_t handle);

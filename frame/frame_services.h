@@ -202,9 +202,11 @@ class FrameTasks {
     virtual bool DetectedNextQualifies() const = 0;
     // The target point has a following leg.
     virtual bool TargetHasNextLeg() const = 0;
-    // The selected queue slot holds a waypoint that can join the flown task,
-    // and inserting it before the finish.
+    // The selected queue slot holds a plain waypoint and the flown task (one
+    // with a finish and no triangle) can take it.
     virtual bool SelectedWaypointInsertable() const = 0;
+    // Inserts that waypoint into the flown task: as a turnpoint before the
+    // finish or, by the task settings, as the new finish.
     virtual void InsertSelectedWaypointIntoTask() = 0;
 
     // After the editor's OK: the edited task is valid.

@@ -149,7 +149,7 @@ void WxFrameServices::Redraw() {
     g_pPosView->Update();
 }
 void WxFrameServices::SetDestinationName(const std::wstring& name) {
-    glide::DestinationNameText.Set(name);
+    texts::DestinationNameText.Set(name);
     if (g_pPosView != nullptr) g_pPosView->Refresh();
 }
 int WxFrameServices::Mode() const {
@@ -166,9 +166,9 @@ void WxFrameServices::ShowPopup(const std::wstring& text, int contentKind) {
 
 // --- FrameLog.
 
-bool WxFrameServices::IsOpen() const { return core::g_hFlightLog.IsOpen(); }
+bool WxFrameServices::IsOpen() const { return services::g_hFlightLog.IsOpen(); }
 int WxFrameServices::Format() const { return core::g_logSettings.Get().format; }
-void WxFrameServices::AppendLine(const std::string& line) { core::WriteLogLine(line); }
+void WxFrameServices::AppendLine(const std::string& line) { services::WriteLogLine(line); }
 
 // --- FrameClock.
 
@@ -333,23 +333,23 @@ bool WxFrameServices::ConstantGlideSpeed() const {
     return glide::g_glideSettings.Get().useConstantGlideSpeed != 0;
 }
 void WxFrameServices::RequestNavigationValues() { gps::SignalNewGpsData(nav::kNewDataQueue); }
-void WxFrameServices::ClearDestinationReached() { gps::ResetWaypointQueueTexts(); }
+void WxFrameServices::ClearDestinationReached() { fix::ResetWaypointQueueTexts(); }
 void WxFrameServices::RecomputeSpeedToFlyText() { glide::SpeedToFlyText(core::g_macCready.load()); }
 void WxFrameServices::SetMacCreadyText() {
-    glide::MacCreadyText.Format(L" %0.1f", static_cast<double>(core::g_macCready.load() *
-                                                               glide::CurrentClimbUnit().factor));
+    texts::MacCreadyText.Format(L" %0.1f", static_cast<double>(core::g_macCready.load() *
+                                                               texts::CurrentClimbUnit().factor));
 }
 void WxFrameServices::CopyToPrefix() {
-    const std::wstring to = glide::ToPrefixText.Get();
-    std::wstring prefix = glide::DestinationPrefixText.Get();
+    const std::wstring to = texts::ToPrefixText.Get();
+    std::wstring prefix = texts::DestinationPrefixText.Get();
     for (std::size_t i = 0; i < 2 && i < to.size(); ++i) {
         if (i < prefix.size()) prefix[i] = to[i];
         else prefix.push_back(to[i]);
     }
-    glide::DestinationPrefixText.Set(prefix);
+    texts::DestinationPrefixText.Set(prefix);
 }
 void WxFrameServices::SetElapsedTimeText(const std::wstring& text) {
-    glide::FlightTimeText.Set(text);
+    texts::FlightTimeText.Set(text);
 }
 bool WxFrameServices::AlarmZoneCheck() const {
     return frame_.Settings().map.alarmZones.Get().exactSuaCheck != 0;
@@ -365,7 +365,8 @@ core::UnitSettings WxFrameServices::Units() const {
     return core::g_units.Get();
 }
 void WxFrameServices::PlaySound(const std::wstring& file) {
-    core::PlaySoundAsync(file, core::SND_ASYNC | core::SND_FILENAME, &core::SoundLock, 3000);
+    services::PlaySoundAsync(file, services::SND_ASYNC | services::SND_FILENAME,
+                             &services::SoundLock, 3000);
 }
 bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
     const auto* wind = std::any_cast<glide::WindEstimate>(&estimate);

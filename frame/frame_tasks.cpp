@@ -49,12 +49,12 @@ void ProgramFrameTasks::WaypointsLoaded() {
 }
 
 int ProgramFrameTasks::QueueIndex() const {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     return nav::g_waypointQueue.current;
 }
 
 std::wstring ProgramFrameTasks::StepQueue(int delta) {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     nav::WaypointQueue& queue = nav::g_waypointQueue;
     if (queue.current < 0) return {};
     queue.current = StepQueueIndex(queue.current, queue.highest, delta);
@@ -66,7 +66,7 @@ std::wstring ProgramFrameTasks::StepQueue(int delta) {
 }
 
 int ProgramFrameTasks::QueueHighest() const {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     return nav::g_waypointQueue.highest;
 }
 
@@ -76,7 +76,7 @@ int ProgramFrameTasks::QueueHighest() const {
 void ProgramFrameTasks::SelectQueueSlotOfPoint(std::intptr_t point) {
     int slot = static_cast<int>(point & 0xFFFF);
     if (point == 0) {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         const nav::CTaskPoint* next = nav::g_taskTargetPoint.load();
         if (next == nullptr) return;
         slot = next->QueueSlot() & 0xFFFF;
@@ -86,7 +86,7 @@ void ProgramFrameTasks::SelectQueueSlotOfPoint(std::intptr_t point) {
 
 bool ProgramFrameTasks::NavigationActive() const { return nav::g_taskNavigationActive.load() != 0; }
 bool ProgramFrameTasks::TaskStarted() const {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     const nav::CTaskPoint* start = nav::g_taskStartPoint.load();
     return start != nullptr && start->IsReached();
 }
@@ -95,23 +95,23 @@ bool ProgramFrameTasks::CurrentTaskAdopted() const {
     return nav::g_currentTaskAdopted.load() != nullptr;
 }
 bool ProgramFrameTasks::ActivePointTappable() const {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     const auto* point = dynamic_cast<const nav::CTaskPoint*>(nav::g_activeTaskPoint);
     return point != nullptr && !point->IsStartRole() && !point->IsFinishRole() &&
            (point->role & kTaskPointSkipBit) == 0;
 }
 bool ProgramFrameTasks::SelectedSlotHasTaskPoint() const {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     const nav::WaypointQueue& queue = nav::g_waypointQueue;
     return queue.current >= 0 &&
            queue.slots.at(static_cast<std::size_t>(queue.current)).taskPoint != nullptr;
 }
 bool ProgramFrameTasks::DetectedNextQualifies() const {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     return nav::DetectedNextPoint() != nullptr;
 }
 bool ProgramFrameTasks::TargetHasNextLeg() const {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
     return target != nullptr && target->next != nullptr;
 }
@@ -129,7 +129,7 @@ bool ProgramFrameTasks::EditedTaskValid() const { return nav::g_defaultTask.IsVa
 // TaskLock; only the queue and the zone copy are done under it.
 void ProgramFrameTasks::ActivateEditedTask() {
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         nav::ClearQueueTaskPoints();
     }
     nav::CTask& edited = nav::g_defaultTask;
@@ -140,7 +140,7 @@ void ProgramFrameTasks::ActivateEditedTask() {
     }
     bool useEdited = false;
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         current->triangle = edited.triangle;
         if (current->triangle != 0 && edited.FindTriangleCorners() == 4) {
             edited.ownedCopy = 1;

@@ -1,7 +1,7 @@
 #pragma once
 // The waypoint file, the destination queue and the flown task as the
 // frame's commands use them. Task and queue changes are made under
-// core::TaskLock; activation and the statistics worker's stop run without
+// services::TaskLock; activation and the statistics worker's stop run without
 // it (the worker takes TaskLock for every leg). UI thread; the fix thread
 // only reads the task under TaskLock and posts.
 

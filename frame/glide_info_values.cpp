@@ -49,15 +49,15 @@ GlideValues LoadGlideValues() {
 
 GlideUnits CurrentGlideUnits() {
     const core::UnitSettings units = core::g_units.Get();
-    return {units.vario, glide::ClimbUnit(units.vario).factor,
-            glide::SpeedUnit(units.speed).factor};
+    return {units.vario, texts::ClimbUnit(units.vario).factor,
+            texts::SpeedUnit(units.speed).factor};
 }
 
 void UseMacCready(bool automatic) {
     const float inUse =
         automatic ? std::max(glide::AutoMacCready.load(), 0.0F) : g_manualMacCready.load();
     core::g_macCready = inUse;
-    glide::MacCreadyText.Format(L" %0.1f", double{inUse * glide::CurrentClimbUnit().factor});
+    texts::MacCreadyText.Format(L" %0.1f", double{inUse * texts::CurrentClimbUnit().factor});
     glide::SpeedToFlyText(inUse);
 }
 

@@ -51,7 +51,7 @@ using ids::kIdsMissingPointCaption;
 constexpr int kDialogKilometres = 2;
 
 bool DetectedNextPoint() {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
     return target != nullptr && target->next != nullptr &&
            target->next != nav::g_taskStartPoint.load();
@@ -102,7 +102,7 @@ void CGlideSettingsDlg::OnInitDialog(wxInitDialogEvent& /*event*/) {
     SetCheck(*this, kUseMcr, values_.useMcrForAlt);
     SetCheck(*this, kUseDem, values_.useDemInfo);
     SetControlText(*this, kRadiusUnit,
-                   core::LoadResourceString(
+                   services::LoadResourceString(
                        core::g_units.Get().dist == kDialogKilometres ? kIdsKilometres : kIdsMiles));
     wxCommandEvent none;
     OnCheck1193(none);
@@ -119,7 +119,7 @@ void CGlideSettingsDlg::FitNumberingLabel() {
     const wxString shown = box->GetLabel();
     int width = 0;
     for (const unsigned id : {kIdsNumberNext, kIdsNumberPrevious}) {
-        box->SetLabel(core::LoadResourceString(id));
+        box->SetLabel(services::LoadResourceString(id));
         box->InvalidateBestSize();
         width = std::max(width, box->GetBestSize().GetWidth());
     }
@@ -132,7 +132,7 @@ void CGlideSettingsDlg::FitNumberingLabel() {
 void CGlideSettingsDlg::OnCheck1193(wxCommandEvent& /*event*/) {
     if (CheckOf(*this, kNextPrompt) != 0) {
         SetCheck(*this, kPrevPrompt, 0);
-        SetControlText(*this, kNumbered, core::LoadResourceString(kIdsNumberNext));
+        SetControlText(*this, kNumbered, services::LoadResourceString(kIdsNumberNext));
         SetCheck(*this, kNumbered, 1);
     }
     EnableNumbering();
@@ -141,7 +141,7 @@ void CGlideSettingsDlg::OnCheck1193(wxCommandEvent& /*event*/) {
 void CGlideSettingsDlg::OnCheck1187(wxCommandEvent& /*event*/) {
     if (CheckOf(*this, kPrevPrompt) != 0) {
         SetCheck(*this, kNextPrompt, 0);
-        SetControlText(*this, kNumbered, core::LoadResourceString(kIdsNumberPrevious));
+        SetControlText(*this, kNumbered, services::LoadResourceString(kIdsNumberPrevious));
     }
     EnableNumbering();
 }
@@ -180,19 +180,19 @@ void UpdateAutodetectText() {
     {
         // The name and the route the glide computer follows come from the
         // same detected points.
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         nav::DetectPointsForPrompt();
         text = nav::DetectedRouteName(g_bAutodetectNumbered.load() != 0);
     }
     if (text.empty()) {
         prev = 0;
         next = 0;
-        platform::ShowMessageBox(nullptr, core::LoadResourceString(kIdsMissingPointText),
-                                 core::LoadResourceString(kIdsMissingPointCaption),
+        platform::ShowMessageBox(nullptr, services::LoadResourceString(kIdsMissingPointText),
+                                 services::LoadResourceString(kIdsMissingPointCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
         return;
     }
-    glide::DestinationNameText.Set(text);
+    texts::DestinationNameText.Set(text);
 }
 
 }  // namespace frame

@@ -137,7 +137,7 @@ void CIGCHeaderDlg::ShowKind(HeaderKind kind) {
     shown_ = kind;
     const auto index = static_cast<std::size_t>(kind);
     if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(kKindLabel)))
-        label->SetLabel(core::LoadResourceString(kKindNameIds[index]));
+        label->SetLabel(services::LoadResourceString(kKindNameIds[index]));
     const bool sec = kind == HeaderKind::kSec;
     const bool box = UsesValueBox(kind);
     for (const int id : {kPhraseEdit, kConfirmationEdit, kConfirmationLabel})
@@ -184,8 +184,8 @@ void CIGCHeaderDlg::OnOK(wxCommandEvent& /*event*/) {
     model_.phrase = Text(kPhraseEdit).ToStdWstring();
     model_.confirmation = Text(kConfirmationEdit).ToStdWstring();
     const auto box = [](unsigned text, unsigned caption) {
-        platform::ShowMessageBox(nullptr, core::LoadResourceString(text),
-                                 core::LoadResourceString(caption), platform::mb::kIconHand);
+        platform::ShowMessageBox(nullptr, services::LoadResourceString(text),
+                                 services::LoadResourceString(caption), platform::mb::kIconHand);
     };
     switch (model_.Check()) {
         case recorder::IgcHeaderModel::Problem::kFxaRange:
@@ -209,7 +209,7 @@ void CIGCHeaderDlg::OnOK(wxCommandEvent& /*event*/) {
             core::SaveHistory(platform::AppSettings(), section, ComboHistoryEntries(*names));
         }
     }
-    const platform::SystemTime utc = platform::ToSystemTimeUtc(core::LogNow());
+    const platform::SystemTime utc = platform::ToSystemTimeUtc(services::LogNow());
     lines_ = model_.Accept(platform::AppSettings(), utc.milliseconds);
     EndModal(wxID_OK);
 }

@@ -106,8 +106,8 @@ void ReadIgcHeaderTexts(const platform::SettingsStore& settings) {
 
 void LoadElevationModel(const std::wstring& headerFile) {
     const auto box = [](unsigned textId) {
-        platform::ShowMessageBox(nullptr, core::LoadResourceString(textId),
-                                 core::LoadResourceString(kIdsElevationCaption),
+        platform::ShowMessageBox(nullptr, services::LoadResourceString(textId),
+                                 services::LoadResourceString(kIdsElevationCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
     };
     switch (map::LoadElevationModel(headerFile)) {
@@ -168,11 +168,15 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::LoadFrame(ScreenSize screen) {
     g_nPosViewHeight = 100;
     g_nPosViewWidth = 240;
-    if (!Create(nullptr, wxID_ANY, core::LoadResourceString(kIdsMainWindowTitle), wxPoint(0, 0),
+    if (!Create(nullptr, wxID_ANY, services::LoadResourceString(kIdsMainWindowTitle), wxPoint(0, 0),
                 wxSize(screen.width, screen.height), wxDEFAULT_FRAME_STYLE)) {
         return false;
     }
     if (const auto bundle = platform::gui::InstalledBundle()) SetIcon(bundle->Icon(kMainWindow));
+    // The splitter covers the client area, and the frame is painted behind
+    // every paint of the map and the position page: no erasing, whose
+    // drawing context looks the frame's font and colours up in the theme.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
     CreateBars();
     // Hiding the toolbar is for hand-held screens; here it stays.
     platform::AppSettings().GetInt("Settings", "AllowHideToolBar", 0);
@@ -287,7 +291,7 @@ void CMainFrame::InsertResimplifyItem() {
     if (first == nullptr) return;
     const auto position = std::min<std::size_t>(kResimplifyMenuPosition, first->GetMenuItemCount());
     first->Insert(position, platform::gui::WxIdFromCommand(kCommandResimplifyMap),
-                  core::LoadResourceString(kIdsResimplifyMap));
+                  services::LoadResourceString(kIdsResimplifyMap));
 }
 
 wxMenu* CMainFrame::GetSubMenuAt(int index) const {
@@ -448,7 +452,7 @@ void CMainFrame::OnClose(wxCloseEvent& /*event*/) {
 void CMainFrame::StopWorkers() {
     // Workers waiting for this thread are let go from here on.
     platform::SetProgramStopping(true);
-    if (core::g_hFlightLog.IsOpen()) recorder::CloseFlightLog(ShowLogBox);
+    if (services::g_hFlightLog.IsOpen()) recorder::CloseFlightLog(ShowLogBox);
 
     map::CGPSmapView* mapView = mapView_;
     if (mapView != nullptr) {
@@ -468,9 +472,9 @@ void CMainFrame::StopWorkers() {
         20s, 30ms);
     recorder::JoinReplay();
     nav::StopOlcThreadsAndWait(20000);
-    gps::StopFixProcessing(20000);
-    if (FlarmPresent() && core::g_flarm.terminateThreads != nullptr) {
-        core::g_flarm.terminateThreads(nullptr);
+    fix::StopFixProcessing(20000);
+    if (FlarmPresent() && services::g_flarm.terminateThreads != nullptr) {
+        services::g_flarm.terminateThreads(nullptr);
     }
     recorder::CWaveRecorder& capture = recorder::g_engineNoiseSensor.Recorder();
     if (capture.IsOpen()) capture.Close(150);

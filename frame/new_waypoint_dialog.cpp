@@ -145,12 +145,12 @@ void CNewWaypointDialog::ShowModeControls() {
             spin->SetRange(-7, std::max(MapSymbolCount(), 1));
             spin->SetValue(model_.fields.mapCode);
         }
-        SetControlText(*this, kAltitudeLabel, core::LoadResourceString(ids::kIdsMapCodeLabel));
-        SetControlText(*this, kFileOrPick, core::LoadResourceString(ids::kIdsPickLabel));
-        SetTitle(core::LoadResourceString(ids::kIdsNewMapPointTitle));
+        SetControlText(*this, kAltitudeLabel, services::LoadResourceString(ids::kIdsMapCodeLabel));
+        SetControlText(*this, kFileOrPick, services::LoadResourceString(ids::kIdsPickLabel));
+        SetTitle(services::LoadResourceString(ids::kIdsNewMapPointTitle));
     } else {
         SetControlText(*this, kAltitudeLabel,
-                       core::LoadResourceString(model_.Metres() ? ids::kIdsAltitudeMetresLabel
+                       services::LoadResourceString(model_.Metres() ? ids::kIdsAltitudeMetresLabel
                                                                 : ids::kIdsAltitudeFeetLabel));
     }
 }
@@ -181,7 +181,7 @@ void CNewWaypointDialog::OnFileOrPick(wxCommandEvent& /*event*/) {
         if (file.chosen != 0) newFileChosen_ = true;
         return;
     }
-    const std::optional<nav::WaypointRecord> picked = PickWaypoint(this);
+    const std::optional<core::WaypointRecord> picked = PickWaypoint(this);
     if (!picked) return;
     model_.FillFrom(*picked, nullptr);
     gui::UpdateData(*this, false, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });

@@ -36,10 +36,11 @@ NotesFont& SharedNotesFont() {
 }
 
 bool Ask(wxWindow* owner, const wxString& text, unsigned textId, unsigned captionId) {
-    return platform::ShowMessageBox(owner, text.ToStdWstring() + core::LoadResourceString(textId),
-                                    core::LoadResourceString(captionId),
-                                    platform::mb::kYesNo | platform::mb::kIconQuestion |
-                                        platform::mb::kTopmost) == platform::kIdYes;
+    return platform::ShowMessageBox(
+               owner, text.ToStdWstring() + services::LoadResourceString(textId),
+               services::LoadResourceString(captionId),
+               platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost) ==
+           platform::kIdYes;
 }
 
 }  // namespace

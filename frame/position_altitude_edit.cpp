@@ -15,12 +15,12 @@
 namespace frame {
 namespace {
 
-bool SameWaypoint(const nav::WaypointRecord& record, const nav::WaypointRecord& copy) {
+bool SameWaypoint(const core::WaypointRecord& record, const core::WaypointRecord& copy) {
     return record.name == copy.name && record.IsSamePosition(copy);
 }
 
-bool SamePlace(const nav::CTaskPoint& point, const nav::WaypointRecord& copy) {
-    nav::WaypointRecord at;
+bool SamePlace(const nav::CTaskPoint& point, const core::WaypointRecord& copy) {
+    core::WaypointRecord at;
     at.longitude = point.longitude;
     at.latitude = point.latitude;
     return point.name == copy.name.View() && at.IsSamePosition(copy);
@@ -36,7 +36,7 @@ void StoreAltitude(nav::CTaskPoint& point, float feet) {
 // Under TaskLock: the queue slot and the task points. False when the slot
 // no longer holds the waypoint.
 bool StoreInQueueAndTasks(const AltitudeEditTarget& target, float feet, bool& taskPointsChanged) {
-    const std::scoped_lock lock(core::TaskLock);
+    const std::scoped_lock lock(services::TaskLock);
     if (target.slot < 0 || target.slot >= nav::kQueueSlots) return false;
     nav::QueueSlot& slot = nav::g_waypointQueue.slots[static_cast<std::size_t>(target.slot)];
     if (!SameWaypoint(slot.record, target.copy)) return false;
@@ -57,7 +57,7 @@ bool StoreInQueueAndTasks(const AltitudeEditTarget& target, float feet, bool& ta
     return true;
 }
 
-void StoreInWaypointFile(const nav::WaypointRecord& copy, float feet) {
+void StoreInWaypointFile(const core::WaypointRecord& copy, float feet) {
     const std::scoped_lock lock(nav::WaypointListLock);
     for (int i = 0; i < nav::g_waypoints.Count(); ++i) {
         nav::CWaypointEntry* entry = nav::g_waypoints.At(i);
@@ -71,14 +71,14 @@ void StoreInWaypointFile(const nav::WaypointRecord& copy, float feet) {
 }  // namespace
 
 std::optional<AltitudeEditTarget> CaptureDestinationForEdit() {
-    const std::scoped_lock lock(core::TaskLock);
+    const std::scoped_lock lock(services::TaskLock);
     const int slot = nav::g_waypointQueue.current;
     if (nav::g_destinationValid == 0 || slot < 0 || slot >= nav::kQueueSlots) return std::nullopt;
     return AltitudeEditTarget{slot, nav::g_waypointQueue.slots[static_cast<std::size_t>(slot)].record};
 }
 
 std::wstring AltitudeEditText(float feet, int unitAlt) {
-    const double shown = unitAlt != 0 ? feet / nav::kFeetPerMetre : feet;
+    const double shown = unitAlt != 0 ? feet / core::kFeetPerMetre : feet;
     return platform::FormatC(L"%0.0f", shown);
 }
 
@@ -87,7 +87,7 @@ std::optional<float> ParseAltitudeEdit(std::wstring_view text, int unitAlt) {
     platform::FoldFullWidth(folded);
     const auto scanned = platform::ScanDouble(folded);
     if (!scanned || !std::isfinite(scanned->value)) return std::nullopt;
-    const double feet = unitAlt != 0 ? scanned->value * nav::kFeetPerMetre : scanned->value;
+    const double feet = unitAlt != 0 ? scanned->value * core::kFeetPerMetre : scanned->value;
     if (std::fabs(feet) > 1.0e6) return std::nullopt;  // no altitude on this planet
     return static_cast<float>(feet);
 }
@@ -105,7 +105,7 @@ AltitudeSetResult SetEditedAltitude(const AltitudeEditTarget& target, std::wstri
 
     nav::TaskFileSave saved;
     {
-        const std::scoped_lock lock(core::TaskLock);
+        const std::scoped_lock lock(services::TaskLock);
         // The text after a broken task was never understood: writing the
         // list back would rewrite what the pilot never saw.
         if (!nav::g_taskList.UnreadText().empty()) return AltitudeSetResult::kTaskFileKept;

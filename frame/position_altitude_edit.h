@@ -8,7 +8,7 @@
 // and the set command looks the waypoint up again: it writes only to
 // records that still match, and nothing when the waypoint has gone.
 //
-// UI thread. The look-ups take core::TaskLock (the queue and the task list)
+// UI thread. The look-ups take services::TaskLock (the queue and the task list)
 // and nav::WaypointListLock (the waypoint file's list), one after the other,
 // never nested.
 
@@ -22,7 +22,7 @@ namespace frame {
 
 struct AltitudeEditTarget {
     int slot = -1;  // the destination's queue slot when the edit opened
-    nav::WaypointRecord copy;
+    core::WaypointRecord copy;
 };
 
 // The destination as the edit opens on it: nothing without a destination.

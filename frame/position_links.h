@@ -3,7 +3,7 @@
 // any thread: whether the page shows its terrain profile (so that the
 // leg's profile is handed over and the page's fields are left alone), and
 // a repaint of the fields after new values. The program's display links
-// (gps::DisplayLinks) forward to these.
+// (fix::DisplayLinks) forward to these.
 
 #include <atomic>
 

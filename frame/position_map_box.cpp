@@ -15,8 +15,8 @@ constexpr double kMinimumCosine = 0.05;
 
 }  // namespace
 
-core::GeoBox WaypointBoxWithAircraft(const nav::WaypointRecord& waypoint,
-                                     const std::optional<nav::WaypointRecord>& aircraft) {
+core::GeoBox WaypointBoxWithAircraft(const core::WaypointRecord& waypoint,
+                                     const std::optional<core::WaypointRecord>& aircraft) {
     const double cosLat = std::max(std::cos(waypoint.latitude), kMinimumCosine);
     double half = kMinimumHalfKm / kMapBoxEarthRadiusKm;  // radians of latitude
     if (aircraft) {

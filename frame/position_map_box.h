@@ -11,7 +11,7 @@
 
 namespace frame {
 
-core::GeoBox WaypointBoxWithAircraft(const nav::WaypointRecord& waypoint,
-                                     const std::optional<nav::WaypointRecord>& aircraft);
+core::GeoBox WaypointBoxWithAircraft(const core::WaypointRecord& waypoint,
+                                     const std::optional<core::WaypointRecord>& aircraft);
 
 }  // namespace frame

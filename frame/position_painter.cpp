@@ -111,17 +111,17 @@ PositionFonts MakePositionFonts(int baseSize, std::wstring_view faceName) {
 
 std::wstring CyclingText(int index) {
     switch (index) {
-        case 1: return glide::AirspeedText.Get();
-        case 2: return glide::AirMassStfText.Get();
-        case 3: return glide::GroundStfText.Get();
-        case 4: return glide::ThermalClimbText.Get();
-        case 5: return glide::GlideRatioText.Get();
-        case 6: return glide::GroundClearanceText.Get();
-        case 7: return glide::FlightLevelText.Get();
-        case 8: return glide::DestinationDistanceText.Get();
-        case 9: return glide::SpeedToFlyValueText.Get();
-        case 10: return glide::TemperatureText.Get();
-        default: return glide::AltitudeThousandsText.Get();
+        case 1: return texts::AirspeedText.Get();
+        case 2: return texts::AirMassStfText.Get();
+        case 3: return texts::GroundStfText.Get();
+        case 4: return texts::ThermalClimbText.Get();
+        case 5: return texts::GlideRatioText.Get();
+        case 6: return texts::GroundClearanceText.Get();
+        case 7: return texts::FlightLevelText.Get();
+        case 8: return texts::DestinationDistanceText.Get();
+        case 9: return texts::SpeedToFlyValueText.Get();
+        case 10: return texts::TemperatureText.Get();
+        default: return texts::AltitudeThousandsText.Get();
     }
 }
 
@@ -150,7 +150,7 @@ std::wstring EditSecondLine(const PositionTextRequest& request, std::wstring_vie
 }
 
 PositionTexts TakePositionTexts(const PositionTextRequest& request) {
-    using namespace glide;
+    using namespace texts;
     const std::scoped_lock lock(DisplayTextLock);
     PositionTexts texts;
     texts.longitude = LongitudeText.Get();

@@ -1,7 +1,7 @@
 #pragma once
 // Painting the position page's fields onto a canvas, from a snapshot of the
 // display texts. The snapshot is taken on the UI thread under
-// glide::DisplayTextLock, so that the texts of one paint belong together and
+// texts::DisplayTextLock, so that the texts of one paint belong together and
 // no text is read while the fix-processing thread writes it; the drawing
 // itself needs no lock and no window (tests and the benchmark draw without
 // a display).
@@ -37,6 +37,7 @@ struct PositionTexts {
     std::wstring requiredGlide, destinationLine;
     // The altitude edit's two lines.
     std::wstring editTop, editSecond;
+    bool operator==(const PositionTexts&) const = default;
 };
 
 // How the lines are painted.
@@ -49,12 +50,13 @@ struct PositionPaint {
     wchar_t windMark = 0;       // 'S', 'C', 'T' or none
     bool destinationExists = false;
     bool fixReceived = false;
+    bool operator==(const PositionPaint&) const = default;
 };
 
 // The display text behind a cycling index (0-10); the clearance text for 6.
 std::wstring CyclingText(int index);
 
-// Copies the texts the paint needs under glide::DisplayTextLock. Besides
+// Copies the texts the paint needs under texts::DisplayTextLock. Besides
 // the modes it needs the task variant (which statistic the task line shows)
 // and, in the altitude edit, the edit's toggles and lines.
 struct PositionTextRequest {

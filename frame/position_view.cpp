@@ -11,6 +11,7 @@
 #include "core/settings_values.h"
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
+#include "fix/fix_mailbox.h"
 #include "frame/glide_info_values.h"
 #include "frame/glide_info_window.h"
 #include "frame/position_keyboard_edit.h"
@@ -123,7 +124,7 @@ void SaveMode(PageSetting setting, int value) {
 }
 
 bool DestinationEditable() {
-    const std::scoped_lock lock(core::TaskLock);
+    const std::scoped_lock lock(services::TaskLock);
     const int slot = nav::g_waypointQueue.current;
     if (nav::g_destinationValid == 0 || slot < 0 || slot >= nav::kQueueSlots) return false;
     const nav::QueueSlot& entry = nav::g_waypointQueue.slots[static_cast<std::size_t>(slot)];
@@ -137,14 +138,15 @@ bool DestinationEditable() {
 
 PositionMapLink FrameMapLink(map::CGPSmapView& view) {
     PositionMapLink link;
-    link.showObjectOnMap = [&view](const nav::WaypointRecord& record) {
-        std::optional<nav::WaypointRecord> aircraft;
+    link.showObjectOnMap = [&view](const core::WaypointRecord& record) {
+        std::optional<core::WaypointRecord> aircraft;
         if (view.HaveFix()) aircraft = nav::CopyMapFix();
         view.ShowObjectOnMap(WaypointBoxWithAircraft(record, aircraft));
     };
     link.resumeMovingMap = [&view] { view.ResumeMovingMap(); };
     link.inThermalMode = [&view] { return view.DisplayMode() == map::kZoomedMap; };
     link.windChanged = [&view] { view.Refresh(false); };
+    link.pacer = &view.Pacer();
     return link;
 }
 
@@ -163,13 +165,18 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
           return std::chrono::duration_cast<PageClock>(
               std::chrono::steady_clock::now().time_since_epoch());
       }),
-      profileBuffer_(kProfileInitialPoints) {
+      profileBuffer_(kProfileInitialPoints),
+      pacingTimer_(this) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    glide::GroundClearanceText.Set(L"G: ?? ");
+    texts::GroundClearanceText.Set(L"G: ?? ");
     CreateChildren();
     PlaceChildren();
     g_manualMacCready = core::g_macCready.load();
     Bind(wxEVT_PAINT, &CGPSposView::OnPaint, this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        pacer_->Drawn(map::SteadyNow());
+        RepaintIfChanged();
+    });
     Bind(wxEVT_LEFT_DOWN, &CGPSposView::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CGPSposView::OnLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &CGPSposView::OnLeftDoubleClick, this);
@@ -199,7 +206,7 @@ void CGPSposView::CreateChildren() {
     };
     altitudeEdit_ = new CKeyboardEdit(this, kAltitudeEditId);
     altitudeEdit_->Hide();
-    setButton_ = new wxButton(this, kSetButtonId, core::LoadResourceString(ids::kIdsSetButton));
+    setButton_ = new wxButton(this, kSetButtonId, services::LoadResourceString(ids::kIdsSetButton));
     setButton_->Hide();
     setButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSetValueFromEdit(); });
     teamButton_ = new wxButton(this, kTeamButtonId, " ?? ");
@@ -247,11 +254,9 @@ PageConditions CGPSposView::Conditions() {
     c.taskFlown = c.taskNavigation && nav::g_taskTargetPoint.load() != nullptr;
     c.instrumentData = fix->instrumentTextShown;
     c.instrumentMacCready = fix->instrumentMacCreadyKnown;
-    {
-        const platform::CriticalSectionLock lock(gps::FixLock);
-        c.temperatureSource = gps::g_currentInstruments.delivered.temperature;
-        c.instrumentWind = gps::g_currentInstruments.delivered.wind;
-    }
+    const fix::CommittedInstruments instruments = fix::FixThreadMailbox().Instruments();
+    c.temperatureSource = instruments.delivered.temperature;
+    c.instrumentWind = instruments.delivered.wind;
     c.headingData = fix->headingValid;
     c.teamCodeEnabled = nav::TeamOptions::FromRunning().enable != 0;
     c.thermalMode = mapLink_.inThermalMode && mapLink_.inThermalMode();
@@ -263,7 +268,7 @@ PageConditions CGPSposView::Conditions() {
     c.finalGlideMcKnown = glide::CurrentFinalGlide().macCready[static_cast<std::size_t>(slot)] >= 0.0F;
     c.autodetectPrompt = nav::g_bAutodetectNextPrompt.load() != 0 || nav::g_bAutodetectPrevPrompt.load() != 0;
     c.useDemInfo = glide::g_glideSettings.Get().useDemInfo != 0;
-    c.terrainKnown = gps::g_terrainElevation.load() != gps::kUnknownTerrain;
+    c.terrainKnown = fix::g_terrainElevation.load() != fix::kUnknownTerrain;
     c.doubleClickOption = settings_.frame.input.Get().doubleClick != 0;
     c.altStringCycling = glide::g_displayTextSettings.Get().altStringCycling != 0;
     c.destinationEditable = DestinationEditable();
@@ -279,12 +284,12 @@ PositionTextRequest CGPSposView::TextRequest() const {
     request.editFirstStatistic = model_.EditShowsFirstStatistic();
     request.editStartTime = model_.EditShowsStartTime();
     const core::UnitSettings units = core::g_units.Get();
-    request.macCreadyShown = core::g_macCready.load() * glide::ClimbUnit(units.vario).factor;
+    request.macCreadyShown = core::g_macCready.load() * texts::ClimbUnit(units.vario).factor;
     if (model_.Mode() == ViewMode::kAltitudeEdit) {
         float flown = 0.0F;
         double startHours = -1.0;
         {
-            const std::scoped_lock lock(core::TaskLock);
+            const std::scoped_lock lock(services::TaskLock);
             if (const nav::CTask* task = nav::g_currentTask.load()) flown = task->distanceFlown;
             const nav::CTaskPoint* start = nav::g_taskStartPoint.load();
             const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
@@ -292,7 +297,7 @@ PositionTextRequest CGPSposView::TextRequest() const {
                 startHours = start->timeReached;
             }
         }
-        const glide::DisplayUnit unit = glide::DistanceUnit(units.dist);
+        const texts::DisplayUnit unit = texts::DistanceUnit(units.dist);
         request.taskDistanceLine = EditTopLine(glide::g_positionTextLabels[0].Get(),
                                                double{flown * unit.factor}, unit.name);
         // Fix and start times are both fix times: the time offset cancels.
@@ -335,6 +340,7 @@ platform::Canvas& CGPSposView::Render() {
     }
     g_positionPageShowsProfile = model_.Mode() == ViewMode::kProfile;
     PaintPositionFields(*canvas_, model_.Layout(), paint, texts, Fonts());
+    shown_ = Shown{paint, std::move(texts)};
     if (model_.Mode() == ViewMode::kProfile && profile_) {
         DrawProfile(*canvas_, *profile_, profileLabel_, Fonts().profileLabel);
     }
@@ -349,9 +355,36 @@ platform::Canvas& CGPSposView::Render() {
     return *canvas_;
 }
 
+void CGPSposView::RepaintPaced() {
+    if (!IsShownOnScreen() || ShowsCurrentValues()) return;
+    const map::RedrawPacer::Step step = pacer_->Ask(map::SteadyNow());
+    if (step.waitMs && !pacingTimer_.IsRunning())
+        pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
+    if (step.drawNow) Refresh(false);
+}
+
+void CGPSposView::RepaintIfChanged() {
+    if (IsShownOnScreen() && !ShowsCurrentValues()) Refresh(false);
+}
+
+bool CGPSposView::ShowsCurrentValues() {
+    if (!shown_) return false;
+    const PageConditions conditions = Conditions();
+    // The cycling field steps on with every paint.
+    if (conditions.altStringCycling) return false;
+    const PositionPaint paint = PaintState(conditions);
+    if (paint != shown_->paint) return false;
+    PositionTexts texts = TakePositionTexts(TextRequest());
+    if (conditions.taskFlown && nav::g_bAutodetectNextPrompt.load() != 0) {
+        texts.destinationNumber = L"+";
+    }
+    return texts == shown_->texts;
+}
+
 void CGPSposView::OnPaint(wxPaintEvent& /*event*/) {
     const platform::Canvas& canvas = Render();
     wxPaintDC dc(this);
+    if (platform::gui::PaintPixels(dc, canvas.Pixels())) return;
     if (platform::gui::CopyToBitmap(canvas.Pixels(), bitmap_)) dc.DrawBitmap(bitmap_, 0, 0);
 }
 
@@ -413,7 +446,7 @@ void CGPSposView::Carry(FieldAction action) {
             break;
         case FieldAction::kAdoptComputedWind: AdoptComputedWind(); break;
         case FieldAction::kWindCorrectionToggled:
-            glide::SetDestinationSeparator(model_.Modes().windCorrection != 0 ? L'>' : L':');
+            texts::SetDestinationSeparator(model_.Modes().windCorrection != 0 ? L'>' : L':');
             glide::SpeedToFlyText(core::g_macCready.load());
             break;
         case FieldAction::kNextPointChoiceToggled:
@@ -462,7 +495,7 @@ void CGPSposView::OpenAltitudeEdit() {
     savedAutoSetMacCready_ = core::g_circlingSettings.Get().autoSetMacCready;
     g_manualMacCready = core::g_macCready.load();
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
-    const nav::WaypointRecord& record = editTarget_->copy;
+    const core::WaypointRecord& record = editTarget_->copy;
     altitudeEdit_->SetValue(record.altitudeKnown
                                 ? AltitudeEditText(record.altitude, core::g_units.Get().alt)
                                 : std::wstring());
@@ -477,7 +510,7 @@ void CGPSposView::OpenAltitudeEdit() {
 
 void CGPSposView::OnShowAltitude(float feet) {
     if (model_.Mode() != ViewMode::kAltitudeEdit) return;
-    const double shown = core::g_units.Get().alt != 0 ? feet / nav::kFeetPerMetre : feet;
+    const double shown = core::g_units.Get().alt != 0 ? feet / core::kFeetPerMetre : feet;
     altitudeEdit_->SetValue(platform::FormatC(L"%.0f", shown));
 }
 
@@ -490,7 +523,7 @@ void CGPSposView::OnSetValueFromEdit() {
         TaskFileTarget file;
         bool taskLoaded = false;
         {
-            const std::scoped_lock lock(core::TaskLock);
+            const std::scoped_lock lock(services::TaskLock);
             taskLoaded = !nav::g_taskList.empty();
         }
         if (taskLoaded) {
@@ -551,7 +584,9 @@ std::intptr_t CGPSposView::OnWindowMessage(const platform::WindowMessage& messag
             return 0;
         case WM_APP + 6: OnProfileRequest(); return 0;
         case WM_APP + 7: OnReplayTap(static_cast<int>(message.wParam)); return 0;
-        default: Refresh(false); return 0;
+        default:
+            RepaintPaced();
+            return 0;
     }
 }
 

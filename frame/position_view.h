@@ -6,7 +6,7 @@
 // The rules live in PositionPageModel (frame/position_page_model.h); this
 // window feeds it the pointer with the times of its clock, carries out what
 // it answers, and paints: each paint copies the display texts under
-// glide::DisplayTextLock, draws them on its canvas and copies the canvas to
+// texts::DisplayTextLock, draws them on its canvas and copies the canvas to
 // the screen.
 //
 // One instance exists while the main window does; g_pPosView points to it
@@ -24,9 +24,13 @@
 //               the altitude edit
 //   WM_APP+6    show the profile
 //   WM_APP+7    the main window's key replays (wParam 15, 19)
-// Anything else repaints the page (the fix-processing thread's new values).
+// Anything else repaints the page (the fix-processing thread's new values):
+// at once, or with the next paced drawing while the values come faster than
+// drawings are worth (map::RedrawPacer), and not at all while the page
+// already shows them.
 
 #include <wx/bitmap.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <array>
@@ -40,6 +44,7 @@
 #include "frame/position_page_model.h"
 #include "frame/position_painter.h"
 #include "frame/position_profile.h"
+#include "map/redraw_pacer.h"
 #include "platform/gui/ui_bridge.h"
 
 class wxButton;
@@ -84,11 +89,14 @@ inline constexpr int kTeamButtonId = 1468;
 // behind it (nothing is shown and the map is never in its thermal mode);
 // the frame links it to its map window.
 struct PositionMapLink {
-    std::function<void(const nav::WaypointRecord&)> showObjectOnMap;
+    std::function<void(const core::WaypointRecord&)> showObjectOnMap;
     std::function<void()> resumeMovingMap;
     std::function<bool()> inThermalMode;
     // The wind the page set is shown on the map's wind disc.
     std::function<void()> windChanged;
+    // The map's pacer, so that what a fix changes on both is painted
+    // together (the page paces itself without a map).
+    map::RedrawPacer* pacer = nullptr;
 };
 PositionMapLink FrameMapLink(map::CGPSmapView& view);
 
@@ -133,7 +141,10 @@ class CGPSposView : public wxWindow {
     bool HasProfile() const { return profile_.has_value(); }
     const std::optional<ProfileDrawing>& Profile() const { return profile_; }
 
-    void SetMapLink(PositionMapLink link) { mapLink_ = std::move(link); }
+    void SetMapLink(PositionMapLink link) {
+        mapLink_ = std::move(link);
+        pacer_ = mapLink_.pacer != nullptr ? mapLink_.pacer : &ownPacer_;
+    }
 
     // The pointer with the page's clock (tests install a clock of their own).
     void SetClock(std::function<PageClock()> clock) { clock_ = std::move(clock); }
@@ -174,6 +185,11 @@ class CGPSposView : public wxWindow {
     void StepMacCready(int steps);
     PositionTextRequest TextRequest() const;
     PositionPaint PaintState(const PageConditions& conditions);
+    // New values: the page is repainted through the pacer unless it
+    // already shows them.
+    void RepaintPaced();
+    void RepaintIfChanged();
+    bool ShowsCurrentValues();
 
     FrameSettings settings_;
     PositionPageModel model_;
@@ -203,6 +219,17 @@ class CGPSposView : public wxWindow {
 
     std::unique_ptr<platform::Canvas> canvas_;
     wxBitmap bitmap_;
+    // What the last paint showed (empty: nothing yet, or the profile
+    // changed since).
+    struct Shown {
+        PositionPaint paint;
+        PositionTexts texts;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> shown_;
+    map::RedrawPacer ownPacer_;
+    map::RedrawPacer* pacer_ = &ownPacer_;
+    wxTimer pacingTimer_;
     platform::gui::WindowRegistration registration_;
 };
 

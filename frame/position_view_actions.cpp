@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "core/settings_values.h"
+#include "fix/fix_mailbox.h"
 #include "frame/glide_info_values.h"
 #include "frame/position_spin.h"
 #include "glide/current_wind.h"
@@ -61,11 +62,11 @@ void CGPSposView::AskRequiredMacCready() {
     const int slot = model_.Modes().windCorrection != 0 ? 1 : 0;
     const float required = glide::CurrentFinalGlide().macCready[static_cast<std::size_t>(slot)];
     if (required < 0.0F) return;
-    const glide::DisplayUnit unit = glide::CurrentClimbUnit();
-    const std::wstring text = core::LoadResourceString(ids::kIdsRequiredMcText) +
+    const texts::DisplayUnit unit = texts::CurrentClimbUnit();
+    const std::wstring text = services::LoadResourceString(ids::kIdsRequiredMcText) +
                               platform::FormatC(L" %03.1f", double{required * unit.factor}) +
                               std::wstring(unit.name) + L"\n" +
-                              core::LoadResourceString(ids::kIdsRequiredMcQuestion);
+                              services::LoadResourceString(ids::kIdsRequiredMcQuestion);
     const unsigned style = platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost;
     if (platform::ShowMessageBox(this, text, L"", style) != platform::kIdYes) return;
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
@@ -75,14 +76,14 @@ void CGPSposView::AskRequiredMacCready() {
 
 void CGPSposView::AskNextPoint() {
     const unsigned style = platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost;
-    if (platform::ShowMessageBox(this, core::LoadResourceString(ids::kIdsAdvanceQuestion),
+    if (platform::ShowMessageBox(this, services::LoadResourceString(ids::kIdsAdvanceQuestion),
                                  L"KOR_VAN Win32", style) !=
         platform::kIdYes) {
         return;
     }
     int slot = nav::kNoQueueSlot;
     {
-        const std::scoped_lock lock(core::TaskLock);
+        const std::scoped_lock lock(services::TaskLock);
         const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
         if (target != nullptr && target->next != nullptr) slot = target->next->QueueSlot() & 0xFFFF;
     }
@@ -90,9 +91,9 @@ void CGPSposView::AskNextPoint() {
 }
 
 void CGPSposView::ShowAttachments() {
-    nav::WaypointAttachments attachments;
+    core::WaypointAttachments attachments;
     {
-        const std::scoped_lock lock(core::TaskLock);
+        const std::scoped_lock lock(services::TaskLock);
         const int slot = nav::g_waypointQueue.current;
         if (slot < 0 || slot >= nav::kQueueSlots) return;
         attachments = nav::g_waypointQueue.slots[static_cast<std::size_t>(slot)].record.attachments;
@@ -108,7 +109,7 @@ void CGPSposView::ShowAttachments() {
     if (!attachments.sound.empty()) {
         std::filesystem::path sound(attachments.sound);
         if (sound.is_relative()) sound = platform::ExecutableFolder() / sound;
-        core::PlaySoundAsync(sound.wstring());
+        services::PlaySoundAsync(sound.wstring());
     }
 }
 
@@ -123,7 +124,7 @@ void CGPSposView::StepWindHistory(int step) {
     glide::Wind wind = glide::FromWindRecord(after->wind);
     wind.valid = true;
     glide::SetCurrentWind(wind);
-    glide::WindText.Set(glide::WindDisplayText(after->wind, core::g_units.Get().speed));
+    texts::WindText.Set(texts::WindDisplayText(after->wind, core::g_units.Get().speed));
     if (mapLink_.windChanged) mapLink_.windChanged();
 }
 
@@ -131,19 +132,13 @@ void CGPSposView::AdoptComputedWind() {
     if (gps::g_windSettings.Get().method != gps::WindMethod::kNone) return;
     // Without a wind method the drift estimate's wind stays in the last
     // committed fix, its bit set; a calm is a wind like any other.
-    gps::WindRecord computed;
-    bool known = false;
-    {
-        const std::scoped_lock lock(gps::FixLock);
-        computed = gps::CurrentFix.instrumentWind;
-        known = (gps::CurrentFix.valueMask & gps::value_bit::kInstrumentWind) != 0;
-    }
-    if (!known) return;
-    glide::Wind wind = glide::FromWindRecord(computed);
+    const std::optional<gps::WindRecord> computed = fix::FixThreadMailbox().UntakenWind();
+    if (!computed) return;
+    glide::Wind wind = glide::FromWindRecord(*computed);
     wind.valid = true;
     glide::SetCurrentWind(wind);
     glide::FormatWindText();
-    glide::DriftText.Overwrite(4, L">", 1);
+    texts::DriftText.Overwrite(4, L">", 1);
     glide::SpeedToFlyText(core::g_macCready.load());
     if (mapLink_.windChanged) mapLink_.windChanged();
 }
@@ -152,21 +147,21 @@ void CGPSposView::RewriteTrackText() {
     const std::shared_ptr<const gps::NavSnapshot> fix = gps::CurrentNav();
     switch (model_.Modes().togString) {
         case 0:
-            glide::TrackText.Format(L" %3.0lft ", fix->trackDeg);
+            texts::TrackText.Format(L" %3.0lft ", fix->trackDeg);
             break;
         case 2:
-            glide::TrackText.Format(L" %3.0fh ", double{fix->magneticHeading});
+            texts::TrackText.Format(L" %3.0fh ", double{fix->magneticHeading});
             break;
         default:
-            glide::TrackText.Format(L" %3.0lf%lc ", fix->magneticCourse,
-                                    glide::CourseLetter(core::g_units.Get().alt));
+            texts::TrackText.Format(L" %3.0lf%lc ", fix->magneticCourse,
+                                    texts::CourseLetter(core::g_units.Get().alt));
             break;
     }
 }
 
 void CGPSposView::RewriteTaskText() {
     nav::g_taskTextShowsRest = model_.Modes().taskSpeedForm ? 0 : 1;
-    const std::scoped_lock lock(core::TaskLock);
+    const std::scoped_lock lock(services::TaskLock);
     if (const nav::CTask* task = nav::g_currentTask.load()) nav::WriteTaskText(*task);
 }
 

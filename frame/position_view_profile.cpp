@@ -63,7 +63,7 @@ float GliderAltitude() {
 // --- The terrain profile.
 
 void CGPSposView::OnProfileRequest() {
-    if (gps::g_terrainElevation.load() == gps::kUnknownTerrain) return;
+    if (fix::g_terrainElevation.load() == fix::kUnknownTerrain) return;
     model_.OpenProfile();
     g_positionPageShowsProfile = true;
     const bool leg = glide::g_driftValid.load() != 0;
@@ -73,12 +73,12 @@ void CGPSposView::OnProfileRequest() {
 
 void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
     if (!model_.TerrainProfileMessage(!profileBuffer_.empty())) {
-        Refresh(false);
+        RepaintPaced();
         return;
     }
-    nav::WaypointRecord position;
+    core::WaypointRecord position;
     {
-        const std::scoped_lock lock(core::MapLock);
+        const std::scoped_lock lock(services::MapLock);
         position = nav::g_mapFix;
     }
     ProfileInput input;
@@ -116,11 +116,12 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
     }
     input.ground = std::span<const float>(profileBuffer_.data(), count);
     const core::UnitSettings shown = core::g_units.Get();
-    const ProfileUnits units{shown.dist, glide::DistanceUnit(shown.dist).factor, shown.alt};
+    const ProfileUnits units{shown.dist, texts::DistanceUnit(shown.dist).factor, shown.alt};
     profile_ = LayOutProfile(input, model_.Layout(), std::max(GetClientSize().x, 1), units);
     if (!profile_) model_.CloseProfile();  // fewer than two samples: no profile
     g_positionPageShowsProfile = model_.Mode() == ViewMode::kProfile;
-    Refresh(false);
+    shown_.reset();
+    RepaintPaced();
 }
 
 }  // namespace frame

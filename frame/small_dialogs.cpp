@@ -55,11 +55,11 @@ CAboutDlg::CAboutDlg(wxWindow* parent, int loggerType) : loggerType_(loggerType)
 
 void CAboutDlg::OnInitDialog(wxInitDialogEvent& /*event*/) {
     const std::wstring title =
-        core::LoadResourceString(kIdsAboutTitle) + L" " + core::GetProgramVersionText();
+        services::LoadResourceString(kIdsAboutTitle) + L" " + services::GetProgramVersionText();
     SetControlText(*this, kAboutTitle, PatchAboutTitle(title));
     if (const auto name = LoggerTypeName(loggerType_)) SetControlText(*this, kAboutLogger, *name);
-    SetControlText(*this, kAboutWhat, core::LoadResourceString(kIdsAboutWhat));
-    SetControlText(*this, kAboutMaker, core::LoadResourceString(kIdsAboutMaker));
+    SetControlText(*this, kAboutWhat, services::LoadResourceString(kIdsAboutWhat));
+    SetControlText(*this, kAboutMaker, services::LoadResourceString(kIdsAboutMaker));
     // The texts replace the layout's own: the box grows to hold them, the
     // long line broken where a narrow screen needs it.
     if (auto* what = dynamic_cast<wxStaticText*>(FindWindow(kAboutWhat)))

@@ -15,6 +15,11 @@ void Place(wxWindow* pane, const platform::PixelRect& rect) {
 CStaticSplitter::CStaticSplitter(wxWindow* parent, bool portrait, int positionLength)
     : wxWindow(parent, wxID_ANY), portrait_(portrait), positionLength_(positionLength) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    // Every paint of a pane also paints the splitter behind it, and its
+    // drawing context asks for the font and text colour: given here, they
+    // are not looked up in the theme each time.
+    SetOwnFont(GetFont());
+    SetOwnForegroundColour(GetForegroundColour());
     Bind(wxEVT_SIZE, &CStaticSplitter::OnSize, this);
     Bind(wxEVT_PAINT, &CStaticSplitter::OnPaint, this);
 }

@@ -76,22 +76,22 @@ void WriteTaskDeclaration(const nav::CTask& task) {
 }
 
 int Box(wxWindow* owner, unsigned textId, unsigned captionId, unsigned icon) {
-    return platform::ShowMessageBox(owner, core::LoadResourceString(textId),
-                                    core::LoadResourceString(captionId),
+    return platform::ShowMessageBox(owner, services::LoadResourceString(textId),
+                                    services::LoadResourceString(captionId),
                                     platform::mb::kOk | icon | platform::mb::kTopmost);
 }
 
 bool IgcLogOpen() {
-    const platform::CriticalSectionLock lock(core::LogFileLock);
-    return core::g_logSettings.Get().Igc() && core::g_hFlightLog.IsOpen();
+    const platform::CriticalSectionLock lock(services::LogFileLock);
+    return core::g_logSettings.Get().Igc() && services::g_hFlightLog.IsOpen();
 }
 
 bool CanDeclare() {
     return IgcLogOpen() || recorder::g_bLoggerLibraryBound.load() != 0;
 }
 
-nav::WaypointRecord CurrentPosition() {
-    const platform::CriticalSectionLock lock(core::MapLock);
+core::WaypointRecord CurrentPosition() {
+    const platform::CriticalSectionLock lock(services::MapLock);
     return nav::g_mapFix;
 }
 
@@ -101,7 +101,7 @@ std::wstring TaskListPath() {
 }
 
 void SetLabelFromString(wxWindow& dialog, int id, unsigned stringId) {
-    const std::wstring text = core::LoadResourceString(stringId);
+    const std::wstring text = services::LoadResourceString(stringId);
     if (!text.empty()) SetControlText(dialog, id, text);
 }
 
@@ -193,7 +193,7 @@ void CTaskDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
 }
 
 void CTaskDialog::InitEditor() {
-    SetTitle(core::LoadResourceString(ids::kIdsTaskEditorTitle));
+    SetTitle(services::LoadResourceString(ids::kIdsTaskEditorTitle));
     SetLabelFromString(*this, kNotCounted, ids::kIdsCountPassedOver);
     SetLabelFromString(*this, kOkOrRevert, ids::kIdsRevertButton);
     SetLabelFromString(*this, kNewOrOk, ids::kIdsOkButton);
@@ -223,9 +223,9 @@ void CTaskDialog::InitEditor() {
 
 void CTaskDialog::InitLists() {
     if (options_.mode == TaskDialogMode::kReachable) {
-        SetTitle(core::LoadResourceString(ids::kIdsReachableTitle));
+        SetTitle(services::LoadResourceString(ids::kIdsReachableTitle));
     } else if (options_.pickOnly) {
-        SetTitle(core::LoadResourceString(ids::kIdsChooseWaypointTitle));
+        SetTitle(services::LoadResourceString(ids::kIdsChooseWaypointTitle));
     }
     ShowControl(*this, kNotCounted, options_.notCountedCheck >= 0);
     if (options_.notCountedCheck >= 0) {
@@ -244,7 +244,7 @@ void CTaskDialog::InitLists() {
         // The new-waypoint and edit buttons belong to the full list.
         ShowControl(*this, kNewOrOk, false);
         ShowControl(*this, kAddOrEdit, false);
-        const nav::WaypointRecord position = CurrentPosition();
+        const core::WaypointRecord position = CurrentPosition();
         const auto glide = nav::MakeCurrentReachGlide();
         const glide::GlideSettings settings = glide::g_glideSettings.Get();
         const nav::ReachableOptions reach{
@@ -275,7 +275,7 @@ void CTaskDialog::UpdateInfoText() {
     int index = SelectedRow();
     if (reachableList_ != nullptr && index >= 0)
         index = static_cast<int>(reachableList_->GetItemData(index));
-    std::optional<nav::WaypointRecord> waypoint;
+    std::optional<core::WaypointRecord> waypoint;
     if (index >= 0 && pointList_ == nullptr) {
         const platform::CriticalSectionLock lock(nav::WaypointListLock);
         if (const nav::CWaypointEntry* entry = nav::g_waypoints.At(index)) waypoint = entry->record;
@@ -414,7 +414,7 @@ void CTaskDialog::AcceptEditor() {
     editor_->SetExtraPoints(nav::g_taskExtraStartCheck, nav::g_taskExtraFinishCheck);
     bool valid = false;
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         valid = nav::g_defaultTask.IsValid();
     }
     if (!valid) {
@@ -432,20 +432,20 @@ bool CTaskDialog::Confirm(bool declare) {
     if (confirmed) {
         int triangle = 0;
         {
-            const platform::CriticalSectionLock lock(core::TaskLock);
+            const platform::CriticalSectionLock lock(services::TaskLock);
             triangle = nav::g_defaultTask.FindTriangleCorners();
         }
         confirmed = RunTaskLimitsDialog(this, triangle != 0);
     }
     if (confirmed) {
         {
-            const platform::CriticalSectionLock lock(core::TaskLock);
+            const platform::CriticalSectionLock lock(services::TaskLock);
             nav::g_defaultTask.ownedCopy = 1;  // activation copies the edited task
         }
         // A task that was not saved is not confirmed: the next start would
         // load an older one.
         const nav::TaskSaveResult saved =
-            nav::SaveTaskToFile(nav::g_defaultTask, core::g_documentsFolder);
+            nav::SaveTaskToFile(nav::g_defaultTask, services::g_documentsFolder);
         platform::ShowMessageBoxes(saved.fileErrors);
         if (!saved.saved) platform::ShowMessageBox(nav::TaskSaveFailedBox(saved));
         confirmed = saved.saved;
@@ -457,7 +457,7 @@ bool CTaskDialog::Confirm(bool declare) {
 
 void CTaskDialog::Revert() {
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         nav::ClearQueueTaskPoints();
     }
     editor_->LoadLastTask(TaskListPath());
@@ -517,7 +517,7 @@ void CTaskDialog::OnAddOrEdit(wxCommandEvent& /*event*/) {
     platform::ShowMessageBoxes(file.reports);
     if (file.open) {
         int notCounted = 0;
-        if (const std::optional<nav::WaypointRecord> picked = PickWaypoint(this, &notCounted)) {
+        if (const std::optional<core::WaypointRecord> picked = PickWaypoint(this, &notCounted)) {
             const int index =
                 editor_->AddPoint(pointList_->GetSelection(), *picked, notCounted != 0);
             FillPointList(index);
@@ -613,7 +613,7 @@ int RunTaskDialog(wxWindow* parent, const TaskDialogOptions& options) {
     return dialog.DoModal();
 }
 
-std::optional<nav::WaypointRecord> PickWaypoint(wxWindow* parent, int* notCounted) {
+std::optional<core::WaypointRecord> PickWaypoint(wxWindow* parent, int* notCounted) {
     TaskDialogOptions options;
     options.pickOnly = true;
     options.notCountedCheck = notCounted != nullptr ? *notCounted : -1;

@@ -68,7 +68,7 @@ class CTaskDialog final : public wxDialog {
     int DoModal();
 
     // After OK in a list mode: the chosen waypoint and the box's state.
-    const std::optional<nav::WaypointRecord>& Chosen() const { return chosen_; }
+    const std::optional<core::WaypointRecord>& Chosen() const { return chosen_; }
     int NotCountedCheck() const { return options_.notCountedCheck; }
 
     // The list of the mode, and the editor (editor mode only).
@@ -118,7 +118,7 @@ class CTaskDialog final : public wxDialog {
     CSelectListCtrl* waypointList_ = nullptr;
     CValueListBox* reachableList_ = nullptr;
     COwnerDrawListBox* pointList_ = nullptr;
-    std::optional<nav::WaypointRecord> chosen_;
+    std::optional<core::WaypointRecord> chosen_;
     wxTimer timer_;
     int dragFrom_ = -1;
     bool busy_ = false;
@@ -131,6 +131,6 @@ int RunTaskDialog(wxWindow* parent, const TaskDialogOptions& options);
 // The pick-only waypoint list: the chosen waypoint, or nothing when
 // cancelled. notCounted, when given, shows the "not counted" box with its
 // state and returns the pilot's choice.
-std::optional<nav::WaypointRecord> PickWaypoint(wxWindow* parent, int* notCounted = nullptr);
+std::optional<core::WaypointRecord> PickWaypoint(wxWindow* parent, int* notCounted = nullptr);
 
 }  // namespace frame

@@ -38,7 +38,7 @@ constexpr int kUnitLabels[] = {kMaxStartAltitudeUnit, kMaxAltBeforeUnit, kMargin
 
 nav::TaskLimitsModel ModelInUnits(const core::UnitSettings& units) {
     return {nav::TaskLimitSettings::Read(platform::AppSettings()), units.alt != 0,
-            glide::SpeedUnit(units.speed)};
+            texts::SpeedUnit(units.speed)};
 }
 
 }  // namespace

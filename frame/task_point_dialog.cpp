@@ -124,7 +124,7 @@ void CTaskPointDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
     wxChoice* start = ChoiceOf(*this, kStartType);
     wxChoice* finish = ChoiceOf(*this, kFinishType);
     for (unsigned i = 0; i < 4; ++i) {
-        const wxString text(core::LoadResourceString(kIdsFirstZoneType + i));
+        const wxString text(services::LoadResourceString(kIdsFirstZoneType + i));
         if (start != nullptr) start->Append(text);
         if (finish != nullptr && i < 3) finish->Append(text);
     }
@@ -206,8 +206,8 @@ void CTaskPointDialog::OnOK(wxCommandEvent& /*event*/) {
     StoreSelected();
     if (const auto refusal = model_->Accept(platform::AppSettings())) {
         if (refusal->textId != 0) {
-            platform::ShowMessageBox(this, core::LoadResourceString(refusal->textId),
-                                     core::LoadResourceString(ids::kIdsTaskCaption),
+            platform::ShowMessageBox(this, services::LoadResourceString(refusal->textId),
+                                     services::LoadResourceString(ids::kIdsTaskCaption),
                                      platform::mb::kOk | platform::mb::kIconHand);
         }
         if (refusal->controlId != 0) FocusControl(*this, refusal->controlId);

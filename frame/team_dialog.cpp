@@ -143,7 +143,7 @@ void RunTeamCodeDialog(wxWindow* parent, bool haveFix) {
         model.code = team.lastCode;
     CTeamDialog dialog(parent, std::move(model));
     if (dialog.DoModal() != wxID_OK || !dialog.Result()) return;
-    nav::WaypointRecord record = dialog.Result()->record;
+    core::WaypointRecord record = dialog.Result()->record;
     if (const auto elevation = nav::TerrainElevation(record.longitude, record.latitude)) {
         record.altitude = *elevation;
         record.altitudeKnown = true;

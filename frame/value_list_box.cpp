@@ -101,7 +101,7 @@ void COwnerDrawListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
     Measure();
     nav::TaskLegValue value;
     if (task_ != nullptr) {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         value = nav::TaskLegValueText(*task_, static_cast<int>(n),
                                       core::DistanceUnitFactor(core::g_units.Get().dist));
     }

@@ -83,8 +83,8 @@ void CWindDialog::DoDataExchange(gui::CDataExchange* pDX) {
     heading_ = entry.heading;
     if (entry.refusal != 0) {
         pDX->PrepareCtrl(kHeadingEdit);
-        platform::ShowMessageBox(this, core::LoadResourceString(entry.refusal),
-                                 core::LoadResourceString(ids::kIdsWindHeadingCaption),
+        platform::ShowMessageBox(this, services::LoadResourceString(entry.refusal),
+                                 services::LoadResourceString(ids::kIdsWindHeadingCaption),
                                  platform::mb::kIconExclamation | platform::mb::kTopmost);
         pDX->Fail();
     }
@@ -92,7 +92,7 @@ void CWindDialog::DoDataExchange(gui::CDataExchange* pDX) {
 
 void CWindDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
     gui::UpdateData(*this, false, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
-    SetControlText(kWindSpeedUnit, wxString(std::wstring(glide::CurrentSpeedUnit().name)));
+    SetControlText(kWindSpeedUnit, wxString(std::wstring(texts::CurrentSpeedUnit().name)));
     if (history_ != nullptr) {
         for (const glide::WindHistoryEntry& entry : glide::WindHistory())
             history_->Append(wxString(entry.line));

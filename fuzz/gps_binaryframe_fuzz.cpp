@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_support.h"
+#include "gps/fix_input.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nmea_binary_frame.h"
 #include "gps/nmea_environment.h"
@@ -62,15 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static SteppingEnvironment environment;
     environment.Reset();
     SetNmeaEnvironment(&environment);
-    PendingFix = GpsFixRecord{};
-    ResetNmeaParserState();
+    FixInput input;  // the parser's state as at load
     // A received wind counts as the instrument's.
     const GpsInputSettings settings{.wind = {.method = WindMethod::kInstrument}};
     BinaryFrameAssembler assembler;
-    assembler.Push({data, size}, [&settings](const BinaryFrame& frame) {
+    assembler.Push({data, size}, [&input, &settings](const BinaryFrame& frame) {
         CheckFrame(frame);
-        ParseBinaryFrame(frame, settings);
-        CheckFinite(PendingFix);
+        ParseBinaryFrame(input, frame, settings);
+        CheckFinite(input.pending);
     });
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "core/settings_values.h"
 #include "fuzz/fuzz_support.h"
+#include "gps/fix_input.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nmea_classify.h"
 #include "gps/nmea_environment.h"
@@ -40,12 +41,9 @@ void CheckFinite(const GpsFixRecord& f) {
     Check(f.trueHeading >= 0 && f.trueHeading < 360);
 }
 
-// The parser's state as at load, and the settings the flags choose.
+// The settings the flags choose.
 GpsInputSettings Configure(std::uint8_t flags) {
     static int flarmObject = 0;
-    PendingFix = GpsFixRecord{};
-    InitGpsFixRecords(nullptr);
-    ResetNmeaParserState();
     g_pFlarmObject = (flags & 4) != 0 ? reinterpret_cast<CFLARMobject*>(&flarmObject) : nullptr;
     core::g_variationSettings.Set(
         {.variation = 3.5, .useGpsVariation = static_cast<int>((flags >> 4) & 1)});
@@ -62,7 +60,8 @@ GpsInputSettings Configure(std::uint8_t flags) {
 
 // The reader's line: '$' (or '!' stored as '$' and three zero bytes) up to
 // an LF, at most 251 bytes before it.
-void FeedLines(std::span<const std::uint8_t> bytes, const GpsInputSettings& settings) {
+void FeedLines(FixInput& input, std::span<const std::uint8_t> bytes,
+               const GpsInputSettings& settings) {
     std::vector<char> line;
     bool collecting = false;
     for (const std::uint8_t byte : bytes) {
@@ -80,8 +79,8 @@ void FeedLines(std::span<const std::uint8_t> bytes, const GpsInputSettings& sett
         collecting = false;
         if (line.size() >= 252) continue;
         line.push_back('\n');
-        HandleNmeaLine(line, settings);
-        CheckFinite(PendingFix);
+        HandleNmeaLine(input, line, settings);
+        CheckFinite(input.pending);
     }
 }
 
@@ -91,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     static const FixedEnvironment environment;
     SetNmeaEnvironment(&environment);
-    FeedLines({data + 1, size - 1}, Configure(data[0]));
+    FixInput input;  // the parser's state as at load
+    FeedLines(input, {data + 1, size - 1}, Configure(data[0]));
     return 0;
 }

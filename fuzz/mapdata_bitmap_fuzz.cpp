@@ -35,7 +35,7 @@ void Exercise(mapdata::CDib& dib) {
         for (int x = 0; x < size.width; x += 1 + size.width / 8) (void)dib.GetPixelColour(x, y);
     if (static_cast<long>(size.width) * height <= 1 << 16) (void)dib.ToImage();
     std::ostringstream out;
-    dib.WriteStream(out);
+    (void)dib.WriteStream(out);  // any bytes: only that it does not crash
     std::ostringstream part;
     dib.WritePart(part, {1, 1, size.width / 2 + 1, height / 2 + 1});
     mapdata::CDib copy;

@@ -15,7 +15,7 @@ namespace {
 
 using fuzz::Check;
 
-void CheckRecord(const nav::WaypointRecord& record) {
+void CheckRecord(const core::WaypointRecord& record) {
     Check(std::isfinite(record.latitude) && std::isfinite(record.longitude));
     Check(std::fabs(record.latitude) <= 1.5708);
     Check(std::fabs(record.x * record.x + record.y * record.y + record.z * record.z - 1.0) < 1e-9);

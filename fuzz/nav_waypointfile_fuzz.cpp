@@ -21,8 +21,8 @@
 namespace {
 
 using nav::CWaypointFile;
-using nav::MapExtension;
-using nav::WaypointRecord;
+using core::MapExtension;
+using core::WaypointRecord;
 
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 
@@ -32,9 +32,9 @@ using fuzz::MemoryFile;
 void CheckRecord(const WaypointRecord& record) {
     Check(std::isfinite(record.latitude) && std::isfinite(record.longitude));
     Check(std::fabs(record.x * record.x + record.y * record.y + record.z * record.z - 1.0) < 1e-9);
-    Check(record.name.size() <= nav::kFileNameLength);
+    Check(record.name.size() <= core::kFileNameLength);
     Check(!record.altitudeKnown || std::isfinite(record.altitude));
-    Check(record.kind == nav::kKindWaypoint || record.kind == nav::kKindAlternate);
+    Check(record.kind == core::kKindWaypoint || record.kind == core::kKindAlternate);
 }
 
 // A name that a decimal line gives back as written: no leading blank or

@@ -28,7 +28,7 @@ CompassOptions CompassOptions::FromRunning() {
     CompassOptions o;
     const int speedUnit = core::g_units.Get().speed;
     o.speedUnit = UnitIndex(speedUnit);
-    o.speedFactor = SpeedUnit(speedUnit).factor;
+    o.speedFactor = texts::SpeedUnit(speedUnit).factor;
     const gps::CompassSettings running = gps::g_compassSettings.Get();
     o.speedMaximum = Tenths(running.speedMaximum * o.speedFactor);
     o.speedMinimum = Tenths(running.speedMinimum * o.speedFactor);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/settings_values.h"
 #include "glide/modem_event_labels.h"
 #include "glide/wind_estimation.h"
 #include "glide/wind_history.h"
@@ -39,14 +38,14 @@ void FreeWindResults() {
 }
 
 void InitDisplayTexts() {
-    ResetDisplayTexts();
-    const std::wstring to = core::LoadResourceString(kIdsToWord);
-    ToPrefixText.Overwrite(0, to.substr(0, 2), 2);
-    DestinationPrefixText.Overwrite(0, to.substr(0, 2), 2);
-    ArrivedPrefixText.Overwrite(0, core::LoadResourceString(kIdsAtWord).substr(0, 2), 2);
-    OlcDistanceText.Set(L"D: 0" + std::wstring(core::DistanceUnitName(core::g_units.Get().dist)));
-    const std::wstring glide = core::LoadResourceString(kIdsGlideWord);
-    GlidePrefixText.Set(glide.substr(0, 1) + L":");
+    texts::ResetDisplayTexts();
+    const std::wstring to = services::LoadResourceString(kIdsToWord);
+    texts::ToPrefixText.Overwrite(0, to.substr(0, 2), 2);
+    texts::DestinationPrefixText.Overwrite(0, to.substr(0, 2), 2);
+    texts::ArrivedPrefixText.Overwrite(0, services::LoadResourceString(kIdsAtWord).substr(0, 2), 2);
+    texts::ResetOlcDistanceText();
+    const std::wstring glide = services::LoadResourceString(kIdsGlideWord);
+    texts::GlidePrefixText.Set(glide.substr(0, 1) + L":");
     LoadModemEventLabels(platform::AppSettings());
 }
 

@@ -62,9 +62,9 @@ float ReadWeightFactor() {
 }  // namespace
 
 platform::MessageBoxRequest PolarFitFailedBox(std::wstring_view fileName) {
-    std::wstring text = core::LoadResourceString(kIdsPolarFitFailedBefore);
+    std::wstring text = services::LoadResourceString(kIdsPolarFitFailedBefore);
     text += fileName;
-    text += core::LoadResourceString(kIdsPolarFitFailedAfter);
+    text += services::LoadResourceString(kIdsPolarFitFailedAfter);
     return {std::move(text), L"", platform::mb::kTopmost | platform::mb::kIconExclamation};
 }
 

@@ -21,6 +21,8 @@ struct ReachSettings {
     bool useDem = true;                  // "useDEMinfo": cut the reach at the terrain
     float groundClearAltitude = 500.0F;  // feet
     float baseOffset = 0.0F;             // feet taken off the altitude
+
+    bool operator==(const ReachSettings&) const = default;
 };
 
 // From the outline's and the glide settings, the MacCready value in use and

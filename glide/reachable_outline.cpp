@@ -113,7 +113,6 @@ struct CReachableOutline::Shared {
     std::atomic<bool> wantsFix{false};  // the worker waits for the next fix
     std::atomic<platform::WindowId> window{0};
     std::atomic<float> baseOffset{0.0F};
-    std::atomic<std::uint64_t> wakeUps{0};
 
     std::mutex wakeMutex;
     std::condition_variable_any wake;
@@ -151,7 +150,6 @@ struct CReachableOutline::Shared {
         std::unique_lock hold(wakeMutex);
         wake.wait(hold, stop, [this] { return signalled; });
         signalled = false;
-        ++wakeUps;
     }
 
     // AwaitSignal(), also ended by the next fix.
@@ -166,7 +164,6 @@ struct CReachableOutline::Shared {
     void Pause(const std::stop_token& stop, int ms, Until until) {
         std::unique_lock hold(wakeMutex);
         wake.wait_for(hold, stop, std::chrono::milliseconds(ms), until);
-        ++wakeUps;
     }
 
     // True when the pass should end: a restart, or the outline hidden.
@@ -194,15 +191,8 @@ struct PassInputs {
     double windDirection = 0.0;
     bool windValid = false;
 
-    bool operator==(const PassInputs& other) const {
-        return latitude == other.latitude && lonWest == other.lonWest &&
-               altitude == other.altitude && reach.macCready == other.reach.macCready &&
-               reach.useWind == other.reach.useWind && reach.useDem == other.reach.useDem &&
-               reach.groundClearAltitude == other.reach.groundClearAltitude &&
-               reach.baseOffset == other.reach.baseOffset &&
-               safetyAltitude == other.safetyAltitude && windSpeed == other.windSpeed &&
-               windDirection == other.windDirection && windValid == other.windValid;
-    }
+    // Every field, as numbers compare: a new field counts without more code.
+    bool operator==(const PassInputs&) const = default;
 };
 
 PassInputs InputsOf(const OutlineFix& fix, const ReachSettings& reach,
@@ -355,10 +345,6 @@ void CReachableOutline::Draw(bool suppress) {
 
 void CReachableOutline::FixArrived() {
     if (shared_->wantsFix) shared_->Wake();
-}
-
-std::uint64_t CReachableOutline::WakeUps() const {
-    return shared_->wakeUps;
 }
 
 void CReachableOutline::SetNotifyWindow(platform::WindowId window) {

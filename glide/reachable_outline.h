@@ -87,8 +87,6 @@ class CReachableOutline {
     void SetBaseOffset(float feet);
 
     int PointCount() const;
-    // How often the worker has woken from its waits.
-    std::uint64_t WakeUps() const;
     // The closed polygon (the first point repeated at the end), or nothing.
     std::vector<OutlinePoint> Polygon() const;
     // Reads the image under the outline lock.

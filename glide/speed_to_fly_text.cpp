@@ -28,7 +28,7 @@ std::optional<SpeedToFlyCourses> Courses() {
 
 std::wstring FormatSpeedText(float speed, bool windAllowedFor) {
     if (!(speed >= 1.0F)) return L"v: ---";
-    const DisplayUnit unit = CurrentSpeedUnit();
+    const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
     std::wstring text = platform::FormatC(L"v:%01.0f%ls", static_cast<double>(speed * unit.factor),
                                           std::wstring(unit.name).c_str());
     if (windAllowedFor) text[1] = L'>';
@@ -59,7 +59,8 @@ void SpeedToFlyText(float macCready) {
                 ? SpeedToFlyForCourse(context, *courses->course, macCready, windCorrection).speed
                 : SpeedToFlyForCourse(context, 0.0, macCready, false).speed;
         StfSpeed = speed;
-        SpeedToFlyValueText.Set(FormatSpeedText(speed, context.wind.valid && windCorrection));
+        texts::SpeedToFlyValueText.Set(
+            FormatSpeedText(speed, context.wind.valid && windCorrection));
         return;
     }
     if (courses->twoLegs) {

@@ -19,7 +19,7 @@ float CommitThermalClimb(int averageNthermals) {
     const float weight = ThermalWeight * ThermalAverageDecay(averageNthermals);
     float average = 0.0F;
     {
-        const platform::CriticalSectionLock lock(DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
         average = (weight * ThermalAverage + LastThermalClimb) / (1.0F + weight);
         ThermalAverage = average;
         ThermalWeight = weight + 1.0F;
@@ -27,14 +27,14 @@ float CommitThermalClimb(int averageNthermals) {
     const float autoMacCready = average < 0.0F ? 0.0F : average;
     AutoMacCready = autoMacCready;
 
-    const float climbFactor = CurrentClimbUnit().factor;
+    const float climbFactor = texts::CurrentClimbUnit().factor;
     if (core::g_circlingSettings.Get().autoSetMacCready != 0) {
         core::g_macCready = autoMacCready;
-        MacCreadyText.Set(
+        texts::MacCreadyText.Set(
             platform::FormatC(L" %0.1f", static_cast<double>(autoMacCready * climbFactor)));
         SpeedToFlyText(autoMacCready);
     }
-    ThermalClimbText.Set(
+    texts::ThermalClimbText.Set(
         average < 0.0F ? std::wstring(L"T:0.0")
                        : platform::FormatC(L"T:%0.1f", static_cast<double>(average * climbFactor)));
     return average;

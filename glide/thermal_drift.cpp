@@ -125,8 +125,8 @@ std::optional<DriftWind> SolveDrift(DriftState& state, const DriftFix& fix,
     if (static_cast<float>(direction) >= 360.0F) direction = 0.0;
     state.drift = {speed, direction};
 
-    const DisplayUnit unit = CurrentSpeedUnit();
-    DriftText.Set(platform::FormatC(L"DRFT: %5.1lf%ls %3.0lft", speed * unit.factor,
+    const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
+    texts::DriftText.Set(platform::FormatC(L"DRFT: %5.1lf%ls %3.0lft", speed * unit.factor,
                                     std::wstring(unit.name).c_str(), direction));
     if (!((*s)[0] >= minimumWindSpeed)) return std::nullopt;
     return DriftWind{static_cast<float>(x), static_cast<float>(y), static_cast<float>(speed),
@@ -224,7 +224,7 @@ void ResetDriftEstimate(double trackDegrees) {
     g_driftValid = 0;
     state.m = {};
     state.r = {};
-    DriftText.Set(L"DRFT:  ---   ---");
+    texts::DriftText.Set(L"DRFT:  ---   ---");
 }
 
 void RestartDriftReference(double latitude, double lonWest) {

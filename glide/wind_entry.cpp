@@ -34,11 +34,11 @@ bool OnlyBlanks(std::wstring_view text) {
 WindDialogValues InitialWindDialogValues() {
     const Wind wind = CurrentWind();
     return {WindTenths(wind.direction / kRadiansPerDegree),
-            WindTenths(double{wind.speed} * CurrentSpeedUnit().factor)};
+            WindTenths(double{wind.speed} * texts::CurrentSpeedUnit().factor)};
 }
 
-std::optional<WindLineValues> WindValuesOfLine(std::wstring_view line) {
-    std::optional<WindLineValues> values = ParseWindHistoryLine(line);
+std::optional<texts::WindLineValues> WindValuesOfLine(std::wstring_view line) {
+    std::optional<texts::WindLineValues> values = texts::ParseWindHistoryLine(line);
     if (values && values->direction >= 360.0F) values->direction -= 360.0F;
     return values;
 }
@@ -78,7 +78,7 @@ int ApplyWindHeading(float magneticHeading) {
 void ApplyWindEntry(float direction, float displaySpeed) {
     Wind wind;
     wind.direction = direction * kRadiansPerDegree;
-    wind.speed = displaySpeed / CurrentSpeedUnit().factor;
+    wind.speed = displaySpeed / texts::CurrentSpeedUnit().factor;
     wind.valid = true;
     wind.altitude = gps::CurrentNav()->gpsAltitude;
     wind.time = gps::CurrentNav()->fixTimeHours;

@@ -26,7 +26,7 @@ WindDialogValues InitialWindDialogValues();
 
 // A history line's direction and speed for the two fields; a direction
 // printed as 360 becomes 0.
-std::optional<WindLineValues> WindValuesOfLine(std::wstring_view line);
+std::optional<texts::WindLineValues> WindValuesOfLine(std::wstring_view line);
 
 // A typed heading: none for an empty text (-1), the value, or the string of
 // the message that refuses it (not one number; outside 0..359.999).

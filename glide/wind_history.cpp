@@ -19,10 +19,11 @@ std::size_t g_cursor = 0;
 
 std::atomic<WindIndicatorRedraw> g_redraw{nullptr};
 
-WindLineAltitude PublishedAltitude() {
+texts::WindLineAltitude PublishedAltitude() {
     const std::shared_ptr<const gps::NavSnapshot> nav = gps::CurrentNav();
-    if (nav->gpsAltitudeValid == 1) return {WindLineAltitude::Kind::kGps, nav->gpsAltitude};
-    if (nav->pressureKnown) return {WindLineAltitude::Kind::kPressure, nav->pressureAltitude};
+    if (nav->gpsAltitudeValid == 1) return {texts::WindLineAltitude::Kind::kGps, nav->gpsAltitude};
+    if (nav->pressureKnown)
+        return {texts::WindLineAltitude::Kind::kPressure, nav->pressureAltitude};
     return {};
 }
 
@@ -34,16 +35,17 @@ std::optional<WindHistoryEntry> AtCursor() {
 }  // namespace
 
 void FormatWindText() {
-    const WindLineAltitude altitude = PublishedAltitude();
+    const texts::WindLineAltitude altitude = PublishedAltitude();
     const core::UnitSettings units = core::g_units.Get();
     const int altitudeUnit = units.alt;
     const int speedUnit = units.speed;
     {
         const platform::CriticalSectionLock lock(WindLock);
         const gps::WindRecord wind = ToWindRecord(CurrentWind());
-        g_history.push_front({WindHistoryLine(wind, altitude, altitudeUnit, speedUnit), wind});
+        g_history.push_front(
+            {texts::WindHistoryLine(wind, altitude, altitudeUnit, speedUnit), wind});
         if (g_history.size() > kWindHistoryLength) g_history.pop_back();
-        WindText.Set(WindDisplayText(wind, speedUnit));
+        texts::WindText.Set(texts::WindDisplayText(wind, speedUnit));
         g_cursor = 0;
     }
     if (const WindIndicatorRedraw redraw = g_redraw.load()) redraw();

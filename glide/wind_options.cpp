@@ -20,7 +20,7 @@ float CutToTenths(float knots, float factor) {
 
 WindOptions WindOptions::FromRunning() {
     WindOptions o;
-    o.speedFactor = CurrentSpeedUnit().factor;
+    o.speedFactor = texts::CurrentSpeedUnit().factor;
     const gps::WindSettings running = gps::g_windSettings.Get();
     o.minimumTurn = static_cast<int>(running.minimumTurn);
     o.method = static_cast<int>(running.method);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "gps/nmea_parser_state.h"
 #include "platform/numbers.h"
 #include "services/flight_log.h"
+#include "services/igc_records.h"
 
 namespace gps {
 namespace {
@@ -74,9 +74,6 @@ double Bounded(double value, double low, double high) {
 double Bounded(double value) {
     return Bounded(value, -kLargestValue, kLargestValue);
 }
-int BoundedInt(double value, int low, int high) {
-    return static_cast<int>(Bounded(value, low, high));
-}
 
 // One line of the log, assembled from pieces in a fixed buffer. Each piece
 // is cut at its own limit, and the whole line always leaves room for its
@@ -106,77 +103,37 @@ class LogLine {
     std::size_t length_ = 0;
 };
 
-char Hemisphere(char received, char positive, char negative) {
-    return std::toupper(static_cast<unsigned char>(received)) == negative ? negative : positive;
-}
-
-// Whole degrees and thousandths of minutes of an IGC position; minutes that
-// round to 60 are carried into the degrees.
-struct IgcAngle {
-    double degrees;
-    double thousandths;
-};
-
-IgcAngle ToIgcAngle(double degrees, double minutes, double maxDegrees) {
-    double whole = Bounded(std::floor(degrees), 0.0, maxDegrees);
-    double thousandths = std::floor(Bounded(minutes, 0.0, 60.0) * 1000.0 + 0.5);
-    if (thousandths >= 60000.0) {
-        thousandths -= 60000.0;
-        whole = std::min(whole + 1.0, maxDegrees);
-    }
-    return {whole, thousandths};
-}
-
-double IgcMetres(double feet) {
-    return Bounded(feet / core::kFeetPerMetre, -9999.0, 99999.0);
-}
-
 double GnssAltitudeFeet(const LineInputs& in) {
     return static_cast<double>(in.fix.gpsAltitude) + in.log.geoidSeparation;
 }
 
-struct WholeTime {
-    int hours;
-    int minutes;
-    int seconds;
-};
-
-WholeTime FixClockOf(const GpsFixRecord& fix) {
-    return {BoundedInt(fix.hours, 0, 99), BoundedInt(fix.minutes, 0, 99),
-            BoundedInt(std::floor(fix.seconds), 0, 99)};
-}
-
-void WriteSatelliteRecord(const GpsFixRecord& fix) {
-    SatelliteList& satellites = g_nmeaState.satellites;
+void WriteSatelliteRecord(const GpsFixRecord& fix, SatelliteList& satellites) {
     if (g_bSatellitesForNewLog.exchange(false) && !satellites.Text().empty())
         satellites.changed = true;
     if (!satellites.changed) return;
-    const WholeTime time = FixClockOf(fix);
-    const std::string_view ids = satellites.Text();
-    core::WriteLogLine(platform::FormatC("F%02d%02d%02d%.*s\r\n", time.hours, time.minutes,
-                                         time.seconds, static_cast<int>(ids.size()), ids.data()));
+    services::WriteLogLine(
+        services::IgcFRecord(fix.hours, fix.minutes, fix.seconds, satellites.Text()));
     satellites.changed = false;
 }
 
-void AppendIgcFix(LogLine& line, const LineInputs& in) {
+std::string IgcFixLine(const LineInputs& in) {
     const GpsFixRecord& fix = in.fix;
-    const WholeTime time = FixClockOf(fix);
-    const IgcAngle lat = ToIgcAngle(fix.latDegrees, fix.latMinutes, 90.0);
-    const IgcAngle lon = ToIgcAngle(fix.lonDegrees, fix.lonMinutes, 180.0);
-    line.Append(platform::FormatC("B%02d%02d%02d%02.0f%05.0f%c%03.0f%05.0f%c", time.hours,
-                                  time.minutes, time.seconds, lat.degrees, lat.thousandths,
-                                  Hemisphere(fix.latLetter, 'N', 'S'), lon.degrees, lon.thousandths,
-                                  Hemisphere(fix.lonLetter, 'E', 'W')),
-                LogLine::kMainLimit);
-
-    const double gnss = IgcMetres(GnssAltitudeFeet(in));
-    const double pressure = in.pressureKnown ? IgcMetres(fix.pressureAltitude) : gnss;
-    const double fxa =
-        Bounded(static_cast<double>(in.hdop) * std::max(1.0F, in.log.fxa), 1.0, 999.0);
-    line.Append(platform::FormatC("A%05.0f%05.0f%03.0f", pressure, gnss, fxa),
-                LogLine::kPieceLimit);
-    if (const std::optional<int> enl = core::EngineNoiseReading())
-        line.Append(platform::FormatC("%03d", std::clamp(*enl, 0, 999)), LogLine::kPieceLimit);
+    const double gnss = GnssAltitudeFeet(in) / core::kFeetPerMetre;
+    return services::IgcBRecord({
+        .hours = static_cast<double>(fix.hours),
+        .minutes = static_cast<double>(fix.minutes),
+        .seconds = fix.seconds,
+        .latDegrees = fix.latDegrees,
+        .latMinutes = fix.latMinutes,
+        .latLetter = fix.latLetter,
+        .lonDegrees = fix.lonDegrees,
+        .lonMinutes = fix.lonMinutes,
+        .lonLetter = fix.lonLetter,
+        .pressureMetres = in.pressureKnown ? fix.pressureAltitude / core::kFeetPerMetre : gnss,
+        .gnssMetres = gnss,
+        .fxa = static_cast<double>(in.hdop) * std::max(1.0F, in.log.fxa),
+        .engineNoise = services::EngineNoiseReading(),
+    });
 }
 
 void AppendTextPosition(LogLine& line, const LineInputs& in) {
@@ -251,27 +208,28 @@ void AppendTextSpeedTrack(LogLine& line, const LineInputs& in) {
 
 // Writes the line; under LogFileLock. Reads no state of the port reader.
 void WriteFixLine(const LineInputs& in) {
-    LogLine line;
     if (in.log.Igc()) {
-        AppendIgcFix(line, in);
-    } else {
-        AppendTextPosition(line, in);
-        AppendTextAltitude(line, in);
-        if (in.log.speedTrack != 0) AppendTextSpeedTrack(line, in);
+        services::WriteLogLine(IgcFixLine(in));
+        return;
     }
-    core::WriteLogLine(line.Finish());
+    LogLine line;
+    AppendTextPosition(line, in);
+    AppendTextAltitude(line, in);
+    if (in.log.speedTrack != 0) AppendTextSpeedTrack(line, in);
+    services::WriteLogLine(line.Finish());
 }
 
-LineInputs TakeLineInputs(const GpsFixRecord& fix, const core::LogSettings& log) {
+LineInputs TakeLineInputs(const GpsFixRecord& fix, const NmeaParserState& parser,
+                          const NavSnapshot& published, const core::LogSettings& log) {
     // Only a text log's airspeed columns show the wind.
     const bool windShown = !log.Igc() && (g_writer.changes & change_bit::kAirspeed) != 0;
     const LoggedWindSource source = windShown ? g_windSource.load() : nullptr;
     return {.fix = fix,
             .changes = g_writer.changes,
-            .hdop = g_nmeaState.hdop,
-            .pressureKnown = g_nmeaState.pressureSource != 0,
+            .hdop = parser.hdop,
+            .pressureKnown = parser.pressureSource != 0,
             .utm = g_writer.utm,
-            .navTimeHours = CurrentNav()->fixTimeHours,
+            .navTimeHours = published.fixTimeHours,
             .wind = source != nullptr ? source() : LoggedWind{},
             .log = log};
 }
@@ -287,22 +245,21 @@ double FixHourOfDay(const GpsFixRecord& fix) {
 // The receiver sends GGA altitudes, and this epoch's has not come yet: the
 // position sentence came first. Without any GGA altitude (a receiver of
 // RMC alone, a pressure instrument, a binary frame) nothing waits.
-bool GpsAltitudeStillToCome(const GpsFixRecord& fix) {
-    return g_nmeaState.ggaAltitudeSeen == 1 &&
-           !SameSecond(fix.gpsAltitudeTime, FixHourOfDay(fix));
+bool GpsAltitudeStillToCome(const GpsFixRecord& fix, const NmeaParserState& parser) {
+    return parser.ggaAltitudeSeen == 1 && !SameSecond(fix.gpsAltitudeTime, FixHourOfDay(fix));
 }
 
 // Barometric altitudes come, and the sentence that made the line due
 // brought none: the epoch's comes after its position, as receivers send it.
-bool PressureStillToCome(const GpsFixRecord& fix) {
-    return g_nmeaState.pressureSource != 0 && (fix.valueMask & value_bit::kPressureAltitude) == 0;
+bool PressureStillToCome(const GpsFixRecord& fix, const NmeaParserState& parser) {
+    return parser.pressureSource != 0 && (fix.valueMask & value_bit::kPressureAltitude) == 0;
 }
 
 // A held line takes its epoch's GGA altitude and the first barometric
 // altitude after its position, and is written once it has what it waits
 // for; or, with what was known, as soon as another epoch's position or GPS
 // altitude comes.
-void SettleHeldLine(const GpsFixRecord& fix) {
+void SettleHeldLine(const GpsFixRecord& fix, const NmeaParserState& parser) {
     if (!g_heldLine) return;
     HeldLine& held = *g_heldLine;
     LineInputs& line = held.inputs;
@@ -315,7 +272,7 @@ void SettleHeldLine(const GpsFixRecord& fix) {
         if (ownGpsAltitude) {
             line.fix.gpsAltitude = fix.gpsAltitude;
             line.fix.gpsAltitudeValid = fix.gpsAltitudeValid;
-            line.hdop = g_nmeaState.hdop;
+            line.hdop = parser.hdop;
             line.changes |= change_bit::kAltitude;
             held.gpsAltitudeToCome = false;
         }
@@ -338,15 +295,14 @@ void SettleHeldLine(const GpsFixRecord& fix) {
 
 // The placeholder date header of an IGC log becomes the GPS date once the
 // receiver knows it; the digest then covers the corrected header.
-void CompleteDateHeader(const core::LogSettings& log) {
-    const GpsDate& date = g_nmeaState.date;
-    if (!log.Igc() || core::g_dateHeaderOffset < 0 || !date.known) return;
-    const std::string header =
-        platform::FormatC("HFDTE%02d%02d%02d\r\n", std::clamp(date.day, 0, 99),
-                          std::clamp(date.month, 0, 99), ((date.year % 100) + 100) % 100);
-    if (!core::OverwriteLogAt(core::g_dateHeaderOffset, header)) return;
-    core::g_dateHeaderOffset = -1;
-    core::RebuildIgcDigest();
+void CompleteDateHeader(const GpsDate& date, const core::LogSettings& log) {
+    if (!log.Igc() || services::g_dateHeaderOffset < 0 || !date.known) return;
+    if (!services::OverwriteLogAt(services::g_dateHeaderOffset,
+                              services::IgcDateHeader(date.day, date.month, date.year))) {
+        return;
+    }
+    services::g_dateHeaderOffset = -1;
+    services::RebuildIgcDigest();
 }
 
 void CollectChanges(const GpsFixRecord& fix) {
@@ -369,13 +325,11 @@ void CollectChanges(const GpsFixRecord& fix) {
 // Without any receiver altitude, the pressure altitude stands in for the
 // GPS altitude, corrected by the automatic QNH calibration once it has a
 // value (a correction still at the no-value marker is no correction).
-void SubstitutePressureAltitude(GpsFixRecord& fix) {
-    NmeaParserState& state = g_nmeaState;
+void SubstitutePressureAltitude(GpsFixRecord& fix, NmeaParserState& state, float correction) {
     if ((fix.valueMask & value_bit::kPressureAltitude) == 0 || state.pressureSource == 0 ||
         state.ggaAltitudeSeen > 0 || state.rmzAltitudeSeen) {
         return;
     }
-    const float correction = CurrentNav()->autoQnhCorrection;
     const float altitude = fix.pressureAltitude - (correction > -9000.0F ? correction : 0.0F);
     fix.gpsAltitude = altitude;
     fix.gpsAltitudeValid = -1;
@@ -384,7 +338,7 @@ void SubstitutePressureAltitude(GpsFixRecord& fix) {
 }
 
 bool LineDue(const core::LogSettings& log) {
-    if (!core::g_hFlightLog.IsOpen()) return false;
+    if (!services::g_hFlightLog.IsOpen()) return false;
     if ((g_writer.changes & static_cast<std::uint32_t>(log.dataOn)) == 0) return false;
     if (log.interval <= 0 || !g_writer.positionSeen) return false;
     const int interval = g_bInTurnpointZone.load() ? 1 : log.interval;
@@ -401,37 +355,40 @@ void SetLoggedWindSource(LoggedWindSource source) {
     g_windSource.store(source);
 }
 
-void WriteFixRecords(GpsFixRecord& fix) {
-    const GpsDate& date = g_nmeaState.date;
+void WriteFixRecords(FixInput& input, const NavSnapshot& published) {
+    GpsFixRecord& fix = input.pending;
+    NmeaParserState& parser = input.parser;
+    const GpsDate& date = parser.date;
     g_loggedGpsDate = date.known
                           ? static_cast<std::uint32_t>(std::clamp(date.day, 0, 255)) |
                                 static_cast<std::uint32_t>(std::clamp(date.month, 0, 255)) << 8 |
                                 static_cast<std::uint32_t>(std::clamp(date.year, 0, 65535)) << 16
                           : 0U;
     CollectChanges(fix);
-    SubstitutePressureAltitude(fix);
+    SubstitutePressureAltitude(fix, parser, published.autoQnhCorrection);
     const core::LogSettings log = core::g_logSettings.Get();
     {
-        const platform::CriticalSectionLock lock(core::LogFileLock);
-        SettleHeldLine(fix);
+        const platform::CriticalSectionLock lock(services::LogFileLock);
+        SettleHeldLine(fix, parser);
         if (LineDue(log)) {
-            if (log.Igc()) WriteSatelliteRecord(fix);
-            const LineInputs inputs = TakeLineInputs(fix, log);
+            if (log.Igc()) WriteSatelliteRecord(fix, parser.satellites);
+            const LineInputs inputs = TakeLineInputs(fix, parser, published, log);
             g_writer.changes = 0;
-            const HeldLine held{inputs, GpsAltitudeStillToCome(fix), PressureStillToCome(fix)};
+            const HeldLine held{inputs, GpsAltitudeStillToCome(fix, parser),
+                                PressureStillToCome(fix, parser)};
             if (held.gpsAltitudeToCome || held.pressureToCome) {
                 g_heldLine = held;
             } else {
                 WriteFixLine(inputs);
             }
-            CompleteDateHeader(log);
+            CompleteDateHeader(date, log);
         }
     }
     g_writer.changes &= ~static_cast<std::uint32_t>(log.dataOn);
 }
 
 void WriteHeldFixLine() {
-    const platform::CriticalSectionLock lock(core::LogFileLock);
+    const platform::CriticalSectionLock lock(services::LogFileLock);
     if (!g_heldLine) return;
     WriteFixLine(g_heldLine->inputs);
     g_heldLine.reset();

@@ -29,7 +29,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "gps/gps_fix_record.h"
+#include "gps/fix_input.h"
+#include "gps/nav_fix.h"
 
 namespace gps {
 
@@ -57,10 +58,12 @@ using LoggedWindSource = LoggedWind (*)();
 // port reader starts; without one the wind columns are left out.
 void SetLoggedWindSource(LoggedWindSource source);
 
-// Logs the pending fix (PendingFix; port reader's thread). While no receiver
-// has delivered a GPS altitude, a pressure altitude first becomes the GPS
-// altitude (less the automatic QNH correction once there is one).
-void WriteFixRecords(GpsFixRecord& fix);
+// Logs the pending fix of `input` (port reader's thread), with the parser's
+// satellites, date and dilution; `published` is the last published fix
+// (its time and QNH correction). While no receiver has delivered a GPS
+// altitude, a pressure altitude first becomes the GPS altitude (less the
+// automatic QNH correction once there is one).
+void WriteFixRecords(FixInput& input, const NavSnapshot& published);
 
 // Writes a line still waiting for its altitude, with the altitude known
 // when it fell due; nothing when none waits. Any thread: the held line is

@@ -4,20 +4,6 @@
 
 namespace gps {
 
-GpsFixRecord PendingFix;
-GpsFixRecord CurrentFix;
-
-void InitGpsFixRecords(platform::CriticalSection* fixLock) {
-    for (GpsFixRecord* record : {&PendingFix, &CurrentFix}) {
-        record->lock = fixLock;
-        record->sourceMask = 0;
-        record->valueMask = 0;
-        record->densityBase = 1.0F;
-    }
-    PendingFix.pressureAltitudeTime = kNoTime;
-    PendingFix.geoidSeparation = 0;
-}
-
 bool AllValuesFinite(const GpsFixRecord& f) {
     const double values[] = {f.lonDegrees,
                              f.latDegrees,

@@ -2,19 +2,18 @@
 // The fix record: everything one fix carries from the sentence parser to the
 // fix-processing thread.
 //
-// Sentences accumulate in PendingFix (written on the port reader's thread):
+// Sentences accumulate in the pending record (FixInput, gps/fix_input.h,
+// written on the port reader's thread):
 // a field keeps its last value until a later sentence overwrites it, and the
 // two masks say which values and which sources arrived since the last
-// commit. The commit copies the whole record into CurrentFix under the fix
-// lock and clears the pending masks.
+// commit. The commit hands a copy of the whole record to the
+// fix-processing thread (fix/fix_mailbox.h) and clears the pending masks.
 //
 // Units: angles in radians where the name says so, otherwise degrees;
 // longitude positive WEST; speeds and climbs in knots; altitudes in feet;
 // times in hours.
 
 #include <cstdint>
-
-#include "platform/critical_section.h"
 
 namespace gps {
 
@@ -134,22 +133,10 @@ struct GpsFixRecord {
     std::uint32_t valueMask = 0;
 
     WindRecord instrumentWind;
-    float thermalClimb = 0;  // written by the drift estimator
-    // The fix lock; null means that no lock is taken.
-    platform::CriticalSection* lock = nullptr;
+    float thermalClimb = 0;      // written by the drift estimator
     float gpsClimb = 0;          // set by the commit
     float averagedGpsClimb = 0;  // set by the commit
 };
-
-// Filled by the parser (on the port reader's thread, or by the replay).
-extern GpsFixRecord PendingFix;
-// The committed copy, written under the fix lock.
-extern GpsFixRecord CurrentFix;
-
-// The record part of the start-up: both records take the fix lock's address,
-// empty masks and the density base 1.0; the pending record's pressure-altitude
-// time becomes "not set" and its geoid separation 0.
-void InitGpsFixRecords(platform::CriticalSection* fixLock);
 
 // Whether every real value of the record is a finite number (what the
 // parser guarantees for everything it stores).

@@ -105,9 +105,9 @@ std::wstring_view StepCaption(GpsPortStep step) {
 }
 
 platform::MessageBoxRequest PortOpenFailedBox(std::wstring_view detail) {
-    std::wstring text = core::LoadResourceString(kIdsPortOpenFailed);
+    std::wstring text = services::LoadResourceString(kIdsPortOpenFailed);
     if (!detail.empty()) text.append(L"\r\n").append(detail);
-    return {std::move(text), core::LoadResourceString(kIdsPortOpenFailedCaption),
+    return {std::move(text), services::LoadResourceString(kIdsPortOpenFailedCaption),
             platform::mb::kIconHand | platform::mb::kTopmost};
 }
 
@@ -354,9 +354,9 @@ std::wstring GpsLinkText() {
         case GpsLink::kUp:
             break;
         case GpsLink::kLost:
-            return core::LoadResourceString(kIdsGpsLost);
+            return services::LoadResourceString(kIdsGpsLost);
         case GpsLink::kBack:
-            return core::LoadResourceString(kIdsGpsBack);
+            return services::LoadResourceString(kIdsGpsBack);
     }
     return {};
 }

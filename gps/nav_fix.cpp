@@ -3,36 +3,35 @@
 #include <mutex>
 
 namespace gps {
-namespace {
-
-struct Published {
-    std::mutex mutex;  // held only to copy or swap the pointer
-    std::shared_ptr<const NavSnapshot> snapshot = std::make_shared<const NavSnapshot>();
-};
-
-// Made on first use, so that no start-up order of globals matters.
-Published& ThePublished() {
-    static Published published;
-    return published;
+std::shared_ptr<const NavSnapshot> NavBoard::Current() const {
+    const std::lock_guard lock(mutex_);
+    return snapshot_;
 }
 
-}  // namespace
-
-std::shared_ptr<const NavSnapshot> CurrentNav() {
-    Published& published = ThePublished();
-    const std::lock_guard lock(published.mutex);
-    return published.snapshot;
-}
-
-void PublishNav(NavSnapshot snapshot) {
-    auto next = std::make_shared<const NavSnapshot>(std::move(snapshot));
-    Published& published = ThePublished();
+std::shared_ptr<const NavSnapshot> NavBoard::Publish(NavSnapshot snapshot) {
+    const auto made = std::make_shared<const NavSnapshot>(std::move(snapshot));
+    std::shared_ptr<const NavSnapshot> next = made;
     {
-        const std::lock_guard lock(published.mutex);
-        published.snapshot.swap(next);
+        const std::lock_guard lock(mutex_);
+        snapshot_.swap(next);
     }
     // The snapshot replaced goes with `next`, outside the lock, unless a
     // reader still holds it.
+    return made;
+}
+
+NavBoard& ProgramNavBoard() {
+    // Made on first use, so that no start-up order of globals matters.
+    static NavBoard board;
+    return board;
+}
+
+std::shared_ptr<const NavSnapshot> CurrentNav() {
+    return ProgramNavBoard().Current();
+}
+
+std::shared_ptr<const NavSnapshot> PublishNav(NavSnapshot snapshot) {
+    return ProgramNavBoard().Publish(std::move(snapshot));
 }
 
 void SignalNewGpsData(int reason) {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "gps/gps_fix_record.h"
@@ -104,14 +105,31 @@ struct NavSnapshot {
     unsigned circlingEnds = 0;  // how often circling ended so far
 };
 
-// The snapshot of the last processed fix; never null, never changed once
-// published. Any thread: hold the pointer for as long as one consistent set
-// of values is needed (a frame, a pass of the texts).
+// Where the snapshots are published: one current snapshot, never null,
+// never changed once published, swapped whole under a lock held only for
+// the swap.
+class NavBoard {
+  public:
+    std::shared_ptr<const NavSnapshot> Current() const;
+    // Publishes a new snapshot and returns it as published.
+    std::shared_ptr<const NavSnapshot> Publish(NavSnapshot snapshot);
+
+  private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<const NavSnapshot> snapshot_ = std::make_shared<const NavSnapshot>();
+};
+
+// The program's board, which the fix-processing thread is given.
+NavBoard& ProgramNavBoard();
+
+// The snapshot of the last processed fix on the program's board. Any
+// thread: hold the pointer for as long as one consistent set of values is
+// needed (a frame, a pass of the texts).
 std::shared_ptr<const NavSnapshot> CurrentNav();
 
-// Publishes a new snapshot. Only the fix-processing thread publishes (and
-// tests standing in for it, through ChangeNav).
-void PublishNav(NavSnapshot snapshot);
+// Publishes on the program's board. Only the fix-processing thread
+// publishes (and tests standing in for it, through ChangeNav).
+std::shared_ptr<const NavSnapshot> PublishNav(NavSnapshot snapshot);
 
 // Publishes the current snapshot as `change` alters it.
 template <typename Change>
@@ -132,7 +150,8 @@ inline std::atomic<bool> g_mapDriftUpdate{false};
 // Set while a replay feeds the fixes instead of the port reader.
 inline std::atomic<bool> g_bReplayRunning{false};
 
-// Guards CurrentFix and the request word. Held only for the record copy,
+// Guards the fix thread's mailbox (fix/fix_mailbox.h) and the request
+// word. Held only for the record copy,
 // the mask clearing and the request word; never together with another lock.
 inline platform::CriticalSection FixLock;
 

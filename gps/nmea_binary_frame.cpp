@@ -133,10 +133,10 @@ float DecodeFrameAngle(const std::uint8_t* field) {
     return std::bit_cast<float>(b0 | (b1 << 8) | (b2 << 16) | (b3 << 24));
 }
 
-int ParseBinaryFrame(const BinaryFrame& frame, const GpsInputSettings& settings) {
+int ParseBinaryFrame(FixInput& input, const BinaryFrame& frame, const GpsInputSettings& settings) {
     // A replay owns the pending fix.
     if (g_bReplayRunning.load()) return 0;
-    ParseContext context{PendingFix, g_nmeaState, CurrentNmeaEnvironment(), settings};
+    ParseContext context{input.pending, input.parser, CurrentNmeaEnvironment(), settings};
     switch (frame[4]) {
         case 0:
             return ParsePositionFrame(context, frame);

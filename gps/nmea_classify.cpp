@@ -140,8 +140,9 @@ bool ChecksumHolds(std::span<char> line, SentenceType type) {
     return computed == sent;
 }
 
-void TransferToFlarm(SentenceType type, std::span<char> line, std::size_t star) {
-    g_nmeaState.flarmSeen = true;
+void TransferToFlarm(SentenceType type, std::span<char> line, std::size_t star,
+                     NmeaParserState& state) {
+    state.flarmSeen = true;
     const FlarmTransferFn transfer = g_flarmTransfer.load();
     if (transfer == nullptr) return;
     const NmeaEnvironment& environment = CurrentNmeaEnvironment();
@@ -162,15 +163,15 @@ std::size_t NmeaLineEnd(std::span<const char> line) {
     return end;
 }
 
-SentenceType ClassifyNmeaSentence(std::span<char> line) {
+SentenceType ClassifyNmeaSentence(std::span<char> line, NmeaParserState& state) {
     if (line.empty() || line.back() != '\n') return T::kNone;
     const SentenceType type = ClassifyIdentifier(LineView(line));
     if (type == T::kNone || !ChecksumHolds(line, type)) return T::kNone;
     const std::size_t star = NmeaLineEnd(line) - 3;
     line[star] = '\0';
     if (!IsFlarmSentence(type)) return type;
-    g_nmeaState.flarmOnPort = true;
-    if (FlarmPresent()) TransferToFlarm(type, line, star);
+    state.flarmOnPort = true;
+    if (FlarmPresent()) TransferToFlarm(type, line, star, state);
     return T::kNone;
 }
 

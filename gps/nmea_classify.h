@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 
+#include "gps/nmea_parser_state.h"
 #include "gps/nmea_sentence_type.h"
 
 namespace gps {
@@ -31,7 +32,8 @@ std::size_t NmeaLineEnd(std::span<const char> line);
 // matching checksum.
 // On success the '*' has become a zero byte, so the sentence ends before its
 // checksum. FLARM traffic sentences (only while FLARM is present) go to the
-// FLARM library and give kNone, as does anything not taken.
-SentenceType ClassifyNmeaSentence(std::span<char> line);
+// FLARM library and give kNone, as does anything not taken. A FLARM
+// sentence is noted in `state` (flarmOnPort, flarmSeen).
+SentenceType ClassifyNmeaSentence(std::span<char> line, NmeaParserState& state);
 
 }  // namespace gps

@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "gps/fix_input.h"
 #include "gps/nmea_sentence_type.h"
 #include "gps/settings_values.h"
 
@@ -22,6 +23,8 @@ struct NmeaLineResult {
 // dropped. The line is changed in place: its '*' becomes a zero byte. While
 // a replay runs (g_bReplayRunning) a line is only classified, never parsed
 // or accepted. The sentence is parsed with `settings`, the reader pass's copy.
-NmeaLineResult HandleNmeaLine(std::span<char> line, const GpsInputSettings& settings);
+// The parser reads into `input`.
+NmeaLineResult HandleNmeaLine(FixInput& input, std::span<char> line,
+                              const GpsInputSettings& settings);
 
 }  // namespace gps

@@ -1,10 +1,10 @@
 #pragma once
 // Turning one classified sentence into values of the pending fix record
-// (PendingFix) and the parser state (g_nmeaState). Runs on the port
-// reader's thread.
+// and the parser state (both in `input`). Runs on the port reader's thread.
 
 #include <string_view>
 
+#include "gps/fix_input.h"
 #include "gps/nmea_sentence_type.h"
 #include "gps/settings_values.h"
 
@@ -16,7 +16,7 @@ namespace gps {
 // its own entry (ParseBinaryFrame); given here it gives 0. The sentence is
 // read with the settings of the reader's pass ("NMEA_code", "Sirf_GGA",
 // the heading correction, whether the wind comes from the instrument).
-int ParseNmeaSentence(std::string_view sentence, SentenceType type,
+int ParseNmeaSentence(FixInput& input, std::string_view sentence, SentenceType type,
                       const GpsInputSettings& settings);
 
 }  // namespace gps

@@ -1,8 +1,6 @@
 #pragma once
 // What the sentence parser remembers between sentences, outside the fix
-// record. One process-wide instance, written only on the port reader's
-// thread (or by the replay, which stands in for the reader); the commit and
-// the flight-log writer, which run on that thread too, read it.
+// record. Held with the pending record in FixInput (gps/fix_input.h).
 
 #include <array>
 #include <cstdint>
@@ -105,10 +103,5 @@ struct NmeaParserState {
     // the receiver is a FLARM, whose PGRMZ is its barometric altitude.
     bool flarmOnPort = false;
 };
-
-extern NmeaParserState g_nmeaState;
-
-// The parser part of the start-up: the state takes its load values.
-void ResetNmeaParserState();
 
 }  // namespace gps

@@ -40,7 +40,7 @@ int CommErrorClass(std::uint32_t errors) {
 }
 
 int CommErrorLog::Record(std::uint32_t errors, bool autoBaud, PortReaderServices& services) {
-    const unsigned epoch = core::g_serialErrorCountsEpoch.load(std::memory_order_relaxed);
+    const unsigned epoch = services::g_serialErrorCountsEpoch.load(std::memory_order_relaxed);
     if (epoch != epoch_) {
         counters_ = {};
         epoch_ = epoch;

@@ -34,23 +34,40 @@ GpsInputHandlers g_handlers;
 // A receiver's fix (a position, or a GPS altitude of a fix of quality)
 // tells that the receiver is there; an instrument's pressure altitude does
 // not. Looked at before the commit takes the pending masks.
-void Accepted(const AcceptedFixStep& acceptedFix, const GpsInputSettings& settings) {
-    if ((PendingFix.valueMask & (value_bit::kPosition | value_bit::kGpsAltitude)) != 0)
+void Accepted(const GpsFixRecord& pending, const AcceptedFixStep& acceptedFix,
+              const GpsInputSettings& settings) {
+    if ((pending.valueMask & (value_bit::kPosition | value_bit::kGpsAltitude)) != 0)
         NoteGpsFixArrived();
     if (acceptedFix) acceptedFix(settings);
 }
 
+// The standard step without a commit, into a record of its own that lives
+// as long as the handlers.
+GpsInputHandlers StandaloneGpsInputHandlers() {
+    auto input = std::make_shared<FixInput>();
+    GpsInputHandlers standard = DefaultGpsInputHandlers(*input);
+    return {[input, line = std::move(standard.line)](std::span<char> text,
+                                                     const GpsInputSettings& settings) {
+                return line(text, settings);
+            },
+            [input, frame = std::move(standard.frame)](const BinaryFrame& binary,
+                                                       const GpsInputSettings& settings) {
+                frame(binary, settings);
+            }};
+}
+
 }  // namespace
 
-GpsInputHandlers DefaultGpsInputHandlers(AcceptedFixStep acceptedFix) {
+GpsInputHandlers DefaultGpsInputHandlers(FixInput& input, AcceptedFixStep acceptedFix) {
     return {
-        [acceptedFix](std::span<char> line, const GpsInputSettings& settings) {
-            const NmeaLineResult result = HandleNmeaLine(line, settings);
-            if (result.accepted) Accepted(acceptedFix, settings);
+        [&input, acceptedFix](std::span<char> line, const GpsInputSettings& settings) {
+            const NmeaLineResult result = HandleNmeaLine(input, line, settings);
+            if (result.accepted) Accepted(input.pending, acceptedFix, settings);
             return result;
         },
-        [acceptedFix](const BinaryFrame& frame, const GpsInputSettings& settings) {
-            if (ParseBinaryFrame(frame, settings) != 0) Accepted(acceptedFix, settings);
+        [&input, acceptedFix](const BinaryFrame& frame, const GpsInputSettings& settings) {
+            if (ParseBinaryFrame(input, frame, settings) != 0)
+                Accepted(input.pending, acceptedFix, settings);
         },
     };
 }
@@ -62,7 +79,8 @@ void SetGpsInputHandlers(GpsInputHandlers handlers) {
 
 GpsInputHandlers CurrentGpsInputHandlers() {
     const std::lock_guard lock(g_handlersMutex);
-    GpsInputHandlers standard = DefaultGpsInputHandlers();
+    if (g_handlers.line && g_handlers.frame) return g_handlers;
+    GpsInputHandlers standard = StandaloneGpsInputHandlers();
     return {g_handlers.line ? g_handlers.line : standard.line,
             g_handlers.frame ? g_handlers.frame : standard.frame};
 }

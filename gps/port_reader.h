@@ -33,6 +33,7 @@
 #include <span>
 #include <stop_token>
 
+#include "gps/fix_input.h"
 #include "gps/nmea_binary_frame.h"
 #include "gps/nmea_frame_assembler.h"
 #include "gps/nmea_line.h"
@@ -63,13 +64,14 @@ struct GpsInputHandlers {
 // What is done with a fix the parser accepted, with the pass's settings.
 using AcceptedFixStep = std::function<void(const GpsInputSettings&)>;
 
-// The standard step: classify and parse, then call acceptedFix (the fix
-// log and commit) for each sentence or frame the parser accepted.
-GpsInputHandlers DefaultGpsInputHandlers(AcceptedFixStep acceptedFix = {});
+// The standard step: classify and parse into `input`, then call
+// acceptedFix (the fix log and commit) for each sentence or frame the
+// parser accepted. `input` must outlive the handlers.
+GpsInputHandlers DefaultGpsInputHandlers(FixInput& input, AcceptedFixStep acceptedFix = {});
 
 // Installs the handlers for every later OpenGpsPort (start-up installs the
-// standard step with the fix commit; tests their own). Empty handlers mean
-// the standard step without a commit.
+// fix pipeline's step; tests their own). Empty handlers mean the standard
+// step without a commit, into a record of the port's own.
 void SetGpsInputHandlers(GpsInputHandlers handlers);
 GpsInputHandlers CurrentGpsInputHandlers();
 

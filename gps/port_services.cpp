@@ -14,10 +14,10 @@ std::atomic<PortReaderServices*> g_installed{nullptr};
 }  // namespace
 
 bool PortReaderServices::AppendLogRecords(std::span<const std::string_view> lines) {
-    const platform::CriticalSectionLock lock(core::LogFileLock);
-    if (!core::g_hFlightLog.IsOpen()) return false;
+    const platform::CriticalSectionLock lock(services::LogFileLock);
+    if (!services::g_hFlightLog.IsOpen()) return false;
     for (const std::string_view line : lines)
-        core::WriteLogLine(line);
+        services::WriteLogLine(line);
     return true;
 }
 

@@ -35,7 +35,7 @@ bool OpenCapture(const std::filesystem::path& path) {
 // from: a documents folder that does not exist yet is made, as a flight
 // log saved there would need it.
 bool OpenFirstCandidate() {
-    const std::filesystem::path documents = platform::ToUtf8(core::g_documentsFolder);
+    const std::filesystem::path documents = platform::ToUtf8(services::g_documentsFolder);
     const std::filesystem::path name(kRawCaptureFileName);
     if (documents.empty()) return false;
     if (OpenCapture(documents / "KOR_VAN WinCE" / name) || OpenCapture(documents / name))

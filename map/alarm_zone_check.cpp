@@ -54,7 +54,7 @@ std::uint32_t LoadFlags(const mapdata::CMapElement& element) {
     return element.LoadFlags();
 }
 
-void ChooseZoneAltitude(nav::WaypointRecord& fix, bool pressureAltForZones, std::uint32_t sourceId,
+void ChooseZoneAltitude(core::WaypointRecord& fix, bool pressureAltForZones, std::uint32_t sourceId,
                         float pressureAltitudeFeet) {
     if ((pressureAltForZones || !fix.altitudeKnown) && sourceId != 0) {
         fix.altitude = pressureAltitudeFeet;
@@ -62,7 +62,7 @@ void ChooseZoneAltitude(nav::WaypointRecord& fix, bool pressureAltForZones, std:
     }
 }
 
-AlarmVerdict RunAlarmPass(const mapdata::ElementList& zones, const nav::WaypointRecord& fix,
+AlarmVerdict RunAlarmPass(const mapdata::ElementList& zones, const core::WaypointRecord& fix,
                           const AlarmZoneSettings& settings, float terrain,
                           std::chrono::system_clock::time_point now) {
     AlarmVerdict verdict;

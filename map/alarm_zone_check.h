@@ -26,7 +26,7 @@ std::uint32_t LoadFlags(const mapdata::CMapElement& element);
 // The altitude the vertical test uses: the pressure altitude (feet) when
 // zones are to use it, or the fix has no altitude, and the source supplies
 // one (its id is not 0); otherwise the fix's own.
-void ChooseZoneAltitude(nav::WaypointRecord& fix, bool pressureAltForZones,
+void ChooseZoneAltitude(core::WaypointRecord& fix, bool pressureAltForZones,
                         std::uint32_t sourceId, float pressureAltitudeFeet);
 
 struct AlarmVerdict {
@@ -41,7 +41,7 @@ struct AlarmVerdict {
 // have passed since the last hit. The vertical test widens each zone by
 // the settings' guards below and above. terrain: feet, kNoTerrain when
 // unknown.
-AlarmVerdict RunAlarmPass(const mapdata::ElementList& zones, const nav::WaypointRecord& fix,
+AlarmVerdict RunAlarmPass(const mapdata::ElementList& zones, const core::WaypointRecord& fix,
                           const AlarmZoneSettings& settings, float terrain,
                           std::chrono::system_clock::time_point now);
 

@@ -11,7 +11,7 @@
 namespace map {
 
 AlarmFixInput ReadLiveAlarmFix(const AlarmZoneSettings& settings) {
-    AlarmFixInput input{nav::CopyMapFix(), gps::g_terrainElevation.load()};
+    AlarmFixInput input{nav::CopyMapFix(), fix::g_terrainElevation.load()};
     const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
     ChooseZoneAltitude(input.fix, settings.pressureAltForZones != 0,
                        published->pressureKnown ? 1U : 0U, published->pressureAltitude);

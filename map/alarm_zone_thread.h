@@ -27,7 +27,7 @@ namespace map {
 // What a pass reads: the fix copied under MapLock with its altitude chosen
 // (ChooseZoneAltitude) and the terrain under it.
 struct AlarmFixInput {
-    nav::WaypointRecord fix;
+    core::WaypointRecord fix;
     float terrain = mapdata::kNoTerrain;
 };
 

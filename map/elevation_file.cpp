@@ -17,8 +17,8 @@ using ids::kIdsElevationHeaderUnreadable;
 using ids::kIdsElevationDataUnmappable;
 
 void ShowElevationBox(unsigned textId) {
-    platform::ShowMessageBox(nullptr, core::LoadResourceString(textId),
-                             core::LoadResourceString(kIdsElevationCaption),
+    platform::ShowMessageBox(nullptr, services::LoadResourceString(textId),
+                             services::LoadResourceString(kIdsElevationCaption),
                              platform::mb::kIconHand | platform::mb::kTopmost);
 }
 

@@ -185,7 +185,7 @@ CWaypointPickButton::CWaypointPickButton(wxWindow* parent, wxWindowID id, const 
     Bind(wxEVT_LEFT_UP, &CWaypointPickButton::OnLeftUp, this);
 }
 
-void CWaypointPickButton::AddRow(const nav::WaypointRecord& record, const std::wstring& text) {
+void CWaypointPickButton::AddRow(const core::WaypointRecord& record, const std::wstring& text) {
     rows_.push_back(record);
     texts_.push_back(text);
     SetSize(GetSize().x, rowHeight_ * RowCount());

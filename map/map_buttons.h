@@ -102,10 +102,12 @@ class CPictureWnd : public wxWindow {
 class CWaypointPickButton final : public wxWindow {
   public:
     CWaypointPickButton(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
-    void AddRow(const nav::WaypointRecord& record, const std::wstring& text);
+    void AddRow(const core::WaypointRecord& record, const std::wstring& text);
     void RemoveAllRows();
     int RowCount() const { return static_cast<int>(rows_.size()); }
-    const nav::WaypointRecord& Row(int index) const { return rows_.at(static_cast<std::size_t>(index)); }
+    const core::WaypointRecord& Row(int index) const {
+        return rows_.at(static_cast<std::size_t>(index));
+    }
     const std::wstring& RowText(int index) const { return texts_.at(static_cast<std::size_t>(index)); }
     // The click handling (exposed for tests): the row posted, or -1.
     int ClickAt(int y);
@@ -115,7 +117,7 @@ class CWaypointPickButton final : public wxWindow {
     void OnLeftUp(wxMouseEvent& event);
 
     int rowHeight_ = kPickRowHeight;
-    std::vector<nav::WaypointRecord> rows_;
+    std::vector<core::WaypointRecord> rows_;
     std::vector<std::wstring> texts_;
 };
 

@@ -33,8 +33,8 @@ inline constexpr platform::Colour kButtonFace{212, 208, 200};
 inline constexpr int kWindDiscTop = 6 * 24 + 10;
 
 struct GotoLineInput {
-    nav::WaypointRecord aircraft;
-    nav::WaypointRecord target;
+    core::WaypointRecord aircraft;
+    core::WaypointRecord target;
 };
 
 struct WindInput {

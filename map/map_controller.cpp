@@ -126,7 +126,7 @@ void MapController::TaskWarningDuty(SteadyMs now) {
         g_soundHoldOff = kSoundHoldOffTicks;
         Play(kZoneAlarmSound);
         if (sources_.showPopup)
-            sources_.showPopup(core::LoadResourceString(ids::kIdsAboveAltitudeLimit), 2);
+            sources_.showPopup(services::LoadResourceString(ids::kIdsAboveAltitudeLimit), 2);
     }
     if (step.hidePopup && sources_.hidePopup) sources_.hidePopup();
 }
@@ -161,7 +161,7 @@ bool MapController::SetDisplayMode(int mode, const MapFixView& fix) {
     return Changed();
 }
 
-bool MapController::FocusOn(const nav::WaypointRecord& target, float radiusKm, int mode,
+bool MapController::FocusOn(const core::WaypointRecord& target, float radiusKm, int mode,
                             const MapFixView& fix) {
     // Leaving the point's mode first keeps the new view from being saved
     // over by the old one on the way in.
@@ -300,12 +300,12 @@ bool MapController::TurnWithTrack(float trackDeg, const MapFixView& fix) {
 // The aircraft left the drawing area. In the thermal view the map centres
 // on the thermal (the last circle's middle) while one is known, so that the
 // circles stay in sight, and on the aircraft only when that leaves it out.
-bool MapController::RecentreOn(const nav::WaypointRecord& fix) {
+bool MapController::RecentreOn(const core::WaypointRecord& fix) {
     const std::optional<glide::DriftReferencePoint> thermal =
         model_.zoomed != 0 ? glide::DriftReference() : std::nullopt;
     bool centred = false;
     if (thermal) {
-        model_.CenterMapOn(nav::WaypointRecord(thermal->latitude, thermal->lonWest, false), false);
+        model_.CenterMapOn(core::WaypointRecord(thermal->latitude, thermal->lonWest, false), false);
         const platform::Point at = ProjectToScreenPoint(model_.PublishMapTransform(), fix);
         const platform::PixelRect& r = model_.drawRect;
         centred = at.x >= r.left && at.x <= r.right && at.y >= r.top && at.y <= r.bottom;
@@ -334,23 +334,23 @@ bool MapController::MapKey(int key, std::intptr_t lParam, ClientSize client) {
     const mapdata::UnitVector p = mapdata::ScreenToUnitVector(state, static_cast<float>(centre->x),
                                                               static_cast<float>(centre->y));
     const mapdata::LonLat at = mapdata::UnitVectorToLonLat(p);
-    model_.CenterMapOn(nav::WaypointRecord(at.lat, at.lon, false), true);
+    model_.CenterMapOn(core::WaypointRecord(at.lat, at.lon, false), true);
     model_.SetMapMargin(model_.marginFraction);
     model_.centredOnAircraft = 0;
     return true;
 }
 
-std::optional<nav::WaypointRecord> MapController::TapPosition(PixelPoint at) const {
+std::optional<core::WaypointRecord> MapController::TapPosition(PixelPoint at) const {
     if (model_.mapLoaded == 0) return std::nullopt;
     const mapdata::LonLat position = mapdata::UnitVectorToLonLat(mapdata::ScreenToUnitVector(
         model_.Published(), static_cast<float>(at.x), static_cast<float>(at.y)));
-    return nav::WaypointRecord(position.lat, position.lon, false);
+    return core::WaypointRecord(position.lat, position.lon, false);
 }
 
 // The arrivals the goto list shows are the glider's from where it is now,
 // not from where it was at the tap.
 bool MapController::RefreshArrivals(
-    const std::function<std::wstring(const nav::WaypointRecord&)>& arrival) {
+    const std::function<std::wstring(const core::WaypointRecord&)>& arrival) {
     bool changed = false;
     for (PickedObject& picked : picked_) {
         std::wstring now = arrival(picked.position);

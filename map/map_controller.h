@@ -70,7 +70,7 @@ struct MapTimerSources {
     std::function<std::wstring(const mapdata::CMapElement&)> zoneText;
     std::function<std::wstring(const mapdata::CMapElement&)> zoneSound;
     // The OLC's AddOlcPoint.
-    std::function<void(const nav::WaypointRecord&)> olcPoint;
+    std::function<void(const core::WaypointRecord&)> olcPoint;
     // The first fix: the speed-to-fly text, the OLC worker started.
     std::function<void()> firstFix;
     // A new destination: the speed-to-fly text again, and a running OLC
@@ -85,7 +85,7 @@ struct MapTimerSources {
 // The fix as one call sees it: the map's position and the published values
 // of the same moment.
 struct MapFixView {
-    nav::WaypointRecord position;
+    core::WaypointRecord position;
     double trackDeg = 0.0;
     bool circling = false;
 };
@@ -181,7 +181,7 @@ class MapController {
     bool SetDisplayMode(int mode, const MapFixView& fix);
     // Mode 2 shows target with radiusKm round it; mode 0 follows the
     // aircraft again (the fix thread's zoom near the destination).
-    bool FocusOn(const nav::WaypointRecord& target, float radiusKm, int mode,
+    bool FocusOn(const core::WaypointRecord& target, float radiusKm, int mode,
                  const MapFixView& fix);
     bool ToggleZoomed(const MapFixView& fix);
     bool Zoom(bool zoomIn);
@@ -214,7 +214,7 @@ class MapController {
     bool TurnWithTrack(float trackDeg, const MapFixView& fix);
     // The aircraft left the drawing area: the map centres on it again, or
     // on the thermal in the thermal view.
-    bool RecentreOn(const nav::WaypointRecord& fix);
+    bool RecentreOn(const core::WaypointRecord& fix);
 
     // --- Pointer and keys.
     void PointerDown(PixelPoint at) { downPoint_ = at; }
@@ -223,13 +223,13 @@ class MapController {
     bool MapKey(int key, std::intptr_t lParam, ClientSize client);
     // A tap's map position (radians, longitude west) on the published
     // transform; nothing without a map.
-    std::optional<nav::WaypointRecord> TapPosition(PixelPoint at) const;
+    std::optional<core::WaypointRecord> TapPosition(PixelPoint at) const;
     // The objects of the last tap, as copies (the goto list's rows).
     const std::vector<PickedObject>& Picked() const { return picked_; }
     void SetPicked(std::vector<PickedObject> picked) { picked_ = std::move(picked); }
     void ClearPicked() { picked_.clear(); }
     // The rows' arrivals from the present fix; true when one changed.
-    bool RefreshArrivals(const std::function<std::wstring(const nav::WaypointRecord&)>& arrival);
+    bool RefreshArrivals(const std::function<std::wstring(const core::WaypointRecord&)>& arrival);
 
     // --- The map's buttons.
     // The glide-mode button's picture (map_view_rules.h's kGlide...).

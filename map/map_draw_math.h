@@ -12,8 +12,8 @@
 
 namespace map {
 
-// A track point's colour index: core::TrackColourIndex (services/track_cache.h).
-using core::TrackColourIndex;
+// A track point's colour index: services::TrackColourIndex (services/track_cache.h).
+using services::TrackColourIndex;
 
 // The 45-degree sector, 0..7, of an angle in degrees brought into
 // [0, 360) first (any sign, any size).

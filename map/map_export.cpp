@@ -202,7 +202,8 @@ ExportResult ExportMapBitmap(MapLists& lists, const ExportJob& job, const std::f
         }
         if (dib.Empty()) return {ExportStatus::kRefused, ExportMemoryRefusal(job.size), false};
         std::ostringstream out;
-        dib.WriteStream(out);
+        // Into memory: a write that fails has run out of it.
+        if (!dib.WriteStream(out)) return {ExportStatus::kRefused, ExportMemoryRefusal(job.size), false};
         bytes = std::move(out).str();
     } catch (const std::bad_alloc&) {
         return {ExportStatus::kRefused, ExportMemoryRefusal(job.size), false};

@@ -35,10 +35,9 @@ MapPainter::MapPainter(const MapDrawingTables* tables) : conflictImage_(MakeConf
     conflict_.SetImage({&conflictImage_, std::nullopt});
 }
 
-std::vector<platform::PixelRect> MapPainter::PlaceSprites(const mapdata::MapDrawState& state,
-                                                     const nav::WaypointRecord& fix, double trackDeg,
-                                                     double rotationDeg,
-                                                     const std::optional<nav::WaypointRecord>& conflict) {
+std::vector<platform::PixelRect> MapPainter::PlaceSprites(
+    const mapdata::MapDrawState& state, const core::WaypointRecord& fix, double trackDeg,
+    double rotationDeg, const std::optional<core::WaypointRecord>& conflict) {
     std::vector<platform::PixelRect> repaint;
     if (conflict) {
         Add(repaint, ProjectToSprite(state, *conflict, conflict_));

@@ -33,9 +33,9 @@ class MapPainter {
     // the glide path meets the terrain (hidden without one). The
     // rectangles to repaint.
     std::vector<platform::PixelRect> PlaceSprites(const mapdata::MapDrawState& state,
-                                             const nav::WaypointRecord& fix, double trackDeg,
+                                             const core::WaypointRecord& fix, double trackDeg,
                                              double rotationDeg,
-                                             const std::optional<nav::WaypointRecord>& conflict);
+                                             const std::optional<core::WaypointRecord>& conflict);
     // Hides both; the rectangles to repaint.
     std::vector<platform::PixelRect> HideSprites();
     const MapSprite& Aircraft() const { return aircraft_; }

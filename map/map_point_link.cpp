@@ -21,7 +21,7 @@ class MapPointLink final : public nav::MapPointFile {
         const int users = tables != nullptr ? static_cast<int>(tables->symbols.users.size()) : 0;
         return mapdata::kLastBuiltInSymbol + users;
     }
-    void MakeElement(const nav::WaypointRecord& record, int code, int /*pen*/) override {
+    void MakeElement(const core::WaypointRecord& record, int code, int /*pen*/) override {
         if (view_) view_->AddMapPoint(record, code);
     }
 

@@ -36,14 +36,14 @@ void ShowMapReadError(mapdata::MapReadError error) {
         case mapdata::MapReadError::kNone:
             return;
         case mapdata::MapReadError::kVersionTooNew:
-            platform::ShowMessageBox(nullptr, core::LoadResourceString(kIdsMapTooNew),
-                                     core::LoadResourceString(kIdsErrorCaption),
+            platform::ShowMessageBox(nullptr, services::LoadResourceString(kIdsMapTooNew),
+                                     services::LoadResourceString(kIdsErrorCaption),
                                      platform::mb::kOk | platform::mb::kIconExclamation |
                                          platform::mb::kTopmost);
             return;
         case mapdata::MapReadError::kNoMemory:
         case mapdata::MapReadError::kDamaged:
-            platform::ShowMessageBox(core::BoxFromIds(kIdsMapCaption, kIdsMapReadFailed));
+            platform::ShowMessageBox(services::BoxFromIds(kIdsMapCaption, kIdsMapReadFailed));
             return;
     }
 }
@@ -52,8 +52,8 @@ void ShowMapLinesLeftOut(const std::filesystem::path& file, std::size_t lines) {
     if (lines == 0) return;
     const std::wstring text = platform::FromUtf8(file.string()) + L"\n\n" +
                               platform::FormatC(L"%llu ", static_cast<unsigned long long>(lines)) +
-                              core::LoadResourceString(kIdsMapLinesLeftOut);
-    platform::ShowMessageBox(nullptr, text, core::LoadResourceString(kIdsMapCaption),
+                              services::LoadResourceString(kIdsMapLinesLeftOut);
+    platform::ShowMessageBox(nullptr, text, services::LoadResourceString(kIdsMapCaption),
                              platform::mb::kOk | platform::mb::kIconExclamation |
                                  platform::mb::kTopmost);
 }

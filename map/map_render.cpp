@@ -29,11 +29,22 @@ bool DrawElementList(const mapdata::ElementList& list, mapdata::CullIndex& index
                      std::uint64_t changes, const mapdata::MapDrawContext& context,
                      const std::atomic<bool>& stop) {
     if (!index.Answers(list, changes)) index.Build(list, changes);
-    return index.ForEachCandidate(context.state.scale, context.state.visibleBox, [&](std::size_t i) {
+    const auto candidates = index.Candidates(context.state.scale, context.state.visibleBox);
+    // Each element is asked for from memory this many candidates before its
+    // draw, and what it points to half as many.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = candidates.size();
+    for (std::size_t j = 0; j < std::min(count, kAhead); ++j)
+        mapdata::PrefetchElement(list[candidates[j]].get());
+    for (std::size_t j = 0; j < std::min(count, kAhead / 2); ++j)
+        mapdata::PrefetchElementData(*list[candidates[j]]);
+    for (std::size_t j = 0; j < count; ++j) {
+        if (j + kAhead < count) mapdata::PrefetchElement(list[candidates[j + kAhead]].get());
+        if (j + kAhead / 2 < count) mapdata::PrefetchElementData(*list[candidates[j + kAhead / 2]]);
         if (stop.load(std::memory_order_relaxed)) return false;
-        mapdata::DrawMapElement(*list[i], context);
-        return true;
-    });
+        mapdata::DrawMapElement(*list[candidates[j]], context);
+    }
+    return true;
 }
 
 RenderOutcome RenderMapLayers(platform::Canvas& canvas, MapLists& lists, const MapRenderInput& input,
@@ -47,6 +58,8 @@ RenderOutcome RenderMapLayers(platform::Canvas& canvas, MapLists& lists, const M
     context.labelCell = mapdata::LabelCell(canvas, context);
     mapdata::ArcShapes arcShapes;
     context.arcShapes = &arcShapes;
+    mapdata::PolyScratch polyScratch;
+    context.polyScratch = &polyScratch;
     if (input.drawElements) {
         auto last = Clock::now();
         const auto lap = [&](std::size_t layer) {

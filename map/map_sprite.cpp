@@ -71,7 +71,7 @@ bool MapSprite::NameEquals(std::wstring_view text, std::size_t n) const {
 }
 
 platform::Point ProjectToScreenPoint(const mapdata::MapDrawState& state,
-                                     const nav::WaypointRecord& position) {
+                                     const core::WaypointRecord& position) {
     constexpr int kFar = 30000;
     // The far hemisphere would project through the centre onto the near
     // side: a position there is simply not on the map.
@@ -89,7 +89,8 @@ platform::Point ProjectToScreenPoint(const mapdata::MapDrawState& state,
 }
 
 std::optional<platform::PixelRect> ProjectToSprite(const mapdata::MapDrawState& state,
-                                              const nav::WaypointRecord& position, MapSprite& sprite) {
+                                                   const core::WaypointRecord& position,
+                                                   MapSprite& sprite) {
     return sprite.MoveTo(ProjectToScreenPoint(state, position));
 }
 

@@ -79,12 +79,13 @@ class MapSprite {
 // Where a position lands on the screen (clamped to +-30000 pixels; a
 // position behind the projection lands far outside).
 platform::Point ProjectToScreenPoint(const mapdata::MapDrawState& state,
-                                     const nav::WaypointRecord& position);
+                                     const core::WaypointRecord& position);
 
 // Moves the sprite to where the position lands; the caller copied the
 // position under its lock. The rectangle to repaint as MoveTo gives it.
 std::optional<platform::PixelRect> ProjectToSprite(const mapdata::MapDrawState& state,
-                                              const nav::WaypointRecord& position, MapSprite& sprite);
+                                                   const core::WaypointRecord& position,
+                                                   MapSprite& sprite);
 
 // The aircraft pictures by 45-degree sector (0 north, clockwise): the
 // cursor bitmaps when the cursor list gave one for the sector, otherwise

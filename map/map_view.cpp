@@ -85,10 +85,11 @@ using view_parts::DrawContextFor;
 using view_parts::TrackStyleFor;
 
 void QueueSoundSink::Play(const std::wstring& fileName) {
-    const std::filesystem::path path = nav::AttachmentPath(fileName);
-    core::PlaySoundAsync(path.wstring(),
-                         core::SND_FILENAME | core::SND_ASYNC | core::SND_NOSTOP | core::SND_NOWAIT,
-                         &core::SoundLock, 3000);
+    const std::filesystem::path path = core::AttachmentPath(fileName);
+    services::PlaySoundAsync(
+        path.wstring(),
+        services::SND_FILENAME | services::SND_ASYNC | services::SND_NOSTOP | services::SND_NOWAIT,
+        &services::SoundLock, 3000);
 }
 
 void LimitTrackPoints(int maxPoints) {
@@ -105,6 +106,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       mapSettings_(mapSettings),
       timer_(this, kMapTimerId),
+      pacingTimer_(this, kPacingTimerId),
       reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     controller_.SetSoundSink(&queueSound_);
@@ -130,6 +132,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
 
     Bind(wxEVT_PAINT, &CGPSmapView::OnPaint, this);
     Bind(wxEVT_TIMER, &CGPSmapView::OnTimer, this);
+    Bind(wxEVT_TIMER, &CGPSmapView::OnPacingTimer, this, kPacingTimerId);
     Bind(wxEVT_SIZE, &CGPSmapView::OnSize, this);
     Bind(wxEVT_DESTROY, &CGPSmapView::OnDestroy, this);
     Bind(wxEVT_LEFT_DOWN, &CGPSmapView::OnLeftDown, this);
@@ -158,7 +161,7 @@ void CGPSmapView::CreateChildren() {
         auto* button = new CIconButton(this, id, caption, index, debounce, me,
                                        [this] { return controller_.Now(); });
         button->SetSize(ToWx(at));
-        button->SetToolTip(wxString(core::LoadResourceString(tip)));
+        button->SetToolTip(wxString(services::LoadResourceString(tip)));
         if (redraw) {
             button->SetRedrawMapOnPress([this] { controller_.Redraw().RequestFull(); });
         }
@@ -179,14 +182,14 @@ void CGPSmapView::CreateChildren() {
         button->Hide();
         return button;
     };
-    pickList_ = text(kPickListId, core::LoadResourceString(kIdsPickListClose), layout.pickList);
+    pickList_ = text(kPickListId, services::LoadResourceString(kIdsPickListClose), layout.pickList);
     goto_ = new CWaypointPickButton(this, kGotoId, ToWx(layout.gotoList).GetPosition(),
                                     ToWx(layout.gotoList).GetSize());
     goto_->SetLabel("GoTo");
     goto_->Hide();
-    back_ = text(kBackId, core::LoadResourceString(kIdsGoBack), layout.back);
-    close_ = text(kCloseId, core::LoadResourceString(kIdsInfoClose), layout.close);
-    alarmAck_ = new CHoldButton(this, kAlarmAckId, core::LoadResourceString(kIdsAlarmHold), me,
+    back_ = text(kBackId, services::LoadResourceString(kIdsGoBack), layout.back);
+    close_ = text(kCloseId, services::LoadResourceString(kIdsInfoClose), layout.close);
+    alarmAck_ = new CHoldButton(this, kAlarmAckId, services::LoadResourceString(kIdsAlarmHold), me,
                                 kReportHoldWParam, [this] { return controller_.Now(); });
     alarmAck_->SetSize(ToWx(layout.alarmAck));
     alarmAck_->Hide();
@@ -224,16 +227,17 @@ void CGPSmapView::LayChildren(int screenLayoutClass, int textButtonWidth) {
 // without FLARM, or when it gives none, there is none.
 void CGPSmapView::CreateFlarmWindow() {
     CFLARMobject* flarm = g_pFlarmObject.load(std::memory_order_acquire);
-    if (flarm == nullptr || core::g_flarm.createTcasWindow == nullptr) return;
+    if (flarm == nullptr || services::g_flarm.createTcasWindow == nullptr) return;
     flarmWindow_ = static_cast<wxWindow*>(
-        core::g_flarm.createTcasWindow(flarm, static_cast<wxWindow*>(this), kFlarmWindowId));
+        services::g_flarm.createTcasWindow(flarm, static_cast<wxWindow*>(this), kFlarmWindowId));
 }
 
 void CGPSmapView::CloseFlarmWindow() {
     if (flarmWindow_ == nullptr) return;
     flarmWindow_ = nullptr;
     CFLARMobject* flarm = g_pFlarmObject.load(std::memory_order_acquire);
-    if (flarm != nullptr && core::g_flarm.closeWindow != nullptr) core::g_flarm.closeWindow(flarm);
+    if (flarm != nullptr && services::g_flarm.closeWindow != nullptr)
+        services::g_flarm.closeWindow(flarm);
 }
 
 void CGPSmapView::RequestMapRedraw() {
@@ -258,8 +262,11 @@ void CGPSmapView::SetMapMargin(float fraction) {
 }
 
 MapFixView CGPSmapView::FixNow() {
-    const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
-    return {nav::CopyMapFix(), published->trackDeg, published->circling};
+    return FixOf(fix::TakeFixView());
+}
+
+MapFixView CGPSmapView::FixOf(const fix::FixView& view) {
+    return {view.position, view.Nav().trackDeg, view.Nav().circling};
 }
 
 void CGPSmapView::LayoutButtons(bool showToolbarButton) {
@@ -283,7 +290,7 @@ void CGPSmapView::SetMapDisplayMode(int mode) {
     Redrawn(controller_.SetDisplayMode(mode, FixNow()));
 }
 
-void CGPSmapView::FocusMapOn(const nav::WaypointRecord& target, float radiusKm, int mode) {
+void CGPSmapView::FocusMapOn(const core::WaypointRecord& target, float radiusKm, int mode) {
     Redrawn(controller_.FocusOn(target, radiusKm, mode, FixNow()));
 }
 
@@ -393,6 +400,8 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     RedrawGlideModeButton();
     if (model_.backBufferValid == 0) StartRender();
     controller_.Redraw().Painted();
+    PaintedPaced(GetUpdateRegion());
+    ++paintCount_;
     // Only what the paint shows is composed and copied anew: a moving
     // aircraft repaints a few pixels ten times a second.
     const wxRect box = GetUpdateRegion().GetBox();
@@ -403,7 +412,9 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     layers.area = area;
     const platform::Image* frame = engine_->painter.Compose(
         client.x, client.y, engine_->render.handover, &reachableOutline_, std::move(layers));
-    if (frame != nullptr && platform::gui::CopyToBitmap(*frame, frameBitmap_, area)) {
+    lastFrame_ = frame;
+    if (frame != nullptr && platform::gui::PaintPixels(dc, *frame)) return;
+    if (frame != nullptr && platform::gui::CopyToBitmap(*frame, frameBitmap_)) {
         dc.DrawBitmap(frameBitmap_, 0, 0);
     } else {
         dc.SetBackground(wxBrush(wxColour(kButtonFace.red, kButtonFace.green, kButtonFace.blue)));
@@ -429,6 +440,7 @@ std::uint32_t CGPSmapView::ZoneFlagsOfAlarm() const {
 }
 
 bool CGPSmapView::LastFrame(wxBitmap& bitmap) const {
+    if (lastFrame_ != nullptr) return platform::gui::CopyToBitmap(*lastFrame_, bitmap);
     if (!frameBitmap_.IsOk()) return false;
     bitmap = frameBitmap_;
     return true;
@@ -446,8 +458,9 @@ void CGPSmapView::OnDestroy(wxWindowDestroyEvent& event) {
     StopThreads();
     CloseFlarmWindow();
     KillMapTimer();
+    pacingTimer_.Stop();
     if (controller_.HaveFix()) {
-        const nav::WaypointRecord fix = nav::CopyMapFix();
+        const core::WaypointRecord fix = nav::CopyMapFix();
         constexpr double kDegrees = 180.0 / 3.14159265358979323846;
         platform::SettingsStore& store = platform::AppSettings();
         store.WriteString("Options\\Miscellaneous", "InitLatitude", InitCoordinateText(fix.latitude * kDegrees));

@@ -19,6 +19,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/font.h>
+#include <wx/region.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "core/settings_values.h"
+#include "fix/fix_view.h"
 #include "glide/reachable_outline.h"
 #include "gps/nav_fix.h"
 #include "map/map_buttons.h"
@@ -43,6 +45,7 @@
 #include "map/map_view_model.h"
 #include "map/map_view_rules.h"
 #include "map/map_view_settings.h"
+#include "map/redraw_pacer.h"
 #include "map/settings_values.h"
 #include "map/tap_info.h"
 #include "mapdata/map_element_draw.h"
@@ -65,7 +68,7 @@ inline core::SharedText g_overlayFileName;
 
 // What WM_APP_MAPFOCUS carries: the point to show and the radius round it.
 struct MapFocusRequest {
-    nav::WaypointRecord target;
+    core::WaypointRecord target;
     float radiusKm = 0.0F;
 };
 
@@ -87,6 +90,10 @@ class CGPSmapView : public wxWindow {
     ~CGPSmapView() override;
     CGPSmapView(const CGPSmapView&) = delete;
     CGPSmapView& operator=(const CGPSmapView&) = delete;
+
+    // The pacer of the drawings that fixes ask for, which the position page
+    // shares (map/redraw_pacer.h).
+    RedrawPacer& Pacer() { return pacer_; }
 
     // Redraws the whole map at once (unless a partial redraw is pending).
     void RequestMapRedraw();
@@ -131,13 +138,13 @@ class CGPSmapView : public wxWindow {
     void ResumeMovingMap();
     // Mode 2 shows target with radiusKm round it; mode 0 follows the
     // aircraft again (the fix thread's zoom near the destination).
-    void FocusMapOn(const nav::WaypointRecord& target, float radiusKm, int mode);
+    void FocusMapOn(const core::WaypointRecord& target, float radiusKm, int mode);
     // A track to turn to (track up), or < 0 for the Flip Map button.
     void SetMapRotation(float angle);
     bool MapFileOpen() const;
     // The frame's drop-waypoint command: the point is written to the map
     // file and the map drawn again; false without a loaded, writable map.
-    bool AppendWaypointToMap(const nav::WaypointRecord& record);
+    bool AppendWaypointToMap(const core::WaypointRecord& record);
     // Shows an object's box with the aircraft (mode 3).
     void ShowObjectOnMap(const core::GeoBox& object);
     // The glide-mode button's picture, one of map_view_rules.h's kGlide...
@@ -183,12 +190,12 @@ class CGPSmapView : public wxWindow {
     // -5) is drawn at once.
     bool MapPointsWritable() const;
     bool AppendMapPointLines(std::wstring_view lines);
-    void AddMapPoint(const nav::WaypointRecord& record, int code);
+    void AddMapPoint(const core::WaypointRecord& record, int code);
     // The point records of the map (dropped points and markers, codes -11
     // and below) for their conversion to map points: a text map's records
     // in file order, a binary map's marker elements in list order.
     struct PointRecord {
-        nav::WaypointRecord position;
+        core::WaypointRecord position;
         std::int32_t code = 0;
         std::optional<std::uint64_t> lineStart;  // text maps
     };
@@ -229,6 +236,8 @@ class CGPSmapView : public wxWindow {
     std::uint32_t ZoneFlagsOfAlarm() const;
     // The window's last paint, as pixels (for screenshots).
     bool LastFrame(wxBitmap& bitmap) const;
+    // How many times the window was painted (for tests of the pacing).
+    int PaintCount() const { return paintCount_; }
 
     wxTextCtrl& NotesWindow() const { return *notes_; }
     // What the next paint has to draw.
@@ -282,13 +291,15 @@ class CGPSmapView : public wxWindow {
     void HidePickList();
     // The goto list's rows from the picked objects.
     void FillPickRows();
-    // The picked objects' arrivals from the present fix (while the goto
-    // list is shown).
-    void RefreshPickArrivals();
+    // The picked objects' arrivals from `fix`, the present one (while the
+    // goto list is shown).
+    void RefreshPickArrivals(const core::WaypointRecord& fix);
     void OnCirclingChanged(bool zoomIn);
-    void RecentreOnAircraft(const nav::WaypointRecord& fix);
+    void RecentreOnAircraft(const core::WaypointRecord& fix);
     // The fix as the controller's calls take it, read once.
     static MapFixView FixNow();
+    // The controller's part of a view the caller took.
+    static MapFixView FixOf(const fix::FixView& view);
     // The controller's verdict: the map is drawn anew.
     void Redrawn(bool redraw) {
         if (redraw) MapChanged();
@@ -296,15 +307,23 @@ class CGPSmapView : public wxWindow {
     void OnDestinationChanged();
     void OnMapKey(int key, std::intptr_t lParam);
     void TapAt(wxPoint at);
-    void MoveTaskTargetTo(const nav::WaypointRecord& tapped);
+    void MoveTaskTargetTo(const core::WaypointRecord& tapped);
     void StartRender();
     // Runs an export command on this window's finished map, then redraws.
     void RunExport(void (*command)(MapExportSite&, MapCommandDialogs&), MapCommandDialogs& dialogs);
     void MapChanged();
     void StopThreads();
     void UpdateAircraftSprite();
-    // The live track: the newest point on the finished frame.
-    void DrawNewestTrackPoint();
+    // What the fixes change on the map is repainted through the pacer:
+    // `area` (the whole window when null) now, or with the next paced
+    // drawing while fixes come faster than drawings are worth.
+    void RepaintPaced(const wxRect* area);
+    void OnPacingTimer(wxTimerEvent& event);
+    void RepaintWaiting();
+    // A paint that covered what waits for the paced drawing showed it.
+    void PaintedPaced(const wxRegion& painted);
+    // The live track: the newest point of the fix on the finished frame.
+    void DrawNewestTrackPoint(const fix::FixView& view);
 
     wxWindow* frame_ = nullptr;
     wxTextCtrl* notes_ = nullptr;  // owned by the window (infoBox, 122)
@@ -322,6 +341,10 @@ class CGPSmapView : public wxWindow {
     wxWindow* flarmWindow_ = nullptr;  // the FLARM library's, a child of this
     const SettingsValues& mapSettings_;
     wxTimer timer_;
+    RedrawPacer pacer_;
+    wxTimer pacingTimer_;
+    wxRegion pacedArea_;  // what the paced drawing repaints
+    bool pacedWhole_ = false;
     wxFont labelFont_;
     platform::gui::WindowRegistration registration_;
 
@@ -330,6 +353,9 @@ class CGPSmapView : public wxWindow {
     MapViewModel& model_ = controller_.Model();
     std::unique_ptr<Engine> engine_;
     wxBitmap frameBitmap_;
+    // The painter's frame the last paint showed (null before the first).
+    const platform::Image* lastFrame_ = nullptr;
+    int paintCount_ = 0;
     bool destroyed_ = false;
     glide::CReachableOutline reachableOutline_;
     MapViewSettings settings_;

@@ -45,24 +45,25 @@ TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed) {
     return style;
 }
 
-std::function<std::wstring(const nav::WaypointRecord&)> ArrivalFrom(const nav::WaypointRecord& fix,
-                                                                    bool metres) {
+std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
+    const core::WaypointRecord& fix, bool metres) {
     std::shared_ptr<nav::ReachGlide> glide = nav::MakeCurrentReachGlide();
-    return [glide, fix, metres](const nav::WaypointRecord& to) {
+    return [glide, fix, metres](const core::WaypointRecord& to) {
         // Without the point's altitude there is nothing to arrive over.
         if (!to.altitudeKnown) return std::wstring();
-        nav::CourseResult course;
-        const float km = nav::CourseAndDistance(fix, to, &course);
+        core::CourseResult course;
+        const float km = core::CourseAndDistance(fix, to, &course);
         float required = glide->RequiredAltitude(fix, to, km, course.trueCourseDeg);
         if (required >= 0.0F) required += glide->TerrainShortfall(fix, to, km, course.trueCourseDeg, required);
         return ArrivalText(fix.altitude, required, metres);
     };
 }
 
-std::optional<nav::WaypointRecord> GlidePathConflictPoint() {
+std::optional<core::WaypointRecord> GlidePathConflictPoint() {
     const platform::CriticalSectionLock lock(glide::GlidePathConflictLock);
     if (!glide::GlidePathConflict.valid) return std::nullopt;
-    return nav::WaypointRecord(glide::GlidePathConflict.latitude, glide::GlidePathConflict.lonWest, false);
+    return core::WaypointRecord(glide::GlidePathConflict.latitude, glide::GlidePathConflict.lonWest,
+                                false);
 }
 
 wxRect ToWxRect(const platform::PixelRect& r) {

@@ -27,6 +27,8 @@
 namespace map {
 
 inline constexpr int kMapTimerId = 1;
+// The one-shot timer of the paced drawing.
+inline constexpr int kPacingTimerId = 2;
 // The alarm button's hold report.
 inline constexpr int kReportHoldWParam = 1;
 // lParam of WM_APP_MAPREDRAW when the render thread only tells that its
@@ -105,10 +107,10 @@ TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed);
 // The arrival over a tapped point for the glider at `fix`: the glide
 // computer in force (MacCready, wind, and the terrain while it is used);
 // nothing for a point without an altitude.
-std::function<std::wstring(const nav::WaypointRecord&)> ArrivalFrom(const nav::WaypointRecord& fix,
-                                                                    bool metres);
+std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
+    const core::WaypointRecord& fix, bool metres);
 // The glide path's first meeting with the terrain, when one was found.
-std::optional<nav::WaypointRecord> GlidePathConflictPoint();
+std::optional<core::WaypointRecord> GlidePathConflictPoint();
 wxRect ToWxRect(const platform::PixelRect& r);
 
 }  // namespace view_parts

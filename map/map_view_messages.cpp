@@ -81,7 +81,7 @@ std::intptr_t CGPSmapView::OnWindowMessage(const platform::WindowMessage& messag
                 return 0;
             }
             if (const auto* name = std::any_cast<std::wstring>(&message.payload)) {
-                if (picture_->LoadPicture(nav::AttachmentPath(*name).wstring()) == 0) return 1;
+                if (picture_->LoadPicture(core::AttachmentPath(*name).wstring()) == 0) return 1;
                 picture_->Show();
                 return 0;
             }
@@ -104,11 +104,12 @@ std::intptr_t CGPSmapView::OnWindowMessage(const platform::WindowMessage& messag
             MapChanged();
             break;
         case platform::WM_APP_REACH_READY:
-            if (reachableOutline_.Shown()) Refresh(false);
+            if (reachableOutline_.Shown()) RepaintPaced(nullptr);
             break;
         case platform::WM_APP_MAPREDRAW:
             if (message.lParam == kRenderReady) {
-                Refresh(false);
+                // A new drawing of the map, while the fixes move it.
+                RepaintPaced(nullptr);
             } else {
                 controller_.Redraw().Invalidate();
                 RequestMapRedraw();
@@ -197,11 +198,11 @@ void CGPSmapView::OnPickRow(std::size_t row) {
     controller_.HidePopupOf(kObjectInfoPopup);
     if (row < Picked().size()) {
         const PickedObject picked = Picked()[row];
-        nav::WaypointRecord target = picked.position;
+        core::WaypointRecord target = picked.position;
         target.name.Assign(picked.name);
         {
             // The picked object replaces the task as what is flown to.
-            const platform::CriticalSectionLock lock(core::TaskLock);
+            const platform::CriticalSectionLock lock(services::TaskLock);
             if (nav::g_activeTaskPoint != nullptr) nav::g_activeTaskPoint->LeftDestination();
             nav::g_activeTaskPoint = nullptr;
             nav::g_destination = target;
@@ -211,7 +212,7 @@ void CGPSmapView::OnPickRow(std::size_t row) {
         nav::g_destinationValid = 1;
         nav::g_bAutodetectPrevPrompt = 0;
         nav::g_bAutodetectNextPrompt = 0;
-        glide::DestinationNameText.Set(picked.name);
+        texts::DestinationNameText.Set(picked.name);
         // The fix thread is woken only once the task lock is left.
         gps::SignalNewGpsData(nav::kNewDataQueue);
         OnDestinationChanged();
@@ -285,7 +286,7 @@ bool CGPSmapView::OpenDefaultMap() {
     if (!controller_.HaveFix()) return false;
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
-    for (const auto& place : DefaultMapPlaces(core::g_documentsFolder, current)) {
+    for (const auto& place : DefaultMapPlaces(services::g_documentsFolder, current)) {
         std::filesystem::create_directories(place.parent_path(), error);
         const KeepResult kept = KeepEarlierDefaultMap(place, HoldsRecordsAfterHeader);
         if (!kept.ok) continue;
@@ -300,24 +301,26 @@ bool CGPSmapView::OpenDefaultMap() {
 
 void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
     if (wParam == 0) reachableOutline_.FixArrived();
-    const MapFixView fix = FixNow();
+    // One fix for the whole message.
+    const fix::FixView view = fix::TakeFixView();
+    const MapFixView fix = FixOf(view);
     const NewFixResult step = controller_.NewFix(fix);
-    if (wParam == 0 && step.drawTrackPoint) DrawNewestTrackPoint();
-    if (step.refreshPickArrivals) RefreshPickArrivals();
+    if (wParam == 0 && step.drawTrackPoint) DrawNewestTrackPoint(view);
+    if (step.refreshPickArrivals) RefreshPickArrivals(view.position);
     if (wParam == 1) Redrawn(controller_.TurnWithTrack(static_cast<float>(lParam), fix));
     if (step.placeAircraft) UpdateAircraftSprite();
 }
 
-void CGPSmapView::DrawNewestTrackPoint() {
-    const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
-    const int colourIndex = core::TrackColourIndex(published->averageVario, published->vario);
-    const platform::Point at = ProjectToScreenPoint(model_.Published(), nav::CopyMapFix());
+void CGPSmapView::DrawNewestTrackPoint(const fix::FixView& view) {
+    const gps::NavSnapshot& published = view.Nav();
+    const int colourIndex = services::TrackColourIndex(published.averageVario, published.vario);
+    const platform::Point at = ProjectToScreenPoint(model_.Published(), view.position);
     const TrackStyle style = TrackStyleFor(settings_, model_.zoomed != 0);
     if (!DrawLiveTrackPoint(engine_->render.handover, at, colourIndex, style)) return;
     // The dot, or the segment's end (its start was shown with the last one).
     const int reach = std::max(style.dotSize, 1) + 3;
-    RefreshRect(wxRect(at.x - reach, at.y - reach, 2 * reach + 1, 2 * reach + 1), false);
-    if (style.zoomed && style.linesInThermalMode) Refresh(false);
+    const wxRect dot(at.x - reach, at.y - reach, 2 * reach + 1, 2 * reach + 1);
+    RepaintPaced(style.zoomed && style.linesInThermalMode ? nullptr : &dot);
 }
 
 void CGPSmapView::OnMapKey(int key, std::intptr_t lParam) {
@@ -346,7 +349,7 @@ void CGPSmapView::PointerUp(wxPoint at) {
 }
 
 void CGPSmapView::TapAt(wxPoint at) {
-    const std::optional<nav::WaypointRecord> position = controller_.TapPosition({at.x, at.y});
+    const std::optional<core::WaypointRecord> position = controller_.TapPosition({at.x, at.y});
     if (!position) return;
     if (model_.displayMode == kFocusObject) {
         MoveTaskTargetTo(*position);
@@ -382,7 +385,7 @@ void CGPSmapView::TapAt(wxPoint at) {
 void CGPSmapView::FillPickRows() {
     goto_->RemoveAllRows();
     for (const PickedObject& picked : Picked()) {
-        nav::WaypointRecord row = picked.position;
+        core::WaypointRecord row = picked.position;
         row.name.Assign(picked.name);
         goto_->AddRow(row, picked.arrival);
     }
@@ -391,21 +394,21 @@ void CGPSmapView::FillPickRows() {
 
 // The arrivals the goto list shows are the glider's from where it is now,
 // not from where it was at the tap.
-void CGPSmapView::RefreshPickArrivals() {
+void CGPSmapView::RefreshPickArrivals(const core::WaypointRecord& fix) {
     if (Picked().empty() || !goto_->IsShown()) return;
-    if (controller_.RefreshArrivals(ArrivalFrom(nav::CopyMapFix(), core::g_units.Get().alt != 0)))
+    if (controller_.RefreshArrivals(ArrivalFrom(fix, core::g_units.Get().alt != 0)))
         FillPickRows();
 }
 
 // A tap in mode 3 moves the destination's task point target there when the
 // tap lies in its zone; the task's legs and statistics follow.
-void CGPSmapView::MoveTaskTargetTo(const nav::WaypointRecord& tapped) {
+void CGPSmapView::MoveTaskTargetTo(const core::WaypointRecord& tapped) {
     bool moved = false;
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         auto* point = dynamic_cast<nav::CTaskPoint*>(nav::g_activeTaskPoint);
         nav::CTask* task = nav::g_currentTask.load();
-        nav::WaypointRecord at = tapped;
+        core::WaypointRecord at = tapped;
         if (point != nullptr && task != nullptr &&
             (nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotMap, &at) & nav::kZoneInside) != 0) {
             point->target.CopyPosition(tapped);

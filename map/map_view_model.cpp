@@ -69,7 +69,7 @@ mapdata::MapDrawState MapViewModel::PublishMapTransform() {
     s.scale = mapScale;
     s.pixelsPerKm = pixelsPerMile / core::f32::kKmPerMile;
     s.rotation = static_cast<float>(rotationDeg * core::kRadiansPerDegree);
-    const nav::WaypointRecord& c = mapFile_.Centre();
+    const core::WaypointRecord& c = mapFile_.Centre();
     const core::GeoPoint centre = core::FromRadiansWest(c.latitude, c.longitude);
     const double h =
         mapRadius / EarthRadiusKm() * core::f32::kKmPerMile / 2.0 * 1.1 / core::kRadiansPerDegree;
@@ -107,7 +107,7 @@ void MapViewModel::ZoomMap(bool zoomIn) {
     Changed();
 }
 
-void MapViewModel::SetMapRotation(float angle, const nav::WaypointRecord& aircraft) {
+void MapViewModel::SetMapRotation(float angle, const core::WaypointRecord& aircraft) {
     if (mapLoaded == 0 || displayMode == kZoomedMap || displayMode == kFocusObject) return;
     if (angle >= 0.0F) {
         if (trackUp == 0) {
@@ -139,7 +139,7 @@ void MapViewModel::SetMapRotation(float angle, const nav::WaypointRecord& aircra
     }
 }
 
-void MapViewModel::CenterMapOn(const nav::WaypointRecord& position, bool force) {
+void MapViewModel::CenterMapOn(const core::WaypointRecord& position, bool force) {
     if (mapLoaded == 0) return;
     if (!force && (firstFixSeen == 0 || displayMode == kFocusObject)) return;
     mapFile_.SetCenter(position);
@@ -218,7 +218,7 @@ void MapViewModel::FillSlotFromMap(MapViewState& slot, const mapdata::CMapFile& 
     }
 }
 
-void MapViewModel::FocusOnPoint(const nav::WaypointRecord& position, int slot, float radiusNm) {
+void MapViewModel::FocusOnPoint(const core::WaypointRecord& position, int slot, float radiusNm) {
     if (slot != kZoomedMap && slot != kFocusPoint && slot != kFocusObject) return;
     MapViewState& target = slots_[static_cast<std::size_t>(slot)];
     const MapViewState& moving = slots_[kMovingMap];
@@ -228,9 +228,9 @@ void MapViewModel::FocusOnPoint(const nav::WaypointRecord& position, int slot, f
     const double dLat = radiusNm / r;
     const double cosLat = std::cos(position.latitude);
     const double dLon = cosLat <= 0.05 ? radiusNm * 20.0 / r : radiusNm / r / cosLat;
-    const nav::WaypointRecord corner1(position.latitude - dLat, position.longitude - dLon, false);
-    const nav::WaypointRecord corner2(position.latitude + dLat, position.longitude + dLon, false);
-    const float newRadius = nav::CourseAndDistance(corner1, corner2) / core::f32::kKmPerMile;
+    const core::WaypointRecord corner1(position.latitude - dLat, position.longitude - dLon, false);
+    const core::WaypointRecord corner2(position.latitude + dLat, position.longitude + dLon, false);
+    const float newRadius = core::CourseAndDistance(corner1, corner2) / core::f32::kKmPerMile;
 
     // A view already as wide as most of the new one is kept.
     const float currentRadius = displayMode == kMovingMap ? mapRadius : moving.mapRadius;
@@ -246,8 +246,8 @@ void MapViewModel::FocusOnPoint(const nav::WaypointRecord& position, int slot, f
     mapdata::CMapFile temporary;
     temporary.CopyProjection(mapFile_);
     const double half = (radiusNm / 2.8 * core::f32::kKmPerMile) / r;
-    nav::WaypointRecord c1;
-    nav::WaypointRecord c2;
+    core::WaypointRecord c1;
+    core::WaypointRecord c2;
     temporary.SetBoundsAround(position, half, half, c1, c2, true);
     const MapViewState& from = displayMode == kMovingMap ? MapViewState{} : moving;
     // The slot's radius is that of the extent it shows, so that its circles,
@@ -271,7 +271,7 @@ void MapViewModel::FocusOnPoint(const nav::WaypointRecord& position, int slot, f
 }
 
 void MapViewModel::FocusOnObject(const core::GeoBox& object, int slot, bool aroundObject,
-                                 const nav::WaypointRecord& aircraft) {
+                                 const core::WaypointRecord& aircraft) {
     if (slot < 0 || slot >= kViewStateCount) return;
     MapViewState& target = slots_[static_cast<std::size_t>(slot)];
     const MapViewState& moving = slots_[kMovingMap];
@@ -281,8 +281,8 @@ void MapViewModel::FocusOnObject(const core::GeoBox& object, int slot, bool arou
     }
     const core::GeoPoint objectCentre{(object.south + object.north) / 2.0,
                                       (object.west + object.east) / 2.0};
-    const nav::WaypointRecord centre =
-        aroundObject ? nav::WaypointRecord(core::LatitudeRadians(objectCentre),
+    const core::WaypointRecord centre =
+        aroundObject ? core::WaypointRecord(core::LatitudeRadians(objectCentre),
                                            core::LonWestRadians(objectCentre), false)
                      : aircraft;
     const core::GeoPoint at = core::FromRadiansWest(centre.latitude, centre.longitude);
@@ -297,8 +297,8 @@ void MapViewModel::FocusOnObject(const core::GeoBox& object, int slot, bool arou
     const double half = std::max({dLat, dLon, 1e-6});
     mapdata::CMapFile temporary;
     temporary.CopyProjection(mapFile_);
-    nav::WaypointRecord c1;
-    nav::WaypointRecord c2;
+    core::WaypointRecord c1;
+    core::WaypointRecord c2;
     temporary.SetBoundsAround(centre, half, half, c1, c2, true);
     const float currentRadius = displayMode == kMovingMap ? mapRadius : moving.mapRadius;
     const float newRadius = temporary.CornerDistance();
@@ -312,7 +312,7 @@ void MapViewModel::FocusOnObject(const core::GeoBox& object, int slot, bool arou
     target.rotationDeg = fromView ? rotationDeg : moving.rotationDeg;
 }
 
-void MapViewModel::PrepareZoomedSlot(const nav::WaypointRecord& aircraft) {
+void MapViewModel::PrepareZoomedSlot(const core::WaypointRecord& aircraft) {
     if (mapLoaded == 0 || zoomed != 0) return;
     FocusOnPoint(aircraft, kZoomedMap, zoomedMapRadius / core::f32::kMetresPerNm);
     MapViewState& s = slots_[kZoomedMap];
@@ -321,7 +321,7 @@ void MapViewModel::PrepareZoomedSlot(const nav::WaypointRecord& aircraft) {
     s.rotationDeg = 0.0F;
 }
 
-void MapViewModel::ZoomToFix(const nav::WaypointRecord& aircraft) {
+void MapViewModel::ZoomToFix(const core::WaypointRecord& aircraft) {
     if (firstFixSeen == 0 || mapLoaded == 0 || displayMode == kFocusObject || zoomed != 0) return;
     SaveViewState(displayMode);
     modeBeforeZoom = displayMode;
@@ -333,7 +333,7 @@ void MapViewModel::ZoomToFix(const nav::WaypointRecord& aircraft) {
     CenterMapOn(aircraft, false);
 }
 
-void MapViewModel::SetMapDisplayMode(int mode, const nav::WaypointRecord& aircraft) {
+void MapViewModel::SetMapDisplayMode(int mode, const core::WaypointRecord& aircraft) {
     if (mode < 0 || mode >= kViewStateCount) return;
     if ((mode == kZoomedMap || mode == kFocusPoint) && (firstFixSeen == 0 || mapLoaded == 0)) return;
     if (zoomed != 0) {

@@ -58,26 +58,26 @@ class MapViewModel {
     void ZoomMap(bool zoomIn);
     // angle >= 0: the track to turn to; < 0: the Flip Map button.
     // aircraft: the fix, used to recentre after a flip.
-    void SetMapRotation(float angle, const nav::WaypointRecord& aircraft);
-    void CenterMapOn(const nav::WaypointRecord& position, bool force);
+    void SetMapRotation(float angle, const core::WaypointRecord& aircraft);
+    void CenterMapOn(const core::WaypointRecord& position, bool force);
 
     // --- View states.
     void SaveViewState(int slot);
     void RestoreViewState(int slot);
     // Prepares slot 2 or 3 to show position with radius (nautical miles).
-    void FocusOnPoint(const nav::WaypointRecord& position, int slot, float radiusNm);
+    void FocusOnPoint(const core::WaypointRecord& position, int slot, float radiusNm);
     // Prepares slot to show an object's bounds, centred on the aircraft or,
     // with aroundObject, on the object's own centre.
     void FocusOnObject(const core::GeoBox& object, int slot, bool aroundObject,
-                       const nav::WaypointRecord& aircraft);
+                       const core::WaypointRecord& aircraft);
     // Prepares the zoomed mode's slot: the aircraft with zoomedMapRadius
     // (metres) round it, north up, following the aircraft.
-    void PrepareZoomedSlot(const nav::WaypointRecord& aircraft);
+    void PrepareZoomedSlot(const core::WaypointRecord& aircraft);
     // Enters the zoomed mode around the aircraft.
-    void ZoomToFix(const nav::WaypointRecord& aircraft);
+    void ZoomToFix(const core::WaypointRecord& aircraft);
     // Leaves the zoomed mode or changes mode; see the window's mode
     // switching.
-    void SetMapDisplayMode(int mode, const nav::WaypointRecord& aircraft);
+    void SetMapDisplayMode(int mode, const core::WaypointRecord& aircraft);
 
     // True once since the last call when the model asked for a redraw.
     bool TakeRedrawRequest();

@@ -66,15 +66,16 @@ int CGPSmapView::LoadMapFile(const std::wstring& fileName, int option) {
     if (result == LoadResult::kEmptyWithoutFix && option == 0) {
         // A new map is laid out round the aircraft: without a fix the empty
         // file was removed, and the pilot is told why nothing was loaded.
-        platform::ShowMessageBox(wxGetTopLevelParent(this), core::LoadResourceString(kIdsNewMapWithoutFix),
-                                 core::LoadResourceString(kIdsMapCaption),
+        platform::ShowMessageBox(wxGetTopLevelParent(this),
+                                 services::LoadResourceString(kIdsNewMapWithoutFix),
+                                 services::LoadResourceString(kIdsMapCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
     }
     if (result == LoadResult::kHeaderUnreadable) {
         platform::ShowMessageBox(wxGetTopLevelParent(this),
                                  mapFile_.GetFullPath() + L"\n\n" +
-                                     core::LoadResourceString(kIdsMapHeaderUnreadable),
-                                 core::LoadResourceString(kIdsMapCaption),
+                                     services::LoadResourceString(kIdsMapHeaderUnreadable),
+                                 services::LoadResourceString(kIdsMapCaption),
                                  platform::mb::kIconExclamation | platform::mb::kTopmost);
     }
     if (result != LoadResult::kStarted) return 0;
@@ -147,7 +148,7 @@ bool CGPSmapView::AppendMapPointLines(std::wstring_view lines) {
     return appended;
 }
 
-void CGPSmapView::AddMapPoint(const nav::WaypointRecord& record, int code) {
+void CGPSmapView::AddMapPoint(const core::WaypointRecord& record, int code) {
     ChangeElements([&record, code](MapLists& lists) {
         lists.general.push_back(std::make_unique<mapdata::CMapTextElement>(
             mapdata::PointMarkerElement(record, code, std::wstring(record.name.View()), 0.0F, 0.0F)));
@@ -174,7 +175,7 @@ std::vector<CGPSmapView::PointRecord> CGPSmapView::PointRecords() {
         for (const auto& element : engine_->lists.general) {
             const auto* text = dynamic_cast<const mapdata::CMapTextElement*>(element.get());
             if (text == nullptr || text->kindCode > mapdata::kMarkerCode) continue;
-            nav::WaypointRecord position(text->latitude, text->longitude, false);
+            core::WaypointRecord position(text->latitude, text->longitude, false);
             records.push_back({position, text->kindCode, std::nullopt});
         }
         return records;
@@ -242,7 +243,7 @@ bool CGPSmapView::BinaryMapLoaded() const {
     return mapFile_.IsOpen() && mapFile_.IsBinary();
 }
 
-bool CGPSmapView::AppendWaypointToMap(const nav::WaypointRecord& record) {
+bool CGPSmapView::AppendWaypointToMap(const core::WaypointRecord& record) {
     if (model_.mapLoaded == 0 || !engine_->reader.Finished()) return false;
     // The drawing reads the map file; it waits while the point goes in.
     engine_->render.Stop();
@@ -257,7 +258,7 @@ bool CGPSmapView::AppendWaypointToMap(const nav::WaypointRecord& record) {
             mapdata::PointMarkerElement(record, code, {}, 0.0F, 0.0F)));
     });
     if (nav::g_queueSettings.Get().saveDroppedWpts != 0) {
-        const bool terrainKnown = gps::g_terrainElevation.load() != gps::kUnknownTerrain;
+        const bool terrainKnown = fix::g_terrainElevation.load() != fix::kUnknownTerrain;
         nav::AddWaypoint(nav::g_waypointFile, DroppedWaypoint(record, code, UtcNow(), terrainKnown));
         if (TimerSources().waypointsChanged) TimerSources().waypointsChanged();
     }

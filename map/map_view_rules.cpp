@@ -27,11 +27,11 @@ UtcStamp UtcNow() {
             static_cast<unsigned>(utc.tm_min),         static_cast<unsigned>(utc.tm_sec)};
 }
 
-nav::WaypointRecord DroppedWaypoint(const nav::WaypointRecord& point, int code, const UtcStamp& utc,
-                                    bool terrainKnown) {
-    nav::WaypointRecord waypoint;
+core::WaypointRecord DroppedWaypoint(const core::WaypointRecord& point, int code,
+                                     const UtcStamp& utc, bool terrainKnown) {
+    core::WaypointRecord waypoint;
     waypoint.CopyPosition(point);
-    waypoint.altitude = point.altitudeKnown ? point.altitude : nav::kNoAltitude;
+    waypoint.altitude = point.altitudeKnown ? point.altitude : core::kNoAltitude;
     waypoint.altitudeKnown = point.altitudeKnown;
     waypoint.name.Assign(DroppedWaypointName(code));
     waypoint.attachments.SetComment(DroppedWaypointNote(utc, point.altitudeKnown && terrainKnown));

@@ -31,8 +31,8 @@ UtcStamp UtcNow();
 // The waypoint a dropped map point becomes ("SaveDroppedWpts"): its
 // position and altitude, the name of its map code, the note with "  GL"
 // when its altitude is the known terrain's.
-nav::WaypointRecord DroppedWaypoint(const nav::WaypointRecord& point, int code, const UtcStamp& utc,
-                                    bool terrainKnown);
+core::WaypointRecord DroppedWaypoint(const core::WaypointRecord& point, int code,
+                                     const UtcStamp& utc, bool terrainKnown);
 
 // --- The default map made on the first fix.
 inline constexpr wchar_t kDefaultMapName[] = L"!!!def##.map";

@@ -34,7 +34,7 @@ struct MapViewState {
     float rotationDeg = 0.0F;
     int previousMode = 0;
     float pixelsPerMile = 1.0F;
-    nav::WaypointRecord centre;  // the projection centre
+    core::WaypointRecord centre;  // the projection centre
 };
 
 inline constexpr int kViewStateCount = 4;

@@ -61,7 +61,7 @@ void CGPSmapView::TimerTick() {
 
 void CGPSmapView::UpdateAircraftSprite() {
     if (model_.mapLoaded == 0) return;
-    const nav::WaypointRecord fix = nav::CopyMapFix();
+    const core::WaypointRecord fix = nav::CopyMapFix();
     const mapdata::MapDrawState state = model_.Published();
     const platform::Point at = ProjectToScreenPoint(state, fix);
     // The FLARM traffic window covers its corner of the map: an aircraft
@@ -79,33 +79,80 @@ void CGPSmapView::UpdateAircraftSprite() {
     }
     // The sprites move: repaint their old and new places only, unless the
     // GOTO line, which starts at the aircraft, moves with them across the
-    // map.
+    // map. Nothing is repainted for a fix that moves nothing by a pixel.
     const auto repaint = engine_->painter.PlaceSprites(
         state, fix, gps::CurrentNav()->trackDeg, model_.rotationDeg, GlidePathConflictPoint());
     if (!repaint.empty() && GotoLineDrawn(settings_, controller_.HaveFix())) {
-        Refresh(false);
+        RepaintPaced(nullptr);
         return;
     }
-    for (const platform::PixelRect& r : repaint)
-        RefreshRect(ToWxRect(r), false);
+    for (const platform::PixelRect& r : repaint) {
+        const wxRect area = ToWxRect(r);
+        RepaintPaced(&area);
+    }
 }
 
-void CGPSmapView::RecentreOnAircraft(const nav::WaypointRecord& fix) {
-    Redrawn(controller_.RecentreOn(fix));
+void CGPSmapView::RecentreOnAircraft(const core::WaypointRecord& fix) {
+    if (!controller_.RecentreOn(fix)) return;
+    // Drawn anew with the next paced drawing, whose paint starts the render.
+    controller_.MapChanged();
+    RepaintPaced(nullptr);
+}
+
+void CGPSmapView::RepaintPaced(const wxRect* area) {
+    if (area == nullptr) {
+        pacedWhole_ = true;
+    } else {
+        pacedArea_.Union(*area);
+    }
+    const RedrawPacer::Step step = pacer_.Ask(SteadyNow());
+    if (step.waitMs && !pacingTimer_.IsRunning())
+        pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
+    if (step.drawNow) RepaintWaiting();
+}
+
+void CGPSmapView::OnPacingTimer(wxTimerEvent& /*event*/) {
+    pacer_.Drawn(SteadyNow());
+    RepaintWaiting();
+}
+
+void CGPSmapView::RepaintWaiting() {
+    if (pacedWhole_) {
+        Refresh(false);
+    } else {
+        for (wxRegionIterator part(pacedArea_); part; ++part)
+            RefreshRect(part.GetRect(), false);
+    }
+    pacedArea_.Clear();
+    pacedWhole_ = false;
+}
+
+void CGPSmapView::PaintedPaced(const wxRegion& painted) {
+    if (pacedWhole_) {
+        if (painted.Contains(wxRect(GetClientSize())) != wxInRegion) return;
+    } else {
+        wxRegion left = pacedArea_;
+        left.Subtract(painted);
+        if (!left.IsEmpty()) return;
+    }
+    // The paced drawing, when it comes, has nothing left to repaint.
+    pacedArea_.Clear();
+    pacedWhole_ = false;
 }
 
 void CGPSmapView::StartMapTimer(int intervalMs) {
     if (!timer_.Start(intervalMs)) {
         timerId_ = 0;
-        platform::ShowMessageBox(wxGetTopLevelParent(this), core::LoadResourceString(kIdsNoTimer),
-                                 core::LoadResourceString(kIdsTimerCaption),
+        platform::ShowMessageBox(wxGetTopLevelParent(this),
+                                 services::LoadResourceString(kIdsNoTimer),
+                                 services::LoadResourceString(kIdsTimerCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
         return;
     }
     if (timer_.GetId() != kMapTimerId) {
         platform::ShowMessageBox(wxGetTopLevelParent(this),
-                                 core::LoadResourceString(kIdsOtherTimer),
-                                 core::LoadResourceString(kIdsTimerCaption),
+                                 services::LoadResourceString(kIdsOtherTimer),
+                                 services::LoadResourceString(kIdsTimerCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
     }
     timerId_ = kMapTimerId;

@@ -22,9 +22,10 @@ FileDialogRequest OverlayRequest(const std::wstring& current, int filterIndex) {
 }
 
 bool AskRemoveOverlay() {
-    return platform::ShowMessageBox(nullptr, core::LoadResourceString(ids::kIdsRemoveOverlay), L"",
-                                    platform::mb::kYesNo | platform::mb::kIconQuestion |
-                                        platform::mb::kTopmost) == platform::kIdYes;
+    return platform::ShowMessageBox(
+               nullptr, services::LoadResourceString(ids::kIdsRemoveOverlay), L"",
+               platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost) ==
+           platform::kIdYes;
 }
 
 }  // namespace

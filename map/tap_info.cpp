@@ -17,8 +17,8 @@ void Separate(std::wstring& text) {
 
 // The point a map element stands for: its position, and its elevation when
 // it gives one.
-nav::WaypointRecord ElementPoint(const mapdata::CMapTextElement& point) {
-    nav::WaypointRecord position(point.latitude, point.longitude, false);
+core::WaypointRecord ElementPoint(const mapdata::CMapTextElement& point) {
+    core::WaypointRecord position(point.latitude, point.longitude, false);
     position.name.Assign(point.text);
     if (point.elevationGiven) {
         position.altitude = point.elevation;
@@ -28,7 +28,7 @@ nav::WaypointRecord ElementPoint(const mapdata::CMapTextElement& point) {
 }
 
 // False once kMaxPicked objects were picked.
-bool PickPoint(const mapdata::CMapTextElement& point, const nav::WaypointRecord* waypoint,
+bool PickPoint(const mapdata::CMapTextElement& point, const core::WaypointRecord* waypoint,
                const mapdata::MapDrawState& state, const TapQuery& query, TapInfo& info) {
     if (!point.IsVisibleAtScale(query.scale)) return true;
     if (point.text.empty() && point.note.empty()) return true;
@@ -39,7 +39,7 @@ bool PickPoint(const mapdata::CMapTextElement& point, const nav::WaypointRecord*
         Separate(info.text);
         info.text += L"** " + name;
     }
-    const nav::WaypointRecord position = waypoint != nullptr ? *waypoint : ElementPoint(point);
+    const core::WaypointRecord position = waypoint != nullptr ? *waypoint : ElementPoint(point);
     std::wstring arrival = query.arrival ? query.arrival(position) : std::wstring();
     if (!arrival.empty()) info.text += L"  " + arrival;
     info.picked.push_back({point.text, point.note, position, std::move(arrival)});
@@ -51,7 +51,7 @@ bool PickPoint(const mapdata::CMapTextElement& point, const nav::WaypointRecord*
 std::wstring ArrivalText(float currentFt, float requiredFt, bool metres) {
     if (requiredFt < 0.0F) return L"NOGO";
     const float arrival = currentFt - requiredFt;
-    const double shown = metres ? arrival / nav::kFeetPerMetre : arrival;
+    const double shown = metres ? arrival / core::kFeetPerMetre : arrival;
     return platform::FormatC(L"%+.0f%ls", shown, metres ? L"m" : L"ft");
 }
 
@@ -67,14 +67,14 @@ TapInfo BuildTapInfo(const MapLists& lists, std::span<const TapPoint> waypoints,
         if (point.element != nullptr && !PickPoint(*point.element, point.waypoint, state, query, info))
             return info;
     }
-    const nav::WaypointRecord tapped(query.latitude, query.lonWest, false);
+    const core::WaypointRecord tapped(query.latitude, query.lonWest, false);
     bool firstZone = true;
     for (const auto& zone : lists.zones) {
         const std::uint32_t flags = LoadFlags(*zone);
         if ((flags & (flag::kNotesHidden | flag::kNotDrawn)) != 0) continue;
         if (!mapdata::ShouldDrawZone(*zone, query.showEnlarged)) continue;
         if (!zone->ContainsPoint(core::FromRadiansWest(query.latitude, query.lonWest))) continue;
-        nav::WaypointRecord probe = tapped;
+        core::WaypointRecord probe = tapped;
         probe.altitude = -1000.0F;
         if (query.exactSuaCheck && !zone->ZoneTest(probe, 0.0F, 0.0F, -1.0F)) continue;
         if (!firstZone || !info.text.empty()) {

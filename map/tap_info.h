@@ -21,7 +21,7 @@ namespace map {
 struct PickedObject {
     std::wstring name;
     std::wstring note;
-    nav::WaypointRecord position;  // the waypoint itself when one was tapped
+    core::WaypointRecord position;  // the waypoint itself when one was tapped
     std::wstring arrival;          // ArrivalText's, or empty
 };
 
@@ -29,7 +29,7 @@ struct PickedObject {
 // when it is one of the waypoint list's.
 struct TapPoint {
     const mapdata::CMapTextElement* element = nullptr;
-    const nav::WaypointRecord* waypoint = nullptr;
+    const core::WaypointRecord* waypoint = nullptr;
 };
 
 struct TapInfo {
@@ -49,7 +49,7 @@ struct TapQuery {
     bool altitudeInMetres = false;
     // The arrival text over a point (ArrivalText of the glide computer's
     // values); may be empty.
-    std::function<std::wstring(const nav::WaypointRecord&)> arrival;
+    std::function<std::wstring(const core::WaypointRecord&)> arrival;
 };
 
 inline constexpr int kTapReach = 16;   // pixels, in x and in y

@@ -13,7 +13,7 @@
 namespace map {
 namespace {
 
-platform::Point Project(const mapdata::MapDrawState& state, const nav::WaypointRecord& r) {
+platform::Point Project(const mapdata::MapDrawState& state, const core::WaypointRecord& r) {
     const mapdata::ScreenPoint p = mapdata::ProjectToScreen(
         state, {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.z)});
     const auto pixel = [](float v) {
@@ -25,7 +25,7 @@ platform::Point Project(const mapdata::MapDrawState& state, const nav::WaypointR
 }  // namespace
 
 void DrawGotoLine(platform::Canvas& canvas, const mapdata::MapDrawState& state,
-                  const nav::WaypointRecord& aircraft, const nav::WaypointRecord& target,
+                  const core::WaypointRecord& aircraft, const core::WaypointRecord& target,
                   const platform::PixelRect& client) {
     const platform::Canvas::StateGuard saved(canvas);
     canvas.ClipTo(client);
@@ -35,7 +35,7 @@ void DrawGotoLine(platform::Canvas& canvas, const mapdata::MapDrawState& state,
 }
 
 void DrawTaskLegs(platform::Canvas& canvas, const mapdata::MapDrawState& state,
-                  std::span<const nav::WaypointRecord> points, int lineWidth) {
+                  std::span<const core::WaypointRecord> points, int lineWidth) {
     if (points.size() < 2) return;
     canvas.SetPen(kTaskPen);
     platform::Point previous = Project(state, points[0]);
@@ -94,17 +94,17 @@ std::unique_ptr<TaskZoneElement> MakeTaskZoneElement(const nav::ZoneShape& shape
     return std::make_unique<TaskZoneElement>(std::move(circle));
 }
 
-void MapFaiArea::BuildOutline(const nav::WaypointRecord& a, const nav::WaypointRecord& b,
-                              const nav::WaypointRecord& c) {
+void MapFaiArea::BuildOutline(const core::WaypointRecord& a, const core::WaypointRecord& b,
+                              const core::WaypointRecord& c) {
     area_.BuildOutline(a, b, c);
 }
 
-int MapFaiArea::ClassifyTriangleWith(const nav::WaypointRecord& position) {
+int MapFaiArea::ClassifyTriangleWith(const core::WaypointRecord& position) {
     return area_.ClassifyTriangleWith(position, nav::ClassifyFaiTriangle);
 }
 
 bool MapTaskHook::PlaceTouchMarker(std::unique_ptr<nav::TaskMapElement>& marker,
-                                   const nav::WaypointRecord& at) {
+                                   const core::WaypointRecord& at) {
     constexpr float kMarkerRadiusKm = 0.3F;
     nav::ZoneShape shape;
     shape.kind = nav::ZoneShapeKind::kCircle;
@@ -116,11 +116,11 @@ bool MapTaskHook::PlaceTouchMarker(std::unique_ptr<nav::TaskMapElement>& marker,
     return true;
 }
 
-std::vector<nav::WaypointRecord> TaskLegPoints(const nav::CTask& task) {
+std::vector<core::WaypointRecord> TaskLegPoints(const nav::CTask& task) {
     std::size_t first = task.extraStart != 0 ? 1 : 0;
     std::size_t end = task.points.size();
     if (task.extraFinish != 0 && end > 0) --end;
-    std::vector<nav::WaypointRecord> points;
+    std::vector<core::WaypointRecord> points;
     for (std::size_t i = first; i < end; ++i) {
         const nav::CTaskPoint& p = *task.points[i];
         points.push_back((p.working.flags & nav::kMarkedFlag) != 0 ? p.working : p.PositionRecord());
@@ -138,7 +138,7 @@ void DrawTaskLayer(platform::Canvas& canvas, const mapdata::MapDrawContext& cont
             mapdata::DrawFaiArea(fai->Area(), c);
         }
     }
-    const std::vector<nav::WaypointRecord> points = TaskLegPoints(*source.task);
+    const std::vector<core::WaypointRecord> points = TaskLegPoints(*source.task);
     if (points.size() < 2) return;
     DrawTaskLegs(canvas, c.state, points, source.lineWidth);
     if (!source.drawZones || source.zones == nullptr) return;
@@ -151,7 +151,7 @@ void DrawTaskLayer(platform::Canvas& canvas, const mapdata::MapDrawContext& cont
 
 void DrawCurrentTaskLayer(platform::Canvas& canvas, const mapdata::MapDrawContext& context,
                           int lineWidth, bool drawZones) {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     if (nav::g_taskNavigationActive.load() == 0) return;
     TaskLayerSource source;
     source.task = nav::g_currentTask.load();

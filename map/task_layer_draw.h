@@ -6,7 +6,7 @@
 //
 // The task code owns the zone elements and the FAI area it gets from the
 // map (TaskZoneElement, MapFaiArea) and changes them only under
-// core::TaskLock; DrawCurrentTaskLayer reads them under that lock and takes
+// services::TaskLock; DrawCurrentTaskLayer reads them under that lock and takes
 // no other.
 
 #include <functional>
@@ -31,14 +31,14 @@ inline constexpr platform::Pen kTaskPen{platform::Pen::Style::kDash, 1, platform
 
 // The GOTO line, clipped to the client rectangle.
 void DrawGotoLine(platform::Canvas& canvas, const mapdata::MapDrawState& state,
-                  const nav::WaypointRecord& aircraft, const nav::WaypointRecord& target,
+                  const core::WaypointRecord& aircraft, const core::WaypointRecord& target,
                   const platform::PixelRect& client);
 
 // The legs through points; with lineWidth above 1 each leg gets a second
 // line one pixel beside it (in x for steep legs, in y for flat ones, in
 // both for diagonal ones). Fewer than 2 points draw nothing.
 void DrawTaskLegs(platform::Canvas& canvas, const mapdata::MapDrawState& state,
-                  std::span<const nav::WaypointRecord> points, int lineWidth);
+                  std::span<const core::WaypointRecord> points, int lineWidth);
 
 // The GOTO line is drawn with "ShowGOTOline" on and a target set, and
 // while a task is flown only with "allowGOTOwithTask".
@@ -67,9 +67,9 @@ std::unique_ptr<TaskZoneElement> MakeTaskZoneElement(const nav::ZoneShape& shape
 class MapFaiArea final : public nav::FaiAreaElement {
   public:
     void Reset() override { area_.Reset(); }
-    void BuildOutline(const nav::WaypointRecord& a, const nav::WaypointRecord& b,
-                      const nav::WaypointRecord& c) override;
-    int ClassifyTriangleWith(const nav::WaypointRecord& position) override;
+    void BuildOutline(const core::WaypointRecord& a, const core::WaypointRecord& b,
+                      const core::WaypointRecord& c) override;
+    int ClassifyTriangleWith(const core::WaypointRecord& position) override;
     const mapdata::CFaiAreaElement& Area() const { return area_; }
 
   private:
@@ -88,7 +88,7 @@ class MapTaskHook : public nav::TaskMapHook {
     }
     // A small circle at the touch point.
     bool PlaceTouchMarker(std::unique_ptr<nav::TaskMapElement>& marker,
-                          const nav::WaypointRecord& at) override;
+                          const core::WaypointRecord& at) override;
     nav::FaiAreaElement* FaiArea() override { return &faiArea_; }
     void TaskZonesChanged() override {
         if (zonesChanged_) zonesChanged_();
@@ -99,7 +99,7 @@ class MapTaskHook : public nav::TaskMapHook {
     MapFaiArea faiArea_;
 };
 
-// What the task layer draws, read under core::TaskLock.
+// What the task layer draws, read under services::TaskLock.
 struct TaskLayerSource {
     const nav::CTask* task = nullptr;             // null: no task flown
     const nav::TaskMapElements* zones = nullptr;  // g_taskZoneElements
@@ -111,7 +111,7 @@ struct TaskLayerSource {
 // The positions the legs run through: every point's own position, or
 // where it was reached once it is marked (flag 0x80); without an extra
 // start point's and the extra finish point's entries.
-std::vector<nav::WaypointRecord> TaskLegPoints(const nav::CTask& task);
+std::vector<core::WaypointRecord> TaskLegPoints(const nav::CTask& task);
 
 // The FAI area, the legs and, with drawZones, the zones, onto canvas with
 // the context's transform and pens.
@@ -119,7 +119,7 @@ void DrawTaskLayer(platform::Canvas& canvas, const mapdata::MapDrawContext& cont
                    const TaskLayerSource& source);
 
 // The flown task's layer (nothing while no task is navigated), under
-// core::TaskLock.
+// services::TaskLock.
 void DrawCurrentTaskLayer(platform::Canvas& canvas, const mapdata::MapDrawContext& context,
                           int lineWidth, bool drawZones);
 

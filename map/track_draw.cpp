@@ -16,7 +16,7 @@ namespace map {
 namespace {
 
 platform::Point ProjectTrackPoint(const mapdata::MapDrawState& state,
-                                  const core::TrackCacheRecord& r) {
+                                  const services::TrackCacheRecord& r) {
     const mapdata::ScreenPoint p = mapdata::ProjectToScreen(
         state, {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.z)});
     const auto clampPixel = [](float v) {
@@ -91,8 +91,8 @@ int DrawStoredTrack(platform::CanvasHandover& target, const mapdata::MapDrawStat
                     std::chrono::milliseconds pause, const std::function<void()>& afterTurn) {
     constexpr std::size_t kTurn = 10;
     if (keepGoing.load() == 0 || count <= 0) return -97;
-    core::TrackCacheRecord record;
-    int more = core::TrackCacheFirst(record, -1);
+    services::TrackCacheRecord record;
+    int more = services::TrackCacheFirst(record, -1);
     if (more < 0) return -97;
     const bool lines = style.zoomed && style.linesInThermalMode;
     std::vector<TrackPiece> turn{
@@ -102,7 +102,7 @@ int DrawStoredTrack(platform::CanvasHandover& target, const mapdata::MapDrawStat
     bool first = true;
     for (;;) {
         while (turn.size() < kTurn && more > 0 && keepGoing.load() != 0 && --count > 0) {
-            more = core::TrackCacheNext(record, -1);
+            more = services::TrackCacheNext(record, -1);
             if (more < 0) break;
             turn.push_back({ProjectTrackPoint(state, record), static_cast<int>(record.attribute)});
         }

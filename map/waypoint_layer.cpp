@@ -4,11 +4,12 @@
 
 namespace map {
 
-WaypointElement::WaypointElement(const nav::WaypointRecord& record, const nav::MapExtension& extension)
+WaypointElement::WaypointElement(const core::WaypointRecord& record,
+                                 const core::MapExtension& extension)
     : element_(mapdata::CMapTextElement::CreateFromWaypoint(record, extension)), record_(record) {}
 
 std::unique_ptr<nav::WaypointMapElement> WaypointElementMaker::MakeElement(
-    const nav::WaypointRecord& record, const nav::MapExtension& extension) {
+    const core::WaypointRecord& record, const core::MapExtension& extension) {
     return std::make_unique<WaypointElement>(record, extension);
 }
 

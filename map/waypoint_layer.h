@@ -19,14 +19,14 @@ namespace map {
 // altitude is what a tap's arrival is worked out for).
 class WaypointElement final : public nav::WaypointMapElement {
   public:
-    WaypointElement(const nav::WaypointRecord& record, const nav::MapExtension& extension);
+    WaypointElement(const core::WaypointRecord& record, const core::MapExtension& extension);
 
     const mapdata::CMapTextElement& Element() const { return element_; }
-    const nav::WaypointRecord& Record() const { return record_; }
+    const core::WaypointRecord& Record() const { return record_; }
 
   private:
     mapdata::CMapTextElement element_;
-    nav::WaypointRecord record_;
+    core::WaypointRecord record_;
 };
 
 // Makes the waypoint list's elements; `replaced` runs when a new list is
@@ -34,8 +34,8 @@ class WaypointElement final : public nav::WaypointMapElement {
 class WaypointElementMaker final : public nav::WaypointMapHook {
   public:
     explicit WaypointElementMaker(std::function<void()> replaced) : replaced_(std::move(replaced)) {}
-    std::unique_ptr<nav::WaypointMapElement> MakeElement(const nav::WaypointRecord& record,
-                                                         const nav::MapExtension& extension) override;
+    std::unique_ptr<nav::WaypointMapElement> MakeElement(
+        const core::WaypointRecord& record, const core::MapExtension& extension) override;
     void ElementsReplaced() override;
 
   private:

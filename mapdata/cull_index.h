@@ -12,9 +12,24 @@
 // An index answers for the list it was built from as long as nobody has
 // changed the list or its elements since: the owner rebuilds it when the
 // list's storage or size moved or when its own change count says so.
+//
+// The candidates are written to a buffer of the index's own, so that the
+// drawer knows the elements it will visit ahead of visiting them (and can
+// fetch them from memory early). Like Build, a walk needs the index to
+// itself.
+//
+// A view of part of a large list does not walk every entry: the entries
+// are also filed in a pyramid of grids over the list's extent, each at the
+// finest level where it spans at most two cells each way (boxes without
+// finite edges on a list of their own), and such a view tests only the
+// entries of the cells it touches, with the same float test, marking them
+// in a bit per entry so that they come out once each and in list order. A
+// view of most of the list walks every entry, without a branch on each
+// outcome.
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/geo_box.h"
@@ -32,11 +47,13 @@ class CullIndex {
         return built_ && changes == changes_ && list.size() == entries_.size() &&
                list.data() == listData_;
     }
-    // Calls visit(index) for every element that may be drawn at `scale`
-    // inside `box`, in list order; stops and returns false as soon as visit
-    // does.
+    // The position in the list of every element that may be drawn at
+    // `scale` inside `box`, in list order; valid until the next call.
+    std::span<const std::uint32_t> Candidates(float scale, const core::GeoBox& box);
+    // Calls visit(index) for every candidate, in list order; stops and
+    // returns false as soon as visit does.
     template <class Visit>
-    bool ForEachCandidate(float scale, const core::GeoBox& box, Visit&& visit) const;
+    bool ForEachCandidate(float scale, const core::GeoBox& box, Visit&& visit);
 
   private:
     struct Entry {
@@ -44,29 +61,53 @@ class CullIndex {
         float scale1, scale2;
     };
     static Entry EntryOf(const CMapElement& element);
-    static bool VisibleAtScale(const Entry& e, float scale) {
-        return e.scale1 == e.scale2 || (e.scale1 <= scale && scale <= e.scale2);
+    static bool Passes(const Entry& e, float scale, float west, float south, float east,
+                       float north) {
+        const bool inBox =
+            (e.west <= east) & (west <= e.east) & (e.south <= north) & (south <= e.north);
+        const bool atScale = (e.scale1 == e.scale2) | ((e.scale1 <= scale) & (scale <= e.scale2));
+        return inBox & atScale;
     }
 
+    // The entries filed by where they lie.
+    struct Filed {
+        Entry entry;
+        std::uint32_t index;
+    };
+    struct Grid {
+        float west = 0.0F;
+        float south = 0.0F;
+        float cellsPerDegreeX = 0.0F;  // at the finest level
+        float cellsPerDegreeY = 0.0F;
+        int finest = 0;  // the finest level has 2^finest cells each way
+        // Per level, the start of its cells in `starts`; per cell, the
+        // start of its entries in `filed` (one more at the end).
+        std::vector<std::size_t> levelStart;
+        std::vector<std::uint32_t> starts;
+        std::vector<Filed> filed;
+        std::vector<Filed> unfiled;  // no finite box
+    };
+    void BuildGrid();
+    // The cell of a coordinate at the finest level, clamped to the grid.
+    static int CellOf(float value, float origin, float cellsPerDegree, int cells);
+    std::span<const std::uint32_t> WalkAll(float scale, float west, float south, float east,
+                                           float north);
+    std::span<const std::uint32_t> WalkGrid(float scale, float west, float south, float east,
+                                            float north);
+
     std::vector<Entry> entries_;
+    Grid grid_;
+    std::vector<std::uint64_t> marks_;  // a bit per entry, clear between walks
+    std::vector<std::uint32_t> candidates_;
     const void* listData_ = nullptr;
     std::uint64_t changes_ = 0;
     bool built_ = false;
 };
 
 template <class Visit>
-bool CullIndex::ForEachCandidate(float scale, const core::GeoBox& box, Visit&& visit) const {
-    const auto west = static_cast<float>(box.west);
-    const auto south = static_cast<float>(box.south);
-    const auto east = static_cast<float>(box.east);
-    const auto north = static_cast<float>(box.north);
-    const std::size_t count = entries_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const Entry& e = entries_[i];
-        if (e.west <= east && west <= e.east && e.south <= north && south <= e.north &&
-            VisibleAtScale(e, scale) && !visit(i)) {
-            return false;
-        }
+bool CullIndex::ForEachCandidate(float scale, const core::GeoBox& box, Visit&& visit) {
+    for (const std::uint32_t i : Candidates(scale, box)) {
+        if (!visit(std::size_t{i})) return false;
     }
     return true;
 }

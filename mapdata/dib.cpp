@@ -124,7 +124,12 @@ CDib::CDib(int width, int height, int bitCount) {
     hasHeader_ = true;
 }
 
-void CDib::Clear() { *this = CDib(); }
+// The picture goes; the messages kept for the caller stay.
+void CDib::Clear() {
+    std::vector<platform::MessageBoxRequest> boxes = std::move(boxes_);
+    *this = CDib();
+    boxes_ = std::move(boxes);
+}
 
 void CDib::SetColourCount(int bitCount) {
     switch (bitCount) {
@@ -430,30 +435,6 @@ void CDib::ConvertToHalftone(const CDib& source) {
             *GetPixelAddress(x, y, false) =
                 static_cast<std::uint8_t>(NearestHalftoneIndex({c.red, c.green, c.blue}));
         }
-}
-
-bool CDib::ReadRLE8Section(const std::filesystem::path& path, const DisplayDevice&) {
-    Clear();
-    const std::optional<std::string> read =
-        ReadSectionFile(path, L"ReadRLE8Section", [this](std::wstring_view text) { Say(text); });
-    if (!read) return false;
-    const std::string& bytes = *read;
-    if (!IsBm(bytes)) {
-        Say(L"Not a bitmap file");
-        return false;
-    }
-    const std::size_t offset = BitsOffset(bytes);
-    if (TakeFileHeader(bytes) != HeaderError::kNone) {
-        Clear();
-        Say(L"ReadRLE8Section error");
-        return false;
-    }
-    if (header_.compression != kBiRle8) {
-        Clear();
-        Say(L"Not RLE8 bitmap format", platform::mb::kIconExclamation);
-        return false;
-    }
-    return DecodeRle8(Data(bytes) + offset, bytes.size() - offset);
 }
 
 // Decodes (count, value) pairs into uncompressed rows starting at the first

@@ -132,9 +132,8 @@ class CDib {
     bool LoadQuietly(const std::filesystem::path& path);
     bool ReadSection(const std::filesystem::path& path, const DisplayDevice& device,
                      bool forceConvert);
-    bool ReadRLE8Section(const std::filesystem::path& path, const DisplayDevice& device);
     bool ReadStream(std::istream& in);
-    bool WriteStream(std::ostream& out) const;
+    [[nodiscard]] bool WriteStream(std::ostream& out) const;
     // The part of the bitmap under rect as a bitmap file, its left edge moved
     // down to a whole byte and cut at the bitmap's edges; false when nothing
     // of it lies in the bitmap.

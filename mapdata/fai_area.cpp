@@ -22,7 +22,7 @@ constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 // The ellipsoid distance between two records, km; 0 when it cannot be
 // computed.
-float LegKm(const nav::WaypointRecord& a, const nav::WaypointRecord& b) {
+float LegKm(const core::WaypointRecord& a, const core::WaypointRecord& b) {
     const core::GeodesicInverseResult leg =
         core::g_ellipsoid.GeodesicInverse(a.latitude, -a.longitude, b.latitude, -b.longitude, true);
     return leg.valid ? static_cast<float>(leg.distance * core::kKmPerNm) : 0.0F;
@@ -143,9 +143,9 @@ void CFaiAreaElement::Reset() {
     PrepareOutline(largeRegion_);
 }
 
-bool CFaiAreaElement::BuildOutline(const nav::WaypointRecord& cornerA,
-                                   const nav::WaypointRecord& cornerB,
-                                   const nav::WaypointRecord& sidePoint) {
+bool CFaiAreaElement::BuildOutline(const core::WaypointRecord& cornerA,
+                                   const core::WaypointRecord& cornerB,
+                                   const core::WaypointRecord& sidePoint) {
     Reset();
     const core::Ellipsoid& earth = core::g_ellipsoid;
     const core::GeodesicInverseResult base = earth.GeodesicInverse(
@@ -196,7 +196,7 @@ bool CFaiAreaElement::BuildOutline(const nav::WaypointRecord& cornerA,
     return true;
 }
 
-std::array<float, 3> CFaiAreaElement::LegsWith(const nav::WaypointRecord& point) const {
+std::array<float, 3> CFaiAreaElement::LegsWith(const core::WaypointRecord& point) const {
     return {LegKm(point, cornerA_), LegKm(point, cornerB_), static_cast<float>(baseKm_)};
 }
 

@@ -31,25 +31,25 @@ class CFaiAreaElement : public CMapPolyElement {
     void Reset();
     // Builds the area for the base cornerA-cornerB on sidePoint's side;
     // false (and the element reset) when a geodesic cannot be computed.
-    bool BuildOutline(const nav::WaypointRecord& cornerA, const nav::WaypointRecord& cornerB,
-                      const nav::WaypointRecord& sidePoint);
+    bool BuildOutline(const core::WaypointRecord& cornerA, const core::WaypointRecord& cornerB,
+                      const core::WaypointRecord& sidePoint);
     // The legs (km) of the triangle (A, B, point): point-A, point-B and the
     // stored base.
-    std::array<float, 3> LegsWith(const nav::WaypointRecord& point) const;
+    std::array<float, 3> LegsWith(const core::WaypointRecord& point) const;
     // The rule's class of that triangle.
-    int ClassifyTriangleWith(const nav::WaypointRecord& point, FaiLegRule rule) const {
+    int ClassifyTriangleWith(const core::WaypointRecord& point, FaiLegRule rule) const {
         const auto legs = LegsWith(point);
         return rule(legs[0], legs[1], legs[2]);
     }
 
     const CMapPolyElement& LargeRegion() const { return largeRegion_; }
-    const nav::WaypointRecord& CornerA() const { return cornerA_; }
-    const nav::WaypointRecord& CornerB() const { return cornerB_; }
+    const core::WaypointRecord& CornerA() const { return cornerA_; }
+    const core::WaypointRecord& CornerB() const { return cornerB_; }
     double BaseLengthKm() const { return baseKm_; }
 
   private:
-    nav::WaypointRecord cornerA_;
-    nav::WaypointRecord cornerB_;
+    core::WaypointRecord cornerA_;
+    core::WaypointRecord cornerB_;
     double baseKm_ = 0.0;
     CMapPolyElement largeRegion_;
 };

@@ -11,7 +11,7 @@ constexpr double kTurn = 2.0 * std::numbers::pi;
 // Radians of arc per nautical mile (one minute of arc).
 constexpr double kRadiansPerNm = 0.0002909;
 
-double AngleFromCentre(const UnitVector& c, const nav::WaypointRecord& fix) {
+double AngleFromCentre(const UnitVector& c, const core::WaypointRecord& fix) {
     const double nx = c.y * fix.z - c.z * fix.y;
     const double ny = c.z * fix.x - c.x * fix.z;
     const double nz = c.x * fix.y - c.y * fix.x;
@@ -74,14 +74,14 @@ void CMapCircleElement::ComputeBounds() {
         bounds.Extend(core::FromRadiansWest(p.lat, p.lon));
 }
 
-bool CMapCircleElement::ZoneTest(const nav::WaypointRecord& fix, float marginBelow,
+bool CMapCircleElement::ZoneTest(const core::WaypointRecord& fix, float marginBelow,
                                  float marginAbove, float terrain) const {
     if (fillStyle == 0) return false;
     if (!PassesVerticalTest(fix, marginBelow, marginAbove, terrain)) return false;
     return AngleFromCentre(centre, fix) < AngularRadius();
 }
 
-double CMapCircleElement::DistanceTo(const nav::WaypointRecord& fix) const {
+double CMapCircleElement::DistanceTo(const core::WaypointRecord& fix) const {
     if (fillStyle == 0) return 1e10;
     return (AngleFromCentre(centre, fix) - AngularRadius()) / kRadiansPerNm;
 }

@@ -35,10 +35,10 @@ class CMapCircleElement : public CMapElement {
     void ComputeBounds() override;
     // Inside when the angular distance from the centre is below the radius;
     // never for an element without fill (an arc).
-    bool ZoneTest(const nav::WaypointRecord& fix, float marginBelow, float marginAbove,
+    bool ZoneTest(const core::WaypointRecord& fix, float marginBelow, float marginAbove,
                   float terrain) const override;
     // Nautical miles from the edge, negative inside; 1e10 for an arc.
-    double DistanceTo(const nav::WaypointRecord& fix) const override;
+    double DistanceTo(const core::WaypointRecord& fix) const override;
 
     // The radius as an angle: radius / earth radius (an earth radius that is
     // not a positive number counts as 6371 km).

@@ -35,7 +35,7 @@ std::size_t CMapElement::SetString(std::string_view text, char delimiter, int wh
     return end;
 }
 
-bool CMapElement::PassesVerticalTest(const nav::WaypointRecord& fix, float marginBelow,
+bool CMapElement::PassesVerticalTest(const core::WaypointRecord& fix, float marginBelow,
                                      float marginAbove, float terrain) const {
     if (!fix.altitudeKnown) return true;
     const float altitude = fix.altitude;

@@ -77,13 +77,13 @@ class CMapElement {
     // Whether the fix is inside the zone, its altitude within the band
     // widened by the margins (feet). terrain: feet under the fix, negative
     // when unknown. Only circles and point lists are zones.
-    virtual bool ZoneTest(const nav::WaypointRecord& /*fix*/, float /*marginBelow*/,
+    virtual bool ZoneTest(const core::WaypointRecord& /*fix*/, float /*marginBelow*/,
                           float /*marginAbove*/, float /*terrain*/) const {
         return false;
     }
     // Distance from the fix to the element (circles: nautical miles from the
     // edge, negative inside; point lists: radians of arc); 1e10 for others.
-    virtual double DistanceTo(const nav::WaypointRecord& /*fix*/) const { return 1e10; }
+    virtual double DistanceTo(const core::WaypointRecord& /*fix*/) const { return 1e10; }
 
     // Replaces string 0 (which 0, the name) or 1 (the note) by the text
     // before the first delimiter, at most 255 characters; an empty result
@@ -121,7 +121,7 @@ class CMapElement {
 
     // The vertical part of both zone tests: false when the altitude is
     // outside the band (a zone with lower == upper and no limits has none).
-    bool PassesVerticalTest(const nav::WaypointRecord& fix, float marginBelow, float marginAbove,
+    bool PassesVerticalTest(const core::WaypointRecord& fix, float marginBelow, float marginAbove,
                             float terrain) const;
 };
 

@@ -130,8 +130,12 @@ std::optional<platform::Brush> PatternBrush(std::int32_t fillStyle, Colour colou
 
 void DrawPolyElement(const CMapPolyElement& element, const MapDrawContext& context) {
     if (context.canvas == nullptr || element.PointCount() < 2 || !InView(element, context)) return;
-    std::vector<Point> points;
-    std::vector<int> pens;
+    PolyScratch own;
+    PolyScratch& scratch = context.polyScratch != nullptr ? *context.polyScratch : own;
+    std::vector<Point>& points = scratch.points;
+    std::vector<int>& pens = scratch.pens;
+    points.clear();
+    pens.clear();
     points.reserve(element.PointCount());
     pens.reserve(element.PointCount());
     for (const MapPoint& p : element.Points()) {
@@ -303,6 +307,45 @@ bool DrawMapSymbol(platform::Canvas& canvas, const MapSymbolImages& symbols, int
     if (symbols.icons[index].Empty()) return false;
     canvas.DrawImage({centre.x - half, centre.y - half}, symbols.icons[index]);
     return true;
+}
+
+namespace {
+
+// The first `bytes` bytes from `at`, a cache line at a time.
+void PrefetchBytes(const void* at, std::size_t bytes) {
+    constexpr std::size_t kLine = 64;
+    const auto* byte = static_cast<const char*>(at);
+    for (std::size_t offset = 0; offset < bytes; offset += kLine)
+        __builtin_prefetch(byte + offset);
+}
+
+// A line's points beyond this many bytes are fetched by the draw itself,
+// which reads them in order.
+constexpr std::size_t kPrefetchedPointBytes = 256;
+
+}  // namespace
+
+void PrefetchElement(const CMapElement* element) {
+    constexpr std::size_t kBytes =
+        std::max({sizeof(CMapPolyElement), sizeof(CMapCircleElement), sizeof(CMapTextElement)});
+    PrefetchBytes(element, kBytes);
+}
+
+void PrefetchElementData(const CMapElement& element) {
+    switch (element.Kind()) {
+        case ElementKind::kPoly: {
+            const auto points = static_cast<const CMapPolyElement&>(element).Points();
+            PrefetchBytes(points.data(), std::min(points.size_bytes(), kPrefetchedPointBytes));
+            break;
+        }
+        case ElementKind::kText: {
+            const std::wstring& text = static_cast<const CMapTextElement&>(element).text;
+            __builtin_prefetch(text.data());
+            break;
+        }
+        case ElementKind::kCircle:
+            break;
+    }
 }
 
 void DrawMapElement(const CMapElement& element, const MapDrawContext& context) {

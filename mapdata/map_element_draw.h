@@ -52,6 +52,13 @@ struct MapSymbolImages {
     int halfSize = kCursorImageSize / 2;
 };
 
+// Buffers a frame's drawer lends the draws of its lines and areas, so that
+// each of them allocates nothing.
+struct PolyScratch {
+    std::vector<platform::Point> points;
+    std::vector<int> pens;
+};
+
 struct MapDrawContext {
     platform::Canvas* canvas = nullptr;
     platform::Canvas* mask = nullptr;  // optional, for patterned fills
@@ -68,6 +75,8 @@ struct MapDrawContext {
     // The frame's arcs by shape, kept by the frame's drawer; none: every
     // arc is stepped round.
     ArcShapes* arcShapes = nullptr;
+    // The frame's buffers for lines and areas; none: each draw makes its own.
+    PolyScratch* polyScratch = nullptr;
 };
 
 // The canvas pen for a pen table number; numbers outside the table give
@@ -91,5 +100,14 @@ bool DrawMapSymbol(platform::Canvas& canvas, const MapSymbolImages& symbols, int
                    platform::Point centre);
 // Any element by its kind.
 void DrawMapElement(const CMapElement& element, const MapDrawContext& context);
+
+// Hints that an element will soon be drawn, in two steps a few elements
+// apart: the element's own memory first, then (once that has arrived) what
+// its draw reads beyond it, a line's points or a label's text. The elements
+// of a large map lie scattered on the heap, and a draw that waits for each
+// of them in turn spends more time waiting than drawing. Neither changes
+// anything or faults.
+void PrefetchElement(const CMapElement* element);
+void PrefetchElementData(const CMapElement& element);
 
 }  // namespace mapdata

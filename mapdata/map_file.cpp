@@ -150,8 +150,9 @@ ParsedCoordinates ParseCoordinates(std::wstring_view text) {
     return out;
 }
 
-float CornerDistanceMiles(const nav::WaypointRecord& corner1, const nav::WaypointRecord& corner2) {
-    return nav::CourseAndDistance(corner1, corner2) / kKmPerMile;
+float CornerDistanceMiles(const core::WaypointRecord& corner1,
+                          const core::WaypointRecord& corner2) {
+    return core::CourseAndDistance(corner1, corner2) / kKmPerMile;
 }
 
 CMapFile::CMapFile() { SetRotation(0.0, true); }
@@ -247,11 +248,11 @@ HeaderResult CMapFile::ReadHeader() {
     const ParsedCoordinates second = ParseCoordinates(view.substr(first.consumed));
     if (second.result != CoordinateResult::kParsed) return HeaderResult::kUnreadable;
 
-    nav::WaypointRecord corner1(first.latitude, first.lonWest, false);
-    nav::WaypointRecord corner2(second.latitude, second.lonWest, false);
+    core::WaypointRecord corner1(first.latitude, first.lonWest, false);
+    core::WaypointRecord corner2(second.latitude, second.lonWest, false);
     cornerDistance_ = CornerDistanceMiles(corner1, corner2);
     scale_ = cornerDistance_;
-    nav::WaypointRecord centre((first.latitude + second.latitude) / 2,
+    core::WaypointRecord centre((first.latitude + second.latitude) / 2,
                                (first.lonWest + second.lonWest) / 2, false);
     SetCenter(centre);
     Project(corner1, corner1X_, corner1Y_);
@@ -298,7 +299,7 @@ HeaderResult CMapFile::ReadHeader() {
     return HeaderResult::kRead;
 }
 
-void CMapFile::SetCenter(const nav::WaypointRecord& centre) {
+void CMapFile::SetCenter(const core::WaypointRecord& centre) {
     centre_ = centre;
     const double c = std::sqrt(std::max(0.0, 1.0 - centre.z * centre.z));
     if (c > 1e-12) {
@@ -311,7 +312,7 @@ void CMapFile::SetCenter(const nav::WaypointRecord& centre) {
     north_ = {centre.z * eastY_, -centre.z * eastX_, c};
 }
 
-void CMapFile::ProjectExact(const nav::WaypointRecord& p, double& x, double& y) const {
+void CMapFile::ProjectExact(const core::WaypointRecord& p, double& x, double& y) const {
     const double d = centre_.x * p.x + centre_.y * p.y + centre_.z * p.z;
     const double u = (eastX_ * p.x + eastY_ * p.y) / d;
     const double v = (north_.x * p.x + north_.y * p.y + north_.z * p.z) / d;
@@ -319,7 +320,7 @@ void CMapFile::ProjectExact(const nav::WaypointRecord& p, double& x, double& y) 
     y = rotation_[2] * u + rotation_[3] * v;
 }
 
-void CMapFile::Project(const nav::WaypointRecord& p, float& x, float& y) const {
+void CMapFile::Project(const core::WaypointRecord& p, float& x, float& y) const {
     double dx = 0.0;
     double dy = 0.0;
     ProjectExact(p, dx, dy);
@@ -337,12 +338,12 @@ void CMapFile::SetRotation(double angle, bool inDegrees) {
     rotation_[3] = c;
 }
 
-void CMapFile::SetBoundsAround(nav::WaypointRecord centre, double dx, double dy,
-                               nav::WaypointRecord& corner1, nav::WaypointRecord& corner2,
+void CMapFile::SetBoundsAround(core::WaypointRecord centre, double dx, double dy,
+                               core::WaypointRecord& corner1, core::WaypointRecord& corner2,
                                bool recentre) {
     if (recentre) centre.ComputeUnitVector();
     SetCenter(centre);
-    const auto corner = [&](double sign, nav::WaypointRecord& out) {
+    const auto corner = [&](double sign, core::WaypointRecord& out) {
         double stretch = 1.0;
         double x = 0.0;
         double y = 0.0;
@@ -393,11 +394,11 @@ MapDrawState CMapFile::DrawState(float cx, float cy, float k) const {
     return s;
 }
 
-bool CMapFile::WriteDefaultHeader(const nav::WaypointRecord& position, double mapRadius,
+bool CMapFile::WriteDefaultHeader(const core::WaypointRecord& position, double mapRadius,
                                   double earthRadiusInUnit) {
     const double angle = mapRadius / earthRadiusInUnit;
-    nav::WaypointRecord corner1;
-    nav::WaypointRecord corner2;
+    core::WaypointRecord corner1;
+    core::WaypointRecord corner2;
     SetBoundsAround(position, angle, angle, corner1, corner2, true);
     const double deg = 1.0 / kRadiansPerDegree;
     const std::wstring line =
@@ -407,7 +408,7 @@ bool CMapFile::WriteDefaultHeader(const nav::WaypointRecord& position, double ma
     return WriteLine(line);
 }
 
-bool CMapFile::WritePointRecord(const nav::WaypointRecord& position) {
+bool CMapFile::WritePointRecord(const core::WaypointRecord& position) {
     if (!IsOpen() || readOnly_) return false;
     if (binary_ && recordsEnd == 0) return false;  // the end marker was never found
     const BusyGuard busy(busyCount_);
@@ -418,7 +419,7 @@ bool CMapFile::WritePointRecord(const nav::WaypointRecord& position) {
     return written;
 }
 
-bool CMapFile::AppendTextRecord(const nav::WaypointRecord& position, std::int32_t code) {
+bool CMapFile::AppendTextRecord(const core::WaypointRecord& position, std::int32_t code) {
     const double deg = 1.0 / kRadiansPerDegree;
     return AppendLines(platform::FormatC(L"%09.7lf, 0, 0,%09.7lf, 0, 0, %d\r\n",
                                          position.latitude * deg, position.longitude * deg, code));
@@ -443,7 +444,7 @@ bool CMapFile::AppendTextLines(std::wstring_view lines) {
     return AppendLines(lines);
 }
 
-bool CMapFile::AppendBinaryRecord(const nav::WaypointRecord& position, std::int32_t code) {
+bool CMapFile::AppendBinaryRecord(const core::WaypointRecord& position, std::int32_t code) {
     core::TextFile out;
     if (!out.Open(GetFullPath(), core::OpenMode::kReadWrite)) {
         SetErrorBox(out.TakeErrorBox());
@@ -495,7 +496,7 @@ std::optional<RecordAt> CMapFile::ReadRecordAt(std::uint64_t offset) {
     if (c.result != CoordinateResult::kParsed || c.consumed >= folded.size()) return std::nullopt;
     const auto code = platform::ScanInt(std::wstring_view(folded).substr(c.consumed));
     if (!code) return std::nullopt;
-    out.record = nav::WaypointRecord(c.latitude, c.lonWest, false);
+    out.record = core::WaypointRecord(c.latitude, c.lonWest, false);
     out.code = code->value;
     if (out.code < 1) return out;
     const std::size_t comma = folded.find(L',', c.consumed + code->length);
@@ -538,7 +539,7 @@ void CMapFile::WaitWhileBusy() const {
     while (busyCount_.load() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
-CMapTextElement PointMarkerElement(const nav::WaypointRecord& position, std::int32_t code,
+CMapTextElement PointMarkerElement(const core::WaypointRecord& position, std::int32_t code,
                                    std::wstring text, float scale1, float scale2) {
     CMapTextElement e;
     e.longitude = position.longitude;

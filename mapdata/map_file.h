@@ -60,7 +60,7 @@ ParsedCoordinates ParseCoordinates(std::wstring_view text);
 struct MapFileChoice {
     std::function<std::optional<std::wstring>()> chooser;
     bool haveFix = false;
-    nav::WaypointRecord position;        // the current position (copied under MapLock)
+    core::WaypointRecord position;        // the current position (copied under MapLock)
     double mapRadius = 16.0;             // the map radius setting, user's distance unit
     double earthRadiusInUnit = 6371.0;   // the earth radius in the user's distance unit
 };
@@ -78,7 +78,7 @@ inline constexpr std::wstring_view kMapFileFilter =
     L"Maps  (*.mep)|*.mep|All Files (*.*)|*.*";
 
 struct RecordAt {
-    nav::WaypointRecord record;
+    core::WaypointRecord record;
     std::int32_t code = 0;
     std::uint64_t lineStart = 0;
     std::uint64_t nextOffset = 0;  // after the line (and its note line)
@@ -106,29 +106,29 @@ class CMapFile : public core::TextFile {
     // text, corners, centre, scale, unit and radius.
     [[nodiscard]] HeaderResult ReadHeader();
 
-    void SetCenter(const nav::WaypointRecord& centre);
+    void SetCenter(const core::WaypointRecord& centre);
     // Map coordinates of a position, in double precision and as the floats
     // the map keeps.
-    void ProjectExact(const nav::WaypointRecord& p, double& x, double& y) const;
-    void Project(const nav::WaypointRecord& p, float& x, float& y) const;
+    void ProjectExact(const core::WaypointRecord& p, double& x, double& y) const;
+    void Project(const core::WaypointRecord& p, float& x, float& y) const;
     void SetRotation(double angle, bool inDegrees);
     // Centres the projection on centre and sets the corners dx, dy (radians
     // of arc) to either side; scale = header scale = corner distance.
-    void SetBoundsAround(nav::WaypointRecord centre, double dx, double dy,
-                         nav::WaypointRecord& corner1, nav::WaypointRecord& corner2,
+    void SetBoundsAround(core::WaypointRecord centre, double dx, double dy,
+                         core::WaypointRecord& corner1, core::WaypointRecord& corner2,
                          bool recentre);
     // The published transform for this projection at screen centre (cx, cy)
     // and k pixels per unit.
     MapDrawState DrawState(float cx, float cy, float k) const;
 
     // Writes the header of a new map around position.
-    bool WriteDefaultHeader(const nav::WaypointRecord& position, double mapRadius,
+    bool WriteDefaultHeader(const core::WaypointRecord& position, double mapRadius,
                             double earthRadiusInUnit);
     // Appends a dropped waypoint: a text record with the next point code
     // (-11, -12, ...), or on a binary map a point record before a new end
     // marker. False when nothing is open, the file is read-only, a binary
     // map's end is unknown, or the write failed.
-    bool WritePointRecord(const nav::WaypointRecord& position);
+    bool WritePointRecord(const core::WaypointRecord& position);
     // Appends lines (each CR LF ended) to a text map, after a line end when
     // its last line has none. False on a binary or read-only map, with
     // nothing open, or when the write failed.
@@ -155,7 +155,7 @@ class CMapFile : public core::TextFile {
     float UnitFactor() const { return unitFactor_; }
     wchar_t UnitLetter() const { return unitLetter_; }
     bool HasScale() const { return hasScale_; }
-    const nav::WaypointRecord& Centre() const { return centre_; }
+    const core::WaypointRecord& Centre() const { return centre_; }
     float Corner1X() const { return corner1X_; }
     float Corner1Y() const { return corner1Y_; }
     float Corner2X() const { return corner2X_; }
@@ -170,9 +170,9 @@ class CMapFile : public core::TextFile {
 
   private:
     bool DetectBinarySignature();
-    bool AppendTextRecord(const nav::WaypointRecord& position, std::int32_t code);
+    bool AppendTextRecord(const core::WaypointRecord& position, std::int32_t code);
     bool AppendLines(std::wstring_view lines);
-    bool AppendBinaryRecord(const nav::WaypointRecord& position, std::int32_t code);
+    bool AppendBinaryRecord(const core::WaypointRecord& position, std::int32_t code);
 
     float corner2Y_ = 0.0F;
     float corner1Y_ = 0.0F;
@@ -182,7 +182,7 @@ class CMapFile : public core::TextFile {
     float cornerDistance_ = 0.0F;
     std::int32_t nextPointCode_ = -10;
     mutable std::atomic<int> busyCount_{0};
-    nav::WaypointRecord centre_;
+    core::WaypointRecord centre_;
     bool hasScale_ = false;
     bool binary_ = false;
     bool readOnly_ = false;
@@ -201,10 +201,10 @@ class CMapFile : public core::TextFile {
 
 // The point element of a record of code -11 or below (a dropped waypoint):
 // always drawn at the position, with scale values 1 and 2.
-CMapTextElement PointMarkerElement(const nav::WaypointRecord& position, std::int32_t code,
+CMapTextElement PointMarkerElement(const core::WaypointRecord& position, std::int32_t code,
                                    std::wstring text, float scale1, float scale2);
 
 // The corners of a header and their distance in statute miles.
-float CornerDistanceMiles(const nav::WaypointRecord& corner1, const nav::WaypointRecord& corner2);
+float CornerDistanceMiles(const core::WaypointRecord& corner1, const core::WaypointRecord& corner2);
 
 }  // namespace mapdata

@@ -75,10 +75,10 @@ class CMapPolyElement : public CMapElement {
 
     bool Simplify(float tolerance, float maxGap) override;
     void ComputeBounds() override;
-    bool ZoneTest(const nav::WaypointRecord& fix, float marginBelow, float marginAbove,
+    bool ZoneTest(const core::WaypointRecord& fix, float marginBelow, float marginAbove,
                   float terrain) const override;
     // Radians of arc to the nearest edge.
-    double DistanceTo(const nav::WaypointRecord& fix) const override;
+    double DistanceTo(const core::WaypointRecord& fix) const override;
 
     std::span<const MapPoint> Points() const { return points_; }
     std::size_t PointCount() const { return points_.size(); }

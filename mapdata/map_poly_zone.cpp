@@ -84,7 +84,7 @@ bool IsInsideLonLatPolygon(std::span<const PlanePoint> points, double fixLon, do
     }
 }
 
-bool CMapPolyElement::ZoneTest(const nav::WaypointRecord& fix, float marginBelow,
+bool CMapPolyElement::ZoneTest(const core::WaypointRecord& fix, float marginBelow,
                                float marginAbove, float terrain) const {
     if (points_.size() < 3) return false;
     if (!PassesVerticalTest(fix, marginBelow, marginAbove, terrain)) return false;
@@ -93,7 +93,7 @@ bool CMapPolyElement::ZoneTest(const nav::WaypointRecord& fix, float marginBelow
     return IsInsideLonLatPolygon(plane, fix.longitude, fix.latitude);
 }
 
-double CMapPolyElement::DistanceTo(const nav::WaypointRecord& fix) const {
+double CMapPolyElement::DistanceTo(const core::WaypointRecord& fix) const {
     const std::vector<PlanePoint> plane = ToPlane(points_);
     const double c = std::cos(fix.latitude);
     double best = 1000000.0;

@@ -97,17 +97,16 @@ class MapReadContext {
     void AfterElements();
     int SinceSplice() const { return sinceSplice_; }
 
+    // A warning the text reader met computing an arc (geodesy_warning bits):
+    // the pilot learns why the arc is missing. The window's read thread shows
+    // it without waiting; by default it is dropped.
+    virtual void ArcWarning(unsigned /*warnings*/) {}
+
   protected:
     // Moves the target lists' contents to the window's lists; called with
     // more than 40 new elements when splicing is enabled.
     virtual void Splice() {}
     virtual void PostProgress() {}
-
-  public:
-    // A warning the text reader met computing an arc (geodesy_warning bits):
-    // the pilot learns why the arc is missing. The window's read thread shows
-    // it without waiting; by default it is dropped.
-    virtual void ArcWarning(unsigned /*warnings*/) {}
 
   private:
     std::function<Clock::time_point()> clock_ = [] { return Clock::now(); };

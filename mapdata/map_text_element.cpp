@@ -13,7 +13,7 @@ std::int32_t Truncate(float value) {
 
 }  // namespace
 
-CMapTextElement CMapTextElement::CreateFromWaypoint(const nav::WaypointRecord& waypoint,
+CMapTextElement CMapTextElement::CreateFromWaypoint(const core::WaypointRecord& waypoint,
                                                     const std::array<float, 6>& params,
                                                     std::optional<std::wstring_view> comment) {
     CMapTextElement element;

@@ -32,7 +32,7 @@ class CMapTextElement : public CMapElement {
     // waypoint's elevation when it is known and either the waypoint carries
     // the elevation marker or the threshold is above 0. A comment, when
     // given, replaces the waypoint's own.
-    static CMapTextElement CreateFromWaypoint(const nav::WaypointRecord& waypoint,
+    static CMapTextElement CreateFromWaypoint(const core::WaypointRecord& waypoint,
                                               const std::array<float, 6>& params,
                                               std::optional<std::wstring_view> comment = {});
 
@@ -47,7 +47,7 @@ class CMapTextElement : public CMapElement {
     UnitVector position;
     bool elevationGiven = false;
     bool noteGiven = false;
-    nav::WaypointAttachments attachments;
+    core::WaypointAttachments attachments;
     float scale3 = 0.0F;  // the name's visible-scale range (equal: always)
     float scale4 = 0.0F;
 };

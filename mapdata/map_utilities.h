@@ -27,7 +27,7 @@ constexpr wchar_t FoldFullWidthChar(wchar_t c) {
 // The three strings and the word a waypoint or a map symbol carries besides
 // its name. Copies are deep and safe for self-assignment (the strings are
 // values); an empty string stands for an absent one.
-using CObjectStrings = nav::WaypointAttachments;
+using CObjectStrings = core::WaypointAttachments;
 
 // Three 32-bit words taken as one value (a pen or colour triple).
 using Triple = std::array<std::uint32_t, 3>;

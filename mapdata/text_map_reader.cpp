@@ -145,6 +145,40 @@ struct PendingZone {
     float b = -1.0F;
 };
 
+// The part every record line starts with: its coordinates, its kind code
+// and the text after the code's comma.
+struct RecordHead {
+    double latitude = 0.0;  // radians
+    double lonWest = 0.0;   // radians, positive west
+    std::int32_t code = 0;
+    wstring_view text;
+};
+
+// Nothing for a line that is no record: coordinates that do not parse or
+// are not followed by a comma, no code or more than one number after them,
+// or no text after a code that needs one.
+std::optional<RecordHead> ParseRecordHead(wstring_view line) {
+    const ParsedCoordinates c = ParseCoordinates(line);
+    if (c.result != CoordinateResult::kParsed || c.consumed >= line.size() ||
+        line[c.consumed - 1] != L',') {
+        return std::nullopt;
+    }
+    const wstring_view afterCoordinates = line.substr(c.consumed);
+    const auto code = platform::ScanInt(afterCoordinates);
+    if (!code) return std::nullopt;
+    std::size_t pos = code->length;
+    while (pos < afterCoordinates.size() &&
+           (afterCoordinates[pos] == L' ' || afterCoordinates[pos] == L'\t')) {
+        ++pos;
+    }
+    const bool hasText = pos < afterCoordinates.size();
+    if (hasText && afterCoordinates[pos] != L',') return std::nullopt;  // not exactly one number
+    const std::int32_t k = code->value;
+    if (!hasText && !(k == -1 || k == -2 || k == -3 || k <= kMarkerCode)) return std::nullopt;
+    return RecordHead{c.latitude, c.lonWest, k,
+                      hasText ? afterCoordinates.substr(pos + 1) : wstring_view()};
+}
+
 class TextMapReader {
   public:
     TextMapReader(MapReadContext& context, CMapFile& file, float sizeFactor,
@@ -160,18 +194,18 @@ class TextMapReader {
     bool Include(wstring_view name);
     void Record(wstring_view line);
 
-    void Vertex(const nav::WaypointRecord& at, std::int32_t pen, std::uint32_t kind);
+    void Vertex(const core::WaypointRecord& at, std::int32_t pen, std::uint32_t kind);
     void StartPolyline(float lonWest, float latitude, bool withPoint);
     void FinishPolyline(std::unique_ptr<CMapPolyElement> poly, bool zone);
     void FinishCurrent() { FinishPolyline(std::move(current_), currentIsZone_); }
     void FillText(wstring_view text);
-    std::vector<std::unique_ptr<CMapCircleElement>> Arcs(const nav::WaypointRecord& at,
+    std::vector<std::unique_ptr<CMapCircleElement>> Arcs(const core::WaypointRecord& at,
                                                           wstring_view text);
-    void FreeArcs(const nav::WaypointRecord& at, wstring_view text);
-    void OutlineArcs(const nav::WaypointRecord& at, wstring_view text);
+    void FreeArcs(const core::WaypointRecord& at, wstring_view text);
+    void OutlineArcs(const core::WaypointRecord& at, wstring_view text);
     void ZoneLimits(wstring_view text);
-    void Label(const nav::WaypointRecord& at, wstring_view text);
-    void Symbol(const nav::WaypointRecord& at, std::int32_t code, wstring_view text);
+    void Label(const core::WaypointRecord& at, wstring_view text);
+    void Symbol(const core::WaypointRecord& at, std::int32_t code, wstring_view text);
     // Adds a circle of a symbol record: to its list, or as a zone (with its
     // enlarged copy) while zone limits are pending; returns the zone
     // elements made.
@@ -295,36 +329,14 @@ bool TextMapReader::Include(wstring_view rawName) {
 }
 
 void TextMapReader::Record(wstring_view line) {
-    const ParsedCoordinates c = ParseCoordinates(line);
-    if (c.result != CoordinateResult::kParsed || c.consumed >= line.size() ||
-        line[c.consumed - 1] != L',') {
+    const std::optional<RecordHead> head = ParseRecordHead(line);
+    if (!head) {
         ++context_.linesNotRecords;
         return;
     }
-    const wstring_view afterCoordinates = line.substr(c.consumed);
-    const auto code = platform::ScanInt(afterCoordinates);
-    if (!code) {
-        ++context_.linesNotRecords;
-        return;
-    }
-    std::size_t pos = code->length;
-    while (pos < afterCoordinates.size() &&
-           (afterCoordinates[pos] == L' ' || afterCoordinates[pos] == L'\t')) {
-        ++pos;
-    }
-    const bool hasText = pos < afterCoordinates.size();
-    if (hasText && afterCoordinates[pos] != L',') {  // not exactly one number
-        ++context_.linesNotRecords;
-        return;
-    }
-    const wstring_view text = hasText ? afterCoordinates.substr(pos + 1) : wstring_view();
-    const std::int32_t k = code->value;
-    if (!hasText && !(k == -1 || k == -2 || k == -3 || k <= kMarkerCode)) {
-        ++context_.linesNotRecords;
-        return;
-    }
-
-    const nav::WaypointRecord at(c.latitude, c.lonWest, false);
+    const std::int32_t k = head->code;
+    const wstring_view text = head->text;
+    const core::WaypointRecord at(head->latitude, head->lonWest, false);
     switch (k) {
         case 0:
             if (!free_) {
@@ -388,7 +400,7 @@ void TextMapReader::Record(wstring_view line) {
     }
 }
 
-void TextMapReader::Vertex(const nav::WaypointRecord& at, std::int32_t pen, std::uint32_t kind) {
+void TextMapReader::Vertex(const core::WaypointRecord& at, std::int32_t pen, std::uint32_t kind) {
     if (!current_) {
         current_ = std::make_unique<CMapPolyElement>();
         currentIsZone_ = false;
@@ -474,7 +486,7 @@ void TextMapReader::FillText(wstring_view text) {
     current_->fillStyle = FillStyleOf(count == 4 ? v[3] : 0, context_.hatchCounter);
 }
 
-std::vector<std::unique_ptr<CMapCircleElement>> TextMapReader::Arcs(const nav::WaypointRecord& at,
+std::vector<std::unique_ptr<CMapCircleElement>> TextMapReader::Arcs(const core::WaypointRecord& at,
                                                                     wstring_view text) {
     std::vector<std::unique_ptr<CMapCircleElement>> arcs;
     const auto make = [&](bool ccw, std::int32_t pen) {
@@ -536,14 +548,14 @@ std::vector<std::unique_ptr<CMapCircleElement>> TextMapReader::Arcs(const nav::W
     return arcs;
 }
 
-void TextMapReader::FreeArcs(const nav::WaypointRecord& at, wstring_view text) {
+void TextMapReader::FreeArcs(const core::WaypointRecord& at, wstring_view text) {
     for (auto& arc : Arcs(at, text)) {
         arc->ComputeBounds();
         context_.Add(TargetList::kGeneral, std::move(arc));
     }
 }
 
-void TextMapReader::OutlineArcs(const nav::WaypointRecord& at, wstring_view text) {
+void TextMapReader::OutlineArcs(const core::WaypointRecord& at, wstring_view text) {
     if (!current_) StartPolyline(0.0F, 0.0F, false);
     for (auto& arc : Arcs(at, text)) {
         currentPen_ = ArcPen(arc->penNumber, currentPen_);
@@ -615,7 +627,7 @@ std::optional<std::wstring> TextMapReader::NextRawLine() {
     return std::wstring(*line);
 }
 
-void TextMapReader::Label(const nav::WaypointRecord& at, wstring_view text) {
+void TextMapReader::Label(const core::WaypointRecord& at, wstring_view text) {
     std::size_t start = 0;
     while (start < text.size() && (text[start] == L'\\' || text[start] == L' ')) ++start;
     std::wstring label = WithLineBreaks(text.substr(start));
@@ -701,7 +713,7 @@ std::unique_ptr<CMapCircleElement> TextMapReader::AtCircle(wstring_view entry, b
     return circle;
 }
 
-void TextMapReader::Symbol(const nav::WaypointRecord& at, std::int32_t code, wstring_view text) {
+void TextMapReader::Symbol(const core::WaypointRecord& at, std::int32_t code, wstring_view text) {
     std::optional<std::wstring> note;
     if (!text.empty() && text[0] == L'\\') {
         text.remove_prefix(1);

@@ -4,21 +4,21 @@
 
 namespace nav {
 
-WaypointRecord g_mapFix;
-WaypointRecord g_destination;
+core::WaypointRecord g_mapFix;
+core::WaypointRecord g_destination;
 
-WaypointRecord CopyMapFix() {
-    const platform::CriticalSectionLock lock(core::MapLock);
+core::WaypointRecord CopyMapFix() {
+    const platform::CriticalSectionLock lock(services::MapLock);
     return g_mapFix;
 }
 
-WaypointRecord CopyDestination() {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+core::WaypointRecord CopyDestination() {
+    const platform::CriticalSectionLock lock(services::TaskLock);
     return g_destination;
 }
 
 void ResetCurrentPosition(double latitude, double lonWest) {
-    const platform::CriticalSectionLock lock(core::MapLock);
+    const platform::CriticalSectionLock lock(services::MapLock);
     g_mapFix.latitude = latitude;
     g_mapFix.longitude = lonWest;
     g_mapFix.ComputeUnitVector();
@@ -28,16 +28,16 @@ void ResetCurrentPosition(double latitude, double lonWest) {
 }
 
 void MoveCurrentPosition(double latitude, double lonWest) {
-    const platform::CriticalSectionLock lock(core::MapLock);
+    const platform::CriticalSectionLock lock(services::MapLock);
     g_mapFix.latitude = latitude;
     g_mapFix.longitude = lonWest;
     g_mapFix.ComputeUnitVector();
 }
 
 void SetDestinationToCurrentPosition(std::wstring_view name) {
-    WaypointRecord destination = CopyMapFix();
+    core::WaypointRecord destination = CopyMapFix();
     destination.name.Assign(name);
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     g_destination = destination;
 }
 

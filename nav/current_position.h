@@ -2,8 +2,8 @@
 // The current-position record and the destination.
 //
 // g_mapFix is the aircraft's position as the map and the navigation use it;
-// read and write it only under core::MapLock. g_destination is the waypoint
-// flown to; read and write it only under core::TaskLock. Positions are in
+// read and write it only under services::MapLock. g_destination is the waypoint
+// flown to; read and write it only under services::TaskLock. Positions are in
 // radians, longitude positive west.
 
 #include <string_view>
@@ -12,12 +12,12 @@
 
 namespace nav {
 
-extern WaypointRecord g_mapFix;
-extern WaypointRecord g_destination;
+extern core::WaypointRecord g_mapFix;
+extern core::WaypointRecord g_destination;
 
 // Copies taken under the records' locks.
-WaypointRecord CopyMapFix();
-WaypointRecord CopyDestination();
+core::WaypointRecord CopyMapFix();
+core::WaypointRecord CopyDestination();
 
 // Puts the current-position record at (latitude, lonWest) with its unit
 // vector, and clears its altitude, altitude-known flag and flags.

@@ -60,10 +60,11 @@ int ChooseSlot(WaypointQueue& queue, int length, bool fifo, bool plainWaypoint) 
 }
 
 // The name of a task point's queue entry: prefix and name, cut to 19.
-void NameQueueRecord(WaypointRecord& record, std::wstring_view prefix, std::wstring_view name) {
+void NameQueueRecord(core::WaypointRecord& record, std::wstring_view prefix,
+                     std::wstring_view name) {
     std::wstring full(prefix);
     full += name;
-    record.name.Assign(full, kEnteredNameLength);
+    record.name.Assign(full, core::kEnteredNameLength);
 }
 
 std::wstring TaskPrefix(int index, int first, int finish, int extraFinish, int& number) {
@@ -102,13 +103,13 @@ void RaiseQueueLength(int length) {
 }
 
 void ResetWaypointQueue() {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     g_waypointQueue = WaypointQueue{};
     g_activeTaskPoint = nullptr;
 }
 
-void QueueWaypoint(const WaypointRecord& record, QueueTaskPoint* point) {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+void QueueWaypoint(const core::WaypointRecord& record, QueueTaskPoint* point) {
+    const platform::CriticalSectionLock lock(services::TaskLock);
     WaypointQueue& queue = g_waypointQueue;
     const DestinationQueueSettings settings = g_queueSettings.Get();
     const int length = QueueLength(settings);
@@ -134,10 +135,10 @@ void QueueWaypoint(const WaypointRecord& record, QueueTaskPoint* point) {
 }
 
 void SelectQueueWaypoint(int slot) {
-    WaypointRecord destination;
+    core::WaypointRecord destination;
     int highest = 0;
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         WaypointQueue& queue = g_waypointQueue;
         if (queue.current < 0 || slot < 0 || slot > queue.highest) return;
         const bool prompting = g_bAutodetectPrevPrompt != 0 || g_bAutodetectNextPrompt != 0;
@@ -157,13 +158,13 @@ void SelectQueueWaypoint(int slot) {
     listener->NewDataRequested(kNewDataQueue);
     if (highest > 0) PostDestinationChanged(kChangedBySelection);
     if (!destination.attachments.sound.empty()) {
-        listener->PlaySound(AttachmentPath(destination.attachments.sound));
+        listener->PlaySound(core::AttachmentPath(destination.attachments.sound));
     }
 }
 
-void GoToWaypoint(const WaypointRecord& record) {
+void GoToWaypoint(const core::WaypointRecord& record) {
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         if (g_activeTaskPoint != nullptr) g_activeTaskPoint->LeftDestination();
         g_activeTaskPoint = nullptr;
         g_destination = record;
@@ -180,7 +181,7 @@ void GoToWaypoint(const WaypointRecord& record) {
 }
 
 void ClearQueueTaskPoints() {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     if (g_activeTaskPoint != nullptr) {
         g_activeTaskPoint->DetachedFromQueue();
         g_activeTaskPoint = nullptr;
@@ -195,9 +196,9 @@ void ClearQueueTaskPoints() {
 }
 
 void LoadTaskIntoQueue(QueueTask& task) {
-    WaypointRecord destination;
+    core::WaypointRecord destination;
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         int count = task.PointCount();
         const bool extraFinish = task.HasExtraFinish();
         bool closed = false;
@@ -226,9 +227,9 @@ void LoadTaskIntoQueue(QueueTask& task) {
                 point.SetQueueSlot(kNoQueueSlot);
                 continue;
             }
-            WaypointRecord record = point.QueueRecord();
+            core::WaypointRecord record = point.QueueRecord();
             record.flags = 0;
-            record.kind = kKindWaypoint;
+            record.kind = core::kKindWaypoint;
             record.ComputeUnitVector();
             NameQueueRecord(record, TaskPrefix(i, first, finish, extraFinishIndex, number),
                             point.Name());

@@ -12,7 +12,7 @@
 // while another slot is free of one.
 //
 // Every slot, the destination and the active task point are changed under
-// core::TaskLock; readers take it too. A task point's slot index always names
+// services::TaskLock; readers take it too. A task point's slot index always names
 // the slot that holds it, or is kNoQueueSlot: a point whose slot is taken by
 // another entry loses its index first.
 
@@ -44,7 +44,7 @@ class QueueTaskPoint {
     virtual std::wstring_view Comment() const = 0;
     // The point's target record with the point's own position, altitude and
     // altitude-known flag.
-    virtual WaypointRecord QueueRecord() const = 0;
+    virtual core::WaypointRecord QueueRecord() const = 0;
     // The slot the point is in (the low 16 bits of its ordinal), or
     // kNoQueueSlot.
     virtual int QueueSlot() const = 0;
@@ -69,7 +69,7 @@ class QueueTask {
 struct QueueSlot {
     QueueTaskPoint* taskPoint = nullptr;  // the task point the slot stands for
     std::wstring note;                    // shown with the slot
-    WaypointRecord record;
+    core::WaypointRecord record;
 };
 
 struct WaypointQueue {
@@ -80,7 +80,7 @@ struct WaypointQueue {
 };
 
 // The queue, the destination's task point and whether a destination was
-// set. Under core::TaskLock (the flag is read without it).
+// set. Under services::TaskLock (the flag is read without it).
 extern WaypointQueue g_waypointQueue;
 extern QueueTaskPoint* g_activeTaskPoint;
 inline std::atomic<int> g_destinationValid{0};
@@ -130,14 +130,14 @@ void ResetWaypointQueue();
 // makes that slot current. The note is the point's comment; a point without
 // one leaves the slot's record without a comment too. Without a point the
 // note is the record's comment.
-void QueueWaypoint(const WaypointRecord& record, QueueTaskPoint* point);
+void QueueWaypoint(const core::WaypointRecord& record, QueueTaskPoint* point);
 
 // Makes an existing slot the destination. Ignored for a slot that was never
 // used, and while a task is navigated and an auto-detect prompt is shown.
 void SelectQueueWaypoint(int slot);
 
 // Makes a waypoint the destination outside the task, and queues it.
-void GoToWaypoint(const WaypointRecord& record);
+void GoToWaypoint(const core::WaypointRecord& record);
 
 // Detaches every slot from its task point; a slot's name loses its task
 // prefix (everything up to and including its first comma).

@@ -4,7 +4,7 @@
 
 namespace nav {
 
-float FaiLegKm(const WaypointRecord& a, const WaypointRecord& b) {
+float FaiLegKm(const core::WaypointRecord& a, const core::WaypointRecord& b) {
     const EllipsoidLeg leg = EllipsoidLegBetween(a, b);
     return leg.valid ? leg.km : 0.0F;
 }
@@ -22,7 +22,8 @@ int ClassifyFaiTriangle(float l1, float l2, float l3) {
     return large ? 2 : 1;
 }
 
-int IsFaiTriangle(const WaypointRecord& p0, const WaypointRecord& p1, const WaypointRecord& p2) {
+int IsFaiTriangle(const core::WaypointRecord& p0, const core::WaypointRecord& p1,
+                  const core::WaypointRecord& p2) {
     return ClassifyFaiTriangle(FaiLegKm(p0, p1), FaiLegKm(p1, p2), FaiLegKm(p2, p0));
 }
 

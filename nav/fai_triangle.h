@@ -11,13 +11,14 @@ inline constexpr float kFaiLargeTriangleKm = 750.0F;
 
 // The ellipsoid distance in km between two records (0 when the geodesic
 // cannot be computed).
-float FaiLegKm(const WaypointRecord& a, const WaypointRecord& b);
+float FaiLegKm(const core::WaypointRecord& a, const core::WaypointRecord& b);
 
 // The class of a triangle of legs l1, l2, l3 (km): 0 not FAI (or a total
 // below 0.1 km), 1 FAI under the small-triangle bounds, 2 under the large.
 int ClassifyFaiTriangle(float l1, float l2, float l3);
 
 // The class of the triangle p0, p1, p2.
-int IsFaiTriangle(const WaypointRecord& p0, const WaypointRecord& p1, const WaypointRecord& p2);
+int IsFaiTriangle(const core::WaypointRecord& p0, const core::WaypointRecord& p1,
+                  const core::WaypointRecord& p2);
 
 }  // namespace nav

@@ -20,7 +20,7 @@ class MapPointFile {
     // The number of map symbols (the highest symbol code).
     virtual int SymbolCount() const = 0;
     // Shows the new point on the map (codes 1 and up, and -5).
-    virtual void MakeElement(const WaypointRecord& record, int code, int pen) = 0;
+    virtual void MakeElement(const core::WaypointRecord& record, int code, int pen) = 0;
 };
 
 void SetMapPointFile(std::shared_ptr<MapPointFile> file);

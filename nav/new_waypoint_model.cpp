@@ -26,7 +26,7 @@ constexpr unsigned kStop = platform::mb::kOk | platform::mb::kIconHand | platfor
 // The waypoint file refused the new or changed waypoint.
 
 platform::MessageBoxRequest Box(unsigned captionId, unsigned textId, unsigned style) {
-    return {core::LoadResourceString(textId), core::LoadResourceString(captionId), style};
+    return {services::LoadResourceString(textId), services::LoadResourceString(captionId), style};
 }
 
 // A refusal: the control to focus and the box that says why.
@@ -71,7 +71,7 @@ NameAndExtension ParseNameField(std::wstring_view text) {
     NameAndExtension result;
     const auto comma = std::find_if(text.begin(), text.end(), IsComma);
     const std::wstring_view name = text.substr(0, static_cast<std::size_t>(comma - text.begin()));
-    result.name = std::wstring(name.substr(0, kEnteredNameLength));
+    result.name = std::wstring(name.substr(0, core::kEnteredNameLength));
     if (comma == text.end()) return result;
     const std::wstring_view rest = text.substr(static_cast<std::size_t>(comma - text.begin()) + 1);
     // "%f%c%f%*c%f%*c%f%*c%f": e0, separator, e1, e2, e4, e5.
@@ -93,7 +93,7 @@ NameAndExtension ParseNameField(std::wstring_view text) {
         values[static_cast<std::size_t>(field)] = *value;
         ++assigned;
     }
-    MapExtension& e = result.extension;
+    core::MapExtension& e = result.extension;
     e[0] = values[0];
     if (assigned >= 4) {
         e[1] = values[1];
@@ -107,7 +107,7 @@ NameAndExtension ParseNameField(std::wstring_view text) {
     return result;
 }
 
-std::wstring ExtensionText(const MapExtension& e) {
+std::wstring ExtensionText(const core::MapExtension& e) {
     if (e[3] != 0.0F) {
         return platform::FormatC(L", %0.0f^%0.0f,%0.0f", static_cast<double>(e[0]),
                                  static_cast<double>(e[1]), static_cast<double>(e[2]));
@@ -191,7 +191,7 @@ int StepMapCode(int code, int step, int symbols) {
 NewWaypointModel::NewWaypointModel(bool metres, bool mapPointMode)
     : metres_(metres), mapPointMode_(mapPointMode) {}
 
-void NewWaypointModel::FillPosition(const WaypointRecord& record) {
+void NewWaypointModel::FillPosition(const core::WaypointRecord& record) {
     const double lat = record.latitude / kRadiansPerDegree;
     const double lon = record.longitude / kRadiansPerDegree;  // positive west
     fields.northSouth = lat < 0.0 ? 1 : 0;
@@ -206,25 +206,26 @@ void NewWaypointModel::FillPosition(const WaypointRecord& record) {
     fields.lonSeconds = lo.seconds;
 }
 
-float NewWaypointModel::AltitudeField(const WaypointRecord& record) const {
+float NewWaypointModel::AltitudeField(const core::WaypointRecord& record) const {
     if (!record.altitudeKnown) return -1.0F;
-    return metres_ ? std::round(record.altitude / static_cast<float>(kFeetPerMetre))
+    return metres_ ? std::round(record.altitude / static_cast<float>(core::kFeetPerMetre))
                    : std::round(record.altitude);
 }
 
-void NewWaypointModel::StartAt(const WaypointRecord& position) {
+void NewWaypointModel::StartAt(const core::WaypointRecord& position) {
     FillPosition(position);
     if (!mapPointMode_) fields.altitude = AltitudeField(position);
 }
 
-void NewWaypointModel::FillFrom(const WaypointRecord& record, const MapExtension* extension) {
+void NewWaypointModel::FillFrom(const core::WaypointRecord& record,
+                                const core::MapExtension* extension) {
     FillPosition(record);
     const std::wstring name(record.name.View());
     if (mapPointMode_) {
         // The altitude travels in the name: "^<alt>M^" or "^<alt>^".
         if (record.altitudeKnown) {
             fields.name = metres_
-                              ? platform::FormatC(L"^%.0fM^", record.altitude / kFeetPerMetre)
+                              ? platform::FormatC(L"^%.0fM^", record.altitude / core::kFeetPerMetre)
                               : platform::FormatC(L"^%.0f^", static_cast<double>(record.altitude));
         }
         fields.name += name;
@@ -342,8 +343,8 @@ NewWaypointResult NewWaypointModel::AcceptMapPoint(double latitude, double lonWe
         return {NewWaypointOutcome::kRefused, kNameEdit};
     }
     if (fields.mapCode >= 1 || fields.mapCode == -5) {
-        WaypointRecord record(latitude, lonWest, true);
-        record.name.Assign(name, kEnteredNameLength);
+        core::WaypointRecord record(latitude, lonWest, true);
+        record.name.Assign(name, core::kEnteredNameLength);
         map->MakeElement(record, fields.mapCode, fields.pen);
     }
     return {NewWaypointOutcome::kMapPoint};
@@ -359,8 +360,8 @@ NewWaypointResult NewWaypointModel::AcceptWaypoint(CWaypointFile& file, double l
             return {NewWaypointOutcome::kRefused, kNameEdit};
         return {NewWaypointOutcome::kNothingWritten};
     }
-    WaypointRecord record(latitude, lonWest, true);
-    record.name.Assign(named.name, kEnteredNameLength);
+    core::WaypointRecord record(latitude, lonWest, true);
+    record.name.Assign(named.name, core::kEnteredNameLength);
     const CommentAndAttachments comment = ParseCommentField(fields.comment);
     record.attachments.comment = comment.comment;
     record.attachments.image = comment.image;
@@ -368,9 +369,9 @@ NewWaypointResult NewWaypointModel::AcceptWaypoint(CWaypointFile& file, double l
     record.altitudeKnown = fields.altitude != -1.0F;
     if (record.altitudeKnown) {
         record.altitude =
-            metres_ ? static_cast<float>(fields.altitude * kFeetPerMetre) : fields.altitude;
+            metres_ ? static_cast<float>(fields.altitude * core::kFeetPerMetre) : fields.altitude;
     } else {
-        record.altitude = kNoAltitude;
+        record.altitude = core::kNoAltitude;
         const auto model = core::CurrentElevationModel();
         if (const auto elevation =
                 model ? model->GetElevationAt(record.longitude, record.latitude) : std::nullopt) {
@@ -380,7 +381,7 @@ NewWaypointResult NewWaypointModel::AcceptWaypoint(CWaypointFile& file, double l
             text = text.empty() ? std::wstring(L" DEM Alt.") : text + L"; DEM Alt.";
         }
     }
-    if (fields.marker != 0 && record.altitudeKnown) record.flags |= kMarkerFlag;
+    if (fields.marker != 0 && record.altitudeKnown) record.flags |= core::kMarkerFlag;
 
     const std::optional<int> index = editIndex >= 0
                                          ? EditWaypoint(file, editIndex, record, &named.extension)

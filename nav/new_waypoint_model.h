@@ -48,11 +48,11 @@ struct NewWaypointFields {
 // ('^' as separator sets the altitude-display flag).
 struct NameAndExtension {
     std::wstring name;
-    MapExtension extension{};
+    core::MapExtension extension{};
 };
 NameAndExtension ParseNameField(std::wstring_view text);
 // The map values as the name field shows them when editing.
-std::wstring ExtensionText(const MapExtension& extension);
+std::wstring ExtensionText(const core::MapExtension& extension);
 
 // The comment field: the comment without its "#i"/"#s" lines (and without
 // a '\' that ended it before them), and the names those lines give.
@@ -140,11 +140,11 @@ class NewWaypointModel {
     // Fills the fields from a record of the list (editing, or a waypoint
     // picked for a map point): position, altitude, name (with the map
     // values when given), comment and marker.
-    void FillFrom(const WaypointRecord& record, const MapExtension* extension);
+    void FillFrom(const core::WaypointRecord& record, const core::MapExtension* extension);
     // Starts the fields at a position (the glider's): hemispheres and
     // degrees, and in waypoint mode its altitude (-1 when not known). The
     // name, comment and map code stay.
-    void StartAt(const WaypointRecord& position);
+    void StartAt(const core::WaypointRecord& position);
 
     // Map-point mode: the code becomes `code`; a name the pilot has not
     // written (empty, or a pattern) becomes the new code's pattern. True
@@ -167,8 +167,8 @@ class NewWaypointModel {
     [[nodiscard]] NewWaypointResult Accept(CWaypointFile& file, platform::SettingsStore& store);
 
   private:
-    void FillPosition(const WaypointRecord& record);
-    float AltitudeField(const WaypointRecord& record) const;
+    void FillPosition(const core::WaypointRecord& record);
+    float AltitudeField(const core::WaypointRecord& record) const;
     std::optional<NewWaypointResult> CheckPosition(double& latitude, double& lonWest) const;
     bool NothingToWrite() const;
     NewWaypointResult AcceptMapPoint(double latitude, double lonWest);

@@ -63,6 +63,10 @@ inline double DistanceAbove(double chord, double boundRadius) {
 
 }  // namespace
 
+inline double OlcSearch::Reach(const Unit& a, const Unit& b) const {
+    return DistanceAbove(Chord(a.x, a.y, a.z, b.x, b.y, b.z), boundRadius_);
+}
+
 OlcSearch::OlcSearch(const OlcWeights& weights, int legCount)
     : weights_(weights), legs_(std::clamp(legCount, 1, kMaxOlcLegs)) {
     best_.resize(static_cast<std::size_t>(legs_ - 1));
@@ -78,9 +82,9 @@ OlcSearch::OlcSearch(const OlcWeights& weights, int legCount)
     }
 }
 
-void OlcSearch::Append(std::span<const WaypointRecord> points) {
+void OlcSearch::Append(std::span<const core::WaypointRecord> points) {
     points_.reserve(points_.size() + points.size());
-    for (const WaypointRecord& point : points)
+    for (const core::WaypointRecord& point : points)
         points_.push_back({point.x, point.y, point.z});
 }
 
@@ -98,7 +102,7 @@ double OlcSearch::Distance(const Unit& a, const Unit& b) const {
 }
 
 
-std::optional<OlcSolution> OlcSearch::Solve(const WaypointRecord& closing,
+std::optional<OlcSolution> OlcSearch::Solve(const core::WaypointRecord& closing,
                                             const OlcAbandonCheck& abandoned) {
     // The table and its bounds hold distances at one radius: a new radius
     // setting fills them anew rather than mixing the two.
@@ -181,7 +185,7 @@ double OlcSearch::Bound(std::size_t level, std::size_t block, std::size_t row, c
     const Look& look = blocks.looked[row][block];
     if (bound < top || look.column == kNever) return bound;
     const Unit& s = points_[look.column];
-    const double moved = DistanceAbove(Chord(s.x, s.y, s.z, to.x, to.y, to.z), boundRadius_);
+    const double moved = Reach(s, to);
     return std::min(bound, look.top + weight * moved);
 }
 
@@ -198,9 +202,7 @@ std::size_t OlcSearch::PlanWalk(std::size_t j) {
             const std::size_t block = pos / blocks.span;
             const Unit& c = points_[blocks.centre[block]];
             const Unit& f = points_[pos];
-            walk_.push_back({level, block,
-                             DistanceAbove(Chord(c.x, c.y, c.z, to.x, to.y, to.z), boundRadius_),
-                             DistanceAbove(Chord(f.x, f.y, f.z, to.x, to.y, to.z), boundRadius_)});
+            walk_.push_back({level, block, Reach(c, to), Reach(f, to)});
         }
     }
     return pos;
@@ -249,8 +251,7 @@ void OlcSearch::Open(std::size_t level, std::size_t block, std::size_t row, std:
             }
             if (below.firstAt[child] != j) {
                 const Unit& f = points_[child * below.span];
-                below.reachFirst[child] =
-                    DistanceAbove(Chord(f.x, f.y, f.z, to.x, to.y, to.z), boundRadius_);
+                below.reachFirst[child] = Reach(f, to);
                 below.firstAt[child] = j;
             }
             const double viaFirst = below.lead[row][child] + weight * below.reachFirst[child];
@@ -296,16 +297,14 @@ void OlcSearch::ReachParts(std::size_t level, std::size_t block, std::size_t j) 
     if (level == 0) {
         for (std::size_t n = 0; n < kFanOut; ++n) {
             const Unit& p = points_[firstPart + n];
-            pointReach_[firstPart + n] =
-                DistanceAbove(Chord(p.x, p.y, p.z, to.x, to.y, to.z), boundRadius_);
+            pointReach_[firstPart + n] = Reach(p, to);
         }
         return;
     }
     Level& below = levels_[level - 1];
     for (std::size_t n = 0; n < kFanOut; ++n) {
         const Unit& c = points_[(firstPart + n + 1) * below.span - 1];
-        below.reachLast[firstPart + n] =
-            DistanceAbove(Chord(c.x, c.y, c.z, to.x, to.y, to.z), boundRadius_);
+        below.reachLast[firstPart + n] = Reach(c, to);
     }
 }
 
@@ -370,7 +369,7 @@ double OlcSearch::BlockTop(std::size_t level, std::size_t b, std::size_t row, do
     if (level == 0) {
         for (std::size_t i = b * span; i < (b + 1) * span; ++i) {
             const Unit& p = points_[i];
-            const double reach = DistanceAbove(Chord(c.x, c.y, c.z, p.x, p.y, p.z), boundRadius_);
+            const double reach = Reach(c, p);
             top = std::max(top, best_[row - 1][i] + weight * reach);
         }
         return top;
@@ -379,12 +378,8 @@ double OlcSearch::BlockTop(std::size_t level, std::size_t b, std::size_t row, do
     for (std::size_t child = b * kFanOut; child < (b + 1) * kFanOut; ++child) {
         const Unit& p = points_[below.centre[child]];
         const Unit& f = points_[child * below.span];
-        const double viaLast =
-            below.top[row][child] +
-            weight * DistanceAbove(Chord(c.x, c.y, c.z, p.x, p.y, p.z), boundRadius_);
-        const double viaFirst =
-            below.lead[row][child] +
-            weight * DistanceAbove(Chord(c.x, c.y, c.z, f.x, f.y, f.z), boundRadius_);
+        const double viaLast = below.top[row][child] + weight * Reach(c, p);
+        const double viaFirst = below.lead[row][child] + weight * Reach(c, f);
         top = std::max(top, std::min(viaLast, viaFirst));
     }
     return top;
@@ -435,8 +430,8 @@ OlcSolution OlcSearch::Close(const Unit& closing) const {
     return solution;
 }
 
-std::optional<OlcSolution> OptimiseOlcDistance(std::span<const WaypointRecord> trail,
-                                               const WaypointRecord& closing,
+std::optional<OlcSolution> OptimiseOlcDistance(std::span<const core::WaypointRecord> trail,
+                                               const core::WaypointRecord& closing,
                                                const OlcWeights& weights, int legCount,
                                                const OlcAbandonCheck& abandoned) {
     OlcSearch search(weights, legCount);

@@ -70,11 +70,11 @@ class OlcSearch {
     std::size_t PointCount() const { return points_.size(); }
 
     // Appends trail points (the trail only grows).
-    void Append(std::span<const WaypointRecord> points);
+    void Append(std::span<const core::WaypointRecord> points);
 
     // The best flight over the points so far, closed at `closing`; nothing
     // when `abandoned` said stop. Work done before a stop is kept.
-    std::optional<OlcSolution> Solve(const WaypointRecord& closing,
+    std::optional<OlcSolution> Solve(const core::WaypointRecord& closing,
                                      const OlcAbandonCheck& abandoned = {});
 
   private:
@@ -126,6 +126,8 @@ class OlcSearch {
     };
 
     double Weight(int leg) const { return static_cast<double>(weights_[leg - 1]); }
+    // An upper bound of the distance between two points, from their chord.
+    double Reach(const Unit& a, const Unit& b) const;
     // The distance between two points as CourseAndDistance gives it.
     double Distance(const Unit& a, const Unit& b) const;
     void ClearTable();
@@ -171,8 +173,8 @@ class OlcSearch {
 };
 
 // One search over a whole trail.
-std::optional<OlcSolution> OptimiseOlcDistance(std::span<const WaypointRecord> trail,
-                                               const WaypointRecord& closing,
+std::optional<OlcSolution> OptimiseOlcDistance(std::span<const core::WaypointRecord> trail,
+                                               const core::WaypointRecord& closing,
                                                const OlcWeights& weights, int legCount,
                                                const OlcAbandonCheck& abandoned = {});
 

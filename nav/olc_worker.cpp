@@ -18,7 +18,7 @@
 namespace nav {
 
 std::shared_ptr<OlcControlBlock> g_olcControl;
-std::optional<WaypointRecord> g_olcLastPoint;
+std::optional<core::WaypointRecord> g_olcLastPoint;
 
 namespace {
 
@@ -40,14 +40,14 @@ void MarkStopped(OlcControlBlock& block) {
     block.wake.notify_all();
 }
 
-WaypointRecord ClosingPoint(bool toDestination) {
+core::WaypointRecord ClosingPoint(bool toDestination) {
     if (toDestination && g_destinationValid != 0) return CopyDestination();
     return CopyMapFix();
 }
 
 // What one search works from, read under the block's lock.
 struct SearchInput {
-    std::vector<WaypointRecord> newPoints;
+    std::vector<core::WaypointRecord> newPoints;
     std::size_t pointCount = 0;
     int legCount = 1;
     OlcWeights weights{};
@@ -94,7 +94,7 @@ class OlcWorkerState {
     void Step() {
         const std::uint32_t started = platform::TickCount();
         SearchInput input = ReadInput(block_, trail_.size());
-        const WaypointRecord closing = ClosingPoint(input.toDestination);
+        const core::WaypointRecord closing = ClosingPoint(input.toDestination);
         if (!Changed(input, closing)) {
             WaitForChange(block_, input);
             return;
@@ -112,7 +112,7 @@ class OlcWorkerState {
     }
 
   private:
-    bool Changed(const SearchInput& input, const WaypointRecord& closing) const {
+    bool Changed(const SearchInput& input, const core::WaypointRecord& closing) const {
         return !search_ || !lastClosing_ ||
                trail_.size() + input.newPoints.size() != searchedPoints_ ||
                input.settingsChanges != settingsChanges_ || input.legCount != search_->LegCount() ||
@@ -148,9 +148,9 @@ class OlcWorkerState {
     }
 
     OlcControlBlock& block_;
-    std::vector<WaypointRecord> trail_;
+    std::vector<core::WaypointRecord> trail_;
     std::optional<OlcSearch> search_;
-    std::optional<WaypointRecord> lastClosing_;
+    std::optional<core::WaypointRecord> lastClosing_;
     std::uint32_t settingsChanges_ = 0;
     std::size_t searchedPoints_ = 0;
     std::size_t writtenPoints_ = static_cast<std::size_t>(-1);
@@ -216,14 +216,15 @@ bool StopOlcThreadsAndWait(std::uint32_t limitMs) {
     return g_olcWorkers.StopAll(limitMs);
 }
 
-void AddOlcPoint(const WaypointRecord* fix) {
+void AddOlcPoint(const core::WaypointRecord* fix) {
     const platform::CriticalSectionLock lock(OlcLock);
     OlcControlBlock* const block = g_olcControl.get();
     if (fix == nullptr || block == nullptr || block->abandon || block->notRunning) {
         g_olcLastPoint.reset();
         return;
     }
-    if (g_olcLastPoint && CourseAndDistance(*g_olcLastPoint, *fix) < block->minSpacing) return;
+    if (g_olcLastPoint && core::CourseAndDistance(*g_olcLastPoint, *fix) < block->minSpacing)
+        return;
     g_olcLastPoint = *fix;
     {
         const platform::CriticalSectionLock blockLock(block->lock);

@@ -16,8 +16,8 @@
 // between searches it sleeps until a new point arrives, a stop or a
 // settings change wakes it, or it is time to look at the closing point.
 //
-// Locks: OlcLock before a block's own lock. The worker takes core::TaskLock
-// or core::MapLock only to copy the closing point, never with a block lock.
+// Locks: OlcLock before a block's own lock. The worker takes services::TaskLock
+// or services::MapLock only to copy the closing point, never with a block lock.
 
 #include <atomic>
 #include <condition_variable>
@@ -43,7 +43,7 @@ struct OlcControlBlock {
     std::condition_variable_any wake;
 
     // The thinned trail in time order; only ever appended to.
-    std::vector<WaypointRecord> points;
+    std::vector<core::WaypointRecord> points;
 
     // Set by the stop: a search that sees abandon stores no result; stop
     // ends the worker.
@@ -72,7 +72,7 @@ struct OlcControlBlock {
 // The running block, or null. Under OlcLock.
 extern std::shared_ptr<OlcControlBlock> g_olcControl;
 // The last trail point kept, or nothing. Under OlcLock.
-extern std::optional<WaypointRecord> g_olcLastPoint;
+extern std::optional<core::WaypointRecord> g_olcLastPoint;
 
 // Stops a running worker, then starts a new one with an empty trail and
 // the weights, leg count, closing choice and spacing of `settings`.
@@ -95,7 +95,7 @@ bool StopOlcThreadsAndWait(std::uint32_t limitMs);
 // A new position (null: none). Kept when a worker runs and takes points and
 // the fix is at least the settings' minSpacing km from the last kept point; without a
 // running worker, or with no fix, the last kept point is forgotten.
-void AddOlcPoint(const WaypointRecord* fix);
+void AddOlcPoint(const core::WaypointRecord* fix);
 
 // The display pass: the result (km) when a new one was stored since the
 // last call, which takes it.

@@ -19,22 +19,22 @@ double WrapPi(double angle) {
     return std::remainder(angle, 2.0 * kPi);
 }
 
-WaypointRecord Direct(const WaypointRecord& from, double course, double distanceNm) {
+core::WaypointRecord Direct(const core::WaypointRecord& from, double course, double distanceNm) {
     const core::GeodesicDirectResult end = core::g_ellipsoid.GeodesicDirect(
         from.latitude, -from.longitude, core::ModCourse(course), distanceNm, true);
-    WaypointRecord record;
+    core::WaypointRecord record;
     record.latitude = end.latitude;
     record.longitude = -end.lonEast;
     record.ComputeUnitVector();
     return record;
 }
 
-core::GeodesicInverseResult Inverse(const WaypointRecord& a, const WaypointRecord& b) {
+core::GeodesicInverseResult Inverse(const core::WaypointRecord& a, const core::WaypointRecord& b) {
     return core::g_ellipsoid.GeodesicInverse(a.latitude, -a.longitude, b.latitude, -b.longitude,
                                              true);
 }
 
-double PathLength(const TouchGeometry& g, const WaypointRecord& p) {
+double PathLength(const TouchGeometry& g, const core::WaypointRecord& p) {
     return Inverse(g.previous, p).distance + Inverse(p, g.next).distance;
 }
 
@@ -45,7 +45,7 @@ double CircleTouchCourse(const TouchGeometry& g) {
     const core::GeodesicInverseResult ab = Inverse(g.previous, g.next);
     const core::GeodesicDirectResult mid = core::g_ellipsoid.GeodesicDirect(
         g.previous.latitude, -g.previous.longitude, ab.course12, ab.distance / 2.0, true);
-    WaypointRecord m;
+    core::WaypointRecord m;
     m.latitude = mid.latitude;
     m.longitude = -mid.lonEast;
     // The A-B line's course at M, and where C lies from M.
@@ -85,16 +85,16 @@ double CircleTouchCourse(const TouchGeometry& g) {
     return core::ModCourse(axis + phi);
 }
 
-WaypointRecord SectorTouchPoint(const TouchGeometry& g, double circleCourse) {
+core::WaypointRecord SectorTouchPoint(const TouchGeometry& g, double circleCourse) {
     double delta = core::ModCourse(g.direction - circleCourse);
     if (delta > kPi) delta = 2.0 * kPi - delta;
     if (g.opening / 2.0 >= delta) return Direct(g.centre, circleCourse, g.radius);
 
     const double left = g.direction + g.opening / 2.0;
     const double right = g.direction - g.opening / 2.0;
-    WaypointRecord best;
+    core::WaypointRecord best;
     double bestLength = -1.0;
-    const auto consider = [&](const WaypointRecord& candidate) {
+    const auto consider = [&](const core::WaypointRecord& candidate) {
         const double length = PathLength(g, candidate);
         if (length > bestLength) {
             bestLength = length;
@@ -120,7 +120,7 @@ bool TakesTouchPoint(const CTaskPoint& p) {
 }  // namespace
 
 std::optional<TouchGeometry> PrepareTouchPoint(const CTaskPoint& p) {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     if (!TakesTouchPoint(p)) return std::nullopt;
     const CTaskPoint& previous = *p.previous;
     const CTaskPoint& next = *p.next;
@@ -145,17 +145,17 @@ std::optional<TouchGeometry> PrepareTouchPoint(const CTaskPoint& p) {
     return g;
 }
 
-std::optional<WaypointRecord> ComputeZoneTouchPoint(const TouchGeometry& geometry) {
+std::optional<core::WaypointRecord> ComputeZoneTouchPoint(const TouchGeometry& geometry) {
     if (!(geometry.radius > 0.0)) return std::nullopt;
     const double course = CircleTouchCourse(geometry);
-    WaypointRecord touch = geometry.sector ? SectorTouchPoint(geometry, course)
+    core::WaypointRecord touch = geometry.sector ? SectorTouchPoint(geometry, course)
                                            : Direct(geometry.centre, course, geometry.radius);
     touch.ComputeUnitVector();
     return touch;
 }
 
-bool StoreTouchPoint(CTaskPoint& p, const WaypointRecord& touch) {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+bool StoreTouchPoint(CTaskPoint& p, const core::WaypointRecord& touch) {
+    const platform::CriticalSectionLock lock(services::TaskLock);
     if (!TakesTouchPoint(p)) return false;
     if (!p.touchPoint) p.touchPoint = std::make_unique<TouchPoint>();
     p.touchPoint->record = touch;
@@ -165,7 +165,7 @@ bool StoreTouchPoint(CTaskPoint& p, const WaypointRecord& touch) {
 void UpdateTaskPathMarkers(CTaskPoint* first) {
     const auto hook = GetTaskMapHook();
     if (!hook) return;
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     for (CTaskPoint* p = first; p != nullptr; p = p->next) {
         if (p->sectorMode == 0 || !p->touchPoint) continue;
         if (!hook->PlaceTouchMarker(p->touchPoint->marker, p->touchPoint->record)) return;
@@ -174,7 +174,7 @@ void UpdateTaskPathMarkers(CTaskPoint* first) {
 
 void OptimiseTaskPath(CTaskPoint* first, int passes) {
     if (first == nullptr) return;
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     for (int pass = 0; pass < passes; ++pass) {
         for (CTaskPoint* p = first->next; p != nullptr && p->next != nullptr; p = p->next) {
             const auto geometry = PrepareTouchPoint(*p);

@@ -16,9 +16,9 @@ namespace nav {
 // The geometry one touch point is computed from. Distances in nautical
 // miles, angles in radians.
 struct TouchGeometry {
-    WaypointRecord previous;  // A
-    WaypointRecord next;      // B
-    WaypointRecord centre;    // C, the turnpoint
+    core::WaypointRecord previous;  // A
+    core::WaypointRecord next;      // B
+    core::WaypointRecord centre;    // C, the turnpoint
     double radius = 0.0;
     bool sector = false;
     double opening = 0.0;    // the full opening of a sector
@@ -28,7 +28,7 @@ struct TouchGeometry {
 
 // Repeats `passes` times: for every point after `first` that has a next
 // point, computes and stores its touch point; then updates the markers.
-// Takes core::TaskLock.
+// Takes services::TaskLock.
 void OptimiseTaskPath(CTaskPoint* first, int passes);
 
 // The geometry for p, or nothing when p gets no touch point (sector mode 0,
@@ -36,11 +36,11 @@ void OptimiseTaskPath(CTaskPoint* first, int passes);
 std::optional<TouchGeometry> PrepareTouchPoint(const CTaskPoint& p);
 
 // The touch point for the geometry, or nothing when the zone has no radius.
-std::optional<WaypointRecord> ComputeZoneTouchPoint(const TouchGeometry& geometry);
+std::optional<core::WaypointRecord> ComputeZoneTouchPoint(const TouchGeometry& geometry);
 
 // Stores the touch point into p (making it when missing); false when p
 // takes none.
-bool StoreTouchPoint(CTaskPoint& p, const WaypointRecord& touch);
+bool StoreTouchPoint(CTaskPoint& p, const core::WaypointRecord& touch);
 
 // Places the map markers of the touch points from `first` along the links.
 void UpdateTaskPathMarkers(CTaskPoint* first);

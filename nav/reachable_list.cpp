@@ -19,12 +19,12 @@ namespace {
 using core::kRadiansPerDegree;
 
 float Shown(float feet, bool metres) {
-    return metres ? feet / static_cast<float>(kFeetPerMetre) : feet;
+    return metres ? feet / static_cast<float>(core::kFeetPerMetre) : feet;
 }
 
 class CurrentReachGlide final : public ReachGlide {
   public:
-    float RequiredAltitude(const WaypointRecord& /*from*/, const WaypointRecord& to,
+    float RequiredAltitude(const core::WaypointRecord& /*from*/, const core::WaypointRecord& to,
                            float distanceKm, double courseDeg) override {
         const glide::LegAltitude leg = glide::AltitudeRequiredAtMacCready(
             context_, distanceKm, to.altitude, courseDeg * kRadiansPerDegree, 1,
@@ -32,8 +32,8 @@ class CurrentReachGlide final : public ReachGlide {
         return leg.altitude;
     }
 
-    float TerrainShortfall(const WaypointRecord& from, const WaypointRecord& to, float distanceKm,
-                           double courseDeg, float required) override {
+    float TerrainShortfall(const core::WaypointRecord& from, const core::WaypointRecord& to,
+                           float distanceKm, double courseDeg, float required) override {
         if (settings_.useDemInfo == 0 || model_ == nullptr) return 0.0F;
         const core::TerrainProfile profile =
             core::SampleAlongCourse(model_.get(), from.longitude, from.latitude,
@@ -65,14 +65,15 @@ std::unique_ptr<ReachGlide> MakeCurrentReachGlide() {
     return std::make_unique<CurrentReachGlide>();
 }
 
-std::vector<ReachableEntry> RankReachable(const WaypointList& list, const WaypointRecord& position,
-                                          ReachGlide& glide, const ReachableOptions& options) {
+std::vector<ReachableEntry> RankReachable(const WaypointList& list,
+                                          const core::WaypointRecord& position, ReachGlide& glide,
+                                          const ReachableOptions& options) {
     std::vector<ReachableEntry> ranked;
     for (int i = 0; i < list.Count(); ++i) {
-        const WaypointRecord& waypoint = list.At(i)->record;
+        const core::WaypointRecord& waypoint = list.At(i)->record;
         if (!waypoint.altitudeKnown || !waypoint.HasMarker()) continue;
-        CourseResult course;
-        const float km = CourseAndDistance(position, waypoint, &course);
+        core::CourseResult course;
+        const float km = core::CourseAndDistance(position, waypoint, &course);
         float required = glide.RequiredAltitude(position, waypoint, km, course.trueCourseDeg);
         if (required < 0.0F) continue;
         // Terrain first: the ranking must see the altitude really needed.
@@ -107,10 +108,10 @@ std::vector<ReachableEntry> RankReachable(const WaypointList& list, const Waypoi
     return ranked;
 }
 
-std::wstring WaypointInfoText(const WaypointRecord& waypoint, const WaypointRecord& position,
-                              bool metres, int distanceUnit) {
-    CourseResult course;
-    const float km = CourseAndDistance(position, waypoint, &course);
+std::wstring WaypointInfoText(const core::WaypointRecord& waypoint,
+                              const core::WaypointRecord& position, bool metres, int distanceUnit) {
+    core::CourseResult course;
+    const float km = core::CourseAndDistance(position, waypoint, &course);
     const double distance = km * core::DistanceUnitFactor(distanceUnit);
     const std::wstring unit(core::DistanceUnitName(distanceUnit));
     const std::wstring name(waypoint.name.View());

@@ -28,11 +28,11 @@ class ReachGlide {
     virtual ~ReachGlide() = default;
     // The altitude (feet) needed at `from` to arrive over `to`, distanceKm
     // away on the true course (degrees); negative when it cannot be glided.
-    virtual float RequiredAltitude(const WaypointRecord& from, const WaypointRecord& to,
+    virtual float RequiredAltitude(const core::WaypointRecord& from, const core::WaypointRecord& to,
                                    float distanceKm, double courseDeg) = 0;
     // How far (feet) the glide line from `from`, at `required` feet, to
     // `to` passes below the terrain and its margin; 0 when clear or unknown.
-    virtual float TerrainShortfall(const WaypointRecord& from, const WaypointRecord& to,
+    virtual float TerrainShortfall(const core::WaypointRecord& from, const core::WaypointRecord& to,
                                    float distanceKm, double courseDeg, float required) = 0;
 };
 
@@ -58,12 +58,13 @@ struct ReachableOptions {
 // beyond kReachableKeptEntries, those needing more than the current
 // altitude dropped. Text: "%4.*f - %s" (required) or "%+4.*f - %s"
 // (difference) in the altitude unit.
-std::vector<ReachableEntry> RankReachable(const WaypointList& list, const WaypointRecord& position,
-                                          ReachGlide& glide, const ReachableOptions& options);
+std::vector<ReachableEntry> RankReachable(const WaypointList& list,
+                                          const core::WaypointRecord& position, ReachGlide& glide,
+                                          const ReachableOptions& options);
 
 // The information text of a waypoint seen from `position`: name, altitude
 // (or "---"), distance and magnetic course, then its comment.
-std::wstring WaypointInfoText(const WaypointRecord& waypoint, const WaypointRecord& position,
-                              bool metres, int distanceUnit);
+std::wstring WaypointInfoText(const core::WaypointRecord& waypoint,
+                              const core::WaypointRecord& position, bool metres, int distanceUnit);
 
 }  // namespace nav

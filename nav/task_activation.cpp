@@ -18,7 +18,7 @@ namespace nav {
 namespace {
 
 // The navigation's own copy of the flown task (g_currentTask when it is
-// not adopted). Under core::TaskLock.
+// not adopted). Under services::TaskLock.
 std::unique_ptr<CTask>& OwnedTask() {
     static std::unique_ptr<CTask> task;
     return task;
@@ -93,7 +93,7 @@ void AddTriangleClosingPoint(CTask& task) {
 // LinkTaskPoints; `tell` is set when the pilot is to be told that the
 // previous-point prompt went off for want of a finish altitude.
 int LinkPoints(CTask& task, bool& tell) {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     const int n = static_cast<int>(task.points.size()) - (task.extraFinish != 0 ? 1 : 0);
     const int first = task.extraStart != 0 ? 1 : 0;
     ClearPublishedPoints();
@@ -132,8 +132,8 @@ int LinkPoints(CTask& task, bool& tell) {
 }  // namespace
 
 platform::MessageBoxRequest NoFinishAltitudeBox() {
-    return {core::LoadResourceString(ids::kIdsMissingPointText),
-            core::LoadResourceString(ids::kIdsMissingPointCaption),
+    return {services::LoadResourceString(ids::kIdsMissingPointText),
+            services::LoadResourceString(ids::kIdsMissingPointCaption),
             platform::mb::kIconHand | platform::mb::kTopmost};
 }
 
@@ -150,7 +150,7 @@ TaskActivation ActivateTask(CTask* task, bool loadQueue) {
     int active = 0;
     bool tellNoFinishAltitude = false;
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         for (auto& point : g_taskLegPoints)
             point = nullptr;
         const int triangle = task->triangle;
@@ -161,7 +161,7 @@ TaskActivation ActivateTask(CTask* task, bool loadQueue) {
         // The box is the caller's, once TaskLock is released.
         g_finishAltitudeKnown = LinkPoints(current, tellNoFinishAltitude);
         {
-            const platform::CriticalSectionLock textLock(glide::DisplayTextLock);
+            const platform::CriticalSectionLock textLock(texts::DisplayTextLock);
             TaskDistanceText.Set(FormatTaskDistance(0.0F));
         }
         if (current.triangle != 0 && current.FindTriangleCorners() == 4) {
@@ -187,7 +187,7 @@ TaskActivation ActivateTask(CTask* task, bool loadQueue) {
 }
 
 void BuildTaskZoneElements(CTask& task) {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     g_taskZoneElements.clear();
     const std::size_t first = task.extraStart != 0 ? 1 : 0;
     const std::size_t end =
@@ -209,12 +209,12 @@ void BuildTaskZoneElements(CTask& task) {
 }
 
 void ClearTaskZoneElements() {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     g_taskZoneElements.clear();
 }
 
 void DeleteCopiedCurrentTask() {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     ClearQueueTaskPoints();
     ClearPublishedPoints();
     g_taskNavigationActive = 0;

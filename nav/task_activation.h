@@ -9,7 +9,7 @@
 // starts it over.
 //
 // Every change of the current task and of the published points happens
-// under core::TaskLock, which the navigation pass holds for its whole run.
+// under services::TaskLock, which the navigation pass holds for its whole run.
 // The statistics worker is stopped, and waited for, before TaskLock is
 // taken, never while it is held.
 
@@ -48,7 +48,7 @@ struct TaskLinks {
 void InsertQueueWaypointIntoTask(int slot);
 // Whether InsertQueueWaypointIntoTask(slot) would insert: a task navigated
 // with a finish and no triangle, and a plain waypoint in that used slot.
-// Takes core::TaskLock.
+// Takes services::TaskLock.
 bool CanInsertQueueWaypointIntoTask(int slot);
 
 // Rebuilds g_taskZoneElements and the FAI area for the task; empties them.

@@ -65,9 +65,9 @@ TaskSaveResult SaveTaskToFile(const CTask& task, std::wstring_view documents) {
 }
 
 platform::MessageBoxRequest TaskSaveFailedBox(const TaskSaveResult& result) {
-    std::wstring text = core::LoadResourceString(kIdsTaskSaveFailed);
+    std::wstring text = services::LoadResourceString(kIdsTaskSaveFailed);
     if (text.empty()) text = L"The task could not be saved.";
-    return {text + L"\n" + result.path, core::LoadResourceString(kIdsTaskCaption),
+    return {text + L"\n" + result.path, services::LoadResourceString(kIdsTaskCaption),
             platform::mb::kOk | platform::mb::kIconHand | platform::mb::kTopmost};
 }
 
@@ -92,7 +92,7 @@ TaskLegValue TaskLegValueText(const CTask& task, int item, float distanceFactor)
 TaskEditor::TaskEditor(CTask& task, CTaskList& list) : task_(task), list_(list) {}
 
 std::vector<std::wstring> TaskEditor::ItemNames() const {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     std::vector<std::wstring> names;
     for (const auto& point : task_.points)
         names.push_back(point->name);
@@ -100,7 +100,7 @@ std::vector<std::wstring> TaskEditor::ItemNames() const {
 }
 
 bool TaskEditor::HasUncountedPoint() const {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     return std::any_of(task_.points.begin(), task_.points.end(),
                        [](const auto& point) { return point->notCounted != 0; });
 }
@@ -114,7 +114,7 @@ void TaskEditor::Recompute() {
     ComputeTaskLegs(task_, includeUncounted != 0, false, false);
 }
 
-int TaskEditor::AddPoint(int selected, const WaypointRecord& record, bool notCounted) {
+int TaskEditor::AddPoint(int selected, const core::WaypointRecord& record, bool notCounted) {
     auto point = std::make_unique<CTaskPoint>(record);
     point->working = point->target;
     if (notCounted) {
@@ -123,7 +123,7 @@ int TaskEditor::AddPoint(int selected, const WaypointRecord& record, bool notCou
     }
     int index = 0;
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         index = selected >= 0 && selected < Count() ? selected + 1 : 0;
         task_.points.insert(task_.points.begin() + index, std::move(point));
     }
@@ -133,7 +133,7 @@ int TaskEditor::AddPoint(int selected, const WaypointRecord& record, bool notCou
 
 bool TaskEditor::DeletePoint(int index) {
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         if (index < 0 || index >= Count()) return false;
         task_.points.erase(task_.points.begin() + index);
         task_.triangle = 0;
@@ -145,7 +145,7 @@ bool TaskEditor::DeletePoint(int index) {
 
 int TaskEditor::MovePoint(int from, int to) {
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         if (from < 0 || from >= Count() || to < 0 || to >= Count()) return -1;
         auto first = task_.points.begin();
         if (from < to) {
@@ -160,7 +160,7 @@ int TaskEditor::MovePoint(int from, int to) {
 
 void TaskEditor::SetExtraPoints(int start, int finish) {
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         task_.extraStart = start != 0 ? 1 : 0;
         task_.extraFinish = start != 0 && finish != 0 ? 1 : 0;
     }
@@ -182,7 +182,7 @@ TaskEditor::StoreResult TaskEditor::Store(std::wstring_view name) {
     if (trimmed.empty()) trimmed = L"Task A";
     std::unique_ptr<CTask> stored;
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         if (task_.PointCount() < 2) return StoreResult::kTooFewPoints;
         stored = std::make_unique<CTask>(task_);
     }
@@ -202,7 +202,7 @@ bool TaskEditor::Step(int delta) {
     index = ((index + delta) % count + count) % count;
     CTask& stored = list_[static_cast<std::size_t>(index)];
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         task_ = stored;
         task_.ownedCopy = 1;  // the editor's task is never flown itself
     }
@@ -214,7 +214,7 @@ bool TaskEditor::Step(int delta) {
 }
 
 void TaskEditor::NumberPoints() {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     const int first = task_.extraStart != 0 ? 1 : 0;
     for (int i = 0; i < Count(); ++i) {
         CTaskPoint& point = *task_.points[static_cast<std::size_t>(i)];
@@ -230,7 +230,7 @@ void TaskEditor::NumberPoints() {
 
 bool TaskEditor::LoadLastTask(const std::wstring& path) {
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         task_.DeletePoints();
     }
     current_ = nullptr;
@@ -240,7 +240,7 @@ bool TaskEditor::LoadLastTask(const std::wstring& path) {
     if (!path.empty() && file.Open(path, core::OpenMode::kRead, /*quiet=*/true)) {
         CTask loaded;
         if (file.ReadTask(loaded) == 0) {
-            const platform::CriticalSectionLock lock(core::TaskLock);
+            const platform::CriticalSectionLock lock(services::TaskLock);
             task_ = loaded;
             task_.ownedCopy = 1;
             read = true;

@@ -5,7 +5,7 @@
 // stepping through the stored tasks, numbering the points for the zone
 // dialogs, and the task list file that keeps the last task between runs.
 //
-// Every change of the edited task is made under core::TaskLock (the task may
+// Every change of the edited task is made under services::TaskLock (the task may
 // be the one being flown when activation adopted it). UI thread.
 
 #include <cstddef>
@@ -81,7 +81,7 @@ class TaskEditor {
 
     // Puts a point made from the record after the selected item (at the top
     // with none selected); the new item's index.
-    int AddPoint(int selected, const WaypointRecord& record, bool notCounted);
+    int AddPoint(int selected, const core::WaypointRecord& record, bool notCounted);
     // False for an index out of range.
     bool DeletePoint(int index);
     // Moves the point at `from` to `to`, the points between shifting by

@@ -112,7 +112,7 @@ bool IsPlausible(double latitude, double longitude) {
            std::fabs(longitude) <= 2.0 * std::numbers::pi;
 }
 
-void TakeElevation(WaypointRecord& record) {
+void TakeElevation(core::WaypointRecord& record) {
     const auto model = core::CurrentElevationModel();
     if (!model) return;
     if (const auto elevation = model->GetElevationAt(record.longitude, record.latitude)) {
@@ -195,7 +195,7 @@ std::wstring ZoneLine(const CTaskPoint& p) {
 }
 
 const std::wstring& SectionText(const CTaskPoint& p, int section) {
-    const WaypointAttachments& a = p.target.attachments;
+    const core::WaypointAttachments& a = p.target.attachments;
     return section == kNotes ? a.comment : section == kImages ? a.image : a.sound;
 }
 
@@ -320,7 +320,7 @@ bool TaskBlockReader::ReadPoints(CTask& task, int ordinary, int extra) {
             AngleRadians(values[3], values[4], values[5], text.substr(longitudeField));
         if (!IsPlausible(latitude, longitude)) return false;
 
-        WaypointRecord record;
+        core::WaypointRecord record;
         record.latitude = latitude;
         record.longitude = longitude;
         record.ComputeUnitVector();
@@ -414,7 +414,8 @@ bool TaskBlockReader::ReadZones(CTask& task) {
         }
         if (values >= 13 && altitude > kLowestTargetAltitude) {
             const bool metres = values == 14 && (unit == L'm' || unit == L'M');
-            p.target.altitude = metres ? static_cast<float>(altitude * kFeetPerMetre) : altitude;
+            p.target.altitude =
+                metres ? static_cast<float>(altitude * core::kFeetPerMetre) : altitude;
             p.target.altitudeKnown = true;
         }
         if (!p.target.altitudeKnown) TakeElevation(p.target);
@@ -494,7 +495,7 @@ bool TaskBlockReader::ReadSection(CTask& task, int section) {
             return false;
         }
         if (present == 0) continue;
-        WaypointAttachments& attachments = point->target.attachments;
+        core::WaypointAttachments& attachments = point->target.attachments;
         if (section == kNotes) {
             std::wstring note = NoteFromFile(line->text.substr(comma + 1));
             if (!note.empty()) attachments.comment = std::move(note);
@@ -504,7 +505,7 @@ bool TaskBlockReader::ReadSection(CTask& task, int section) {
         const std::size_t nameStart = trimmed.find(L',');
         const std::wstring_view name = trimmed.substr(nameStart + 1);
         std::error_code error;
-        if (name.empty() || !std::filesystem::exists(AttachmentPath(name), error)) continue;
+        if (name.empty() || !std::filesystem::exists(core::AttachmentPath(name), error)) continue;
         (section == kImages ? attachments.image : attachments.sound).assign(name);
     }
     return true;

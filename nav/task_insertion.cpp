@@ -64,8 +64,8 @@ void TakeZone(CTaskPoint& to, const CTaskPoint& from, float postRadius) {
 void NameSlot(int slot, std::wstring_view prefix, std::wstring_view name) {
     std::wstring text(prefix);
     text += name;
-    g_waypointQueue.slots[static_cast<std::size_t>(slot)].record.name.Assign(text,
-                                                                             kEnteredNameLength);
+    g_waypointQueue.slots[static_cast<std::size_t>(slot)].record.name.Assign(
+        text, core::kEnteredNameLength);
 }
 
 // Moves the inserted entry along the used slots (the entries between move
@@ -150,7 +150,7 @@ int Insert(int slot) {
     CTaskPoint* added = PlacePoint(task, std::move(point), finish, atFinish);
     ComputeTaskLegs(task, false, false, true);
     {
-        const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
         if (atFinish) {
             g_taskFinishPoint = added;
             g_taskBeforeFinishPoint = added->previous;
@@ -171,20 +171,20 @@ int Insert(int slot) {
 }  // namespace
 
 bool CanInsertQueueWaypointIntoTask(int slot) {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     return CanInsert(slot);
 }
 
 void InsertQueueWaypointIntoTask(int slot) {
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         if (!CanInsert(slot)) return;
     }
     const auto stats = GetTaskStatisticsLink();
     if (stats) stats->Stop(/*wait=*/true);
     int placed = -1;
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         placed = Insert(slot);
         CTask* task = g_currentTask.load();
         if (placed >= 0 && task != nullptr && g_taskTextShowsRest.load() != 0)

@@ -60,7 +60,7 @@ float Bisector(double course, double previousCourse) {
 }  // namespace
 
 float ComputeTaskLegs(CTask& task, bool includeUncounted, bool storeTotal, bool subtractCylinders) {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     TaskPoints& points = task.points;
     std::size_t index = 0;
     if (task.extraStart != 0 && !points.empty()) {

@@ -11,13 +11,13 @@ namespace {
 
 // Feet shown in metres: rounded to whole metres.
 float FeetToShown(int feet, bool metres) {
-    return metres ? std::round(static_cast<float>(feet) / static_cast<float>(kFeetPerMetre))
+    return metres ? std::round(static_cast<float>(feet) / static_cast<float>(core::kFeetPerMetre))
                   : static_cast<float>(feet);
 }
 
 // A shown altitude back in whole feet: x 3.2808 + 0.5, truncated.
 int ShownToFeet(float shown, bool metres) {
-    const double feet = metres ? shown * kFeetPerMetre : shown;
+    const double feet = metres ? shown * core::kFeetPerMetre : shown;
     return static_cast<int>(feet + 0.5);
 }
 
@@ -75,7 +75,7 @@ void ApplyTaskLimits(const TaskLimitSettings& settings) {
 }
 
 TaskLimitsModel::TaskLimitsModel(const TaskLimitSettings& stored, bool metres,
-                                 glide::DisplayUnit speedUnit)
+                                 texts::DisplayUnit speedUnit)
     : metres_(metres), speedUnit_(speedUnit) {
     maxStartAltitude = FeetToShown(stored.maxAltOnStart, metres);
     const float knots = static_cast<float>(stored.maxStartSpeed10) / 10.0F;

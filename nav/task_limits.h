@@ -59,7 +59,7 @@ struct FloatRange {
 // The limits dialog's members in the units shown.
 class TaskLimitsModel {
   public:
-    TaskLimitsModel(const TaskLimitSettings& stored, bool metres, glide::DisplayUnit speedUnit);
+    TaskLimitsModel(const TaskLimitSettings& stored, bool metres, texts::DisplayUnit speedUnit);
 
     float maxStartAltitude = 0.0F;  // control 1336
     float maxStartSpeed = 0.0F;     // 1337, in the speed unit
@@ -72,7 +72,7 @@ class TaskLimitsModel {
     int onTaskLimits = 0;           // 1391
 
     bool Metres() const { return metres_; }
-    const glide::DisplayUnit& SpeedUnit() const { return speedUnit_; }
+    const texts::DisplayUnit& SpeedUnit() const { return speedUnit_; }
     // The ranges the dialog enforces, in the units shown.
     FloatRange StartAltitudeRange() const;  // also "before"
     FloatRange TaskAltitudeRange() const;
@@ -86,7 +86,7 @@ class TaskLimitsModel {
 
   private:
     bool metres_;
-    glide::DisplayUnit speedUnit_;
+    texts::DisplayUnit speedUnit_;
 };
 
 }  // namespace nav

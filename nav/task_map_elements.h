@@ -7,7 +7,7 @@
 // circle or an arc, with its bounds) and the map installs a TaskMapHook that
 // turns a shape into a drawable element of its own. The task code owns the
 // elements it gets (g_taskZoneElements, the touch-point markers) and changes
-// them only under core::TaskLock; the map reads them under that lock too.
+// them only under services::TaskLock; the map reads them under that lock too.
 // Without a hook no elements are made, and the zone bounds still are.
 
 #include <memory>
@@ -54,14 +54,14 @@ class FaiAreaElement {
     // Clears the overlay.
     virtual void Reset() = 0;
     // Rebuilds the outline for the corners a, b and the third record c.
-    virtual void BuildOutline(const WaypointRecord& a, const WaypointRecord& b,
-                              const WaypointRecord& c) = 0;
+    virtual void BuildOutline(const core::WaypointRecord& a, const core::WaypointRecord& b,
+                              const core::WaypointRecord& c) = 0;
     // 0 when the position does not complete an FAI triangle with the stored
     // corners, 1 under the small-triangle bounds, 2 under the large ones.
-    virtual int ClassifyTriangleWith(const WaypointRecord& position) = 0;
+    virtual int ClassifyTriangleWith(const core::WaypointRecord& position) = 0;
 };
 
-// Every call comes with core::TaskLock held, from the UI thread or from the
+// Every call comes with services::TaskLock held, from the UI thread or from the
 // fix-processing thread (markers and the FAI area change as the task is
 // flown); the map reads what it is given under TaskLock too.
 class TaskMapHook {
@@ -72,7 +72,7 @@ class TaskMapHook {
     // Places the marker of an optimised-path touch point at `at`, making it
     // first when `marker` is null; false when it cannot be made.
     virtual bool PlaceTouchMarker(std::unique_ptr<TaskMapElement>& marker,
-                                  const WaypointRecord& at) = 0;
+                                  const core::WaypointRecord& at) = 0;
     // The map's FAI area overlay; null when there is none.
     virtual FaiAreaElement* FaiArea() { return nullptr; }
     // Task activation: shows the task panel the map view keeps hidden, if
@@ -85,7 +85,7 @@ class TaskMapHook {
 void SetTaskMapHook(std::shared_ptr<TaskMapHook> hook);
 std::shared_ptr<TaskMapHook> GetTaskMapHook();
 
-// The zone elements of the current task. Only under core::TaskLock.
+// The zone elements of the current task. Only under services::TaskLock.
 extern TaskMapElements g_taskZoneElements;
 
 }  // namespace nav

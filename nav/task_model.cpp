@@ -47,7 +47,7 @@ int MakeOrdinal(int number, int slot) {
     return static_cast<int>(high | (static_cast<unsigned>(slot) & 0xFFFFU));
 }
 
-EllipsoidLeg EllipsoidLegBetween(const WaypointRecord& from, const WaypointRecord& to) {
+EllipsoidLeg EllipsoidLegBetween(const core::WaypointRecord& from, const core::WaypointRecord& to) {
     const core::GeodesicInverseResult result = core::g_ellipsoid.GeodesicInverse(
         from.latitude, -from.longitude, to.latitude, -to.longitude, /*quiet=*/true);
     return {static_cast<float>(result.distance * core::kKmPerNm),
@@ -60,7 +60,7 @@ CTaskPoint::CTaskPoint() {
     insideCount = -2 * g_insideCountLimit.load();
 }
 
-CTaskPoint::CTaskPoint(const WaypointRecord& record) : CTaskPoint() {
+CTaskPoint::CTaskPoint(const core::WaypointRecord& record) : CTaskPoint() {
     longitude = record.longitude;
     latitude = record.latitude;
     x = record.x;
@@ -109,8 +109,8 @@ void CTaskPoint::SetPosition(double latitudeRad, double lonWestRad) {
     z = std::sin(latitude);
 }
 
-WaypointRecord CTaskPoint::PositionRecord() const {
-    WaypointRecord record;
+core::WaypointRecord CTaskPoint::PositionRecord() const {
+    core::WaypointRecord record;
     record.longitude = longitude;
     record.latitude = latitude;
     record.x = x;
@@ -121,8 +121,8 @@ WaypointRecord CTaskPoint::PositionRecord() const {
     return record;
 }
 
-WaypointRecord CTaskPoint::QueueRecord() const {
-    WaypointRecord record = target;
+core::WaypointRecord CTaskPoint::QueueRecord() const {
+    core::WaypointRecord record = target;
     record.CopyPosition(PositionRecord());
     record.altitude = altitude;
     record.altitudeKnown = altitudeKnown != 0;
@@ -141,7 +141,7 @@ void CTaskPoint::DetachedFromQueue() {
     insideCount = -1 - g_insideCountLimit.load();
 }
 
-int CTaskPoint::UpdateInsideCount(const WaypointRecord& position) {
+int CTaskPoint::UpdateInsideCount(const core::WaypointRecord& position) {
     const bool inside =
         box.ContainsInside(core::FromRadiansWest(position.latitude, position.longitude));
     const int limit = g_insideCountLimit.load();
@@ -158,21 +158,21 @@ int CTaskPoint::UpdateInsideCount(const WaypointRecord& position) {
     return 0;
 }
 
-float CTaskPoint::CourseAndDistanceTo(const WaypointRecord& r, bool distanceOnly,
-                                      CourseResult* out) const {
+float CTaskPoint::CourseAndDistanceTo(const core::WaypointRecord& r, bool distanceOnly,
+                                      core::CourseResult* out) const {
     const double cx = y * r.z - z * r.y;
     const double cy = z * r.x - x * r.z;
     const double cz = x * r.y - y * r.x;
     const double s = std::min(std::sqrt(cx * cx + cy * cy + cz * cz), 1.0);
     const double dot = x * r.x + y * r.y + z * r.z;
     const double angle = dot >= 0.0 ? std::asin(s) : std::numbers::pi - std::asin(s);
-    if (!distanceOnly && out != nullptr) CourseAndDistance(PositionRecord(), r, out);
+    if (!distanceOnly && out != nullptr) core::CourseAndDistance(PositionRecord(), r, out);
     return static_cast<float>(angle * kSphereRadiusKm);
 }
 
-double CTaskPoint::CourseTo(const WaypointRecord& r) const {
-    CourseResult course;
-    CourseAndDistance(PositionRecord(), r, &course);
+double CTaskPoint::CourseTo(const core::WaypointRecord& r) const {
+    core::CourseResult course;
+    core::CourseAndDistance(PositionRecord(), r, &course);
     return course.trueCourseDeg;
 }
 

@@ -9,9 +9,9 @@
 //
 // Threads: the fix-processing thread (navigation), the task statistics
 // worker and the UI thread all read tasks. Whoever changes a task that may
-// be flown, relinks or frees its points, holds core::TaskLock (recursive);
+// be flown, relinks or frees its points, holds services::TaskLock (recursive);
 // the navigation pass holds it for its whole run. Lock order: TaskLock
-// before glide::DisplayTextLock before core::MapLock; never TaskLock while
+// before texts::DisplayTextLock before services::MapLock; never TaskLock while
 // holding DisplayTextLock.
 
 #include <array>
@@ -85,7 +85,7 @@ inline std::atomic<int> g_insideCountLimit{1};
 
 // The optimised point of a zone (see optimised_path.h) and its map marker.
 struct TouchPoint {
-    WaypointRecord record;
+    core::WaypointRecord record;
     std::unique_ptr<TaskMapElement> marker;
 };
 
@@ -123,8 +123,8 @@ struct TaskPointValues : TaskZoneShape {
     int insideCount = -2;  // see UpdateInsideCount
 
     // --- Flight progress.
-    WaypointRecord working;  // the position legs use (the fix where reached)
-    WaypointRecord target;   // the aim point; its attachments carry note, image, sound
+    core::WaypointRecord working;  // the position legs use (the fix where reached)
+    core::WaypointRecord target;   // the aim point; its attachments carry note, image, sound
     float bestLegSum = 0.0F;
     float legDistance = 0.0F;  // km to the next counted point
     float timeReached = kNotReached;
@@ -143,7 +143,7 @@ class CTaskPoint final : public QueueTaskPoint, public TaskPointValues {
     CTaskPoint();
     // At the record's position, named by it (trimmed of blanks); the whole
     // record becomes the target.
-    explicit CTaskPoint(const WaypointRecord& record);
+    explicit CTaskPoint(const core::WaypointRecord& record);
     // Copies the values and the touch point's record; not the navigation
     // links, the triangle links or the marker of the touch point (which the
     // map owns per point).
@@ -170,19 +170,20 @@ class CTaskPoint final : public QueueTaskPoint, public TaskPointValues {
     bool IsFinishRole() const { return (role & 3) == kRoleFinish; }
     bool IsReached() const { return timeReached >= 0.0F; }
     // The point's own position as a record (position, unit vector, altitude).
-    WaypointRecord PositionRecord() const;
+    core::WaypointRecord PositionRecord() const;
     // The note carried by the target record.
     const std::wstring& Note() const { return target.attachments.comment; }
 
     // Bounding-box hysteresis: 2 just entered, 1 stays in, -2 just left,
     // -1 stays out, 0 undecided.
-    int UpdateInsideCount(const WaypointRecord& position);
+    int UpdateInsideCount(const core::WaypointRecord& position);
     // Great-circle distance (km, sphere of 6371 km) from this point to r;
     // unless distanceOnly, the courses into *out as CourseAndDistance gives
     // them.
-    float CourseAndDistanceTo(const WaypointRecord& r, bool distanceOnly, CourseResult* out) const;
+    float CourseAndDistanceTo(const core::WaypointRecord& r, bool distanceOnly,
+                              core::CourseResult* out) const;
     // The true course in degrees from this point to r; 0 when they coincide.
-    double CourseTo(const WaypointRecord& r) const;
+    double CourseTo(const core::WaypointRecord& r) const;
     // Appends the elements that draw the zone and sets the bounding box; 0
     // when the zone cannot be drawn (see task_zone.h).
     int BuildZoneElements(TaskMapElements& elements);
@@ -190,7 +191,7 @@ class CTaskPoint final : public QueueTaskPoint, public TaskPointValues {
     // QueueTaskPoint.
     std::wstring_view Name() const override { return name; }
     std::wstring_view Comment() const override { return Note(); }
-    WaypointRecord QueueRecord() const override;
+    core::WaypointRecord QueueRecord() const override;
     int QueueSlot() const override { return OrdinalSlot(ordinal); }
     void SetQueueSlot(int slot) override;
     void LeftDestination() override;
@@ -270,7 +271,7 @@ class CTask final : public QueueTask {
 };
 
 // The leg distances of the task's points and its leg table; returns the
-// total in km. Takes core::TaskLock.
+// total in km. Takes services::TaskLock.
 float ComputeTaskLegs(CTask& task, bool includeUncounted, bool storeTotal, bool subtractCylinders);
 
 // Fills every point's sector direction with the automatic direction: the
@@ -307,8 +308,8 @@ class CTaskList {
 extern CTaskList g_taskList;
 extern CTask g_defaultTask;
 
-// --- The flown task and its published points. Written under core::TaskLock
-// (the target and display points also under glide::DisplayTextLock, which
+// --- The flown task and its published points. Written under services::TaskLock
+// (the target and display points also under texts::DisplayTextLock, which
 // the statistics worker takes to read them); the values may be read
 // without a lock, but the points they name only under TaskLock.
 extern std::atomic<CTask*> g_currentTask;
@@ -331,12 +332,12 @@ class TaskStatisticsLink {
   public:
     virtual ~TaskStatisticsLink() = default;
     // Stops the running worker (none: nothing). With wait, returns once it
-    // has ended; never called with core::TaskLock held.
+    // has ended; never called with services::TaskLock held.
     virtual void Stop(bool wait) = 0;
     // Starts a new repeating worker on g_currentTask from timedPoint.
     virtual void Start(CTaskPoint* timedPoint) = 0;
     // The running worker's timed point (null without a worker), and moving
-    // it. Called with glide::DisplayTextLock held.
+    // it. Called with texts::DisplayTextLock held.
     virtual CTaskPoint* TimedPoint() = 0;
     virtual void SetTimedPoint(CTaskPoint* point) = 0;
 };
@@ -351,7 +352,7 @@ struct EllipsoidLeg {
     double courseDeg = 0.0;
     bool valid = false;
 };
-EllipsoidLeg EllipsoidLegBetween(const WaypointRecord& from, const WaypointRecord& to);
+EllipsoidLeg EllipsoidLegBetween(const core::WaypointRecord& from, const core::WaypointRecord& to);
 
 // Along the navigation links, passing over points that are not counted.
 CTaskPoint* CountedNext(const CTaskPoint* point);

@@ -19,7 +19,7 @@
 namespace nav {
 namespace {
 
-float Km(const WaypointRecord& a, const WaypointRecord& b) {
+float Km(const core::WaypointRecord& a, const core::WaypointRecord& b) {
     return EllipsoidLegBetween(a, b).km;
 }
 
@@ -46,7 +46,7 @@ float CylinderOf(const CTaskPoint& point) {
 }
 
 void SetTaskDistanceText(float km) {
-    const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
     TaskDistanceText.Set(FormatTaskDistance(km));
 }
 
@@ -130,7 +130,7 @@ class NavigationPass {
         if (settings_.resetClock) PostCommand(kCommandResetClock);
         SetAchieved(Achieved(*start, 0.0F));
         if (target_ == start) {
-            const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+            const platform::CriticalSectionLock lock(texts::DisplayTextLock);
             CTaskPoint* next = start->next;
             g_taskDisplayPoint = next;
             SetTimedPoint(next);
@@ -174,7 +174,7 @@ class NavigationPass {
             target->working = fix_.position;
         }
         {
-            const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+            const platform::CriticalSectionLock lock(texts::DisplayTextLock);
             task_.achievedDistance = task_.distanceToLastPoint;
             TaskDistanceText.Set(FormatTaskDistance(task_.distanceToLastPoint));
             target->working.flags |= kReachedFlag;
@@ -201,7 +201,7 @@ class NavigationPass {
         target_->distanceFlown = 0.0F;
         target_->legSpeed = 0.0F;
         {
-            const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+            const platform::CriticalSectionLock lock(texts::DisplayTextLock);
             g_taskTargetPoint = previous;
             SetTimedPoint(previous->next);
         }
@@ -239,7 +239,7 @@ class NavigationPass {
     // B4. The statistics' timed point follows the flight.
     void MoveTimedPoint() {
         if (!stats_) return;
-        const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
         CTaskPoint* timed = stats_->TimedPoint();
         if (timed == nullptr || timed == target_) return;
         if ((Zone(*timed, kZoneSlotStatistics) & kZoneInside) != 0)
@@ -257,9 +257,10 @@ class NavigationPass {
     void BestPointInZone(int s) {
         CTaskPoint& target = *target_;
         if ((s & kZoneInside) == 0 || previous_ == nullptr || next_ == nullptr) return;
-        const WaypointRecord& onward = target.faiArea != nullptr && target.triangleNext != nullptr
-                                           ? target.triangleNext->working
-                                           : next_->target;
+        const core::WaypointRecord& onward =
+            target.faiArea != nullptr && target.triangleNext != nullptr
+                ? target.triangleNext->working
+                : next_->target;
         const float sum = Km(fix_.position, previous_->working) + Km(fix_.position, onward);
         if (sum > target.bestLegSum) {
             target.bestLegSum = sum;
@@ -286,7 +287,7 @@ class NavigationPass {
         }
         UpdateTaskSpeed();
         if ((s & kZoneChangeMark) != 0) {
-            const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+            const platform::CriticalSectionLock lock(texts::DisplayTextLock);
             SetTimedPoint(target.next);
         }
     }
@@ -306,7 +307,7 @@ class NavigationPass {
         }
         bool optimise = false;
         {
-            const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+            const platform::CriticalSectionLock lock(texts::DisplayTextLock);
             if (target.next != nullptr) {
                 task_.achievedDistance = Achieved(target, task_.distanceToLastPoint);
                 TaskDistanceText.Set(FormatTaskDistance(task_.achievedDistance));
@@ -363,7 +364,7 @@ NavigationSettings CurrentNavigationSettings() {
 
 void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,
                           const NavigationSettings& settings) {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     if (task == nullptr || task != g_currentTask.load() || g_taskNavigationActive.load() == 0)
         return;
     if (g_taskTargetPoint.load() == nullptr) return;
@@ -374,7 +375,7 @@ void UpdateTaskNavigation(CTask* task, const NavigationFix& fix) {
     UpdateTaskNavigation(task, fix, CurrentNavigationSettings());
 }
 
-void UpdateTaskNavigation(CTask* task, const WaypointRecord* fix, float timeHours) {
+void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours) {
     NavigationFix values;
     values.position = fix != nullptr ? *fix : CopyMapFix();
     values.timeHours = timeHours;

@@ -9,8 +9,8 @@
 // on ENTERING its zone. A new crossing of the start while the first
 // turnpoint is the target starts the task again.
 //
-// The pass runs on the fix-processing thread and holds core::TaskLock for
-// its whole run; it takes glide::DisplayTextLock where it changes the target
+// The pass runs on the fix-processing thread and holds services::TaskLock for
+// its whole run; it takes texts::DisplayTextLock where it changes the target
 // or the displayed point and writes the task distance text.
 
 #include "core/settings_values.h"
@@ -50,14 +50,14 @@ struct NavigationSettings {
 NavigationSettings CurrentNavigationSettings();
 
 // What remains to be flown of the task ("%01.0f%s" in the distance unit),
-// written under glide::DisplayTextLock.
-using glide::TaskDistanceText;
+// written under texts::DisplayTextLock.
+using texts::TaskDistanceText;
 // Formats km in the distance unit in force, "%01.0f%s".
 std::wstring FormatTaskDistance(float km);
 
 // One fix as navigation uses it.
 struct NavigationFix {
-    WaypointRecord position;
+    core::WaypointRecord position;
     float timeHours = 0.0F;
     float groundSpeedKt = 0.0F;
     // The pressure altitude when one is known, else the GPS altitude (feet).
@@ -68,7 +68,7 @@ struct NavigationFix {
 // ignored), while navigation is active and a target is set. Ground speed
 // and altitude come from the published snapshot (gps::CurrentNav); the
 // overloads without settings take CurrentNavigationSettings() once.
-void UpdateTaskNavigation(CTask* task, const WaypointRecord* fix, float timeHours);
+void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours);
 void UpdateTaskNavigation(CTask* task, const NavigationFix& fix);
 void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,
                           const NavigationSettings& settings);

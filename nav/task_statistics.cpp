@@ -60,11 +60,11 @@ constexpr std::wstring_view kNoTime = L"0h00";
 WorkerGroup g_statsWorkers;
 std::atomic<TaskStatsLocalClock> g_localClock{nullptr};
 
-// --- Texts (callers hold glide::DisplayTextLock).
+// --- Texts (callers hold texts::DisplayTextLock).
 
 void SetText(std::size_t index, std::wstring_view text) {
     const std::size_t limit = index == kSpeedText ? kSpeedTextLength : kShortTextLength;
-    glide::TaskStatText[index].Set(text.substr(0, limit));
+    texts::TaskStatText[index].Set(text.substr(0, limit));
 }
 
 // Whole hours and minutes, the minutes rounded to the nearest.
@@ -112,10 +112,10 @@ void Pause(TaskStatsControl& block, std::chrono::milliseconds length) {
     block.signal.wait_for(lock, length, [&block] { return block.stop.load(); });
 }
 
-// core::TaskLock, unless the run is stopped while it waits for it: a stop
+// services::TaskLock, unless the run is stopped while it waits for it: a stop
 // never waits on a worker that waits for a lock the stopper may hold.
 std::unique_lock<platform::CriticalSection> LockTask(const TaskStatsControl& block) {
-    std::unique_lock lock(core::TaskLock, std::try_to_lock);
+    std::unique_lock lock(services::TaskLock, std::try_to_lock);
     while (!lock.owns_lock() && !block.stop) {
         std::this_thread::sleep_for(kTaskLockRetry);
         lock.try_lock();
@@ -124,7 +124,7 @@ std::unique_lock<platform::CriticalSection> LockTask(const TaskStatsControl& blo
 }
 
 CTaskPoint* TimedPoint(const TaskStatsControl& block) {
-    const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
     return block.timedPoint;
 }
 
@@ -141,13 +141,13 @@ struct TargetMark {
 
 // The leg from the current position into the timed point: the time to the
 // target, with the climb still needed at the least climb rate.
-void WriteTimeToTarget(const LegEstimate& sums, TargetMark mark, const WaypointRecord& position,
-                       float climb) {
+void WriteTimeToTarget(const LegEstimate& sums, TargetMark mark,
+                       const core::WaypointRecord& position, float climb) {
     if (position.altitudeKnown) {
         const float excess = sums.altitude - mark.altitude - position.altitude;
         if (excess > 0.0F) mark.time -= excess / kFeetPerHourPerKnot / climb;
     }
-    const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
     SetText(kTargetTimeText, sums.flyable ? HoursText(sums.time - mark.time) : kUnknownTime);
 }
 
@@ -175,7 +175,7 @@ LegEstimate WalkLegs(TaskStatsControl& block, const CTaskPoint* timed,
         {
             const auto lock = LockTask(block);
             if (!lock.owns_lock() || block.stop) break;
-            const WaypointRecord position = CopyMapFix();
+            const core::WaypointRecord position = CopyMapFix();
             AddLegEstimate(*point, timed, context, position, useWind, sums);
             if (point == target)
                 mark = {sums.altitude - (safety + KnownAltitude(*point)), sums.time};
@@ -194,7 +194,7 @@ void Publish(const TaskStatsControl& block, const LegEstimate& sums, float baseA
     const float climbTime = (sums.altitude - baseAltitude) / kFeetPerHourPerKnot / climb;
     if (climbTime > 0.0F) needed += climbTime;
 
-    const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
     g_taskNeededAltitude = sums.altitude;
     g_taskNeededTime = needed;
     if ((fromStart && !block.singlePass) || !sums.flyable) {
@@ -204,7 +204,7 @@ void Publish(const TaskStatsControl& block, const LegEstimate& sums, float baseA
     // With no time left the speed has no value: the last one stays.
     if (needed > 0.0F) {
         const float speed =
-            sums.distance / core::f32::kKmPerNm * glide::CurrentSpeedUnit().factor / needed;
+            sums.distance / core::f32::kKmPerNm * texts::CurrentSpeedUnit().factor / needed;
         SetText(kSpeedText, platform::FormatC(L"v%03.1f", static_cast<double>(speed)));
     }
     SetText(kFinishTimeText, HoursText(needed));
@@ -237,7 +237,7 @@ CycleEnd RunCycle(TaskStatsControl& block) {
 int Finish(const TaskStatsHolder& block) {
     int code = kTaskStatsStopperFrees;
     {
-        const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
         if (block->workerFrees) {
             if (block->holder != nullptr && *block->holder == block) block->holder->reset();
             block->holder = nullptr;
@@ -257,11 +257,11 @@ class StatisticsLink final : public TaskStatisticsLink {
         StartTaskStatsThread(g_taskStatsControl, true, false, timedPoint);
     }
     CTaskPoint* TimedPoint() override {
-        const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
         return g_taskStatsControl ? g_taskStatsControl->timedPoint : nullptr;
     }
     void SetTimedPoint(CTaskPoint* point) override {
-        const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
         if (g_taskStatsControl) g_taskStatsControl->timedPoint = point;
     }
 };
@@ -269,7 +269,7 @@ class StatisticsLink final : public TaskStatisticsLink {
 }  // namespace
 
 void AddLegEstimate(const CTaskPoint& point, const CTaskPoint* timedPoint,
-                    const glide::GlideContext& context, const WaypointRecord& position,
+                    const glide::GlideContext& context, const core::WaypointRecord& position,
                     bool useWind, LegEstimate& sums) {
     if (g_taskTargetPoint.load() == nullptr || point.next == nullptr) return;
     float km = point.legDistance;
@@ -302,7 +302,7 @@ int TaskStatsThreadProc(const TaskStatsHolder& block) {
         if (self->paced) Pause(*self, gps::g_bReplayRunning ? kReplayCyclePause : kCyclePause);
     }
     if (end == CycleEnd::kNoTimedPoint) {
-        const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
         g_taskNeededTime = 0.0F;
         SetText(kTargetTimeText, kNoTime);
         SetText(kFinishTimeText, kNoTime);
@@ -321,7 +321,7 @@ int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
     block->holder = &holder;
     StopTaskStatsThread(holder, false);
     {
-        const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
         holder = block;
     }
     if (singlePass) return TaskStatsThreadProc(block);
@@ -332,7 +332,7 @@ int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
         TaskStatsThreadProc(block);
     });
     if (started) return 1;
-    const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
     if (holder == block) holder.reset();
     return 0;
 }
@@ -340,7 +340,7 @@ int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
 void StopTaskStatsThread(TaskStatsHolder& holder, bool wait) {
     TaskStatsHolder block;
     {
-        const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
         block = holder;
         if (!block) return;
         block->workerFrees = !wait;
@@ -353,7 +353,7 @@ void StopTaskStatsThread(TaskStatsHolder& holder, bool wait) {
         std::unique_lock lock(block->signalMutex);
         block->signal.wait_for(lock, kStopWaitLimit, [&block] { return block->done.load(); });
     }
-    const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
     if (holder == block) holder.reset();
 }
 

@@ -3,22 +3,22 @@
 // target turnpoint and to the finish, the arrival clock time and the speed
 // over the rest of the task, from a final-glide estimate summed over the
 // remaining legs (walking back from the finish). The worker writes the four
-// glide::TaskStatText texts and g_taskNeededAltitude / g_taskNeededTime under
-// glide::DisplayTextLock. It runs on a thread of its own, repeating with a
+// texts::TaskStatText texts and g_taskNeededAltitude / g_taskNeededTime under
+// texts::DisplayTextLock. It runs on a thread of its own, repeating with a
 // pause, while a task is flown, or once on the caller's thread (a single
 // pass, which never pauses) when a view wants fresh values at once.
 //
 // Each run has its own control block, held by the caller's holder
 // (g_taskStatsControl for the running worker) and by the worker. Every
 // holder and the blocks' timed points are read and written under
-// glide::DisplayTextLock. A stop concerns the block it finds in the holder:
+// texts::DisplayTextLock. A stop concerns the block it finds in the holder:
 // the stopped worker never touches the holder again, so a worker that ends
 // late never clears the next run's block. A worker that ends on its own
 // (single pass, timed point gone) clears the holder only while it still
 // holds its own block.
 //
-// Locks: the worker takes core::TaskLock per leg (giving up when it is
-// stopped while waiting for it), and never holds glide::DisplayTextLock
+// Locks: the worker takes services::TaskLock per leg (giving up when it is
+// stopped while waiting for it), and never holds texts::DisplayTextLock
 // while taking TaskLock. A waiting stop holds no lock while it waits, and
 // must not be called with TaskLock held.
 
@@ -46,12 +46,12 @@ struct TaskStatsControl {
     std::atomic<bool> workerFrees{true};
     std::atomic<bool> stop{false};
     // Where the estimate runs from; follows the target (task navigation).
-    // Under glide::DisplayTextLock.
+    // Under texts::DisplayTextLock.
     CTaskPoint* timedPoint = nullptr;
     CTaskPoint* finishPoint = nullptr;
     CTask* task = nullptr;
     // The caller's holder; null once a stop has let go of the block. Under
-    // glide::DisplayTextLock.
+    // texts::DisplayTextLock.
     TaskStatsHolder* holder = nullptr;
     // Set before done.
     int exitCode = 0;
@@ -61,7 +61,7 @@ struct TaskStatsControl {
     std::condition_variable signal;
 };
 
-// The running repeating worker's block, or null. Under glide::DisplayTextLock.
+// The running repeating worker's block, or null. Under texts::DisplayTextLock.
 extern TaskStatsHolder g_taskStatsControl;
 
 // The altitude (feet) and the time (hours) needed for the rest of the task.
@@ -114,7 +114,7 @@ struct LegEstimate {
 // point (g_taskTargetPoint null) or no next point. useWind: the speed to fly
 // allows for the wind ("WindCorrection").
 void AddLegEstimate(const CTaskPoint& point, const CTaskPoint* timedPoint,
-                    const glide::GlideContext& context, const WaypointRecord& position,
+                    const glide::GlideContext& context, const core::WaypointRecord& position,
                     bool useWind, LegEstimate& sums);
 
 // The local clock the arrival time is counted from; tests install their own

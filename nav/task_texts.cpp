@@ -22,11 +22,11 @@ double ShownValue(float value, float factor) {
 }  // namespace
 
 void WriteTaskTextWithRest(const CTask& task) {
-    const glide::DisplayUnit distance = glide::CurrentDistanceUnit();
+    const texts::DisplayUnit distance = texts::CurrentDistanceUnit();
     const std::wstring label = glide::g_positionTextLabels[kTaskLabel].Get();
     const std::wstring unit(distance.name);
     const float rest = std::max(0.0F, task.totalDistance - task.distanceFlown);
-    glide::TaskText.Format(L"%ls: %4.0f%ls %5.0f%ls", label.c_str(),
+    texts::TaskText.Format(L"%ls: %4.0f%ls %5.0f%ls", label.c_str(),
                            ShownValue(task.distanceFlown, distance.factor), unit.c_str(),
                            ShownValue(rest, distance.factor), unit.c_str());
 }
@@ -37,10 +37,10 @@ void WriteTaskText(const CTask& task) {
         return;
     }
     const core::UnitSettings units = core::g_units.Get();
-    const glide::DisplayUnit distance = glide::DistanceUnit(units.dist);
-    const glide::DisplayUnit speed = glide::SpeedUnit(units.speed);
+    const texts::DisplayUnit distance = texts::DistanceUnit(units.dist);
+    const texts::DisplayUnit speed = texts::SpeedUnit(units.speed);
     const std::wstring label = glide::g_positionTextLabels[kTaskLabel].Get();
-    glide::TaskText.Format(
+    texts::TaskText.Format(
         L"%ls: %4.0f%ls %5.1f%ls", label.c_str(), ShownValue(task.distanceFlown, distance.factor),
         std::wstring(distance.name).c_str(), ShownValue(task.taskSpeed, speed.factor),
         std::wstring(speed.name).c_str());
@@ -49,13 +49,13 @@ void WriteTaskText(const CTask& task) {
 void WriteLegText(const CTaskPoint* target) {
     const std::wstring label = glide::g_positionTextLabels[kLegLabel].Get();
     if (target == nullptr) {
-        glide::LegText.Set(label);
+        texts::LegText.Set(label);
         return;
     }
     const core::UnitSettings units = core::g_units.Get();
-    const glide::DisplayUnit distance = glide::DistanceUnit(units.dist);
-    const glide::DisplayUnit speed = glide::SpeedUnit(units.speed);
-    glide::LegText.Format(
+    const texts::DisplayUnit distance = texts::DistanceUnit(units.dist);
+    const texts::DisplayUnit speed = texts::SpeedUnit(units.speed);
+    texts::LegText.Format(
         L"%ls: %4.0f%ls %5.1f%ls", label.c_str(),
         ShownValue(target->distanceFlown, distance.factor), std::wstring(distance.name).c_str(),
         ShownValue(target->legSpeed, speed.factor), std::wstring(speed.name).c_str());

@@ -1,9 +1,9 @@
 #pragma once
-// The task and leg lines of the position texts (glide::TaskText,
-// glide::LegText): "Task:  123M   54.3kts" and the leg's distance and speed,
+// The task and leg lines of the position texts (texts::TaskText,
+// texts::LegText): "Task:  123M   54.3kts" and the leg's distance and speed,
 // each label from the settings loader (glide::g_positionTextLabels).
 //
-// Callers hold core::TaskLock (the task's points are read).
+// Callers hold services::TaskLock (the task's points are read).
 
 #include <atomic>
 

@@ -34,10 +34,10 @@ int Inside(int oldState, int flags) {
 }
 
 // The part of the test after the FAI area: cylinder, sector, line.
-int ZoneState(const CTaskPoint& p, const WaypointRecord& fix, int oldState, int flags) {
+int ZoneState(const CTaskPoint& p, const core::WaypointRecord& fix, int oldState, int flags) {
     const float d = p.CourseAndDistanceTo(fix, true, nullptr);
-    CourseResult toPoint;
-    CourseAndDistance(fix, p.PositionRecord(), &toPoint);
+    core::CourseResult toPoint;
+    core::CourseAndDistance(fix, p.PositionRecord(), &toPoint);
     const double b = Wrap360(toPoint.trueCourseDeg + 180.0);  // from p to the fix
 
     if (p.hasCylinder != 0) {
@@ -147,9 +147,10 @@ void AddSector(const CTaskPoint& p, std::vector<ZoneShape>& shapes) {
 
 }  // namespace
 
-int IsFixInTaskPointZone(CTaskPoint* p, float* outDistance, int slot, const WaypointRecord* fix) {
-    const WaypointRecord position = fix != nullptr ? *fix : CopyMapFix();
-    if (outDistance != nullptr) *outDistance = CourseAndDistance(position, p->target);
+int IsFixInTaskPointZone(CTaskPoint* p, float* outDistance, int slot,
+                         const core::WaypointRecord* fix) {
+    const core::WaypointRecord position = fix != nullptr ? *fix : CopyMapFix();
+    if (outDistance != nullptr) *outDistance = core::CourseAndDistance(position, p->target);
     int& stored = p->zoneState.at(static_cast<std::size_t>(slot));
     const int oldState = stored;
     int flags = 0;

@@ -16,11 +16,12 @@
 namespace nav {
 
 // The zone state of `fix` (the current map position when null, copied under
-// core::MapLock) for point p, also stored in p's state slot. Callers hold
-// core::TaskLock (points are relinked and freed under it); each caller
+// services::MapLock) for point p, also stored in p's state slot. Callers hold
+// services::TaskLock (points are relinked and freed under it); each caller
 // writes only its own slot. *outDistance,
 // when given, gets the distance from the fix to p's target (km).
-int IsFixInTaskPointZone(CTaskPoint* p, float* outDistance, int slot, const WaypointRecord* fix);
+int IsFixInTaskPointZone(CTaskPoint* p, float* outDistance, int slot,
+                         const core::WaypointRecord* fix);
 
 // The shapes that draw p's zone and their common bounds; empty when the zone
 // cannot be drawn (an extra point, a negative sector mode, a zone without a

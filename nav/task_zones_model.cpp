@@ -106,7 +106,7 @@ void ZoneSettings::Write(platform::SettingsStore& store) const {
 
 TaskZonesModel::TaskZonesModel(CTask& task, const ZoneSettings& stored, float distanceFactor)
     : task_(task), factor_(distanceFactor > 0.0F ? distanceFactor : 1.0F) {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     transferToLogger = stored.transferToLogger;
     startType = stored.startType;
     finishType = stored.finishType;
@@ -251,7 +251,7 @@ ZoneSettings TaskZonesModel::SettingsToStore() const {
 std::optional<ZoneRefusal> TaskZonesModel::Accept(platform::SettingsStore& store) {
     if (auto refusal = Check()) return refusal;
     SettingsToStore().Write(store);
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     WriteIntoTask();
     ComputeTaskLegs(task_, false, true, true);
     return std::nullopt;

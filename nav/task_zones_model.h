@@ -9,7 +9,7 @@
 // the constructor, which writes the zones it starts from back into the
 // task, as opening the dialog always has). Accept runs every check before
 // it writes anything, so a refused OK leaves the task and the settings as
-// they were. The task is changed under core::TaskLock. UI thread.
+// they were. The task is changed under services::TaskLock. UI thread.
 
 #include <optional>
 #include <string>

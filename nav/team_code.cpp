@@ -361,7 +361,8 @@ void WriteTeamSettings(platform::SettingsStore& store, const TeamSettings& setti
 
 void LoadTeamSettings() {
     TeamSettings defaults = CurrentTeamCoder()->Settings();
-    if (const std::wstring name = core::LoadResourceString(ids::kIdsTeamDefaultName); !name.empty())
+    if (const std::wstring name = services::LoadResourceString(ids::kIdsTeamDefaultName);
+        !name.empty())
         defaults.wptName = name;
     SetTeamSettings(ReadTeamSettings(platform::AppSettings(), defaults));
 }
@@ -373,10 +374,10 @@ std::wstring ComputeOwnTeamCode(double lonWest, double latitude) {
 std::optional<CWaypointEntry> TeamCodeToPosition(std::wstring_view code) {
     const std::optional<TeamPosition> position = CurrentTeamCoder()->Decode(code);
     if (!position) return std::nullopt;
-    WaypointRecord record(position->latitude, position->longitude, false);
-    record.altitude = kNoAltitude;
-    record.name.Assign(code, kEnteredNameLength);
-    return CWaypointEntry(record, 0, MapExtension{});
+    core::WaypointRecord record(position->latitude, position->longitude, false);
+    record.altitude = core::kNoAltitude;
+    record.name.Assign(code, core::kEnteredNameLength);
+    return CWaypointEntry(record, 0, core::MapExtension{});
 }
 
 }  // namespace nav

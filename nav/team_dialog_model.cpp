@@ -50,7 +50,7 @@ std::wstring TeamDialogModel::ShowText() const {
     if (!ownKnown || code.empty()) return {};
     const std::optional<CWaypointEntry> result = Result();
     if (!result) return L"???";
-    const WaypointRecord& target = result->record;
+    const core::WaypointRecord& target = result->record;
     const core::GeodesicInverseResult way = core::g_ellipsoid.GeodesicInverse(
         ownLat, -ownLon, target.latitude, -target.longitude, true);
     const core::UnitSettings units = core::g_units.Get();

@@ -18,8 +18,9 @@ bool Usable(const CWaypointFile& file) {
 // Appends the record and reads it back from its new line. Null when the
 // write failed or the line does not read back as a record (it is then
 // commented out), so that the file reads as before.
-std::unique_ptr<CWaypointEntry> AppendAndReadBack(CWaypointFile& file, const WaypointRecord& record,
-                                                  const MapExtension* extension) {
+std::unique_ptr<CWaypointEntry> AppendAndReadBack(CWaypointFile& file,
+                                                  const core::WaypointRecord& record,
+                                                  const core::MapExtension* extension) {
     const auto offset = file.AppendWaypoint(record, extension);
     if (!offset) return nullptr;
     auto entry = std::make_unique<CWaypointEntry>();
@@ -53,13 +54,13 @@ void PublishElement(std::unique_ptr<WaypointMapElement> element) {
 
 }  // namespace
 
-std::optional<int> AddWaypoint(CWaypointFile& file, const WaypointRecord& record,
-                               const MapExtension* extension) {
+std::optional<int> AddWaypoint(CWaypointFile& file, const core::WaypointRecord& record,
+                               const core::MapExtension* extension) {
     if (!Usable(file)) return std::nullopt;
     auto entry = AppendAndReadBack(file, record, extension);
     if (!entry) return std::nullopt;
     const std::uint64_t line = entry->lineOffset;
-    const WaypointRecord written = entry->record;
+    const core::WaypointRecord written = entry->record;
     auto element = ElementFor(*entry);
 
     const platform::CriticalSectionLock lock(WaypointListLock);
@@ -82,11 +83,11 @@ bool DeleteWaypointEntry(CWaypointFile& file, int index) {
     return true;
 }
 
-std::optional<int> EditWaypoint(CWaypointFile& file, int index, const WaypointRecord& record,
-                                const MapExtension* extension) {
+std::optional<int> EditWaypoint(CWaypointFile& file, int index, const core::WaypointRecord& record,
+                                const core::MapExtension* extension) {
     if (!Usable(file)) return std::nullopt;
     std::uint64_t oldLine = 0;
-    WaypointRecord old;
+    core::WaypointRecord old;
     {
         const platform::CriticalSectionLock lock(WaypointListLock);
         const CWaypointEntry* entry = g_waypoints.At(index);

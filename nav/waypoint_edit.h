@@ -15,8 +15,8 @@ namespace nav {
 // Appends the record to the file and puts what reads back from the new line
 // into the list (with its map element when it asks for one), so the list
 // holds what a later load gives. The new entry's index, or nothing.
-std::optional<int> AddWaypoint(CWaypointFile& file, const WaypointRecord& record,
-                               const MapExtension* extension = nullptr);
+std::optional<int> AddWaypoint(CWaypointFile& file, const core::WaypointRecord& record,
+                               const core::MapExtension* extension = nullptr);
 
 // Comments the entry's lines out and removes it from the list. False, with
 // the list unchanged, when the file could not be written.
@@ -26,7 +26,7 @@ bool DeleteWaypointEntry(CWaypointFile& file, int index);
 // and the old lines are commented out only once it is written. On any failed
 // write the file reads as before and the list is unchanged (nothing is
 // returned); otherwise the new entry's index.
-std::optional<int> EditWaypoint(CWaypointFile& file, int index, const WaypointRecord& record,
-                                const MapExtension* extension = nullptr);
+std::optional<int> EditWaypoint(CWaypointFile& file, int index, const core::WaypointRecord& record,
+                                const core::MapExtension* extension = nullptr);
 
 }  // namespace nav

@@ -26,8 +26,8 @@ int CompareWaypointNames(std::wstring_view a, std::wstring_view b);
 class CWaypointEntry final : public core::CObjectWithSort {
   public:
     CWaypointEntry() = default;
-    CWaypointEntry(const WaypointRecord& recordIn, std::uint64_t lineOffsetIn,
-                   const MapExtension& extensionIn)
+    CWaypointEntry(const core::WaypointRecord& recordIn, std::uint64_t lineOffsetIn,
+                   const core::MapExtension& extensionIn)
         : record(recordIn), lineOffset(lineOffsetIn), extension(extensionIn) {}
     CWaypointEntry(const CWaypointEntry&) = default;
     CWaypointEntry& operator=(const CWaypointEntry&) = default;
@@ -38,9 +38,9 @@ class CWaypointEntry final : public core::CObjectWithSort {
     // The order of the names, ignoring case. `other` must be an entry too.
     int Compare(const core::CObjectWithSort& other) const override;
 
-    WaypointRecord record;
+    core::WaypointRecord record;
     std::uint64_t lineOffset = 0;  // where the record's line starts in the file
-    MapExtension extension{};      // all 0 when the line had none
+    core::MapExtension extension{};      // all 0 when the line had none
 };
 
 }  // namespace nav

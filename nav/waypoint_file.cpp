@@ -32,7 +32,7 @@ std::wstring CommentText(std::wstring_view line) {
     return comment;
 }
 
-void TakeAttachment(WaypointRecord& record, std::wstring_view line) {
+void TakeAttachment(core::WaypointRecord& record, std::wstring_view line) {
     if (line.size() < 3) return;
     const wchar_t kind = line[2];
     const bool image = MatchesAscii(kind, L'i') || MatchesAscii(kind, L'I');
@@ -40,12 +40,12 @@ void TakeAttachment(WaypointRecord& record, std::wstring_view line) {
     const std::wstring_view name = platform::Trim(line.substr(3), L" \t\r\n");
     if ((!image && !sound) || name.empty()) return;
     std::error_code error;
-    if (!std::filesystem::exists(AttachmentPath(name), error)) return;
+    if (!std::filesystem::exists(core::AttachmentPath(name), error)) return;
     (image ? record.attachments.image : record.attachments.sound).assign(name);
 }
 
 // The elevation model's value for a record read without an altitude.
-void TakeWaypointElevation(WaypointRecord& record) {
+void TakeWaypointElevation(core::WaypointRecord& record) {
     const auto model = core::CurrentElevationModel();
     if (!model) return;
     const auto elevation = model->GetElevationAt(record.longitude, record.latitude);
@@ -97,15 +97,15 @@ void CWaypointFile::ProbeHeader() {
 }
 
 CWaypointFile::ReadResult CWaypointFile::ReadWaypoint(std::uint64_t& position,
-                                                      WaypointRecord& record,
+                                                      core::WaypointRecord& record,
                                                       std::uint64_t& lineStart,
-                                                      MapExtension* extension) {
+                                                      core::MapExtension* extension) {
     if (!IsOpen()) return kNotOpen;
     SetPosition(position);
     ClearEndOfFile();
     record.name.Clear();
     record.attachments.Clear();
-    record.kind = kKindWaypoint;
+    record.kind = core::kKindWaypoint;
     record.flags = 0;
     if (extension != nullptr) extension->fill(0.0F);
 
@@ -127,7 +127,7 @@ CWaypointFile::ReadResult CWaypointFile::ReadWaypoint(std::uint64_t& position,
 // Reads the lines after a record with the '\' prefix: the comment line, then
 // up to two ";#" lines. The first line that is neither is left for the next
 // read. A file that ends here keeps the record as it is.
-void CWaypointFile::ReadAttachments(WaypointRecord& record) {
+void CWaypointFile::ReadAttachments(core::WaypointRecord& record) {
     const auto readWholeLine = [this]() {
         comment_.clear();
         while (const auto piece = ReadLine(L'\n', 0)) {
@@ -200,7 +200,7 @@ std::wstring_view CWaypointFile::AppendLead() {
         SetPosition(*start);
         ClearEndOfFile();
         if (const auto line = ReadLine(L'\n', 0)) {
-            WaypointRecord scratch;
+            core::WaypointRecord scratch;
             bareRecord =
                 parser_.Parse(*line, altitudesInMetres_, scratch, nullptr).attachmentsFollow;
         }
@@ -209,8 +209,8 @@ std::wstring_view CWaypointFile::AppendLead() {
     return ended ? L"" : L"\r\n";
 }
 
-std::optional<std::uint64_t> CWaypointFile::AppendWaypoint(const WaypointRecord& record,
-                                                           const MapExtension* extension) {
+std::optional<std::uint64_t> CWaypointFile::AppendWaypoint(const core::WaypointRecord& record,
+                                                           const core::MapExtension* extension) {
     if (!IsOpen()) return std::nullopt;
     const std::wstring_view lead = AppendLead();
     if (!SeekToEnd()) return std::nullopt;
@@ -226,7 +226,7 @@ std::optional<std::uint64_t> CWaypointFile::AppendWaypoint(const WaypointRecord&
     return std::nullopt;
 }
 
-bool CWaypointFile::DeleteWaypoint(std::uint64_t lineStart, const WaypointRecord& record) {
+bool CWaypointFile::DeleteWaypoint(std::uint64_t lineStart, const core::WaypointRecord& record) {
     if (!PutCharAt(lineStart, ';')) return false;
     const std::uint64_t commentLine = record.attachments.commentLineOffset;
     return commentLine == 0 || PutCharAt(commentLine, ';');

@@ -52,8 +52,8 @@ class CWaypointFile : public core::TextFile {
     // *extension (zeroed first) when given. On kRead, lineStart is where the
     // record's own line starts and position is behind the record and its
     // attachment lines. kEnd when no record is left.
-    ReadResult ReadWaypoint(std::uint64_t& position, WaypointRecord& record,
-                            std::uint64_t& lineStart, MapExtension* extension = nullptr);
+    ReadResult ReadWaypoint(std::uint64_t& position, core::WaypointRecord& record,
+                            std::uint64_t& lineStart, core::MapExtension* extension = nullptr);
 
     // The data lines (neither blank nor comments) that ReadWaypoint passed
     // over because they are no records, since the file was opened.
@@ -65,16 +65,16 @@ class CWaypointFile : public core::TextFile {
     // would read as its comment otherwise). Returns where the record's line starts, or nothing
     // when the file is not open or the write failed; a part that was written
     // is then commented out, so the file reads as it did.
-    std::optional<std::uint64_t> AppendWaypoint(const WaypointRecord& record,
-                                                const MapExtension* extension = nullptr);
+    std::optional<std::uint64_t> AppendWaypoint(const core::WaypointRecord& record,
+                                                const core::MapExtension* extension = nullptr);
 
     // Comments the record out: ';' over the first character of its line and,
     // when it has one, of its comment line. False when a write failed.
-    bool DeleteWaypoint(std::uint64_t lineStart, const WaypointRecord& record);
+    bool DeleteWaypoint(std::uint64_t lineStart, const core::WaypointRecord& record);
 
   private:
     void ProbeHeader();
-    void ReadAttachments(WaypointRecord& record);
+    void ReadAttachments(core::WaypointRecord& record);
     // What an append must write before its record line.
     std::wstring_view AppendLead();
     bool EndsWithLineEnd();

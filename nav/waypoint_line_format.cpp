@@ -40,12 +40,13 @@ std::wstring CommentLine(std::wstring_view comment) {
     return line;
 }
 
-std::wstring PositionAndAltitude(const WaypointRecord& record, const MapExtension* extension,
-                                 bool altitudeInMetres, bool fileInMetres) {
+std::wstring PositionAndAltitude(const core::WaypointRecord& record,
+                                 const core::MapExtension* extension, bool altitudeInMetres,
+                                 bool fileInMetres) {
     const double lat = record.latitude * kFormatDegreesPerRadian;
     const double lon = record.longitude * kFormatDegreesPerRadian;
     const bool withMap = extension != nullptr && (*extension)[0] > 0.0F;
-    const MapExtension e = withMap ? *extension : MapExtension{};
+    const core::MapExtension e = withMap ? *extension : core::MapExtension{};
     const wchar_t separator = e[3] == 1.0F ? L'^' : L',';
 
     if (!record.altitudeKnown) {
@@ -54,7 +55,8 @@ std::wstring PositionAndAltitude(const WaypointRecord& record, const MapExtensio
                                  lat, lon, double{e[0]}, double{e[1]}, double{e[2]}, double{e[4]},
                                  double{e[5]});
     }
-    const double altitude = altitudeInMetres ? record.altitude / kFeetPerMetre : record.altitude;
+    const double altitude =
+        altitudeInMetres ? record.altitude / core::kFeetPerMetre : record.altitude;
     const wchar_t* unit = altitudeInMetres ? L"M" : (fileInMetres ? L"F" : L"");
     if (!withMap) {
         return platform::FormatC(L",%09.7lf,0,0,%09.7lf,0,0,%01.0f%ls\r\n", lat, lon, altitude,
@@ -68,9 +70,10 @@ std::wstring PositionAndAltitude(const WaypointRecord& record, const MapExtensio
 
 }  // namespace
 
-std::wstring FormatWaypointLines(const WaypointRecord& record, const MapExtension* extension,
-                                 bool altitudeInMetres, bool fileInMetres) {
-    const WaypointAttachments& attachments = record.attachments;
+std::wstring FormatWaypointLines(const core::WaypointRecord& record,
+                                 const core::MapExtension* extension, bool altitudeInMetres,
+                                 bool fileInMetres) {
+    const core::WaypointAttachments& attachments = record.attachments;
     std::wstring text;
     if (attachments.HasStrings()) text += L'\\';
     if (record.HasMarker() && record.altitudeKnown) text += L'^';

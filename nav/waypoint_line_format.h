@@ -14,7 +14,8 @@ namespace nav {
 // header, so an altitude in feet is written with its 'F' (a bare number
 // would read back as metres). A marker is written only with a known
 // altitude; the map values only when their symbol code is above 0.
-std::wstring FormatWaypointLines(const WaypointRecord& record, const MapExtension* extension,
-                                 bool altitudeInMetres, bool fileInMetres);
+std::wstring FormatWaypointLines(const core::WaypointRecord& record,
+                                 const core::MapExtension* extension, bool altitudeInMetres,
+                                 bool fileInMetres);
 
 }  // namespace nav

@@ -144,7 +144,7 @@ double CombineDegrees(double degrees, double minutes, double seconds, bool minus
     return degrees >= 0.0 ? degrees + fraction : degrees - fraction;
 }
 
-bool SetPosition(WaypointRecord& record, double latitude, double lonWest) {
+bool SetPosition(core::WaypointRecord& record, double latitude, double lonWest) {
     if (!std::isfinite(latitude) || !std::isfinite(lonWest)) return false;
     record.latitude = latitude;
     record.longitude = lonWest;
@@ -152,17 +152,17 @@ bool SetPosition(WaypointRecord& record, double latitude, double lonWest) {
     return true;
 }
 
-void SetNoAltitude(WaypointRecord& record) {
-    record.altitude = kNoAltitude;
+void SetNoAltitude(core::WaypointRecord& record) {
+    record.altitude = core::kNoAltitude;
     record.altitudeKnown = false;
 }
 
 // An altitude value with its unit letter (0 when none followed). -1 means
 // none; 'M' metres, 'F' feet, anything else as the file's default unit.
-void SetAltitude(WaypointRecord& record, float value, wchar_t unit, bool defaultMetres) {
-    if (value == kNoAltitude) return SetNoAltitude(record);
+void SetAltitude(core::WaypointRecord& record, float value, wchar_t unit, bool defaultMetres) {
+    if (value == core::kNoAltitude) return SetNoAltitude(record);
     const bool metres = IsLetter(unit, L'M') || (!IsLetter(unit, L'F') && defaultMetres);
-    const double feet = metres ? value * kFeetPerMetre : value;
+    const double feet = metres ? value * core::kFeetPerMetre : value;
     if (!std::isfinite(static_cast<float>(feet))) return SetNoAltitude(record);
     record.altitude = static_cast<float>(feet);
     record.altitudeKnown = true;
@@ -170,8 +170,8 @@ void SetAltitude(WaypointRecord& record, float value, wchar_t unit, bool default
 
 // "%f%c", then with map values "%*c%f%c%f%*c%f%*c%f%*c%f" into ext0, the
 // separator (ext3 = 1 when it is '^'), ext1, ext2, ext4 and ext5.
-void ReadAltitudeField(std::wstring_view text, bool defaultMetres, WaypointRecord& record,
-                       MapExtension* ext) {
+void ReadAltitudeField(std::wstring_view text, bool defaultMetres, core::WaypointRecord& record,
+                       core::MapExtension* ext) {
     Scanner scan(text);
     float value = 0.0F;
     if (!scan.Float(value)) return SetNoAltitude(record);
@@ -190,13 +190,13 @@ void ReadAltitudeField(std::wstring_view text, bool defaultMetres, WaypointRecor
 
 // The name part of a decimal or tab line: an optional '^' (the marker), then
 // the name after any blanks.
-void SetNameAndMarker(WaypointRecord& record, std::wstring_view text) {
+void SetNameAndMarker(core::WaypointRecord& record, std::wstring_view text) {
     std::size_t i = SkipBlanksFrom(text, 0);
     if (i < text.size() && MatchesAscii(text[i], L'^')) {
-        record.flags |= kMarkerFlag;
+        record.flags |= core::kMarkerFlag;
         i = SkipBlanksFrom(text, i + 1);
     }
-    record.name.Assign(text.substr(i), kFileNameLength);
+    record.name.Assign(text.substr(i), core::kFileNameLength);
 }
 
 bool IsOneOf(std::wstring_view field, wchar_t first, wchar_t second) {
@@ -266,7 +266,8 @@ bool IsMetresHeader(std::wstring_view line) {
 }
 
 WaypointLine WaypointLineParser::Parse(std::wstring_view line, bool altitudesInMetres,
-                                       WaypointRecord& record, MapExtension* extension) {
+                                       core::WaypointRecord& record,
+                                       core::MapExtension* extension) {
     line = StripLineEnd(line);
     record.flags = 0;
     if (line.find(L'\t') != std::wstring_view::npos) {
@@ -290,8 +291,8 @@ std::optional<WaypointLine> WaypointLineParser::ParseDecimal(std::wstring_view l
                                                              std::size_t comma,
                                                              std::wstring_view rest,
                                                              bool altitudesInMetres,
-                                                             WaypointRecord& record,
-                                                             MapExtension* extension) {
+                                                             core::WaypointRecord& record,
+                                                             core::MapExtension* extension) {
     std::size_t i = SkipBlanksFrom(line, 0);
     const bool attachments = i < comma && MatchesAscii(line[i], L'\\');
     if (attachments) ++i;
@@ -333,12 +334,12 @@ std::optional<WaypointLine> WaypointLineParser::ParseDecimal(std::wstring_view l
                           extension);
     }
     SetNameAndMarker(record, line.substr(i, comma - i));
-    record.kind = kKindWaypoint;
+    record.kind = core::kKindWaypoint;
     return WaypointLine{true, attachments};
 }
 
 WaypointLine WaypointLineParser::ParseTab(std::wstring_view line, bool altitudesInMetres,
-                                          WaypointRecord& record) {
+                                          core::WaypointRecord& record) {
     constexpr std::size_t kMinTabs = 8;
     constexpr std::size_t kMaxFields = 16;
     std::array<std::wstring_view, kMaxFields> fields;
@@ -392,11 +393,12 @@ WaypointLine WaypointLineParser::ParseTab(std::wstring_view line, bool altitudes
         SetNoAltitude(record);
     }
     SetNameAndMarker(record, fields[nameField]);
-    record.kind = kKindWaypoint;
+    record.kind = core::kKindWaypoint;
     return {true, false};
 }
 
-WaypointLine WaypointLineParser::ParseAlternate(std::wstring_view line, WaypointRecord& record) {
+WaypointLine WaypointLineParser::ParseAlternate(std::wstring_view line,
+                                                core::WaypointRecord& record) {
     CommaFields fields(line, fields_, quoted_);
     if (!fields.Next(true)) return {};  // the first field is not used
 
@@ -437,8 +439,8 @@ WaypointLine WaypointLineParser::ParseAlternate(std::wstring_view line, Waypoint
     if (!SetPosition(record, latitudeDeg * kRadiansPerDegree, longitudeDeg * kRadiansPerDegree)) {
         return {};
     }
-    record.name.Assign(TrimOneBlank(*name, true), kFileNameLength);
-    record.kind = kKindAlternate;
+    record.name.Assign(TrimOneBlank(*name, true), core::kFileNameLength);
+    record.kind = core::kKindAlternate;
     SetNoAltitude(record);
 
     if (const auto comment = fields.Next(true)) {
@@ -465,7 +467,7 @@ WaypointLine WaypointLineParser::ParseAlternate(std::wstring_view line, Waypoint
     if (const auto style = fields.Next(true)) {
         if (std::any_of(style->begin(), style->end(),
                         [](wchar_t c) { return IsLetter(c, L'L'); })) {
-            record.flags = kMarkerFlag;
+            record.flags = core::kMarkerFlag;
         }
     }
     return {true, false};

@@ -37,16 +37,17 @@ class WaypointLineParser {
     // when altitudesInMetres (the file's "ALT[M]" header), else feet. A
     // decimal line's map values go into *extension when one is given;
     // values the line does not carry are left as they are.
-    WaypointLine Parse(std::wstring_view line, bool altitudesInMetres, WaypointRecord& record,
-                       MapExtension* extension);
+    WaypointLine Parse(std::wstring_view line, bool altitudesInMetres, core::WaypointRecord& record,
+                       core::MapExtension* extension);
 
   private:
     std::optional<WaypointLine> ParseDecimal(std::wstring_view line, std::size_t comma,
                                              std::wstring_view rest,
-                                             bool altitudesInMetres, WaypointRecord& record,
-                                             MapExtension* extension);
-    WaypointLine ParseTab(std::wstring_view line, bool altitudesInMetres, WaypointRecord& record);
-    WaypointLine ParseAlternate(std::wstring_view line, WaypointRecord& record);
+                                             bool altitudesInMetres, core::WaypointRecord& record,
+                                             core::MapExtension* extension);
+    WaypointLine ParseTab(std::wstring_view line, bool altitudesInMetres,
+                          core::WaypointRecord& record);
+    WaypointLine ParseAlternate(std::wstring_view line, core::WaypointRecord& record);
 
     // Scratch buffers kept between lines.
     std::wstring folded_;

@@ -79,14 +79,15 @@ LoadResult ReadAllWaypoints(CWaypointFile& file, LoadedWaypoints& loaded, std::s
     }
 
     if (stop.stop_requested()) return result;  // nothing of it will be published
-    if (auto longLines = core::LongLinesBox(file.GetFullPath(), file.LongLinesSkipped()))
+    if (auto longLines = services::LongLinesBox(file.GetFullPath(), file.LongLinesSkipped()))
         loaded.reports.push_back(std::move(*longLines));
-    if (file.EndsInsideCharacter()) loaded.reports.push_back(core::CutShortBox(file.GetFullPath()));
+    if (file.EndsInsideCharacter())
+        loaded.reports.push_back(services::CutShortBox(file.GetFullPath()));
     // An empty file is a new one; one whose lines are all refused is not a
     // waypoint file, and the pilot would otherwise fly without waypoints
     // unawares.
     if (records == 0 && file.LinesNotRecords() > 0)
-        loaded.reports.push_back(core::NoRecordsBox(file.GetFullPath()));
+        loaded.reports.push_back(services::NoRecordsBox(file.GetFullPath()));
     auto list = builder.Finish();
     if (!list) return LoadResult::kListInsertFailed;
     loaded.list = std::move(*list);

@@ -32,8 +32,8 @@ std::shared_ptr<WaypointMapHook> GetWaypointMapHook() {
     return WaypointHook();
 }
 
-MapExtension ElementExtension(const MapExtension& extension) {
-    MapExtension kept = extension;
+core::MapExtension ElementExtension(const core::MapExtension& extension) {
+    core::MapExtension kept = extension;
     KeepPair(kept[1], kept[2]);
     KeepPair(kept[4], kept[5]);
     return kept;

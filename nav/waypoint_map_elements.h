@@ -29,8 +29,8 @@ class WaypointMapHook {
     virtual ~WaypointMapHook() = default;
     // The element for a waypoint with symbol code extension[0] > 0; null when
     // it cannot be made. Called on the loader thread as well.
-    virtual std::unique_ptr<WaypointMapElement> MakeElement(const WaypointRecord& record,
-                                                            const MapExtension& extension) = 0;
+    virtual std::unique_ptr<WaypointMapElement> MakeElement(
+        const core::WaypointRecord& record, const core::MapExtension& extension) = 0;
     // The published elements are about to be replaced: forget every
     // reference into them. Called with WaypointListLock held.
     virtual void ElementsReplaced() {}
@@ -40,14 +40,14 @@ void SetWaypointMapHook(std::shared_ptr<WaypointMapHook> hook);
 std::shared_ptr<WaypointMapHook> GetWaypointMapHook();
 
 // Whether a line's map values ask for a map element.
-inline bool WantsMapElement(const MapExtension& extension) {
+inline bool WantsMapElement(const core::MapExtension& extension) {
     return extension[0] > 0.0F;
 }
 
 // The map values an element gets: each value pair (1, 2) and (4, 5) is kept
 // only when its second value is above 0 and differs from its first, else both
 // become 0.
-MapExtension ElementExtension(const MapExtension& extension);
+core::MapExtension ElementExtension(const core::MapExtension& extension);
 
 // The elements of the waypoints in g_waypoints. Only under WaypointListLock.
 extern WaypointMapElements g_waypointMapElements;

@@ -6,7 +6,7 @@
 
 namespace nav {
 
-CourseResult g_proximityCourse;
+core::CourseResult g_proximityCourse;
 
 int NextProximityState(int previous, float distance, float radius, bool approachBand) {
     int state = 0;
@@ -35,10 +35,10 @@ int NextProximityState(int previous, float distance, float radius, bool approach
     return state;
 }
 
-int UpdateProximityState(const WaypointRecord& target, float& distance, float radius) {
+int UpdateProximityState(const core::WaypointRecord& target, float& distance, float radius) {
     {
-        const platform::CriticalSectionLock lock(core::MapLock);
-        distance = CourseAndDistance(g_mapFix, target, &g_proximityCourse);
+        const platform::CriticalSectionLock lock(services::MapLock);
+        distance = core::CourseAndDistance(g_mapFix, target, &g_proximityCourse);
     }
     const bool band = core::g_navigationSettings.Get().autoZoomWaypoint != 0;
     const int state = NextProximityState(g_proximityState.load(), distance, radius, band);

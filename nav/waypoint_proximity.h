@@ -24,8 +24,8 @@ inline constexpr float kApproachMargin = 0.5F;
 // The last state UpdateProximityState computed.
 inline std::atomic<int> g_proximityState{0};
 // The course from the current position to the last target (under
-// core::MapLock).
-extern CourseResult g_proximityCourse;
+// services::MapLock).
+extern core::CourseResult g_proximityCourse;
 
 // The state that follows `previous` at `distance` from a target with the
 // given radius.
@@ -34,6 +34,6 @@ int NextProximityState(int previous, float distance, float radius, bool approach
 // The distance from g_mapFix to `target` (into distance) and the state that
 // follows g_proximityState, which it becomes. The band is used when the
 // "AutoZoomWaypoint" setting is on.
-int UpdateProximityState(const WaypointRecord& target, float& distance, float radius);
+int UpdateProximityState(const core::WaypointRecord& target, float& distance, float radius);
 
 }  // namespace nav

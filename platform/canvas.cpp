@@ -166,8 +166,13 @@ Canvas::StateGuard::StateGuard(Canvas& canvas)
       text_(canvas.textColour_),
       background_(canvas.backgroundColour_),
       mode_(canvas.backgroundMode_),
-      clip_(canvas.clip_),
-      clipped_(canvas.clipped_) {}
+      depth_(canvas.guardDepth_++),
+      clipped_(canvas.clipped_) {
+    // The region is kept in the canvas's stack of saved regions, whose
+    // places keep their memory from guard to guard.
+    if (canvas.savedClips_.size() <= depth_) canvas.savedClips_.emplace_back();
+    canvas.savedClips_[depth_].assign(canvas.clip_.begin(), canvas.clip_.end());
+}
 
 Canvas::StateGuard::~StateGuard() {
     canvas_.SetPen(pen_);
@@ -180,8 +185,10 @@ Canvas::StateGuard::~StateGuard() {
     // Cairo's clip follows the region, so an unchanged region keeps it:
     // most guards leave the region alone, and setting cairo's clip anew
     // costs every element drawn under one.
-    if (canvas_.clipped_ == clipped_ && canvas_.clip_ == clip_) return;
-    canvas_.clip_ = std::move(clip_);
+    --canvas_.guardDepth_;
+    const std::vector<PixelRect>& saved = canvas_.savedClips_[depth_];
+    if (canvas_.clipped_ == clipped_ && canvas_.clip_ == saved) return;
+    canvas_.clip_.assign(saved.begin(), saved.end());
     canvas_.clipped_ = clipped_;
     canvas_.ApplyClip();
 }

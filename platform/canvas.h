@@ -142,7 +142,7 @@ class Canvas {
         Colour text_;
         Colour background_;
         BackgroundMode mode_;
-        std::vector<PixelRect> clip_;
+        std::size_t depth_;  // its place in the canvas's saved regions
         bool clipped_;
     };
 
@@ -211,7 +211,17 @@ class Canvas {
     void FlushStroke();
     void ApplyClip();
     void SetClipRegion(std::vector<PixelRect> rects);
-    void ThinLine(Point from, Point to, std::uint32_t argb, bool dashed);
+    // Where thin lines write: the pixels, and the rectangle whose pixels
+    // they may set (the canvas, or its one clip rectangle); with several clip
+    // rectangles each pixel is looked up as well.
+    struct LineTarget {
+        std::uint32_t* pixels = nullptr;
+        std::ptrdiff_t stride = 0;  // in pixels
+        PixelRect keep;
+        bool lookUp = false;
+    };
+    LineTarget ThinLineTarget() const;
+    void ThinLine(Point from, Point to, std::uint32_t argb, bool dashed, const LineTarget& target);
     void WideLine(Point from, Point to);
     void Outline(std::span<const Point> points, bool closed);
     void FillPolygon(std::vector<DoublePoint> points, const Brush& brush);
@@ -230,6 +240,9 @@ class Canvas {
     };
     PreparedLine PrepareLine(std::string_view utf8);
     void ShowText(double x, double y, Size extent, const PixelRect* clip, const ShapedLine* shape = nullptr);
+    // A masked line's glyphs written into the pixels, cut at clip as well;
+    // false, drawing nothing, when cairo must draw it.
+    bool ShowMaskedLine(double x, double y, const ShapedLine& line, const PixelRect* clip);
     bool StretchPixels(const PixelRect& to, const Image& source, const PixelRect& from, bool keyed,
                        Colour key);
     // The parts of rect that lie inside the canvas and the clip region.
@@ -260,6 +273,8 @@ class Canvas {
         std::vector<PixelSpan> spans;
     };
     FillScratch fillScratch_;
+    std::vector<cairo_glyph_t> glyphScratch_;  // a shaped line's glyphs
+    std::vector<Point> glyphOrigins_;          // their pixels, when written here
 
     // The last pattern brush made into a cairo pattern.
     cairo_pattern_t* pattern_ = nullptr;
@@ -273,6 +288,10 @@ class Canvas {
     // The clip region: empty while not clipped, else its rectangles.
     bool clipped_ = false;
     std::vector<PixelRect> clip_;
+    // The regions the open StateGuards put back, innermost last (guards
+    // nest); a place keeps its memory for the guards after it.
+    std::vector<std::vector<PixelRect>> savedClips_;
+    std::size_t guardDepth_ = 0;
 };
 
 }  // namespace platform

@@ -32,6 +32,53 @@ bool StepRange(std::int64_t start, int step, std::int64_t low, std::int64_t high
     return first <= last;
 }
 
+// The minor offset of step i is q(i) = floor((2 i minor + major) / (2 major)),
+// which never falls as i grows.
+
+// ceil(a / b) for a >= 0, b > 0, no more than `cap`.
+std::int64_t CeilQuotient(Wide a, Wide b, std::int64_t cap) {
+    const Wide q = (a + b - 1) / b;
+    return q > cap ? cap : static_cast<std::int64_t>(q);
+}
+
+// The first step whose minor offset is at least t (`count` when none is
+// before it): q(i) >= t exactly when 2 i minor >= major (2 t - 1).
+std::int64_t FirstStepReaching(std::int64_t t, std::int64_t minor, std::int64_t major,
+                               std::int64_t count) {
+    if (t <= 0) return 0;
+    if (minor == 0) return count;
+    return CeilQuotient(static_cast<Wide>(major) * (2 * static_cast<Wide>(t) - 1),
+                        2 * static_cast<Wide>(minor), count);
+}
+
+// The last step whose minor offset is at most t (-1 when none): q(i) <= t
+// exactly when 2 i minor < major (2 t + 1).
+std::int64_t LastStepWithin(std::int64_t t, std::int64_t minor, std::int64_t major,
+                            std::int64_t count) {
+    if (t < 0) return -1;
+    if (minor == 0) return count - 1;
+    return CeilQuotient(static_cast<Wide>(major) * (2 * static_cast<Wide>(t) + 1),
+                        2 * static_cast<Wide>(minor), count) -
+           1;
+}
+
+// k = q(first) and the error term 2 first minor + major - 2 major k, in
+// 64 bits when the product fits.
+void StepAt(std::int64_t first, std::int64_t minor, std::int64_t major, std::int64_t& k,
+            std::int64_t& error) {
+    constexpr std::int64_t kSmall = std::int64_t{1} << 30;
+    if (first < kSmall && minor < kSmall && major < kSmall) {
+        const std::int64_t numerator = 2 * first * minor + major;
+        k = numerator / (2 * major);
+        error = numerator - k * 2 * major;
+        return;
+    }
+    const Wide twice = static_cast<Wide>(2) * major;
+    const Wide numerator = static_cast<Wide>(2) * first * minor + major;
+    k = static_cast<std::int64_t>(numerator / twice);
+    error = static_cast<std::int64_t>(numerator - static_cast<Wide>(k) * twice);
+}
+
 }  // namespace
 
 void Canvas::MoveTo(Point to) {
@@ -48,7 +95,7 @@ void Canvas::LineTo(Point to) {
     if (!Valid() || pen_.style == Pen::Style::kNull) return;
     if (pen_.Thin()) {
         BeginPixels();
-        ThinLine(from, to, pen_.colour.Argb(), pen_.style == Pen::Style::kDash);
+        ThinLine(from, to, pen_.colour.Argb(), pen_.style == Pen::Style::kDash, ThinLineTarget());
         EndPixels();
     } else
         WideLine(from, to);
@@ -74,10 +121,24 @@ void Canvas::LineThrough(std::span<const Point> points) {
     // Thin lines write the pixels themselves: cairo hands them over once
     // for the whole run.
     BeginPixels();
+    const LineTarget target = ThinLineTarget();
     const std::uint32_t argb = pen_.colour.Argb();
     const bool dashed = pen_.style == Pen::Style::kDash;
-    for (const Point to : points)
-        ThinLine(std::exchange(position_, to), to, argb, dashed);
+    for (const Point to : points) {
+        const Point from = std::exchange(position_, to);
+        // A step of one pixel (most steps of an arc or a short line) sets
+        // `from` alone, here rather than through the whole walk.
+        const std::int64_t dx = static_cast<std::int64_t>(to.x) - from.x;
+        const std::int64_t dy = static_cast<std::int64_t>(to.y) - from.y;
+        if (std::max(std::llabs(dx), std::llabs(dy)) == 1) {
+            if ((!dashed || dashPhase_ < kDashOn) && target.keep.Contains(from.x, from.y) &&
+                (!target.lookUp || Inside(from.x, from.y)))
+                target.pixels[from.y * target.stride + from.x] = argb;
+            if (++dashPhase_ == kDashPeriod) dashPhase_ = 0;
+            continue;
+        }
+        ThinLine(from, to, argb, dashed, target);
+    }
     EndPixels();
 }
 
@@ -90,10 +151,32 @@ void Canvas::Outline(std::span<const Point> points, bool closed) {
     MoveTo(position);
 }
 
+Canvas::LineTarget Canvas::ThinLineTarget() const {
+    LineTarget target;
+    target.pixels = static_cast<std::uint32_t*>(
+        static_cast<void*>(cairo_image_surface_get_data(image_.Surface())));
+    target.stride = image_.Stride() / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
+    target.keep = Bounds();
+    if (clipped_ && clip_.empty()) {
+        target.keep = {};
+    } else if (clipped_ && clip_.size() == 1) {
+        const PixelRect& only = clip_.front();
+        target.keep = {std::max(only.left, 0), std::max(only.top, 0), std::min(only.right, Width()),
+                       std::min(only.bottom, Height())};
+    } else {
+        target.lookUp = clipped_;
+    }
+    return target;
+}
+
 // One pixel for each step along the longer axis, from `from` up to but not
 // including `to`: pixel i lies i steps along the major axis and
-// floor((2 i minor + major) / (2 major)) steps along the minor one.
-void Canvas::ThinLine(Point from, Point to, std::uint32_t argb, bool dashed) {
+// floor((2 i minor + major) / (2 major)) steps along the minor one. The
+// steps are cut to those inside the target's rectangle before any is
+// walked, so the walk itself tests nothing but the dashes (and, under a
+// clip of several rectangles, each pixel).
+void Canvas::ThinLine(Point from, Point to, std::uint32_t argb, bool dashed,
+                      const LineTarget& target) {
     const std::int64_t dx = static_cast<std::int64_t>(to.x) - from.x;
     const std::int64_t dy = static_cast<std::int64_t>(to.y) - from.y;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
@@ -104,68 +187,93 @@ void Canvas::ThinLine(Point from, Point to, std::uint32_t argb, bool dashed) {
     const int minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
     const int phase = dashPhase_;
     dashPhase_ = static_cast<int>((phase + major) % kDashPeriod);
+    const PixelRect& keep = target.keep;
     if (major == 1) {
         // One step (most steps of an arc or a short line): only `from`.
-        if ((!dashed || phase < kDashOn) && Inside(from.x, from.y)) Row(from.y)[from.x] = argb;
+        if ((!dashed || phase < kDashOn) && keep.Contains(from.x, from.y) &&
+            (!target.lookUp || Inside(from.x, from.y)))
+            target.pixels[from.y * target.stride + from.x] = argb;
         return;
     }
 
+    const std::int64_t majorStart = xMajor ? from.x : from.y;
+    const std::int64_t minorStart = xMajor ? from.y : from.x;
+    const std::int64_t minorLow = xMajor ? keep.top : keep.left;
+    const std::int64_t minorHigh = xMajor ? keep.bottom : keep.right;
     std::int64_t first = 0;
     std::int64_t last = 0;
-    const std::int64_t majorStart = xMajor ? from.x : from.y;
-    const std::int64_t majorEnd = xMajor ? Width() : Height();
-    if (!StepRange(majorStart, majorStep, 0, majorEnd, major, first, last)) return;
-
-    // The pixels it may set: the canvas, or the one clip rectangle; of
-    // more rectangles each pixel is looked up.
-    PixelRect keep = Bounds();
-    const bool lookUp = clipped_ && clip_.size() > 1;
-    if (clipped_ && clip_.size() == 1) {
-        const PixelRect& only = clip_.front();
-        keep = {std::max(only.left, 0), std::max(only.top, 0), std::min(only.right, Width()),
-                std::min(only.bottom, Height())};
+    if (!StepRange(majorStart, majorStep, xMajor ? keep.left : keep.top,
+                   xMajor ? keep.right : keep.bottom, major, first, last))
+        return;
+    // The minor coordinate moves one way only: a line with both ends inside
+    // the minor range stays inside it, another is cut to the steps that are.
+    const std::int64_t minorEnd = minorStart + minorStep * minor;
+    if (std::min(minorStart, minorEnd) < minorLow || std::max(minorStart, minorEnd) >= minorHigh) {
+        const std::int64_t low =
+            minorStep > 0 ? minorLow - minorStart : minorStart - (minorHigh - 1);
+        const std::int64_t high =
+            minorStep > 0 ? minorHigh - 1 - minorStart : minorStart - minorLow;
+        first = std::max(first, FirstStepReaching(low, minor, major, major));
+        last = std::min(last, LastStepWithin(high, minor, major, major));
+        if (first > last) return;
     }
-    if (clipped_ && clip_.empty()) return;
-    unsigned char* const data = cairo_image_surface_get_data(image_.Surface());
-    const std::ptrdiff_t stride = image_.Stride();
+
     // A line that starts on the canvas starts at step 0 (k 0, error major)
-    // without the wide division.
+    // without a division.
     std::int64_t k = 0;
     std::int64_t error = major;
-    if (first > 0) {
-        const Wide twice = static_cast<Wide>(2) * major;
-        const Wide numerator = static_cast<Wide>(2) * first * minor + major;
-        k = static_cast<std::int64_t>(numerator / twice);
-        error = static_cast<std::int64_t>(numerator - static_cast<Wide>(k) * twice);
-    }
+    if (first > 0) StepAt(first, minor, major, k, error);
     const std::int64_t errorStep = 2 * minor;
     const std::int64_t errorWrap = 2 * major;
-    const std::int64_t minorStart = xMajor ? from.y : from.x;
-    // Walked from step `first` with x and y carried along.
-    const std::int64_t m = majorStart + first * majorStep;
-    const std::int64_t n = minorStart + k * minorStep;
-    std::int64_t x = xMajor ? m : n;
-    std::int64_t y = xMajor ? n : m;
-    const int xAlong = xMajor ? majorStep : 0;
-    const int yAlong = xMajor ? 0 : majorStep;
-    const int xAcross = xMajor ? 0 : minorStep;
-    const int yAcross = xMajor ? minorStep : 0;
+    std::int64_t x = xMajor ? majorStart + first * majorStep : minorStart + k * minorStep;
+    std::int64_t y = xMajor ? minorStart + k * minorStep : majorStart + first * majorStep;
+    const std::int64_t steps = last - first + 1;
     auto dash = static_cast<int>((phase + first) % kDashPeriod);
-    for (std::int64_t i = first; i <= last; ++i) {
-        const bool on = !dashed || dash < kDashOn;
-        if (on && x >= keep.left && y >= keep.top && x < keep.right && y < keep.bottom &&
-            (!lookUp || Inside(static_cast<int>(x), static_cast<int>(y)))) {
-            auto* row = static_cast<std::uint32_t*>(static_cast<void*>(data + y * stride));
-            row[x] = argb;
+    if (target.lookUp) {
+        const int xAlong = xMajor ? majorStep : 0;
+        const int yAlong = xMajor ? 0 : majorStep;
+        const int xAcross = xMajor ? 0 : minorStep;
+        const int yAcross = xMajor ? minorStep : 0;
+        for (std::int64_t i = 0; i < steps; ++i) {
+            if ((!dashed || dash < kDashOn) && Inside(static_cast<int>(x), static_cast<int>(y)))
+                target.pixels[y * target.stride + x] = argb;
+            if (++dash == kDashPeriod) dash = 0;
+            x += xAlong;
+            y += yAlong;
+            error += errorStep;
+            if (error >= errorWrap) {
+                error -= errorWrap;
+                x += xAcross;
+                y += yAcross;
+            }
         }
+        return;
+    }
+    // Walked as an offset into the pixels.
+    const std::ptrdiff_t along = xMajor ? majorStep : majorStep * target.stride;
+    const std::ptrdiff_t across = xMajor ? minorStep * target.stride : minorStep;
+    std::uint32_t* const pixels = target.pixels;
+    std::ptrdiff_t at = y * target.stride + x;
+    if (!dashed) {
+        for (std::int64_t i = 0; i < steps; ++i) {
+            pixels[at] = argb;
+            at += along;
+            error += errorStep;
+            if (error >= errorWrap) {
+                error -= errorWrap;
+                at += across;
+            }
+        }
+        return;
+    }
+    for (std::int64_t i = 0; i < steps; ++i) {
+        if (dash < kDashOn) pixels[at] = argb;
         if (++dash == kDashPeriod) dash = 0;
-        x += xAlong;
-        y += yAlong;
+        at += along;
         error += errorStep;
         if (error >= errorWrap) {
             error -= errorWrap;
-            x += xAcross;
-            y += yAcross;
+            at += across;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -73,7 +74,7 @@ Canvas::PreparedLine Canvas::PrepareLine(std::string_view utf8) {
     if (textRuns_ == nullptr) return {PrepareText(utf8), nullptr};
     if (auto kept = textRuns_->Find(font_, utf8)) return {kept->size, std::move(kept)};
     const Size size = PrepareText(utf8);
-    std::optional<ShapedLine> shaped = ShapeLine(layout_);
+    std::optional<ShapedLine> shaped = ShapeLine(layout_, &textRuns_->Masks());
     if (!shaped) return {size, nullptr};
     auto shape = std::make_shared<const ShapedLine>(std::move(*shaped));
     textRuns_->Add(font_, utf8, shape);
@@ -93,16 +94,20 @@ void Canvas::ShowText(double x, double y, Size extent, const PixelRect* clip, co
     // Text that cannot reach the canvas is left out before cairo sees its
     // coordinates (far beyond its fixed-point range they would wrap).
     if (x + extent.width < 0 || y + extent.height < 0 || x > Width() || y > Height()) return;
+    const bool masked = shape != nullptr && shape->masked;
+    if (masked && backgroundMode_ == BackgroundMode::kTransparent &&
+        ShowMaskedLine(x, y, *shape, clip))
+        return;
     cairo_save(cairo_);
     if (clip != nullptr) {
-        const std::vector<PixelRect> inside = IntersectRegion({Bounds()}, *clip);
-        if (inside.empty()) {
+        const PixelRect inside{std::max(clip->left, 0), std::max(clip->top, 0),
+                               std::min(clip->right, Width()), std::min(clip->bottom, Height())};
+        if (inside.Empty()) {
             cairo_restore(cairo_);
             return;
         }
         cairo_new_path(cairo_);
-        cairo_rectangle(cairo_, inside[0].left, inside[0].top, inside[0].Width(),
-                        inside[0].Height());
+        cairo_rectangle(cairo_, inside.left, inside.top, inside.Width(), inside.Height());
         cairo_clip(cairo_);
     }
     if (backgroundMode_ == BackgroundMode::kOpaque) {
@@ -116,10 +121,56 @@ void Canvas::ShowText(double x, double y, Size extent, const PixelRect* clip, co
                          textColour_.blue / 255.0);
     cairo_move_to(cairo_, x, y);
     if (shape != nullptr)
-        ShowShapedLine(cairo_, *shape);
+        ShowShapedLine(cairo_, *shape, glyphScratch_);
     else
         pango_cairo_show_layout(cairo_, layout_);
     cairo_restore(cairo_);
+}
+
+bool Canvas::ShowMaskedLine(double x, double y, const ShapedLine& line, const PixelRect* clip) {
+    // Where cairo puts each glyph: its origin by the sums ShowShapedLine
+    // makes, rounded to the nearest pixel, halves up. An origin on a half
+    // pixel is left to cairo.
+    glyphOrigins_.clear();
+    for (const ShapedLine::Run& run : line.runs) {
+        const double baseX = x + static_cast<double>(run.x) / PANGO_SCALE;
+        const double baseY = y + static_cast<double>(run.y) / PANGO_SCALE;
+        for (const ShapedLine::Glyph& g : run.glyphs) {
+            const double gx = baseX + static_cast<double>(g.x) / PANGO_SCALE;
+            const double gy =
+                g.yOffset == 0 ? baseY : baseY + static_cast<double>(g.yOffset) / PANGO_SCALE;
+            const double rx = std::floor(gx + 0.5);
+            const double ry = std::floor(gy + 0.5);
+            if (rx - gx == 0.5 || ry - gy == 0.5) return false;
+            glyphOrigins_.push_back({static_cast<int>(rx), static_cast<int>(ry)});
+        }
+    }
+    BeginPixels();
+    LineTarget target = ThinLineTarget();
+    PixelRect& keep = target.keep;
+    if (clip != nullptr) {
+        keep = {std::max(keep.left, clip->left), std::max(keep.top, clip->top),
+                std::min(keep.right, clip->right), std::min(keep.bottom, clip->bottom)};
+    }
+    const std::uint32_t argb = textColour_.Argb();
+    std::size_t next = 0;
+    for (const ShapedLine::Run& run : line.runs) {
+        for (const ShapedLine::Glyph& g : run.glyphs) {
+            const Point origin = glyphOrigins_[next++];
+            for (const GlyphMask::Span& span : g.mask->spans) {
+                const int row = origin.y + span.y;
+                if (row < keep.top || row >= keep.bottom) continue;
+                const int from = std::max(origin.x + span.left, keep.left);
+                const int to = std::min(origin.x + span.right, keep.right);
+                std::uint32_t* pixels = target.pixels + row * target.stride;
+                for (int column = from; column < to; ++column) {
+                    if (!target.lookUp || Inside(column, row)) pixels[column] = argb;
+                }
+            }
+        }
+    }
+    EndPixels();
+    return true;
 }
 
 void Canvas::DrawText(std::string_view utf8, const PixelRect& rect, unsigned format) {

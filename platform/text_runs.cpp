@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -18,7 +19,8 @@ namespace {
 // The runs of one line, placed as pango's renderer places them: the line at
 // its logical left edge and baseline, each run after the widths (and the
 // offsets before and after) of those before it, raised by its own offset.
-bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, ShapedLine& shaped) {
+bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, GlyphMasks* masks,
+                 ShapedLine& shaped) {
     int along = 0;
     for (GSList* l = line->runs; l != nullptr; l = l->next) {
         const auto* run = static_cast<PangoLayoutRun*>(l->data);
@@ -40,7 +42,9 @@ bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, ShapedLine& sha
             if (g.glyph != PANGO_GLYPH_EMPTY) {
                 // A missing glyph is drawn as a box of its code by pango.
                 if ((g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) return false;
-                out.glyphs.push_back({g.glyph, position + g.geometry.x_offset, g.geometry.y_offset});
+                out.glyphs.push_back({g.glyph, position + g.geometry.x_offset, g.geometry.y_offset,
+                                      masks != nullptr ? masks->Find(scaled, g.glyph) : nullptr});
+                shaped.masked = shaped.masked && out.glyphs.back().mask != nullptr;
             }
             position += g.geometry.width;
         }
@@ -52,8 +56,9 @@ bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, ShapedLine& sha
 
 }  // namespace
 
-std::optional<ShapedLine> ShapeLine(PangoLayout* layout) {
+std::optional<ShapedLine> ShapeLine(PangoLayout* layout, GlyphMasks* masks) {
     ShapedLine shaped;
+    shaped.masked = masks != nullptr;
     pango_layout_get_pixel_size(layout, &shaped.size.width, &shaped.size.height);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     bool drawable = true;
@@ -61,19 +66,18 @@ std::optional<ShapedLine> ShapeLine(PangoLayout* layout) {
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
         drawable = AddLineRuns(pango_layout_iter_get_line_readonly(iter), logical.x,
-                               pango_layout_iter_get_baseline(iter), shaped);
+                               pango_layout_iter_get_baseline(iter), masks, shaped);
     } while (drawable && pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     if (!drawable) return std::nullopt;
     return shaped;
 }
 
-void ShowShapedLine(cairo_t* cairo, const ShapedLine& line) {
+void ShowShapedLine(cairo_t* cairo, const ShapedLine& line, std::vector<cairo_glyph_t>& glyphs) {
     const bool hadPoint = cairo_has_current_point(cairo) != 0;
     double left = 0;
     double top = 0;
     cairo_get_current_point(cairo, &left, &top);
-    std::vector<cairo_glyph_t> glyphs;
     for (const ShapedLine::Run& run : line.runs) {
         // The same sums, in the same order, as pango's renderer.
         const double baseX = left + static_cast<double>(run.x) / PANGO_SCALE;
@@ -83,10 +87,8 @@ void ShowShapedLine(cairo_t* cairo, const ShapedLine& line) {
             glyphs.push_back({g.index, baseX + static_cast<double>(g.x) / PANGO_SCALE,
                               g.yOffset == 0 ? baseY : baseY + static_cast<double>(g.yOffset) / PANGO_SCALE});
         }
-        cairo_save(cairo);
         cairo_set_scaled_font(cairo, run.font.get());
         cairo_show_glyphs(cairo, glyphs.data(), static_cast<int>(glyphs.size()));
-        cairo_restore(cairo);
     }
     if (hadPoint)
         cairo_move_to(cairo, left, top);
@@ -96,26 +98,72 @@ void ShowShapedLine(cairo_t* cairo, const ShapedLine& line) {
 
 // ---- the cache ----
 
-std::string TextRunCache::Key(const Font& font, std::string_view utf8) {
-    // The font's numbers and the face's length first, so that no face and
-    // text run together into another's key.
-    const std::int32_t numbers[] = {font.height, font.weight, font.escapement,
-                                    static_cast<std::int32_t>(font.face.size())};
-    std::string key(sizeof numbers, '\0');
-    std::memcpy(key.data(), numbers, sizeof numbers);
-    key += font.face;
+std::optional<std::uint32_t> TextRunCache::FontNumber(const Font& font, bool add) {
+    const auto found = std::ranges::find(fonts_, font);
+    if (found != fonts_.end()) return static_cast<std::uint32_t>(found - fonts_.begin());
+    if (!add) return std::nullopt;
+    fonts_.push_back(font);
+    return static_cast<std::uint32_t>(fonts_.size() - 1);
+}
+
+void TextRunCache::Key(std::uint32_t fontNumber, std::string_view utf8, std::string& key) {
+    // The font's number, then the text: a short text's key is held within
+    // its string, and read without another trip to memory.
+    key.assign(sizeof fontNumber, '\0');
+    std::memcpy(key.data(), &fontNumber, sizeof fontNumber);
     key += utf8;
-    return key;
 }
 
 std::shared_ptr<const ShapedLine> TextRunCache::Find(const Font& font, std::string_view utf8) {
-    const std::string key = Key(font, utf8);
     const std::lock_guard lock(mutex_);
-    const auto found = index_.find(key);
-    if (found == index_.end()) return nullptr;
-    recent_.splice(recent_.begin(), recent_, found->second);
-    found->second->frame = frame_;
-    return found->second->line;
+    const auto number = FontNumber(font, false);
+    if (!number) return nullptr;
+    Key(*number, utf8, probe_);
+    const std::size_t slot = Probe(probe_, std::hash<std::string_view>{}(probe_));
+    if (slot == slots_.size() || !slots_[slot].used) return nullptr;
+    const auto at = slots_[slot].at;
+    recent_.splice(recent_.begin(), recent_, at);
+    at->frame = frame_;
+    return at->line;
+}
+
+std::size_t TextRunCache::Probe(std::string_view key, std::size_t hash) const {
+    if (slots_.empty()) return 0;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (!slot.used || (slot.hash == hash && slot.at->key == key)) return i;
+    }
+}
+
+void TextRunCache::Index(std::list<Entry>::iterator at) {
+    if (2 * (used_ + 1) > slots_.size()) {
+        // Twice the slots, every entry placed again.
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
+        used_ = 0;
+        for (const Slot& slot : old)
+            if (slot.used) Index(slot.at);
+    }
+    slots_[Probe(at->key, at->hash)] = {at->hash, at, true};
+    ++used_;
+}
+
+void TextRunCache::Unindex(std::size_t slot) {
+    // The entries after it in its run move back over the gap where their
+    // probe would otherwise stop short of them.
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t gap = slot;
+    for (std::size_t i = (slot + 1) & mask; slots_[i].used; i = (i + 1) & mask) {
+        const std::size_t home = slots_[i].hash & mask;
+        // Whether home lies cyclically in (gap, i]: then it stays.
+        const bool stays = gap <= i ? (gap < home && home <= i) : (gap < home || home <= i);
+        if (stays) continue;
+        slots_[gap] = slots_[i];
+        gap = i;
+    }
+    slots_[gap] = Slot{};
+    --used_;
 }
 
 bool TextRunCache::MakeRoomInFrame(std::size_t bytes) {
@@ -139,23 +187,25 @@ bool TextRunCache::MakeRoomInFrame(std::size_t bytes) {
 
 void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<const ShapedLine> line) {
     if (!line) return;
-    std::string key = Key(font, utf8);
-    const std::size_t bytes = line->Bytes() + 2 * key.size() + sizeof(Entry) + 64;
     const std::lock_guard lock(mutex_);
-    if (const auto found = index_.find(key); found != index_.end()) {
-        const auto entry = found->second;
+    std::string key;
+    Key(*FontNumber(font, true), utf8, key);
+    const std::size_t bytes = line->Bytes() + 2 * key.size() + sizeof(Entry) + 64;
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    if (const std::size_t slot = Probe(key, hash); slot < slots_.size() && slots_[slot].used) {
+        const auto entry = slots_[slot].at;
         bytes_ -= entry->bytes;
-        index_.erase(found);
+        Unindex(slot);
         recent_.erase(entry);
     }
     if (!MakeRoomInFrame(bytes)) return;
-    recent_.push_front({std::move(key), std::move(line), bytes, frame_});
-    index_.emplace(recent_.front().key, recent_.begin());
+    recent_.push_front({std::move(key), hash, std::move(line), bytes, frame_});
+    Index(recent_.begin());
     bytes_ += bytes;
     while (bytes_ > limit_ && recent_.size() > 1) {
         const Entry& last = recent_.back();
         bytes_ -= last.bytes;
-        index_.erase(last.key);
+        Unindex(Probe(last.key, last.hash));
         recent_.pop_back();
     }
 }
@@ -167,8 +217,11 @@ void TextRunCache::BeginFrame() {
 
 void TextRunCache::Clear() {
     const std::lock_guard lock(mutex_);
-    index_.clear();
+    slots_.clear();
+    used_ = 0;
     recent_.clear();
+    fonts_.clear();
+    masks_.Clear();
     bytes_ = 0;
     limit_ = initialLimit_;
 }

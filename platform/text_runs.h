@@ -8,7 +8,8 @@
 // glyphs with the same arithmetic pango's cairo renderer uses, so a line
 // drawn from its runs has the pixels of the layout it was taken from.
 // Lines that pango draws otherwise (a glyph the font lacks, drawn as a box;
-// a vertical run) are not taken.
+// a vertical run) are not taken. A line whose glyphs all have masks
+// (platform/glyph_masks.h) is drawn by the canvas writing them.
 //
 // TextRunCache keeps shaped lines keyed by font and text, so that a label
 // drawn in every frame is laid out once: bounded by the bytes it holds
@@ -42,10 +43,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/drawing_tools.h"
+#include "platform/glyph_masks.h"
 
 using PangoLayout = struct _PangoLayout;
 
@@ -56,6 +57,7 @@ struct ShapedLine {
         unsigned long index;
         int x;        // pango units from the run's start
         int yOffset;  // pango units below the baseline
+        std::shared_ptr<const GlyphMask> mask;  // when the line is masked
     };
     struct Run {
         std::shared_ptr<cairo_scaled_font_t> font;
@@ -65,18 +67,23 @@ struct ShapedLine {
     };
     Size size;  // the layout's logical size in pixels
     std::vector<Run> runs;
+    // Every glyph has its mask: the line may be drawn by writing them.
+    bool masked = false;
 
     // An estimate of the memory the line holds.
     std::size_t Bytes() const;
 };
 
 // The runs of a laid-out layout; nothing when pango must draw it itself.
-std::optional<ShapedLine> ShapeLine(PangoLayout* layout);
+// With `masks`, each glyph is given its mask from them.
+std::optional<ShapedLine> ShapeLine(PangoLayout* layout, GlyphMasks* masks = nullptr);
 
 // Draws line with its top left corner at the current point of cairo, in
 // cairo's current source, as pango_cairo_show_layout would; the current
-// point is left where it was.
-void ShowShapedLine(cairo_t* cairo, const ShapedLine& line);
+// point is left where it was, cairo's font is the line's last (the caller
+// saves cairo's state around it). `glyphs` is scratch space, kept by the
+// caller so that a line needs no allocation.
+void ShowShapedLine(cairo_t* cairo, const ShapedLine& line, std::vector<cairo_glyph_t>& glyphs);
 
 class TextRunCache {
   public:
@@ -100,12 +107,15 @@ class TextRunCache {
     // Starts a frame: the lines it finds or adds stay until the next.
     void BeginFrame();
     void Clear();
+    // The glyph masks of the lines shaped for this cache.
+    GlyphMasks& Masks() { return masks_; }
     std::size_t Count() const;
     std::size_t Bytes() const;
 
   private:
     struct Entry {
         std::string key;
+        std::size_t hash = 0;
         std::shared_ptr<const ShapedLine> line;
         std::size_t bytes = 0;
         std::uint64_t frame = 0;  // the frame that last found or added it
@@ -116,16 +126,38 @@ class TextRunCache {
     // ceiling when that alone would give it.
     bool MakeRoomInFrame(std::size_t bytes);
 
-    static std::string Key(const Font& font, std::string_view utf8);
+    // The number of font among the fonts of the keys, added when `add`
+    // says so (under the lock).
+    std::optional<std::uint32_t> FontNumber(const Font& font, bool add);
+    // The key of text in the font of that number, written over `key`.
+    static void Key(std::uint32_t fontNumber, std::string_view utf8, std::string& key);
 
     const std::size_t initialLimit_;
     const std::size_t ceiling_;
     std::size_t limit_;
     mutable std::mutex mutex_;
     std::list<Entry> recent_;  // most recent first
-    std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // keys of recent_
+    // The lines by key: an open-addressed table (linear probing, a power of
+    // two of slots, at most half of them used) of each key's hash and its
+    // place in recent_. A lookup reads one slot and the entry, where a table
+    // of chained nodes reads a node before and after the bucket as well; on
+    // a frame of tens of thousands of labels that was the cache's cost.
+    struct Slot {
+        std::size_t hash = 0;
+        std::list<Entry>::iterator at;
+        bool used = false;
+    };
+    // The slot of key: the one holding it, or the free one it would take.
+    std::size_t Probe(std::string_view key, std::size_t hash) const;
+    void Index(std::list<Entry>::iterator at);
+    void Unindex(std::size_t slot);
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 0;  // 0: no frame begun, plain least-recent eviction
+    std::string probe_;        // the key looked up, kept so a lookup allocates nothing
+    std::vector<Font> fonts_;  // the fonts of the keys, by number
+    GlyphMasks masks_;
 };
 
 }  // namespace platform

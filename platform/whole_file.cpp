@@ -26,18 +26,6 @@ std::error_code LastError() {
     return {errno, std::generic_category()};
 }
 
-std::error_code WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return LastError();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
 // "<name>.tmp-<pid>-<n>": the process id when the name is of that form.
 std::optional<pid_t> TemporaryOwner(std::string_view entry, std::string_view name) {
     const std::string prefix = std::string(name) + ".tmp-";
@@ -190,9 +178,33 @@ std::error_code ReplaceWholeFile(const std::filesystem::path& file, std::string_
     std::error_code error;
     std::filesystem::create_directories(FolderOf(file), error);
     if (error) return error;
+    return StreamThroughReplacement(file,
+                                    [contents](const PieceSink& sink) { return sink(contents); });
+}
+
+std::error_code WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return LastError();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+std::error_code StreamThroughReplacement(const std::filesystem::path& file,
+                                         const std::function<bool(const PieceSink&)>& writer) {
     FileReplacement replacement(file);
     if (auto failed = replacement.Error()) return failed;
-    if (auto failed = WriteAll(replacement.Fd(), contents)) return failed;
+    std::error_code writeError;
+    const bool written = writer([&](std::string_view piece) {
+        writeError = WriteAll(replacement.Fd(), piece);
+        return !writeError;
+    });
+    if (writeError) return writeError;
+    if (!written) return std::make_error_code(std::errc::operation_canceled);
     return replacement.Commit();
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -66,6 +67,22 @@ std::error_code SyncFolder(const std::filesystem::path& folder);
 
 // Writes the bytes through a FileReplacement; missing folders are created.
 std::error_code ReplaceWholeFile(const std::filesystem::path& file, std::string_view contents);
+
+// Writes all of `bytes` to `fd`, again after an interrupted write; the
+// system's error when a write fails.
+std::error_code WriteAll(int fd, std::string_view bytes);
+
+// Takes one piece of a text; false once writing it failed.
+using PieceSink = std::function<bool(std::string_view)>;
+
+// Writes the text `writer` hands its sink piece by piece (each piece written
+// at once, unbuffered) through a FileReplacement of `file`, whose folder must
+// exist, and commits it. The writer returns false to give up, for a reason of
+// its own or because the sink failed; nothing is replaced then and the result
+// is the failed write's error or, when no write failed,
+// errc::operation_canceled.
+std::error_code StreamThroughReplacement(const std::filesystem::path& file,
+                                         const std::function<bool(const PieceSink&)>& writer);
 
 // Removes "<file>.tmp-<pid>-<n>" files beside `file` whose process is gone.
 // Those of this process and of running ones are kept.

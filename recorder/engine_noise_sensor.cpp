@@ -58,8 +58,8 @@ bool CEngineNoiseSensor::Start(void* notifyWindow, std::FILE* settingsFile) {
     }
     SetQuiet(true);
     if (capturing) {
-        const platform::CriticalSectionLock lock(core::g_enlValue.lock);
-        core::g_enlValue.running = true;
+        const platform::CriticalSectionLock lock(services::g_enlValue.lock);
+        services::g_enlValue.running = true;
     }
     return capturing;
 }
@@ -86,8 +86,8 @@ void CEngineNoiseSensor::OnWaveData() {
     // A block too short to measure keeps the last level: reporting the
     // maximum would read as an engine running.
     if (level) {
-        const platform::CriticalSectionLock lock(core::g_enlValue.lock);
-        core::g_enlValue.value = *level;
+        const platform::CriticalSectionLock lock(services::g_enlValue.lock);
+        services::g_enlValue.value = *level;
     }
     Requeue();
 }
@@ -108,8 +108,8 @@ void OnEngineNoiseStall(std::uintptr_t wParam, std::intptr_t lParam) {
     // The sensor posts its own address; it lives as long as the program.
     auto* sensor = reinterpret_cast<CEngineNoiseSensor*>(lParam);
     {
-        const platform::CriticalSectionLock lock(core::LogFileLock);
-        if (core::g_hFlightLog.IsOpen()) core::WriteLogLine("LXKV ENL SENSOR RESET\r\n");
+        const platform::CriticalSectionLock lock(services::LogFileLock);
+        if (services::g_hFlightLog.IsOpen()) services::WriteLogLine("LXKV ENL SENSOR RESET\r\n");
     }
     sensor->Restart();
     sensor->StallHandled();

@@ -4,7 +4,7 @@
 // the filtered signal. Switched on by "ENLset.txt" in the documents folder,
 // which may also set the filter and the number of restarts.
 //
-// The level lives in core::g_enlValue under its own lock; the per-fix
+// The level lives in services::g_enlValue under its own lock; the per-fix
 // writer reads it while it holds LogFileLock, so the order is LogFileLock
 // before the sensor's lock, and the sensor never takes LogFileLock while it
 // holds its own.

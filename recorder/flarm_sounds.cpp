@@ -7,9 +7,9 @@
 namespace recorder {
 
 void SetSoundPaths(std::wstring_view folder) {
-    if (!FlarmPresent() || core::g_flarm.setSoundPaths == nullptr) return;
+    if (!FlarmPresent() || services::g_flarm.setSoundPaths == nullptr) return;
     const std::wstring terminated(folder);
-    core::g_flarm.setSoundPaths(terminated.c_str());
+    services::g_flarm.setSoundPaths(terminated.c_str());
 }
 
 }  // namespace recorder

@@ -20,13 +20,13 @@
 #include "platform/unique_fd.h"
 #include "recorder/engine_noise_sensor.h"
 #include "recorder/igc_header.h"
-#include "recorder/igc_records.h"
 #include "recorder/log_file_name.h"
 #include "recorder/settings_values.h"
 #include "resources/ids/strings.h"
 #include "resources/ids/strings_recorder.h"
 #include "services/flarm_library.h"
 #include "services/flight_log.h"
+#include "services/igc_records.h"
 #include "services/module_services.h"
 #include "services/string_resources.h"
 
@@ -95,11 +95,12 @@ class PaintModeScope {
 };
 
 platform::MessageBoxRequest Box(unsigned text, std::wstring_view caption, unsigned style) {
-    return {core::LoadResourceString(text), std::wstring(caption), style | platform::mb::kTopmost};
+    return {services::LoadResourceString(text), std::wstring(caption),
+            style | platform::mb::kTopmost};
 }
 
 std::wstring ProposedName(int format) {
-    const platform::SystemTime local = platform::ToSystemTimeLocal(core::LogNow());
+    const platform::SystemTime local = platform::ToSystemTimeLocal(services::LogNow());
     const std::string prefix = format == kFormatIgc ? IgcLogNamePrefix(local, g_strLoggerId.Get())
                                                     : TextLogNamePrefix(local);
     const std::string name = ProposeLogName(LogFolder(), prefix);
@@ -120,26 +121,26 @@ std::optional<platform::MessageBoxRequest> FreeSpaceWarning(const std::filesyste
     const std::optional<unsigned long long> free = FreeKilobytes(folder);
     if (!free || threshold <= 0 || static_cast<unsigned long long>(threshold) <= *free)
         return std::nullopt;
-    std::wstring text = core::LoadResourceString(kIdsDiskSpace);
+    std::wstring text = services::LoadResourceString(kIdsDiskSpace);
     if (const std::size_t at = text.find(L"%d"); at != std::wstring::npos)
         text.replace(at, 2, std::to_wstring(threshold));
-    return platform::MessageBoxRequest{text, core::LoadResourceString(kIdsDiskSpaceCaption),
+    return platform::MessageBoxRequest{text, services::LoadResourceString(kIdsDiskSpaceCaption),
                                        platform::mb::kIconInformation | platform::mb::kTopmost};
 }
 
-IgcHeaderValues ReadIgcHeaderValues() {
+services::IgcHeaderValues ReadIgcHeaderValues() {
     const platform::SettingsStore& settings = platform::AppSettings();
     const auto text = [&settings](const char* name) {
         return settings.GetString(kIgcHeaders, name, std::wstring_view(L"UNKNOWN"));
     };
-    IgcHeaderValues values;
+    services::IgcHeaderValues values;
     values.fxa = static_cast<int>(settings.GetInt(kIgcHeaders, "FXA", 10));
     values.pilot = text("PLT");
     values.gliderType = text("GTY");
     values.gliderId = text("GID");
     values.datumValue = static_cast<int>(settings.GetInt(kIgcHeaders, "DTMval", 100));
     values.datumName = settings.GetString(kIgcHeaders, "DTMstr", std::wstring_view(L"WGS-84"));
-    values.programVersion = core::GetProgramVersionText();
+    values.programVersion = services::GetProgramVersionText();
     values.gpsText = text("FTY");
     values.pressureSensor = text("PRS");
     return values;
@@ -148,35 +149,36 @@ IgcHeaderValues ReadIgcHeaderValues() {
 // The A and date lines; with the H block, the I record and the program's
 // L records unless a declaration writes them. Under LogFileLock.
 void WriteIgcHeader(int declarationMode) {
-    const std::string aRecord = IgcARecord(g_strLoggerId.Get());
-    core::StartIgcSecurity();
-    core::WriteLogLine(aRecord);
-    const off_t offset = ::lseek(core::g_hFlightLog.Fd(), 0, SEEK_CUR);
-    core::g_dateHeaderOffset = offset;
+    const std::string aRecord = services::IgcARecord(g_strLoggerId.Get());
+    services::StartIgcSecurity();
+    services::WriteLogLine(aRecord);
+    const off_t offset = ::lseek(services::g_hFlightLog.Fd(), 0, SEEK_CUR);
+    services::g_dateHeaderOffset = offset;
     // The receiver's date when it has one; it replaces the local one with
     // the first logged fix in any case.
     if (const std::uint32_t gps = gps::g_loggedGpsDate.load(); gps != 0) {
-        core::WriteLogLine(IgcDateHeader(static_cast<int>(gps & 0xFF),
-                                         static_cast<int>((gps >> 8) & 0xFF),
-                                         static_cast<int>(gps >> 16)));
+        services::WriteLogLine(services::IgcDateHeader(static_cast<int>(gps & 0xFF),
+                                               static_cast<int>((gps >> 8) & 0xFF),
+                                               static_cast<int>(gps >> 16)));
     } else {
-        const platform::SystemTime local = platform::ToSystemTimeLocal(core::LogNow());
-        core::WriteLogLine(IgcDateHeader(local.day, local.month, local.year));
+        const platform::SystemTime local = platform::ToSystemTimeLocal(services::LogNow());
+        services::WriteLogLine(services::IgcDateHeader(local.day, local.month, local.year));
     }
     if (declarationMode != 0) return;
     WriteIgcHeaderRecords();
     const EngineNoiseDeclaration enl = g_engineNoiseDeclaration.Get();
-    core::WriteLogLine(IgcIRecord(enl.on));
+    services::WriteLogLine(services::IgcIRecord(enl.on));
     if (enl.on) {
-        core::WriteLogLine(
+        services::WriteLogLine(
             platform::FormatC("LXKV ENL FT-%d P-%d\r\n", enl.settleValue, enl.twoStage));
     }
-    if (FlarmClimbDisplay() != 0) core::WriteLogLine("LXKV FLARM CLIMB RATE DISPLAY ENABLED\r\n");
+    if (FlarmClimbDisplay() != 0)
+        services::WriteLogLine("LXKV FLARM CLIMB RATE DISPLAY ENABLED\r\n");
 }
 
 void WriteTextLogHeader() {
-    core::WriteLogLine(kTextLogHeader);
-    core::WriteLogLine(core::g_positionSettings.Get().useUtm != 0 ? kTextLogUtmColumns
+    services::WriteLogLine(kTextLogHeader);
+    services::WriteLogLine(core::g_positionSettings.Get().useUtm != 0 ? kTextLogUtmColumns
                                                                   : kTextLogColumns);
 }
 
@@ -206,8 +208,9 @@ core::LogSettings TakeFormatFromFilter(int filterIndex) {
 void AskAboutExistingContent(int fd, const LogBox& box) {
     struct stat status {};
     if (::fstat(fd, &status) != 0 || status.st_size == 0) return;
-    const int answer = box(Box(kIdsExistingLog, core::LoadResourceString(kIdsExistingLogCaption),
-                               platform::mb::kYesNo | platform::mb::kIconQuestion));
+    const int answer =
+        box(Box(kIdsExistingLog, services::LoadResourceString(kIdsExistingLogCaption),
+                platform::mb::kYesNo | platform::mb::kIconQuestion));
     // A failed truncation leaves the old content: the log then appends.
     if (answer == platform::kIdYes) (void)::ftruncate(fd, 0);
 }
@@ -216,7 +219,7 @@ void AskAboutExistingContent(int fd, const LogBox& box) {
 
 std::filesystem::path LogFolder() {
     return platform::AppSettings().GetString(kLogging, "Directory",
-                                             std::wstring_view(core::g_documentsFolder));
+                                             std::wstring_view(services::g_documentsFolder));
 }
 
 void SetLogSaveDialog(LogSaveDialog dialog) {
@@ -247,8 +250,8 @@ LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderS
     const std::optional<LogSaveAnswer> answer =
         AskForFile({L"GPS Data log", LogFolder(), offered, extension, format + 1});
     if (!answer) {
-        if (core::g_hFlightLog.IsOpen() &&
-            box({core::LoadResourceString(kIdsCloseOpenLog), L"KOR_VAN Win32",
+        if (services::g_hFlightLog.IsOpen() &&
+            box({services::LoadResourceString(kIdsCloseOpenLog), L"KOR_VAN Win32",
                  platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost}) ==
                 platform::kIdYes) {
             CloseFlightLog(box);
@@ -264,7 +267,7 @@ LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderS
 
     platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!fd.Valid()) {
-        box(Box(kIdsFileCannotBeOpened, core::LoadResourceString(kIdsCreateFailedCaption),
+        box(Box(kIdsFileCannotBeOpened, services::LoadResourceString(kIdsCreateFailedCaption),
                 platform::mb::kIconHand));
         return LogStart::kNotCreated;
     }
@@ -272,11 +275,11 @@ LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderS
     AskAboutExistingContent(fd.Get(), box);
     ::lseek(fd.Get(), 0, SEEK_END);
     {
-        const platform::CriticalSectionLock lock(core::LogFileLock);
+        const platform::CriticalSectionLock lock(services::LogFileLock);
         const core::LogSettings log = TakeFormatFromFilter(answer->filterIndex);
-        core::ClearSerialErrorCounts();
-        core::g_dateHeaderOffset = -1;
-        core::g_hFlightLog.Attach(std::move(fd));
+        services::ClearSerialErrorCounts();
+        services::g_dateHeaderOffset = -1;
+        services::g_hFlightLog.Attach(std::move(fd));
         if (log.Igc()) {
             WriteIgcHeader(declarationMode);
             // The first logged fix is preceded by the satellites in use.
@@ -294,31 +297,31 @@ LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderS
 }
 
 void WriteIgcHeaderRecords() {
-    const platform::CriticalSectionLock lock(core::LogFileLock);
-    if (!core::g_hFlightLog.IsOpen() || !core::g_logSettings.Get().Igc()) return;
-    const IgcHeaderValues values = ReadIgcHeaderValues();
+    const platform::CriticalSectionLock lock(services::LogFileLock);
+    if (!services::g_hFlightLog.IsOpen() || !core::g_logSettings.Get().Igc()) return;
+    const services::IgcHeaderValues values = ReadIgcHeaderValues();
     const float fxa = std::max(1.0F, static_cast<float>(values.fxa));
     core::g_logSettings.Update([fxa](core::LogSettings& s) { s.fxa = fxa; });
-    for (const std::string& line : IgcHeaderBlock(values))
-        core::WriteLogLine(line);
+    for (const std::string& line : services::IgcHeaderBlock(values))
+        services::WriteLogLine(line);
 }
 
 int WriteIgcSecurityRecords() {
-    const platform::CriticalSectionLock lock(core::LogFileLock);
-    std::string records = platform::FormatC("LXKV KOR_VAN WinCE %s\r\n",
-                                            IgcValue(core::GetProgramVersionText()).c_str());
-    core::g_igcDigest.Fold(records);
-    for (const std::string& line : IgcSecurityLines(core::g_igcDigest))
+    const platform::CriticalSectionLock lock(services::LogFileLock);
+    std::string records = platform::FormatC(
+        "LXKV KOR_VAN WinCE %s\r\n", services::IgcValue(services::GetProgramVersionText()).c_str());
+    services::g_igcDigest.Fold(records);
+    for (const std::string& line : services::IgcSecurityLines(services::g_igcDigest))
         records += line;
     // Written whole or not at all. Without them the flight cannot be
     // verified, so a full disk that gets space again meanwhile is tried
     // again for a while; the port reader waits for the lock, so no fix can
     // come between.
-    int error = core::AppendToLog(records);
+    int error = services::AppendToLog(records);
     const auto end = std::chrono::steady_clock::now() + kClosingRecordsRetryTime;
     while (error != 0 && error != EBADF && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(kClosingRecordsRetryInterval);
-        error = core::AppendToLog(records);
+        error = services::AppendToLog(records);
     }
     return error;
 }
@@ -326,16 +329,16 @@ int WriteIgcSecurityRecords() {
 void CloseFlightLog(const LogBox& box) {
     int error = 0;
     {
-        const platform::CriticalSectionLock lock(core::LogFileLock);
-        if (!core::g_hFlightLog.IsOpen()) return;
+        const platform::CriticalSectionLock lock(services::LogFileLock);
+        if (!services::g_hFlightLog.IsOpen()) return;
         gps::WriteHeldFixLine();
         if (core::g_logSettings.Get().Igc()) error = WriteIgcSecurityRecords();
-        ::fdatasync(core::g_hFlightLog.Fd());
-        core::g_hFlightLog.Close();
-        core::g_dateHeaderOffset = -1;
+        ::fdatasync(services::g_hFlightLog.Fd());
+        services::g_hFlightLog.Close();
+        services::g_dateHeaderOffset = -1;
     }
     if (error != 0) {
-        box({platform::SystemErrorText(error), core::LoadResourceString(kIdsSystemErrorCaption),
+        box({platform::SystemErrorText(error), services::LoadResourceString(kIdsSystemErrorCaption),
              platform::mb::kIconHand | platform::mb::kTopmost});
     }
 }

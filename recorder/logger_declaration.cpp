@@ -95,7 +95,7 @@ LoggerCall::LoggerCall(const nav::CTask& declared, int loggerType, int portNumbe
                        std::int32_t portRate)
     : port(portNumber), rate(portRate) {
     FillHeader(header);
-    for (const DeclaredPoint& p : DeclaredPointsOf(declared)) {
+    for (const services::DeclaredPoint& p : DeclaredPointsOf(declared)) {
         KvLoggerPoint point{};
         CopyText(point.name, IgcText(p.name), std::size(point.name), false);
         point.latitude = p.latitude;
@@ -117,7 +117,7 @@ LoggerCall::LoggerCall(const nav::CTask& declared, int loggerType, int portNumbe
         units = LoggerUnitsWord(shown.vario, shown.dist);
     }
     for (int i = 0; i < kKvLoggerTextCount; ++i) {
-        textStore_[i] = Utf16(core::LoadResourceString(kIdsFirstLoggerText + i));
+        textStore_[i] = Utf16(services::LoadResourceString(kIdsFirstLoggerText + i));
         texts_[i] = textStore_[i].c_str();
     }
 }

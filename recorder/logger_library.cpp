@@ -62,13 +62,13 @@ void ReleaseSensorBox() {
 }
 
 bool FlarmOffersLogger() {
-    return core::g_hFlarmLibrary.IsOpen() && core::g_flarm.declareTaskToLogger != nullptr;
+    return services::g_hFlarmLibrary.IsOpen() && services::g_flarm.declareTaskToLogger != nullptr;
 }
 
 void UseFlarmLogger() {
-    g_logger.declare = core::g_flarm.declareTaskToLogger;
-    g_logger.getType = core::g_flarm.getLoggerType;
-    g_logger.type = core::g_flarm.loggerType;
+    g_logger.declare = services::g_flarm.declareTaskToLogger;
+    g_logger.getType = services::g_flarm.getLoggerType;
+    g_logger.type = services::g_flarm.loggerType;
 }
 
 LoggerBind BindOwnLogger() {
@@ -83,7 +83,7 @@ LoggerBind BindOwnLogger() {
     if (((type >> 8) & 0xFF) < kFirstDeclaringVersion) {
         ReleaseLogger();
         return {0, platform::MessageBoxRequest{
-                       L"KorVnFAI.dll " + core::LoadResourceString(kIdsLoggerTooOld), L"",
+                       L"KorVnFAI.dll " + services::LoadResourceString(kIdsLoggerTooOld), L"",
                        platform::mb::kIconHand | platform::mb::kTopmost}};
     }
     if (declare == nullptr) {

@@ -10,7 +10,6 @@
 #include "core/angles.h"
 #include "core/settings_values.h"
 #include "core/units.h"
-#include "fix/fix_commit.h"
 #include "gps/flight_log_records.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
@@ -39,6 +38,7 @@ ReplayMapHooks g_mapHooks;
 std::vector<std::function<void()>> g_startSteps;
 std::vector<std::function<void()>> g_endSteps;
 platform::WorkerThread g_replayThread;
+fix::FixPipeline* g_pipeline = nullptr;  // under g_mutex
 // How many replays were started, and how many had ended when the last end
 // was told: the end notice reaches the main window after its thread has
 // finished with the replay but may be handled before the thread has
@@ -114,8 +114,8 @@ void Pace(int& delayMs) {
 
 }  // namespace
 
-void ReplayFixBuilder::Fill(const FlightRecord& record, const CFlightType& file) {
-    gps::GpsFixRecord& fix = gps::PendingFix;
+void ReplayFixBuilder::Fill(const FlightRecord& record, const CFlightType& file,
+                            gps::GpsFixRecord& fix) {
     SetPosition(fix, record);
 
     const double time = file.lastTime + 24.0 * file.dayCount;
@@ -204,21 +204,21 @@ void RunReplayEndSteps() {
 }
 
 void ShowReplayPlaceholders() {
-    glide::TrackText.Set(L"  --   ");
-    glide::GroundSpeedText.Set(L"  --     ");
-    glide::AirspeedText.Set(L"I:--  ");
-    glide::AirMassStfText.Set(L"F:--  ");
-    glide::GroundStfText.Set(L"S:--  ");
-    glide::SpeedToFlyValueText.Set(L"v:--- ");
-    glide::WindText.Set(L" Wnd:    unknown");
-    glide::AltitudeThousandsText.Set(L" -- kF");
-    glide::OlcDistanceText.Set(L"D: 0" +
-                               std::wstring(core::DistanceUnitName(core::g_units.Get().dist)));
-    glide::FlightLevelText.Set(L"fl:---");
-    glide::TemperatureText.Set(L"  20C");
+    texts::TrackText.Set(L"  --   ");
+    texts::GroundSpeedText.Set(L"  --     ");
+    texts::AirspeedText.Set(L"I:--  ");
+    texts::AirMassStfText.Set(L"F:--  ");
+    texts::GroundStfText.Set(L"S:--  ");
+    texts::SpeedToFlyValueText.Set(L"v:--- ");
+    texts::WindText.Set(L" Wnd:    unknown");
+    texts::AltitudeThousandsText.Set(L" -- kF");
+    texts::ResetOlcDistanceText();
+    texts::FlightLevelText.Set(L"fl:---");
+    texts::TemperatureText.Set(L"  20C");
 }
 
-int ReplayThreadProc(CFlightType& file, const core::SharedValue<RecorderSettings>& settings) {
+int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline,
+                     const core::SharedValue<RecorderSettings>& settings) {
     ShowReplayPlaceholders();
     ReplayFixBuilder builder;
     int delayMs = kStartDelayMs;
@@ -226,8 +226,8 @@ int ReplayThreadProc(CFlightType& file, const core::SharedValue<RecorderSettings
         file.minimumStep = settings.Get().fileReplayInterval / 3600.0;
         const std::optional<FlightRecord> record = file.ParseRecord();
         if (!record) break;
-        builder.Fill(*record, file);
-        gps::CommitGpsFix(gps::PendingFix, gps::CurrentGpsInputSettings());
+        builder.Fill(*record, file, pipeline.Input().pending);
+        pipeline.Commit(gps::CurrentGpsInputSettings());
         std::this_thread::sleep_for(kFixPause);
         if (const ReplayMapHooks hooks = MapHooks(); hooks.redraw) hooks.redraw();
         Pace(delayMs);
@@ -240,18 +240,28 @@ int ReplayThreadProc(CFlightType& file, const core::SharedValue<RecorderSettings
     return kReplayExitCode;
 }
 
+void SetReplayPipeline(fix::FixPipeline* pipeline) {
+    const std::lock_guard lock(g_mutex);
+    g_pipeline = pipeline;
+}
+
 bool StartReplay(std::unique_ptr<CFlightType> file,
                  const core::SharedValue<RecorderSettings>& settings) {
-    if (g_replayThread.Running()) return false;
+    fix::FixPipeline* pipeline = nullptr;
+    {
+        const std::lock_guard lock(g_mutex);
+        pipeline = g_pipeline;
+    }
+    if (pipeline == nullptr || g_replayThread.Running()) return false;
     g_replayThread.JoinFor(0);
     gps::g_bReplayRunning = true;
     ++g_replaysStarted;
     std::shared_ptr<CFlightType> owned(std::move(file));
-    return g_replayThread.Start([owned, &settings](std::stop_token) {
+    return g_replayThread.Start([owned, pipeline, &settings](std::stop_token) {
         platform::LowerThisThreadPriority(kBelowNormalSteps);
-        gps::ResetFixCommit();
+        pipeline->ResetCommit();
         gps::ResetFixRecords();
-        ReplayThreadProc(*owned, settings);
+        ReplayThreadProc(*owned, *pipeline, settings);
     });
 }
 

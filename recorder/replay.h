@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "core/shared_value.h"
+#include "fix/fix_pipeline.h"
 #include "recorder/flight_file.h"
 #include "recorder/settings_values.h"
 
@@ -25,11 +26,11 @@ namespace recorder {
 // telling the main window and clears this flag instead.
 inline std::atomic<bool> g_bReplayClosing{false};
 
-// Turns one record of file into the pending fix (gps::PendingFix), with
-// speed and course from the previous record when the file has none.
+// Turns one record of file into the pending fix record `fix`, with speed
+// and course from the previous record when the file has none.
 class ReplayFixBuilder {
   public:
-    void Fill(const FlightRecord& record, const CFlightType& file);
+    void Fill(const FlightRecord& record, const CFlightType& file, gps::GpsFixRecord& fix);
 
   private:
     bool havePrevious_ = false;
@@ -58,12 +59,16 @@ void AddReplayEndStep(std::function<void()> step);
 void RunReplayStartSteps();
 void RunReplayEndSteps();
 
+// The program's fix pipeline, which a replay fills and commits into in the
+// port reader's place (start-up gives it; null: no replay starts).
+void SetReplayPipeline(fix::FixPipeline* pipeline);
+
 // Starts the replay thread (below normal priority) over the opened file
 // and sets gps::g_bReplayRunning; the thread first sets the fix commit's
-// and the log records' state back (it owns them while it runs). False
-// when a replay still runs.
-// `settings` outlive the thread; it reads the replay interval before each
-// record, so a change applied while it plays takes effect at once.
+// and the log records' state back (it owns the pipeline while it runs).
+// False when a replay still runs, or no pipeline was given. `settings`
+// outlive the thread; it reads the replay interval before each record, so
+// a change applied while it plays takes effect at once.
 bool StartReplay(std::unique_ptr<CFlightType> file,
                  const core::SharedValue<RecorderSettings>& settings);
 // True while the replay thread has not ended.
@@ -85,8 +90,10 @@ void JoinReplay();
 void ShowReplayPlaceholders();
 
 // The body of the replay thread (the tests run it directly): shows the
-// placeholders, plays file until it ends or gps::g_bReplayRunning is
-// cleared, then posts the end. Returns the thread's exit code, 11.
-int ReplayThreadProc(CFlightType& file, const core::SharedValue<RecorderSettings>& settings);
+// placeholders, plays file into `pipeline` until it ends or
+// gps::g_bReplayRunning is cleared, then posts the end. Returns the
+// thread's exit code, 11.
+int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline,
+                     const core::SharedValue<RecorderSettings>& settings);
 
 }  // namespace recorder

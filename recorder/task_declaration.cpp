@@ -22,14 +22,14 @@ std::mutex g_declarationMutex;
 LoggerDeclaration g_loggerDeclaration;
 
 bool IgcLogOpen() {
-    return core::g_hFlightLog.IsOpen() && core::g_logSettings.Get().Igc();
+    return services::g_hFlightLog.IsOpen() && core::g_logSettings.Get().Igc();
 }
 
 void WriteDeclarationEvent(bool declared) {
-    const platform::CriticalSectionLock lock(core::LogFileLock);
+    const platform::CriticalSectionLock lock(services::LogFileLock);
     if (!IgcLogOpen()) return;
-    const platform::SystemTime utc = platform::ToSystemTimeUtc(core::LogNow());
-    core::WriteLogLine(platform::FormatC(
+    const platform::SystemTime utc = platform::ToSystemTimeUtc(services::LogNow());
+    services::WriteLogLine(platform::FormatC(
         declared ? "E%02d%02d%02dPEV Declared to FAI logger (SysTime)\r\n"
                  : "E%02d%02d%02dPEV Declaration to FAI logger failed (SysTime)\r\n",
         utc.hour, utc.minute, utc.second));
@@ -47,8 +47,8 @@ constexpr std::size_t kMinimumPoints = 4;
 constexpr std::size_t kFirstDialogLine = 2;  // GPS and PRS are in the H block
 
 platform::MessageBoxRequest DeclarationBox(unsigned text, unsigned caption, unsigned style) {
-    return {core::LoadResourceString(text),
-            caption != 0 ? core::LoadResourceString(caption) : std::wstring(),
+    return {services::LoadResourceString(text),
+            caption != 0 ? services::LoadResourceString(caption) : std::wstring(),
             style | platform::mb::kTopmost};
 }
 
@@ -93,7 +93,7 @@ DeclarationLog OpenDeclarationLog(const DeclarationSteps& steps, const SavedLogS
             steps.tell(DeclarationBox(kIdsLoggerWithoutLog, 0, platform::mb::kIconInformation));
             return DeclarationLog::kNone;
         }
-        if (!core::g_hFlightLog.IsOpen()) {
+        if (!services::g_hFlightLog.IsOpen()) {
             saved.Restore();
             steps.tell(DeclarationBox(kIdsNoLog, kIdsErrorCaption, platform::mb::kIconHand));
             return DeclarationLog::kAbandoned;
@@ -106,28 +106,28 @@ DeclarationLog OpenDeclarationLog(const DeclarationSteps& steps, const SavedLogS
 // The H block, the dialog's own lines (header lines of the observer, "HO",
 // and of the pilot, "HP", stay out of the digest), the I and L records.
 void WriteDeclarationHeader(const std::vector<std::wstring>& lines) {
-    const platform::CriticalSectionLock lock(core::LogFileLock);
-    if (!core::g_hFlightLog.IsOpen()) return;
+    const platform::CriticalSectionLock lock(services::LogFileLock);
+    if (!services::g_hFlightLog.IsOpen()) return;
     platform::AppSettings().WriteInt("Options\\Logging", "LogFormat", 1);
     WriteIgcHeaderRecords();
     for (std::size_t i = kFirstDialogLine; i < lines.size(); ++i) {
         if (lines[i].size() <= 2) continue;
         const bool digested = lines[i][1] != L'O' && lines[i][1] != L'P';
-        core::WriteLogLine(IgcTextLine(lines[i]), digested);
+        services::WriteLogLine(services::IgcTextLine(lines[i]), digested);
     }
     const EngineNoiseDeclaration enl = g_engineNoiseDeclaration.Get();
-    core::WriteLogLine(IgcIRecord(enl.on));
+    services::WriteLogLine(services::IgcIRecord(enl.on));
     if (enl.on) {
-        core::WriteLogLine(
+        services::WriteLogLine(
             platform::FormatC("LXKV ENL FT-%d P-%d\r\n", enl.settleValue, enl.twoStage));
     }
 }
 
 void WritePreferredName() {
-    const platform::CriticalSectionLock lock(core::LogFileLock);
+    const platform::CriticalSectionLock lock(services::LogFileLock);
     const std::wstring name = g_strLogName.Get();
-    if (!core::g_hFlightLog.IsOpen() || name.empty()) return;
-    core::WriteLogLine("LXKV Preferred file name: " + IgcValue(name) + "\r\n");
+    if (!services::g_hFlightLog.IsOpen() || name.empty()) return;
+    services::WriteLogLine("LXKV Preferred file name: " + services::IgcValue(name) + "\r\n");
 }
 
 }  // namespace
@@ -150,10 +150,10 @@ void DeclareTask(const DeclarationSteps& steps) {
     core::g_logSettings.Update([interval](core::LogSettings& s) { s.interval = interval; });
 }
 
-std::vector<DeclaredPoint> DeclaredPointsOf(const nav::CTask& task) {
-    std::vector<DeclaredPoint> points;
+std::vector<services::DeclaredPoint> DeclaredPointsOf(const nav::CTask& task) {
+    std::vector<services::DeclaredPoint> points;
     for (const std::unique_ptr<nav::CTaskPoint>& point : task.points) {
-        DeclaredPoint declared;
+        services::DeclaredPoint declared;
         declared.name = point->name;
         declared.latitude = point->latitude;
         declared.lonWest = point->longitude;
@@ -190,14 +190,15 @@ void SetLoggerDeclaration(LoggerDeclaration declaration) {
 int WriteTaskDeclaration(const nav::CTask& task, int force) {
     if (nav::g_taskNavigationActive.load() == 0 && force == 0) return 0;
     {
-        const platform::CriticalSectionLock lock(core::LogFileLock);
+        const platform::CriticalSectionLock lock(services::LogFileLock);
         if (IgcLogOpen()) {
-            const std::vector<DeclaredPoint> points = DeclaredPointsOf(task);
-            const platform::SystemTime utc = platform::ToSystemTimeUtc(core::LogNow());
-            const std::vector<std::string> lines = IgcCRecords(points, utc, g_nDeclarations + 1);
+            const std::vector<services::DeclaredPoint> points = DeclaredPointsOf(task);
+            const platform::SystemTime utc = platform::ToSystemTimeUtc(services::LogNow());
+            const std::vector<std::string> lines =
+                services::IgcCRecords(points, utc, g_nDeclarations + 1);
             if (!lines.empty()) ++g_nDeclarations;
             for (const std::string& line : lines)
-                core::WriteLogLine(line);
+                services::WriteLogLine(line);
         }
     }
     LoggerDeclaration declaration;

@@ -11,7 +11,7 @@
 #include "platform/message_box.h"
 #include "recorder/flight_log_file.h"
 
-#include "recorder/igc_records.h"
+#include "services/igc_records.h"
 
 namespace nav {
 class CTask;
@@ -20,7 +20,7 @@ class CTask;
 namespace recorder {
 
 // The declared points of a task, in its order.
-std::vector<DeclaredPoint> DeclaredPointsOf(const nav::CTask& task);
+std::vector<services::DeclaredPoint> DeclaredPointsOf(const nav::CTask& task);
 
 // Declares the task to the external FAI logger when the pilot chose that
 // and a logger library is bound: true declared, false failed; nothing when

@@ -19,6 +19,12 @@ the tree:
     folder of the order before it) calls no ShowMessageBox: lower layers
     return their boxes and the frame or start-up shows them. The line's
     "also" list names the files below that may still call it.
+  - each namespace a file opens at its top level is its folder's, or one
+    nested in it: `platform/gui` is `platform::gui`, a folder below tools/
+    is named by its last part (`tools/quorlin` is `quorlin`), `testing/`
+    is `test_support` (OWN_NAMESPACE), and a few NAMESPACE_EXCEPTIONS. A block that only forward-declares
+    classes of another folder (`namespace map { class CGPSmapView; }`) is
+    not the file's own.
 
 A folder is a file's top-level folder, or the first two levels for the
 folders that the order or "Beside:" lines name that way (platform/gui,
@@ -47,6 +53,16 @@ FREE = ("bench", "fuzz")
 SKIPPED = ("build",)
 # Top-level folders whose every subfolder is a folder of its own.
 PARENTS = ("tools",)
+# A folder's namespace other than its name: `testing` would reopen gtest's.
+OWN_NAMESPACE = {"testing": "test_support"}
+# Namespaces a folder (or one file) may open besides its own, and why.
+NAMESPACE_EXCEPTIONS = {
+    "resources": ("kv_bundle",),  # the tables the bundle compiler generates
+    "platform/sound_player.cpp": ("alsa_c",),  # an ALSA C function it declares
+}
+NAMESPACE_BLOCK = re.compile(r"\bnamespace\s+([A-Za-z_][\w:]*)\s*\{|\bnamespace\s*\{|[{}]")
+FORWARD_DECLARATION = re.compile(
+    r"\s*(?:class|struct|union|enum(?:\s+class|\s+struct)?)\s+\w+\s*(?::\s*[\w:]+\s*)?;")
 CMAKE_CALL = re.compile(r"\b(kv_library|kv_tests|target_link_libraries)\s*\(([^)]*)\)")
 
 
@@ -159,6 +175,57 @@ def libraries(root, skip):
     return {folder: lib for folder, lib in found.items() if lib.name}
 
 
+def code_only(text):
+    """The text without comments, literals and preprocessor lines (each
+    left as blanks, so that positions keep their meaning)."""
+    pattern = re.compile(r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"'
+                         r"|(?<![\w'])(?:u8|u|U|L)?'(?:\\.|[^'\\\n])+'|^[ \t]*#[^\n]*", re.S | re.M)
+    return pattern.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+
+
+def top_namespaces(text):
+    """The named namespaces a file opens at its top level, each with its
+    body, in order."""
+    code = code_only(text)
+    found = []
+    depth = 0
+    open_at = []
+    for m in NAMESPACE_BLOCK.finditer(code):
+        token = m.group(0)
+        if token == "}":
+            depth = max(depth - 1, 0)
+            if open_at and open_at[-1][0] == depth:
+                _, name, start = open_at.pop()
+                found.append((name, code[start:m.start()]))
+            continue
+        if token.startswith("namespace") and depth == 0 and m.group(1):
+            open_at.append((depth, m.group(1), m.end()))
+        depth += 1
+    return found
+
+
+def expected_namespace(folder):
+    if folder in OWN_NAMESPACE:
+        return OWN_NAMESPACE[folder]
+    if folder.split("/")[0] in PARENTS:
+        return folder.split("/")[-1]
+    return folder.replace("/", "::")
+
+
+def namespace_faults(relative, folder, text):
+    own = expected_namespace(folder)
+    allowed = NAMESPACE_EXCEPTIONS.get(folder, ()) + NAMESPACE_EXCEPTIONS.get(relative, ())
+    faults = []
+    for name, body in top_namespaces(text):
+        if any(name == n or name.startswith(n + "::") for n in (own, *allowed)):
+            continue
+        if FORWARD_DECLARATION.sub("", body).strip() == "":
+            continue
+        faults.append(f"{relative}: namespace {name} in folder {folder}, whose "
+                      f"namespace is {own}")
+    return faults
+
+
 def skipped(relative):
     return relative.split("/")[0] in SKIPPED or "/." in "/" + relative
 
@@ -189,6 +256,8 @@ def check(root):
                     and BOX_CALL.search(COMMENT.sub("", text))):
                 faults.append(f"{relative}: shows a message box, but {source} is below "
                               f"{rules.boxes_from}: return the box to the caller")
+            if source and source not in FREE and rules.is_known(source):
+                faults += namespace_faults(relative, source, text)
             for header in INCLUDE.findall(text):
                 if not (root / header).exists():
                     continue  # a system header, or one beside the file

@@ -2,6 +2,7 @@
 """The flight computer's CPU share at rest and in flight.
 
     scripts/program_cpu_bench.py [BUILD_FOLDER] [--seconds S] [--threads]
+        [--only default|outline] [--phase PHASE] [--record PHASE]
 
 Starts the built program (default build/release, which `./run.sh
 --build-only` makes) on the demonstration's data at 800x480 on an Xvfb
@@ -10,7 +11,13 @@ measures the share of one core the whole process uses in four phases:
 idle before the first fix, standing on the field at 1 Hz, flying at 10 Hz,
 and after the data stops. Each runs with the default settings and with the
 reachable outline shown (ShowReachableOutline=1). --threads also lists each
-thread's share. The target is under 2 % of a core in every phase.
+thread's share, named (the main one is the user interface). The target
+is under 2 % of a core in every phase.
+
+--only runs one of the two settings; --phase measures one phase (idle,
+standing, flying or stopped) and skips the others' measurements; --record
+runs `perf record --call-graph dwarf` on the program's threads through one phase and leaves
+perf-PHASE-SETTING.data in the current folder for `perf report`.
 
 A benchmark, not a test: its figures depend on the machine and its load.
 """
@@ -113,21 +120,24 @@ class Receiver:
         os.close(self.slave)
 
 
-def measure(pid, seconds, per_thread):
-    before, threads_before = process_ticks(pid), thread_ticks(pid)
-    start = time.monotonic()
-    time.sleep(seconds)
-    elapsed = time.monotonic() - start
-    share = 100.0 * (process_ticks(pid) - before) / TICKS / elapsed
-    threads = {}
-    if per_thread:
-        for tid, ticks in thread_ticks(pid).items():
-            threads[tid] = 100.0 * (ticks - threads_before.get(tid, 0)) / TICKS / elapsed
-    return share, threads
+def thread_name(pid, tid):
+    if tid == str(pid):
+        return "user interface"
+    try:
+        return Path(f"/proc/{pid}/task/{tid}/comm").read_text().strip()
+    except OSError:
+        return "?"
 
 
-def measure_while(action, pid, per_thread):
-    """The share while `action` (which blocks for its phase) runs."""
+def measure_while(action, pid, per_thread, record=None):
+    """The share while `action` (which blocks for its phase) runs; with
+    `record` a file name, perf records the program meanwhile."""
+    perf = None
+    if record is not None:
+        perf = subprocess.Popen(["perf", "record", "--call-graph", "dwarf,16384", "-F", "400", "-q", "-o", record,
+                                 "-p", str(pid)],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
     before, threads_before = process_ticks(pid), thread_ticks(pid)
     start = time.monotonic()
     action()
@@ -136,11 +146,19 @@ def measure_while(action, pid, per_thread):
     threads = {}
     if per_thread:
         for tid, ticks in thread_ticks(pid).items():
-            threads[tid] = 100.0 * (ticks - threads_before.get(tid, 0)) / TICKS / elapsed
+            name = f"{tid} {thread_name(pid, tid)}"
+            threads[name] = 100.0 * (ticks - threads_before.get(tid, 0)) / TICKS / elapsed
+    if perf is not None:
+        perf.send_signal(signal.SIGINT)
+        perf.wait()
     return share, threads
 
 
-def run(build, outline, seconds, per_thread):
+def measure(pid, seconds, per_thread, record=None):
+    return measure_while(lambda: time.sleep(seconds), pid, per_thread, record)
+
+
+def run(build, outline, seconds, per_thread, only_phase=None, record_phase=None):
     data = build / "demo" / "data"
     facts = flight_facts(data / "demo_flight.txt")
     flight = sentences_by_second(data / "demo_flight.nmea")
@@ -192,16 +210,28 @@ def run(build, outline, seconds, per_thread):
         time.sleep(3.0)  # the map and the terrain load
 
         pid = program.pid
+        setting = "outline" if outline else "default"
+
+        def phase(name, title, action):
+            if only_phase not in (None, name):
+                action()
+                return
+            record = f"perf-{name}-{setting}.data" if name == record_phase else None
+            results.append((title, measure_while(action, pid, per_thread, record)))
+
         results = []
-        results.append(("idle before the first fix", measure(pid, seconds, per_thread)))
+        if only_phase in (None, "idle"):
+            phase("idle", "idle before the first fix", lambda: time.sleep(seconds))
         # The first fixes open and answer the log's save dialog.
         receiver.play(standing[:5], 1.0, 5.0)
-        results.append(("standing at 1 Hz", measure_while(
-            lambda: receiver.play(standing[5:], 1.0, seconds), pid, per_thread)))
-        results.append(("flying at 10 Hz", measure_while(
-            lambda: receiver.play(flying, 10.0, seconds), pid, per_thread)))
+        if only_phase not in (None, "standing"):
+            standing = standing[: 5 + 3]  # a few standing fixes before the flight
+        phase("standing", "standing at 1 Hz",
+              lambda: receiver.play(standing[5:], 1.0, seconds))
+        phase("flying", "flying at 10 Hz", lambda: receiver.play(flying, 10.0, seconds))
         time.sleep(2.0)
-        results.append(("after the data stops", measure(pid, seconds, per_thread)))
+        if only_phase in (None, "stopped"):
+            phase("stopped", "after the data stops", lambda: time.sleep(seconds))
         return results
     finally:
         if program is not None:
@@ -224,6 +254,11 @@ def main():
     parser.add_argument("--seconds", type=float, default=20.0,
                         help="length of each measured phase (default 20)")
     parser.add_argument("--threads", action="store_true", help="each thread's share too")
+    phases = ("idle", "standing", "flying", "stopped")
+    parser.add_argument("--only", choices=("default", "outline"),
+                        help="only the default settings or only the outline shown")
+    parser.add_argument("--phase", choices=phases, help="measure only this phase")
+    parser.add_argument("--record", choices=phases, help="perf record through this phase")
     args = parser.parse_args()
     build = Path(args.build).resolve()
     if not (build / "KOR_VAN").exists() or not (build / "demo" / "data").exists():
@@ -231,15 +266,19 @@ def main():
 
     over = 0
     for outline in (False, True):
+        if args.only is not None and outline != (args.only == "outline"):
+            continue
         title = "reachable outline shown" if outline else "default settings"
-        print(f"{title}:")
-        for phase, (share, threads) in run(build, outline, args.seconds, args.threads):
+        print(f"{title}:", flush=True)
+        for phase, (share, threads) in run(build, outline, args.seconds, args.threads,
+                                           args.phase, args.record):
             mark = "" if share < TARGET else f"  over {TARGET:g} %"
             over += share >= TARGET
             print(f"  {phase:28} {share:5.1f} % of a core{mark}")
-            for tid, part in sorted(threads.items(), key=lambda t: -t[1]):
+            for name, part in sorted(threads.items(), key=lambda t: -t[1]):
                 if part >= 0.05:
-                    print(f"      thread {tid:>8} {part:5.1f} %")
+                    print(f"      thread {name:28} {part:5.1f} %")
+            sys.stdout.flush()
     return 1 if over else 0
 
 

@@ -7,7 +7,7 @@
 #include "resources/ids/strings_files.h"
 #include "services/string_resources.h"
 
-namespace core {
+namespace services {
 namespace {
 
 using ids::kIdsLongLines;
@@ -40,4 +40,4 @@ platform::MessageBoxRequest CutShortBox(std::wstring_view file) {
             LoadResourceString(kIdsCutShortCaption), kWarning};
 }
 
-}  // namespace core
+}  // namespace services

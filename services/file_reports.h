@@ -9,7 +9,7 @@
 
 #include "platform/message_box.h"
 
-namespace core {
+namespace services {
 
 // "Lines too long" box naming the file and how many lines were left out
 // (TextFile::LongLinesSkipped); nothing when count is 0.
@@ -24,4 +24,4 @@ namespace core {
 // (TextFile::EndsInsideCharacter): all before it was read.
 [[nodiscard]] platform::MessageBoxRequest CutShortBox(std::wstring_view file);
 
-}  // namespace core
+}  // namespace services

@@ -2,9 +2,9 @@
 
 std::atomic<CFLARMobject*> g_pFlarmObject{nullptr};
 
-namespace core {
+namespace services {
 
 FlarmEntryPoints g_flarm;
 platform::DynamicLibrary g_hFlarmLibrary;
 
-}  // namespace core
+}  // namespace services

@@ -59,7 +59,7 @@ inline int FlarmClimbDisplay() {
     return flarm != nullptr ? flarm->climb : 0;
 }
 
-namespace core {
+namespace services {
 
 inline constexpr char kFlarmLibraryFile[] = "FLARM_DLL.dll";
 // The only library version the program works with.
@@ -87,4 +87,4 @@ extern FlarmEntryPoints g_flarm;
 // stays loaded until exit, unused).
 extern platform::DynamicLibrary g_hFlarmLibrary;
 
-}  // namespace core
+}  // namespace services

@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/ui_post.h"
 
-namespace core {
+namespace services {
 namespace {
 
 // Writes all of text at the file's position (offset < 0) or at offset;
@@ -47,7 +47,7 @@ int WriteWhole(int fd, std::string_view text) {
 std::atomic<LogClock> g_logClock{nullptr};
 
 bool IgcLogOpen() {
-    return g_hFlightLog.IsOpen() && g_logSettings.Get().Igc();
+    return g_hFlightLog.IsOpen() && core::g_logSettings.Get().Igc();
 }
 
 // Reads the log from its start in lines of at most 255 bytes up to LF,
@@ -153,7 +153,7 @@ bool WriteLogLine(std::string_view line, bool fold) {
         ReportLogWriteError(error);
         return false;
     }
-    if (fold && g_logSettings.Get().Igc()) g_igcDigest.Fold(line);
+    if (fold && core::g_logSettings.Get().Igc()) g_igcDigest.Fold(line);
     return true;
 }
 
@@ -183,4 +183,4 @@ std::optional<int> EngineNoiseReading() {
     return g_enlValue.value;
 }
 
-}  // namespace core
+}  // namespace services

@@ -24,7 +24,7 @@
 #include "platform/critical_section.h"
 #include "platform/unique_fd.h"
 
-namespace core {
+namespace services {
 
 // Held while a line is written, flushed and folded into the digest, and
 // around every other use of the log, the digest and the date-header offset.
@@ -140,4 +140,4 @@ inline EngineNoiseLevel g_enlValue;
 // The current level while the sensor runs.
 std::optional<int> EngineNoiseReading();
 
-}  // namespace core
+}  // namespace services

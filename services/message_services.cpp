@@ -6,7 +6,7 @@
 #include "platform/sys_error.h"
 #include "services/string_resources.h"
 
-namespace core {
+namespace services {
 namespace {
 
 std::atomic<MessagePump> g_pump{nullptr};
@@ -38,4 +38,4 @@ int PumpMessagesUntilQuit(void* window) {
     return pump != nullptr ? pump(window) : 0;
 }
 
-}  // namespace core
+}  // namespace services

@@ -9,7 +9,7 @@
 
 #include "platform/message_box.h"
 
-namespace core {
+namespace services {
 
 // The box with the caption and text of string resources captionId and
 // textId: error icon, task-modal, topmost.
@@ -33,4 +33,4 @@ using MessagePump = int (*)(void* window);
 void SetMessagePump(MessagePump pump);
 int PumpMessagesUntilQuit(void* window = nullptr);
 
-}  // namespace core
+}  // namespace services

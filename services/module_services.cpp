@@ -12,7 +12,7 @@
     "KV_VERSION_MAJOR, KV_VERSION_MINOR, KV_VERSION_BUILD and KV_VERSION_REVISION must be defined"
 #endif
 
-namespace core {
+namespace services {
 
 std::wstring g_documentsFolder = L"/My Documents/";
 
@@ -69,4 +69,4 @@ std::wstring GetProgramVersionText() {
     return VersionText(GetProgramVersion());
 }
 
-}  // namespace core
+}  // namespace services

@@ -8,7 +8,7 @@
 
 #include "platform/dynamic_library.h"
 
-namespace core {
+namespace services {
 
 // The folder where the program keeps the user's files, ending in '/'. Set by
 // InitDocumentsFolder at start-up, before any worker thread runs; read-only
@@ -41,4 +41,4 @@ std::wstring GetModuleVersionText(const platform::DynamicLibrary& module);
 platform::ModuleVersion GetProgramVersion();
 std::wstring GetProgramVersionText();
 
-}  // namespace core
+}  // namespace services

@@ -6,7 +6,7 @@
 
 #include "platform/critical_section.h"
 
-namespace core {
+namespace services {
 
 // Guards the current-position record (g_mapFix) and the map window's shared
 // state.
@@ -15,4 +15,4 @@ inline platform::CriticalSection MapLock;
 // Guards the destination, the active task point and the current task.
 inline platform::CriticalSection TaskLock;
 
-}  // namespace core
+}  // namespace services

@@ -16,7 +16,7 @@
 #include "platform/utf.h"
 #include "platform/worker_thread.h"
 
-namespace core {
+namespace services {
 namespace {
 
 constexpr int kSoundThreadExitCode = 1001;
@@ -184,4 +184,4 @@ bool StopSoundQueue(std::uint32_t timeoutMs) {
     return g_threads.StopAll(timeoutMs);
 }
 
-}  // namespace core
+}  // namespace services

@@ -23,7 +23,7 @@
 
 #include "platform/critical_section.h"
 
-namespace core {
+namespace services {
 
 // Play flags, with the values callers and stored settings know.
 inline constexpr unsigned SND_SYNC = 0x0000;       // the request thread plays to the end anyway
@@ -73,4 +73,4 @@ int PlaySoundThreadProc(const SoundRequest& request, std::stop_token stop);
 // is detached. True when every thread was joined.
 bool StopSoundQueue(std::uint32_t timeoutMs = 5000);
 
-}  // namespace core
+}  // namespace services

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace core {
+namespace services {
 namespace {
 
 std::atomic<StringProvider> g_provider{nullptr};
@@ -18,4 +18,4 @@ std::wstring LoadResourceString(unsigned id) {
     return provider != nullptr ? provider(id) : std::wstring{};
 }
 
-}  // namespace core
+}  // namespace services

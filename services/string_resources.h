@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace core {
+namespace services {
 
 using StringProvider = std::wstring (*)(unsigned id);
 
@@ -19,4 +19,4 @@ void SetStringProvider(StringProvider provider);
 // The text of string resource `id`, or an empty string when there is none.
 std::wstring LoadResourceString(unsigned id);
 
-}  // namespace core
+}  // namespace services

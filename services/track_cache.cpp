@@ -11,7 +11,7 @@
 
 #include "core/settings_values.h"
 
-namespace core {
+namespace services {
 namespace {
 
 constexpr unsigned kCounterStart = std::numeric_limits<unsigned>::max();
@@ -59,13 +59,13 @@ std::unique_ptr<TrackCacheRecord[]> AllocateRecords(std::size_t count) {
 }
 
 std::size_t WantedLength() {
-    const int length = g_trackCacheSettings.Get().length;
+    const int length = core::g_trackCacheSettings.Get().length;
     if (length <= 0 || length > kTrackCacheMaxLength) return kTrackCacheDefaultLength;
     return static_cast<std::size_t>(length);
 }
 
 unsigned SaveInterval() {
-    const int interval = g_trackCacheSettings.Get().saveInterval;
+    const int interval = core::g_trackCacheSettings.Get().saveInterval;
     return static_cast<unsigned>(interval < 0 ? kTrackCacheDefaultSaveInterval : interval);
 }
 
@@ -140,8 +140,8 @@ int TrackCacheAlloc() {
     if (allocated) {
         fresh.slots = std::move(slots);
         fresh.count = count;
-        g_trackCacheSettings.Update(
-            [count](TrackCacheSettings& s) { s.length = static_cast<int>(count); });
+        core::g_trackCacheSettings.Update(
+            [count](core::TrackCacheSettings& s) { s.length = static_cast<int>(count); });
     }
     ReplaceRing(std::move(fresh));
     return allocated ? 1 : 0;
@@ -202,4 +202,4 @@ int TrackColourIndex(float filteredClimbKt, float instantClimbKt) {
     return 2 * static_cast<int>(step) + (instantClimbKt > filteredClimbKt ? 1 : 0);
 }
 
-}  // namespace core
+}  // namespace services

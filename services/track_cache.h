@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace core {
+namespace services {
 
 // One stored position.
 struct TrackCacheRecord {
@@ -93,4 +93,4 @@ using TrackCacheAllocator = std::unique_ptr<TrackCacheRecord[]> (*)(std::size_t 
 // null restores the normal one.
 void SetTrackCacheAllocator(TrackCacheAllocator allocator);
 
-}  // namespace core
+}  // namespace services

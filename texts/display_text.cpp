@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace glide {
+namespace texts {
 
 DisplayText::DisplayText(std::wstring_view name, std::size_t capacity,
                          std::wstring_view defaultText, std::size_t limit)
@@ -36,4 +36,4 @@ void DisplayText::Overwrite(std::size_t position, std::wstring_view letters, std
     if (text_.size() > limit_) text_.resize(limit_);
 }
 
-}  // namespace glide
+}  // namespace texts

@@ -20,7 +20,7 @@
 
 #include "platform/numbers.h"
 
-namespace glide {
+namespace texts {
 
 class DisplayText {
   public:
@@ -59,4 +59,4 @@ class DisplayText {
     std::wstring text_;
 };
 
-}  // namespace glide
+}  // namespace texts

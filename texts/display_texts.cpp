@@ -1,6 +1,10 @@
 #include "texts/display_texts.h"
 
-namespace glide {
+#include <string>
+
+#include "core/settings_values.h"
+
+namespace texts {
 
 std::span<DisplayText* const> AllDisplayTexts() {
     static constexpr std::array kTexts{
@@ -29,8 +33,8 @@ void SetDestinationSeparator(wchar_t separator) {
     DestinationPrefixText.Overwrite(2, std::wstring_view(&separator, 1), 1);
 }
 
-void SetOlcDistanceText(std::wstring_view text) {
-    OlcDistanceText.Set(text);
+void ResetOlcDistanceText() {
+    OlcDistanceText.Set(L"D: 0" + std::wstring(core::DistanceUnitName(core::g_units.Get().dist)));
 }
 
 void SetLatitudeText(std::wstring_view text) {
@@ -41,4 +45,4 @@ void SetLongitudeText(std::wstring_view text) {
     LongitudeText.Set(text);
 }
 
-}  // namespace glide
+}  // namespace texts

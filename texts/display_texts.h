@@ -9,7 +9,7 @@
 // own lock). DisplayTextLock is taken as well where texts must change
 // together with other values: the four task statistics texts and the task
 // distance (with the task state), and the thermal climb average. Lock order:
-// core::TaskLock, then DisplayTextLock, then core::MapLock.
+// services::TaskLock, then DisplayTextLock, then services::MapLock.
 
 #include <array>
 #include <span>
@@ -18,7 +18,7 @@
 #include "platform/critical_section.h"
 #include "texts/display_text.h"
 
-namespace glide {
+namespace texts {
 
 inline platform::CriticalSection DisplayTextLock;
 
@@ -94,11 +94,12 @@ void ResetDisplayTexts();
 // the wind correction is on, ':' otherwise.
 void SetDestinationSeparator(wchar_t separator);
 
-// The contest distance text before the first result ("D: 0" and the unit).
-void SetOlcDistanceText(std::wstring_view text);
+// The contest distance text back to its look before the first result: "D: 0"
+// and the name of the distance unit in core::g_units.
+void ResetOlcDistanceText();
 
 // The latitude and longitude lines.
 void SetLatitudeText(std::wstring_view text);
 void SetLongitudeText(std::wstring_view text);
 
-}  // namespace glide
+}  // namespace texts

@@ -4,7 +4,7 @@
 
 #include "core/settings_values.h"
 
-namespace glide {
+namespace texts {
 namespace {
 
 constexpr std::array<DisplayUnit, 3> kSpeedUnits{
@@ -52,4 +52,4 @@ DisplayUnit CurrentClimbUnit() {
     return ClimbUnit(core::g_units.Get().vario);
 }
 
-}  // namespace glide
+}  // namespace texts

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace glide {
+namespace texts {
 
 struct DisplayUnit {
     float factor;
@@ -39,4 +39,4 @@ DisplayUnit CurrentClimbUnit();
 DisplayUnit CurrentDistanceUnit();
 AltitudeUnit CurrentAltitudeUnit();
 
-}  // namespace glide
+}  // namespace texts

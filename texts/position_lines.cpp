@@ -7,7 +7,7 @@
 #include "core/utm.h"
 #include "platform/numbers.h"
 
-namespace glide {
+namespace texts {
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
@@ -69,4 +69,4 @@ std::optional<PositionLines> FormatPositionLines(double latitude, double lonWest
                          DegreesMinutesSeconds(lonDeg, lonLetter)};
 }
 
-}  // namespace glide
+}  // namespace texts

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-namespace glide {
+namespace texts {
 
 enum class PositionForm { kDegreesMinutesSeconds, kDecimalMinutes, kUtm };
 
@@ -31,4 +31,4 @@ std::optional<PositionLines> FormatPositionLines(double latitude, double lonWest
 // The UTM lines of a converted position (zone negative south).
 PositionLines FormatUtmLines(int zone, double easting, double northing);
 
-}  // namespace glide
+}  // namespace texts

@@ -6,7 +6,7 @@
 #include "platform/numbers.h"
 #include "texts/display_units.h"
 
-namespace glide {
+namespace texts {
 namespace {
 
 constexpr float kNeedShownAsNogo = 100000.0F;
@@ -158,4 +158,4 @@ QueueTexts FormatQueueTexts(const QueueTextInput& input) {
     return out;
 }
 
-}  // namespace glide
+}  // namespace texts

@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace glide {
+namespace texts {
 
 inline constexpr int kGlideModeAltitude = 0;
 inline constexpr int kGlideModeMacCready = 1;
@@ -68,4 +68,4 @@ QueueTexts FormatQueueTexts(const QueueTextInput& in);
 // The letter after a magnetic course: 'm', 'm', 'g' by the altitude unit.
 wchar_t CourseLetter(int altitudeUnit);
 
-}  // namespace glide
+}  // namespace texts

@@ -5,7 +5,7 @@
 
 #include "texts/display_texts.h"
 
-namespace glide {
+namespace texts {
 namespace {
 
 std::mutex g_encoderMutex;
@@ -31,4 +31,4 @@ void UpdateOwnTeamCodeText(double lonWest, double latitude) {
         OwnTeamCodeText.Set(*code);
 }
 
-}  // namespace glide
+}  // namespace texts

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace glide {
+namespace texts {
 
 // lonWest and latitude in radians (longitude positive west).
 using OwnTeamCodeEncoder = std::function<std::optional<std::wstring>(double lonWest, double latitude)>;
@@ -18,4 +18,4 @@ void SetOwnTeamCodeEncoder(OwnTeamCodeEncoder encoder);
 
 void UpdateOwnTeamCodeText(double lonWest, double latitude);
 
-}  // namespace glide
+}  // namespace texts

@@ -5,7 +5,7 @@
 #include "platform/numbers.h"
 #include "texts/display_units.h"
 
-namespace glide {
+namespace texts {
 namespace {
 
 struct HistoryAltitudeUnit {
@@ -68,4 +68,4 @@ std::optional<WindLineValues> ParseWindHistoryLine(std::wstring_view line) {
     return WindLineValues{direction->value, speed->value};
 }
 
-}  // namespace glide
+}  // namespace texts

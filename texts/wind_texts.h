@@ -12,7 +12,7 @@
 
 #include "gps/gps_fix_record.h"
 
-namespace glide {
+namespace texts {
 
 // The altitude a history line shows: the GPS altitude, else the pressure
 // altitude (marked "P"), else none ("---"). Feet.
@@ -38,4 +38,4 @@ struct WindLineValues {
 };
 std::optional<WindLineValues> ParseWindHistoryLine(std::wstring_view line);
 
-}  // namespace glide
+}  // namespace texts

@@ -29,10 +29,10 @@ platform::DynamicLibrary Stub(const char* folder) {
 
 class FlarmBindingTest : public ::testing::Test {
   protected:
-    void SetUp() override { core::SetStringProvider(&Text); }
+    void SetUp() override { services::SetStringProvider(&Text); }
     void TearDown() override {
         app::UnbindFlarmLibrary();
-        core::SetStringProvider(nullptr);
+        services::SetStringProvider(nullptr);
     }
 
     app::FlarmBinding Bind(const char* folder) {
@@ -51,16 +51,17 @@ TEST_F(FlarmBindingTest, AnAcceptedLibraryGetsTheSettingsAndThePort) {
     EXPECT_EQ(object.showTcas, 0);
     EXPECT_EQ(object.climb, 1);
     EXPECT_EQ(object.writeGpsPort, &WriteNothing);
-    EXPECT_NE(core::g_flarm.transferData, nullptr);
+    EXPECT_NE(services::g_flarm.transferData, nullptr);
     EXPECT_TRUE(sink_->Boxes().empty());
 
     // The program's FLARM calls reach the library.
     recorder::SetSoundPaths(L"/sounds/flarm/");
     using SoundFolder = const wchar_t* (*)();
-    EXPECT_STREQ(core::g_hFlarmLibrary.Symbol<SoundFolder>("StubSoundFolder")(), L"/sounds/flarm/");
+    EXPECT_STREQ(services::g_hFlarmLibrary.Symbol<SoundFolder>("StubSoundFolder")(),
+                 L"/sounds/flarm/");
     app::TransferToFlarm(22, "PFLAU text", 90.0F, 2.0F, 0);
     using Transfers = int (*)();
-    EXPECT_EQ(core::g_hFlarmLibrary.Symbol<Transfers>("StubTransfers")(), 1);
+    EXPECT_EQ(services::g_hFlarmLibrary.Symbol<Transfers>("StubTransfers")(), 1);
 }
 
 TEST_F(FlarmBindingTest, TheLoggerIsKeptOnlyFromType0x2100) {
@@ -73,9 +74,9 @@ TEST_F(FlarmBindingTest, TheLoggerIsKeptOnlyFromType0x2100) {
                           Case{"no_logger", false, 0}}) {
         SCOPED_TRACE(c.folder);
         ASSERT_EQ(Bind(c.folder), app::FlarmBinding::kBound);
-        EXPECT_EQ(core::g_flarm.declareTaskToLogger != nullptr, c.declares);
-        EXPECT_EQ(core::g_flarm.getLoggerType != nullptr, c.declares);
-        EXPECT_EQ(core::g_flarm.loggerType, c.loggerType);
+        EXPECT_EQ(services::g_flarm.declareTaskToLogger != nullptr, c.declares);
+        EXPECT_EQ(services::g_flarm.getLoggerType != nullptr, c.declares);
+        EXPECT_EQ(services::g_flarm.loggerType, c.loggerType);
     }
 }
 
@@ -85,8 +86,8 @@ TEST_F(FlarmBindingTest, AnIncompleteOrOtherLibraryIsToldAndLeftUnused) {
         sink_->Clear();
         EXPECT_EQ(Bind(folder), app::FlarmBinding::kRejected);
         EXPECT_FALSE(FlarmPresent());
-        EXPECT_EQ(core::g_flarm.transferData, nullptr);
-        EXPECT_TRUE(core::g_hFlarmLibrary.IsOpen());  // stays loaded, unused
+        EXPECT_EQ(services::g_flarm.transferData, nullptr);
+        EXPECT_TRUE(services::g_hFlarmLibrary.IsOpen());  // stays loaded, unused
         ASSERT_EQ(sink_->Boxes().size(), 1u);
         EXPECT_EQ(sink_->Boxes()[0].text, Text(2575));
         EXPECT_EQ(sink_->Boxes()[0].caption, Text(2574));
@@ -100,7 +101,7 @@ TEST_F(FlarmBindingTest, NoLibraryMeansNoFlarmAndNoWord) {
     EXPECT_EQ(app::BindFlarmLibrary(Stub("missing"), settings_, &WriteNothing),
               app::FlarmBinding::kAbsent);
     EXPECT_FALSE(FlarmPresent());
-    EXPECT_FALSE(core::g_hFlarmLibrary.IsOpen());
+    EXPECT_FALSE(services::g_hFlarmLibrary.IsOpen());
     EXPECT_TRUE(sink_->Boxes().empty());
 }
 

@@ -24,8 +24,8 @@ std::wstring IdString(unsigned id) {
 
 class LoadReportsTest : public ::testing::Test {
   protected:
-    void SetUp() override { core::SetStringProvider(&IdString); }
-    void TearDown() override { core::SetStringProvider(nullptr); }
+    void SetUp() override { services::SetStringProvider(&IdString); }
+    void TearDown() override { services::SetStringProvider(nullptr); }
 
     static bool Holds(const std::wstring& text, const std::wstring& part) {
         return text.find(part) != std::wstring::npos;

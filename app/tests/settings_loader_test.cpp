@@ -98,15 +98,15 @@ class SettingsLoaderTest : public ::testing::Test {
         fs::create_directories(root_ / "work");
         previousFolder_ = fs::current_path();
         fs::current_path(root_ / "work");
-        core::g_documentsFolder = documents_.wstring() + L"/";
+        services::g_documentsFolder = documents_.wstring() + L"/";
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(root_ / "settings"));
-        core::SetStringProvider(nullptr);
+        services::SetStringProvider(nullptr);
         recorder::g_engineNoiseDeclaration.Set({});
     }
 
     void TearDown() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(fs::path{}));
-        core::SetStringProvider(nullptr);
+        services::SetStringProvider(nullptr);
         fs::current_path(previousFolder_);
     }
 
@@ -512,7 +512,7 @@ TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
 }
 
 TEST_F(SettingsLoaderTest, PositionTextLabelsComeFromTheStringTable) {
-    core::SetStringProvider(&LabelText);
+    services::SetStringProvider(&LabelText);
     app::LoadSettings(settings_, nullptr);
     EXPECT_EQ(glide::g_positionTextLabels[0].Get(), L"#2548");
     EXPECT_EQ(glide::g_positionTextLabels[1].Get(), L"#2549");

@@ -56,7 +56,7 @@ TEST(SingleInstance, ALaterInstanceHasTheFirstRaiseItsWindow) {
 }
 
 TEST(SingleInstance, TheUserIsToldWhenTheFirstHasNoWindowToRaise) {
-    core::SetStringProvider(&NumberedText);
+    services::SetStringProvider(&NumberedText);
     struct Case {
         const char* name;
         bool serve;
@@ -80,7 +80,7 @@ TEST(SingleInstance, TheUserIsToldWhenTheFirstHasNoWindowToRaise) {
             EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
         }
     }
-    core::SetStringProvider(nullptr);
+    services::SetStringProvider(nullptr);
 }
 
 }  // namespace

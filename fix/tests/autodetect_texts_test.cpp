@@ -14,7 +14,7 @@
 #include "nav/tests/task_test_support.h"
 #include "resources/ids/main_frame.h"
 
-namespace gps::testing {
+namespace fix::testing {
 namespace {
 
 constexpr float kHomeFt = 1500.0F;
@@ -39,7 +39,7 @@ class AutodetectTextsTest : public ::testing::Test {
         core::g_units.Set({.dist = 2, .alt = 2, .alt2 = 2});
         nav::SetTaskStatisticsLink(stats_);
         nav::SetTaskMapHook(hook_);
-        const nav::WaypointRecord start = nav::testing::At(47.0, 8.0, L"Start");
+        const core::WaypointRecord start = nav::testing::At(47.0, 8.0, L"Start");
         one_ = nav::testing::Offset(start, 0.0, 20.0);
         one_.name.Assign(L"One");
         two_ = nav::testing::Offset(one_, 90.0, 20.0);
@@ -54,13 +54,13 @@ class AutodetectTextsTest : public ::testing::Test {
         nav::testing::MakeCylinder(*task_->points[2], nav::kRoleOrdinary, 1.0F);
         nav::testing::MakeCylinder(*task_->points[3], nav::kRoleFinish, 1.0F);
         EXPECT_EQ(nav::ActivateTask(task_.get(), true).active, 1);
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         Point(0)->timeReached = 12.0F;
         nav::g_taskTargetPoint = Point(1);
-        g_bInTurnpointZone = false;
+        gps::g_bInTurnpointZone = false;
     }
     ~AutodetectTextsTest() override {
-        g_bInTurnpointZone = false;
+        gps::g_bInTurnpointZone = false;
         core::g_units.Set(units_);
     }
 
@@ -68,14 +68,14 @@ class AutodetectTextsTest : public ::testing::Test {
         return nav::g_currentTask.load()->points[static_cast<std::size_t>(i)].get();
     }
     static void PromptForThePreviousTurnpoint() {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_bAutodetectPrevPrompt = 1;
         nav::DetectPointsForPrompt();
     }
-    static PublishedFix FixAt(const nav::WaypointRecord& at, float altitude = 8000.0F) {
+    static PublishedFix FixAt(const core::WaypointRecord& at, float altitude = 8000.0F) {
         PublishedFix fix;
-        fix.latitude = at.latitude / kRadiansPerDegree;
-        fix.lonEast = -at.longitude / kRadiansPerDegree;
+        fix.latitude = at.latitude / test_support::kRadiansPerDegree;
+        fix.lonEast = -at.longitude / test_support::kRadiansPerDegree;
         fix.altitude = altitude;
         return fix;
     }
@@ -84,10 +84,10 @@ class AutodetectTextsTest : public ::testing::Test {
         for (int i = 0; i < times; ++i)
             PublishAndRun(fix);
     }
-    static float Km(const nav::WaypointRecord& a, const nav::WaypointRecord& b,
-                    nav::CourseResult* course = nullptr) {
-        nav::CourseResult ignored;
-        return nav::CourseAndDistance(a, b, course != nullptr ? course : &ignored);
+    static float Km(const core::WaypointRecord& a, const core::WaypointRecord& b,
+                    core::CourseResult* course = nullptr) {
+        core::CourseResult ignored;
+        return core::CourseAndDistance(a, b, course != nullptr ? course : &ignored);
     }
     int ArrivalsTold(std::intptr_t ordinal) {
         const auto records = scope_.Posts().Records();
@@ -106,30 +106,30 @@ class AutodetectTextsTest : public ::testing::Test {
     std::shared_ptr<nav::testing::RecordingTaskMapHook> hook_ =
         std::make_shared<nav::testing::RecordingTaskMapHook>();
     std::unique_ptr<nav::CTask> task_;
-    nav::WaypointRecord one_, two_, home_;
+    core::WaypointRecord one_, two_, home_;
 };
 
 TEST_F(AutodetectTextsTest, ThePreviousPromptLeadsOverTheLastTurnpointHome) {
     PromptForThePreviousTurnpoint();
-    const nav::WaypointRecord glider = nav::testing::Offset(home_, 0.0, 10.0);
+    const core::WaypointRecord glider = nav::testing::Offset(home_, 0.0, 10.0);
     Fly(FixAt(glider), 3);
 
-    nav::CourseResult toTwo;
+    core::CourseResult toTwo;
     const float total = Km(glider, two_, &toTwo) + Km(two_, home_);
-    EXPECT_NEAR(LeadingNumber(glide::DestinationDistanceText.Get()), total, 0.051)
-        << glide::DestinationDistanceText.Get();
-    EXPECT_NEAR(LeadingNumber(glide::BearingText.Get()), toTwo.magneticCourseDeg, 0.51)
-        << glide::BearingText.Get();
+    EXPECT_NEAR(LeadingNumber(texts::DestinationDistanceText.Get()), total, 0.051)
+        << texts::DestinationDistanceText.Get();
+    EXPECT_NEAR(LeadingNumber(texts::BearingText.Get()), toTwo.magneticCourseDeg, 0.51)
+        << texts::BearingText.Get();
     // The final glide ran over both legs.
     EXPECT_GT(glide::CurrentFinalGlide().secondLegSpeed[0], 0.0F);
-    EXPECT_EQ(glide::DestinationPrefixText.Get().substr(0, 2), L"To");
+    EXPECT_EQ(texts::DestinationPrefixText.Get().substr(0, 2), L"To");
 
     // In still air the need over both legs is that of one glide as long.
-    const std::wstring twoLegNeed = NeedPart(glide::DestinationLineText.Get());
+    const std::wstring twoLegNeed = NeedPart(texts::DestinationLineText.Get());
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_bAutodetectPrevPrompt = 0;
-        nav::WaypointRecord asFar = nav::testing::Offset(glider, 180.0, total);
+        core::WaypointRecord asFar = nav::testing::Offset(glider, 180.0, total);
         asFar.altitude = kHomeFt;
         asFar.altitudeKnown = true;
         nav::g_destination = asFar;
@@ -137,37 +137,37 @@ TEST_F(AutodetectTextsTest, ThePreviousPromptLeadsOverTheLastTurnpointHome) {
         nav::g_activeTaskPoint = nullptr;
     }
     Fly(FixAt(glider));
-    EXPECT_EQ(NeedPart(glide::DestinationLineText.Get()), twoLegNeed)
-        << glide::DestinationLineText.Get();
+    EXPECT_EQ(NeedPart(texts::DestinationLineText.Get()), twoLegNeed)
+        << texts::DestinationLineText.Get();
 }
 
 TEST_F(AutodetectTextsTest, InTheZoneOfTheLastTurnpointTheRouteGoesOnHomeAndEveryFixIsLogged) {
     PromptForThePreviousTurnpoint();
-    const nav::WaypointRecord before = nav::testing::Offset(two_, 270.0, 3.0);
+    const core::WaypointRecord before = nav::testing::Offset(two_, 270.0, 3.0);
     Fly(FixAt(before), 3);
-    EXPECT_FALSE(g_bInTurnpointZone.load());
+    EXPECT_FALSE(gps::g_bInTurnpointZone.load());
 
-    const nav::WaypointRecord inside = nav::testing::Offset(two_, 270.0, 0.5);
+    const core::WaypointRecord inside = nav::testing::Offset(two_, 270.0, 0.5);
     Fly(FixAt(inside));
-    EXPECT_NEAR(LeadingNumber(glide::DestinationDistanceText.Get()), Km(inside, home_), 0.051)
-        << glide::DestinationDistanceText.Get();
-    EXPECT_TRUE(g_bInTurnpointZone.load()) << "inside Two's 1 km cylinder";
+    EXPECT_NEAR(LeadingNumber(texts::DestinationDistanceText.Get()), Km(inside, home_), 0.051)
+        << texts::DestinationDistanceText.Get();
+    EXPECT_TRUE(gps::g_bInTurnpointZone.load()) << "inside Two's 1 km cylinder";
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         EXPECT_FALSE(nav::CurrentDetectedRoute().TwoLegs());
     }
     Fly(FixAt(nav::testing::Offset(two_, 180.0, 0.5)));
-    EXPECT_TRUE(g_bInTurnpointZone.load()) << "still inside after the step";
+    EXPECT_TRUE(gps::g_bInTurnpointZone.load()) << "still inside after the step";
 
     Fly(FixAt(nav::testing::Offset(two_, 180.0, 3.0)));
-    EXPECT_FALSE(g_bInTurnpointZone.load());
+    EXPECT_FALSE(gps::g_bInTurnpointZone.load());
     EXPECT_EQ(ArrivalsTold(Point(3)->ordinal), 0);
 }
 
 TEST_F(AutodetectTextsTest, ArrivingHomeIsToldOnceWithThePointAndLeavingMovesNothingOn) {
     PromptForThePreviousTurnpoint();
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         nav::StepDetectedPast(*Point(2));
     }
     Fly(FixAt(nav::testing::Offset(home_, 0.0, 5.0), 3000.0F), 3);
@@ -176,11 +176,11 @@ TEST_F(AutodetectTextsTest, ArrivingHomeIsToldOnceWithThePointAndLeavingMovesNot
     const PublishedFix home = FixAt(nav::testing::Offset(home_, 0.0, 0.3), 2000.0F);
     Fly(home, 2);
     EXPECT_EQ(ArrivalsTold(Point(3)->ordinal), 1);
-    EXPECT_EQ(glide::DestinationPrefixText.Get().substr(0, 2), L"At");
-    EXPECT_TRUE(g_bInTurnpointZone.load());
+    EXPECT_EQ(texts::DestinationPrefixText.Get().substr(0, 2), L"At");
+    EXPECT_TRUE(gps::g_bInTurnpointZone.load());
 
     Fly(FixAt(nav::testing::Offset(home_, 0.0, 3.0), 2000.0F));
-    EXPECT_EQ(glide::DestinationPrefixText.Get().substr(0, 2), L"To");
+    EXPECT_EQ(texts::DestinationPrefixText.Get().substr(0, 2), L"To");
     const auto records = scope_.Posts().Records();
     EXPECT_EQ(std::count_if(records.begin(), records.end(),
                             [](const auto& r) {
@@ -192,15 +192,15 @@ TEST_F(AutodetectTextsTest, ArrivingHomeIsToldOnceWithThePointAndLeavingMovesNot
 
 TEST_F(AutodetectTextsTest, AStartNotYetGivenIsNotPassedByTheRoute) {
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         Point(0)->timeReached = nav::kNotReached;
         nav::g_taskTargetPoint = Point(0);
         nav::g_bAutodetectNextPrompt = 1;
         nav::DetectPointsForPrompt();
     }
-    const nav::WaypointRecord inStart = nav::testing::Offset(home_, 0.0, 1.0);
+    const core::WaypointRecord inStart = nav::testing::Offset(home_, 0.0, 1.0);
     Fly(FixAt(inStart), 3);
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     EXPECT_TRUE(nav::CurrentDetectedRoute().TwoLegs());
     EXPECT_EQ(ArrivalsTold(Point(1)->ordinal), 0);
 }
@@ -213,7 +213,7 @@ TEST_F(AutodetectTextsTest, LeavingAChosenFieldNeverGoesBackToAStartAlreadyGiven
         SCOPED_TRACE(started ? "started" : "not started");
         scope_.Posts().Clear();
         Point(0)->timeReached = started ? 12.0F : nav::kNotReached;
-        nav::WaypointRecord field = nav::testing::Offset(home_, 0.0, 10.0);
+        core::WaypointRecord field = nav::testing::Offset(home_, 0.0, 10.0);
         field.name.Assign(L"Field");
         nav::GoToWaypoint(field);
         Fly(FixAt(nav::testing::Offset(field, 180.0, 3.0)), 3);
@@ -230,4 +230,4 @@ TEST_F(AutodetectTextsTest, LeavingAChosenFieldNeverGoesBackToAStartAlreadyGiven
 }
 
 }  // namespace
-}  // namespace gps::testing
+}  // namespace fix::testing

@@ -17,7 +17,7 @@
 #include "testing/units.h"
 #include "texts/display_texts.h"
 
-namespace gps::testing {
+namespace fix::testing {
 namespace {
 
 using Record = platform::RecordingUiPostBackend::Record;
@@ -28,8 +28,8 @@ class FixCommitTest : public ::testing::Test {
   protected:
     void SetUp() override { StartFromLoad(); }
     void TearDown() override {
-        const platform::CriticalSectionLock lock(core::LogFileLock);
-        core::g_hFlightLog.Close();
+        const platform::CriticalSectionLock lock(services::LogFileLock);
+        services::g_hFlightLog.Close();
         if (!logPath_.empty()) ::unlink(logPath_.c_str());
     }
 
@@ -43,9 +43,9 @@ class FixCommitTest : public ::testing::Test {
         logPath_ = ::testing::TempDir() + "kv_fix_log_XXXXXX";
         const int fd = ::mkstemp(logPath_.data());
         ASSERT_GE(fd, 0);
-        const platform::CriticalSectionLock lock(core::LogFileLock);
-        core::g_hFlightLog.Attach(platform::UniqueFd(fd));
-        core::g_igcDigest.Start(0);
+        const platform::CriticalSectionLock lock(services::LogFileLock);
+        services::g_hFlightLog.Attach(platform::UniqueFd(fd));
+        services::g_igcDigest.Start(0);
     }
     std::vector<std::string> LogLines() const {
         std::ifstream in(logPath_, std::ios::binary);
@@ -63,7 +63,7 @@ class FixCommitTest : public ::testing::Test {
     }
 
     platform::ScopedRecordingUiPost posts;
-    FixProcessor processor;
+    FixProcessor processor{FixThreadMailbox(), gps::ProgramNavBoard()};
     std::string logPath_;
 };
 
@@ -73,17 +73,19 @@ TEST_F(FixCommitTest, ScriptedFlightAcrossMidnight) {
     std::vector<float> times;
     int circlingSeconds = 0;
     for (const ScriptedFix& fix : script.Fixes()) {
-        g_fixAgeHours = 0.5;  // the map's timer ages the fix between fixes
+        gps::g_fixAgeHours = 0.5;  // the map's timer ages the fix between fixes
         ASSERT_TRUE(Receive(fix.rmc));
         ASSERT_TRUE(Receive(fix.gga));
         processor.Pass();
-        EXPECT_EQ(g_fixAgeHours.load(), 0.0);
-        times.push_back(CurrentNav()->fixTimeHours);
-        EXPECT_NEAR(CurrentNav()->latRad, fix.latitudeDeg * kRadiansPerDegree, 5e-9);
-        EXPECT_NEAR(CurrentNav()->lonRad, -fix.lonEastDeg * kRadiansPerDegree, 5e-9);
-        EXPECT_NEAR(CurrentNav()->gpsAltitude, fix.altitudeM * 3.2808, 0.05);
-        EXPECT_NEAR(CurrentNav()->trackDeg, fix.courseDeg, 0.05);
-        if (CurrentNav()->circling) ++circlingSeconds;
+        EXPECT_EQ(gps::g_fixAgeHours.load(), 0.0);
+        times.push_back(gps::CurrentNav()->fixTimeHours);
+        EXPECT_NEAR(gps::CurrentNav()->latRad, fix.latitudeDeg * test_support::kRadiansPerDegree,
+                    5e-9);
+        EXPECT_NEAR(gps::CurrentNav()->lonRad, -fix.lonEastDeg * test_support::kRadiansPerDegree,
+                    5e-9);
+        EXPECT_NEAR(gps::CurrentNav()->gpsAltitude, fix.altitudeM * 3.2808, 0.05);
+        EXPECT_NEAR(gps::CurrentNav()->trackDeg, fix.courseDeg, 0.05);
+        if (gps::CurrentNav()->circling) ++circlingSeconds;
     }
 
     // Times across midnight: 23:58:31 = 23.97528 h, then on beyond 24.
@@ -92,11 +94,11 @@ TEST_F(FixCommitTest, ScriptedFlightAcrossMidnight) {
     EXPECT_NEAR(times[89], 24.0F, 1e-5);  // 00:00:00
     EXPECT_NEAR(times.back(), 24.0F + 40.0F / 3600.0F, 1e-5);
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
-    EXPECT_EQ(glide::TimeText.Get(), L" 0:00'40\" UTC");
+    EXPECT_EQ(texts::TimeText.Get(), L" 0:00'40\" UTC");
 
     // Circling starts at the first turn and ends 11 s after the last one;
     // each is told once.
-    EXPECT_FALSE(CurrentNav()->circling);
+    EXPECT_FALSE(gps::CurrentNav()->circling);
     EXPECT_GE(circlingSeconds, 60 + 10);
     EXPECT_LE(circlingSeconds, 60 + 12);
     EXPECT_EQ(
@@ -114,10 +116,10 @@ TEST_F(FixCommitTest, ScriptedFlightAcrossMidnight) {
               (std::vector<Record>{
                   {platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, true}}));
     EXPECT_EQ(nav::g_destinationValid.load(), 1);
-    EXPECT_NEAR(nav::CopyDestination().latitude, script.Fixes()[2].latitudeDeg * kRadiansPerDegree,
-                2e-9);
-    EXPECT_NEAR(nav::CopyMapFix().latitude, script.Fixes().back().latitudeDeg * kRadiansPerDegree,
-                2e-9);
+    EXPECT_NEAR(nav::CopyDestination().latitude,
+                script.Fixes()[2].latitudeDeg * test_support::kRadiansPerDegree, 2e-9);
+    EXPECT_NEAR(nav::CopyMapFix().latitude,
+                script.Fixes().back().latitudeDeg * test_support::kRadiansPerDegree, 2e-9);
 
     // Every position fix after the first two is logged, across midnight.
     const std::vector<std::string> lines = LogLines();
@@ -132,7 +134,7 @@ TEST_F(FixCommitTest, DayRollsOverOnlyWhenTheTimeFallsByMoreThan12Hours) {
     const auto published = [this](std::string_view time) {
         FeedAndPublish("GPRMC," + std::string(time) +
                        ",A,4730.000,N,00815.000,E,050.0,090.0,311224,002.0,E");
-        return CurrentNav()->fixTimeHours;
+        return gps::CurrentNav()->fixTimeHours;
     };
     EXPECT_NEAR(published("120010"), 12.002778F, 1e-5);
     EXPECT_NEAR(published("120005"), 12.001389F, 1e-5);  // a glitch, not midnight
@@ -146,31 +148,29 @@ TEST_F(FixCommitTest, DayRollsOverOnlyWhenTheTimeFallsByMoreThan12Hours) {
 TEST_F(FixCommitTest, CommitsBeforeAPublicationAddUpAndARequestDoesNotSwallowThem) {
     Feed("GPRMC,120000,A,4730.000,N,00815.000,E,050.0,090.0,311224,002.0,E");
     Feed("GPGGA,120000,4730.000,N,00815.000,E,1,08,0.9,1000.0,M,0.0,M,,");
-    SignalNewGpsData(4);
-    EXPECT_EQ(DataAvailableEvent.Wait(0), platform::WaitResult::kSignalled);
-    EXPECT_EQ(DataAvailableEvent.Wait(0), platform::WaitResult::kTimeout);  // one wake
+    gps::SignalNewGpsData(4);
+    EXPECT_EQ(gps::DataAvailableEvent.Wait(0), platform::WaitResult::kSignalled);
+    EXPECT_EQ(gps::DataAvailableEvent.Wait(0), platform::WaitResult::kTimeout);  // one wake
     processor.Pass();
 
-    EXPECT_NEAR(CurrentNav()->latRad, 47.5 * kRadiansPerDegree, 1e-9);  // from the RMC
-    EXPECT_NEAR(CurrentNav()->gpsAltitude, 3280.8, 0.01);               // from the GGA
-    EXPECT_FLOAT_EQ(CurrentNav()->speedKt, 50.0F);
-    EXPECT_EQ(CurrentNav()->lastSourceMask, source_bit::kRmcCourse | source_bit::kGpsAltitude);
-    EXPECT_EQ(TakePendingRequests(), 0U);
-    {
-        const platform::CriticalSectionLock lock(FixLock);
-        EXPECT_EQ(CurrentFix.valueMask, 0U);
-        EXPECT_EQ(CurrentFix.sourceMask, 0U);
-    }
+    EXPECT_NEAR(gps::CurrentNav()->latRad, 47.5 * test_support::kRadiansPerDegree,
+                1e-9);                                                       // from the RMC
+    EXPECT_NEAR(gps::CurrentNav()->gpsAltitude, 3280.8, 0.01);               // from the GGA
+    EXPECT_FLOAT_EQ(gps::CurrentNav()->speedKt, 50.0F);
+    EXPECT_EQ(gps::CurrentNav()->lastSourceMask,
+              gps::source_bit::kRmcCourse | gps::source_bit::kGpsAltitude);
+    EXPECT_EQ(gps::TakePendingRequests(), 0U);
+    EXPECT_FALSE(FixThreadMailbox().Take(gps::WindMethod::kHeading));  // nothing left
 }
 
 TEST_F(FixCommitTest, RedrawRequestsAddUpAndWakeTheThreadOnce) {
-    SignalNewGpsData(4);
-    SignalNewGpsData(0);
-    EXPECT_EQ(DataAvailableEvent.Wait(0), platform::WaitResult::kSignalled);
-    EXPECT_EQ(DataAvailableEvent.Wait(0), platform::WaitResult::kTimeout);
-    EXPECT_EQ(TakePendingRequests(), 5U | 1U);
-    SignalNewGpsData(4);
-    EXPECT_EQ(DataAvailableEvent.Wait(0), platform::WaitResult::kSignalled);
+    gps::SignalNewGpsData(4);
+    gps::SignalNewGpsData(0);
+    EXPECT_EQ(gps::DataAvailableEvent.Wait(0), platform::WaitResult::kSignalled);
+    EXPECT_EQ(gps::DataAvailableEvent.Wait(0), platform::WaitResult::kTimeout);
+    EXPECT_EQ(gps::TakePendingRequests(), 5U | 1U);
+    gps::SignalNewGpsData(4);
+    EXPECT_EQ(gps::DataAvailableEvent.Wait(0), platform::WaitResult::kSignalled);
 }
 
 TEST_F(FixCommitTest, CirclingNeedsMoreThan10Knots) {
@@ -185,7 +185,7 @@ TEST_F(FixCommitTest, CirclingNeedsMoreThan10Knots) {
             ASSERT_TRUE(Receive(fix.rmc));
             processor.Pass();
         }
-        EXPECT_EQ(CurrentNav()->circling, speed > 10.0);
+        EXPECT_EQ(gps::CurrentNav()->circling, speed > 10.0);
         EXPECT_EQ(Posts(platform::kPosViewWindow, platform::WM_APP_CIRCLING).size(),
                   speed > 10.0 ? 1U : 0U);
     }
@@ -204,25 +204,26 @@ TEST_F(FixCommitTest, TheThermalClimbIsForgottenWhenCirclingEnds) {
         ASSERT_TRUE(Receive(fixes[next].rmc));
         processor.Pass();
     }
-    ASSERT_TRUE(CurrentNav()->circling);
-    ChangeNav([](NavSnapshot& published) { published.thermalClimbKnown = true; });
+    ASSERT_TRUE(gps::CurrentNav()->circling);
+    gps::ChangeNav([](gps::NavSnapshot& published) { published.thermalClimbKnown = true; });
     for (; next < fixes.size(); ++next)
         ASSERT_TRUE(Receive(fixes[next].rmc));
     processor.Pass();
-    EXPECT_FALSE(CurrentNav()->circling);
-    EXPECT_FALSE(CurrentNav()->thermalClimbKnown);
-    EXPECT_EQ(CurrentNav()->circlingEnds, 1U);
+    EXPECT_FALSE(gps::CurrentNav()->circling);
+    EXPECT_FALSE(gps::CurrentNav()->thermalClimbKnown);
+    EXPECT_EQ(gps::CurrentNav()->circlingEnds, 1U);
 }
 
 TEST_F(FixCommitTest, ClimbComesFromAltitudesAtLeast0point9SecondsApart) {
     FeedAndPublish("GPGGA,120000.0,4730.000,N,00815.000,E,1,08,0.9,1000.0,M,0.0,M,,");
     FeedAndPublish("GPGGA,120000.8,4730.000,N,00815.000,E,1,08,0.9,1010.0,M,0.0,M,,");
-    EXPECT_FLOAT_EQ(PendingFix.gpsClimb, 0.0F);
+    EXPECT_FLOAT_EQ(Pending().gpsClimb, 0.0F);
     // 100 ft in 10 s from the first altitude.
     FeedAndPublish("GPGGA,120010.0,4730.000,N,00815.000,E,1,08,0.9,1030.48,M,0.0,M,,");
-    EXPECT_NEAR(CurrentNav()->gpsClimb, 100.0 / (10.0 / 3600.0) * 0.00016458, 0.01);
+    EXPECT_NEAR(gps::CurrentNav()->gpsClimb, 100.0 / (10.0 / 3600.0) * 0.00016458, 0.01);
     // Without an instrument vario, the vario is the GPS climb.
-    EXPECT_NEAR(CurrentNav()->vario, CurrentNav()->gpsClimb * CurrentNav()->densityFactor, 0.02);
+    EXPECT_NEAR(gps::CurrentNav()->vario,
+                gps::CurrentNav()->gpsClimb * gps::CurrentNav()->densityFactor, 0.02);
 }
 
 // The wind from heading and airspeed, with winds from north and from east,
@@ -243,7 +244,7 @@ TEST_F(FixCommitTest, WindFromHeadingAndAirspeed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.direction);
         StartFromLoad();
-        SetWindMethod(WindMethod::kHeadingAirspeed);  // HDT and HDG both true
+        SetWindMethod(gps::WindMethod::kHeadingAirspeed);  // HDT and HDG both true
         for (int second = 0; second < 4; ++second) {
             Receive(Sentence("HCHDT,0.0,T"));
             Receive(Sentence(std::string("PTAS1,,,,") + c.airspeed));
@@ -255,10 +256,12 @@ TEST_F(FixCommitTest, WindFromHeadingAndAirspeed) {
         const glide::Wind wind = glide::CurrentWind();
         ASSERT_TRUE(wind.valid);
         EXPECT_NEAR(wind.speed, c.speed, 0.02);
-        EXPECT_NEAR(wind.direction / kRadiansPerDegree, c.direction, 0.1);
-        EXPECT_EQ(glide::WindText.Get(), c.text);
-        EXPECT_NEAR(wind.North(), c.speed * std::cos(c.direction * kRadiansPerDegree), 0.02);
-        EXPECT_NEAR(wind.East(), c.speed * std::sin(c.direction * kRadiansPerDegree), 0.02);
+        EXPECT_NEAR(wind.direction / test_support::kRadiansPerDegree, c.direction, 0.1);
+        EXPECT_EQ(texts::WindText.Get(), c.text);
+        EXPECT_NEAR(wind.North(), c.speed * std::cos(c.direction * test_support::kRadiansPerDegree),
+                    0.02);
+        EXPECT_NEAR(wind.East(), c.speed * std::sin(c.direction * test_support::kRadiansPerDegree),
+                    0.02);
     }
 }
 
@@ -279,21 +282,21 @@ TEST_F(FixCommitTest, WindCorrectionAngle) {
     core::g_navigationSettings.Set({.windCorrection = 1});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.windFrom);
-        glide::SetCurrentWind({20.0F, c.windFrom * kRadiansPerDegree, true});
+        glide::SetCurrentWind({20.0F, c.windFrom * test_support::kRadiansPerDegree, true});
         FeedAndPublish("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
-        EXPECT_NEAR(CurrentNav()->shownAirspeed, c.airspeed, 0.01);
-        EXPECT_NEAR(CurrentNav()->windCorrectionAngle, c.angle, 0.01);
+        EXPECT_NEAR(gps::CurrentNav()->shownAirspeed, c.airspeed, 0.01);
+        EXPECT_NEAR(gps::CurrentNav()->windCorrectionAngle, c.angle, 0.01);
     }
     core::g_navigationSettings.Set({});
     FeedAndPublish("GPRMC,120001,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
-    EXPECT_FLOAT_EQ(CurrentNav()->windCorrectionAngle, 0.0F);
+    EXPECT_FLOAT_EQ(gps::CurrentNav()->windCorrectionAngle, 0.0F);
 }
 
 // The clock texts take the offset and the flight-time form of the pass's
 // settings: a change on the page shows from the next pass on.
 TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
     struct Case {
-        FixSettings settings;
+        gps::FixSettings settings;
         const wchar_t* time;
         const wchar_t* flightTime;
     };
@@ -304,14 +307,14 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
-        FixProcessor fresh;  // its flight timer starts at its first fix
-        g_fixSettings.Set(c.settings);
+        FixProcessor fresh{FixThreadMailbox(), gps::ProgramNavBoard()};  // its timer starts anew
+        gps::g_fixSettings.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();
         Feed("GPRMC,123000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();
-        EXPECT_EQ(glide::TimeText.Get(), c.time);
-        EXPECT_EQ(glide::FlightTimeText.Get(), c.flightTime);
+        EXPECT_EQ(texts::TimeText.Get(), c.time);
+        EXPECT_EQ(texts::FlightTimeText.Get(), c.flightTime);
     }
 }
 
@@ -322,24 +325,24 @@ TEST_F(FixCommitTest, AutomaticQnhCalibratesAtRestAgainstTheReceiverAltitude) {
         FeedAndPublish("GPGGA,120000,4730.000,N,00815.000,E,1,08,0.9,304.8,M,0.0,M,,");
         FeedAndPublish("PGRMZ,1100,F");
         if (i < 10) {
-            EXPECT_FLOAT_EQ(CurrentNav()->autoQnhCorrection, kNoValue);
+            EXPECT_FLOAT_EQ(gps::CurrentNav()->autoQnhCorrection, gps::kNoValue);
         }
     }
-    EXPECT_NEAR(CurrentNav()->autoQnhCorrection, 100.0, 0.5);
-    EXPECT_NEAR(CurrentNav()->qnhAltitude, 1000.0, 0.5);
-    EXPECT_TRUE(CurrentNav()->pressureKnown);
+    EXPECT_NEAR(gps::CurrentNav()->autoQnhCorrection, 100.0, 0.5);
+    EXPECT_NEAR(gps::CurrentNav()->qnhAltitude, 1000.0, 0.5);
+    EXPECT_TRUE(gps::CurrentNav()->pressureKnown);
 
     StartFromLoad();
     for (int i = 0; i < 15; ++i)
         FeedAndPublish("PGRMZ,1100,F");
-    EXPECT_FLOAT_EQ(CurrentNav()->autoQnhCorrection, kNoValue);
-    EXPECT_FLOAT_EQ(CurrentNav()->qnhAltitude, 1100.0F);
-    EXPECT_FLOAT_EQ(CurrentNav()->gpsAltitude, 1100.0F);  // stood in for the GPS altitude
+    EXPECT_FLOAT_EQ(gps::CurrentNav()->autoQnhCorrection, gps::kNoValue);
+    EXPECT_FLOAT_EQ(gps::CurrentNav()->qnhAltitude, 1100.0F);
+    EXPECT_FLOAT_EQ(gps::CurrentNav()->gpsAltitude, 1100.0F);  // stood in for the GPS altitude
 }
 
 TEST_F(FixCommitTest, ShownAltitudeChangesSidesOfTheTransitionOnlyWhenBothAgree) {
     // With a QNH correction of -100 ft (QNH above standard).
-    ChangeNav([&](NavSnapshot& nav) { nav.autoQnhCorrection = -100.0F; });
+    gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.autoQnhCorrection = -100.0F; });
     struct Step {
         int pressure;
         float shown;
@@ -353,15 +356,15 @@ TEST_F(FixCommitTest, ShownAltitudeChangesSidesOfTheTransitionOnlyWhenBothAgree)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.pressure);
         FeedAndPublish(platform::FormatC("PGRMZ,%d,F", step.pressure));
-        EXPECT_FLOAT_EQ(CurrentNav()->qnhAltitude, step.shown);
-        EXPECT_EQ(CurrentNav()->aboveTransition, step.above);
+        EXPECT_FLOAT_EQ(gps::CurrentNav()->qnhAltitude, step.shown);
+        EXPECT_EQ(gps::CurrentNav()->aboveTransition, step.above);
     }
 }
 
 TEST_F(FixCommitTest, DensityFactorFromTheAltitude) {
     FeedAndPublish("GPGGA,120000,4730.000,N,00815.000,E,1,08,0.9,3048.0,M,0.0,M,,");
-    EXPECT_NEAR(CurrentNav()->densityFactor, 0.8593, 1e-4);  // 10000 ft
+    EXPECT_NEAR(gps::CurrentNav()->densityFactor, 0.8593, 1e-4);  // 10000 ft
 }
 
 }  // namespace
-}  // namespace gps::testing
+}  // namespace fix::testing

@@ -10,7 +10,7 @@
 #include "platform/ui_post.h"
 #include "testing/wait_until.h"
 
-namespace gps::testing {
+namespace fix::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -32,7 +32,7 @@ TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsk
     std::atomic<bool> readerDone{false};
     std::thread ui([&readerDone] {
         while (!readerDone.load()) {
-            SignalNewGpsData(4);
+            gps::SignalNewGpsData(4);
             std::this_thread::sleep_for(200us);
         }
     });
@@ -48,13 +48,15 @@ TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsk
     ui.join();
 
     const ScriptedFix& last = script.Fixes().back();
-    ASSERT_TRUE(
-        test_support::WaitUntil([] { return CurrentNav()->fixTimeHours >= 24.0F + 39.5F / 3600.0F; }, 5000ms));
+    ASSERT_TRUE(test_support::WaitUntil(
+        [] { return gps::CurrentNav()->fixTimeHours >= 24.0F + 39.5F / 3600.0F; }, 5000ms));
     EXPECT_TRUE(test_support::WaitUntil(
-        [&last] { return std::abs(CurrentNav()->gpsAltitude - last.altitudeM * 3.2808) < 0.05; },
+        [&last] {
+            return std::abs(gps::CurrentNav()->gpsAltitude - last.altitudeM * 3.2808) < 0.05;
+        },
         5000ms));
-    EXPECT_NEAR(CurrentNav()->latRad, last.latitudeDeg * std::numbers::pi / 180.0, 5e-9);
-    EXPECT_NEAR(CurrentNav()->trackDeg, last.courseDeg, 0.05);
+    EXPECT_NEAR(gps::CurrentNav()->latRad, last.latitudeDeg * std::numbers::pi / 180.0, 5e-9);
+    EXPECT_NEAR(gps::CurrentNav()->trackDeg, last.courseDeg, 0.05);
 
     EXPECT_TRUE(StopFixProcessing(2000));
     EXPECT_FALSE(FixProcessingRunning());
@@ -82,4 +84,4 @@ TEST_F(FixProcessingThreadTest, AnIdleThreadStopsAtOnce) {
 }
 
 }  // namespace
-}  // namespace gps::testing
+}  // namespace fix::testing

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "core/settings_values.h"
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
+#include "fix/fix_pipeline.h"
 #include "glide/current_wind.h"
 #include "glide/thermal_drift.h"
 #include "gps/gps_fix_record.h"
@@ -24,7 +26,7 @@
 #include "platform/numbers.h"
 #include "services/flight_log.h"
 
-namespace gps::testing {
+namespace fix::testing {
 
 // "$" + body + "*hh\r\n".
 inline std::string Sentence(std::string_view body) {
@@ -115,20 +117,30 @@ inline FlightScript MidnightFlight() {
     return script;
 }
 
+// The fix pipeline the tests feed, as the program's start-up makes one;
+// StartFromLoad makes it anew.
+inline std::unique_ptr<FixPipeline>& PipelineHolder() {
+    static std::unique_ptr<FixPipeline> pipeline;
+    return pipeline;
+}
+inline FixPipeline& Pipeline() {
+    return *PipelineHolder();
+}
+inline gps::GpsFixRecord& Pending() {
+    return Pipeline().Input().pending;
+}
+
 // The parser, the commit, the log records and the published values as at
-// program load; the built-in settings, except that no wind method is chosen
-// and a received wind counts as the instrument's (ComputeOn -1); no flight
-// log open, recording posts.
+// program load (a new Pipeline()); the built-in settings, except that no
+// wind method is chosen and a received wind counts as the instrument's
+// (ComputeOn -1); no flight log open, recording posts.
 inline void StartFromLoad() {
-    PendingFix = GpsFixRecord{};
-    CurrentFix = GpsFixRecord{};
-    ResetNmeaParserState();
-    g_serialPortSettings.Set({});
-    g_fixSettings.Set({});
-    g_compassSettings.Set({});
-    g_windSettings.Set({.computeOn = -1});
-    g_mapDriftUpdate = false;
-    g_bReplayRunning = false;
+    gps::g_serialPortSettings.Set({});
+    gps::g_fixSettings.Set({});
+    gps::g_compassSettings.Set({});
+    gps::g_windSettings.Set({.computeOn = -1});
+    gps::g_mapDriftUpdate = false;
+    gps::g_bReplayRunning = false;
     core::g_navigationSettings.Set({});
     core::g_variationSettings.Set({});
     core::g_logSettings.Set({});
@@ -137,26 +149,27 @@ inline void StartFromLoad() {
     glide::g_thermalEstablished = 0;
     nav::g_destinationValid = 0;
     {
-        const platform::CriticalSectionLock lock(core::LogFileLock);
-        core::g_hFlightLog.Close();
+        const platform::CriticalSectionLock lock(services::LogFileLock);
+        services::g_hFlightLog.Close();
     }
     InitGpsData();
+    PipelineHolder() = std::make_unique<FixPipeline>();
     RestartFirstFix();
-    (void)TakePendingRequests();
-    DataAvailableEvent.Reset();
+    (void)gps::TakePendingRequests();
+    gps::DataAvailableEvent.Reset();
 }
 
 // The wind method the commit and the fix-processing thread take next.
-inline void SetWindMethod(WindMethod method) {
-    g_windSettings.Update([method](WindSettings& s) { s.method = method; });
+inline void SetWindMethod(gps::WindMethod method) {
+    gps::g_windSettings.Update([method](gps::WindSettings& s) { s.method = method; });
 }
 
 // The reader's step for one received line, with the settings in force.
 inline bool Receive(std::string line) {
-    const GpsInputSettings settings = CurrentGpsInputSettings();
-    if (!HandleNmeaLine(line, settings).accepted) return false;
-    LogAndCommitGpsFix(PendingFix, settings);
+    const gps::GpsInputSettings settings = gps::CurrentGpsInputSettings();
+    if (!gps::HandleNmeaLine(Pipeline().Input(), line, settings).accepted) return false;
+    Pipeline().LogAndCommit(settings);
     return true;
 }
 
-}  // namespace gps::testing
+}  // namespace fix::testing

@@ -4,7 +4,7 @@
 
 #include "nav/waypoint_proximity.h"
 
-namespace gps {
+namespace fix {
 namespace {
 
 constexpr int kEntering = nav::kProximityApproach | nav::kProximityApproachStart;
@@ -53,4 +53,4 @@ TEST(MapZoomRule, ZoomsInNearATargetOnlyWhenThePilotAsksForIt) {
 }
 
 }  // namespace
-}  // namespace gps
+}  // namespace fix

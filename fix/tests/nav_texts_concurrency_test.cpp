@@ -9,15 +9,15 @@
 #include "fix/tests/nav_texts_support.h"
 #include "nav/tests/task_test_support.h"
 
-namespace gps::testing {
+namespace fix::testing {
 namespace {
 
 TEST(NavTextsConcurrencyTest, ThePassRunsWhileTheUiReadsAndChangesWhatItUses) {
     NavTextsScope scope;
     nav::testing::TaskStateScope taskState;
     UseStandardClassPolar();
-    const nav::WaypointRecord a = nav::testing::At(47.05, 8.0, L"A");
-    const nav::WaypointRecord b = nav::testing::At(47.2, 8.1, L"B");
+    const core::WaypointRecord a = nav::testing::At(47.05, 8.0, L"A");
+    const core::WaypointRecord b = nav::testing::At(47.2, 8.1, L"B");
     nav::GoToWaypoint(a);
     nav::g_destinationValid = 1;
 
@@ -32,7 +32,7 @@ TEST(NavTextsConcurrencyTest, ThePassRunsWhileTheUiReadsAndChangesWhatItUses) {
     });
     std::size_t seen = 0;
     for (int i = 0; i < 400; ++i) {
-        for (const glide::DisplayText* text : glide::AllDisplayTexts())
+        for (const texts::DisplayText* text : texts::AllDisplayTexts())
             seen += text->Get().size();
         nav::GoToWaypoint(i % 2 == 0 ? b : a);
         glide::SetCurrentWind({static_cast<float>(i % 20), 1.0, true});
@@ -45,4 +45,4 @@ TEST(NavTextsConcurrencyTest, ThePassRunsWhileTheUiReadsAndChangesWhatItUses) {
 }
 
 }  // namespace
-}  // namespace gps::testing
+}  // namespace fix::testing

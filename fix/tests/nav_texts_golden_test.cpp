@@ -15,14 +15,14 @@
 #include "platform/numbers.h"
 #include "texts/queue_texts.h"
 
-namespace gps::testing {
+namespace fix::testing {
 namespace {
 
 // 200 ft everywhere, a ridge of 4000 ft across 47.10..47.12 N.
 class RidgeModel final : public core::ElevationModel {
   public:
     std::optional<float> GetElevationAt(double, double latitude) const override {
-        const double degrees = latitude / kRadiansPerDegree;
+        const double degrees = latitude / test_support::kRadiansPerDegree;
         return degrees > 47.10 && degrees < 47.12 ? 4000.0F : 200.0F;
     }
     double SampleStepKm() const override { return 0.3; }
@@ -37,7 +37,7 @@ std::string Narrow(const std::wstring& text) {
 
 std::string DumpTexts(int fix, std::uint32_t result) {
     std::string out = platform::FormatC("--- fix %d result 0x%x\n", fix, result);
-    for (const glide::DisplayText* text : glide::AllDisplayTexts())
+    for (const texts::DisplayText* text : texts::AllDisplayTexts())
         out += Narrow(std::wstring(text->Name())) + "=[" + Narrow(text->Get()) + "]\n";
     return out;
 }
@@ -48,10 +48,10 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
     core::g_soundPathAt.Set(L"at.wav");
     core::g_soundPathTo.Set(L"to.wav");
     core::SetElevationModel(std::make_shared<RidgeModel>());
-    nav::WaypointRecord second = nav::testing::At(47.30, 8.0, L"Second");
+    core::WaypointRecord second = nav::testing::At(47.30, 8.0, L"Second");
     second.altitude = 1500.0F;
     second.altitudeKnown = true;
-    nav::WaypointRecord first = nav::testing::At(47.05, 8.0, L"First");
+    core::WaypointRecord first = nav::testing::At(47.05, 8.0, L"First");
     first.altitude = 1000.0F;
     first.altitudeKnown = true;
     nav::GoToWaypoint(second);
@@ -68,9 +68,9 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
         fix.latitude += 0.018;
         fix.altitude -= 100.0F;
     }
-    glide::g_glideDisplayMode = glide::kGlideModeMacCready;
+    glide::g_glideDisplayMode = texts::kGlideModeMacCready;
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_destination = second;
     }
     nav::g_proximityState = 0;
@@ -81,14 +81,14 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
         dump += DumpTexts(n, PublishAndRun(fix));
         fix.latitude += 0.02;
     }
-    glide::g_glideDisplayMode = glide::kGlideModeTerrain;
+    glide::g_glideDisplayMode = texts::kGlideModeTerrain;
     core::g_positionSettings.Set({.decimalMinutes = 1});
     for (; n < 12; ++n) {
         dump += DumpTexts(n, PublishAndRun(fix));
         fix.latitude += 0.02;
     }
     core::g_positionSettings.Set({.useUtm = 1, .decimalMinutes = 1});
-    glide::g_glideDisplayMode = glide::kGlideModeAltitude;
+    glide::g_glideDisplayMode = texts::kGlideModeAltitude;
     dump += DumpTexts(n, PublishAndRun(fix));
 
     const std::string file = std::string(KV_SOURCE_DIR) + "/fix/tests/data/nav_texts.golden";
@@ -102,4 +102,4 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
 }
 
 }  // namespace
-}  // namespace gps::testing
+}  // namespace fix::testing

@@ -31,7 +31,7 @@
 #include "testing/units.h"
 #include "texts/display_texts.h"
 
-namespace gps::testing {
+namespace fix::testing {
 
 using test_support::kRadiansPerDegree;
 
@@ -41,7 +41,7 @@ class RecordingLinks final : public DisplayLinks {
         float radiusKm;
         int mode;
     };
-    void ZoomMap(const nav::WaypointRecord& /*target*/, float radiusKm, int mode) override {
+    void ZoomMap(const core::WaypointRecord& /*target*/, float radiusKm, int mode) override {
         zooms.push_back({radiusKm, mode});
     }
     void InvalidatePositionPage() override { ++invalidations; }
@@ -90,11 +90,11 @@ class NavTextsScope {
 
   private:
     static void Reset() {
-        ResetNavFix();
+        gps::ResetNavFix();
         RestartFirstFix();
         ResetPositionTexts();
         ResetWaypointQueueTexts();
-        glide::ResetDisplayTexts();
+        texts::ResetDisplayTexts();
         glide::ResetFinalGlide();
         glide::SetCurrentWind({});
         glide::g_driftValid = 0;
@@ -105,14 +105,16 @@ class NavTextsScope {
         core::g_positionSettings.Set({});
         core::g_mapRotationSettings.Set({});
         core::g_altitudeWarningSettings.Set({});
+        core::g_variationSettings.Set({});
+        core::g_magneticVariation = 0.0;  // a receiver's, left by an earlier test
         g_arrivalTestOn = true;
         g_positionTextsMask = 0;
         g_terrainElevation = kUnknownTerrain;
         nav::g_proximityState = 0;
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_destinationValid = 0;
         nav::g_activeTaskPoint = nullptr;
-        nav::g_destination = nav::WaypointRecord{};
+        nav::g_destination = core::WaypointRecord{};
     }
 
     platform::ScopedRecordingUiPost posts_;
@@ -131,22 +133,23 @@ struct PublishedFix {
 
 // Publishes the fix as the fix-processing thread would and runs the pass.
 inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false) {
-    ChangeNav([&](NavSnapshot& nav) {
-        nav.latRad = f.latitude * kRadiansPerDegree;
-        nav.lonRad = -f.lonEast * kRadiansPerDegree;
+    gps::ChangeNav([&](gps::NavSnapshot& nav) {
+        nav.latRad = f.latitude * test_support::kRadiansPerDegree;
+        nav.lonRad = -f.lonEast * test_support::kRadiansPerDegree;
         nav.gpsAltitude = f.altitude;
         nav.gpsAltitudeValid = 1;
         nav.trackDeg = f.track;
-        nav.trackRad = f.track * kRadiansPerDegree;
+        nav.trackRad = f.track * test_support::kRadiansPerDegree;
         nav.magneticCourse = f.track;
         nav.speedKt = f.speed;
         nav.indicatedAirspeed = f.speed * nav.densityFactor;  // no instrument's airspeed
         nav.straightFlight = f.straight;
     });
     return UpdatePositionTexts(
-        {value_bit::kPosition | value_bit::kGpsAltitude | value_bit::kCourseAndSpeed,
-         source_bit::kRmcCourse | source_bit::kGgaPosition | source_bit::kGpsAltitude},
-        replaying);
+        {gps::value_bit::kPosition | gps::value_bit::kGpsAltitude | gps::value_bit::kCourseAndSpeed,
+         gps::source_bit::kRmcCourse | gps::source_bit::kGgaPosition |
+             gps::source_bit::kGpsAltitude},
+        gps::CurrentNav(), replaying);
 }
 
-}  // namespace gps::testing
+}  // namespace fix::testing

@@ -17,7 +17,7 @@
 #include "resources/ids/main_frame.h"
 #include "services/track_cache.h"
 
-namespace gps::testing {
+namespace fix::testing {
 namespace {
 
 // An elevation model that answers one height everywhere.
@@ -47,7 +47,7 @@ class PositionTextsTest : public ::testing::Test {
 TEST_F(PositionTextsTest, TheFirstTwoFixesWriteNothingAndTheThirdTakesTheDestination) {
     EXPECT_EQ(PublishAndRun({}), 0U);
     EXPECT_EQ(PublishAndRun({}), 0U);
-    for (const glide::DisplayText* text : glide::AllDisplayTexts())
+    for (const texts::DisplayText* text : texts::AllDisplayTexts())
         EXPECT_EQ(text->Get(), text->DefaultText()) << std::wstring(text->Name());
     EXPECT_TRUE(scope_.Posts().Records().empty());
 
@@ -56,10 +56,10 @@ TEST_F(PositionTextsTest, TheFirstTwoFixesWriteNothingAndTheThirdTakesTheDestina
     EXPECT_EQ(result & 0xFF00U, 0U);
     EXPECT_EQ(nav::g_destinationValid.load(), 1);
     EXPECT_EQ(nav::CopyDestination().name.View(), L" ???");
-    EXPECT_EQ(glide::LatitudeText.Get(), L" 47:00'00\" N");
-    EXPECT_EQ(glide::LongitudeText.Get(), L"  8:00'00\" E");
-    EXPECT_EQ(glide::GroundSpeedText.Get(), L" 50.0kts");
-    EXPECT_EQ(glide::TrackText.Get(), L"   0m ");
+    EXPECT_EQ(texts::LatitudeText.Get(), L" 47:00'00\" N");
+    EXPECT_EQ(texts::LongitudeText.Get(), L"  8:00'00\" E");
+    EXPECT_EQ(texts::GroundSpeedText.Get(), L" 50.0kts");
+    EXPECT_EQ(texts::TrackText.Get(), L"   0m ");
     const auto first = scope_.Posts().Records().front();
     EXPECT_EQ(first.message, platform::WM_USER_MAPFIXCOMMIT);
     EXPECT_TRUE(first.sent);
@@ -68,8 +68,9 @@ TEST_F(PositionTextsTest, TheFirstTwoFixesWriteNothingAndTheThirdTakesTheDestina
 TEST_F(PositionTextsTest, SourceBitsAreMovedIntoTheResult) {
     for (int i = 0; i < 3; ++i)
         PublishAndRun({});
-    const std::uint32_t result = UpdatePositionTexts(
-        {value_bit::kCourseAndSpeed, 0x800 | 0x100 | 0x8000 | 0x10000}, false);
+    const std::uint32_t result =
+        UpdatePositionTexts({gps::value_bit::kCourseAndSpeed, 0x800 | 0x100 | 0x8000 | 0x10000},
+                            gps::CurrentNav(), false);
     EXPECT_EQ(result, 0x2U | 0x40U | 0x100U | 0x8000U);
     EXPECT_EQ(g_positionTextsMask.load() & 0x8142U, 0x8142U);
 }
@@ -82,7 +83,7 @@ TEST_F(PositionTextsTest, LowOverTheTerrainWarnsAtTheFifthFifteenthAndThirtyFift
     low.altitude = 1500.0F;  // 500 ft above the terrain
     for (int i = 0; i < 3; ++i)
         PublishAndRun(high);  // arms the warning
-    EXPECT_EQ(glide::GroundClearanceText.Get(), L"G:1.5kF");
+    EXPECT_EQ(texts::GroundClearanceText.Get(), L"G:1.5kF");
     std::vector<int> warnedAt;
     for (int i = 1; i <= 40; ++i) {
         scope_.Posts().Clear();
@@ -91,12 +92,12 @@ TEST_F(PositionTextsTest, LowOverTheTerrainWarnsAtTheFifthFifteenthAndThirtyFift
             warnedAt.push_back(i);
     }
     EXPECT_EQ(warnedAt, (std::vector<int>{5, 15, 35}));
-    EXPECT_EQ(glide::GroundClearanceText.Get(), L"G:0.5kF");
+    EXPECT_EQ(texts::GroundClearanceText.Get(), L"G:0.5kF");
     EXPECT_FLOAT_EQ(g_heightAboveTerrain.load(), 500.0F);
 
     core::SetElevationModel(nullptr);
     PublishAndRun(low);
-    EXPECT_EQ(glide::GroundClearanceText.Get(), L"G: ?? ");
+    EXPECT_EQ(texts::GroundClearanceText.Get(), L"G: ?? ");
 }
 
 TEST_F(PositionTextsTest, NeverArmedTheWarningStaysQuiet) {
@@ -157,8 +158,8 @@ TEST_F(PositionTextsTest, ReplayingSendsTheNewFixToTheMap) {
 TEST_F(PositionTextsTest, ArrivingAndLeavingPlaySoundsAndMoveOnToTheNextWaypoint) {
     core::g_soundPathAt.Set(L"at.wav");
     core::g_soundPathTo.Set(L"to.wav");
-    const nav::WaypointRecord first = nav::testing::At(47.05, 8.0, L"First");
-    const nav::WaypointRecord second = nav::testing::At(47.2, 8.0, L"Second");
+    const core::WaypointRecord first = nav::testing::At(47.05, 8.0, L"First");
+    const core::WaypointRecord second = nav::testing::At(47.2, 8.0, L"Second");
     nav::GoToWaypoint(second);
     nav::GoToWaypoint(first);
     nav::g_destinationValid = 1;
@@ -167,12 +168,12 @@ TEST_F(PositionTextsTest, ArrivingAndLeavingPlaySoundsAndMoveOnToTheNextWaypoint
     for (int i = 0; i < 3; ++i)
         PublishAndRun(fix);
     EXPECT_TRUE(scope_.Links().sounds.empty());
-    EXPECT_EQ(glide::DestinationPrefixText.Get().substr(0, 2), L"To");
+    EXPECT_EQ(texts::DestinationPrefixText.Get().substr(0, 2), L"To");
 
     fix.latitude = 47.05;  // at the destination
     PublishAndRun(fix);
     EXPECT_EQ(scope_.Links().sounds, (std::vector<std::wstring>{L"at.wav"}));
-    EXPECT_EQ(glide::DestinationPrefixText.Get().substr(0, 2), L"At");
+    EXPECT_EQ(texts::DestinationPrefixText.Get().substr(0, 2), L"At");
     EXPECT_TRUE(DestinationReached());
     EXPECT_EQ(CountPosts(scope_.Posts(), platform::kMainFrameWindow, platform::WM_COMMAND,
                          xrc::main_frame::kNextWaypoint),
@@ -181,7 +182,7 @@ TEST_F(PositionTextsTest, ArrivingAndLeavingPlaySoundsAndMoveOnToTheNextWaypoint
     fix.latitude = 47.1;  // 5.5 km on: left it
     PublishAndRun(fix);
     EXPECT_EQ(scope_.Links().sounds, (std::vector<std::wstring>{L"at.wav", L"to.wav"}));
-    EXPECT_EQ(glide::DestinationPrefixText.Get().substr(0, 2), L"To");
+    EXPECT_EQ(texts::DestinationPrefixText.Get().substr(0, 2), L"To");
     EXPECT_EQ(CountPosts(scope_.Posts(), platform::kMainFrameWindow, platform::WM_COMMAND,
                          xrc::main_frame::kNextWaypoint),
               1);
@@ -199,51 +200,52 @@ TEST_F(PositionTextsTest, PositionLinesFollowTheChosenForm) {
     fix.latitude = -33.5;
     fix.lonEast = -70.25;
     PublishAndRun(fix);
-    EXPECT_EQ(glide::LatitudeText.Get(), L" 33:30.00' S");
-    EXPECT_EQ(glide::LongitudeText.Get(), L" 70:15.00' W");
+    EXPECT_EQ(texts::LatitudeText.Get(), L" 33:30.00' S");
+    EXPECT_EQ(texts::LongitudeText.Get(), L" 70:15.00' W");
     core::g_positionSettings.Set({.useUtm = 1, .decimalMinutes = 1});
     PublishAndRun(fix);
-    EXPECT_EQ(glide::LatitudeText.Get().substr(0, 3), L"19S");
+    EXPECT_EQ(texts::LatitudeText.Get().substr(0, 3), L"19S");
 }
 
 }  // namespace
-}  // namespace gps::testing
+}  // namespace fix::testing
 
-namespace gps::testing {
+namespace fix::testing {
 namespace {
 
 // Each stored track point carries the colour index of the climb at its fix,
 // the index the map's track is drawn by.
 TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
     core::g_trackCacheSettings.Set({.saveInterval = 1});
-    ASSERT_EQ(core::TrackCacheAlloc(), 1);
+    ASSERT_EQ(services::TrackCacheAlloc(), 1);
     PublishAndRun({});  // the first two fixes store nothing
     PublishAndRun({});
     const struct {
         float average, climb;
     } fixes[] = {{0.0F, 0.0F}, {2.0F, 3.0F}, {-12.0F, -15.0F}, {4.4F, 1.0F}};
     for (const auto& f : fixes) {
-        ChangeNav([&](NavSnapshot& nav) {
+        gps::ChangeNav([&](gps::NavSnapshot& nav) {
             nav.averageVario = f.average;
             nav.vario = f.climb;
         });
         PublishAndRun({});
     }
     std::vector<std::uint32_t> attributes;
-    core::TrackCacheRecord record;
-    for (int more = core::TrackCacheFirst(record, 1); more >= 0; more = core::TrackCacheNext(record, 1)) {
-        attributes.push_back(core::g_trackAttribute);
+    services::TrackCacheRecord record;
+    for (int more = services::TrackCacheFirst(record, 1); more >= 0;
+         more = services::TrackCacheNext(record, 1)) {
+        attributes.push_back(services::g_trackAttribute);
         if (more == 0) break;
     }
     EXPECT_EQ(attributes, (std::vector<std::uint32_t>{2 * 10, 2 * 12 + 1, 2 * 0, 2 * 14}));
-    core::TrackCacheFree();
+    services::TrackCacheFree();
     core::g_trackCacheSettings.Set({});
 }
 
 }  // namespace
-}  // namespace gps::testing
+}  // namespace fix::testing
 
-namespace gps::testing {
+namespace fix::testing {
 namespace {
 
 TEST_F(PositionTextsTest, FlyingStraightHandsThePageTheCourseInRadians) {
@@ -259,4 +261,4 @@ TEST_F(PositionTextsTest, FlyingStraightHandsThePageTheCourseInRadians) {
 }
 
 }  // namespace
-}  // namespace gps::testing
+}  // namespace fix::testing

@@ -10,7 +10,7 @@
 #include "nav/tests/task_test_support.h"
 #include "platform/ui_post.h"
 
-namespace gps::testing {
+namespace fix::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -27,7 +27,7 @@ class TaskProgressTest : public ::testing::Test {
 TEST_F(TaskProgressTest, FlyingAcrossTheStartLineStartsTheTask) {
     // A 4 km start line across the first leg (due north) at 47.5 N 8.25 E,
     // a turnpoint 20 km north; the glider comes from 1 km south of the line.
-    const nav::WaypointRecord start = nav::testing::At(47.5, 8.25, L"Start");
+    const core::WaypointRecord start = nav::testing::At(47.5, 8.25, L"Start");
     auto task = nav::testing::MakeTask({start, nav::testing::Offset(start, 0.0, 20.0)});
     nav::testing::MakeStartLine(*task->points[0], 2.0F, 0.0F);
     nav::testing::MakeCylinder(*task->points[1], nav::kRoleFinish, 1.0F);
@@ -53,4 +53,4 @@ TEST_F(TaskProgressTest, FlyingAcrossTheStartLineStartsTheTask) {
 }
 
 }  // namespace
-}  // namespace gps::testing
+}  // namespace fix::testing

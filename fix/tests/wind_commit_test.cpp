@@ -30,7 +30,7 @@
 #include "platform/ui_post.h"
 #include "testing/wait_until.h"
 
-namespace gps::testing {
+namespace fix::testing {
 namespace {
 
 using glide::testing::AngleBetween;
@@ -123,7 +123,7 @@ class WindCommitTest : public ::testing::Test {
         glide::ClearWindHistory();
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
-        g_windSettings.Update([](WindSettings& s) { s.computeOn = 0; });  // each position
+        gps::g_windSettings.Update([](gps::WindSettings& s) { s.computeOn = 0; });  // each position
         ASSERT_TRUE(StartFixProcessing());
     }
     void TearDown() override {
@@ -134,7 +134,7 @@ class WindCommitTest : public ::testing::Test {
         glide::ResetHeadingWind();
         glide::ClearWindHistory();
         glide::SetCurrentWind({});
-        g_windSettings.Set({});
+        gps::g_windSettings.Set({});
     }
 
     // Feeds the seconds as the reader would, one published fix at a time.
@@ -143,7 +143,7 @@ class WindCommitTest : public ::testing::Test {
             for (const std::string& line : second.lines)
                 Receive(line);
             ASSERT_TRUE(test_support::WaitUntil(
-                [&] { return CurrentNav()->fixTimeHours >= second.fixTime - 1e-6F; }, 5000ms));
+                [&] { return gps::CurrentNav()->fixTimeHours >= second.fixTime - 1e-6F; }, 5000ms));
         }
     }
 
@@ -167,7 +167,7 @@ class WindCommitInKnownWind : public WindCommitTest,
 
 TEST_P(WindCommitInKnownWind, TheAirspeedFitFindsTheWind) {
     const KnownWind wind = GetParam();
-    SetWindMethod(WindMethod::kAirspeedFit);
+    SetWindMethod(gps::WindMethod::kAirspeedFit);
     Fly(LegsAndCircles(wind).Seconds());
     const std::vector<glide::Wind> accepted = HandleEstimates();
     ASSERT_FALSE(accepted.empty());
@@ -178,7 +178,7 @@ TEST_P(WindCommitInKnownWind, TheAirspeedFitFindsTheWind) {
 
 TEST_P(WindCommitInKnownWind, TheHeadingMethodFindsTheWind) {
     const KnownWind wind = GetParam();
-    SetWindMethod(WindMethod::kHeading);
+    SetWindMethod(gps::WindMethod::kHeading);
     // The position page steps through the history while the fix thread
     // adds to it.
     std::atomic<bool> flying{true};
@@ -239,7 +239,7 @@ std::vector<Second> FlightLogSeconds(const std::filesystem::path& file) {
 TEST_F(WindCommitTest, ARealFlightsAirspeedsGiveSteadyEstimates) {
     const auto file = TestData("igc/0asljd01.igc");
     if (!file) GTEST_SKIP() << "the shared test data is not beside the checkout";
-    SetWindMethod(WindMethod::kAirspeedFit);
+    SetWindMethod(gps::WindMethod::kAirspeedFit);
     const std::vector<Second> seconds = FlightLogSeconds(*file);
     ASSERT_GT(seconds.size(), 3000U);
     Fly(seconds);
@@ -274,7 +274,8 @@ TEST_F(WindCommitTest, ARealFlightsAirspeedsGiveSteadyEstimates) {
 TEST_F(WindCommitTest, ACaptureWithoutAirspeedOrHeadingGivesNoWind) {
     const auto file = TestData("nmea/flarm-capture.nmea");
     if (!file) GTEST_SKIP() << "the shared test data is not beside the checkout";
-    for (const WindMethod method : {WindMethod::kAirspeedFit, WindMethod::kHeading}) {
+    for (const gps::WindMethod method :
+         {gps::WindMethod::kAirspeedFit, gps::WindMethod::kHeading}) {
         SetWindMethod(method);
         std::ifstream in(*file);
         for (std::string line; std::getline(in, line);) {
@@ -292,4 +293,4 @@ TEST_F(WindCommitTest, ACaptureWithoutAirspeedOrHeadingGivesNoWind) {
 }
 
 }  // namespace
-}  // namespace gps::testing
+}  // namespace fix::testing

@@ -26,7 +26,7 @@ COptionsCompass::COptionsCompass()
     : COptionsPage(kCompassPage, "Compass"), values_(glide::CompassOptions::FromRunning()) {}
 
 void COptionsCompass::OnInitDialog() {
-    SetLabel(kCompassSpeedUnit, core::LoadResourceString(kIdsFirstCompassSpeedUnit +
+    SetLabel(kCompassSpeedUnit, services::LoadResourceString(kIdsFirstCompassSpeedUnit +
                                                          static_cast<unsigned>(values_.speedUnit)));
 }
 

@@ -43,8 +43,8 @@ void COptionsEvents::DoDataExchange(gui::CDataExchange* pDX) {
     for (int i = 0; i < 4; ++i) gui::DDX_Radio(pDX, kFirstButtons[i], values_.lines[static_cast<std::size_t>(i)]);
     gui::DDX_Check(pDX, kInvert, values_.invert);
     if (!pDX->m_bSaveAndValidate || pDX->Failed() || !values_.HasConflict()) return;
-    platform::ShowMessageBox(nullptr, core::LoadResourceString(kIdsEventConflict),
-                             core::LoadResourceString(kIdsEventConflictCaption),
+    platform::ShowMessageBox(nullptr, services::LoadResourceString(kIdsEventConflict),
+                             services::LoadResourceString(kIdsEventConflictCaption),
                              platform::mb::kOk | platform::mb::kIconExclamation | platform::mb::kTopmost);
     pDX->Fail();
 }

@@ -55,8 +55,8 @@ constexpr int kFaceLength = 31;
 
 TurnLetters LanguageLetters() {
     TurnLetters letters;
-    const std::wstring left = core::LoadResourceString(kIdsLeftWord);
-    const std::wstring right = core::LoadResourceString(kIdsRightWord);
+    const std::wstring left = services::LoadResourceString(kIdsLeftWord);
+    const std::wstring right = services::LoadResourceString(kIdsRightWord);
     if (!left.empty()) letters.left = static_cast<char16_t>(left[0]);
     if (!right.empty()) letters.right = static_cast<char16_t>(right[0]);
     return letters;
@@ -96,8 +96,8 @@ void COptionsFonts::OnInitDialog() {
     Show(kNotesBold, true);
     Show(kLanguageLetters, values_.letters.Offered());
     if (values_.letters.Offered()) {
-        const std::wstring label = core::LoadResourceString(kIdsLeftWord) + L" / " +
-                                   core::LoadResourceString(kIdsRightWord);
+        const std::wstring label = services::LoadResourceString(kIdsLeftWord) + L" / " +
+                                   services::LoadResourceString(kIdsRightWord);
         SetLabel(kLanguageLetters, label);
     }
     if (auto* families = dynamic_cast<wxComboBox*>(FindWindow(kFamily))) {
@@ -180,8 +180,8 @@ void COptionsFonts::UpdatePreview() {
     };
     const Preview previews[] = {
         {kMainPreview, "106.5M  145m   50.2kF", mainSize_, 900},
-        {kMapPreview, core::LoadResourceString(kIdsMapPreview), mapSize_, mapBold_ ? 700 : 400},
-        {kListPreview, core::LoadResourceString(kIdsListPreview), listSize_, 900},
+        {kMapPreview, services::LoadResourceString(kIdsMapPreview), mapSize_, mapBold_ ? 700 : 400},
+        {kListPreview, services::LoadResourceString(kIdsListPreview), listSize_, 900},
     };
     for (const Preview& p : previews) {
         auto* control = dynamic_cast<wxStaticText*>(FindWindow(p.id));

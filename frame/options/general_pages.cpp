@@ -97,7 +97,7 @@ void CKOR_VANoptionsMisc::OnInitDialog() {
     SetSpin(kReplayIntervalSpin, 0, 2000, values_.fileReplayInterval, kReplayInterval);
     SetSpin(kDestinationsSpin, 1, 16, values_.maxNumDestinations, kDestinations);
     SetLabel(kAltitudeUnit,
-             core::LoadResourceString(values_.metres ? kIdsMetresLabel : kIdsFeetLabel));
+             services::LoadResourceString(values_.metres ? kIdsMetresLabel : kIdsFeetLabel));
     // The field shows the variation in use while the GPS one is taken.
     if (values_.useGpsVariation != 0) values_.variation = core::g_magneticVariation;
 }
@@ -224,7 +224,7 @@ void CKOR_VANoptionsMisc2::OnInitDialog() {
     const core::UnitSettings units = core::g_units.Get();
     SetLabel(kMacCreadyUnit, units.vario >= 1 ? "[m/s]" : "[kts]");
     if (wxWindow* label = FindWindow(kToleranceLabel)) {
-        const std::wstring_view speed = glide::SpeedUnit(units.speed).name;
+        const std::wstring_view speed = texts::SpeedUnit(units.speed).name;
         label->SetLabel(label->GetLabel() + wxString(speed.data(), speed.size()));
     }
 }

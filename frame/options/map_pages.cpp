@@ -153,8 +153,8 @@ void COptionsThermalMode::DoDataExchange(gui::CDataExchange* pDX) {
         if (const auto count = platform::ScanInt(text)) values_.averageNthermals = std::max(count->value, 1);
     }
     if (values_.LinesAndMapConflict()) {
-        platform::ShowMessageBox(nullptr, core::LoadResourceString(kIdsLinesAndMapText),
-                                 core::LoadResourceString(kIdsLinesAndMapCaption),
+        platform::ShowMessageBox(nullptr, services::LoadResourceString(kIdsLinesAndMapText),
+                                 services::LoadResourceString(kIdsLinesAndMapCaption),
                                  platform::mb::kOk | platform::mb::kIconExclamation | platform::mb::kTopmost);
         pDX->Fail();
     }
@@ -173,7 +173,7 @@ CReachableOutlineOptions::CReachableOutlineOptions(
       values_(OutlineOptions::FromRunning(Views(), settings.Get())) {}
 
 void CReachableOutlineOptions::OnInitDialog() {
-    const std::wstring_view unit = glide::CurrentClimbUnit().name;
+    const std::wstring_view unit = texts::CurrentClimbUnit().name;
     SetLabel(kClimbUnit, wxString(unit.data(), unit.size()));
 }
 

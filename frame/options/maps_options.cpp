@@ -63,7 +63,7 @@ void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const M
     if (gotoLineChanged) views.InvalidateMap();
 
     // A longer track needs a larger ring, which only the next start allocates.
-    const bool shorter = trackCacheLength < core::TrackCacheAllocatedCount();
+    const bool shorter = trackCacheLength < services::TrackCacheAllocatedCount();
     core::g_trackCacheSettings.Update([this, shorter](core::TrackCacheSettings& s) {
         s.saveInterval = trackCacheSaveInterval;
         if (shorter) s.length = static_cast<int>(trackCacheLength);

@@ -28,8 +28,8 @@ Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store,
     Misc2Options o;
     const core::UnitSettings units = core::g_units.Get();
     o.metres = units.alt >= 1;
-    o.speedFactor = glide::SpeedUnit(units.speed).factor;
-    o.climbFactor = glide::ClimbUnit(units.vario).factor;
+    o.speedFactor = texts::SpeedUnit(units.speed).factor;
+    o.climbFactor = texts::ClimbUnit(units.vario).factor;
     const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     o.showWhileCircling = display.showWhileCircling;
     const core::SpeedDirectorSettings director = settings.core.speedDirector.Get();

@@ -73,7 +73,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 4);
     SetSizer(sizer);
 
-    const std::wstring title = core::LoadResourceString(kIdsSettingsTitle);
+    const std::wstring title = services::LoadResourceString(kIdsSettingsTitle);
     if (!title.empty()) SetTitle(title);
 
     book_->Bind(wxEVT_CHOICEBOOK_PAGE_CHANGING, &CKOR_VANoptions::OnPageChanging, this);

@@ -15,7 +15,7 @@ constexpr char kOutlineMapsSection[] = "Options\\Maps";
 OutlineOptions OutlineOptions::FromRunning(ViewLink& views,
                                            const glide::ReachableOutlineSettings& settings) {
     OutlineOptions o;
-    o.climbFactor = glide::CurrentClimbUnit().factor;
+    o.climbFactor = texts::CurrentClimbUnit().factor;
     o.macCready = std::floor(settings.defaultMc * o.climbFactor * 10.0F + 0.5F) / 10.0F;
     o.pointCount = settings.numberPointsOnOutline;
     o.useMacCreadyInUse = settings.useDefaultMc != 0 ? 0 : 1;

@@ -55,8 +55,9 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views) const 
     std::wstring name = fileName;
     if (!FileExists(name)) {
         if (selected != 0) {
-            platform::ShowMessageBox(nullptr, core::LoadResourceString(kIdsNoPolarFile),
-                                     core::LoadResourceString(kIdsNoPolarFileCaption), kBoxStyle);
+            platform::ShowMessageBox(nullptr, services::LoadResourceString(kIdsNoPolarFile),
+                                     services::LoadResourceString(kIdsNoPolarFileCaption),
+                                     kBoxStyle);
         }
         selected = 0;
         name.clear();

@@ -126,7 +126,7 @@ void COptionsTeam::OnCodeTyped(wxCommandEvent&) {
 }
 
 void COptionsTeam::OnPickCentre(wxCommandEvent&) {
-    const std::optional<nav::WaypointRecord> picked = PickWaypoint(this);
+    const std::optional<core::WaypointRecord> picked = PickWaypoint(this);
     if (!picked) return;
     values_.wptName = std::wstring(picked->name.View());
     ShowCentre(picked->longitude, picked->latitude);

@@ -108,8 +108,8 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views,
     if (circling.autoSetMacCready != 0)
         core::g_macCready = std::max(glide::AutoMacCready.load(), 0.0F);
     const float macCready = core::g_macCready;
-    glide::MacCreadyText.Set(platform::FormatC(
-        L" %0.1f", static_cast<double>(macCready * glide::CurrentClimbUnit().factor)));
+    texts::MacCreadyText.Set(platform::FormatC(
+        L" %0.1f", static_cast<double>(macCready * texts::CurrentClimbUnit().factor)));
     glide::SpeedToFlyText(macCready);
 
     store.WriteSignedInt(kThermals, "thermalSearchTime", thermalSearchTime);

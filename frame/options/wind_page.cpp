@@ -34,7 +34,7 @@ COptionsWinds::COptionsWinds()
 void COptionsWinds::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
     SetLabel(kSpeedUnit,
-             core::LoadResourceString(kIdsFirstWindSpeedUnit +
+             services::LoadResourceString(kIdsFirstWindSpeedUnit +
                                       static_cast<unsigned>(core::g_units.Get().speed)));
 }
 

@@ -34,12 +34,12 @@ std::wstring NumberedString(unsigned id) { return L"#" + std::to_wstring(id); }
 class FrameCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        core::SetStringProvider(&NumberedString);
+        services::SetStringProvider(&NumberedString);
         nav::g_bAutodetectPrevPrompt = 0;
         nav::g_bAutodetectNextPrompt = 0;
         frame::g_bAutodetectNumbered = 0;
     }
-    void TearDown() override { core::SetStringProvider(nullptr); }
+    void TearDown() override { services::SetStringProvider(nullptr); }
 
     platform::WindowMessage Message(unsigned number, std::uintptr_t w = 0, std::intptr_t l = 0) {
         platform::WindowMessage m;

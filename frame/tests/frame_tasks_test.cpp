@@ -22,9 +22,9 @@ namespace {
 using nav::testing::At;
 using nav::testing::Offset;
 
-const nav::WaypointRecord kStart = At(45.0, 10.0, L"S");
-const nav::WaypointRecord kTurn = Offset(kStart, 0.0, 10.0);
-const nav::WaypointRecord kFinish = Offset(kTurn, 90.0, 10.0);
+const core::WaypointRecord kStart = At(45.0, 10.0, L"S");
+const core::WaypointRecord kTurn = Offset(kStart, 0.0, 10.0);
+const core::WaypointRecord kFinish = Offset(kTurn, 90.0, 10.0);
 
 std::unique_ptr<nav::CTask> BaseTask() {
     auto task = nav::testing::MakeTask({kStart, kTurn, kFinish});
@@ -44,7 +44,7 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     EXPECT_EQ(tasks.QueueIndex(), 0);
     EXPECT_EQ(tasks.StepQueue(-1), L"C");
     EXPECT_EQ(tasks.StepQueue(-1), L"B");
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     EXPECT_EQ(nav::g_destination.name.View(), L"B");
 }
 
@@ -57,7 +57,7 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {
         for (int step = 0; !stop.load(); ++step) {
-            const nav::WaypointRecord fix = Offset(kStart, 0.0, 0.1 * (step % 200));
+            const core::WaypointRecord fix = Offset(kStart, 0.0, 0.1 * (step % 200));
             nav::UpdateTaskNavigation(nav::g_currentTask.load(), &fix, 1.0F + step * 0.01F);
             // What it tells the frame goes by message, never by a call.
             platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_TASKTARGETSHOWN,

@@ -31,7 +31,7 @@ std::string Contents(const std::filesystem::path& path) {
 class AltitudeEditTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const std::scoped_lock lock(core::TaskLock);
+        const std::scoped_lock lock(services::TaskLock);
         nav::g_taskList.DeleteAll();
         nav::g_taskList.Append(nav::testing::MakeTask(
             {At(47.0, 8.0, L"HOME"), At(47.2, 8.4, L"RIDGE"), At(47.0, 8.8, L"LAKE")}));
@@ -43,7 +43,7 @@ class AltitudeEditTest : public ::testing::Test {
         ASSERT_TRUE(nav::SaveTaskFile(platform::FromUtf8(path_.string()), nav::g_taskList).saved);
     }
     void TearDown() override {
-        const std::scoped_lock lock(core::TaskLock);
+        const std::scoped_lock lock(services::TaskLock);
         nav::g_taskList.DeleteAll();
         nav::g_waypointQueue = {};
         nav::g_destinationValid = 0;
@@ -85,7 +85,7 @@ TEST_F(AltitudeEditTest, NothingIsWrittenWhenTheWaypointHasGoneOrTheTextIsNoNumb
     EXPECT_EQ(frame::SetEditedAltitude(*target, L"high", 0, File()), AltitudeSetResult::kNotANumber);
     {
         // The queue moved on while the edit was open.
-        const std::scoped_lock lock(core::TaskLock);
+        const std::scoped_lock lock(services::TaskLock);
         nav::g_waypointQueue.slots[3].record = At(47.5, 9.0, L"OTHER");
     }
     EXPECT_EQ(frame::SetEditedAltitude(*target, L"900", 0, File()), AltitudeSetResult::kWaypointGone);
@@ -98,7 +98,7 @@ TEST_F(AltitudeEditTest, AListWhoseReadStoppedAtABrokenTaskIsNotWrittenBack) {
     ASSERT_TRUE(target.has_value());
     const std::string before = Contents(path_);
     {
-        const std::scoped_lock lock(core::TaskLock);
+        const std::scoped_lock lock(services::TaskLock);
         nav::g_taskList.SetUnreadText(L"[broken\r\n");
     }
     EXPECT_EQ(frame::SetEditedAltitude(*target, L"700", 0, File()), AltitudeSetResult::kTaskFileKept);

@@ -362,7 +362,7 @@ namespace {
 
 TEST(PositionMapBox, TheWaypointIsShownWithTheAircraftAndNeverAsAPoint) {
     constexpr double kRad = 3.14159265358979 / 180.0;
-    const nav::WaypointRecord ridge(47.0, -8.0, true);
+    const core::WaypointRecord ridge(47.0, -8.0, true);
     // Without a fix: 2 km either way around the waypoint.
     // Degrees, longitude positive east.
     const core::GeoBox alone = frame::WaypointBoxWithAircraft(ridge, std::nullopt);
@@ -373,7 +373,7 @@ TEST(PositionMapBox, TheWaypointIsShownWithTheAircraftAndNeverAsAPoint) {
     EXPECT_NEAR(alone.Width() * std::cos(47.0 * kRad), alone.Height(), 1e-6);
     // The aircraft 0.3 degrees north: the box still centred on the waypoint
     // and holding the aircraft.
-    const nav::WaypointRecord aircraft(47.3, -8.0, true);
+    const core::WaypointRecord aircraft(47.3, -8.0, true);
     const core::GeoBox both = frame::WaypointBoxWithAircraft(ridge, aircraft);
     EXPECT_NEAR((both.north + both.south) / 2.0, 47.0, 1e-6);
     EXPECT_GT(both.north, 47.3);

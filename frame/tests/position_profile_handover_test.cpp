@@ -12,7 +12,7 @@
 #include "nav/tests/task_test_support.h"
 #include "texts/display_units.h"
 
-namespace gps::testing {
+namespace frame::testing {
 namespace {
 
 class FlatModel final : public core::ElevationModel {
@@ -22,7 +22,7 @@ class FlatModel final : public core::ElevationModel {
 };
 
 // The position page with its profile open.
-class ProfileOpenLinks final : public DisplayLinks {
+class ProfileOpenLinks final : public fix::DisplayLinks {
   public:
     bool ProfileModeOn() const override { return true; }
 };
@@ -33,32 +33,32 @@ class ProfileHandoverTest : public ::testing::Test {
     // `latitude`, 4000 ft, flying north.
     static void FlyTo(double latitude) {
         for (const double back : {0.02, 0.01, 0.0}) {
-            PublishAndRun({.latitude = latitude - back, .altitude = 4000.0F});
+            fix::testing::PublishAndRun({.latitude = latitude - back, .altitude = 4000.0F});
         }
     }
 
     void SetUp() override {
-        previous_ = SetDisplayLinks(std::make_shared<ProfileOpenLinks>());
-        UseStandardClassPolar();
+        previous_ = fix::SetDisplayLinks(std::make_shared<ProfileOpenLinks>());
+        fix::testing::UseStandardClassPolar();
         core::SetElevationModel(std::make_shared<FlatModel>());
         core::g_units.Set({.dist = 2});
-        nav::WaypointRecord first = nav::testing::At(47.05, 8.0, L"First");
+        core::WaypointRecord first = nav::testing::At(47.05, 8.0, L"First");
         first.altitude = 1000.0F;
         first.altitudeKnown = true;
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_destination = first;
         nav::g_destinationValid = 1;
     }
     void TearDown() override {
-        SetDisplayLinks(previous_);
+        fix::SetDisplayLinks(previous_);
         core::g_units.Set({});
         glide::QueueRouteFirstLegKm = -1.0F;
         const platform::CriticalSectionLock lock(glide::GlidePathLock);
         glide::GlidePathProfile = {};
     }
 
-    NavTextsScope scope_;
-    std::shared_ptr<DisplayLinks> previous_;
+    fix::testing::NavTextsScope scope_;
+    std::shared_ptr<fix::DisplayLinks> previous_;
 };
 
 TEST_F(ProfileHandoverTest, TheLegProfileCarriesItsPlannedGlides) {
@@ -67,7 +67,7 @@ TEST_F(ProfileHandoverTest, TheLegProfileCarriesItsPlannedGlides) {
 
     const float legKm = 0.07F * 111.2F;
     EXPECT_NEAR(glide::QueueRouteFirstLegKm.load(), legKm, 0.1F);
-    EXPECT_EQ(glide::DestinationDistanceText.Get(),
+    EXPECT_EQ(texts::DestinationDistanceText.Get(),
               platform::FormatC(L"%03.1fkm", double{glide::QueueRouteFirstLegKm.load()}));
     {
         const platform::CriticalSectionLock lock(glide::GlidePathLock);
@@ -94,12 +94,12 @@ TEST_F(ProfileHandoverTest, WithoutADestinationThereIsNoFirstLeg) {
     FlyTo(46.98);
     EXPECT_GT(glide::QueueRouteFirstLegKm.load(), 0.0F);
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_destinationValid = 0;
     }
-    PublishAndRun({.latitude = 46.99, .altitude = 4000.0F});
+    fix::testing::PublishAndRun({.latitude = 46.99, .altitude = 4000.0F});
     EXPECT_LT(glide::QueueRouteFirstLegKm.load(), 0.0F);
 }
 
 }  // namespace
-}  // namespace gps::testing
+}  // namespace frame::testing

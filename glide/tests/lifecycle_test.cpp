@@ -36,36 +36,36 @@ std::wstring OneLetterWords(unsigned id) {
 class DisplayTextsTest : public ::testing::Test {
   protected:
     void TearDown() override {
-        core::SetStringProvider(nullptr);
-        ResetDisplayTexts();
+        services::SetStringProvider(nullptr);
+        texts::ResetDisplayTexts();
     }
 };
 
 TEST_F(DisplayTextsTest, StartUpShowsEveryDefaultAndThePrefixesFromTheStringTable) {
-    core::SetStringProvider(Words);
-    WindText.Set(L"changed");
+    services::SetStringProvider(Words);
+    texts::WindText.Set(L"changed");
     InitDisplayTexts();
-    for (const DisplayText* text : AllDisplayTexts()) {
-        if (text == &GlidePrefixText || text == &ArrivedPrefixText) continue;
+    for (const texts::DisplayText* text : texts::AllDisplayTexts()) {
+        if (text == &texts::GlidePrefixText || text == &texts::ArrivedPrefixText) continue;
         EXPECT_EQ(text->Get(), text->DefaultText()) << std::wstring(text->Name());
     }
-    EXPECT_EQ(ToPrefixText.Get(), L"To: ");
-    EXPECT_EQ(ArrivedPrefixText.Get(), L"Ar: ");
-    EXPECT_EQ(DestinationPrefixText.Get(), L"To: ");
-    EXPECT_EQ(GlidePrefixText.Get(), L"G:");
-    EXPECT_EQ(OlcDistanceText.Get(), L"D: 0M ");
-    EXPECT_EQ(AllDisplayTexts().size(), 41U);
-    EXPECT_EQ(AllDisplayTexts().front(), &FlightTimeText);
-    EXPECT_EQ(AllDisplayTexts()[36], &GpsPortNameText);
+    EXPECT_EQ(texts::ToPrefixText.Get(), L"To: ");
+    EXPECT_EQ(texts::ArrivedPrefixText.Get(), L"Ar: ");
+    EXPECT_EQ(texts::DestinationPrefixText.Get(), L"To: ");
+    EXPECT_EQ(texts::GlidePrefixText.Get(), L"G:");
+    EXPECT_EQ(texts::OlcDistanceText.Get(), L"D: 0M ");
+    EXPECT_EQ(texts::AllDisplayTexts().size(), 41U);
+    EXPECT_EQ(texts::AllDisplayTexts().front(), &texts::FlightTimeText);
+    EXPECT_EQ(texts::AllDisplayTexts()[36], &texts::GpsPortNameText);
 }
 
 TEST_F(DisplayTextsTest, MissingOrShortWordsCutThePrefixes) {
-    core::SetStringProvider(OneLetterWords);
+    services::SetStringProvider(OneLetterWords);
     InitDisplayTexts();
-    EXPECT_EQ(ToPrefixText.Get(), L"Z");
-    EXPECT_EQ(DestinationPrefixText.Get(), L"Z");
-    EXPECT_EQ(ArrivedPrefixText.Get(), L"");
-    EXPECT_EQ(GlidePrefixText.Get(), L":");
+    EXPECT_EQ(texts::ToPrefixText.Get(), L"Z");
+    EXPECT_EQ(texts::DestinationPrefixText.Get(), L"Z");
+    EXPECT_EQ(texts::ArrivedPrefixText.Get(), L"");
+    EXPECT_EQ(texts::GlidePrefixText.Get(), L":");
 }
 
 struct EventCase {

@@ -25,10 +25,10 @@ class PolarTest : public ::testing::Test {
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(""));
         ChangePolarSettings([](PolarSettings& s) { s = PolarSettings{}; });
-        core::SetStringProvider([](unsigned id) { return L"<" + std::to_wstring(id) + L">"; });
+        services::SetStringProvider([](unsigned id) { return L"<" + std::to_wstring(id) + L">"; });
     }
     void TearDown() override {
-        core::SetStringProvider(nullptr);
+        services::SetStringProvider(nullptr);
         platform::SetAppSettings(nullptr);
         ChangePolarSettings([](PolarSettings& s) { s = PolarSettings{}; });
     }

@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -174,12 +180,29 @@ TEST_F(ReachableOutlineTest, HiddenOutlineWaitsAndDrawsBlack) {
     EXPECT_EQ(lit(), 0);
 }
 
-// The worker's wake-ups over `length` once it has settled after `poke`.
-std::uint64_t WakeUpsAfter(const CReachableOutline& outline, std::chrono::milliseconds length) {
+// How often the threads of this process other than the caller went to
+// sleep (their voluntary context switches): each wake-up of a worker ends
+// in one.
+std::uint64_t OtherThreadsSleeps() {
+    const std::string self = std::to_string(::gettid());
+    std::uint64_t sleeps = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == self) continue;
+        std::ifstream status(task.path() / "status");
+        constexpr std::string_view kKey = "voluntary_ctxt_switches:";
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with(kKey)) sleeps += std::stoull(line.substr(kKey.size()));
+        }
+    }
+    return sleeps;
+}
+
+// The worker's wake-ups over `length` once it has settled.
+std::uint64_t WakeUpsAfter(std::chrono::milliseconds length) {
     std::this_thread::sleep_for(300ms);
-    const std::uint64_t before = outline.WakeUps();
+    const std::uint64_t before = OtherThreadsSleeps();
     std::this_thread::sleep_for(length);
-    return outline.WakeUps() - before;
+    return OtherThreadsSleeps() - before;
 }
 
 TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
@@ -212,7 +235,7 @@ TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
         // Fixes that change nothing wake it at most once each.
         outline.FixArrived();
         outline.FixArrived();
-        EXPECT_LE(WakeUpsAfter(outline, 1s), 2U);
+        EXPECT_LE(WakeUpsAfter(1s), 2U);
         EXPECT_TRUE(outline.StopThread(10));
     }
 }
@@ -241,7 +264,7 @@ TEST_F(ReachableOutlineTest, HidingEndsTheRecomputeWait) {
     ASSERT_TRUE(WaitForMessages(1));
     outline.SetShown(false);
     // Hidden, it sleeps until shown again, then computes at once.
-    EXPECT_LE(WakeUpsAfter(outline, 500ms), 1U);
+    EXPECT_LE(WakeUpsAfter(500ms), 1U);
     outline.SetShown(true);
     ASSERT_TRUE(WaitForMessages(2));
     EXPECT_EQ(Messages(), (std::vector<std::intptr_t>{1, 1}));

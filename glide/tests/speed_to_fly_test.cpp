@@ -176,23 +176,23 @@ TEST_F(SpeedToFlyTextTest, TextShowsTheSpeedInTheUnitAndTheWindMark) {
     SpeedToFlyText(0.0F);
     const float still = std::sqrt(StandardClassPolar().a / StandardClassPolar().c);
     EXPECT_NEAR(StfSpeed.load(), still, 1e-3);
-    EXPECT_EQ(SpeedToFlyValueText.Get(), L"v:55kts");
+    EXPECT_EQ(texts::SpeedToFlyValueText.Get(), L"v:55kts");
 
     core::g_units.Set({.speed = 2});
     core::g_navigationSettings.Set({.windCorrection = 1});
     SetCurrentWind({20.0F, 0.0, true});
     SpeedToFlyText(0.0F);
     EXPECT_GT(StfSpeed.load(), still);  // into the wind
-    const std::wstring text = SpeedToFlyValueText.Get();
+    const std::wstring text = texts::SpeedToFlyValueText.Get();
     EXPECT_EQ(text.substr(0, 2), L"v>");
     EXPECT_TRUE(text.ends_with(L"kph"));
 }
 
 TEST_F(SpeedToFlyTextTest, NoFixNoTextAndASlowSpeedShowsDashes) {
-    SpeedToFlyValueText.Set(L"before");
+    texts::SpeedToFlyValueText.Set(L"before");
     SetSpeedToFlyCourseSource([] { return std::optional<SpeedToFlyCourses>{}; });
     SpeedToFlyText(1.0F);
-    EXPECT_EQ(SpeedToFlyValueText.Get(), L"before");
+    EXPECT_EQ(texts::SpeedToFlyValueText.Get(), L"before");
 
     ChangePolarSettings([](PolarSettings& s) {
         s.inUse.valid = false;
@@ -200,17 +200,17 @@ TEST_F(SpeedToFlyTextTest, NoFixNoTextAndASlowSpeedShowsDashes) {
     });
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{}; });
     SpeedToFlyText(1.0F);
-    EXPECT_EQ(SpeedToFlyValueText.Get(), L"v: ---");
+    EXPECT_EQ(texts::SpeedToFlyValueText.Get(), L"v: ---");
 }
 
 TEST_F(SpeedToFlyTextTest, AutoDetectComputesBothLegsAndLeavesTheText) {
     core::g_navigationSettings.Set({.windCorrection = 1});
     SetCurrentWind({20.0F, 0.0, true});
-    SpeedToFlyValueText.Set(L"kept");
+    texts::SpeedToFlyValueText.Set(L"kept");
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{true, true, 0.0, 180.0 * kDegree}; });
     SpeedToFlyText(2.0F);
     EXPECT_GT(StfSpeed.load(), StfNextLegSpeed.load());  // into the wind, then with it
-    EXPECT_EQ(SpeedToFlyValueText.Get(), L"kept");
+    EXPECT_EQ(texts::SpeedToFlyValueText.Get(), L"kept");
 }
 
 }  // namespace

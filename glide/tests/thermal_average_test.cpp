@@ -44,7 +44,7 @@ TEST_F(ThermalAverageTest, EarlierThermalsFadeByTheDecay) {
     const float decay = std::exp(-0.5F);
     EXPECT_NEAR(Commit(4.0F), (decay * 2.0F + 4.0F) / (1.0F + decay), 1e-5);
     EXPECT_NEAR(ThermalWeight, 1.0F + decay, 1e-6);
-    EXPECT_EQ(ThermalClimbText.Get(), L"T:3.2");
+    EXPECT_EQ(texts::ThermalClimbText.Get(), L"T:3.2");
 }
 
 TEST_F(ThermalAverageTest, OneThermalReplacesTheAverage) {
@@ -54,7 +54,7 @@ TEST_F(ThermalAverageTest, OneThermalReplacesTheAverage) {
     // A sinking "thermal": the average goes below 0, the MacCready not.
     EXPECT_FLOAT_EQ(Commit(-1.0F), -1.0F);
     EXPECT_FLOAT_EQ(AutoMacCready, 0.0F);
-    EXPECT_EQ(ThermalClimbText.Get(), L"T:0.0");
+    EXPECT_EQ(texts::ThermalClimbText.Get(), L"T:0.0");
 }
 
 TEST_F(ThermalAverageTest, AutomaticMacCreadySetsTheValueInUse) {
@@ -66,8 +66,8 @@ TEST_F(ThermalAverageTest, AutomaticMacCreadySetsTheValueInUse) {
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{}; });
     Commit(4.0F);
     EXPECT_FLOAT_EQ(core::g_macCready, 4.0F);
-    EXPECT_EQ(MacCreadyText.Get(), L" 2.1");  // 4 kt in m/s
-    EXPECT_EQ(ThermalClimbText.Get(), L"T:2.1");
+    EXPECT_EQ(texts::MacCreadyText.Get(), L" 2.1");  // 4 kt in m/s
+    EXPECT_EQ(texts::ThermalClimbText.Get(), L"T:2.1");
     EXPECT_NEAR(StfSpeed, std::sqrt((polar.a + 4.0F) / polar.c), 1e-3);
     SetSpeedToFlyCourseSource(nullptr);
 }

@@ -122,7 +122,7 @@ TEST_F(ThermalDriftTest, CirclingInAKnownWindGivesTheWind) {
         EXPECT_TRUE(DriftReference());
     }
     // "DRFT: %5.1lf%s %3.0lft": about 15 kt from about 225 degrees.
-    const std::wstring text = DriftText.Get();
+    const std::wstring text = texts::DriftText.Get();
     EXPECT_TRUE(text.starts_with(L"DRFT:  1")) << text;
     EXPECT_NE(text.find(L"kts 22"), std::wstring::npos) << text;
     EXPECT_TRUE(text.ends_with(L"t")) << text;
@@ -132,7 +132,7 @@ TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     Circler circler(50.0, 10.0, 180.0, 15.0);
     const DriftFix first = circler.Next();
     ResetDriftEstimate(first.trackDegrees);
-    EXPECT_EQ(DriftText.Get(), L"DRFT:  ---   ---");
+    EXPECT_EQ(texts::DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_EQ(g_circleCounter, -2);
     EXPECT_EQ(g_driftValid, 0);
     UpdateDrift(first, kInitCirclesMacCready, kMinimumWindSpeed);
@@ -141,13 +141,13 @@ TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     // The first circle: -1, the fit starts collecting; nothing to solve yet.
     EXPECT_EQ(g_circleCounter, -1);
     EXPECT_EQ(g_driftValid, 1);
-    EXPECT_EQ(DriftText.Get(), L"DRFT:  ---   ---");
+    EXPECT_EQ(texts::DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_TRUE(posts_->Records().empty());
     for (int t = 0; t < 24; t += 2)
         UpdateDrift(circler.Next(), kInitCirclesMacCready, kMinimumWindSpeed);
     // The second: 0, the first solution and the zoom into the thermal.
     EXPECT_EQ(g_circleCounter, 0);
-    EXPECT_NE(DriftText.Get(), L"DRFT:  ---   ---");
+    EXPECT_NE(texts::DriftText.Get(), L"DRFT:  ---   ---");
     const auto records = posts_->Records();
     ASSERT_EQ(records.size(), 1U);
     EXPECT_EQ(records[0].window, platform::kMapViewWindow);
@@ -185,7 +185,7 @@ TEST_F(ThermalDriftTest, SlowAirOrSlowGroundGivesNoWind) {
     Circler slow(9.0, 4.0, 90.0, 15.0);
     const DriftUpdate update = Circle(slow, 6 * 24);
     EXPECT_FALSE(update.wind);
-    EXPECT_NE(DriftText.Get(), L"DRFT:  ---   ---");
+    EXPECT_NE(texts::DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_NEAR(CurrentDrift().speed, 4.0, 0.5);
 
     // Below 3 kt over the ground nothing happens at all.

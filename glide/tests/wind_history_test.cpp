@@ -32,9 +32,9 @@ gps::WindRecord RecordOf(double fromDegrees, float speed) {
 }
 
 TEST(WindTexts, HistoryLinesInEveryUnitReadBackTheirDirectionAndSpeed) {
-    using Kind = WindLineAltitude::Kind;
+    using Kind = texts::WindLineAltitude::Kind;
     struct Case {
-        WindLineAltitude altitude;
+        texts::WindLineAltitude altitude;
         int altitudeUnit;
         int speedUnit;
         const wchar_t* line;
@@ -50,16 +50,17 @@ TEST(WindTexts, HistoryLinesInEveryUnitReadBackTheirDirectionAndSpeed) {
     };
     const gps::WindRecord wind = RecordOf(270.0, 12.0F);
     for (const Case& c : cases) {
-        const std::wstring line = WindHistoryLine(wind, c.altitude, c.altitudeUnit, c.speedUnit);
+        const std::wstring line =
+            texts::WindHistoryLine(wind, c.altitude, c.altitudeUnit, c.speedUnit);
         EXPECT_EQ(line, c.line);
-        const auto values = ParseWindHistoryLine(line);
+        const auto values = texts::ParseWindHistoryLine(line);
         ASSERT_TRUE(values.has_value()) << line;
         EXPECT_FLOAT_EQ(values->direction, 270.0F) << line;
         EXPECT_NEAR(values->speed, c.speed, 1e-4) << line;
     }
-    EXPECT_EQ(WindDisplayText(wind, 0), L" Wnd:  12.0kts   270t");
-    EXPECT_FALSE(ParseWindHistoryLine(L"   ---   ").has_value());
-    EXPECT_FALSE(ParseWindHistoryLine(L"   ---      270t").has_value());
+    EXPECT_EQ(texts::WindDisplayText(wind, 0), L" Wnd:  12.0kts   270t");
+    EXPECT_FALSE(texts::ParseWindHistoryLine(L"   ---   ").has_value());
+    EXPECT_FALSE(texts::ParseWindHistoryLine(L"   ---      270t").has_value());
 }
 
 TEST(WindHistory, KeepsEightyNewestFirstAndTheCursorStopsAtTheEnds) {
@@ -73,7 +74,7 @@ TEST(WindHistory, KeepsEightyNewestFirstAndTheCursorStopsAtTheEnds) {
     ASSERT_EQ(history.size(), kWindHistoryLength);
     EXPECT_FLOAT_EQ(history.front().wind.speed, 81.0F);
     EXPECT_FLOAT_EQ(history.back().wind.speed, 2.0F);  // the first one went
-    EXPECT_EQ(WindText.Get(), L" Wnd:  81.0kts   0t");
+    EXPECT_EQ(texts::WindText.Get(), L" Wnd:  81.0kts   0t");
 
     EXPECT_FLOAT_EQ(WindHistoryAtCursor()->wind.speed, 81.0F);
     EXPECT_FLOAT_EQ(StepWindHistoryCursor(-1)->wind.speed, 81.0F);

@@ -31,19 +31,19 @@ class FlightLogRecordsTest : public NmeaTest {
         NmeaTest::SetUp();
         core::g_positionSettings.Set({});
         g_bInTurnpointZone = false;
-        core::g_enlValue.running = false;
-        core::g_dateHeaderOffset = -1;
+        services::g_enlValue.running = false;
+        services::g_dateHeaderOffset = -1;
         ResetNavFix();
         ResetFixRecords();
         SetLoggedWindSource(nullptr);
         path_ = ::testing::TempDir() + "kv_fix_records_XXXXXX";
         const int fd = ::mkstemp(path_.data());
         ASSERT_GE(fd, 0);
-        core::g_hFlightLog.Attach(platform::UniqueFd(fd));
-        core::g_igcDigest.Start(0);
+        services::g_hFlightLog.Attach(platform::UniqueFd(fd));
+        services::g_igcDigest.Start(0);
     }
     void TearDown() override {
-        core::g_hFlightLog.Close();
+        services::g_hFlightLog.Close();
         ::unlink(path_.c_str());
         NmeaTest::TearDown();
     }
@@ -51,7 +51,7 @@ class FlightLogRecordsTest : public NmeaTest {
     // The parser and the log writer, and the commit's clearing of the masks.
     void Log(std::string_view body) {
         ASSERT_TRUE(HandleBody(body).accepted) << body;
-        WriteFixRecords(PendingFix);
+        WriteFixRecords(input, *CurrentNav());
         fix.valueMask = fix.sourceMask = 0;
     }
     // The two position fixes that are never logged.
@@ -114,8 +114,8 @@ TEST_F(FlightLogRecordsTest, IgcFixLines) {
          kRmc, "B1235194807038N01131000EA0000000000006\r\n"},
         {"engine noise level",
          [] {
-             core::g_enlValue.running = true;
-             core::g_enlValue.value = 42;
+             services::g_enlValue.running = true;
+             services::g_enlValue.value = 42;
          },
          kRmc, "B1235194807038N01131000EA0000000000010042\r\n"},
     };
@@ -314,7 +314,7 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.gpsAltitude = 1e30F;
     fix.latMinutes = std::nan("");
     fix.valueMask = value_bit::kPosition;
-    WriteFixRecords(PendingFix);
+    WriteFixRecords(input, *CurrentNav());
     WriteHeldFixLine();  // the line waited for a barometric altitude
     EXPECT_EQ(Content(), "B1235194800000N01131000EA-999999999999\r\n");
 
@@ -327,7 +327,7 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.trueAirspeed = -3e38F;
     fix.latitude = 1e300;
     const std::size_t before = Content().size();
-    WriteFixRecords(PendingFix);
+    WriteFixRecords(input, *CurrentNav());
     WriteHeldFixLine();
     EXPECT_EQ(Content().substr(before),
               "POS, 12.58861, 1000000.000000, -11.516667, 1000000, -1000000, 1000000.0, 84.4, "
@@ -357,39 +357,39 @@ TEST_F(FlightLogRecordsTest, PressureAltitudeStandsInWithoutAReceiverAltitude) {
 }
 
 TEST_F(FlightLogRecordsTest, DateHeaderIsCompletedOnceAndTheDigestCoversIt) {
-    ASSERT_TRUE(core::WriteLogLine("AXKV000 KOR_VAN_WinCE\r\n"));
+    ASSERT_TRUE(services::WriteLogLine("AXKV000 KOR_VAN_WinCE\r\n"));
     const auto headerOffset = static_cast<std::int64_t>(Content().size());
-    core::g_dateHeaderOffset = headerOffset;
-    ASSERT_TRUE(core::WriteLogLine("HFDTE000000\r\n"));
-    ASSERT_TRUE(core::WriteLogLine("LXKV TEST\r\n"));
+    services::g_dateHeaderOffset = headerOffset;
+    ASSERT_TRUE(services::WriteLogLine("HFDTE000000\r\n"));
+    ASSERT_TRUE(services::WriteLogLine("LXKV TEST\r\n"));
     Log("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,,003.1,W");  // no date
     Log(kRmc);
     Log("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,,003.1,W");
-    EXPECT_EQ(core::g_dateHeaderOffset, headerOffset);  // a line, but no date yet
+    EXPECT_EQ(services::g_dateHeaderOffset, headerOffset);  // a line, but no date yet
     Log(kRmc);
-    EXPECT_EQ(core::g_dateHeaderOffset, -1);
+    EXPECT_EQ(services::g_dateHeaderOffset, -1);
     const std::string content = Content();
     EXPECT_EQ(content.substr(0, 36), "AXKV000 KOR_VAN_WinCE\r\nHFDTE230394\r\n");
 
-    core::IgcDigest expected;
-    expected.Start(core::g_igcDigest.Seed());
+    services::IgcDigest expected;
+    expected.Start(services::g_igcDigest.Seed());
     for (std::size_t start = 0; start < content.size();) {
         const std::size_t end = content.find('\n', start);
         expected.Fold(content.substr(start, end - start));
         start = end + 1;
     }
-    EXPECT_EQ(core::g_igcDigest.Table(), expected.Table());
+    EXPECT_EQ(services::g_igcDigest.Table(), expected.Table());
 
     Log(kRmc);
     EXPECT_EQ(Content().substr(0, 36), "AXKV000 KOR_VAN_WinCE\r\nHFDTE230394\r\n");
-    EXPECT_EQ(core::g_igcDigest.Slot(), expected.Slot() + 1);
+    EXPECT_EQ(services::g_igcDigest.Slot(), expected.Slot() + 1);
 }
 
 TEST_F(FlightLogRecordsTest, AFailedWriteIsReported) {
     const int fd = ::open("/dev/full", O_RDWR);
     if (fd < 0) GTEST_SKIP() << "no /dev/full";
     platform::ScopedRecordingUiPost posts;
-    core::g_hFlightLog.Attach(platform::UniqueFd(fd));
+    services::g_hFlightLog.Attach(platform::UniqueFd(fd));
     Log(kRmc);
     Log(kRmc);
     Log(kRmc);

@@ -84,7 +84,7 @@ TEST_F(BinaryFrameTest, AnglesAreStoredExponentFirst) {
 TEST_F(BinaryFrameTest, PositionFrame) {
     environment.variation = 2.0;
     environment.densityFactor = 0.9;
-    ASSERT_EQ(ParseBinaryFrame(PositionFrame(47.5, 12.25), settings), 1);
+    ASSERT_EQ(ParseBinaryFrame(input, PositionFrame(47.5, 12.25), settings), 1);
     EXPECT_NEAR(fix.latitude, Radians(47.5), 1e-6);
     EXPECT_NEAR(fix.longitude, -Radians(12.25), 1e-6);  // east is negative
     EXPECT_EQ(fix.latLetter, 'N');
@@ -128,7 +128,7 @@ TEST_F(BinaryFrameTest, RepeatedFramesAreDroppedAcrossMidnightToo) {
     };
     for (const Step& s : steps) {
         At(s.hour, s.minute, s.second, s.ms);
-        EXPECT_EQ(ParseBinaryFrame(PositionFrame(s.lat, 12.25), settings), s.parsed)
+        EXPECT_EQ(ParseBinaryFrame(input, PositionFrame(s.lat, 12.25), settings), s.parsed)
             << s.hour << ":" << s.minute << ":" << s.second << "." << s.ms;
     }
 }
@@ -140,7 +140,7 @@ TEST_F(BinaryFrameTest, SettingsFrameGivesMacCreadyAndWind) {
     Put16(frame, 19, 370);  // 37 km/h
     PutAngle(frame, 21, static_cast<float>(Radians(270) * 4));
     Seal(frame);
-    ASSERT_EQ(ParseBinaryFrame(frame, settings), 1);
+    ASSERT_EQ(ParseBinaryFrame(input, frame, settings), 1);
     EXPECT_FLOAT_EQ(fix.macCready, 4 / 0.5145F * 0.5F);
     EXPECT_NEAR(fix.instrumentWind.direction, 90, 1e-4);
     EXPECT_FLOAT_EQ(fix.instrumentWind.speed, 37 / 1.852F);
@@ -151,13 +151,13 @@ TEST_F(BinaryFrameTest, SettingsFrameGivesMacCreadyAndWind) {
 TEST_F(BinaryFrameTest, FramesThatCannotBeChangeNothing) {
     BinaryFrame other = PositionFrame(47.5, 12.25);
     other[4] = 1;
-    EXPECT_EQ(ParseBinaryFrame(other, settings), 0);
+    EXPECT_EQ(ParseBinaryFrame(input, other, settings), 0);
 
     for (const float angle : {std::nanf(""), INFINITY, 7.0F /* beyond the pole */}) {
         BinaryFrame frame = PositionFrame(47.5, 12.25);
         PutAngle(frame, 35, angle);
         Seal(frame);
-        EXPECT_EQ(ParseBinaryFrame(frame, settings), 0);
+        EXPECT_EQ(ParseBinaryFrame(input, frame, settings), 0);
     }
     EXPECT_EQ(fix.valueMask, 0U);
     EXPECT_EQ(fix.latitude, 0.0);

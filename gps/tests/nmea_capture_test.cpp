@@ -170,13 +170,13 @@ TEST_F(NmeaTest, TheCaptureAsStoredGivesTheSameFixesAsWithCrLf) {
     const std::string stored{std::istreambuf_iterator<char>(file), {}};
     ASSERT_EQ(stored.find('\r'), std::string::npos);
     const auto acceptedFixes = [this](const std::string& bytes) {
-        ResetNmeaParserState();
+        state = NmeaParserState{};
         fix = GpsFixRecord{};
         LineAssembler lines;
         int accepted = 0;
         lines.Push(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
                    [this, &accepted](std::span<char> line) {
-                       accepted += HandleNmeaLine(line, settings).accepted;
+                       accepted += HandleNmeaLine(input, line, settings).accepted;
                    });
         return accepted;
     };

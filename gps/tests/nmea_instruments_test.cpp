@@ -253,7 +253,7 @@ TEST_F(InstrumentTest, Lxwp2BugsArePercentOfDegradation) {
     EXPECT_EQ(fix.sourceMask, source_bit::kLx);
     EXPECT_EQ(fix.valueMask, value_bit::kMacCready | value_bit::kBallast | value_bit::kBugs);
 
-    ResetNmeaParserState();
+    state = NmeaParserState{};
     fix = GpsFixRecord{};
     ASSERT_TRUE(HandleBody("LXWP2,,-1,0").accepted);  // clean, and a ballast with no root
     EXPECT_FLOAT_EQ(fix.bugs, 1.0F);

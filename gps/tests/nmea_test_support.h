@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/settings_values.h"
+#include "gps/fix_input.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nmea_environment.h"
 #include "gps/nmea_line.h"
@@ -63,9 +64,7 @@ class FakeEnvironment : public NmeaEnvironment {
 class NmeaTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        PendingFix = GpsFixRecord{};
-        InitGpsFixRecords(nullptr);
-        ResetNmeaParserState();
+        input = FixInput{};  // a test may start over
         core::g_variationSettings.Set({.variation = 0.0});
         core::g_logSettings.Set({});
         g_pFlarmObject = nullptr;
@@ -77,7 +76,7 @@ class NmeaTest : public ::testing::Test {
     }
 
     // Runs a line through the whole input path.
-    NmeaLineResult Handle(std::string line) { return HandleNmeaLine(line, settings); }
+    NmeaLineResult Handle(std::string line) { return HandleNmeaLine(input, line, settings); }
     // The same for a sentence body given without '$' and checksum.
     NmeaLineResult HandleBody(std::string_view body) { return Handle(Sentence(body)); }
 
@@ -90,8 +89,9 @@ class NmeaTest : public ::testing::Test {
     // a received wind is taken as the instrument's.
     GpsInputSettings settings{.wind = {.method = WindMethod::kInstrument}};
     FakeEnvironment environment;
-    GpsFixRecord& fix = PendingFix;
-    NmeaParserState& state = g_nmeaState;
+    FixInput input;  // the load values
+    GpsFixRecord& fix = input.pending;
+    NmeaParserState& state = input.parser;
 };
 
 }  // namespace gps::testing

@@ -157,7 +157,7 @@ TEST(CommErrorLog, ANewLogStartsTheLimitsAgain) {
     for (int i = 0; i < 80; ++i)
         log.Record(ce::kRxParity, false, services);
     ASSERT_EQ(services.records.size(), 76u);
-    core::ClearSerialErrorCounts();
+    services::ClearSerialErrorCounts();
     services.records.clear();
     log.Record(ce::kRxParity, false, services);
     EXPECT_EQ(services.records, std::vector<std::string>{"LXKV COMERR-RXPARITY\r\n"});
@@ -263,15 +263,15 @@ TEST(PortReaderServices, RecordsGoToTheOpenFlightLog) {
         std::filesystem::path(::testing::TempDir()) /
         ("kv_port_services_log_" + std::to_string(::getpid()) + ".txt");
     {
-        const platform::CriticalSectionLock lock(core::LogFileLock);
-        core::g_hFlightLog.Attach(
+        const platform::CriticalSectionLock lock(services::LogFileLock);
+        services::g_hFlightLog.Attach(
             platform::UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)));
     }
     core::g_logSettings.Set({.format = 2});
     EXPECT_TRUE(services.AppendLogRecords(records));
     {
-        const platform::CriticalSectionLock lock(core::LogFileLock);
-        core::g_hFlightLog.Close();
+        const platform::CriticalSectionLock lock(services::LogFileLock);
+        services::g_hFlightLog.Close();
     }
     core::g_logSettings.Set({});
     std::ifstream file(path, std::ios::binary);

@@ -22,7 +22,7 @@ TEST(RawCapture, GoesToTheDocumentsFolderAndNeverToTheWorkingFolder) {
     fs::create_directories(working);
     const fs::path previousWorking = fs::current_path();
     fs::current_path(working);
-    const std::wstring previousDocuments = core::g_documentsFolder;
+    const std::wstring previousDocuments = services::g_documentsFolder;
 
     enum class Made { kProgramFolder, kDocumentsFolder, kNothing, kPipes };
     struct Case {
@@ -52,7 +52,7 @@ TEST(RawCapture, GoesToTheDocumentsFolderAndNeverToTheWorkingFolder) {
             ASSERT_EQ(::mkfifo((c.documents / "KOR_VAN WinCE" / name).c_str(), 0644), 0);
             ASSERT_EQ(::mkfifo((c.documents / name).c_str(), 0644), 0);
         }
-        core::g_documentsFolder = platform::FromUtf8(c.documents.string()) + L"/";
+        services::g_documentsFolder = platform::FromUtf8(c.documents.string()) + L"/";
         g_bRawDataCapture = 1;
         OpenRawDataLog();
         EXPECT_EQ(RawDataLogPath(), c.expected);
@@ -62,7 +62,7 @@ TEST(RawCapture, GoesToTheDocumentsFolderAndNeverToTheWorkingFolder) {
         g_bRawDataCapture = 0;
         OpenRawDataLog();
     }
-    core::g_documentsFolder = previousDocuments;
+    services::g_documentsFolder = previousDocuments;
     fs::current_path(previousWorking);
 }
 

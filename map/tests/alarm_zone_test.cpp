@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::system_clock;
 
 mapdata::UnitVector Unit(double latDeg, double lonWestDeg) {
-    const nav::WaypointRecord r(latDeg, lonWestDeg, true);
+    const core::WaypointRecord r(latDeg, lonWestDeg, true);
     return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.z)};
 }
 
@@ -57,8 +57,8 @@ std::unique_ptr<mapdata::CMapPolyElement> Square(double lat, double lon, double 
     return p;
 }
 
-nav::WaypointRecord FixAt(double lat, double lon, float altitude = 3000.0F) {
-    nav::WaypointRecord r(lat, lon, true);
+core::WaypointRecord FixAt(double lat, double lon, float altitude = 3000.0F) {
+    core::WaypointRecord r(lat, lon, true);
     r.altitude = altitude;
     r.altitudeKnown = true;
     return r;
@@ -168,7 +168,7 @@ TEST(ZoneAltitude, PressureAltitudeOnlyFromASourceThatHasIt) {
         {false, false, 2, 4000.0F}, {true, true, 0, 3000.0F},
     };
     for (const Case& c : cases) {
-        nav::WaypointRecord fix = FixAt(47.0, 8.0, 3000.0F);
+        core::WaypointRecord fix = FixAt(47.0, 8.0, 3000.0F);
         fix.altitudeKnown = c.known;
         ChooseZoneAltitude(fix, c.usePressure, c.source, 4000.0F);
         EXPECT_EQ(fix.altitude, c.expected);
@@ -226,7 +226,7 @@ TEST(ZoneAltitude, TheLiveFixTakesTheSettingThePublishedPressureAltitudeAndTheTe
         {0, true, true, 3000.0F}, {1, true, true, 4000.0F},
         {0, false, true, 4000.0F}, {1, true, false, 3000.0F},
     };
-    const nav::WaypointRecord saved = nav::g_mapFix;
+    const core::WaypointRecord saved = nav::g_mapFix;
     for (const Case& c : cases) {
         nav::g_mapFix = FixAt(47.0, 8.0, 3000.0F);
         nav::g_mapFix.altitudeKnown = c.known;
@@ -234,7 +234,7 @@ TEST(ZoneAltitude, TheLiveFixTakesTheSettingThePublishedPressureAltitudeAndTheTe
             nav.pressureKnown = c.pressureKnown;
             nav.pressureAltitude = 4000.0F;
         });
-        gps::g_terrainElevation = 1200.0F;
+        fix::g_terrainElevation = 1200.0F;
         const AlarmFixInput input = ReadLiveAlarmFix({.pressureAltForZones = c.setting});
         EXPECT_EQ(input.fix.altitude, c.expected) << c.setting << c.known << c.pressureKnown;
         EXPECT_EQ(input.fix.altitudeKnown, c.known || c.pressureKnown);
@@ -245,10 +245,10 @@ TEST(ZoneAltitude, TheLiveFixTakesTheSettingThePublishedPressureAltitudeAndTheTe
         nav.pressureKnown = false;
         nav.pressureAltitude = 0.0F;
     });
-    gps::g_terrainElevation = gps::kUnknownTerrain;
+    fix::g_terrainElevation = fix::kUnknownTerrain;
 }
 
-AlarmSources FastSources(std::atomic<bool>& haveFix, nav::WaypointRecord fix) {
+AlarmSources FastSources(std::atomic<bool>& haveFix, core::WaypointRecord fix) {
     AlarmSources s;
     s.haveFix = [&haveFix] { return haveFix.load(); };
     s.settings = [] { return AlarmZoneSettings{}; };

@@ -96,8 +96,8 @@ TEST_F(ElevationFileTest, ChoosingAHeader) {
             EXPECT_TRUE(boxes_->Boxes().empty()) << c.header;
         } else {
             ASSERT_EQ(boxes_->Boxes().size(), 1u) << c.header;
-            EXPECT_EQ(boxes_->Boxes()[0].text, core::LoadResourceString(c.box));
-            EXPECT_EQ(boxes_->Boxes()[0].caption, core::LoadResourceString(2132));
+            EXPECT_EQ(boxes_->Boxes()[0].text, services::LoadResourceString(c.box));
+            EXPECT_EQ(boxes_->Boxes()[0].caption, services::LoadResourceString(2132));
             EXPECT_EQ(boxes_->Boxes()[0].style, platform::mb::kIconHand | platform::mb::kTopmost);
         }
     }

@@ -35,8 +35,8 @@ class MapControllerTest : public ::testing::Test {
         controller.Sources().showPopup = [this](const std::wstring& text, int kind) {
             popups.emplace_back(text, kind);
         };
-        nav::WaypointRecord c1;
-        nav::WaypointRecord c2;
+        core::WaypointRecord c1;
+        core::WaypointRecord c2;
         controller.MapFile().SetBoundsAround(fix.position, 0.002, 0.002, c1, c2, true);
         MapViewModel& model = controller.Model();
         model.client = {424, 300};
@@ -61,7 +61,7 @@ class MapControllerTest : public ::testing::Test {
     SoundLog sound;
     std::vector<std::pair<std::wstring, int>> popups;
     SteadyMs now = 1000000;
-    MapFixView fix{nav::WaypointRecord(47.0, 8.0, true), 90.0, false};
+    MapFixView fix{core::WaypointRecord(47.0, 8.0, true), 90.0, false};
 };
 
 TEST_F(MapControllerTest,
@@ -144,8 +144,8 @@ TEST_F(MapControllerTest, TheDestinationSoundPlaysHalfASecondAfterANewDestinatio
 
 TEST_F(MapControllerTest, TheFirstFixIsHandledOnlyAfterStartUpAndOpensTheModesThatNeedIt) {
     const std::shared_ptr<const MapViewStatus> status = controller.Status();
-    std::vector<nav::WaypointRecord> olc;
-    controller.Sources().olcPoint = [&olc](const nav::WaypointRecord& at) { olc.push_back(at); };
+    std::vector<core::WaypointRecord> olc;
+    controller.Sources().olcPoint = [&olc](const core::WaypointRecord& at) { olc.push_back(at); };
 
     EXPECT_EQ(controller.FixCommitted(fix), FirstFixStep::kStarting);
     EXPECT_FALSE(status->haveFix.load());
@@ -172,8 +172,8 @@ TEST_F(MapControllerTest, TheFirstFixIsHandledOnlyAfterStartUpAndOpensTheModesTh
 
 TEST_F(MapControllerTest, ANewFixFeedsTheOlcWhileCirclingAndTurnsOnlyAMapThatFollowsTheAircraft) {
     FirstFix();
-    std::vector<nav::WaypointRecord> olc;
-    controller.Sources().olcPoint = [&olc](const nav::WaypointRecord& at) { olc.push_back(at); };
+    std::vector<core::WaypointRecord> olc;
+    controller.Sources().olcPoint = [&olc](const core::WaypointRecord& at) { olc.push_back(at); };
     MapFixView circling = fix;
     circling.circling = true;
     EXPECT_TRUE(controller.NewFix(circling).placeAircraft);

@@ -267,12 +267,12 @@ TEST_F(MapLoaderTest, ProgressIsPostedAtDoublingStepsUpToFifteenSeconds) {
 
 TEST_F(MapLoaderTest, AReadThatGivesUpTellsThePilotAndStillEnds) {
     platform::ScopedRecordingSink boxes;
-    core::SetStringProvider([](unsigned id) { return std::to_wstring(id); });
+    services::SetStringProvider([](unsigned id) { return std::to_wstring(id); });
     const std::string tooNew = mapdata::BinarySignatureLine(9) +
                                "52,0,0,-5,0,0,51,0,0,-4,0,0,10M,1\r\n" + std::string(4, '\xFF');
     const LoadResult result = Load("new.gpm", tooNew.c_str());
     const bool ended = FinishRead();
-    core::SetStringProvider(nullptr);
+    services::SetStringProvider(nullptr);
     ASSERT_EQ(result, LoadResult::kStarted);
     ASSERT_TRUE(ended);
     const auto shown = boxes->Boxes();
@@ -290,7 +290,7 @@ TEST_F(MapLoaderTest, AReadThatGivesUpTellsThePilotAndStillEnds) {
     };
     const Case cases[] = {{mapdata::MapReadError::kNoMemory, L"2537", L"2538"},
                           {mapdata::MapReadError::kDamaged, L"2537", L"2538"}};
-    core::SetStringProvider([](unsigned id) { return std::to_wstring(id); });
+    services::SetStringProvider([](unsigned id) { return std::to_wstring(id); });
     for (const Case& c : cases) {
         boxes->Clear();
         ShowMapReadError(c.error);
@@ -300,7 +300,7 @@ TEST_F(MapLoaderTest, AReadThatGivesUpTellsThePilotAndStillEnds) {
         EXPECT_EQ(box[0].caption, c.caption);
         EXPECT_EQ(box[0].style & platform::mb::kButtonMask, platform::mb::kOk);
     }
-    core::SetStringProvider(nullptr);
+    services::SetStringProvider(nullptr);
 }
 
 TEST_F(MapLoaderTest, AnArcTheGeodesyCannotMakeIsToldAndTheReadGoesOn) {

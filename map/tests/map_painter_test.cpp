@@ -15,12 +15,13 @@ TEST(MapPainter, AircraftRepaintsWhenItMovesOrTurnsIntoAnotherSector) {
     state.cx = 60.0F;
     state.cy = 40.0F;
     state.k = 10000.0F;
-    const nav::WaypointRecord fix(0.0, 0.0, false);
+    const core::WaypointRecord fix(0.0, 0.0, false);
     EXPECT_EQ(painter.PlaceSprites(state, fix, 0.0, 0.0, std::nullopt).size(), 1U);
     EXPECT_TRUE(painter.PlaceSprites(state, fix, 10.0, 0.0, std::nullopt).empty());  // same sector
     EXPECT_EQ(painter.PlaceSprites(state, fix, 180.0, 0.0, std::nullopt).size(), 2U);  // erased, drawn
     EXPECT_EQ(painter.PlaceSprites(state, fix, 0.0, 180.0, std::nullopt).size(), 0U);  // still sector 4
-    const auto withMark = painter.PlaceSprites(state, fix, 0.0, 180.0, nav::WaypointRecord(0.001, 0.0, false));
+    const auto withMark =
+        painter.PlaceSprites(state, fix, 0.0, 180.0, core::WaypointRecord(0.001, 0.0, false));
     EXPECT_EQ(withMark.size(), 1U);
     EXPECT_EQ(painter.HideSprites().size(), 2U);
 

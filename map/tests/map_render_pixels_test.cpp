@@ -86,7 +86,7 @@ TEST_P(RenderPixels, FrameMatchesReviewedImage) {
     view.FitMapScale();
     view.SetMapMargin(view.marginFraction);
     for (int i = 0; i < std::abs(v.zoomSteps); ++i) view.ZoomMap(v.zoomSteps > 0);
-    const nav::WaypointRecord centre(47.0, 8.0, true);
+    const core::WaypointRecord centre(47.0, 8.0, true);
     view.CenterMapOn(centre, true);
     if (v.rotationDeg != 0.0F) {
         view.trackUp = 1;

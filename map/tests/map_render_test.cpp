@@ -110,10 +110,10 @@ TEST(MapRender, AChangeUnderTheListLockReachesTheNextFrame) {
 
 TEST(MapRender, TrackThreadDrawsOnTheHandedOverFrame) {
     core::g_trackCacheSettings.Set({.saveInterval = 1, .length = 100});
-    ASSERT_EQ(core::TrackCacheAlloc(), 1);
-    core::TrackCacheReset();
-    core::g_trackAttribute = 40;  // strong lift
-    core::TrackCacheAppend({1.0, 0.0, 0.0, 0, 0});  // the centre
+    ASSERT_EQ(services::TrackCacheAlloc(), 1);
+    services::TrackCacheReset();
+    services::g_trackAttribute = 40;  // strong lift
+    services::TrackCacheAppend({1.0, 0.0, 0.0, 0, 0});  // the centre
     MapLists lists;
     MapRenderThread render(lists);
     std::atomic<int> progress{0};
@@ -130,7 +130,7 @@ TEST(MapRender, TrackThreadDrawsOnTheHandedOverFrame) {
     render.handover.Read([&](const platform::Image& image) { dot = image.Pixel(70, 40); });
     const platform::Colour lift = TrackColour(TrackStyle{}, 40);
     EXPECT_EQ(dot, platform::PremultipliedArgb(255, lift.red, lift.green, lift.blue));
-    core::TrackCacheFree();
+    services::TrackCacheFree();
     core::g_trackCacheSettings.Set({});
 }
 

@@ -116,12 +116,12 @@ TEST(ProjectToSprite, PlacesTheSpriteWhereThePositionLands) {
     MapSprite sprite;
     const platform::Image image = Picture(5, 5);
     sprite.SetImage({&image, std::nullopt});
-    ASSERT_TRUE(ProjectToSprite(state, nav::WaypointRecord(0.0, 0.0, false), sprite));
+    ASSERT_TRUE(ProjectToSprite(state, core::WaypointRecord(0.0, 0.0, false), sprite));
     EXPECT_EQ(sprite.Position(), (platform::Point{100, 50}));
-    ProjectToSprite(state, nav::WaypointRecord(0.001, 0.0, false), sprite);
+    ProjectToSprite(state, core::WaypointRecord(0.001, 0.0, false), sprite);
     EXPECT_EQ(sprite.Position(), (platform::Point{100, 40}));  // north is up
     // Behind the projection: far outside, never a wrapped pixel.
-    ProjectToSprite(state, nav::WaypointRecord(0.0, 3.0, false), sprite);
+    ProjectToSprite(state, core::WaypointRecord(0.0, 3.0, false), sprite);
     EXPECT_TRUE(sprite.Position().x <= -30000 || sprite.Position().x >= 30000 ||
                 sprite.Position().y <= -30000 || sprite.Position().y >= 30000)
         << sprite.Position().x << "," << sprite.Position().y;

@@ -49,7 +49,7 @@ TEST(MapThreadsStress, EverythingAtOnceWhileTheAlarmRuns) {
     view.client = {800, 480};
 
     std::mutex fixLock;  // stands for MapLock
-    nav::WaypointRecord fix(47.0, -7.0, true);
+    core::WaypointRecord fix(47.0, -7.0, true);
     AlarmSources sources;
     sources.haveFix = [] { return true; };
     sources.settings = [] { return AlarmZoneSettings{}; };
@@ -88,7 +88,7 @@ TEST(MapThreadsStress, EverythingAtOnceWhileTheAlarmRuns) {
     while (std::chrono::steady_clock::now() < end) {
         {
             const std::lock_guard lock(fixLock);
-            fix = nav::WaypointRecord(47.0 + (step % 100) * 0.01, -7.0, true);
+            fix = core::WaypointRecord(47.0 + (step % 100) * 0.01, -7.0, true);
         }
         switch (random() % 6) {
             case 0:
@@ -141,7 +141,7 @@ TEST(MapThreadsStress, CloseDuringALoad) {
         sources.haveFix = [] { return true; };
         sources.settings = [] { return AlarmZoneSettings{}; };
         sources.readFix = [](const AlarmZoneSettings&) {
-            return AlarmFixInput{nav::WaypointRecord(47.0, -7.0, true)};
+            return AlarmFixInput{core::WaypointRecord(47.0, -7.0, true)};
         };
         sources.period = 1ms;
         AlarmZoneThread alarm(lists.zones, sources);

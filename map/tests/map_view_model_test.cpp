@@ -18,8 +18,8 @@ using test_support::kRadiansPerDegree;
 class MapViewModelTest : public ::testing::Test {
   protected:
     MapViewModelTest() : model(map) {
-        nav::WaypointRecord c1;
-        nav::WaypointRecord c2;
+        core::WaypointRecord c1;
+        core::WaypointRecord c2;
         map.SetBoundsAround(centre, 0.002, 0.002, c1, c2, true);
         model.client = {424, 300};
         model.AdoptMapHeader();
@@ -28,7 +28,7 @@ class MapViewModelTest : public ::testing::Test {
         model.SetMapMargin(0.05F);
     }
 
-    nav::WaypointRecord centre{47.0, 8.0, true};
+    core::WaypointRecord centre{47.0, 8.0, true};
     mapdata::CMapFile map;
     MapViewModel model;
 };
@@ -65,7 +65,7 @@ TEST_F(MapViewModelTest, MarginTruncatesAndLeavesTheButtonColumn) {
 
 TEST_F(MapViewModelTest, PublishedTransformMatchesTheScreenFormula) {
     const mapdata::MapDrawState s = model.PublishMapTransform();
-    const nav::WaypointRecord p(47.01, 8.02, true);
+    const core::WaypointRecord p(47.01, 8.02, true);
     float px = 0.0F;
     float py = 0.0F;
     map.Project(p, px, py);
@@ -117,7 +117,7 @@ TEST(FlippedRotation, NorthUpAndSouthUp) {
 }
 
 TEST_F(MapViewModelTest, FlipButtonFlipsOrTogglesTrackUp) {
-    const nav::WaypointRecord aircraft(47.0, 8.0, true);
+    const core::WaypointRecord aircraft(47.0, 8.0, true);
     model.trackUpButton = 0;
     model.SetMapRotation(-1.0F, aircraft);
     EXPECT_EQ(model.rotationDeg, 180.0F);
@@ -167,7 +167,7 @@ TEST_F(MapViewModelTest, SlotOneAndThreeForceTheirValues) {
 }
 
 TEST_F(MapViewModelTest, ZoomToFixAndBackRestoresTheMovingMap) {
-    const nav::WaypointRecord aircraft(47.0, 8.0, true);
+    const core::WaypointRecord aircraft(47.0, 8.0, true);
     model.firstFixSeen = 1;
     model.SaveViewState(kMovingMap);
     model.SaveViewState(kZoomedMap);
@@ -188,7 +188,7 @@ TEST_F(MapViewModelTest, ZoomToFixAndBackRestoresTheMovingMap) {
 }
 
 TEST_F(MapViewModelTest, ModesOneAndTwoWaitForTheFirstFix) {
-    const nav::WaypointRecord aircraft(47.0, 8.0, true);
+    const core::WaypointRecord aircraft(47.0, 8.0, true);
     model.SetMapDisplayMode(kZoomedMap, aircraft);
     model.SetMapDisplayMode(kFocusPoint, aircraft);
     EXPECT_EQ(model.displayMode, kMovingMap);
@@ -201,7 +201,7 @@ TEST_F(MapViewModelTest, FocusOnPointBoxAndCosLatitudeBranch) {
     model.mapRadius = 1000.0F;  // a wide view: the point gets a view of its own
     const float radiusNm = 5.0F;
     const double r = 6371.0 / 1.852;
-    const nav::WaypointRecord point(46.0, 7.0, true);
+    const core::WaypointRecord point(46.0, 7.0, true);
     model.FocusOnPoint(point, kFocusPoint, radiusNm);
     // The view spans radius / 2.8 x 1.609 on each side of the point, and its
     // radius is the distance across the corners of that span.
@@ -216,10 +216,12 @@ TEST_F(MapViewModelTest, FocusOnPointBoxAndCosLatitudeBranch) {
     // A view already much wider than the point's box (the box's corners
     // radius wide, near the pole its longitude half-width radius x 20 / R)
     // is kept.
-    const nav::WaypointRecord polar(88.0, 7.0, true);
-    const nav::WaypointRecord p1(88.0 * kRadiansPerDegree - radiusNm / r, 7.0 * kRadiansPerDegree - radiusNm * 20.0 / r, false);
-    const nav::WaypointRecord p2(88.0 * kRadiansPerDegree + radiusNm / r, 7.0 * kRadiansPerDegree + radiusNm * 20.0 / r, false);
-    const float polarBox = nav::CourseAndDistance(p1, p2) / 1.609F;
+    const core::WaypointRecord polar(88.0, 7.0, true);
+    const core::WaypointRecord p1(88.0 * kRadiansPerDegree - radiusNm / r,
+                                  7.0 * kRadiansPerDegree - radiusNm * 20.0 / r, false);
+    const core::WaypointRecord p2(88.0 * kRadiansPerDegree + radiusNm / r,
+                                  7.0 * kRadiansPerDegree + radiusNm * 20.0 / r, false);
+    const float polarBox = core::CourseAndDistance(p1, p2) / 1.609F;
     model.mapRadius = polarBox / 0.8F * 0.99F;
     model.FocusOnPoint(polar, kFocusPoint, radiusNm);
     EXPECT_EQ(model.Slot(kFocusPoint).mapRadius, model.mapRadius);
@@ -241,7 +243,7 @@ TEST_F(MapViewModelTest, TheZoomedSlotShowsTheZoomedRadiusNorthUpOnTheAircraft) 
     model.rotationDeg = 90.0F;
     model.trackUpButton = 1;
     model.zoomedMapRadius = 800.0F;  // metres
-    const nav::WaypointRecord aircraft(46.0, 7.0, true);
+    const core::WaypointRecord aircraft(46.0, 7.0, true);
     model.PrepareZoomedSlot(aircraft);
     const MapViewState& zoomed = model.Slot(kZoomedMap);
     // 800 m / 2.8 x 1.609 on each side, north up.
@@ -264,8 +266,8 @@ TEST_F(MapViewModelTest, TheZoomedSlotShowsTheZoomedRadiusNorthUpOnTheAircraft) 
 // In every view the three agree, or zones and the scale lie about where the
 // aircraft and the waypoints are.
 TEST_F(MapViewModelTest, CirclesAndTheScaleAgreeWithThePointsInEveryView) {
-    const nav::WaypointRecord aircraft(47.01, 8.01, true);
-    const nav::WaypointRecord turnPoint(47.03, 8.0, true);
+    const core::WaypointRecord aircraft(47.01, 8.01, true);
+    const core::WaypointRecord turnPoint(47.03, 8.0, true);
     model.firstFixSeen = 1;
     model.SaveViewState(kMovingMap);
     model.PrepareZoomedSlot(aircraft);

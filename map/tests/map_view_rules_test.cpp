@@ -21,8 +21,8 @@ TEST(DroppedWaypoint, NameAndNote) {
 
 TEST(DroppedWaypoint, TheWaypointOfAPointWithGroundLevelOnlyOverKnownTerrain) {
     const UtcStamp utc{2026, 7, 4, 9, 5, 3};
-    nav::WaypointRecord point(47.5, -7.25, true);
-    const nav::WaypointRecord plain = DroppedWaypoint(point, -12, utc, true);
+    core::WaypointRecord point(47.5, -7.25, true);
+    const core::WaypointRecord plain = DroppedWaypoint(point, -12, utc, true);
     EXPECT_TRUE(plain.IsSamePosition(point));
     EXPECT_EQ(plain.name.View(), L"Waypoint    2");
     EXPECT_FALSE(plain.altitudeKnown);
@@ -31,7 +31,7 @@ TEST(DroppedWaypoint, TheWaypointOfAPointWithGroundLevelOnlyOverKnownTerrain) {
     point.altitude = 1500.0F;
     point.altitudeKnown = true;
     EXPECT_EQ(DroppedWaypoint(point, -11, utc, false).attachments.comment, L"2026/7/4  9:5:3\r\n");
-    const nav::WaypointRecord ground = DroppedWaypoint(point, -11, utc, true);
+    const core::WaypointRecord ground = DroppedWaypoint(point, -11, utc, true);
     EXPECT_EQ(ground.attachments.comment, L"2026/7/4  9:5:3  GL\r\n");
     EXPECT_EQ(ground.altitude, 1500.0F);
 }

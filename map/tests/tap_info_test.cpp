@@ -16,9 +16,9 @@ constexpr double kTapRad = 3.14159265358979323846 / 180.0;
 class TapInfoTest : public ::testing::Test {
   protected:
     TapInfoTest() {
-        nav::WaypointRecord centre(47.0, 8.0, true);
-        nav::WaypointRecord c1;
-        nav::WaypointRecord c2;
+        core::WaypointRecord centre(47.0, 8.0, true);
+        core::WaypointRecord c1;
+        core::WaypointRecord c2;
         mapFile.SetBoundsAround(centre, 0.002, 0.002, c1, c2, true);
         state = mapFile.DrawState(200.0F, 150.0F, 2000000.0F);
         AddPoint(L"Airfield with a very long name", 47.0, 8.0);
@@ -86,7 +86,7 @@ TEST_F(TapInfoTest, StopsAtFourPickedObjects) {
 // A waypoint's element is picked after the map's points; its row carries
 // the waypoint itself (with its altitude) and the arrival over it.
 TEST_F(TapInfoTest, WaypointsArePickedWithTheirRecordAndArrival) {
-    nav::WaypointRecord field(47.0002, 8.0002, true);
+    core::WaypointRecord field(47.0002, 8.0002, true);
     field.name.Assign(L"Home Field");
     field.altitude = 1200.0F;
     field.altitudeKnown = true;
@@ -95,7 +95,7 @@ TEST_F(TapInfoTest, WaypointsArePickedWithTheirRecordAndArrival) {
     const TapPoint points[] = {{&element, &field}};
     TapQuery query = At(47.0, 8.0);
     std::vector<float> asked;
-    query.arrival = [&asked](const nav::WaypointRecord& to) {
+    query.arrival = [&asked](const core::WaypointRecord& to) {
         asked.push_back(to.altitudeKnown ? to.altitude : -1.0F);
         return std::wstring(L"+300ft");
     };

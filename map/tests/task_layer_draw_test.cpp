@@ -19,8 +19,8 @@ mapdata::MapDrawState State() {
 
 // A position rightPx pixels right of the centre (longitude positive west,
 // as this state's east vector runs).
-nav::WaypointRecord TaskPointAt(double northPx, double rightPx) {
-    return nav::WaypointRecord(northPx * 1e-4, rightPx * 1e-4, false);
+core::WaypointRecord TaskPointAt(double northPx, double rightPx) {
+    return core::WaypointRecord(northPx * 1e-4, rightPx * 1e-4, false);
 }
 
 bool Drawn(platform::Canvas& c, int x, int y) {
@@ -28,7 +28,7 @@ bool Drawn(platform::Canvas& c, int x, int y) {
 }
 
 TEST(TaskLegs, WideTaskLineDoublesBesideTheLeg) {
-    const std::vector<nav::WaypointRecord> flat{TaskPointAt(0, -30), TaskPointAt(0, 30)};
+    const std::vector<core::WaypointRecord> flat{TaskPointAt(0, -30), TaskPointAt(0, 30)};
     platform::Canvas canvas(100, 100);
     canvas.FillRect({0, 0, 100, 100}, platform::Brush::Solid(platform::kWhite));
     DrawTaskLegs(canvas, State(), flat, 2);
@@ -87,7 +87,7 @@ TEST(TaskLayer, DrawsLegsZonesAndTheFaiArea) {
     nav::TaskMapElements zones;
     nav::ZoneShape circle;
     circle.kind = nav::ZoneShapeKind::kCircle;
-    const auto geo = [](const nav::WaypointRecord& r) {
+    const auto geo = [](const core::WaypointRecord& r) {
         return core::FromRadiansWest(r.latitude, r.longitude);
     };
     circle.centre = geo(TaskPointAt(0, 30));

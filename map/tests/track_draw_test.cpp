@@ -48,30 +48,30 @@ class StoredTrackTest : public ::testing::Test {
   protected:
     void SetUp() override {
         core::g_trackCacheSettings.Set({.saveInterval = 1, .length = 100});
-        ASSERT_EQ(core::TrackCacheAlloc(), 1);
-        core::TrackCacheReset();
+        ASSERT_EQ(services::TrackCacheAlloc(), 1);
+        services::TrackCacheReset();
         state.cx = 40.0F;
         state.cy = 30.0F;
         state.k = 20000.0F;  // 0.001 rad = 20 px
     }
     void TearDown() override {
-        core::TrackCacheFree();
+        services::TrackCacheFree();
         core::g_trackCacheSettings.Set({});
     }
-    static nav::WaypointRecord Point(int i) {
+    static core::WaypointRecord Point(int i) {
         return {0.0, 0.0002 * i, false};  // 4 px apart on the screen
     }
     platform::Point Where(int i) const {
-        const nav::WaypointRecord p = Point(i);
+        const core::WaypointRecord p = Point(i);
         const mapdata::ScreenPoint at = mapdata::ProjectToScreen(
             state, {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
         return {static_cast<int>(at.x), static_cast<int>(at.y)};
     }
     static void Append(int points) {
         for (int i = 0; i < points; ++i) {
-            const nav::WaypointRecord p = Point(i);
-            core::g_trackAttribute = static_cast<std::uint32_t>(2 * (i % 21));
-            core::TrackCacheAppend({p.x, p.y, p.z, 0, 0});
+            const core::WaypointRecord p = Point(i);
+            services::g_trackAttribute = static_cast<std::uint32_t>(2 * (i % 21));
+            services::TrackCacheAppend({p.x, p.y, p.z, 0, 0});
         }
     }
     std::uint32_t PixelAt(platform::CanvasHandover& handover, platform::Point at) {

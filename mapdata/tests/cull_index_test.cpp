@@ -26,7 +26,7 @@ bool DrawnInFull(const CMapElement& e, float scale, const core::GeoBox& view) {
     return e.IsVisibleAtScale(scale) && e.IntersectsBox(view);
 }
 
-std::vector<std::size_t> Candidates(const CullIndex& index, float scale, const core::GeoBox& view) {
+std::vector<std::size_t> Candidates(CullIndex& index, float scale, const core::GeoBox& view) {
     std::vector<std::size_t> out;
     index.ForEachCandidate(scale, view, [&](std::size_t i) {
         out.push_back(i);
@@ -94,6 +94,49 @@ TEST(CullIndexTest, PassesEveryElementTheFullTestDrawsAndKeepsListOrder) {
     }
     // An FAI area draws a second outline of its own: always a candidate.
     EXPECT_EQ(Candidates(index, 1.0F, {}).back(), list.size() - 1);
+}
+
+// A view of part of the list finds, through the grid, exactly the elements
+// whose float box touches it at the scale (the walk of every entry's test):
+// small views all over the list and beyond it, on cell edges, wide views
+// and views of no area.
+TEST(CullIndexTest, AViewOfPartOfTheListFindsWhatTheWholeWalkFinds) {
+    std::mt19937 random(11);
+    const ElementList list = Elements(random);
+    CullIndex index;
+    index.Build(list, 0);
+    const auto touches = [](const CMapElement& e, float scale, const core::GeoBox& view) {
+        core::GeoBox box = e.bounds;
+        if (e.Kind() == mapdata::ElementKind::kText) {
+            const auto& text = static_cast<const mapdata::CMapTextElement&>(e);
+            box = core::GeoBox::Around(core::FromRadiansWest(text.latitude, text.longitude));
+        }
+        const auto f = [](double v) { return static_cast<float>(v); };
+        const bool inBox = f(box.west) <= f(view.east) && f(view.west) <= f(box.east) &&
+                           f(box.south) <= f(view.north) && f(view.south) <= f(box.north);
+        return inBox && (e.scale1 == e.scale2 || (e.scale1 <= scale && scale <= e.scale2));
+    };
+    std::uniform_real_distribution<double> corner(6.5, 11.5);
+    std::uniform_real_distribution<double> size(0.0, 0.3);
+    std::vector<core::GeoBox> views{{8.0, 47.0, 8.0, 47.0},
+                                    {-100.0, -80.0, -99.0, -79.0},
+                                    {7.0, 46.0, 7.5, 46.2},
+                                    {8.75, 47.25, 9.0, 47.5}};
+    for (int i = 0; i < 200; ++i) {
+        const double w = corner(random);
+        const double s = corner(random) + 39.0;
+        views.push_back({w, s, w + size(random), s + size(random)});
+    }
+    for (std::size_t k = 0; k < views.size(); ++k) {
+        const core::GeoBox& view = views[k];
+        const float scale = k % 2 == 0 ? 0.0F : 4.0F;
+        std::vector<std::size_t> expected;
+        for (std::size_t i = 0; i + 1 < list.size(); ++i)
+            if (touches(*list[i], scale, view)) expected.push_back(i);
+        expected.push_back(list.size() - 1);  // the FAI area
+        EXPECT_EQ(Candidates(index, scale, view), expected)
+            << view.west << " " << view.south << " " << view.east << " " << view.north;
+    }
 }
 
 TEST(CullIndexTest, LeavesOutWhatIsFarAwayOrAtAnotherScale) {

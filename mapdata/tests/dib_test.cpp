@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -172,33 +171,23 @@ TEST_F(DibTest, MalformedFilesAreRefusedWithTheirMessage) {
     EXPECT_EQ(Messages(dib), (folder_ / "missing.bmp").wstring() + L"\nFile did not open|");
 }
 
-TEST_F(DibTest, SectionReadersNameThemselvesWhenTheFileCannotBeRead) {
+TEST_F(DibTest, ReadSectionNamesWhatKeepsAFileFromBeingRead) {
     const auto missing = folder_ / "missing.bmp";
-    const auto shortFile = folder_.Write("short.bmp", "BM\x10");
-    const auto plain = folder_.Write("plain.bmp", BmpFile(2, 2, 24, kBiRgb, 0, "", k24Bits));
-    const auto section = [](CDib& dib, const std::filesystem::path& path) {
-        return dib.ReadSection(path, DisplayDevice{}, false);
-    };
-    const auto rle8 = [](CDib& dib, const std::filesystem::path& path) {
-        return dib.ReadRLE8Section(path, DisplayDevice{});
-    };
     const struct {
         const char* name;
-        std::function<bool(CDib&, const std::filesystem::path&)> read;
         std::filesystem::path path;
         std::wstring message;
     } cases[] = {
-        {"section, missing", section, missing,
-         missing.wstring() + L"\nFile did not open for reading|"},
-        {"RLE8, missing", rle8, missing, missing.wstring() + L"\nFile did not open for reading|"},
-        {"section, short", section, shortFile, L"ReadSection Header error|"},
-        {"RLE8, short", rle8, shortFile, L"ReadRLE8Section Header error|"},
-        {"RLE8, uncompressed", rle8, plain, L"Not RLE8 bitmap format|"},
+        {"missing", missing, missing.wstring() + L"\nFile did not open for reading|"},
+        {"short", folder_.Write("short.bmp", "BM\x10"), L"ReadSection Header error|"},
+        {"RLE4",
+         folder_.Write("rle4.bmp", BmpFile(4, 4, 4, kBiRle4, 0, std::string(64, '\0'), "\x00\x01")),
+         L"Unsupported compressed bitmap format|"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CDib dib;
-        EXPECT_FALSE(c.read(dib, c.path));
+        EXPECT_FALSE(dib.ReadSection(c.path, DisplayDevice{}, false));
         EXPECT_EQ(Messages(dib), c.message);
     }
 }
@@ -225,9 +214,6 @@ TEST_F(DibTest, Rle8DecodesDeltasAndNeverWritesOutsideTheImage) {
     EXPECT_EQ(row(2), std::string("\x07\xFF\xFF\xFF", 4));
     EXPECT_EQ(row(3), std::string("\xFF\xFF\xFF\x08", 4));
     EXPECT_EQ(Messages(dib), L"");
-    CDib direct;
-    ASSERT_TRUE(direct.ReadRLE8Section(file, DisplayDevice{}));
-    EXPECT_EQ(std::string(direct.Bits(), direct.Bits() + 16), std::string(bits, bits + 16));
 
     CDib packed;
     ASSERT_TRUE(packed.CopyFrom(dib));

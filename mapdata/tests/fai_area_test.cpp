@@ -47,19 +47,19 @@ bool MeetsRule(const std::array<float, 3>& legs, int rule, float slack) {
     return true;
 }
 
-nav::WaypointRecord Record(double latitude, double lonEast) {
-    return nav::WaypointRecord(latitude, -lonEast, false);
+core::WaypointRecord Record(double latitude, double lonEast) {
+    return core::WaypointRecord(latitude, -lonEast, false);
 }
 
 // The point `km` from p on `course` (radians).
-nav::WaypointRecord Along(const nav::WaypointRecord& p, double course, double km) {
+core::WaypointRecord Along(const core::WaypointRecord& p, double course, double km) {
     const core::GeodesicDirectResult r = core::g_ellipsoid.GeodesicDirect(
         p.latitude, -p.longitude, course, km / core::kKmPerNm, true);
     return Record(r.latitude, r.lonEast);
 }
 
 struct Triangle {
-    nav::WaypointRecord a, b, side;
+    core::WaypointRecord a, b, side;
 };
 
 // A base of baseKm from 46 N 7 E on `course`, the side point off its
@@ -68,13 +68,13 @@ Triangle MakeTriangle(double baseKm, double course, bool left) {
     Triangle t;
     t.a = Record(46.0 * kRadiansPerDegree, 7.0 * kRadiansPerDegree);
     t.b = Along(t.a, course, baseKm);
-    const nav::WaypointRecord middle = Along(t.a, course, baseKm / 2.0);
+    const core::WaypointRecord middle = Along(t.a, course, baseKm / 2.0);
     t.side = Along(middle, course + (left ? -1.0 : 1.0) * std::numbers::pi / 2.0, baseKm / 2.0);
     return t;
 }
 
 // Which side of the great circle a-b the point lies on.
-double SideOf(const nav::WaypointRecord& a, const nav::WaypointRecord& b, double x, double y,
+double SideOf(const core::WaypointRecord& a, const core::WaypointRecord& b, double x, double y,
               double z) {
     const double nx = a.y * b.z - a.z * b.y, ny = a.z * b.x - a.x * b.z, nz = a.x * b.y - a.y * b.x;
     return nx * x + ny * y + nz * z;
@@ -91,7 +91,7 @@ void CheckOutline(const CFaiAreaElement& area, const CMapPolyElement& outline, c
     for (const MapPoint& p : outline.Points()) {
         EXPECT_GT(SideOf(t.a, t.b, p.x, p.y, p.z) * sideSign, 0.0) << what;
         const LonLat ll = UnitVectorToLonLat(p.Position());
-        const nav::WaypointRecord point(ll.lat, ll.lon, false);
+        const core::WaypointRecord point(ll.lat, ll.lon, false);
         const auto legs = area.LegsWith(point);
         EXPECT_TRUE(MeetsRule(legs, expectedClass, slack))
             << what << " legs " << legs[0] << " " << legs[1] << " " << legs[2];
@@ -148,7 +148,7 @@ TEST(FaiAreaTest, TheBaseDecidesWhichRegionsExist) {
     CFaiAreaElement area;
     ASSERT_TRUE(area.BuildOutline(t.a, t.b, t.side));
     const LonLat first = UnitVectorToLonLat(area.Points().front().Position());
-    const auto legs = area.LegsWith(nav::WaypointRecord(first.lat, first.lon, false));
+    const auto legs = area.LegsWith(core::WaypointRecord(first.lat, first.lon, false));
     EXPECT_NEAR(legs[0], 0.28 * 100.0 / 0.44, 1.0);
     EXPECT_NEAR(legs[1], 0.28 * 100.0 / 0.44, 1.0);
 }
@@ -158,14 +158,15 @@ TEST(FaiAreaTest, ClassificationUsesTheStoredBaseAndTheRule) {
     CFaiAreaElement area;
     ASSERT_TRUE(area.BuildOutline(t.a, t.b, t.side));
     // An equilateral third point is FAI; a point on the base is not.
-    const nav::WaypointRecord middle = Along(t.a, 0.0, 50.0);
-    const nav::WaypointRecord apex = Along(middle, -std::numbers::pi / 2.0, 100.0 * std::sqrt(3.0) / 2.0);
+    const core::WaypointRecord middle = Along(t.a, 0.0, 50.0);
+    const core::WaypointRecord apex =
+        Along(middle, -std::numbers::pi / 2.0, 100.0 * std::sqrt(3.0) / 2.0);
     EXPECT_EQ(area.ClassifyTriangleWith(apex, ExactRule), 1);
     EXPECT_EQ(area.ClassifyTriangleWith(middle, ExactRule), 0);
 }
 
 TEST(FaiAreaTest, CornersThatCoincideBuildNothing) {
-    const nav::WaypointRecord a = Record(46.0 * kRadiansPerDegree, 7.0 * kRadiansPerDegree);
+    const core::WaypointRecord a = Record(46.0 * kRadiansPerDegree, 7.0 * kRadiansPerDegree);
     CFaiAreaElement area;
     ASSERT_TRUE(area.BuildOutline(a, Along(a, 0.0, 100.0), Along(a, 1.0, 50.0)));
     EXPECT_FALSE(area.BuildOutline(a, a, Along(a, 1.0, 50.0)));

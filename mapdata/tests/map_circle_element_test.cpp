@@ -71,7 +71,7 @@ TEST(MapCircleElementTest, BearingsOutOfRangeAreBroughtIntoOneTurn) {
 TEST(MapCircleElementTest, InsideIsStrictlyWithinTheRadius) {
     const CMapCircleElement circle = CircleAt(0.0, 0.0, 63.71F);  // 0.01 rad
     const auto fixAt = [](double lonWest, double lat) {
-        return nav::WaypointRecord(lat, lonWest, false);
+        return core::WaypointRecord(lat, lonWest, false);
     };
     EXPECT_TRUE(circle.ZoneTest(fixAt(0.0, 0.0099), 0, 0, kNoTerrain));
     EXPECT_FALSE(circle.ZoneTest(fixAt(0.0, 0.0101), 0, 0, kNoTerrain));

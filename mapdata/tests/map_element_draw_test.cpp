@@ -167,9 +167,9 @@ TEST_F(MapElementDrawTest, SymbolsResolveToIconsAndTransparentUserBitmaps) {
 
 TEST_F(MapElementDrawTest, FaiAreaIsDrawnOnTheSideOfTheThirdPoint) {
     CFaiAreaElement area;
-    const nav::WaypointRecord a(0.0, 0.004, false);
-    const nav::WaypointRecord b(0.0, -0.004, false);
-    const nav::WaypointRecord side(0.004, 0.0, false);
+    const core::WaypointRecord a(0.0, 0.004, false);
+    const core::WaypointRecord b(0.0, -0.004, false);
+    const core::WaypointRecord side(0.004, 0.0, false);
     ASSERT_TRUE(area.BuildOutline(a, b, side));
     context_.state.k = 3000.0F;
     DrawMapElement(area, context_);

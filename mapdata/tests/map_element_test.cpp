@@ -24,8 +24,8 @@ CMapPolyElement SquareZone() {
     return zone;
 }
 
-nav::WaypointRecord FixAt(double lonWest, double lat, std::optional<float> altitude) {
-    nav::WaypointRecord fix(lat, lonWest, false);
+core::WaypointRecord FixAt(double lonWest, double lat, std::optional<float> altitude) {
+    core::WaypointRecord fix(lat, lonWest, false);
     fix.altitudeKnown = altitude.has_value();
     fix.altitude = altitude.value_or(0.0F);
     return fix;

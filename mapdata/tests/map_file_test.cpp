@@ -72,9 +72,9 @@ TEST(MapFileHeaderTest, HeadersGiveUnitRadiusAndScaleOrAreRefused) {
         EXPECT_EQ(file.UnitLetter(), c.letter);
         EXPECT_FLOAT_EQ(file.UnitFactor(), c.factor);
         EXPECT_FLOAT_EQ(file.HeaderRadius(), c.radiusMiles);
-        const nav::WaypointRecord a(52 * kRadiansPerDegree, -5 * kRadiansPerDegree, false);
-        const nav::WaypointRecord b(51 * kRadiansPerDegree, -4 * kRadiansPerDegree, false);
-        EXPECT_FLOAT_EQ(file.CornerDistance(), nav::CourseAndDistance(a, b) / 1.609F);
+        const core::WaypointRecord a(52 * kRadiansPerDegree, -5 * kRadiansPerDegree, false);
+        const core::WaypointRecord b(51 * kRadiansPerDegree, -4 * kRadiansPerDegree, false);
+        EXPECT_FLOAT_EQ(file.CornerDistance(), core::CourseAndDistance(a, b) / 1.609F);
         EXPECT_FLOAT_EQ(file.Scale(), c.scaleIsCornerDistance ? file.CornerDistance() : 25.5F);
         // The centre is the mean of the corners' latitudes and longitudes.
         EXPECT_NEAR(file.Centre().latitude, 51.5 * kRadiansPerDegree, 1e-12);
@@ -147,7 +147,8 @@ TEST(MapFileProjectionTest, GnomonicProjectionAgreesWithProj) {
     for (const auto& centre : centres) {
         SCOPED_TRACE(centre[0]);
         CMapFile file;
-        file.SetCenter(nav::WaypointRecord(centre[0] * kRadiansPerDegree, -centre[1] * kRadiansPerDegree, false));
+        file.SetCenter(core::WaypointRecord(centre[0] * kRadiansPerDegree,
+                                            -centre[1] * kRadiansPerDegree, false));
         std::vector<std::pair<double, double>> points;  // lon east, lat
         for (int i = -3; i <= 3; ++i) {
             for (int j = -3; j <= 3; ++j) points.emplace_back(centre[1] + 1.7 * i, centre[0] + 1.3 * j);
@@ -155,7 +156,8 @@ TEST(MapFileProjectionTest, GnomonicProjectionAgreesWithProj) {
         const auto expected = ProjGnomonic(centre[0], centre[1], points);
         ASSERT_EQ(expected.size(), points.size());
         for (std::size_t n = 0; n < points.size(); ++n) {
-            const nav::WaypointRecord p(points[n].second * kRadiansPerDegree, -points[n].first * kRadiansPerDegree, false);
+            const core::WaypointRecord p(points[n].second * kRadiansPerDegree,
+                                         -points[n].first * kRadiansPerDegree, false);
             double x = 0.0;
             double y = 0.0;
             file.ProjectExact(p, x, y);
@@ -175,7 +177,7 @@ TEST(MapFileProjectionTest, GnomonicProjectionAgreesWithProj) {
 
 TEST(MapFileProjectionTest, TheCentreIsTheOriginAndRotationTurnsTheAxes) {
     CMapFile file;
-    const nav::WaypointRecord centre(47 * kRadiansPerDegree, -8 * kRadiansPerDegree, false);
+    const core::WaypointRecord centre(47 * kRadiansPerDegree, -8 * kRadiansPerDegree, false);
     file.SetCenter(centre);
     float x = 1.0F;
     float y = 1.0F;
@@ -184,7 +186,7 @@ TEST(MapFileProjectionTest, TheCentreIsTheOriginAndRotationTurnsTheAxes) {
     EXPECT_NEAR(y, 0.0F, 1e-7);
     // A point east of the centre: x < 0 (x grows westward); at 90 degrees
     // the rotation (cos, sin, -sin, cos) carries it to positive y.
-    const nav::WaypointRecord east(47 * kRadiansPerDegree, -8.1 * kRadiansPerDegree, false);
+    const core::WaypointRecord east(47 * kRadiansPerDegree, -8.1 * kRadiansPerDegree, false);
     file.Project(east, x, y);
     EXPECT_LT(x, 0.0F);
     EXPECT_NEAR(y, 0.0F, 1e-5);
@@ -200,12 +202,14 @@ TEST(MapFileProjectionTest, ScreenToUnitVectorInvertsProjectToScreen) {
     for (const double rotation : {0.0, 37.0, 180.0}) {
         SCOPED_TRACE(rotation);
         CMapFile file;
-        file.SetCenter(nav::WaypointRecord(46.5 * kRadiansPerDegree, -7.25 * kRadiansPerDegree, false));
+        file.SetCenter(
+            core::WaypointRecord(46.5 * kRadiansPerDegree, -7.25 * kRadiansPerDegree, false));
         file.SetRotation(rotation, true);
         const MapDrawState state = file.DrawState(240.0F, 320.0F, 3000.0F);
         for (const double dLat : {-0.05, 0.0, 0.07}) {
             for (const double dLon : {-0.08, 0.0, 0.06}) {
-                const nav::WaypointRecord p((46.5 + dLat) * kRadiansPerDegree, (-7.25 + dLon) * kRadiansPerDegree, false);
+                const core::WaypointRecord p((46.5 + dLat) * kRadiansPerDegree,
+                                             (-7.25 + dLon) * kRadiansPerDegree, false);
                 const UnitVector v{static_cast<float>(p.x), static_cast<float>(p.y),
                                    static_cast<float>(p.z)};
                 const ScreenPoint s = ProjectToScreen(state, v);
@@ -226,11 +230,12 @@ TEST(MapFileProjectionTest, ScreenToUnitVectorInvertsProjectToScreen) {
 
 TEST(MapFileProjectionTest, BoundsAroundACentreProjectSymmetrically) {
     CMapFile file;
-    nav::WaypointRecord corner1;
-    nav::WaypointRecord corner2;
+    core::WaypointRecord corner1;
+    core::WaypointRecord corner2;
     const double angle = 16.0 / 6371.0;
-    file.SetBoundsAround(nav::WaypointRecord(52 * kRadiansPerDegree, -5 * kRadiansPerDegree, false), angle, angle, corner1,
-                         corner2, true);
+    file.SetBoundsAround(
+        core::WaypointRecord(52 * kRadiansPerDegree, -5 * kRadiansPerDegree, false), angle, angle,
+        corner1, corner2, true);
     EXPECT_NEAR(file.Corner1X(), -angle, 1e-6);
     EXPECT_NEAR(file.Corner1Y(), -angle, 1e-6);
     EXPECT_NEAR(file.Corner2X(), angle, 1e-6);
@@ -238,7 +243,7 @@ TEST(MapFileProjectionTest, BoundsAroundACentreProjectSymmetrically) {
     // Corner 1 is south and east (x grows westward), corner 2 north and west.
     EXPECT_LT(corner1.latitude, corner2.latitude);
     EXPECT_LT(corner1.longitude, corner2.longitude);
-    EXPECT_FLOAT_EQ(file.Scale(), nav::CourseAndDistance(corner1, corner2) / 1.609F);
+    EXPECT_FLOAT_EQ(file.Scale(), core::CourseAndDistance(corner1, corner2) / 1.609F);
     EXPECT_FLOAT_EQ(file.HeaderScale(), file.Scale());
 }
 
@@ -248,13 +253,14 @@ TEST(MapFileWriteTest, ANewEmptyMapGetsTheDefaultHeaderInTheCLocale) {
     test_support::ScratchFolder folder("mapfile");
     MapFileChoice choice;
     choice.haveFix = true;
-    choice.position = nav::WaypointRecord(52 * kRadiansPerDegree, -5 * kRadiansPerDegree, false);
+    choice.position = core::WaypointRecord(52 * kRadiansPerDegree, -5 * kRadiansPerDegree, false);
     choice.mapRadius = 16.0;
     choice.earthRadiusInUnit = 6371.0;
     const auto path = folder / "new.map";
     CMapFile file;
     ASSERT_EQ(file.ChooseMapFile(W(path), false, choice), ChooseResult::kOpened);
-    ASSERT_TRUE(file.WritePointRecord(nav::WaypointRecord(52.01 * kRadiansPerDegree, -5.02 * kRadiansPerDegree, false)));
+    ASSERT_TRUE(file.WritePointRecord(
+        core::WaypointRecord(52.01 * kRadiansPerDegree, -5.02 * kRadiansPerDegree, false)));
     file.Close();
     const std::string text = ReadAll(path);
     EXPECT_EQ(text,
@@ -304,7 +310,8 @@ TEST(MapFileWriteTest, DroppedWaypointsGetFallingCodesInTheFilesEncoding) {
         ASSERT_EQ(file.ChooseMapFile(W(path), true, MapFileChoice{}), ChooseResult::kOpened);
         ASSERT_EQ(file.ReadHeader(), HeaderResult::kRead);
         for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(file.WritePointRecord(nav::WaypointRecord(51.5 * kRadiansPerDegree, -4.25 * kRadiansPerDegree, false)));
+            ASSERT_TRUE(file.WritePointRecord(
+                core::WaypointRecord(51.5 * kRadiansPerDegree, -4.25 * kRadiansPerDegree, false)));
         }
         EXPECT_EQ(file.NextPointCode(), -13);
         file.Close();
@@ -327,7 +334,8 @@ TEST(MapFileWriteTest, AReadOnlyMapOpensButRefusesDroppedWaypoints) {
     CMapFile file;
     ASSERT_EQ(file.ChooseMapFile(W(path), true, MapFileChoice{}), ChooseResult::kOpened);
     EXPECT_TRUE(file.IsReadOnly());
-    EXPECT_FALSE(file.WritePointRecord(nav::WaypointRecord(51.5 * kRadiansPerDegree, -4.5 * kRadiansPerDegree, false)));
+    EXPECT_FALSE(file.WritePointRecord(
+        core::WaypointRecord(51.5 * kRadiansPerDegree, -4.5 * kRadiansPerDegree, false)));
 }
 
 TEST(MapFileWriteTest, ABinaryMapTakesDroppedWaypointsBeforeANewEndMarker) {
@@ -340,12 +348,15 @@ TEST(MapFileWriteTest, ABinaryMapTakesDroppedWaypointsBeforeANewEndMarker) {
     ASSERT_EQ(file.ReadHeader(), HeaderResult::kRead);
     ASSERT_TRUE(file.IsBinary());
     // Before a read found the end, nothing is appended (never at offset 0).
-    EXPECT_FALSE(file.WritePointRecord(nav::WaypointRecord(51.5 * kRadiansPerDegree, -4.5 * kRadiansPerDegree, false)));
+    EXPECT_FALSE(file.WritePointRecord(
+        core::WaypointRecord(51.5 * kRadiansPerDegree, -4.5 * kRadiansPerDegree, false)));
     MapReadContext context;
     ASSERT_TRUE(ParseTextMap(context, file));
     ASSERT_NE(file.recordsEnd.load(), 0U);
-    ASSERT_TRUE(file.WritePointRecord(nav::WaypointRecord(51.5 * kRadiansPerDegree, -4.5 * kRadiansPerDegree, false)));
-    ASSERT_TRUE(file.WritePointRecord(nav::WaypointRecord(51.6 * kRadiansPerDegree, -4.5 * kRadiansPerDegree, false)));
+    ASSERT_TRUE(file.WritePointRecord(
+        core::WaypointRecord(51.5 * kRadiansPerDegree, -4.5 * kRadiansPerDegree, false)));
+    ASSERT_TRUE(file.WritePointRecord(
+        core::WaypointRecord(51.6 * kRadiansPerDegree, -4.5 * kRadiansPerDegree, false)));
     file.Close();
 
     CMapFile back;

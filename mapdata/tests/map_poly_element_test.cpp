@@ -25,7 +25,9 @@ CMapPolyElement Outline(const std::vector<LonLat>& points, bool close) {
     return poly;
 }
 
-nav::WaypointRecord Fix(double lonWest, double lat) { return nav::WaypointRecord(lat, lonWest, false); }
+core::WaypointRecord Fix(double lonWest, double lat) {
+    return core::WaypointRecord(lat, lonWest, false);
+}
 
 TEST(MapPolyElementTest, BytesInUseCountASpareRecordUntilClosed) {
     CMapPolyElement poly;

@@ -6,12 +6,12 @@
 namespace mapdata {
 namespace {
 
-nav::WaypointRecord Waypoint(bool altitudeKnown, bool marker) {
-    nav::WaypointRecord w(46.5, -7.25, true);
+core::WaypointRecord Waypoint(bool altitudeKnown, bool marker) {
+    core::WaypointRecord w(46.5, -7.25, true);
     w.name.Assign(L"Thun");
     w.altitude = 1840.0F;
     w.altitudeKnown = altitudeKnown;
-    w.flags = marker ? nav::kMarkerFlag : 0;
+    w.flags = marker ? core::kMarkerFlag : 0;
     w.attachments.sound = L"thun.wav";
     w.attachments.comment = L"own comment";
     return w;
@@ -50,7 +50,7 @@ TEST(MapTextElementTest, ElevationShownByMarkerOrThreshold) {
 }
 
 TEST(MapTextElementTest, AGivenCommentReplacesTheWaypointsOwn) {
-    nav::WaypointRecord plain = Waypoint(false, false);
+    core::WaypointRecord plain = Waypoint(false, false);
     plain.attachments.comment.clear();
     EXPECT_FALSE(CMapTextElement::CreateFromWaypoint(plain, {}).noteGiven);
     const CMapTextElement e =

@@ -21,12 +21,12 @@ class AutodetectTest : public ::testing::Test {
     AutodetectTest() {
         SetTaskStatisticsLink(stats_);
         SetTaskMapHook(hook_);
-        const WaypointRecord start = testing::At(45.0, 10.0, L"Start");
-        WaypointRecord one = testing::Offset(start, 0.0, 20.0);
+        const core::WaypointRecord start = testing::At(45.0, 10.0, L"Start");
+        core::WaypointRecord one = testing::Offset(start, 0.0, 20.0);
         one.name.Assign(L"One");
-        WaypointRecord two = testing::Offset(one, 90.0, 20.0);
+        core::WaypointRecord two = testing::Offset(one, 90.0, 20.0);
         two.name.Assign(L"Two");
-        WaypointRecord finish = start;
+        core::WaypointRecord finish = start;
         finish.name.Assign(L"Home");
         finish.altitude = 600.0F;
         finish.altitudeKnown = true;
@@ -43,7 +43,7 @@ class AutodetectTest : public ::testing::Test {
     }
     // The route for the prompt, with the target at point `target`.
     static DetectedRoute RouteFor(bool previous, int target) {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         g_bAutodetectPrevPrompt = previous ? 1 : 0;
         g_bAutodetectNextPrompt = previous ? 0 : 1;
         g_taskTargetPoint = Point(target);
@@ -91,7 +91,7 @@ TEST_F(AutodetectTest, ThePreviousPromptGoesStraightHomeOnceTheLastTurnpointIsRe
 
 TEST_F(AutodetectTest, PassingThePointStepsToOneLegAndOnlyThatPointSteps) {
     RouteFor(true, 1);
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     StepDetectedPast(*Point(1));  // not on the route
     EXPECT_EQ(CurrentDetectedRoute().second, Point(2));
     StepDetectedPast(*Point(2));
@@ -110,7 +110,7 @@ TEST_F(AutodetectTest, NoRouteWithoutAPromptOrANavigatedTask) {
 
 TEST_F(AutodetectTest, TheNameIsTheRoutesEnd) {
     RouteFor(true, 1);
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     EXPECT_EQ(DetectedRouteName(false), L"F,Home");
     EXPECT_EQ(DetectedRouteName(true), L"4,Home");
     g_bAutodetectPrevPrompt = 0;

@@ -24,11 +24,11 @@ class FakeTaskPoint final : public QueueTaskPoint {
 
     std::wstring_view Name() const override { return name_; }
     std::wstring_view Comment() const override { return comment_; }
-    WaypointRecord QueueRecord() const override {
-        WaypointRecord record(10.0, 20.0, true);
+    core::WaypointRecord QueueRecord() const override {
+        core::WaypointRecord record(10.0, 20.0, true);
         record.name.Assign(L"target");
         record.attachments.comment = L"target note";
-        record.flags = kMarkerFlag;
+        record.flags = core::kMarkerFlag;
         return record;
     }
     int QueueSlot() const override { return slot; }
@@ -77,8 +77,8 @@ class RecordingListener final : public DestinationListener {
     std::vector<std::filesystem::path> sounds;
 };
 
-WaypointRecord Waypoint(const std::wstring& name, const std::wstring& comment = {}) {
-    WaypointRecord record(1.0, 2.0, true);
+core::WaypointRecord Waypoint(const std::wstring& name, const std::wstring& comment = {}) {
+    core::WaypointRecord record(1.0, 2.0, true);
     record.name.Assign(name);
     record.attachments.comment = comment;
     return record;
@@ -199,10 +199,10 @@ TEST_F(DestinationQueueTest, LoadingATaskNumbersItsPoints) {
     EXPECT_EQ(names,
               (std::vector<std::wstring>{L"S,Start", L"1,One", L"2,Two", L"3,Three", L"F,Finish"}));
     EXPECT_EQ(g_waypointQueue.current, 0);
-    const WaypointRecord destination = CopyDestination();
+    const core::WaypointRecord destination = CopyDestination();
     EXPECT_EQ(destination.name.View(), L"S,Start");
     EXPECT_EQ(destination.flags, 0U);
-    EXPECT_EQ(destination.kind, kKindWaypoint);
+    EXPECT_EQ(destination.kind, core::kKindWaypoint);
     EXPECT_EQ(g_activeTaskPoint, task.points[0].get());
     EXPECT_EQ(g_destinationValid, 1);
     EXPECT_EQ(listener_->names.back(), L"S,Start");
@@ -275,7 +275,7 @@ TEST_F(DestinationQueueTest, SelectionMakesASlotTheDestination) {
     const testing::ScopedSoundFolder sounds;
     FakeTask task({L"Start", L"One", L"Finish"});
     LoadTaskIntoQueue(task);
-    WaypointRecord noisy = Waypoint(L"Noisy");
+    core::WaypointRecord noisy = Waypoint(L"Noisy");
     noisy.attachments.sound = L"beep.wav";
     QueueWaypoint(noisy, nullptr);  // slot 3
 

@@ -27,7 +27,7 @@ TEST(NewWaypointFieldsTest, TheNameFieldCarriesTheMapValues) {
     struct Case {
         std::wstring text;
         std::wstring name;
-        MapExtension extension;
+        core::MapExtension extension;
     };
     const std::vector<Case> cases{
         {L"x, 3^1.5,2.5", L"x", {3.0F, 1.5F, 2.5F, 1.0F, 0.0F, 0.0F}},
@@ -111,7 +111,8 @@ TEST(NewWaypointFieldsTest, AMapCodeFillsOnlyANameThePilotDidNotWrite) {
 
 TEST(NewWaypointFieldsTest, StartsAtTheGlidersPositionAndAltitude) {
     // 46 deg 30' S, 7 deg 15' E (longitudes positive west), 3000 ft.
-    WaypointRecord fix(-46.5 * core::kRadiansPerDegree, -7.25 * core::kRadiansPerDegree, false);
+    core::WaypointRecord fix(-46.5 * core::kRadiansPerDegree, -7.25 * core::kRadiansPerDegree,
+                             false);
     fix.altitude = 3000.0F;
     fix.altitudeKnown = true;
     NewWaypointModel metres(true, false);
@@ -205,7 +206,7 @@ TEST_F(NewWaypointModelTest, AFailedAppendKeepsTheOldLineAndEntry) {
     EXPECT_EQ(File(), before);
     EXPECT_EQ(IndexOf(L"Home"), home);
     ASSERT_TRUE(result.box);
-    EXPECT_EQ(result.box->text, core::LoadResourceString(ids::kIdsWaypointNotWritten));
+    EXPECT_EQ(result.box->text, services::LoadResourceString(ids::kIdsWaypointNotWritten));
 }
 
 TEST_F(NewWaypointModelTest, RefusalsLeaveEverythingAlone) {
@@ -290,7 +291,7 @@ class FakeMapFile final : public MapPointFile {
         return true;
     }
     int SymbolCount() const override { return 9; }
-    void MakeElement(const WaypointRecord& record, int code, int) override {
+    void MakeElement(const core::WaypointRecord& record, int code, int) override {
         elements.push_back(std::wstring(record.name.View()) + L":" + std::to_wstring(code));
     }
     std::wstring written;

@@ -21,7 +21,7 @@ namespace nav {
 
 class PlainOlcProgramme {
   public:
-    PlainOlcProgramme(std::span<const WaypointRecord> trail, const OlcWeights& weights,
+    PlainOlcProgramme(std::span<const core::WaypointRecord> trail, const OlcWeights& weights,
                       int legs)
         : p_(trail.begin(), trail.end()), w_(weights),
           best_(static_cast<std::size_t>(legs > 1 ? legs - 1 : 0)), from_(best_.size()) {
@@ -36,7 +36,7 @@ class PlainOlcProgramme {
     }
 
     // The best flight of `legs` legs (at most those built for).
-    OlcSolution Close(const WaypointRecord& closing, int legs) const {
+    OlcSolution Close(const core::WaypointRecord& closing, int legs) const {
         const std::size_t n = p_.size();
         const auto l = static_cast<std::size_t>(legs);
         if (n == 0) return {};
@@ -69,8 +69,8 @@ class PlainOlcProgramme {
 
   private:
     double W(std::size_t leg) const { return static_cast<double>(w_[leg - 1]); }
-    static double D(const WaypointRecord& a, const WaypointRecord& b) {
-        return static_cast<double>(CourseAndDistance(a, b));
+    static double D(const core::WaypointRecord& a, const core::WaypointRecord& b) {
+        return static_cast<double>(core::CourseAndDistance(a, b));
     }
 
     void FillCell(std::size_t row, std::size_t j, const std::vector<double>& d) {
@@ -89,7 +89,7 @@ class PlainOlcProgramme {
         from_[row].push_back(at);
     }
 
-    std::vector<WaypointRecord> p_;
+    std::vector<core::WaypointRecord> p_;
     OlcWeights w_;
     std::vector<std::vector<double>> best_;
     std::vector<std::vector<std::size_t>> from_;

@@ -30,10 +30,10 @@ namespace {
 // sub-results. Sums are formed as the memoised search forms them.
 class PlainSearch {
   public:
-    PlainSearch(const std::vector<WaypointRecord>& trail, const OlcWeights& weights, int legs)
+    PlainSearch(const std::vector<core::WaypointRecord>& trail, const OlcWeights& weights, int legs)
         : p_(trail), w_(weights), legs_(legs) {}
 
-    OlcSolution Run(const WaypointRecord& closing) const {
+    OlcSolution Run(const core::WaypointRecord& closing) const {
         const std::size_t n = p_.size();
         const auto legs = static_cast<std::size_t>(legs_);
         if (n == 0) return {};
@@ -61,8 +61,8 @@ class PlainSearch {
 
   private:
     double W(std::size_t leg) const { return static_cast<double>(w_[leg - 1]); }
-    static double D(const WaypointRecord& a, const WaypointRecord& b) {
-        return static_cast<double>(CourseAndDistance(a, b));
+    static double D(const core::WaypointRecord& a, const core::WaypointRecord& b) {
+        return static_cast<double>(core::CourseAndDistance(a, b));
     }
 
     // Points 0..count in order, count legs.
@@ -92,21 +92,21 @@ class PlainSearch {
         return best;
     }
 
-    const std::vector<WaypointRecord>& p_;
+    const std::vector<core::WaypointRecord>& p_;
     OlcWeights w_;
     int legs_;
 };
 
-WaypointRecord AtWest(double latDeg, double lonWestDeg) {
-    return WaypointRecord(latDeg, lonWestDeg, true);
+core::WaypointRecord AtWest(double latDeg, double lonWestDeg) {
+    return core::WaypointRecord(latDeg, lonWestDeg, true);
 }
 
 // Points around 45 N in a box of about 100 km; coarse trails repeat points
 // on a 3 x 3 grid, so equal sums (ties) are common.
-std::vector<WaypointRecord> RandomTrail(std::mt19937& random, std::size_t n, bool coarse) {
+std::vector<core::WaypointRecord> RandomTrail(std::mt19937& random, std::size_t n, bool coarse) {
     std::uniform_real_distribution<double> fine(0.0, 1.0);
     std::uniform_int_distribution<int> grid(0, 2);
-    std::vector<WaypointRecord> trail;
+    std::vector<core::WaypointRecord> trail;
     for (std::size_t i = 0; i < n; ++i) {
         const double a = coarse ? grid(random) * 0.5 : fine(random);
         const double b = coarse ? grid(random) * 0.5 : fine(random);
@@ -137,7 +137,7 @@ TEST(OlcSearch, EqualsThePlainRecursionOnRandomTrails) {
                 const bool coarse = round % 2 == 1;
                 const auto trail = RandomTrail(random, n, coarse);
                 const OlcWeights weights = RandomWeights(random, round >= 4);
-                const WaypointRecord closing = RandomTrail(random, 1, coarse).front();
+                const core::WaypointRecord closing = RandomTrail(random, 1, coarse).front();
                 SCOPED_TRACE(::testing::Message()
                              << "legs " << legs << ", points " << n << ", round " << round);
                 const auto memoised = OptimiseOlcDistance(trail, closing, weights, legs);
@@ -157,8 +157,9 @@ TEST(OlcSearch, GrowingTrailAndMovingClosingPointGiveTheSameAsOneSearch) {
         for (std::size_t n = 0; n < trail.size(); ++n) {
             search.Append(std::span(trail).subspan(n, 1));
             for (int move = 0; move < 2; ++move) {
-                const WaypointRecord closing = RandomTrail(random, 1, false).front();
-                const std::vector<WaypointRecord> prefix(trail.begin(), trail.begin() + n + 1);
+                const core::WaypointRecord closing = RandomTrail(random, 1, false).front();
+                const std::vector<core::WaypointRecord> prefix(trail.begin(),
+                                                               trail.begin() + n + 1);
                 SCOPED_TRACE(::testing::Message() << "legs " << legs << ", points " << n + 1);
                 const auto solution = search.Solve(closing);
                 ASSERT_TRUE(solution.has_value());
@@ -170,9 +171,9 @@ TEST(OlcSearch, GrowingTrailAndMovingClosingPointGiveTheSameAsOneSearch) {
 
 // The fixes of a flight recorder file: "B" records, hhmmss, ddmmmmm N/S,
 // dddmmmmm E/W.
-std::vector<WaypointRecord> Flight(const std::string& name) {
+std::vector<core::WaypointRecord> Flight(const std::string& name) {
     std::ifstream file(KV_SOURCE_DIR "/../shared/testdata/igc/" + name);
-    std::vector<WaypointRecord> fixes;
+    std::vector<core::WaypointRecord> fixes;
     for (std::string line; std::getline(file, line);) {
         if (line.size() < 24 || line[0] != 'B') continue;
         const double lat = std::stod(line.substr(7, 2)) + std::stod(line.substr(9, 5)) / 60000.0;
@@ -184,8 +185,8 @@ std::vector<WaypointRecord> Flight(const std::string& name) {
 
 // The search at every leg count against the plain programme, once for the
 // whole trail and once grown in uneven pieces with a search after each.
-void ExpectSameAsThePlainProgramme(const std::vector<WaypointRecord>& trail,
-                                   const OlcWeights& weights, const WaypointRecord& closing) {
+void ExpectSameAsThePlainProgramme(const std::vector<core::WaypointRecord>& trail,
+                                   const OlcWeights& weights, const core::WaypointRecord& closing) {
     const PlainOlcProgramme plain(trail, weights, kMaxOlcLegs);
     for (int legs = 1; legs <= kMaxOlcLegs; ++legs) {
         SCOPED_TRACE(::testing::Message() << "legs " << legs << ", points " << trail.size());
@@ -197,7 +198,7 @@ void ExpectSameAsThePlainProgramme(const std::vector<WaypointRecord>& trail,
     for (std::size_t n = 0; n < trail.size(); n += 1 + n / 3) {
         const std::size_t end = std::min(trail.size(), n + 1 + n / 3);
         grown.Append(std::span(trail).subspan(n, end - n));
-        const std::vector<WaypointRecord> prefix(trail.begin(), trail.begin() + end);
+        const std::vector<core::WaypointRecord> prefix(trail.begin(), trail.begin() + end);
         ExpectSameSolution(*grown.Solve(closing),
                            PlainOlcProgramme(prefix, weights, 4).Close(closing, 4));
     }
@@ -218,7 +219,7 @@ TEST(OlcSearch, EqualsThePlainProgrammeOnLongRandomTrails) {
 // them: along a leg nearly every point gives about the same sum, so the
 // bounds have to tell apart sums that differ by centimetres.
 TEST(OlcSearch, EqualsThePlainProgrammeAlongNearlyStraightLegs) {
-    std::vector<WaypointRecord> trail;
+    std::vector<core::WaypointRecord> trail;
     double lat = 45.0;
     double lonWest = -6.0;
     const double headings[] = {60.0, 180.0, 300.0};
@@ -252,7 +253,7 @@ TEST(OlcSearch, EqualsThePlainProgrammeAndTheRecursionOnRealFlights) {
             const OlcWeights weights = RandomWeights(random, equal);
             ExpectSameAsThePlainProgramme(flight, weights, flight.back());
             // A few fixes spread over the flight, against the recursion.
-            std::vector<WaypointRecord> few;
+            std::vector<core::WaypointRecord> few;
             for (std::size_t i = 0; i < flight.size(); i += flight.size() / 20 + 1)
                 few.push_back(flight[i]);
             for (int legs = 1; legs <= kMaxOlcLegs; ++legs) {
@@ -281,8 +282,8 @@ TEST(OlcSearch, ANewEarthRadiusFillsTheTableAnew) {
 
 TEST(OlcSearch, FewerPointsThanLegsUseEveryPoint) {
     // Two points, three legs: w1 d(P1, P2) + w2 d(P2, Z).
-    const std::vector<WaypointRecord> trail{AtWest(0.0, 0.0), AtWest(0.0, 1.0)};
-    const WaypointRecord closing = AtWest(1.0, 1.0);
+    const std::vector<core::WaypointRecord> trail{AtWest(0.0, 0.0), AtWest(0.0, 1.0)};
+    const core::WaypointRecord closing = AtWest(1.0, 1.0);
     const OlcWeights weights{100, 80, 60, 0, 0, 0, 0, 0};
     const double degreeKm = 6371.0 * std::numbers::pi / 180.0;
     const auto solution = OptimiseOlcDistance(trail, closing, weights, 3);
@@ -296,9 +297,10 @@ TEST(OlcSearch, FewerPointsThanLegsUseEveryPoint) {
 TEST(OlcSearch, WeightsChooseTheLegs) {
     // An out-and-return along a meridian with a detour east: with the last
     // leg weighted 0, the search gains nothing by flying it back.
-    const std::vector<WaypointRecord> trail{AtWest(45.0, 6.0), AtWest(45.5, 6.0), AtWest(46.0, 6.0),
-                                            AtWest(46.0, 5.5), AtWest(45.5, 6.0)};
-    const WaypointRecord closing = AtWest(45.0, 6.0);
+    const std::vector<core::WaypointRecord> trail{AtWest(45.0, 6.0), AtWest(45.5, 6.0),
+                                                  AtWest(46.0, 6.0), AtWest(46.0, 5.5),
+                                                  AtWest(45.5, 6.0)};
+    const core::WaypointRecord closing = AtWest(45.0, 6.0);
     const auto full = OptimiseOlcDistance(trail, closing, {100, 100, 0, 0, 0, 0, 0, 0}, 2);
     const auto lastFree = OptimiseOlcDistance(trail, closing, {100, 0, 0, 0, 0, 0, 0, 0}, 2);
     ASSERT_TRUE(full && lastFree);
@@ -306,7 +308,7 @@ TEST(OlcSearch, WeightsChooseTheLegs) {
     EXPECT_EQ(full->points, (std::vector<std::size_t>{0, 3}));
     // Only the first leg counts: the farthest point from the start.
     EXPECT_EQ(lastFree->points.front(), 0U);
-    EXPECT_NEAR(lastFree->value, 100.0 * CourseAndDistance(trail[0], trail[3]), 1e-6);
+    EXPECT_NEAR(lastFree->value, 100.0 * core::CourseAndDistance(trail[0], trail[3]), 1e-6);
 }
 
 TEST(OlcSearch, AbandonedSearchGivesNothingAndKeepsItsWork) {

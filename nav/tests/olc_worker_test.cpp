@@ -30,11 +30,11 @@ constexpr OlcWeights kFourLegs{100, 100, 100, 100, 0, 0, 0, 0};
 constexpr double kKmPerRadian = 6371.0;
 
 // A point on the equator `km` east of longitude 0.
-WaypointRecord East(double km, double northKm = 0.0) {
-    return WaypointRecord(northKm / kKmPerRadian, -km / kKmPerRadian, false);
+core::WaypointRecord East(double km, double northKm = 0.0) {
+    return core::WaypointRecord(northKm / kKmPerRadian, -km / kKmPerRadian, false);
 }
 
-std::vector<WaypointRecord> TrailOf(const OlcControlBlock& block) {
+std::vector<core::WaypointRecord> TrailOf(const OlcControlBlock& block) {
     const platform::CriticalSectionLock lock(block.lock);
     return block.points;
 }
@@ -60,7 +60,7 @@ class OlcWorkerTest : public ::testing::Test {
 
     // Waits for a stored result equal to the search over the block's trail
     // closed at `closing`.
-    static bool WaitForResult(const OlcControlBlock& block, const WaypointRecord& closing,
+    static bool WaitForResult(const OlcControlBlock& block, const core::WaypointRecord& closing,
                               int legs) {
         const auto expected = OptimiseOlcDistance(TrailOf(block), closing, kFourLegs, legs);
         const auto km = static_cast<float>(expected->value / 100.0);
@@ -74,11 +74,11 @@ class OlcWorkerTest : public ::testing::Test {
 TEST_F(OlcWorkerTest, KeepsOnePointPerSpacing) {
     const auto block = StartRunning();
     for (const double km : {0.0, 0.5, 1.1, 1.5, 2.3, 2.4}) {
-        const WaypointRecord fix = East(km);
+        const core::WaypointRecord fix = East(km);
         AddOlcPoint(&fix);
     }
     AddOlcPoint(nullptr);  // no fix: the next one starts the spacing anew
-    const WaypointRecord close = East(2.5);
+    const core::WaypointRecord close = East(2.5);
     AddOlcPoint(&close);
 
     const auto trail = TrailOf(*block);
@@ -97,7 +97,7 @@ TEST_F(OlcWorkerTest, ShowsEachResultOnceAndSearchesAgainOnlyOnAChange) {
         const platform::CriticalSectionLock olcLock(OlcLock);
         const platform::CriticalSectionLock lock(block->lock);
         for (const double km : {0.0, 10.0, 20.0, 15.0, 30.0, 5.0}) {
-            const WaypointRecord fix = East(km, km == 15.0 ? 8.0 : 0.0);
+            const core::WaypointRecord fix = East(km, km == 15.0 ? 8.0 : 0.0);
             AddOlcPoint(&fix);
         }
     }
@@ -116,7 +116,7 @@ TEST_F(OlcWorkerTest, ShowsEachResultOnceAndSearchesAgainOnlyOnAChange) {
 
     // A new trail point.
     const std::uint32_t before = block->searches;
-    const WaypointRecord fix = East(50.0);
+    const core::WaypointRecord fix = East(50.0);
     AddOlcPoint(&fix);
     EXPECT_TRUE(test_support::WaitUntil([&] { return block->searches > before; }));
     ASSERT_TRUE(WaitForResult(*block, CopyMapFix(), 4));
@@ -125,14 +125,14 @@ TEST_F(OlcWorkerTest, ShowsEachResultOnceAndSearchesAgainOnlyOnAChange) {
 TEST_F(OlcWorkerTest, TakesSettingsAndTheDestinationWhileRunning) {
     const auto block = StartRunning();
     for (const double km : {0.0, 10.0, 25.0, 12.0, 40.0}) {
-        const WaypointRecord fix = East(km);
+        const core::WaypointRecord fix = East(km);
         AddOlcPoint(&fix);
     }
     ASSERT_TRUE(WaitForResult(*block, CopyMapFix(), 4));
 
-    WaypointRecord destination = East(100.0);
+    core::WaypointRecord destination = East(100.0);
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         g_destination = destination;
     }
     g_destinationValid = 1;
@@ -165,7 +165,7 @@ TEST_F(OlcWorkerTest, ANewStartOwnsItsOwnBlock) {
     EXPECT_TRUE(first->notRunning);
     EXPECT_EQ(CurrentOlcControl(), second);
     ASSERT_TRUE(test_support::WaitUntil([&second] { return !second->notRunning; }));
-    const WaypointRecord fix = East(1.0);
+    const core::WaypointRecord fix = East(1.0);
     AddOlcPoint(&fix);
     EXPECT_EQ(TrailOf(*second).size(), 1U);
     EXPECT_TRUE(TrailOf(*first).empty());
@@ -195,7 +195,7 @@ TEST_F(OlcWorkerTest, StartsAndStopsWhileOthersAddPointsAndReadResults) {
     std::atomic<bool> done{false};
     std::thread adder([&done] {
         for (int i = 0; !done; ++i) {
-            const WaypointRecord fix = East(1.5 * (i % 200));
+            const core::WaypointRecord fix = East(1.5 * (i % 200));
             AddOlcPoint(&fix);
             MoveCurrentPosition(0.0, -0.1 * (i % 50) / kKmPerRadian);
         }
@@ -222,7 +222,7 @@ TEST_F(OlcWorkerTest, StartsAndStopsWhileOthersAddPointsAndReadResults) {
         const platform::CriticalSectionLock olcLock(OlcLock);
         const platform::CriticalSectionLock lock(block->lock);
         for (const double km : {0.0, 10.0, 20.0, 15.0, 30.0, 5.0}) {
-            const WaypointRecord fix = East(km, km == 15.0 ? 8.0 : 0.0);
+            const core::WaypointRecord fix = East(km, km == 15.0 ? 8.0 : 0.0);
             AddOlcPoint(&fix);
         }
     }

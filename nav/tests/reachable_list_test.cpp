@@ -18,36 +18,36 @@ namespace {
 using testing::At;
 using testing::Offset;
 
-const WaypointRecord kHere = At(47.0, 8.0, L"Here");
+const core::WaypointRecord kHere = At(47.0, 8.0, L"Here");
 
 // Needs 100 ft per whole km; terrain shortfalls by name.
 class FakeGlide final : public ReachGlide {
   public:
-    float RequiredAltitude(const WaypointRecord&, const WaypointRecord& to, float km,
+    float RequiredAltitude(const core::WaypointRecord&, const core::WaypointRecord& to, float km,
                            double) override {
         return to.name.View() == L"Unreachable" ? -10000.0F : std::round(km) * 100.0F;
     }
-    float TerrainShortfall(const WaypointRecord&, const WaypointRecord& to, float, double,
-                           float) override {
+    float TerrainShortfall(const core::WaypointRecord&, const core::WaypointRecord& to, float,
+                           double, float) override {
         const auto found = shortfalls.find(std::wstring(to.name.View()));
         return found != shortfalls.end() ? found->second : 0.0F;
     }
     std::map<std::wstring, float> shortfalls;
 };
 
-WaypointRecord Field(const std::wstring& name, double km, bool marked = true) {
-    WaypointRecord r = Offset(kHere, 45.0, km);
+core::WaypointRecord Field(const std::wstring& name, double km, bool marked = true) {
+    core::WaypointRecord r = Offset(kHere, 45.0, km);
     r.name.Assign(name);
     r.altitude = 0.0F;
     r.altitudeKnown = true;
-    if (marked) r.flags |= kMarkerFlag;
+    if (marked) r.flags |= core::kMarkerFlag;
     return r;
 }
 
-WaypointList ListOf(const std::vector<WaypointRecord>& records) {
+WaypointList ListOf(const std::vector<core::WaypointRecord>& records) {
     std::vector<std::unique_ptr<CWaypointEntry>> entries;
-    for (const WaypointRecord& r : records)
-        entries.push_back(std::make_unique<CWaypointEntry>(r, 0, MapExtension{}));
+    for (const core::WaypointRecord& r : records)
+        entries.push_back(std::make_unique<CWaypointEntry>(r, 0, core::MapExtension{}));
     return *WaypointList::FromEntries(std::move(entries));
 }
 
@@ -59,8 +59,8 @@ std::vector<std::wstring> Texts(const std::vector<ReachableEntry>& entries) {
 }
 
 TEST(ReachableListTest, ARidgeInFrontOfTheNearerFieldRanksTheFartherFirst) {
-    WaypointRecord unmarked = Field(L"Unmarked", 1.0, false);
-    WaypointRecord noAltitude = Field(L"NoAltitude", 1.0);
+    core::WaypointRecord unmarked = Field(L"Unmarked", 1.0, false);
+    core::WaypointRecord noAltitude = Field(L"NoAltitude", 1.0);
     noAltitude.altitudeKnown = false;
     const WaypointList list = ListOf({Field(L"Near", 10.0), Field(L"Far", 20.0), unmarked,
                                       noAltitude, Field(L"Unreachable", 5.0)});
@@ -76,7 +76,7 @@ TEST(ReachableListTest, ARidgeInFrontOfTheNearerFieldRanksTheFartherFirst) {
 }
 
 TEST(ReachableListTest, KeepsTheBestSixteenAndDropsHighOnesAfterTheEighth) {
-    std::vector<WaypointRecord> fields;
+    std::vector<core::WaypointRecord> fields;
     // Listed worst first, so a cut that keeps the first found would fail.
     for (int i = 20; i >= 1; --i)
         fields.push_back(Field(L"F" + std::to_wstring(i), i));
@@ -97,7 +97,7 @@ TEST(ReachableListTest, KeepsTheBestSixteenAndDropsHighOnesAfterTheEighth) {
 
 TEST(WaypointInfoTextTest, ShowsAltitudeDistanceCourseAndComment) {
     core::g_magneticVariation = 0.0;
-    WaypointRecord field = Field(L"Field", 18.52);
+    core::WaypointRecord field = Field(L"Field", 18.52);
     field.altitude = 1640.4F;
     field.attachments.comment = L"grass 09/27";
     EXPECT_EQ(WaypointInfoText(field, kHere, /*metres=*/true, /*nautical*/ 1),

@@ -17,9 +17,9 @@ namespace {
 using testing::At;
 using testing::Offset;
 
-const WaypointRecord kStart = At(45.0, 10.0, L"S");
-const WaypointRecord kTurn = Offset(kStart, 0.0, 20.0);
-const WaypointRecord kFinish = Offset(kTurn, 90.0, 20.0);
+const core::WaypointRecord kStart = At(45.0, 10.0, L"S");
+const core::WaypointRecord kTurn = Offset(kStart, 0.0, 20.0);
+const core::WaypointRecord kFinish = Offset(kTurn, 90.0, 20.0);
 
 class TaskActivationTest : public ::testing::Test {
   protected:
@@ -29,9 +29,9 @@ class TaskActivationTest : public ::testing::Test {
     }
 
     static std::unique_ptr<CTask> ThreePoints() {
-        WaypointRecord turn = kTurn;
+        core::WaypointRecord turn = kTurn;
         turn.name.Assign(L"T1");
-        WaypointRecord finish = kFinish;
+        core::WaypointRecord finish = kFinish;
         finish.name.Assign(L"F");
         finish.altitude = 1200.0F;
         finish.altitudeKnown = true;
@@ -47,7 +47,7 @@ class TaskActivationTest : public ::testing::Test {
     // The names of the used queue slots, and whether every task point in a
     // slot knows that slot.
     static std::vector<std::wstring> SlotNames() {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         std::vector<std::wstring> names;
         for (int slot = 0; slot <= g_waypointQueue.highest; ++slot) {
             const QueueSlot& entry = g_waypointQueue.slots[static_cast<std::size_t>(slot)];
@@ -148,9 +148,9 @@ TEST_F(TaskActivationTest, PreviousPointPromptNeedsAFinishAltitude) {
     EXPECT_EQ(g_taskLegPoints[1].load(), Current().points[1].get());
 
     task->points[2]->altitudeKnown = 0;
-    core::SetStringProvider([](unsigned id) { return L"#" + std::to_wstring(id); });
+    services::SetStringProvider([](unsigned id) { return L"#" + std::to_wstring(id); });
     const TaskActivation activation = ActivateTask(task.get(), false);
-    core::SetStringProvider(nullptr);
+    services::SetStringProvider(nullptr);
     EXPECT_EQ(g_bAutodetectPrevPrompt.load(), 0);
     // The sentence is the text, "Turnpoint detection" the caption.
     EXPECT_EQ(activation.problem,

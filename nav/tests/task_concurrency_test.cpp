@@ -22,9 +22,9 @@ namespace {
 using testing::At;
 using testing::Offset;
 
-const WaypointRecord kShortStart = At(45.0, 10.0, L"S");
-const WaypointRecord kShortTurn = Offset(kShortStart, 0.0, 10.0);
-const WaypointRecord kShortFinish = Offset(kShortTurn, 90.0, 10.0);
+const core::WaypointRecord kShortStart = At(45.0, 10.0, L"S");
+const core::WaypointRecord kShortTurn = Offset(kShortStart, 0.0, 10.0);
+const core::WaypointRecord kShortFinish = Offset(kShortTurn, 90.0, 10.0);
 
 std::unique_ptr<CTask> BaseTask() {
     auto task = testing::MakeTask({kShortStart, kShortTurn, kShortFinish});
@@ -36,7 +36,7 @@ std::unique_ptr<CTask> BaseTask() {
 
 // A flight around the task: behind the start, across it, through the
 // turnpoint and on to the finish, over and over.
-WaypointRecord FixAt(int step) {
+core::WaypointRecord FixAt(int step) {
     switch (step % 6) {
         case 0:
             return Offset(kShortStart, 180.0, 0.5);
@@ -55,7 +55,7 @@ WaypointRecord FixAt(int step) {
 
 // Every point reachable along the links belongs to the current task.
 bool LinksAreConsistent() {
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     const CTask* task = g_currentTask.load();
     if (task == nullptr) return true;
     for (const CTaskPoint* p = g_taskStartPoint.load(); p != nullptr; p = p->next) {
@@ -77,7 +77,7 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {
         for (int step = 0; !stop.load(); ++step) {
-            const WaypointRecord fix = FixAt(step);
+            const core::WaypointRecord fix = FixAt(step);
             UpdateTaskNavigation(g_currentTask.load(), &fix, 1.0F + step * 0.01F);
         }
     });
@@ -87,12 +87,12 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
         GoToWaypoint(At(45.05, 10.05 + round * 0.001, L"W"));
         int slot = 0;
         {
-            const platform::CriticalSectionLock lock(core::TaskLock);
+            const platform::CriticalSectionLock lock(services::TaskLock);
             slot = g_waypointQueue.current;
         }
         InsertQueueWaypointIntoTask(slot);
         {
-            const platform::CriticalSectionLock lock(core::TaskLock);
+            const platform::CriticalSectionLock lock(services::TaskLock);
             CTask& current = *g_currentTask.load();
             current.points[1]->cylinderRadius = 1.0F + round * 0.05F;
             ComputeTaskLegs(current, false, true, true);

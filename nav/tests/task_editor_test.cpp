@@ -22,13 +22,14 @@ namespace {
 using testing::At;
 using testing::Offset;
 
-const WaypointRecord kHome = At(47.0, 8.0, L"Home");
+const core::WaypointRecord kHome = At(47.0, 8.0, L"Home");
 
 class TaskEditorTest : public ::testing::Test {
   protected:
     TaskEditorTest() {
         for (const wchar_t* name : {L"A", L"B", L"C", L"D"}) {
-            WaypointRecord r = Offset(kHome, 30.0 * static_cast<double>(editor_.Count()), 20.0);
+            core::WaypointRecord r =
+                Offset(kHome, 30.0 * static_cast<double>(editor_.Count()), 20.0);
             r.name.Assign(name);
             editor_.AddPoint(editor_.Count() - 1, r, false);
         }

@@ -19,8 +19,8 @@ namespace {
 using testing::At;
 using testing::MakeTask;
 
-constexpr glide::DisplayUnit kKnots{1.0F, L"kts"};
-constexpr glide::DisplayUnit kKmh{1.852F, L"kph"};
+constexpr texts::DisplayUnit kKnots{1.0F, L"kts"};
+constexpr texts::DisplayUnit kKmh{1.852F, L"kph"};
 
 class TaskLimitsTest : public ::testing::Test {
   protected:
@@ -77,7 +77,7 @@ TEST_F(TaskLimitsTest, FeetAndKnotsGoThroughUnchanged) {
 
 // Start, two turnpoints, finish: 50 km legs from 47 N 8 E.
 std::unique_ptr<CTask> SquareTask() {
-    const WaypointRecord a = At(47.0, 8.0, L"Alpha");
+    const core::WaypointRecord a = At(47.0, 8.0, L"Alpha");
     return MakeTask({a, testing::Offset(a, 90.0, 50.0), testing::Offset(a, 45.0, 70.7),
                      testing::Offset(a, 0.0, 50.0)});
 }

@@ -14,7 +14,7 @@ using testing::At;
 using testing::MakeTask;
 using testing::Offset;
 
-const WaypointRecord kOrigin = At(45.0, 10.0, L"S");
+const core::WaypointRecord kOrigin = At(45.0, 10.0, L"S");
 
 // How far apart two directions are, in degrees (360 is 0).
 double AngleApart(double a, double b) {
@@ -30,7 +30,8 @@ TEST(TaskModelTest, ValidityCountsPointsBesidesTheExtraOnes) {
     };
     for (const Case& c : {Case{1, 0, 0, false}, Case{2, 0, 0, true}, Case{2, 1, 0, false},
                           Case{3, 1, 0, true}, Case{3, 1, 1, false}, Case{4, 1, 1, true}}) {
-        auto task = MakeTask(std::vector<WaypointRecord>(static_cast<size_t>(c.points), kOrigin));
+        auto task =
+            MakeTask(std::vector<core::WaypointRecord>(static_cast<size_t>(c.points), kOrigin));
         task->extraStart = c.extraStart;
         task->extraFinish = c.extraFinish;
         EXPECT_EQ(task->IsValid(), c.valid) << c.points << " " << c.extraStart << c.extraFinish;
@@ -39,7 +40,7 @@ TEST(TaskModelTest, ValidityCountsPointsBesidesTheExtraOnes) {
 
 // S, A 10 km north and 5 km east of it, B 20 km north of S, F 30 km north.
 std::unique_ptr<CTask> TaskWithUncountedPoint() {
-    const WaypointRecord a = Offset(Offset(kOrigin, 0.0, 10.0), 90.0, 5.0);
+    const core::WaypointRecord a = Offset(Offset(kOrigin, 0.0, 10.0), 90.0, 5.0);
     auto task = MakeTask({kOrigin, a, Offset(kOrigin, 0.0, 20.0), Offset(kOrigin, 0.0, 30.0)});
     task->points[1]->notCounted = 1;
     task->points[1]->pointKind = kKindTurnpoint | kKindNotCountedBit;
@@ -94,7 +95,7 @@ TEST(TaskModelTest, CylindersOfUnreachedEndsAreSubtractedDownToZero) {
 }
 
 TEST(TaskModelTest, LegsBeyondTheHundredthCountButAreNotStored) {
-    std::vector<WaypointRecord> records;
+    std::vector<core::WaypointRecord> records;
     for (int i = 0; i < 121; ++i)
         records.push_back(Offset(kOrigin, 0.0, i * 1.0));
     auto task = MakeTask(records);
@@ -110,7 +111,7 @@ TEST(TaskModelTest, SectorDirectionsBisectTheTurnAwayFromBothLegs) {
     };
     for (const Case& c :
          {Case{0.0, 90.0, 315.0F}, Case{0.0, 270.0, 45.0F}, Case{90.0, 0.0, 135.0F}}) {
-        const WaypointRecord turn = Offset(kOrigin, c.first, 20.0);
+        const core::WaypointRecord turn = Offset(kOrigin, c.first, 20.0);
         auto task = MakeTask({kOrigin, turn, Offset(turn, c.second, 20.0)});
         ComputeSectorDirections(*task);
         EXPECT_LT(AngleApart(task->points[0]->sectorDirection, c.first), 0.2) << c.first;
@@ -136,10 +137,10 @@ TEST(TaskModelTest, EndDirectionsFollowTheSettingAtPointsNotCounted) {
 }
 
 // A closed task at 47N 8E over a triangle of about 100 km legs.
-std::vector<WaypointRecord> TriangleCorners() {
-    const WaypointRecord home = At(47.0, 8.0, L"Home");
-    const WaypointRecord north = Offset(home, 20.0, 100.0);
-    const WaypointRecord east = Offset(home, 80.0, 100.0);
+std::vector<core::WaypointRecord> TriangleCorners() {
+    const core::WaypointRecord home = At(47.0, 8.0, L"Home");
+    const core::WaypointRecord north = Offset(home, 20.0, 100.0);
+    const core::WaypointRecord east = Offset(home, 80.0, 100.0);
     return {home, north, east};
 }
 
@@ -255,8 +256,8 @@ TEST(TaskModelTest, PointCopyTakesItsValuesButNoLinksOrMarker) {
 TEST(TaskModelTest, InsideCounterDecidesAfterItsHysteresis) {
     CTaskPoint point(kOrigin);
     point.box = {0.0, 40.0, 17.0, 46.0};
-    const WaypointRecord inside = At(43.0, 10.0);
-    const WaypointRecord outside = At(60.0, 10.0);
+    const core::WaypointRecord inside = At(43.0, 10.0);
+    const core::WaypointRecord outside = At(60.0, 10.0);
     std::vector<int> results;
     for (int i = 0; i < 5; ++i)
         results.push_back(point.UpdateInsideCount(inside));

@@ -15,9 +15,9 @@ namespace {
 using testing::At;
 using testing::Offset;
 
-const WaypointRecord kNavigationStart = At(45.0, 10.0, L"Start");
-const WaypointRecord kNavigationTurn = Offset(kNavigationStart, 0.0, 20.0);
-const WaypointRecord kNavigationFinish = Offset(kNavigationTurn, 90.0, 20.0);
+const core::WaypointRecord kNavigationStart = At(45.0, 10.0, L"Start");
+const core::WaypointRecord kNavigationTurn = Offset(kNavigationStart, 0.0, 20.0);
+const core::WaypointRecord kNavigationFinish = Offset(kNavigationTurn, 90.0, 20.0);
 
 class TaskNavigationTest : public ::testing::Test {
   protected:
@@ -31,7 +31,7 @@ class TaskNavigationTest : public ::testing::Test {
         ASSERT_EQ(ActivateTask(task.get(), false).active, 1);
     }
 
-    void Fly(const WaypointRecord& at, float hours, float speedKt = 60.0F,
+    void Fly(const core::WaypointRecord& at, float hours, float speedKt = 60.0F,
              float altitude = 3000.0F) {
         NavigationFix fix{at, hours, speedKt, altitude};
         UpdateTaskNavigation(g_currentTask.load(), fix, settings_);
@@ -130,9 +130,9 @@ TEST_F(TaskNavigationTest, NoElapsedTimeKeepsTheSpeeds) {
 }
 
 TEST_F(TaskNavigationTest, ClosedTriangleFinishesInTheFirstCorner) {
-    const WaypointRecord home = At(47.0, 8.0, L"Home");
-    const WaypointRecord north = Offset(home, 20.0, 100.0);
-    const WaypointRecord east = Offset(home, 80.0, 100.0);
+    const core::WaypointRecord home = At(47.0, 8.0, L"Home");
+    const core::WaypointRecord north = Offset(home, 20.0, 100.0);
+    const core::WaypointRecord east = Offset(home, 80.0, 100.0);
     auto task = testing::MakeTask({home, north, east, home});
     testing::MakeStartLine(*task->points[0], 2.0F, 20.0F);
     testing::MakeCylinder(*task->points[1], kRoleOrdinary, 1.0F);
@@ -144,7 +144,7 @@ TEST_F(TaskNavigationTest, ClosedTriangleFinishesInTheFirstCorner) {
     CTaskPoint* closing = Task().corners[0];
     ASSERT_EQ(closing, Task().points[3].get());
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         g_activeTaskPoint = closing;
     }
 

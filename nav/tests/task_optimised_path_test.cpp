@@ -14,7 +14,8 @@ namespace {
 using testing::At;
 using testing::Offset;
 
-double PathKm(const WaypointRecord& a, const WaypointRecord& p, const WaypointRecord& b) {
+double PathKm(const core::WaypointRecord& a, const core::WaypointRecord& p,
+              const core::WaypointRecord& b) {
     return EllipsoidLegBetween(a, p).km + EllipsoidLegBetween(p, b).km;
 }
 
@@ -22,7 +23,7 @@ double PathKm(const WaypointRecord& a, const WaypointRecord& p, const WaypointRe
 // sector's arc and edges) to b, searched point by point.
 double BruteForce(const TouchGeometry& g) {
     double best = -1.0;
-    const auto consider = [&](const WaypointRecord& p) {
+    const auto consider = [&](const core::WaypointRecord& p) {
         best = std::max(best, PathKm(g.previous, p, g.next));
     };
     const double radiusKm = g.radius * 1.852;

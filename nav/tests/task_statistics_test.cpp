@@ -36,14 +36,14 @@ using test_support::kRadiansPerDegree;
 using namespace std::chrono_literals;
 
 std::array<std::wstring, 4> StatisticsTexts() {
-    const platform::CriticalSectionLock lock(glide::DisplayTextLock);
-    return {glide::TaskStatText[0].Get(), glide::TaskStatText[1].Get(),
-            glide::TaskStatText[2].Get(), glide::TaskStatText[3].Get()};
+    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+    return {texts::TaskStatText[0].Get(), texts::TaskStatText[1].Get(),
+            texts::TaskStatText[2].Get(), texts::TaskStatText[3].Get()};
 }
 
 void SetTexts(std::wstring_view text) {
-    const platform::CriticalSectionLock lock(glide::DisplayTextLock);
-    for (glide::DisplayText& t : glide::TaskStatText)
+    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+    for (texts::DisplayText& t : texts::TaskStatText)
         t.Set(text);
 }
 
@@ -74,7 +74,7 @@ class TaskStatisticsTest : public ::testing::Test {
         glide::g_glideSettings.Set({});  // a pattern altitude of 1000 ft
 
         for (int i = 0; i < 4; ++i) {
-            auto point = std::make_unique<CTaskPoint>(WaypointRecord(0.0, -0.45 * i, true));
+            auto point = std::make_unique<CTaskPoint>(core::WaypointRecord(0.0, -0.45 * i, true));
             point->role = i == 0 ? kRoleStart : i == 3 ? kRoleFinish : kRoleOrdinary;
             point->pointKind = i == 1 || i == 2 ? kKindTurnpoint : kKindControlPoint;
             point->legDistance = i < 3 ? 50.0F : 0.0F;
@@ -150,7 +150,7 @@ TEST_F(TaskStatisticsTest, SinglePassWritesTimesSpeedAndArrivalPastMidnight) {
     // At 1000 ft the climb still missing for the first leg counts too.
     ResetCurrentPosition(0.0, -0.25 * kRadiansPerDegree);
     {
-        const platform::CriticalSectionLock lock(core::MapLock);
+        const platform::CriticalSectionLock lock(services::MapLock);
         g_mapFix.altitude = 1000.0F;
         g_mapFix.altitudeKnown = true;
     }
@@ -218,24 +218,24 @@ TEST_F(TaskStatisticsTest, AWorkerEndingByItselfClearsOnlyItsOwnHolder) {
     const auto link = GetTaskStatisticsLink();
     link->Start(&Point(1));
     const TaskStatsHolder running = [] {
-        const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
         return g_taskStatsControl;
     }();
     ASSERT_NE(running, nullptr);
     {
-        const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
         EXPECT_EQ(link->TimedPoint(), &Point(1));
         link->SetTimedPoint(nullptr);  // the task is finished
     }
     ASSERT_TRUE(test_support::WaitUntil([&running] { return running->done.load(); }));
-    const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
     EXPECT_EQ(g_taskStatsControl, nullptr);
-    EXPECT_EQ(glide::TaskStatText[1].Get(), L"0h00");
+    EXPECT_EQ(texts::TaskStatText[1].Get(), L"0h00");
 }
 
 TEST_F(TaskStatisticsTest, AWaitingStopUnderTheTaskLockStillEnds) {
     StartTaskStatsThread(g_taskStatsControl, true, false, &Point(1));
-    const platform::CriticalSectionLock lock(core::TaskLock);
+    const platform::CriticalSectionLock lock(services::TaskLock);
     StopTaskStatsThread(g_taskStatsControl, true);
     EXPECT_EQ(g_taskStatsControl, nullptr);
 }
@@ -247,7 +247,7 @@ TEST_F(TaskStatisticsTest, StartsAndStopsWhileOthersReadAndSteer) {
         for (int i = 0; !done; ++i) {
             static_cast<void>(StatisticsTexts());
             static_cast<void>(g_taskNeededTime.load());
-            const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+            const platform::CriticalSectionLock lock(texts::DisplayTextLock);
             const auto link = GetTaskStatisticsLink();
             if (link->TimedPoint() != nullptr) link->SetTimedPoint(&Point(1 + i % 2));
         }
@@ -275,7 +275,7 @@ TEST_F(TaskStatisticsTest, StartsAndStopsWhileOthersReadAndSteer) {
     link->Start(&Point(1));
     EXPECT_TRUE(test_support::WaitUntil([] { return StatisticsTexts()[1] == L"0h10"; }, 10s));
     link->Stop(true);
-    const platform::CriticalSectionLock lock(glide::DisplayTextLock);
+    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
     EXPECT_EQ(g_taskStatsControl, nullptr);
 }
 

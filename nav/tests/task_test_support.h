@@ -23,24 +23,24 @@ namespace nav::testing {
 inline constexpr double kRadPerDeg = std::numbers::pi / 180.0;
 
 // A record at latitude and EAST longitude in degrees.
-inline WaypointRecord At(double latDeg, double lonEastDeg, const wchar_t* name = L"") {
-    WaypointRecord record(latDeg, -lonEastDeg, true);
+inline core::WaypointRecord At(double latDeg, double lonEastDeg, const wchar_t* name = L"") {
+    core::WaypointRecord record(latDeg, -lonEastDeg, true);
     record.name.Assign(name);
     return record;
 }
 
 // The record `km` from `from` on the true course `bearingDeg`.
-inline WaypointRecord Offset(const WaypointRecord& from, double bearingDeg, double km) {
+inline core::WaypointRecord Offset(const core::WaypointRecord& from, double bearingDeg, double km) {
     const auto end = core::g_ellipsoid.GeodesicDirect(from.latitude, -from.longitude,
                                                       bearingDeg * kRadPerDeg, km / 1.852, true);
-    WaypointRecord record;
+    core::WaypointRecord record;
     record.latitude = end.latitude;
     record.longitude = -end.lonEast;
     record.ComputeUnitVector();
     return record;
 }
 
-inline std::unique_ptr<CTaskPoint> MakePoint(const WaypointRecord& at) {
+inline std::unique_ptr<CTaskPoint> MakePoint(const core::WaypointRecord& at) {
     auto point = std::make_unique<CTaskPoint>(at);
     point->working = point->target;
     return point;
@@ -64,7 +64,7 @@ inline void MakeCylinder(CTaskPoint& p, int role, float radiusKm, int sectorMode
 
 // A task of the records in order (the first the start, the last the
 // finish), each point's ordinal its number; copied on activation.
-inline std::unique_ptr<CTask> MakeTask(const std::vector<WaypointRecord>& records,
+inline std::unique_ptr<CTask> MakeTask(const std::vector<core::WaypointRecord>& records,
                                        const wchar_t* name = L"Test") {
     auto task = std::make_unique<CTask>();
     task->name = name;
@@ -102,11 +102,11 @@ class RecordingStatisticsLink final : public TaskStatisticsLink {
 class RecordingFaiArea final : public FaiAreaElement {
   public:
     void Reset() override { ++resets; }
-    void BuildOutline(const WaypointRecord&, const WaypointRecord&,
-                      const WaypointRecord&) override {
+    void BuildOutline(const core::WaypointRecord&, const core::WaypointRecord&,
+                      const core::WaypointRecord&) override {
         ++outlines;
     }
-    int ClassifyTriangleWith(const WaypointRecord&) override { return 0; }
+    int ClassifyTriangleWith(const core::WaypointRecord&) override { return 0; }
     int resets = 0;
     int outlines = 0;
 };
@@ -122,7 +122,7 @@ class RecordingTaskMapHook final : public TaskMapHook {
         return std::make_unique<RecordedShape>(shape);
     }
     bool PlaceTouchMarker(std::unique_ptr<TaskMapElement>& marker,
-                          const WaypointRecord& at) override {
+                          const core::WaypointRecord& at) override {
         if (!marker) marker = std::make_unique<RecordedShape>(ZoneShape{});
         static_cast<RecordedShape&>(*marker).shape.centre =
             core::FromRadiansWest(at.latitude, at.longitude);

@@ -13,7 +13,7 @@ namespace {
 using testing::At;
 using testing::Offset;
 
-const WaypointRecord kCentre = At(45.0, 10.0, L"P");
+const core::WaypointRecord kCentre = At(45.0, 10.0, L"P");
 
 // The states of a sequence of fixes `km` from the point on `bearing`.
 struct Fix {
@@ -23,7 +23,7 @@ struct Fix {
 std::vector<int> States(CTaskPoint& point, const std::vector<Fix>& fixes) {
     std::vector<int> states;
     for (const Fix& f : fixes) {
-        const WaypointRecord fix = Offset(kCentre, f.bearing, f.km);
+        const core::WaypointRecord fix = Offset(kCentre, f.bearing, f.km);
         states.push_back(IsFixInTaskPointZone(&point, nullptr, kZoneSlotNavigation, &fix));
     }
     return states;
@@ -42,7 +42,7 @@ TEST(TaskZoneTest, CylinderCountsInsideOrOutsideForAnEntryStart) {
     EXPECT_EQ(States(start, {{0, 0.5}, {0, 2.0}}), (std::vector<int>{2, 13}));
 
     float distance = 0.0F;
-    const WaypointRecord fix = Offset(kCentre, 0.0, 3.0);
+    const core::WaypointRecord fix = Offset(kCentre, 0.0, 3.0);
     IsFixInTaskPointZone(&point, &distance, kZoneSlotMap, &fix);
     EXPECT_NEAR(distance, 3.0F, 0.02F);
 }
@@ -86,9 +86,9 @@ TEST(TaskZoneTest, StartLineGivesTheStartOnCrossingToTheCourseSide) {
 class AcceptingArea final : public FaiAreaElement {
   public:
     void Reset() override {}
-    void BuildOutline(const WaypointRecord&, const WaypointRecord&,
-                      const WaypointRecord&) override {}
-    int ClassifyTriangleWith(const WaypointRecord&) override { return 1; }
+    void BuildOutline(const core::WaypointRecord&, const core::WaypointRecord&,
+                      const core::WaypointRecord&) override {}
+    int ClassifyTriangleWith(const core::WaypointRecord&) override { return 1; }
 };
 
 TEST(TaskZoneTest, TheFaiAreaCountsAsTheZoneExceptAtTheFinish) {

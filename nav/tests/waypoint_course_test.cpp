@@ -18,8 +18,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-WaypointRecord CoursePointAt(double latDeg, double lonWestDeg) {
-    return WaypointRecord(latDeg, lonWestDeg, true);
+core::WaypointRecord CoursePointAt(double latDeg, double lonWestDeg) {
+    return core::WaypointRecord(latDeg, lonWestDeg, true);
 }
 
 class Variation {
@@ -34,24 +34,24 @@ class Variation {
 };
 
 TEST(WaypointRecordTest, ConstructionCopyAndPosition) {
-    const WaypointRecord record(45.0, -90.0, true);
+    const core::WaypointRecord record(45.0, -90.0, true);
     EXPECT_NEAR(record.latitude, kPi / 4, 1e-15);
     EXPECT_NEAR(record.longitude, -kPi / 2, 1e-15);
     EXPECT_NEAR(record.x, 0.0, 1e-15);
     EXPECT_NEAR(record.y, std::sqrt(0.5), 1e-15);  // east of Greenwich: y > 0
     EXPECT_NEAR(record.z, std::sqrt(0.5), 1e-15);
 
-    WaypointRecord original = CoursePointAt(1.0, 2.0);
+    core::WaypointRecord original = CoursePointAt(1.0, 2.0);
     original.name.Assign(L"A name far longer than the forty-three characters a record keeps");
-    EXPECT_EQ(original.name.size(), WaypointName::kCapacity);
+    EXPECT_EQ(original.name.size(), core::WaypointName::kCapacity);
     original.attachments.comment = L"note";
     original.attachments.commentLineOffset = 42;
-    WaypointRecord copy = original;
+    core::WaypointRecord copy = original;
     copy.attachments.comment += L" changed";
     EXPECT_EQ(original.attachments.comment, L"note");
     EXPECT_EQ(copy.attachments.commentLineOffset, 42U);
 
-    WaypointRecord moved = CoursePointAt(0.0, 0.0);
+    core::WaypointRecord moved = CoursePointAt(0.0, 0.0);
     moved.CopyPosition(original);
     EXPECT_TRUE(moved.IsSamePosition(original));
     EXPECT_TRUE(moved.name.empty());
@@ -85,8 +85,8 @@ TEST(CourseAndDistanceTest, Courses) {
     };
     for (const CourseCase& c : cases) {
         SCOPED_TRACE(c.label);
-        CourseResult course;
-        const float distance = CourseAndDistance(CoursePointAt(c.fromLat, c.fromLon),
+        core::CourseResult course;
+        const float distance = core::CourseAndDistance(CoursePointAt(c.fromLat, c.fromLon),
                                                  CoursePointAt(c.toLat, c.toLon), &course);
         EXPECT_NEAR(distance, c.distanceKm, 1e-3 * std::max(1.0, c.distanceKm));
         EXPECT_NEAR(course.trueCourseDeg, c.course, 1e-6);
@@ -96,18 +96,18 @@ TEST(CourseAndDistanceTest, Courses) {
 }
 
 TEST(CourseAndDistanceTest, MatchesTheHaversineDistanceAndTheEarthRadiusSetting) {
-    const WaypointRecord a = CoursePointAt(47.5, -8.25);
-    const WaypointRecord b = CoursePointAt(-33.9, 70.5);
+    const core::WaypointRecord a = CoursePointAt(47.5, -8.25);
+    const core::WaypointRecord b = CoursePointAt(-33.9, 70.5);
     const double dLat = b.latitude - a.latitude;
     const double dLon = b.longitude - a.longitude;
     const double h =
         std::sin(dLat / 2) * std::sin(dLat / 2) +
         std::cos(a.latitude) * std::cos(b.latitude) * std::sin(dLon / 2) * std::sin(dLon / 2);
-    EXPECT_NEAR(CourseAndDistance(a, b), 2 * 6371.0 * std::asin(std::sqrt(h)), 0.01);
+    EXPECT_NEAR(core::CourseAndDistance(a, b), 2 * 6371.0 * std::asin(std::sqrt(h)), 0.01);
 
     core::g_earthRadius = 3440.0;  // nautical miles
-    EXPECT_NEAR(CourseAndDistance(CoursePointAt(0, 0), CoursePointAt(1, 0)), 3440.0 * kPi / 180.0,
-                1e-3);
+    EXPECT_NEAR(core::CourseAndDistance(CoursePointAt(0, 0), CoursePointAt(1, 0)),
+                3440.0 * kPi / 180.0, 1e-3);
     core::g_earthRadius = 6371.0;
 }
 
@@ -129,9 +129,9 @@ TEST(CourseAndDistanceTest, MagneticVariation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variation);
         const Variation variation(c.variation);
-        CourseResult course;
-        CourseAndDistance(CoursePointAt(c.from[0], c.from[1]), CoursePointAt(c.to[0], c.to[1]),
-                          &course);
+        core::CourseResult course;
+        core::CourseAndDistance(CoursePointAt(c.from[0], c.from[1]),
+                                CoursePointAt(c.to[0], c.to[1]), &course);
         EXPECT_NEAR(course.magneticCourseDeg, c.magnetic, 1e-6);
     }
 }
@@ -171,29 +171,29 @@ TEST(ProximityTest, UpdateMeasuresFromTheCurrentPosition) {
     g_proximityState = kProximityOutside;
     core::g_navigationSettings.Set({});  // no approach band
     float distance = 0.0F;
-    const WaypointRecord target = CoursePointAt(0.001, 0.0);
+    const core::WaypointRecord target = CoursePointAt(0.001, 0.0);
     EXPECT_EQ(UpdateProximityState(target, distance, 1.0F), kProximityChange | kProximityInside);
     EXPECT_NEAR(distance, 6371.0 * 0.001 * kPi / 180.0, 1e-4);
     EXPECT_EQ(g_proximityState, kProximityChange | kProximityInside);
-    const platform::CriticalSectionLock lock(core::MapLock);
+    const platform::CriticalSectionLock lock(services::MapLock);
     EXPECT_NEAR(g_proximityCourse.trueCourseDeg, 0.0, 1e-6);
 }
 
 TEST(CurrentPositionTest, StartPositionAndDestination) {
     ResetCurrentPosition(0.5, 2.0);
     {
-        const platform::CriticalSectionLock lock(core::MapLock);
+        const platform::CriticalSectionLock lock(services::MapLock);
         g_mapFix.altitude = 1234.0F;
         g_mapFix.altitudeKnown = true;
     }
     MoveCurrentPosition(0.6, 2.1);
-    const WaypointRecord fix = CopyMapFix();
+    const core::WaypointRecord fix = CopyMapFix();
     EXPECT_DOUBLE_EQ(fix.latitude, 0.6);
     EXPECT_NEAR(fix.z, std::sin(0.6), 1e-15);
     EXPECT_TRUE(fix.altitudeKnown);  // a move keeps the rest
 
     SetDestinationToCurrentPosition(L"Start");
-    const WaypointRecord destination = CopyDestination();
+    const core::WaypointRecord destination = CopyDestination();
     EXPECT_EQ(destination.name.View(), L"Start");
     EXPECT_TRUE(destination.IsSamePosition(fix));
 

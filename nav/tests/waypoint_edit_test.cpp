@@ -66,8 +66,8 @@ class WaypointEditTest : public ::testing::Test {
         ASSERT_TRUE(g_waypointFile.IsOpen());
     }
 
-    static WaypointRecord NewRecord(const wchar_t* name) {
-        WaypointRecord record(47.25, -8.5, true);
+    static core::WaypointRecord NewRecord(const wchar_t* name) {
+        core::WaypointRecord record(47.25, -8.5, true);
         record.name.Assign(name);
         record.altitude = 1200.0F;
         record.altitudeKnown = true;
@@ -94,7 +94,7 @@ TEST_F(WaypointEditTest, LoadingMakesElementsForMapSymbols) {
 }
 
 TEST_F(WaypointEditTest, AddAppendsAndListsWhatReadsBack) {
-    const MapExtension map{4.0F, 1.0F, 1.0F, 0.0F, 2.0F, 3.0F};
+    const core::MapExtension map{4.0F, 1.0F, 1.0F, 0.0F, 2.0F, 3.0F};
     const auto index = AddWaypoint(g_waypointFile, NewRecord(L"Zulu"), &map);
     ASSERT_TRUE(index);
     EXPECT_EQ(ReadBytes(path_),
@@ -105,7 +105,7 @@ TEST_F(WaypointEditTest, AddAppendsAndListsWhatReadsBack) {
     // The element gets the map values with the equal first pair dropped.
     const platform::CriticalSectionLock lock(WaypointListLock);
     EXPECT_EQ(static_cast<const testing::TestMapElement&>(*g_waypointMapElements.back()).extension,
-              (MapExtension{4.0F, 0.0F, 0.0F, 0.0F, 2.0F, 3.0F}));
+              (core::MapExtension{4.0F, 0.0F, 0.0F, 0.0F, 2.0F, 3.0F}));
 }
 
 TEST_F(WaypointEditTest, DeleteCommentsOutTheLineAndDropsTheEntry) {

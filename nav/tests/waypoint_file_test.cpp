@@ -27,9 +27,9 @@ using testing::Wide;
 std::string DumpFile(CWaypointFile& file) {
     std::string dump;
     std::uint64_t position = file.DataStart();
-    WaypointRecord record;
+    core::WaypointRecord record;
     std::uint64_t lineStart = 0;
-    MapExtension extension{};
+    core::MapExtension extension{};
     while (file.ReadWaypoint(position, record, lineStart, &extension) == CWaypointFile::kRead) {
         dump += Dump(record, lineStart, extension) + "\n";
     }
@@ -71,7 +71,7 @@ TEST(WaypointFileTest, NothingToReadWhenClosedOrEmpty) {
     CWaypointFile file;
     std::uint64_t position = 0;
     std::uint64_t lineStart = 0;
-    WaypointRecord record;
+    core::WaypointRecord record;
     EXPECT_EQ(file.ReadWaypoint(position, record, lineStart), CWaypointFile::kNotOpen);
     EXPECT_FALSE(file.AppendWaypoint(record));
 
@@ -102,8 +102,8 @@ TEST(WaypointFileTest, FullWidthDigitsAndCommasReadAsAscii) {
     ASSERT_TRUE(file.OpenWaypoints(Wide(path), core::OpenMode::kRead));
     std::uint64_t position = file.DataStart();
     std::uint64_t lineStart = 0;
-    WaypointRecord plain;
-    WaypointRecord wide;
+    core::WaypointRecord plain;
+    core::WaypointRecord wide;
     ASSERT_EQ(file.ReadWaypoint(position, plain, lineStart), CWaypointFile::kRead);
     ASSERT_EQ(file.ReadWaypoint(position, wide, lineStart), CWaypointFile::kRead);
     EXPECT_EQ(wide.latitude, plain.latitude);
@@ -123,33 +123,33 @@ class AltitudeUnit {
     AltitudeUnit& operator=(const AltitudeUnit&) = delete;
 };
 
-WaypointRecord Record(const wchar_t* name, double latDeg, double lonWestDeg,
+core::WaypointRecord Record(const wchar_t* name, double latDeg, double lonWestDeg,
                       std::optional<float> feet = std::nullopt) {
-    WaypointRecord record(latDeg, lonWestDeg, true);
+    core::WaypointRecord record(latDeg, lonWestDeg, true);
     record.name.Assign(name);
-    record.altitude = feet.value_or(kNoAltitude);
+    record.altitude = feet.value_or(core::kNoAltitude);
     record.altitudeKnown = feet.has_value();
-    record.kind = kKindWaypoint;
+    record.kind = core::kKindWaypoint;
     return record;
 }
 
 struct AppendCase {
     const char* label;
-    WaypointRecord record;
-    std::optional<MapExtension> extension;
+    core::WaypointRecord record;
+    std::optional<core::MapExtension> extension;
     int altitudeUnit;
     std::string line;         // what the file gets
-    MapExtension readBack{};  // the map values a later read gives
+    core::MapExtension readBack{};  // the map values a later read gives
 };
 
 std::vector<AppendCase> AppendCases() {
-    const MapExtension map{3.0F, 1.5F, 2.5F, 1.0F, 0.5F, 4.5F};
-    const MapExtension mapComma{3.0F, 1.5F, 2.5F, 0.0F, 0.5F, 4.5F};
-    WaypointRecord marked = Record(L"Marked", 47.5, -8.25, 1500.0F);
-    marked.flags = kMarkerFlag;
-    WaypointRecord markedNoAltitude = Record(L"MarkedNone", 47.5, -8.25);
-    markedNoAltitude.flags = kMarkerFlag;
-    WaypointRecord described = Record(L"Described", 12.5, -7.25, 100.0F);
+    const core::MapExtension map{3.0F, 1.5F, 2.5F, 1.0F, 0.5F, 4.5F};
+    const core::MapExtension mapComma{3.0F, 1.5F, 2.5F, 0.0F, 0.5F, 4.5F};
+    core::WaypointRecord marked = Record(L"Marked", 47.5, -8.25, 1500.0F);
+    marked.flags = core::kMarkerFlag;
+    core::WaypointRecord markedNoAltitude = Record(L"MarkedNone", 47.5, -8.25);
+    markedNoAltitude.flags = core::kMarkerFlag;
+    core::WaypointRecord described = Record(L"Described", 12.5, -7.25, 100.0F);
     described.attachments.comment = L"first\r\nsecond\r\n";
     described.attachments.image = L"pic.bmp";
     described.attachments.sound = L"beep.wav";
@@ -180,7 +180,7 @@ std::vector<AppendCase> AppendCases() {
     };
 }
 
-void ExpectSameRecord(const WaypointRecord& read, const WaypointRecord& written) {
+void ExpectSameRecord(const core::WaypointRecord& read, const core::WaypointRecord& written) {
     EXPECT_EQ(read.name, written.name);
     EXPECT_NEAR(read.latitude, written.latitude, 1e-8);
     EXPECT_NEAR(read.longitude, written.longitude, 1e-8);
@@ -214,8 +214,8 @@ TEST(WaypointFileTest, AppendsEachLineFormAndReadsItBack) {
 
         std::uint64_t position = *offset;
         std::uint64_t lineStart = 0;
-        WaypointRecord read;
-        MapExtension extension{};
+        core::WaypointRecord read;
+        core::MapExtension extension{};
         ASSERT_EQ(file.ReadWaypoint(position, read, lineStart, &extension), CWaypointFile::kRead);
         EXPECT_EQ(lineStart, *offset);
         ExpectSameRecord(read, c.record);
@@ -223,7 +223,7 @@ TEST(WaypointFileTest, AppendsEachLineFormAndReadsItBack) {
     }
     std::uint64_t position = file.DataStart();
     std::uint64_t lineStart = 0;
-    WaypointRecord read;
+    core::WaypointRecord read;
     int records = 0;
     while (file.ReadWaypoint(position, read, lineStart) == CWaypointFile::kRead)
         ++records;
@@ -235,7 +235,7 @@ TEST(WaypointFileTest, CommentReadsBackAsItsLines) {
     const auto path = folder.Write("comment.dta", "");
     CWaypointFile file;
     ASSERT_TRUE(file.OpenWaypoints(Wide(path)));
-    WaypointRecord record = Record(L"Two", 1.0, 2.0, 10.0F);
+    core::WaypointRecord record = Record(L"Two", 1.0, 2.0, 10.0F);
     record.attachments.comment = L"first\r\nsecond";
     const auto offset = file.AppendWaypoint(record);
     ASSERT_TRUE(offset);
@@ -243,7 +243,7 @@ TEST(WaypointFileTest, CommentReadsBackAsItsLines) {
 
     std::uint64_t position = 0;
     std::uint64_t lineStart = 0;
-    WaypointRecord read;
+    core::WaypointRecord read;
     ASSERT_EQ(file.ReadWaypoint(position, read, lineStart), CWaypointFile::kRead);
     EXPECT_EQ(read.attachments.comment, L"first\r\nsecond");
     EXPECT_EQ(position, ReadBytes(path).size());
@@ -258,7 +258,7 @@ TEST(WaypointFileTest, FeetInAMetresFileKeepTheirUnit) {
     ASSERT_TRUE(file.OpenWaypoints(Wide(path)));
     ASSERT_TRUE(file.AltitudesInMetres());
 
-    const MapExtension map{2.0F, 1.0F, 2.0F, 0.0F, 0.0F, 0.0F};
+    const core::MapExtension map{2.0F, 1.0F, 2.0F, 0.0F, 0.0F, 0.0F};
     const auto plain = file.AppendWaypoint(Record(L"Feet", 47.0, -8.0, 1500.0F));
     const auto withMap = file.AppendWaypoint(Record(L"FeetMap", 47.0, -8.0, 1500.0F), &map);
     ASSERT_TRUE(plain && withMap);
@@ -270,8 +270,8 @@ TEST(WaypointFileTest, FeetInAMetresFileKeepTheirUnit) {
     for (const std::uint64_t offset : {*plain, *withMap}) {
         std::uint64_t position = offset;
         std::uint64_t lineStart = 0;
-        WaypointRecord read;
-        MapExtension extension{};
+        core::WaypointRecord read;
+        core::MapExtension extension{};
         ASSERT_EQ(file.ReadWaypoint(position, read, lineStart, &extension), CWaypointFile::kRead);
         EXPECT_FLOAT_EQ(read.altitude, 1500.0F);
     }
@@ -316,7 +316,7 @@ TEST(WaypointFileTest, DeleteOverwritesOnlyTheFirstCharacters) {
         ASSERT_TRUE(file.OpenWaypoints(Wide(path)));
         std::uint64_t position = file.DataStart();
         std::uint64_t lineStart = 0;
-        WaypointRecord record;
+        core::WaypointRecord record;
         ASSERT_EQ(file.ReadWaypoint(position, record, lineStart), CWaypointFile::kRead);
         for (int i = 0; i < 2; ++i) {
             ASSERT_EQ(file.ReadWaypoint(position, record, lineStart), CWaypointFile::kRead);

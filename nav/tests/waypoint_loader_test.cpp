@@ -245,7 +245,7 @@ TEST_F(WaypointLoaderTest, MapElementsAndAFailingElement) {
         ASSERT_EQ(g_waypointMapElements.size(), 4U);
         const auto& first = static_cast<const testing::TestMapElement&>(*g_waypointMapElements[0]);
         EXPECT_EQ(first.name, L"A");
-        EXPECT_EQ(first.extension, (MapExtension{3.0F, 0.0F, 0.0F, 0.0F, 0.0F, 8.0F}));
+        EXPECT_EQ(first.extension, (core::MapExtension{3.0F, 0.0F, 0.0F, 0.0F, 0.0F, 8.0F}));
     }
     EXPECT_GE(hook->replaced, 1);
 

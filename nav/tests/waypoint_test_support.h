@@ -76,8 +76,8 @@ inline std::string Escape(const std::wstring& text) {
 }
 
 // One line per record, as the fixtures' ".expected" files hold them.
-inline std::string Dump(const WaypointRecord& record, std::uint64_t lineStart,
-                        const MapExtension& extension) {
+inline std::string Dump(const core::WaypointRecord& record, std::uint64_t lineStart,
+                        const core::MapExtension& extension) {
     std::string line = platform::FormatC("@%llu ", static_cast<unsigned long long>(lineStart));
     line += platform::ToUtf8(record.name.View());
     line += platform::FormatC(" lat=%.6f lon=%.6f", Degrees(record.latitude),
@@ -85,12 +85,12 @@ inline std::string Dump(const WaypointRecord& record, std::uint64_t lineStart,
     line += record.altitudeKnown ? platform::FormatC(" alt=%.1f", double{record.altitude})
                                  : std::string(" alt=none");
     line += platform::FormatC(" flags=%u kind=%u", record.flags, unsigned{record.kind});
-    if (extension != MapExtension{}) {
+    if (extension != core::MapExtension{}) {
         line += platform::FormatC(" ext=%g,%g,%g,%g,%g,%g", double{extension[0]},
                                   double{extension[1]}, double{extension[2]}, double{extension[3]},
                                   double{extension[4]}, double{extension[5]});
     }
-    const WaypointAttachments& a = record.attachments;
+    const core::WaypointAttachments& a = record.attachments;
     if (!a.comment.empty()) line += " comment=\"" + Escape(a.comment) + "\"";
     if (a.commentLineOffset != 0) {
         line += platform::FormatC(" commentLine=%llu",
@@ -125,18 +125,18 @@ class ScopedElevationModel {
 
 // A map element that remembers what it was made from.
 struct TestMapElement final : WaypointMapElement {
-    TestMapElement(std::wstring nameIn, const MapExtension& extensionIn)
+    TestMapElement(std::wstring nameIn, const core::MapExtension& extensionIn)
         : name(std::move(nameIn)), extension(extensionIn) {}
     std::wstring name;
-    MapExtension extension;
+    core::MapExtension extension;
 };
 
 // Makes elements (or fails to, from a given name on) and counts how often the
 // published elements were replaced.
 class TestMapHook final : public WaypointMapHook {
   public:
-    std::unique_ptr<WaypointMapElement> MakeElement(const WaypointRecord& record,
-                                                    const MapExtension& extension) override {
+    std::unique_ptr<WaypointMapElement> MakeElement(const core::WaypointRecord& record,
+                                                    const core::MapExtension& extension) override {
         if (!failAt.empty() && record.name.View() == failAt) return nullptr;
         return std::make_unique<TestMapElement>(std::wstring(record.name.View()), extension);
     }

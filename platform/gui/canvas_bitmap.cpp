@@ -1,5 +1,8 @@
 #include "platform/gui/canvas_bitmap.h"
 
+#include <cairo.h>
+#include <wx/dc.h>
+#include <wx/graphics.h>
 #include <wx/rawbmp.h>
 
 #include <algorithm>
@@ -53,6 +56,23 @@ bool CopyToBitmap(const Image& pixels, wxBitmap& bitmap, const PixelRect& area) 
         }
         rowStart.OffsetY(data, 1);
     }
+    return true;
+}
+
+bool PaintPixels(wxDC& dc, const Image& pixels) {
+    if (pixels.Empty()) return false;
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    auto* cairo = context != nullptr ? static_cast<cairo_t*>(context->GetNativeContext()) : nullptr;
+    if (cairo == nullptr) return false;
+    cairo_surface_t* surface = pixels.Surface();
+    // Rows written directly: cairo must not show a copy it kept of them.
+    cairo_surface_mark_dirty(surface);
+    cairo_save(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cairo, surface, 0.0, 0.0);
+    cairo_rectangle(cairo, 0.0, 0.0, pixels.Width(), pixels.Height());
+    cairo_fill(cairo);
+    cairo_restore(cairo);
     return true;
 }
 

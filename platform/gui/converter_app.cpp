@@ -5,7 +5,6 @@
 #include "platform/gui/assert_handler.h"
 #include "platform/gui/message_box_sink.h"
 #include "platform/gui/resource_bundle.h"
-#include "platform/gui/termination_close.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 
@@ -27,7 +26,7 @@ bool ConverterApp::OnInit() {
             if (wxWindow* window = GetTopWindow()) window->Close();
         };
     }
-    termination_ = std::make_unique<TerminationWatch>(CloseOnceModalLoopsEnd(std::move(close)));
+    termination_ = std::make_unique<TerminationWatch>(std::move(close));
     settings_ = std::make_unique<SettingsStore>(SettingsStore::DefaultPath(identity_.name));
     resources_ = std::make_unique<ResourceBundleInstallation>(
         std::make_shared<const ResourceBundle>(identity_.xrc, identity_.string, identity_.image));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <set>
 #include <span>
 #include <string>
@@ -114,6 +116,61 @@ TEST(CanvasTest, LineThroughDrawsWhatLineToDrawsInsideEveryClip) {
                 if (inside(clip, x)) kept.insert({x, y});
             EXPECT_EQ(drawn, kept);
             EXPECT_FALSE(drawn.empty());
+        }
+    }
+}
+
+// The pixels of a run of thin lines, worked out step by step from the rule
+// (pixel i of a line lies i steps along its longer axis and
+// floor((2 i minor + major) / (2 major)) across, dashes 18 on and 6 off
+// running on from line to line), against the canvas's for random lines
+// from far off the canvas and on it, under no clip, one rectangle and two.
+TEST(CanvasTest, ThinLinesSetTheRulesPixelsWhereverTheyStartAndEnd) {
+    constexpr int kWidth = 64;
+    constexpr int kHeight = 48;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(-150, 210);
+    std::uniform_int_distribution<int> near(-2, 66);
+    for (int trial = 0; trial < 60; ++trial) {
+        std::vector<Point> points;
+        for (int i = 0; i < 12; ++i) {
+            const bool onCanvas = (trial + i) % 3 == 0;
+            points.push_back(onCanvas ? Point{near(random), near(random)}
+                                      : Point{coordinate(random), coordinate(random)});
+        }
+        const bool dashed = trial % 2 == 1;
+        for (int clip = 0; clip < 3; ++clip) {
+            const auto kept = [clip](int x, int y) {
+                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return false;
+                if (clip == 1) return x >= 5 && x < 50 && y >= 3 && y < 40;
+                if (clip == 2) return x < 20 || x >= 30;
+                return true;
+            };
+            PixelSet expected;
+            int phase = 0;
+            for (std::size_t p = 1; p < points.size(); ++p) {
+                const Point a = points[p - 1];
+                const Point b = points[p];
+                const bool xMajor = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
+                const int major = xMajor ? std::abs(b.x - a.x) : std::abs(b.y - a.y);
+                const int minor = xMajor ? std::abs(b.y - a.y) : std::abs(b.x - a.x);
+                const int sx = b.x < a.x ? -1 : 1;
+                const int sy = b.y < a.y ? -1 : 1;
+                for (int i = 0; i < major; ++i) {
+                    const int across = (2 * i * minor + major) / (2 * major);
+                    const int x = a.x + sx * (xMajor ? i : across);
+                    const int y = a.y + sy * (xMajor ? across : i);
+                    if ((!dashed || (phase + i) % 24 < 18) && kept(x, y)) expected.insert({x, y});
+                }
+                phase = (phase + major) % 24;
+            }
+            Canvas canvas(kWidth, kHeight);
+            Clear(canvas);
+            if (clip == 1) canvas.ClipTo({5, 3, 50, 40});
+            if (clip == 2) canvas.ExcludeClip({20, 0, 30, kHeight});
+            canvas.SetPen(dashed ? Pen::Dashed(kBlue) : Pen::Solid(kRed));
+            canvas.Polyline(points);
+            EXPECT_EQ(Inked(canvas), expected) << "trial " << trial << " clip " << clip;
         }
     }
 }

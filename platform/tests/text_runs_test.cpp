@@ -46,19 +46,33 @@ TEST(TextRunsTest, LinesDrawnFromTheCacheHaveThePixelsOfTheirLayout) {
                                             "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 1", "\xF3\xB0\x80\x80 x", ""};
     const std::vector<Font> fonts = {Font{}, Font{"DejaVu Sans", 17, 700, 0}, Font{"No Such Face", 9, 400, 0}};
     TextRunCache cache;
+    // Under no clip region, one rectangle and two.
+    const auto clipTo = [](Canvas& canvas, int clip) {
+        canvas.FillRect(canvas.Bounds(), Brush::Solid(kWhite));
+        if (clip == 1) canvas.ClipTo({20, 5, 140, 100});
+        if (clip == 2) canvas.ExcludeClip({30, 0, 61, 120});
+    };
     for (const Font& font : fonts) {
         for (const std::string& text : texts) {
-            Canvas laidOut(320, 120);
-            Canvas cached(320, 120);
-            laidOut.SetFont(font);
-            cached.SetFont(font);
-            cached.UseTextRuns(&cache);
-            DrawAllWays(laidOut, text);
-            DrawAllWays(cached, text);
-            EXPECT_TRUE(SamePixels(laidOut, cached)) << font.face << " " << font.height << " " << text;
-            EXPECT_EQ(laidOut.TextExtent(text), cached.TextExtent(text)) << text;
+            for (int clip = 0; clip < 3; ++clip) {
+                Canvas laidOut(320, 120);
+                Canvas cached(320, 120);
+                laidOut.SetFont(font);
+                cached.SetFont(font);
+                cached.UseTextRuns(&cache);
+                clipTo(laidOut, clip);
+                clipTo(cached, clip);
+                DrawAllWays(laidOut, text);
+                DrawAllWays(cached, text);
+                EXPECT_TRUE(SamePixels(laidOut, cached))
+                    << font.face << " " << font.height << " " << text << " clip " << clip;
+                EXPECT_EQ(laidOut.TextExtent(text), cached.TextExtent(text)) << text;
+            }
         }
     }
+    // A line of a font drawn without antialiasing is written from its
+    // glyphs' masks.
+    EXPECT_TRUE(cache.Find(Font{}, "Town 10477")->masked);
     // Everything drawable was kept, each font apart; the boxes were not.
     EXPECT_EQ(cache.Count(), fonts.size() * (texts.size() - 1));
 }
@@ -86,6 +100,33 @@ TEST(TextRunsTest, TheLeastRecentLinesGoWhenTheCacheIsFull) {
     cache.Clear();
     EXPECT_EQ(cache.Count(), 0U);
     EXPECT_EQ(cache.Bytes(), 0U);
+}
+
+// Thousands of lines through a cache of a few hundred: after every add the
+// most recent lines are found, and none older, whatever their keys' order
+// in the table.
+TEST(TextRunsTest, ManyLinesComeAndGoAndTheMostRecentStayFound) {
+    Canvas canvas(10, 10);
+    canvas.SetFont(Font{});
+    TextRunCache shaper;
+    canvas.UseTextRuns(&shaper);
+    canvas.TextExtent(std::string_view("Town 1000"));
+    const auto line = shaper.Find(Font{}, "Town 1000");
+    ASSERT_NE(line, nullptr);
+    const std::size_t each = shaper.Bytes();
+
+    constexpr int kKept = 300;
+    TextRunCache cache(kKept * each);
+    const auto text = [](int i) { return "Town " + std::to_string(1000 + i); };
+    for (int i = 0; i < 3000; ++i) {
+        cache.Add(Font{}, text(i), line);
+        if (i % 250 != 249 || i < kKept) continue;
+        ASSERT_EQ(cache.Count(), static_cast<std::size_t>(kKept));
+        // Oldest first, so that no lookup changes which line goes next.
+        EXPECT_EQ(cache.Find(Font{}, text(i - kKept)), nullptr) << i;
+        for (int k = i - kKept + 1; k <= i; ++k)
+            EXPECT_NE(cache.Find(Font{}, text(k)), nullptr) << k;
+    }
 }
 
 TEST(TextRunsTest, AFrameLargerThanTheCacheGrowsItOrKeepsFindingWhatFits) {

@@ -79,4 +79,23 @@ TEST(FileReplacement, NothingChangesUntilCommitAndAnUncommittedOneLeavesNothing)
     EXPECT_TRUE(platform::FileReplacement(folder.Path()).Error());  // a folder is no file
 }
 
+TEST(StreamThroughReplacement, JoinsThePiecesAndAWriterGivingUpReplacesNothing) {
+    const test_support::ScratchFolder folder("kv-whole-file-stream");
+    const fs::path file = folder.Write("file", "old");
+    const auto pieces = [](bool giveUp) {
+        return [giveUp](const platform::PieceSink& sink) {
+            return sink("ne") && sink("") && sink("w") && !giveUp;
+        };
+    };
+
+    EXPECT_EQ(platform::StreamThroughReplacement(file, pieces(true)),
+              std::make_error_code(std::errc::operation_canceled));
+    EXPECT_EQ(ReadWholeText(file), "old");
+    EXPECT_EQ(Entries(folder.Path()), std::vector<fs::path>{file});
+
+    ASSERT_FALSE(platform::StreamThroughReplacement(file, pieces(false)));
+    EXPECT_EQ(ReadWholeText(file), "new");
+    EXPECT_EQ(Entries(folder.Path()), std::vector<fs::path>{file});
+}
+
 }  // namespace

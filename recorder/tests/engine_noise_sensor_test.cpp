@@ -90,9 +90,9 @@ class EngineNoiseSensorTest : public RecorderTest {
         platform::SetUiPostBackend(nullptr);
         g_engineNoiseDeclaration.Set({});
         {
-            const platform::CriticalSectionLock lock(core::g_enlValue.lock);
-            core::g_enlValue.running = false;
-            core::g_enlValue.value = 0;
+            const platform::CriticalSectionLock lock(services::g_enlValue.lock);
+            services::g_enlValue.running = false;
+            services::g_enlValue.value = 0;
         }
         RecorderTest::TearDown();
     }
@@ -113,8 +113,8 @@ class EngineNoiseSensorTest : public RecorderTest {
     }
 
     static std::uint16_t Level() {
-        const platform::CriticalSectionLock lock(core::g_enlValue.lock);
-        return core::g_enlValue.value;
+        const platform::CriticalSectionLock lock(services::g_enlValue.lock);
+        return services::g_enlValue.value;
     }
 
     // Waits until the level reads `level`.
@@ -161,7 +161,7 @@ TEST_F(EngineNoiseSensorTest, CapturedBlocksSetTheLevelAndTheLogDeclaresIt) {
     const Block engine = EngineTone(40);
     source.feed->Push(engine);
     EXPECT_TRUE(LevelBecomes(*ReferenceLevel(engine, 200, true)));
-    EXPECT_EQ(core::EngineNoiseReading(), std::optional<int>(Level()));
+    EXPECT_EQ(services::EngineNoiseReading(), std::optional<int>(Level()));
 
     // A dropped block leaves the level; the next one is measured.
     sensor_->SetDiscardCounter(-1);
@@ -183,7 +183,7 @@ TEST_F(EngineNoiseSensorTest, NoSoundDeviceIsSilence) {
     SetCaptureSourceFactory(nullptr);
     EXPECT_FALSE(sensor_->IsOpen());
     EXPECT_TRUE(sensor_->TakeBoxes().empty());
-    EXPECT_EQ(core::EngineNoiseReading(), std::nullopt);
+    EXPECT_EQ(services::EngineNoiseReading(), std::nullopt);
     ASSERT_EQ(StartFlightLog(0, 0, {}, ShowBox), LogStart::kOpened);
     CloseFlightLog(ShowBox);
     EXPECT_NE(Log().find("\r\nI013638FXA\r\n"), std::string::npos);
@@ -234,11 +234,11 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         ASSERT_GE(lines.size(), 2U);
-        core::IgcDigest digest;
+        services::IgcDigest digest;
         digest.Start(1);
         for (std::size_t i = 0; i + 2 < lines.size(); ++i)
             digest.Fold(lines[i]);
-        const auto g = IgcSecurityLines(digest);
+        const auto g = services::IgcSecurityLines(digest);
         EXPECT_EQ(lines[lines.size() - 2] + "\n", g[0]);
         EXPECT_EQ(lines.back() + "\n", g[1]);
         std::filesystem::remove(path_);
@@ -259,8 +259,8 @@ TEST_F(EngineNoiseSensorTest, CaptureReadsAndRestartsTogether) {
     });
     std::thread writer([&] {
         while (!done.load()) {
-            const platform::CriticalSectionLock lock(core::LogFileLock);
-            const std::optional<int> level = core::EngineNoiseReading();
+            const platform::CriticalSectionLock lock(services::LogFileLock);
+            const std::optional<int> level = services::EngineNoiseReading();
             EXPECT_TRUE(level.has_value() && *level >= 0 && *level <= 999);
         }
     });

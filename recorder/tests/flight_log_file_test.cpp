@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "platform/message_box.h"
-#include "recorder/igc_records.h"
 #include "recorder/settings_values.h"
 #include "recorder/tests/recorder_test_support.h"
+#include "services/igc_records.h"
 
 namespace recorder::testing {
 namespace {
@@ -72,17 +72,17 @@ TEST_F(FlightLogFileTest, AnIgcLogOpensWithItsHeaderAndClosesWithItsDigest) {
     EXPECT_EQ(lines[12], "I013638FXA\r");
     EXPECT_TRUE(lines[13].starts_with("LXKV KOR_VAN WinCE "));
     // The digest of every line before the G records, seeded from the clock.
-    core::IgcDigest digest;
+    services::IgcDigest digest;
     digest.Start(1);
     for (std::size_t i = 0; i < 14; ++i)
         digest.Fold(lines[i]);
-    const auto g = IgcSecurityLines(digest);
+    const auto g = services::IgcSecurityLines(digest);
     EXPECT_EQ(lines[14] + "\n", g[0]);
     EXPECT_EQ(lines[15] + "\n", g[1]);
 }
 
 TEST_F(FlightLogFileTest, TheReceiversDateWhenItHasOne) {
-    ASSERT_TRUE(gps::testing::Receive(gps::testing::Sentence(
+    ASSERT_TRUE(fix::testing::Receive(fix::testing::Sentence(
         "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")));
     ASSERT_EQ(StartFlightLog(1, 1, {}, ShowBox), LogStart::kOpened);
     EXPECT_EQ(Log(), "AXKVQ7Z KOR_VAN_WinCE\r\nHFDTE230394\r\n");
@@ -90,9 +90,9 @@ TEST_F(FlightLogFileTest, TheReceiversDateWhenItHasOne) {
 
 TEST_F(FlightLogFileTest, TheFilterChoosesTheFormat) {
     Answer("flight.gps", 1);
-    const unsigned errorCountsEpoch = core::g_serialErrorCountsEpoch.load();
+    const unsigned errorCountsEpoch = services::g_serialErrorCountsEpoch.load();
     ASSERT_EQ(StartFlightLog(0, 0, {}, ShowBox), LogStart::kOpened);
-    EXPECT_NE(core::g_serialErrorCountsEpoch.load(), errorCountsEpoch);  // counts cleared
+    EXPECT_NE(services::g_serialErrorCountsEpoch.load(), errorCountsEpoch);  // counts cleared
     EXPECT_EQ(core::g_logSettings.Get().format, 0);
     EXPECT_EQ(platform::AppSettings().GetInt("Options\\Logging", "LogFormat", 9), 0U);
     CloseFlightLog(ShowBox);
@@ -133,12 +133,12 @@ TEST_F(FlightLogFileTest, AnExistingFileIsEmptiedOrAppendedTo) {
         const std::vector<std::string> lines = Lines();
         EXPECT_EQ(lines[0] == "old line\r", answer == platform::kIdNo);
         // An appended log's digest covers only its own lines.
-        core::IgcDigest digest;
+        services::IgcDigest digest;
         digest.Start(1);
         const std::size_t first = answer == platform::kIdNo ? 1 : 0;
         for (std::size_t i = first; i + 2 < lines.size(); ++i)
             digest.Fold(lines[i]);
-        EXPECT_EQ(lines.back() + "\n", IgcSecurityLines(digest)[1]);
+        EXPECT_EQ(lines.back() + "\n", services::IgcSecurityLines(digest)[1]);
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(FlightLogFileTest, TheReaderGoesOnWhileTheQuestionIsOpen) {
     Boxes([&committed](std::wstring_view, unsigned style) {
         if ((style & platform::mb::kButtonMask) != platform::mb::kYesNo) return 1;
         auto reader = std::async(std::launch::async, [] {
-            return gps::testing::Receive(gps::testing::Sentence(
+            return fix::testing::Receive(fix::testing::Sentence(
                 "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"));
         });
         committed = reader.wait_for(10s) == std::future_status::ready && reader.get();
@@ -168,23 +168,23 @@ TEST_F(FlightLogFileTest, CancelAndFailures) {
     const auto sink =
         Boxes([](std::wstring_view, unsigned) { return static_cast<int>(platform::kIdNo); });
     EXPECT_EQ(StartFlightLog(0, 0, {}, ShowBox), LogStart::kCancelled);
-    EXPECT_TRUE(core::g_hFlightLog.IsOpen());  // "no" keeps it
+    EXPECT_TRUE(services::g_hFlightLog.IsOpen());  // "no" keeps it
     Boxes([](std::wstring_view, unsigned) { return static_cast<int>(platform::kIdYes); });
     EXPECT_EQ(StartFlightLog(0, 0, {}, ShowBox), LogStart::kCancelled);
-    EXPECT_FALSE(core::g_hFlightLog.IsOpen());
+    EXPECT_FALSE(services::g_hFlightLog.IsOpen());
     EXPECT_NE(Log().find("\r\nG17"), std::string::npos);
 
     Answer("missing/flight.igc", 2);
     const auto failed = Boxes([](std::wstring_view, unsigned) { return 1; });
     EXPECT_EQ(StartFlightLog(0, 0, {}, ShowBox), LogStart::kNotCreated);
     EXPECT_EQ(failed->texts.size(), 1U);
-    EXPECT_FALSE(core::g_hFlightLog.IsOpen());
+    EXPECT_FALSE(services::g_hFlightLog.IsOpen());
 
     Answer("fresh.igc", 2);
     const auto warned = Boxes([](std::wstring_view, unsigned) { return 1; });
     EXPECT_EQ(StartFlightLog(0, 0, {.diskWarning = 2000000000}, ShowBox), LogStart::kOpened);
     ASSERT_EQ(warned->texts.size(), 1U);
-    EXPECT_TRUE(core::g_hFlightLog.IsOpen());
+    EXPECT_TRUE(services::g_hFlightLog.IsOpen());
 }
 
 }  // namespace

@@ -31,19 +31,19 @@ class GoldenFlightTest : public RecorderTest {
         EXPECT_EQ(StartFlightLog(0, 0, {}, ShowBox), LogStart::kOpened);
         const nav::CTask task = TaskOf(5);
         EXPECT_EQ(WriteTaskDeclaration(task, 1), 1);
-        EXPECT_TRUE(gps::testing::Receive(
-            gps::testing::Sentence("GPGSA,A,3,05,7,12,,,,,,,,,,2.5,1.3,2.1")));
-        for (const gps::testing::ScriptedFix& fix : script_.Fixes()) {
+        EXPECT_TRUE(fix::testing::Receive(
+            fix::testing::Sentence("GPGSA,A,3,05,7,12,,,,,,,,,,2.5,1.3,2.1")));
+        for (const fix::testing::ScriptedFix& fix : script_.Fixes()) {
             // The GGA first: the line the RMC's position makes carries the
             // altitude of its own second.
-            gps::testing::Receive(fix.gga);
-            gps::testing::Receive(fix.rmc);
+            fix::testing::Receive(fix.gga);
+            fix::testing::Receive(fix.rmc);
         }
         CloseFlightLog(ShowBox);
         return Log();
     }
 
-    gps::testing::FlightScript script_ = gps::testing::MidnightFlight();
+    fix::testing::FlightScript script_ = fix::testing::MidnightFlight();
 };
 
 TEST_F(GoldenFlightTest, TheLogEqualsTheReviewedFile) {
@@ -78,8 +78,8 @@ TEST_F(GoldenFlightTest, AnIndependentReaderReadsEveryFixAsFlown) {
     Fly();
     const std::optional<std::string> parsed = ParseWithIgcParser(path_);
     ASSERT_TRUE(parsed);
-    std::map<int, const gps::testing::ScriptedFix*> bySecond;
-    for (const gps::testing::ScriptedFix& fix : script_.Fixes())
+    std::map<int, const fix::testing::ScriptedFix*> bySecond;
+    for (const fix::testing::ScriptedFix& fix : script_.Fixes())
         bySecond[fix.secondOfDay % 86400] = &fix;
     std::istringstream lines(*parsed);
     std::size_t count = 0;
@@ -93,7 +93,7 @@ TEST_F(GoldenFlightTest, AnIndependentReaderReadsEveryFixAsFlown) {
             << line;
         const auto found = bySecond.find(h * 3600 + m * 60 + s);
         ASSERT_NE(found, bySecond.end()) << line;
-        const gps::testing::ScriptedFix& fix = *found->second;
+        const fix::testing::ScriptedFix& fix = *found->second;
         EXPECT_GT(fix.secondOfDay, previous) << line;  // in order, across midnight
         previous = fix.secondOfDay;
         // Thousandths of a minute: 1/60000 degree.

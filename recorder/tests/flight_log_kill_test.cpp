@@ -42,18 +42,18 @@ bool WholeLine(const std::string& text) {
     }
 }
 
-[[noreturn]] void LogForever(const gps::testing::FlightScript& script) {
+[[noreturn]] void LogForever(const fix::testing::FlightScript& script) {
     if (StartFlightLog(0, 0, {}, ShowBox) != LogStart::kOpened) ::_exit(2);
     for (;;) {
-        for (const gps::testing::ScriptedFix& fix : script.Fixes()) {
-            gps::testing::Receive(fix.gga);
-            gps::testing::Receive(fix.rmc);
+        for (const fix::testing::ScriptedFix& fix : script.Fixes()) {
+            fix::testing::Receive(fix.gga);
+            fix::testing::Receive(fix.rmc);
         }
     }
 }
 
 TEST_F(FlightLogKillTest, EveryLineBeforeTheLastIsWhole) {
-    gps::testing::FlightScript script(36000, 47.0, 8.0);
+    fix::testing::FlightScript script(36000, 47.0, 8.0);
     script.Straight(300, 45.0, 60.0);
     std::size_t fixLines = 0;
     for (const auto wait : {300ms, 1000ms, 2500ms}) {

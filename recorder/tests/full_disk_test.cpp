@@ -9,9 +9,9 @@
 #include <sstream>
 #include <thread>
 
-#include "recorder/igc_records.h"
 #include "recorder/settings_values.h"
 #include "recorder/tests/recorder_test_support.h"
+#include "services/igc_records.h"
 
 namespace recorder::testing {
 namespace {
@@ -75,12 +75,12 @@ TEST_F(FullDiskTest, TheLogKeepsWholeRecordsAndClosesWhenSpaceReturns) {
     // longer fits, written in part, is cut off again.
     const std::string fix = "B1200004807038N01131000EA0054500545\r\n";
     int written = 0;
-    while (core::WriteLogLine(fix)) {
+    while (services::WriteLogLine(fix)) {
         ASSERT_LT(++written, 200);
     }
     const std::string whole = Log();
     EXPECT_TRUE(whole.ends_with(fix));
-    EXPECT_FALSE(core::WriteLogLine(fix));
+    EXPECT_FALSE(services::WriteLogLine(fix));
     EXPECT_EQ(Log(), whole);
 
     // Space comes back while the log closes.
@@ -100,11 +100,11 @@ TEST_F(FullDiskTest, TheLogKeepsWholeRecordsAndClosesWhenSpaceReturns) {
     EXPECT_TRUE(lines[lines.size() - 3].starts_with("LXKV KOR_VAN WinCE "));
     // The digest covers exactly the lines in the file: the failed fixes are
     // not in it.
-    core::IgcDigest digest;
+    services::IgcDigest digest;
     digest.Start(1);
     for (std::size_t i = 0; i + 2 < lines.size(); ++i)
         digest.Fold(lines[i]);
-    const auto g = IgcSecurityLines(digest);
+    const auto g = services::IgcSecurityLines(digest);
     EXPECT_EQ(lines[lines.size() - 2] + "\n", g[0]);
     EXPECT_EQ(lines.back() + "\n", g[1]);
 }

@@ -33,15 +33,15 @@ class LoggerLibraryTest : public testing::RecorderTest {
   protected:
     void SetUp() override {
         RecorderTest::SetUp();
-        core::SetStringProvider(&Text);
+        services::SetStringProvider(&Text);
     }
     void TearDown() override {
         FreeLoggerLibrary();
         FreeSensorBoxLibrary();
-        core::g_flarm = {};
-        core::g_hFlarmLibrary.Close();
+        services::g_flarm = {};
+        services::g_hFlarmLibrary.Close();
         SetLoggerDeclaration(nullptr);
-        core::SetStringProvider(nullptr);
+        services::SetStringProvider(nullptr);
         RecorderTest::TearDown();
     }
 
@@ -57,13 +57,13 @@ class LoggerLibraryTest : public testing::RecorderTest {
 
     // The declaring FLARM library, bound as start-up binds its logger.
     void LoadFlarm() {
-        core::g_hFlarmLibrary = platform::DynamicLibrary::Open(kFlarmStub.string());
-        ASSERT_TRUE(core::g_hFlarmLibrary.IsOpen()) << core::g_hFlarmLibrary.Error();
-        core::g_flarm.declareTaskToLogger =
-            core::g_hFlarmLibrary.Symbol<DeclareTaskToLoggerFn>("DeclareTaskToLogger");
-        core::g_flarm.getLoggerType =
-            core::g_hFlarmLibrary.Symbol<GetLoggerTypeFn>("GetLoggerType");
-        core::g_flarm.loggerType = core::g_flarm.getLoggerType();
+        services::g_hFlarmLibrary = platform::DynamicLibrary::Open(kFlarmStub.string());
+        ASSERT_TRUE(services::g_hFlarmLibrary.IsOpen()) << services::g_hFlarmLibrary.Error();
+        services::g_flarm.declareTaskToLogger =
+            services::g_hFlarmLibrary.Symbol<DeclareTaskToLoggerFn>("DeclareTaskToLogger");
+        services::g_flarm.getLoggerType =
+            services::g_hFlarmLibrary.Symbol<GetLoggerTypeFn>("GetLoggerType");
+        services::g_flarm.loggerType = services::g_flarm.getLoggerType();
     }
 
     // The pilot chose to declare to the logger.
@@ -144,7 +144,7 @@ TEST_F(LoggerLibraryTest, TheBoundLoggerIsReleasedWithItsEntryPoints) {
 
 TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
     LoadFlarm();
-    const DeclareTaskToLoggerFn flarm = core::g_flarm.declareTaskToLogger;
+    const DeclareTaskToLoggerFn flarm = services::g_flarm.declareTaskToLogger;
 
     // Without the FAI-logger library FLARM serves without a question.
     EXPECT_EQ(BindLogger("absent").bound, 1);
@@ -157,7 +157,7 @@ TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
                   L"Do you want to use FLARM as your logger?", L"KOR_VAN WinCE",
                   platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost}));
     EXPECT_EQ(LoggerDeclareEntryPoint(), flarm);
-    EXPECT_EQ(LoggerType(), core::g_flarm.loggerType);
+    EXPECT_EQ(LoggerType(), services::g_flarm.loggerType);
 
     EXPECT_EQ(BindLogger("bound", platform::kIdNo).bound, 1);
     EXPECT_TRUE(asked_);
@@ -166,7 +166,7 @@ TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
 
     // Letting the logger go leaves FLARM's own entry points as bound.
     FreeLoggerLibrary();
-    EXPECT_EQ(core::g_flarm.declareTaskToLogger, flarm);
+    EXPECT_EQ(services::g_flarm.declareTaskToLogger, flarm);
 }
 
 TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {

@@ -51,8 +51,8 @@ class RecorderTest : public ::testing::Test {
     void SetUp() override {
         ::setenv("TZ", "UTC", 1);
         ::tzset();
-        gps::testing::StartFromLoad();
-        core::SetLogClock(&FakeNow);
+        fix::testing::StartFromLoad();
+        services::SetLogClock(&FakeNow);
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(""));
         g_strLoggerId.Set(L"Q7Z");
         g_nDeclarations = 0;
@@ -61,7 +61,7 @@ class RecorderTest : public ::testing::Test {
     void TearDown() override {
         CloseFlightLog(ShowBox);
         SetLogSaveDialog(nullptr);
-        core::SetLogClock(nullptr);
+        services::SetLogClock(nullptr);
         platform::SetAppSettings(nullptr);
     }
 

@@ -36,11 +36,16 @@ struct Committed {
 class ReplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        gps::testing::StartFromLoad();
+        fix::testing::StartFromLoad();
+        SetReplayPipeline(&fix::testing::Pipeline());
         g_replayPacing = -1;
         ReplayMapHooks hooks;
+        // The replay's thread; nothing else takes from the mailbox here.
         hooks.redraw = [this] {
-            const gps::GpsFixRecord& fix = gps::CurrentFix;
+            const gps::GpsFixRecord fix = fix::FixThreadMailbox()
+                                              .Take(gps::WindMethod::kNone)
+                                              .value_or(fix::CommittedFix{})
+                                              .fix;
             committed_.push_back(
                 {fix.hours, fix.minutes, fix.seconds, fix.latitude, fix.longitude, fix.fixTime});
         };
@@ -48,6 +53,7 @@ class ReplayTest : public ::testing::Test {
     }
     void TearDown() override {
         SetReplayMapHooks({});
+        SetReplayPipeline(nullptr);
         gps::g_bReplayRunning = false;
         JoinReplay();  // the thread reads settings_
     }
@@ -64,7 +70,7 @@ TEST_F(ReplayTest, EveryValidRecordIsCommittedInOrder) {
         CFlightType file;
         ASSERT_TRUE(file.Open(kReplayTestData / name));
         gps::g_bReplayRunning = true;
-        EXPECT_EQ(ReplayThreadProc(file, settings_), 11);
+        EXPECT_EQ(ReplayThreadProc(file, fix::testing::Pipeline(), settings_), 11);
         std::size_t i = 0;
         while (const auto record = reference.ParseRecord()) {
             ASSERT_LT(i, committed_.size()) << name;
@@ -83,46 +89,46 @@ TEST_F(ReplayTest, EveryValidRecordIsCommittedInOrder) {
 // the other texts keep what they showed.
 TEST_F(ReplayTest, TheReplayShowsItsPlaceholdersAndKeepsTheOtherTexts) {
     core::g_units.Set({.dist = 1});
-    glide::GpsPortNameText.Set(L"/dev/ttyUSB0");
-    glide::MacCreadyText.Set(L" 2.5");
-    for (glide::DisplayText* text : {&glide::TemperatureText, &glide::WindText})
+    texts::GpsPortNameText.Set(L"/dev/ttyUSB0");
+    texts::MacCreadyText.Set(L" 2.5");
+    for (texts::DisplayText* text : {&texts::TemperatureText, &texts::WindText})
         text->Set(L"live");
     CFlightType file;
     ASSERT_TRUE(file.Open(kReplayTestData / "2010-08-20-XCS-AAA-08.igc"));
     gps::g_bReplayRunning = true;
-    ReplayThreadProc(file, settings_);
-    const std::pair<glide::DisplayText*, std::wstring> shown[] = {
-        {&glide::TrackText, L"  --   "},
-        {&glide::GroundSpeedText, L"  --     "},
-        {&glide::AirspeedText, L"I:--  "},
-        {&glide::AirMassStfText, L"F:--  "},
-        {&glide::GroundStfText, L"S:--  "},
-        {&glide::SpeedToFlyValueText, L"v:--- "},
-        {&glide::WindText, L" Wnd:    unknown"},
-        {&glide::AltitudeThousandsText, L" -- kF"},
-        {&glide::OlcDistanceText, L"D: 0" + std::wstring(core::DistanceUnitName(1))},
-        {&glide::FlightLevelText, L"fl:---"},
-        {&glide::TemperatureText, L"  20C"},
-        {&glide::GpsPortNameText, L"/dev/ttyUSB0"},
-        {&glide::MacCreadyText, L" 2.5"},
+    ReplayThreadProc(file, fix::testing::Pipeline(), settings_);
+    const std::pair<texts::DisplayText*, std::wstring> shown[] = {
+        {&texts::TrackText, L"  --   "},
+        {&texts::GroundSpeedText, L"  --     "},
+        {&texts::AirspeedText, L"I:--  "},
+        {&texts::AirMassStfText, L"F:--  "},
+        {&texts::GroundStfText, L"S:--  "},
+        {&texts::SpeedToFlyValueText, L"v:--- "},
+        {&texts::WindText, L" Wnd:    unknown"},
+        {&texts::AltitudeThousandsText, L" -- kF"},
+        {&texts::OlcDistanceText, L"D: 0" + std::wstring(core::DistanceUnitName(1))},
+        {&texts::FlightLevelText, L"fl:---"},
+        {&texts::TemperatureText, L"  20C"},
+        {&texts::GpsPortNameText, L"/dev/ttyUSB0"},
+        {&texts::MacCreadyText, L" 2.5"},
     };
     for (const auto& [text, expected] : shown)
         EXPECT_EQ(text->Get(), expected) << platform::ToUtf8(std::wstring(text->Name()));
     core::g_units.Set({});
-    glide::ResetDisplayTexts();
+    texts::ResetDisplayTexts();
 }
 
 TEST_F(ReplayTest, ALiveSentenceDuringAReplayIsNotCommitted) {
     gps::g_bReplayRunning = true;
-    gps::PendingFix.latitude = 0.5;
+    fix::testing::Pending().latitude = 0.5;
     std::string rmc =
-        gps::testing::Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
-    EXPECT_FALSE(gps::testing::Receive(rmc));
-    EXPECT_EQ(gps::PendingFix.latitude, 0.5);
+        fix::testing::Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+    EXPECT_FALSE(fix::testing::Receive(rmc));
+    EXPECT_EQ(fix::testing::Pending().latitude, 0.5);
     gps::g_bReplayRunning = false;
     rmc =
-        gps::testing::Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
-    EXPECT_TRUE(gps::testing::Receive(rmc));
+        fix::testing::Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+    EXPECT_TRUE(fix::testing::Receive(rmc));
 }
 
 TEST_F(ReplayTest, TheThreadStopsWhenAskedWhileLiveDataArrives) {
@@ -132,7 +138,7 @@ TEST_F(ReplayTest, TheThreadStopsWhenAskedWhileLiveDataArrives) {
     EXPECT_TRUE(gps::g_bReplayRunning.load());
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < end) {
-        EXPECT_FALSE(gps::testing::Receive(gps::testing::Sentence(
+        EXPECT_FALSE(fix::testing::Receive(fix::testing::Sentence(
             "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")));
     }
     StopReplay();
@@ -176,8 +182,8 @@ TEST_F(ReplayTest, SpeedAndCourseFromSuccessivePositions) {
     const auto fill = [&](double latitude, double lonWest, double hours, int dayCount) {
         file.lastTime = hours;
         file.dayCount = dayCount;
-        builder.Fill({lonWest, latitude, false, false, false}, file);
-        return gps::PendingFix;
+        builder.Fill({lonWest, latitude, false, false, false}, file, fix::testing::Pending());
+        return fix::testing::Pending();
     };
     gps::GpsFixRecord fix = fill(47.0, -8.5, 23.98, 0);
     EXPECT_EQ(fix.groundSpeed, 0.0F);

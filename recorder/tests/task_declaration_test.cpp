@@ -72,12 +72,12 @@ TEST_F(TaskDeclarationTest, ALogWithTheHeaderLinesAndTwoDeclaredTasks) {
     EXPECT_EQ(lines[21], "C311224235000000000000201");
     EXPECT_EQ(lines[27], "LXKV Preferred file name: 4CVXQ7Z1");
     // The observer's line is written but not digested.
-    core::IgcDigest digest;
+    services::IgcDigest digest;
     digest.Start(1);
     for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
         if (i != 13) digest.Fold(lines[i]);
     }
-    EXPECT_EQ(lines.back() + "\r\n", IgcSecurityLines(digest)[1]);
+    EXPECT_EQ(lines.back() + "\r\n", services::IgcSecurityLines(digest)[1]);
     EXPECT_TRUE(told_.empty());
     EXPECT_TRUE(boxes_->Boxes().empty());
 }
@@ -100,8 +100,8 @@ TEST_F(TaskDeclarationTest, TooFewPointsAndATextLogAreAskedAgain) {
     DeclareTask(steps_);
     EXPECT_EQ(opened, 2);
     ASSERT_EQ(told_.size(), 2U);
-    EXPECT_EQ(told_[0].text, core::LoadResourceString(2057));
-    EXPECT_EQ(told_[1].text, core::LoadResourceString(2045));
+    EXPECT_EQ(told_[0].text, services::LoadResourceString(2057));
+    EXPECT_EQ(told_[1].text, services::LoadResourceString(2045));
     EXPECT_TRUE(boxes_->Boxes().empty());  // told through the frame's step only
     EXPECT_EQ(core::g_logSettings.Get().format, 1);
     EXPECT_TRUE(Log().starts_with("AXKVQ7Z"));
@@ -119,7 +119,7 @@ TEST_F(TaskDeclarationTest, ACancelledLogRestoresTheSettings) {
     EXPECT_EQ(log.interval, 3);
     EXPECT_EQ(log.format, 0);
     EXPECT_FLOAT_EQ(log.geoidSeparation, 50.0F);
-    EXPECT_FALSE(core::g_hFlightLog.IsOpen());
+    EXPECT_FALSE(services::g_hFlightLog.IsOpen());
     EXPECT_EQ(confirmations_, 0);
 
     steps_.headerDialog = [] { return std::nullopt; };  // the dialog cancelled

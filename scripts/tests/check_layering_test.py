@@ -148,6 +148,42 @@ class CheckLayeringTest(unittest.TestCase):
                 for fault, start in zip(faults, expected):
                     self.assertTrue(fault.startswith(start), fault)
 
+    def test_each_file_opens_its_folders_namespace(self):
+        own = {
+            "core/geodesy.h": "namespace core {\nint x;\n}  // namespace core\n",
+            "core/tests/geodesy_test.cpp": "namespace core::testing {\nnamespace {\n}\n}\n",
+            "gps/port.h": "namespace gps {\nnamespace value_bit {\nint x;\n}\n}\n",
+            "platform/gui/bridge.h": "namespace platform::gui {\nint x;\n}\n",
+            "tools/conv/conv.cpp": "namespace conv {\nint x;\n}\n",
+            "testing/scratch.h": "namespace test_support {\nint x;\n}\n",
+            # Another folder's classes forward-declared are not the file's own.
+            "app/main.cpp": ("namespace gps {\nclass Port;\nenum class Kind : int;\n}\n"
+                             "namespace app {\nint x;\n}\n"),
+            # Braces and names in comments and literals count for nothing.
+            "gps/parse.cpp": ('namespace gps {\nchar open = \'{\';\n'
+                              'const char* s = "namespace core {";\n// namespace nav {\n}\n'),
+        }
+        # Each keeps the includes of its BASE version.
+        def keep(files):
+            return {name: BASE.get(name, "").replace("int x;\n", "") + text
+                    for name, text in files.items()}
+        self.assertEqual(self.tree({**BASE, **keep(own)}).faults(), [])
+        wrong = {
+            "core/geodesy.h": "namespace nav {\nint x;\n}\n",
+            "gps/port.h": "namespace core {\nint x;\n}\nnamespace gps {\n}\n",
+            "gps/tests/port_test.cpp": "namespace core::testing {\nvoid F() {}\n}\n",
+            "platform/gui/bridge.h": "namespace platform {\nint x;\n}\n",
+            "tools/conv/conv.cpp": "namespace tools::conv {\nint x;\n}\n",
+            "testing/scratch.h": "namespace testing {\nint x;\n}\n",
+            "app/main.cpp": "namespace gps {\nclass Port;\nint x;\n}\n",
+            "core/geodesy_more.h": "namespace coreish {\nint x;\n}\n",
+        }
+        for name, text in wrong.items():
+            with self.subTest(name):
+                faults = self.tree({**BASE, **keep({name: text})}).faults()
+                self.assertEqual(len(faults), 1, faults)
+                self.assertTrue(faults[0].startswith(f"{name}: namespace "), faults)
+
     def test_a_missing_order_line_is_an_error(self):
         tree = self.tree(BASE)
         (tree.root / "docs/architecture.md").write_text("# nothing here\n")

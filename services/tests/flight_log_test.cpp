@@ -14,7 +14,7 @@
 #include "core/settings_values.h"
 #include "platform/ui_post.h"
 
-namespace core {
+namespace services {
 namespace {
 
 IgcDigest Folded(std::uint8_t seed, std::initializer_list<std::string_view> lines) {
@@ -68,7 +68,7 @@ class FlightLogTest : public ::testing::Test {
         ASSERT_GE(fd, 0);
         const platform::CriticalSectionLock lock(LogFileLock);
         g_hFlightLog.Attach(platform::UniqueFd(fd));
-        g_logSettings.Set({});
+        core::g_logSettings.Set({});
         g_igcDigest.Start(0);
         g_dateHeaderOffset = -1;
     }
@@ -90,7 +90,7 @@ class FlightLogTest : public ::testing::Test {
 TEST_F(FlightLogTest, LinesAreAppendedAndOnlyIgcLinesAreFolded) {
     EXPECT_TRUE(WriteLogLine("AXKV000 KOR_VAN_WinCE\r\n"));
     EXPECT_EQ(g_igcDigest.Slot(), 1);
-    g_logSettings.Set({.format = 0});
+    core::g_logSettings.Set({.format = 0});
     EXPECT_TRUE(WriteLogLine("POS, 1.00000, 2.000000, 3.000000\r\n"));
     EXPECT_EQ(g_igcDigest.Slot(), 1);
     EXPECT_EQ(Content(), "AXKV000 KOR_VAN_WinCE\r\nPOS, 1.00000, 2.000000, 3.000000\r\n");
@@ -106,7 +106,7 @@ TEST(FlightLogWriteErrorTest, AFailedWriteIsReportedWithItsErrorAndNotFolded) {
     const int fd = ::open("/dev/full", O_RDWR);
     if (fd < 0) GTEST_SKIP() << "no /dev/full";
     platform::ScopedRecordingUiPost posts;
-    g_logSettings.Set({});
+    core::g_logSettings.Set({});
     g_igcDigest.Start(0);
     g_hFlightLog.Attach(platform::UniqueFd(fd));
     EXPECT_FALSE(WriteLogLine("abc\r\n"));
@@ -157,7 +157,7 @@ TEST_F(FlightLogTest, OverwriteReplacesBytesInPlaceAndNothingHappensForATextLog)
     EXPECT_TRUE(WriteLogLine("B2\r\n"));
     EXPECT_EQ(Content(), "HFDTE241231\r\nB1\r\nB2\r\n");
 
-    g_logSettings.Set({.format = 0});
+    core::g_logSettings.Set({.format = 0});
     g_igcDigest.Start(9);
     RebuildIgcDigest();
     EXPECT_EQ(g_igcDigest.Seed(), 9);
@@ -173,4 +173,4 @@ TEST(EngineNoiseTest, TheLevelIsReadOnlyWhileTheSensorRuns) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace services

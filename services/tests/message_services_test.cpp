@@ -9,7 +9,7 @@
 #include "platform/sys_error.h"
 #include "services/string_resources.h"
 
-namespace core {
+namespace services {
 namespace {
 
 std::wstring FakeStrings(unsigned id) {
@@ -77,4 +77,4 @@ TEST(MessageServicesTest, StubsAgree) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace services

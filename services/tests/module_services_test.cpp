@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 
 TEST(ModuleServices, ExeFolderIsThisProgramsFolderWithASlash) {
     const std::wstring expected = platform::FromUtf8(KV_BINARY_DIR) + L"/services/";
-    EXPECT_EQ(fs::weakly_canonical(platform::ToUtf8(core::GetExeFolder())),
+    EXPECT_EQ(fs::weakly_canonical(platform::ToUtf8(services::GetExeFolder())),
               fs::weakly_canonical(platform::ToUtf8(expected)));
-    EXPECT_TRUE(core::GetExeFolder().ends_with(L'/'));
+    EXPECT_TRUE(services::GetExeFolder().ends_with(L'/'));
 }
 
 TEST(ModuleServices, LibrariesAndTheirVersionTexts) {
@@ -43,19 +43,19 @@ TEST(ModuleServices, LibrariesAndTheirVersionTexts) {
         {L"kv_no_such_library.so", false, L""},
     };
     for (const Case& c : cases) {
-        const platform::DynamicLibrary library = core::LoadLibraryBesideExe(c.fileName);
+        const platform::DynamicLibrary library = services::LoadLibraryBesideExe(c.fileName);
         EXPECT_EQ(library.IsOpen(), c.loads) << c.fileName;
-        EXPECT_EQ(core::GetModuleVersionText(library), c.versionText) << c.fileName;
-        EXPECT_EQ(core::GetModuleFileVersion(library).has_value(), *c.versionText != L'\0');
+        EXPECT_EQ(services::GetModuleVersionText(library), c.versionText) << c.fileName;
+        EXPECT_EQ(services::GetModuleFileVersion(library).has_value(), *c.versionText != L'\0');
     }
 }
 
 TEST(ModuleServices, ProgramVersionIsTheProjectVersion) {
-    const platform::ModuleVersion version = core::GetProgramVersion();
+    const platform::ModuleVersion version = services::GetProgramVersion();
     EXPECT_EQ(version.major, 1u);
     EXPECT_EQ(version.minor, 3u);
     EXPECT_EQ(version.build, 3u);
-    EXPECT_EQ(core::GetProgramVersionText(), L"1.3.3." + std::to_wstring(version.revision));
+    EXPECT_EQ(services::GetProgramVersionText(), L"1.3.3." + std::to_wstring(version.revision));
 }
 
 // A home folder with a configured documents folder, for one test.
@@ -67,11 +67,11 @@ class DocumentsFolderTest : public ::testing::Test {
         fs::create_directories(root_ / "config");
         std::ofstream(root_ / "config" / "user-dirs.dirs")
             << "XDG_DOCUMENTS_DIR=\"$HOME/Flights\"\n";
-        savedFolder_ = core::g_documentsFolder;
+        savedFolder_ = services::g_documentsFolder;
     }
     ~DocumentsFolderTest() override {
-        core::SetStringProvider(nullptr);
-        core::g_documentsFolder = savedFolder_;
+        services::SetStringProvider(nullptr);
+        services::g_documentsFolder = savedFolder_;
         for (const auto& [name, value] : savedEnvironment_) {
             value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
         }
@@ -90,14 +90,14 @@ class DocumentsFolderTest : public ::testing::Test {
 };
 
 std::wstring TableFolder(unsigned id) {
-    return id == core::kIdsDocumentsFolder ? L"\\Table Documents\\" : L"";
+    return id == services::kIdsDocumentsFolder ? L"\\Table Documents\\" : L"";
 }
 
 TEST_F(DocumentsFolderTest, TheSystemsFolderWinsOverTheStringTable) {
-    EXPECT_EQ(core::g_documentsFolder, L"/My Documents/");
-    core::SetStringProvider(TableFolder);
-    core::InitDocumentsFolder();
-    EXPECT_EQ(core::g_documentsFolder,
+    EXPECT_EQ(services::g_documentsFolder, L"/My Documents/");
+    services::SetStringProvider(TableFolder);
+    services::InitDocumentsFolder();
+    EXPECT_EQ(services::g_documentsFolder,
               platform::FromUtf8((root_ / "home" / "Flights").string()) + L'/');
 }
 

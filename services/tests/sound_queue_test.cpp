@@ -21,12 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using core::SND_ASYNC;
-using core::SND_FILENAME;
-using core::SND_NODEFAULT;
-using core::SND_NOSTOP;
-using core::SND_NOWAIT;
-using core::SND_PURGE;
+using services::SND_ASYNC;
+using services::SND_FILENAME;
+using services::SND_NODEFAULT;
+using services::SND_NOSTOP;
+using services::SND_NOWAIT;
+using services::SND_PURGE;
 using platform::PlayResult;
 using Events = std::vector<std::string>;
 
@@ -90,18 +90,18 @@ class SoundQueueTest : public ::testing::Test {
   protected:
     void SetUp() override {
         platform::SetSoundPlayer(fake_);
-        core::InitSoundQueue();
+        services::InitSoundQueue();
     }
     void TearDown() override {
-        EXPECT_TRUE(core::StopSoundQueue());
+        EXPECT_TRUE(services::StopSoundQueue());
         EXPECT_TRUE(boxes_->Boxes().empty());
         platform::SetSoundPlayer(nullptr);
-        core::InitSoundQueue();
+        services::InitSoundQueue();
     }
 
     // Runs a request on this thread, as its own thread would.
     static int RunRequest(std::wstring name, unsigned flags) {
-        return core::PlaySoundThreadProc({std::move(name), 3000, flags, nullptr, 0}, {});
+        return services::PlaySoundThreadProc({std::move(name), 3000, flags, nullptr, 0}, {});
     }
 
     std::shared_ptr<FakePlayer> fake_ = std::make_shared<FakePlayer>();
@@ -118,9 +118,9 @@ TEST_F(SoundQueueTest, RequestsThroughTheSoundLockPlayOneAfterTheOther) {
         platform::SetSoundPlayer(fake);
         // Priorities: highest (which this process may not be allowed to
         // give), normal, lowest.
-        core::PlaySoundAsync(L"a.wav", flags, &core::SoundLock, 3000, 2);
-        core::PlaySoundAsync(L"b.wav", flags, &core::SoundLock, 3000, 0);
-        core::PlaySoundAsync(L"c.wav", flags, &core::SoundLock, 3000, -2);
+        services::PlaySoundAsync(L"a.wav", flags, &services::SoundLock, 3000, 2);
+        services::PlaySoundAsync(L"b.wav", flags, &services::SoundLock, 3000, 0);
+        services::PlaySoundAsync(L"c.wav", flags, &services::SoundLock, 3000, -2);
         ASSERT_TRUE(fake->WaitForEvents(6));
         const Events events = fake->Recorded();
         for (std::size_t i = 0; i < events.size(); i += 2)
@@ -130,21 +130,21 @@ TEST_F(SoundQueueTest, RequestsThroughTheSoundLockPlayOneAfterTheOther) {
 }
 
 TEST_F(SoundQueueTest, TheCallerNeverWaitsAndShutDownEndsAndJoinsEverySoundThread) {
-    core::PlaySoundAsync(L"long.wav", SND_FILENAME | SND_ASYNC, &core::SoundLock);
+    services::PlaySoundAsync(L"long.wav", SND_FILENAME | SND_ASYNC, &services::SoundLock);
     ASSERT_TRUE(fake_->WaitForEvents(1));
     // These return although the lock is taken and stays so until shut-down.
-    core::PlaySoundAsync(L"b.wav", SND_FILENAME | SND_ASYNC, &core::SoundLock);
-    core::PlaySoundAsync(L"c.wav", SND_FILENAME, &core::SoundLock);
+    services::PlaySoundAsync(L"b.wav", SND_FILENAME | SND_ASYNC, &services::SoundLock);
+    services::PlaySoundAsync(L"c.wav", SND_FILENAME, &services::SoundLock);
 
-    EXPECT_TRUE(core::StopSoundQueue(5000));
+    EXPECT_TRUE(services::StopSoundQueue(5000));
     EXPECT_EQ(fake_->Recorded(), (Events{"start long.wav", "cut long.wav"}));
 
-    core::PlaySoundAsync(L"d.wav", SND_FILENAME | SND_ASYNC, &core::SoundLock);
-    EXPECT_TRUE(core::StopSoundQueue());
+    services::PlaySoundAsync(L"d.wav", SND_FILENAME | SND_ASYNC, &services::SoundLock);
+    EXPECT_TRUE(services::StopSoundQueue());
     EXPECT_EQ(fake_->Recorded().size(), 2U);  // the queue is closed
 
-    core::InitSoundQueue();
-    core::PlaySoundAsync(L"e.wav", SND_FILENAME | SND_ASYNC, &core::SoundLock);
+    services::InitSoundQueue();
+    services::PlaySoundAsync(L"e.wav", SND_FILENAME | SND_ASYNC, &services::SoundLock);
     ASSERT_TRUE(fake_->WaitForEvents(4));
     EXPECT_EQ(fake_->Recorded().back(), "end e.wav");
 }
@@ -165,15 +165,15 @@ TEST_F(SoundQueueTest, WithoutTheLockTheFlagsDecideAboutTheSoundPlaying) {
         SCOPED_TRACE(c.flags);
         auto fake = std::make_shared<FakePlayer>();
         platform::SetSoundPlayer(fake);
-        core::PlaySoundAsync(L"long.wav", SND_FILENAME | SND_ASYNC, &core::SoundLock);
+        services::PlaySoundAsync(L"long.wav", SND_FILENAME | SND_ASYNC, &services::SoundLock);
         ASSERT_TRUE(fake->WaitForEvents(1));
         EXPECT_EQ(RunRequest(c.name, c.flags), 1001);
         Events expected{"start long.wav"};
         expected.insert(expected.end(), c.after.begin(), c.after.end());
         ASSERT_TRUE(fake->WaitForEvents(expected.size()));
         EXPECT_EQ(fake->Recorded(), expected);
-        ASSERT_TRUE(core::StopSoundQueue());
-        core::InitSoundQueue();
+        ASSERT_TRUE(services::StopSoundQueue());
+        services::InitSoundQueue();
     }
 }
 
@@ -197,8 +197,8 @@ TEST_F(SoundQueueTest, WithoutASoundDeviceRequestsEndQuietly) {
     platform::SetSoundPlayer(std::make_shared<platform::AlsaSoundPlayer>("kv_no_such_device"));
     EXPECT_EQ(RunRequest(L"missing.wav", SND_FILENAME | SND_ASYNC), 1001);
     for (int i = 0; i < 3; ++i)
-        core::PlaySoundAsync(L"missing.wav", SND_FILENAME | SND_ASYNC, &core::SoundLock);
-    EXPECT_TRUE(core::StopSoundQueue());
+        services::PlaySoundAsync(L"missing.wav", SND_FILENAME | SND_ASYNC, &services::SoundLock);
+    EXPECT_TRUE(services::StopSoundQueue());
 }
 
 }  // namespace

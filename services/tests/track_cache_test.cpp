@@ -12,7 +12,7 @@
 
 namespace {
 
-using core::TrackCacheRecord;
+using services::TrackCacheRecord;
 
 // Point i carries x = i and its attribute word i, so a read shows which
 // append it came from and whether a record was torn.
@@ -22,8 +22,8 @@ TrackCacheRecord Point(int i) {
 }
 
 int Append(int i) {
-    core::g_trackAttribute = static_cast<std::uint32_t>(i);
-    return core::TrackCacheAppend(Point(i));
+    services::g_trackAttribute = static_cast<std::uint32_t>(i);
+    return services::TrackCacheAppend(Point(i));
 }
 
 void AppendRange(int first, int last) {
@@ -41,16 +41,16 @@ struct Reading {
 Reading ReadAll(int direction) {
     Reading reading;
     TrackCacheRecord out;
-    int result = core::TrackCacheFirst(out, direction);
+    int result = services::TrackCacheFirst(out, direction);
     while (result >= 0) {
         EXPECT_EQ(out.y, -out.x);
         EXPECT_EQ(out.z, 2.0 * out.x);
         EXPECT_EQ(out.attribute, static_cast<std::uint32_t>(out.x));
-        EXPECT_EQ(core::g_trackAttribute, out.attribute);
+        EXPECT_EQ(services::g_trackAttribute, out.attribute);
         reading.points.push_back(static_cast<int>(out.x));
         reading.results.push_back(result);
         if (result == 0) break;
-        result = core::TrackCacheNext(out, direction);
+        result = services::TrackCacheNext(out, direction);
     }
     return reading;
 }
@@ -66,12 +66,12 @@ class TrackCacheTest : public ::testing::Test {
   protected:
     void Allocate(int length, int interval = 1) {
         core::g_trackCacheSettings.Set({.saveInterval = interval, .length = length});
-        ASSERT_EQ(core::TrackCacheAlloc(), 1);
+        ASSERT_EQ(services::TrackCacheAlloc(), 1);
     }
 
     void TearDown() override {
-        core::TrackCacheFree();
-        core::SetTrackCacheAllocator(nullptr);
+        services::TrackCacheFree();
+        services::SetTrackCacheAllocator(nullptr);
         core::g_trackCacheSettings.Set({});
     }
 };
@@ -141,40 +141,40 @@ TEST_F(TrackCacheTest, ResultsSayWhetherMoreFollowAndNothingIsReadPastTheEnd) {
     EXPECT_EQ(ReadAll(+1).results, (std::vector<int>{1, 1, 0}));
     TrackCacheRecord out;
     out.x = -1.0;
-    EXPECT_EQ(core::TrackCacheNext(out, +1), 0);  // the cursor stands at the write position
+    EXPECT_EQ(services::TrackCacheNext(out, +1), 0);  // the cursor stands at the write position
     EXPECT_EQ(out.x, -1.0);
 }
 
 TEST_F(TrackCacheTest, AnOffEmptyOrEmptiedCacheRefusesToRead) {
     TrackCacheRecord out;
-    EXPECT_EQ(core::TrackCacheAppend(Point(1)), -1);  // never allocated
-    EXPECT_EQ(core::TrackCacheFirst(out, -1), -1);
-    EXPECT_EQ(core::TrackCacheNext(out, -1), -1);
+    EXPECT_EQ(services::TrackCacheAppend(Point(1)), -1);  // never allocated
+    EXPECT_EQ(services::TrackCacheFirst(out, -1), -1);
+    EXPECT_EQ(services::TrackCacheNext(out, -1), -1);
 
     Allocate(5);
-    EXPECT_EQ(core::TrackCacheFirst(out, -1), -1);  // empty
+    EXPECT_EQ(services::TrackCacheFirst(out, -1), -1);  // empty
     AppendRange(1, 7);
-    EXPECT_EQ(core::TrackCacheFirst(out, 0), -1);
-    EXPECT_EQ(core::TrackCacheNext(out, 0), -1);
+    EXPECT_EQ(services::TrackCacheFirst(out, 0), -1);
+    EXPECT_EQ(services::TrackCacheNext(out, 0), -1);
 
-    EXPECT_EQ(core::TrackCacheFirst(out, -1), 1);
-    core::TrackCacheReset();
-    EXPECT_EQ(core::TrackCacheNext(out, -1), 0);  // a reading from before the reset
-    EXPECT_EQ(core::TrackCacheFirst(out, -1), -1);
+    EXPECT_EQ(services::TrackCacheFirst(out, -1), 1);
+    services::TrackCacheReset();
+    EXPECT_EQ(services::TrackCacheNext(out, -1), 0);  // a reading from before the reset
+    EXPECT_EQ(services::TrackCacheFirst(out, -1), -1);
     AppendRange(8, 9);
     EXPECT_EQ(ReadAll(-1).points, (std::vector<int>{9, 8}));
 
-    core::TrackCacheFree();
-    EXPECT_EQ(core::TrackCacheAllocatedCount(), 0U);
-    EXPECT_EQ(core::TrackCacheAppend(Point(10)), -1);
-    EXPECT_EQ(core::TrackCacheFirst(out, -1), -1);
+    services::TrackCacheFree();
+    EXPECT_EQ(services::TrackCacheAllocatedCount(), 0U);
+    EXPECT_EQ(services::TrackCacheAppend(Point(10)), -1);
+    EXPECT_EQ(services::TrackCacheFirst(out, -1), -1);
 }
 
 TEST_F(TrackCacheTest, AnUnusableLengthFallsBackToTheDefault) {
-    for (const int length : {0, -1, -8000, core::kTrackCacheMaxLength + 1}) {
+    for (const int length : {0, -1, -8000, services::kTrackCacheMaxLength + 1}) {
         SCOPED_TRACE(length);
         Allocate(length);
-        EXPECT_EQ(core::TrackCacheAllocatedCount(), 8000U);
+        EXPECT_EQ(services::TrackCacheAllocatedCount(), 8000U);
         EXPECT_EQ(core::g_trackCacheSettings.Get().length, 8000);
     }
     Allocate(1);
@@ -197,21 +197,21 @@ std::unique_ptr<TrackCacheRecord[]> Never(std::size_t count) {
 
 TEST_F(TrackCacheTest, AFailedAllocationHalvesTheLength) {
     g_tried.clear();
-    core::SetTrackCacheAllocator(OnlyUpTo4000);
+    services::SetTrackCacheAllocator(OnlyUpTo4000);
     Allocate(8000);
     EXPECT_EQ(g_tried, (std::vector<std::size_t>{8000, 4000}));
     EXPECT_EQ(core::g_trackCacheSettings.Get().length, 4000);
-    EXPECT_EQ(core::TrackCacheAllocatedCount(), 4000U);
+    EXPECT_EQ(services::TrackCacheAllocatedCount(), 4000U);
 }
 
 TEST_F(TrackCacheTest, WithNoMemoryAtAllTheCacheStaysOff) {
     g_tried.clear();
-    core::SetTrackCacheAllocator(Never);
+    services::SetTrackCacheAllocator(Never);
     core::g_trackCacheSettings.Set({.length = 100});
-    EXPECT_EQ(core::TrackCacheAlloc(), 0);
+    EXPECT_EQ(services::TrackCacheAlloc(), 0);
     EXPECT_EQ(g_tried, (std::vector<std::size_t>{100, 50, 25, 12, 6}));
     EXPECT_EQ(core::g_trackCacheSettings.Get().length, 100);
-    EXPECT_EQ(core::TrackCacheAppend(Point(1)), -1);
+    EXPECT_EQ(services::TrackCacheAppend(Point(1)), -1);
 }
 
 // The fix thread appends while the track thread reads: no record is torn,
@@ -238,7 +238,7 @@ TEST_F(TrackCacheTest, AWriterAndAReaderShareTheRing) {
     }
     writer.join();
     TrackCacheRecord out;
-    ASSERT_EQ(core::TrackCacheFirst(out, -1), 1);
+    ASSERT_EQ(services::TrackCacheFirst(out, -1), 1);
     EXPECT_EQ(out.x, kPoints);
     EXPECT_EQ(ReadAll(-1).points, Sequence(kPoints, kPoints - kLength + 1));
 }

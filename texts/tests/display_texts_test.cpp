@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
-namespace glide {
+#include "core/settings_values.h"
+
+namespace texts {
 namespace {
 
 class DisplayTextsTest : public ::testing::Test {
@@ -33,5 +36,18 @@ TEST_F(DisplayTextsTest, TheSeparatorReplacesOnlyTheThirdLetterAndResetBringsThe
         EXPECT_EQ(text->Get(), text->DefaultText()) << std::wstring(text->Name());
 }
 
+TEST_F(DisplayTextsTest, TheContestDistanceResetsToNoughtInTheChosenUnit) {
+    const core::UnitSettings before = core::g_units.Get();
+    for (const auto& [unit, text] : {std::pair{0, L"D: 0M "}, {1, L"D: 0N "}, {2, L"D: 0km"}}) {
+        core::UnitSettings units = before;
+        units.dist = unit;
+        core::g_units.Set(units);
+        OlcDistanceText.Set(L"D: 123km");
+        ResetOlcDistanceText();
+        EXPECT_EQ(OlcDistanceText.Get(), text);
+    }
+    core::g_units.Set(before);
+}
+
 }  // namespace
-}  // namespace glide
+}  // namespace texts

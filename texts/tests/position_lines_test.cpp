@@ -8,7 +8,7 @@
 #include <numbers>
 #include <string>
 
-namespace glide {
+namespace texts {
 namespace {
 
 using test_support::kRadiansPerDegree;
@@ -89,4 +89,4 @@ TEST(PositionLinesTest, APositionThatIsNotFiniteWritesNothing) {
 }
 
 }  // namespace
-}  // namespace glide
+}  // namespace texts

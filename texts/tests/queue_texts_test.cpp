@@ -7,7 +7,7 @@
 #include <functional>
 #include <limits>
 
-namespace glide {
+namespace texts {
 namespace {
 
 // 10 km at a magnetic bearing of 45 degrees, a target at a known altitude
@@ -173,4 +173,4 @@ TEST(QueueTextsTest, BearingIsMagneticOrRelativeToTheTrack) {
 }
 
 }  // namespace
-}  // namespace glide
+}  // namespace texts

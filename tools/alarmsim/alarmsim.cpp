@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (ack == "ack" && reported != nullptr) reported->flags |= mapdata::element_flag::kAcknowledged;
-        nav::WaypointRecord fix(latDeg, lonDeg, true);
+        core::WaypointRecord fix(latDeg, lonDeg, true);
         fix.altitude = alt;
         fix.altitudeKnown = hasAltitude;
         const auto now = std::chrono::system_clock::time_point{} +

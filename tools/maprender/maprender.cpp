@@ -83,7 +83,7 @@ bool LoadTrack(const std::string& path) {
     }
     core::g_trackCacheSettings.Set(
         {.saveInterval = 1, .length = static_cast<int>(std::max<std::size_t>(lines.size(), 2))});
-    if (core::TrackCacheAlloc() != 1) return false;
+    if (services::TrackCacheAlloc() != 1) return false;
     int number = 0;
     for (std::string_view line : lines) {
         ++number;
@@ -102,11 +102,12 @@ bool LoadTrack(const std::string& path) {
             std::fprintf(stderr, "maprender: %s:%d: not LAT,LON,CLIMB[,INSTANT]\n", path.c_str(), number);
             return false;
         }
-        const nav::WaypointRecord p(values[0], values[1], true);
+        const core::WaypointRecord p(values[0], values[1], true);
         const auto climb = static_cast<float>(values[2]);
         const auto instant = static_cast<float>(values.size() == 4 ? values[3] : values[2]);
-        core::g_trackAttribute = static_cast<std::uint32_t>(core::TrackColourIndex(climb, instant));
-        core::TrackCacheAppend({p.x, p.y, p.z, 0, 0});
+        services::g_trackAttribute =
+            static_cast<std::uint32_t>(services::TrackColourIndex(climb, instant));
+        services::TrackCacheAppend({p.x, p.y, p.z, 0, 0});
     }
     return true;
 }
@@ -207,7 +208,7 @@ int main(int argc, char** argv) {
     view.firstFixSeen = 1;
     view.FitMapScale();
     view.SetMapMargin(view.marginFraction);
-    view.CenterMapOn(nav::WaypointRecord(lat, lon, true), true);
+    view.CenterMapOn(core::WaypointRecord(lat, lon, true), true);
 
     if (!trackPath.empty() && !LoadTrack(trackPath)) return 1;
     std::unique_ptr<nav::CTask> task;
@@ -248,8 +249,8 @@ int main(int argc, char** argv) {
     layers.state = input.draw.state;
     layers.taskLayer = taskLayer.Pixels();
     if (haveGoto) {
-        layers.gotoLine = map::GotoLineInput{nav::WaypointRecord(lat, lon, true),
-                                             nav::WaypointRecord(gotoLat, gotoLon, true)};
+        layers.gotoLine = map::GotoLineInput{core::WaypointRecord(lat, lon, true),
+                                             core::WaypointRecord(gotoLat, gotoLon, true)};
     }
     layers.scaleText = map::ScaleText(map::ScaleDistance(width, height, view.pixelsPerMile, 1.0));
     layers.labelBottom = input.labelBottom;
@@ -267,6 +268,6 @@ int main(int argc, char** argv) {
         nav::g_currentTask = nullptr;
         nav::SetTaskMapHook(nullptr);
     }
-    core::TrackCacheFree();
+    services::TrackCacheFree();
     return status;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/numbers.h"
@@ -97,33 +99,20 @@ std::string HeaderProblem(const ElevationGridHeader& g, std::size_t dataBytes) {
     return {};
 }
 
-}  // namespace
+// What the values held besides themselves.
+struct ValueSummary {
+    HeaderValues range;         // the lowest and highest of those not missing
+    std::uint64_t clamped = 0;  // heights held at a 16-bit limit
+};
 
-bool ConvertAsciiGrid(const AsciiGridJob& job, QuorlinUi& ui) {
+// Copies the header's rows x columns values from `position` on into
+// `writer`: heights beyond 16 bits held at the nearest limit, never wrapped,
+// and the missing value replaced when the job asks. Nothing, with the
+// progress line cleared and the reason shown, when the data ends early or
+// holds a bad value, or once the user cancelled.
+std::optional<ValueSummary> CopyValues(const AsciiGridJob& job, const std::string& text,
+                                       std::size_t position, GridWriter& writer, QuorlinUi& ui) {
     const ElevationGridHeader& g = job.grid;
-    std::string text;
-    if (!ReadFile(job.input, text)) {
-        ui.Message("Error opening Data file", Icon::kStop);
-        return false;
-    }
-    std::size_t position = DataStart(text);
-    if (position == std::string::npos) {
-        ui.Message(
-            InputProblemText(
-                kHeaderError, job.input,
-                "It holds no line of values, or a header line is longer than 1,024 characters."),
-            Icon::kStop);
-        return false;
-    }
-    if (const std::string problem = HeaderProblem(g, text.size() - position); !problem.empty()) {
-        ui.Message(InputProblemText(kHeaderError, job.input, problem), Icon::kStop);
-        return false;
-    }
-    GridWriter writer(job.output);
-    if (!writer.Opened()) {
-        ui.Message("Error opening Output file", Icon::kStop);
-        return false;
-    }
     std::int16_t lowest = g.missing, highest = g.missing;
     bool counted = false;
     std::uint64_t clamped = 0;
@@ -134,7 +123,7 @@ bool ConvertAsciiGrid(const AsciiGridJob& job, QuorlinUi& ui) {
         ui.Pump();
         if (ui.Cancelled()) {
             ui.Progress("");
-            return false;  // the writer removes its temporary file
+            return std::nullopt;
         }
         for (std::uint32_t column = 0; column < g.columns; ++column) {
             std::int32_t value = 0;
@@ -152,9 +141,8 @@ bool ConvertAsciiGrid(const AsciiGridJob& job, QuorlinUi& ui) {
                               "Value %llu is not a whole number or is longer than %zu characters.",
                               index + 1, kMaxToken);
                 ui.Message(InputProblemText(kHeaderError, job.input, problem), Icon::kStop);
-                return false;  // the writer removes its temporary file
+                return std::nullopt;
             }
-            // Heights beyond 16 bits are held at the nearest limit, never wrapped.
             if (value > INT16_MAX || value < INT16_MIN) ++clamped;
             const auto sample =
                 static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
@@ -174,17 +162,49 @@ bool ConvertAsciiGrid(const AsciiGridJob& job, QuorlinUi& ui) {
         }
     }
     ui.Progress("");
-    if (writer.Commit(g, {lowest, highest, g.missing})) {
+    return ValueSummary{{lowest, highest, g.missing}, clamped};
+}
+
+}  // namespace
+
+bool ConvertAsciiGrid(const AsciiGridJob& job, QuorlinUi& ui) {
+    const ElevationGridHeader& g = job.grid;
+    std::string text;
+    if (!ReadFile(job.input, text)) {
+        ui.Message("Error opening Data file", Icon::kStop);
+        return false;
+    }
+    const std::size_t position = DataStart(text);
+    if (position == std::string::npos) {
+        ui.Message(
+            InputProblemText(
+                kHeaderError, job.input,
+                "It holds no line of values, or a header line is longer than 1,024 characters."),
+            Icon::kStop);
+        return false;
+    }
+    if (const std::string problem = HeaderProblem(g, text.size() - position); !problem.empty()) {
+        ui.Message(InputProblemText(kHeaderError, job.input, problem), Icon::kStop);
+        return false;
+    }
+    GridWriter writer(job.output);
+    if (!writer.Opened()) {
         ui.Message("Error opening Output file", Icon::kStop);
         return false;
     }
-    if (clamped > 0) {
+    const std::optional<ValueSummary> values = CopyValues(job, text, position, writer, ui);
+    if (!values) return false;  // the writer removes its temporary file
+    if (writer.Commit(g, values->range)) {
+        ui.Message("Error opening Output file", Icon::kStop);
+        return false;
+    }
+    if (values->clamped > 0) {
         ui.Message(
             InputProblemText(
                 "", job.input,
                 platform::FormatC("%llu heights lay beyond -32768 to 32767 m and were written "
                                   "as the nearest of those limits.",
-                                  static_cast<unsigned long long>(clamped))),
+                                  static_cast<unsigned long long>(values->clamped))),
             Icon::kInformation);
     }
     return true;

@@ -3,13 +3,15 @@
 #include "platform/numbers.h"
 #include "tools/quorlin/chart_layers.h"
 #include "tools/quorlin/quorlin_model.h"
+#include "tools/quorlin/written_files.h"
 
 namespace quorlin {
 
 void QuorlinModel::ConvertChartLayer() {
     QuorlinState& s = state;
     if (s.resetOutputBounds && !SetOutputBounds()) return;
-    ChartJob job;
+    WrittenFiles outputs;
+    ChartJob job(outputs);
     job.input = s.inputPath;
     job.output = s.outputPath;
     job.layer = s.layer;
@@ -30,11 +32,9 @@ void QuorlinModel::ConvertChartLayer() {
     job.table = layerTable_.get();
     BusyScope scope(ui_, s.busy);
     const bool points = s.layer.point || s.layer.aepoint;
-    ChartOutputs outputs;
     const ChartResult result = points ? ConvertChartLabels(job, ui_) : ConvertChartLines(job, ui_);
     if (ui_.Cancelled()) {
-        const std::size_t removed = outputs.RemoveAll();
-        ui_.Progress(platform::FormatC("Cancelled: the %zu files written were removed", removed));
+        ui_.Progress(CancelledText(outputs.RemoveAll()));
         return;
     }
     if (result.elevations) {
@@ -42,8 +42,10 @@ void QuorlinModel::ConvertChartLayer() {
         s.texts.highest =
             platform::FormatC("%0.0f", static_cast<double>(result.elevations->second));
     }
-    ui_.Progress(result.written ? "Done: " + s.outputPath.filename().string() + " written"
-                                : std::string());
+    if (result.written)
+        SayDone(s.outputPath);
+    else
+        ui_.Progress("");
 }
 
 }  // namespace quorlin

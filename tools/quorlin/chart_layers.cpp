@@ -23,43 +23,16 @@ constexpr double kWholeRun = 1000.0;
 
 }  // namespace
 
-ChartOutputs* ChartOutputs::active_ = nullptr;
-
-ChartOutputs::ChartOutputs() : previous_(active_) {
-    active_ = this;
-}
-
-ChartOutputs::~ChartOutputs() {
-    active_ = previous_;
-}
-
-std::size_t ChartOutputs::RemoveAll() {
-    std::size_t removed = 0;
-    for (const std::filesystem::path& path : paths_) {
-        std::error_code error;
-        if (std::filesystem::remove(path, error)) ++removed;
-    }
-    paths_.clear();
-    return removed;
-}
-
-bool WriteChartOutput(const std::filesystem::path& path, const std::string& text, QuorlinUi& ui) {
+bool WriteChartOutput(const std::filesystem::path& path, const std::string& text, QuorlinUi& ui,
+                      WrittenFiles& written) {
     if (ui.Cancelled()) return false;
     if (!platform::ReplaceWholeFile(path, text)) {
-        if (ChartOutputs::active_ != nullptr) ChartOutputs::active_->Add(path);
+        written.Add(path);
         return true;
     }
     ui.Message("Could not open output file", Icon::kStop);
     return false;
 }
-
-namespace {
-
-bool WriteOutput(const std::filesystem::path& path, const std::string& text, QuorlinUi& ui) {
-    return WriteChartOutput(path, text, ui);
-}
-
-}  // namespace
 
 const char* LayerTableSuffix(const LayerFlags& layer) {
     return layer.point || layer.aepoint || layer.pppoly || layer.lcpoly ? "pat" : "aat";
@@ -242,7 +215,7 @@ ChartResult ConvertChartLabels(const ChartJob& job, QuorlinUi& ui) {
         out += platform::FormatC("%lf,0,0,%lf,0,0,%d,%s\r\n", l.y, -l.x, symbol, text.c_str());
     }
     ui.Progress("");
-    return {WriteOutput(job.output, out, ui), std::nullopt};
+    return {WriteChartOutput(job.output, out, ui, job.written), std::nullopt};
 }
 
 namespace {
@@ -313,10 +286,12 @@ bool WriteValueFiles(const std::vector<CE00Polyline>& lines, const ChartJob& job
     const std::string stem = WithoutExtension(job.output);
     for (const auto& [value, group] : byValue) {
         const std::filesystem::path path = stem + platform::FormatC("_%04.0f.map", static_cast<double>(value));
-        if (!WriteOutput(path, MapHeaderLine(box) + LinesText(group, job, xScale), ui)) return false;
+        if (!WriteChartOutput(path, MapHeaderLine(box) + LinesText(group, job, xScale), ui,
+                              job.written))
+            return false;
         index.append("?").append(path.filename().string()).append("\r\n");
     }
-    return WriteOutput(job.output, index, ui);
+    return WriteChartOutput(job.output, index, ui, job.written);
 }
 
 // Contour arcs assembled into rings, nested, and written as filled
@@ -358,11 +333,12 @@ bool WriteElevationMap(std::vector<CE00Polyline>& arcs, const ChartJob& job, flo
     if (full) {
         ui.Progress("Writing Data File");
         ui.Pump();
-        if (!WriteOutput(stem + "_full.map", polygons(map, " - "), ui)) return false;
+        if (!WriteChartOutput(stem + "_full.map", polygons(map, " - "), ui, job.written))
+            return false;
     }
     std::string index = ChartHeader(job.bounds, job.mapScale);
     const auto [width, height] = TileSize(job.e00.quadSize, map);
-    if (width <= 0 || height <= 0) return WriteOutput(job.output, index, ui);
+    if (width <= 0 || height <= 0) return WriteChartOutput(job.output, index, ui, job.written);
     int row = 1;
     for (double south = map.south; south < map.north; south += height, ++row) {
         int column = 1;
@@ -372,13 +348,14 @@ bool WriteElevationMap(std::vector<CE00Polyline>& arcs, const ChartJob& job, flo
             const std::string name = path.filename().string();
             ui.Progress(platform::FormatC("Writing Data File ...%s", name.c_str()));
             ui.Pump();
-            if (!WriteOutput(path, polygons(tile, " ..." + name + " - "), ui)) return false;
+            if (!WriteChartOutput(path, polygons(tile, " ..." + name + " - "), ui, job.written))
+                return false;
             index.append("?").append(name).append("\r\n");
         }
     }
     ui.Progress("Cleaning up and freeing memory");
     ui.Pump();
-    return WriteOutput(job.output, index, ui);
+    return WriteChartOutput(job.output, index, ui, job.written);
 }
 
 }  // namespace
@@ -468,8 +445,9 @@ ChartResult ConvertChartLines(const ChartJob& job, QuorlinUi& ui) {
         for (CE00Polyline& arc : arcs) arc.UpdateOrientation();
         ui.Progress("Writing Data File");
         ui.Pump();
-        result.written =
-            WriteOutput(job.output, ChartHeader(job.bounds, job.mapScale) + LinesText(arcs, writing, xScale), ui);
+        result.written = WriteChartOutput(
+            job.output, ChartHeader(job.bounds, job.mapScale) + LinesText(arcs, writing, xScale),
+            ui, job.written);
     }
     ui.Progress("");
     return result;

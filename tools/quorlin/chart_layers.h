@@ -16,12 +16,17 @@
 #include "tools/quorlin/info_table.h"
 #include "tools/quorlin/quorlin_settings.h"
 #include "tools/quorlin/quorlin_ui.h"
+#include "tools/quorlin/written_files.h"
 
 namespace quorlin {
 
 // Output bounds with east-positive longitudes (the map header turns them
 // positive west).
 struct ChartJob {
+    explicit ChartJob(WrittenFiles& writtenFiles) : written(writtenFiles) {}
+
+    // Every file the conversion writes is added to it.
+    WrittenFiles& written;
     std::filesystem::path input, output;
     LayerFlags layer;
     core::GeoBox bounds;
@@ -80,31 +85,12 @@ const char* LayerTableSuffix(const LayerFlags& layer);
 // value, type, area, identifier and record number).
 void ReadLayerRecords(CInfoTable& table);
 
-// The files one chart conversion has written, removed when it is cancelled.
-// While one exists every WriteChartOutput adds to it. One conversion runs
-// at a time, on the UI thread.
-class ChartOutputs {
-  public:
-    ChartOutputs();
-    ~ChartOutputs();
-    ChartOutputs(const ChartOutputs&) = delete;
-    ChartOutputs& operator=(const ChartOutputs&) = delete;
-
-    void Add(const std::filesystem::path& path) { paths_.push_back(path); }
-    // Removes every file written; how many there were.
-    std::size_t RemoveAll();
-
-  private:
-    friend bool WriteChartOutput(const std::filesystem::path&, const std::string&, QuorlinUi&);
-    static ChartOutputs* active_;
-    ChartOutputs* previous_;
-    std::vector<std::filesystem::path> paths_;
-};
-
-// Writes a text through a temporary file; "Could not open output file"
-// and false when it cannot be written. Once the operation is cancelled it
-// writes nothing and returns false, so the writers stop.
-bool WriteChartOutput(const std::filesystem::path& path, const std::string& text, QuorlinUi& ui);
+// Writes a text through a temporary file and adds it to `written`; "Could
+// not open output file" and false when it cannot be written. Once the
+// operation is cancelled it writes nothing and returns false, so the
+// writers stop.
+bool WriteChartOutput(const std::filesystem::path& path, const std::string& text, QuorlinUi& ui,
+                      WrittenFiles& written);
 // The layer's attribute table with its derived items read: by default
 // the kind LayerTableSuffix names; null when it does not open.
 std::unique_ptr<CInfoTable> LoadChartTable(const ChartJob& job, const char* suffix = nullptr);

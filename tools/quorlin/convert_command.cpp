@@ -62,7 +62,7 @@ void QuorlinModel::ConvertAsciiGrid() {
     if (quorlin::ConvertAsciiGrid({state.inputPath, state.outputPath, state.grid,
                                    state.options.replaceMissing, state.options.replaceMissingValue},
                                   ui_)) {
-        SayDone();
+        SayDone(state.outputPath);
     }
 }
 
@@ -73,8 +73,8 @@ bool QuorlinModel::CheckGridPlacement() {
     return false;
 }
 
-void QuorlinModel::SayDone() {
-    ui_.Progress("Done: " + state.outputPath.filename().string() + " written");
+void QuorlinModel::SayDone(const std::filesystem::path& output) {
+    ui_.Progress("Done: " + output.filename().string() + " written");
 }
 
 void QuorlinModel::ConvertToBitmap() {
@@ -87,7 +87,7 @@ void QuorlinModel::ConvertToBitmap() {
                                                  ui_, state.busy);
     if (calibration) {
         state.calibrationPath = *calibration;
-        SayDone();
+        SayDone(state.outputPath);
     }
 }
 
@@ -118,8 +118,7 @@ void QuorlinModel::ConvertOutlines() {
                  s.mapColour.red,     s.mapColour.green,
                  s.mapColour.blue,    s.simplify ? s.lineTolerance : 0.0f};
     job.markJunctions = s.simplify && s.lineTolerance > 0;
-    if (ConvertOutlinesToMap(job, ui_, state.busy))
-        ui_.Progress("Done: " + s.mapOutputPath.filename().string() + " written");
+    if (ConvertOutlinesToMap(job, ui_, state.busy)) SayDone(s.mapOutputPath);
 }
 
 void QuorlinModel::OnGenerateUpDown() {

@@ -10,8 +10,7 @@
 namespace quorlin {
 
 // A pipe or device named as the input is refused before any read.
-E00File::E00File(const std::filesystem::path& path)
-    : file_(platform::OpenRegularStream(path).release()) {
+E00File::E00File(const std::filesystem::path& path) : file_(platform::OpenRegularStream(path)) {
     if (file_ && std::fseek(file_.get(), 0, SEEK_END) == 0) {
         const long end = std::ftell(file_.get());
         size_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "tools/quorlin/e00_polyline.h"
 
 namespace quorlin {
@@ -33,10 +34,7 @@ class E00File {
     std::uint64_t Size() const { return size_; }
 
   private:
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    platform::UniqueStream file_;
     std::uint64_t size_ = 0;
 };
 

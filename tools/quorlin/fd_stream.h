@@ -3,12 +3,12 @@
 // large writes passed straight through, so that a picture's rows go to its
 // file without being copied into a string first. One thread.
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <ostream>
 #include <streambuf>
+#include <string_view>
 #include <vector>
+
+#include "platform/whole_file.h"
 
 namespace quorlin {
 
@@ -42,14 +42,7 @@ class FdStreamBuf final : public std::streambuf {
         return ok;
     }
     bool WriteAll(const char* data, std::size_t size) {
-        while (size > 0) {
-            const ssize_t n = ::write(fd_, data, size);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        return true;
+        return !platform::WriteAll(fd_, std::string_view(data, size));
     }
 
     int fd_;

@@ -1,10 +1,5 @@
 #include "tools/quorlin/grid_files.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <utility>
-
 #include "platform/numbers.h"
 #include "platform/whole_file.h"
 #include "tools/quorlin/positioned_io.h"
@@ -42,19 +37,13 @@ std::error_code WriteGridHeader(const std::filesystem::path& gridPath, const Ele
     return platform::ReplaceWholeFile(HeaderPathOf(gridPath), GridHeaderText(gridPath, grid, values));
 }
 
-GridWriter::GridWriter(const std::filesystem::path& path, PairFault fault)
-    : path_(path), files_(path, HeaderPathOf(path), std::move(fault)) {
+GridWriter::GridWriter(const std::filesystem::path& path)
+    : path_(path), files_(path, HeaderPathOf(path)) {
     buffer_.reserve(kFlushBytes + 2);
 }
 
 bool GridWriter::Flush() {
-    std::size_t done = 0;
-    while (!failed_ && done < buffer_.size()) {
-        const ssize_t n = ::write(files_.FirstFd(), buffer_.data() + done, buffer_.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) failed_ = true;
-        else done += static_cast<std::size_t>(n);
-    }
+    if (!failed_) failed_ = static_cast<bool>(platform::WriteAll(files_.FirstFd(), buffer_));
     buffer_.clear();
     return !failed_;
 }

@@ -39,8 +39,7 @@ std::error_code WriteGridHeader(const std::filesystem::path& gridPath, const Ele
 // committed leaves the old pair as it was.
 class GridWriter {
   public:
-    // `fault` makes a step of the pair's replacement fail (tests).
-    explicit GridWriter(const std::filesystem::path& path, PairFault fault = {});
+    explicit GridWriter(const std::filesystem::path& path);
     bool Opened() const { return files_.FirstFd() >= 0; }
     void Put(std::int16_t sample) {
         buffer_.push_back(static_cast<char>(static_cast<std::uint16_t>(sample) & 0xFF));

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ostream>
 #include <system_error>
 
 #include "platform/numbers.h"
 #include "platform/whole_file.h"
-#include "tools/quorlin/fd_stream.h"
 
 namespace quorlin {
 namespace {
@@ -27,28 +25,6 @@ void Write(const CE00Polyline& line, const MapTileStyle& s, std::string& out) {
 
 std::string Section(const std::string& baseName, const std::string& suffix, const core::GeoBox& b) {
     return ";\r\n;;; ?" + baseName + suffix + "\r\n;;; " + MapHeaderLine(b) + "\r\n";
-}
-
-// Writes what `write` hands its sink into `path` through a temporary file,
-// creating missing folders; false when any of it fails.
-bool StreamToFile(const std::filesystem::path& path,
-                  const std::function<bool(const std::function<bool(std::string_view)>&)>& write) {
-    std::error_code error;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-    if (error) return false;
-    platform::FileReplacement file(path);
-    if (file.Error()) return false;
-    {
-        FdStreamBuf buffer(file.Fd());
-        std::ostream out(&buffer);
-        const bool written = write([&out](std::string_view piece) {
-            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-            return static_cast<bool>(out);
-        });
-        out.flush();
-        if (!written || !out) return false;
-    }
-    return !file.Commit();
 }
 
 }  // namespace
@@ -147,7 +123,9 @@ bool WriteMapTiles(const std::vector<CE00Polyline>& lines, const std::filesystem
     const std::filesystem::path path = MapPath(output);
     std::string base = path.filename().string();
     base.resize(base.size() - 4);  // ".map"
-    if (!StreamToFile(path, [&](const std::function<bool(std::string_view)>& sink) {
+    std::error_code error;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+    if (error || platform::StreamThroughReplacement(path, [&](const platform::PieceSink& sink) {
             return MapTilesText(lines, base, header, tiles, quadWidth, quadHeight, style, ui, sink);
         })) {
         ui.Message("Could not open output file", Icon::kStop);

@@ -1,8 +1,6 @@
 #include "tools/quorlin/outline_tracer.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <ostream>
 #include <system_error>
 
 #include "mapdata/dib.h"
@@ -10,7 +8,6 @@
 #include "platform/sys_error.h"
 #include "platform/utf.h"
 #include "platform/whole_file.h"
-#include "tools/quorlin/fd_stream.h"
 #include "tools/quorlin/grid_record.h"
 #include "tools/quorlin/outline_finder.h"
 #include "tools/quorlin/plt_outlines.h"
@@ -64,17 +61,14 @@ std::string TraceMain(const std::vector<std::string>& arguments) {
         return {};
     }
     // The output is opened before the bitmap is read, as its error comes first.
-    platform::FileReplacement file(output);
-    if (file.Error()) return FileError(output, file.Error());
-    if (std::string error = ReadOutlines(input, text); !error.empty()) return error;
-    {
-        FdStreamBuf buffer(file.Fd());
-        std::ostream out(&buffer);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) return FileError(output, std::error_code(EIO, std::generic_category()));
-    }
-    if (const std::error_code error = file.Commit()) return FileError(output, error);
+    std::string readError;
+    const std::error_code error =
+        platform::StreamThroughReplacement(output, [&](const platform::PieceSink& sink) {
+            readError = ReadOutlines(input, text);
+            return readError.empty() && sink(text);
+        });
+    if (!readError.empty()) return readError;
+    if (error) return FileError(output, error);
     return {};
 }
 
@@ -82,19 +76,11 @@ std::string TracePicture(const mapdata::CDib& picture, const std::string& output
     const IndexRows rows = RowsOf(picture);
     if (rows.width == 0)
         return platform::FormatC("Not an 8-bit palette picture for %s", output.c_str());
-    platform::FileReplacement file(output);
-    if (file.Error()) return output + ": " + file.Error().message();
-    {
-        FdStreamBuf buffer(file.Fd());
-        std::ostream out(&buffer);
-        const bool written = WritePltOutlines(FindOutlines(rows), [&out](std::string_view piece) {
-            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-            return static_cast<bool>(out);
+    const std::error_code error =
+        platform::StreamThroughReplacement(output, [&](const platform::PieceSink& sink) {
+            return WritePltOutlines(FindOutlines(rows), sink);
         });
-        out.flush();
-        if (!written || !out) return output + ": " + std::generic_category().message(EIO);
-    }
-    if (const std::error_code error = file.Commit()) return output + ": " + error.message();
+    if (error) return FileError(output, error);
     return {};
 }
 

@@ -97,6 +97,7 @@ bool EncodePicture(EncodeRequest* r) {
 
 constexpr char kCannotWrite[] = "Cannot open file to write";
 constexpr char kBitmapNotWritten[] = "File failed to write";
+constexpr char kUnknownFormat[] = "Unknown file format";
 
 // Encodes the JPEG and writes it into `fd`.
 PictureWrite WriteJpegTo(int fd, const mapdata::CDib& dib, int quality, platform::PixelRect* rect,
@@ -148,22 +149,6 @@ PictureWrite WriteJpegTo(int fd, const mapdata::CDib& dib, int quality, platform
 
 }  // namespace
 
-bool SaveJpeg(const mapdata::CDib& dib, const std::filesystem::path& path, int quality,
-              platform::PixelRect* rect, QuorlinUi& ui, int& busy) {
-    platform::FileReplacement file(path);
-    if (file.Fd() < 0) {
-        ui.Message(kCannotWrite, Icon::kStop);
-        return false;
-    }
-    if (WriteJpegTo(file.Fd(), dib, quality, rect, ui, busy) != PictureWrite::kWritten)
-        return false;
-    if (file.Commit()) {
-        ui.Message(kCannotWrite, Icon::kStop);
-        return false;
-    }
-    return true;
-}
-
 bool ReadJpeg(mapdata::CDib& dib, const std::filesystem::path& path) {
     dib.Clear();
     mapdata::CCeDib picture;
@@ -191,7 +176,7 @@ PictureWrite WriteBitmapTo(int fd, const mapdata::CDib& dib, const std::filesyst
     const std::string extension = Lower(FileExtension(path));
     if (extension == "jpg") return WriteJpegTo(fd, dib, quality, rect, ui, busy);
     if (extension != "bmp") {
-        ui.Message("Unknown file format", Icon::kStop);
+        ui.Message(kUnknownFormat, Icon::kStop);
         return PictureWrite::kFailed;
     }
     FdStreamBuf buffer(fd);
@@ -206,18 +191,20 @@ PictureWrite WriteBitmapTo(int fd, const mapdata::CDib& dib, const std::filesyst
 bool SaveBitmapFile(const mapdata::CDib& dib, const std::filesystem::path& path, int quality,
                     platform::PixelRect* rect, QuorlinUi& ui, int& busy) {
     const std::string extension = Lower(FileExtension(path));
-    if (extension == "jpg") return SaveJpeg(dib, path, quality, rect, ui, busy);
-    if (extension != "bmp")
-        return WriteBitmapTo(-1, dib, path, quality, rect, ui, busy) == PictureWrite::kWritten;
+    if (extension != "jpg" && extension != "bmp") {
+        ui.Message(kUnknownFormat, Icon::kStop);
+        return false;
+    }
+    const char* const notWritten = extension == "jpg" ? kCannotWrite : kBitmapNotWritten;
     platform::FileReplacement file(path);
     if (file.Fd() < 0) {
-        ui.Message(kBitmapNotWritten, Icon::kStop);
+        ui.Message(notWritten, Icon::kStop);
         return false;
     }
     if (WriteBitmapTo(file.Fd(), dib, path, quality, rect, ui, busy) != PictureWrite::kWritten)
         return false;
     if (file.Commit()) {
-        ui.Message(kBitmapNotWritten, Icon::kStop);
+        ui.Message(notWritten, Icon::kStop);
         return false;
     }
     return true;

@@ -14,19 +14,17 @@ namespace quorlin {
 
 inline constexpr int kMaxJpegSide = 65500;
 
-// Writes the bitmap, or the rectangle of it (its left edge moved down to a
-// whole byte, its right and bottom cut at the bitmap's edges; the adjusted
-// left and bottom written back), as a 3-component JPEG through a temporary
-// file. The dialog is out of use meanwhile (counted in `busy`).
-bool SaveJpeg(const mapdata::CDib& dib, const std::filesystem::path& path, int quality,
-              platform::PixelRect* rect, QuorlinUi& ui, int& busy);
-
 // Reads a 1- or 3-component JPEG into a 24-bit bitmap (grey spread to all
 // three bytes). False, with the bitmap cleared, for anything else.
 bool ReadJpeg(mapdata::CDib& dib, const std::filesystem::path& path);
 
-// Saves by the name's extension: "jpg" as JPEG, "bmp" as a bitmap file
-// (through a temporary file), anything else "Unknown file format".
+// Saves by the name's extension through a temporary file: "jpg" as a
+// 3-component JPEG of the given quality, "bmp" as a bitmap file, anything
+// else "Unknown file format" and nothing written. With `rect`, only that
+// rectangle of the bitmap (for a JPEG its left edge moved down to a whole
+// byte, its right and bottom cut at the bitmap's edges; the adjusted left
+// and bottom written back). The dialog is out of use meanwhile (counted in
+// `busy`).
 bool SaveBitmapFile(const mapdata::CDib& dib, const std::filesystem::path& path, int quality,
                     platform::PixelRect* rect, QuorlinUi& ui, int& busy);
 

@@ -128,8 +128,8 @@ class QuorlinModel {
     // False, with the reason told, when the grid's header does not place it
     // on the globe.
     bool CheckGridPlacement();
-    // The progress line says the output was written.
-    void SayDone();
+    // The progress line says `output` was written.
+    void SayDone(const std::filesystem::path& output);
     void ConvertAsciiGrid();
     void ConvertToBitmap();
     void ConvertToThresholdBitmap();

@@ -6,6 +6,7 @@
 #include "tools/quorlin/grid_files.h"
 #include "tools/quorlin/picture_files.h"
 #include "tools/quorlin/up_down_files.h"
+#include "tools/quorlin/written_files.h"
 
 namespace quorlin {
 
@@ -44,7 +45,7 @@ void ConvertGridToThresholdBitmap(const ThresholdJob& job, ThresholdIndices& ind
         return ui.Message("File length does not match specified size", Icon::kStop);
     }
     BusyScope scope(ui, busy);
-    ChartOutputs written;
+    WrittenFiles written;
     const auto cancelled = [&] {
         if (!ui.Cancelled()) return false;
         ui.Progress(CancelledText(written.RemoveAll()));

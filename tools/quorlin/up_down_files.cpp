@@ -4,7 +4,6 @@
 #include <array>
 #include <system_error>
 
-#include "platform/numbers.h"
 #include "tools/quorlin/grid_record.h"
 #include "tools/quorlin/outline_tracer.h"
 #include "tools/quorlin/picture_files.h"
@@ -19,7 +18,7 @@ constexpr char kNotPalette[] = "Up-Down files need an 8-bit palette bitmap";
 // to `written`.
 void WriteAndTrace(const mapdata::CDib& picture, const std::filesystem::path& stem,
                    const char* kind, const UpDownJob& job, QuorlinUi& ui, int& busy,
-                   ChartOutputs& written) {
+                   WrittenFiles& written) {
     const std::filesystem::path bmp = stem.string() + kind + ".bmp";
     const std::filesystem::path plt = stem.string() + kind + ".plt";
     const bool saved = !job.deleteBitmaps && SaveBitmapFile(picture, bmp, 100, nullptr, ui, busy);
@@ -73,7 +72,7 @@ mapdata::CDib UpDownPicture(const mapdata::CDib& source, const ThresholdIndices&
 }
 
 bool GenerateUpDownFiles(const UpDownJob& job, mapdata::CDib* filled, ThresholdIndices& indices,
-                         QuorlinUi& ui, int& busy, ChartOutputs& written) {
+                         QuorlinUi& ui, int& busy, WrittenFiles& written) {
     mapdata::CDib loaded;
     if (!filled && !loaded.LoadQuietly(job.base)) return true;
     mapdata::CDib& source = filled ? *filled : loaded;
@@ -101,13 +100,9 @@ bool GenerateUpDownFiles(const UpDownJob& job, mapdata::CDib* filled, ThresholdI
 }
 
 void ConvertUpDownFiles(const UpDownJob& job, ThresholdIndices& indices, QuorlinUi& ui, int& busy) {
-    ChartOutputs written;
+    WrittenFiles written;
     if (!GenerateUpDownFiles(job, nullptr, indices, ui, busy, written))
         ui.Progress(CancelledText(written.RemoveAll()));
-}
-
-std::string CancelledText(std::size_t removed) {
-    return platform::FormatC("Cancelled: the %zu files written were removed", removed);
 }
 
 }  // namespace quorlin

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "mapdata/dib.h"
-#include "tools/quorlin/chart_layers.h"
 #include "tools/quorlin/quorlin_ui.h"
 #include "tools/quorlin/threshold_fill.h"
+#include "tools/quorlin/written_files.h"
 
 namespace quorlin {
 
@@ -33,13 +33,10 @@ mapdata::CDib UpDownPicture(const mapdata::CDib& source, const ThresholdIndices&
 // the user cancelled (QuorlinUi::Cancelled) it stops and false comes back;
 // removing what was written is then the caller's.
 bool GenerateUpDownFiles(const UpDownJob& job, mapdata::CDib* filled, ThresholdIndices& indices,
-                         QuorlinUi& ui, int& busy, ChartOutputs& written);
+                         QuorlinUi& ui, int& busy, WrittenFiles& written);
 
 // GenerateUpDownFiles on its own: a cancelled run removes the files it
 // wrote and says so.
 void ConvertUpDownFiles(const UpDownJob& job, ThresholdIndices& indices, QuorlinUi& ui, int& busy);
-
-// The progress line of a conversion cancelled after `removed` files.
-std::string CancelledText(std::size_t removed);
 
 }  // namespace quorlin

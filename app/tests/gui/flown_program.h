@@ -29,7 +29,7 @@
 #include "testing/private_display.h"
 #include "testing/pseudo_terminal.h"
 
-namespace program_test {
+namespace app::program_test {
 
 inline constexpr int kScreenWidth = 800;
 inline constexpr int kScreenHeight = 480;
@@ -291,4 +291,4 @@ class FlownProgram {
     std::size_t next_;
 };
 
-}  // namespace program_test
+}  // namespace app::program_test

@@ -205,7 +205,7 @@ TEST_F(MapFileCommandsTest, OverlayIsDrawnOverTheMapAndRemovedOnCancel) {
     Menu(frame::cmd::kOverlayFile);
     WaitForMap();
     ASSERT_EQ(boxes->Boxes().size(), 1U);
-    EXPECT_EQ(boxes->Boxes()[0].text, core::LoadResourceString(ids::kIdsRemoveOverlay));
+    EXPECT_EQ(boxes->Boxes()[0].text, services::LoadResourceString(ids::kIdsRemoveOverlay));
     EXPECT_EQ(platform::AppSettings().GetString("Settings", "OverlayFile", std::wstring_view(L"x")), L"");
     EXPECT_FALSE(Enabled(frame::cmd::kOverlay));
     EXPECT_EQ(RedPixels(), 0) << "nothing is drawn over the map";
@@ -225,7 +225,7 @@ TEST_F(MapFileCommandsTest, TheFixPassReachesThePositionPage) {
             if (message.message == frame::kPositionPageRepaint) ++repaints;
             return std::intptr_t{0};
         });
-    const std::shared_ptr<gps::DisplayLinks> links = gps::CurrentDisplayLinks();
+    const std::shared_ptr<fix::DisplayLinks> links = fix::CurrentDisplayLinks();
     ASSERT_NE(links, nullptr);
     links->InvalidatePositionPage();
     EXPECT_TRUE(platform::gui::ProcessEventsUntil([&repaints] { return repaints == 1; }, 2000ms));
@@ -251,9 +251,9 @@ TEST_F(MapFileCommandsTest, ANewMapWithoutAFixIsRefusedWithABox) {
     EXPECT_FALSE(std::filesystem::exists(fresh));
     const auto shown = (*boxes).Boxes();
     ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].text, core::LoadResourceString(ids::kIdsNewMapWithoutFix));
+    EXPECT_EQ(shown[0].text, services::LoadResourceString(ids::kIdsNewMapWithoutFix));
     EXPECT_FALSE(shown[0].text.empty());
-    EXPECT_EQ(shown[0].caption, core::LoadResourceString(ids::kIdsMapCaption));
+    EXPECT_EQ(shown[0].caption, services::LoadResourceString(ids::kIdsMapCaption));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/tests/gui/flown_program.h"
+#include "app/tests/gui/recorded_flights.h"
 #include "resources/ids/main_frame.h"
 #include "testing/flight_map.h"
 #include "testing/igc_flight.h"
@@ -27,18 +28,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using program_test::Clock;
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-using program_test::LogSave;
-using program_test::ReadText;
-namespace fs = program_test::fs;
-using program_test::kBuild;
-using program_test::kSource;
+using app::program_test::Clock;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::GlideFixes;
+using app::program_test::LogSave;
+using app::program_test::ReadText;
+namespace fs = app::program_test::fs;
+using app::program_test::kBuild;
+using app::program_test::kSource;
 using test_support::IgcFix;
 
 const fs::path kDefinitions = kSource / "resources/main_frame.xrc";
-const fs::path kWalkFlight = kSource / "../shared/testdata/igc/apf-bug554.igc";
 const fs::path kTask = kSource / "tools/maprender/tests/triangle.tsk";
 constexpr std::size_t kWalkFirst = 2380;
 constexpr std::size_t kWalkLast = 2440;
@@ -107,27 +108,22 @@ std::vector<std::string> Lines(const std::vector<std::string>& answer, const std
     return found;
 }
 
-const std::vector<IgcFix>& WalkFixes() {
-    static const std::vector<IgcFix> fixes = test_support::ReadIgcFile(kWalkFlight);
-    return fixes;
-}
-
 // The program on a screen of its own, with a waypoint file, a task file
 // and a map around a recorded flight whose fixes it is given; the flight
 // log's save dialog is the real one.
 FlownProgram Walked() {
-    const IgcFix& start = WalkFixes().at(kWalkFirst);
+    const IgcFix& start = GlideFixes().at(kWalkFirst);
     char waypoint[200];
     std::snprintf(waypoint, sizeof waypoint, "Home Field,%.7f,0,0,%.7f,0,0,%.0fM, 1,0,0,0,0,0\r\n",
                   start.latitude, -start.longitude, start.gpsAltitudeM - 500.0);
     const test_support::FlightMapPlan plan{
         .first = kWalkFirst, .last = kWalkLast, .underAt = 2400, .crossAt = 2420, .townAt = 2430};
     FlightFiles files;
-    files.fixes = &WalkFixes();
+    files.fixes = &GlideFixes();
     files.first = kWalkFirst;
     files.waypoints = waypoint;
     files.task = ReadText(kTask);
-    files.map = test_support::MakeFlightMap(WalkFixes(), plan).text;
+    files.map = test_support::MakeFlightMap(GlideFixes(), plan).text;
     files.logSave = LogSave::kDialog;
     files.ownDisplay = true;
     // The program's folders lie in one whose path is too long for a line

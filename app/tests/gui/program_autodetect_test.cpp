@@ -16,32 +16,24 @@
 #include <vector>
 
 #include "app/tests/gui/flown_program.h"
+#include "app/tests/gui/recorded_flights.h"
 #include "resources/ids/frame_dialogs.h"
 #include "resources/ids/main_frame.h"
-#include "testing/flight_map.h"
 #include "testing/igc_flight.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-using program_test::AngleBetween;
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-using program_test::LogSave;
-using program_test::ReadText;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::AngleBetween;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::kTriangleVariationEast;
+using app::program_test::ReadText;
+using app::program_test::TriangleFixes;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 using test_support::IgcFix;
-
-const fs::path kTriangleFlight = kSource / "../shared/testdata/igc/0asljd01.igc";
-const fs::path kTriangleData = kSource / "app/tests/data";
-constexpr double kTriangleVariationEast = 11.6;
-
-const std::vector<IgcFix>& TriangleFixes() {
-    static const std::vector<IgcFix> fixes = test_support::ReadIgcFile(kTriangleFlight);
-    return fixes;
-}
 
 // The task's points and a field (cross_country.dta).
 IgcFix PointAt(double latitude, double longitude) {
@@ -70,18 +62,8 @@ constexpr std::size_t kHomeward = 3840;
 constexpr std::size_t kRolledOut = 4010;
 
 FlownProgram FlownTriangle(const std::string& name, int logInterval) {
-    const test_support::FlightMapPlan plan{.first = 0,
-                                           .last = TriangleFixes().size() - 1,
-                                           .underAt = 1600,
-                                           .crossAt = 3000,
-                                           .townAt = 3400};
-    FlightFiles files;
-    files.fixes = &TriangleFixes();
-    files.waypoints = ReadText(kTriangleData / "cross_country.dta") + kGatefieldLine;
-    files.task = ReadText(kTriangleData / "cross_country.tsk");
-    files.map = test_support::MakeFlightMap(TriangleFixes(), plan).text;
-    files.variationEast = kTriangleVariationEast;
-    files.logSave = LogSave::kIgcFile;
+    FlightFiles files = app::program_test::TriangleTaskFiles();
+    files.waypoints += kGatefieldLine;
     files.numbers.push_back({"Options\\Logging", "LogInterval", logInterval});
     return FlownProgram(name, std::move(files));
 }

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "app/tests/gui/flown_program.h"
+#include "app/tests/gui/recorded_flights.h"
 #include "core/units.h"
-#include "testing/flight_map.h"
 #include "testing/igc_flight.h"
 #include "testing/units.h"
 
@@ -29,24 +29,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using program_test::AngleBetween;
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-using program_test::LogSave;
-using program_test::ReadText;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::AngleBetween;
+using app::program_test::FlownProgram;
+using app::program_test::ReadText;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 using test_support::IgcFix;
 
-const fs::path kCrossCountryFlight = kSource / "../shared/testdata/igc/0asljd01.igc";
-const fs::path kData = kSource / "app/tests/data";
-// What the receiver reports there (degrees east).
-constexpr double kVariationEast = 11.6;
+const fs::path& kCrossCountryFlight = app::program_test::kTriangleFlight;
+const fs::path& kData = app::program_test::kTriangleData;
+constexpr double kVariationEast = app::program_test::kTriangleVariationEast;
 using test_support::kFeetPerMetre;
 
 const std::vector<IgcFix>& CrossCountryFixes() {
-    static const std::vector<IgcFix> fixes = test_support::ReadIgcFile(kCrossCountryFlight);
-    return fixes;
+    return app::program_test::TriangleFixes();
 }
 
 struct Waypoint {
@@ -157,19 +153,7 @@ constexpr std::size_t kFinalGlide = 3840;
 constexpr std::size_t kLanded = 4010;
 
 FlownProgram FlownCrossCountry(const std::string& name) {
-    const test_support::FlightMapPlan plan{.first = 0,
-                                           .last = CrossCountryFixes().size() - 1,
-                                           .underAt = 1600,
-                                           .crossAt = 3000,
-                                           .townAt = 3400};
-    FlightFiles files;
-    files.fixes = &CrossCountryFixes();
-    files.waypoints = ReadText(kData / "cross_country.dta");
-    files.task = ReadText(kData / "cross_country.tsk");
-    files.map = test_support::MakeFlightMap(CrossCountryFixes(), plan).text;
-    files.variationEast = kVariationEast;
-    files.logSave = LogSave::kIgcFile;
-    return FlownProgram(name, std::move(files));
+    return FlownProgram(name, app::program_test::TriangleTaskFiles());
 }
 
 // Flies on to fix `last` and waits until the program shows its time.

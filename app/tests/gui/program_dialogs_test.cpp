@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/tests/gui/flown_program.h"
+#include "app/tests/gui/recorded_flights.h"
 #include "map/map_child_layout.h"
 #include "resources/ids/main_frame.h"
 #include "resources/ids/new_waypoint_dialog.h"
@@ -18,21 +19,16 @@
 
 namespace {
 
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::GlideFixes;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 using test_support::IgcFix;
 namespace fields = xrc::new_waypoint_dialog;
 
-const fs::path kDialogsFlight = kSource / "../shared/testdata/igc/apf-bug554.igc";
 constexpr std::size_t kDialogsFirst = 2380;
 constexpr std::size_t kDialogsLast = 2440;
-
-const std::vector<IgcFix>& DialogsFixes() {
-    static const std::vector<IgcFix> fixes = test_support::ReadIgcFile(kDialogsFlight);
-    return fixes;
-}
 
 FlownProgram FlownForDialogs(const std::string& name) {
     const test_support::FlightMapPlan plan{.first = kDialogsFirst,
@@ -41,10 +37,10 @@ FlownProgram FlownForDialogs(const std::string& name) {
                                            .crossAt = 2420,
                                            .townAt = 2430};
     FlightFiles files;
-    files.fixes = &DialogsFixes();
+    files.fixes = &GlideFixes();
     files.first = kDialogsFirst;
     files.waypoints = "Home Field,47.0,0,0,-8.0,0,0,400M\r\n";
-    files.map = test_support::MakeFlightMap(DialogsFixes(), plan).text;
+    files.map = test_support::MakeFlightMap(GlideFixes(), plan).text;
     return FlownProgram(name, std::move(files));
 }
 
@@ -65,25 +61,34 @@ double FieldDegrees(std::map<int, std::string>& shown, int degrees, int minutes,
            std::stod(shown[seconds]) / 3600.0;
 }
 
-// New waypoint and New map point open where the glider is: its position,
-// and for a waypoint its GPS altitude (feet, the unit of a first start).
-TEST(ProgramDialogs, NewWaypointAndMapPointStartAtThePresentPosition) {
-    FlownProgram flight = FlownForDialogs("new_waypoint");
-    ASSERT_TRUE(flight.StartAndFlyTo(kDialogsLast));
-    flight.Texts();  // caught up with the last fix
-    const IgcFix& at = DialogsFixes()[flight.LastFed()];
-    ASSERT_GT(at.latitude, 0.0);  // the fields below hold a northern, eastern fix
-    ASSERT_GT(at.longitude, 0.0);
+// The dialog's latitude and longitude fields hold the fix to a tenth of a
+// second of arc.
+void ExpectFieldsAt(std::map<int, std::string>& shown, const IgcFix& at) {
     const double tenthSecond = 0.1 / 3600.0;
-
-    ASSERT_TRUE(flight.Open(xrc::main_frame::kNewWaypoint, "New waypoint"));
-    auto shown = DialogFields(flight);
     EXPECT_NEAR(FieldDegrees(shown, fields::kLatitudeDegreesEdit, fields::kLatitudeMinutesEdit,
                              fields::kLatitudeSecondsEdit),
                 at.latitude, tenthSecond);
     EXPECT_NEAR(FieldDegrees(shown, fields::kLongitudeDegreesEdit, fields::kLongitudeMinutesEdit,
                              fields::kLongitudeSecondsEdit),
                 at.longitude, tenthSecond);
+}
+
+// New waypoint and New map point open where the glider is: its position,
+// and for a waypoint its GPS altitude (feet, the unit of a first start).
+TEST(ProgramDialogs, NewWaypointAndMapPointStartAtThePresentPosition) {
+    FlownProgram flight = FlownForDialogs("new_waypoint");
+    ASSERT_TRUE(flight.StartAndFlyTo(kDialogsLast));
+    flight.Texts();  // caught up with the last fix
+    const IgcFix& at = GlideFixes()[flight.LastFed()];
+    ASSERT_GT(at.latitude, 0.0);  // the fields below hold a northern, eastern fix
+    ASSERT_GT(at.longitude, 0.0);
+
+    ASSERT_TRUE(flight.Open(xrc::main_frame::kNewWaypoint, "New waypoint"));
+    auto shown = DialogFields(flight);
+    {
+        SCOPED_TRACE("new waypoint");
+        ExpectFieldsAt(shown, at);
+    }
     EXPECT_NEAR(std::stod(shown[fields::kAltitudeEdit]),
                 at.gpsAltitudeM * test_support::kFeetPerMetre, 1.0);
     flight.DialogScreenshot("new_waypoint_at_position");
@@ -91,12 +96,10 @@ TEST(ProgramDialogs, NewWaypointAndMapPointStartAtThePresentPosition) {
 
     ASSERT_TRUE(flight.Open(xrc::main_frame::kNewMapPoint, "New map point"));
     shown = DialogFields(flight);
-    EXPECT_NEAR(FieldDegrees(shown, fields::kLatitudeDegreesEdit, fields::kLatitudeMinutesEdit,
-                             fields::kLatitudeSecondsEdit),
-                at.latitude, tenthSecond);
-    EXPECT_NEAR(FieldDegrees(shown, fields::kLongitudeDegreesEdit, fields::kLongitudeMinutesEdit,
-                             fields::kLongitudeSecondsEdit),
-                at.longitude, tenthSecond);
+    {
+        SCOPED_TRACE("new map point");
+        ExpectFieldsAt(shown, at);
+    }
     EXPECT_EQ(shown[fields::kAltitudeEdit], "1");  // the map code
     flight.Ask("cancel", "cancelled");
     flight.End();

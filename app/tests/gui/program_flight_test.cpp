@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/tests/gui/flown_program.h"
+#include "app/tests/gui/recorded_flights.h"
 #include "platform/gui/image_handlers.h"
 #include "resources/ids/main_frame.h"
 #include "testing/flight_map.h"
@@ -26,23 +27,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using program_test::AngleBetween;
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::AngleBetween;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::GlideFixes;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 using test_support::IgcFix;
 
-const fs::path kFlight = kSource / "../shared/testdata/igc/apf-bug554.igc";
 // A glide of about 20 km, in cruise (see map/tests/gui/map_view_flight_test.cpp).
 constexpr std::size_t kFirst = 2380;
 constexpr std::size_t kLast = 2700;
 using test_support::kFeetPerMetre;
-
-const std::vector<IgcFix>& Fixes() {
-    static const std::vector<IgcFix> fixes = test_support::ReadIgcFile(kFlight);
-    return fixes;
-}
 
 // "d,m,s,d,m,s" with the longitude positive west, as waypoint files keep it.
 std::string WaypointLine(const std::string& name, double latitude, double longitude,
@@ -64,14 +60,14 @@ struct Field {
 };
 
 std::vector<Field> Fields() {
-    const IgcFix& before = Fixes()[kLast - 20];
-    const IgcFix& last = Fixes()[kLast];
+    const IgcFix& before = GlideFixes()[kLast - 20];
+    const IgcFix& last = GlideFixes()[kLast];
     const double step = 3000.0 / std::max(1.0, test_support::DistanceM(before, last));
     const Field near{"Near", last.latitude + (last.latitude - before.latitude) * step,
                      last.longitude + (last.longitude - before.longitude) * step,
                      last.gpsAltitudeM - 1000.0};
     const Field far{"Far", last.latitude, last.longitude + 20.0, last.gpsAltitudeM - 1000.0};
-    const IgcFix& start = Fixes()[kFirst];
+    const IgcFix& start = GlideFixes()[kFirst];
     const Field home{"Home", start.latitude, start.longitude, start.gpsAltitudeM - 1000.0};
     return {home, near, far};
 }
@@ -113,12 +109,12 @@ FlownProgram Flown(const std::string& name, std::vector<FlightFiles::Setting> se
     const test_support::FlightMapPlan plan{
         .first = kFirst, .last = kLast, .underAt = 2480, .crossAt = 2600, .townAt = 2640};
     FlightFiles files;
-    files.fixes = &Fixes();
+    files.fixes = &GlideFixes();
     files.first = kFirst;
     for (const Field& f : Fields())
         files.waypoints += WaypointLine(f.name, f.latitude, f.longitude, f.altitudeM, 1);
     files.task = TaskText(Fields());
-    files.map = test_support::MakeFlightMap(Fixes(), plan).text;
+    files.map = test_support::MakeFlightMap(GlideFixes(), plan).text;
     files.settings = std::move(settings);
     return FlownProgram(name, std::move(files));
 }
@@ -338,14 +334,14 @@ std::vector<std::string> BoxesWith(FlownProgram& flight, const std::string& part
 // that stop saving while the program runs are named once, however many
 // changes fail, and the changes are saved once the file can be written.
 TEST(ProgramFlight, APipeToReplayAndSettingsThatStopSavingAreNamedOnce) {
-    const program_test::TempFolder flights("refused_flights");
+    const app::program_test::TempFolder flights("refused_flights");
     const fs::path pipe = flights.Path() / "pipe.igc";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     FlownProgram flight =
         Flown("refused_replay", {{"Settings", "FlightFileFolder", flights.Path().wstring()}});
     ASSERT_TRUE(flight.StartAndFlyTo(kFirst + 20));
     const std::string replayItem = MenuLabel(flight, xrc::main_frame::kReplayFlight);
-    const fs::path settings = program_test::SettingsFile(flight.IgcLog().parent_path());
+    const fs::path settings = app::program_test::SettingsFile(flight.IgcLog().parent_path());
     const fs::path kept = settings.string() + ".kept";
     fs::rename(settings, kept);
     fs::create_directory(settings);  // every save now fails
@@ -477,7 +473,7 @@ TEST(ProgramFlight, MagneticValuesEqualTrueOnesAtEveryStart) {
         ASSERT_TRUE(flight.StartAndFlyTo(kFirst + 40));
         const auto texts = GoneTo(flight, "Far", kFirst + 50);
         ASSERT_EQ(texts.at("DestinationNameText"), "Far");
-        const IgcFix& last = Fixes()[flight.LastFed()];
+        const IgcFix& last = GlideFixes()[flight.LastFed()];
         const double far = test_support::CourseDeg(last, At(Fields()[2]));
         const double bearing = NumberBefore(texts.at("BearingText"), 'm');
         ASSERT_GE(bearing, 0.0) << texts.at("BearingText");

@@ -12,25 +12,26 @@
 #include <vector>
 
 #include "app/tests/gui/flown_program.h"
+#include "app/tests/gui/recorded_flights.h"
 #include "resources/ids/gps_port_dialog.h"
 #include "resources/ids/main_frame.h"
 #include "testing/flight_map.h"
 #include "testing/igc_flight.h"
 
 // Named, not anonymous: the test files are built as one unit.
-namespace program_gps_state {
+namespace app::program_gps_state {
 
 using namespace std::chrono_literals;
 
-using program_test::Clock;
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-using program_test::ReadText;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::Clock;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::GlideFixes;
+using app::program_test::ReadText;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 using test_support::IgcFix;
 
-const fs::path kFlight = kSource / "../shared/testdata/igc/apf-bug554.igc";
 const fs::path kTask = kSource / "tools/maprender/tests/triangle.tsk";
 constexpr std::size_t kFirst = 2380;
 // The map's zones lie well beyond the fixes flown, so no zone alarm takes
@@ -38,24 +39,19 @@ constexpr std::size_t kFirst = 2380;
 constexpr std::size_t kLast = 2700;
 constexpr int kBackButton = 159;
 
-const std::vector<IgcFix>& Fixes() {
-    static const std::vector<IgcFix> fixes = test_support::ReadIgcFile(kFlight);
-    return fixes;
-}
-
 FlownProgram Flown(const std::string& name, bool portLink) {
-    const IgcFix& start = Fixes().at(kFirst);
+    const IgcFix& start = GlideFixes().at(kFirst);
     char waypoint[200];
     std::snprintf(waypoint, sizeof waypoint, "Home Field,%.7f,0,0,%.7f,0,0,%.0fM, 1,0,0,0,0,0\r\n",
                   start.latitude, -start.longitude, start.gpsAltitudeM - 500.0);
     const test_support::FlightMapPlan plan{
         .first = kFirst, .last = kLast, .underAt = 2650, .crossAt = 2670, .townAt = 2690};
     FlightFiles files;
-    files.fixes = &Fixes();
+    files.fixes = &GlideFixes();
     files.first = kFirst;
     files.waypoints = waypoint;
     files.task = ReadText(kTask);
-    files.map = test_support::MakeFlightMap(Fixes(), plan).text;
+    files.map = test_support::MakeFlightMap(GlideFixes(), plan).text;
     files.portLink = portLink;
     files.numbers.push_back({"NMEA", "AutoReset", 1});
     return FlownProgram("gps_state_" + name, std::move(files));
@@ -168,4 +164,4 @@ TEST(ProgramGpsState, ALostReceiverIsToldAndItsReturnOrANewPortInTheDialogEndsIt
     flight.End();
 }
 
-}  // namespace program_gps_state
+}  // namespace app::program_gps_state

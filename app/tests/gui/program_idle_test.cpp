@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/tests/gui/flown_program.h"
+#include "app/tests/gui/recorded_flights.h"
 #include "testing/flight_map.h"
 #include "testing/igc_flight.h"
 
@@ -23,19 +24,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::GlideFixes;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 
-const fs::path kIdleFlight = kSource / "../shared/testdata/igc/apf-bug554.igc";
 constexpr std::size_t kIdleFirst = 2380;
 constexpr std::size_t kIdleLast = 2420;
-
-const std::vector<test_support::IgcFix>& IdleFixes() {
-    static const std::vector<test_support::IgcFix> fixes = test_support::ReadIgcFile(kIdleFlight);
-    return fixes;
-}
 
 // What a thread has used so far.
 struct ThreadUse {
@@ -88,9 +84,9 @@ TEST_P(ProgramIdle, EveryThreadSleepsOnceTheDataStops) {
                                            .crossAt = kIdleFirst + 20,
                                            .townAt = kIdleFirst + 30};
     FlightFiles files;
-    files.fixes = &IdleFixes();
+    files.fixes = &GlideFixes();
     files.first = kIdleFirst;
-    files.map = test_support::MakeFlightMap(IdleFixes(), plan).text;
+    files.map = test_support::MakeFlightMap(GlideFixes(), plan).text;
     files.numbers.push_back({"Options\\Maps", "ShowReachableOutline", GetParam().outlineShown});
     FlownProgram flight(std::string("idle_") + GetParam().name, std::move(files));
     ASSERT_TRUE(flight.StartAndFlyTo(kIdleLast));

@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "app/tests/gui/flown_program.h"
-#include "recorder/igc_records.h"
+#include "app/tests/gui/recorded_flights.h"
 #include "resources/ids/main_frame.h"
 #include "services/flight_log.h"
+#include "services/igc_records.h"
 #include "testing/igc_flight.h"
 #include "testing/pseudo_terminal.h"
 
@@ -26,19 +27,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::GlideFixes;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 
-const fs::path kLoggedFlight = kSource / "../shared/testdata/igc/apf-bug554.igc";
 const fs::path kFlarmCapture = kSource / "../shared/testdata/nmea/flarm-capture.nmea";
 constexpr std::size_t kLoggedFirst = 2380;
-
-const std::vector<test_support::IgcFix>& LoggedFixes() {
-    static const std::vector<test_support::IgcFix> fixes = test_support::ReadIgcFile(kLoggedFlight);
-    return fixes;
-}
 
 // The log's lines without their CR LF; a line without one ends the list.
 std::vector<std::string> LogLines(const std::string& text) {
@@ -61,14 +57,14 @@ void ExpectTheDigestCoversTheFile(const std::vector<std::string>& lines) {
     ASSERT_EQ(lines.end() - g, 2) << "no two G records end the log";
     const std::string& second = *(g + 1);
     ASSERT_GE(second.size(), 3U);
-    core::IgcDigest digest;
+    services::IgcDigest digest;
     digest.Start(static_cast<std::uint8_t>(((second[1] - 64) << 4) | (second[2] - 65)));
     for (auto line = lines.begin(); line != g; ++line) {
         const bool logLine =
             line->starts_with('L') || line->starts_with("HO") || line->starts_with("HP");
         if (!logLine || line->starts_with("LXKV")) digest.Fold(*line);
     }
-    const auto expected = recorder::IgcSecurityLines(digest);
+    const auto expected = services::IgcSecurityLines(digest);
     EXPECT_EQ(*g + "\r\n", expected[0]);
     EXPECT_EQ(second + "\r\n", expected[1]);
 }
@@ -91,14 +87,14 @@ bool HaveNode() {
 // with further stored settings.
 FlownProgram LoggedFlight(const std::string& name, std::vector<FlightFiles::Setting> settings) {
     FlightFiles files;
-    files.fixes = &LoggedFixes();
+    files.fixes = &GlideFixes();
     files.first = kLoggedFirst;
-    const test_support::IgcFix& home = LoggedFixes()[kLoggedFirst];
+    const test_support::IgcFix& home = GlideFixes()[kLoggedFirst];
     char waypoint[160];
     std::snprintf(waypoint, sizeof waypoint, "Home,%.7f,0,0,%.7f,0,0,500M, 1,0,0,0,0,0\r\n",
                   home.latitude, -home.longitude);
     files.waypoints = waypoint;
-    files.logSave = program_test::LogSave::kIgcFile;
+    files.logSave = app::program_test::LogSave::kIgcFile;
     files.settings = std::move(settings);
     return FlownProgram(name, std::move(files));
 }
@@ -116,7 +112,7 @@ TEST(ProgramLog, HeaderTextsCannotForgeRecords) {
     std::this_thread::sleep_for(1s);
     flight.End();
 
-    const std::string text = program_test::ReadText(flight.IgcLog());
+    const std::string text = app::program_test::ReadText(flight.IgcLog());
     const std::vector<std::string> lines = LogLines(text);
     ASSERT_EQ(text.size(), [&lines] {
         std::size_t size = 0;
@@ -176,13 +172,13 @@ std::map<std::string, double> CapturePressures() {
 // each second): every B record carries the barometric altitude of its own
 // second, not the GNSS altitude and not the second before's.
 TEST(ProgramLog, BRecordsCarryTheFlarmsBarometricAltitudeOfTheirOwnSecond) {
-    const program_test::TempFolder folder("flarm_pressure");
+    const app::program_test::TempFolder folder("flarm_pressure");
     test_support::PseudoTerminal receiver;
     ASSERT_TRUE(receiver.Valid());
     const fs::path log = folder.Path() / "flight.igc";
-    program_test::Program program(
+    app::program_test::Program program(
         folder.Path(), "program",
-        {program_test::kProgram, receiver.Path(), {{"KOR_VAN_TEST_SAVE", log.string()}}});
+        {app::program_test::kProgram, receiver.Path(), {{"KOR_VAN_TEST_SAVE", log.string()}}});
     const std::vector<std::string> bursts = CaptureBursts();
     ASSERT_GT(bursts.size(), 400U);
     std::size_t next = 0;
@@ -201,7 +197,7 @@ TEST(ProgramLog, BRecordsCarryTheFlarmsBarometricAltitudeOfTheirOwnSecond) {
     const std::map<std::string, double> pressures = CapturePressures();
     int records = 0;
     int belowGnss = 0;
-    for (const std::string& line : LogLines(program_test::ReadText(log))) {
+    for (const std::string& line : LogLines(app::program_test::ReadText(log))) {
         if (!line.starts_with('B') || line.size() < 35) continue;
         // A second the receiver sent no GGA and PGRMZ for keeps the last.
         const auto feet = pressures.find(line.substr(1, 6));
@@ -245,7 +241,7 @@ TEST(ProgramLog, ReplayFlightOpensWhereTheLogIsAndPlaysIt) {
          std::chrono::steady_clock::now() < until;) {
         std::this_thread::sleep_for(1s);
         std::vector<int> now;
-        for (const std::string& line : LogLines(program_test::ReadText(flight.IgcLog()))) {
+        for (const std::string& line : LogLines(app::program_test::ReadText(flight.IgcLog()))) {
             if (line.starts_with('B')) now.push_back(ClockSeconds(line.substr(1, 6)));
         }
         if (!now.empty() && now == logged) break;

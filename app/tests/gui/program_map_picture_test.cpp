@@ -17,28 +17,24 @@
 #include <vector>
 
 #include "app/tests/gui/flown_program.h"
+#include "app/tests/gui/recorded_flights.h"
 #include "platform/image.h"
 #include "testing/flight_map.h"
 #include "testing/igc_flight.h"
 
-namespace map_picture {
+namespace app::map_picture {
 
-using program_test::FlightFiles;
-using program_test::FlownProgram;
-using program_test::ReadText;
-namespace fs = program_test::fs;
-using program_test::kSource;
+using app::program_test::FlightFiles;
+using app::program_test::FlownProgram;
+using app::program_test::kTriangleData;
+using app::program_test::kTriangleVariationEast;
+using app::program_test::ReadText;
+using app::program_test::TriangleFixes;
+namespace fs = app::program_test::fs;
+using app::program_test::kSource;
 using test_support::IgcFix;
 using namespace std::chrono_literals;
 using Complex = std::complex<double>;
-
-const fs::path kFlight = kSource / "../shared/testdata/igc/0asljd01.igc";
-const fs::path kData = kSource / "app/tests/data";
-
-const std::vector<IgcFix>& Fixes() {
-    static const std::vector<IgcFix> fixes = test_support::ReadIgcFile(kFlight);
-    return fixes;
-}
 
 // The waypoints of cross_country.dta and the zones of cross_country.tsk
 // (the start cylinder of 5 km and the finish of 3 km at Homefield; at the
@@ -190,7 +186,7 @@ enum class Symbols { kDrawn, kNotDrawn };
 void ExpectPictureAgrees(FlownProgram& flight, std::size_t i, const std::string& moment,
                          Symbols drawn = Symbols::kDrawn) {
     SCOPED_TRACE(moment + " at fix " + std::to_string(i));
-    const IgcFix& fix = Fixes()[i];
+    const IgcFix& fix = TriangleFixes()[i];
     // The aircraft's timer and the drawing catch up.
     std::this_thread::sleep_for(2500ms);
     const fs::path file = FlownProgram::ScreenshotFile("map_picture_" + moment);
@@ -249,11 +245,13 @@ constexpr std::size_t kCruise = 2560;
 
 TEST(ProgramMapPicture, TheAircraftTheWaypointsAndTheZonesAgreeInEveryDisplayMode) {
     FlightFiles files;
-    files.fixes = &Fixes();
-    files.waypoints = ReadText(kData / "cross_country.dta");
-    files.task = ReadText(kData / "cross_country.tsk");
-    files.map = test_support::MakeFlightMap(Fixes(), {.first = 0, .last = Fixes().size() - 1}).text;
-    files.variationEast = 11.6;
+    files.fixes = &TriangleFixes();
+    files.waypoints = ReadText(kTriangleData / "cross_country.dta");
+    files.task = ReadText(kTriangleData / "cross_country.tsk");
+    files.map = test_support::MakeFlightMap(TriangleFixes(),
+                                            {.first = 0, .last = TriangleFixes().size() - 1})
+                    .text;
+    files.variationEast = kTriangleVariationEast;
     files.settings = {{"Settings", "AutoZoomWaypoint", L"1"}};
     FlownProgram flight("map_picture", std::move(files));
     ASSERT_TRUE(flight.StartAndFlyTo(25));
@@ -296,9 +294,11 @@ TEST(ProgramMapPicture, TheAircraftTheWaypointsAndTheZonesAgreeInEveryDisplayMod
 // the glider flies on.
 TEST(ProgramMapPicture, TheGotoLineRunsFromTheAircraftToTheDestinationOnTheScreen) {
     FlightFiles files;
-    files.fixes = &Fixes();
-    files.waypoints = ReadText(kData / "cross_country.dta");
-    files.map = test_support::MakeFlightMap(Fixes(), {.first = 0, .last = Fixes().size() - 1}).text;
+    files.fixes = &TriangleFixes();
+    files.waypoints = ReadText(kTriangleData / "cross_country.dta");
+    files.map = test_support::MakeFlightMap(TriangleFixes(),
+                                            {.first = 0, .last = TriangleFixes().size() - 1})
+                    .text;
     files.ownDisplay = true;
     FlownProgram flight("map_goto_line", std::move(files));
     ASSERT_TRUE(flight.DisplayStarted());
@@ -324,7 +324,7 @@ TEST(ProgramMapPicture, TheGotoLineRunsFromTheAircraftToTheDestinationOnTheScree
     ASSERT_FALSE(screen.image.Empty());
 
     // The map window's place on the screen from the aircraft's.
-    const IgcFix& fix = Fixes()[kLast];
+    const IgcFix& fix = TriangleFixes()[kLast];
     const Placement map = FitPlacement(fix, symbols);
     const std::vector<Complex> aircraft = screen.Find(kAircraft);
     ASSERT_GT(aircraft.size(), 10U) << "no aircraft on the screen";
@@ -366,10 +366,12 @@ TEST(ProgramMapPicture, TheGotoLineRunsFromTheAircraftToTheDestinationOnTheScree
 // pilot's scale at the start by the take-off and at the turn point.
 TEST(ProgramMapPicture, WithoutZoomNearTheWaypointTheMapKeepsItsScaleAtTaskPoints) {
     FlightFiles files;
-    files.fixes = &Fixes();
-    files.waypoints = ReadText(kData / "cross_country.dta");
-    files.task = ReadText(kData / "cross_country.tsk");
-    files.map = test_support::MakeFlightMap(Fixes(), {.first = 0, .last = Fixes().size() - 1}).text;
+    files.fixes = &TriangleFixes();
+    files.waypoints = ReadText(kTriangleData / "cross_country.dta");
+    files.task = ReadText(kTriangleData / "cross_country.tsk");
+    files.map = test_support::MakeFlightMap(TriangleFixes(),
+                                            {.first = 0, .last = TriangleFixes().size() - 1})
+                    .text;
     FlownProgram flight("map_no_zoom", std::move(files));
     ASSERT_TRUE(flight.StartAndFlyTo(120));
     ASSERT_TRUE(flight.ActivateTask());
@@ -377,7 +379,7 @@ TEST(ProgramMapPicture, WithoutZoomNearTheWaypointTheMapKeepsItsScaleAtTaskPoint
         flight.FeedTo(i, 10ms);
         std::this_thread::sleep_for(2000ms);
         const auto symbols = SymbolPixels(flight);
-        return symbols.size() >= 4 ? FitPlacement(Fixes()[i], symbols).PixelsPerKm() : 0.0;
+        return symbols.size() >= 4 ? FitPlacement(TriangleFixes()[i], symbols).PixelsPerKm() : 0.0;
     };
     const double atStart = scaleAt(184);  // flying straight on from the start
     const double atTurnPoint = scaleAt(kAtNorthbend);
@@ -388,4 +390,4 @@ TEST(ProgramMapPicture, WithoutZoomNearTheWaypointTheMapKeepsItsScaleAtTaskPoint
     flight.End();
 }
 
-}  // namespace map_picture
+}  // namespace app::map_picture

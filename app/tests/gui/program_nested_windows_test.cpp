@@ -21,11 +21,11 @@
 namespace {
 
 using namespace std::chrono_literals;
-using program_test::AskProgram;
-using program_test::Program;
-using program_test::SendCommand;
-using program_test::TempFolder;
-namespace fs = program_test::fs;
+using app::program_test::AskProgram;
+using app::program_test::Program;
+using app::program_test::SendCommand;
+using app::program_test::TempFolder;
+namespace fs = app::program_test::fs;
 
 // The modal windows open now, outermost first.
 std::vector<std::string> ModalTitles(const Program& program, const fs::path& control) {
@@ -65,7 +65,7 @@ void SendOneFix(const test_support::PseudoTerminal& receiver, int second) {
 
 // The flight log ends with its two G records.
 bool EndsWithGRecords(const fs::path& log) {
-    const std::string text = program_test::ReadText(log);
+    const std::string text = app::program_test::ReadText(log);
     const std::size_t last = text.rfind("\r\nG", text.size() - 3);
     const std::size_t first = last == std::string::npos ? last : text.rfind("\r\nG", last - 1);
     return text.ends_with("\r\n") && first != std::string::npos && text.find("\r\nB") < first;
@@ -95,7 +95,7 @@ TEST(ProgramNestedWindows, EachSignalEndsTheProgramWithTwoModalWindowsOpen) {
             SendCommand(control, "");
             const fs::path log = folder.Path() / "flight.igc";
             Program program(folder.Path(), "program",
-                            {program_test::kProgram,
+                            {app::program_test::kProgram,
                              receiver.Path(),
                              {{"KOR_VAN_SCREEN", "800x480"},
                               {"KOR_VAN_TEST_SAVE", log.string()},
@@ -123,7 +123,7 @@ TEST(ProgramNestedWindows, EachSignalEndsTheProgramWithTwoModalWindowsOpen) {
             EXPECT_TRUE(program.Logged("closed"));
             EXPECT_TRUE(program.Logged("threads 0"));
             EXPECT_TRUE(program.Logged("exit 0"));
-            EXPECT_TRUE(EndsWithGRecords(log)) << program_test::ReadText(log);
+            EXPECT_TRUE(EndsWithGRecords(log)) << app::program_test::ReadText(log);
         }
     }
 }

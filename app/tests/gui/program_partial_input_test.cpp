@@ -11,7 +11,6 @@
 #include <iterator>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/tests/gui/program_runner.h"
@@ -21,10 +20,10 @@
 namespace {
 
 using namespace std::chrono_literals;
-using program_test::Program;
-using program_test::SettingsFile;
-using program_test::TempFolder;
-namespace fs = program_test::fs;
+using app::program_test::Program;
+using app::program_test::SettingsFile;
+using app::program_test::TempFolder;
+namespace fs = app::program_test::fs;
 
 std::string StoredBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -34,7 +33,7 @@ std::string StoredBytes(const fs::path& file) {
 // The boxes of a run that shows its window and is then ended.
 std::vector<std::string> BoxesUntilEnded(Program& program) {
     EXPECT_TRUE(program.WaitFor("shown")) << program.Errors();
-    std::this_thread::sleep_for(1500ms);  // background readers are done
+    EXPECT_TRUE(app::program_test::WaitForReaders(program));
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(5s), 0) << program.Errors();
     return program.Boxes();
@@ -60,7 +59,7 @@ TEST(ProgramPartialInput, SettingsInAFolderThatCannotBeWrittenAreNamedOnceAndKep
     const std::string before = StoredBytes(settings);
     fs::permissions(settings.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
 
-    program_test::Options options{program_test::kProgram, "", {}};
+    app::program_test::Options options{app::program_test::kProgram, "", {}};
     options.obeyPermissions = true;
     Program program(folder.Path(), "program", options);
     const auto boxes = BoxesNamingFile(BoxesUntilEnded(program), settings);
@@ -122,7 +121,7 @@ TEST(ProgramPartialInput, AUtf16FileCutInsideACharacterIsNamedOnce) {
                 .WriteString(cut.section, cut.setting, file.wstring());
 
             Program program(folder.Path(), "program",
-                            {program_test::kProgram, receiver.Path(), {}});
+                            {app::program_test::kProgram, receiver.Path(), {}});
             const auto boxes = BoxesNamingFile(BoxesUntilEnded(program), file);
             if (whole) {
                 EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
@@ -161,7 +160,8 @@ TEST(ProgramPartialInput, AWaypointFileThatCannotBeOpenedOrHoldsNoRecordIsNamedO
         platform::SettingsStore(SettingsFile(folder.Path()))
             .WriteString("Settings", "WaypointFile", file.wstring());
 
-        Program program(folder.Path(), "program", {program_test::kProgram, receiver.Path(), {}});
+        Program program(folder.Path(), "program",
+                        {app::program_test::kProgram, receiver.Path(), {}});
         const auto boxes = BoxesNamingFile(BoxesUntilEnded(program), file);
         ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(program.Boxes());
         EXPECT_TRUE(boxes[0].starts_with(c.caption)) << boxes[0];
@@ -212,7 +212,8 @@ TEST(ProgramPartialInput, AMapThatIsNoMapOrIsCutShortIsNamedOnce) {
             settings.WriteSignedInt("Options\\Miscellaneous", "LoadMapAtStartup", 1);
         }
 
-        Program program(folder.Path(), "program", {program_test::kProgram, receiver.Path(), {}});
+        Program program(folder.Path(), "program",
+                        {app::program_test::kProgram, receiver.Path(), {}});
         const auto boxes = BoxesNamingFile(BoxesUntilEnded(program), file);
         if (map.says.empty()) {
             EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);

@@ -26,8 +26,9 @@
 
 #include "platform/settings_store.h"
 #include "testing/sanitizer_options.h"
+#include "testing/wait_until.h"
 
-namespace program_test {
+namespace app::program_test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -67,9 +68,12 @@ struct Options {
 class Program {
   public:
     Program(const fs::path& folder, const std::string& name, const Options& options)
-        : log_(folder / (name + ".log")), errors_(folder / (name + ".stderr")) {
+        : log_(folder / (name + ".log")),
+          errors_(folder / (name + ".stderr")),
+          control_(folder / (name + ".control")) {
         std::map<std::string, std::string> env = BaseEnvironment(folder);
         env["KOR_VAN_TEST_LOG"] = log_.string();
+        env["KOR_VAN_TEST_CONTROL"] = control_.string();
         for (const auto& [key, value] : options.environment)
             env[key] = value;
         if (!options.port.empty()) StorePort(folder, options.port);
@@ -148,6 +152,9 @@ class Program {
 
     bool Running() { return !Exited(); }
 
+    // The test control's file, unless the options name another.
+    const fs::path& Control() const { return control_; }
+
     std::string Errors() const {
         std::ifstream file(errors_);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -200,6 +207,7 @@ class Program {
 
     fs::path log_;
     fs::path errors_;
+    fs::path control_;
     pid_t pid_ = -1;
     std::optional<int> status_;
 };
@@ -237,4 +245,15 @@ inline std::vector<std::string> AskProgram(const Program& program, const fs::pat
     return answer;
 }
 
-}  // namespace program_test
+// Waits until the readers start-up began (the map's, the waypoint file's)
+// have ended, as the program's test control says; false when they run on.
+inline bool WaitForReaders(const Program& program) {
+    return test_support::WaitUntil(
+        [&program] {
+            const auto answer = AskProgram(program, program.Control(), "readers", "readers ");
+            return std::find(answer.begin(), answer.end(), "readers done") != answer.end();
+        },
+        kStartLimit);
+}
+
+}  // namespace app::program_test

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/tests/gui/program_runner.h"
@@ -22,10 +21,10 @@
 namespace {
 
 using namespace std::chrono_literals;
-using program_test::Program;
-using program_test::SettingsFile;
-using program_test::TempFolder;
-namespace fs = program_test::fs;
+using app::program_test::Program;
+using app::program_test::SettingsFile;
+using app::program_test::TempFolder;
+namespace fs = app::program_test::fs;
 
 // Where the file is named: section and name in the settings, or the
 // settings file itself (empty section).
@@ -71,9 +70,9 @@ TEST(ProgramStartFiles, AFileThatIsNotRegularIsNamedOnceAndTheProgramRunsOn) {
 
         // The port is stored in the settings, when they are a file.
         const std::string port = start.section.empty() ? "" : receiver.Path();
-        Program program(folder.Path(), "program", {program_test::kProgram, port, {}});
+        Program program(folder.Path(), "program", {app::program_test::kProgram, port, {}});
         ASSERT_TRUE(program.WaitFor("shown")) << program.Errors();
-        std::this_thread::sleep_for(1s);  // background readers have begun
+        ASSERT_TRUE(app::program_test::WaitForReaders(program));
         ASSERT_TRUE(program.Running());
         program.Signal(SIGTERM);
         EXPECT_EQ(program.Wait(5s), 0) << program.Errors();

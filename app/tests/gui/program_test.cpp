@@ -29,15 +29,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using program_test::Clock;
-using program_test::Program;
-using program_test::SettingsFile;
-using program_test::TempFolder;
-namespace fs = program_test::fs;
-using program_test::kBuild;
-using program_test::kProgram;
-using program_test::kSource;
-using program_test::kStartLimit;
+using app::program_test::Clock;
+using app::program_test::Program;
+using app::program_test::SettingsFile;
+using app::program_test::TempFolder;
+namespace fs = app::program_test::fs;
+using app::program_test::kBuild;
+using app::program_test::kProgram;
+using app::program_test::kSource;
+using app::program_test::kStartLimit;
 
 // A pseudo-terminal standing in for the GPS receiver.
 class FakeReceiver {

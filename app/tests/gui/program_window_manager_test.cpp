@@ -22,11 +22,11 @@
 namespace {
 
 using namespace std::chrono_literals;
-using program_test::Clock;
-using program_test::kProgram;
-using program_test::Program;
-using program_test::TempFolder;
-namespace fs = program_test::fs;
+using app::program_test::Clock;
+using app::program_test::kProgram;
+using app::program_test::Program;
+using app::program_test::TempFolder;
+namespace fs = app::program_test::fs;
 
 bool OnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -105,7 +105,8 @@ TEST(ProgramWithWindowManager, StartsWithoutToolkitCriticalsOrWarnings) {
     const test_support::PseudoTerminal receiver;
     ASSERT_TRUE(receiver.Valid());
 
-    const fs::path screenshot = program_test::kBuild / "screenshots/program_window_manager.png";
+    const fs::path screenshot =
+        app::program_test::kBuild / "screenshots/program_window_manager.png";
     fs::remove(screenshot);
     Program program(folder.Path(), "program",
                     {kProgram,

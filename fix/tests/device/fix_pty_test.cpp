@@ -22,7 +22,7 @@
 #include "platform/ui_post.h"
 #include "platform/utf.h"
 
-namespace gps::testing {
+namespace fix::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -32,27 +32,28 @@ class FixPtyTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(pty.Valid());
-        // Also makes the reader's step the log and commit, at 4800 baud
-        // without the rate search.
+        // The port settings at 4800 baud without the rate search; the
+        // reader's step is the pipeline's log and commit.
         StartFromLoad();
+        gps::SetGpsInputHandlers(Pipeline().Handlers());
         logPath_ = ::testing::TempDir() + "kv_fix_pty_log_XXXXXX";
         const int fd = ::mkstemp(logPath_.data());
         ASSERT_GE(fd, 0);
-        const platform::CriticalSectionLock lock(core::LogFileLock);
-        core::g_hFlightLog.Attach(platform::UniqueFd(fd));
-        core::g_igcDigest.Start(0);
+        const platform::CriticalSectionLock lock(services::LogFileLock);
+        services::g_hFlightLog.Attach(platform::UniqueFd(fd));
+        services::g_igcDigest.Start(0);
     }
     void TearDown() override {
-        CloseGpsPort();
+        gps::CloseGpsPort();
         StopFixProcessing(2000);
-        SetGpsInputHandlers({});
-        const platform::CriticalSectionLock lock(core::LogFileLock);
-        core::g_hFlightLog.Close();
+        gps::SetGpsInputHandlers({});
+        const platform::CriticalSectionLock lock(services::LogFileLock);
+        services::g_hFlightLog.Close();
         ::unlink(logPath_.c_str());
     }
 
     std::vector<std::string> LogLines() const {
-        const platform::CriticalSectionLock lock(core::LogFileLock);
+        const platform::CriticalSectionLock lock(services::LogFileLock);
         std::ifstream in(logPath_, std::ios::binary);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)
@@ -68,7 +69,7 @@ class FixPtyTest : public ::testing::Test {
 
 TEST_F(FixPtyTest, AScriptedFlightAcrossMidnightIsPublishedAndLoggedWithoutLoss) {
     ASSERT_TRUE(StartFixProcessing());
-    ASSERT_TRUE(OpenGpsPort(platform::FromUtf8(pty.Path())));
+    ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
 
     // The receiver writes each second's sentences in pieces split anywhere.
     const FlightScript script = MidnightFlight();
@@ -99,13 +100,13 @@ TEST_F(FixPtyTest, AScriptedFlightAcrossMidnightIsPublishedAndLoggedWithoutLoss)
     // no earlier fix had (the altitude stays level on the last leg).
     const ScriptedFix& last = script.Fixes().back();
     constexpr float kLastTime = 24.0F + 40.0F / 3600.0F;
-    while (std::abs(CurrentNav()->fixTimeHours - kLastTime) > 1e-5F &&
+    while (std::abs(gps::CurrentNav()->fixTimeHours - kLastTime) > 1e-5F &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(5ms);
     }
-    EXPECT_NEAR(CurrentNav()->fixTimeHours, kLastTime, 1e-5);
-    EXPECT_NEAR(CurrentNav()->latRad, last.latitudeDeg * std::numbers::pi / 180.0, 5e-9);
-    EXPECT_NEAR(CurrentNav()->lonRad, -last.lonEastDeg * std::numbers::pi / 180.0, 5e-9);
+    EXPECT_NEAR(gps::CurrentNav()->fixTimeHours, kLastTime, 1e-5);
+    EXPECT_NEAR(gps::CurrentNav()->latRad, last.latitudeDeg * std::numbers::pi / 180.0, 5e-9);
+    EXPECT_NEAR(gps::CurrentNav()->lonRad, -last.lonEastDeg * std::numbers::pi / 180.0, 5e-9);
 
     std::vector<Record> circling;
     int firstFixSends = 0;
@@ -122,4 +123,4 @@ TEST_F(FixPtyTest, AScriptedFlightAcrossMidnightIsPublishedAndLoggedWithoutLoss)
 }
 
 }  // namespace
-}  // namespace gps::testing
+}  // namespace fix::testing

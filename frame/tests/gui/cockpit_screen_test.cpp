@@ -74,7 +74,7 @@ class CockpitScreenTest : public testing::BundleSuite {
     void SetUp() override {
         ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        core::g_documentsFolder = platform::FromUtf8(folder_.Path().string()) + L"/";
+        services::g_documentsFolder = platform::FromUtf8(folder_.Path().string()) + L"/";
         std::wstring path = platform::FromUtf8(folder_.Write("points.dta", kWaypoints).string());
         ASSERT_EQ(nav::OpenWaypointFile(nav::g_waypointFile, path, true, true, false).chosen, 1);
         // The main window as the program lays it out on this screen.

@@ -39,10 +39,10 @@ class BundleSuite : public ::testing::Test {
         ASSERT_NE(bundle, nullptr) << "the built bundle did not open";
         installation_ =
             std::make_unique<platform::gui::ResourceBundleInstallation>(std::move(bundle));
-        core::SetStringProvider(&platform::gui::BundleString);
+        services::SetStringProvider(&platform::gui::BundleString);
     }
     static void TearDownTestSuite() {
-        core::SetStringProvider(nullptr);
+        services::SetStringProvider(nullptr);
         installation_.reset();
     }
 

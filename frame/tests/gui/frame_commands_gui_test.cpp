@@ -125,15 +125,18 @@ TEST_F(FrameCommandsGuiTest, MenuCommandsAndUpdatesReachTheCommands) {
     const int overlay = platform::gui::WxIdFromCommand(frame::cmd::kOverlay);
     // An overlay is shown from the start, and the item says what it does.
     EXPECT_TRUE(window.Commands()->OverlayShown());
-    EXPECT_EQ(menus->GetLabel(overlay), wxString(core::LoadResourceString(ids::kIdsHideOverlay)));
+    EXPECT_EQ(menus->GetLabel(overlay),
+              wxString(services::LoadResourceString(ids::kIdsHideOverlay)));
     Menu(frame::cmd::kOverlay);
     EXPECT_FALSE(window.Commands()->OverlayShown());
     EXPECT_FALSE(window.MapView()->Status()->overlayShown.load());
-    EXPECT_EQ(menus->GetLabel(overlay), wxString(core::LoadResourceString(ids::kIdsShowOverlay)));
+    EXPECT_EQ(menus->GetLabel(overlay),
+              wxString(services::LoadResourceString(ids::kIdsShowOverlay)));
     Menu(frame::cmd::kOverlay);
     EXPECT_TRUE(window.Commands()->OverlayShown());
     EXPECT_TRUE(window.MapView()->Status()->overlayShown.load());
-    EXPECT_EQ(menus->GetLabel(overlay), wxString(core::LoadResourceString(ids::kIdsHideOverlay)));
+    EXPECT_EQ(menus->GetLabel(overlay),
+              wxString(services::LoadResourceString(ids::kIdsHideOverlay)));
 
     // No overlay, no map and no polar: their items are off; the replay item
     // (no update handler) stays on.

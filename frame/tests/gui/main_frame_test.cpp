@@ -79,7 +79,8 @@ TEST_F(MainFrameTest, MenuBarToolbarAndTheInsertedItem) {
     ASSERT_NE(first, nullptr);
     const wxMenuItem* inserted = first->FindItemByPosition(5);
     EXPECT_EQ(inserted->GetId(), platform::gui::WxIdFromCommand(frame::kCommandResimplifyMap));
-    EXPECT_EQ(inserted->GetItemLabel(), wxString(core::LoadResourceString(ids::kIdsResimplifyMap)));
+    EXPECT_EQ(inserted->GetItemLabel(),
+              wxString(services::LoadResourceString(ids::kIdsResimplifyMap)));
     EXPECT_EQ(window.GetSubMenuAt(99), nullptr);
 }
 
@@ -115,16 +116,17 @@ TEST_F(MainFrameTest, CloseClosesTheLogAndStopsAtOnceWhenNothingRuns) {
     CMainFrame& window = Open({800, 480});
     const fs::path log = fs::temp_directory_path() / ("kv-frame-log-" + std::to_string(::getpid()));
     {
-        const platform::CriticalSectionLock lock(core::LogFileLock);
-        core::g_hFlightLog.Attach(platform::UniqueFd(::open(log.c_str(), O_RDWR | O_CREAT, 0600)));
-        ASSERT_TRUE(core::g_hFlightLog.IsOpen());
+        const platform::CriticalSectionLock lock(services::LogFileLock);
+        services::g_hFlightLog.Attach(
+            platform::UniqueFd(::open(log.c_str(), O_RDWR | O_CREAT, 0600)));
+        ASSERT_TRUE(services::g_hFlightLog.IsOpen());
     }
     map::CGPSmapView* mapView = window.MapView();
     const wxWeakRef<map::CGPSmapView> mapRef(mapView);
     bool listened = false;
     CMainFrame::SetCloseListener([&] {
         listened = true;
-        EXPECT_FALSE(core::g_hFlightLog.IsOpen());
+        EXPECT_FALSE(services::g_hFlightLog.IsOpen());
         EXPECT_FALSE(mapView->MapTimerRunning());
         EXPECT_TRUE(mapView->MapReadDone());
         EXPECT_TRUE(platform::ProgramStopping());
@@ -153,8 +155,9 @@ TEST_F(MainFrameTest, AnElevationModelThatCannotBeReadIsReported) {
                                         std::string_view("/nowhere/terrain.hdr"));
     CMainFrame withModel(settings_.Frame());
     ASSERT_EQ(boxes->Boxes().size(), 1u);
-    EXPECT_EQ(boxes->Boxes()[0].text, core::LoadResourceString(ids::kIdsElevationHeaderUnreadable));
-    EXPECT_EQ(boxes->Boxes()[0].caption, core::LoadResourceString(ids::kIdsElevationCaption));
+    EXPECT_EQ(boxes->Boxes()[0].text,
+              services::LoadResourceString(ids::kIdsElevationHeaderUnreadable));
+    EXPECT_EQ(boxes->Boxes()[0].caption, services::LoadResourceString(ids::kIdsElevationCaption));
     EXPECT_EQ(withModel.StartSettings().demHeaderFile, L"/nowhere/terrain.hdr");
 }
 

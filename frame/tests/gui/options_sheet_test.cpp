@@ -50,7 +50,7 @@ class OptionsSheetTest : public ::testing::Test {
 
     OptionsSheetTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        core::SetStringProvider(&gui::BundleString);
+        services::SetStringProvider(&gui::BundleString);
         core::g_units.Set({});
         glide::g_glideSettings.Set({});  // a 1000 ft pattern altitude
         gps::g_fixSettings.Set({});
@@ -60,7 +60,7 @@ class OptionsSheetTest : public ::testing::Test {
     }
     ~OptionsSheetTest() override {
         SetViews(nullptr);
-        core::SetStringProvider(nullptr);
+        services::SetStringProvider(nullptr);
         platform::SetAppSettings(nullptr);
     }
 

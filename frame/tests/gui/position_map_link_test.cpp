@@ -36,7 +36,7 @@ class PositionMapLinkTest : public frame::testing::MainFrameSuite {
     }
     void TearDown() override {
         MainFrameSuite::TearDown();
-        const std::scoped_lock lock(core::TaskLock);
+        const std::scoped_lock lock(services::TaskLock);
         nav::g_waypointQueue = {};
         nav::g_destinationValid = 0;
     }
@@ -44,7 +44,7 @@ class PositionMapLinkTest : public frame::testing::MainFrameSuite {
 
 TEST_F(PositionMapLinkTest, TheAltitudeEditShowsItsWaypointAndGivesTheMapBack) {
     {
-        const std::scoped_lock lock(core::TaskLock);
+        const std::scoped_lock lock(services::TaskLock);
         nav::g_waypointQueue.slots[2].record = nav::testing::At(47.0, 8.0, L"RIDGE");
         nav::g_waypointQueue.current = 2;
         nav::g_destinationValid = 1;

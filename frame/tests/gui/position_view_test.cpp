@@ -17,6 +17,7 @@
 #include "core/settings_values.h"
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
+#include "fix/fix_mailbox.h"
 #include "frame/glide_info_values.h"
 #include "frame/glide_info_window.h"
 #include "frame/position_keyboard_edit.h"
@@ -83,10 +84,10 @@ class PositionViewTest : public ::testing::Test {
         platform::SetAppSettings(nullptr);
         core::SetElevationModel(nullptr);
         core::g_units.Set({});
-        gps::g_terrainElevation = gps::kUnknownTerrain;
+        fix::g_terrainElevation = fix::kUnknownTerrain;
         glide::g_displayTextSettings.Set({});
         core::g_circlingSettings.Set({});
-        const std::scoped_lock lock(core::TaskLock);
+        const std::scoped_lock lock(services::TaskLock);
         nav::g_waypointQueue = {};
         nav::g_destinationValid = 0;
     }
@@ -104,7 +105,7 @@ class PositionViewTest : public ::testing::Test {
         Mouse(wxEVT_LEFT_UP, to);
     }
     void SetDestination(const wchar_t* note) {
-        const std::scoped_lock lock(core::TaskLock);
+        const std::scoped_lock lock(services::TaskLock);
         nav::g_waypointQueue.slots[2].record = nav::testing::At(47.0, 8.0, L"RIDGE");
         nav::g_waypointQueue.slots[2].record.altitude = 1500.0F;
         nav::g_waypointQueue.slots[2].record.altitudeKnown = true;
@@ -146,13 +147,11 @@ TEST_F(PositionViewTest, TheTemperatureIsCycledOnlyOnceAnInstrumentSentOne) {
         return index;
     };
     EXPECT_EQ(tapAt9(100000), 0);
-    {
-        const std::scoped_lock lock(gps::FixLock);
-        gps::g_currentInstruments.delivered.temperature = true;
-    }
+    fix::CommittedInstruments temperature;
+    temperature.delivered.temperature = true;
+    fix::FixThreadMailbox().Put({}, temperature, {});
     EXPECT_EQ(tapAt9(101000), 10);
-    const std::scoped_lock lock(gps::FixLock);
-    gps::g_currentInstruments = {};
+    fix::FixThreadMailbox().Reset();
 }
 
 TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
@@ -167,24 +166,22 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
     // first 60 pixels takes the drift estimate's wind from the last committed
     // fix (a calm as well) and leaves the line's mode alone.
     glide::SetCurrentWind({});
-    glide::DriftText.Reset();
+    texts::DriftText.Reset();
     view_->CycleFieldMode({100, 10});
     EXPECT_FALSE(glide::CurrentWind().valid);  // no wind computed yet
     {
-        const std::scoped_lock lock(gps::FixLock);
-        gps::CurrentFix.instrumentWind = gps::WindRecord{.direction = 270.0F};
-        gps::CurrentFix.valueMask |= gps::value_bit::kInstrumentWind;
+        gps::GpsFixRecord committed;
+        committed.instrumentWind = gps::WindRecord{.direction = 270.0F};
+        committed.valueMask = gps::value_bit::kInstrumentWind;
+        fix::FixThreadMailbox().Put(committed, {}, {});
     }
     view_->CycleFieldMode({100, 10});
     EXPECT_TRUE(glide::CurrentWind().valid);
     EXPECT_FLOAT_EQ(glide::CurrentWind().speed, 0.0F);
-    EXPECT_EQ(glide::DriftText.Get().substr(4, 1), L">");
+    EXPECT_EQ(texts::DriftText.Get().substr(4, 1), L">");
     EXPECT_EQ(*mapWindShown, 1) << "the map's wind disc shows the adopted wind";
     EXPECT_EQ(view_->Model().Modes().lonLatString, 0);
-    {
-        const std::scoped_lock lock(gps::FixLock);
-        gps::CurrentFix = {};
-    }
+    fix::FixThreadMailbox().Reset();
     glide::SetCurrentWind({});
     *thermal = false;
     view_->CycleFieldMode({100, 10});
@@ -209,7 +206,7 @@ TEST_F(PositionViewTest, ASwipeOpensTheGlidePanelWhichStepsAndCloses) {
     EXPECT_EQ(panel.Line(), L" MC  1.0");
     panel.StepSelectedValue(1);
     EXPECT_FLOAT_EQ(frame::g_manualMacCready.load(), 1.2F);
-    EXPECT_EQ(glide::MacCreadyText.Get(), L" 1.2");
+    EXPECT_EQ(texts::MacCreadyText.Get(), L" 1.2");
     panel.HandleTap(60, 10);  // the text: the wind next
     EXPECT_EQ(panel.Mode(), 1);
     Shoot("position_glide_panel_compact_240x480");
@@ -254,7 +251,7 @@ TEST_F(PositionViewTest, TheAltitudeEditSurvivesFixesAndSetsTheAltitude) {
     // The map shows the edited waypoint and follows the glider again after.
     std::vector<std::wstring> mapCalls;
     frame::PositionMapLink link;
-    link.showObjectOnMap = [&mapCalls](const nav::WaypointRecord& record) {
+    link.showObjectOnMap = [&mapCalls](const core::WaypointRecord& record) {
         mapCalls.push_back(L"show " + std::wstring(record.name.View()));
     };
     link.resumeMovingMap = [&mapCalls] { mapCalls.emplace_back(L"resume"); };
@@ -277,7 +274,7 @@ TEST_F(PositionViewTest, TheAltitudeEditSurvivesFixesAndSetsTheAltitude) {
     set->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(view_->Mode(), ViewMode::kFields);
     EXPECT_EQ(mapCalls, (std::vector<std::wstring>{L"show RIDGE", L"resume"}));
-    const std::scoped_lock lock(core::TaskLock);
+    const std::scoped_lock lock(services::TaskLock);
     EXPECT_FLOAT_EQ(nav::g_waypointQueue.slots[2].record.altitude, 1720.0F);
 }
 
@@ -321,7 +318,7 @@ TEST_F(PositionViewTest, TheNextPointQuestionIsAnsweredThroughTheSink) {
         {nav::testing::At(47.0, 8.0, L"HOME"), nav::testing::At(47.2, 8.4, L"RIDGE"),
          nav::testing::At(47.0, 8.8, L"LAKE")});
     {
-        const std::scoped_lock lock(core::TaskLock);
+        const std::scoped_lock lock(services::TaskLock);
         ASSERT_FALSE(nav::LinkTaskPoints(*task).problem);
         nav::LoadTaskIntoQueue(*task);
         nav::g_taskTargetPoint = task->points[1].get();
@@ -339,7 +336,7 @@ TEST_F(PositionViewTest, TheNextPointQuestionIsAnsweredThroughTheSink) {
     EXPECT_EQ(sink->Boxes().size(), 2U);
     EXPECT_EQ(nav::g_waypointQueue.current, lakeSlot);
 
-    const std::scoped_lock lock(core::TaskLock);
+    const std::scoped_lock lock(services::TaskLock);
     nav::ClearQueueTaskPoints();
     nav::g_taskTargetPoint = nullptr;
     nav::g_taskStartPoint = nullptr;
@@ -364,14 +361,14 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     EXPECT_NE(sink->Boxes()[0].text.find(L" 2.0"), std::wstring::npos);
     EXPECT_FLOAT_EQ(frame::g_manualMacCready.load(), 2.0F);
     EXPECT_FLOAT_EQ(core::g_macCready.load(), 2.0F);
-    EXPECT_EQ(glide::MacCreadyText.Get(), L" 2.0");
+    EXPECT_EQ(texts::MacCreadyText.Get(), L" 2.0");
     view->Destroy();
     glide::ResetFinalGlide();
     glide::g_glideDisplayMode = 0;
 }
 
 TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
-    gps::g_terrainElevation = 500.0F;
+    fix::g_terrainElevation = 500.0F;
     gps::ChangeNav([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
@@ -411,11 +408,11 @@ TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
 
 TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
-    gps::g_terrainElevation = 500.0F;
+    fix::g_terrainElevation = 500.0F;
     gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
     core::g_units.Set({.dist = 2});
     {
-        const std::scoped_lock lock(core::MapLock);
+        const std::scoped_lock lock(services::MapLock);
         nav::g_mapFix = nav::testing::At(47.0, 8.0);
     }
     struct Case {
@@ -434,7 +431,7 @@ TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
 
 TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
-    gps::g_terrainElevation = 500.0F;
+    fix::g_terrainElevation = 500.0F;
     gps::ChangeNav([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
@@ -445,7 +442,7 @@ TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
     platform::gui::ProcessEventsFor(50ms);
     for (const double flown : {0.0, 5.0, 12.0}) {
         {
-            const std::scoped_lock lock(core::MapLock);
+            const std::scoped_lock lock(services::MapLock);
             nav::g_mapFix = nav::testing::At(47.0, 8.0 + flown / kmPerDegree);
         }
         // The fix thread's straight-flight message redraws the open profile.
@@ -462,13 +459,13 @@ TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
 
 TEST_F(PositionViewTest, TheProfileShowsTheRidgeAhead) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
-    gps::g_terrainElevation = 500.0F;
+    fix::g_terrainElevation = 500.0F;
     gps::ChangeNav([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
     });
     {
-        const std::scoped_lock lock(core::MapLock);
+        const std::scoped_lock lock(services::MapLock);
         nav::g_mapFix = nav::testing::At(47.0, 8.0);
     }
     Shoot("position_mode0_240x480");
@@ -506,7 +503,7 @@ TEST_F(PositionViewTest, ScreenshotsOfEveryModeInEveryLayout) {
         int word;
     };
     core::SetElevationModel(std::make_shared<RidgeModel>());
-    gps::g_terrainElevation = 500.0F;
+    fix::g_terrainElevation = 500.0F;
     gps::ChangeNav([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
@@ -514,7 +511,7 @@ TEST_F(PositionViewTest, ScreenshotsOfEveryModeInEveryLayout) {
         nav.indicatedAirspeed = 55.0F;  // a glide line at the fixed glide ratio
     });
     {
-        const std::scoped_lock lock(core::MapLock);
+        const std::scoped_lock lock(services::MapLock);
         nav::g_mapFix = nav::testing::At(47.0, 8.0);
     }
     SetDestination(L"");

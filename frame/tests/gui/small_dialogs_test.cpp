@@ -60,12 +60,14 @@ TEST_F(SmallDialogsTest, AboutBoxNamesTheRecorderTypeOrLeavesTheLabel) {
         templateLabel = Label(dialog, about_ids::kAboutLogger);
         dialog.InitDialog();
         EXPECT_EQ(Label(dialog, about_ids::kAboutLogger), templateLabel);
-        EXPECT_TRUE(Label(dialog, about_ids::kAboutTitle).StartsWith(core::LoadResourceString(ids::kIdsAboutTitle)));
+        EXPECT_TRUE(Label(dialog, about_ids::kAboutTitle)
+                        .StartsWith(services::LoadResourceString(ids::kIdsAboutTitle)));
         // The long line is broken to fit the box, not cut.
         wxString what = Label(dialog, about_ids::kAboutWhat);
         what.Replace("\n", " ");
-        EXPECT_EQ(what, wxString(core::LoadResourceString(ids::kIdsAboutWhat)));
-        EXPECT_EQ(Label(dialog, about_ids::kAboutMaker), wxString(core::LoadResourceString(ids::kIdsAboutMaker)));
+        EXPECT_EQ(what, wxString(services::LoadResourceString(ids::kIdsAboutWhat)));
+        EXPECT_EQ(Label(dialog, about_ids::kAboutMaker),
+                  wxString(services::LoadResourceString(ids::kIdsAboutMaker)));
     }
     frame::CAboutDlg dialog(nullptr, 7);
     dialog.InitDialog();

@@ -60,11 +60,11 @@ class TaskDialogsTest : public testing::WaypointDialogSuite {
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Install({.dist = 2}));
-        core::g_documentsFolder = platform::FromUtf8(folder_.Path().string()) + L"/";
+        services::g_documentsFolder = platform::FromUtf8(folder_.Path().string()) + L"/";
         std::filesystem::create_directory(folder_ / "KOR_VAN WinCE");
         ASSERT_NO_FATAL_FAILURE(OpenWaypoints("tasks.dta", kTaskDialogWaypoints));
         nav::g_taskList.DeleteAll();
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_defaultTask.DeletePoints();
         nav::g_taskExtraStartCheck = 0;
         nav::g_taskExtraFinishCheck = 0;
@@ -72,7 +72,7 @@ class TaskDialogsTest : public testing::WaypointDialogSuite {
     void TearDown() override {
         nav::g_taskList.DeleteAll();
         {
-            const platform::CriticalSectionLock lock(core::TaskLock);
+            const platform::CriticalSectionLock lock(services::TaskLock);
             nav::g_defaultTask.DeletePoints();
         }
         nav::ApplyTaskLimits(nav::TaskLimitSettings{});
@@ -151,7 +151,7 @@ TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
 
     // Reopened, the editor shows the saved task.
     {
-        const platform::CriticalSectionLock lock(core::TaskLock);
+        const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_defaultTask.DeletePoints();
     }
     CTaskDialog reopened(nullptr, TaskDialogOptions{.mode = TaskDialogMode::kEditor});
@@ -173,7 +173,7 @@ TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
 TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
     nav::TaskEditor tasks(nav::g_defaultTask, nav::g_taskList);
     for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta"}) {
-        nav::WaypointRecord record;
+        core::WaypointRecord record;
         const platform::CriticalSectionLock listLock(nav::WaypointListLock);
         for (int i = 0; i < nav::g_waypoints.Count(); ++i)
             if (nav::g_waypoints.At(i)->record.name.View() == platform::FromUtf8(name))

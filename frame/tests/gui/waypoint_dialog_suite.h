@@ -28,7 +28,7 @@ class WaypointDialogSuite : public ::testing::Test {
     // The bundle's strings, an in-memory settings store and `units`.
     void Install(const core::UnitSettings& units) {
         ASSERT_TRUE(installation_.XrcLoaded());
-        core::SetStringProvider(&platform::gui::BundleString);
+        services::SetStringProvider(&platform::gui::BundleString);
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         core::g_units.Set(units);
@@ -43,7 +43,7 @@ class WaypointDialogSuite : public ::testing::Test {
     void TearDown() override {
         nav::CloseWaypoints(1000);
         platform::SetAppSettings(nullptr);
-        core::SetStringProvider(nullptr);
+        services::SetStringProvider(nullptr);
         core::g_units.Set({});
     }
 

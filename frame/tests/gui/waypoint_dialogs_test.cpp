@@ -89,8 +89,8 @@ class WaypointDialogsTest : public testing::WaypointDialogSuite {
         ASSERT_NO_FATAL_FAILURE(Install({.dist = 2, .alt = 1}));
         ASSERT_NO_FATAL_FAILURE(OpenWaypoints("fixture.dta", FixtureFile()));
         ASSERT_EQ(nav::g_waypoints.Count(), kWaypointCount);
-        const platform::CriticalSectionLock lock(core::MapLock);
-        nav::g_mapFix = nav::WaypointRecord(46.5, -7.5, true);
+        const platform::CriticalSectionLock lock(services::MapLock);
+        nav::g_mapFix = core::WaypointRecord(46.5, -7.5, true);
         nav::g_mapFix.altitude = 6000.0F;
     }
 };

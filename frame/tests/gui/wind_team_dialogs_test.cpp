@@ -52,7 +52,7 @@ class DialogTest : public ::testing::Test {
         delete wxLog::SetActiveTarget(new wxLogStderr);
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        core::SetStringProvider(&gui::BundleString);
+        services::SetStringProvider(&gui::BundleString);
         core::g_units.Set({.dist = 1});  // nautical miles
         core::g_magneticVariation = 0.0;
         glide::ClearWindHistory();
@@ -62,7 +62,7 @@ class DialogTest : public ::testing::Test {
         glide::ClearWindHistory();
         glide::SetCurrentWind({});
         nav::SetTeamSettings(nav::TeamSettings{});
-        core::SetStringProvider(nullptr);
+        services::SetStringProvider(nullptr);
         platform::SetAppSettings(nullptr);
         core::g_units.Set({});
     }
@@ -148,7 +148,7 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
         Click(dialog, wxID_OK);
     });
     ASSERT_EQ(result, wxID_OK);
-    EXPECT_EQ(glide::WindText.Get(), L" Wnd:  14.5kts   225t");
+    EXPECT_EQ(texts::WindText.Get(), L" Wnd:  14.5kts   225t");
     EXPECT_EQ(glide::WindHistory().size(), 3U);
     const glide::Wind wind = glide::CurrentWind();
     EXPECT_NEAR(wind.speed, 14.5, 1e-4);

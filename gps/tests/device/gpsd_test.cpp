@@ -117,7 +117,7 @@ class GpsdTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!GpsfakeInstalled()) GTEST_SKIP() << "gpsfake is not installed (Debian gpsd-clients)";
-        ResetSentenceParser();
+        ResetPortSettings();
     }
     void TearDown() override {
         CloseGpsPort();
@@ -179,7 +179,7 @@ TEST_F(GpsdTest, TheCaptureThroughGpsdGivesWhatItGivesThroughASerialPort) {
     ASSERT_TRUE(IsFiller(sentences.front())) << "the reader came too late for the capture's start";
     EXPECT_EQ(captured(), capture);
 
-    ResetSentenceParser();
+    ResetPortSettings();
     SentenceRecorder viaPort;
     SetGpsInputHandlers(viaPort.Handlers());
     test_support::PseudoTerminal pty;

@@ -99,7 +99,7 @@ TEST_P(FlightInBothModes, AScriptedFlightArrivesSentenceBySentenceWithoutLoss) {
     const std::vector<ParsedFix> fromPort = recorder.Fixes();
     CloseGpsPort();
     EXPECT_FALSE(GpsPortDataSeen());
-    ResetSentenceParser();
+    ResetPortSettings();
     SentenceRecorder direct;
     const GpsInputHandlers handlers = direct.Handlers();
     for (std::string sentence : flight)
@@ -161,7 +161,8 @@ TEST_F(PortReaderTest, AnUnpluggedPortIsWaitedOnQuietlyAndReadsAgainAfterReopeni
     EXPECT_EQ(CurrentGpsLink(), GpsLink::kLost);
     // The standard step reports a receiver's fix; a pressure altitude alone
     // tells nothing of the receiver.
-    const GpsInputHandlers standard = DefaultGpsInputHandlers();
+    FixInput input;
+    const GpsInputHandlers standard = DefaultGpsInputHandlers(input);
     std::string altitude = Sentence("PGRMZ,2000,F");
     standard.line(altitude, CurrentGpsInputSettings());
     EXPECT_EQ(CurrentGpsLink(), GpsLink::kLost);
@@ -176,7 +177,7 @@ TEST_F(PortReaderTest, AnUnpluggedPortIsWaitedOnQuietlyAndReadsAgainAfterReopeni
 TEST_F(PortReaderTest, APortReplacedUnderItsNameIsReadAgainAndThePilotIsTold) {
     // The receiver is unplugged and plugged in again: a new pseudo-terminal
     // behind the same link.
-    core::SetStringProvider([](unsigned id) {
+    services::SetStringProvider([](unsigned id) {
         return id == 4130 ? std::wstring(L"GPS lost") : id == 4131 ? L"GPS back" : L"";
     });
     const test_support::ScratchFolder folder("kv-port-link");
@@ -225,7 +226,7 @@ TEST_F(PortReaderTest, APortReplacedUnderItsNameIsReadAgainAndThePilotIsTold) {
     CloseGpsPort();
     EXPECT_EQ(CurrentGpsLink(), GpsLink::kUp);
     EXPECT_FALSE(GpsPortOpen());
-    core::SetStringProvider(nullptr);
+    services::SetStringProvider(nullptr);
 }
 
 // Passes what the port receives only at the rate the instrument sends at;
@@ -370,8 +371,8 @@ TEST_F(PortReaderTest, TheRawCaptureAppendsEverythingReceived) {
                                          ("kv_raw_capture_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "KOR_VAN WinCE");
-    const std::wstring documents = core::g_documentsFolder;
-    core::g_documentsFolder = platform::FromUtf8(folder.string()) + L"/";
+    const std::wstring documents = services::g_documentsFolder;
+    services::g_documentsFolder = platform::FromUtf8(folder.string()) + L"/";
     const std::string first = "\x01 not a sentence $GPXXX,1*00\r\n";
     const std::string second = Sentence("GPRMC,134749.60,V,,,,,,,281224,,,N");
 
@@ -402,7 +403,7 @@ TEST_F(PortReaderTest, TheRawCaptureAppendsEverythingReceived) {
     std::stringstream content;
     content << file.rdbuf();
     EXPECT_EQ(content.str(), first + second);
-    core::g_documentsFolder = documents;
+    services::g_documentsFolder = documents;
     std::filesystem::remove_all(folder);
 }
 

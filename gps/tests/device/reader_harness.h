@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "gps/fix_input.h"
 #include "gps/gps_fix_record.h"
 #include "gps/gps_port.h"
-#include "gps/port_dialog_feed.h"
-#include "gps/port_events.h"
 #include "gps/nmea_line.h"
 #include "gps/nmea_parser_state.h"
+#include "gps/port_dialog_feed.h"
+#include "gps/port_events.h"
 #include "gps/port_reader.h"
 #include "gps/settings_values.h"
 #include "platform/message_box.h"
@@ -62,11 +63,8 @@ inline ParsedFix Snapshot(const GpsFixRecord& fix) {
             fix.seconds,     fix.valueMask,        fix.sourceMask};
 }
 
-// The parser and the port settings as at program load.
-inline void ResetSentenceParser() {
-    PendingFix = GpsFixRecord{};
-    InitGpsFixRecords(nullptr);
-    ResetNmeaParserState();
+// The port settings as at program load.
+inline void ResetPortSettings() {
     g_serialPortSettings.Set({});
 }
 
@@ -104,8 +102,8 @@ class ForwardingDevice : public platform::SerialDevice {
 };
 
 // Records every sentence the reader hands on, runs it through the standard
-// step and, for accepted ones, keeps the parsed values (then clears the
-// masks, as a commit would).
+// step into a record of its own (as at program load) and, for accepted
+// ones, keeps the parsed values (then clears the masks, as a commit would).
 class SentenceRecorder {
   public:
     GpsInputHandlers Handlers() {
@@ -145,18 +143,19 @@ class SentenceRecorder {
   private:
     NmeaLineResult Take(std::span<char> line, const GpsInputSettings& settings) {
         std::string text(line.data(), line.size());
-        const NmeaLineResult result = HandleNmeaLine(line, settings);
+        const NmeaLineResult result = HandleNmeaLine(input_, line, settings);
         const std::lock_guard lock(mutex_);
         if (result.accepted) {
-            fixes_.push_back(Snapshot(PendingFix));
-            PendingFix.valueMask = 0;
-            PendingFix.sourceMask = 0;
+            fixes_.push_back(Snapshot(input_.pending));
+            input_.pending.valueMask = 0;
+            input_.pending.sourceMask = 0;
         }
         sentences_.push_back(std::move(text));
         changed_.notify_all();
         return result;
     }
 
+    FixInput input_;  // the reader's thread only
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> sentences_;
@@ -173,7 +172,7 @@ class GpsPortFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(pty.Valid());
-        ResetSentenceParser();
+        ResetPortSettings();
         SetGpsInputHandlers(recorder.Handlers());
     }
     void TearDown() override {

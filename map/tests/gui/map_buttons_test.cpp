@@ -133,7 +133,7 @@ TEST(MapIconTable, LoadsTheThirteenIconsScaled) {
 TEST_F(MapButtonsTest, PickButtonGrowsWithItsRowsAndPostsTheRowClicked) {
     auto* button = new CWaypointPickButton(frame, kGotoId, wxPoint(35, 6), wxSize(140, 24));
     for (const wchar_t* name : {L"Alpha", L"Bravo with a long name", L"Charlie"}) {
-        nav::WaypointRecord record;
+        core::WaypointRecord record;
         record.name.Assign(name);
         button->AddRow(record, L"+120ft");
     }

@@ -20,6 +20,7 @@
 #include "core/units.h"
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
+#include "fix/fix_pipeline.h"
 #include "fix/fix_processing_thread.h"
 #include "glide/thermal_drift.h"
 #include "gps/gps_port.h"
@@ -85,24 +86,25 @@ class MapViewFlightTest : public ::testing::Test {
   protected:
     MapViewFlightTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
-        core::g_documentsFolder = scratch.Path().wstring();
+        services::g_documentsFolder = scratch.Path().wstring();
         g_mapFileName.Set(L"");
         g_overlayFileName.Set(L"");
         g_fixAgeHours = 0.0;
         g_soundHoldOff = 0;
         core::g_mapRotationSettings.Set({.allowToTog = 0});
         core::g_trackCacheSettings.Set({.saveInterval = 1});
-        core::TrackCacheAlloc();
-        core::TrackCacheReset();
+        services::TrackCacheAlloc();
+        services::TrackCacheReset();
         map = test_support::MakeFlightMap(fixes, kPlan);
         mapPath = scratch.Write("flight.map", map.text);
     }
     ~MapViewFlightTest() override {
         gps::CloseGpsPort();
-        gps::StopFixProcessing(2000);
+        gps::SetGpsInputHandlers({});
+        fix::StopFixProcessing(2000);
         if (frame != nullptr) frame->Destroy();
         platform::gui::ProcessEventsFor(20ms);
-        core::TrackCacheReset();
+        services::TrackCacheReset();
         platform::SetAppSettings(nullptr);
     }
 
@@ -135,11 +137,12 @@ class MapViewFlightTest : public ::testing::Test {
             });
         frame->Show();
         platform::gui::ProcessEventsFor(50ms);
-        gps::InitGpsData();
-        gps::RestartFirstFix();  // each test is a flight of its own
+        fix::InitGpsData();
+        gps::SetGpsInputHandlers(pipeline.Handlers());
+        fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        ASSERT_TRUE(gps::StartFixProcessing());
+        ASSERT_TRUE(fix::StartFixProcessing());
         view->StartupDone();
     }
 
@@ -153,8 +156,8 @@ class MapViewFlightTest : public ::testing::Test {
         const bool arrived = platform::gui::ProcessEventsUntil(
             [&] {
                 if (std::fabs(gps::CurrentNav()->fixTimeHours - hours) > 1e-4F) return false;
-                if (!gps::FirstFixAnnounced()) return true;
-                const nav::WaypointRecord at = nav::CopyMapFix();
+                if (!fix::FirstFixAnnounced()) return true;
+                const core::WaypointRecord at = nav::CopyMapFix();
                 return std::fabs(at.latitude - f.latitude * kRadiansPerDegree) < 1e-6 &&
                        std::fabs(at.longitude + f.longitude * kRadiansPerDegree) < 1e-6;
             },
@@ -182,7 +185,7 @@ class MapViewFlightTest : public ::testing::Test {
     // The first fix, then the flight's own map.
     void TakeOffWithTheFlightMap() {
         FlyTo(kFirst + 3);
-        ASSERT_TRUE(gps::FirstFixAnnounced());
+        ASSERT_TRUE(fix::FirstFixAnnounced());
         ASSERT_TRUE(WaitForMap());
         ASSERT_EQ(view->LoadMapFile(mapPath.wstring(), 0), 1);
         ASSERT_TRUE(WaitForMap());
@@ -326,6 +329,7 @@ class MapViewFlightTest : public ::testing::Test {
     const std::vector<IgcFix> fixes = test_support::ReadIgcFile(kFlight);
     FlightMap map;
     std::filesystem::path mapPath;
+    fix::FixPipeline pipeline;  // the reader's step, as start-up makes it
     test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;
@@ -369,7 +373,7 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     Start();
     // The first fix: the default map around the aircraft.
     FlyTo(kFirst + 3);
-    ASSERT_TRUE(gps::FirstFixAnnounced());
+    ASSERT_TRUE(fix::FirstFixAnnounced());
     EXPECT_TRUE(view->HaveFix());
     EXPECT_TRUE(std::filesystem::exists(scratch / "KOR_VAN WinCE" / "!!!def##.map"));
     ASSERT_EQ(view->Model().mapLoaded, 1);
@@ -479,10 +483,10 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     // holds the flight's fixes, newest first (a fix whose RMC and GGA were
     // taken in two passes is stored twice: repeats are passed over).
     FlyTo(kTownAt + 5);
-    std::vector<core::TrackCacheRecord> stored;
-    core::TrackCacheRecord record;
-    for (int more = core::TrackCacheFirst(record, -1); more >= 0 && stored.size() < 20;
-         more = more > 0 ? core::TrackCacheNext(record, -1) : -1) {
+    std::vector<services::TrackCacheRecord> stored;
+    services::TrackCacheRecord record;
+    for (int more = services::TrackCacheFirst(record, -1); more >= 0 && stored.size() < 20;
+         more = more > 0 ? services::TrackCacheNext(record, -1) : -1) {
         if (stored.empty() || record.x != stored.back().x || record.y != stored.back().y ||
             record.z != stored.back().z)
             stored.push_back(record);
@@ -650,7 +654,7 @@ TEST_F(MapViewFlightTest, ATappedWaypointBecomesTheDestinationThroughTheGotoList
     // Its row, clicked: the message goes round the window bridge.
     gotoList->ClickAt(5);
     platform::gui::ProcessEventsFor(50ms);
-    const nav::WaypointRecord destination = nav::CopyDestination();
+    const core::WaypointRecord destination = nav::CopyDestination();
     EXPECT_EQ(destination.name.View(), L"Tap Field");
     EXPECT_TRUE(destination.altitudeKnown);
     EXPECT_NEAR(destination.altitude, 120.0 * core::kFeetPerMetre, 1.0);

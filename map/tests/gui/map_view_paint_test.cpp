@@ -31,10 +31,10 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     const SettingsValues mapSettings;
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
-    core::g_documentsFolder = scratch.Path().wstring();
+    services::g_documentsFolder = scratch.Path().wstring();
     g_mapFileName.Set(L"");
     {
-        const platform::CriticalSectionLock lock(core::MapLock);
+        const platform::CriticalSectionLock lock(services::MapLock);
         nav::ResetCurrentPosition(47.0 * test_support::kRadiansPerDegree, 8.0 * test_support::kRadiansPerDegree);
     }
     auto* frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
@@ -56,7 +56,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     const platform::Point at = ProjectToScreenPoint(view->Model().Published(), nav::CopyMapFix());
     {
         // The aircraft flies on, so that its picture no longer covers the dot.
-        const platform::CriticalSectionLock lock(core::MapLock);
+        const platform::CriticalSectionLock lock(services::MapLock);
         nav::ResetCurrentPosition(47.05 * test_support::kRadiansPerDegree, 8.0 * test_support::kRadiansPerDegree);
     }
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPNEWFIX, 0, 0, {}});

@@ -58,12 +58,12 @@ class MapViewTest : public ::testing::Test {
   protected:
     MapViewTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
-        core::g_documentsFolder = scratch.Path().wstring();
+        services::g_documentsFolder = scratch.Path().wstring();
         g_mapFileName.Set(L"");
         g_fixAgeHours = 0.0;
         g_soundHoldOff = 0;
         {
-            const platform::CriticalSectionLock lock(core::MapLock);
+            const platform::CriticalSectionLock lock(services::MapLock);
             nav::ResetCurrentPosition(47.0 * kRad, 8.0 * kRad);
         }
         frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
@@ -183,7 +183,7 @@ TEST_F(MapViewTest, FirstFixGivesTheDefaultMapAroundTheAircraftAndADragPans) {
 // second point while the first is shown, and back to the moving map.
 TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
     const auto focus = [this](int mode, double latitude, double longitude, float radiusKm) {
-        const nav::WaypointRecord target(latitude * kRad, longitude * kRad, false);
+        const core::WaypointRecord target(latitude * kRad, longitude * kRad, false);
         view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_MAPFOCUS,
                              static_cast<std::uintptr_t>(mode), 0, MapFocusRequest{target, radiusKm}});
     };
@@ -194,7 +194,7 @@ TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
     ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
     const float movingRadius = view->Model().mapRadius;
 
-    const nav::WaypointRecord fix = nav::CopyMapFix();
+    const core::WaypointRecord fix = nav::CopyMapFix();
     focus(kFocusPoint, fix.latitude / kRad + 0.05, fix.longitude / kRad, 2.0F);
     EXPECT_EQ(view->DisplayMode(), kFocusPoint);
     EXPECT_EQ(view->Status()->displayMode.load(), kFocusPoint);
@@ -230,14 +230,14 @@ TEST_F(MapViewTest, TheZoomButtonRestartsTheThermalDriftAndTheCirclingZoomKeepsI
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
     ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
     const auto measured = [] {
-        glide::DriftText.Set(L"DRFT: 270   8");
+        texts::DriftText.Set(L"DRFT: 270   8");
         glide::g_driftValid = 1;
     };
 
     measured();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_ICONBUTTON, kZoomId, 1, {}});
     EXPECT_EQ(view->DisplayMode(), kZoomedMap);
-    EXPECT_EQ(glide::DriftText.Get(), L"DRFT:  ---   ---");
+    EXPECT_EQ(texts::DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_EQ(glide::g_driftValid.load(), 0);
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_ICONBUTTON, kZoomId, 1, {}});
     ASSERT_EQ(view->DisplayMode(), kMovingMap);
@@ -247,7 +247,7 @@ TEST_F(MapViewTest, TheZoomButtonRestartsTheThermalDriftAndTheCirclingZoomKeepsI
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 1, {}});
     EXPECT_EQ(view->DisplayMode(), kZoomedMap);
     EXPECT_EQ(view->Status()->displayMode.load(), kZoomedMap);
-    EXPECT_EQ(glide::DriftText.Get(), L"DRFT: 270   8");
+    EXPECT_EQ(texts::DriftText.Get(), L"DRFT: 270   8");
     EXPECT_EQ(glide::g_driftValid.load(), 1);
     glide::g_driftValid = 0;
     core::g_circlingSettings.Set({});
@@ -360,7 +360,7 @@ TEST_F(MapViewTest, ZoneEntryAnnouncesWithSoundPopupAndHoldAndALongHoldAcknowled
     };
     view->KillMapTimer();
     {
-        const platform::CriticalSectionLock lock(core::MapLock);
+        const platform::CriticalSectionLock lock(services::MapLock);
         nav::ResetCurrentPosition(47.5 * kRad, -7.0 * kRad);
         nav::g_mapFix.altitude = 3000.0F;
         nav::g_mapFix.altitudeKnown = true;
@@ -459,8 +459,8 @@ TEST_F(MapViewTest, ADroppedPointShowsAtOnceAndJoinsTheWaypointsWhenAskedTo) {
     };
     ASSERT_EQ(markers(), std::vector<std::int32_t>{-5});
 
-    gps::g_terrainElevation = 1500.0F;
-    nav::WaypointRecord point(47.1, -7.1, true);
+    fix::g_terrainElevation = 1500.0F;
+    core::WaypointRecord point(47.1, -7.1, true);
     point.altitude = 1500.0F;
     point.altitudeKnown = true;
     ASSERT_TRUE(view->AppendWaypointToMap(point));
@@ -469,7 +469,7 @@ TEST_F(MapViewTest, ADroppedPointShowsAtOnceAndJoinsTheWaypointsWhenAskedTo) {
     ASSERT_TRUE(view->AppendWaypointToMap(point));
     EXPECT_EQ(markers(), (std::vector<std::int32_t>{-5, -11, -12}));
     nav::g_queueSettings.Update([](nav::DestinationQueueSettings& s) { s.saveDroppedWpts = 1; });
-    gps::g_terrainElevation = gps::kUnknownTerrain;
+    fix::g_terrainElevation = fix::kUnknownTerrain;
     nav::g_waypointFile.Close();
 
     {
@@ -498,7 +498,7 @@ TEST_F(MapViewTest, ANewMapPointIsWrittenToTheTextMapAndDrawn) {
     ASSERT_TRUE(link->Writable());
     EXPECT_GT(link->SymbolCount(), 0);
     ASSERT_TRUE(link->Append(L"47.1, 0, 0,7.1, 0, 0, 3,Hut\r\n"));
-    nav::WaypointRecord hut(47.1, 7.1, true);
+    core::WaypointRecord hut(47.1, 7.1, true);
     hut.name.Assign(L"Hut");
     link->MakeElement(hut, 3, 0);
     std::vector<std::wstring> names;
@@ -541,7 +541,7 @@ TEST_F(MapViewTest, InModeThreeATapInTheZoneMovesTheTaskPointTarget) {
     ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
 
     using namespace nav::testing;
-    const nav::WaypointRecord turn = At(47.0, 7.0, L"Turn");
+    const core::WaypointRecord turn = At(47.0, 7.0, L"Turn");
     auto task = MakeTask({At(46.5, 6.5, L"Start"), turn, At(47.5, 7.5, L"Finish")});
     const TaskStateScope scope;
     auto stats = std::make_shared<RecordingStatisticsLink>();
@@ -556,7 +556,7 @@ TEST_F(MapViewTest, InModeThreeATapInTheZoneMovesTheTaskPointTarget) {
     ASSERT_EQ(view->DisplayMode(), kFocusObject);
     EXPECT_EQ(stats->stops.load(), 1) << "showing the object restarts the task statistics";
     EXPECT_EQ(stats->starts.load(), 1);
-    const auto tapAt = [this](const nav::WaypointRecord& where) {
+    const auto tapAt = [this](const core::WaypointRecord& where) {
         const mapdata::ScreenPoint p = mapdata::ProjectToScreen(
             view->Model().Published(), mapdata::ToUnitVector(where.longitude, where.latitude));
         const wxPoint at(static_cast<int>(p.x), static_cast<int>(p.y));
@@ -566,7 +566,7 @@ TEST_F(MapViewTest, InModeThreeATapInTheZoneMovesTheTaskPointTarget) {
     tapAt(Offset(turn, 0.0, 60.0));  // outside the 20 km cylinder
     EXPECT_TRUE(point->target.IsSamePosition(turn));
     EXPECT_EQ(stats->starts.load(), 1);
-    const nav::WaypointRecord inside = Offset(turn, 90.0, 8.0);
+    const core::WaypointRecord inside = Offset(turn, 90.0, 8.0);
     tapAt(inside);
     EXPECT_NEAR(point->target.latitude, inside.latitude, 2e-4);
     EXPECT_NEAR(point->target.longitude, inside.longitude, 2e-4);
@@ -635,8 +635,8 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
 
     CFLARMobject object{};
     g_pFlarmObject = &object;
-    core::g_flarm.createTcasWindow = &FakeFlarm::Create;
-    core::g_flarm.closeWindow = &FakeFlarm::Close;
+    services::g_flarm.createTcasWindow = &FakeFlarm::Create;
+    services::g_flarm.closeWindow = &FakeFlarm::Close;
     frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
     view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings);
     frame->Show();
@@ -687,7 +687,7 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
     CloseWindow();
     EXPECT_EQ(FakeFlarm::closed, 1);
     g_pFlarmObject = nullptr;
-    core::g_flarm = {};
+    services::g_flarm = {};
 }
 
 TEST_F(MapViewTest, StartPositionWrittenAtCloseOnlyAfterAFix) {

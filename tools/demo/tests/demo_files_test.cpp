@@ -93,12 +93,12 @@ TEST_F(DemoFiles, WaypointsReadBackWithMarkersAndAttachments) {
     ASSERT_TRUE(file.OpenWaypoints(platform::FromUtf8(Data("demo_waypoints.dta").string()),
                                    core::OpenMode::kRead));
     EXPECT_TRUE(file.AltitudesInMetres());
-    std::map<std::string, nav::WaypointRecord> records;
-    std::map<std::string, nav::MapExtension> symbols;
+    std::map<std::string, core::WaypointRecord> records;
+    std::map<std::string, core::MapExtension> symbols;
     std::uint64_t position = file.DataStart();
     std::uint64_t lineStart = 0;
-    nav::WaypointRecord record;
-    nav::MapExtension extension{};
+    core::WaypointRecord record;
+    core::MapExtension extension{};
     int count = 0;
     while (file.ReadWaypoint(position, record, lineStart, &extension) == nav::CWaypointFile::kRead) {
         ++count;
@@ -123,7 +123,7 @@ TEST_F(DemoFiles, WaypointsReadBackWithMarkersAndAttachments) {
     EXPECT_EQ(records.size(), static_cast<std::size_t>(count));  // names are unique
     EXPECT_GE(count, 35);
 
-    const nav::WaypointRecord& home = records.at("Demo Home Field");
+    const core::WaypointRecord& home = records.at("Demo Home Field");
     EXPECT_TRUE(home.HasMarker());
     EXPECT_NEAR(home.altitude, 40.0 * 3.2808, 0.5);
     EXPECT_NEAR(home.latitude / kRadPerDeg, ToLatLon(Airfields().front().at).latitude, 1e-5);

@@ -54,16 +54,16 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 class DemoWind : public ::testing::Test {
   protected:
     void SetUp() override {
-        gps::testing::StartFromLoad();
+        fix::testing::StartFromLoad();
         glide::ClearWindHistory();
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         // Computed on each position.
         gps::g_windSettings.Set({.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
-        ASSERT_TRUE(gps::StartFixProcessing());
+        ASSERT_TRUE(fix::StartFixProcessing());
     }
     void TearDown() override {
-        gps::StopFixProcessing(2000);
+        fix::StopFixProcessing(2000);
         glide::g_windEstimator.StopFits();
         glide::g_windEstimator.SetNotifyWindow(0);
         glide::g_windEstimator.Reset();
@@ -76,7 +76,7 @@ class DemoWind : public ::testing::Test {
     // at a time, and hands the estimates posted meanwhile to the handler.
     void Fly(const std::vector<Epoch>& epochs, int from, int to) {
         for (int i = from; i < to; ++i) {
-            for (const std::string& line : epochs[i].lines) gps::testing::Receive(line + "\r\n");
+            for (const std::string& line : epochs[i].lines) fix::testing::Receive(line + "\r\n");
             const float hours = kFlightHour + static_cast<float>(i) / 3600.0F;
             ASSERT_TRUE(
                 test_support::WaitUntil([&] { return gps::CurrentNav()->fixTimeHours >= hours - 1e-5F; }, 5000ms))
@@ -119,33 +119,33 @@ TEST_F(DemoWind, TheWindFitFindsTheFlightsWindInTheFirstTwoThermals) {
 // closing leg that shortens may take a few hundred metres off.
 TEST(DemoOlc, TheDistanceShownEndsAtNavsSearchAndNeverFallsBeyondRounding) {
     const Flight& f = TheDemoFlight();
-    gps::testing::NavTextsScope scope;
-    gps::testing::UseStandardClassPolar();
+    fix::testing::NavTextsScope scope;
+    fix::testing::UseStandardClassPolar();
     nav::StartOlcThread(nav::MakeOlcSettings(nav::OlcSettings{}.weights, false));
     const std::shared_ptr<nav::OlcControlBlock> worker = nav::CurrentOlcControl();
     ASSERT_TRUE(worker);
     ASSERT_TRUE(test_support::WaitUntil([&] { return !worker->notRunning.load(); }, 5000ms));
 
     // The text is in the distance unit chosen; in km here.
-    const double unit = glide::CurrentDistanceUnit().factor;
+    const double unit = texts::CurrentDistanceUnit().factor;
     const auto shown = [unit] {
         float value = -1.0F;
-        std::swscanf(glide::OlcDistanceText.Get().c_str(), L"D: %f", &value);
+        std::swscanf(texts::OlcDistanceText.Get().c_str(), L"D: %f", &value);
         return value / unit;
     };
-    std::vector<nav::WaypointRecord> trail;
+    std::vector<core::WaypointRecord> trail;
     double flownKm = 0.0, last = 0.0;
     const auto publish = [&](const FlightSample& s) {
         const LatLon p = ToLatLon(s.at);
-        gps::testing::PublishedFix fix;
+        fix::testing::PublishedFix fix;
         fix.latitude = p.latitude;
         fix.lonEast = p.longitude;
         fix.altitude = static_cast<float>(s.altitudeM * 3.2808);
         fix.track = std::atan2(s.groundEastMs, s.groundNorthMs) / kDegree + 360.0;
         fix.track = std::fmod(fix.track, 360.0);
         fix.speed = static_cast<float>(std::hypot(s.groundEastMs, s.groundNorthMs) / kMetresPerSecondPerKnot);
-        gps::testing::PublishAndRun(fix);
-        const nav::WaypointRecord here = nav::CopyMapFix();
+        fix::testing::PublishAndRun(fix);
+        const core::WaypointRecord here = nav::CopyMapFix();
         nav::AddOlcPoint(&here);
         return here;
     };
@@ -168,7 +168,7 @@ TEST(DemoOlc, TheDistanceShownEndsAtNavsSearchAndNeverFallsBeyondRounding) {
     nav::StopOlcThreadsAndWait(5000);
 
     nav::OlcSearch search({100, 100, 100, 100, 0, 0, 0, 0}, 4);
-    search.Append(std::span<const nav::WaypointRecord>(trail).first(trail.size() - 1));
+    search.Append(std::span<const core::WaypointRecord>(trail).first(trail.size() - 1));
     const auto solution = search.Solve(trail.back());
     ASSERT_TRUE(solution);
     const double reference = solution->value / 100.0;

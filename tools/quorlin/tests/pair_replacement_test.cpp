@@ -9,7 +9,6 @@
 #include <string>
 
 #include "testing/scratch_folder.h"
-#include "tools/quorlin/grid_files.h"
 #include "tools/quorlin/positioned_io.h"
 #include "tools/quorlin/tests/quorlin_test_support.h"
 
@@ -112,16 +111,16 @@ TEST(PairReplacement, APipeInPlaceOfAFileIsRefused) {
 TEST(PairReplacement, ASecondRenameThatFailsPutsTheFirstBack) {
     const test_support::ScratchFolder scratch("quorlin-pair");
     scratch.Write("a.bin", "old grid");
-    ElevationGridHeader grid;
-    grid.edges = {7.0, 46.0, 8.0, 47.0}, grid.rows = grid.columns = 1;
     {
-        GridWriter writer(scratch / "a.bin", [&scratch](PairStep step) {
+        PairReplacement files(scratch / "a.bin", scratch / "a.hdr", [&scratch](PairStep step) {
             // Between the two renames the header's name becomes a folder.
             if (step == PairStep::kRenameSecond) scratch.Write("a.hdr/inside", "");
             return std::error_code{};
         });
-        writer.Put(1234);
-        EXPECT_TRUE(writer.Commit(grid, {1234, 1234, -9999}));
+        ASSERT_FALSE(files.Error());
+        ASSERT_TRUE(WritePairText(files.FirstFd(), "new grid"));
+        ASSERT_TRUE(WritePairText(files.SecondFd(), "new header"));
+        EXPECT_TRUE(files.Commit());
     }
     EXPECT_EQ(ReadBytes(scratch / "a.bin"), "old grid");
     EXPECT_EQ(PairFolderEntries(scratch.Path()), (std::set<std::string>{"a.bin", "a.hdr"}));

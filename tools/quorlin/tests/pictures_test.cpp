@@ -269,7 +269,7 @@ TEST_F(PictureTest, JpegKeepsRedAndBlueInPlaceForDjpegAndOurReader) {
 
 TEST_F(PictureTest, JpegOfARectangleAndOfAPalettePicture) {
     platform::PixelRect rect{10, 2, 41, 6};  // right edge beyond the picture
-    ASSERT_TRUE(SaveJpeg(RedAndBlue(), scratch_ / "part.jpg", 90, &rect, ui_, busy_));
+    ASSERT_TRUE(SaveBitmapFile(RedAndBlue(), scratch_ / "part.jpg", 90, &rect, ui_, busy_));
     mapdata::CDib part;
     ASSERT_TRUE(ReadJpeg(part, scratch_ / "part.jpg"));
     EXPECT_EQ(part.GetSize().width, 6);
@@ -281,7 +281,7 @@ TEST_F(PictureTest, JpegOfARectangleAndOfAPalettePicture) {
     two.ColourTable()[1] = {255, 0, 0, 0};  // blue
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) *two.GetPixelAddress(x, y, false) = x < 4 ? 0 : 1;
-    ASSERT_TRUE(SaveJpeg(two, scratch_ / "two.jpg", 100, nullptr, ui_, busy_));
+    ASSERT_TRUE(SaveBitmapFile(two, scratch_ / "two.jpg", 100, nullptr, ui_, busy_));
     mapdata::CDib back;
     ASSERT_TRUE(ReadJpeg(back, scratch_ / "two.jpg"));
     EXPECT_EQ(back.Header().bitCount, 24);

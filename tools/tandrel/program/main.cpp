@@ -21,7 +21,7 @@ class TandrelApp final : public platform::gui::ConverterApp {
                         &ResourceString, &ResourceImage}) {}
 
     int OnRun() override {
-        const std::string version = platform::ToUtf8(core::GetProgramVersionText());
+        const std::string version = platform::ToUtf8(services::GetProgramVersionText());
         tandrel::CTandrelDlg dialog(nullptr, Settings(), platform::ExecutableFolder() / "DAFIF",
                                     version);
         const auto chooser = [&dialog]() -> std::optional<std::filesystem::path> {

@@ -1,7 +1,9 @@
 #pragma once
-// The IGC log's own records as text, each a whole line with its CR LF:
-// the A record, the date header, the H block, the I record, the closing G
-// records, and the task declaration's C records. Pure functions; any thread.
+// The IGC log's records as text, each a whole line with its CR LF: the A
+// record, the date header, the H block, the I record, the fixes' B and F
+// records, the closing G records, and the task declaration's C records.
+// Pure functions; any thread. The port reader writes the B and F records,
+// the recorder the others, through the log of services/flight_log.h.
 //
 // Values that come from the pilot or the settings pass the IGC character
 // filter (core::ToIgcChar) with line ends as blanks, so that no text can
@@ -9,6 +11,7 @@
 // written as they are, so "HFFTYFRTYPE: maker,model" keeps its comma.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +19,7 @@
 #include "platform/clock.h"
 #include "services/flight_log.h"
 
-namespace recorder {
+namespace services {
 
 // A value as the IGC file carries it: one printable byte per character
 // after the filter, CR and LF as blanks; it ends at a NUL.
@@ -50,8 +53,33 @@ std::vector<std::string> IgcHeaderBlock(const IgcHeaderValues& values);
 // "I023638FXA3941ENL" with the engine-noise level, else "I013638FXA".
 std::string IgcIRecord(bool engineNoise);
 
+// One fix as the receiver gave it. Every field is held to its width: NaN
+// counts as 0, a value beyond a field's range as its limit.
+struct IgcFix {
+    double hours = 0.0;  // UTC; each part cut to whole units, 0..99
+    double minutes = 0.0;
+    double seconds = 0.0;
+    double latDegrees = 0.0;  // whole degrees as received, 0..90
+    double latMinutes = 0.0;  // 0..60; minutes that round to 60 carry
+    char latLetter = 'N';     // 'S' (either case) is south, anything else north
+    double lonDegrees = 0.0;  // 0..180
+    double lonMinutes = 0.0;
+    char lonLetter = 'E';            // 'W' (either case) is west
+    double pressureMetres = 0.0;     // -9999..99999
+    double gnssMetres = 0.0;         // -9999..99999
+    double fxa = 1.0;                // metres, 1..999
+    std::optional<int> engineNoise;  // 0..999; absent without the sensor
+};
+
+// "B hhmmss ddmmmmm N dddmmmmm E A ppppp ggggg fff [nnn]", without blanks.
+std::string IgcBRecord(const IgcFix& fix);
+
+// "F hhmmss" and the ids of the satellites in use, without blanks; the
+// time as in IgcFix.
+std::string IgcFRecord(double hours, double minutes, double seconds, std::string_view satellites);
+
 // The two closing G lines of a digest (without the LXKV line before them).
-std::array<std::string, 2> IgcSecurityLines(const core::IgcDigest& digest);
+std::array<std::string, 2> IgcSecurityLines(const services::IgcDigest& digest);
 
 // One point of a declared task, in the units of the task model.
 struct DeclaredPoint {
@@ -75,4 +103,4 @@ struct DeclaredPoint {
 std::vector<std::string> IgcCRecords(const std::vector<DeclaredPoint>& points,
                                      const platform::SystemTime& utc, int declarationNumber);
 
-}  // namespace recorder
+}  // namespace services

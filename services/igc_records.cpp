@@ -1,13 +1,14 @@
-#include "recorder/igc_records.h"
+#include "services/igc_records.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 
 #include "core/igc_text.h"
 #include "platform/numbers.h"
 
-namespace recorder {
+namespace services {
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
@@ -24,6 +25,33 @@ struct IgcAngle {
     unsigned degrees;
     unsigned thousandths;
 };
+
+// NaN as 0; beyond the limits, the limit.
+double Bounded(double value, double low, double high) {
+    return std::isnan(value) ? 0.0 : std::clamp(value, low, high);
+}
+
+// The angle from the receiver's whole degrees and minutes.
+IgcAngle ToIgcAngle(double degrees, double minutes, double maxDegrees) {
+    double whole = Bounded(std::floor(degrees), 0.0, maxDegrees);
+    double thousandths = std::floor(Bounded(minutes, 0.0, 60.0) * 1000.0 + 0.5);
+    if (thousandths >= 60000.0) {
+        thousandths -= 60000.0;
+        whole = std::min(whole + 1.0, maxDegrees);
+    }
+    return {static_cast<unsigned>(whole), static_cast<unsigned>(thousandths)};
+}
+
+char Hemisphere(char received, char positive, char negative) {
+    return std::toupper(static_cast<unsigned char>(received)) == negative ? negative : positive;
+}
+
+std::string FixTime(double hours, double minutes, double seconds) {
+    const auto part = [](double value) {
+        return static_cast<int>(Bounded(std::floor(value), 0.0, 99.0));
+    };
+    return platform::FormatC("%02d%02d%02d", part(hours), part(minutes), part(seconds));
+}
 
 IgcAngle ToIgcAngle(double degrees, double maxDegrees) {
     const double value = std::clamp(std::isnan(degrees) ? 0.0 : degrees, 0.0, maxDegrees);
@@ -118,11 +146,29 @@ std::vector<std::string> IgcHeaderBlock(const IgcHeaderValues& values) {
     };
 }
 
+std::string IgcBRecord(const IgcFix& fix) {
+    const IgcAngle lat = ToIgcAngle(fix.latDegrees, fix.latMinutes, 90.0);
+    const IgcAngle lon = ToIgcAngle(fix.lonDegrees, fix.lonMinutes, 180.0);
+    std::string line =
+        "B" + FixTime(fix.hours, fix.minutes, fix.seconds) +
+        platform::FormatC("%02u%05u%c%03u%05u%c", lat.degrees, lat.thousandths,
+                          Hemisphere(fix.latLetter, 'N', 'S'), lon.degrees, lon.thousandths,
+                          Hemisphere(fix.lonLetter, 'E', 'W')) +
+        platform::FormatC("A%05.0f%05.0f%03.0f", Bounded(fix.pressureMetres, -9999.0, 99999.0),
+                          Bounded(fix.gnssMetres, -9999.0, 99999.0), Bounded(fix.fxa, 1.0, 999.0));
+    if (fix.engineNoise) line += platform::FormatC("%03d", std::clamp(*fix.engineNoise, 0, 999));
+    return Line(std::move(line));
+}
+
+std::string IgcFRecord(double hours, double minutes, double seconds, std::string_view satellites) {
+    return Line("F" + FixTime(hours, minutes, seconds) + std::string(satellites));
+}
+
 std::string IgcIRecord(bool engineNoise) {
     return Line(engineNoise ? "I023638FXA3941ENL" : "I013638FXA");
 }
 
-std::array<std::string, 2> IgcSecurityLines(const core::IgcDigest& digest) {
+std::array<std::string, 2> IgcSecurityLines(const services::IgcDigest& digest) {
     const auto& t = digest.Table();
     const unsigned seed = digest.Seed();
     std::string a = "G17";
@@ -163,4 +209,4 @@ std::vector<std::string> IgcCRecords(const std::vector<DeclaredPoint>& points,
     return lines;
 }
 
-}  // namespace recorder
+}  // namespace services

@@ -1,0 +1,55 @@
+#pragma once
+// The input side of the fix path as one object: the pending record and the
+// parser state (gps::FixInput) and the commit's history. The program makes
+// one at start-up (app/) and gives it to the port reader, as the reader's
+// step for each sentence and frame, and to the replay, which stands in for
+// the reader while it runs. It must outlive both.
+//
+// Port reader's thread (or the replay's) only, apart from construction.
+
+#include "fix/commit_steps.h"
+#include "fix/fix_mailbox.h"
+#include "gps/fix_input.h"
+#include "gps/nav_fix.h"
+#include "gps/port_reader.h"
+#include "gps/settings_values.h"
+
+namespace fix {
+
+class FixPipeline {
+  public:
+    // The load values; commits go to `mailbox`, which must outlive the
+    // pipeline (the program's: the fix thread's).
+    explicit FixPipeline(FixMailbox& mailbox = FixThreadMailbox());
+    FixPipeline(const FixPipeline&) = delete;
+    FixPipeline& operator=(const FixPipeline&) = delete;
+
+    gps::FixInput& Input() { return input_; }
+
+    // The port reader's step: parse into the input, then, for each
+    // sentence or frame the parser accepted, LogAndCommit.
+    gps::GpsInputHandlers Handlers();
+
+    // Commits the pending record as the parser or the replay filled it:
+    // derives, puts it into the mailbox (which wakes the thread) and clears
+    // the pending masks. The derivations read `settings`, the copy the
+    // reader (or the replay) took for its pass, and the fix published last.
+    void Commit(const gps::GpsInputSettings& settings);
+
+    // What the port reader does with every accepted sentence: the
+    // flight-log line, then the commit, both over one published snapshot.
+    void LogAndCommit(const gps::GpsInputSettings& settings);
+
+    // The commit's history and the committed flight state back to the load
+    // values (a replay starts).
+    void ResetCommit();
+
+  private:
+    void CommitWith(const gps::NavSnapshot& published, const gps::GpsInputSettings& settings);
+
+    FixMailbox& mailbox_;
+    gps::FixInput input_;
+    commit::CommitState commit_;
+};
+
+}  // namespace fix

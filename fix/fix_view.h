@@ -1,0 +1,29 @@
+#pragma once
+// One fix as a consumer reads it in one pass: the published snapshot and
+// the current-position record that follows it. A pass takes the view once
+// and hands it down, so that everything it writes belongs to the same fix.
+
+#include <memory>
+
+#include "core/waypoint_record.h"
+#include "gps/nav_fix.h"
+
+namespace fix {
+
+struct FixView {
+    std::shared_ptr<const gps::NavSnapshot> published;
+    core::WaypointRecord position;
+
+    const gps::NavSnapshot& Nav() const { return *published; }
+};
+
+// The current-position record of a published fix: its position with the
+// unit vector, and its GPS altitude when it has one.
+core::WaypointRecord PositionOf(const gps::NavSnapshot& published);
+
+// The view as it stands now (a pass without a new fix): the current
+// snapshot and a copy of the current-position record, taken under
+// services::MapLock.
+FixView TakeFixView();
+
+}  // namespace fix

@@ -1,0 +1,22 @@
+#pragma once
+// What the sentence parser writes as sentences arrive: the pending fix
+// record and the parser's memory between sentences. The port reader's
+// thread owns it (a replay, which stands in for the reader, takes it over
+// while it runs); the flight-log writer and the commit, which run on that
+// thread too, read it.
+
+#include "gps/gps_fix_record.h"
+#include "gps/nmea_parser_state.h"
+
+namespace gps {
+
+struct FixInput {
+    // The load values: empty masks, the density base 1.0, the
+    // pressure-altitude time "not set", and the parser's start state.
+    FixInput();
+
+    GpsFixRecord pending;
+    NmeaParserState parser;
+};
+
+}  // namespace gps

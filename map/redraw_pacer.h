@@ -1,0 +1,54 @@
+#pragma once
+// Paces the redraws a stream of fixes asks for. A fix that arrives a frame's
+// interval or more after the last drawing is drawn at once (a fix a second
+// redraws with every fix); fixes that come faster are drawn together, the
+// latest state, when the interval since the last drawing has passed. No
+// fix waits longer than one interval and no drawing falls behind: whatever
+// arrived meanwhile is in the one drawing that is due. Only the drawing is
+// paced; the fixes themselves are handled as they come.
+//
+// The map window and the position page share one pacer, so that what one
+// fix changes in both is painted together: a change that comes with a
+// drawing made at once (within kJoinMs) joins it, and a deferred drawing
+// is due at the same moment for both.
+//
+// A window asks Ask() when something it shows changed and draws at once,
+// or starts its one-shot timer (unless it runs) for the wait it is given;
+// when the timer fires it calls Drawn() and draws. Times are steady-clock
+// milliseconds. No wx; UI thread only.
+
+#include <cstdint>
+#include <optional>
+
+namespace map {
+
+class RedrawPacer {
+  public:
+    using Ms = std::int64_t;
+    // At most four drawings a second while fixes come faster.
+    static constexpr Ms kDefaultIntervalMs = 250;
+    // Changes this soon after a drawing are drawn with it.
+    static constexpr Ms kJoinMs = 30;
+
+    explicit RedrawPacer(Ms intervalMs = kDefaultIntervalMs) : intervalMs_(intervalMs) {}
+
+    struct Step {
+        bool drawNow = false;
+        // Set when the drawing is deferred: the wait until it is due.
+        std::optional<Ms> waitMs;
+    };
+    Step Ask(Ms now);
+    // The deferred drawing was made at `now` (a timer fired, or a paint
+    // showed what waited).
+    void Drawn(Ms now);
+    // A deferred drawing is due.
+    bool Waiting() const { return due_.has_value(); }
+
+  private:
+    Ms intervalMs_;
+    std::optional<Ms> lastDrawn_;
+    std::optional<Ms> due_;
+    bool joinable_ = false;  // the last drawing was made at once
+};
+
+}  // namespace map
