@@ -193,7 +193,9 @@ class MapViewLink final : public frame::ViewLink {
 // What the map timer reads of the fix, the glide computer and the task.
 void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& settings) {
     sources.circling = [] { return gps::CurrentNav()->circling; };
-    sources.speedDirector = [] { return map::SpeedDirectorNow(); };
+    sources.speedDirector = [&director = settings.core.speedDirector] {
+        return map::SpeedDirectorNow(director.Get());
+    };
     sources.task = [] { return map::TaskWarningNow(); };
     sources.olcPoint = [](const core::WaypointRecord& fix) { nav::AddOlcPoint(&fix); };
     sources.firstFix = [&olc = settings.nav.olc] {

@@ -7,18 +7,26 @@
 // lives as long as the program (ProgramState) and outlives every window
 // and worker it is handed to.
 
+#include "core/settings_values.h"
 #include "frame/frame_settings.h"
+#include "frame/settings_values.h"
 #include "glide/settings_values.h"
+#include "map/settings_values.h"
 #include "nav/settings_values.h"
+#include "recorder/settings_values.h"
 
 namespace app {
 
 struct ProgramSettings {
+    core::SettingsValues core;
+    frame::SettingsValues frame;
     glide::SettingsValues glide;
+    map::SettingsValues map;
     nav::SettingsValues nav;
+    recorder::SettingsValues recorder;
 
     // What the main frame, its dialogs and its option pages edit.
-    frame::FrameSettings Frame() { return {glide, nav}; }
+    frame::FrameSettings Frame() { return {core, frame, glide, map, nav, recorder}; }
 };
 
 }  // namespace app

@@ -103,14 +103,14 @@ void ReadTaskGateAndStartMap(const SettingsReader& r) {
     map::LoadMapIconTable();
 }
 
-void ReadGlideSwitches(const SettingsReader& r) {
+void ReadGlideSwitches(const SettingsReader& r, ProgramSettings& settings) {
     glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
-    core::g_speedDirectorSettings.Update(
+    settings.core.speedDirector.Update(
         [&r](core::SpeedDirectorSettings& s) { s.on = r.Int(kMisc, "speedDirector", 0); });
     glideSettings.useDemInfo = r.Int(kSettings, "useDEMinfo", 1);
     glideSettings.useConstantGlideSpeed = r.Int(kSettings, "useConstantGlideSpeed", 0);
     glideSettings.useMcrForAlt = r.Int(kSettings, "useMCRforAlt", 0);
-    frame::g_inputSettings.Update([&r](frame::InputSettings& input) {
+    settings.frame.input.Update([&r](frame::InputSettings& input) {
         input.enableHardwareKeys = r.Int(kKeyMap, "EnableHardwareKeys", 1);
         input.arrowKeysToDest = r.Int(kSettings, "ArrowKeysToDest", 0);
         input.doubleClick = r.Int(kMisc, "DoubleClick", 0);
@@ -126,14 +126,14 @@ void ReadGlideSwitches(const SettingsReader& r) {
     glide::g_glideSettings.Set(glideSettings);
 }
 
-void ReadFonts(const SettingsReader& r) {
+void ReadFonts(const SettingsReader& r, ProgramSettings& settings) {
     map::MapFontSettings mapFont;
     glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     mapFont.mapBold = r.Int(kFonts, "mapBold", mapFont.mapBold);
     display.baseSize = r.Int(kFonts, "baseSize", 20);
     mapFont.baseMapSize = r.Int(kFonts, "baseMapSize", mapFont.baseMapSize);
     display.baseListSize = r.Int(kFonts, "baseListSize", 16);
-    map::g_mapFontSettings.Set(mapFont);
+    settings.map.font.Set(mapFont);
     core::g_fontFamily.Set(r.Text(kFonts, "Family", L"Arial"));
     display.goLeft = KeyCode(r.Unsigned(kFonts, "goLeft", u'L'));
     display.goRight = KeyCode(r.Unsigned(kFonts, "goRight", u'R'));
@@ -165,7 +165,7 @@ void ReadInitialPosition(const SettingsReader& r) {
     nav::MoveCurrentPosition(latitude / kDegreesPerRadian, lonWest / kDegreesPerRadian);
 }
 
-void ReadGlideValuesAndPosition(const SettingsReader& r) {
+void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settings) {
     glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const float manualMacCready = r.Float(kMisc, "macReadyManualDef", "1.00", 1.0F);
     glideSettings.macCreadyManualDefault = manualMacCready;
@@ -177,7 +177,7 @@ void ReadGlideValuesAndPosition(const SettingsReader& r) {
     core::g_navigationSettings.Update([&r](core::NavigationSettings& s) {
         s.gotoToMaxAatPoint = r.Int(kTasks, "GOTOtoMaxAATpt", 0);
     });
-    core::g_speedDirectorSettings.Update([&r](core::SpeedDirectorSettings& s) {
+    settings.core.speedDirector.Update([&r](core::SpeedDirectorSettings& s) {
         s.tolerance = r.Float(kMisc, "speedDirectorTolerance", "1.00", 1.0F);
     });
     glideSettings.altTeCompFactor = r.Float(kSettings, "altTEcompFactor", "0.00", 0.0F);
@@ -202,7 +202,7 @@ void ReadThermals(const SettingsReader& r) {
     glide::g_thermalSettings.Set(thermal);
 }
 
-void ReadQueueAndPositionPage(const SettingsReader& r) {
+void ReadQueueAndPositionPage(const SettingsReader& r, ProgramSettings& settings) {
     glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     nav::g_queueSettings.Update([&r](nav::DestinationQueueSettings& queue) {
@@ -215,7 +215,7 @@ void ReadQueueAndPositionPage(const SettingsReader& r) {
     glideSettings.patternAltitude = patternAltitude;
     glideSettings.groundClearAltitude = ToFloat(
         r.Unsigned(kMisc, "GroundClearAltitude", static_cast<std::uint32_t>(patternAltitude / 2)));
-    recorder::g_recorderSettings.Update([&r](recorder::RecorderSettings& recorder) {
+    settings.recorder.recorder.Update([&r](recorder::RecorderSettings& recorder) {
         recorder.fileReplayInterval = r.Int(kMisc, "FileReplayInterval", 4);
     });
 
@@ -313,13 +313,13 @@ map::AlarmZoneSettings ReadAlarmZoneSettings(const SettingsReader& r) {
     return s;
 }
 
-void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r) {
-    map::g_alarmZoneSettings.Set(ReadAlarmZoneSettings(r));
+void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r, ProgramSettings& settings) {
+    settings.map.alarmZones.Set(ReadAlarmZoneSettings(r));
     core::g_altitudeWarningSettings.Update([&r](core::AltitudeWarningSettings& s) {
         s.transitionAltitude = r.Float(kAlarmZones, "transitionAltitude", "18000.0", 18000.0F);
     });
 
-    recorder::g_recorderSettings.Update([&r](recorder::RecorderSettings& recorder) {
+    settings.recorder.recorder.Update([&r](recorder::RecorderSettings& recorder) {
         recorder.diskWarning = r.Int(kLogging, "DiskWarning", 1000);
     });
     nav::g_queueSettings.Update([&r](nav::DestinationQueueSettings& queue) {
@@ -367,7 +367,7 @@ map::MapSettings ReadMapSettings(const SettingsReader& r) {
     return s;
 }
 
-void ReadMapAndTrackCache(const SettingsReader& r) {
+void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
     core::TrackCacheSettings cache;
     cache.saveInterval = r.Int(kMaps, "TrackCacheSaveInterval", 3);
     // The same bounds as the map options allow; a length beyond them is not
@@ -378,7 +378,7 @@ void ReadMapAndTrackCache(const SettingsReader& r) {
     core::g_circlingSettings.Update(
         [initCircles](core::CirclingSettings& s) { s.initCircles = initCircles; });
     glide::g_circleCounter = -1 - initCircles;
-    map::g_mapSettings.Set(ReadMapSettings(r));
+    settings.map.map.Set(ReadMapSettings(r));
     services::TrackCacheAlloc();
     map::LimitTrackPoints(core::g_trackCacheSettings.Get().length);
 }
@@ -435,28 +435,28 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
 
 }  // namespace
 
-void LoadSettings(platform::SettingsStore& store, void* mainWindow) {
+void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, void* mainWindow) {
     const SettingsReader reader(store);
     ResetPositionRecords();
     ReadTaskGateAndStartMap(reader);
-    ReadGlideSwitches(reader);
-    ReadFonts(reader);
-    ReadGlideValuesAndPosition(reader);
+    ReadGlideSwitches(reader, settings);
+    ReadFonts(reader, settings);
+    ReadGlideValuesAndPosition(reader, settings);
     ReadThermals(reader);
-    ReadQueueAndPositionPage(reader);
+    ReadQueueAndPositionPage(reader, settings);
     ReadUnits(reader);
     ReadRotationTimeAndVariation(reader);
-    ReadAlarmZonesLoggingAndNmea(reader);
+    ReadAlarmZonesLoggingAndNmea(reader, settings);
     ReadUtm(reader);
-    ReadMapAndTrackCache(reader);
+    ReadMapAndTrackCache(reader, settings);
     ReadFxaAndLoadOtherSettings(reader);
     RestartProcessTimeAndLoadLabels(reader);
     ReadTaskOptionsAndSetFlarmSounds(reader);
     StartEngineNoiseSensorWhenSet(mainWindow);
 }
 
-void LoadSettings(void* mainWindow) {
-    LoadSettings(platform::AppSettings(), mainWindow);
+void LoadSettings(ProgramSettings& settings, void* mainWindow) {
+    LoadSettings(platform::AppSettings(), settings, mainWindow);
 }
 
 }  // namespace app

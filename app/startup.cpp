@@ -211,7 +211,7 @@ void ReadLastTaskFile() {
 
 // The settings, the last tasks, the glide-mode picture and the MacCready text.
 void LoadProgramSettings(ProgramState& state) {
-    LoadSettings(state.frame);
+    LoadSettings(state.settings, state.frame);
     if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();
     const int showMcr = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
     glide::g_displayTextSettings.Update([showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
@@ -223,8 +223,8 @@ void LoadProgramSettings(ProgramState& state) {
 
 // The map file is read by the map reader when it can be opened; a missing
 // one is never created here.
-void LoadMapAtStartup(map::CGPSmapView* view) {
-    if (map::g_mapSettings.Get().loadMapAtStartup == 0 || view == nullptr) return;
+void LoadMapAtStartup(map::CGPSmapView* view, const map::MapSettings& settings) {
+    if (settings.loadMapAtStartup == 0 || view == nullptr) return;
     const std::wstring name = map::g_mapFileName.Get();
     const std::string path = platform::ToUtf8(name);
     if (path.empty()) return;
@@ -273,7 +273,7 @@ void ShowAndFinish(ProgramState& state) {
     state.frame->Show();
     state.frame->Update();
     map::CGPSmapView* view = state.frame->MapView();
-    LoadMapAtStartup(view);
+    LoadMapAtStartup(view, state.settings.map.map.Get());
     recorder::g_strLoggerId.Set(recorder::MakeLoggerIdFromOwner());
     services::InitSoundQueue();
     RestoreNavigationDisplay(state);

@@ -104,8 +104,8 @@ class Flight {
         map::g_mapFileName.Set(scratch_.Write("flight.map", map.text).wstring());
 
         frame_ = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(kWidth + 40, kHeight + 40));
-        view_ =
-            new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), glideSettings_);
+        view_ = new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), glideSettings_,
+                                     mapSettings_);
         view_->KillMapTimer();
         view_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
             if (watched_ && (!watchedFix_ || AtFix(*watchedFix_)) &&
@@ -196,6 +196,7 @@ class Flight {
     fix::FixPipeline pipeline_;  // the reader's step, as start-up makes it
     test_support::PseudoTerminal pty_;
     glide::SettingsValues glideSettings_;
+    map::SettingsValues mapSettings_;
     wxFrame* frame_ = nullptr;
     map::CGPSmapView* view_ = nullptr;
     std::size_t next_ = kFirst;

@@ -110,7 +110,6 @@ struct SpeedDirectorSettings {
     int on = 0;              // "speedDirector"
     float tolerance = 1.0F;  // "speedDirectorTolerance", knots
 };
-inline SharedValue<SpeedDirectorSettings> g_speedDirectorSettings;
 
 // Map rotation ("Options\Maps").
 struct MapRotationSettings {
@@ -164,5 +163,12 @@ inline SharedText g_soundPathGw;     // "korvn!gw.wav"
 // sound folder; each ends in '/' or is empty (the working folder).
 inline SharedText g_soundFolder;
 inline SharedText g_flarmSoundFolder;
+
+// core's settings as the program owns them (app::ProgramSettings): the
+// loader fills them, the option pages rewrite them, and each reader is
+// handed them or a copy.
+struct SettingsValues {
+    SharedValue<SpeedDirectorSettings> speedDirector;
+};
 
 }  // namespace core

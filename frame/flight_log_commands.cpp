@@ -101,7 +101,7 @@ void ResetForReplay() {
 
 }  // namespace
 
-void BindFlightLogCommands(wxFrame& frame) {
+void BindFlightLogCommands(wxFrame& frame, const recorder::SettingsValues& settings) {
     recorder::SetLogSaveDialog([&frame](const recorder::LogSaveRequest& request) {
         return ShowSaveDialog(&frame, request);
     });
@@ -110,13 +110,13 @@ void BindFlightLogCommands(wxFrame& frame) {
     SetTaskDeclarationWriter(
         [](const nav::CTask& task) { recorder::WriteTaskDeclaration(task, 1); });
     frame.Bind(
-        wxEVT_MENU, [](wxCommandEvent&) { recorder::StartFlightLog(0, 0, ShowLogBox); },
+        wxEVT_MENU, [&settings](wxCommandEvent&) { OnStartLog(settings); },
         platform::gui::WxIdFromCommand(cmd::kStartLog));
     frame.Bind(
-        wxEVT_MENU, [&frame](wxCommandEvent&) { OnReplayFlight(frame); },
+        wxEVT_MENU, [&frame, &settings](wxCommandEvent&) { OnReplayFlight(frame, settings); },
         platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     frame.Bind(
-        wxEVT_MENU, [&frame](wxCommandEvent&) { OnDeclareTask(frame); },
+        wxEVT_MENU, [&frame, &settings](wxCommandEvent&) { OnDeclareTask(frame, settings); },
         platform::gui::WxIdFromCommand(cmd::kDeclareTask));
 }
 
@@ -131,7 +131,11 @@ void SetDeclarationDialogs(DeclarationDialogs dialogs) {
     g_declarationDialogs = std::move(dialogs);
 }
 
-void OnDeclareTask(wxFrame& frame) {
+void OnStartLog(const recorder::SettingsValues& settings) {
+    recorder::StartFlightLog(0, 0, settings.recorder.Get(), ShowLogBox);
+}
+
+void OnDeclareTask(wxFrame& frame, const recorder::SettingsValues& settings) {
     assert(wxIsMainThread());
     recorder::DeclarationSteps steps;
     steps.selectTask = [](int mode) {
@@ -147,12 +151,14 @@ void OnDeclareTask(wxFrame& frame) {
     steps.confirm = [] {
         return g_declarationDialogs.confirm ? g_declarationDialogs.confirm() : true;
     };
-    steps.startLog = [] { return recorder::StartFlightLog(1, 1, ShowLogBox); };
+    steps.startLog = [&settings] {
+        return recorder::StartFlightLog(1, 1, settings.recorder.Get(), ShowLogBox);
+    };
     steps.tell = ShowLogBox;
     recorder::DeclareTask(steps);
 }
 
-void OnReplayFlight(wxFrame& frame) {
+void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings) {
     if (recorder::ReplayThreadRunning()) {
         recorder::StopReplay();
         return;
@@ -165,7 +171,7 @@ void OnReplayFlight(wxFrame& frame) {
     ResetForReplay();
     SetReplayItem(frame, true);
     recorder::g_replayPacing = -1;
-    recorder::StartReplay(std::move(file));
+    recorder::StartReplay(std::move(file), settings.recorder);
 }
 
 void OnReplayFinished(wxFrame& frame) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/message_box.h"
+#include "recorder/settings_values.h"
 
 class wxFrame;
 
@@ -24,11 +25,16 @@ struct DeclarationDialogs {
 };
 void SetDeclarationDialogs(DeclarationDialogs dialogs);
 
+// The recorder's `settings` given to these outlive the frame.
+
 // The declare-task command.
-void OnDeclareTask(wxFrame& frame);
+void OnDeclareTask(wxFrame& frame, const recorder::SettingsValues& settings);
 
 // Binds the commands to frame's menu and installs the save dialog.
-void BindFlightLogCommands(wxFrame& frame);
+void BindFlightLogCommands(wxFrame& frame, const recorder::SettingsValues& settings);
+
+// The start-log command.
+void OnStartLog(const recorder::SettingsValues& settings);
 
 // The box the flight log asks and tells through (recorder::LogBox): shown
 // on the UI thread, its answer returned.
@@ -36,7 +42,7 @@ int ShowLogBox(const platform::MessageBoxRequest& box);
 
 // The replay command: opens a recorded flight and starts its replay, or
 // stops the replay that runs.
-void OnReplayFlight(wxFrame& frame);
+void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings);
 
 // WM_USER_REPLAYDONE: the menu item back to "replay", the replay flag off
 // and the replay's end steps (circling wind, contest, speed to fly).

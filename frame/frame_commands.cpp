@@ -167,8 +167,9 @@ class FrameCommands::ModalScope {
     FrameCommands& owner_;
 };
 
-FrameCommands::FrameCommands(FrameServices services, platform::SettingsStore& settings)
-    : s_(services), settings_(settings) {}
+FrameCommands::FrameCommands(FrameServices services, platform::SettingsStore& settings,
+                             const FrameSettings& values)
+    : s_(services), settings_(settings), values_(values) {}
 
 void FrameCommands::SetModal(int open) {
     modalDialogOpen_ = open;
@@ -516,7 +517,7 @@ void FrameCommands::OnToggleUsePolar() {
 void FrameCommands::OnRescaleMap() {
     s_.map.SetRelayout(true);
     s_.map.WaitForMapReady(true, false);
-    const double distanceKm = map::g_mapSettings.Get().mapSimplifyDistance;
+    const double distanceKm = values_.map.map.Get().mapSimplifyDistance;
     s_.map.SimplifyElements(distanceKm / kEarthRadiusKm, kSimplifySecond);
     s_.map.SetRelayout(false);
     s_.map.InvalidateDrawing(false);

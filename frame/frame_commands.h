@@ -10,8 +10,9 @@
 #include <string>
 
 #include "frame/frame_services.h"
-#include "resources/ids/main_frame.h"
+#include "frame/frame_settings.h"
 #include "platform/window_messages.h"
+#include "resources/ids/main_frame.h"
 
 namespace platform {
 class SettingsStore;
@@ -87,7 +88,9 @@ int StepQueueIndex(int current, int highest, int delta);
 
 class FrameCommands {
   public:
-    FrameCommands(FrameServices services, platform::SettingsStore& settings);
+    // `values` outlive the commands.
+    FrameCommands(FrameServices services, platform::SettingsStore& settings,
+                  const FrameSettings& values);
 
     // Runs a command; false for an id the frame does not handle.
     bool Execute(int command);
@@ -158,6 +161,7 @@ class FrameCommands {
 
     FrameServices s_;
     platform::SettingsStore& settings_;
+    FrameSettings values_;
     int modalDialogOpen_ = 0;
     bool overlayShown_ = true;  // an overlay loaded at start-up is seen
     bool reopening_ = false;

@@ -274,7 +274,9 @@ int WxFrameServices::Wind() {
     return 1;
 }
 
-int WxFrameServices::GlideSettings() { return RunGlideSettingsDialog(&frame_); }
+int WxFrameServices::GlideSettings() {
+    return RunGlideSettingsDialog(&frame_, frame_.Settings());
+}
 
 bool WxFrameServices::TeamCode(bool haveFix) {
     RunTeamCodeDialog(&frame_, haveFix);
@@ -301,12 +303,16 @@ std::optional<std::wstring> WxFrameServices::ChooseTaskFile(bool save, const std
 // --- FrameRecorder.
 
 void WxFrameServices::StartLog() {
-    recorder::StartFlightLog(0, 0, ShowLogBox);
+    OnStartLog(frame_.Settings().recorder);
 }
-void WxFrameServices::ReplayFlight() { OnReplayFlight(frame_); }
+void WxFrameServices::ReplayFlight() {
+    OnReplayFlight(frame_, frame_.Settings().recorder);
+}
 void WxFrameServices::ReplayFinished() { OnReplayFinished(frame_); }
 void WxFrameServices::StopReplay() { gps::g_bReplayRunning = false; }
-void WxFrameServices::DeclareTask() { OnDeclareTask(frame_); }
+void WxFrameServices::DeclareTask() {
+    OnDeclareTask(frame_, frame_.Settings().recorder);
+}
 bool WxFrameServices::SensorBoxBound() const { return recorder::SensorBoxLoaded(); }
 bool WxFrameServices::FlarmBound() const { return FlarmPresent(); }
 int WxFrameServices::FlarmClimbDisplay() const { return ::FlarmClimbDisplay(); }
@@ -346,10 +352,10 @@ void WxFrameServices::SetElapsedTimeText(const std::wstring& text) {
     texts::FlightTimeText.Set(text);
 }
 bool WxFrameServices::AlarmZoneCheck() const {
-    return map::AlarmZoneOptions::FromRunning().exactSuaCheck != 0;
+    return frame_.Settings().map.alarmZones.Get().exactSuaCheck != 0;
 }
 float WxFrameServices::AlarmZoneMargin() const {
-    return map::AlarmZoneOptions::FromRunning().horGuard;
+    return map::AlarmZoneOptions::FromRunning(frame_.Settings().map.alarmZones.Get()).horGuard;
 }
 int WxFrameServices::LogInterval() const { return core::g_logSettings.Get().interval; }
 bool WxFrameServices::TimeInMinutes() const {

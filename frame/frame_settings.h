@@ -6,14 +6,22 @@
 //
 // UI thread only, apart from the values' own SharedValue reads.
 
+#include "core/settings_values.h"
+#include "frame/settings_values.h"
 #include "glide/settings_values.h"
+#include "map/settings_values.h"
 #include "nav/settings_values.h"
+#include "recorder/settings_values.h"
 
 namespace frame {
 
 struct FrameSettings {
+    core::SettingsValues& core;
+    SettingsValues& frame;
     glide::SettingsValues& glide;
+    map::SettingsValues& map;
     nav::SettingsValues& nav;
+    recorder::SettingsValues& recorder;
 };
 
 }  // namespace frame

@@ -56,7 +56,8 @@ GlideSettingsValues GlideSettingsValues::InForce(bool navigating, bool nextPoint
     return v;
 }
 
-bool GlideSettingsValues::Apply(platform::SettingsStore& store, bool* outlineRecompute) const {
+bool GlideSettingsValues::Apply(platform::SettingsStore& store, const FrameSettings& settings,
+                                bool* outlineRecompute) const {
     const int unit = core::g_units.Get().dist;
     if (!RadiusAcceptable(detectRadius, unit) || altCompFactor < 0.0F || altCompFactor > 1.0F) {
         return false;
@@ -80,7 +81,7 @@ bool GlideSettingsValues::Apply(platform::SettingsStore& store, bool* outlineRec
     nav::g_bAutodetectPrevPrompt = prevPrompt;
     nav::g_bAutodetectNextPrompt = nextPrompt;
     store.WriteSignedInt("Settings", "ShowAltitudeDifferenceInGOTO", showAltDifference);
-    store.WriteSignedInt("Settings", "Autodetect", g_autodetectSettings.Get().autodetect);
+    store.WriteSignedInt("Settings", "Autodetect", settings.frame.autodetect.Get().autodetect);
     store.WriteSignedInt("Settings", "AutoZoomWaypoint", autoZoom);
     store.WriteSignedInt("Settings", "useMCRforAlt", useMcrForAlt);
     store.WriteSignedInt("Settings", "useConstantGlideSpeed", constantGlideSpeed);

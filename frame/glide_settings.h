@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "frame/frame_settings.h"
+
 namespace platform {
 class SettingsStore;
 }
@@ -38,7 +40,8 @@ struct GlideSettingsValues {
     // OK: the values become the ones in force and are stored; false (with
     // nothing changed) when a value is out of range. Turning the elevation
     // model off asks for a new reachable outline (outlineRecompute set).
-    bool Apply(platform::SettingsStore& store, bool* outlineRecompute = nullptr) const;
+    bool Apply(platform::SettingsStore& store, const FrameSettings& settings,
+               bool* outlineRecompute = nullptr) const;
 };
 
 }  // namespace frame

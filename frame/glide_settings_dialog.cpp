@@ -59,7 +59,8 @@ bool DetectedNextPoint() {
 
 }  // namespace
 
-CGlideSettingsDlg::CGlideSettingsDlg(wxWindow* parent) {
+CGlideSettingsDlg::CGlideSettingsDlg(wxWindow* parent, const FrameSettings& settings)
+    : settings_(settings) {
     navigating_ = nav::g_taskNavigationActive.load() != 0;
     nextDetected_ = navigating_ && DetectedNextPoint();
     values_ = GlideSettingsValues::InForce(navigating_, nextDetected_);
@@ -158,15 +159,15 @@ void CGlideSettingsDlg::OnOK(wxCommandEvent& /*event*/) {
     values_.constantGlideSpeed = CheckOf(*this, kConstantSpeed);
     values_.useDemInfo = CheckOf(*this, kUseDem);
     bool recompute = false;
-    if (!values_.Apply(platform::AppSettings(), &recompute)) return;
+    if (!values_.Apply(platform::AppSettings(), settings_, &recompute)) return;
     if (recompute) Views().RequestOutlineRecompute();
     UpdateAutodetectText();
     glide::SpeedToFlyText(core::g_macCready.load());
     EndDialog(wxID_OK);
 }
 
-int RunGlideSettingsDialog(wxWindow* parent) {
-    CGlideSettingsDlg dialog(parent);
+int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings) {
+    CGlideSettingsDlg dialog(parent, settings);
     return dialog.DoModal() == wxID_OK ? 1 : 2;
 }
 

@@ -17,7 +17,8 @@ namespace frame {
 
 class CGlideSettingsDlg final : public wxDialog {
   public:
-    explicit CGlideSettingsDlg(wxWindow* parent);
+    // `settings` outlive the dialog.
+    CGlideSettingsDlg(wxWindow* parent, const FrameSettings& settings);
     bool Loaded() const { return loaded_; }
     // wxID_OK or wxID_CANCEL; -1 without the template.
     int DoModal();
@@ -32,6 +33,7 @@ class CGlideSettingsDlg final : public wxDialog {
     void EnableNumbering();
     void FitNumberingLabel();
 
+    FrameSettings settings_;
     GlideSettingsValues values_;
     bool navigating_ = false;
     bool nextDetected_ = false;
@@ -39,7 +41,7 @@ class CGlideSettingsDlg final : public wxDialog {
 };
 
 // Runs the dialog; 1 after OK, 2 otherwise.
-int RunGlideSettingsDialog(wxWindow* parent);
+int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings);
 
 // A prompt went on: the detected points are set for it (nav/autodetect.h)
 // and the destination's name becomes the end of their route, "<queue

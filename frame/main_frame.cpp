@@ -185,7 +185,7 @@ bool CMainFrame::LoadFrame(ScreenSize screen) {
     // placeholder width while a window manager tells its decorations.
     platform::gui::RealizeBeforeShow(*this);
 
-    BindFlightLogCommands(*this);
+    BindFlightLogCommands(*this, settings_.recorder);
     BindCommands();
     Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
@@ -215,9 +215,10 @@ void CMainFrame::CreateClient(ScreenSize screen) {
         SplitClientArea(g_bPortrait != 0, client.x, client.y, g_nPosViewHeight, g_nPosViewWidth);
     const auto at = [](const platform::PixelRect& r) { return wxPoint(r.left, r.top); };
     const auto size = [](const platform::PixelRect& r) { return wxSize(r.Width(), r.Height()); };
-    auto* position = new frame::CGPSposView(splitter_, at(layout.position), size(layout.position));
-    auto* mapView =
-        new map::CGPSmapView(splitter_, at(layout.map), size(layout.map), settings_.glide);
+    auto* position =
+        new frame::CGPSposView(splitter_, at(layout.position), size(layout.position), settings_);
+    auto* mapView = new map::CGPSmapView(splitter_, at(layout.map), size(layout.map),
+                                         settings_.glide, settings_.map);
     splitter_->SetPanes(mapView, position);
 
     mapView_ = mapView;
@@ -245,8 +246,8 @@ void CMainFrame::CreateClient(ScreenSize screen) {
 void CMainFrame::BindCommands() {
     services_ = std::make_unique<WxFrameServices>(*this);
     tasks_ = std::make_unique<ProgramFrameTasks>();
-    commands_ =
-        std::make_unique<FrameCommands>(services_->Services(*tasks_), platform::AppSettings());
+    commands_ = std::make_unique<FrameCommands>(services_->Services(*tasks_),
+                                                platform::AppSettings(), settings_);
     for (const MessageTableEntry& entry : kFrameMessageTable) {
         const int command = static_cast<int>(entry.id);
         const int id = platform::gui::WxIdFromCommand(command);

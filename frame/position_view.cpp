@@ -156,8 +156,10 @@ void CreateViewFonts() {
     if (g_pPosView != nullptr) g_pPosView->Refresh(false);
 }
 
-CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size)
+CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size,
+                         const FrameSettings& settings)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE),
+      settings_(settings),
       model_(StoredModes(), SaveMode),
       clock_([] {
           return std::chrono::duration_cast<PageClock>(
@@ -267,7 +269,7 @@ PageConditions CGPSposView::Conditions() {
     c.autodetectPrompt = nav::g_bAutodetectNextPrompt.load() != 0 || nav::g_bAutodetectPrevPrompt.load() != 0;
     c.useDemInfo = glide::g_glideSettings.Get().useDemInfo != 0;
     c.terrainKnown = fix::g_terrainElevation.load() != fix::kUnknownTerrain;
-    c.doubleClickOption = g_inputSettings.Get().doubleClick != 0;
+    c.doubleClickOption = settings_.frame.input.Get().doubleClick != 0;
     c.altStringCycling = glide::g_displayTextSettings.Get().altStringCycling != 0;
     c.destinationEditable = DestinationEditable();
     c.showQueue = g_showQueueFlags;

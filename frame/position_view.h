@@ -39,6 +39,7 @@
 #include <optional>
 #include <vector>
 
+#include "frame/frame_settings.h"
 #include "frame/position_altitude_edit.h"
 #include "frame/position_page_model.h"
 #include "frame/position_painter.h"
@@ -101,7 +102,9 @@ PositionMapLink FrameMapLink(map::CGPSmapView& view);
 
 class CGPSposView : public wxWindow {
   public:
-    CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size);
+    // `settings` outlive the window.
+    CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size,
+                const FrameSettings& settings);
     ~CGPSposView() override;
     CGPSposView(const CGPSposView&) = delete;
     CGPSposView& operator=(const CGPSposView&) = delete;
@@ -188,6 +191,7 @@ class CGPSposView : public wxWindow {
     void RepaintIfChanged();
     bool ShowsCurrentValues();
 
+    FrameSettings settings_;
     PositionPageModel model_;
     wxWindow* frame_ = nullptr;
     int layoutWord_ = 0;

@@ -28,14 +28,20 @@ struct InputSettings {
     // single one.
     int doubleClick = 0;
 };
-inline core::SharedValue<InputSettings> g_inputSettings;
 
 // Turnpoint auto-detection ("Settings"). Nothing at start reads it and
 // nothing changes it: the glide settings write it back as it is.
 struct AutodetectSettings {
     int autodetect = 0;  // "Autodetect"
 };
-inline core::SharedValue<AutodetectSettings> g_autodetectSettings;
+
+// frame's settings as the program owns them (app::ProgramSettings): the
+// loader fills them, the option pages rewrite them, and the windows that
+// read them are handed them when they are made.
+struct SettingsValues {
+    core::SharedValue<InputSettings> input;
+    core::SharedValue<AutodetectSettings> autodetect;
+};
 
 // What the main window reads from the store when it is created ("Settings").
 // The window keeps its copy; nothing else reads these.

@@ -39,7 +39,7 @@ float QnhCorrectionFeet(float qnhInches) {
     return (d * 15.6928F - 923.516F) * d;
 }
 
-AlarmZoneOptions AlarmZoneOptions::FromRunning() {
+AlarmZoneOptions AlarmZoneOptions::FromRunning(const AlarmZoneSettings& running) {
     AlarmZoneOptions o;
     const core::UnitSettings units = core::g_units.Get();
     o.metres = units.alt >= 1;
@@ -50,7 +50,6 @@ AlarmZoneOptions AlarmZoneOptions::FromRunning() {
     const float altFactor = o.metres ? 1.0F / core::f32::kFeetPerMetre : 1.0F;
     o.transitionAltitude =
         Whole(core::g_altitudeWarningSettings.Get().transitionAltitude * altFactor);
-    const AlarmZoneSettings running = g_alarmZoneSettings.Get();
     o.altGuardAbove = Whole(running.altGuardAbove * altFactor);
     o.altGuardBelow = Whole(running.altGuardBelow * altFactor);
     o.horGuard = Whole(running.horGuardNm * core::f32::kMetresPerNm *
@@ -79,7 +78,8 @@ AlarmZoneOptions::Range AlarmZoneOptions::HorGuardRange() const {
     return {0.0F, horMetres ? 4000.0F : 13200.0F};
 }
 
-void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOptions& shown) const {
+void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOptions& shown,
+                             core::SharedValue<AlarmZoneSettings>& settings) const {
     // A QNH left as shown keeps the correction the fix thread found.
     if (qnh != shown.qnh) {
         const float inches = static_cast<float>(qnh) / (hectopascal ? kHpaPerInch * 10.0F : 100.0F);
@@ -94,26 +94,26 @@ void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOpti
     };
     const float transition = feet(transitionAltitude, shown.transitionAltitude,
                                   core::g_altitudeWarningSettings.Get().transitionAltitude);
-    AlarmZoneSettings settings = g_alarmZoneSettings.Get();
-    settings.altGuardAbove = feet(altGuardAbove, shown.altGuardAbove, settings.altGuardAbove);
-    settings.altGuardBelow = feet(altGuardBelow, shown.altGuardBelow, settings.altGuardBelow);
+    AlarmZoneSettings applied = settings.Get();
+    applied.altGuardAbove = feet(altGuardAbove, shown.altGuardAbove, applied.altGuardAbove);
+    applied.altGuardBelow = feet(altGuardBelow, shown.altGuardBelow, applied.altGuardBelow);
     const bool guardChanged = horGuard != shown.horGuard;
     if (guardChanged) {
-        settings.horGuardNm =
+        applied.horGuardNm =
             horGuard / (horMetres ? core::f32::kMetresPerNm
                                   : core::f32::kMetresPerNm * core::f32::kFeetPerMetre);
     }
-    settings.exactSuaCheck = exactSuaCheck;
-    settings.showEnlarged = showEnlarged;
-    settings.pressureAltForZones = pressureAltForZones;
-    settings.permanentSuaAlarmOff = permanentSuaAlarmOff;
-    settings.permanentSuaAlarmOffNoDisplay = permanentSuaAlarmOffNoDisplay;
+    applied.exactSuaCheck = exactSuaCheck;
+    applied.showEnlarged = showEnlarged;
+    applied.pressureAltForZones = pressureAltForZones;
+    applied.permanentSuaAlarmOff = permanentSuaAlarmOff;
+    applied.permanentSuaAlarmOffNoDisplay = permanentSuaAlarmOffNoDisplay;
 
     core::g_altitudeWarningSettings.Update(
         [transition](core::AltitudeWarningSettings& s) { s.transitionAltitude = transition; });
     // The page owns every field, so the whole struct goes back at once; the
     // rebuild reads the new guard.
-    g_alarmZoneSettings.Set(settings);
+    settings.Set(applied);
     if (guardChanged) BuildEnlargedZones();
 
     auto writeText = [&store](const char* name, const char* format, float value) {
@@ -121,9 +121,9 @@ void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOpti
     };
     store.WriteSignedInt(kSection, "exactSuaCheck", exactSuaCheck);
     writeText("transitionAltitude", "%.1f", transition);
-    writeText("AltGuardAbove", "%.1f", settings.altGuardAbove);
-    writeText("AltGuardBelow", "%.1f", settings.altGuardBelow);
-    writeText("HorGuard", "%.5f", settings.horGuardNm);
+    writeText("AltGuardAbove", "%.1f", applied.altGuardAbove);
+    writeText("AltGuardBelow", "%.1f", applied.altGuardBelow);
+    writeText("HorGuard", "%.5f", applied.horGuardNm);
     store.WriteSignedInt(kSection, "ShowEnlarged", showEnlarged);
     store.WriteSignedInt(kSection, "PressureAltForZones", pressureAltForZones);
     store.WriteSignedInt(kSection, "PermanentSUAalarmOff", permanentSuaAlarmOff);

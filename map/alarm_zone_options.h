@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "core/shared_value.h"
+#include "map/settings_values.h"
 #include "platform/settings_store.h"
 
 namespace map {
@@ -32,7 +34,7 @@ struct AlarmZoneOptions {
     bool horMetres = false;
     bool hectopascal = false;
 
-    static AlarmZoneOptions FromRunning();
+    static AlarmZoneOptions FromRunning(const AlarmZoneSettings& running);
 
     struct Range {
         float minimum;
@@ -46,7 +48,9 @@ struct AlarmZoneOptions {
 
     // `shown` is what the page started from: only a changed QNH or guard
     // acts beyond the stored values.
-    void Apply(platform::SettingsStore& store, const AlarmZoneOptions& shown) const;
+    // The alarm's settings are written back to `settings`.
+    void Apply(platform::SettingsStore& store, const AlarmZoneOptions& shown,
+               core::SharedValue<AlarmZoneSettings>& settings) const;
 };
 
 // Feet to subtract from a pressure altitude for the QNH altitude.

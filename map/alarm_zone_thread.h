@@ -40,7 +40,7 @@ AlarmFixInput ReadLiveAlarmFix(const AlarmZoneSettings& settings);
 struct AlarmSources {
     std::function<bool()> haveFix;
     // Read once a pass; the fix and the zone test of that pass both use it.
-    std::function<AlarmZoneSettings()> settings = [] { return g_alarmZoneSettings.Get(); };
+    std::function<AlarmZoneSettings()> settings;
     std::function<AlarmFixInput(const AlarmZoneSettings&)> readFix;
     std::function<std::chrono::system_clock::time_point()> now = [] {
         return std::chrono::system_clock::now();

@@ -11,11 +11,13 @@ namespace map {
 
 MapLoader::MapLoader(MapLists& lists, mapdata::CMapFile& mapFile, MapViewModel& view,
                      AlarmZoneThread& alarm, MapReadThread& reader,
-                     platform::SettingsStore& settings, MapLoaderHooks hooks)
+                     platform::SettingsStore& settings,
+                     const core::SharedValue<AlarmZoneSettings>& alarmZones, MapLoaderHooks hooks)
     : lists_(lists),
       mapFile_(mapFile),
       view_(view),
       alarm_(alarm),
+      alarmZones_(alarmZones),
       reader_(reader),
       settings_(settings),
       hooks_(std::move(hooks)) {}
@@ -55,7 +57,7 @@ MapLoader::~MapLoader() {
 }
 
 void MapLoader::InstallEnlargedZonesBuilder() {
-    SetBuildEnlargedZones([this] { RebuildEnlargedZones(g_alarmZoneSettings.Get().horGuardNm); });
+    SetBuildEnlargedZones([this] { RebuildEnlargedZones(alarmZones_.Get().horGuardNm); });
     builderInstalled_ = true;
 }
 
@@ -99,7 +101,7 @@ void MapLoader::StartRead(bool overlayOnly) {
     readingMap_ = !overlayOnly;
     if (!overlayOnly) {
         // The read makes the zones' copies at the guard set now.
-        zonesGuardNm_ = g_alarmZoneSettings.Get().horGuardNm;
+        zonesGuardNm_ = alarmZones_.Get().horGuardNm;
         pendingGuardNm_.reset();
     }
     reader_.Start({&mapFile_, overlayPath, overlayOnly, zonesGuardNm_});

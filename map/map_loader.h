@@ -18,6 +18,7 @@
 #include "map/map_lists.h"
 #include "map/map_read_thread.h"
 #include "map/map_view_model.h"
+#include "map/settings_values.h"
 #include "platform/settings_store.h"
 
 namespace map {
@@ -37,7 +38,7 @@ class MapLoader {
   public:
     MapLoader(MapLists& lists, mapdata::CMapFile& mapFile, MapViewModel& view,
               AlarmZoneThread& alarm, MapReadThread& reader, platform::SettingsStore& settings,
-              MapLoaderHooks hooks);
+              const core::SharedValue<AlarmZoneSettings>& alarmZones, MapLoaderHooks hooks);
     // Removes its enlarged-zones builder when it installed one.
     ~MapLoader();
     MapLoader(const MapLoader&) = delete;
@@ -77,6 +78,7 @@ class MapLoader {
     mapdata::CMapFile& mapFile_;
     MapViewModel& view_;
     AlarmZoneThread& alarm_;
+    const core::SharedValue<AlarmZoneSettings>& alarmZones_;
     MapReadThread& reader_;
     platform::SettingsStore& settings_;
     MapLoaderHooks hooks_;

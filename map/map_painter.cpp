@@ -14,10 +14,9 @@ void Add(std::vector<platform::PixelRect>& rects, const std::optional<platform::
 
 }  // namespace
 
-platform::Font MapLabelFont() {
+platform::Font MapLabelFont(const MapFontSettings& settings) {
     platform::Font font;
     font.face = platform::ToUtf8(core::g_fontFamily.Get().substr(0, 31));
-    const MapFontSettings settings = g_mapFontSettings.Get();
     font.height = settings.baseMapSize;
     font.weight = settings.mapBold != 0 ? 700 : 400;
     return font;

@@ -10,11 +10,12 @@
 #include "map/drawing_tables.h"
 #include "map/map_compose.h"
 #include "map/map_sprite.h"
+#include "map/settings_values.h"
 
 namespace map {
 
 // The label font from "Family", "baseMapSize" and "mapBold".
-platform::Font MapLabelFont();
+platform::Font MapLabelFont(const MapFontSettings& settings);
 
 class MapPainter {
   public:

@@ -10,10 +10,9 @@
 
 namespace map {
 
-SpeedDirectorInput SpeedDirectorNow() {
+SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director) {
     const std::shared_ptr<const gps::NavSnapshot> fix = gps::CurrentNav();
     SpeedDirectorInput in;
-    const core::SpeedDirectorSettings director = core::g_speedDirectorSettings.Get();
     in.enabled = director.on != 0;
     in.circling = fix->circling;
     in.polarFitted = glide::CurrentPolar().valid;

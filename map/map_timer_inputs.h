@@ -6,13 +6,14 @@
 
 #include <optional>
 
+#include "core/settings_values.h"
 #include "map/map_timer_duties.h"
 
 namespace map {
 
 // The speed director's inputs: "speedDirector", its tolerance, circling,
 // a fitted polar, the airspeed estimate, the speed to fly, the ground speed.
-SpeedDirectorInput SpeedDirectorNow();
+SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director);
 
 // The altitude warning's inputs while a task is navigated; nothing without
 // a task or without any altitude.

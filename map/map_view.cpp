@@ -53,11 +53,11 @@ wxRect ToWx(const platform::PixelRect& r) {
 // outline and the sprites.
 ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBottom,
                           int layoutClass, int navDisplay, const MapViewSettings& settings,
-                          bool haveFix) {
+                          const MapFontSettings& font, bool haveFix) {
     ComposeLayers layers;
     layers.state = model.Published();
     layers.labelBottom = labelBottom;
-    layers.font = MapLabelFont();
+    layers.font = MapLabelFont(font);
     layers.rotationDeg = model.rotationDeg;
     layers.windTop = WindDiscTop(layoutClass, navDisplay);
     if (model.mapLoaded != 0 && model.pixelsPerMile > 0.0F) {
@@ -101,8 +101,10 @@ int TrackPointLimit() {
 }
 
 CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
-                         const glide::SettingsValues& glideSettings)
+                         const glide::SettingsValues& glideSettings,
+                         const SettingsValues& mapSettings)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
+      mapSettings_(mapSettings),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
       reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings) {
@@ -246,7 +248,7 @@ void CGPSmapView::RequestMapRedraw() {
 
 void CGPSmapView::CreateLabelFont() {
     const wxString face(core::g_fontFamily.Get().substr(0, 31));
-    const MapFontSettings settings = g_mapFontSettings.Get();
+    const MapFontSettings settings = mapSettings_.font.Get();
     labelFont_ = wxFont(wxFontInfo(wxSize(0, settings.baseMapSize))
                             .FaceName(face)
                             .Family(wxFONTFAMILY_SWISS)
@@ -379,9 +381,9 @@ void CGPSmapView::StartRender() {
     input.height = client.y;
     input.mapLoaded = model_.mapLoaded != 0;
     model_.PublishMapTransform();
-    input.draw = DrawContextFor(model_, client.y);
+    input.draw = DrawContextFor(model_, client.y, mapSettings_.font.Get());
     input.labelBottom = labelBottom_;
-    input.drawElements = model_.zoomed == 0 || g_mapSettings.Get().showMapInThermalMode != 0;
+    input.drawElements = model_.zoomed == 0 || mapSettings_.map.Get().showMapInThermalMode != 0;
     input.overlayShown = Status()->overlayShown.load();
     input.drawWaypoints = DrawWaypointElements;
     const bool zoomed = model_.zoomed != 0;
@@ -406,7 +408,7 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     const platform::PixelRect area{box.GetLeft(), box.GetTop(), box.GetRight() + 1,
                                    box.GetBottom() + 1};
     ComposeLayers layers = PaintLayers(model_, client, labelBottom_, layoutClass_, navDisplay_,
-                                       settings_, controller_.HaveFix());
+                                       settings_, mapSettings_.font.Get(), controller_.HaveFix());
     layers.area = area;
     const platform::Image* frame = engine_->painter.Compose(
         client.x, client.y, engine_->render.handover, &reachableOutline_, std::move(layers));
@@ -427,7 +429,8 @@ void CGPSmapView::PaintNow() {
 
 void CGPSmapView::RenderMapToBackBuffer() {
     const wxSize client = GetClientSize();
-    engine_->painter.RenderTaskLayer(client.x, client.y, DrawContextFor(model_, client.y));
+    engine_->painter.RenderTaskLayer(client.x, client.y,
+                                     DrawContextFor(model_, client.y, mapSettings_.font.Get()));
     Refresh(false);
 }
 

@@ -46,6 +46,7 @@
 #include "map/map_view_rules.h"
 #include "map/map_view_settings.h"
 #include "map/redraw_pacer.h"
+#include "map/settings_values.h"
 #include "map/tap_info.h"
 #include "mapdata/map_element_draw.h"
 #include "platform/gui/ui_bridge.h"
@@ -82,9 +83,10 @@ struct MapExportSite;
 class CGPSmapView : public wxWindow {
   public:
     // Creates the pane in `parent`, reads the map settings, creates the
-    // children and starts the timer. `glideSettings` outlive the window.
+    // children and starts the timer. `glideSettings` and `mapSettings`
+    // outlive the window.
     CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
-                const glide::SettingsValues& glideSettings);
+                const glide::SettingsValues& glideSettings, const SettingsValues& mapSettings);
     ~CGPSmapView() override;
     CGPSmapView(const CGPSmapView&) = delete;
     CGPSmapView& operator=(const CGPSmapView&) = delete;
@@ -337,6 +339,7 @@ class CGPSmapView : public wxWindow {
     wxButton* close_ = nullptr;
     CPictureWnd* picture_ = nullptr;
     wxWindow* flarmWindow_ = nullptr;  // the FLARM library's, a child of this
+    const SettingsValues& mapSettings_;
     wxTimer timer_;
     RedrawPacer pacer_;
     wxTimer pacingTimer_;

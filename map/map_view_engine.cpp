@@ -25,11 +25,12 @@ mapdata::MapDrawContext TablesDrawContext() {
     return context;
 }
 
-mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeight) {
+mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeight,
+                                       const MapFontSettings& font) {
     mapdata::MapDrawContext context = TablesDrawContext();
     context.state = model.Published();
     context.clientHeight = clientHeight;
-    context.font = MapLabelFont();
+    context.font = MapLabelFont(font);
     return context;
 }
 

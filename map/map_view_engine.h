@@ -19,6 +19,7 @@
 #include "map/map_read_thread.h"
 #include "map/map_render.h"
 #include "map/map_view.h"
+#include "map/settings_values.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
@@ -46,9 +47,10 @@ struct CGPSmapView::Engine {
                          ShowMapReadError,
                          {},
                          ShowMapLinesLeftOut}),
-          alarm(lists.zones, AlarmSourcesFor(view.Status())),
+          alarm(lists.zones, AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones)),
           render(lists),
           loader(lists, view.mapFile_, view.model_, alarm, reader, platform::AppSettings(),
+                 view.mapSettings_.alarmZones,
                  {[this] { render.Stop(); },
                   [](const std::wstring& name) {
                       g_mapFileName.Set(name);
@@ -65,9 +67,11 @@ struct CGPSmapView::Engine {
         });
     }
 
-    static AlarmSources AlarmSourcesFor(std::shared_ptr<const MapViewStatus> status) {
+    static AlarmSources AlarmSourcesFor(std::shared_ptr<const MapViewStatus> status,
+                                        const core::SharedValue<AlarmZoneSettings>& settings) {
         AlarmSources sources;
         sources.haveFix = [status] { return status->haveFix.load(); };
+        sources.settings = [&settings] { return settings.Get(); };
         sources.readFix = ReadLiveAlarmFix;
         return sources;
     }
@@ -96,7 +100,8 @@ void SetZoneFlags(mapdata::CMapElement& zone, std::uint32_t bits);
 // What the map's layers draw with: the pens and symbols of the tables.
 mapdata::MapDrawContext TablesDrawContext();
 // The tables with the published transform and the label font.
-mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeight);
+mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeight,
+                                       const MapFontSettings& font);
 // The track's look from the window's settings and the drawing tables.
 TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed);
 // The arrival over a tapped point for the glider at `fix`: the glide

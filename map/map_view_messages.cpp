@@ -239,7 +239,7 @@ void CGPSmapView::OnDestinationChanged() {
 void CGPSmapView::OnAlarmHold(std::uintptr_t wParam) {
     mapdata::CMapElement* zone = engine_->alarm.alarmedZone.load();
     if (wParam != kReportHoldWParam || zone == nullptr || (LoadFlags(*zone) & kZoneInside) == 0) return;
-    const AlarmZoneSettings settings = g_alarmZoneSettings.Get();
+    const AlarmZoneSettings settings = mapSettings_.alarmZones.Get();
     const HoldFlags flags = AlarmHoldFlags(settings.permanentSuaAlarmOff != 0,
                                            settings.permanentSuaAlarmOffNoDisplay != 0);
     SetZoneFlags(*zone, flags.zone);
@@ -363,7 +363,7 @@ void CGPSmapView::TapAt(wxPoint at) {
     query.latitude = position->latitude;
     query.scale = state.scale;
     query.altitudeInMetres = core::g_units.Get().alt != 0;
-    const AlarmZoneSettings settings = g_alarmZoneSettings.Get();
+    const AlarmZoneSettings settings = mapSettings_.alarmZones.Get();
     query.showEnlarged = settings.showEnlarged != 0;
     query.exactSuaCheck = settings.exactSuaCheck != 0;
     query.arrival = ArrivalFrom(nav::CopyMapFix(), query.altitudeInMetres);

@@ -59,7 +59,7 @@ int CGPSmapView::LoadMapFile(const std::wstring& fileName, int option) {
     mapdata::MapFileChoice choice;
     choice.haveFix = controller_.HaveFix();
     choice.position = nav::CopyMapFix();
-    choice.mapRadius = g_mapSettings.Get().mapRadius;
+    choice.mapRadius = mapSettings_.map.Get().mapRadius;
     choice.chooser = [this] { return ChooseMapFileName(); };
     const LoadResult result = engine_->loader.LoadMapFile(fileName, option == 1, choice);
     if (auto failed = mapFile_.TakeErrorBox()) platform::ShowMessageBox(*failed);

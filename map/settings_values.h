@@ -38,8 +38,13 @@ struct AlarmZoneSettings {
     int permanentSuaAlarmOffNoDisplay = 0;  // "PermanentSUAalarmOffnoDisplay"
 };
 
-inline core::SharedValue<MapFontSettings> g_mapFontSettings;
-inline core::SharedValue<MapSettings> g_mapSettings;
-inline core::SharedValue<AlarmZoneSettings> g_alarmZoneSettings;
+// map's settings as the program owns them (app::ProgramSettings): the
+// loader fills them, the option pages rewrite them, and the map window is
+// handed them when it is made.
+struct SettingsValues {
+    core::SharedValue<MapFontSettings> font;
+    core::SharedValue<MapSettings> map;
+    core::SharedValue<AlarmZoneSettings> alarmZones;
+};
 
 }  // namespace map

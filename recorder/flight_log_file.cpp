@@ -237,7 +237,8 @@ void SetMapPaintModeHook(MapPaintModeHook hook) {
     g_paintModeHook = std::move(hook);
 }
 
-LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const LogBox& box) {
+LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderSettings& settings,
+                        const LogBox& box) {
     const PaintModeScope paintMode(restoreMapFlag);
     const int format = core::g_logSettings.Get().format;
     const std::wstring name = ProposedName(format);
@@ -270,8 +271,7 @@ LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const LogBox& b
                 platform::mb::kIconHand));
         return LogStart::kNotCreated;
     }
-    if (const auto warning = FreeSpaceWarning(folder, g_recorderSettings.Get().diskWarning))
-        box(*warning);
+    if (const auto warning = FreeSpaceWarning(folder, settings.diskWarning)) box(*warning);
     AskAboutExistingContent(fd.Get(), box);
     ::lseek(fd.Get(), 0, SEEK_END);
     {

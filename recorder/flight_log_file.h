@@ -16,6 +16,7 @@
 
 #include "core/settings_values.h"
 #include "platform/message_box.h"
+#include "recorder/settings_values.h"
 
 namespace recorder {
 
@@ -60,9 +61,10 @@ using LogBox = std::function<int(const platform::MessageBoxRequest&)>;
 // Asks for a file and opens a new log in it (see the file comment). With
 // declarationMode nonzero the IGC header stops after the A and date lines,
 // because the declaration writes the rest. Its questions (close the open
-// log? empty the existing file?) and reports (not created, little free
-// space, a failed close) go through `box`, in that order.
-LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const LogBox& box);
+// log? empty the existing file?) and reports (not created, less free space
+// than `settings` warn of, a failed close) go through `box`, in that order.
+LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderSettings& settings,
+                        const LogBox& box);
 
 // Under LogFileLock, when an IGC log is open: the H block from the
 // "IGCHeaders" settings (which also sets the fix-accuracy factor).

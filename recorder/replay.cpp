@@ -217,12 +217,13 @@ void ShowReplayPlaceholders() {
     texts::TemperatureText.Set(L"  20C");
 }
 
-int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline) {
+int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline,
+                     const core::SharedValue<RecorderSettings>& settings) {
     ShowReplayPlaceholders();
     ReplayFixBuilder builder;
     int delayMs = kStartDelayMs;
     while (gps::g_bReplayRunning.load()) {
-        file.minimumStep = g_recorderSettings.Get().fileReplayInterval / 3600.0;
+        file.minimumStep = settings.Get().fileReplayInterval / 3600.0;
         const std::optional<FlightRecord> record = file.ParseRecord();
         if (!record) break;
         pipeline.CommitReplayed(
@@ -245,7 +246,8 @@ void SetReplayPipeline(fix::FixPipeline* pipeline) {
     g_pipeline = pipeline;
 }
 
-bool StartReplay(std::unique_ptr<CFlightType> file) {
+bool StartReplay(std::unique_ptr<CFlightType> file,
+                 const core::SharedValue<RecorderSettings>& settings) {
     fix::FixPipeline* pipeline = nullptr;
     {
         const std::lock_guard lock(g_mutex);
@@ -256,11 +258,11 @@ bool StartReplay(std::unique_ptr<CFlightType> file) {
     gps::g_bReplayRunning = true;
     ++g_replaysStarted;
     std::shared_ptr<CFlightType> owned(std::move(file));
-    return g_replayThread.Start([owned, pipeline](std::stop_token) {
+    return g_replayThread.Start([owned, pipeline, &settings](std::stop_token) {
         platform::LowerThisThreadPriority(kBelowNormalSteps);
         pipeline->ResetCommit();
         gps::ResetFixRecords();
-        ReplayThreadProc(*owned, *pipeline);
+        ReplayThreadProc(*owned, *pipeline, settings);
     });
 }
 

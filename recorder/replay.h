@@ -15,8 +15,10 @@
 #include <functional>
 #include <memory>
 
+#include "core/shared_value.h"
 #include "fix/fix_pipeline.h"
 #include "recorder/flight_file.h"
+#include "recorder/settings_values.h"
 
 namespace recorder {
 
@@ -64,8 +66,11 @@ void SetReplayPipeline(fix::FixPipeline* pipeline);
 // Starts the replay thread (below normal priority) over the opened file
 // and sets gps::g_bReplayRunning; the thread first sets the fix commit's
 // and the log records' state back (it owns the pipeline while it runs).
-// False when a replay still runs, or no pipeline was given.
-bool StartReplay(std::unique_ptr<CFlightType> file);
+// False when a replay still runs, or no pipeline was given. `settings`
+// outlive the thread; it reads the replay interval before each record, so
+// a change applied while it plays takes effect at once.
+bool StartReplay(std::unique_ptr<CFlightType> file,
+                 const core::SharedValue<RecorderSettings>& settings);
 // True while the replay thread has not ended.
 bool ReplayThreadRunning();
 // True once the replay started last has played its last record (or was
@@ -88,6 +93,7 @@ void ShowReplayPlaceholders();
 // placeholders, plays file into `pipeline` until it ends or
 // gps::g_bReplayRunning is cleared, then posts the end. Returns the
 // thread's exit code, 11.
-int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline);
+int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline,
+                     const core::SharedValue<RecorderSettings>& settings);
 
 }  // namespace recorder

@@ -15,7 +15,13 @@ struct RecorderSettings {
     int diskWarning = 1000;      // "DiskWarning", KB free below which a new log warns
     int fileReplayInterval = 4;  // "FileReplayInterval", seconds between replayed fixes
 };
-inline core::SharedValue<RecorderSettings> g_recorderSettings;
+
+// recorder's settings as the program owns them (app::ProgramSettings): the
+// loader fills them, the option pages rewrite them, the replay reads them
+// while it plays and a new log takes a copy when it opens.
+struct SettingsValues {
+    core::SharedValue<RecorderSettings> recorder;
+};
 
 // What a log header says of the engine-noise sensor: whether it runs (the
 // settings loader sets it from the sensor's start) and the two

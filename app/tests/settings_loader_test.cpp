@@ -117,23 +117,24 @@ class SettingsLoaderTest : public ::testing::Test {
         std::ofstream(path) << "x";
     }
 
+    app::ProgramSettings settings_;
     const test_support::ScratchFolder scratch_{"kv_loader"};
     const fs::path& root_ = scratch_.Path();
     fs::path documents_;
     fs::path previousFolder_;
 };
 
-std::vector<Row> BuiltInDefaults() {
-    const map::MapFontSettings mapFont = map::g_mapFontSettings.Get();
-    const map::AlarmZoneSettings alarm = map::g_alarmZoneSettings.Get();
-    const map::MapSettings mapSettings = map::g_mapSettings.Get();
+std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
+    const map::MapFontSettings mapFont = settings.map.font.Get();
+    const map::AlarmZoneSettings alarm = settings.map.alarmZones.Get();
+    const map::MapSettings mapSettings = settings.map.map.Get();
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const glide::ThermalSettings thermal = glide::g_thermalSettings.Get();
     const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     const core::CirclingSettings circling = core::g_circlingSettings.Get();
     const core::NavigationSettings navigation = core::g_navigationSettings.Get();
     const core::AltitudeWarningSettings altitudes = core::g_altitudeWarningSettings.Get();
-    const core::SpeedDirectorSettings director = core::g_speedDirectorSettings.Get();
+    const core::SpeedDirectorSettings director = settings.core.speedDirector.Get();
     const core::MapRotationSettings rotation = core::g_mapRotationSettings.Get();
     const core::TrackCacheSettings cache = core::g_trackCacheSettings.Get();
     const core::LogSettings log = core::g_logSettings.Get();
@@ -144,9 +145,9 @@ std::vector<Row> BuiltInDefaults() {
         {"useDEMinfo", glideSettings.useDemInfo, 1},
         {"useConstantGlideSpeed", glideSettings.useConstantGlideSpeed, 0},
         {"useMCRforAlt", glideSettings.useMcrForAlt, 0},
-        {"EnableHardwareKeys", frame::g_inputSettings.Get().enableHardwareKeys, 1},
-        {"ArrowKeysToDest", frame::g_inputSettings.Get().arrowKeysToDest, 0},
-        {"DoubleClick", frame::g_inputSettings.Get().doubleClick, 0},
+        {"EnableHardwareKeys", settings.frame.input.Get().enableHardwareKeys, 1},
+        {"ArrowKeysToDest", settings.frame.input.Get().arrowKeysToDest, 0},
+        {"DoubleClick", settings.frame.input.Get().doubleClick, 0},
         {"ShowAltitudeDifference", glideSettings.showAltitudeDifference, 0},
         {"ShowAltitudeDifferenceInGOTO", glideSettings.showAltitudeDifferenceInGoto, 0},
         {"AutodetectRadius", glideSettings.autodetectRadius, 0.5F},
@@ -184,7 +185,7 @@ std::vector<Row> BuiltInDefaults() {
         {"ShowWhileCircling", display.showWhileCircling, 0},
         {"PatternAltitude", glideSettings.patternAltitude, 1000.0F},
         {"GroundClearAltitude", glideSettings.groundClearAltitude, 500.0F},
-        {"FileReplayInterval", recorder::g_recorderSettings.Get().fileReplayInterval, 4},
+        {"FileReplayInterval", settings.recorder.recorder.Get().fileReplayInterval, 4},
         {"AltString", display.altString, 0},
         {"AltStringCycling", display.altStringCycling, 0},
         {"TOGstring", navigation.togString, 1},
@@ -215,7 +216,7 @@ std::vector<Row> BuiltInDefaults() {
         {"AltGuardAbove", alarm.altGuardAbove, 0.0F},
         {"AltGuardBelow", alarm.altGuardBelow, 0.0F},
         {"HorGuard", alarm.horGuardNm, 0.0F},
-        {"DiskWarning", recorder::g_recorderSettings.Get().diskWarning, 1000},
+        {"DiskWarning", settings.recorder.recorder.Get().diskWarning, 1000},
         {"SaveDroppedWpts", nav::g_queueSettings.Get().saveDroppedWpts, 1},
         {"LogFormat", log.format, 1},
         {"LogSpeedTrack", log.speedTrack, 1},
@@ -244,9 +245,9 @@ std::vector<Row> BuiltInDefaults() {
 }
 
 TEST_F(SettingsLoaderTest, EmptyStoreGivesBuiltInDefaultsAndSettlesFirstRun) {
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
 
-    ExpectRows(BuiltInDefaults());
+    ExpectRows(BuiltInDefaults(settings_));
     // Rounded by the text.
     EXPECT_NE(core::g_positionSettings.Get().initLatitude, core::kBuiltInLatitude);
     EXPECT_EQ(core::g_fontFamily.Get(), L"Arial");
@@ -302,7 +303,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
     store.WriteInt("Options\\NMEA", "GeoidSeparation", static_cast<std::uint32_t>(-60));
     store.WriteInt("Performance", "MaxProcessTime", 1234);
 
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
 
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
@@ -331,8 +332,8 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"second altitude unit", core::g_units.Get().alt2, 1},
         {"goLeft in 16 bits", display.goLeft, 'A'},
         {"8-byte LogInterval", core::g_logSettings.Get().interval, 1},
-        {"8-byte MapRadius", map::g_mapSettings.Get().mapRadius, 16.0F},
-        {"8-byte mapSimplifyDistance", map::g_mapSettings.Get().mapSimplifyDistance, 0.75F},
+        {"8-byte MapRadius", settings_.map.map.Get().mapRadius, 16.0F},
+        {"8-byte mapSimplifyDistance", settings_.map.map.Get().mapSimplifyDistance, 0.75F},
         {"TrackCacheLength -1", core::g_trackCacheSettings.Get().length, 8000},
         {"circle counter", glide::g_circleCounter, -4},
         {"minMapZoneRadiusMargin", nav::g_taskSettings.Get().minMapZoneRadiusMargin,
@@ -340,7 +341,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"POSTradius without a number", nav::g_taskSettings.Get().postRadius, 1.609F},
         {"MinCirclingRate beyond a float", gps::g_fixSettings.Get().minCirclingRate,
          8.0F * 3600.0F},
-        {"HorGuard", map::g_alarmZoneSettings.Get().horGuardNm, 1.5F},
+        {"HorGuard", settings_.map.alarmZones.Get().horGuardNm, 1.5F},
         {"GeoidSeparation signed", core::g_logSettings.Get().geoidSeparation, -60.0F},
     });
     EXPECT_EQ(StoredText(kMisc, "Variation"), "370");  // a stored choice is not rewritten
@@ -371,7 +372,7 @@ TEST_P(VariationTest, IsSettledAndBroughtIntoRange) {
     if (c.variation) Store().WriteString(kMisc, "Variation", std::string_view(*c.variation));
     if (c.useGpsVariation) Store().WriteInt(kMisc, "UseGPSvariation", *c.useGpsVariation);
 
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
 
     EXPECT_EQ(core::g_variationSettings.Get().variation, c.expectedVariation);
     EXPECT_EQ(core::g_magneticVariation, c.expectedVariation);
@@ -405,11 +406,11 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
     Store().WriteString(kMisc, "InitLatitude", std::string_view("-33.5"));
     Store().WriteString("Options\\Maps", "MapRadius", std::string_view("12.25"));
 
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
 
     ExpectRows({
         {"InitLatitude", core::g_positionSettings.Get().initLatitude, -33.5 * kRadiansPerDegree},
-        {"MapRadius", map::g_mapSettings.Get().mapRadius, 12.25F},
+        {"MapRadius", settings_.map.map.Get().mapRadius, 12.25F},
         // Defaults are written and read back through their texts.
         {"InitLongitude", core::g_positionSettings.Get().initLonWest,
          119.794016 * kRadiansPerDegree},
@@ -431,9 +432,9 @@ TEST_F(SettingsLoaderTest, MapSettingsAreReadFromTheirSections) {
     Store().WriteInt("Options\\Maps", "ShowMapInThermalMode", 1);
     Store().WriteInt(kMisc, "LoadMapAtStartup", 0);
 
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
 
-    const map::MapSettings read = map::g_mapSettings.Get();
+    const map::MapSettings read = settings_.map.map.Get();
     EXPECT_EQ(read.mapSimplifyDistance, 1.25F);
     EXPECT_EQ(read.showMapInThermalMode, 1);
     EXPECT_EQ(read.loadMapAtStartup, 0);
@@ -446,9 +447,9 @@ TEST_F(SettingsLoaderTest, InputSettingsAreReadFromTheirSections) {
     Store().WriteInt("Settings", "ArrowKeysToDest", 1);
     Store().WriteInt(kMisc, "DoubleClick", 1);
 
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
 
-    const frame::InputSettings read = frame::g_inputSettings.Get();
+    const frame::InputSettings read = settings_.frame.input.Get();
     EXPECT_EQ(read.enableHardwareKeys, 0);
     EXPECT_EQ(read.arrowKeysToDest, 1);
     EXPECT_EQ(read.doubleClick, 1);
@@ -477,7 +478,7 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
     MakeFile(documents_ / "fl00#!b.wav");
     MakeFile(root_ / "work" / "korvn!gw.wav");
 
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
 
     EXPECT_EQ(core::g_soundPathLt.Get(), alarm.wstring());
     EXPECT_EQ(core::g_soundFolder.Get(), (documents_ / "KOR_VAN WinCE").wstring() + L"/");
@@ -489,30 +490,30 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
 
 TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
     MakeFile(root_ / "work" / "korvn!lt.wav");
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
     EXPECT_EQ(core::g_soundPathLt.Get(), L"korvn!lt.wav");
     EXPECT_EQ(core::g_soundFolder.Get(), L"");
 }
 
 TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
     const recorder::testing::ScopedFeed sound;
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
     EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
 
     MakeFile(documents_ / "enlset.TXT");
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
     EXPECT_TRUE(recorder::g_engineNoiseDeclaration.Get().on);
 
     // Without a sound device the sensor stays off.
     recorder::SetCaptureSourceFactory([] { return recorder::MakeAlsaCapture("kv_none"); });
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
     EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
     EXPECT_TRUE(recorder::g_engineNoiseSensor.Close(150));
 }
 
 TEST_F(SettingsLoaderTest, PositionTextLabelsComeFromTheStringTable) {
     services::SetStringProvider(&LabelText);
-    app::LoadSettings(nullptr);
+    app::LoadSettings(settings_, nullptr);
     EXPECT_EQ(glide::g_positionTextLabels[0].Get(), L"#2548");
     EXPECT_EQ(glide::g_positionTextLabels[1].Get(), L"#2549");
     EXPECT_EQ(glide::g_positionTextLabels[2].Get(), L"#2547");

@@ -28,9 +28,10 @@ using xrc::options_general::alarm_zones_page::kTransitionUnit;
 
 }  // namespace
 
-COptionsAlarmZones::COptionsAlarmZones()
+COptionsAlarmZones::COptionsAlarmZones(core::SharedValue<map::AlarmZoneSettings>& settings)
     : CScrolledPropertyPage(kAlarmZonesPage, "Airspace"),
-      shown_(map::AlarmZoneOptions::FromRunning()),
+      settings_(settings),
+      shown_(map::AlarmZoneOptions::FromRunning(settings.Get())),
       values_(shown_) {}
 
 void COptionsAlarmZones::OnInitDialog() {
@@ -76,7 +77,7 @@ void COptionsAlarmZones::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsAlarmZones::OnApply() {
-    values_.Apply(platform::AppSettings(), shown_);
+    values_.Apply(platform::AppSettings(), shown_, settings_);
 }
 
 }  // namespace frame

@@ -12,7 +12,7 @@ namespace frame {
 
 class COptionsAlarmZones final : public CScrolledPropertyPage {
   public:
-    COptionsAlarmZones();
+    explicit COptionsAlarmZones(core::SharedValue<map::AlarmZoneSettings>& settings);
     void OnApply() override;
 
   private:
@@ -20,6 +20,7 @@ class COptionsAlarmZones final : public CScrolledPropertyPage {
     void OnInitDialog() override;
     void OnQnhFocus(wxFocusEvent& event);
 
+    core::SharedValue<map::AlarmZoneSettings>& settings_;
     map::AlarmZoneOptions shown_;
     map::AlarmZoneOptions values_;
     int alarmDisplayed_ = 1;  // the box shows the inverse of "off, no display"

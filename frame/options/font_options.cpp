@@ -19,8 +19,8 @@ constexpr char16_t kRightGuillemet = u'\u00BB';
 
 }  // namespace
 
-FontOptions FontOptions::FromRunning(const platform::SettingsStore& store, TurnLetters letters) {
-    const map::MapFontSettings mapFont = map::g_mapFontSettings.Get();
+FontOptions FontOptions::FromRunning(const platform::SettingsStore& store, TurnLetters letters,
+                                     const map::MapFontSettings& mapFont) {
     FontOptions o;
     o.letters = letters;
     o.family = core::g_fontFamily.Get();
@@ -40,14 +40,15 @@ FontOptions FontOptions::FromRunning(const platform::SettingsStore& store, TurnL
     return o;
 }
 
-void FontOptions::Apply(platform::SettingsStore& store, ViewLink& views) const {
-    const FontOptions shown = FromRunning(store, letters);
+void FontOptions::Apply(platform::SettingsStore& store, ViewLink& views,
+                        core::SharedValue<map::MapFontSettings>& mapFont) const {
+    const FontOptions shown = FromRunning(store, letters, mapFont.Get());
     core::g_fontFamily.Set(family);
     const int baseSize = std::clamp(mainOffset, kMainRange.minimum, kMainRange.maximum) + kMainBase;
     const int baseMapSize = std::clamp(mapOffset, kMapRange.minimum, kMapRange.maximum) + kMapBase;
     const int baseListSize =
         std::clamp(listOffset, kListRange.minimum, kListRange.maximum) + kListBase;
-    map::g_mapFontSettings.Set({mapBold, baseMapSize});
+    mapFont.Set({mapBold, baseMapSize});
     store.WriteSignedInt(kFonts, "mapBold", mapBold);
     store.WriteSignedInt(kFonts, "baseSize", baseSize);
     store.WriteSignedInt(kFonts, "baseMapSize", baseMapSize);

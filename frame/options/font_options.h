@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "core/shared_value.h"
 #include "frame/options/view_link.h"
+#include "map/settings_values.h"
 #include "platform/settings_store.h"
 
 namespace frame {
@@ -43,13 +45,15 @@ struct FontOptions {
     TurnLetters letters;
 
     // "notesBold" comes from the store, the rest is running.
-    static FontOptions FromRunning(const platform::SettingsStore& store, TurnLetters letters);
+    static FontOptions FromRunning(const platform::SettingsStore& store, TurnLetters letters,
+                                   const map::MapFontSettings& mapFont);
 
     int MainSize() const { return kMainBase + mainOffset; }
     int MapSize() const { return kMapBase + mapOffset; }
     int ListSize() const { return kListBase + listOffset; }
 
-    void Apply(platform::SettingsStore& store, ViewLink& views) const;
+    void Apply(platform::SettingsStore& store, ViewLink& views,
+               core::SharedValue<map::MapFontSettings>& mapFont) const;
 };
 
 // A size offset as typed (full-width digits folded, "%d"), held within its

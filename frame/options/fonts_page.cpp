@@ -74,9 +74,10 @@ wxFont MakeFont(const wxString& face, int pixels, int weight) {
     return font;
 }
 
-COptionsFonts::COptionsFonts()
+COptionsFonts::COptionsFonts(core::SharedValue<map::MapFontSettings>& mapFont)
     : COptionsPage(kFontsPage, "Fonts"),
-      values_(FontOptions::FromRunning(platform::AppSettings(), LanguageLetters())),
+      mapFont_(mapFont),
+      values_(FontOptions::FromRunning(platform::AppSettings(), LanguageLetters(), mapFont.Get())),
       mainSize_(values_.MainSize()),
       mapSize_(values_.MapSize()),
       listSize_(values_.ListSize()),
@@ -192,7 +193,7 @@ void COptionsFonts::UpdatePreview() {
 }
 
 void COptionsFonts::OnApply() {
-    values_.Apply(platform::AppSettings(), Views());
+    values_.Apply(platform::AppSettings(), Views(), mapFont_);
 }
 
 }  // namespace frame

@@ -14,7 +14,7 @@ namespace frame {
 
 class COptionsFonts final : public COptionsPage {
   public:
-    COptionsFonts();
+    explicit COptionsFonts(core::SharedValue<map::MapFontSettings>& mapFont);
     void OnApply() override;
 
   private:
@@ -26,6 +26,7 @@ class COptionsFonts final : public COptionsPage {
     void OnLetters(wxCommandEvent& event);
     void UpdatePreview();
 
+    core::SharedValue<map::MapFontSettings>& mapFont_;
     FontOptions values_;
     // The sizes the preview shows while the pilot types.
     int mainSize_;

@@ -83,8 +83,10 @@ using ids::kIdsMetresLabel;
 
 // --- Miscellaneous.
 
-CKOR_VANoptionsMisc::CKOR_VANoptionsMisc()
-    : CScrolledPropertyPage(kMiscPage, "Misc"), values_(MiscOptions::FromRunning()) {
+CKOR_VANoptionsMisc::CKOR_VANoptionsMisc(const FrameSettings& settings)
+    : CScrolledPropertyPage(kMiscPage, "Misc"),
+      settings_(settings),
+      values_(MiscOptions::FromRunning(settings)) {
     Bind(wxEVT_CHECKBOX, &CKOR_VANoptionsMisc::OnUseUtm, this, kUseUtm);
     Bind(wxEVT_CHECKBOX, &CKOR_VANoptionsMisc::OnUseGpsVariation, this, kUseGpsVariation);
 }
@@ -144,7 +146,7 @@ void CKOR_VANoptionsMisc::OnApply() {
     // A page never shown keeps the manual variation (the field would have
     // shown the GPS one).
     if (!Initialised()) applied.variation = core::g_variationSettings.Get().variation;
-    applied.Apply(platform::AppSettings());
+    applied.Apply(platform::AppSettings(), settings_);
 }
 
 // --- Units.
@@ -172,8 +174,10 @@ void CKOR_VANoptionsUnits::OnApply() {
 
 // --- Logging.
 
-CKOR_VANoptionsLog::CKOR_VANoptionsLog()
-    : CScrolledPropertyPage(kLogPage, "Log"), values_(LogOptions::FromRunning()) {
+CKOR_VANoptionsLog::CKOR_VANoptionsLog(const FrameSettings& settings)
+    : CScrolledPropertyPage(kLogPage, "Log"),
+      settings_(settings),
+      values_(LogOptions::FromRunning(settings)) {
     Bind(wxEVT_RADIOBUTTON, &CKOR_VANoptionsLog::OnFormat, this, kLogFormat);
     Bind(wxEVT_RADIOBUTTON, &CKOR_VANoptionsLog::OnFormat, this, kIgcFormat);
 }
@@ -204,14 +208,15 @@ void CKOR_VANoptionsLog::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsLog::OnApply() {
-    values_.Apply(platform::AppSettings());
+    values_.Apply(platform::AppSettings(), settings_);
 }
 
 // --- Second miscellaneous page.
 
-CKOR_VANoptionsMisc2::CKOR_VANoptionsMisc2()
+CKOR_VANoptionsMisc2::CKOR_VANoptionsMisc2(const FrameSettings& settings)
     : CScrolledPropertyPage(kMisc2Page, "Misc 2"),
-      values_(Misc2Options::FromRunning(platform::AppSettings())) {}
+      settings_(settings),
+      values_(Misc2Options::FromRunning(platform::AppSettings(), settings)) {}
 
 void CKOR_VANoptionsMisc2::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
@@ -242,7 +247,7 @@ void CKOR_VANoptionsMisc2::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsMisc2::OnApply() {
-    values_.Apply(platform::AppSettings());
+    values_.Apply(platform::AppSettings(), settings_);
 }
 
 // --- UTM.

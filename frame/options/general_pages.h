@@ -18,7 +18,7 @@ namespace frame {
 
 class CKOR_VANoptionsMisc final : public CScrolledPropertyPage {
   public:
-    CKOR_VANoptionsMisc();
+    explicit CKOR_VANoptionsMisc(const FrameSettings& settings);
     void OnApply() override;
 
   private:
@@ -28,6 +28,7 @@ class CKOR_VANoptionsMisc final : public CScrolledPropertyPage {
     void OnUseGpsVariation(wxCommandEvent& event);
     void UpdateDecimalMinutes();
 
+    FrameSettings settings_;
     MiscOptions values_;
 };
 
@@ -45,7 +46,7 @@ class CKOR_VANoptionsUnits final : public COptionsPage {
 
 class CKOR_VANoptionsLog final : public CScrolledPropertyPage {
   public:
-    CKOR_VANoptionsLog();
+    explicit CKOR_VANoptionsLog(const FrameSettings& settings);
     void OnApply() override;
 
   private:
@@ -53,18 +54,20 @@ class CKOR_VANoptionsLog final : public CScrolledPropertyPage {
     void OnInitDialog() override;
     void OnFormat(wxCommandEvent& event);
 
+    FrameSettings settings_;
     LogOptions values_;
 };
 
 class CKOR_VANoptionsMisc2 final : public CScrolledPropertyPage {
   public:
-    CKOR_VANoptionsMisc2();
+    explicit CKOR_VANoptionsMisc2(const FrameSettings& settings);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
+    FrameSettings settings_;
     Misc2Options values_;
 };
 

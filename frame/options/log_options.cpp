@@ -16,7 +16,7 @@ constexpr char kLogSection[] = "Options\\Logging";
 
 }  // namespace
 
-LogOptions LogOptions::FromRunning() {
+LogOptions LogOptions::FromRunning(const FrameSettings& settings) {
     const core::LogSettings log = core::g_logSettings.Get();
     LogOptions o;
     o.logFormat = log.format;
@@ -25,14 +25,14 @@ LogOptions LogOptions::FromRunning() {
     o.rawCapture = gps::g_bRawDataCapture;
     o.saveDroppedWpts = nav::g_queueSettings.Get().saveDroppedWpts;
     o.screenUpdates = std::floor(log.screenUpdates * 36000.0F + 0.51F) / 10.0F;
-    o.diskWarning = recorder::g_recorderSettings.Get().diskWarning;
+    o.diskWarning = settings.recorder.recorder.Get().diskWarning;
     return o;
 }
 
-void LogOptions::Apply(platform::SettingsStore& store) const {
+void LogOptions::Apply(platform::SettingsStore& store, const FrameSettings& settings) const {
     // A page that was never shown keeps the running interval unrounded.
-    const bool screenUpdatesChanged = screenUpdates != FromRunning().screenUpdates;
-    recorder::g_recorderSettings.Update(
+    const bool screenUpdatesChanged = screenUpdates != FromRunning(settings).screenUpdates;
+    settings.recorder.recorder.Update(
         [this](recorder::RecorderSettings& recorder) { recorder.diskWarning = diskWarning; });
     nav::g_queueSettings.Update(
         [this](nav::DestinationQueueSettings& queue) { queue.saveDroppedWpts = saveDroppedWpts; });

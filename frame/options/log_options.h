@@ -4,6 +4,7 @@
 // back to them and to the settings store. The raw serial capture is switched
 // but not stored. Without wx; UI thread only.
 
+#include "frame/frame_settings.h"
 #include "platform/settings_store.h"
 
 namespace frame {
@@ -17,10 +18,10 @@ struct LogOptions {
     float screenUpdates = 2.0F;  // seconds, 1..20
     int diskWarning = 1000;
 
-    static LogOptions FromRunning();
+    static LogOptions FromRunning(const FrameSettings& settings);
     // Also switches logging on ("LogDataOn" 1) every time, and opens or
     // closes the raw capture file when the capture flag changed.
-    void Apply(platform::SettingsStore& store) const;
+    void Apply(platform::SettingsStore& store, const FrameSettings& settings) const;
 };
 
 }  // namespace frame

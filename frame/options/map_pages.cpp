@@ -63,8 +63,10 @@ using xrc::options_more::kZoomedTrackLength;
 
 // --- Map.
 
-CKOR_VANoptionsMaps::CKOR_VANoptionsMaps()
-    : CScrolledPropertyPage(kMapPage, "Map"), values_(MapsOptions::FromRunning(Views())) {}
+CKOR_VANoptionsMaps::CKOR_VANoptionsMaps(const FrameSettings& settings)
+    : CScrolledPropertyPage(kMapPage, "Map"),
+      settings_(settings),
+      values_(MapsOptions::FromRunning(Views(), settings)) {}
 
 void CKOR_VANoptionsMaps::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
@@ -105,14 +107,15 @@ void CKOR_VANoptionsMaps::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsMaps::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), opened_);
+    values_.Apply(platform::AppSettings(), Views(), opened_, settings_);
 }
 
 // --- Thermal mode.
 
-COptionsThermalMode::COptionsThermalMode()
+COptionsThermalMode::COptionsThermalMode(const FrameSettings& settings)
     : CScrolledPropertyPage(kThermalPage, "Thermal"),
-      values_(ThermalModeOptions::FromRunning(Views())) {}
+      settings_(settings),
+      values_(ThermalModeOptions::FromRunning(Views(), settings)) {}
 
 void COptionsThermalMode::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
@@ -158,7 +161,7 @@ void COptionsThermalMode::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsThermalMode::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), opened_);
+    values_.Apply(platform::AppSettings(), Views(), opened_, settings_);
 }
 
 // --- Reachable outline.

@@ -13,26 +13,28 @@ namespace frame {
 
 class CKOR_VANoptionsMaps final : public CScrolledPropertyPage {
   public:
-    CKOR_VANoptionsMaps();
+    explicit CKOR_VANoptionsMaps(const FrameSettings& settings);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
+    FrameSettings settings_;
     MapsOptions values_;
     const MapsOptions opened_ = values_;
 };
 
 class COptionsThermalMode final : public CScrolledPropertyPage {
   public:
-    COptionsThermalMode();
+    explicit COptionsThermalMode(const FrameSettings& settings);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
+    FrameSettings settings_;
     ThermalModeOptions values_;
     const ThermalModeOptions opened_ = values_;
 };

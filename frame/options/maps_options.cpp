@@ -19,7 +19,7 @@ constexpr char kMapsOptionsSection[] = "Options\\Maps";
 
 }  // namespace
 
-MapsOptions MapsOptions::FromRunning(ViewLink& views) {
+MapsOptions MapsOptions::FromRunning(ViewLink& views, const FrameSettings& settings) {
     const MapViewValues view = views.Values();
     MapsOptions o;
     o.km = core::g_units.Get().dist == 2;
@@ -30,7 +30,7 @@ MapsOptions MapsOptions::FromRunning(ViewLink& views) {
     const core::TrackCacheSettings cache = core::g_trackCacheSettings.Get();
     o.trackCacheSaveInterval = cache.saveInterval;
     o.mapMargin = static_cast<int>(view.marginFraction * 100.0F + 0.01F);
-    const map::MapSettings running = map::g_mapSettings.Get();
+    const map::MapSettings running = settings.map.map.Get();
     const float radius = running.mapRadius;
     o.mapRadius = core::RoundToStep(o.km ? radius * core::f32::kKmPerMile : radius, 0.1F);
     o.trackCacheLength = static_cast<unsigned>(std::max(0, cache.length));
@@ -44,7 +44,8 @@ MapsOptions MapsOptions::FromRunning(ViewLink& views) {
     return o;
 }
 
-void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const MapsOptions& opened) const {
+void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const MapsOptions& opened,
+                        const FrameSettings& settings) const {
     const MapsOptions& shown = opened;
     MapViewValues view = views.Values();
 
@@ -73,7 +74,7 @@ void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const M
             s.minimumAngle = static_cast<float>(minimumMapRotationAngle);
         }
     });
-    const map::MapSettings running = map::g_mapSettings.Get();
+    const map::MapSettings running = settings.map.map.Get();
     float radius = running.mapRadius;
     if (mapRadius != shown.mapRadius) radius = km ? mapRadius / core::f32::kKmPerMile : mapRadius;
     float simplify = running.mapSimplifyDistance;
@@ -81,9 +82,9 @@ void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const M
         simplify = km ? mapSimplifyDistance : mapSimplifyDistance * core::f32::kKmPerMile;
     }
     // The other fields belong to other pages.
-    map::g_mapSettings.Update([radius, simplify](map::MapSettings& settings) {
-        settings.mapRadius = radius;
-        settings.mapSimplifyDistance = simplify;
+    settings.map.map.Update([radius, simplify](map::MapSettings& s) {
+        s.mapRadius = radius;
+        s.mapSimplifyDistance = simplify;
     });
 
     store.WriteSignedInt(kMapsOptionsSection, "CursorBlinkTime", view.cursorBlinkMs);

@@ -4,6 +4,7 @@
 // cache, rotation to the track and the simplification distance. Without wx;
 // UI thread only.
 
+#include "frame/frame_settings.h"
 #include "frame/options/view_link.h"
 #include "platform/settings_store.h"
 
@@ -24,10 +25,11 @@ struct MapsOptions {
     int showGotoLine = 1;
     bool km = false;
 
-    static MapsOptions FromRunning(ViewLink& views);
+    static MapsOptions FromRunning(ViewLink& views, const FrameSettings& settings);
     // `opened`: the values the page was built with; fields left as they were
     // keep their unrounded running values, whatever units changed since.
-    void Apply(platform::SettingsStore& store, ViewLink& views, const MapsOptions& opened) const;
+    void Apply(platform::SettingsStore& store, ViewLink& views, const MapsOptions& opened,
+               const FrameSettings& settings) const;
 };
 
 }  // namespace frame

@@ -23,7 +23,8 @@ int GearDisplay(float feet, bool metres) {
 
 }  // namespace
 
-Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store) {
+Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store,
+                                       const FrameSettings& settings) {
     Misc2Options o;
     const core::UnitSettings units = core::g_units.Get();
     o.metres = units.alt >= 1;
@@ -31,7 +32,7 @@ Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store) {
     o.climbFactor = texts::ClimbUnit(units.vario).factor;
     const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     o.showWhileCircling = display.showWhileCircling;
-    const core::SpeedDirectorSettings director = core::g_speedDirectorSettings.Get();
+    const core::SpeedDirectorSettings director = settings.core.speedDirector.Get();
     o.speedDirectorTolerance = core::RoundToStep(director.tolerance * o.speedFactor, 0.1F);
     o.gearWarnAt = GearDisplay(core::g_altitudeWarningSettings.Get().gearWarnAt, o.metres);
     float macCready = 1.0F;
@@ -40,7 +41,7 @@ Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store) {
         macCready = scanned->value;
     }
     o.macReadyManualDef = core::RoundToStep(macCready * o.climbFactor, 0.01F);
-    o.loadMapAtStartup = map::g_mapSettings.Get().loadMapAtStartup;
+    o.loadMapAtStartup = settings.map.map.Get().loadMapAtStartup;
     o.showMcrWhileCircling = display.showMcrWhileCircling;
     o.stickyNavDisplay = static_cast<int>(store.GetInt(kSettings, "stickyNavDisplay", 0));
     o.speedDirector = director.on;
@@ -60,10 +61,10 @@ bool Misc2Options::MacCreadyInRange() const {
     return knots >= 0.0F && knots <= 10.0F + 1e-4F;
 }
 
-void Misc2Options::Apply(platform::SettingsStore& store) const {
+void Misc2Options::Apply(platform::SettingsStore& store, const FrameSettings& settings) const {
     // Values the pilot left as shown keep their unrounded running values.
-    const Misc2Options running = FromRunning(store);
-    float tolerance = core::g_speedDirectorSettings.Get().tolerance;
+    const Misc2Options running = FromRunning(store, settings);
+    float tolerance = settings.core.speedDirector.Get().tolerance;
     if (speedDirectorTolerance != running.speedDirectorTolerance) {
         tolerance = speedDirectorTolerance / speedFactor;
     }
@@ -79,9 +80,8 @@ void Misc2Options::Apply(platform::SettingsStore& store) const {
         s.showWhileCircling = showWhileCircling;
         s.showMcrWhileCircling = showMcrWhileCircling;
     });
-    map::g_mapSettings.Update(
-        [this](map::MapSettings& settings) { settings.loadMapAtStartup = loadMapAtStartup; });
-    core::g_speedDirectorSettings.Set({.on = speedDirector, .tolerance = tolerance});
+    settings.map.map.Update([this](map::MapSettings& s) { s.loadMapAtStartup = loadMapAtStartup; });
+    settings.core.speedDirector.Set({.on = speedDirector, .tolerance = tolerance});
     core::g_altitudeWarningSettings.Update(
         [gear](core::AltitudeWarningSettings& s) { s.gearWarnAt = gear; });
 

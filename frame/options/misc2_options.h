@@ -5,6 +5,7 @@
 // running settings (the start MacCready and the sticky display from the
 // store, where only they live) and written back. Without wx; UI thread only.
 
+#include "frame/frame_settings.h"
 #include "platform/settings_store.h"
 
 namespace frame {
@@ -22,7 +23,8 @@ struct Misc2Options {
     float speedFactor = 1.0F;  // display speed per knot
     float climbFactor = 1.0F;  // display climb per knot
 
-    static Misc2Options FromRunning(const platform::SettingsStore& store);
+    static Misc2Options FromRunning(const platform::SettingsStore& store,
+                                    const FrameSettings& settings);
 
     // The speed director tolerance's bounds in the speed unit: 1 to 5 knots.
     float ToleranceMinimum() const;
@@ -33,7 +35,7 @@ struct Misc2Options {
     // The start MacCready lies between 0 and 10 knots.
     bool MacCreadyInRange() const;
 
-    void Apply(platform::SettingsStore& store) const;
+    void Apply(platform::SettingsStore& store, const FrameSettings& settings) const;
 };
 
 }  // namespace frame

@@ -25,7 +25,7 @@ StoredTimeOffset SplitTimeOffset(float hours) {
     return {static_cast<int>(whole), static_cast<int>(tenths - 10 * whole)};
 }
 
-MiscOptions MiscOptions::FromRunning() {
+MiscOptions MiscOptions::FromRunning(const FrameSettings& settings) {
     MiscOptions o;
     const core::PositionSettings position = core::g_positionSettings.Get();
     const core::VariationSettings variation = core::g_variationSettings.Get();
@@ -36,8 +36,8 @@ MiscOptions MiscOptions::FromRunning() {
     o.earthRadius = core::g_earthRadius;
     o.useGpsVariation = variation.useGpsVariation;
     o.variation = variation.variation;
-    o.doubleClick = g_inputSettings.Get().doubleClick;
-    o.fileReplayInterval = recorder::g_recorderSettings.Get().fileReplayInterval;
+    o.doubleClick = settings.frame.input.Get().doubleClick;
+    o.fileReplayInterval = settings.recorder.recorder.Get().fileReplayInterval;
     o.metres = core::g_units.Get().alt >= 1;
     const float feet = glide::g_glideSettings.Get().patternAltitude;
     o.patternAltitude = o.metres ? static_cast<int>(feet / core::f32::kFeetPerMetre + 0.5F)
@@ -49,10 +49,10 @@ MiscOptions MiscOptions::FromRunning() {
     return o;
 }
 
-void MiscOptions::Apply(platform::SettingsStore& store) const {
+void MiscOptions::Apply(platform::SettingsStore& store, const FrameSettings& settings) const {
     // A page that was never shown holds the running height in whole units;
     // it keeps the running value rather than a rounded one.
-    const MiscOptions running = FromRunning();
+    const MiscOptions running = FromRunning(settings);
     float feet = glide::g_glideSettings.Get().patternAltitude;
     if (patternAltitude != running.patternAltitude || metres != running.metres) {
         feet = metres ? static_cast<float>(patternAltitude) * core::f32::kFeetPerMetre
@@ -68,7 +68,7 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
         s.patternAltitude = feet;
         s.groundClearAltitude = feet / 2.0F;
     });
-    recorder::g_recorderSettings.Update([this](recorder::RecorderSettings& recorder) {
+    settings.recorder.recorder.Update([this](recorder::RecorderSettings& recorder) {
         recorder.fileReplayInterval = fileReplayInterval;
     });
     gps::g_fixSettings.Update([this, &offset](gps::FixSettings& s) {
@@ -82,7 +82,7 @@ void MiscOptions::Apply(platform::SettingsStore& store) const {
         p.useUtm = useUtm;
         p.decimalMinutes = decimalMinutes;
     });
-    g_inputSettings.Update([this](InputSettings& input) { input.doubleClick = doubleClick; });
+    settings.frame.input.Update([this](InputSettings& input) { input.doubleClick = doubleClick; });
 
     store.WriteSignedInt(kSection, "timeInMinutes", timeInMinutes);
     store.WriteSignedInt(kSection, "QueueFIFO", queueFifo);

@@ -4,6 +4,7 @@
 // and to the settings store. Without wx; UI thread only (the running values
 // are atomics that other threads read).
 
+#include "frame/frame_settings.h"
 #include "platform/settings_store.h"
 
 namespace frame {
@@ -23,10 +24,10 @@ struct MiscOptions {
     int timeInMinutes = 0;
     bool metres = false;
 
-    static MiscOptions FromRunning();
+    static MiscOptions FromRunning(const FrameSettings& settings);
     // The running settings and the store take the values, in the store's
     // fixed write order; GroundClearAltitude becomes half the pattern height.
-    void Apply(platform::SettingsStore& store) const;
+    void Apply(platform::SettingsStore& store, const FrameSettings& settings) const;
 };
 
 // The time offset as stored: whole hours rounded down and the tenths above

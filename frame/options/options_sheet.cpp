@@ -43,15 +43,15 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     // a list above them.
     book_ = new wxChoicebook(this, wxID_ANY);
     // The order of the tabs is the order pilots know.
-    AddPage(std::make_unique<CKOR_VANoptionsLog>());
-    AddPage(std::make_unique<CKOR_VANoptionsMaps>());
-    AddPage(std::make_unique<COptionsThermalMode>());
+    AddPage(std::make_unique<CKOR_VANoptionsLog>(settings));
+    AddPage(std::make_unique<CKOR_VANoptionsMaps>(settings));
+    AddPage(std::make_unique<COptionsThermalMode>(settings));
     AddPage(std::make_unique<COptionsPolars>());
-    AddPage(std::make_unique<CKOR_VANoptionsMisc>());
-    AddPage(std::make_unique<CKOR_VANoptionsMisc2>());
+    AddPage(std::make_unique<CKOR_VANoptionsMisc>(settings));
+    AddPage(std::make_unique<CKOR_VANoptionsMisc2>(settings));
     AddPage(std::make_unique<COptionsCompass>());
     AddPage(std::make_unique<COptionsWinds>());
-    AddPage(std::make_unique<COptionsAlarmZones>());
+    AddPage(std::make_unique<COptionsAlarmZones>(settings.map.alarmZones));
     AddPage(std::make_unique<COptionsShowQueue>());
     AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc));
     AddPage(std::make_unique<COptionsTeam>());
@@ -60,7 +60,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<COptionsTasks>());
     AddPage(std::make_unique<CReachableOutlineOptions>(settings.glide.reachableOutline));
     AddPage(std::make_unique<CKOR_VANoptionsUTM>());
-    AddPage(std::make_unique<COptionsFonts>());
+    AddPage(std::make_unique<COptionsFonts>(settings.map.font));
     // The 19th page, only while the FLARM library's object exists.
     if (FlarmPresent()) AddPage(std::make_unique<CFLARMoptions>());
 

@@ -27,7 +27,7 @@ float CirclingRateShown(float degreesPerHour) {
 
 }  // namespace
 
-ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views) {
+ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views, const FrameSettings& settings) {
     const MapViewValues view = views.Values();
     ThermalModeOptions o;
     o.metres = core::g_units.Get().dist == 2;
@@ -41,7 +41,7 @@ ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views) {
     o.minCirclingRate = CirclingRateShown(fix.minCirclingRate);
     o.showLiftInThermalMode = view.showLiftInThermalMode;
     o.drawLinesInThermalMode = view.drawLinesInThermalMode;
-    o.showMapInThermalMode = map::g_mapSettings.Get().showMapInThermalMode;
+    o.showMapInThermalMode = settings.map.map.Get().showMapInThermalMode;
     o.thermalSearchTime = static_cast<int>(fix.thermalSearchTime * 3600.0F + 0.5F);
     const glide::ThermalSettings thermal = glide::g_thermalSettings.Get();
     o.averageNthermals = thermal.averageNthermals;
@@ -51,7 +51,9 @@ ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views) {
     return o;
 }
 
-void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, const ThermalModeOptions& opened) const {
+void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views,
+                               const ThermalModeOptions& opened,
+                               const FrameSettings& settings) const {
     const ThermalModeOptions& shown = opened;
     MapViewValues view = views.Values();
 
@@ -77,9 +79,8 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views, 
         s.averageNthermals = thermals;
     });
     view.drawLinesInThermalMode = drawLinesInThermalMode;
-    map::g_mapSettings.Update([this](map::MapSettings& settings) {
-        settings.showMapInThermalMode = showMapInThermalMode;
-    });
+    settings.map.map.Update(
+        [this](map::MapSettings& s) { s.showMapInThermalMode = showMapInThermalMode; });
     view.showLiftInThermalMode = showLiftInThermalMode;
     views.SetValues(view);
     store.WriteSignedInt(kThermals, "showAverage", showAverage);

@@ -4,6 +4,7 @@
 // thermals are averaged ("Options\Thermals") and the automatic MacCready
 // ("Settings\Vario"). Without wx; UI thread only.
 
+#include "frame/frame_settings.h"
 #include "frame/options/view_link.h"
 #include "platform/settings_store.h"
 
@@ -24,14 +25,15 @@ struct ThermalModeOptions {
     int autoMacCready = 1;
     bool metres = false;  // the zoomed radius in metres (distance unit km)
 
-    static ThermalModeOptions FromRunning(ViewLink& views);
+    static ThermalModeOptions FromRunning(ViewLink& views, const FrameSettings& settings);
 
     // Lines and the map in thermal mode exclude each other.
     bool LinesAndMapConflict() const { return drawLinesInThermalMode != 0 && showMapInThermalMode != 0; }
 
     // `opened`: the values the page was built with; fields left as they were
     // keep their unrounded running values, whatever units changed since.
-    void Apply(platform::SettingsStore& store, ViewLink& views, const ThermalModeOptions& opened) const;
+    void Apply(platform::SettingsStore& store, ViewLink& views, const ThermalModeOptions& opened,
+               const FrameSettings& settings) const;
 };
 
 }  // namespace frame

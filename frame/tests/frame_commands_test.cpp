@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "fake_frame_services.h"
+#include "frame/tests/test_settings.h"
 #include "gps/gps_port.h"
 #include "nav/destination_queue.h"
 #include "platform/message_box.h"
@@ -52,7 +53,8 @@ class FrameCommandsTest : public ::testing::Test {
     test_support::ScratchFolder scratch_{"frame-commands"};
     platform::SettingsStore settings_{scratch_ / "settings"};
     FakeFrame fake_;
-    FrameCommands commands_{fake_.Services(), settings_};
+    frame::TestSettings values_;
+    FrameCommands commands_{fake_.Services(), settings_, values_.Frame()};
 };
 
 // Every entry of the message table fired once, in table order, in a state
@@ -315,7 +317,7 @@ TEST_F(FrameCommandsTest, ReopenCannotRunInsideItself) {
             readerRunning = false;
         }
     } fake;
-    FrameCommands commands(fake.Services(), settings_);
+    FrameCommands commands(fake.Services(), settings_, values_.Frame());
     fake.commands = &commands;
     fake.readerRunning = true;
     commands.Execute(cmd::kReopenPort);

@@ -10,6 +10,7 @@
 #include "frame/options/misc2_options.h"
 #include "frame/options/misc_options.h"
 #include "frame/settings_values.h"
+#include "frame/tests/test_settings.h"
 #include "glide/settings_values.h"
 #include "gps/settings_values.h"
 #include "nav/settings_values.h"
@@ -25,6 +26,8 @@ constexpr char kLogging[] = "Options\\Logging";
 
 class GeneralOptions : public ::testing::Test {
   protected:
+    TestSettings settings_;
+
     void SetUp() override {
         core::g_units.Set({});
         glide::g_glideSettings.Set({});  // 1000 ft pattern, 500 ft clearance
@@ -51,9 +54,9 @@ TEST_F(GeneralOptions, TimeOffsetIsStoredSoThatItReadsBackAsTyped) {
     };
     for (const Case c : {Case{-3.5F, -4, 5}, Case{2.3F, 2, 3}, Case{0.0F, 0, 0}, Case{-0.1F, -1, 9},
                          Case{12.0F, 12, 0}, Case{-12.0F, -12, 0}}) {
-        MiscOptions o = MiscOptions::FromRunning();
+        MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
         o.timeOffset = c.typed;
-        o.Apply(store_);
+        o.Apply(store_, settings_.Frame());
         EXPECT_EQ(static_cast<int>(Int(kMisc, "TimeOffset")), c.hours) << c.typed;
         EXPECT_EQ(static_cast<int>(Int(kMisc, "TimeOffset1")), c.tenths) << c.typed;
         EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().timeOffset, c.typed);
@@ -62,10 +65,10 @@ TEST_F(GeneralOptions, TimeOffsetIsStoredSoThatItReadsBackAsTyped) {
 
 TEST_F(GeneralOptions, PatternAltitudeInMetresIsStoredInFeetWithHalfAsClearance) {
     core::g_units.Set({.alt = 1});
-    MiscOptions o = MiscOptions::FromRunning();
+    MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
     EXPECT_EQ(o.patternAltitude, 305);  // 1000 ft
     o.patternAltitude = 300;
-    o.Apply(store_);
+    o.Apply(store_, settings_.Frame());
     const glide::GlideSettings applied = glide::g_glideSettings.Get();
     EXPECT_NEAR(applied.patternAltitude, 984.24F, 0.01F);
     EXPECT_NEAR(applied.groundClearAltitude, 492.12F, 0.01F);
@@ -77,8 +80,8 @@ TEST_F(GeneralOptions, UntouchedPagesKeepTheRunningValuesUnrounded) {
     core::g_units.Set({.alt = 1});
     glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     core::g_logSettings.Set({.screenUpdates = 2.5F / 3600.0F});
-    MiscOptions::FromRunning().Apply(store_);
-    LogOptions::FromRunning().Apply(store_);
+    MiscOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame());
+    LogOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame());
     EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
     EXPECT_FLOAT_EQ(core::g_logSettings.Get().screenUpdates, 2.5F / 3600.0F);
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "2.5");
@@ -87,10 +90,10 @@ TEST_F(GeneralOptions, UntouchedPagesKeepTheRunningValuesUnrounded) {
 
 TEST_F(GeneralOptions, MiscWritesItsTextsInTheCFormEvenUnderACommaLocale) {
     const test_support::CommaLocale comma;
-    MiscOptions o = MiscOptions::FromRunning();
+    MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
     o.variation = -2.25;
     o.earthRadius = 6371.0;
-    o.Apply(store_);
+    o.Apply(store_, settings_.Frame());
     EXPECT_EQ(Text(kMisc, "Variation"), "-2.2");
     EXPECT_EQ(Text(kMisc, "EarthRadius"), "6371.0");
     EXPECT_DOUBLE_EQ(core::g_variationSettings.Get().variation, -2.25);
@@ -99,11 +102,11 @@ TEST_F(GeneralOptions, MiscWritesItsTextsInTheCFormEvenUnderACommaLocale) {
 
 TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
     core::g_positionSettings.Set({.initLatitude = 0.5, .makeInitPosFromLast = 0});
-    MiscOptions o = MiscOptions::FromRunning();
+    MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
     o.useUtm = 1;
     o.decimalMinutes = 1;
     o.earthRadius = 6400.0;
-    o.Apply(store_);
+    o.Apply(store_, settings_.Frame());
     const core::PositionSettings applied = core::g_positionSettings.Get();
     EXPECT_DOUBLE_EQ(applied.initLatitude, 0.5);
     EXPECT_EQ(applied.makeInitPosFromLast, 0);
@@ -117,27 +120,27 @@ TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
 // The page owns only the double click of the input settings; the keys the
 // loader read stay.
 TEST_F(GeneralOptions, MiscPageSetsTheDoubleClickAndKeepsTheKeys) {
-    g_inputSettings.Set({.enableHardwareKeys = 0, .arrowKeysToDest = 1, .doubleClick = 0});
-    MiscOptions o = MiscOptions::FromRunning();
+    settings_.frame.input.Set({.enableHardwareKeys = 0, .arrowKeysToDest = 1, .doubleClick = 0});
+    MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
     o.doubleClick = 1;
-    o.Apply(store_);
-    const InputSettings input = g_inputSettings.Get();
+    o.Apply(store_, settings_.Frame());
+    const InputSettings input = settings_.frame.input.Get();
     EXPECT_EQ(input.doubleClick, 1);
     EXPECT_EQ(input.enableHardwareKeys, 0);
     EXPECT_EQ(input.arrowKeysToDest, 1);
     EXPECT_EQ(Int(kMisc, "DoubleClick"), 1u);
-    g_inputSettings.Set({});
 }
 
 TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
     core::g_logSettings.Set({.dataOn = 0});
-    LogOptions o = LogOptions::FromRunning();
+    LogOptions o = LogOptions::FromRunning(settings_.Frame());
     EXPECT_FLOAT_EQ(o.screenUpdates, 2.0F);
     o.screenUpdates = 4.0F;
     o.logFormat = 0;
-    o.Apply(store_);
+    o.Apply(store_, settings_.Frame());
     EXPECT_NEAR(core::g_logSettings.Get().screenUpdates * 3600.0F, 3.95F, 1e-4F);
-    EXPECT_FLOAT_EQ(LogOptions::FromRunning().screenUpdates, 4.0F);  // reads back as typed
+    EXPECT_FLOAT_EQ(LogOptions::FromRunning(settings_.Frame()).screenUpdates,
+                    4.0F);  // reads back as typed
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "4.0");
     EXPECT_EQ(Int(kLogging, "LogFormat"), 0u);
     EXPECT_EQ(Int(kLogging, "LogDataOn"), 1u);
@@ -147,27 +150,26 @@ TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
 // Both pages were open together: each writes its own part of the shared
 // queue and recorder settings and keeps what the other wrote.
 TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) {
-    MiscOptions misc = MiscOptions::FromRunning();
-    LogOptions log = LogOptions::FromRunning();
+    MiscOptions misc = MiscOptions::FromRunning(settings_.Frame());
+    LogOptions log = LogOptions::FromRunning(settings_.Frame());
     misc.maxNumDestinations = 9;
     misc.queueFifo = 0;
     misc.fileReplayInterval = 7;
-    misc.Apply(store_);
+    misc.Apply(store_, settings_.Frame());
     log.saveDroppedWpts = 0;
     log.diskWarning = 500;
-    log.Apply(store_);
+    log.Apply(store_, settings_.Frame());
 
     const nav::DestinationQueueSettings queue = nav::g_queueSettings.Get();
     EXPECT_EQ(queue.maxNumDestinations, 9);
     EXPECT_EQ(queue.queueFifo, 0);
     EXPECT_EQ(queue.saveDroppedWpts, 0);
-    const recorder::RecorderSettings recorded = recorder::g_recorderSettings.Get();
+    const recorder::RecorderSettings recorded = settings_.recorder.recorder.Get();
     EXPECT_EQ(recorded.fileReplayInterval, 7);
     EXPECT_EQ(recorded.diskWarning, 500);
     EXPECT_EQ(Int(kMisc, "MaxNumDestinations"), 9u);
     EXPECT_EQ(Int(kLogging, "DiskWarning"), 500u);
     nav::g_queueSettings.Set({});
-    recorder::g_recorderSettings.Set({});
 }
 
 // The GPS port dialog, the IGC header and the alarm page own the other
@@ -175,12 +177,12 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
 TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
     core::g_logSettings.Set({.lookAtComErrors = 0, .geoidSeparation = -98.0F, .fxa = 4.0F});
     core::g_altitudeWarningSettings.Set({.transitionAltitude = 5000.0F});
-    LogOptions log = LogOptions::FromRunning();
+    LogOptions log = LogOptions::FromRunning(settings_.Frame());
     log.logInterval = 5;
-    log.Apply(store_);
-    Misc2Options misc2 = Misc2Options::FromRunning(store_);
+    log.Apply(store_, settings_.Frame());
+    Misc2Options misc2 = Misc2Options::FromRunning(store_, settings_.Frame());
     misc2.gearWarnAt = 300;  // feet
-    misc2.Apply(store_);
+    misc2.Apply(store_, settings_.Frame());
 
     const core::LogSettings logged = core::g_logSettings.Get();
     EXPECT_EQ(logged.interval, 5);
@@ -197,9 +199,8 @@ TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
 TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     core::g_units.Set({.speed = 2, .vario = 1, .alt = 1});  // km/h, m/s, metres
     core::g_altitudeWarningSettings.Set({});
-    core::g_speedDirectorSettings.Set({});
     store_.WriteString(kMisc, "macReadyManualDef", std::string_view("2.00"));
-    Misc2Options o = Misc2Options::FromRunning(store_);
+    Misc2Options o = Misc2Options::FromRunning(store_, settings_.Frame());
     EXPECT_EQ(o.gearWarnAt, 213);
     EXPECT_FLOAT_EQ(o.speedDirectorTolerance, 1.9F);
     EXPECT_FLOAT_EQ(o.ToleranceMinimum(), 1.9F);
@@ -208,15 +209,15 @@ TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     EXPECT_EQ(o.GearMinimum(), -400);
     EXPECT_TRUE(o.MacCreadyInRange());
 
-    o.Apply(store_);  // as shown: nothing changes
-    EXPECT_FLOAT_EQ(core::g_speedDirectorSettings.Get().tolerance, 1.0F);
+    o.Apply(store_, settings_.Frame());  // as shown: nothing changes
+    EXPECT_FLOAT_EQ(settings_.core.speedDirector.Get().tolerance, 1.0F);
     EXPECT_EQ(Text(kMisc, "macReadyManualDef"), "2.00");
 
     o.gearWarnAt = -5;
     o.macReadyManualDef = 5.2F;  // beyond 10 knots
     EXPECT_FALSE(o.MacCreadyInRange());
     o.macReadyManualDef = 2.06F;
-    o.Apply(store_);
+    o.Apply(store_, settings_.Frame());
     EXPECT_FLOAT_EQ(core::g_altitudeWarningSettings.Get().gearWarnAt, -1000.0F);
     EXPECT_EQ(static_cast<int>(Int("Settings", "GearWarnAt")), -1000);
     EXPECT_EQ(Text(kMisc, "macReadyManualDef"), "4.00");

@@ -22,6 +22,7 @@
 #include "frame/options/thermal_options.h"
 #include "frame/position_view.h"
 #include "frame/settings_values.h"
+#include "frame/tests/test_settings.h"
 #include "glide/polar.h"
 #include "glide/settings_values.h"
 #include "gps/settings_values.h"
@@ -73,8 +74,6 @@ class OptionsPages : public ::testing::Test {
     }
     ~OptionsPages() override {
         core::g_units.Set({});
-        map::g_mapSettings.Set({});
-        map::g_mapFontSettings.Set({});
         core::g_trackCacheSettings.Set({});
         core::g_circlingSettings.Set({});
         platform::SetAppSettings(nullptr);
@@ -88,21 +87,23 @@ class OptionsPages : public ::testing::Test {
 
     platform::SettingsStore store_{""};
     RecordingLink views_;
+    TestSettings settings_;
 };
 
 TEST_F(OptionsPages, MapPageConvertsItsDistancesAndRestartsTheTimer) {
     core::g_units.Set({.dist = 2});
     // Another page's field, which this page must leave alone.
-    map::g_mapSettings.Set({.showMapInThermalMode = 1});
-    MapsOptions o = MapsOptions::FromRunning(views_);
+    settings_.map.map.Set({.showMapInThermalMode = 1});
+    MapsOptions o = MapsOptions::FromRunning(views_, settings_.Frame());
     const MapsOptions opened = o;
     EXPECT_FLOAT_EQ(o.mapRadius, 25.7F);
     EXPECT_FLOAT_EQ(o.mapSimplifyDistance, 0.75F);
     EXPECT_EQ(o.cursorBlinkTime, 4u);
     EXPECT_EQ(o.mapMargin, 5);  // the map window's 0.05
 
-    o.Apply(store_, views_, opened);  // as shown: the running values stay unrounded
-    EXPECT_FLOAT_EQ(map::g_mapSettings.Get().mapRadius, 16.0F);
+    o.Apply(store_, views_, opened,
+            settings_.Frame());  // as shown: the running values stay unrounded
+    EXPECT_FLOAT_EQ(settings_.map.map.Get().mapRadius, 16.0F);
     EXPECT_EQ(Text(kMaps, "MapRadius"), "16.000000");
     EXPECT_EQ(views_.timers, std::vector<int>{400});
     EXPECT_EQ(Int(kMaps, "CursorBlinkTime"), 400u);
@@ -114,11 +115,11 @@ TEST_F(OptionsPages, MapPageConvertsItsDistancesAndRestartsTheTimer) {
     o.mapSimplifyDistance = 1.5F;
     o.showGotoLine = 0;
     o.allowRotationToTog = 0;
-    o.Apply(store_, views_, opened);
+    o.Apply(store_, views_, opened, settings_.Frame());
     EXPECT_EQ(views_.timers.back(), 700);
     EXPECT_FLOAT_EQ(views_.margin, 0.25F);
     EXPECT_EQ(Text(kMaps, "MapMargin"), "0.250000");
-    const map::MapSettings applied = map::g_mapSettings.Get();
+    const map::MapSettings applied = settings_.map.map.Get();
     EXPECT_NEAR(applied.mapRadius, 50.0F / 1.609F, 1e-4F);
     EXPECT_FLOAT_EQ(applied.mapSimplifyDistance, 1.5F);
     EXPECT_EQ(applied.showMapInThermalMode, 1);
@@ -135,16 +136,16 @@ TEST_F(OptionsPages, MapPageConvertsItsDistancesAndRestartsTheTimer) {
     MapViewValues trackUp = views_.Values();
     trackUp.trackUp = 1;
     views_.SetValues(trackUp);
-    o.Apply(store_, views_, opened);
+    o.Apply(store_, views_, opened, settings_.Frame());
     EXPECT_EQ(views_.Values().orientation, 13);
 }
 
 TEST_F(OptionsPages, ATrackLongerThanTheRingIsStoredForTheNextStart) {
     core::g_trackCacheSettings.Set({});  // 8000 points, no ring allocated in this test
-    MapsOptions o = MapsOptions::FromRunning(views_);
+    MapsOptions o = MapsOptions::FromRunning(views_, settings_.Frame());
     const MapsOptions opened = o;
     o.trackCacheLength = 20000;
-    o.Apply(store_, views_, opened);
+    o.Apply(store_, views_, opened, settings_.Frame());
     EXPECT_EQ(core::g_trackCacheSettings.Get().length, 8000);
     EXPECT_EQ(Int(kMaps, "TrackCacheLength"), 20000u);
 }
@@ -157,15 +158,16 @@ TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
         int stored;
     };
     for (const Case c : {Case{0, 1}, Case{1, 1}, Case{3, 3}}) {
-        ThermalModeOptions o = ThermalModeOptions::FromRunning(views_);
+        ThermalModeOptions o = ThermalModeOptions::FromRunning(views_, settings_.Frame());
         o.averageNthermals = c.thermals;
-        o.Apply(store_, views_, ThermalModeOptions::FromRunning(views_));
+        o.Apply(store_, views_, ThermalModeOptions::FromRunning(views_, settings_.Frame()),
+                settings_.Frame());
         EXPECT_EQ(glide::g_thermalSettings.Get().averageNthermals, c.stored) << c.thermals;
         EXPECT_EQ(Int("Options\\Thermals", "averageNthermals"), static_cast<std::uint32_t>(c.stored));
     }
     EXPECT_EQ(Text("Settings\\Winds", "MinCirclingRate"), "8.000000");
 
-    ThermalModeOptions o = ThermalModeOptions::FromRunning(views_);
+    ThermalModeOptions o = ThermalModeOptions::FromRunning(views_, settings_.Frame());
     const ThermalModeOptions opened = o;
     o.zoomedRadius = 1000;  // feet
     o.zoomedTrackLength = 900;
@@ -175,8 +177,8 @@ TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
     o.showMapInThermalMode = 1;
     EXPECT_TRUE(o.LinesAndMapConflict());
     core::g_trackCacheSettings.Set({.length = 500});
-    o.Apply(store_, views_, opened);
-    EXPECT_EQ(map::g_mapSettings.Get().showMapInThermalMode, 1);
+    o.Apply(store_, views_, opened, settings_.Frame());
+    EXPECT_EQ(settings_.map.map.Get().showMapInThermalMode, 1);
     EXPECT_FLOAT_EQ(views_.Values().zoomedRadiusMetres, 305.0F);
     EXPECT_EQ(views_.Values().zoomedTrackLength, 500);
     EXPECT_EQ(Int(kMaps, "ZoomedTrackCacheLength"), 900u);
@@ -348,9 +350,10 @@ TEST_F(OptionsPages, OutlineWritesBackItsRunningValuesAndAsksForARecompute) {
 
 TEST_F(OptionsPages, FontLettersAndSizes) {
     glide::g_displayTextSettings.Set({});  // "L" and "R", size 20
+    core::SharedValue<map::MapFontSettings> mapFont;
     const TurnLetters english;
     EXPECT_FALSE(english.Offered());
-    FontOptions o = FontOptions::FromRunning(store_, english);
+    FontOptions o = FontOptions::FromRunning(store_, english, mapFont.Get());
     EXPECT_EQ(o.guillemets, 0);
     o.guillemets = 1;
     o.family = L"No Such Family Here";
@@ -358,9 +361,9 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     o.mapOffset = 9;
     o.mapBold = 1;
     o.notesBold = 1;
-    o.Apply(store_, views_);
-    EXPECT_EQ(map::g_mapFontSettings.Get().baseMapSize, 15);
-    EXPECT_EQ(map::g_mapFontSettings.Get().mapBold, 1);
+    o.Apply(store_, views_, mapFont);
+    EXPECT_EQ(mapFont.Get().baseMapSize, 15);
+    EXPECT_EQ(mapFont.Get().mapBold, 1);
     EXPECT_EQ(Int("Options\\Fonts", "baseMapSize"), 15u);
     EXPECT_EQ(Int("Options\\Fonts", "goLeft"), 171u);
     EXPECT_EQ(Int("Options\\Fonts", "goRight"), 187u);
@@ -369,20 +372,20 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     EXPECT_EQ(views_.mapFonts, 1);
     EXPECT_EQ(views_.viewFonts, 1);
     EXPECT_EQ(views_.notesFonts, std::vector<bool>{true});
-    EXPECT_EQ(FontOptions::FromRunning(store_, english).notesBold, 1);
+    EXPECT_EQ(FontOptions::FromRunning(store_, english, mapFont.Get()).notesBold, 1);
 
     const TurnLetters german{u'L', u'S'};  // "Links", "Rechts" would not differ; take another pair
-    FontOptions g = FontOptions::FromRunning(store_, german);
+    FontOptions g = FontOptions::FromRunning(store_, german, mapFont.Get());
     EXPECT_EQ(g.guillemets, 1);
     g.guillemets = 0;
     g.languageLetters = 0;  // both cleared
-    g.Apply(store_, views_);
+    g.Apply(store_, views_, mapFont);
     EXPECT_EQ(glide::g_displayTextSettings.Get().goLeft, u'L');
     EXPECT_EQ(glide::g_displayTextSettings.Get().goRight, u'R');
     g.languageLetters = 1;
-    g.Apply(store_, views_);
+    g.Apply(store_, views_, mapFont);
     EXPECT_EQ(glide::g_displayTextSettings.Get().goRight, u'S');
-    EXPECT_EQ(FontOptions::FromRunning(store_, german).languageLetters, 1);
+    EXPECT_EQ(FontOptions::FromRunning(store_, german, mapFont.Get()).languageLetters, 1);
 
     EXPECT_EQ(ParseSizeOffset(L"\xFF13", 0, FontOptions::kMainRange), 3);  // full-width 3
     EXPECT_EQ(ParseSizeOffset(L"x", -2, FontOptions::kMainRange), -2);
@@ -394,14 +397,15 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
 TEST_F(OptionsPages, StoredTextsKeepTheirPointUnderACommaLocale) {
     const test_support::CommaLocale comma;
     core::g_units.Set({});
-    map::g_mapSettings.Set({.mapRadius = 12.5F});
-    MapsOptions m = MapsOptions::FromRunning(views_);
-    m.Apply(store_, views_, m);
+    settings_.map.map.Set({.mapRadius = 12.5F});
+    MapsOptions m = MapsOptions::FromRunning(views_, settings_.Frame());
+    m.Apply(store_, views_, m, settings_.Frame());
     EXPECT_EQ(Text(kMaps, "MapRadius"), "12.500000");
     EXPECT_EQ(Text(kMaps, "ZoomFactor"), "1.600000");
-    ThermalModeOptions t = ThermalModeOptions::FromRunning(views_);
+    ThermalModeOptions t = ThermalModeOptions::FromRunning(views_, settings_.Frame());
     t.minCirclingRate = 9.5F;
-    t.Apply(store_, views_, ThermalModeOptions::FromRunning(views_));
+    t.Apply(store_, views_, ThermalModeOptions::FromRunning(views_, settings_.Frame()),
+            settings_.Frame());
     EXPECT_EQ(Text("Settings\\Winds", "MinCirclingRate"), "9.500000");
     nav::g_taskSettings.Set({});
     TaskOptions k = TaskOptions::FromRunning(views_);

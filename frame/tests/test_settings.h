@@ -2,17 +2,25 @@
 // Settings a test owns and hands the frame, its options sheet and pages, as
 // the program hands its own.
 
+#include "core/settings_values.h"
 #include "frame/frame_settings.h"
+#include "frame/settings_values.h"
 #include "glide/settings_values.h"
+#include "map/settings_values.h"
 #include "nav/settings_values.h"
+#include "recorder/settings_values.h"
 
 namespace frame {
 
 struct TestSettings {
+    core::SettingsValues core;
+    SettingsValues frame;
     glide::SettingsValues glide;
+    map::SettingsValues map;
     nav::SettingsValues nav;
+    recorder::SettingsValues recorder;
 
-    FrameSettings Frame() { return {glide, nav}; }
+    FrameSettings Frame() { return {core, frame, glide, map, nav, recorder}; }
 };
 
 }  // namespace frame

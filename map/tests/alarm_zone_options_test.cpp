@@ -19,15 +19,16 @@ TEST(AlarmZoneOptions, QnhInHectopascalSetsTheCorrectionOnlyWhenChanged) {
     core::g_units.Set({.pressure = 1});
     gps::g_qnhInches = 30.10F;
     platform::SettingsStore store("");
-    const AlarmZoneOptions shown = AlarmZoneOptions::FromRunning();
+    core::SharedValue<AlarmZoneSettings> settings;
+    const AlarmZoneOptions shown = AlarmZoneOptions::FromRunning(settings.Get());
     EXPECT_EQ(shown.qnh, 10193);
-    shown.Apply(store, shown);
+    shown.Apply(store, shown, settings);
     EXPECT_TRUE(std::isnan(gps::g_typedQnhCorrection.load()));
     EXPECT_EQ(gps::g_stopAutoQnh, 0);
 
     AlarmZoneOptions typed = shown;
     typed.qnh = 10132;
-    typed.Apply(store, shown);
+    typed.Apply(store, shown, settings);
     EXPECT_NEAR(gps::g_qnhInches, 29.92F, 0.001F);
     EXPECT_NEAR(gps::g_typedQnhCorrection, 0.0F, 0.5F);
     EXPECT_EQ(gps::g_stopAutoQnh, 1);
@@ -37,19 +38,17 @@ TEST(AlarmZoneOptions, QnhInHectopascalSetsTheCorrectionOnlyWhenChanged) {
 }
 
 TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
-    // The guards are put back afterwards: a guard left set would enlarge the
-    // zones every later map read in this program makes.
     core::g_units.Set({.dist = 2, .alt = 1});
-    g_alarmZoneSettings.Set({.horGuardNm = 500.0F / 1852.0F});
+    core::SharedValue<AlarmZoneSettings> settings({.horGuardNm = 500.0F / 1852.0F});
     core::g_altitudeWarningSettings.Set({});  // 18000 ft
     int builds = 0;
     SetBuildEnlargedZones([&builds] { ++builds; });
     platform::SettingsStore store("");
-    const AlarmZoneOptions shown = AlarmZoneOptions::FromRunning();
+    const AlarmZoneOptions shown = AlarmZoneOptions::FromRunning(settings.Get());
     EXPECT_FLOAT_EQ(shown.horGuard, 500.0F);
     EXPECT_FLOAT_EQ(shown.transitionAltitude, 5486.0F);
     EXPECT_FLOAT_EQ(shown.TransitionRange().maximum, 10000.0F);
-    shown.Apply(store, shown);
+    shown.Apply(store, shown, settings);
     EXPECT_EQ(builds, 0);
     EXPECT_FLOAT_EQ(core::g_altitudeWarningSettings.Get().transitionAltitude, 18000.0F);
     EXPECT_EQ(store.GetString(kSection, "transitionAltitude", std::string_view()), "18000.0");
@@ -57,15 +56,14 @@ TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
     AlarmZoneOptions changed = shown;
     changed.horGuard = 600.0F;
     changed.altGuardAbove = 100.0F;
-    changed.Apply(store, shown);
+    changed.Apply(store, shown, settings);
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(store.GetString(kSection, "HorGuard", std::string_view()), "0.32397");
-    const AlarmZoneSettings applied = g_alarmZoneSettings.Get();
+    const AlarmZoneSettings applied = settings.Get();
     EXPECT_NEAR(applied.altGuardAbove, 328.08F, 0.01F);
     EXPECT_NEAR(applied.horGuardNm, 600.0F / 1852.0F, 1e-6F);
     SetBuildEnlargedZones(nullptr);
     core::g_units.Set({});
-    g_alarmZoneSettings.Set({});
     core::g_altitudeWarningSettings.Set({});
 }
 

@@ -102,13 +102,15 @@ class MapExportTest : public ::testing::Test {
                          {},
                          {},
                          {}}),
-          loader(lists, mapFile, view, alarm, reader, settings, {[this] { ++drawingStops; }, {}, {}}) {
+          loader(lists, mapFile, view, alarm, reader, settings, alarmZones,
+                 {[this] { ++drawingStops; }, {}, {}}) {
         view.client = {424, 300};
     }
 
     static AlarmSources Sources() {
         AlarmSources s;
         s.haveFix = [] { return false; };
+        s.settings = [] { return AlarmZoneSettings{}; };
         s.readFix = [](const AlarmZoneSettings&) { return AlarmFixInput{}; };
         s.period = 1ms;
         return s;
@@ -127,6 +129,7 @@ class MapExportTest : public ::testing::Test {
 
     test_support::ScratchFolder scratch{"mapexport"};
     platform::SettingsStore settings{""};
+    core::SharedValue<AlarmZoneSettings> alarmZones;
     MapLists lists;
     mapdata::CMapFile mapFile;
     MapViewModel view;

@@ -44,26 +44,27 @@ class MapLoaderTest : public ::testing::Test {
     MapLoaderTest()
         : view(mapFile),
           alarm(lists.zones, Sources()),
-          reader(lists, {[this](int lParam) { Posted(lParam); }, ShowMapReadError,
-                         [this] { return Now(); }, {}}),
-          loader(lists, mapFile, view, alarm, reader, settings,
+          reader(lists, {[this](int lParam) { Posted(lParam); },
+                         ShowMapReadError,
+                         [this] { return Now(); },
+                         {}}),
+          loader(lists, mapFile, view, alarm, reader, settings, alarmZones,
                  {[this] { ++drawingStops; }, [this](const std::wstring& n) { stored = n; }, {}}) {
         view.client = {424, 300};
     }
     // A read the loader started last may still post: it ends before what
     // it posts into goes.
-    // A guard left set would enlarge the zones of every later read.
     ~MapLoaderTest() override {
         reader.Stop();
         alarm.Stop();
-        g_alarmZoneSettings.Set({});
     }
 
-    static void SetGuard(float nm) { g_alarmZoneSettings.Set({.horGuardNm = nm}); }
+    void SetGuard(float nm) { alarmZones.Set({.horGuardNm = nm}); }
 
     static AlarmSources Sources() {
         AlarmSources s;
         s.haveFix = [] { return false; };
+        s.settings = [] { return AlarmZoneSettings{}; };
         s.readFix = [](const AlarmZoneSettings&) { return AlarmFixInput{}; };
         s.period = 1ms;
         return s;
@@ -110,6 +111,7 @@ class MapLoaderTest : public ::testing::Test {
 
     test_support::ScratchFolder scratch{"maploader"};
     platform::SettingsStore settings{""};
+    core::SharedValue<AlarmZoneSettings> alarmZones;
     MapLists lists;
     mapdata::CMapFile mapFile;
     MapViewModel view;

@@ -42,6 +42,7 @@ TEST(MapThreadsStress, EverythingAtOnceWhileTheAlarmRuns) {
     test_support::ScratchFolder scratch("mapstress");
     const auto mapPath = scratch.Write("zones.map", ZonesMap(300));
     platform::SettingsStore settings("");
+    const core::SharedValue<AlarmZoneSettings> alarmZones;
     MapLists lists;
     mapdata::CMapFile mapFile;
     MapViewModel view(mapFile);
@@ -51,6 +52,7 @@ TEST(MapThreadsStress, EverythingAtOnceWhileTheAlarmRuns) {
     core::WaypointRecord fix(47.0, -7.0, true);
     AlarmSources sources;
     sources.haveFix = [] { return true; };
+    sources.settings = [] { return AlarmZoneSettings{}; };
     sources.readFix = [&](const AlarmZoneSettings&) {
         const std::lock_guard lock(fixLock);
         return AlarmFixInput{fix, mapdata::kNoTerrain};
@@ -75,7 +77,7 @@ TEST(MapThreadsStress, EverythingAtOnceWhileTheAlarmRuns) {
         input.draw.clientHeight = 480;
         render.Start(std::move(input));
     };
-    MapLoader loader(lists, mapFile, view, alarm, reader, settings,
+    MapLoader loader(lists, mapFile, view, alarm, reader, settings, alarmZones,
                      {[&] { render.Stop(); }, {}, startRender});
     loader.overlayPath = scratch.Write("over.map", ZonesMap(20));
 
@@ -129,6 +131,7 @@ TEST(MapThreadsStress, CloseDuringALoad) {
     test_support::ScratchFolder scratch("mapclose");
     const auto mapPath = scratch.Write("zones.map", ZonesMap(3000));
     platform::SettingsStore settings("");
+    const core::SharedValue<AlarmZoneSettings> alarmZones;
     for (int delayMs : {0, 1, 3, 10}) {
         MapLists lists;
         mapdata::CMapFile mapFile;
@@ -136,6 +139,7 @@ TEST(MapThreadsStress, CloseDuringALoad) {
         view.client = {800, 480};
         AlarmSources sources;
         sources.haveFix = [] { return true; };
+        sources.settings = [] { return AlarmZoneSettings{}; };
         sources.readFix = [](const AlarmZoneSettings&) {
             return AlarmFixInput{core::WaypointRecord(47.0, -7.0, true)};
         };
@@ -143,7 +147,8 @@ TEST(MapThreadsStress, CloseDuringALoad) {
         AlarmZoneThread alarm(lists.zones, sources);
         MapReadThread reader(lists, {{}, {}, {}, {}});
         MapRenderThread render(lists);
-        MapLoader loader(lists, mapFile, view, alarm, reader, settings, {[&] { render.Stop(); }, {}, {}});
+        MapLoader loader(lists, mapFile, view, alarm, reader, settings, alarmZones,
+                         {[&] { render.Stop(); }, {}, {}});
         ASSERT_EQ(loader.LoadMapFile(mapPath.wstring(), true, {}), LoadResult::kStarted);
         render.Start(MapRenderInput{});
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));

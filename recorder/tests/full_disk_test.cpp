@@ -59,14 +59,8 @@ std::vector<std::string> LinesOf(const std::string& text) {
 
 class FullDiskTest : public RecorderTest {
   protected:
-    void SetUp() override {
-        RecorderTest::SetUp();
-        g_recorderSettings.Set({.diskWarning = 0});
-    }
-    void TearDown() override {
-        RecorderTest::TearDown();
-        g_recorderSettings.Set({});
-    }
+    // No free-space warning: the disk is small on purpose.
+    const RecorderSettings settings_{.diskWarning = 0};
 };
 
 TEST_F(FullDiskTest, TheLogKeepsWholeRecordsAndClosesWhenSpaceReturns) {
@@ -74,7 +68,7 @@ TEST_F(FullDiskTest, TheLogKeepsWholeRecordsAndClosesWhenSpaceReturns) {
     if (!disk.Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here (not root)";
     path_ = disk.Folder() / "flight.igc";
     core::g_logSettings.Set({.interval = 0});
-    ASSERT_EQ(StartFlightLog(0, 0, ShowBox), LogStart::kOpened);
+    ASSERT_EQ(StartFlightLog(0, 0, settings_, ShowBox), LogStart::kOpened);
     disk.Fill();
 
     // Fixes go on until the log's last block is full: the line that no

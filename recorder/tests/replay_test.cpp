@@ -38,7 +38,6 @@ class ReplayTest : public ::testing::Test {
     void SetUp() override {
         fix::testing::StartFromLoad();
         SetReplayPipeline(&fix::testing::Pipeline());
-        g_recorderSettings.Set({.fileReplayInterval = 0});
         g_replayPacing = -1;
         ReplayMapHooks hooks;
         // The replay's thread; nothing else takes from the mailbox here.
@@ -56,9 +55,10 @@ class ReplayTest : public ::testing::Test {
         SetReplayMapHooks({});
         SetReplayPipeline(nullptr);
         gps::g_bReplayRunning = false;
-        g_recorderSettings.Set({});
+        JoinReplay();  // the thread reads settings_
     }
 
+    core::SharedValue<RecorderSettings> settings_{{.fileReplayInterval = 0}};
     std::vector<Committed> committed_;
 };
 
@@ -70,7 +70,7 @@ TEST_F(ReplayTest, EveryValidRecordIsCommittedInOrder) {
         CFlightType file;
         ASSERT_TRUE(file.Open(kReplayTestData / name));
         gps::g_bReplayRunning = true;
-        EXPECT_EQ(ReplayThreadProc(file, fix::testing::Pipeline()), 11);
+        EXPECT_EQ(ReplayThreadProc(file, fix::testing::Pipeline(), settings_), 11);
         std::size_t i = 0;
         while (const auto record = reference.ParseRecord()) {
             ASSERT_LT(i, committed_.size()) << name;
@@ -96,7 +96,7 @@ TEST_F(ReplayTest, TheReplayShowsItsPlaceholdersAndKeepsTheOtherTexts) {
     CFlightType file;
     ASSERT_TRUE(file.Open(kReplayTestData / "2010-08-20-XCS-AAA-08.igc"));
     gps::g_bReplayRunning = true;
-    ReplayThreadProc(file, fix::testing::Pipeline());
+    ReplayThreadProc(file, fix::testing::Pipeline(), settings_);
     const std::pair<texts::DisplayText*, std::wstring> shown[] = {
         {&texts::TrackText, L"  --   "},
         {&texts::GroundSpeedText, L"  --     "},
@@ -134,7 +134,7 @@ TEST_F(ReplayTest, ALiveSentenceDuringAReplayIsNotCommitted) {
 TEST_F(ReplayTest, TheThreadStopsWhenAskedWhileLiveDataArrives) {
     auto file = std::make_unique<CFlightType>();
     ASSERT_TRUE(file->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(file)));
+    ASSERT_TRUE(StartReplay(std::move(file), settings_));
     EXPECT_TRUE(gps::g_bReplayRunning.load());
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < end) {
@@ -159,7 +159,7 @@ TEST_F(ReplayTest, APauseHoldsThePlaybackAndPlayStartsSlow) {
     SetReplayMapHooks(std::move(hooks));
     auto file = std::make_unique<CFlightType>();
     ASSERT_TRUE(file->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(file)));
+    ASSERT_TRUE(StartReplay(std::move(file), settings_));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(commits.load(), 1);
     EXPECT_GT(g_replayPacing.load(), 0);
@@ -232,7 +232,7 @@ TEST_F(ReplayTest, TheEndNoticeFindsTheLastReplayEndedAndALaterOneRunning) {
     const auto previous = platform::SetUiPostBackend(probe);
     auto first = std::make_unique<CFlightType>();
     ASSERT_TRUE(first->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(first)));
+    ASSERT_TRUE(StartReplay(std::move(first), settings_));
     EXPECT_FALSE(LastReplayEnded());
     StopReplay();
     JoinReplay();
@@ -245,7 +245,7 @@ TEST_F(ReplayTest, TheEndNoticeFindsTheLastReplayEndedAndALaterOneRunning) {
     SetReplayMapHooks(std::move(hooks));
     auto second = std::make_unique<CFlightType>();
     ASSERT_TRUE(second->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(second)));
+    ASSERT_TRUE(StartReplay(std::move(second), settings_));
     EXPECT_FALSE(LastReplayEnded());  // the first replay's notice, handled late, is ignored
     StopReplay();
     JoinReplay();

@@ -15,6 +15,7 @@
 #include "frame/igc_header_dialog.h"
 #include "frame/small_dialogs.h"
 #include "frame/tests/gui/dialog_test_support.h"
+#include "frame/tests/test_settings.h"
 #include "frame/wind_dialog.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/ui_bridge.h"
@@ -31,6 +32,8 @@ using namespace std::chrono_literals;
 
 class DialogKeysTest : public testing::BundleSuite {
   protected:
+    TestSettings settings_;
+
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
     }
@@ -63,7 +66,7 @@ class DialogKeysTest : public testing::BundleSuite {
 };
 
 TEST_F(DialogKeysTest, EscapeCancelsGlideSettingsAndWind) {
-    CGlideSettingsDlg glide(nullptr);
+    CGlideSettingsDlg glide(nullptr, settings_.Frame());
     ASSERT_TRUE(glide.Loaded());
     EXPECT_EQ(PressIn(
                   glide, [&] { return glide.DoModal(); }, WXK_ESCAPE),

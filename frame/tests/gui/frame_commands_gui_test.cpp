@@ -175,7 +175,7 @@ TEST_F(FrameCommandsGuiTest, GlideSettingsShowConvertAndRefuseTheRadius) {
         core::g_units.Set({.dist = c.unit});
         glide::g_glideSettings.Update([&c](auto& s) { s.autodetectRadius = c.km; });
         platform::AppSettings().WriteInt("Settings", "AutodetectRadius", 999);
-        frame::CGlideSettingsDlg dialog(nullptr);
+        frame::CGlideSettingsDlg dialog(nullptr, settings_.Frame());
         ASSERT_TRUE(dialog.Loaded());
         dialog.InitDialog();
         auto* radius = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(frame_dialog_ids::kRadius));

@@ -23,6 +23,7 @@
 #include "frame/position_keyboard_edit.h"
 #include "frame/position_links.h"
 #include "frame/position_spin.h"
+#include "frame/tests/test_settings.h"
 #include "glide/current_wind.h"
 #include "glide/final_glide.h"
 #include "glide/glide_path.h"
@@ -66,11 +67,13 @@ class RidgeModel final : public core::ElevationModel {
 
 class PositionViewTest : public ::testing::Test {
   protected:
+    frame::TestSettings settings_;
+
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(fs::path()));
         glide::g_displayTextSettings.Set({});
         frame_ = new wxFrame(nullptr, wxID_ANY, "position page", wxDefaultPosition, wxSize(240, 480));
-        view_ = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480));
+        view_ = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame());
         view_->SetClock([this] { return now_; });
         frame_->Show();
         platform::gui::ProcessEventsFor(50ms);
@@ -136,7 +139,7 @@ TEST_F(PositionViewTest, TapsCycleTheRightCellAndStoreIt) {
 TEST_F(PositionViewTest, TheTemperatureIsCycledOnlyOnceAnInstrumentSentOne) {
     const auto tapAt9 = [this](int ms) {
         glide::g_displayTextSettings.Update([](auto& s) { s.altString = 9; });
-        auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480));
+        auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame());
         view->SetClock([ms] { return PageClock{ms}; });
         view->CycleFieldMode({200, 30});
         const int index = view->Model().Modes().altString;
@@ -219,7 +222,7 @@ TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
     core::g_macCready = 1.0F;  // the page starts its manual value from it
     gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
     glide::g_displayTextSettings.Update([](auto& s) { s.varioString = 1; });
-    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480));
+    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame());
     view->Refresh();
     view->Update();
     platform::gui::ProcessEventsFor(50ms);
@@ -349,7 +352,7 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     glide::FinalGlideResults results;
     results.macCready = {2.0F, 2.0F};
     glide::SetFinalGlide(results);
-    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480));
+    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame());
     view->SetClock([this] { return now_; });
     frame::g_manualMacCready = 1.0F;
     sink->QueueAnswer(platform::kIdYes);

@@ -91,7 +91,6 @@ class MapViewFlightTest : public ::testing::Test {
         g_overlayFileName.Set(L"");
         g_fixAgeHours = 0.0;
         g_soundHoldOff = 0;
-        g_alarmZoneSettings.Set({});
         core::g_mapRotationSettings.Set({.allowToTog = 0});
         core::g_trackCacheSettings.Set({.saveInterval = 1});
         services::TrackCacheAlloc();
@@ -107,15 +106,13 @@ class MapViewFlightTest : public ::testing::Test {
         platform::gui::ProcessEventsFor(20ms);
         services::TrackCacheReset();
         platform::SetAppSettings(nullptr);
-        g_alarmZoneSettings.Set({});
-        g_mapSettings.Set({});
     }
 
     // The window at 800 x 480 with the frame's stand-ins, the port on the
     // terminal and the fix thread running.
     void Start() {
         frame = new wxFrame(nullptr, wxID_ANY, "flight", wxDefaultPosition, wxSize(840, 520));
-        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), glideSettings);
+        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), glideSettings, mapSettings);
         view->SetClock([this] { return now; });
         view->SetSoundSink(&sound);
         view->KillMapTimer();  // the test ticks
@@ -335,6 +332,7 @@ class MapViewFlightTest : public ::testing::Test {
     fix::FixPipeline pipeline;  // the reader's step, as start-up makes it
     test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
+    SettingsValues mapSettings;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     platform::gui::WindowRegistration frameWindow;
@@ -564,7 +562,7 @@ TEST_F(MapViewFlightTest, ReloadsAndOptionChangesDuringTheFlightLoseNothing) {
                 break;
             case 2:
                 view->ZoomMap(step % 8 == 2);
-                g_mapSettings.Update([step](MapSettings& settings) {
+                mapSettings.map.Update([step](MapSettings& settings) {
                     settings.mapSimplifyDistance = step % 8 == 2 ? 0.5F : 0.75F;
                 });
                 break;
@@ -726,7 +724,7 @@ class MapViewFlightHoldTest : public MapViewFlightTest,
                               public ::testing::WithParamInterface<PermanentOff> {};
 
 TEST_P(MapViewFlightHoldTest, AHeldAlarmButtonSwitchesTheZoneOff) {
-    g_alarmZoneSettings.Set(
+    mapSettings.alarmZones.Set(
         {.permanentSuaAlarmOff = 1, .permanentSuaAlarmOffNoDisplay = GetParam().noDisplay});
     Start();
     TakeOffWithTheFlightMap();

@@ -67,7 +67,7 @@ class MapViewTest : public ::testing::Test {
             nav::ResetCurrentPosition(47.0 * kRad, 8.0 * kRad);
         }
         frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
-        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings);
+        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings);
         view->SetClock([this] { return now; });
         view->SetSoundSink(&sink);
         frame->Show();
@@ -89,6 +89,7 @@ class MapViewTest : public ::testing::Test {
     test_support::ScratchFolder scratch{"mapview"};
     platform::gui::ScopedUiBridge bridge;
     glide::SettingsValues glideSettings;
+    SettingsValues mapSettings;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     RecordingSink sink;
@@ -637,7 +638,7 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
     services::g_flarm.createTcasWindow = &FakeFlarm::Create;
     services::g_flarm.closeWindow = &FakeFlarm::Close;
     frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
-    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings);
+    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings);
     frame->Show();
     platform::gui::ProcessEventsFor(50ms);
     ASSERT_NE(view->FlarmWindow(), nullptr);
@@ -694,7 +695,7 @@ TEST_F(MapViewTest, StartPositionWrittenAtCloseOnlyAfterAFix) {
     EXPECT_FALSE(platform::AppSettings().Get("Options\\Miscellaneous", "InitLatitude"));
 
     frame = new wxFrame(nullptr, wxID_ANY, "map");
-    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings);
+    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings);
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
     CloseWindow();
