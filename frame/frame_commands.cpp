@@ -7,6 +7,7 @@
 
 #include "gps/gps_port.h"
 #include "map/map_view.h"
+#include "map/map_timer_duties.h"
 #include "map/map_view_rules.h"
 #include "map/settings_values.h"
 #include "nav/destination_queue.h"
@@ -46,7 +47,6 @@ constexpr int kLoaderPollMs = 100;
 constexpr double kEarthRadiusKm = 6371.0;
 constexpr double kSimplifySecond = 0.0078480616;
 constexpr int kPopupAltitudeGain = 4;
-constexpr int kPopupGpsLink = 5;
 constexpr std::uintptr_t kTapPassed = 19;
 constexpr std::uintptr_t kTapSkipped = 15;
 
@@ -688,7 +688,7 @@ std::intptr_t FrameCommands::OnGpsLink(std::intptr_t link) {
     // Shown on the main screen, whatever page is up: no fix arrives while
     // the port is lost.
     s_.position.ShowPopup(services::LoadResourceString(link == 1 ? kIdsGpsLost : kIdsGpsBack),
-                          kPopupGpsLink);
+                          map::kGpsLinkPopupKind);
     return 1;
 }
 
