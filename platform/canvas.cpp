@@ -207,10 +207,8 @@ Canvas::StateGuard::~StateGuard() {
 
 // ---- pixels ----
 
-std::uint32_t* Canvas::Row(int y) const {
-    unsigned char* data = cairo_image_surface_get_data(image_.Surface());
-    return static_cast<std::uint32_t*>(
-        static_cast<void*>(data + static_cast<std::ptrdiff_t>(y) * image_.Stride()));
+Canvas::PixelRows Canvas::Rows() const {
+    return {cairo_image_surface_get_data(image_.Surface()), image_.Stride()};
 }
 
 void Canvas::BeginPixels() {
@@ -287,12 +285,13 @@ bool Canvas::FillSpans(std::span<const ClipPoint> polygon, const Brush& brush) {
     PolygonSpans(corners, box, spans);
     if (spans.empty()) return true;
     BeginPixels();
+    const PixelRows rows = Rows();
     int left = box.right;
     int right = box.left;
     if (brush.kind == Brush::Kind::kSolid) {
         const std::uint32_t argb = brush.colour.Argb();
         for (const PixelSpan& span : spans) {
-            std::uint32_t* const out = Row(span.y);
+            std::uint32_t* const out = rows[span.y];
             std::fill(out + span.left, out + span.right, argb);
             left = std::min(left, span.left);
             right = std::max(right, span.right);
@@ -303,7 +302,7 @@ bool Canvas::FillSpans(std::span<const ClipPoint> polygon, const Brush& brush) {
         for (const PixelSpan& span : spans) {
             const auto& line = tile[static_cast<std::size_t>((span.y - brush.origin.y) & 7)];
             const auto phase = static_cast<std::size_t>((span.left - brush.origin.x) & 7);
-            std::uint32_t* out = Row(span.y) + span.left;
+            std::uint32_t* out = rows[span.y] + span.left;
             int count = span.right - span.left;
             for (; count >= 8; count -= 8, out += 8)
                 std::copy_n(line.data() + phase, 8, out);
