@@ -277,8 +277,8 @@ void ReadVariation(const SettingsReader& r) {
     core::g_magneticVariation = variation;
 }
 
-void ReadRotationTimeAndVariation(const SettingsReader& r) {
-    core::g_mapRotationSettings.Set(
+void ReadRotationTimeAndVariation(const SettingsReader& r, ProgramSettings& settings) {
+    settings.core.mapRotation.Set(
         {.minimumAngle = ToFloat(r.Unsigned(kMaps, "MinimumMapRotationAngle", 30)),
          .allowToTog = r.Int(kMaps, "AllowRotationToTOG", 1)});
     const float hours = ToFloat(r.Int(kMisc, "TimeOffset", 0));
@@ -445,7 +445,7 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, voi
     ReadThermals(reader);
     ReadQueueAndPositionPage(reader, settings);
     ReadUnits(reader);
-    ReadRotationTimeAndVariation(reader);
+    ReadRotationTimeAndVariation(reader, settings);
     ReadAlarmZonesLoggingAndNmea(reader, settings);
     ReadUtm(reader);
     ReadMapAndTrackCache(reader, settings);

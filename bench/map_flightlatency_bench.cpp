@@ -97,7 +97,7 @@ class Flight {
                                            "../shared/testdata/igc/apf-bug554.igc")) {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings.ini"));
         services::g_documentsFolder = scratch_.Path().wstring();
-        core::g_mapRotationSettings.Set({.allowToTog = 0});
+        coreSettings_.mapRotation.Set({.allowToTog = 0});
         services::TrackCacheAlloc();
         const auto map = test_support::MakeFlightMap(
             fixes_, {.first = kFirst, .last = kLast, .underAt = 2480, .crossAt = 2600, .townAt = 2640});
@@ -119,7 +119,7 @@ class Flight {
         gps::SetGpsInputHandlers(pipeline_.Handlers());
         fix::RestartFirstFix();
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-              fix::StartFixProcessing();
+              fix::StartFixProcessing(coreSettings_);
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(map::g_mapFileName.Get(), 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
@@ -195,6 +195,7 @@ class Flight {
     std::vector<IgcFix> fixes_;
     fix::FixPipeline pipeline_;  // the reader's step, as start-up makes it
     test_support::PseudoTerminal pty_;
+    core::SettingsValues coreSettings_;
     glide::SettingsValues glideSettings_;
     map::SettingsValues mapSettings_;
     wxFrame* frame_ = nullptr;

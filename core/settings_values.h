@@ -116,7 +116,6 @@ struct MapRotationSettings {
     float minimumAngle = 30.0F;  // "MinimumMapRotationAngle", degrees
     int allowToTog = 1;          // "AllowRotationToTOG"
 };
-inline SharedValue<MapRotationSettings> g_mapRotationSettings;
 
 // --- Track cache ("Options\Maps").
 struct TrackCacheSettings {
@@ -169,6 +168,7 @@ inline SharedText g_flarmSoundFolder;
 // handed them or a copy.
 struct SettingsValues {
     SharedValue<SpeedDirectorSettings> speedDirector;
+    SharedValue<MapRotationSettings> mapRotation;
 };
 
 }  // namespace core

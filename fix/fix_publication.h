@@ -23,6 +23,7 @@ struct FixPassSettings {
     core::CirclingSettings circling;      // whose MacCready is in use
     core::NavigationSettings navigation;  // the wind correction, the track text
     float transitionAltitude = 18000.0F;  // feet
+    core::MapRotationSettings mapRotation;  // how the map turns to the track
 };
 
 // What one publication gave: the mask as published and the snapshot.

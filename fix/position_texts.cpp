@@ -203,7 +203,8 @@ void WriteAirspeed(const gps::NavSnapshot& published) {
 }
 
 // True when the final glide must run again.
-bool WriteSpeedTexts(const gps::NavSnapshot& published, const DisplayLinks& links) {
+bool WriteSpeedTexts(const gps::NavSnapshot& published, const DisplayLinks& links,
+                     const FixPassSettings& settings) {
     const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
     const float speed = published.speedKt;
     if (std::isfinite(speed))
@@ -214,7 +215,7 @@ bool WriteSpeedTexts(const gps::NavSnapshot& published, const DisplayLinks& link
     const bool useWind = navigation.windCorrection != 0;
     WriteGroundStf(published, context, useWind);
     const bool recompute = SwitchToMacCreadyWhileCircling(published, context, useWind);
-    RotateMapToTrack(published, core::g_mapRotationSettings.Get());
+    RotateMapToTrack(published, settings.mapRotation);
     WriteTrackText(published, links, navigation.togString);
     WriteAirspeed(published);
     return recompute;
@@ -241,8 +242,8 @@ void FollowTask(const gps::NavSnapshot& published, const core::WaypointRecord& p
 }  // namespace
 
 std::uint32_t UpdatePositionTexts(const FixChanges& changes,
-                                  std::shared_ptr<const gps::NavSnapshot> snapshot,
-                                  bool replaying) {
+                                  std::shared_ptr<const gps::NavSnapshot> snapshot, bool replaying,
+                                  const FixPassSettings& settings) {
     const auto start = ProcessTimeStatistics::Clock::now();
     std::uint32_t result = MovedSourceBits(changes.sourceMask);
     const bool position = HasPositionBits(changes.valueMask,
@@ -267,7 +268,7 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes,
     }
     bool recompute = false;
     if (speed) {
-        recompute = WriteSpeedTexts(published, *links);
+        recompute = WriteSpeedTexts(published, *links, settings);
         result |= position_bit::kSpeedAndCourse;
     }
     if (HasPositionBits(changes.valueMask,

@@ -135,7 +135,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
     const core::NavigationSettings navigation = core::g_navigationSettings.Get();
     const core::AltitudeWarningSettings altitudes = core::g_altitudeWarningSettings.Get();
     const core::SpeedDirectorSettings director = settings.core.speedDirector.Get();
-    const core::MapRotationSettings rotation = core::g_mapRotationSettings.Get();
+    const core::MapRotationSettings rotation = settings.core.mapRotation.Get();
     const core::TrackCacheSettings cache = core::g_trackCacheSettings.Get();
     const core::LogSettings log = core::g_logSettings.Get();
     return {

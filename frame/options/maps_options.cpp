@@ -34,7 +34,7 @@ MapsOptions MapsOptions::FromRunning(ViewLink& views, const FrameSettings& setti
     const float radius = running.mapRadius;
     o.mapRadius = core::RoundToStep(o.km ? radius * core::f32::kKmPerMile : radius, 0.1F);
     o.trackCacheLength = static_cast<unsigned>(std::max(0, cache.length));
-    const core::MapRotationSettings rotation = core::g_mapRotationSettings.Get();
+    const core::MapRotationSettings rotation = settings.core.mapRotation.Get();
     o.allowRotationToTog = rotation.allowToTog;
     o.minimumMapRotationAngle = static_cast<int>(rotation.minimumAngle);
     const float simplify = running.mapSimplifyDistance;
@@ -68,7 +68,7 @@ void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const M
         s.saveInterval = trackCacheSaveInterval;
         if (shorter) s.length = static_cast<int>(trackCacheLength);
     });
-    core::g_mapRotationSettings.Update([this, &shown](core::MapRotationSettings& s) {
+    settings.core.mapRotation.Update([this, &shown](core::MapRotationSettings& s) {
         s.allowToTog = allowRotationToTog;
         if (minimumMapRotationAngle != shown.minimumMapRotationAngle) {
             s.minimumAngle = static_cast<float>(minimumMapRotationAngle);

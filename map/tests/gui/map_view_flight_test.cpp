@@ -91,7 +91,7 @@ class MapViewFlightTest : public ::testing::Test {
         g_overlayFileName.Set(L"");
         g_fixAgeHours = 0.0;
         g_soundHoldOff = 0;
-        core::g_mapRotationSettings.Set({.allowToTog = 0});
+        coreSettings.mapRotation.Set({.allowToTog = 0});
         core::g_trackCacheSettings.Set({.saveInterval = 1});
         services::TrackCacheAlloc();
         services::TrackCacheReset();
@@ -142,7 +142,7 @@ class MapViewFlightTest : public ::testing::Test {
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        ASSERT_TRUE(fix::StartFixProcessing());
+        ASSERT_TRUE(fix::StartFixProcessing(coreSettings));
         view->StartupDone();
     }
 
@@ -331,6 +331,7 @@ class MapViewFlightTest : public ::testing::Test {
     std::filesystem::path mapPath;
     fix::FixPipeline pipeline;  // the reader's step, as start-up makes it
     test_support::PseudoTerminal pty;
+    core::SettingsValues coreSettings;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;
     wxFrame* frame = nullptr;
