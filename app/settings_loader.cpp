@@ -373,14 +373,14 @@ void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
     // The same bounds as the map options allow; a length beyond them is not
     // something the cache should try to allocate.
     cache.length = InRangeOr(r.Int(kMaps, "TrackCacheLength", 8000), 1, 100000, 8000);
-    core::g_trackCacheSettings.Set(cache);
+    settings.core.trackCache.Set(cache);
     const int initCircles = r.Int(kMaps, "InitCircles", 1);
     core::g_circlingSettings.Update(
         [initCircles](core::CirclingSettings& s) { s.initCircles = initCircles; });
     glide::g_circleCounter = -1 - initCircles;
     settings.map.map.Set(ReadMapSettings(r));
-    services::TrackCacheAlloc();
-    map::LimitTrackPoints(core::g_trackCacheSettings.Get().length);
+    services::TrackCacheAlloc(settings.core.trackCache);
+    map::LimitTrackPoints(settings.core.trackCache.Get().length);
 }
 
 void ReadFxaAndLoadOtherSettings(const SettingsReader& r) {

@@ -176,7 +176,7 @@ void PrepareGpsInput(ProgramState& state) {
     state.fixPipeline = std::make_unique<fix::FixPipeline>();
     gps::SetGpsInputHandlers(state.fixPipeline->Handlers());
     recorder::SetReplayPipeline(state.fixPipeline.get());
-    services::TrackCacheAlloc();
+    services::TrackCacheAlloc(state.settings.core.trackCache);
     LoadSerialSettings(Settings());
 
     if (recorder::BindSensorBoxLibrary() == recorder::SensorBoxBind::kWrongVersion)

@@ -122,7 +122,6 @@ struct TrackCacheSettings {
     int saveInterval = 3;  // "TrackCacheSaveInterval"
     int length = 8000;     // "TrackCacheLength", points
 };
-inline SharedValue<TrackCacheSettings> g_trackCacheSettings;
 
 // --- Logging ("Options\Logging", "Options\NMEA", "IGCHeaders"). The log
 // writer takes one copy per line; the recorder changes the format, the
@@ -169,6 +168,7 @@ inline SharedText g_flarmSoundFolder;
 struct SettingsValues {
     SharedValue<SpeedDirectorSettings> speedDirector;
     SharedValue<MapRotationSettings> mapRotation;
+    SharedValue<TrackCacheSettings> trackCache;
 };
 
 }  // namespace core

@@ -40,7 +40,8 @@ void FixProcessor::Pass(const std::stop_token& stop) {
         .circling = core::g_circlingSettings.Get(),
         .navigation = core::g_navigationSettings.Get(),
         .transitionAltitude = core::g_altitudeWarningSettings.Get().transitionAltitude,
-        .mapRotation = coreSettings_.mapRotation.Get()};
+        .mapRotation = coreSettings_.mapRotation.Get(),
+        .trackCache = coreSettings_.trackCache.Get()};
     std::uint32_t requests = 0;
     std::optional<CommittedFix> committed;
     {

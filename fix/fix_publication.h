@@ -24,6 +24,7 @@ struct FixPassSettings {
     core::NavigationSettings navigation;  // the wind correction, the track text
     float transitionAltitude = 18000.0F;  // feet
     core::MapRotationSettings mapRotation;  // how the map turns to the track
+    core::TrackCacheSettings trackCache;    // how often the trail keeps a point
 };
 
 // What one publication gave: the mask as published and the snapshot.

@@ -72,10 +72,11 @@ void UpdateVarioBar(const gps::NavSnapshot& published) {
 }
 
 // The stored point carries its colour index, which the map's track uses.
-void AppendToTrack(const gps::NavSnapshot& published, const core::WaypointRecord& position) {
+void AppendToTrack(const gps::NavSnapshot& published, const core::WaypointRecord& position,
+                   const core::TrackCacheSettings& cache) {
     services::g_trackAttribute = static_cast<std::uint32_t>(
         services::TrackColourIndex(published.averageVario, published.vario));
-    services::TrackCacheAppend({position.x, position.y, position.z, 0, 0});
+    services::TrackCacheAppend({position.x, position.y, position.z, 0, 0}, cache.saveInterval);
 }
 
 // Height above the terrain, the low-altitude warning and its text.
@@ -259,7 +260,7 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes,
         view.position = std::move(followed.position);
         const core::WaypointRecord& here = view.position;
         UpdateVarioBar(published);
-        AppendToTrack(published, here);
+        AppendToTrack(published, here, settings.trackCache);
         WatchGroundClearance(published);
         TellViewsOfPosition(published, replaying);
         texts::UpdateOwnTeamCodeText(here.longitude, here.latitude);

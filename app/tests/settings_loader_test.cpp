@@ -136,7 +136,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
     const core::AltitudeWarningSettings altitudes = core::g_altitudeWarningSettings.Get();
     const core::SpeedDirectorSettings director = settings.core.speedDirector.Get();
     const core::MapRotationSettings rotation = settings.core.mapRotation.Get();
-    const core::TrackCacheSettings cache = core::g_trackCacheSettings.Get();
+    const core::TrackCacheSettings cache = settings.core.trackCache.Get();
     const core::LogSettings log = core::g_logSettings.Get();
     return {
         {"updateTaskFinishGate", nav::g_taskSettings.Get().updateTaskFinishGate, 0},
@@ -334,7 +334,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"8-byte LogInterval", core::g_logSettings.Get().interval, 1},
         {"8-byte MapRadius", settings_.map.map.Get().mapRadius, 16.0F},
         {"8-byte mapSimplifyDistance", settings_.map.map.Get().mapSimplifyDistance, 0.75F},
-        {"TrackCacheLength -1", core::g_trackCacheSettings.Get().length, 8000},
+        {"TrackCacheLength -1", settings_.core.trackCache.Get().length, 8000},
         {"circle counter", glide::g_circleCounter, -4},
         {"minMapZoneRadiusMargin", nav::g_taskSettings.Get().minMapZoneRadiusMargin,
          2.5F / 6371.0F},

@@ -216,10 +216,12 @@ namespace {
 // Each stored track point carries the colour index of the climb at its fix,
 // the index the map's track is drawn by.
 TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
-    core::g_trackCacheSettings.Set({.saveInterval = 1});
-    ASSERT_EQ(services::TrackCacheAlloc(), 1);
-    PublishAndRun({});  // the first two fixes store nothing
-    PublishAndRun({});
+    FixPassSettings settings;
+    settings.trackCache.saveInterval = 1;
+    core::SharedValue<core::TrackCacheSettings> cache;
+    ASSERT_EQ(services::TrackCacheAlloc(cache), 1);
+    PublishAndRun({}, false, settings);  // the first two fixes store nothing
+    PublishAndRun({}, false, settings);
     const struct {
         float average, climb;
     } fixes[] = {{0.0F, 0.0F}, {2.0F, 3.0F}, {-12.0F, -15.0F}, {4.4F, 1.0F}};
@@ -228,7 +230,7 @@ TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
             nav.averageVario = f.average;
             nav.vario = f.climb;
         });
-        PublishAndRun({});
+        PublishAndRun({}, false, settings);
     }
     std::vector<std::uint32_t> attributes;
     services::TrackCacheRecord record;
@@ -239,7 +241,6 @@ TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
     }
     EXPECT_EQ(attributes, (std::vector<std::uint32_t>{2 * 10, 2 * 12 + 1, 2 * 0, 2 * 14}));
     services::TrackCacheFree();
-    core::g_trackCacheSettings.Set({});
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ MapsOptions MapsOptions::FromRunning(ViewLink& views, const FrameSettings& setti
     o.dotSpacing = view.dotSpacing;
     o.cursorBlinkTime = static_cast<unsigned>(std::max(0, view.cursorBlinkMs) / 100);
     o.zoomFactor = view.zoomFactor;
-    const core::TrackCacheSettings cache = core::g_trackCacheSettings.Get();
+    const core::TrackCacheSettings cache = settings.core.trackCache.Get();
     o.trackCacheSaveInterval = cache.saveInterval;
     o.mapMargin = static_cast<int>(view.marginFraction * 100.0F + 0.01F);
     const map::MapSettings running = settings.map.map.Get();
@@ -64,7 +64,7 @@ void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const M
 
     // A longer track needs a larger ring, which only the next start allocates.
     const bool shorter = trackCacheLength < services::TrackCacheAllocatedCount();
-    core::g_trackCacheSettings.Update([this, shorter](core::TrackCacheSettings& s) {
+    settings.core.trackCache.Update([this, shorter](core::TrackCacheSettings& s) {
         s.saveInterval = trackCacheSaveInterval;
         if (shorter) s.length = static_cast<int>(trackCacheLength);
     });

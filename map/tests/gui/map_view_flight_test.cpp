@@ -92,8 +92,8 @@ class MapViewFlightTest : public ::testing::Test {
         g_fixAgeHours = 0.0;
         g_soundHoldOff = 0;
         coreSettings.mapRotation.Set({.allowToTog = 0});
-        core::g_trackCacheSettings.Set({.saveInterval = 1});
-        services::TrackCacheAlloc();
+        coreSettings.trackCache.Set({.saveInterval = 1});
+        services::TrackCacheAlloc(coreSettings.trackCache);
         services::TrackCacheReset();
         map = test_support::MakeFlightMap(fixes, kPlan);
         mapPath = scratch.Write("flight.map", map.text);
