@@ -120,7 +120,7 @@ void ReadGlideSwitches(const SettingsReader& r, ProgramSettings& settings) {
         r.Int(kSettings, "ShowAltitudeDifferenceInGOTO", 0);
     glideSettings.autodetectRadius =
         ToFloat(r.Unsigned(kSettings, "AutodetectRadius", 50)) / 100.0F;
-    core::g_altitudeWarningSettings.Update([&r](core::AltitudeWarningSettings& s) {
+    settings.core.altitudeWarnings.Update([&r](core::AltitudeWarningSettings& s) {
         s.gearWarnAt = ToFloat(r.Int(kSettings, "GearWarnAt", 700));
     });
     glide::g_glideSettings.Set(glideSettings);
@@ -315,7 +315,7 @@ map::AlarmZoneSettings ReadAlarmZoneSettings(const SettingsReader& r) {
 
 void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r, ProgramSettings& settings) {
     settings.map.alarmZones.Set(ReadAlarmZoneSettings(r));
-    core::g_altitudeWarningSettings.Update([&r](core::AltitudeWarningSettings& s) {
+    settings.core.altitudeWarnings.Update([&r](core::AltitudeWarningSettings& s) {
         s.transitionAltitude = r.Float(kAlarmZones, "transitionAltitude", "18000.0", 18000.0F);
     });
 

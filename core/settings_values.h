@@ -103,7 +103,6 @@ struct AltitudeWarningSettings {
     float transitionAltitude = 18000.0F;  // "transitionAltitude", feet
     float gearWarnAt = 700.0F;            // "GearWarnAt", feet; -1000 = off
 };
-inline SharedValue<AltitudeWarningSettings> g_altitudeWarningSettings;
 
 // Speed director ("Options\Miscellaneous").
 struct SpeedDirectorSettings {
@@ -169,6 +168,7 @@ struct SettingsValues {
     SharedValue<SpeedDirectorSettings> speedDirector;
     SharedValue<MapRotationSettings> mapRotation;
     SharedValue<TrackCacheSettings> trackCache;
+    SharedValue<AltitudeWarningSettings> altitudeWarnings;
 };
 
 }  // namespace core

@@ -34,14 +34,13 @@ FixMailbox& FixThreadMailbox() {
 }
 
 void FixProcessor::Pass(const std::stop_token& stop) {
-    const FixPassSettings settings{
-        .fix = gps::g_fixSettings.Get(),
-        .windMethod = gps::g_windSettings.Get().method,
-        .circling = core::g_circlingSettings.Get(),
-        .navigation = core::g_navigationSettings.Get(),
-        .transitionAltitude = core::g_altitudeWarningSettings.Get().transitionAltitude,
-        .mapRotation = coreSettings_.mapRotation.Get(),
-        .trackCache = coreSettings_.trackCache.Get()};
+    const FixPassSettings settings{.fix = gps::g_fixSettings.Get(),
+                                   .windMethod = gps::g_windSettings.Get().method,
+                                   .circling = core::g_circlingSettings.Get(),
+                                   .navigation = core::g_navigationSettings.Get(),
+                                   .altitudes = coreSettings_.altitudeWarnings.Get(),
+                                   .mapRotation = coreSettings_.mapRotation.Get(),
+                                   .trackCache = coreSettings_.trackCache.Get()};
     std::uint32_t requests = 0;
     std::optional<CommittedFix> committed;
     {

@@ -80,7 +80,7 @@ void AppendToTrack(const gps::NavSnapshot& published, const core::WaypointRecord
 }
 
 // Height above the terrain, the low-altitude warning and its text.
-void WatchGroundClearance(const gps::NavSnapshot& published) {
+void WatchGroundClearance(const gps::NavSnapshot& published, float gearWarnAt) {
     const float terrain = g_terrainElevation.load();
     const float altitude = published.gpsAltitude;
     if (published.gpsAltitudeValid == 0 || terrain == kUnknownTerrain || !std::isfinite(altitude)) {
@@ -89,7 +89,6 @@ void WatchGroundClearance(const gps::NavSnapshot& published) {
     }
     const float height = std::max(0.0F, altitude - terrain);
     g_heightAboveTerrain = height;
-    const float gearWarnAt = core::g_altitudeWarningSettings.Get().gearWarnAt;
     int counter = 0;
     {
         const std::lock_guard lock(g_stateMutex);
@@ -261,7 +260,7 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes,
         const core::WaypointRecord& here = view.position;
         UpdateVarioBar(published);
         AppendToTrack(published, here, settings.trackCache);
-        WatchGroundClearance(published);
+        WatchGroundClearance(published, settings.altitudes.gearWarnAt);
         TellViewsOfPosition(published, replaying);
         texts::UpdateOwnTeamCodeText(here.longitude, here.latitude);
         WritePositionLines(here);

@@ -355,7 +355,10 @@ bool WxFrameServices::AlarmZoneCheck() const {
     return frame_.Settings().map.alarmZones.Get().exactSuaCheck != 0;
 }
 float WxFrameServices::AlarmZoneMargin() const {
-    return map::AlarmZoneOptions::FromRunning(frame_.Settings().map.alarmZones.Get()).horGuard;
+    const FrameSettings& settings = frame_.Settings();
+    return map::AlarmZoneOptions::FromRunning(settings.map.alarmZones.Get(),
+                                              settings.core.altitudeWarnings.Get())
+        .horGuard;
 }
 int WxFrameServices::LogInterval() const { return core::g_logSettings.Get().interval; }
 bool WxFrameServices::TimeInMinutes() const {

@@ -133,7 +133,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
     const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     const core::CirclingSettings circling = core::g_circlingSettings.Get();
     const core::NavigationSettings navigation = core::g_navigationSettings.Get();
-    const core::AltitudeWarningSettings altitudes = core::g_altitudeWarningSettings.Get();
+    const core::AltitudeWarningSettings altitudes = settings.core.altitudeWarnings.Get();
     const core::SpeedDirectorSettings director = settings.core.speedDirector.Get();
     const core::MapRotationSettings rotation = settings.core.mapRotation.Get();
     const core::TrackCacheSettings cache = settings.core.trackCache.Get();
@@ -312,7 +312,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"VarioString 4", display.varioString, 0},
         {"LonLatString 3 with VarioString 0", display.lonLatString, 1},
         {"AutodetectRadius hundredths", glideSettings.autodetectRadius, 1.25F},
-        {"GearWarnAt signed", core::g_altitudeWarningSettings.Get().gearWarnAt, -1000.0F},
+        {"GearWarnAt signed", settings_.core.altitudeWarnings.Get().gearWarnAt, -1000.0F},
         {"PatternAltitude unsigned", glideSettings.patternAltitude, 4294967295.0F},
         {"GroundClearAltitude half the pattern", glideSettings.groundClearAltitude, 2147483648.0F},
         {"TimeOffset plus tenths", gps::g_fixSettings.Get().timeOffset, -5.5F},

@@ -176,7 +176,7 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
 // fields of the logging and altitude settings: these pages keep them.
 TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
     core::g_logSettings.Set({.lookAtComErrors = 0, .geoidSeparation = -98.0F, .fxa = 4.0F});
-    core::g_altitudeWarningSettings.Set({.transitionAltitude = 5000.0F});
+    settings_.core.altitudeWarnings.Set({.transitionAltitude = 5000.0F});
     LogOptions log = LogOptions::FromRunning(settings_.Frame());
     log.logInterval = 5;
     log.Apply(store_, settings_.Frame());
@@ -189,16 +189,14 @@ TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
     EXPECT_EQ(logged.lookAtComErrors, 0);
     EXPECT_FLOAT_EQ(logged.geoidSeparation, -98.0F);
     EXPECT_FLOAT_EQ(logged.fxa, 4.0F);
-    const core::AltitudeWarningSettings altitudes = core::g_altitudeWarningSettings.Get();
+    const core::AltitudeWarningSettings altitudes = settings_.core.altitudeWarnings.Get();
     EXPECT_FLOAT_EQ(altitudes.gearWarnAt, 300.0F);
     EXPECT_FLOAT_EQ(altitudes.transitionAltitude, 5000.0F);
     core::g_logSettings.Set({});
-    core::g_altitudeWarningSettings.Set({});
 }
 
 TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     core::g_units.Set({.speed = 2, .vario = 1, .alt = 1});  // km/h, m/s, metres
-    core::g_altitudeWarningSettings.Set({});
     store_.WriteString(kMisc, "macReadyManualDef", std::string_view("2.00"));
     Misc2Options o = Misc2Options::FromRunning(store_, settings_.Frame());
     EXPECT_EQ(o.gearWarnAt, 213);
@@ -218,7 +216,7 @@ TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     EXPECT_FALSE(o.MacCreadyInRange());
     o.macReadyManualDef = 2.06F;
     o.Apply(store_, settings_.Frame());
-    EXPECT_FLOAT_EQ(core::g_altitudeWarningSettings.Get().gearWarnAt, -1000.0F);
+    EXPECT_FLOAT_EQ(settings_.core.altitudeWarnings.Get().gearWarnAt, -1000.0F);
     EXPECT_EQ(static_cast<int>(Int("Settings", "GearWarnAt")), -1000);
     EXPECT_EQ(Text(kMisc, "macReadyManualDef"), "4.00");
     EXPECT_EQ(Text(kMisc, "speedDirectorTolerance"), "1.00");
