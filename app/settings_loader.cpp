@@ -138,7 +138,7 @@ void ReadFonts(const SettingsReader& r, ProgramSettings& settings) {
     display.goLeft = KeyCode(r.Unsigned(kFonts, "goLeft", u'L'));
     display.goRight = KeyCode(r.Unsigned(kFonts, "goRight", u'R'));
     const int initPosFromLast = r.Int(kMisc, "makeInitPosFromLast", 1);
-    core::g_positionSettings.Update(
+    settings.core.position.Update(
         [initPosFromLast](core::PositionSettings& p) { p.makeInitPosFromLast = initPosFromLast; });
     glide::g_displayTextSettings.Set(display);
     frame::CreateViewFonts();
@@ -146,7 +146,7 @@ void ReadFonts(const SettingsReader& r, ProgramSettings& settings) {
 
 // "InitLatitude" / "InitLongitude" (degrees, stored "%.6lf", longitude
 // positive west): the position texts and the current-position record.
-void ReadInitialPosition(const SettingsReader& r) {
+void ReadInitialPosition(const SettingsReader& r, ProgramSettings& settings) {
     const double builtInLatitude = core::kBuiltInLatitude * kDegreesPerRadian;
     const double builtInLonWest = core::kBuiltInLonWest * kDegreesPerRadian;
     double latitude = r.Double(kMisc, "InitLatitude", platform::FormatC("%.6lf", builtInLatitude),
@@ -158,7 +158,7 @@ void ReadInitialPosition(const SettingsReader& r) {
 
     texts::SetLatitudeText(FormatDegreesMinutes(latitude, L'N', L'S'));
     texts::SetLongitudeText(FormatDegreesMinutes(lonWest, L'W', L'E'));
-    core::g_positionSettings.Update([latitude, lonWest](core::PositionSettings& p) {
+    settings.core.position.Update([latitude, lonWest](core::PositionSettings& p) {
         p.initLatitude = latitude / kDegreesPerRadian;
         p.initLonWest = lonWest / kDegreesPerRadian;
     });
@@ -182,7 +182,7 @@ void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settin
     });
     glideSettings.altTeCompFactor = r.Float(kSettings, "altTEcompFactor", "0.00", 0.0F);
     glide::g_glideSettings.Set(glideSettings);
-    ReadInitialPosition(r);
+    ReadInitialPosition(r, settings);
 }
 
 void ReadThermals(const SettingsReader& r) {
@@ -284,12 +284,12 @@ void ReadRotationTimeAndVariation(const SettingsReader& r, ProgramSettings& sett
     const float hours = ToFloat(r.Int(kMisc, "TimeOffset", 0));
     const float timeOffset = hours + ToFloat(r.Int(kMisc, "TimeOffset1", 0)) / 10.0F;
     gps::g_fixSettings.Update([timeOffset](gps::FixSettings& s) { s.timeOffset = timeOffset; });
-    core::PositionSettings position = core::g_positionSettings.Get();
+    core::PositionSettings position = settings.core.position.Get();
     position.useUtm = r.Int(kMisc, "UseUTM", 0);
     position.decimalMinutes = r.Int(kMisc, "DecimalMinutes", 0);
     ReadVariation(r);
     core::g_earthRadius = r.Double(kMisc, "EarthRadius", "6371.0", 6371.0);
-    core::g_positionSettings.Set(position);
+    settings.core.position.Set(position);
     const float minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;
     gps::g_fixSettings.Update(
         [minCirclingRate](gps::FixSettings& s) { s.minCirclingRate = minCirclingRate; });

@@ -173,7 +173,7 @@ void PrepareGpsInput(ProgramState& state) {
         recorder::g_loggerBundleRevision = bundle->Version()->revision;
     BindLogger(state.frame);
     fix::InitGpsData();
-    state.fixPipeline = std::make_unique<fix::FixPipeline>();
+    state.fixPipeline = std::make_unique<fix::FixPipeline>(state.settings.core);
     gps::SetGpsInputHandlers(state.fixPipeline->Handlers());
     recorder::SetReplayPipeline(state.fixPipeline.get());
     services::TrackCacheAlloc(state.settings.core.trackCache);

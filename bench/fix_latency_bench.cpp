@@ -46,8 +46,8 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     }
     const int master = pty.Master();
     fix::InitGpsData();
-    fix::FixPipeline pipeline;
     const core::SettingsValues coreSettings;
+    fix::FixPipeline pipeline(coreSettings);
     gps::SetGpsInputHandlers(pipeline.Handlers());
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
         !fix::StartFixProcessing(coreSettings)) {

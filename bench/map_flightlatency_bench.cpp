@@ -193,9 +193,9 @@ class Flight {
     test_support::ScratchFolder scratch_{"flightbench"};
     platform::gui::ScopedUiBridge bridge_;
     std::vector<IgcFix> fixes_;
-    fix::FixPipeline pipeline_;  // the reader's step, as start-up makes it
-    test_support::PseudoTerminal pty_;
     core::SettingsValues coreSettings_;
+    fix::FixPipeline pipeline_{coreSettings_};  // the reader's step, as start-up makes it
+    test_support::PseudoTerminal pty_;
     glide::SettingsValues glideSettings_;
     map::SettingsValues mapSettings_;
     wxFrame* frame_ = nullptr;

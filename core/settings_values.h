@@ -57,7 +57,6 @@ struct PositionSettings {
     int useUtm = 0;               // "UseUTM"
     int decimalMinutes = 0;       // "DecimalMinutes"
 };
-inline SharedValue<PositionSettings> g_positionSettings;
 // "EarthRadius", km. Every course and distance reads it, the reachable list
 // for each waypoint of a pass, and nothing else is read with it: one
 // atomic, not a locked copy of the struct above.
@@ -169,6 +168,7 @@ struct SettingsValues {
     SharedValue<MapRotationSettings> mapRotation;
     SharedValue<TrackCacheSettings> trackCache;
     SharedValue<AltitudeWarningSettings> altitudeWarnings;
+    SharedValue<PositionSettings> position;
 };
 
 }  // namespace core

@@ -40,7 +40,8 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                                    .navigation = core::g_navigationSettings.Get(),
                                    .altitudes = coreSettings_.altitudeWarnings.Get(),
                                    .mapRotation = coreSettings_.mapRotation.Get(),
-                                   .trackCache = coreSettings_.trackCache.Get()};
+                                   .trackCache = coreSettings_.trackCache.Get(),
+                                   .position = coreSettings_.position.Get()};
     std::uint32_t requests = 0;
     std::optional<CommittedFix> committed;
     {

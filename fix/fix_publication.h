@@ -25,6 +25,7 @@ struct FixPassSettings {
     core::AltitudeWarningSettings altitudes;  // the transition, the gear warning
     core::MapRotationSettings mapRotation;  // how the map turns to the track
     core::TrackCacheSettings trackCache;    // how often the trail keeps a point
+    core::PositionSettings position;        // the position texts' form
 };
 
 // What one publication gave: the mask as published and the snapshot.

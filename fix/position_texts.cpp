@@ -121,8 +121,8 @@ void TellViewsOfPosition(const gps::NavSnapshot& published, bool replaying) {
     }
 }
 
-void WritePositionLines(const core::WaypointRecord& position) {
-    const core::PositionSettings settings = core::g_positionSettings.Get();
+void WritePositionLines(const core::WaypointRecord& position,
+                        const core::PositionSettings& settings) {
     texts::PositionForm form = texts::PositionForm::kDegreesMinutesSeconds;
     if (settings.useUtm != 0) {
         form = texts::PositionForm::kUtm;
@@ -263,7 +263,7 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes,
         WatchGroundClearance(published, settings.altitudes.gearWarnAt);
         TellViewsOfPosition(published, replaying);
         texts::UpdateOwnTeamCodeText(here.longitude, here.latitude);
-        WritePositionLines(here);
+        WritePositionLines(here, settings.position);
         result |= position_bit::kPosition;
     }
     bool recompute = false;

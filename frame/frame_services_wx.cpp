@@ -303,7 +303,7 @@ std::optional<std::wstring> WxFrameServices::ChooseTaskFile(bool save, const std
 // --- FrameRecorder.
 
 void WxFrameServices::StartLog() {
-    OnStartLog(frame_.Settings().recorder);
+    OnStartLog(frame_.Settings());
 }
 void WxFrameServices::ReplayFlight() {
     OnReplayFlight(frame_, frame_.Settings().recorder);
@@ -311,7 +311,7 @@ void WxFrameServices::ReplayFlight() {
 void WxFrameServices::ReplayFinished() { OnReplayFinished(frame_); }
 void WxFrameServices::StopReplay() { gps::g_bReplayRunning = false; }
 void WxFrameServices::DeclareTask() {
-    OnDeclareTask(frame_, frame_.Settings().recorder);
+    OnDeclareTask(frame_, frame_.Settings());
 }
 bool WxFrameServices::SensorBoxBound() const { return recorder::SensorBoxLoaded(); }
 bool WxFrameServices::FlarmBound() const { return FlarmPresent(); }

@@ -102,7 +102,6 @@ class NavTextsScope {
         glide::g_glideSettings.Set({});
         core::SetElevationModel(nullptr);
         core::g_navigationSettings.Set({});
-        core::g_positionSettings.Set({});
         core::g_variationSettings.Set({});
         core::g_magneticVariation = 0.0;  // a receiver's, left by an earlier test
         g_arrivalTestOn = true;

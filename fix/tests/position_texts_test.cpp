@@ -195,15 +195,16 @@ TEST_F(PositionTextsTest, ArrivingAndLeavingPlaySoundsAndMoveOnToTheNextWaypoint
 TEST_F(PositionTextsTest, PositionLinesFollowTheChosenForm) {
     for (int i = 0; i < 3; ++i)
         PublishAndRun({});
-    core::g_positionSettings.Set({.decimalMinutes = 1});
+    FixPassSettings pass;
+    pass.position = {.decimalMinutes = 1};
     PublishedFix fix{};
     fix.latitude = -33.5;
     fix.lonEast = -70.25;
-    PublishAndRun(fix);
+    PublishAndRun(fix, false, pass);
     EXPECT_EQ(texts::LatitudeText.Get(), L" 33:30.00' S");
     EXPECT_EQ(texts::LongitudeText.Get(), L" 70:15.00' W");
-    core::g_positionSettings.Set({.useUtm = 1, .decimalMinutes = 1});
-    PublishAndRun(fix);
+    pass.position = {.useUtm = 1, .decimalMinutes = 1};
+    PublishAndRun(fix, false, pass);
     EXPECT_EQ(texts::LatitudeText.Get().substr(0, 3), L"19S");
 }
 

@@ -101,19 +101,18 @@ TEST_F(GeneralOptions, MiscWritesItsTextsInTheCFormEvenUnderACommaLocale) {
 }
 
 TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
-    core::g_positionSettings.Set({.initLatitude = 0.5, .makeInitPosFromLast = 0});
+    settings_.core.position.Set({.initLatitude = 0.5, .makeInitPosFromLast = 0});
     MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
     o.useUtm = 1;
     o.decimalMinutes = 1;
     o.earthRadius = 6400.0;
     o.Apply(store_, settings_.Frame());
-    const core::PositionSettings applied = core::g_positionSettings.Get();
+    const core::PositionSettings applied = settings_.core.position.Get();
     EXPECT_DOUBLE_EQ(applied.initLatitude, 0.5);
     EXPECT_EQ(applied.makeInitPosFromLast, 0);
     EXPECT_EQ(applied.useUtm, 1);
     EXPECT_EQ(applied.decimalMinutes, 1);
     EXPECT_DOUBLE_EQ(core::g_earthRadius, 6400.0);
-    core::g_positionSettings.Set({});
     core::g_earthRadius = 6371.0;
 }
 

@@ -329,9 +329,9 @@ class MapViewFlightTest : public ::testing::Test {
     const std::vector<IgcFix> fixes = test_support::ReadIgcFile(kFlight);
     FlightMap map;
     std::filesystem::path mapPath;
-    fix::FixPipeline pipeline;  // the reader's step, as start-up makes it
-    test_support::PseudoTerminal pty;
     core::SettingsValues coreSettings;
+    fix::FixPipeline pipeline{coreSettings};  // the reader's step, as start-up makes it
+    test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;
     wxFrame* frame = nullptr;
