@@ -48,7 +48,8 @@ using ViewRef = wxWeakRef<map::CGPSmapView>;
 
 class MapViewCommands final : public frame::MapCommandTarget {
   public:
-    explicit MapViewCommands(map::CGPSmapView* view) : view_(view) {}
+    MapViewCommands(map::CGPSmapView* view, const core::SettingsValues& coreSettings)
+        : view_(view), coreSettings_(coreSettings) {}
 
     int DisplayMode() const override { return View() != nullptr ? View()->DisplayMode() : 0; }
     void SetDisplayMode(int mode) override {
@@ -104,7 +105,9 @@ class MapViewCommands final : public frame::MapCommandTarget {
         if (View() != nullptr) View()->SimplifyElements(tolerance, second);
     }
     void ChooseElevationModel() override { app::ChooseElevationModel(View()); }
-    void ConvertMapRecords() override { app::ConvertMapRecords(View()); }
+    void ConvertMapRecords() override {
+        app::ConvertMapRecords(View(), coreSettings_.position.Get());
+    }
     int NewMapPoint() override {
         frame::RunNewMapPointDialog(frame::g_hMainFrameWnd);
         return -1;  // a map point makes no waypoint list entry
@@ -114,6 +117,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
     map::CGPSmapView* View() const { return view_.get(); }
 
     ViewRef view_;
+    const core::SettingsValues& coreSettings_;
 };
 
 // The options pages' view link over the map window: what the built-in link
@@ -291,7 +295,7 @@ void BindReachableOutline(map::CGPSmapView& view) {
 
 }  // namespace
 
-void ConvertMapRecords(map::CGPSmapView* view) {
+void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position) {
     if (view == nullptr || !view->MapFileOpen()) return;
     view->Redraw().BeginContentsChange();
     view->WaitForMapReady(true, true);
@@ -299,7 +303,7 @@ void ConvertMapRecords(map::CGPSmapView* view) {
     frame::CNewWaypointDialog dialog(frame::g_hMainFrameWnd, true);
     dialog.presetHemispheres = true;
     dialog.Model().editingMapRecord = true;
-    const bool decimalMinutes = core::g_positionSettings.Get().decimalMinutes != 0;
+    const bool decimalMinutes = position.decimalMinutes != 0;
     int converted = 0;
     for (const map::CGPSmapView::PointRecord& record : view->PointRecords()) {
         if (!frame::MapRecordOffered(record.code)) continue;
@@ -363,7 +367,7 @@ void ShowGlideModeButton(map::CGPSmapView* view, bool replaying) {
 void InstallMapViewLinks(map::CGPSmapView* view, const ProgramSettings& settings) {
     fix::SetDisplayLinks(std::make_shared<FixDisplayLinks>(
         view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>()));
-    frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(view));
+    frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(view, settings.core));
     frame::SetViews(std::make_unique<MapViewLink>(view));
     if (view != nullptr) nav::SetMapPointFile(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the

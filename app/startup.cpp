@@ -123,7 +123,7 @@ bool TakeInstanceGuard(ProgramState& state) {
 // Team code, destination, display cycle, display texts, folders, the map's
 // drawing tables and the FLARM library. The shared locks are objects of
 // static lifetime and need no start.
-void PrepareSubsystems() {
+void PrepareSubsystems(ProgramSettings& settings) {
     nav::LoadTeamSettings();
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
@@ -131,7 +131,7 @@ void PrepareSubsystems() {
         nav::g_activeTaskPoint = nullptr;
     }
     LoadShowQueue(Settings(), frame::g_showQueueFlags);
-    core::g_mapRotationSettings.Update([](core::MapRotationSettings& s) {
+    settings.core.mapRotation.Update([](core::MapRotationSettings& s) {
         s.allowToTog = ReadInt(kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
     });
     glide::InitDisplayTexts();
@@ -173,10 +173,10 @@ void PrepareGpsInput(ProgramState& state) {
         recorder::g_loggerBundleRevision = bundle->Version()->revision;
     BindLogger(state.frame);
     fix::InitGpsData();
-    state.fixPipeline = std::make_unique<fix::FixPipeline>();
+    state.fixPipeline = std::make_unique<fix::FixPipeline>(state.settings.core);
     gps::SetGpsInputHandlers(state.fixPipeline->Handlers());
     recorder::SetReplayPipeline(state.fixPipeline.get());
-    services::TrackCacheAlloc();
+    services::TrackCacheAlloc(state.settings.core.trackCache);
     LoadSerialSettings(Settings());
 
     if (recorder::BindSensorBoxLibrary() == recorder::SensorBoxBind::kWrongVersion)
@@ -196,7 +196,7 @@ bool StartGpsInput(ProgramState& state) {
             platform::mb::kYesNo | platform::mb::kIconHand | platform::mb::kTopmost);
         if (answer == platform::kIdNo) return false;
     }
-    fix::StartFixProcessing();
+    fix::StartFixProcessing(state.settings.core);
     return true;
 }
 
@@ -310,7 +310,7 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     };
     if (!TakeInstanceGuard(state)) return abandon();
     ReportSettingsSaveFailures(Settings(), ReportSettingsProblem(Settings()));
-    PrepareSubsystems();
+    PrepareSubsystems(state.settings);
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());

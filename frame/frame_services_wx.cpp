@@ -303,7 +303,7 @@ std::optional<std::wstring> WxFrameServices::ChooseTaskFile(bool save, const std
 // --- FrameRecorder.
 
 void WxFrameServices::StartLog() {
-    OnStartLog(frame_.Settings().recorder);
+    OnStartLog(frame_.Settings());
 }
 void WxFrameServices::ReplayFlight() {
     OnReplayFlight(frame_, frame_.Settings().recorder);
@@ -311,7 +311,7 @@ void WxFrameServices::ReplayFlight() {
 void WxFrameServices::ReplayFinished() { OnReplayFinished(frame_); }
 void WxFrameServices::StopReplay() { gps::g_bReplayRunning = false; }
 void WxFrameServices::DeclareTask() {
-    OnDeclareTask(frame_, frame_.Settings().recorder);
+    OnDeclareTask(frame_, frame_.Settings());
 }
 bool WxFrameServices::SensorBoxBound() const { return recorder::SensorBoxLoaded(); }
 bool WxFrameServices::FlarmBound() const { return FlarmPresent(); }
@@ -355,7 +355,10 @@ bool WxFrameServices::AlarmZoneCheck() const {
     return frame_.Settings().map.alarmZones.Get().exactSuaCheck != 0;
 }
 float WxFrameServices::AlarmZoneMargin() const {
-    return map::AlarmZoneOptions::FromRunning(frame_.Settings().map.alarmZones.Get()).horGuard;
+    const FrameSettings& settings = frame_.Settings();
+    return map::AlarmZoneOptions::FromRunning(settings.map.alarmZones.Get(),
+                                              settings.core.altitudeWarnings.Get())
+        .horGuard;
 }
 int WxFrameServices::LogInterval() const { return core::g_logSettings.Get().interval; }
 bool WxFrameServices::TimeInMinutes() const {

@@ -91,9 +91,9 @@ class MapViewFlightTest : public ::testing::Test {
         g_overlayFileName.Set(L"");
         g_fixAgeHours = 0.0;
         g_soundHoldOff = 0;
-        core::g_mapRotationSettings.Set({.allowToTog = 0});
-        core::g_trackCacheSettings.Set({.saveInterval = 1});
-        services::TrackCacheAlloc();
+        coreSettings.mapRotation.Set({.allowToTog = 0});
+        coreSettings.trackCache.Set({.saveInterval = 1});
+        services::TrackCacheAlloc(coreSettings.trackCache);
         services::TrackCacheReset();
         map = test_support::MakeFlightMap(fixes, kPlan);
         mapPath = scratch.Write("flight.map", map.text);
@@ -142,7 +142,7 @@ class MapViewFlightTest : public ::testing::Test {
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        ASSERT_TRUE(fix::StartFixProcessing());
+        ASSERT_TRUE(fix::StartFixProcessing(coreSettings));
         view->StartupDone();
     }
 
@@ -329,7 +329,8 @@ class MapViewFlightTest : public ::testing::Test {
     const std::vector<IgcFix> fixes = test_support::ReadIgcFile(kFlight);
     FlightMap map;
     std::filesystem::path mapPath;
-    fix::FixPipeline pipeline;  // the reader's step, as start-up makes it
+    core::SettingsValues coreSettings;
+    fix::FixPipeline pipeline{coreSettings};  // the reader's step, as start-up makes it
     test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;
