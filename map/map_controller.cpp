@@ -2,14 +2,19 @@
 
 #include <utility>
 
+#include "core/elevation_model.h"
 #include "core/units.h"
 #include "glide/thermal_drift.h"
 #include "map/map_sprite.h"
+#include "map/waypoint_layer.h"
 #include "mapdata/map_draw_state.h"
 #include "mapdata/sphere_geometry.h"
 #include "nav/destination_queue.h"
 #include "nav/task_model.h"
+#include "nav/task_zone.h"
+#include "nav/waypoint_list.h"
 #include "resources/ids/strings_map.h"
+#include "services/shared_locks.h"
 #include "services/string_resources.h"
 
 namespace map {
@@ -345,6 +350,58 @@ std::optional<core::WaypointRecord> MapController::TapPosition(PixelPoint at) co
     const mapdata::LonLat position = mapdata::UnitVectorToLonLat(mapdata::ScreenToUnitVector(
         model_.Published(), static_cast<float>(at.x), static_cast<float>(at.y)));
     return core::WaypointRecord(position.lat, position.lon, false);
+}
+
+TapResult MapController::Tap(const TapRequest& tap, MapLists& lists) {
+    const std::optional<core::WaypointRecord> position = TapPosition(tap.at);
+    if (!position) return {};
+    if (model_.displayMode == kFocusObject) return MoveTaskTarget(*position);
+    TapQuery query;
+    query.tapX = static_cast<float>(tap.at.x);
+    query.tapY = static_cast<float>(tap.at.y);
+    query.lonWest = position->longitude;
+    query.latitude = position->latitude;
+    query.scale = model_.Published().scale;
+    query.altitudeInMetres = tap.altitudeInMetres;
+    query.showEnlarged = tap.showEnlarged;
+    query.exactSuaCheck = tap.exactSuaCheck;
+    query.arrival = tap.arrival;
+    TapInfo info;
+    {
+        const std::lock_guard lock(lists.lock);
+        const platform::CriticalSectionLock waypoints(nav::WaypointListLock);
+        info = BuildTapInfo(lists, WaypointTapPoints(), model_.Published(), query);
+    }
+    if (!info.text.empty() && sources_.showPopup) sources_.showPopup(info.text, kObjectInfoPopup);
+    TapResult result;
+    if (info.picked.empty()) return result;
+    picked_ = std::move(info.picked);
+    result.showPickList = true;
+    return result;
+}
+
+// A tap in mode 3 moves the destination's task point target there when the
+// tap lies in its zone; the task's legs and statistics follow.
+TapResult MapController::MoveTaskTarget(const core::WaypointRecord& tapped) {
+    TapResult result;
+    {
+        const platform::CriticalSectionLock lock(services::TaskLock);
+        auto* point = dynamic_cast<nav::CTaskPoint*>(nav::g_activeTaskPoint);
+        nav::CTask* task = nav::g_currentTask.load();
+        core::WaypointRecord at = tapped;
+        if (point == nullptr || task == nullptr ||
+            (nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotMap, &at) &
+             nav::kZoneInside) == 0)
+            return result;
+        point->target.CopyPosition(tapped);
+        nav::ComputeTaskLegs(*task, false, true, true);
+    }
+    result.redraw = true;
+    RestartTaskStatistics();
+    if (const auto terrain = core::CurrentElevationModel())
+        result.terrainFeet = terrain->GetElevationAt(tapped.longitude, tapped.latitude);
+    if (sources_.repaintPositionPage) sources_.repaintPositionPage();
+    return result;
 }
 
 // The arrivals the goto list shows are the glider's from where it is now,

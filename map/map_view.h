@@ -306,8 +306,8 @@ class CGPSmapView : public wxWindow {
     }
     void OnDestinationChanged();
     void OnMapKey(int key, std::intptr_t lParam);
+    // Forwards a tap to the controller and shows what it found.
     void TapAt(wxPoint at);
-    void MoveTaskTargetTo(const core::WaypointRecord& tapped);
     void StartRender();
     // Runs an export command on this window's finished map, then redraws.
     void RunExport(void (*command)(MapExportSite&, MapCommandDialogs&), MapCommandDialogs& dialogs);

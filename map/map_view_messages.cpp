@@ -14,7 +14,6 @@
 #include <fstream>
 #include <optional>
 
-#include "core/elevation_model.h"
 #include "core/settings_values.h"
 #include "core/waypoint_attachments.h"
 #include "fix/first_fix.h"
@@ -32,15 +31,12 @@
 #include "map/tap_info.h"
 #include "map/task_layer_draw.h"
 #include "map/track_draw.h"
-#include "map/waypoint_layer.h"
 #include "mapdata/map_file.h"
 #include "mapdata/map_text_element.h"
 #include "nav/current_position.h"
 #include "nav/destination_queue.h"
 #include "nav/settings_values.h"
 #include "nav/task_model.h"
-#include "nav/task_zone.h"
-#include "nav/waypoint_list.h"
 #include "platform/gui/event_pump.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
@@ -349,34 +345,20 @@ void CGPSmapView::PointerUp(wxPoint at) {
 }
 
 void CGPSmapView::TapAt(wxPoint at) {
-    const std::optional<core::WaypointRecord> position = controller_.TapPosition({at.x, at.y});
-    if (!position) return;
-    if (model_.displayMode == kFocusObject) {
-        MoveTaskTargetTo(*position);
-        return;
-    }
-    const mapdata::MapDrawState& state = model_.Published();
-    TapQuery query;
-    query.tapX = static_cast<float>(at.x);
-    query.tapY = static_cast<float>(at.y);
-    query.lonWest = position->longitude;
-    query.latitude = position->latitude;
-    query.scale = state.scale;
-    query.altitudeInMetres = core::g_units.Get().alt != 0;
+    TapRequest tap;
+    tap.at = {at.x, at.y};
+    tap.altitudeInMetres = core::g_units.Get().alt != 0;
     const AlarmZoneSettings settings = mapSettings_.alarmZones.Get();
-    query.showEnlarged = settings.showEnlarged != 0;
-    query.exactSuaCheck = settings.exactSuaCheck != 0;
-    query.arrival = ArrivalFrom(nav::CopyMapFix(), query.altitudeInMetres);
-    TapInfo info;
-    {
-        const std::lock_guard lock(engine_->lists.lock);
-        const platform::CriticalSectionLock waypoints(nav::WaypointListLock);
-        info = BuildTapInfo(engine_->lists, WaypointTapPoints(), state, query);
+    tap.showEnlarged = settings.showEnlarged != 0;
+    tap.exactSuaCheck = settings.exactSuaCheck != 0;
+    tap.arrival = ArrivalFrom(nav::CopyMapFix(), tap.altitudeInMetres);
+    const TapResult result = controller_.Tap(tap, engine_->lists);
+    if (result.terrainFeet) {
+        platform::SendWindowMessage(
+            {platform::kPosViewWindow, platform::WM_APP_SHOWALTITUDE, 0, 0, *result.terrainFeet});
     }
-    if (!info.text.empty() && TimerSources().showPopup)
-        TimerSources().showPopup(info.text, kObjectInfoPopup);
-    if (info.picked.empty()) return;
-    controller_.SetPicked(std::move(info.picked));
+    Redrawn(result.redraw);
+    if (!result.showPickList) return;
     FillPickRows();
     goto_->Show();
     pickList_->Show();
@@ -396,36 +378,7 @@ void CGPSmapView::FillPickRows() {
 // not from where it was at the tap.
 void CGPSmapView::RefreshPickArrivals(const core::WaypointRecord& fix) {
     if (Picked().empty() || !goto_->IsShown()) return;
-    if (controller_.RefreshArrivals(ArrivalFrom(fix, core::g_units.Get().alt != 0)))
-        FillPickRows();
-}
-
-// A tap in mode 3 moves the destination's task point target there when the
-// tap lies in its zone; the task's legs and statistics follow.
-void CGPSmapView::MoveTaskTargetTo(const core::WaypointRecord& tapped) {
-    bool moved = false;
-    {
-        const platform::CriticalSectionLock lock(services::TaskLock);
-        auto* point = dynamic_cast<nav::CTaskPoint*>(nav::g_activeTaskPoint);
-        nav::CTask* task = nav::g_currentTask.load();
-        core::WaypointRecord at = tapped;
-        if (point != nullptr && task != nullptr &&
-            (nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotMap, &at) & nav::kZoneInside) != 0) {
-            point->target.CopyPosition(tapped);
-            nav::ComputeTaskLegs(*task, false, true, true);
-            moved = true;
-        }
-    }
-    if (!moved) return;
-    RestartTaskStatistics();
-    if (const auto terrain = core::CurrentElevationModel()) {
-        if (const std::optional<float> feet = terrain->GetElevationAt(tapped.longitude, tapped.latitude)) {
-            platform::SendWindowMessage(
-                {platform::kPosViewWindow, platform::WM_APP_SHOWALTITUDE, 0, 0, *feet});
-        }
-    }
-    MapChanged();
-    if (TimerSources().repaintPositionPage) TimerSources().repaintPositionPage();
+    if (controller_.RefreshArrivals(ArrivalFrom(fix, core::g_units.Get().alt != 0))) FillPickRows();
 }
 
 }  // namespace map
