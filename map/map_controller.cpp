@@ -37,6 +37,20 @@ void MapController::RequestFullRedraw() {
     if (redraw_.RequestFull()) model_.backBufferValid = 0;
 }
 
+void MapController::Resized(ClientSize client) {
+    model_.client = {client.width, client.height};
+    if (model_.mapLoaded == 0) return;
+    model_.FitMapScale();
+    model_.SetMapMargin(model_.marginFraction);
+    model_.PublishMapTransform();
+}
+
+void MapController::ApplyViewSettings(const MapViewSettings& settings) {
+    model_.zoomFactor = settings.zoomFactor;
+    model_.zoomedMapRadius = settings.zoomedMapRadius;
+    model_.zoomedTrackPoints = settings.zoomedTrackCacheLength;
+}
+
 void MapController::Play(const std::wstring& sound) {
     if (sound_ != nullptr) sound_->Play(sound);
 }

@@ -191,6 +191,11 @@ class MapController {
     void MapChanged();
     // A whole redraw asked for (unless a partial one is pending).
     void RequestFullRedraw();
+    // The window's client area changed: a loaded map is fitted to it again.
+    void Resized(ClientSize client);
+    // The view's own figures of the window's settings: the zoom factor and
+    // the zoomed view's radius and track length.
+    void ApplyViewSettings(const MapViewSettings& settings);
 
     // --- The clock and the sounds (tests put their own in).
     void SetClock(SteadyClock clock) { clock_ = std::move(clock); }
@@ -259,7 +264,6 @@ class MapController {
     TapResult Tap(const TapRequest& tap, MapLists& lists);
     // The objects of the last tap, as copies (the goto list's rows).
     const std::vector<PickedObject>& Picked() const { return picked_; }
-    void SetPicked(std::vector<PickedObject> picked) { picked_ = std::move(picked); }
     void ClearPicked() { picked_.clear(); }
     // The rows' arrivals from the present fix; true when one changed.
     bool RefreshArrivals(const std::function<std::wstring(const core::WaypointRecord&)>& arrival);

@@ -117,10 +117,8 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
     timerIntervalMs_ = settings_.cursorBlinkMs;
     g_mapFileName.Set(settings_.mapFile);
     g_overlayFileName.Set(settings_.overlayFile);
-    model_.zoomFactor = settings_.zoomFactor;
-    model_.marginFraction = settings_.mapMargin;
-    model_.zoomedMapRadius = settings_.zoomedMapRadius;
-    model_.zoomedTrackPoints = settings_.zoomedTrackCacheLength;
+    controller_.Model().marginFraction = settings_.mapMargin;
+    controller_.ApplyViewSettings(settings_);
 
     engine_ = std::make_unique<Engine>(*this);
     engine_->loader.overlayPath = std::filesystem::path(settings_.overlayFile);
@@ -257,7 +255,7 @@ void CGPSmapView::CreateLabelFont() {
 }
 
 void CGPSmapView::SetMapMargin(float fraction) {
-    model_.SetMapMargin(fraction);
+    controller_.Model().SetMapMargin(fraction);
     MapChanged();
 }
 
@@ -325,14 +323,12 @@ void CGPSmapView::ShowObjectOnMap(const core::GeoBox& object) {
 }
 
 bool CGPSmapView::MapFileOpen() const {
-    return mapFile_.IsOpen();
+    return controller_.MapFile().IsOpen();
 }
 
 void CGPSmapView::ApplySettings(const MapViewSettings& changed) {
     settings_ = changed;
-    model_.zoomFactor = changed.zoomFactor;
-    model_.zoomedMapRadius = changed.zoomedMapRadius;
-    model_.zoomedTrackPoints = changed.zoomedTrackCacheLength;
+    controller_.ApplyViewSettings(changed);
 }
 
 void CGPSmapView::ShowGlideModeImage(int image) {
@@ -352,13 +348,8 @@ void CGPSmapView::ResumeMovingMap() {
 
 void CGPSmapView::OnSize(wxSizeEvent& event) {
     const wxSize client = GetClientSize();
-    model_.client = {client.x, client.y};
+    controller_.Resized({client.x, client.y});
     labelBottom_ = client.y - 3;
-    if (model_.mapLoaded != 0) {
-        model_.FitMapScale();
-        model_.SetMapMargin(model_.marginFraction);
-        model_.PublishMapTransform();
-    }
     if (notes_ != nullptr) notes_->Move(5, client.y - 65);
     if (flarmWindow_ != nullptr) {
         // The traffic window: a square in the top right corner, told its
@@ -379,18 +370,19 @@ void CGPSmapView::StartRender() {
     MapRenderInput input;
     input.width = client.x;
     input.height = client.y;
-    input.mapLoaded = model_.mapLoaded != 0;
-    model_.PublishMapTransform();
-    input.draw = DrawContextFor(model_, client.y, mapSettings_.font.Get());
+    MapViewModel& model = controller_.Model();
+    input.mapLoaded = model.mapLoaded != 0;
+    model.PublishMapTransform();
+    input.draw = DrawContextFor(model, client.y, mapSettings_.font.Get());
     input.labelBottom = labelBottom_;
-    input.drawElements = model_.zoomed == 0 || mapSettings_.map.Get().showMapInThermalMode != 0;
+    input.drawElements = model.zoomed == 0 || mapSettings_.map.Get().showMapInThermalMode != 0;
     input.overlayShown = Status()->overlayShown.load();
     input.drawWaypoints = DrawWaypointElements;
-    const bool zoomed = model_.zoomed != 0;
+    const bool zoomed = model.zoomed != 0;
     input.track = TrackDrawInput{input.draw.state, TrackStyleFor(settings_, zoomed),
-                                 zoomed ? model_.zoomedTrackPoints : TrackPointLimit()};
+                                 zoomed ? model.zoomedTrackPoints : TrackPointLimit()};
     engine_->painter.RenderTaskLayer(client.x, client.y, input.draw);
-    model_.backBufferValid = 1;
+    model.backBufferValid = 1;
     engine_->render.Start(std::move(input));
 }
 
@@ -398,7 +390,7 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     wxAutoBufferedPaintDC dc(this);
     const wxSize client = GetClientSize();
     RedrawGlideModeButton();
-    if (model_.backBufferValid == 0) StartRender();
+    if (controller_.Model().backBufferValid == 0) StartRender();
     controller_.Redraw().Painted();
     PaintedPaced(GetUpdateRegion());
     ++paintCount_;
@@ -407,8 +399,9 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     const wxRect box = GetUpdateRegion().GetBox();
     const platform::PixelRect area{box.GetLeft(), box.GetTop(), box.GetRight() + 1,
                                    box.GetBottom() + 1};
-    ComposeLayers layers = PaintLayers(model_, client, labelBottom_, layoutClass_, navDisplay_,
-                                       settings_, mapSettings_.font.Get(), controller_.HaveFix());
+    ComposeLayers layers =
+        PaintLayers(controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
+                    mapSettings_.font.Get(), controller_.HaveFix());
     layers.area = area;
     const platform::Image* frame = engine_->painter.Compose(
         client.x, client.y, engine_->render.handover, &reachableOutline_, std::move(layers));
@@ -429,8 +422,8 @@ void CGPSmapView::PaintNow() {
 
 void CGPSmapView::RenderMapToBackBuffer() {
     const wxSize client = GetClientSize();
-    engine_->painter.RenderTaskLayer(client.x, client.y,
-                                     DrawContextFor(model_, client.y, mapSettings_.font.Get()));
+    engine_->painter.RenderTaskLayer(
+        client.x, client.y, DrawContextFor(controller_.Model(), client.y, mapSettings_.font.Get()));
     Refresh(false);
 }
 

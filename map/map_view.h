@@ -349,8 +349,6 @@ class CGPSmapView : public wxWindow {
     platform::gui::WindowRegistration registration_;
 
     MapController controller_;
-    mapdata::CMapFile& mapFile_ = controller_.MapFile();
-    MapViewModel& model_ = controller_.Model();
     std::unique_ptr<Engine> engine_;
     wxBitmap frameBitmap_;
     // The painter's frame the last paint showed (null before the first).

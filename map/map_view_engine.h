@@ -49,8 +49,8 @@ struct CGPSmapView::Engine {
                          ShowMapLinesLeftOut}),
           alarm(lists.zones, AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones)),
           render(lists),
-          loader(lists, view.mapFile_, view.model_, alarm, reader, platform::AppSettings(),
-                 view.mapSettings_.alarmZones,
+          loader(lists, view.controller_.MapFile(), view.controller_.Model(), alarm, reader,
+                 platform::AppSettings(), view.mapSettings_.alarmZones,
                  {[this] { render.Stop(); },
                   [](const std::wstring& name) {
                       g_mapFileName.Set(name);

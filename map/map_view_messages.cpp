@@ -288,7 +288,7 @@ bool CGPSmapView::OpenDefaultMap() {
         if (!kept.ok) continue;
         std::filesystem::remove(place, error);  // an empty one is made anew here
         if (LoadMapFile(place.wstring(), 0) == 1) {
-            model_.CenterMapOn(nav::CopyMapFix(), true);
+            controller_.Model().CenterMapOn(nav::CopyMapFix(), true);
             return true;
         }
     }
@@ -310,8 +310,9 @@ void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
 void CGPSmapView::DrawNewestTrackPoint(const fix::FixView& view) {
     const gps::NavSnapshot& published = view.Nav();
     const int colourIndex = services::TrackColourIndex(published.averageVario, published.vario);
-    const platform::Point at = ProjectToScreenPoint(model_.Published(), view.position);
-    const TrackStyle style = TrackStyleFor(settings_, model_.zoomed != 0);
+    const MapViewModel& model = controller_.Model();
+    const platform::Point at = ProjectToScreenPoint(model.Published(), view.position);
+    const TrackStyle style = TrackStyleFor(settings_, model.zoomed != 0);
     if (!DrawLiveTrackPoint(engine_->render.handover, at, colourIndex, style)) return;
     // The dot, or the segment's end (its start was shown with the last one).
     const int reach = std::max(style.dotSize, 1) + 3;

@@ -60,9 +60,10 @@ void CGPSmapView::TimerTick() {
 }
 
 void CGPSmapView::UpdateAircraftSprite() {
-    if (model_.mapLoaded == 0) return;
+    const MapViewModel& model = controller_.Model();
+    if (model.mapLoaded == 0) return;
     const core::WaypointRecord fix = nav::CopyMapFix();
-    const mapdata::MapDrawState state = model_.Published();
+    const mapdata::MapDrawState state = model.Published();
     const platform::Point at = ProjectToScreenPoint(state, fix);
     // The FLARM traffic window covers its corner of the map: an aircraft
     // under it is not seen.
@@ -71,7 +72,7 @@ void CGPSmapView::UpdateAircraftSprite() {
         const wxRect r = flarmWindow_->GetRect();
         traffic = platform::PixelRect{r.GetLeft(), r.GetTop(), r.GetRight(), r.GetBottom()};
     }
-    if (!IsInsideDrawArea(model_.drawRect, traffic ? &*traffic : nullptr, at.x, at.y)) {
+    if (!IsInsideDrawArea(model.drawRect, traffic ? &*traffic : nullptr, at.x, at.y)) {
         for (const platform::PixelRect& r : engine_->painter.HideSprites())
             RefreshRect(ToWxRect(r), false);
         RecentreOnAircraft(fix);
@@ -80,8 +81,8 @@ void CGPSmapView::UpdateAircraftSprite() {
     // The sprites move: repaint their old and new places only, unless the
     // GOTO line, which starts at the aircraft, moves with them across the
     // map. Nothing is repainted for a fix that moves nothing by a pixel.
-    const auto repaint = engine_->painter.PlaceSprites(
-        state, fix, gps::CurrentNav()->trackDeg, model_.rotationDeg, GlidePathConflictPoint());
+    const auto repaint = engine_->painter.PlaceSprites(state, fix, gps::CurrentNav()->trackDeg,
+                                                       model.rotationDeg, GlidePathConflictPoint());
     if (!repaint.empty() && GotoLineDrawn(settings_, controller_.HaveFix())) {
         RepaintPaced(nullptr);
         return;
