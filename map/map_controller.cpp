@@ -69,7 +69,7 @@ TimerTickResult MapController::TimerTick(const TimerTickInput& in) {
     if (destinationSound_.Due(in.now)) {
         const std::wstring sound = sources_.destinationSound ? sources_.destinationSound() : L"";
         if (!sound.empty()) {
-            g_soundHoldOff = kSoundHoldOffTicks;
+            status_->soundHoldOff = kSoundHoldOffTicks;
             Play(sound);
         }
         out.refresh = HaveFix();
@@ -101,7 +101,8 @@ void MapController::FixAgeDuty(const TimerTickInput& in, TimerTickResult& out) {
         if (gpsBackNote_.Due(backShown, in.now)) sources_.hidePopup();
     }
     if (step.fixCurrent && sources_.speedDirector) {
-        const std::wstring sound = SpeedDirectorTick(sources_.speedDirector());
+        const std::wstring sound =
+            SpeedDirectorTick(sources_.speedDirector(), status_->soundHoldOff);
         if (!sound.empty()) Play(sound);
     }
 }
@@ -126,6 +127,7 @@ bool MapController::ZoneAlarmDuty(const TimerTickInput& in, TimerTickResult& out
     if (step.showButton) out.alarmButtonShown = true;
     if (step.hideButton) out.alarmButtonShown = false;
     if (step.soundStarted) {
+        status_->soundHoldOff = kSoundHoldOffTicks;
         zoneSeen_ = verdict.zone;
         Play(step.sound);
     }
@@ -142,7 +144,7 @@ void MapController::TaskWarningDuty(SteadyMs now) {
     const TaskWarningStep step =
         taskWarning_.Tick(task->altitude, task->beforeStart, task->limits, popup, now);
     if (step.warn) {
-        g_soundHoldOff = kSoundHoldOffTicks;
+        status_->soundHoldOff = kSoundHoldOffTicks;
         Play(kZoneAlarmSound);
         if (sources_.showPopup)
             sources_.showPopup(services::LoadResourceString(ids::kIdsAboveAltitudeLimit), 2);

@@ -51,6 +51,10 @@ struct MapViewStatus {
     // The overlay map is drawn: the frame's overlay command switches it
     // (not stored).
     std::atomic<bool> overlayShown{true};
+    // Ticks of the map timer before the map starts a sound of its own (the
+    // speed director); whoever plays a sound, on any thread, holds it off
+    // (kSoundHoldOffTicks).
+    std::atomic<int> soundHoldOff{0};
 };
 
 // What the timer reads of the rest of the program; each may be empty (then

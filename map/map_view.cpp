@@ -110,13 +110,8 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     controller_.SetSoundSink(&queueSound_);
-    MapViewSettings defaults;
-    defaults.mapFile = g_mapFileName.Get();
-    defaults.overlayFile = g_overlayFileName.Get();
-    settings_ = ReadMapViewSettings(platform::AppSettings(), defaults);
+    settings_ = ReadMapViewSettings(platform::AppSettings(), {});
     timerIntervalMs_ = settings_.cursorBlinkMs;
-    g_mapFileName.Set(settings_.mapFile);
-    g_overlayFileName.Set(settings_.overlayFile);
     controller_.Model().marginFraction = settings_.mapMargin;
     controller_.ApplyViewSettings(settings_);
 

@@ -61,11 +61,6 @@ namespace map {
 void LimitTrackPoints(int maxPoints);
 int TrackPointLimit();
 
-// "MapFile" ("Settings"): the map file loaded at start-up.
-inline core::SharedText g_mapFileName;
-// "OverlayFile" ("Settings").
-inline core::SharedText g_overlayFileName;
-
 // What WM_APP_MAPFOCUS carries: the point to show and the radius round it.
 struct MapFocusRequest {
     core::WaypointRecord target;
@@ -247,7 +242,8 @@ class CGPSmapView : public wxWindow {
 
     // --- Settings.
     // What the window was made with ("Options\Maps" and the like), as the
-    // options pages changed it since.
+    // options pages changed it since; the map file ("MapFile", loaded at
+    // start-up) and the overlay file are the last ones loaded or chosen.
     const MapViewSettings& Settings() const { return settings_; }
     // The options pages' changes: the window draws with them from its next
     // drawing, its zoom factor and zoomed view included.

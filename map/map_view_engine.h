@@ -52,8 +52,8 @@ struct CGPSmapView::Engine {
           loader(lists, view.controller_.MapFile(), view.controller_.Model(), alarm, reader,
                  platform::AppSettings(), view.mapSettings_.alarmZones,
                  {[this] { render.Stop(); },
-                  [](const std::wstring& name) {
-                      g_mapFileName.Set(name);
+                  [&view](const std::wstring& name) {
+                      view.settings_.mapFile = name;
                       platform::AppSettings().WriteString("Settings", "MapFile", name);
                   },
                   [&view] { view.RequestMapRedraw(); }}) {

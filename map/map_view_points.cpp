@@ -91,7 +91,7 @@ std::optional<std::wstring> CGPSmapView::ChooseMapFileName() {
     const int extIndex = static_cast<int>(store.GetInt(kMaps, "extIndex", 1));
     platform::gui::FileDialogRequest dialog;
     dialog.title = "Map File";
-    dialog.folder = std::filesystem::path(g_mapFileName.Get()).parent_path();
+    dialog.folder = std::filesystem::path(settings_.mapFile).parent_path();
     dialog.wildcard = wxString(mapdata::kMapFileFilter.data(), mapdata::kMapFileFilter.size());
     // The stored index counts from 1, the dialog's from 0.
     dialog.filterIndex = std::max(extIndex, 1) - 1;
@@ -289,13 +289,10 @@ void CGPSmapView::ExportBinaryMap(MapCommandDialogs& dialogs) { RunExport(RunExp
 void CGPSmapView::ExportBitmap(MapCommandDialogs& dialogs) { RunExport(RunExportBitmap, dialogs); }
 
 void CGPSmapView::ChooseOverlayFile(MapCommandDialogs& dialogs) {
-    OverlaySite site{platform::AppSettings(), g_overlayFileName.Get(), {}, {}, {}, {}, {}};
+    OverlaySite site{platform::AppSettings(), settings_.overlayFile, {}, {}, {}, {}, {}};
     site.displayMode = [this] { return controller_.Model().displayMode; };
     site.setDisplayMode = [this](int mode) { SetMapDisplayMode(mode); };
-    site.storePath = [this](const std::wstring& path) {
-        g_overlayFileName.Set(path);
-        settings_.overlayFile = path;
-    };
+    site.storePath = [this](const std::wstring& path) { settings_.overlayFile = path; };
     site.reloadOverlay = [this](const std::wstring& path) {
         // A running read of the main map finishes first: the reload would
         // cut it short.

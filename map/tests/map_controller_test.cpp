@@ -33,7 +33,6 @@ class SoundLog final : public SoundSink {
 class MapControllerTest : public ::testing::Test {
   protected:
     MapControllerTest() {
-        g_soundHoldOff = 0;
         controller.SetClock([this] { return now; });
         controller.SetSoundSink(&sound);
         controller.Sources().showPopup = [this](const std::wstring& text, int kind) {
@@ -115,6 +114,8 @@ TEST_F(MapControllerTest, AnAlarmedZoneIsAnnouncedOnceAndItsButtonGoesWhenTheAla
     EXPECT_EQ(popups, (std::vector<std::pair<std::wstring, int>>{{L"zone", 1}}));
     EXPECT_EQ(step.alarmButtonShown, true);
     EXPECT_FALSE(step.placeAircraft) << "the tick that starts the sound leaves the aircraft";
+    EXPECT_EQ(controller.Status()->soundHoldOff.load(), kSoundHoldOffTicks)
+        << "the speed director waits for the alarm";
 
     now += 400;
     step = Tick({.alarmedZone = &zone});
@@ -143,7 +144,7 @@ TEST_F(MapControllerTest, TheDestinationSoundPlaysHalfASecondAfterANewDestinatio
     now += 100;
     EXPECT_TRUE(Tick().refresh) << "the GOTO line to the new destination";
     EXPECT_EQ(sound.played, (std::vector<std::wstring>{L"dest.wav"}));
-    EXPECT_EQ(g_soundHoldOff.load(), kSoundHoldOffTicks);
+    EXPECT_EQ(controller.Status()->soundHoldOff.load(), kSoundHoldOffTicks);
 }
 
 TEST_F(MapControllerTest, TheFirstFixIsHandledOnlyAfterStartUpAndOpensTheModesThatNeedIt) {

@@ -87,10 +87,7 @@ class MapViewFlightTest : public ::testing::Test {
     MapViewFlightTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
         services::g_documentsFolder = scratch.Path().wstring();
-        g_mapFileName.Set(L"");
-        g_overlayFileName.Set(L"");
         g_fixAgeHours = 0.0;
-        g_soundHoldOff = 0;
         core::g_mapRotationSettings.Set({.allowToTog = 0});
         core::g_trackCacheSettings.Set({.saveInterval = 1});
         services::TrackCacheAlloc();
@@ -546,7 +543,7 @@ TEST_F(MapViewFlightTest, ReloadsAndOptionChangesDuringTheFlightLoseNothing) {
     const auto overlay = scratch.Write(
         "overlay.map", map.text.substr(0, map.text.find("\r\n") + 2) +
                            test_support::MapPoint(mid.latitude, mid.longitude) + ",-5,Overlay mark\r\n");
-    g_overlayFileName.Set(overlay.wstring());
+    platform::AppSettings().WriteString("Settings", "OverlayFile", overlay.wstring());
     Start();
     TakeOffWithTheFlightMap();
     int reloads = 0;

@@ -59,9 +59,7 @@ class MapViewTest : public ::testing::Test {
     MapViewTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
         services::g_documentsFolder = scratch.Path().wstring();
-        g_mapFileName.Set(L"");
         g_fixAgeHours = 0.0;
-        g_soundHoldOff = 0;
         {
             const platform::CriticalSectionLock lock(services::MapLock);
             nav::ResetCurrentPosition(47.0 * kRad, 8.0 * kRad);
