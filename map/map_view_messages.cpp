@@ -3,13 +3,13 @@
 // map keys.
 #include "map/map_view_engine.h"
 
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/toolbar.h>
 
 #include <algorithm>
 #include <any>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -37,7 +37,6 @@
 #include "nav/destination_queue.h"
 #include "nav/settings_values.h"
 #include "nav/task_model.h"
-#include "platform/gui/event_pump.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
@@ -177,17 +176,19 @@ void CGPSmapView::OnButton(wxCommandEvent& event) {
 
 // With "AutoReset" on, the pilot's Back after the fixes stopped reopens a
 // port that has delivered nothing since, and the no-fix mark waits a while
-// longer for the receiver to come up.
+// longer for the receiver to come up. The port is judged once what is
+// already queued for the user interface (a fix among it) has been handled:
+// the judgement queues behind it.
 void CGPSmapView::OnBackButton() {
     back_->Hide();
     if (gps::g_serialPortSettings.Get().autoReset == 0) return;
-    // What is queued (a fix among it) is handled before the port is judged.
-    platform::gui::ProcessEventsFor(std::chrono::milliseconds(0));
-    if (!gps::GpsPortDataSeen() && gps::GpsPortOpen()) {
-        platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
-                                    xrc::main_frame::kReopenPort);
-    }
-    g_fixAgeHours = kBackButtonAgeHours;
+    wxTheApp->CallAfter([] {
+        if (!gps::GpsPortDataSeen() && gps::GpsPortOpen()) {
+            platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
+                                        xrc::main_frame::kReopenPort);
+        }
+        g_fixAgeHours = kBackButtonAgeHours;
+    });
 }
 
 void CGPSmapView::OnPickRow(std::size_t row) {

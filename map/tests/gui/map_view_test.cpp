@@ -277,6 +277,7 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     const auto pressBack = [this] {
         wxCommandEvent back(wxEVT_BUTTON, kBackId);
         view->GetEventHandler()->ProcessEvent(back);
+        platform::gui::ProcessEventsFor(20ms);
     };
     const double stale = g_fixAgeHours.load();
     pressBack();
@@ -304,11 +305,12 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     using R = platform::RecordingUiPostBackend::Record;
     EXPECT_EQ(posts->Records(), (std::vector<R>{{platform::kMainFrameWindow, platform::WM_COMMAND,
                                                  xrc::main_frame::kReopenPort, 0, false}}));
-    // A port that is talking (only no fix in what it says) is left alone.
+    // A port that is talking (only no fix in what it says) is left alone,
+    // also when what it said still waits in the queue at the press.
     posts->Clear();
-    gps::MarkGpsDataSeen();
     g_fixAgeHours = 0.0109;
     view->TimerTick();
+    wxTheApp->CallAfter([] { gps::MarkGpsDataSeen(); });
     pressBack();
     EXPECT_TRUE(posts->Records().empty());
     gps::CloseGpsPort();
