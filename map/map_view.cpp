@@ -22,6 +22,7 @@
 #include "nav/destination_queue.h"
 #include "nav/task_model.h"
 #include "platform/gui/canvas_bitmap.h"
+#include "platform/gui/wx_rect.h"
 #include "resources/ids/strings_map.h"
 #include "services/flarm_library.h"
 #include "services/shared_locks.h"
@@ -42,12 +43,9 @@ using ids::kIdsTipToolbar;
 using ids::kIdsTipZoomedMap;
 using ids::kIdsTipZoomIn;
 using ids::kIdsTipZoomOut;
+using platform::gui::ToWxRect;
 
 std::atomic<int> g_trackPointLimit{100000};
-
-wxRect ToWx(const platform::PixelRect& r) {
-    return {r.left, r.top, r.Width(), r.Height()};
-}
 
 // What the paint lays over the back canvas besides the task layer, the
 // outline and the sprites.
@@ -153,7 +151,7 @@ void CGPSmapView::CreateChildren() {
                           const platform::PixelRect& at, bool redraw) {
         auto* button = new CIconButton(this, id, caption, index, debounce, me,
                                        [this] { return controller_.Now(); });
-        button->SetSize(ToWx(at));
+        button->SetSize(ToWxRect(at));
         button->SetToolTip(wxString(services::LoadResourceString(tip)));
         if (redraw) {
             button->SetRedrawMapOnPress([this] { controller_.Redraw().RequestFull(); });
@@ -171,28 +169,29 @@ void CGPSmapView::CreateChildren() {
     toolbar_->Hide();
 
     const auto text = [this](int id, const wxString& caption, const platform::PixelRect& at) {
-        auto* button = new wxButton(this, id, caption, ToWx(at).GetPosition(), ToWx(at).GetSize());
+        auto* button =
+            new wxButton(this, id, caption, ToWxRect(at).GetPosition(), ToWxRect(at).GetSize());
         button->Hide();
         return button;
     };
     pickList_ = text(kPickListId, services::LoadResourceString(kIdsPickListClose), layout.pickList);
-    goto_ = new CWaypointPickButton(this, kGotoId, ToWx(layout.gotoList).GetPosition(),
-                                    ToWx(layout.gotoList).GetSize());
+    goto_ = new CWaypointPickButton(this, kGotoId, ToWxRect(layout.gotoList).GetPosition(),
+                                    ToWxRect(layout.gotoList).GetSize());
     goto_->SetLabel("GoTo");
     goto_->Hide();
     back_ = text(kBackId, services::LoadResourceString(kIdsGoBack), layout.back);
     close_ = text(kCloseId, services::LoadResourceString(kIdsInfoClose), layout.close);
     alarmAck_ = new CHoldButton(this, kAlarmAckId, services::LoadResourceString(kIdsAlarmHold), me,
                                 kReportHoldWParam, [this] { return controller_.Now(); });
-    alarmAck_->SetSize(ToWx(layout.alarmAck));
+    alarmAck_->SetSize(ToWxRect(layout.alarmAck));
     alarmAck_->Hide();
 
-    notes_ = new wxTextCtrl(this, kInfoBoxId, wxEmptyString, ToWx(layout.infoBox).GetPosition(),
-                            ToWx(layout.infoBox).GetSize(),
+    notes_ = new wxTextCtrl(this, kInfoBoxId, wxEmptyString, ToWxRect(layout.infoBox).GetPosition(),
+                            ToWxRect(layout.infoBox).GetSize(),
                             wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL | wxBORDER_SIMPLE);
     notes_->Hide();
-    picture_ = new CPictureWnd(this, kPictureId, ToWx(layout.picture).GetPosition(),
-                               ToWx(layout.picture).GetSize(), me);
+    picture_ = new CPictureWnd(this, kPictureId, ToWxRect(layout.picture).GetPosition(),
+                               ToWxRect(layout.picture).GetSize(), me);
     picture_->SetLabel("Info Image");
     picture_->FitToSize(layout.picture.Width(), layout.pictureFitHeight);
     picture_->Hide();
@@ -211,7 +210,7 @@ void CGPSmapView::LayChildren(int screenLayoutClass, int textButtonWidth) {
         {alarmAck_, &layout.alarmAck}, {close_, &layout.close},
         {picture_, &layout.picture}};
     for (const auto& [window, rect] : places) {
-        if (window != nullptr) window->SetSize(ToWx(*rect));
+        if (window != nullptr) window->SetSize(ToWxRect(*rect));
     }
     picture_->FitToSize(layout.picture.Width(), layout.pictureFitHeight);
 }
@@ -391,9 +390,7 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     ++paintCount_;
     // Only what the paint shows is composed and copied anew: a moving
     // aircraft repaints a few pixels ten times a second.
-    const wxRect box = GetUpdateRegion().GetBox();
-    const platform::PixelRect area{box.GetLeft(), box.GetTop(), box.GetRight() + 1,
-                                   box.GetBottom() + 1};
+    const platform::PixelRect area = platform::gui::ToPixelRect(GetUpdateRegion().GetBox());
     ComposeLayers layers =
         PaintLayers(controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
                     mapSettings_.font.Get(), controller_.HaveFix());

@@ -111,7 +111,6 @@ std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
     const core::WaypointRecord& fix, bool metres);
 // The glide path's first meeting with the terrain, when one was found.
 std::optional<core::WaypointRecord> GlidePathConflictPoint();
-wxRect ToWxRect(const platform::PixelRect& r);
 
 }  // namespace view_parts
 }  // namespace map

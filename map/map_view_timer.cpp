@@ -11,6 +11,7 @@
 #include "gps/port_auto_baud.h"
 #include "map/map_sprite.h"
 #include "nav/current_position.h"
+#include "platform/gui/wx_rect.h"
 #include "platform/message_box.h"
 #include "resources/ids/strings.h"
 #include "resources/ids/strings_map.h"
@@ -25,8 +26,8 @@ using ids::kIdsTimerCaption;
 
 }  // namespace
 
+using platform::gui::ToWxRect;
 using view_parts::GlidePathConflictPoint;
-using view_parts::ToWxRect;
 
 void CGPSmapView::OnTimer(wxTimerEvent& event) {
     if (event.GetId() != kMapTimerId) {
@@ -69,8 +70,7 @@ void CGPSmapView::UpdateAircraftSprite() {
     // under it is not seen.
     std::optional<platform::PixelRect> traffic;
     if (flarmWindow_ != nullptr && flarmWindow_->IsShown()) {
-        const wxRect r = flarmWindow_->GetRect();
-        traffic = platform::PixelRect{r.GetLeft(), r.GetTop(), r.GetRight(), r.GetBottom()};
+        traffic = platform::gui::ToPixelRect(flarmWindow_->GetRect());
     }
     if (!IsInsideDrawArea(model.drawRect, traffic ? &*traffic : nullptr, at.x, at.y)) {
         for (const platform::PixelRect& r : engine_->painter.HideSprites())
