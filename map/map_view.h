@@ -213,7 +213,6 @@ class CGPSmapView : public wxWindow {
     bool HaveFix() const { return controller_.HaveFix(); }
 
     // --- Test and tool hooks.
-    void SetClock(SteadyClock clock) { controller_.SetClock(std::move(clock)); }
     void SetSoundSink(SoundSink* sink) {
         controller_.SetSoundSink(sink != nullptr ? sink : &queueSound_);
     }
@@ -226,7 +225,6 @@ class CGPSmapView : public wxWindow {
     std::intptr_t HandleMessage(const platform::WindowMessage& message) { return OnWindowMessage(message); }
     MapViewModel& Model() { return controller_.Model(); }
     wxWindow* Child(int id) const { return FindWindow(id); }
-    const std::vector<PickedObject>& Picked() const { return controller_.Picked(); }
     // The flags of the zone the alarm thread reports (0 without one).
     std::uint32_t ZoneFlagsOfAlarm() const;
     // The window's last paint, as pixels (for screenshots).

@@ -193,8 +193,8 @@ void CGPSmapView::OnBackButton() {
 
 void CGPSmapView::OnPickRow(std::size_t row) {
     controller_.HidePopupOf(kObjectInfoPopup);
-    if (row < Picked().size()) {
-        const PickedObject picked = Picked()[row];
+    if (row < controller_.Picked().size()) {
+        const PickedObject picked = controller_.Picked()[row];
         core::WaypointRecord target = picked.position;
         target.name.Assign(picked.name);
         {
@@ -368,7 +368,7 @@ void CGPSmapView::TapAt(wxPoint at) {
 
 void CGPSmapView::FillPickRows() {
     goto_->RemoveAllRows();
-    for (const PickedObject& picked : Picked()) {
+    for (const PickedObject& picked : controller_.Picked()) {
         core::WaypointRecord row = picked.position;
         row.name.Assign(picked.name);
         goto_->AddRow(row, picked.arrival);
@@ -379,7 +379,7 @@ void CGPSmapView::FillPickRows() {
 // The arrivals the goto list shows are the glider's from where it is now,
 // not from where it was at the tap.
 void CGPSmapView::RefreshPickArrivals(const core::WaypointRecord& fix) {
-    if (Picked().empty() || !goto_->IsShown()) return;
+    if (controller_.Picked().empty() || !goto_->IsShown()) return;
     if (controller_.RefreshArrivals(ArrivalFrom(fix, core::g_units.Get().alt != 0))) FillPickRows();
 }
 

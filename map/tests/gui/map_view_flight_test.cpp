@@ -110,7 +110,7 @@ class MapViewFlightTest : public ::testing::Test {
     void Start() {
         frame = new wxFrame(nullptr, wxID_ANY, "flight", wxDefaultPosition, wxSize(840, 520));
         view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), glideSettings, mapSettings);
-        view->SetClock([this] { return now; });
+        view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sound);
         view->KillMapTimer();  // the test ticks
         MapTimerSources& s = view->TimerSources();
@@ -504,8 +504,8 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     const wxPoint at(static_cast<int>(town.x) + 3, static_cast<int>(town.y) - 3);
     popup.log.clear();
     Stroke(at, at);
-    ASSERT_EQ(view->Picked().size(), 1U);
-    EXPECT_EQ(view->Picked()[0].name, platform::FromUtf8(map.townName));
+    ASSERT_EQ(view->Controller().Picked().size(), 1U);
+    EXPECT_EQ(view->Controller().Picked()[0].name, platform::FromUtf8(map.townName));
     ASSERT_FALSE(popup.log.empty());
     EXPECT_NE(popup.log.back().first.find(platform::FromUtf8(map.townName)), std::wstring::npos);
     EXPECT_TRUE(view->Child(kGotoId)->IsShown());
@@ -583,8 +583,8 @@ TEST_F(MapViewFlightTest, ReloadsAndOptionChangesDuringTheFlightLoseNothing) {
     const mapdata::ScreenPoint town = Project(map.town.latitude, map.town.longitude);
     const wxPoint at(static_cast<int>(town.x) + 3, static_cast<int>(town.y) - 3);
     Stroke(at, at);
-    ASSERT_EQ(view->Picked().size(), 1U);
-    EXPECT_EQ(view->Picked()[0].name, platform::FromUtf8(map.townName));
+    ASSERT_EQ(view->Controller().Picked().size(), 1U);
+    EXPECT_EQ(view->Controller().Picked()[0].name, platform::FromUtf8(map.townName));
     Screenshot("flight_after_reloads.png");
 }
 

@@ -66,7 +66,7 @@ class MapViewTest : public ::testing::Test {
         }
         frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
         view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings);
-        view->SetClock([this] { return now; });
+        view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sink);
         frame->Show();
         platform::gui::ProcessEventsFor(50ms);
@@ -421,8 +421,8 @@ TEST_F(MapViewTest, ATapOnAPointOffersItAndPickingItSetsTheDestination) {
     const wxPoint at(static_cast<int>(p.x) + 5, static_cast<int>(p.y) - 5);
     view->PointerDown(at);
     view->PointerUp(at);
-    ASSERT_EQ(view->Picked().size(), 1U);
-    EXPECT_EQ(view->Picked()[0].name, L"Town");
+    ASSERT_EQ(view->Controller().Picked().size(), 1U);
+    EXPECT_EQ(view->Controller().Picked()[0].name, L"Town");
     ASSERT_EQ(popups.size(), 1U);
     EXPECT_EQ(popups[0], (std::pair<std::wstring, int>{L"** Town", 8}));
     EXPECT_TRUE(view->Child(kGotoId)->IsShown());
@@ -433,7 +433,7 @@ TEST_F(MapViewTest, ATapOnAPointOffersItAndPickingItSetsTheDestination) {
     EXPECT_EQ(nav::CopyDestination().name.View(), L"Town");
     EXPECT_EQ(nav::g_taskNavigationActive.load(), 0) << "the picked object ends the task";
     EXPECT_FALSE(view->Child(kGotoId)->IsShown());
-    EXPECT_TRUE(view->Picked().empty());
+    EXPECT_TRUE(view->Controller().Picked().empty());
     // A row past the list changes nothing.
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_PICKROW, 3, 0, {}});
     EXPECT_EQ(nav::CopyDestination().name.View(), L"Town");
@@ -572,7 +572,7 @@ TEST_F(MapViewTest, InModeThreeATapInTheZoneMovesTheTaskPointTarget) {
     EXPECT_NEAR(point->target.longitude, inside.longitude, 2e-4);
     EXPECT_EQ(stats->stops.load(), 2);
     EXPECT_EQ(stats->starts.load(), 2);
-    EXPECT_TRUE(view->Picked().empty()) << "no object information in mode 3";
+    EXPECT_TRUE(view->Controller().Picked().empty()) << "no object information in mode 3";
     nav::g_activeTaskPoint = nullptr;
     nav::g_currentTask = nullptr;
 }
