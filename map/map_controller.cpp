@@ -5,10 +5,12 @@
 #include "core/elevation_model.h"
 #include "core/units.h"
 #include "glide/thermal_drift.h"
+#include "gps/nav_fix.h"
 #include "map/map_sprite.h"
 #include "map/waypoint_layer.h"
 #include "mapdata/map_draw_state.h"
 #include "mapdata/sphere_geometry.h"
+#include "nav/current_position.h"
 #include "nav/destination_queue.h"
 #include "nav/task_model.h"
 #include "nav/task_zone.h"
@@ -16,6 +18,7 @@
 #include "resources/ids/strings_map.h"
 #include "services/shared_locks.h"
 #include "services/string_resources.h"
+#include "texts/display_texts.h"
 
 namespace map {
 
@@ -418,6 +421,46 @@ TapResult MapController::MoveTaskTarget(const core::WaypointRecord& tapped) {
         result.terrainFeet = terrain->GetElevationAt(tapped.longitude, tapped.latitude);
     if (sources_.repaintPositionPage) sources_.repaintPositionPage();
     return result;
+}
+
+namespace {
+
+core::WaypointRecord NamedRecord(const PickedObject& picked) {
+    core::WaypointRecord record = picked.position;
+    record.name.Assign(picked.name);
+    return record;
+}
+
+}  // namespace
+
+std::vector<PickRow> MapController::PickRows() const {
+    std::vector<PickRow> rows;
+    for (const PickedObject& picked : picked_)
+        rows.push_back({NamedRecord(picked), picked.arrival});
+    return rows;
+}
+
+bool MapController::FlyToPicked(std::size_t row) {
+    HidePopupOf(kObjectInfoPopup);
+    if (row >= picked_.size()) return false;
+    const PickedObject& picked = picked_[row];
+    const core::WaypointRecord target = NamedRecord(picked);
+    {
+        // The picked object replaces the task as what is flown to.
+        const platform::CriticalSectionLock lock(services::TaskLock);
+        if (nav::g_activeTaskPoint != nullptr) nav::g_activeTaskPoint->LeftDestination();
+        nav::g_activeTaskPoint = nullptr;
+        nav::g_destination = target;
+        nav::g_taskNavigationActive = 0;
+        nav::QueueWaypoint(target, nullptr);
+    }
+    nav::g_destinationValid = 1;
+    nav::g_bAutodetectPrevPrompt = 0;
+    nav::g_bAutodetectNextPrompt = 0;
+    texts::DestinationNameText.Set(picked.name);
+    // The fix thread is woken only once the task lock is left.
+    gps::SignalNewGpsData(nav::kNewDataQueue);
+    return true;
 }
 
 // The arrivals the goto list shows are the glider's from where it is now,

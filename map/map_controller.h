@@ -169,6 +169,13 @@ struct TapResult {
     std::optional<float> terrainFeet;
 };
 
+// A row of the goto list: a picked object's position under its name, and
+// the arrival over it.
+struct PickRow {
+    core::WaypointRecord record;
+    std::wstring arrival;
+};
+
 // The task statistics start over (the target or the view of the task
 // changed); they run again only while a task is flown.
 void RestartTaskStatistics();
@@ -266,8 +273,15 @@ class MapController {
     // information goes to the frame's popup (kObjectInfoPopup) and the
     // named points become Picked(). Nothing without a map.
     TapResult Tap(const TapRequest& tap, MapLists& lists);
-    // The objects of the last tap, as copies (the goto list's rows).
+    // The objects of the last tap, as copies.
     const std::vector<PickedObject>& Picked() const { return picked_; }
+    // What the goto list shows of them.
+    std::vector<PickRow> PickRows() const;
+    // A row of the goto list was chosen: its object becomes the
+    // destination in place of the task, and the fix thread is asked for the
+    // new values. False for a row past the list. The object's information
+    // leaves the popup either way.
+    bool FlyToPicked(std::size_t row);
     void ClearPicked() { picked_.clear(); }
     // The rows' arrivals from the present fix; true when one changed.
     bool RefreshArrivals(const std::function<std::wstring(const core::WaypointRecord&)>& arrival);

@@ -42,9 +42,7 @@
 #include "platform/window_messages.h"
 #include "resources/ids/main_frame.h"
 #include "services/module_services.h"
-#include "services/shared_locks.h"
 #include "services/string_resources.h"
-#include "texts/display_texts.h"
 
 namespace map {
 
@@ -192,28 +190,7 @@ void CGPSmapView::OnBackButton() {
 }
 
 void CGPSmapView::OnPickRow(std::size_t row) {
-    controller_.HidePopupOf(kObjectInfoPopup);
-    if (row < controller_.Picked().size()) {
-        const PickedObject picked = controller_.Picked()[row];
-        core::WaypointRecord target = picked.position;
-        target.name.Assign(picked.name);
-        {
-            // The picked object replaces the task as what is flown to.
-            const platform::CriticalSectionLock lock(services::TaskLock);
-            if (nav::g_activeTaskPoint != nullptr) nav::g_activeTaskPoint->LeftDestination();
-            nav::g_activeTaskPoint = nullptr;
-            nav::g_destination = target;
-            nav::g_taskNavigationActive = 0;
-            nav::QueueWaypoint(target, nullptr);
-        }
-        nav::g_destinationValid = 1;
-        nav::g_bAutodetectPrevPrompt = 0;
-        nav::g_bAutodetectNextPrompt = 0;
-        texts::DestinationNameText.Set(picked.name);
-        // The fix thread is woken only once the task lock is left.
-        gps::SignalNewGpsData(nav::kNewDataQueue);
-        OnDestinationChanged();
-    }
+    if (controller_.FlyToPicked(row)) OnDestinationChanged();
     HidePickList();
 }
 
@@ -368,11 +345,8 @@ void CGPSmapView::TapAt(wxPoint at) {
 
 void CGPSmapView::FillPickRows() {
     goto_->RemoveAllRows();
-    for (const PickedObject& picked : controller_.Picked()) {
-        core::WaypointRecord row = picked.position;
-        row.name.Assign(picked.name);
-        goto_->AddRow(row, picked.arrival);
-    }
+    for (const PickRow& row : controller_.PickRows())
+        goto_->AddRow(row.record, row.arrival);
     goto_->Refresh();
 }
 

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "core/elevation_model.h"
+#include "gps/nav_fix.h"
 #include "mapdata/map_poly_element.h"
 #include "mapdata/map_text_element.h"
+#include "nav/current_position.h"
 #include "nav/tests/task_test_support.h"
 #include "testing/units.h"
 
@@ -262,6 +264,11 @@ TEST_F(MapControllerTest, ATapNamesWhatItHitsAndOffersTheNamedPointsAsDestinatio
     EXPECT_EQ(controller.Picked()[0].arrival, L"+300ft");
     EXPECT_EQ(popups,
               (std::vector<std::pair<std::wstring, int>>{{L"** Town  +300ft", kObjectInfoPopup}}));
+    const std::vector<PickRow> rows = controller.PickRows();
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0].record.name.View(), L"Town");
+    EXPECT_TRUE(rows[0].record.IsSamePosition(fix.position));
+    EXPECT_EQ(rows[0].arrival, L"+300ft");
 
     // Far from every point: no popup, and the last pick stays for its list.
     popups.clear();
@@ -279,6 +286,37 @@ TEST_F(MapControllerTest, ATapNamesWhatItHitsAndOffersTheNamedPointsAsDestinatio
     EXPECT_FALSE(result.showPickList);
     EXPECT_TRUE(controller.Picked().empty());
     EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(MapControllerTest, AChosenGotoRowBecomesTheDestinationInPlaceOfTheTask) {
+    const nav::testing::TaskStateScope scope;
+    MapLists lists;
+    auto town = std::make_unique<mapdata::CMapTextElement>();
+    town->text = L"Town";
+    town->latitude = fix.position.latitude;
+    town->longitude = fix.position.longitude;
+    town->position = mapdata::ToUnitVector(town->longitude, town->latitude);
+    lists.general.push_back(std::move(town));
+    int hidden = 0;
+    controller.Sources().popup = [] { return PopupState{true, kObjectInfoPopup}; };
+    controller.Sources().hidePopup = [&hidden] { ++hidden; };
+    TapRequest tap;
+    tap.at = ScreenOf(controller, fix.position);
+    ASSERT_TRUE(controller.Tap(tap, lists).showPickList);
+    nav::g_taskNavigationActive = 1;
+    (void)gps::TakePendingRequests();
+
+    EXPECT_FALSE(controller.FlyToPicked(1)) << "a row past the list";
+    EXPECT_EQ(nav::g_taskNavigationActive.load(), 1);
+    EXPECT_EQ(gps::TakePendingRequests(), 0U);
+    EXPECT_EQ(hidden, 1) << "the object's information goes all the same";
+
+    EXPECT_TRUE(controller.FlyToPicked(0));
+    EXPECT_EQ(nav::CopyDestination().name.View(), L"Town");
+    EXPECT_EQ(nav::g_taskNavigationActive.load(), 0) << "the picked object ends the task";
+    EXPECT_EQ(gps::TakePendingRequests(), static_cast<std::uint32_t>(nav::kNewDataQueue + 1))
+        << "the fix thread computes the new destination's values";
+    EXPECT_EQ(hidden, 2);
 }
 
 // Terrain 1234 ft high everywhere.
