@@ -52,9 +52,6 @@
 namespace app {
 namespace {
 
-// The map's own sounds hold off this many timer ticks while a destination's
-// sound plays.
-constexpr int kDestinationSoundHoldOff = 20;
 constexpr std::uint32_t kDestinationSoundWaitMs = 3000;
 
 // The destination changed (a list choice, a go-to, a task activated, a
@@ -63,6 +60,9 @@ constexpr std::uint32_t kDestinationSoundWaitMs = 3000;
 // sound plays. Any thread: nothing here touches a window directly.
 class ProgramDestinationListener final : public nav::DestinationListener {
   public:
+    explicit ProgramDestinationListener(std::shared_ptr<map::MapViewStatus> map)
+        : map_(std::move(map)) {}
+
     void DestinationNamed(std::wstring_view name) override {
         texts::DestinationNameText.Set(std::wstring(name));
         frame::InvalidatePositionPage();
@@ -70,10 +70,14 @@ class ProgramDestinationListener final : public nav::DestinationListener {
     void QueueTextsReset() override { fix::ResetWaypointQueueTexts(); }
     void NewDataRequested(int reason) override { gps::SignalNewGpsData(reason); }
     void PlaySound(const std::filesystem::path& file) override {
-        map::g_soundHoldOff = kDestinationSoundHoldOff;
+        map_->soundHoldOff = map::kSoundHoldOffTicks;
         services::PlaySoundAsync(file.wstring(), services::SND_FILENAME | services::SND_ASYNC,
                                  &services::SoundLock, kDestinationSoundWaitMs);
     }
+
+  private:
+    // Its sound hold-off: the map starts no sound of its own meanwhile.
+    std::shared_ptr<map::MapViewStatus> map_;
 };
 
 // Where the glider is going, once the map has had its first fix: in
@@ -198,14 +202,14 @@ std::optional<std::wstring> OwnTeamCode(double lonWest, double latitude) {
 void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView* mapView,
                          const ProgramSettings& settings) {
     // What the workers read of the map window outlives it at exit.
-    const std::shared_ptr<const map::MapViewStatus> mapStatus =
-        mapView != nullptr ? mapView->Status() : std::make_shared<const map::MapViewStatus>();
+    const std::shared_ptr<map::MapViewStatus> mapStatus =
+        mapView != nullptr ? mapView->Status() : std::make_shared<map::MapViewStatus>();
     InstallMapViewLinks(mapView, settings);
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
     AddReplaySteps(mapView);
-    nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>());
+    nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(mapStatus));
     glide::SetSpeedToFlyCourseSource([mapStatus] { return SpeedToFlyCoursesNow(*mapStatus); });
     nav::SetWaypointFileChooser(&ChooseWaypointFile);
     recorder::SetReplayMapHooks(ReplayHooks(mapStatus));

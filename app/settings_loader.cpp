@@ -93,14 +93,13 @@ void ResetPositionRecords() {
     nav::SetDestinationToCurrentPosition(L"Start");
 }
 
-void ReadTaskGateAndStartMap(const SettingsReader& r) {
+void ReadTaskGateAndAutoZoom(const SettingsReader& r) {
     nav::g_taskSettings.Update([&r](nav::TaskSettings& task) {
         task.updateTaskFinishGate = r.Int(kTasks, "updateTaskFinishGate", 0);
     });
     core::g_navigationSettings.Update([&r](core::NavigationSettings& s) {
         s.autoZoomWaypoint = r.Int(kSettings, "AutoZoomWaypoint", 0);
     });
-    map::LoadMapIconTable();
 }
 
 void ReadGlideSwitches(const SettingsReader& r, ProgramSettings& settings) {
@@ -438,7 +437,7 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, void* mainWindow) {
     const SettingsReader reader(store);
     ResetPositionRecords();
-    ReadTaskGateAndStartMap(reader);
+    ReadTaskGateAndAutoZoom(reader);
     ReadGlideSwitches(reader, settings);
     ReadFonts(reader, settings);
     ReadGlideValuesAndPosition(reader, settings);

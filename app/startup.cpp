@@ -95,7 +95,7 @@ std::int32_t ReadInt(std::string_view section, std::string_view name, std::int32
 bool OpenSettingsAndBundle(ProgramState& state) {
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(
         platform::SettingsStore::DefaultPath(kApplicationName)));
-    ApplyScreenResolution();
+    state.screen = ApplyScreenResolution();
 
     auto library = LoadResourceLibrary();
     if (!library) return false;
@@ -209,8 +209,10 @@ void ReadLastTaskFile() {
     if (!file.empty()) ReportTaskFileProblem(file, nav::ReadTaskFile(file));
 }
 
-// The settings, the last tasks, the glide-mode picture and the MacCready text.
+// The map's icons, the settings, the last tasks, the glide-mode picture and
+// the MacCready text.
 void LoadProgramSettings(ProgramState& state) {
+    map::LoadMapIconTable(state.screen.resolution);
     LoadSettings(state.settings, state.frame);
     if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();
     const int showMcr = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
@@ -225,7 +227,7 @@ void LoadProgramSettings(ProgramState& state) {
 // one is never created here.
 void LoadMapAtStartup(map::CGPSmapView* view, const map::MapSettings& settings) {
     if (settings.loadMapAtStartup == 0 || view == nullptr) return;
-    const std::wstring name = map::g_mapFileName.Get();
+    const std::wstring name = view->Settings().mapFile;
     const std::string path = platform::ToUtf8(name);
     if (path.empty()) return;
     // A device or a pipe is not waited for: the map's own open names it.
@@ -294,10 +296,12 @@ frame::ScreenSize MainScreenSize() {
     return {screen.width, screen.height};
 }
 
-void ApplyScreenResolution() {
+ScreenValues ApplyScreenResolution() {
     ReadInt(kStartupSettingsSection, "Resolution", 1);
-    map::g_screenResolution = 0;
-    map::OrderMapDrawingSizes(map::g_mapDrawingSizes);
+    ScreenValues screen;
+    screen.resolution = 0;
+    map::OrderMapDrawingSizes(screen.drawingSizes);
+    return screen;
 }
 
 bool InitInstance(ProgramState& state, frame::ScreenSize screen) {

@@ -13,6 +13,7 @@
 #include "app/single_instance.h"
 #include "fix/fix_pipeline.h"
 #include "frame/main_frame.h"
+#include "map/map_module.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/ui_bridge.h"
 
@@ -21,9 +22,18 @@ namespace app {
 // The application name: the settings' key and every box's default caption.
 inline constexpr char kApplicationName[] = "KOR_VAN WinCE";
 
+// What start-up settles about the screen before the windows are made.
+struct ScreenValues {
+    // The screen-resolution class the map's icons are sized for.
+    int resolution = 0;
+    // The map's three drawing sizes, in strict order.
+    map::MapDrawingSizes drawingSizes;
+};
+
 struct ProgramState {
     // First, so it is destroyed last: everything below reads it.
     ProgramSettings settings;
+    ScreenValues screen;
     std::unique_ptr<platform::gui::ScopedUiBridge> uiBridge;
     // The installed bundle; its revision (the fourth number of its
     // version) is platform::gui::InstalledBundle()->Version()->revision.
@@ -46,8 +56,8 @@ frame::ScreenSize MainScreenSize();
 // and the user chose to stop); what was taken has then been given back.
 bool InitInstance(ProgramState& state, frame::ScreenSize screen);
 
-// Applies the screen-resolution settings: "Resolution" is read but the
-// resolution class is 0, and the map's drawing sizes are put in order.
-void ApplyScreenResolution();
+// The screen-resolution settings: "Resolution" is read but the resolution
+// class is 0, and the map's drawing sizes are put in order.
+ScreenValues ApplyScreenResolution();
 
 }  // namespace app

@@ -101,7 +101,7 @@ class Flight {
         services::TrackCacheAlloc(coreSettings_.trackCache);
         const auto map = test_support::MakeFlightMap(
             fixes_, {.first = kFirst, .last = kLast, .underAt = 2480, .crossAt = 2600, .townAt = 2640});
-        map::g_mapFileName.Set(scratch_.Write("flight.map", map.text).wstring());
+        const std::wstring mapPath = scratch_.Write("flight.map", map.text).wstring();
 
         frame_ = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(kWidth + 40, kHeight + 40));
         view_ = new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), glideSettings_,
@@ -121,7 +121,7 @@ class Flight {
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
               fix::StartFixProcessing(coreSettings_);
         view_->StartupDone();
-        ok_ = ok_ && view_->LoadMapFile(map::g_mapFileName.Get(), 1) == 1 &&
+        ok_ = ok_ && view_->LoadMapFile(mapPath, 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
         for (next_ = kFirst; ok_ && next_ < kFirst + 4; ++next_) ok_ = SendAndWait(next_);
         ok_ = ok_ && fix::FirstFixAnnounced();

@@ -101,7 +101,7 @@ void WxFrameServices::WaitForMapReady(bool elements, bool drawing) {
     if (map::CGPSmapView* view = frame_.MapView()) view->WaitForMapReady(elements, drawing);
 }
 void WxFrameServices::LoadMapFile() {
-    if (map::CGPSmapView* view = frame_.MapView()) view->LoadMapFile(map::g_mapFileName.Get(), 0);
+    if (map::CGPSmapView* view = frame_.MapView()) view->LoadMapFile(view->Settings().mapFile, 0);
 }
 int WxFrameServices::WaypointElementCount() const {
     const platform::CriticalSectionLock lock(nav::WaypointListLock);

@@ -35,6 +35,7 @@
 #include "nav/team_options.h"
 #include "platform/canvas.h"
 #include "platform/gui/canvas_bitmap.h"
+#include "platform/gui/wx_rect.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
@@ -51,6 +52,7 @@ namespace {
 
 using platform::WM_APP;
 using platform::WM_USER;
+using platform::gui::ToWxRect;
 
 using xrc::main_frame::kNextWaypoint;
 using xrc::main_frame::kPreviousWaypoint;
@@ -61,10 +63,6 @@ PositionFonts& Fonts() {
     static PositionFonts fonts =
         MakePositionFonts(glide::g_displayTextSettings.Get().baseSize, core::g_fontFamily.Get());
     return fonts;
-}
-
-wxRect ToWx(const platform::PixelRect& rect) {
-    return {rect.left, rect.top, rect.Width(), rect.Height()};
 }
 
 // The modes as the settings loader left them.
@@ -224,12 +222,12 @@ void CGPSposView::PlaceChildren() {
     const wxSize page = GetClientSize();
     model_.SetPageSize({page.x, page.y});
     const PositionLayout& layout = model_.Layout();
-    glidePanel_->SetSize(ToWx(layout.glidePanel));
-    notes_->SetSize(ToWx(layout.notesEdit));
-    teamButton_->SetSize(ToWx(layout.teamButton));
-    altitudeEdit_->SetSize(ToWx(layout.altitudeEdit));
-    setButton_->SetSize(ToWx(layout.setButton));
-    spin_->SetSize(ToWx(layout.macCreadySpin));
+    glidePanel_->SetSize(ToWxRect(layout.glidePanel));
+    notes_->SetSize(ToWxRect(layout.notesEdit));
+    teamButton_->SetSize(ToWxRect(layout.teamButton));
+    altitudeEdit_->SetSize(ToWxRect(layout.altitudeEdit));
+    setButton_->SetSize(ToWxRect(layout.setButton));
+    spin_->SetSize(ToWxRect(layout.macCreadySpin));
 }
 
 void CGPSposView::SetRowOrigins(PositionRowOrigins rows, int layoutWord) {

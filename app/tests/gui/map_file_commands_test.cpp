@@ -63,7 +63,6 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
         frame::g_nNavDisplay = 0;
-        map::g_overlayFileName.Set(L"");
         window_ = new frame::CMainFrame(settings_.Frame());
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
