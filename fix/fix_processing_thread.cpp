@@ -47,7 +47,8 @@ void FixProcessor::Pass(const std::stop_token& stop) {
         requests = std::exchange(gps::g_nPendingData, 0);
         committed = mailbox_.Take(settings.windMethod);
     }
-    if (requests != 0) UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView());
+    if (requests != 0)
+        UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView(), route_);
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
@@ -56,7 +57,7 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
     UpdatePositionTexts({published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
-                        gps::g_bReplayRunning.load());
+                        gps::g_bReplayRunning.load(), route_);
 }
 
 bool StartFixProcessing() {

@@ -12,6 +12,7 @@
 
 #include "fix/fix_mailbox.h"
 #include "fix/fix_publication.h"
+#include "fix/waypoint_queue_texts.h"
 
 namespace fix {
 
@@ -32,6 +33,7 @@ class FixProcessor {
   private:
     FixMailbox& mailbox_;
     FixPublisher publisher_;
+    DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
 // Starts the thread (after InitGpsData); false when it runs already.

@@ -241,8 +241,8 @@ void FollowTask(const gps::NavSnapshot& published, const core::WaypointRecord& p
 }  // namespace
 
 std::uint32_t UpdatePositionTexts(const FixChanges& changes,
-                                  std::shared_ptr<const gps::NavSnapshot> snapshot,
-                                  bool replaying) {
+                                  std::shared_ptr<const gps::NavSnapshot> snapshot, bool replaying,
+                                  DetectedRouteMemory& route) {
     const auto start = ProcessTimeStatistics::Clock::now();
     std::uint32_t result = MovedSourceBits(changes.sourceMask);
     const bool position = HasPositionBits(changes.valueMask,
@@ -279,7 +279,7 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes,
         ShowOlcResult();
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
             FollowTask(published, view.position);
-        UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0, view);
+        UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0, view, route);
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 
