@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,13 @@
 #include "map/map_buttons.h"
 #include "map/map_view.h"
 #include "map/waypoint_layer.h"
+#include "nav/current_position.h"
 #include "nav/waypoint_list.h"
 #include "nav/waypoint_loader.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/layout_check.h"
 #include "platform/gui/screenshot.h"
+#include "platform/numbers.h"
 #include "platform/ui_post.h"
 #include "platform/utf.h"
 #include "platform/window_messages.h"
@@ -358,6 +361,17 @@ void LogReaders() {
     test_hooks::Record(reading ? "readers busy" : "readers done");
 }
 
+// Whether the map window shows its latest state, and the map's fix (degrees,
+// east positive): "settled 1|0\t<latitude>\t<longitude>".
+void LogMapSettled() {
+    const map::CGPSmapView* view = MapView();
+    const core::WaypointRecord fix = nav::CopyMapFix();
+    const double perRadian = 180.0 / std::numbers::pi;
+    test_hooks::Record(platform::FormatC("settled %d\t%.7f\t%.7f",
+                                         view != nullptr && view->DrawingSettled() ? 1 : 0,
+                                         fix.latitude * perRadian, -fix.longitude * perRadian));
+}
+
 // Whether the menu item with that command id is enabled, as the menu shows
 // it once opened: "menustate <id>\tenabled|disabled|missing".
 void LogMenuState(const std::string& id) {
@@ -420,6 +434,8 @@ void Run(const std::string& line) {
         TouchMapButton(rest, word == "hold");
     } else if (word == "readers") {
         LogReaders();
+    } else if (word == "settled") {
+        LogMapSettled();
     } else if (word == "menustate") {
         LogMenuState(rest);
     } else if (word == "menu") {

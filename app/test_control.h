@@ -54,6 +54,10 @@
 //  readers          whether the map's read and the waypoint file's background
 //                   load, which start-up begins, have ended: "readers done"
 //                   or "readers busy";
+//  settled          whether the map window shows its latest state (no drawing
+//                   under way or waiting, the aircraft where the map's fix
+//                   lands) and that fix in degrees, east positive:
+//                   "settled 1|0\t<latitude>\t<longitude>";
 //  layout           checks the innermost dialog against the screen it lies
 //                   on (platform/gui/layout_check.h): "fault\t<fault>" for
 //                   each fault, then "layout checked".
