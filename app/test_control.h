@@ -63,11 +63,15 @@
 //                   each fault, then "layout checked".
 // Without the variable nothing is read.
 
+namespace frame {
+class CMainFrame;
+}
+
 namespace app::test_control {
 
-// Starts polling when the variable is set. UI thread, once the main window
-// is shown.
-void Start();
+// Starts polling when the variable is set, steering `mainFrame` (held
+// weakly). UI thread, once the main window is shown.
+void Start(frame::CMainFrame* mainFrame);
 void Stop();
 
 }  // namespace app::test_control
