@@ -115,7 +115,8 @@ std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const map::MapViewS
 // The waypoint file dialog ("Turnpoint Data"): open (a missing file is
 // created by the open) or save as, starting at the present file. A dialog
 // belongs to the UI thread; elsewhere the choice is cancelled.
-std::optional<std::wstring> ChooseWaypointFile(bool openMode, const std::wstring& current) {
+std::optional<std::wstring> ChooseWaypointFile(frame::CMainFrame* parent, bool openMode,
+                                               const std::wstring& current) {
     if (!wxIsMainThread()) return std::nullopt;
     platform::gui::FileDialogRequest dialog;
     dialog.title = nav::kWaypointDialogTitle;
@@ -125,9 +126,10 @@ std::optional<std::wstring> ChooseWaypointFile(bool openMode, const std::wstring
     dialog.mustExist = false;
     dialog.overwritePrompt = false;
     dialog.defaultExtension = nav::kWaypointDefaultExtension;
-    frame::g_bModalDialogOpen = 1;
-    const auto answer = platform::gui::ShowFileDialog(frame::g_hMainFrameWnd, dialog);
-    frame::g_bModalDialogOpen = 0;
+    frame::FrameCommands* commands = parent != nullptr ? parent->Commands() : nullptr;
+    if (commands != nullptr) commands->SetModal(1);
+    const auto answer = platform::gui::ShowFileDialog(parent, dialog);
+    if (commands != nullptr) commands->SetModal(0);
     if (!answer) return std::nullopt;
     return platform::gui::WithDefaultExtension(answer->path, nav::kWaypointDefaultExtension).wstring();
 }
@@ -199,19 +201,23 @@ std::optional<std::wstring> OwnTeamCode(double lonWest, double latitude) {
 
 }  // namespace
 
-void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView* mapView,
+void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFrame* mainFrame,
                          const ProgramSettings& settings) {
+    map::CGPSmapView* mapView = mainFrame != nullptr ? mainFrame->MapView() : nullptr;
     // What the workers read of the map window outlives it at exit.
     const std::shared_ptr<map::MapViewStatus> mapStatus =
         mapView != nullptr ? mapView->Status() : std::make_shared<map::MapViewStatus>();
-    InstallMapViewLinks(mapView, settings);
+    InstallMapViewLinks(mainFrame, settings);
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
     AddReplaySteps(mapView);
     nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(mapStatus));
     glide::SetSpeedToFlyCourseSource([mapStatus] { return SpeedToFlyCoursesNow(*mapStatus); });
-    nav::SetWaypointFileChooser(&ChooseWaypointFile);
+    nav::SetWaypointFileChooser([parent = wxWeakRef<frame::CMainFrame>(mainFrame)](
+                                    bool openMode, const std::wstring& current) {
+        return ChooseWaypointFile(parent.get(), openMode, current);
+    });
     recorder::SetReplayMapHooks(ReplayHooks(mapStatus));
     recorder::SetMapPaintModeHook([](int mode) {
         if (mode != 1) RedrawMap();

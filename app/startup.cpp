@@ -214,6 +214,8 @@ void ReadLastTaskFile() {
 void LoadProgramSettings(ProgramState& state) {
     map::LoadMapIconTable(state.screen.resolution);
     LoadSettings(state.settings, state.frame);
+    // The fonts the settings made are the page's from its next paint.
+    if (frame::CGPSposView* page = state.frame->PositionView()) page->Refresh(false);
     if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();
     const int showMcr = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
     glide::g_displayTextSettings.Update([showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
@@ -242,11 +244,11 @@ void LoadMapAtStartup(map::CGPSmapView* view, const map::MapSettings& settings) 
 void RestoreNavigationDisplay(ProgramState& state) {
     const std::int32_t sticky = ReadInt(kStartupSettingsSection, "stickyNavDisplay", 0);
     const std::int32_t last =
-        ReadInt(kStartupSettingsSection, "lastNavDisplaySetting", frame::g_nNavDisplay);
+        ReadInt(kStartupSettingsSection, "lastNavDisplaySetting", state.frame->NavDisplay());
     state.frame->RestoreNavDisplay(1);
     if (sticky == 0 || last == 0) return;
-    frame::g_nNavDisplay = std::min(last, kHighestNavDisplay);
-    if (frame::g_nNavDisplay > 0) {
+    state.frame->SetNavDisplay(std::min(last, kHighestNavDisplay));
+    if (state.frame->NavDisplay() > 0) {
         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                     xrc::main_frame::kSwitchNavDisplay);
     }
@@ -318,7 +320,7 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());
-    InstallProgramLinks(state.portServices, state.frame->MapView(), state.settings);
+    InstallProgramLinks(state.portServices, state.frame, state.settings);
     PrepareGpsInput(state);
     LoadProgramSettings(state);
     if (!StartGpsInput(state)) return abandon();

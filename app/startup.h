@@ -6,6 +6,8 @@
 // Everything start-up takes that shut-down (app/shutdown.h) gives back
 // is held in a ProgramState, which lives as long as the wx application.
 
+#include <wx/weakref.h>
+
 #include <memory>
 
 #include "app/port_services.h"
@@ -42,7 +44,8 @@ struct ProgramState {
     ProgramPortServices portServices;
     // The fix path's input side: the port reader's step and the replay's.
     std::unique_ptr<fix::FixPipeline> fixPipeline;
-    frame::CMainFrame* frame = nullptr;  // owned by wx once created
+    // Owned by wx once created; null again once wx destroyed it.
+    wxWeakRef<frame::CMainFrame> frame;
     // Set by shut-down when a worker did not end in its time: what it uses
     // is then left alone and the process ends without cleaning up.
     bool workersLeftRunning = false;

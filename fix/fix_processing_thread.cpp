@@ -49,7 +49,8 @@ void FixProcessor::Pass(const std::stop_token& stop) {
         requests = std::exchange(gps::g_nPendingData, 0);
         committed = mailbox_.Take(settings.windMethod);
     }
-    if (requests != 0) UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView());
+    if (requests != 0)
+        UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView(), route_);
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
@@ -58,7 +59,7 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
     UpdatePositionTexts({published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
-                        gps::g_bReplayRunning.load(), settings);
+                        gps::g_bReplayRunning.load(), settings, route_);
 }
 
 bool StartFixProcessing(const core::SettingsValues& coreSettings) {

@@ -13,6 +13,7 @@
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
 #include "fix/fix_publication.h"
+#include "fix/waypoint_queue_texts.h"
 
 namespace fix {
 
@@ -36,6 +37,7 @@ class FixProcessor {
     FixMailbox& mailbox_;
     FixPublisher publisher_;
     const core::SettingsValues& coreSettings_;
+    DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
 // Starts the thread (after InitGpsData) with the settings it reads, which

@@ -243,7 +243,7 @@ void FollowTask(const gps::NavSnapshot& published, const core::WaypointRecord& p
 
 std::uint32_t UpdatePositionTexts(const FixChanges& changes,
                                   std::shared_ptr<const gps::NavSnapshot> snapshot, bool replaying,
-                                  const FixPassSettings& settings) {
+                                  const FixPassSettings& settings, DetectedRouteMemory& route) {
     const auto start = ProcessTimeStatistics::Clock::now();
     std::uint32_t result = MovedSourceBits(changes.sourceMask);
     const bool position = HasPositionBits(changes.valueMask,
@@ -280,7 +280,7 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes,
         ShowOlcResult();
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
             FollowTask(published, view.position);
-        UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0, view);
+        UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0, view, route);
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 

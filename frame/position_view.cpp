@@ -151,7 +151,6 @@ PositionMapLink FrameMapLink(map::CGPSmapView& view) {
 void CreateViewFonts() {
     Fonts() =
         MakePositionFonts(glide::g_displayTextSettings.Get().baseSize, core::g_fontFamily.Get());
-    if (g_pPosView != nullptr) g_pPosView->Refresh(false);
 }
 
 CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size,
@@ -169,7 +168,7 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
     texts::GroundClearanceText.Set(L"G: ?? ");
     CreateChildren();
     PlaceChildren();
-    g_manualMacCready = core::g_macCready.load();
+    manualMacCready_ = core::g_macCready.load();
     Bind(wxEVT_PAINT, &CGPSposView::OnPaint, this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         pacer_->Drawn(map::SteadyNow());
@@ -190,14 +189,13 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
 CGPSposView::~CGPSposView() {
     registration_.Reset();
     g_positionPageShowsProfile = false;
-    if (g_pPosView == this) g_pPosView = nullptr;
 }
 
 void CGPSposView::CreateChildren() {
     notes_ = new wxTextCtrl(this, kNotesEditId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY);
     notes_->Hide();
-    glidePanel_ = new CGlideInfoWnd(this, wxDefaultPosition, wxDefaultSize);
+    glidePanel_ = new CGlideInfoWnd(this, wxDefaultPosition, wxDefaultSize, manualMacCready_);
     glidePanel_->onNextMode = [this](int mode) { OnShowPanel(mode); };
     glidePanel_->onClearPendingKeys = [this] {
         if (pendingKeyReset_) pendingKeyReset_();
@@ -433,7 +431,9 @@ void CGPSposView::Carry(FieldAction action) {
         case FieldAction::kOpenProfile: OnProfileRequest(); break;
         case FieldAction::kWindHistoryNewer: StepWindHistory(-1); break;
         case FieldAction::kWindHistoryOlder: StepWindHistory(1); break;
-        case FieldAction::kAutoMacCreadyToggled: UseMacCready(model_.Modes().autoSetMacCready != 0); break;
+        case FieldAction::kAutoMacCreadyToggled:
+            UseMacCready(model_.Modes().autoSetMacCready != 0, manualMacCready_);
+            break;
         case FieldAction::kTrackTextChanged: RewriteTrackText(); break;
         case FieldAction::kTaskTextChanged: RewriteTaskText(); break;
         case FieldAction::kFlightTimeFormat:
@@ -489,9 +489,9 @@ void CGPSposView::OpenAltitudeEdit() {
     if (!target) return;
     if (glidePanel_->IsShown()) glidePanel_->OnCloseButton();
     editTarget_ = std::move(target);
-    savedManualMacCready_ = g_manualMacCready.load();
+    savedManualMacCready_ = manualMacCready_;
     savedAutoSetMacCready_ = core::g_circlingSettings.Get().autoSetMacCready;
-    g_manualMacCready = core::g_macCready.load();
+    manualMacCready_ = core::g_macCready.load();
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     const core::WaypointRecord& record = editTarget_->copy;
     altitudeEdit_->SetValue(record.altitudeKnown
@@ -514,9 +514,9 @@ void CGPSposView::OnShowAltitude(float feet) {
 
 void CGPSposView::OnSetValueFromEdit() {
     setButton_->Hide();
-    g_manualMacCready = savedManualMacCready_;
+    manualMacCready_ = savedManualMacCready_;
     model_.SetMode(PageSetting::kAutoSetMacCready, savedAutoSetMacCready_);
-    UseMacCready(savedAutoSetMacCready_ != 0);
+    UseMacCready(savedAutoSetMacCready_ != 0, manualMacCready_);
     if (editTarget_) {
         TaskFileTarget file;
         bool taskLoaded = false;

@@ -231,6 +231,11 @@ class CGPSmapView : public wxWindow {
     bool LastFrame(wxBitmap& bitmap) const;
     // How many times the window was painted (for tests of the pacing).
     int PaintCount() const { return paintCount_; }
+    // Whether a paint now shows the window's latest state: no render or
+    // track drawing runs, nothing waits for a drawing, and the aircraft
+    // stands where the map's fix lands (tests wait for it before they read
+    // the picture).
+    bool DrawingSettled() const;
 
     wxTextCtrl& NotesWindow() const { return *notes_; }
     // What the next paint has to draw.
