@@ -62,11 +62,12 @@ void CGPSmapView::TimerTick() {
 
 bool CGPSmapView::DrawingSettled() const {
     if (!engine_ || !engine_->render.Finished() || !engine_->render.TrackFinished()) return false;
-    if (model_.backBufferValid == 0 || pacer_.Waiting()) return false;
-    if (model_.mapLoaded == 0) return true;
+    const MapViewModel& model = controller_.Model();
+    if (model.backBufferValid == 0 || pacer_.Waiting()) return false;
+    if (model.mapLoaded == 0) return true;
     const MapSprite& aircraft = engine_->painter.Aircraft();
     return aircraft.Shown() &&
-           aircraft.Position() == ProjectToScreenPoint(model_.Published(), nav::CopyMapFix());
+           aircraft.Position() == ProjectToScreenPoint(model.Published(), nav::CopyMapFix());
 }
 
 void CGPSmapView::UpdateAircraftSprite() {
