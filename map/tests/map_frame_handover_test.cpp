@@ -12,7 +12,7 @@
 namespace map {
 namespace {
 
-constexpr double kRad = 3.14159265358979323846 / 180.0;
+constexpr double kRadPerDegree = 3.14159265358979323846 / 180.0;
 constexpr float kThermalZoom = 3.0e6F;  // about 0.47 pixels a metre
 
 // The map about a centre (degrees, longitude west) with that centre at the
@@ -24,7 +24,8 @@ mapdata::MapDrawState StateAbout(double lat, double lonWest, float k) {
 }
 
 mapdata::ScreenPoint Pixel(const mapdata::MapDrawState& state, double lat, double lonWest) {
-    return mapdata::ProjectToScreen(state, mapdata::ToUnitVector(lonWest * kRad, lat * kRad));
+    return mapdata::ProjectToScreen(
+        state, mapdata::ToUnitVector(lonWest * kRadPerDegree, lat * kRadPerDegree));
 }
 
 // A thermal's point near both centres.
@@ -64,7 +65,7 @@ TEST(PlaceCanvas, PutsACanvasOfAnotherCentreOrScaleWhereTheFrameWantsItsPoints) 
     EXPECT_FALSE(PlaceCanvas(drawn, turned));
 }
 
-std::uint32_t Argb(platform::Colour c) {
+std::uint32_t FrameArgb(platform::Colour c) {
     return platform::PremultipliedArgb(255, c.red, c.green, c.blue);
 }
 
@@ -97,15 +98,15 @@ TEST(ComposeFromHandover, MovesACanvasOfTheTransformBeforeToTheFramesTransform) 
     ASSERT_LT(moved.y - end.y, -30.0F);
     EXPECT_EQ(
         frame.Pixel(static_cast<int>(std::lround(moved.x)), static_cast<int>(std::lround(moved.y))),
-        Argb(track));
-    EXPECT_EQ(frame.Pixel(ex, ey), Argb(platform::kWhite));
-    EXPECT_EQ(frame.Pixel(kButtonColumn + 3, 60), Argb(platform::kWhite));
-    EXPECT_EQ(frame.Pixel(150, 118), Argb(platform::kWhite));
+        FrameArgb(track));
+    EXPECT_EQ(frame.Pixel(ex, ey), FrameArgb(platform::kWhite));
+    EXPECT_EQ(frame.Pixel(kButtonColumn + 3, 60), FrameArgb(platform::kWhite));
+    EXPECT_EQ(frame.Pixel(150, 118), FrameArgb(platform::kWhite));
 
     // Drawn with the frame's own transform, the canvas is shown as it is.
     layers.state = before;
     ASSERT_TRUE(ComposeFromHandover(out, back, nullptr, layers));
-    EXPECT_EQ(out.Pixels().Pixel(ex, ey), Argb(track));
+    EXPECT_EQ(out.Pixels().Pixel(ex, ey), FrameArgb(track));
 }
 
 }  // namespace
