@@ -51,6 +51,11 @@ void DrawWindIndicator(platform::Canvas& canvas, const ComposeLayers& layers) {
 
 namespace {
 
+// A canvas scaled further than this (the switch between the cruise and
+// the thermal scales) would show a few of its pixels as blocks: the map
+// stays white until its own canvas comes.
+constexpr double kMostCanvasScale = 4.0;
+
 // The back canvas where the frame's transform puts it: as it is when it was
 // drawn with that transform (or turned otherwise), else its map area moved
 // and scaled over white.
@@ -59,6 +64,12 @@ void DrawBackCanvas(platform::Canvas& out, const platform::Image& back,
     const platform::Size size{out.Width(), out.Height()};
     const std::optional<CanvasPlacement> placement =
         layers.backDrawnFor ? PlaceCanvas(*layers.backDrawnFor, layers.state) : std::nullopt;
+    if (placement &&
+        (placement->scale > kMostCanvasScale || placement->scale < 1.0 / kMostCanvasScale)) {
+        out.FillRect({kButtonColumn, 0, size.width, size.height},
+                     platform::Brush::Solid(platform::kWhite));
+        return;
+    }
     const auto place = [&](int v, double offset) {
         return static_cast<int>(std::lround(placement->scale * v + offset));
     };

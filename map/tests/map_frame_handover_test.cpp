@@ -109,5 +109,24 @@ TEST(ComposeFromHandover, MovesACanvasOfTheTransformBeforeToTheFramesTransform) 
     EXPECT_EQ(out.Pixels().Pixel(ex, ey), FrameArgb(track));
 }
 
+// The cruise map's canvas is not blown up into the thermal view: its few
+// pixels would show as blocks. The map stays white until its own comes.
+TEST(ComposeFromHandover, ShowsNoCanvasOfAFarScaleWhileTheFramesOwnIsDrawn) {
+    const mapdata::MapDrawState cruise = StateAbout(kLat, kLonWest, kThermalZoom / 40.0F);
+    auto canvas = std::make_unique<platform::Canvas>(200, 120);
+    canvas->FillRect(canvas->Bounds(), platform::Brush::Solid(platform::Colour{255, 0, 0}));
+    MapFrameHandover back;
+    back.Publish(std::move(canvas), cruise);
+    ComposeLayers layers;
+    layers.state = StateAbout(kLat, kLonWest, kThermalZoom);
+    platform::Canvas out(200, 120);
+    ASSERT_TRUE(ComposeFromHandover(out, back, nullptr, layers));
+    EXPECT_EQ(out.Pixels().Pixel(112, 60), FrameArgb(platform::kWhite));
+    // A step of the zoom buttons shows it scaled meanwhile.
+    layers.state = StateAbout(kLat, kLonWest, 1.6F * kThermalZoom / 40.0F);
+    ASSERT_TRUE(ComposeFromHandover(out, back, nullptr, layers));
+    EXPECT_EQ(out.Pixels().Pixel(112, 60), FrameArgb({255, 0, 0}));
+}
+
 }  // namespace
 }  // namespace map
