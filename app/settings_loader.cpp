@@ -184,11 +184,11 @@ void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settin
     ReadInitialPosition(r, settings);
 }
 
-void ReadThermals(const SettingsReader& r) {
+void ReadThermals(const SettingsReader& r, ProgramSettings& settings) {
     glide::ThermalSettings thermal;
     thermal.averageNthermals = std::max(r.Int(kThermals, "averageNthermals", 3), 1);
     thermal.initCirclesMacCready = r.Int(kVario, "initCirclesMacCready", 3);
-    core::g_circlingSettings.Update([&r](core::CirclingSettings& s) {
+    settings.core.circling.Update([&r](core::CirclingSettings& s) {
         s.autoMacCready = r.Int(kVario, "autoMacCready", 1);
         s.autoSetMacCready = s.autoMacCready != 0 ? r.Int(kSettings, "autoSetMacCready", 0) : 0;
         s.autoZoom = r.Int(kThermals, "autoZoom", 1);
@@ -374,7 +374,7 @@ void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
     cache.length = InRangeOr(r.Int(kMaps, "TrackCacheLength", 8000), 1, 100000, 8000);
     settings.core.trackCache.Set(cache);
     const int initCircles = r.Int(kMaps, "InitCircles", 1);
-    core::g_circlingSettings.Update(
+    settings.core.circling.Update(
         [initCircles](core::CirclingSettings& s) { s.initCircles = initCircles; });
     glide::g_circleCounter = -1 - initCircles;
     settings.map.map.Set(ReadMapSettings(r));
@@ -441,7 +441,7 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, voi
     ReadGlideSwitches(reader, settings);
     ReadFonts(reader, settings);
     ReadGlideValuesAndPosition(reader, settings);
-    ReadThermals(reader);
+    ReadThermals(reader, settings);
     ReadQueueAndPositionPage(reader, settings);
     ReadUnits(reader);
     ReadRotationTimeAndVariation(reader, settings);

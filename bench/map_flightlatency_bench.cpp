@@ -104,8 +104,8 @@ class Flight {
         const std::wstring mapPath = scratch_.Write("flight.map", map.text).wstring();
 
         frame_ = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(kWidth + 40, kHeight + 40));
-        view_ = new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), glideSettings_,
-                                     mapSettings_);
+        view_ = new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), coreSettings_,
+                                     glideSettings_, mapSettings_);
         view_->KillMapTimer();
         view_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
             if (watched_ && (!watchedFix_ || AtFix(*watchedFix_)) &&

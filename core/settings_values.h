@@ -85,7 +85,6 @@ struct CirclingSettings {
     int autoZoom = 1;          // "autoZoom" (Options\Thermals)
     int initCircles = 1;       // "InitCircles" (Options\Maps)
 };
-inline SharedValue<CirclingSettings> g_circlingSettings;
 
 // How the navigation texts are worked out; the position view's page modes
 // change the first two.
@@ -169,6 +168,7 @@ struct SettingsValues {
     SharedValue<TrackCacheSettings> trackCache;
     SharedValue<AltitudeWarningSettings> altitudeWarnings;
     SharedValue<PositionSettings> position;
+    SharedValue<CirclingSettings> circling;
 };
 
 }  // namespace core

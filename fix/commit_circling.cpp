@@ -15,8 +15,8 @@ namespace {
 // Circling starts only above this ground speed, knots.
 constexpr float kCirclingSpeed = 10.0F;
 
-void StartCircling(const gps::GpsFixRecord& fix) {
-    glide::ResetDriftEstimate(fix.trueCourse);
+void StartCircling(const gps::GpsFixRecord& fix, const core::CirclingSettings& circling) {
+    glide::ResetDriftEstimate(fix.trueCourse, circling.initCircles);
     glide::RestartDriftReference(fix.latitude, fix.longitude);
     glide::ClearThermalEntry();
     platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_APP_CIRCLING, 0, 1);
@@ -36,7 +36,7 @@ void EndCircling(FlightState& flight, const gps::NavSnapshot& published) {
 
 void TestCircling(const gps::GpsFixRecord& fix, CommitState& state, double courseChange,
                   float interval, const gps::GpsInputSettings& settings,
-                  const gps::NavSnapshot& published) {
+                  const core::CirclingSettings& circling, const gps::NavSnapshot& published) {
     const gps::CompassSettings& compass = settings.compass;
     const double turnLimit = interval * static_cast<double>(compass.turnTolerance);
     const bool straight = courseChange < turnLimit;
@@ -55,16 +55,17 @@ void TestCircling(const gps::GpsFixRecord& fix, CommitState& state, double cours
     }
     state.lastTurnTime = t;
     if (speed > kCirclingSpeed) {
-        if (!flight.circling) StartCircling(fix);
+        if (!flight.circling) StartCircling(fix, circling);
         flight.circling = true;
     }
 }
 
-void UpdateDrift(gps::GpsFixRecord& fix, float minimumWindSpeed) {
-    const glide::DriftUpdate update =
-        glide::UpdateDrift({fix.trueCourse, fix.groundSpeed, fix.latitude, fix.longitude,
-                            fix.gpsAltitude, fix.fixTime},
-                           glide::g_thermalSettings.Get().initCirclesMacCready, minimumWindSpeed);
+void UpdateDrift(gps::GpsFixRecord& fix, const core::CirclingSettings& circling,
+                 float minimumWindSpeed) {
+    const glide::DriftUpdate update = glide::UpdateDrift(
+        {fix.trueCourse, fix.groundSpeed, fix.latitude, fix.longitude, fix.gpsAltitude,
+         fix.fixTime},
+        circling, glide::g_thermalSettings.Get().initCirclesMacCready, minimumWindSpeed);
     if (update.thermalClimb) {
         fix.thermalClimb = *update.thermalClimb;
         fix.valueMask |= gps::value_bit::kThermalClimb;
@@ -82,13 +83,15 @@ void UpdateDrift(gps::GpsFixRecord& fix, float minimumWindSpeed) {
 }  // namespace
 
 void UpdateCircling(gps::GpsFixRecord& fix, CommitState& state, double courseChange,
-                    const gps::GpsInputSettings& settings, const gps::NavSnapshot& published) {
+                    const gps::GpsInputSettings& settings, const core::CirclingSettings& circling,
+                    const gps::NavSnapshot& published) {
     const float t = fix.fixTime;
     if (state.previousFixTime > 0.0F && state.previousFixTime < t)
-        TestCircling(fix, state, courseChange, t - state.previousFixTime, settings, published);
+        TestCircling(fix, state, courseChange, t - state.previousFixTime, settings, circling,
+                     published);
     state.previousFixTime = t;
     if (gps::g_mapDriftUpdate.load() || state.flight.circling)
-        UpdateDrift(fix, settings.wind.minimumSpeed);
+        UpdateDrift(fix, circling, settings.wind.minimumSpeed);
 }
 
 }  // namespace fix::commit

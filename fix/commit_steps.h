@@ -1,6 +1,7 @@
 #pragma once
 // The commit's history and its steps, shared by the commit's files.
 
+#include "core/settings_values.h"
 #include "fix/fix_commit.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
@@ -55,9 +56,11 @@ float AveragingTime();
 // Circling, straight and steady flight from the course change since the
 // averaged course (degrees), and the drift update while circling: the
 // compass limits say what is straight and steady, the fix settings what is
-// circling, the wind's minimum speed what drift is a wind.
+// circling, the wind's minimum speed what drift is a wind, and `circling`
+// how a thermal's circles are counted and when the map zooms into it.
 void UpdateCircling(gps::GpsFixRecord& fix, CommitState& state, double courseChange,
-                    const gps::GpsInputSettings& settings, const gps::NavSnapshot& published);
+                    const gps::GpsInputSettings& settings, const core::CirclingSettings& circling,
+                    const gps::NavSnapshot& published);
 
 // The wind by the method chosen, into the record's instrument wind.
 void UpdateWind(gps::GpsFixRecord& fix, CommitState& state, const gps::WindSettings& wind,

@@ -22,9 +22,9 @@ namespace fix {
 
 class FixPipeline {
   public:
-    // The load values; commits go to `mailbox`, and the log lines read
-    // `coreSettings`; both must outlive the pipeline (the program's: the
-    // fix thread's mailbox and the program's settings).
+    // The load values; commits go to `mailbox`, and the log lines and the
+    // circling read `coreSettings`; both must outlive the pipeline (the
+    // program's: the fix thread's mailbox and the program's settings).
     explicit FixPipeline(const core::SettingsValues& coreSettings,
                          FixMailbox& mailbox = FixThreadMailbox());
     FixPipeline(const FixPipeline&) = delete;

@@ -36,7 +36,7 @@ FixMailbox& FixThreadMailbox() {
 void FixProcessor::Pass(const std::stop_token& stop) {
     const FixPassSettings settings{.fix = gps::g_fixSettings.Get(),
                                    .windMethod = gps::g_windSettings.Get().method,
-                                   .circling = core::g_circlingSettings.Get(),
+                                   .circling = coreSettings_.circling.Get(),
                                    .navigation = core::g_navigationSettings.Get(),
                                    .altitudes = coreSettings_.altitudeWarnings.Get(),
                                    .mapRotation = coreSettings_.mapRotation.Get(),

@@ -32,10 +32,9 @@ void StoreWind(const GlideValues& values) {
 
 }  // namespace
 
-GlideValues LoadGlideValues(float manualMacCready) {
+GlideValues LoadGlideValues(float manualMacCready, const core::CirclingSettings& circling) {
     GlideValues values;
     values.manualMacCready = manualMacCready;
-    const core::CirclingSettings circling = core::g_circlingSettings.Get();
     if (circling.autoMacCready != 0) values.autoMacCready = circling.autoSetMacCready != 0;
     const glide::Wind wind = glide::CurrentWind();
     values.windSpeed = wind.speed;
@@ -60,15 +59,15 @@ void UseMacCready(bool automatic, float manualMacCready) {
     glide::SpeedToFlyText(inUse);
 }
 
-void ApplyGlideValues(unsigned change, const GlideValues& values, float& manualMacCready) {
+void ApplyGlideValues(unsigned change, const GlideValues& values, float& manualMacCready,
+                      core::SharedValue<core::CirclingSettings>& circling) {
     if ((change & kGlideMacCready) != 0) {
         manualMacCready = values.manualMacCready;
-        if (core::g_circlingSettings.Get().autoSetMacCready == 0)
-            UseMacCready(false, manualMacCready);
+        if (circling.Get().autoSetMacCready == 0) UseMacCready(false, manualMacCready);
     }
     if ((change & kGlideAutoMacCready) != 0 && values.autoMacCready) {
         const int autoSet = *values.autoMacCready ? 1 : 0;
-        core::g_circlingSettings.Update([autoSet](auto& s) { s.autoSetMacCready = autoSet; });
+        circling.Update([autoSet](auto& s) { s.autoSetMacCready = autoSet; });
         platform::AppSettings().WriteInt("Settings", "autoSetMacCready",
                                          *values.autoMacCready ? 1U : 0U);
         UseMacCready(*values.autoMacCready, manualMacCready);

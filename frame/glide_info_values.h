@@ -6,13 +6,14 @@
 //
 // `manualMacCready` is the MacCready value the pilot set by hand (knots):
 // the value in use while automatic MacCready is off. The position page
-// owns it.
+// owns it. `circling` holds whether MacCready may be and is automatic.
 
+#include "core/settings_values.h"
 #include "frame/glide_info_model.h"
 
 namespace frame {
 
-GlideValues LoadGlideValues(float manualMacCready);
+GlideValues LoadGlideValues(float manualMacCready, const core::CirclingSettings& circling);
 GlideUnits CurrentGlideUnits();
 
 // Writes back the parts of values that `change` names (GlideChange bits):
@@ -20,7 +21,8 @@ GlideUnits CurrentGlideUnits();
 // flag (saved as "autoSetMacCready"), the current wind (and, with
 // kGlideFormatWind, its texts), W and B with the polar rescaled, the glide
 // ratio.
-void ApplyGlideValues(unsigned change, const GlideValues& values, float& manualMacCready);
+void ApplyGlideValues(unsigned change, const GlideValues& values, float& manualMacCready,
+                      core::SharedValue<core::CirclingSettings>& circling);
 
 // The MacCready in use from the manual value or the automatic one (never
 // below 0), its text " %0.1f" in the vario unit, and the speed to fly.

@@ -20,9 +20,11 @@ const wxRect kLineRect{42, 0, kSpinX - 44, 36};
 }  // namespace
 
 CGlideInfoWnd::CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size,
-                             float& manualMacCready)
+                             float& manualMacCready,
+                             core::SharedValue<core::CirclingSettings>& circling)
     : wxWindow(owner, kId, position, size, wxBORDER_NONE, "SettingsChange"),
-      manualMacCready_(manualMacCready) {
+      manualMacCready_(manualMacCready),
+      circling_(circling) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     close_ = new wxButton(this, kCloseButtonId, "OK", wxPoint(4, 4), wxSize(34, 34),
                           wxBU_EXACTFIT | wxBORDER_SIMPLE);
@@ -45,7 +47,7 @@ void CGlideInfoWnd::SetLineFont(const platform::Font& font) {
 }
 
 void CGlideInfoWnd::OpenMode(int mode) {
-    model_.Open(mode, LoadGlideValues(manualMacCready_), CurrentGlideUnits());
+    model_.Open(mode, LoadGlideValues(manualMacCready_, circling_.Get()), CurrentGlideUnits());
     Refresh(false);
 }
 
@@ -55,7 +57,7 @@ void CGlideInfoWnd::ClearKeys() {
 }
 
 void CGlideInfoWnd::Apply(unsigned change) {
-    ApplyGlideValues(change, model_.Values(), manualMacCready_);
+    ApplyGlideValues(change, model_.Values(), manualMacCready_, circling_);
     if ((change & kGlideNextMode) != 0 && onNextMode) onNextMode(model_.Mode());
     Refresh(false);
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "core/settings_values.h"
 #include "frame/glide_info_model.h"
 #include "platform/drawing_tools.h"
 
@@ -25,10 +26,10 @@ class CGlideInfoWnd : public wxWindow {
     static constexpr int kCloseButtonId = 1306;
     static constexpr int kSpinId = 1305;
 
-    // `manualMacCready` (glide_info_values.h) is the owner's and outlives
-    // the panel.
+    // `manualMacCready` (glide_info_values.h) and `circling`, the circling
+    // settings the panel reads and edits, are the owner's and outlive it.
     CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size,
-                  float& manualMacCready);
+                  float& manualMacCready, core::SharedValue<core::CirclingSettings>& circling);
 
     // Selects mode (0 MacCready ... 4 glide ratio; others select 0) over
     // the values in force, and repaints.
@@ -66,6 +67,7 @@ class CGlideInfoWnd : public wxWindow {
     wxButton* close_ = nullptr;   // owned by the window
     PositionSpin* spin_ = nullptr;
     float& manualMacCready_;
+    core::SharedValue<core::CirclingSettings>& circling_;
 };
 
 }  // namespace frame

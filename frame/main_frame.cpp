@@ -216,7 +216,7 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     auto* position =
         new frame::CGPSposView(splitter_, at(layout.position), size(layout.position), settings_);
     auto* mapView = new map::CGPSmapView(splitter_, at(layout.map), size(layout.map),
-                                         settings_.glide, settings_.map);
+                                         settings_.core, settings_.glide, settings_.map);
     splitter_->SetPanes(mapView, position);
 
     mapView_ = mapView;

@@ -66,7 +66,7 @@ PositionFonts& Fonts() {
 }
 
 // The modes as the settings loader left them.
-PositionModes StoredModes() {
+PositionModes StoredModes(const core::CirclingSettings& circling) {
     const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     PositionModes modes;
     modes.lonLatString = display.lonLatString;
@@ -76,7 +76,7 @@ PositionModes StoredModes() {
     modes.togString = navigation.togString;
     modes.showAltitudeDifference = glide::g_glideSettings.Get().showAltitudeDifference;
     modes.windCorrection = navigation.windCorrection;
-    modes.autoSetMacCready = core::g_circlingSettings.Get().autoSetMacCready;
+    modes.autoSetMacCready = circling.autoSetMacCready;
     modes.demProfileSize =
         static_cast<int>(platform::AppSettings().GetInt("Settings", "DEMprofileSize", 0));
     modes.glideDisplayMode = glide::g_glideDisplayMode.load();
@@ -84,7 +84,7 @@ PositionModes StoredModes() {
 }
 
 // A mode changed: the running value follows and the setting is stored.
-void SaveMode(PageSetting setting, int value) {
+void SaveMode(core::SharedValue<core::CirclingSettings>& circling, PageSetting setting, int value) {
     switch (setting) {
         case PageSetting::kLonLatString:
             glide::g_displayTextSettings.Update([value](auto& s) { s.lonLatString = value; });
@@ -105,7 +105,7 @@ void SaveMode(PageSetting setting, int value) {
             core::g_navigationSettings.Update([value](auto& s) { s.windCorrection = value; });
             break;
         case PageSetting::kAutoSetMacCready:
-            core::g_circlingSettings.Update([value](auto& s) { s.autoSetMacCready = value; });
+            circling.Update([value](auto& s) { s.autoSetMacCready = value; });
             break;
         case PageSetting::kDemProfileSize: break;
         case PageSetting::kGlideDisplayMode: glide::g_glideDisplayMode = value; break;
@@ -157,7 +157,10 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
                          const FrameSettings& settings)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE),
       settings_(settings),
-      model_(StoredModes(), SaveMode),
+      model_(StoredModes(settings.core.circling.Get()),
+             [&circling = settings.core.circling](PageSetting setting, int value) {
+                 SaveMode(circling, setting, value);
+             }),
       clock_([] {
           return std::chrono::duration_cast<PageClock>(
               std::chrono::steady_clock::now().time_since_epoch());
@@ -195,7 +198,8 @@ void CGPSposView::CreateChildren() {
     notes_ = new wxTextCtrl(this, kNotesEditId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY);
     notes_->Hide();
-    glidePanel_ = new CGlideInfoWnd(this, wxDefaultPosition, wxDefaultSize, manualMacCready_);
+    glidePanel_ = new CGlideInfoWnd(this, wxDefaultPosition, wxDefaultSize, manualMacCready_,
+                                    settings_.core.circling);
     glidePanel_->onNextMode = [this](int mode) { OnShowPanel(mode); };
     glidePanel_->onClearPendingKeys = [this] {
         if (pendingKeyReset_) pendingKeyReset_();
@@ -241,7 +245,7 @@ void CGPSposView::SetPendingKeyReset(std::function<void()> reset) {
 
 PageConditions CGPSposView::Conditions() {
     // The glide panel, the thermal average and the options change these too.
-    const core::CirclingSettings circling = core::g_circlingSettings.Get();
+    const core::CirclingSettings circling = settings_.core.circling.Get();
     model_.AdoptMode(PageSetting::kAutoSetMacCready, circling.autoSetMacCready);
     model_.AdoptMode(PageSetting::kWindCorrection, core::g_navigationSettings.Get().windCorrection);
     const std::shared_ptr<const gps::NavSnapshot> fix = gps::CurrentNav();
@@ -308,7 +312,7 @@ PositionPaint CGPSposView::PaintState(const PageConditions& conditions) {
     paint.topMode = model_.TopLineMode(conditions);
     paint.secondMode = model_.SecondLineMode(conditions);
     paint.thermalMode = conditions.thermalMode;
-    if (core::g_circlingSettings.Get().autoSetMacCready != 0) {
+    if (settings_.core.circling.Get().autoSetMacCready != 0) {
         paint.macCreadyMark = L'a';
     } else if (conditions.instrumentMacCready) {
         paint.macCreadyMark = L'B';
@@ -440,7 +444,8 @@ void CGPSposView::Carry(FieldAction action) {
             if (onFlightTimeFormat) onFlightTimeFormat();
             break;
         case FieldAction::kResetDrift:
-            glide::ResetDriftEstimate(gps::CurrentNav()->trackDeg);
+            glide::ResetDriftEstimate(gps::CurrentNav()->trackDeg,
+                                      settings_.core.circling.Get().initCircles);
             break;
         case FieldAction::kAdoptComputedWind: AdoptComputedWind(); break;
         case FieldAction::kWindCorrectionToggled:
@@ -490,7 +495,7 @@ void CGPSposView::OpenAltitudeEdit() {
     if (glidePanel_->IsShown()) glidePanel_->OnCloseButton();
     editTarget_ = std::move(target);
     savedManualMacCready_ = manualMacCready_;
-    savedAutoSetMacCready_ = core::g_circlingSettings.Get().autoSetMacCready;
+    savedAutoSetMacCready_ = settings_.core.circling.Get().autoSetMacCready;
     manualMacCready_ = core::g_macCready.load();
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     const core::WaypointRecord& record = editTarget_->copy;
@@ -552,7 +557,8 @@ void CGPSposView::OnHideChild(int id) {
 void CGPSposView::OnCirclingChange(bool started, bool finishThermal) {
     model_.CirclingChanged(started, glide::g_displayTextSettings.Get().showWhileCircling);
     if (!started && finishThermal) {
-        glide::CommitThermalClimb(glide::g_thermalSettings.Get().averageNthermals);
+        glide::CommitThermalClimb(glide::g_thermalSettings.Get().averageNthermals,
+                                  settings_.core.circling.Get().autoSetMacCready != 0);
     }
     Refresh(false);
 }

@@ -45,7 +45,7 @@ void CGPSposView::StepMacCready(int steps) {
         MacCreadyAfterSpin(manualMacCready_, kMacCreadySpinRest + steps, core::g_units.Get().vario);
     const bool editing = model_.Mode() == ViewMode::kAltitudeEdit;
     if (editing) model_.SetMode(PageSetting::kAutoSetMacCready, 0);
-    if (core::g_circlingSettings.Get().autoSetMacCready == 0) UseMacCready(false, manualMacCready_);
+    if (settings_.core.circling.Get().autoSetMacCready == 0) UseMacCready(false, manualMacCready_);
     if (editing) gps::SignalNewGpsData(nav::kNewDataQueue);  // the task's texts follow
     Refresh(false);
 }

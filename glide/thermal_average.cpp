@@ -15,7 +15,7 @@ float ThermalAverageDecay(int averageNthermals) {
     return static_cast<float>(std::exp(-1.0 / (averageNthermals - 1.0)));
 }
 
-float CommitThermalClimb(int averageNthermals) {
+float CommitThermalClimb(int averageNthermals, bool autoSetMacCready) {
     const float weight = ThermalWeight * ThermalAverageDecay(averageNthermals);
     float average = 0.0F;
     {
@@ -28,7 +28,7 @@ float CommitThermalClimb(int averageNthermals) {
     AutoMacCready = autoMacCready;
 
     const float climbFactor = texts::CurrentClimbUnit().factor;
-    if (core::g_circlingSettings.Get().autoSetMacCready != 0) {
+    if (autoSetMacCready) {
         core::g_macCready = autoMacCready;
         texts::MacCreadyText.Set(
             platform::FormatC(L" %0.1f", static_cast<double>(autoMacCready * climbFactor)));

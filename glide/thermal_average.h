@@ -20,9 +20,9 @@ float ThermalAverageDecay(int averageNthermals);
 
 // End of a thermal: folds LastThermalClimb into the average (the earlier
 // thermals keep ThermalAverageDecay(averageNthermals) of their weight), sets
-// AutoMacCready and, with "autoSetMacCready", the MacCready value in use
-// with its text and the speed to fly. ThermalClimbText shows the average.
-// Returns the average.
-float CommitThermalClimb(int averageNthermals);
+// AutoMacCready and, with autoSetMacCready (the circling settings'
+// "autoSetMacCready"), the MacCready value in use with its text and the
+// speed to fly. ThermalClimbText shows the average. Returns the average.
+float CommitThermalClimb(int averageNthermals, bool autoSetMacCready);
 
 }  // namespace glide

@@ -134,9 +134,8 @@ std::optional<DriftWind> SolveDrift(DriftState& state, const DriftFix& fix,
 }
 
 // One more full circle. True when the map should zoom into the thermal.
-bool CompleteCircle(DriftState& state, const DriftFix& fix, int initCirclesMacCready,
-                    float minimumWindSpeed, DriftUpdate& update) {
-    const core::CirclingSettings circling = core::g_circlingSettings.Get();
+bool CompleteCircle(DriftState& state, const DriftFix& fix, const core::CirclingSettings& circling,
+                    int initCirclesMacCready, float minimumWindSpeed, DriftUpdate& update) {
     const int counter = ++g_circleCounter;
     if (!state.entryRecorded) {
         state.entryRecorded = true;
@@ -171,7 +170,8 @@ bool CompleteCircle(DriftState& state, const DriftFix& fix, int initCirclesMacCr
 
 }  // namespace
 
-DriftUpdate UpdateDrift(const DriftFix& fix, int initCirclesMacCready, float minimumWindSpeed) {
+DriftUpdate UpdateDrift(const DriftFix& fix, const core::CirclingSettings& circling,
+                        int initCirclesMacCready, float minimumWindSpeed) {
     DriftUpdate update;
     if (!(fix.groundSpeed >= kMinimumGroundSpeed)) return update;
     bool zoom = false;
@@ -191,7 +191,8 @@ DriftUpdate UpdateDrift(const DriftFix& fix, int initCirclesMacCready, float min
             state.lastDirection = 1;
         }
         if (counts && state.armed)
-            zoom = CompleteCircle(state, fix, initCirclesMacCready, minimumWindSpeed, update);
+            zoom = CompleteCircle(state, fix, circling, initCirclesMacCready, minimumWindSpeed,
+                                  update);
 
         state.wasBelow = below;
         state.wasAbove = above;
@@ -207,7 +208,7 @@ DriftUpdate UpdateDrift(const DriftFix& fix, int initCirclesMacCready, float min
     return update;
 }
 
-void ResetDriftEstimate(double trackDegrees) {
+void ResetDriftEstimate(double trackDegrees, int initCircles) {
     const platform::CriticalSectionLock lock(DriftLock);
     DriftState& state = State();
     state.reference = trackDegrees;
@@ -215,7 +216,7 @@ void ResetDriftEstimate(double trackDegrees) {
     if (state.low < 0.0) state.low += 360.0;
     state.high = trackDegrees + kHalfWindow;
     if (state.high >= 360.0) state.high -= 360.0;
-    g_circleCounter = CircleCounterStart(core::g_circlingSettings.Get().initCircles);
+    g_circleCounter = CircleCounterStart(initCircles);
     state.lastDirection = 0;
     state.wasBelow = false;
     state.wasAbove = false;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <optional>
 
+#include "core/settings_values.h"
 #include "platform/critical_section.h"
 
 namespace glide {
@@ -51,15 +52,19 @@ struct DriftUpdate {
 
 // Per fix while circling (or while the map shows the thermal); nothing
 // happens below 3 kt ground speed. The thermal counts as established after
-// more than initCirclesMacCready ("initCirclesMacCready") counted circles. A
+// more than initCirclesMacCready ("initCirclesMacCready") counted circles
+// past the start `circling` gives, and the first counted circle zooms the
+// map into the thermal when `circling` says so. A
 // drift fit whose mean air speed is below minimumWindSpeed (knots, the wind
 // page's "MinimumSOGstr") is shown but not given back as wind.
-DriftUpdate UpdateDrift(const DriftFix& fix, int initCirclesMacCready, float minimumWindSpeed);
+DriftUpdate UpdateDrift(const DriftFix& fix, const core::CirclingSettings& circling,
+                        int initCirclesMacCready, float minimumWindSpeed);
 
 // A new thermal, or a reset by the pilot: the reference direction becomes
-// the track, the circle counter its start value (-1 - "InitCircles"), the
-// fit and the drift are cleared and DriftText shows "DRFT:  ---   ---".
-void ResetDriftEstimate(double trackDegrees);
+// the track, the circle counter its start value (-1 - initCircles, the
+// circling settings' "InitCircles"), the fit and the drift are cleared and
+// DriftText shows "DRFT:  ---   ---".
+void ResetDriftEstimate(double trackDegrees, int initCircles);
 
 // Clears the position sums and takes the position as the drift reference,
 // not yet valid.

@@ -29,7 +29,8 @@ void RestartTaskStatistics() {
     if (nav::g_taskNavigationActive.load() != 0) stats->Start(nav::g_taskTargetPoint.load());
 }
 
-MapController::MapController() = default;
+MapController::MapController(const core::SettingsValues& coreSettings)
+    : coreSettings_(coreSettings) {}
 
 void MapController::MapChanged() {
     model_.backBufferValid = 0;
@@ -177,7 +178,7 @@ bool MapController::SetDisplayMode(int mode, const MapFixView& fix) {
         model_.mapLoaded != 0 && model_.displayMode != kFocusObject) {
         // The zoomed map asked for starts the thermal's drift anew from
         // here, as the start of circling does.
-        glide::ResetDriftEstimate(fix.trackDeg);
+        glide::ResetDriftEstimate(fix.trackDeg, coreSettings_.circling.Get().initCircles);
         glide::RestartDriftReference(fix.position.latitude, fix.position.longitude);
     }
     model_.SetMapDisplayMode(mode, fix.position);
@@ -239,8 +240,8 @@ bool MapController::ResumeMovingMap(const MapFixView& fix) {
     return redraw;
 }
 
-bool MapController::CirclingChanged(bool zoomIn, bool autoZoom, const MapFixView& fix) {
-    if (!autoZoom) return false;
+bool MapController::CirclingChanged(bool zoomIn, const MapFixView& fix) {
+    if (coreSettings_.circling.Get().autoZoom == 0) return false;
     if (zoomIn) {
         // The drift estimator asked for the zoom after its circles: it
         // keeps what it measured in them.

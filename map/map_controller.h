@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/geo_box.h"
+#include "core/settings_values.h"
 #include "core/waypoint_record.h"
 #include "map/map_input_logic.h"
 #include "map/map_lists.h"
@@ -182,7 +183,8 @@ void RestartTaskStatistics();
 
 class MapController {
   public:
-    MapController();
+    // Reads the circling settings from `coreSettings`, which outlive it.
+    explicit MapController(const core::SettingsValues& coreSettings);
     MapController(const MapController&) = delete;
     MapController& operator=(const MapController&) = delete;
 
@@ -237,9 +239,9 @@ class MapController {
     bool ShowObject(const core::GeoBox& object, const MapFixView& fix);
     // The moving map again, centred on the aircraft.
     bool ResumeMovingMap(const MapFixView& fix);
-    // Circling ended (false) or the thermal is to be zoomed into (true),
-    // with zoom on circling ("autoZoom") on.
-    bool CirclingChanged(bool zoomIn, bool autoZoom, const MapFixView& fix);
+    // Circling ended (false) or the thermal is to be zoomed into (true);
+    // nothing happens with zoom on circling ("autoZoom") off.
+    bool CirclingChanged(bool zoomIn, const MapFixView& fix);
     // A new destination; taskFlown: a task is navigated.
     bool DestinationChanged(bool taskFlown, const MapFixView& fix);
     // Fills the zoomed view's slot around the fix once a map is loaded.
@@ -310,6 +312,7 @@ class MapController {
     // True once when the model asked for a redraw since the last call.
     bool Changed() { return model_.TakeRedrawRequest(); }
 
+    const core::SettingsValues& coreSettings_;
     mapdata::CMapFile mapFile_;
     MapViewModel model_{mapFile_};
     MapRedrawState redraw_;

@@ -99,12 +99,14 @@ int TrackPointLimit() {
 }
 
 CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
+                         const core::SettingsValues& coreSettings,
                          const glide::SettingsValues& glideSettings,
                          const SettingsValues& mapSettings)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       mapSettings_(mapSettings),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
+      controller_(coreSettings),
       reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     controller_.SetSoundSink(&queueSound_);

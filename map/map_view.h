@@ -78,9 +78,10 @@ struct MapExportSite;
 class CGPSmapView : public wxWindow {
   public:
     // Creates the pane in `parent`, reads the map settings, creates the
-    // children and starts the timer. `glideSettings` and `mapSettings`
-    // outlive the window.
+    // children and starts the timer. `coreSettings`, `glideSettings` and
+    // `mapSettings` outlive the window.
     CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
+                const core::SettingsValues& coreSettings,
                 const glide::SettingsValues& glideSettings, const SettingsValues& mapSettings);
     ~CGPSmapView() override;
     CGPSmapView(const CGPSmapView&) = delete;

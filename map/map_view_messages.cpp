@@ -202,8 +202,7 @@ void CGPSmapView::HidePickList() {
 }
 
 void CGPSmapView::OnCirclingChanged(bool zoomIn) {
-    Redrawn(controller_.CirclingChanged(zoomIn, core::g_circlingSettings.Get().autoZoom != 0,
-                                        FixNow()));
+    Redrawn(controller_.CirclingChanged(zoomIn, FixNow()));
 }
 
 void CGPSmapView::OnDestinationChanged() {

@@ -131,7 +131,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const glide::ThermalSettings thermal = glide::g_thermalSettings.Get();
     const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
-    const core::CirclingSettings circling = core::g_circlingSettings.Get();
+    const core::CirclingSettings circling = settings.core.circling.Get();
     const core::NavigationSettings navigation = core::g_navigationSettings.Get();
     const core::AltitudeWarningSettings altitudes = settings.core.altitudeWarnings.Get();
     const core::SpeedDirectorSettings director = settings.core.speedDirector.Get();
@@ -323,7 +323,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"Variation 370", core::g_variationSettings.Get().variation, 10.0},
         {"variation in use", core::g_magneticVariation, 10.0},
         {"UseGPSvariation stored", core::g_variationSettings.Get().useGpsVariation, 0},
-        {"autoSetMacCready without autoMacCready", core::g_circlingSettings.Get().autoSetMacCready,
+        {"autoSetMacCready without autoMacCready", settings_.core.circling.Get().autoSetMacCready,
          0},
         {"Dist beyond its table", core::g_units.Get().dist, 0},
         {"Speed", core::g_units.Get().speed, 2},

@@ -35,7 +35,7 @@ ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views, const FrameS
     const float metres = view.zoomedRadiusMetres;
     o.zoomedRadius =
         static_cast<int>(std::lround(o.metres ? metres : metres * core::f32::kFeetPerMetre));
-    const core::CirclingSettings circling = core::g_circlingSettings.Get();
+    const core::CirclingSettings circling = settings.core.circling.Get();
     o.initCircles = circling.initCircles;
     const gps::FixSettings fix = gps::g_fixSettings.Get();
     o.minCirclingRate = CirclingRateShown(fix.minCirclingRate);
@@ -61,7 +61,7 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views,
     view.zoomedTrackLength =
         std::min(static_cast<int>(zoomedTrackLength), settings.core.trackCache.Get().length);
     core::CirclingSettings circling;
-    core::g_circlingSettings.Update([this, &circling](core::CirclingSettings& s) {
+    settings.core.circling.Update([this, &circling](core::CirclingSettings& s) {
         s.initCircles = initCircles;
         s.autoZoom = autoZoom;
         s.autoMacCready = autoMacCready;

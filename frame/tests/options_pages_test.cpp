@@ -74,7 +74,6 @@ class OptionsPages : public ::testing::Test {
     }
     ~OptionsPages() override {
         core::g_units.Set({});
-        core::g_circlingSettings.Set({});
         platform::SetAppSettings(nullptr);
     }
     std::uint32_t Int(const char* section, const char* name) const {
@@ -150,7 +149,7 @@ TEST_F(OptionsPages, ATrackLongerThanTheRingIsStoredForTheNextStart) {
 }
 
 TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
-    core::g_circlingSettings.Set({.autoSetMacCready = 1});
+    settings_.core.circling.Set({.autoSetMacCready = 1});
     gps::g_fixSettings.Set({});  // circling from 8 degrees a second
     struct Case {
         int thermals;
@@ -182,7 +181,7 @@ TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
     EXPECT_EQ(views_.Values().zoomedTrackLength, 500);
     EXPECT_EQ(Int(kMaps, "ZoomedTrackCacheLength"), 900u);
     EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().minCirclingRate, 12.5F * 3600.0F);
-    EXPECT_EQ(core::g_circlingSettings.Get().autoSetMacCready, 0);
+    EXPECT_EQ(settings_.core.circling.Get().autoSetMacCready, 0);
     EXPECT_EQ(Int("Settings", "autoSetMacCready"), 0u);
 }
 

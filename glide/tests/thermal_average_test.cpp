@@ -18,17 +18,19 @@ class ThermalAverageTest : public ::testing::Test {
     void SetUp() override {
         ThermalAverage = 0.0F;
         ThermalWeight = 0.0F;
-        core::g_circlingSettings.Set({});
         core::g_units.Set({});
     }
     void Thermals(int count) { thermals_ = count; }
     float Commit(float climb) const {
         LastThermalClimb = climb;
-        return CommitThermalClimb(thermals_);
+        return CommitThermalClimb(thermals_, autoSetMacCready_);
     }
 
   private:
     int thermals_ = 3;  // "averageNthermals"
+
+  protected:
+    bool autoSetMacCready_ = false;
 };
 
 TEST(ThermalAverageDecay, OneThermalKeepsNothingMoreFadeSlower) {
@@ -59,7 +61,7 @@ TEST_F(ThermalAverageTest, OneThermalReplacesTheAverage) {
 
 TEST_F(ThermalAverageTest, AutomaticMacCreadySetsTheValueInUse) {
     Thermals(1);
-    core::g_circlingSettings.Set({.autoSetMacCready = 1});
+    autoSetMacCready_ = true;
     core::g_units.Set({.vario = 1});  // m/s
     const GlidePolar polar = testing::StandardClassPolar();
     ChangePolarSettings([&polar](PolarSettings& s) { s.inUse = polar; });

@@ -77,7 +77,6 @@ class ThermalDriftTest : public ::testing::Test {
     static constexpr int kInitCirclesMacCready = 3;
 
     void SetUp() override {
-        core::g_circlingSettings.Set({});
         core::g_units.Set({});
         g_thermalEstablished = 0;
     }
@@ -88,17 +87,19 @@ class ThermalDriftTest : public ::testing::Test {
         for (int t = 0; t < seconds; t += 2) {
             const DriftFix fix = circler.Next();
             if (reset && t == 0) {
-                ResetDriftEstimate(fix.trackDegrees);
+                ResetDriftEstimate(fix.trackDegrees, circling_.initCircles);
                 RestartDriftReference(fix.latitude, fix.lonWest);
                 ClearThermalEntry();
             }
-            const DriftUpdate update = UpdateDrift(fix, kInitCirclesMacCready, kMinimumWindSpeed);
+            const DriftUpdate update =
+                UpdateDrift(fix, circling_, kInitCirclesMacCready, kMinimumWindSpeed);
             if (update.wind) last.wind = update.wind;
             if (update.thermalClimb) last.thermalClimb = update.thermalClimb;
         }
         return last;
     }
 
+    const core::CirclingSettings circling_;  // one start circle, zoom on the first
     platform::ScopedRecordingUiPost posts_;
 };
 
@@ -131,20 +132,20 @@ TEST_F(ThermalDriftTest, CirclingInAKnownWindGivesTheWind) {
 TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     Circler circler(50.0, 10.0, 180.0, 15.0);
     const DriftFix first = circler.Next();
-    ResetDriftEstimate(first.trackDegrees);
+    ResetDriftEstimate(first.trackDegrees, circling_.initCircles);
     EXPECT_EQ(texts::DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_EQ(g_circleCounter, -2);
     EXPECT_EQ(g_driftValid, 0);
-    UpdateDrift(first, kInitCirclesMacCready, kMinimumWindSpeed);
+    UpdateDrift(first, circling_, kInitCirclesMacCready, kMinimumWindSpeed);
     for (int t = 2; t < 24 + 6; t += 2)
-        UpdateDrift(circler.Next(), kInitCirclesMacCready, kMinimumWindSpeed);
+        UpdateDrift(circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
     // The first circle: -1, the fit starts collecting; nothing to solve yet.
     EXPECT_EQ(g_circleCounter, -1);
     EXPECT_EQ(g_driftValid, 1);
     EXPECT_EQ(texts::DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_TRUE(posts_->Records().empty());
     for (int t = 0; t < 24; t += 2)
-        UpdateDrift(circler.Next(), kInitCirclesMacCready, kMinimumWindSpeed);
+        UpdateDrift(circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
     // The second: 0, the first solution and the zoom into the thermal.
     EXPECT_EQ(g_circleCounter, 0);
     EXPECT_NE(texts::DriftText.Get(), L"DRFT:  ---   ---");
@@ -156,9 +157,22 @@ TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     EXPECT_EQ(records[0].lParam, 1);
     EXPECT_EQ(g_thermalEstablished, 0);
     for (int t = 0; t < 2 * 24; t += 2)
-        UpdateDrift(circler.Next(), kInitCirclesMacCready, kMinimumWindSpeed);
+        UpdateDrift(circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
     EXPECT_EQ(g_circleCounter, 2);
     EXPECT_EQ(g_thermalEstablished, 1);  // more than 3 circles from the start value
+}
+
+TEST_F(ThermalDriftTest, TheCirclingSettingsSetTheCountStartAndTheZoom) {
+    const core::CirclingSettings circling{.autoZoom = 0, .initCircles = 2};
+    Circler circler(50.0, 10.0, 180.0, 15.0);
+    const DriftFix first = circler.Next();
+    ResetDriftEstimate(first.trackDegrees, circling.initCircles);
+    EXPECT_EQ(g_circleCounter, -3);
+    UpdateDrift(first, circling, kInitCirclesMacCready, kMinimumWindSpeed);
+    for (int t = 2; t < 3 * 24 + 6; t += 2)
+        UpdateDrift(circler.Next(), circling, kInitCirclesMacCready, kMinimumWindSpeed);
+    EXPECT_EQ(g_circleCounter, 0);
+    EXPECT_TRUE(posts_->Records().empty()) << "no zoom with zoom on circling off";
 }
 
 TEST_F(ThermalDriftTest, ReversingTheTurnLosesOneCrossing) {
@@ -200,11 +214,11 @@ TEST_F(ThermalDriftTest, ThePilotMayResetWhileFixesArrive) {
     std::atomic<bool> done{false};
     std::thread commit([&] {
         for (int i = 0; i < 2000; ++i)
-            UpdateDrift(circler.Next(), kInitCirclesMacCready, kMinimumWindSpeed);
+            UpdateDrift(circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
         done = true;
     });
     while (!done) {
-        ResetDriftEstimate(123.0);
+        ResetDriftEstimate(123.0, circling_.initCircles);
         RestartDriftReference(0.8, 0.1);
         (void)DriftReference();
         (void)CurrentDrift();

@@ -62,7 +62,8 @@ class MapControllerTest : public ::testing::Test {
         ASSERT_EQ(controller.FixCommitted(fix), FirstFixStep::kOpenDefaultMap);
     }
 
-    MapController controller;
+    core::SettingsValues coreSettings;
+    MapController controller{coreSettings};
     SoundLog sound;
     std::vector<std::pair<std::wstring, int>> popups;
     SteadyMs now = 1000000;

@@ -86,7 +86,6 @@ class PositionViewTest : public ::testing::Test {
         core::g_units.Set({});
         fix::g_terrainElevation = fix::kUnknownTerrain;
         glide::g_displayTextSettings.Set({});
-        core::g_circlingSettings.Set({});
         const std::scoped_lock lock(services::TaskLock);
         nav::g_waypointQueue = {};
         nav::g_destinationValid = 0;
@@ -199,7 +198,7 @@ TEST_F(PositionViewTest, ALongPressShowsTheDestinationsNote) {
 
 TEST_F(PositionViewTest, ASwipeOpensTheGlidePanelWhichStepsAndCloses) {
     view_->SetManualMacCready(1.0F);
-    core::g_circlingSettings.Set({.autoMacCready = 0});
+    settings_.core.circling.Set({.autoMacCready = 0});
     Gesture({20, 10}, {160, 30}, 400000, 200);
     frame::CGlideInfoWnd& panel = view_->GlidePanel();
     ASSERT_TRUE(panel.IsShown());
@@ -217,7 +216,6 @@ TEST_F(PositionViewTest, ASwipeOpensTheGlidePanelWhichStepsAndCloses) {
 }
 
 TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
-    core::g_circlingSettings.Set({});
     core::g_units.Set({});
     core::g_macCready = 1.0F;  // the page starts its manual value from it
     gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });

@@ -109,7 +109,8 @@ class MapViewFlightTest : public ::testing::Test {
     // terminal and the fix thread running.
     void Start() {
         frame = new wxFrame(nullptr, wxID_ANY, "flight", wxDefaultPosition, wxSize(840, 520));
-        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), glideSettings, mapSettings);
+        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), coreSettings, glideSettings,
+                               mapSettings);
         view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sound);
         view->KillMapTimer();  // the test ticks
@@ -269,7 +270,8 @@ class MapViewFlightTest : public ::testing::Test {
     // Three circles of about 100 m around the point through the drift
     // estimator: their middle becomes the thermal's (returned, in degrees).
     static std::pair<double, double> CircleAround(double latitude, double longitude) {
-        glide::ResetDriftEstimate(0.0);
+        const core::CirclingSettings circling;
+        glide::ResetDriftEstimate(0.0, circling.initCircles);
         glide::RestartDriftReference(latitude * kRadiansPerDegree, -longitude * kRadiansPerDegree);
         constexpr double kRadiusDeg = 0.0009;
         float hours = 12.0F;
@@ -285,7 +287,7 @@ class MapViewFlightTest : public ::testing::Test {
             constexpr float kMinimumWindSpeed = 10.0F;
             glide::UpdateDrift(
                 {track, 40.0F, lat * kRadiansPerDegree, -lon * kRadiansPerDegree, 3000.0F, hours},
-                kInitCircles, kMinimumWindSpeed);
+                circling, kInitCircles, kMinimumWindSpeed);
         }
         const auto middle = glide::DriftReference();
         EXPECT_TRUE(middle.has_value());
@@ -668,18 +670,18 @@ TEST_F(MapViewFlightTest, ATappedWaypointBecomesTheDestinationThroughTheGotoList
 TEST_F(MapViewFlightTest, TheThermalViewCentresOnTheThermalAndStaysWithoutZoomOnCircling) {
     Start();
     TakeOffWithTheFlightMap();
-    core::g_circlingSettings.Set({.autoZoom = 0});
+    coreSettings.circling.Set({.autoZoom = 0});
     view->ToggleZoomedMap();
     ASSERT_EQ(view->Model().zoomed, 1);
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 0, {}});
     EXPECT_EQ(view->Model().zoomed, 1) << "the pilot's zoom stays when circling ends";
-    core::g_circlingSettings.Set({});
+    coreSettings.circling.Set({});
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 0, {}});
     EXPECT_EQ(view->Model().zoomed, 0);
-    core::g_circlingSettings.Set({.autoZoom = 0});
+    coreSettings.circling.Set({.autoZoom = 0});
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 1, {}});
     EXPECT_EQ(view->Model().zoomed, 0) << "no zoom into the thermal without zoom on circling";
-    core::g_circlingSettings.Set({});
+    coreSettings.circling.Set({});
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 1, {}});
     ASSERT_EQ(view->Model().zoomed, 1);
 

@@ -27,6 +27,7 @@ using namespace std::chrono_literals;
 
 TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     test_support::ScratchFolder scratch{"mapviewpaint"};
+    const core::SettingsValues coreSettings;
     const glide::SettingsValues glideSettings;
     const SettingsValues mapSettings;
     platform::gui::ScopedUiBridge bridge;
@@ -37,8 +38,8 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
         nav::ResetCurrentPosition(47.0 * test_support::kRadiansPerDegree, 8.0 * test_support::kRadiansPerDegree);
     }
     auto* frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
-    auto* view =
-        new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings);
+    auto* view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings,
+                                 glideSettings, mapSettings);
     frame->Show();
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});

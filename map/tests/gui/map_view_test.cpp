@@ -65,7 +65,8 @@ class MapViewTest : public ::testing::Test {
             nav::ResetCurrentPosition(47.0 * kRad, 8.0 * kRad);
         }
         frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
-        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings);
+        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
+                               mapSettings);
         view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sink);
         frame->Show();
@@ -86,6 +87,7 @@ class MapViewTest : public ::testing::Test {
     static constexpr double kRad = 3.14159265358979323846 / 180.0;
     test_support::ScratchFolder scratch{"mapview"};
     platform::gui::ScopedUiBridge bridge;
+    core::SettingsValues coreSettings;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;
     wxFrame* frame = nullptr;
@@ -240,7 +242,7 @@ TEST_F(MapViewTest, TheZoomButtonRestartsTheThermalDriftAndTheCirclingZoomKeepsI
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_ICONBUTTON, kZoomId, 1, {}});
     ASSERT_EQ(view->DisplayMode(), kMovingMap);
 
-    core::g_circlingSettings.Set({.autoZoom = 1});
+    coreSettings.circling.Set({.autoZoom = 1});
     measured();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 1, {}});
     EXPECT_EQ(view->DisplayMode(), kZoomedMap);
@@ -248,7 +250,6 @@ TEST_F(MapViewTest, TheZoomButtonRestartsTheThermalDriftAndTheCirclingZoomKeepsI
     EXPECT_EQ(texts::DriftText.Get(), L"DRFT: 270   8");
     EXPECT_EQ(glide::g_driftValid.load(), 1);
     glide::g_driftValid = 0;
-    core::g_circlingSettings.Set({});
 }
 
 TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
@@ -638,7 +639,8 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
     services::g_flarm.createTcasWindow = &FakeFlarm::Create;
     services::g_flarm.closeWindow = &FakeFlarm::Close;
     frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
-    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings);
+    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
+                           mapSettings);
     frame->Show();
     platform::gui::ProcessEventsFor(50ms);
     ASSERT_NE(view->FlarmWindow(), nullptr);
@@ -695,7 +697,8 @@ TEST_F(MapViewTest, StartPositionWrittenAtCloseOnlyAfterAFix) {
     EXPECT_FALSE(platform::AppSettings().Get("Options\\Miscellaneous", "InitLatitude"));
 
     frame = new wxFrame(nullptr, wxID_ANY, "map");
-    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings);
+    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
+                           mapSettings);
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
     CloseWindow();
