@@ -106,7 +106,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
     void ChooseElevationModel() override { app::ChooseElevationModel(View()); }
     void ConvertMapRecords() override { app::ConvertMapRecords(View()); }
     int NewMapPoint() override {
-        frame::RunNewMapPointDialog(frame::g_hMainFrameWnd);
+        frame::RunNewMapPointDialog(frame::g_hMainFrameWnd, frame::g_hMainFrameWnd->Settings());
         return -1;  // a map point makes no waypoint list entry
     }
 
@@ -196,7 +196,9 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     sources.speedDirector = [&director = settings.core.speedDirector] {
         return map::SpeedDirectorNow(director.Get());
     };
-    sources.task = [] { return map::TaskWarningNow(); };
+    sources.task = [&limits = settings.nav.taskLimits] {
+        return map::TaskWarningNow(limits.Get());
+    };
     sources.olcPoint = [](const core::WaypointRecord& fix) { nav::AddOlcPoint(&fix); };
     sources.firstFix = [&olc = settings.nav.olc] {
         glide::SpeedToFlyText(core::g_macCready.load());
@@ -296,7 +298,8 @@ void ConvertMapRecords(map::CGPSmapView* view) {
     view->Redraw().BeginContentsChange();
     view->WaitForMapReady(true, true);
     // One dialog serves every record.
-    frame::CNewWaypointDialog dialog(frame::g_hMainFrameWnd, true);
+    frame::CNewWaypointDialog dialog(frame::g_hMainFrameWnd, frame::g_hMainFrameWnd->Settings(),
+                                     true);
     dialog.presetHemispheres = true;
     dialog.Model().editingMapRecord = true;
     const bool decimalMinutes = core::g_positionSettings.Get().decimalMinutes != 0;

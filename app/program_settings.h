@@ -8,6 +8,7 @@
 // and worker it is handed to.
 
 #include "core/settings_values.h"
+#include "fix/fix_processing_thread.h"
 #include "frame/frame_settings.h"
 #include "frame/settings_values.h"
 #include "glide/settings_values.h"
@@ -27,6 +28,8 @@ struct ProgramSettings {
 
     // What the main frame, its dialogs and its option pages edit.
     frame::FrameSettings Frame() { return {core, frame, glide, map, nav, recorder}; }
+    // What the fix-processing thread reads.
+    fix::FixThreadSettings FixThread() const { return {nav}; }
 };
 
 }  // namespace app

@@ -196,7 +196,7 @@ bool StartGpsInput(ProgramState& state) {
             platform::mb::kYesNo | platform::mb::kIconHand | platform::mb::kTopmost);
         if (answer == platform::kIdNo) return false;
     }
-    fix::StartFixProcessing();
+    fix::StartFixProcessing(state.settings.FixThread());
     return true;
 }
 

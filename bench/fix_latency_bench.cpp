@@ -48,7 +48,9 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     fix::InitGpsData();
     fix::FixPipeline pipeline;
     gps::SetGpsInputHandlers(pipeline.Handlers());
-    if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) || !fix::StartFixProcessing()) {
+    const nav::SettingsValues navSettings;
+    if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
+        !fix::StartFixProcessing({navSettings})) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }

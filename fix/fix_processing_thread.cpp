@@ -15,9 +15,9 @@ namespace {
 
 platform::WorkerThread g_fixThread;
 
-void RunFixProcessing(const std::stop_token& stop) {
+void RunFixProcessing(const std::stop_token& stop, const FixThreadSettings& settings) {
     const std::stop_callback wake(stop, [] { gps::DataAvailableEvent.Set(); });
-    FixProcessor processor(FixThreadMailbox(), gps::ProgramNavBoard());
+    FixProcessor processor(FixThreadMailbox(), gps::ProgramNavBoard(), settings);
     while (!stop.stop_requested()) {
         gps::DataAvailableEvent.Wait();
         if (stop.stop_requested()) break;
@@ -33,13 +33,17 @@ FixMailbox& FixThreadMailbox() {
     return mailbox;
 }
 
+FixPassSettings FixThreadSettings::Take() const {
+    return {.fix = gps::g_fixSettings.Get(),
+            .windMethod = gps::g_windSettings.Get().method,
+            .circling = core::g_circlingSettings.Get(),
+            .navigation = core::g_navigationSettings.Get(),
+            .transitionAltitude = core::g_altitudeWarningSettings.Get().transitionAltitude,
+            .task = nav::MakeNavigationSettings(nav::g_taskSettings.Get(), nav.taskLimits.Get())};
+}
+
 void FixProcessor::Pass(const std::stop_token& stop) {
-    const FixPassSettings settings{
-        .fix = gps::g_fixSettings.Get(),
-        .windMethod = gps::g_windSettings.Get().method,
-        .circling = core::g_circlingSettings.Get(),
-        .navigation = core::g_navigationSettings.Get(),
-        .transitionAltitude = core::g_altitudeWarningSettings.Get().transitionAltitude};
+    const FixPassSettings settings = settings_.Take();
     std::uint32_t requests = 0;
     std::optional<CommittedFix> committed;
     {
@@ -56,11 +60,12 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
     UpdatePositionTexts({published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
-                        gps::g_bReplayRunning.load());
+                        gps::g_bReplayRunning.load(), settings);
 }
 
-bool StartFixProcessing() {
-    return g_fixThread.Start(RunFixProcessing);
+bool StartFixProcessing(const FixThreadSettings& settings) {
+    return g_fixThread.Start(
+        [settings](const std::stop_token& stop) { RunFixProcessing(stop, settings); });
 }
 
 bool StopFixProcessing(std::uint32_t timeoutMs) {

@@ -5,24 +5,35 @@
 // publishes it (one NavSnapshot), writes the instrument texts and has the
 // position texts rebuilt, handing the snapshot down the pass. It alone
 // takes from the mailbox. Nothing it calls runs under FixLock. Each pass
-// takes one copy of the settings it reads (FixPassSettings).
+// takes one copy of the settings it reads (FixPassSettings) from the values
+// it was started with.
 
 #include <cstdint>
 #include <stop_token>
 
 #include "fix/fix_mailbox.h"
 #include "fix/fix_publication.h"
+#include "nav/settings_values.h"
 
 namespace fix {
+
+// The settings the thread reads: the program's (app::ProgramSettings), or a
+// test's own; they outlive the thread. Take is one pass's copy.
+struct FixThreadSettings {
+    const nav::SettingsValues& nav;
+
+    FixPassSettings Take() const;
+};
 
 // What the thread keeps from one wake to the next; tests drive it without
 // the thread.
 class FixProcessor {
   public:
-    // Takes from `mailbox` (the thread's own: FixThreadMailbox()) and
-    // publishes on `board` (the program's: ProgramNavBoard()).
-    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board)
-        : mailbox_(mailbox), publisher_(board) {}
+    // Takes from `mailbox` (the thread's own: FixThreadMailbox()),
+    // publishes on `board` (the program's: ProgramNavBoard()) and reads
+    // `settings`, which outlive it.
+    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, const FixThreadSettings& settings)
+        : mailbox_(mailbox), publisher_(board), settings_(settings) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
@@ -32,10 +43,12 @@ class FixProcessor {
   private:
     FixMailbox& mailbox_;
     FixPublisher publisher_;
+    FixThreadSettings settings_;
 };
 
-// Starts the thread (after InitGpsData); false when it runs already.
-bool StartFixProcessing();
+// Starts the thread (after InitGpsData) over `settings`, which outlive it;
+// false when it runs already.
+bool StartFixProcessing(const FixThreadSettings& settings);
 
 // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
 // ended; one that overruns is left to end by itself.

@@ -11,6 +11,7 @@
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
+#include "nav/task_navigation.h"
 
 namespace fix {
 
@@ -23,6 +24,7 @@ struct FixPassSettings {
     core::CirclingSettings circling;      // whose MacCready is in use
     core::NavigationSettings navigation;  // the wind correction, the track text
     float transitionAltitude = 18000.0F;  // feet
+    nav::NavigationSettings task;         // following the task
 };
 
 // What one publication gave: the mask as published and the snapshot.

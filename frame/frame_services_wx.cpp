@@ -255,18 +255,19 @@ int WxFrameServices::Options(int /*startPage*/) {
 int WxFrameServices::TaskList(int mode) {
     TaskDialogOptions options;
     options.mode = mode == 1 ? TaskDialogMode::kReachable : TaskDialogMode::kWaypointList;
-    return DialogResult(RunTaskDialog(&frame_, options));
+    return DialogResult(RunTaskDialog(&frame_, frame_.Settings(), options));
 }
 
 int WxFrameServices::TaskEditor(bool declaring) {
     TaskDialogOptions options;
     options.mode = TaskDialogMode::kEditor;
     options.declaration = declaring;
-    return DialogResult(RunTaskDialog(&frame_, options));
+    return DialogResult(RunTaskDialog(&frame_, frame_.Settings(), options));
 }
 
 int WxFrameServices::NewWaypoint(bool mapPoint) {
-    return mapPoint ? CurrentMapCommandTarget().NewMapPoint() : RunNewWaypointDialog(&frame_);
+    return mapPoint ? CurrentMapCommandTarget().NewMapPoint()
+                    : RunNewWaypointDialog(&frame_, frame_.Settings());
 }
 
 int WxFrameServices::Wind() {

@@ -8,6 +8,7 @@
 
 #include "core/shared_value.h"
 #include "nav/olc_settings.h"
+#include "nav/task_limit_settings.h"
 
 namespace nav {
 
@@ -37,6 +38,9 @@ inline core::SharedValue<DestinationQueueSettings> g_queueSettings;
 // handed them at its start and when they are applied.
 struct SettingsValues {
     core::SharedValue<OlcSettings> olc;
+    // The task limits in force: all switched off until the limits dialog
+    // sets them.
+    core::SharedValue<TaskLimitSettings> taskLimits;
 };
 
 }  // namespace nav

@@ -26,6 +26,7 @@ using test_support::kRadiansPerDegree;
 
 class FixCommitTest : public ::testing::Test {
   protected:
+    FixTestSettings fixSettings_;  // what the fix thread is handed
     void SetUp() override { StartFromLoad(); }
     void TearDown() override {
         const platform::CriticalSectionLock lock(services::LogFileLock);
@@ -63,7 +64,7 @@ class FixCommitTest : public ::testing::Test {
     }
 
     platform::ScopedRecordingUiPost posts;
-    FixProcessor processor{FixThreadMailbox(), gps::ProgramNavBoard()};
+    FixProcessor processor{FixThreadMailbox(), gps::ProgramNavBoard(), fixSettings_.Thread()};
     std::string logPath_;
 };
 
@@ -307,7 +308,8 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
-        FixProcessor fresh{FixThreadMailbox(), gps::ProgramNavBoard()};  // its timer starts anew
+        // Its timer starts anew.
+        FixProcessor fresh{FixThreadMailbox(), gps::ProgramNavBoard(), fixSettings_.Thread()};
         gps::g_fixSettings.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();

@@ -18,6 +18,7 @@ using Record = platform::RecordingUiPostBackend::Record;
 
 class FixProcessingThreadTest : public ::testing::Test {
   protected:
+    fix::testing::FixTestSettings fixSettings_;  // what the fix thread is handed
     void SetUp() override { StartFromLoad(); }
     void TearDown() override { StopFixProcessing(2000); }
 
@@ -25,8 +26,8 @@ class FixProcessingThreadTest : public ::testing::Test {
 };
 
 TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsksForRedraws) {
-    ASSERT_TRUE(StartFixProcessing());
-    EXPECT_FALSE(StartFixProcessing());
+    ASSERT_TRUE(StartFixProcessing(fixSettings_.Thread()));
+    EXPECT_FALSE(StartFixProcessing(fixSettings_.Thread()));
 
     const FlightScript script = MidnightFlight();
     std::atomic<bool> readerDone{false};
@@ -73,14 +74,14 @@ TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsk
 }
 
 TEST_F(FixProcessingThreadTest, AnIdleThreadStopsAtOnce) {
-    ASSERT_TRUE(StartFixProcessing());
+    ASSERT_TRUE(StartFixProcessing(fixSettings_.Thread()));
     std::this_thread::sleep_for(10ms);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(StopFixProcessing(2000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
     EXPECT_FALSE(FixProcessingRunning());
     // It can be started again (a port reopened after a replay, say).
-    EXPECT_TRUE(StartFixProcessing());
+    EXPECT_TRUE(StartFixProcessing(fixSettings_.Thread()));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
 #include "fix/fix_pipeline.h"
+#include "fix/fix_processing_thread.h"
 #include "glide/current_wind.h"
 #include "glide/thermal_drift.h"
 #include "gps/gps_fix_record.h"
@@ -23,10 +24,19 @@
 #include "gps/nmea_parser_state.h"
 #include "gps/settings_values.h"
 #include "nav/destination_queue.h"
+#include "nav/settings_values.h"
 #include "platform/numbers.h"
 #include "services/flight_log.h"
 
 namespace fix::testing {
+
+// The settings a test owns and hands the fix-processing thread, as the
+// program hands its own.
+struct FixTestSettings {
+    nav::SettingsValues nav;
+
+    FixThreadSettings Thread() const { return {nav}; }
+};
 
 // "$" + body + "*hh\r\n".
 inline std::string Sentence(std::string_view body) {

@@ -131,8 +131,10 @@ struct PublishedFix {
     bool straight = true;
 };
 
-// Publishes the fix as the fix-processing thread would and runs the pass.
-inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false) {
+// Publishes the fix as the fix-processing thread would and runs the pass
+// with `settings` as the pass's copy.
+inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false,
+                                   const FixPassSettings& settings = {}) {
     gps::ChangeNav([&](gps::NavSnapshot& nav) {
         nav.latRad = f.latitude * test_support::kRadiansPerDegree;
         nav.lonRad = -f.lonEast * test_support::kRadiansPerDegree;
@@ -149,7 +151,7 @@ inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false
         {gps::value_bit::kPosition | gps::value_bit::kGpsAltitude | gps::value_bit::kCourseAndSpeed,
          gps::source_bit::kRmcCourse | gps::source_bit::kGgaPosition |
              gps::source_bit::kGpsAltitude},
-        gps::CurrentNav(), replaying);
+        gps::CurrentNav(), replaying, settings);
 }
 
 }  // namespace fix::testing

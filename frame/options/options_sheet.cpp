@@ -54,7 +54,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<COptionsAlarmZones>(settings.map.alarmZones));
     AddPage(std::make_unique<COptionsShowQueue>());
     AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc));
-    AddPage(std::make_unique<COptionsTeam>());
+    AddPage(std::make_unique<COptionsTeam>(settings));
     AddPage(std::make_unique<COptionsEvents>());
     AddPage(std::make_unique<CKOR_VANoptionsUnits>());
     AddPage(std::make_unique<COptionsTasks>());

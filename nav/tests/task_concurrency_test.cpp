@@ -78,7 +78,8 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
     std::thread fixThread([&] {
         for (int step = 0; !stop.load(); ++step) {
             const core::WaypointRecord fix = FixAt(step);
-            UpdateTaskNavigation(g_currentTask.load(), &fix, 1.0F + step * 0.01F);
+            UpdateTaskNavigation(g_currentTask.load(), &fix, 1.0F + step * 0.01F,
+                                 NavigationSettings{});
         }
     });
 

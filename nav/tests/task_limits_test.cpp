@@ -24,8 +24,8 @@ constexpr texts::DisplayUnit kKmh{1.852F, L"kph"};
 
 class TaskLimitsTest : public ::testing::Test {
   protected:
-    ~TaskLimitsTest() override { ApplyTaskLimits(TaskLimitSettings{}); }
     platform::SettingsStore store_{std::filesystem::path()};
+    core::SharedValue<TaskLimitSettings> limits_;  // the limits in force
 };
 
 TEST_F(TaskLimitsTest, AFreshInstallationGivesNoStartWarning) {
@@ -51,11 +51,11 @@ TEST_F(TaskLimitsTest, MetresAreShownRoundedAndStoredAsFeet) {
     model.beforeLimits = 1;
     model.maxAltBefore = 2000;  // 6561.6 -> 6562 ft
     model.marginBefore = 100;   // 328 ft
-    const TaskLimitSettings stored = model.Accept(store_);
+    const TaskLimitSettings stored = model.Accept(store_, limits_);
     EXPECT_EQ(stored.maxAltOnStart, 3281);
     EXPECT_EQ(stored.maxStartSpeed10, 810);
     EXPECT_EQ(TaskLimitSettings::Read(store_), stored);
-    const TaskLimitSettings published = g_taskLimits.Get();
+    const TaskLimitSettings published = limits_.Get();
     EXPECT_EQ(published, stored);
     EXPECT_EQ(published.MaxStartAltitudeFt(), 3281.0F);
     EXPECT_FLOAT_EQ(published.MaxStartSpeedKt(), 81.0F);

@@ -172,7 +172,8 @@ TEST_F(TaskNavigationTest, OtherTasksAndInactiveNavigationAreIgnored) {
     auto other = testing::MakeTask({kNavigationStart, kNavigationTurn});
     Fly(Offset(kNavigationStart, 180.0, 0.5), 1.0F);
     UpdateTaskNavigation(other.get(),
-                         NavigationFix{Offset(kNavigationStart, 0.0, 0.5), 1.01F, 60.0F, 0.0F});
+                         NavigationFix{Offset(kNavigationStart, 0.0, 0.5), 1.01F, 60.0F, 0.0F},
+                         settings_);
     EXPECT_EQ(PointAt(0).timeReached, kNotReached);
     g_taskNavigationActive = 0;
     Fly(Offset(kNavigationStart, 0.0, 0.5), 1.01F);
