@@ -93,8 +93,8 @@ void ResetPositionRecords() {
     nav::SetDestinationToCurrentPosition(L"Start");
 }
 
-void ReadTaskGateAndStartMap(const SettingsReader& r) {
-    nav::g_taskSettings.Update([&r](nav::TaskSettings& task) {
+void ReadTaskGateAndStartMap(const SettingsReader& r, ProgramSettings& settings) {
+    settings.nav.task.Update([&r](nav::TaskSettings& task) {
         task.updateTaskFinishGate = r.Int(kTasks, "updateTaskFinishGate", 0);
     });
     core::g_navigationSettings.Update([&r](core::NavigationSettings& s) {
@@ -171,7 +171,7 @@ void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settin
     glideSettings.macCreadyManualDefault = manualMacCready;
     core::g_macCready = manualMacCready;
     const float marginKm = r.Float(kTasks, "minMapZoneRadiusMargin", "1.30", 1.30F);
-    nav::g_taskSettings.Update([marginKm](nav::TaskSettings& task) {
+    settings.nav.task.Update([marginKm](nav::TaskSettings& task) {
         task.minMapZoneRadiusMargin = marginKm / kSphereRadiusKm;
     });
     core::g_navigationSettings.Update([&r](core::NavigationSettings& s) {
@@ -407,8 +407,8 @@ void RestartProcessTimeAndLoadLabels(const SettingsReader& r) {
     }
 }
 
-void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r) {
-    nav::g_taskSettings.Update([&r](nav::TaskSettings& task) {
+void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r, ProgramSettings& settings) {
+    settings.nav.task.Update([&r](nav::TaskSettings& task) {
         task.postRadius = r.Float(kTasks, "POSTradius", "1.609000", 1.609F);
         task.resetClock = r.Int(kTasks, "resetClock", 0);
         task.startEndCheckpointDirection = r.Int(kTasks, "startEndCheckpointDirection", 1);
@@ -438,7 +438,7 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, void* mainWindow) {
     const SettingsReader reader(store);
     ResetPositionRecords();
-    ReadTaskGateAndStartMap(reader);
+    ReadTaskGateAndStartMap(reader, settings);
     ReadGlideSwitches(reader, settings);
     ReadFonts(reader, settings);
     ReadGlideValuesAndPosition(reader, settings);
@@ -451,7 +451,7 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, voi
     ReadMapAndTrackCache(reader, settings);
     ReadFxaAndLoadOtherSettings(reader);
     RestartProcessTimeAndLoadLabels(reader);
-    ReadTaskOptionsAndSetFlarmSounds(reader);
+    ReadTaskOptionsAndSetFlarmSounds(reader, settings);
     StartEngineNoiseSensorWhenSet(mainWindow);
 }
 

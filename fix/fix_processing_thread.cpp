@@ -39,7 +39,7 @@ FixPassSettings FixThreadSettings::Take() const {
             .circling = core::g_circlingSettings.Get(),
             .navigation = core::g_navigationSettings.Get(),
             .transitionAltitude = core::g_altitudeWarningSettings.Get().transitionAltitude,
-            .task = nav::MakeNavigationSettings(nav::g_taskSettings.Get(), nav.taskLimits.Get())};
+            .task = nav::MakeNavigationSettings(nav.task.Get(), nav.taskLimits.Get())};
 }
 
 void FixProcessor::Pass(const std::stop_token& stop) {

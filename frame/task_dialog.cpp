@@ -205,7 +205,7 @@ void CTaskDialog::InitEditor() {
     editor_ = std::make_unique<nav::TaskEditor>(nav::g_defaultTask, nav::g_taskList);
     SetControlText(*this, kTaskName, editor_->SuggestedName());
     pointList_->SetTask(&nav::g_defaultTask);
-    editor_->LoadLastTask(TaskListPath());
+    editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get());
     if (options_.declaration) {
         nav::g_taskExtraStartCheck = 1;
         nav::g_taskExtraFinishCheck = 1;
@@ -428,7 +428,8 @@ bool CTaskDialog::Confirm(bool declare) {
     busy_ = true;
     editor_->NumberPoints();
     const bool toLoggerLibrary = declare && recorder::g_bLoggerLibraryBound.load() != 0;
-    bool confirmed = RunTaskPointDialog(this, nav::g_defaultTask, !toLoggerLibrary);
+    bool confirmed =
+        RunTaskPointDialog(this, nav::g_defaultTask, settings_.nav.task.Get(), !toLoggerLibrary);
     if (confirmed) {
         int triangle = 0;
         {
@@ -460,7 +461,7 @@ void CTaskDialog::Revert() {
         const platform::CriticalSectionLock lock(services::TaskLock);
         nav::ClearQueueTaskPoints();
     }
-    editor_->LoadLastTask(TaskListPath());
+    editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get());
     editor_->SetExtraPoints(nav::g_taskExtraStartCheck, nav::g_taskExtraFinishCheck);
     ShowEditorChecks();
     nav::g_taskExtraStartCheck = CheckOf(*this, kExtraStart);
@@ -570,7 +571,7 @@ void CTaskDialog::OnStore(wxCommandEvent& /*event*/) {
         return;
     }
     busy_ = true;
-    const bool zones = RunTaskPointDialog(this, nav::g_defaultTask, true);
+    const bool zones = RunTaskPointDialog(this, nav::g_defaultTask, settings_.nav.task.Get(), true);
     busy_ = false;
     if (!zones) return;
     editor_->SetExtraPoints(CheckOf(*this, kExtraStart), CheckOf(*this, kExtraFinish));

@@ -22,7 +22,6 @@ struct TaskSettings {
     int startEndCheckpointDirection = 1;  // "startEndCheckpointDirection"
     int insertPostAtFinish = 0;           // "insertPOSTatFinish"
 };
-inline core::SharedValue<TaskSettings> g_taskSettings;
 
 // The destination queue ("Options\Miscellaneous") and what becomes of
 // waypoints dropped on the map ("Options\Logging").
@@ -38,6 +37,7 @@ inline core::SharedValue<DestinationQueueSettings> g_queueSettings;
 // handed them at its start and when they are applied.
 struct SettingsValues {
     core::SharedValue<OlcSettings> olc;
+    core::SharedValue<TaskSettings> task;
     // The task limits in force: all switched off until the limits dialog
     // sets them.
     core::SharedValue<TaskLimitSettings> taskLimits;

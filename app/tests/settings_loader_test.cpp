@@ -139,7 +139,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
     const core::TrackCacheSettings cache = core::g_trackCacheSettings.Get();
     const core::LogSettings log = core::g_logSettings.Get();
     return {
-        {"updateTaskFinishGate", nav::g_taskSettings.Get().updateTaskFinishGate, 0},
+        {"updateTaskFinishGate", settings.nav.task.Get().updateTaskFinishGate, 0},
         {"AutoZoomWaypoint", navigation.autoZoomWaypoint, 0},
         {"speedDirector", director.on, 0},
         {"useDEMinfo", glideSettings.useDemInfo, 1},
@@ -162,7 +162,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
         {"macReadyManualDef", glideSettings.macCreadyManualDefault, 1.0F},
         {"MacCready in use", core::g_macCready, 1.0F},
         // 1.30 km over 6371 km, in floats.
-        {"minMapZoneRadiusMargin", nav::g_taskSettings.Get().minMapZoneRadiusMargin,
+        {"minMapZoneRadiusMargin", settings.nav.task.Get().minMapZoneRadiusMargin,
          0.00020404958922881633},
         {"GOTOtoMaxAATpt", navigation.gotoToMaxAatPoint, 0},
         {"speedDirectorTolerance", director.tolerance, 1.0F},
@@ -236,10 +236,10 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
         {"mapSimplifyDistance", mapSettings.mapSimplifyDistance, 0.75F},
         {"LoadMapAtStartup", mapSettings.loadMapAtStartup, 1},
         {"FXA", log.fxa, 10.0F},
-        {"POSTradius", nav::g_taskSettings.Get().postRadius, 1.609F},
-        {"resetClock", nav::g_taskSettings.Get().resetClock, 0},
-        {"startEndCheckpointDirection", nav::g_taskSettings.Get().startEndCheckpointDirection, 1},
-        {"insertPOSTatFinish", nav::g_taskSettings.Get().insertPostAtFinish, 0},
+        {"POSTradius", settings.nav.task.Get().postRadius, 1.609F},
+        {"resetClock", settings.nav.task.Get().resetClock, 0},
+        {"startEndCheckpointDirection", settings.nav.task.Get().startEndCheckpointDirection, 1},
+        {"insertPOSTatFinish", settings.nav.task.Get().insertPostAtFinish, 0},
         {"engine-noise sensor on", recorder::g_engineNoiseDeclaration.Get().on, 0},
     };
 }
@@ -336,9 +336,8 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"8-byte mapSimplifyDistance", settings_.map.map.Get().mapSimplifyDistance, 0.75F},
         {"TrackCacheLength -1", core::g_trackCacheSettings.Get().length, 8000},
         {"circle counter", glide::g_circleCounter, -4},
-        {"minMapZoneRadiusMargin", nav::g_taskSettings.Get().minMapZoneRadiusMargin,
-         2.5F / 6371.0F},
-        {"POSTradius without a number", nav::g_taskSettings.Get().postRadius, 1.609F},
+        {"minMapZoneRadiusMargin", settings_.nav.task.Get().minMapZoneRadiusMargin, 2.5F / 6371.0F},
+        {"POSTradius without a number", settings_.nav.task.Get().postRadius, 1.609F},
         {"MinCirclingRate beyond a float", gps::g_fixSettings.Get().minCirclingRate,
          8.0F * 3600.0F},
         {"HorGuard", settings_.map.alarmZones.Get().horGuardNm, 1.5F},
@@ -414,9 +413,9 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
         // Defaults are written and read back through their texts.
         {"InitLongitude", core::g_positionSettings.Get().initLonWest,
          119.794016 * kRadiansPerDegree},
-        {"minMapZoneRadiusMargin", nav::g_taskSettings.Get().minMapZoneRadiusMargin,
+        {"minMapZoneRadiusMargin", settings_.nav.task.Get().minMapZoneRadiusMargin,
          0.00020404958922881633},
-        {"POSTradius", nav::g_taskSettings.Get().postRadius, 1.609F},
+        {"POSTradius", settings_.nav.task.Get().postRadius, 1.609F},
         {"Eccentricity", core::GetUtmParameters().Eccentricity(), 0.081819},
     });
     EXPECT_EQ(StoredText(kMisc, "Variation"), "0.0");

@@ -57,7 +57,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<COptionsTeam>(settings));
     AddPage(std::make_unique<COptionsEvents>());
     AddPage(std::make_unique<CKOR_VANoptionsUnits>());
-    AddPage(std::make_unique<COptionsTasks>());
+    AddPage(std::make_unique<COptionsTasks>(settings.nav.task));
     AddPage(std::make_unique<CReachableOutlineOptions>(settings.glide.reachableOutline));
     AddPage(std::make_unique<CKOR_VANoptionsUTM>());
     AddPage(std::make_unique<COptionsFonts>(settings.map.font));

@@ -37,7 +37,8 @@ std::unique_ptr<nav::CTask> BaseTask() {
 TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     nav::testing::TaskStateScope state;
     for (const wchar_t* name : {L"A", L"B", L"C"}) nav::GoToWaypoint(At(45.0, 10.0, name));
-    frame::ProgramFrameTasks tasks;
+    const core::SharedValue<nav::TaskSettings> taskSettings;
+    frame::ProgramFrameTasks tasks(taskSettings);
     ASSERT_EQ(tasks.QueueHighest(), 2);
     ASSERT_EQ(tasks.QueueIndex(), 2);
     EXPECT_EQ(tasks.StepQueue(+1), L"A");
@@ -52,7 +53,8 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     nav::testing::TaskStateScope state;
     platform::ScopedRecordingUiPost posts;
     nav::InstallTaskStatistics();
-    frame::ProgramFrameTasks tasks;
+    const core::SharedValue<nav::TaskSettings> taskSettings;
+    frame::ProgramFrameTasks tasks(taskSettings);
 
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {

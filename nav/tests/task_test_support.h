@@ -155,7 +155,6 @@ class TaskStateScope {
         ResetWaypointQueue();
         g_bAutodetectPrevPrompt = 0;
         g_bAutodetectNextPrompt = 0;
-        g_taskSettings.Set({});
         g_queueSettings.Set({});
         SetTaskStatisticsLink(nullptr);
         SetTaskMapHook(nullptr);

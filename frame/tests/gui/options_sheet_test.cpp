@@ -260,7 +260,7 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     Store().WriteString("Options\\Maps", "ZoomFactor", std::string_view("2.000000"));
     Store().WriteInt("Options\\Maps", "ShowReachableOutline", 1);
     settings_.glide.reachableOutline.Set({.defaultMc = 1.234F});
-    nav::g_taskSettings.Set({.postRadius = 2.345F});
+    settings_.nav.task.Set({.postRadius = 2.345F});
     {
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
         ASSERT_TRUE(sheet.ApplyAll());
@@ -287,10 +287,9 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     }
     EXPECT_EQ(core::g_units.Get().dist, 2);
     EXPECT_EQ(FileWithout(file, "[Options\\Units]"), before);
-    EXPECT_FLOAT_EQ(nav::g_taskSettings.Get().postRadius, 2.345F);
+    EXPECT_FLOAT_EQ(settings_.nav.task.Get().postRadius, 2.345F);
     EXPECT_FLOAT_EQ(settings_.glide.reachableOutline.Get().defaultMc, 1.234F);
     core::g_units.Set({});
-    nav::g_taskSettings.Set({});
 }
 
 // On a fresh install the map window reads its settings; OK on every page

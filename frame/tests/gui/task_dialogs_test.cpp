@@ -181,7 +181,7 @@ TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
                 record = nav::g_waypoints.At(i)->record;
         tasks.AddPoint(tasks.Count() - 1, record, false);
     }
-    CTaskPointDialog zones(nullptr, nav::g_defaultTask);
+    CTaskPointDialog zones(nullptr, nav::g_defaultTask, settings_.nav.task.Get());
     ASSERT_TRUE(zones.Loaded());
     const std::wstring before = nav::FormatTaskBlock(nav::g_defaultTask);
     const int result = RunModal(
