@@ -26,6 +26,7 @@
 #include "map/map_view.h"
 #include "map/settings_values.h"
 #include "nav/current_position.h"
+#include "nav/destination_queue.h"
 #include "nav/settings_values.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
@@ -205,7 +206,7 @@ void ReadThermals(const SettingsReader& r) {
 void ReadQueueAndPositionPage(const SettingsReader& r, ProgramSettings& settings) {
     glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
-    nav::g_queueSettings.Update([&r](nav::DestinationQueueSettings& queue) {
+    nav::UpdateQueueSettings([&r](nav::DestinationQueueSettings& queue) {
         queue.queueFifo = r.Int(kMisc, "QueueFIFO", 1);
         // The queue has room for 16 destinations.
         queue.maxNumDestinations = InRangeOr(r.Int(kMisc, "MaxNumDestinations", 6), 1, 16, 6);
@@ -322,7 +323,7 @@ void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r, ProgramSettings& sett
     settings.recorder.recorder.Update([&r](recorder::RecorderSettings& recorder) {
         recorder.diskWarning = r.Int(kLogging, "DiskWarning", 1000);
     });
-    nav::g_queueSettings.Update([&r](nav::DestinationQueueSettings& queue) {
+    nav::UpdateQueueSettings([&r](nav::DestinationQueueSettings& queue) {
         queue.saveDroppedWpts = r.Int(kLogging, "SaveDroppedWpts", 1);
     });
     core::g_logSettings.Update([&r](core::LogSettings& s) {

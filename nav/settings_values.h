@@ -24,13 +24,14 @@ struct TaskSettings {
 };
 
 // The destination queue ("Options\Miscellaneous") and what becomes of
-// waypoints dropped on the map ("Options\Logging").
+// waypoints dropped on the map ("Options\Logging"). The queue owns them
+// (nav/destination_queue.h: QueueSettings), since it raises its length
+// while running.
 struct DestinationQueueSettings {
     int queueFifo = 1;           // "QueueFIFO"
     int maxNumDestinations = 6;  // "MaxNumDestinations": 1..16
     int saveDroppedWpts = 1;     // "SaveDroppedWpts"
 };
-inline core::SharedValue<DestinationQueueSettings> g_queueSettings;
 
 // nav's settings as the program owns them (app::ProgramSettings): the
 // loader fills them, the option pages rewrite them, and each worker is

@@ -160,7 +160,7 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
     log.diskWarning = 500;
     log.Apply(store_, settings_.Frame());
 
-    const nav::DestinationQueueSettings queue = nav::g_queueSettings.Get();
+    const nav::DestinationQueueSettings queue = nav::QueueSettings();
     EXPECT_EQ(queue.maxNumDestinations, 9);
     EXPECT_EQ(queue.queueFifo, 0);
     EXPECT_EQ(queue.saveDroppedWpts, 0);
@@ -169,7 +169,7 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
     EXPECT_EQ(recorded.diskWarning, 500);
     EXPECT_EQ(Int(kMisc, "MaxNumDestinations"), 9u);
     EXPECT_EQ(Int(kLogging, "DiskWarning"), 500u);
-    nav::g_queueSettings.Set({});
+    nav::SetQueueSettings({});
 }
 
 // The GPS port dialog, the IGC header and the alarm page own the other

@@ -155,7 +155,7 @@ class TaskStateScope {
         ResetWaypointQueue();
         g_bAutodetectPrevPrompt = 0;
         g_bAutodetectNextPrompt = 0;
-        g_queueSettings.Set({});
+        SetQueueSettings({});
         SetTaskStatisticsLink(nullptr);
         SetTaskMapHook(nullptr);
     }
