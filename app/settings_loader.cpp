@@ -186,7 +186,7 @@ void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settin
     ReadInitialPosition(r);
 }
 
-void ReadThermals(const SettingsReader& r) {
+void ReadThermals(const SettingsReader& r, ProgramSettings& settings) {
     glide::ThermalSettings thermal;
     thermal.averageNthermals = std::max(r.Int(kThermals, "averageNthermals", 3), 1);
     thermal.initCirclesMacCready = r.Int(kVario, "initCirclesMacCready", 3);
@@ -195,7 +195,7 @@ void ReadThermals(const SettingsReader& r) {
         s.autoSetMacCready = s.autoMacCready != 0 ? r.Int(kSettings, "autoSetMacCready", 0) : 0;
         s.autoZoom = r.Int(kThermals, "autoZoom", 1);
     });
-    gps::g_fixSettings.Update([&r](gps::FixSettings& s) {
+    settings.gps.fix.Update([&r](gps::FixSettings& s) {
         s.timeInMinutes = r.Int(kMisc, "timeInMinutes", 0);
         s.thermalSearchTime = ToFloat(r.Unsigned(kThermals, "thermalSearchTime", 11)) / 3600.0F;
     });
@@ -278,13 +278,13 @@ void ReadVariation(const SettingsReader& r) {
     core::g_magneticVariation = variation;
 }
 
-void ReadRotationTimeAndVariation(const SettingsReader& r) {
+void ReadRotationTimeAndVariation(const SettingsReader& r, ProgramSettings& settings) {
     core::g_mapRotationSettings.Set(
         {.minimumAngle = ToFloat(r.Unsigned(kMaps, "MinimumMapRotationAngle", 30)),
          .allowToTog = r.Int(kMaps, "AllowRotationToTOG", 1)});
     const float hours = ToFloat(r.Int(kMisc, "TimeOffset", 0));
     const float timeOffset = hours + ToFloat(r.Int(kMisc, "TimeOffset1", 0)) / 10.0F;
-    gps::g_fixSettings.Update([timeOffset](gps::FixSettings& s) { s.timeOffset = timeOffset; });
+    settings.gps.fix.Update([timeOffset](gps::FixSettings& s) { s.timeOffset = timeOffset; });
     core::PositionSettings position = core::g_positionSettings.Get();
     position.useUtm = r.Int(kMisc, "UseUTM", 0);
     position.decimalMinutes = r.Int(kMisc, "DecimalMinutes", 0);
@@ -292,7 +292,7 @@ void ReadRotationTimeAndVariation(const SettingsReader& r) {
     core::g_earthRadius = r.Double(kMisc, "EarthRadius", "6371.0", 6371.0);
     core::g_positionSettings.Set(position);
     const float minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;
-    gps::g_fixSettings.Update(
+    settings.gps.fix.Update(
         [minCirclingRate](gps::FixSettings& s) { s.minCirclingRate = minCirclingRate; });
     core::g_logSettings.Update([&r](core::LogSettings& s) {
         s.screenUpdates = r.Float(kSettings, "ScreenUpdates", "2.0", 2.0F) / 3600.0F;
@@ -443,10 +443,10 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, voi
     ReadGlideSwitches(reader, settings);
     ReadFonts(reader, settings);
     ReadGlideValuesAndPosition(reader, settings);
-    ReadThermals(reader);
+    ReadThermals(reader, settings);
     ReadQueueAndPositionPage(reader, settings);
     ReadUnits(reader);
-    ReadRotationTimeAndVariation(reader);
+    ReadRotationTimeAndVariation(reader, settings);
     ReadAlarmZonesLoggingAndNmea(reader, settings);
     ReadUtm(reader);
     ReadMapAndTrackCache(reader, settings);

@@ -49,8 +49,9 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     fix::FixPipeline pipeline;
     gps::SetGpsInputHandlers(pipeline.Handlers());
     const nav::SettingsValues navSettings;
+    const gps::SettingsValues gpsSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
-        !fix::StartFixProcessing({navSettings})) {
+        !fix::StartFixProcessing({navSettings, gpsSettings})) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }

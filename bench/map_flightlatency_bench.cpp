@@ -119,7 +119,7 @@ class Flight {
         gps::SetGpsInputHandlers(pipeline_.Handlers());
         fix::RestartFirstFix();
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-              fix::StartFixProcessing({navSettings_});
+              fix::StartFixProcessing({navSettings_, gpsSettings_});
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(map::g_mapFileName.Get(), 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
@@ -194,6 +194,7 @@ class Flight {
     platform::gui::ScopedUiBridge bridge_;
     std::vector<IgcFix> fixes_;
     nav::SettingsValues navSettings_;  // what the fix thread is handed
+    gps::SettingsValues gpsSettings_;
     fix::FixPipeline pipeline_;  // the reader's step, as start-up makes it
     test_support::PseudoTerminal pty_;
     glide::SettingsValues glideSettings_;

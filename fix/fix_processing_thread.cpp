@@ -34,7 +34,7 @@ FixMailbox& FixThreadMailbox() {
 }
 
 FixPassSettings FixThreadSettings::Take() const {
-    return {.fix = gps::g_fixSettings.Get(),
+    return {.fix = gps.fix.Get(),
             .windMethod = gps::g_windSettings.Get().method,
             .circling = core::g_circlingSettings.Get(),
             .navigation = core::g_navigationSettings.Get(),

@@ -13,6 +13,7 @@
 
 #include "fix/fix_mailbox.h"
 #include "fix/fix_publication.h"
+#include "gps/settings_values.h"
 #include "nav/settings_values.h"
 
 namespace fix {
@@ -21,6 +22,7 @@ namespace fix {
 // test's own; they outlive the thread. Take is one pass's copy.
 struct FixThreadSettings {
     const nav::SettingsValues& nav;
+    const gps::SettingsValues& gps;
 
     FixPassSettings Take() const;
 };

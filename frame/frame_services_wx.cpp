@@ -360,7 +360,7 @@ float WxFrameServices::AlarmZoneMargin() const {
 }
 int WxFrameServices::LogInterval() const { return core::g_logSettings.Get().interval; }
 bool WxFrameServices::TimeInMinutes() const {
-    return gps::g_fixSettings.Get().timeInMinutes != 0;
+    return frame_.Settings().gps.fix.Get().timeInMinutes != 0;
 }
 core::UnitSettings WxFrameServices::Units() const {
     return core::g_units.Get();

@@ -310,7 +310,7 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
         // Its timer starts anew.
         FixProcessor fresh{FixThreadMailbox(), gps::ProgramNavBoard(), fixSettings_.Thread()};
-        gps::g_fixSettings.Set(c.settings);
+        fixSettings_.gps.fix.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();
         Feed("GPRMC,123000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");

@@ -34,8 +34,9 @@ namespace fix::testing {
 // program hands its own.
 struct FixTestSettings {
     nav::SettingsValues nav;
+    gps::SettingsValues gps;
 
-    FixThreadSettings Thread() const { return {nav}; }
+    FixThreadSettings Thread() const { return {nav, gps}; }
 };
 
 // "$" + body + "*hh\r\n".
@@ -146,7 +147,6 @@ inline gps::GpsFixRecord& Pending() {
 // (ComputeOn -1); no flight log open, recording posts.
 inline void StartFromLoad() {
     gps::g_serialPortSettings.Set({});
-    gps::g_fixSettings.Set({});
     gps::g_compassSettings.Set({});
     gps::g_windSettings.Set({.computeOn = -1});
     gps::g_mapDriftUpdate = false;
@@ -176,7 +176,7 @@ inline void SetWindMethod(gps::WindMethod method) {
 
 // The reader's step for one received line, with the settings in force.
 inline bool Receive(std::string line) {
-    const gps::GpsInputSettings settings = gps::CurrentGpsInputSettings();
+    const gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(gps::FixSettings{});
     if (!gps::HandleNmeaLine(Pipeline().Input(), line, settings).accepted) return false;
     Pipeline().LogAndCommit(settings);
     return true;

@@ -32,7 +32,7 @@ MiscOptions MiscOptions::FromRunning(const FrameSettings& settings) {
     const core::VariationSettings variation = core::g_variationSettings.Get();
     o.decimalMinutes = position.decimalMinutes;
     o.useUtm = position.useUtm;
-    const gps::FixSettings fix = gps::g_fixSettings.Get();
+    const gps::FixSettings fix = settings.gps.fix.Get();
     o.timeOffset = fix.timeOffset;
     o.earthRadius = core::g_earthRadius;
     o.useGpsVariation = variation.useGpsVariation;
@@ -72,7 +72,7 @@ void MiscOptions::Apply(platform::SettingsStore& store, const FrameSettings& set
     settings.recorder.recorder.Update([this](recorder::RecorderSettings& recorder) {
         recorder.fileReplayInterval = fileReplayInterval;
     });
-    gps::g_fixSettings.Update([this, &offset](gps::FixSettings& s) {
+    settings.gps.fix.Update([this, &offset](gps::FixSettings& s) {
         s.timeInMinutes = timeInMinutes;
         s.timeOffset = static_cast<float>(offset.hours) + static_cast<float>(offset.tenths) / 10.0F;
     });

@@ -31,7 +31,7 @@ class GeneralOptions : public ::testing::Test {
     void SetUp() override {
         core::g_units.Set({});
         glide::g_glideSettings.Set({});  // 1000 ft pattern, 500 ft clearance
-        gps::g_fixSettings.Set({});
+        settings_.gps.fix.Set({});
         core::g_variationSettings.Set({.variation = 3.0, .useGpsVariation = 0});
         core::g_logSettings.Set({});
     }
@@ -59,7 +59,7 @@ TEST_F(GeneralOptions, TimeOffsetIsStoredSoThatItReadsBackAsTyped) {
         o.Apply(store_, settings_.Frame());
         EXPECT_EQ(static_cast<int>(Int(kMisc, "TimeOffset")), c.hours) << c.typed;
         EXPECT_EQ(static_cast<int>(Int(kMisc, "TimeOffset1")), c.tenths) << c.typed;
-        EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().timeOffset, c.typed);
+        EXPECT_FLOAT_EQ(settings_.gps.fix.Get().timeOffset, c.typed);
     }
 }
 

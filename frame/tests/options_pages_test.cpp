@@ -152,7 +152,7 @@ TEST_F(OptionsPages, ATrackLongerThanTheRingIsStoredForTheNextStart) {
 
 TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
     core::g_circlingSettings.Set({.autoSetMacCready = 1});
-    gps::g_fixSettings.Set({});  // circling from 8 degrees a second
+    settings_.gps.fix.Set({});  // circling from 8 degrees a second
     struct Case {
         int thermals;
         int stored;
@@ -182,7 +182,7 @@ TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
     EXPECT_FLOAT_EQ(views_.Values().zoomedRadiusMetres, 305.0F);
     EXPECT_EQ(views_.Values().zoomedTrackLength, 500);
     EXPECT_EQ(Int(kMaps, "ZoomedTrackCacheLength"), 900u);
-    EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().minCirclingRate, 12.5F * 3600.0F);
+    EXPECT_FLOAT_EQ(settings_.gps.fix.Get().minCirclingRate, 12.5F * 3600.0F);
     EXPECT_EQ(core::g_circlingSettings.Get().autoSetMacCready, 0);
     EXPECT_EQ(Int("Settings", "autoSetMacCready"), 0u);
 }
@@ -412,7 +412,7 @@ TEST_F(OptionsPages, StoredTextsKeepTheirPointUnderACommaLocale) {
     EXPECT_EQ(Text("Settings\\Tasks", "POSTradius"), "1.609000");
     EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_, settings_.nav.task.Get()).postRadius,
                     1.0F);  // statute miles
-    gps::g_fixSettings.Set({});
+    settings_.gps.fix.Set({});
 }
 
 }  // namespace
