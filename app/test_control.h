@@ -54,16 +54,24 @@
 //  readers          whether the map's read and the waypoint file's background
 //                   load, which start-up begins, have ended: "readers done"
 //                   or "readers busy";
+//  settled          whether the map window shows its latest state (no drawing
+//                   under way or waiting, the aircraft where the map's fix
+//                   lands) and that fix in degrees, east positive:
+//                   "settled 1|0\t<latitude>\t<longitude>";
 //  layout           checks the innermost dialog against the screen it lies
 //                   on (platform/gui/layout_check.h): "fault\t<fault>" for
 //                   each fault, then "layout checked".
 // Without the variable nothing is read.
 
+namespace frame {
+class CMainFrame;
+}
+
 namespace app::test_control {
 
-// Starts polling when the variable is set. UI thread, once the main window
-// is shown.
-void Start();
+// Starts polling when the variable is set, steering `mainFrame` (held
+// weakly). UI thread, once the main window is shown.
+void Start(frame::CMainFrame* mainFrame);
 void Stop();
 
 }  // namespace app::test_control

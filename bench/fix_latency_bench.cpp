@@ -46,12 +46,13 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     }
     const int master = pty.Master();
     fix::InitGpsData();
-    fix::FixPipeline pipeline;
+    const core::SettingsValues coreSettings;
+    fix::FixPipeline pipeline(coreSettings);
     gps::SetGpsInputHandlers(pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
-        !fix::StartFixProcessing({navSettings, gpsSettings})) {
+        !fix::StartFixProcessing({navSettings, gpsSettings, coreSettings})) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }

@@ -38,7 +38,10 @@ FixPassSettings FixThreadSettings::Take() const {
             .windMethod = gps::g_windSettings.Get().method,
             .circling = core::g_circlingSettings.Get(),
             .navigation = core::g_navigationSettings.Get(),
-            .transitionAltitude = core::g_altitudeWarningSettings.Get().transitionAltitude,
+            .altitudes = core.altitudeWarnings.Get(),
+            .mapRotation = core.mapRotation.Get(),
+            .trackCache = core.trackCache.Get(),
+            .position = core.position.Get(),
             .task = nav::MakeNavigationSettings(nav.task.Get(), nav.taskLimits.Get())};
 }
 
@@ -51,7 +54,8 @@ void FixProcessor::Pass(const std::stop_token& stop) {
         requests = std::exchange(gps::g_nPendingData, 0);
         committed = mailbox_.Take(settings.windMethod);
     }
-    if (requests != 0) UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView());
+    if (requests != 0)
+        UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView(), route_);
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
@@ -60,7 +64,7 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
     UpdatePositionTexts({published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
-                        gps::g_bReplayRunning.load(), settings);
+                        gps::g_bReplayRunning.load(), settings, route_);
 }
 
 bool StartFixProcessing(const FixThreadSettings& settings) {

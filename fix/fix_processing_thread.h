@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <stop_token>
 
+#include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
 #include "fix/fix_publication.h"
+#include "fix/waypoint_queue_texts.h"
 #include "gps/settings_values.h"
 #include "nav/settings_values.h"
 
@@ -23,6 +25,7 @@ namespace fix {
 struct FixThreadSettings {
     const nav::SettingsValues& nav;
     const gps::SettingsValues& gps;
+    const core::SettingsValues& core;
 
     FixPassSettings Take() const;
 };
@@ -46,6 +49,7 @@ class FixProcessor {
     FixMailbox& mailbox_;
     FixPublisher publisher_;
     FixThreadSettings settings_;
+    DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
 // Starts the thread (after InitGpsData) over `settings`, which outlive it;

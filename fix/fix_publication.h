@@ -23,8 +23,11 @@ struct FixPassSettings {
     gps::WindMethod windMethod = gps::WindMethod::kNone;
     core::CirclingSettings circling;      // whose MacCready is in use
     core::NavigationSettings navigation;  // the wind correction, the track text
-    float transitionAltitude = 18000.0F;  // feet
-    nav::NavigationSettings task;         // following the task
+    core::AltitudeWarningSettings altitudes;  // the transition, the gear warning
+    core::MapRotationSettings mapRotation;    // how the map turns to the track
+    core::TrackCacheSettings trackCache;      // how often the trail keeps a point
+    core::PositionSettings position;          // the position texts' form
+    nav::NavigationSettings task;             // following the task
 };
 
 // What one publication gave: the mask as published and the snapshot.

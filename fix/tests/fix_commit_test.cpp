@@ -64,7 +64,9 @@ class FixCommitTest : public ::testing::Test {
     }
 
     platform::ScopedRecordingUiPost posts;
-    FixProcessor processor{FixThreadMailbox(), gps::ProgramNavBoard(), fixSettings_.Thread()};
+    core::SettingsValues coreSettings;
+    FixProcessor processor{FixThreadMailbox(), gps::ProgramNavBoard(),
+                           fixSettings_.Thread(coreSettings)};
     std::string logPath_;
 };
 
@@ -309,7 +311,8 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
         // Its timer starts anew.
-        FixProcessor fresh{FixThreadMailbox(), gps::ProgramNavBoard(), fixSettings_.Thread()};
+        FixProcessor fresh{FixThreadMailbox(), gps::ProgramNavBoard(),
+                           fixSettings_.Thread(coreSettings)};
         fixSettings_.gps.fix.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();

@@ -125,7 +125,7 @@ class WindCommitTest : public ::testing::Test {
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         gps::g_windSettings.Update([](gps::WindSettings& s) { s.computeOn = 0; });  // each position
-        ASSERT_TRUE(StartFixProcessing(fixSettings_.Thread()));
+        ASSERT_TRUE(StartFixProcessing(fixSettings_.Thread(coreSettings_)));
     }
     void TearDown() override {
         StopFixProcessing(2000);
@@ -160,6 +160,7 @@ class WindCommitTest : public ::testing::Test {
         return accepted;
     }
 
+    core::SettingsValues coreSettings_;
     platform::ScopedRecordingUiPost posts;
 };
 

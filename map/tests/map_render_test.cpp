@@ -109,11 +109,12 @@ TEST(MapRender, AChangeUnderTheListLockReachesTheNextFrame) {
 }
 
 TEST(MapRender, TrackThreadDrawsOnTheHandedOverFrame) {
-    core::g_trackCacheSettings.Set({.saveInterval = 1, .length = 100});
-    ASSERT_EQ(services::TrackCacheAlloc(), 1);
+    core::SharedValue<core::TrackCacheSettings> cache;
+    cache.Set({.saveInterval = 1, .length = 100});
+    ASSERT_EQ(services::TrackCacheAlloc(cache), 1);
     services::TrackCacheReset();
     services::g_trackAttribute = 40;  // strong lift
-    services::TrackCacheAppend({1.0, 0.0, 0.0, 0, 0});  // the centre
+    services::TrackCacheAppend({1.0, 0.0, 0.0, 0, 0}, 1);  // the centre
     MapLists lists;
     MapRenderThread render(lists);
     std::atomic<int> progress{0};
@@ -131,7 +132,6 @@ TEST(MapRender, TrackThreadDrawsOnTheHandedOverFrame) {
     const platform::Colour lift = TrackColour(TrackStyle{}, 40);
     EXPECT_EQ(dot, platform::PremultipliedArgb(255, lift.red, lift.green, lift.blue));
     services::TrackCacheFree();
-    core::g_trackCacheSettings.Set({});
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ class FixPtyTest : public ::testing::Test {
         return lines;
     }
 
+    core::SettingsValues coreSettings;
     platform::ScopedRecordingSink boxes;
     platform::ScopedRecordingUiPost posts;
     test_support::PseudoTerminal pty;
@@ -69,7 +70,7 @@ class FixPtyTest : public ::testing::Test {
 };
 
 TEST_F(FixPtyTest, AScriptedFlightAcrossMidnightIsPublishedAndLoggedWithoutLoss) {
-    ASSERT_TRUE(StartFixProcessing(fixSettings_.Thread()));
+    ASSERT_TRUE(StartFixProcessing(fixSettings_.Thread(coreSettings)));
     ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
 
     // The receiver writes each second's sentences in pieces split anywhere.
