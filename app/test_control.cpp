@@ -14,8 +14,8 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -27,6 +27,7 @@
 #include "app/test_hooks.h"
 #include "frame/main_frame.h"
 #include "map/map_buttons.h"
+#include "map/map_sprite.h"
 #include "map/map_view.h"
 #include "map/waypoint_layer.h"
 #include "nav/current_position.h"
@@ -223,6 +224,50 @@ void LogPaints() {
                        std::to_string(at.x) + "\t" + std::to_string(at.y));
 }
 
+// Watches every paint of the map (rest: an RGB colour in hex, the
+// aircraft's picture) or stops ("off"): for each paint "frame\t<zoomed 0|1>
+// \t<pixels of the colour>\t<their mean x>\t<mean y>\t<x>\t<y>\t<width>
+// \t<height>", where x, y is the pixel the frame's transform gives the fix
+// the aircraft is drawn at ("-\t-" while it is hidden), the colour counted
+// right of the button column.
+void WatchMapPaints(const std::string& rest) {
+    map::CGPSmapView* view = MapView();
+    if (view == nullptr) return;
+    if (rest == "off") {
+        view->WatchPaints({});
+        test_hooks::Record("framewatch off");
+        return;
+    }
+    const std::uint32_t colour = static_cast<std::uint32_t>(std::stoul(rest, nullptr, 16));
+    view->WatchPaints([colour](const map::CGPSmapView::PaintedFrame& frame) {
+        const platform::Image& pixels = frame.pixels;
+        long count = 0;
+        long sumX = 0;
+        long sumY = 0;
+        for (int y = 0; y < pixels.Height(); ++y) {
+            for (int x = map::kButtonColumn; x < pixels.Width(); ++x) {
+                if ((pixels.Pixel(x, y) & 0xFFFFFFU) != colour) continue;
+                ++count;
+                sumX += x;
+                sumY += y;
+            }
+        }
+        const auto mean = [count](long sum) {
+            return count > 0 ? std::to_string(sum / count) : std::string("-");
+        };
+        std::string at = "-\t-";
+        if (frame.aircraft) {
+            const platform::Point p = map::ProjectToScreenPoint(frame.state, *frame.aircraft);
+            at = std::to_string(p.x) + "\t" + std::to_string(p.y);
+        }
+        test_hooks::Record("frame\t" + std::string(frame.zoomed ? "1" : "0") + "\t" +
+                           std::to_string(count) + "\t" + mean(sumX) + "\t" + mean(sumY) + "\t" +
+                           at + "\t" + std::to_string(pixels.Width()) + "\t" +
+                           std::to_string(pixels.Height()));
+    });
+    test_hooks::Record("framewatch on");
+}
+
 void LogSymbols() {
     map::CGPSmapView* view = MapView();
     if (view == nullptr) return;
@@ -413,6 +458,8 @@ void Run(const std::string& line) {
         CheckLayout();
     } else if (word == "paints") {
         LogPaints();
+    } else if (word == "framewatch") {
+        WatchMapPaints(rest);
     } else if (word == "symbols") {
         LogSymbols();
     } else if (word == "tap") {

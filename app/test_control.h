@@ -25,6 +25,13 @@
 //                   "symbols listed";
 //  paints           how often the map window was painted and where it lies
 //                   on the screen: "paints\t<count>\t<x>\t<y>";
+//  framewatch <rgb> from now on, for every paint of the map window:
+//                   "frame\t<zoomed>\t<n>\t<x>\t<y>\t<fx>\t<fy>\t<w>\t<h>": n
+//                   pixels of that colour (hex) right of the button column
+//                   with their mean x, y ("-" for none), fx, fy where the
+//                   frame's transform puts the fix the aircraft is drawn at
+//                   ("-" while it is hidden), and the frame's size; answers
+//                   "framewatch on"; "framewatch off" stops it;
 //  tap <x> <y>      a finger's tap on the map window at that pixel:
 //                   "tapped <x> <y>";
 //  pickrow <n>      row n of the map's goto list, as a click on it:

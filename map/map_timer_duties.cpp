@@ -65,8 +65,7 @@ ZoneAlarmStep ZoneAlarmAnnouncer::Tick(const ZoneAlarmVerdict& verdict, bool cir
             buttonShown_ = popupShown_ = true;
             announced_ = verdict.zone;
             step.showButton = step.showPopup = step.soundStarted = true;
-            step.sound =
-                verdict.zoneSound.empty() ? std::wstring(kZoneAlarmSound) : verdict.zoneSound;
+            step.sound = verdict.zoneSound.empty() ? std::wstring(kZoneAlarmSound) : verdict.zoneSound;
             popupEnd_ = now + kPopupMs;
         } else if (popupShown_ && now >= popupEnd_) {
             popupShown_ = false;

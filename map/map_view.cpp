@@ -275,7 +275,19 @@ void CGPSmapView::LayoutButtons(bool showToolbarButton) {
 
 void CGPSmapView::MapChanged() {
     controller_.MapChanged();
+    PlaceAircraftAnew();
     Refresh(false);
+}
+
+// The aircraft shown goes where the transform now puts it (a zoom into the
+// thermal, a new scale, a turn), in the same repaint as the map: it was
+// placed with the transform before.
+void CGPSmapView::PlaceAircraftAnew() {
+    MapViewModel& model = controller_.Model();
+    if (model.mapLoaded == 0 || !engine_->painter.AircraftFix()) return;
+    engine_->painter.PlaceSprites(model.PublishMapTransform(), nav::CopyMapFix(),
+                                  gps::CurrentNav()->trackDeg, model.rotationDeg,
+                                  view_parts::GlidePathConflictPoint());
 }
 
 void CGPSmapView::SetMapDisplayMode(int mode) {
@@ -360,14 +372,19 @@ void CGPSmapView::OnSize(wxSizeEvent& event) {
 
 void CGPSmapView::StartRender() {
     const wxSize client = GetClientSize();
-    if (client.x <= 0 || client.y <= 0 || !engine_->render.Finished()) return;
+    if (client.x <= 0 || client.y <= 0) return;
+    MapViewModel& model = controller_.Model();
+    model.PublishMapTransform();
+    const mapdata::MapDrawContext draw = DrawContextFor(model, client.y, mapSettings_.font.Get());
+    // The task layer follows the transform at once, even while the render before this one still
+    // draws (the paint moves that render's canvas to the transform meanwhile).
+    engine_->painter.RenderTaskLayer(client.x, client.y, draw);
+    if (!engine_->render.Finished()) return;
     MapRenderInput input;
     input.width = client.x;
     input.height = client.y;
-    MapViewModel& model = controller_.Model();
     input.mapLoaded = model.mapLoaded != 0;
-    model.PublishMapTransform();
-    input.draw = DrawContextFor(model, client.y, mapSettings_.font.Get());
+    input.draw = draw;
     input.labelBottom = labelBottom_;
     input.drawElements = model.zoomed == 0 || mapSettings_.map.Get().showMapInThermalMode != 0;
     input.overlayShown = Status()->overlayShown.load();
@@ -375,7 +392,6 @@ void CGPSmapView::StartRender() {
     const bool zoomed = model.zoomed != 0;
     input.track = TrackDrawInput{input.draw.state, TrackStyleFor(settings_, zoomed),
                                  zoomed ? model.zoomedTrackPoints : TrackPointLimit()};
-    engine_->painter.RenderTaskLayer(client.x, client.y, input.draw);
     model.backBufferValid = 1;
     engine_->render.Start(std::move(input));
 }
@@ -395,9 +411,13 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
         PaintLayers(controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
                     mapSettings_.font.Get(), controller_.HaveFix());
     layers.area = area;
+    const mapdata::MapDrawState state = layers.state;
     const platform::Image* frame = engine_->painter.Compose(
         client.x, client.y, engine_->render.handover, &reachableOutline_, std::move(layers));
     lastFrame_ = frame;
+    if (paintWatcher_ && frame != nullptr)
+        paintWatcher_({*frame, state, engine_->painter.AircraftFix(),
+                       controller_.Model().zoomed != 0});
     if (frame != nullptr && platform::gui::PaintPixels(dc, *frame)) return;
     if (frame != nullptr && platform::gui::CopyToBitmap(*frame, frameBitmap_)) {
         dc.DrawBitmap(frameBitmap_, 0, 0);

@@ -236,6 +236,19 @@ class CGPSmapView : public wxWindow {
     // stands where the map's fix lands (tests wait for it before they read
     // the picture).
     bool DrawingSettled() const;
+    // What one paint showed: the window's whole frame, the transform it was
+    // composed with, the fix the aircraft is drawn at (none while hidden)
+    // and whether the map is zoomed.
+    struct PaintedFrame {
+        const platform::Image& pixels;
+        mapdata::MapDrawState state;
+        std::optional<core::WaypointRecord> aircraft;
+        bool zoomed = false;
+    };
+    // Called after every paint that composed a frame (tests); empty: none.
+    void WatchPaints(std::function<void(const PaintedFrame&)> watcher) {
+        paintWatcher_ = std::move(watcher);
+    }
 
     wxTextCtrl& NotesWindow() const { return *notes_; }
     // What the next paint has to draw.
@@ -295,6 +308,7 @@ class CGPSmapView : public wxWindow {
     void RefreshPickArrivals(const core::WaypointRecord& fix);
     void OnCirclingChanged(bool zoomIn);
     void RecentreOnAircraft(const core::WaypointRecord& fix);
+    void PlaceAircraftAnew();
     // The fix as the controller's calls take it, read once.
     static MapFixView FixNow();
     // The controller's part of a view the caller took.
@@ -353,6 +367,7 @@ class CGPSmapView : public wxWindow {
     // The painter's frame the last paint showed (null before the first).
     const platform::Image* lastFrame_ = nullptr;
     int paintCount_ = 0;
+    std::function<void(const PaintedFrame&)> paintWatcher_;
     bool destroyed_ = false;
     glide::CReachableOutline reachableOutline_;
     MapViewSettings settings_;

@@ -289,9 +289,18 @@ void CGPSmapView::DrawNewestTrackPoint(const fix::FixView& view) {
     const gps::NavSnapshot& published = view.Nav();
     const int colourIndex = services::TrackColourIndex(published.averageVario, published.vario);
     const MapViewModel& model = controller_.Model();
-    const platform::Point at = ProjectToScreenPoint(model.Published(), view.position);
     const TrackStyle style = TrackStyleFor(settings_, model.zoomed != 0);
-    if (!DrawLiveTrackPoint(engine_->render.handover, at, colourIndex, style)) return;
+    // On the canvas where its own transform puts the point: the canvas may
+    // have been drawn before the map last moved, and the paint moves it
+    // with what was drawn on it.
+    bool drawn = false;
+    engine_->render.handover.Draw([&](platform::Canvas& canvas, platform::Point& lastDot,
+                                      const mapdata::MapDrawState& drawnFor) {
+        drawn = DrawLiveTrackPoint(canvas, lastDot, ProjectToScreenPoint(drawnFor, view.position),
+                                   colourIndex, style);
+    });
+    if (!drawn) return;
+    const platform::Point at = ProjectToScreenPoint(model.Published(), view.position);
     // The dot, or the segment's end (its start was shown with the last one).
     const int reach = std::max(style.dotSize, 1) + 3;
     const wxRect dot(at.x - reach, at.y - reach, 2 * reach + 1, 2 * reach + 1);

@@ -74,25 +74,37 @@ void CGPSmapView::UpdateAircraftSprite() {
     const MapViewModel& model = controller_.Model();
     if (model.mapLoaded == 0) return;
     const core::WaypointRecord fix = nav::CopyMapFix();
-    const mapdata::MapDrawState state = model.Published();
-    const platform::Point at = ProjectToScreenPoint(state, fix);
+    mapdata::MapDrawState state = model.Published();
+    platform::Point at = ProjectToScreenPoint(state, fix);
     // The FLARM traffic window covers its corner of the map: an aircraft
     // under it is not seen.
     std::optional<platform::PixelRect> traffic;
     if (flarmWindow_ != nullptr && flarmWindow_->IsShown()) {
         traffic = platform::gui::ToPixelRect(flarmWindow_->GetRect());
     }
-    if (!IsInsideDrawArea(model.drawRect, traffic ? &*traffic : nullptr, at.x, at.y)) {
-        for (const platform::PixelRect& r : engine_->painter.HideSprites())
-            RefreshRect(ToWxRect(r), false);
+    const auto seen = [&] {
+        return IsInsideDrawArea(model.drawRect, traffic ? &*traffic : nullptr, at.x, at.y);
+    };
+    const bool recentre = !seen();
+    if (recentre) {
+        // The map recentres, and the aircraft is drawn where the new centre
+        // puts it in the very frame that shows the move: no frame is
+        // painted without it while the map's new picture is drawn.
         RecentreOnAircraft(fix);
-        return;
+        state = model.Published();
+        at = ProjectToScreenPoint(state, fix);
+        if (!seen()) {
+            for (const platform::PixelRect& r : engine_->painter.HideSprites())
+                RefreshRect(ToWxRect(r), false);
+            return;
+        }
     }
     // The sprites move: repaint their old and new places only, unless the
     // GOTO line, which starts at the aircraft, moves with them across the
     // map. Nothing is repainted for a fix that moves nothing by a pixel.
-    const auto repaint = engine_->painter.PlaceSprites(state, fix, gps::CurrentNav()->trackDeg,
-                                                       model.rotationDeg, GlidePathConflictPoint());
+    const auto repaint = engine_->painter.PlaceSprites(
+        state, fix, gps::CurrentNav()->trackDeg, model.rotationDeg, GlidePathConflictPoint());
+    if (recentre) return;  // the whole window is repainted
     if (!repaint.empty() && GotoLineDrawn(settings_, controller_.HaveFix())) {
         RepaintPaced(nullptr);
         return;
