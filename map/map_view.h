@@ -56,6 +56,10 @@ class wxButton;
 
 namespace map {
 
+// lParam of WM_APP_MAPREDRAW when only the wind changed: the wind disc is
+// repainted, and the map is not drawn anew.
+inline constexpr std::intptr_t kWindIndicatorChanged = -2;
+
 // Lowers the number of track points the map draws to maxPoints when it is
 // above it.
 void LimitTrackPoints(int maxPoints);
@@ -320,6 +324,8 @@ class CGPSmapView : public wxWindow {
     void RepaintPaced(const wxRect* area);
     void OnPacingTimer(wxTimerEvent& event);
     void RepaintWaiting();
+    wxRect PacedMapArea() const;
+    void RepaintWindIndicator();
     // A paint that covered what waits for the paced drawing showed it.
     void PaintedPaced(const wxRegion& painted);
     // The live track: the newest point of the fix on the finished frame.

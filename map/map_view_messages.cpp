@@ -110,6 +110,8 @@ std::intptr_t CGPSmapView::OnWindowMessage(const platform::WindowMessage& messag
             if (message.lParam == kRenderReady) {
                 // A new drawing of the map, while the fixes move it.
                 RepaintPaced(nullptr);
+            } else if (message.lParam == kWindIndicatorChanged) {
+                RepaintWindIndicator();
             } else {
                 controller_.Redraw().Invalidate();
                 RequestMapRedraw();

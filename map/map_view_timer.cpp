@@ -3,12 +3,15 @@
 // the aircraft's sprites, which follow the fix between map drawings.
 #include "map/map_view_engine.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/settings_values.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
 #include "gps/port_auto_baud.h"
+#include "map/drawing_tables.h"
+#include "map/map_compose.h"
 #include "map/map_sprite.h"
 #include "nav/current_position.h"
 #include "platform/message_box.h"
@@ -116,9 +119,30 @@ void CGPSmapView::OnPacingTimer(wxTimerEvent& /*event*/) {
     RepaintWaiting();
 }
 
+// What a fix moves across the map lies right of the button column: the
+// column's buttons, which a repaint of the whole window would repaint too,
+// are left alone.
+wxRect CGPSmapView::PacedMapArea() const {
+    const wxSize client = GetClientSize();
+    return {kButtonColumn, 0, std::max(client.x - kButtonColumn, 0), client.y};
+}
+
+void CGPSmapView::RepaintWindIndicator() {
+    const std::optional<int> top = WindDiscTop(layoutClass_, navDisplay_);
+    if (!top) return;
+    // The disc, and its arrow, which is drawn from 4 pixels left of and 5
+    // above the disc's corner.
+    wxRect area(0, *top, kButtonColumn, 22);
+    if (const MapDrawingTables* tables = DrawingTables(); tables != nullptr) {
+        for (const platform::Image& arrow : tables->windArrows)
+            area.Union(wxRect(-4, *top - 5, arrow.Width(), arrow.Height()));
+    }
+    RefreshRect(area, false);
+}
+
 void CGPSmapView::RepaintWaiting() {
     if (pacedWhole_) {
-        Refresh(false);
+        RefreshRect(PacedMapArea(), false);
     } else {
         for (wxRegionIterator part(pacedArea_); part; ++part)
             RefreshRect(part.GetRect(), false);
@@ -129,7 +153,7 @@ void CGPSmapView::RepaintWaiting() {
 
 void CGPSmapView::PaintedPaced(const wxRegion& painted) {
     if (pacedWhole_) {
-        if (painted.Contains(wxRect(GetClientSize())) != wxInRegion) return;
+        if (painted.Contains(PacedMapArea()) != wxInRegion) return;
     } else {
         wxRegion left = pacedArea_;
         left.Subtract(painted);
