@@ -67,7 +67,7 @@ const platform::Image* MapPainter::Compose(int width, int height, const platform
     if (width <= 0 || height <= 0) return nullptr;
     if (!frame_ || frame_->Width() != width || frame_->Height() != height) {
         frame_ = std::make_unique<platform::Canvas>(width, height);
-        layers.area.reset();  // a new frame holds nothing yet
+        layers.area.clear();  // a new frame holds nothing yet
     }
     if (!frame_->Valid()) {
         frame_.reset();

@@ -53,7 +53,8 @@ wxRect ToWx(const platform::PixelRect& r) {
 // outline and the sprites.
 ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBottom,
                           int layoutClass, int navDisplay, const MapViewSettings& settings,
-                          const MapFontSettings& font, bool haveFix) {
+                          const MapFontSettings& font, bool haveFix,
+                          const core::WaypointRecord& aircraft) {
     ComposeLayers layers;
     layers.state = model.Published();
     layers.labelBottom = labelBottom;
@@ -69,7 +70,7 @@ ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBot
     if (wind.valid) layers.wind = WindInput{wind.speed, wind.direction * 180.0 / std::numbers::pi};
     if (const MapDrawingTables* tables = DrawingTables()) layers.windArrows = &tables->windArrows;
     if (GotoLineDrawn(settings, haveFix))
-        layers.gotoLine = GotoLineInput{nav::CopyMapFix(), nav::CopyDestination()};
+        layers.gotoLine = GotoLineInput{aircraft, nav::CopyDestination()};
     return layers;
 }
 
@@ -403,13 +404,21 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     PaintedPaced(GetUpdateRegion());
     ++paintCount_;
     // Only what the paint shows is composed and copied anew: a moving
-    // aircraft repaints a few pixels ten times a second.
-    const wxRect box = GetUpdateRegion().GetBox();
-    const platform::PixelRect area{box.GetLeft(), box.GetTop(), box.GetRight() + 1,
-                                   box.GetBottom() + 1};
-    ComposeLayers layers = PaintLayers(model_, client, labelBottom_, layoutClass_, navDisplay_,
-                                       settings_, mapSettings_.font.Get(), controller_.HaveFix());
-    layers.area = area;
+    // aircraft repaints a few pixels, and its GOTO line a band along it.
+    ComposeLayers layers =
+        PaintLayers(model_, client, labelBottom_, layoutClass_, navDisplay_, settings_,
+                    mapSettings_.font.Get(), controller_.HaveFix(),
+                    lineAircraft_.value_or(nav::CopyMapFix()));
+    for (wxRegionIterator part(GetUpdateRegion()); part; ++part) {
+        const wxRect r = part.GetRect();
+        layers.area.push_back({r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1});
+    }
+    if (layers.gotoLine) {
+        const LineEnds line =
+            GotoLineEnds(layers.state, layers.gotoLine->aircraft, layers.gotoLine->target);
+        if (std::ranges::find(paintedLines_, line) == paintedLines_.end())
+            paintedLines_.push_back(line);
+    }
     const platform::Image* frame = engine_->painter.Compose(
         client.x, client.y, engine_->render.handover, &reachableOutline_, std::move(layers));
     lastFrame_ = frame;

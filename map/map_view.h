@@ -48,6 +48,7 @@
 #include "map/redraw_pacer.h"
 #include "map/settings_values.h"
 #include "map/tap_info.h"
+#include "map/task_layer_draw.h"
 #include "mapdata/map_element_draw.h"
 #include "platform/gui/ui_bridge.h"
 
@@ -322,6 +323,13 @@ class CGPSmapView : public wxWindow {
     // `area` (the whole window when null) now, or with the next paced
     // drawing while fixes come faster than drawings are worth.
     void RepaintPaced(const wxRect* area);
+    void RepaintPaced(const std::vector<platform::PixelRect>& parts);
+    void AskPacer();
+    // Where the GOTO line must be repainted for a fix at `aircraft`: its
+    // bands where it was painted and where it now lies; none when it has
+    // not moved.
+    std::vector<platform::PixelRect> GotoLineRepaint(const mapdata::MapDrawState& state,
+                                                     const core::WaypointRecord& aircraft);
     void OnPacingTimer(wxTimerEvent& event);
     void RepaintWaiting();
     wxRect PacedMapArea() const;
@@ -351,6 +359,12 @@ class CGPSmapView : public wxWindow {
     wxTimer pacingTimer_;
     wxRegion pacedArea_;  // what the paced drawing repaints
     bool pacedWhole_ = false;
+    // The fix the aircraft's sprite was last placed for: the GOTO line
+    // starts there, so that a band repaint finds the line where it is.
+    std::optional<core::WaypointRecord> lineAircraft_;
+    // The GOTO lines composed into the frame since their bands were last
+    // repainted.
+    std::vector<LineEnds> paintedLines_;
     wxFont labelFont_;
     platform::gui::WindowRegistration registration_;
 

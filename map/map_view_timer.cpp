@@ -12,6 +12,7 @@
 #include "gps/port_auto_baud.h"
 #include "map/drawing_tables.h"
 #include "map/map_compose.h"
+#include "map/line_repaint.h"
 #include "map/map_sprite.h"
 #include "nav/current_position.h"
 #include "platform/message_box.h"
@@ -65,6 +66,7 @@ void CGPSmapView::TimerTick() {
 void CGPSmapView::UpdateAircraftSprite() {
     if (model_.mapLoaded == 0) return;
     const core::WaypointRecord fix = nav::CopyMapFix();
+    lineAircraft_ = fix;
     const mapdata::MapDrawState state = model_.Published();
     const platform::Point at = ProjectToScreenPoint(state, fix);
     // The FLARM traffic window covers its corner of the map: an aircraft
@@ -80,19 +82,38 @@ void CGPSmapView::UpdateAircraftSprite() {
         RecentreOnAircraft(fix);
         return;
     }
-    // The sprites move: repaint their old and new places only, unless the
-    // GOTO line, which starts at the aircraft, moves with them across the
-    // map. Nothing is repainted for a fix that moves nothing by a pixel.
-    const auto repaint = engine_->painter.PlaceSprites(
+    // The sprites move: repaint their old and new places, and the GOTO
+    // line, which starts at the aircraft, along where it was and where it
+    // now lies. Nothing is repainted for a fix that moves nothing by a
+    // pixel.
+    std::vector<platform::PixelRect> repaint = engine_->painter.PlaceSprites(
         state, fix, gps::CurrentNav()->trackDeg, model_.rotationDeg, GlidePathConflictPoint());
-    if (!repaint.empty() && GotoLineDrawn(settings_, controller_.HaveFix())) {
-        RepaintPaced(nullptr);
-        return;
+    const std::vector<platform::PixelRect> line = GotoLineRepaint(state, fix);
+    repaint.insert(repaint.end(), line.begin(), line.end());
+    if (!repaint.empty()) RepaintPaced(repaint);
+}
+
+std::vector<platform::PixelRect> CGPSmapView::GotoLineRepaint(const mapdata::MapDrawState& state,
+                                                              const core::WaypointRecord& aircraft) {
+    std::vector<LineEnds> lines;
+    if (GotoLineDrawn(settings_, controller_.HaveFix()))
+        lines.push_back(GotoLineEnds(state, aircraft, nav::CopyDestination()));
+    if (paintedLines_ == lines) return {};
+    lines.insert(lines.end(), paintedLines_.begin(), paintedLines_.end());
+    // Repainted now: the paint notes the line it draws anew.
+    paintedLines_.clear();
+    const wxRect area = PacedMapArea();
+    const platform::PixelRect mapArea{area.GetLeft(), area.GetTop(), area.GetRight() + 1,
+                                      area.GetBottom() + 1};
+    // Half the pen's width, and a pixel of rounding on either side.
+    constexpr int kLineMargin = 4;
+    std::vector<platform::PixelRect> repaint;
+    for (const LineEnds& l : lines) {
+        const std::vector<platform::PixelRect> parts =
+            LineRepaintRects(l.from, l.to, mapArea, kLineMargin);
+        repaint.insert(repaint.end(), parts.begin(), parts.end());
     }
-    for (const platform::PixelRect& r : repaint) {
-        const wxRect area = ToWxRect(r);
-        RepaintPaced(&area);
-    }
+    return repaint;
 }
 
 void CGPSmapView::RecentreOnAircraft(const core::WaypointRecord& fix) {
@@ -108,6 +129,15 @@ void CGPSmapView::RepaintPaced(const wxRect* area) {
     } else {
         pacedArea_.Union(*area);
     }
+    AskPacer();
+}
+
+void CGPSmapView::RepaintPaced(const std::vector<platform::PixelRect>& parts) {
+    for (const platform::PixelRect& r : parts) pacedArea_.Union(ToWxRect(r));
+    AskPacer();
+}
+
+void CGPSmapView::AskPacer() {
     const RedrawPacer::Step step = pacer_.Ask(SteadyNow());
     if (step.waitMs && !pacingTimer_.IsRunning())
         pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
