@@ -55,6 +55,7 @@ namespace map {
 
 using view_parts::ArrivalFrom;
 using view_parts::SetZoneFlags;
+using view_parts::ToWxRect;
 using view_parts::TrackStyleFor;
 
 std::intptr_t CGPSmapView::OnWindowMessage(const platform::WindowMessage& message) {
@@ -318,11 +319,11 @@ void CGPSmapView::DrawNewestTrackPoint(const fix::FixView& view) {
     const int colourIndex = services::TrackColourIndex(published.averageVario, published.vario);
     const platform::Point at = ProjectToScreenPoint(model_.Published(), view.position);
     const TrackStyle style = TrackStyleFor(settings_, model_.zoomed != 0);
-    if (!DrawLiveTrackPoint(engine_->render.handover, at, colourIndex, style)) return;
-    // The dot, or the segment's end (its start was shown with the last one).
-    const int reach = std::max(style.dotSize, 1) + 3;
-    const wxRect dot(at.x - reach, at.y - reach, 2 * reach + 1, 2 * reach + 1);
-    RepaintPaced(style.zoomed && style.linesInThermalMode ? nullptr : &dot);
+    const std::optional<platform::PixelRect> drawn =
+        DrawLiveTrackPoint(engine_->render.handover, at, colourIndex, style);
+    if (!drawn) return;
+    const wxRect area = ToWxRect(*drawn);
+    RepaintPaced(&area);
 }
 
 void CGPSmapView::OnMapKey(int key, std::intptr_t lParam) {
