@@ -8,13 +8,13 @@
 namespace map {
 namespace {
 
-struct LineEnds {
+struct CutLine {
     double x0, y0, x1, y1;
 };
 
 // The part of the line inside the rectangle (Liang-Barsky), or nothing.
-std::optional<LineEnds> CutLineTo(LineEnds line, double left, double top, double right,
-                                  double bottom) {
+std::optional<CutLine> CutLineTo(CutLine line, double left, double top, double right,
+                                 double bottom) {
     const double dx = line.x1 - line.x0;
     const double dy = line.y1 - line.y0;
     double enter = 0.0;
@@ -34,8 +34,8 @@ std::optional<LineEnds> CutLineTo(LineEnds line, double left, double top, double
         }
         if (enter > leave) return std::nullopt;
     }
-    return LineEnds{line.x0 + enter * dx, line.y0 + enter * dy, line.x0 + leave * dx,
-                    line.y0 + leave * dy};
+    return CutLine{line.x0 + enter * dx, line.y0 + enter * dy, line.x0 + leave * dx,
+                   line.y0 + leave * dy};
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ void ComposeMapFrame(platform::Canvas& out, const platform::Image* back, const C
         std::vector<platform::PixelRect> outside{box};
         for (const platform::PixelRect& part : layers.area)
             outside = platform::SubtractRegion(outside, part);
-        for (const platform::PixelRect& r : outside) out.ExcludeClip(r);
+        for (const platform::PixelRect& r : outside)
+            out.ExcludeClip(r);
     }
     if (back != nullptr && !back->Empty()) {
         out.Blit({0, 0}, size, *back, {0, 0}, platform::RasterOp::kCopy);

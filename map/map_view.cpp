@@ -405,10 +405,9 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     ++paintCount_;
     // Only what the paint shows is composed and copied anew: a moving
     // aircraft repaints a few pixels, and its GOTO line a band along it.
-    ComposeLayers layers =
-        PaintLayers(model_, client, labelBottom_, layoutClass_, navDisplay_, settings_,
-                    mapSettings_.font.Get(), controller_.HaveFix(),
-                    lineAircraft_.value_or(nav::CopyMapFix()));
+    ComposeLayers layers = PaintLayers(model_, client, labelBottom_, layoutClass_, navDisplay_,
+                                       settings_, mapSettings_.font.Get(), controller_.HaveFix(),
+                                       lineAircraft_.value_or(nav::CopyMapFix()));
     for (wxRegionIterator part(GetUpdateRegion()); part; ++part) {
         const wxRect r = part.GetRect();
         layers.area.push_back({r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1});

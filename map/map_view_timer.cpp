@@ -11,8 +11,8 @@
 #include "gps/nav_fix.h"
 #include "gps/port_auto_baud.h"
 #include "map/drawing_tables.h"
-#include "map/map_compose.h"
 #include "map/line_repaint.h"
+#include "map/map_compose.h"
 #include "map/map_sprite.h"
 #include "nav/current_position.h"
 #include "platform/message_box.h"
@@ -93,8 +93,8 @@ void CGPSmapView::UpdateAircraftSprite() {
     if (!repaint.empty()) RepaintPaced(repaint);
 }
 
-std::vector<platform::PixelRect> CGPSmapView::GotoLineRepaint(const mapdata::MapDrawState& state,
-                                                              const core::WaypointRecord& aircraft) {
+std::vector<platform::PixelRect> CGPSmapView::GotoLineRepaint(
+    const mapdata::MapDrawState& state, const core::WaypointRecord& aircraft) {
     std::vector<LineEnds> lines;
     if (GotoLineDrawn(settings_, controller_.HaveFix()))
         lines.push_back(GotoLineEnds(state, aircraft, nav::CopyDestination()));
@@ -133,7 +133,8 @@ void CGPSmapView::RepaintPaced(const wxRect* area) {
 }
 
 void CGPSmapView::RepaintPaced(const std::vector<platform::PixelRect>& parts) {
-    for (const platform::PixelRect& r : parts) pacedArea_.Union(ToWxRect(r));
+    for (const platform::PixelRect& r : parts)
+        pacedArea_.Union(ToWxRect(r));
     AskPacer();
 }
 

@@ -130,14 +130,14 @@ std::optional<platform::PixelRect> DrawLiveTrackPoint(platform::CanvasHandover& 
         if (style.zoomed && style.linesInThermalMode) {
             if (lastDot != platform::CanvasHandover::kNoMark && lastDot != at) {
                 DrawTrackSegment(canvas, lastDot, at, colourIndex, style);
-                drawn = platform::PixelRect{std::min(lastDot.x, at.x) - reach,
-                                            std::min(lastDot.y, at.y) - reach,
-                                            std::max(lastDot.x, at.x) + reach + 1,
-                                            std::max(lastDot.y, at.y) + reach + 1};
+                drawn = platform::PixelRect{
+                    std::min(lastDot.x, at.x) - reach, std::min(lastDot.y, at.y) - reach,
+                    std::max(lastDot.x, at.x) + reach + 1, std::max(lastDot.y, at.y) + reach + 1};
             }
             lastDot = at;
         } else if (DrawTrackDot(canvas, lastDot, at, false, colourIndex, style)) {
-            drawn = platform::PixelRect{at.x - reach, at.y - reach, at.x + reach + 1, at.y + reach + 1};
+            drawn =
+                platform::PixelRect{at.x - reach, at.y - reach, at.x + reach + 1, at.y + reach + 1};
         }
     });
     return drawn;

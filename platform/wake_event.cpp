@@ -25,8 +25,8 @@ bool WakeEvent::Take() const {
 bool WakeEvent::WaitFor(std::chrono::milliseconds timeout) const {
     const auto until = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         pollfd wait{fd_.Get(), POLLIN, 0};
         const int ready = ::poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
         if (ready > 0) return Take();

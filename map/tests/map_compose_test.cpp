@@ -89,7 +89,7 @@ TEST(ComposeMapFrame, AnAreaComposesOnlyThatPartAnew) {
     EXPECT_EQ(img.Pixel(50, 15), Argb(before));  // right and bottom edges outside
     EXPECT_EQ(img.Pixel(45, 20), Argb(before));
     EXPECT_EQ(img.Pixel(39, 15), Argb(before));
-    EXPECT_EQ(img.Pixel(61, 41), Argb(after));  // the second part
+    EXPECT_EQ(img.Pixel(61, 41), Argb(after));   // the second part
     EXPECT_EQ(img.Pixel(55, 30), Argb(before));  // between them
     // The next compose without an area draws everywhere again.
     ComposeMapFrame(out, std::as_const(*Filled(80, 60, after)).Pixels(), {});

@@ -101,7 +101,8 @@ class UiBridge::Queue : public std::enable_shared_from_this<Queue> {
         bool schedule = false;
         {
             std::lock_guard lock(mutex_);
-            for (Queued& item : items) queue_.push_back(std::move(item));
+            for (Queued& item : items)
+                queue_.push_back(std::move(item));
             schedule = !std::exchange(scheduled_, true);
         }
         if (schedule) ScheduleDrain();

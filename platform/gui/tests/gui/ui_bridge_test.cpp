@@ -48,7 +48,8 @@ class BridgeTest : public ::testing::Test {
 
     std::vector<std::uintptr_t> ReceivedWParams() const {
         std::vector<std::uintptr_t> values;
-        for (const Received& r : received_) values.push_back(r.wParam);
+        for (const Received& r : received_)
+            values.push_back(r.wParam);
         return values;
     }
 
@@ -81,7 +82,8 @@ TEST_F(BridgeTest, AWorkersHeldPostsArriveTogetherInOrderAndBeforeItsSend) {
     std::jthread worker([&] {
         {
             const ScopedPostBatch batch;
-            for (unsigned n = 1; n <= 3; ++n) PostWindowMessage(kMapViewWindow, WM_USER_MAPNEWFIX, n);
+            for (unsigned n = 1; n <= 3; ++n)
+                PostWindowMessage(kMapViewWindow, WM_USER_MAPNEWFIX, n);
             held.set_value();
             release.get_future().wait();
             PostWindowMessage(kMapViewWindow, WM_USER_MAPNEWFIX, 4);
