@@ -67,6 +67,7 @@ const platform::Image* MapPainter::Compose(int width, int height, const platform
     if (width <= 0 || height <= 0) return nullptr;
     if (!frame_ || frame_->Width() != width || frame_->Height() != height) {
         frame_ = std::make_unique<platform::Canvas>(width, height);
+        frame_->UseTextRuns(&frameTexts_);
         layers.area.clear();  // a new frame holds nothing yet
     }
     if (!frame_->Valid()) {
@@ -78,6 +79,7 @@ const platform::Image* MapPainter::Compose(int width, int height, const platform
         layers.taskLayer = task;
     }
     layers.sprites = {&conflict_, &aircraft_};
+    frameTexts_.BeginFrame();
     ComposeFromHandover(*frame_, back, outline, std::move(layers));
     return &std::as_const(*frame_).Pixels();
 }

@@ -3,6 +3,7 @@
 // thread): the task layer, the aircraft and glide-path conflict sprites
 // with their pictures, and the frame the paint blits.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,11 +12,14 @@
 #include "map/map_compose.h"
 #include "map/map_sprite.h"
 #include "map/settings_values.h"
+#include "platform/text_runs.h"
 
 namespace map {
 
 // The label font from "Family", "baseMapSize" and "mapBold".
 platform::Font MapLabelFont(const MapFontSettings& settings);
+
+inline constexpr std::size_t kFrameTextBytes = std::size_t{64} << 10;
 
 class MapPainter {
   public:
@@ -54,6 +58,9 @@ class MapPainter {
     int aircraftSector_ = -1;
     MapSprite conflict_;
     TaskLayerCanvas taskLayer_;
+    // The scale's line, laid out once rather than with every paint;
+    // declared before the frame, which uses it.
+    platform::TextRunCache frameTexts_{kFrameTextBytes};
     std::unique_ptr<platform::Canvas> frame_;
 };
 
