@@ -2,7 +2,8 @@
 """The flight computer's CPU share at rest and in flight.
 
     scripts/program_cpu_bench.py [BUILD_FOLDER] [--seconds S] [--threads]
-        [--only default|outline] [--phase PHASE] [--record PHASE]
+        [--pulled-seconds S] [--only default|outline] [--phase PHASE]
+        [--record PHASE]
 
 Starts the built program (default build/release, which `./run.sh
 --build-only` makes) on the demonstration's data at 800x480 on an Xvfb
@@ -10,17 +11,18 @@ screen of its own, its receiver a pseudo-terminal this script writes, and
 measures the share of one core the whole process uses in five phases:
 idle before the first fix, standing on the field at 1 Hz, flying at 10 Hz,
 after the data stops, and after the receiver is pulled (its terminal hangs
-up and the port's file vanishes while the program has it open). Each runs with the default settings and with the
-reachable outline shown (ShowReachableOutline=1). --threads also lists each
+up and the port's file vanishes while the program has it open). Each runs
+with the default settings and with the reachable outline shown
+(ShowReachableOutline=1). --threads also lists each
 thread's share, named (the main one is the user interface), and how often
 it was woken (its voluntary context switches a second). The target
 is under 2 % of a core in every phase.
 
 --only runs one of the two settings; --phase measures one phase (idle,
 standing, flying, stopped or pulled) and skips the others' measurements;
-KV_PERF_FREQUENCY sets the samples a second of --record (400); --record
-runs `perf record --call-graph dwarf` on the program's threads through one phase and leaves
-perf-PHASE-SETTING.data in the current folder for `perf report`.
+--record runs `perf record --call-graph dwarf` on the program's threads
+through one phase and leaves perf-PHASE-SETTING.data in the current folder
+for `perf report` (KV_PERF_FREQUENCY samples a second, 400 by default).
 
 A benchmark, not a test: its figures depend on the machine and its load.
 """
