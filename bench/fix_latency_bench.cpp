@@ -46,9 +46,11 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     }
     const int master = pty.Master();
     fix::InitGpsData();
-    fix::FixPipeline pipeline;
+    const core::SettingsValues coreSettings;
+    fix::FixPipeline pipeline(coreSettings);
     gps::SetGpsInputHandlers(pipeline.Handlers());
-    if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) || !fix::StartFixProcessing()) {
+    if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
+        !fix::StartFixProcessing(coreSettings)) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }

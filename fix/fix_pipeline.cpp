@@ -4,7 +4,8 @@
 
 namespace fix {
 
-FixPipeline::FixPipeline(FixMailbox& mailbox) : mailbox_(mailbox) {}
+FixPipeline::FixPipeline(const core::SettingsValues& coreSettings, FixMailbox& mailbox)
+    : coreSettings_(coreSettings), mailbox_(mailbox) {}
 
 gps::GpsInputHandlers FixPipeline::Handlers() {
     gps::GpsInputHandlers step = gps::DefaultGpsInputHandlers(
@@ -34,7 +35,7 @@ void FixPipeline::Commit(const gps::GpsInputSettings& settings) {
 
 void FixPipeline::LogAndCommit(const gps::GpsInputSettings& settings) {
     const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
-    gps::WriteFixRecords(input_, *published);
+    gps::WriteFixRecords(input_, *published, coreSettings_.position.Get());
     CommitWith(*published, settings);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 
+#include "core/settings_values.h"
 #include "fix/commit_steps.h"
 #include "fix/fix_mailbox.h"
 #include "gps/fix_input.h"
@@ -21,9 +22,11 @@ namespace fix {
 
 class FixPipeline {
   public:
-    // The load values; commits go to `mailbox`, which must outlive the
-    // pipeline (the program's: the fix thread's).
-    explicit FixPipeline(FixMailbox& mailbox = FixThreadMailbox());
+    // The load values; commits go to `mailbox`, and the log lines read
+    // `coreSettings`; both must outlive the pipeline (the program's: the
+    // fix thread's mailbox and the program's settings).
+    explicit FixPipeline(const core::SettingsValues& coreSettings,
+                         FixMailbox& mailbox = FixThreadMailbox());
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
 
@@ -58,6 +61,7 @@ class FixPipeline {
   private:
     void CommitWith(const gps::NavSnapshot& published, const gps::GpsInputSettings& settings);
 
+    const core::SettingsValues& coreSettings_;
     FixMailbox& mailbox_;
     // The pending record, the parser state and the commit state: the port
     // reader's step or the replay's; taken before FixLock.

@@ -16,9 +16,9 @@ namespace {
 
 platform::WorkerThread g_fixThread;
 
-void RunFixProcessing(const std::stop_token& stop) {
+void RunFixProcessing(const std::stop_token& stop, const core::SettingsValues& coreSettings) {
     const std::stop_callback wake(stop, [] { gps::DataAvailableEvent.Set(); });
-    FixProcessor processor(FixThreadMailbox(), gps::ProgramNavBoard());
+    FixProcessor processor(FixThreadMailbox(), gps::ProgramNavBoard(), coreSettings);
     while (!stop.stop_requested()) {
         gps::DataAvailableEvent.Wait();
         if (stop.stop_requested()) break;
@@ -37,12 +37,14 @@ FixMailbox& FixThreadMailbox() {
 }
 
 void FixProcessor::Pass(const std::stop_token& stop) {
-    const FixPassSettings settings{
-        .fix = gps::g_fixSettings.Get(),
-        .windMethod = gps::g_windSettings.Get().method,
-        .circling = core::g_circlingSettings.Get(),
-        .navigation = core::g_navigationSettings.Get(),
-        .transitionAltitude = core::g_altitudeWarningSettings.Get().transitionAltitude};
+    const FixPassSettings settings{.fix = gps::g_fixSettings.Get(),
+                                   .windMethod = gps::g_windSettings.Get().method,
+                                   .circling = core::g_circlingSettings.Get(),
+                                   .navigation = core::g_navigationSettings.Get(),
+                                   .altitudes = coreSettings_.altitudeWarnings.Get(),
+                                   .mapRotation = coreSettings_.mapRotation.Get(),
+                                   .trackCache = coreSettings_.trackCache.Get(),
+                                   .position = coreSettings_.position.Get()};
     std::uint32_t requests = 0;
     std::optional<CommittedFix> committed;
     {
@@ -50,7 +52,8 @@ void FixProcessor::Pass(const std::stop_token& stop) {
         requests = std::exchange(gps::g_nPendingData, 0);
         committed = mailbox_.Take(settings.windMethod);
     }
-    if (requests != 0) UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView());
+    if (requests != 0)
+        UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView(), route_);
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
@@ -59,11 +62,12 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
     UpdatePositionTexts({published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
-                        gps::g_bReplayRunning.load());
+                        gps::g_bReplayRunning.load(), settings, route_);
 }
 
-bool StartFixProcessing() {
-    return g_fixThread.Start(RunFixProcessing);
+bool StartFixProcessing(const core::SettingsValues& coreSettings) {
+    return g_fixThread.Start(
+        [&coreSettings](const std::stop_token& stop) { RunFixProcessing(stop, coreSettings); });
 }
 
 bool StopFixProcessing(std::uint32_t timeoutMs) {

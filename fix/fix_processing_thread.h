@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <stop_token>
 
+#include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
 #include "fix/fix_publication.h"
+#include "fix/waypoint_queue_texts.h"
 
 namespace fix {
 
@@ -19,10 +21,12 @@ namespace fix {
 // the thread.
 class FixProcessor {
   public:
-    // Takes from `mailbox` (the thread's own: FixThreadMailbox()) and
-    // publishes on `board` (the program's: ProgramNavBoard()).
-    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board)
-        : mailbox_(mailbox), publisher_(board) {}
+    // Takes from `mailbox` (the thread's own: FixThreadMailbox()),
+    // publishes on `board` (the program's: ProgramNavBoard()) and copies
+    // each pass's settings from `coreSettings`, which outlive it.
+    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board,
+                 const core::SettingsValues& coreSettings)
+        : mailbox_(mailbox), publisher_(board), coreSettings_(coreSettings) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
@@ -32,10 +36,13 @@ class FixProcessor {
   private:
     FixMailbox& mailbox_;
     FixPublisher publisher_;
+    const core::SettingsValues& coreSettings_;
+    DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
-// Starts the thread (after InitGpsData); false when it runs already.
-bool StartFixProcessing();
+// Starts the thread (after InitGpsData) with the settings it reads, which
+// outlive it; false when it runs already.
+bool StartFixProcessing(const core::SettingsValues& coreSettings);
 
 // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
 // ended; one that overruns is left to end by itself.

@@ -101,7 +101,7 @@ void ResetForReplay() {
 
 }  // namespace
 
-void BindFlightLogCommands(wxFrame& frame, const recorder::SettingsValues& settings) {
+void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings) {
     recorder::SetLogSaveDialog([&frame](const recorder::LogSaveRequest& request) {
         return ShowSaveDialog(&frame, request);
     });
@@ -113,7 +113,8 @@ void BindFlightLogCommands(wxFrame& frame, const recorder::SettingsValues& setti
         wxEVT_MENU, [&settings](wxCommandEvent&) { OnStartLog(settings); },
         platform::gui::WxIdFromCommand(cmd::kStartLog));
     frame.Bind(
-        wxEVT_MENU, [&frame, &settings](wxCommandEvent&) { OnReplayFlight(frame, settings); },
+        wxEVT_MENU,
+        [&frame, &settings](wxCommandEvent&) { OnReplayFlight(frame, settings.recorder); },
         platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     frame.Bind(
         wxEVT_MENU, [&frame, &settings](wxCommandEvent&) { OnDeclareTask(frame, settings); },
@@ -131,11 +132,12 @@ void SetDeclarationDialogs(DeclarationDialogs dialogs) {
     g_declarationDialogs = std::move(dialogs);
 }
 
-void OnStartLog(const recorder::SettingsValues& settings) {
-    recorder::StartFlightLog(0, 0, settings.recorder.Get(), ShowLogBox);
+void OnStartLog(const FrameSettings& settings) {
+    recorder::StartFlightLog(0, 0, settings.recorder.recorder.Get(), settings.core.position.Get(),
+                             ShowLogBox);
 }
 
-void OnDeclareTask(wxFrame& frame, const recorder::SettingsValues& settings) {
+void OnDeclareTask(wxFrame& frame, const FrameSettings& settings) {
     assert(wxIsMainThread());
     recorder::DeclarationSteps steps;
     steps.selectTask = [](int mode) {
@@ -152,7 +154,8 @@ void OnDeclareTask(wxFrame& frame, const recorder::SettingsValues& settings) {
         return g_declarationDialogs.confirm ? g_declarationDialogs.confirm() : true;
     };
     steps.startLog = [&settings] {
-        return recorder::StartFlightLog(1, 1, settings.recorder.Get(), ShowLogBox);
+        return recorder::StartFlightLog(1, 1, settings.recorder.recorder.Get(),
+                                        settings.core.position.Get(), ShowLogBox);
     };
     steps.tell = ShowLogBox;
     recorder::DeclareTask(steps);

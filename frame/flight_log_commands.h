@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "frame/frame_settings.h"
 #include "platform/message_box.h"
 #include "recorder/settings_values.h"
 
@@ -25,16 +26,16 @@ struct DeclarationDialogs {
 };
 void SetDeclarationDialogs(DeclarationDialogs dialogs);
 
-// The recorder's `settings` given to these outlive the frame.
+// The `settings` given to these outlive the frame.
 
 // The declare-task command.
-void OnDeclareTask(wxFrame& frame, const recorder::SettingsValues& settings);
+void OnDeclareTask(wxFrame& frame, const FrameSettings& settings);
 
 // Binds the commands to frame's menu and installs the save dialog.
-void BindFlightLogCommands(wxFrame& frame, const recorder::SettingsValues& settings);
+void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings);
 
 // The start-log command.
-void OnStartLog(const recorder::SettingsValues& settings);
+void OnStartLog(const FrameSettings& settings);
 
 // The box the flight log asks and tells through (recorder::LogBox): shown
 // on the UI thread, its answer returned.

@@ -32,9 +32,9 @@ void StoreWind(const GlideValues& values) {
 
 }  // namespace
 
-GlideValues LoadGlideValues() {
+GlideValues LoadGlideValues(float manualMacCready) {
     GlideValues values;
-    values.manualMacCready = g_manualMacCready.load();
+    values.manualMacCready = manualMacCready;
     const core::CirclingSettings circling = core::g_circlingSettings.Get();
     if (circling.autoMacCready != 0) values.autoMacCready = circling.autoSetMacCready != 0;
     const glide::Wind wind = glide::CurrentWind();
@@ -53,25 +53,25 @@ GlideUnits CurrentGlideUnits() {
             texts::SpeedUnit(units.speed).factor};
 }
 
-void UseMacCready(bool automatic) {
-    const float inUse =
-        automatic ? std::max(glide::AutoMacCready.load(), 0.0F) : g_manualMacCready.load();
+void UseMacCready(bool automatic, float manualMacCready) {
+    const float inUse = automatic ? std::max(glide::AutoMacCready.load(), 0.0F) : manualMacCready;
     core::g_macCready = inUse;
     texts::MacCreadyText.Format(L" %0.1f", double{inUse * texts::CurrentClimbUnit().factor});
     glide::SpeedToFlyText(inUse);
 }
 
-void ApplyGlideValues(unsigned change, const GlideValues& values) {
+void ApplyGlideValues(unsigned change, const GlideValues& values, float& manualMacCready) {
     if ((change & kGlideMacCready) != 0) {
-        g_manualMacCready = values.manualMacCready;
-        if (core::g_circlingSettings.Get().autoSetMacCready == 0) UseMacCready(false);
+        manualMacCready = values.manualMacCready;
+        if (core::g_circlingSettings.Get().autoSetMacCready == 0)
+            UseMacCready(false, manualMacCready);
     }
     if ((change & kGlideAutoMacCready) != 0 && values.autoMacCready) {
         const int autoSet = *values.autoMacCready ? 1 : 0;
         core::g_circlingSettings.Update([autoSet](auto& s) { s.autoSetMacCready = autoSet; });
         platform::AppSettings().WriteInt("Settings", "autoSetMacCready",
                                          *values.autoMacCready ? 1U : 0U);
-        UseMacCready(*values.autoMacCready);
+        UseMacCready(*values.autoMacCready, manualMacCready);
     }
     if ((change & kGlideWind) != 0) StoreWind(values);
     if ((change & kGlideFormatWind) != 0) {

@@ -25,7 +25,10 @@ class CGlideInfoWnd : public wxWindow {
     static constexpr int kCloseButtonId = 1306;
     static constexpr int kSpinId = 1305;
 
-    CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size);
+    // `manualMacCready` (glide_info_values.h) is the owner's and outlives
+    // the panel.
+    CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size,
+                  float& manualMacCready);
 
     // Selects mode (0 MacCready ... 4 glide ratio; others select 0) over
     // the values in force, and repaints.
@@ -62,6 +65,7 @@ class CGlideInfoWnd : public wxWindow {
     platform::Font font_;
     wxButton* close_ = nullptr;   // owned by the window
     PositionSpin* spin_ = nullptr;
+    float& manualMacCready_;
 };
 
 }  // namespace frame

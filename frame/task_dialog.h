@@ -49,6 +49,8 @@ struct TaskDialogOptions {
     // The editor is opened for an FAI declaration: both extra-point boxes
     // are set and fixed.
     bool declaration = false;
+    // The portrait template, for a portrait screen.
+    bool portrait = false;
 };
 
 // Writing a declared task to the recorder. The recorder's frame side

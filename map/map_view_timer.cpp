@@ -15,6 +15,7 @@
 #include "map/map_compose.h"
 #include "map/map_sprite.h"
 #include "nav/current_position.h"
+#include "platform/gui/wx_rect.h"
 #include "platform/message_box.h"
 #include "resources/ids/strings.h"
 #include "resources/ids/strings_map.h"
@@ -29,8 +30,8 @@ using ids::kIdsTimerCaption;
 
 }  // namespace
 
+using platform::gui::ToWxRect;
 using view_parts::GlidePathConflictPoint;
-using view_parts::ToWxRect;
 
 void CGPSmapView::OnTimer(wxTimerEvent& event) {
     if (event.GetId() != kMapTimerId) {
@@ -63,31 +64,53 @@ void CGPSmapView::TimerTick() {
     if (step.refresh) Refresh(false);
 }
 
+bool CGPSmapView::DrawingSettled() const {
+    if (!engine_ || !engine_->render.Finished() || !engine_->render.TrackFinished()) return false;
+    const MapViewModel& model = controller_.Model();
+    if (model.backBufferValid == 0 || pacer_.Waiting()) return false;
+    if (model.mapLoaded == 0) return true;
+    const MapSprite& aircraft = engine_->painter.Aircraft();
+    return aircraft.Shown() &&
+           aircraft.Position() == ProjectToScreenPoint(model.Published(), nav::CopyMapFix());
+}
+
 void CGPSmapView::UpdateAircraftSprite() {
-    if (model_.mapLoaded == 0) return;
+    const MapViewModel& model = controller_.Model();
+    if (model.mapLoaded == 0) return;
     const core::WaypointRecord fix = nav::CopyMapFix();
     lineAircraft_ = fix;
-    const mapdata::MapDrawState state = model_.Published();
-    const platform::Point at = ProjectToScreenPoint(state, fix);
+    mapdata::MapDrawState state = model.Published();
+    platform::Point at = ProjectToScreenPoint(state, fix);
     // The FLARM traffic window covers its corner of the map: an aircraft
     // under it is not seen.
     std::optional<platform::PixelRect> traffic;
     if (flarmWindow_ != nullptr && flarmWindow_->IsShown()) {
-        const wxRect r = flarmWindow_->GetRect();
-        traffic = platform::PixelRect{r.GetLeft(), r.GetTop(), r.GetRight(), r.GetBottom()};
+        traffic = platform::gui::ToPixelRect(flarmWindow_->GetRect());
     }
-    if (!IsInsideDrawArea(model_.drawRect, traffic ? &*traffic : nullptr, at.x, at.y)) {
-        for (const platform::PixelRect& r : engine_->painter.HideSprites())
-            RefreshRect(ToWxRect(r), false);
+    const auto seen = [&] {
+        return IsInsideDrawArea(model.drawRect, traffic ? &*traffic : nullptr, at.x, at.y);
+    };
+    const bool recentre = !seen();
+    if (recentre) {
+        // The map recentres, and the aircraft is drawn where the new centre
+        // puts it in the very frame that shows the move: no frame is
+        // painted without it while the map's new picture is drawn.
         RecentreOnAircraft(fix);
-        return;
+        state = model.Published();
+        at = ProjectToScreenPoint(state, fix);
+        if (!seen()) {
+            for (const platform::PixelRect& r : engine_->painter.HideSprites())
+                RefreshRect(ToWxRect(r), false);
+            return;
+        }
     }
     // The sprites move: repaint their old and new places, and the GOTO
     // line, which starts at the aircraft, along where it was and where it
     // now lies. Nothing is repainted for a fix that moves nothing by a
     // pixel.
     std::vector<platform::PixelRect> repaint = engine_->painter.PlaceSprites(
-        state, fix, gps::CurrentNav()->trackDeg, model_.rotationDeg, GlidePathConflictPoint());
+        state, fix, gps::CurrentNav()->trackDeg, model.rotationDeg, GlidePathConflictPoint());
+    if (recentre) return;  // the whole window is repainted
     const std::vector<platform::PixelRect> line = GotoLineRepaint(state, fix);
     repaint.insert(repaint.end(), line.begin(), line.end());
     if (!repaint.empty()) RepaintPaced(repaint);
@@ -102,9 +125,7 @@ std::vector<platform::PixelRect> CGPSmapView::GotoLineRepaint(
     lines.insert(lines.end(), paintedLines_.begin(), paintedLines_.end());
     // Repainted now: the paint notes the line it draws anew.
     paintedLines_.clear();
-    const wxRect area = PacedMapArea();
-    const platform::PixelRect mapArea{area.GetLeft(), area.GetTop(), area.GetRight() + 1,
-                                      area.GetBottom() + 1};
+    const platform::PixelRect mapArea = platform::gui::ToPixelRect(PacedMapArea());
     // Half the pen's width, and a pixel of rounding on either side.
     constexpr int kLineMargin = 4;
     std::vector<platform::PixelRect> repaint;

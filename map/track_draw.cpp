@@ -120,25 +120,32 @@ int DrawStoredTrack(platform::CanvasHandover& target, const mapdata::MapDrawStat
     }
 }
 
+std::optional<platform::PixelRect> DrawLiveTrackPoint(platform::Canvas& canvas,
+                                                      platform::Point& lastDot, platform::Point at,
+                                                      int colourIndex, const TrackStyle& style) {
+    // Past the pen's width or the dot's radius, for the rounding.
+    const int reach = std::max(style.dotSize, 1) + 3;
+    if (style.zoomed && style.linesInThermalMode) {
+        std::optional<platform::PixelRect> drawn;
+        if (lastDot != platform::CanvasHandover::kNoMark && lastDot != at) {
+            DrawTrackSegment(canvas, lastDot, at, colourIndex, style);
+            drawn = platform::PixelRect{
+                std::min(lastDot.x, at.x) - reach, std::min(lastDot.y, at.y) - reach,
+                std::max(lastDot.x, at.x) + reach + 1, std::max(lastDot.y, at.y) + reach + 1};
+        }
+        lastDot = at;
+        return drawn;
+    }
+    if (!DrawTrackDot(canvas, lastDot, at, false, colourIndex, style)) return std::nullopt;
+    return platform::PixelRect{at.x - reach, at.y - reach, at.x + reach + 1, at.y + reach + 1};
+}
+
 std::optional<platform::PixelRect> DrawLiveTrackPoint(platform::CanvasHandover& target,
                                                       platform::Point at, int colourIndex,
                                                       const TrackStyle& style) {
-    // Past the pen's width or the dot's radius, for the rounding.
-    const int reach = std::max(style.dotSize, 1) + 3;
     std::optional<platform::PixelRect> drawn;
     target.Draw([&](platform::Canvas& canvas, platform::Point& lastDot) {
-        if (style.zoomed && style.linesInThermalMode) {
-            if (lastDot != platform::CanvasHandover::kNoMark && lastDot != at) {
-                DrawTrackSegment(canvas, lastDot, at, colourIndex, style);
-                drawn = platform::PixelRect{
-                    std::min(lastDot.x, at.x) - reach, std::min(lastDot.y, at.y) - reach,
-                    std::max(lastDot.x, at.x) + reach + 1, std::max(lastDot.y, at.y) + reach + 1};
-            }
-            lastDot = at;
-        } else if (DrawTrackDot(canvas, lastDot, at, false, colourIndex, style)) {
-            drawn =
-                platform::PixelRect{at.x - reach, at.y - reach, at.x + reach + 1, at.y + reach + 1};
-        }
+        drawn = DrawLiveTrackPoint(canvas, lastDot, at, colourIndex, style);
     });
     return drawn;
 }

@@ -62,6 +62,11 @@ int DrawStoredTrack(platform::CanvasHandover& target, const mapdata::MapDrawStat
 std::optional<platform::PixelRect> DrawLiveTrackPoint(platform::CanvasHandover& target,
                                                       platform::Point at, int colourIndex,
                                                       const TrackStyle& style);
+// The same on a canvas the caller holds, lastDot being its mark; the box is
+// in that canvas's pixels.
+std::optional<platform::PixelRect> DrawLiveTrackPoint(platform::Canvas& canvas,
+                                                      platform::Point& lastDot, platform::Point at,
+                                                      int colourIndex, const TrackStyle& style);
 
 struct TrackDrawInput {
     mapdata::MapDrawState state;

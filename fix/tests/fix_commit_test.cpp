@@ -63,7 +63,8 @@ class FixCommitTest : public ::testing::Test {
     }
 
     platform::ScopedRecordingUiPost posts;
-    FixProcessor processor{FixThreadMailbox(), gps::ProgramNavBoard()};
+    core::SettingsValues coreSettings;
+    FixProcessor processor{FixThreadMailbox(), gps::ProgramNavBoard(), coreSettings};
     std::string logPath_;
 };
 
@@ -307,7 +308,8 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
-        FixProcessor fresh{FixThreadMailbox(), gps::ProgramNavBoard()};  // its timer starts anew
+        FixProcessor fresh{FixThreadMailbox(), gps::ProgramNavBoard(),
+                           coreSettings};  // its timer starts anew
         gps::g_fixSettings.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();

@@ -119,6 +119,11 @@ inline FlightScript MidnightFlight() {
 
 // The fix pipeline the tests feed, as the program's start-up makes one;
 // StartFromLoad makes it anew.
+// The core settings the pipeline reads: the built-in ones.
+inline core::SettingsValues& PipelineCoreSettings() {
+    static core::SettingsValues settings;
+    return settings;
+}
 inline std::unique_ptr<FixPipeline>& PipelineHolder() {
     static std::unique_ptr<FixPipeline> pipeline;
     return pipeline;
@@ -153,7 +158,7 @@ inline void StartFromLoad() {
         services::g_hFlightLog.Close();
     }
     InitGpsData();
-    PipelineHolder() = std::make_unique<FixPipeline>();
+    PipelineHolder() = std::make_unique<FixPipeline>(PipelineCoreSettings());
     RestartFirstFix();
     (void)gps::TakePendingRequests();
     gps::DataAvailableEvent.Reset();

@@ -29,7 +29,6 @@ class FlightLogRecordsTest : public NmeaTest {
   protected:
     void SetUp() override {
         NmeaTest::SetUp();
-        core::g_positionSettings.Set({});
         g_bInTurnpointZone = false;
         services::g_enlValue.running = false;
         services::g_dateHeaderOffset = -1;
@@ -51,7 +50,7 @@ class FlightLogRecordsTest : public NmeaTest {
     // The parser and the log writer, and the commit's clearing of the masks.
     void Log(std::string_view body) {
         ASSERT_TRUE(HandleBody(body).accepted) << body;
-        WriteFixRecords(input, *CurrentNav());
+        WriteFixRecords(input, *CurrentNav(), position_);
         fix.valueMask = fix.sourceMask = 0;
     }
     // The two position fixes that are never logged.
@@ -77,6 +76,7 @@ class FlightLogRecordsTest : public NmeaTest {
     }
 
     std::string path_;
+    core::PositionSettings position_;  // the text log's position form
 };
 
 TEST_F(FlightLogRecordsTest, IgcFixLines) {
@@ -293,7 +293,7 @@ TEST_F(FlightLogRecordsTest, TextLogLines) {
 
 TEST_F(FlightLogRecordsTest, TextLogInUtmHasNorthingBeforeEasting) {
     core::g_logSettings.Set({.format = 0, .speedTrack = 0});
-    core::g_positionSettings.Set({.useUtm = 1});
+    position_.useUtm = 1;
     ChangeNav([&](NavSnapshot& nav) { nav.fixTimeHours = 36.5F; });
     WarmUp();
     const std::string line = Added("GPRMC,123000,A,4700.000,N,00900.000,E,,,230394,,");
@@ -314,7 +314,7 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.gpsAltitude = 1e30F;
     fix.latMinutes = std::nan("");
     fix.valueMask = value_bit::kPosition;
-    WriteFixRecords(input, *CurrentNav());
+    WriteFixRecords(input, *CurrentNav(), position_);
     WriteHeldFixLine();  // the line waited for a barometric altitude
     EXPECT_EQ(Content(), "B1235194800000N01131000EA-999999999999\r\n");
 
@@ -327,7 +327,7 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.trueAirspeed = -3e38F;
     fix.latitude = 1e300;
     const std::size_t before = Content().size();
-    WriteFixRecords(input, *CurrentNav());
+    WriteFixRecords(input, *CurrentNav(), position_);
     WriteHeldFixLine();
     EXPECT_EQ(Content().substr(before),
               "POS, 12.58861, 1000000.000000, -11.516667, 1000000, -1000000, 1000000.0, 84.4, "

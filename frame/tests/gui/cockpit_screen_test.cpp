@@ -161,10 +161,11 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
     Check(wind, [&] { return wind.DoModal(); }, "wind");
     CTeamDialog team(main_, nav::TeamDialogModel{});
     Check(team, [&] { return team.DoModal(); }, "team_code");
-    CGlideSettingsDlg glide(main_, settings_.Frame());
+    int numbered = 0;
+    CGlideSettingsDlg glide(main_, settings_.Frame(), numbered);
     Check(glide, [&] { return glide.DoModal(); }, "glide_settings");
     // The numbering box's longer text, once the previous point is prompted.
-    CGlideSettingsDlg previous(main_, settings_.Frame());
+    CGlideSettingsDlg previous(main_, settings_.Frame(), numbered);
     Check(
         previous, [&] { return previous.DoModal(); }, "glide_settings_previous",
         [&] {

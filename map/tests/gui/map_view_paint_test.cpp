@@ -32,7 +32,6 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
     services::g_documentsFolder = scratch.Path().wstring();
-    g_mapFileName.Set(L"");
     {
         const platform::CriticalSectionLock lock(services::MapLock);
         nav::ResetCurrentPosition(47.0 * test_support::kRadiansPerDegree, 8.0 * test_support::kRadiansPerDegree);
