@@ -48,9 +48,13 @@ class MapPainter {
 
     // The frame at the size from the finished back canvas, the task layer,
     // the outline (when shown), the sprites and the rest of layers; null
-    // for a size that cannot be drawn.
+    // for a size that cannot be drawn. Only layers.area is composed anew
+    // while the frame keeps the transform it was last composed with; with
+    // another transform every pixel moves, and all of it is composed.
     const platform::Image* Compose(int width, int height, const MapFrameHandover& back,
                                    const glide::CReachableOutline* outline, ComposeLayers layers);
+    // Whether the frame was last composed with this transform.
+    bool FrameShows(const mapdata::MapDrawState& state) const;
 
   private:
     std::vector<CursorBitmap> cursors_;
@@ -65,6 +69,7 @@ class MapPainter {
     // declared before the frame, which uses it.
     platform::TextRunCache frameTexts_{kFrameTextBytes};
     std::unique_ptr<platform::Canvas> frame_;
+    mapdata::MapDrawState frameState_;  // the transform frame_ was composed with
 };
 
 }  // namespace map

@@ -420,9 +420,15 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
             paintedLines_.push_back(line);
     }
     const mapdata::MapDrawState state = layers.state;
+    // After the map moved, the frame is composed whole; what the update
+    // region leaves out still shows the map where it was, and is repainted
+    // at once rather than with the paced drawing.
+    const bool moved = !engine_->painter.FrameShows(state);
     const platform::Image* frame = engine_->painter.Compose(
         client.x, client.y, engine_->render.handover, &reachableOutline_, std::move(layers));
     lastFrame_ = frame;
+    if (moved && GetUpdateRegion().Contains(PacedMapArea()) != wxInRegion)
+        RefreshRect(PacedMapArea(), false);
     if (paintWatcher_ && frame != nullptr)
         paintWatcher_({*frame, state, engine_->painter.AircraftFix(),
                        controller_.Model().zoomed != 0});
