@@ -333,7 +333,7 @@ class CGPSmapView : public wxWindow {
     void StopThreads();
     void UpdateAircraftSprite();
     // What the fixes change on the map is repainted through the pacer:
-    // `area` (the whole window when null) now, or with the next paced
+    // `area` (the whole map right of the button column when null) now, or with the next paced
     // drawing while fixes come faster than drawings are worth.
     void RepaintPaced(const wxRect* area);
     void RepaintPaced(const std::vector<platform::PixelRect>& parts);
@@ -344,6 +344,8 @@ class CGPSmapView : public wxWindow {
     std::vector<platform::PixelRect> GotoLineRepaint(const mapdata::MapDrawState& state,
                                                      const core::WaypointRecord& aircraft);
     void OnPacingTimer(wxTimerEvent& event);
+    // What waits for the paced drawing.
+    wxRegion PacedRegion() const;
     void RepaintWaiting();
     wxRect PacedMapArea() const;
     void RepaintWindIndicator();

@@ -189,28 +189,32 @@ void CGPSmapView::RepaintWindIndicator() {
         for (const platform::Image& arrow : tables->windArrows)
             area.Union(wxRect(-4, *top - 5, arrow.Width(), arrow.Height()));
     }
-    RefreshRect(area, false);
+    // With the paced drawing: the wind comes with a fix, and is shown with
+    // the aircraft that fix moved, never in a frame of its own that leaves
+    // the aircraft where the fix before put it.
+    RepaintPaced(&area);
+}
+
+// The paced parts (the wind disc lies in the button column), and the map
+// area when all of it waits.
+wxRegion CGPSmapView::PacedRegion() const {
+    wxRegion region = pacedArea_;
+    if (pacedWhole_) region.Union(PacedMapArea());
+    return region;
 }
 
 void CGPSmapView::RepaintWaiting() {
-    if (pacedWhole_) {
-        RefreshRect(PacedMapArea(), false);
-    } else {
-        for (wxRegionIterator part(pacedArea_); part; ++part)
-            RefreshRect(part.GetRect(), false);
-    }
+    const wxRegion waiting = PacedRegion();
+    for (wxRegionIterator part(waiting); part; ++part)
+        RefreshRect(part.GetRect(), false);
     pacedArea_.Clear();
     pacedWhole_ = false;
 }
 
 void CGPSmapView::PaintedPaced(const wxRegion& painted) {
-    if (pacedWhole_) {
-        if (painted.Contains(PacedMapArea()) != wxInRegion) return;
-    } else {
-        wxRegion left = pacedArea_;
-        left.Subtract(painted);
-        if (!left.IsEmpty()) return;
-    }
+    wxRegion left = PacedRegion();
+    left.Subtract(painted);
+    if (!left.IsEmpty()) return;
     // The paced drawing, when it comes, has nothing left to repaint.
     pacedArea_.Clear();
     pacedWhole_ = false;
