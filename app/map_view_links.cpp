@@ -111,10 +111,11 @@ class MapViewCommands final : public frame::MapCommandTarget {
     }
     void ChooseElevationModel() override { app::ChooseElevationModel(View(), Commands()); }
     void ConvertMapRecords() override {
-        app::ConvertMapRecords(View(), coreSettings_.position.Get());
+        if (frame_)
+            app::ConvertMapRecords(View(), coreSettings_.position.Get(), frame_->Settings());
     }
     int NewMapPoint() override {
-        frame::RunNewMapPointDialog(frame_.get());
+        frame::RunNewMapPointDialog(frame_.get(), frame_->Settings());
         return -1;  // a map point makes no waypoint list entry
     }
 
@@ -220,7 +221,9 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     sources.speedDirector = [&director = settings.core.speedDirector] {
         return map::SpeedDirectorNow(director.Get());
     };
-    sources.task = [] { return map::TaskWarningNow(); };
+    sources.task = [&limits = settings.nav.taskLimits] {
+        return map::TaskWarningNow(limits.Get());
+    };
     sources.olcPoint = [](const core::WaypointRecord& fix) { nav::AddOlcPoint(&fix); };
     sources.firstFix = [&olc = settings.nav.olc] {
         glide::SpeedToFlyText(core::g_macCready.load());
@@ -315,12 +318,13 @@ void BindReachableOutline(map::CGPSmapView& view) {
 
 }  // namespace
 
-void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position) {
+void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position,
+                       const frame::FrameSettings& settings) {
     if (view == nullptr || !view->MapFileOpen()) return;
     view->Redraw().BeginContentsChange();
     view->WaitForMapReady(true, true);
     // One dialog serves every record.
-    frame::CNewWaypointDialog dialog(view->Frame(), true);
+    frame::CNewWaypointDialog dialog(view->Frame(), settings, true);
     dialog.presetHemispheres = true;
     dialog.Model().editingMapRecord = true;
     const bool decimalMinutes = position.decimalMinutes != 0;

@@ -13,6 +13,9 @@ namespace app {
 
 class ProgramPortServices final : public gps::PortReaderServices {
   public:
+    // `settings`: the program's, which outlive this.
+    explicit ProgramPortServices(const gps::SettingsValues& settings) : settings_(settings) {}
+
     // Every line under one hold of LogFileLock, so nothing comes between.
     bool AppendLogRecords(std::span<const std::string_view> lines) override;
     // The map window's first fix is the program's (start-up, once the
@@ -22,8 +25,10 @@ class ProgramPortServices final : public gps::PortReaderServices {
     gps::FixClock CurrentFixClock() const override;
     bool SensorBoxLoaded() const override;
     void SetLoggerToNmeaMode() override;
+    gps::GpsInputSettings InputSettings() const override;
 
   private:
+    const gps::SettingsValues& settings_;
     std::shared_ptr<const map::MapViewStatus> map_;
 };
 

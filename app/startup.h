@@ -41,7 +41,7 @@ struct ProgramState {
     // version) is platform::gui::InstalledBundle()->Version()->revision.
     std::unique_ptr<platform::gui::ResourceBundleInstallation> bundle;
     std::unique_ptr<InstanceGuard> instanceGuard;
-    ProgramPortServices portServices;
+    ProgramPortServices portServices{settings.gps};
     // The fix path's input side: the port reader's step and the replay's.
     std::unique_ptr<fix::FixPipeline> fixPipeline;
     // Owned by wx once created; null again once wx destroyed it.

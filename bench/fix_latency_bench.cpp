@@ -49,8 +49,10 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     const core::SettingsValues coreSettings;
     fix::FixPipeline pipeline(coreSettings);
     gps::SetGpsInputHandlers(pipeline.Handlers());
+    const nav::SettingsValues navSettings;
+    const gps::SettingsValues gpsSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
-        !fix::StartFixProcessing(coreSettings)) {
+        !fix::StartFixProcessing({navSettings, gpsSettings, coreSettings})) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }

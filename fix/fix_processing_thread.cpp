@@ -16,9 +16,9 @@ namespace {
 
 platform::WorkerThread g_fixThread;
 
-void RunFixProcessing(const std::stop_token& stop, const core::SettingsValues& coreSettings) {
+void RunFixProcessing(const std::stop_token& stop, const FixThreadSettings& settings) {
     const std::stop_callback wake(stop, [] { gps::DataAvailableEvent.Set(); });
-    FixProcessor processor(FixThreadMailbox(), gps::ProgramNavBoard(), coreSettings);
+    FixProcessor processor(FixThreadMailbox(), gps::ProgramNavBoard(), settings);
     while (!stop.stop_requested()) {
         gps::DataAvailableEvent.Wait();
         if (stop.stop_requested()) break;
@@ -36,15 +36,20 @@ FixMailbox& FixThreadMailbox() {
     return mailbox;
 }
 
+FixPassSettings FixThreadSettings::Take() const {
+    return {.fix = gps.fix.Get(),
+            .windMethod = gps::g_windSettings.Get().method,
+            .circling = core::g_circlingSettings.Get(),
+            .navigation = core::g_navigationSettings.Get(),
+            .altitudes = core.altitudeWarnings.Get(),
+            .mapRotation = core.mapRotation.Get(),
+            .trackCache = core.trackCache.Get(),
+            .position = core.position.Get(),
+            .task = nav::MakeNavigationSettings(nav.task.Get(), nav.taskLimits.Get())};
+}
+
 void FixProcessor::Pass(const std::stop_token& stop) {
-    const FixPassSettings settings{.fix = gps::g_fixSettings.Get(),
-                                   .windMethod = gps::g_windSettings.Get().method,
-                                   .circling = core::g_circlingSettings.Get(),
-                                   .navigation = core::g_navigationSettings.Get(),
-                                   .altitudes = coreSettings_.altitudeWarnings.Get(),
-                                   .mapRotation = coreSettings_.mapRotation.Get(),
-                                   .trackCache = coreSettings_.trackCache.Get(),
-                                   .position = coreSettings_.position.Get()};
+    const FixPassSettings settings = settings_.Take();
     std::uint32_t requests = 0;
     std::optional<CommittedFix> committed;
     {
@@ -65,9 +70,9 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                         gps::g_bReplayRunning.load(), settings, route_);
 }
 
-bool StartFixProcessing(const core::SettingsValues& coreSettings) {
+bool StartFixProcessing(const FixThreadSettings& settings) {
     return g_fixThread.Start(
-        [&coreSettings](const std::stop_token& stop) { RunFixProcessing(stop, coreSettings); });
+        [settings](const std::stop_token& stop) { RunFixProcessing(stop, settings); });
 }
 
 bool StopFixProcessing(std::uint32_t timeoutMs) {

@@ -258,7 +258,7 @@ int WxFrameServices::TaskList(int mode) {
     TaskDialogOptions options;
     options.mode = mode == 1 ? TaskDialogMode::kReachable : TaskDialogMode::kWaypointList;
     options.portrait = frame_.Portrait();
-    return DialogResult(RunTaskDialog(&frame_, options));
+    return DialogResult(RunTaskDialog(&frame_, frame_.Settings(), options));
 }
 
 int WxFrameServices::TaskEditor(bool declaring) {
@@ -266,11 +266,12 @@ int WxFrameServices::TaskEditor(bool declaring) {
     options.mode = TaskDialogMode::kEditor;
     options.declaration = declaring;
     options.portrait = frame_.Portrait();
-    return DialogResult(RunTaskDialog(&frame_, options));
+    return DialogResult(RunTaskDialog(&frame_, frame_.Settings(), options));
 }
 
 int WxFrameServices::NewWaypoint(bool mapPoint) {
-    return mapPoint ? CurrentMapCommandTarget().NewMapPoint() : RunNewWaypointDialog(&frame_);
+    return mapPoint ? CurrentMapCommandTarget().NewMapPoint()
+                    : RunNewWaypointDialog(&frame_, frame_.Settings());
 }
 
 int WxFrameServices::Wind() {
@@ -366,7 +367,7 @@ float WxFrameServices::AlarmZoneMargin() const {
 }
 int WxFrameServices::LogInterval() const { return core::g_logSettings.Get().interval; }
 bool WxFrameServices::TimeInMinutes() const {
-    return gps::g_fixSettings.Get().timeInMinutes != 0;
+    return frame_.Settings().gps.fix.Get().timeInMinutes != 0;
 }
 core::UnitSettings WxFrameServices::Units() const {
     return core::g_units.Get();

@@ -8,6 +8,7 @@
 
 #include "core/settings_values.h"
 #include "map/map_timer_duties.h"
+#include "nav/task_limit_settings.h"
 
 namespace map {
 
@@ -15,8 +16,8 @@ namespace map {
 // a fitted polar, the airspeed estimate, the speed to fly, the ground speed.
 SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director);
 
-// The altitude warning's inputs while a task is navigated; nothing without
-// a task or without any altitude.
-std::optional<TaskWarningInput> TaskWarningNow();
+// The altitude warning's inputs while a task is navigated, under the task
+// limits in force; nothing without a task or without any altitude.
+std::optional<TaskWarningInput> TaskWarningNow(const nav::TaskLimitSettings& limits);
 
 }  // namespace map

@@ -45,9 +45,9 @@ struct NavigationSettings {
     float maxStartAltitudeFt = kNoAltitudeLimit;
 };
 
-// The values in force, from one copy each of g_taskSettings and
-// g_taskLimits (task_limits.h).
-NavigationSettings CurrentNavigationSettings();
+// What a pass reads of the task settings and the limits in force.
+NavigationSettings MakeNavigationSettings(const TaskSettings& task,
+                                          const TaskLimitSettings& limits);
 
 // What remains to be flown of the task ("%01.0f%s" in the distance unit),
 // written under texts::DisplayTextLock.
@@ -66,10 +66,10 @@ struct NavigationFix {
 
 // The pass for task (which must be g_currentTask; anything else is
 // ignored), while navigation is active and a target is set. Ground speed
-// and altitude come from the published snapshot (gps::CurrentNav); the
-// overloads without settings take CurrentNavigationSettings() once.
-void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours);
-void UpdateTaskNavigation(CTask* task, const NavigationFix& fix);
+// and altitude come from the published snapshot (gps::CurrentNav) for the
+// overload given a position.
+void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours,
+                          const NavigationSettings& settings);
 void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,
                           const NavigationSettings& settings);
 

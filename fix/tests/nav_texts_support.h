@@ -136,7 +136,8 @@ struct PublishedFix {
     bool straight = true;
 };
 
-// Publishes the fix as the fix-processing thread would and runs the pass.
+// Publishes the fix as the fix-processing thread would and runs the pass
+// with `settings` as the pass's copy.
 inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false,
                                    const FixPassSettings& settings = {}) {
     gps::ChangeNav([&](gps::NavSnapshot& nav) {
