@@ -1,5 +1,7 @@
 #include "app/flight_computer_app.h"
 
+#include <wx/event.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -13,6 +15,10 @@ bool CFlightComputerApp::OnInit() {
     // The command line takes no file and only the standard options.
     if (!wxApp::OnInit()) return false;
     app::test_hooks::NoteThreadsAtStart();
+    // Only windows that ask for them (the main window, for its menus and
+    // tools) get update-UI events: otherwise every pass of the event loop
+    // would send one to each of the program's windows.
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
     state_.uiBridge = std::make_unique<platform::gui::ScopedUiBridge>();
     if (auto sink = app::test_hooks::MessageBoxLog()) platform::SetMessageBoxSink(std::move(sink));
     // A signal sent since main began is delivered from here on.

@@ -134,11 +134,16 @@ std::optional<std::wstring> ChooseWaypointFile(frame::CMainFrame* parent, bool o
     return platform::gui::WithDefaultExtension(answer->path, nav::kWaypointDefaultExtension).wstring();
 }
 
-// A full drawing of the map: after each replayed fix, after a new wind (its
-// indicator), after the flight log's dialogs (1 while they run, then the
-// caller's mode).
+// A full drawing of the map: after each replayed fix, after the flight
+// log's dialogs (1 while they run, then the caller's mode).
 void RedrawMap() {
     platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0, 0);
+}
+
+// A new wind shows in the map's wind disc only.
+void RedrawWindIndicator() {
+    platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0,
+                                map::kWindIndicatorChanged);
 }
 
 // After each replayed fix the map is drawn anew. A replay gives fixes
@@ -222,7 +227,7 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     recorder::SetMapPaintModeHook([](int mode) {
         if (mode != 1) RedrawMap();
     });
-    glide::SetWindIndicatorRedraw(&RedrawMap);
+    glide::SetWindIndicatorRedraw(&RedrawWindIndicator);
 }
 
 void RemoveProgramLinks() {

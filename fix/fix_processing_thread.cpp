@@ -8,6 +8,7 @@
 #include "fix/waypoint_queue_texts.h"
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
+#include "platform/ui_post.h"
 #include "platform/worker_thread.h"
 
 namespace fix {
@@ -21,6 +22,8 @@ void RunFixProcessing(const std::stop_token& stop, const FixThreadSettings& sett
     while (!stop.stop_requested()) {
         gps::DataAvailableEvent.Wait();
         if (stop.stop_requested()) break;
+        // What one fix tells the windows reaches them in one go.
+        const platform::ScopedPostBatch batch;
         processor.Pass(stop);
     }
     FlushProcessTimeStatistics();

@@ -186,6 +186,8 @@ bool CMainFrame::LoadFrame(ScreenSize screen) {
 
     BindFlightLogCommands(*this, settings_);
     BindCommands();
+    // Its menus and tools take their state from update-UI events.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
     Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_DESTROY, &CMainFrame::OnDestroyWindow, this);

@@ -330,7 +330,11 @@ platform::Canvas& CGPSposView::Render() {
     const int height = std::max(size.y, 1);
     if (!canvas_ || canvas_->Width() != width || canvas_->Height() != height) {
         canvas_ = std::make_unique<platform::Canvas>(width, height);
+        // The page's labels and most of its values are the same lines from
+        // one paint to the next: each is laid out once.
+        canvas_->UseTextRuns(&textRuns_);
     }
+    textRuns_.BeginFrame();
     const PageConditions conditions = Conditions();
     model_.AdvanceCyclingOnPaint(conditions);
     const PositionPaint paint = PaintState(conditions);

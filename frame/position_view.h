@@ -46,6 +46,7 @@
 #include "frame/position_profile.h"
 #include "map/redraw_pacer.h"
 #include "platform/gui/ui_bridge.h"
+#include "platform/text_runs.h"
 
 class wxButton;
 class wxSpinEvent;
@@ -81,6 +82,8 @@ inline constexpr int kMacCreadySpinId = 121;
 inline constexpr int kAltitudeEditId = 175;
 inline constexpr int kSetButtonId = 174;
 inline constexpr int kTeamButtonId = 1468;
+// The laid-out lines the page keeps between paints.
+inline constexpr std::size_t kPageTextRunBytes = std::size_t{1} << 20;
 
 // What the page asks of the map window (UI thread): show a waypoint with
 // the aircraft while its altitude is edited, follow the glider again
@@ -223,6 +226,8 @@ class CGPSposView : public wxWindow {
     std::optional<ProfileDrawing> profile_;
     std::wstring profileLabel_;
 
+    // Declared before the canvas, which uses it.
+    platform::TextRunCache textRuns_{kPageTextRunBytes};
     std::unique_ptr<platform::Canvas> canvas_;
     wxBitmap bitmap_;
     // What the last paint showed (empty: nothing yet, or the profile

@@ -177,7 +177,13 @@ void PortReader::MarkLost(const std::shared_ptr<platform::SerialDevice>& device)
 void PortReader::RetryLostPort() {
     const auto now = std::chrono::steady_clock::now();
     if (now < nextReopen_) {
-        std::this_thread::sleep_for(kReaderPollInterval);
+        // Asleep until the next try; a stop or a close wakes it sooner.
+        // Without a wake event it looks for a stop every poll interval.
+        if (wake_->Valid()) {
+            wake_->WaitFor(std::chrono::ceil<std::chrono::milliseconds>(nextReopen_ - now));
+        } else {
+            std::this_thread::sleep_for(kReaderPollInterval);
+        }
         return;
     }
     nextReopen_ = now + kLostPortRetryInterval;

@@ -60,8 +60,9 @@ struct ComposeLayers {
     const std::array<platform::Image, kWindArrows>* windArrows = nullptr;
     std::optional<int> windTop = kWindDiscTop;  // none: the disc is not shown
     platform::Colour background = kButtonFace;
-    // Only this part is composed anew (a paint's update box); none: all.
-    std::optional<platform::PixelRect> area;
+    // Only these parts are composed anew (a paint's update region); none:
+    // all.
+    std::vector<platform::PixelRect> area;
 };
 
 // The wind disc's top for the screen-layout class and the navigation

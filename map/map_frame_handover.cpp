@@ -26,6 +26,15 @@ std::optional<CanvasPlacement> PlaceCanvas(const mapdata::MapDrawState& drawnFor
     return placement;
 }
 
+bool SameTransform(const mapdata::MapDrawState& a, const mapdata::MapDrawState& b) {
+    const auto same = [](const mapdata::Vector3& u, const mapdata::Vector3& v) {
+        return u.x == v.x && u.y == v.y && u.z == v.z;
+    };
+    return same(a.centre, b.centre) && a.eastX == b.eastX && a.eastY == b.eastY &&
+           same(a.north, b.north) && a.r00 == b.r00 && a.r01 == b.r01 && a.r10 == b.r10 &&
+           a.r11 == b.r11 && a.cx == b.cx && a.cy == b.cy && a.k == b.k;
+}
+
 std::unique_ptr<platform::Canvas> MapFrameHandover::Publish(
     std::unique_ptr<platform::Canvas> finished, const mapdata::MapDrawState& drawnFor) {
     const std::scoped_lock hold(lock_);

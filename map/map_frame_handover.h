@@ -39,6 +39,9 @@ struct CanvasPlacement {
 std::optional<CanvasPlacement> PlaceCanvas(const mapdata::MapDrawState& drawnFor,
                                            const mapdata::MapDrawState& shown);
 
+// Whether the two transforms put every position at the same pixel.
+bool SameTransform(const mapdata::MapDrawState& a, const mapdata::MapDrawState& b);
+
 class MapFrameHandover {
   public:
     // Makes `finished`, drawn with `drawnFor`, the canvas readers get;

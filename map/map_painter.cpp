@@ -70,7 +70,11 @@ const platform::Image* MapPainter::Compose(int width, int height, const MapFrame
     if (width <= 0 || height <= 0) return nullptr;
     if (!frame_ || frame_->Width() != width || frame_->Height() != height) {
         frame_ = std::make_unique<platform::Canvas>(width, height);
-        layers.area.reset();  // a new frame holds nothing yet
+        frame_->UseTextRuns(&frameTexts_);
+        layers.area.clear();  // a new frame holds nothing yet
+    } else if (!SameTransform(frameState_, layers.state)) {
+        // What the frame holds outside the area shows the transform before.
+        layers.area.clear();
     }
     if (!frame_->Valid()) {
         frame_.reset();
@@ -81,8 +85,14 @@ const platform::Image* MapPainter::Compose(int width, int height, const MapFrame
         layers.taskLayer = task;
     }
     layers.sprites = {&conflict_, &aircraft_};
+    frameState_ = layers.state;
+    frameTexts_.BeginFrame();
     ComposeFromHandover(*frame_, back, outline, std::move(layers));
     return &std::as_const(*frame_).Pixels();
+}
+
+bool MapPainter::FrameShows(const mapdata::MapDrawState& state) const {
+    return frame_ != nullptr && SameTransform(frameState_, state);
 }
 
 }  // namespace map

@@ -3,6 +3,7 @@
 // thread): the task layer, the aircraft and glide-path conflict sprites
 // with their pictures, and the frame the paint blits.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,11 +12,14 @@
 #include "map/map_compose.h"
 #include "map/map_sprite.h"
 #include "map/settings_values.h"
+#include "platform/text_runs.h"
 
 namespace map {
 
 // The label font from "Family", "baseMapSize" and "mapBold".
 platform::Font MapLabelFont(const MapFontSettings& settings);
+
+inline constexpr std::size_t kFrameTextBytes = std::size_t{64} << 10;
 
 class MapPainter {
   public:
@@ -44,9 +48,13 @@ class MapPainter {
 
     // The frame at the size from the finished back canvas, the task layer,
     // the outline (when shown), the sprites and the rest of layers; null
-    // for a size that cannot be drawn.
+    // for a size that cannot be drawn. Only layers.area is composed anew
+    // while the frame keeps the transform it was last composed with; with
+    // another transform every pixel moves, and all of it is composed.
     const platform::Image* Compose(int width, int height, const MapFrameHandover& back,
                                    const glide::CReachableOutline* outline, ComposeLayers layers);
+    // Whether the frame was last composed with this transform.
+    bool FrameShows(const mapdata::MapDrawState& state) const;
 
   private:
     std::vector<CursorBitmap> cursors_;
@@ -57,7 +65,11 @@ class MapPainter {
     int aircraftSector_ = -1;
     MapSprite conflict_;
     TaskLayerCanvas taskLayer_;
+    // The scale's line, laid out once rather than with every paint;
+    // declared before the frame, which uses it.
+    platform::TextRunCache frameTexts_{kFrameTextBytes};
     std::unique_ptr<platform::Canvas> frame_;
+    mapdata::MapDrawState frameState_;  // the transform frame_ was composed with
 };
 
 }  // namespace map

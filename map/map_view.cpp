@@ -51,7 +51,8 @@ std::atomic<int> g_trackPointLimit{100000};
 // outline and the sprites.
 ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBottom,
                           int layoutClass, int navDisplay, const MapViewSettings& settings,
-                          const MapFontSettings& font, bool haveFix) {
+                          const MapFontSettings& font, bool haveFix,
+                          const core::WaypointRecord& aircraft) {
     ComposeLayers layers;
     layers.state = model.Published();
     layers.labelBottom = labelBottom;
@@ -67,7 +68,7 @@ ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBot
     if (wind.valid) layers.wind = WindInput{wind.speed, wind.direction * 180.0 / std::numbers::pi};
     if (const MapDrawingTables* tables = DrawingTables()) layers.windArrows = &tables->windArrows;
     if (GotoLineDrawn(settings, haveFix))
-        layers.gotoLine = GotoLineInput{nav::CopyMapFix(), nav::CopyDestination()};
+        layers.gotoLine = GotoLineInput{aircraft, nav::CopyDestination()};
     return layers;
 }
 
@@ -407,16 +408,29 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     PaintedPaced(GetUpdateRegion());
     ++paintCount_;
     // Only what the paint shows is composed and copied anew: a moving
-    // aircraft repaints a few pixels ten times a second.
-    const platform::PixelRect area = platform::gui::ToPixelRect(GetUpdateRegion().GetBox());
+    // aircraft repaints a few pixels, and its GOTO line a band along it.
     ComposeLayers layers =
         PaintLayers(controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
-                    mapSettings_.font.Get(), controller_.HaveFix());
-    layers.area = area;
+                    mapSettings_.font.Get(), controller_.HaveFix(),
+                    lineAircraft_.value_or(nav::CopyMapFix()));
+    for (wxRegionIterator part(GetUpdateRegion()); part; ++part)
+        layers.area.push_back(platform::gui::ToPixelRect(part.GetRect()));
+    if (layers.gotoLine) {
+        const LineEnds line =
+            GotoLineEnds(layers.state, layers.gotoLine->aircraft, layers.gotoLine->target);
+        if (std::ranges::find(paintedLines_, line) == paintedLines_.end())
+            paintedLines_.push_back(line);
+    }
     const mapdata::MapDrawState state = layers.state;
+    // After the map moved, the frame is composed whole; what the update
+    // region leaves out still shows the map where it was, and is repainted
+    // at once rather than with the paced drawing.
+    const bool moved = !engine_->painter.FrameShows(state);
     const platform::Image* frame = engine_->painter.Compose(
         client.x, client.y, engine_->render.handover, &reachableOutline_, std::move(layers));
     lastFrame_ = frame;
+    if (moved && GetUpdateRegion().Contains(PacedMapArea()) != wxInRegion)
+        RefreshRect(PacedMapArea(), false);
     if (paintWatcher_ && frame != nullptr)
         paintWatcher_({*frame, state, engine_->painter.AircraftFix(),
                        controller_.Model().zoomed != 0});

@@ -48,6 +48,7 @@
 #include "map/redraw_pacer.h"
 #include "map/settings_values.h"
 #include "map/tap_info.h"
+#include "map/task_layer_draw.h"
 #include "mapdata/map_element_draw.h"
 #include "platform/gui/ui_bridge.h"
 
@@ -55,6 +56,10 @@ class wxTextCtrl;
 class wxButton;
 
 namespace map {
+
+// lParam of WM_APP_MAPREDRAW when only the wind changed: the wind disc is
+// repainted, and the map is not drawn anew.
+inline constexpr std::intptr_t kWindIndicatorChanged = -2;
 
 // Lowers the number of track points the map draws to maxPoints when it is
 // above it.
@@ -329,11 +334,22 @@ class CGPSmapView : public wxWindow {
     void StopThreads();
     void UpdateAircraftSprite();
     // What the fixes change on the map is repainted through the pacer:
-    // `area` (the whole window when null) now, or with the next paced
+    // `area` (the whole map right of the button column when null) now, or with the next paced
     // drawing while fixes come faster than drawings are worth.
     void RepaintPaced(const wxRect* area);
+    void RepaintPaced(const std::vector<platform::PixelRect>& parts);
+    void AskPacer();
+    // Where the GOTO line must be repainted for a fix at `aircraft`: its
+    // bands where it was painted and where it now lies; none when it has
+    // not moved.
+    std::vector<platform::PixelRect> GotoLineRepaint(const mapdata::MapDrawState& state,
+                                                     const core::WaypointRecord& aircraft);
     void OnPacingTimer(wxTimerEvent& event);
+    // What waits for the paced drawing.
+    wxRegion PacedRegion() const;
     void RepaintWaiting();
+    wxRect PacedMapArea() const;
+    void RepaintWindIndicator();
     // A paint that covered what waits for the paced drawing showed it.
     void PaintedPaced(const wxRegion& painted);
     // The live track: the newest point of the fix on the finished frame.
@@ -359,6 +375,12 @@ class CGPSmapView : public wxWindow {
     wxTimer pacingTimer_;
     wxRegion pacedArea_;  // what the paced drawing repaints
     bool pacedWhole_ = false;
+    // The fix the aircraft's sprite was last placed for: the GOTO line
+    // starts there, so that a band repaint finds the line where it is.
+    std::optional<core::WaypointRecord> lineAircraft_;
+    // The GOTO lines composed into the frame since their bands were last
+    // repainted.
+    std::vector<LineEnds> paintedLines_;
     wxFont labelFont_;
     platform::gui::WindowRegistration registration_;
 

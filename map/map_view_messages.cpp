@@ -37,6 +37,7 @@
 #include "nav/destination_queue.h"
 #include "nav/settings_values.h"
 #include "nav/task_model.h"
+#include "platform/gui/wx_rect.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
@@ -48,6 +49,7 @@ namespace map {
 
 using view_parts::ArrivalFrom;
 using view_parts::SetZoneFlags;
+using platform::gui::ToWxRect;
 using view_parts::TrackStyleFor;
 
 std::intptr_t CGPSmapView::OnWindowMessage(const platform::WindowMessage& message) {
@@ -103,6 +105,8 @@ std::intptr_t CGPSmapView::OnWindowMessage(const platform::WindowMessage& messag
             if (message.lParam == kRenderReady) {
                 // A new drawing of the map, while the fixes move it.
                 RepaintPaced(nullptr);
+            } else if (message.lParam == kWindIndicatorChanged) {
+                RepaintWindIndicator();
             } else {
                 controller_.Redraw().Invalidate();
                 RequestMapRedraw();
@@ -291,19 +295,21 @@ void CGPSmapView::DrawNewestTrackPoint(const fix::FixView& view) {
     const TrackStyle style = TrackStyleFor(settings_, model.zoomed != 0);
     // On the canvas where its own transform puts the point: the canvas may
     // have been drawn before the map last moved, and the paint moves it
-    // with what was drawn on it.
-    bool drawn = false;
+    // with what was drawn on it. The box drawn is repainted where the
+    // frame's transform shows it.
+    std::optional<platform::PixelRect> drawn;
+    platform::Point shift{0, 0};
     engine_->render.handover.Draw([&](platform::Canvas& canvas, platform::Point& lastDot,
                                       const mapdata::MapDrawState& drawnFor) {
-        drawn = DrawLiveTrackPoint(canvas, lastDot, ProjectToScreenPoint(drawnFor, view.position),
-                                   colourIndex, style);
+        const platform::Point onCanvas = ProjectToScreenPoint(drawnFor, view.position);
+        drawn = DrawLiveTrackPoint(canvas, lastDot, onCanvas, colourIndex, style);
+        const platform::Point inFrame = ProjectToScreenPoint(model.Published(), view.position);
+        shift = {inFrame.x - onCanvas.x, inFrame.y - onCanvas.y};
     });
     if (!drawn) return;
-    const platform::Point at = ProjectToScreenPoint(model.Published(), view.position);
-    // The dot, or the segment's end (its start was shown with the last one).
-    const int reach = std::max(style.dotSize, 1) + 3;
-    const wxRect dot(at.x - reach, at.y - reach, 2 * reach + 1, 2 * reach + 1);
-    RepaintPaced(style.zoomed && style.linesInThermalMode ? nullptr : &dot);
+    const wxRect area = ToWxRect({drawn->left + shift.x, drawn->top + shift.y,
+                                  drawn->right + shift.x, drawn->bottom + shift.y});
+    RepaintPaced(&area);
 }
 
 void CGPSmapView::OnMapKey(int key, std::intptr_t lParam) {

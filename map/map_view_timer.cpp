@@ -3,12 +3,16 @@
 // the aircraft's sprites, which follow the fix between map drawings.
 #include "map/map_view_engine.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/settings_values.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
 #include "gps/port_auto_baud.h"
+#include "map/drawing_tables.h"
+#include "map/line_repaint.h"
+#include "map/map_compose.h"
 #include "map/map_sprite.h"
 #include "nav/current_position.h"
 #include "platform/gui/wx_rect.h"
@@ -74,6 +78,7 @@ void CGPSmapView::UpdateAircraftSprite() {
     const MapViewModel& model = controller_.Model();
     if (model.mapLoaded == 0) return;
     const core::WaypointRecord fix = nav::CopyMapFix();
+    lineAircraft_ = fix;
     mapdata::MapDrawState state = model.Published();
     platform::Point at = ProjectToScreenPoint(state, fix);
     // The FLARM traffic window covers its corner of the map: an aircraft
@@ -99,20 +104,37 @@ void CGPSmapView::UpdateAircraftSprite() {
             return;
         }
     }
-    // The sprites move: repaint their old and new places only, unless the
-    // GOTO line, which starts at the aircraft, moves with them across the
-    // map. Nothing is repainted for a fix that moves nothing by a pixel.
-    const auto repaint = engine_->painter.PlaceSprites(
+    // The sprites move: repaint their old and new places, and the GOTO
+    // line, which starts at the aircraft, along where it was and where it
+    // now lies. Nothing is repainted for a fix that moves nothing by a
+    // pixel.
+    std::vector<platform::PixelRect> repaint = engine_->painter.PlaceSprites(
         state, fix, gps::CurrentNav()->trackDeg, model.rotationDeg, GlidePathConflictPoint());
     if (recentre) return;  // the whole window is repainted
-    if (!repaint.empty() && GotoLineDrawn(settings_, controller_.HaveFix())) {
-        RepaintPaced(nullptr);
-        return;
+    const std::vector<platform::PixelRect> line = GotoLineRepaint(state, fix);
+    repaint.insert(repaint.end(), line.begin(), line.end());
+    if (!repaint.empty()) RepaintPaced(repaint);
+}
+
+std::vector<platform::PixelRect> CGPSmapView::GotoLineRepaint(
+    const mapdata::MapDrawState& state, const core::WaypointRecord& aircraft) {
+    std::vector<LineEnds> lines;
+    if (GotoLineDrawn(settings_, controller_.HaveFix()))
+        lines.push_back(GotoLineEnds(state, aircraft, nav::CopyDestination()));
+    if (paintedLines_ == lines) return {};
+    lines.insert(lines.end(), paintedLines_.begin(), paintedLines_.end());
+    // Repainted now: the paint notes the line it draws anew.
+    paintedLines_.clear();
+    const platform::PixelRect mapArea = platform::gui::ToPixelRect(PacedMapArea());
+    // Half the pen's width, and a pixel of rounding on either side.
+    constexpr int kLineMargin = 4;
+    std::vector<platform::PixelRect> repaint;
+    for (const LineEnds& l : lines) {
+        const std::vector<platform::PixelRect> parts =
+            LineRepaintRects(l.from, l.to, mapArea, kLineMargin);
+        repaint.insert(repaint.end(), parts.begin(), parts.end());
     }
-    for (const platform::PixelRect& r : repaint) {
-        const wxRect area = ToWxRect(r);
-        RepaintPaced(&area);
-    }
+    return repaint;
 }
 
 void CGPSmapView::RecentreOnAircraft(const core::WaypointRecord& fix) {
@@ -128,6 +150,16 @@ void CGPSmapView::RepaintPaced(const wxRect* area) {
     } else {
         pacedArea_.Union(*area);
     }
+    AskPacer();
+}
+
+void CGPSmapView::RepaintPaced(const std::vector<platform::PixelRect>& parts) {
+    for (const platform::PixelRect& r : parts)
+        pacedArea_.Union(ToWxRect(r));
+    AskPacer();
+}
+
+void CGPSmapView::AskPacer() {
     const RedrawPacer::Step step = pacer_.Ask(SteadyNow());
     if (step.waitMs && !pacingTimer_.IsRunning())
         pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
@@ -139,25 +171,50 @@ void CGPSmapView::OnPacingTimer(wxTimerEvent& /*event*/) {
     RepaintWaiting();
 }
 
-void CGPSmapView::RepaintWaiting() {
-    if (pacedWhole_) {
-        Refresh(false);
-    } else {
-        for (wxRegionIterator part(pacedArea_); part; ++part)
-            RefreshRect(part.GetRect(), false);
+// What a fix moves across the map lies right of the button column: the
+// column's buttons, which a repaint of the whole window would repaint too,
+// are left alone.
+wxRect CGPSmapView::PacedMapArea() const {
+    const wxSize client = GetClientSize();
+    return {kButtonColumn, 0, std::max(client.x - kButtonColumn, 0), client.y};
+}
+
+void CGPSmapView::RepaintWindIndicator() {
+    const std::optional<int> top = WindDiscTop(layoutClass_, navDisplay_);
+    if (!top) return;
+    // The disc, and its arrow, which is drawn from 4 pixels left of and 5
+    // above the disc's corner.
+    wxRect area(0, *top, kButtonColumn, 22);
+    if (const MapDrawingTables* tables = DrawingTables(); tables != nullptr) {
+        for (const platform::Image& arrow : tables->windArrows)
+            area.Union(wxRect(-4, *top - 5, arrow.Width(), arrow.Height()));
     }
+    // With the paced drawing: the wind comes with a fix, and is shown with
+    // the aircraft that fix moved, never in a frame of its own that leaves
+    // the aircraft where the fix before put it.
+    RepaintPaced(&area);
+}
+
+// The paced parts (the wind disc lies in the button column), and the map
+// area when all of it waits.
+wxRegion CGPSmapView::PacedRegion() const {
+    wxRegion region = pacedArea_;
+    if (pacedWhole_) region.Union(PacedMapArea());
+    return region;
+}
+
+void CGPSmapView::RepaintWaiting() {
+    const wxRegion waiting = PacedRegion();
+    for (wxRegionIterator part(waiting); part; ++part)
+        RefreshRect(part.GetRect(), false);
     pacedArea_.Clear();
     pacedWhole_ = false;
 }
 
 void CGPSmapView::PaintedPaced(const wxRegion& painted) {
-    if (pacedWhole_) {
-        if (painted.Contains(wxRect(GetClientSize())) != wxInRegion) return;
-    } else {
-        wxRegion left = pacedArea_;
-        left.Subtract(painted);
-        if (!left.IsEmpty()) return;
-    }
+    wxRegion left = PacedRegion();
+    left.Subtract(painted);
+    if (!left.IsEmpty()) return;
     // The paced drawing, when it comes, has nothing left to repaint.
     pacedArea_.Clear();
     pacedWhole_ = false;

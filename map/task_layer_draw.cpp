@@ -30,8 +30,14 @@ void DrawGotoLine(platform::Canvas& canvas, const mapdata::MapDrawState& state,
     const platform::Canvas::StateGuard saved(canvas);
     canvas.ClipTo(client);
     canvas.SetPen(kGotoPen);
-    canvas.MoveTo(Project(state, aircraft));
-    canvas.LineTo(Project(state, target));
+    const LineEnds ends = GotoLineEnds(state, aircraft, target);
+    canvas.MoveTo(ends.from);
+    canvas.LineTo(ends.to);
+}
+
+LineEnds GotoLineEnds(const mapdata::MapDrawState& state, const core::WaypointRecord& aircraft,
+                      const core::WaypointRecord& target) {
+    return {Project(state, aircraft), Project(state, target)};
 }
 
 void DrawTaskLegs(platform::Canvas& canvas, const mapdata::MapDrawState& state,

@@ -29,6 +29,15 @@ inline constexpr platform::Pen kGotoPen = platform::Pen::Solid({0, 0, 200}, 2);
 // Dashed, 1 wide, black.
 inline constexpr platform::Pen kTaskPen{platform::Pen::Style::kDash, 1, platform::kBlack};
 
+// Where the GOTO line from the aircraft to the target is drawn on the
+// screen: its two ends.
+struct LineEnds {
+    platform::Point from;
+    platform::Point to;
+    friend bool operator==(const LineEnds&, const LineEnds&) = default;
+};
+LineEnds GotoLineEnds(const mapdata::MapDrawState& state, const core::WaypointRecord& aircraft,
+                      const core::WaypointRecord& target);
 // The GOTO line, clipped to the client rectangle.
 void DrawGotoLine(platform::Canvas& canvas, const mapdata::MapDrawState& state,
                   const core::WaypointRecord& aircraft, const core::WaypointRecord& target,

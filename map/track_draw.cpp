@@ -120,20 +120,30 @@ int DrawStoredTrack(platform::CanvasHandover& target, const mapdata::MapDrawStat
     }
 }
 
-bool DrawLiveTrackPoint(platform::Canvas& canvas, platform::Point& lastDot, platform::Point at,
-                        int colourIndex, const TrackStyle& style) {
+std::optional<platform::PixelRect> DrawLiveTrackPoint(platform::Canvas& canvas,
+                                                      platform::Point& lastDot, platform::Point at,
+                                                      int colourIndex, const TrackStyle& style) {
+    // Past the pen's width or the dot's radius, for the rounding.
+    const int reach = std::max(style.dotSize, 1) + 3;
     if (style.zoomed && style.linesInThermalMode) {
-        const bool drawn = lastDot != platform::CanvasHandover::kNoMark && lastDot != at;
-        if (drawn) DrawTrackSegment(canvas, lastDot, at, colourIndex, style);
+        std::optional<platform::PixelRect> drawn;
+        if (lastDot != platform::CanvasHandover::kNoMark && lastDot != at) {
+            DrawTrackSegment(canvas, lastDot, at, colourIndex, style);
+            drawn = platform::PixelRect{
+                std::min(lastDot.x, at.x) - reach, std::min(lastDot.y, at.y) - reach,
+                std::max(lastDot.x, at.x) + reach + 1, std::max(lastDot.y, at.y) + reach + 1};
+        }
         lastDot = at;
         return drawn;
     }
-    return DrawTrackDot(canvas, lastDot, at, false, colourIndex, style);
+    if (!DrawTrackDot(canvas, lastDot, at, false, colourIndex, style)) return std::nullopt;
+    return platform::PixelRect{at.x - reach, at.y - reach, at.x + reach + 1, at.y + reach + 1};
 }
 
-bool DrawLiveTrackPoint(platform::CanvasHandover& target, platform::Point at, int colourIndex,
-                        const TrackStyle& style) {
-    bool drawn = false;
+std::optional<platform::PixelRect> DrawLiveTrackPoint(platform::CanvasHandover& target,
+                                                      platform::Point at, int colourIndex,
+                                                      const TrackStyle& style) {
+    std::optional<platform::PixelRect> drawn;
     target.Draw([&](platform::Canvas& canvas, platform::Point& lastDot) {
         drawn = DrawLiveTrackPoint(canvas, lastDot, at, colourIndex, style);
     });

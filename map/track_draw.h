@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "mapdata/map_draw_state.h"
 #include "mapdata/map_symbols.h"
@@ -56,13 +57,16 @@ int DrawStoredTrack(platform::CanvasHandover& target, const mapdata::MapDrawStat
 
 // The newest track point as the window draws it when a fix arrives, on the
 // finished canvas under its lock: a segment from the last drawn point in
-// the zoomed mode with linesInThermalMode, otherwise a dot. False when
-// nothing was drawn.
-bool DrawLiveTrackPoint(platform::CanvasHandover& target, platform::Point at, int colourIndex,
-                        const TrackStyle& style);
-// The same on a canvas the caller holds, lastDot being its mark.
-bool DrawLiveTrackPoint(platform::Canvas& canvas, platform::Point& lastDot, platform::Point at,
-                        int colourIndex, const TrackStyle& style);
+// the zoomed mode with linesInThermalMode, otherwise a dot. Where it drew
+// (a box round the dot or the segment), or nothing when nothing was drawn.
+std::optional<platform::PixelRect> DrawLiveTrackPoint(platform::CanvasHandover& target,
+                                                      platform::Point at, int colourIndex,
+                                                      const TrackStyle& style);
+// The same on a canvas the caller holds, lastDot being its mark; the box is
+// in that canvas's pixels.
+std::optional<platform::PixelRect> DrawLiveTrackPoint(platform::Canvas& canvas,
+                                                      platform::Point& lastDot, platform::Point at,
+                                                      int colourIndex, const TrackStyle& style);
 
 struct TrackDrawInput {
     mapdata::MapDrawState state;

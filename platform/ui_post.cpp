@@ -50,6 +50,14 @@ std::optional<std::intptr_t> SendWindowMessage(WindowId window, unsigned message
     return SendWindowMessage(WindowMessage{window, message, wParam, lParam, {}});
 }
 
+ScopedPostBatch::ScopedPostBatch() : backend_(CurrentBackend()) {
+    if (backend_ != nullptr) backend_->HoldPosts();
+}
+
+ScopedPostBatch::~ScopedPostBatch() {
+    if (backend_ != nullptr) backend_->ReleasePosts();
+}
+
 void SetProgramStopping(bool stopping) {
     {
         std::lock_guard lock(g_replyMutex);

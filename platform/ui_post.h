@@ -41,6 +41,11 @@ class UiPostBackend {
     // Has the window handle the message and returns its result; nothing when
     // the window does not exist or the program stops first.
     virtual std::optional<std::intptr_t> Send(WindowMessage message) = 0;
+    // While held, the calling thread's posts wait and are handed over
+    // together, in order, when released (see ScopedPostBatch); a backend
+    // that delivers at once ignores them.
+    virtual void HoldPosts() {}
+    virtual void ReleasePosts() {}
 };
 
 // Installs the backend for every later message; returns the previous one.
@@ -54,6 +59,21 @@ bool PostWindowMessage(WindowId window, unsigned message, std::uintptr_t wParam 
 std::optional<std::intptr_t> SendWindowMessage(WindowMessage message);
 std::optional<std::intptr_t> SendWindowMessage(WindowId window, unsigned message,
                                                std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+
+// Holds the calling thread's posts for its lifetime and hands them over
+// together when it ends, so that a worker that tells several windows about
+// one result wakes the UI thread once rather than once per message. A Send
+// made meanwhile hands the held posts over first. Nests.
+class ScopedPostBatch {
+  public:
+    ScopedPostBatch();
+    ~ScopedPostBatch();
+    ScopedPostBatch(const ScopedPostBatch&) = delete;
+    ScopedPostBatch& operator=(const ScopedPostBatch&) = delete;
+
+  private:
+    std::shared_ptr<UiPostBackend> backend_;
+};
 
 // Set by shut-down before it waits for worker threads: every waiting Send
 // (and every worker waiting for a message-box answer) gives up at once, and

@@ -4,6 +4,8 @@
 // never lost: one given before the wait begins ends the wait at once.
 // Signal() and Take() are safe from any thread.
 
+#include <chrono>
+
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -19,6 +21,9 @@ class WakeEvent {
     void Signal() const;
     // Empties the counter; true when it had been signalled.
     bool Take() const;
+    // Sleeps until signalled or until `timeout` has passed, and empties the
+    // counter; true when signalled.
+    bool WaitFor(std::chrono::milliseconds timeout) const;
 
   private:
     UniqueFd fd_;

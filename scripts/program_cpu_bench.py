@@ -2,22 +2,27 @@
 """The flight computer's CPU share at rest and in flight.
 
     scripts/program_cpu_bench.py [BUILD_FOLDER] [--seconds S] [--threads]
-        [--only default|outline] [--phase PHASE] [--record PHASE]
+        [--pulled-seconds S] [--only default|outline] [--phase PHASE]
+        [--record PHASE]
 
 Starts the built program (default build/release, which `./run.sh
 --build-only` makes) on the demonstration's data at 800x480 on an Xvfb
 screen of its own, its receiver a pseudo-terminal this script writes, and
-measures the share of one core the whole process uses in four phases:
+measures the share of one core the whole process uses in five phases:
 idle before the first fix, standing on the field at 1 Hz, flying at 10 Hz,
-and after the data stops. Each runs with the default settings and with the
-reachable outline shown (ShowReachableOutline=1). --threads also lists each
-thread's share, named (the main one is the user interface). The target
+after the data stops, and after the receiver is pulled (its terminal hangs
+up and the port's file vanishes while the program has it open). Each runs
+with the default settings and with the reachable outline shown
+(ShowReachableOutline=1). --threads also lists each
+thread's share, named (the main one is the user interface), and how often
+it was woken (its voluntary context switches a second). The target
 is under 2 % of a core in every phase.
 
 --only runs one of the two settings; --phase measures one phase (idle,
-standing, flying or stopped) and skips the others' measurements; --record
-runs `perf record --call-graph dwarf` on the program's threads through one phase and leaves
-perf-PHASE-SETTING.data in the current folder for `perf report`.
+standing, flying, stopped or pulled) and skips the others' measurements;
+--record runs `perf record --call-graph dwarf` on the program's threads
+through one phase and leaves perf-PHASE-SETTING.data in the current folder
+for `perf report` (KV_PERF_FREQUENCY samples a second, 400 by default).
 
 A benchmark, not a test: its figures depend on the machine and its load.
 """
@@ -35,6 +40,7 @@ from pathlib import Path
 
 TICKS = os.sysconf("SC_CLK_TCK")
 TARGET = 2.0  # per cent of a core
+PERF_FREQUENCY = int(os.environ.get("KV_PERF_FREQUENCY", "400"))  # samples a second
 
 
 def sentences_by_second(nmea):
@@ -78,12 +84,16 @@ def process_ticks(pid):
 
 
 def thread_ticks(pid):
+    """Each thread's CPU ticks and its voluntary context switches (how often
+    it went to sleep, about how often it was woken)."""
     ticks = {}
     for task in Path(f"/proc/{pid}/task").iterdir():
         try:
             fields = (task / "stat").read_text().rsplit(")", 1)[1].split()
-            ticks[task.name] = int(fields[11]) + int(fields[12])
-        except OSError:
+            status = (task / "status").read_text()
+            switches = int(status.split("voluntary_ctxt_switches:", 1)[1].split()[0])
+            ticks[task.name] = (int(fields[11]) + int(fields[12]), switches)
+        except (OSError, IndexError, ValueError):
             pass
     return ticks
 
@@ -96,6 +106,7 @@ class Receiver:
         tty.setraw(slave)
         os.set_blocking(self.master, False)
         self.slave = slave
+        self.link = link
         link.symlink_to(os.ttyname(slave))
 
     def send(self, lines):
@@ -115,9 +126,17 @@ class Receiver:
             time.sleep(max(0.0, due - time.monotonic()))
             self.send(second)
 
+    def pull(self):
+        """The receiver is unplugged: its terminal hangs up and its port's
+        file is gone while the program has it open."""
+        self.close()
+        self.link.unlink(missing_ok=True)
+
     def close(self):
-        os.close(self.master)
-        os.close(self.slave)
+        for fd in (self.master, self.slave):
+            if fd is not None:
+                os.close(fd)
+        self.master = self.slave = None
 
 
 def thread_name(pid, tid):
@@ -134,7 +153,7 @@ def measure_while(action, pid, per_thread, record=None):
     `record` a file name, perf records the program meanwhile."""
     perf = None
     if record is not None:
-        perf = subprocess.Popen(["perf", "record", "--call-graph", "dwarf,16384", "-F", "400", "-q", "-o", record,
+        perf = subprocess.Popen(["perf", "record", "--call-graph", "dwarf,16384", "-F", str(PERF_FREQUENCY), "-q", "-o", record,
                                  "-p", str(pid)],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(0.5)
@@ -145,9 +164,11 @@ def measure_while(action, pid, per_thread, record=None):
     share = 100.0 * (process_ticks(pid) - before) / TICKS / elapsed
     threads = {}
     if per_thread:
-        for tid, ticks in thread_ticks(pid).items():
+        for tid, (ticks, switches) in thread_ticks(pid).items():
             name = f"{tid} {thread_name(pid, tid)}"
-            threads[name] = 100.0 * (ticks - threads_before.get(tid, 0)) / TICKS / elapsed
+            ticks_before, switches_before = threads_before.get(tid, (0, 0))
+            threads[name] = (100.0 * (ticks - ticks_before) / TICKS / elapsed,
+                             (switches - switches_before) / elapsed)
     if perf is not None:
         perf.send_signal(signal.SIGINT)
         perf.wait()
@@ -158,7 +179,7 @@ def measure(pid, seconds, per_thread, record=None):
     return measure_while(lambda: time.sleep(seconds), pid, per_thread, record)
 
 
-def run(build, outline, seconds, per_thread, only_phase=None, record_phase=None):
+def run(build, outline, seconds, pulled_seconds, per_thread, only_phase=None, record_phase=None):
     data = build / "demo" / "data"
     facts = flight_facts(data / "demo_flight.txt")
     flight = sentences_by_second(data / "demo_flight.nmea")
@@ -232,6 +253,10 @@ def run(build, outline, seconds, per_thread, only_phase=None, record_phase=None)
         time.sleep(2.0)
         if only_phase in (None, "stopped"):
             phase("stopped", "after the data stops", lambda: time.sleep(seconds))
+        if only_phase in (None, "pulled"):
+            receiver.pull()
+            time.sleep(2.0)  # the reader finds the port lost
+            phase("pulled", "after the receiver is pulled", lambda: time.sleep(pulled_seconds))
         return results
     finally:
         if program is not None:
@@ -254,7 +279,9 @@ def main():
     parser.add_argument("--seconds", type=float, default=20.0,
                         help="length of each measured phase (default 20)")
     parser.add_argument("--threads", action="store_true", help="each thread's share too")
-    phases = ("idle", "standing", "flying", "stopped")
+    parser.add_argument("--pulled-seconds", type=float, default=60.0,
+                        help="length of the phase after the receiver is pulled (default 60)")
+    phases = ("idle", "standing", "flying", "stopped", "pulled")
     parser.add_argument("--only", choices=("default", "outline"),
                         help="only the default settings or only the outline shown")
     parser.add_argument("--phase", choices=phases, help="measure only this phase")
@@ -270,14 +297,14 @@ def main():
             continue
         title = "reachable outline shown" if outline else "default settings"
         print(f"{title}:", flush=True)
-        for phase, (share, threads) in run(build, outline, args.seconds, args.threads,
-                                           args.phase, args.record):
+        for phase, (share, threads) in run(build, outline, args.seconds, args.pulled_seconds,
+                                           args.threads, args.phase, args.record):
             mark = "" if share < TARGET else f"  over {TARGET:g} %"
             over += share >= TARGET
             print(f"  {phase:28} {share:5.1f} % of a core{mark}")
-            for name, part in sorted(threads.items(), key=lambda t: -t[1]):
-                if part >= 0.05:
-                    print(f"      thread {name:28} {part:5.1f} %")
+            for name, (part, wakes) in sorted(threads.items(), key=lambda t: -t[1][0]):
+                if part >= 0.05 or wakes >= 1.0:
+                    print(f"      thread {name:28} {part:5.1f} %  {wakes:6.1f} wake-ups a second")
             sys.stdout.flush()
     return 1 if over else 0
 

@@ -81,7 +81,7 @@ TEST(ComposeMapFrame, AnAreaComposesOnlyThatPartAnew) {
     platform::Canvas out(80, 60);
     ComposeMapFrame(out, std::as_const(*Filled(80, 60, before)).Pixels(), {});
     ComposeLayers layers;
-    layers.area = platform::PixelRect{40, 10, 50, 20};
+    layers.area = {platform::PixelRect{40, 10, 50, 20}, platform::PixelRect{60, 40, 62, 42}};
     ComposeMapFrame(out, std::as_const(*Filled(80, 60, after)).Pixels(), layers);
     const platform::Image& img = out.Pixels();
     EXPECT_EQ(img.Pixel(40, 10), Argb(after));
@@ -89,6 +89,8 @@ TEST(ComposeMapFrame, AnAreaComposesOnlyThatPartAnew) {
     EXPECT_EQ(img.Pixel(50, 15), Argb(before));  // right and bottom edges outside
     EXPECT_EQ(img.Pixel(45, 20), Argb(before));
     EXPECT_EQ(img.Pixel(39, 15), Argb(before));
+    EXPECT_EQ(img.Pixel(61, 41), Argb(after));   // the second part
+    EXPECT_EQ(img.Pixel(55, 30), Argb(before));  // between them
     // The next compose without an area draws everywhere again.
     ComposeMapFrame(out, std::as_const(*Filled(80, 60, after)).Pixels(), {});
     EXPECT_EQ(out.Pixels().Pixel(70, 50), Argb(after));

@@ -177,7 +177,11 @@ TEST(LiveTrack, DotsKeepTheirSpacingAndLinesStartAtTheLastPoint) {
     EXPECT_TRUE(DrawLiveTrackPoint(handover, {50, 30}, 41, style));  // far from the start mark
     EXPECT_FALSE(DrawLiveTrackPoint(handover, {51, 31}, 41, style));
     style.zoomed = true;
-    EXPECT_TRUE(DrawLiveTrackPoint(handover, {70, 30}, 1, style));  // a line from (50, 30)
+    const auto segment = DrawLiveTrackPoint(handover, {70, 30}, 1, style);  // a line from (50, 30)
+    ASSERT_TRUE(segment);
+    // What was drawn lies in the box it gives for the repaint, from end to end.
+    EXPECT_TRUE(segment->Contains(48, 30) && segment->Contains(72, 30));
+    EXPECT_FALSE(segment->Contains(40, 30) || segment->Contains(80, 30));
     std::uint32_t between = 0;
     handover.Read([&](const platform::Image& image) { between = image.Pixel(60, 30); });
     EXPECT_EQ(between, TrackArgb(TrackColour(style, 1)));

@@ -5,9 +5,11 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/gui/message_box_sink.h"
 
@@ -55,6 +57,96 @@ std::optional<std::intptr_t> Deliver(const WindowMessage& message, std::uint64_t
 
 }  // namespace
 
+namespace bridge_queue {
+
+// A message on its way to the UI thread; a Send's caller waits for the reply.
+struct Queued {
+    WindowMessage message;
+    std::uint64_t serial = 0;
+    std::shared_ptr<PendingReply> reply;
+};
+
+void Hand(Queued& queued) {
+    const auto result = Deliver(queued.message, queued.serial);
+    if (queued.reply == nullptr) return;
+    if (result) {
+        queued.reply->Complete(*result);
+    } else {
+        queued.reply->Abandon();
+    }
+}
+
+}  // namespace bridge_queue
+
+using bridge_queue::Queued;
+
+namespace {
+
+// The posts a thread holds (ScopedPostBatch), and how deep its holds nest.
+thread_local int t_holds = 0;
+thread_local std::vector<Queued> t_held;
+
+}  // namespace
+
+// The messages from every thread wait in one queue, in order, and one pass
+// of the UI thread's event loop delivers all that are there: a burst of
+// messages wakes it once. A handler that opens a dialog runs a nested event
+// loop; the messages queued behind its own are delivered in that loop.
+class UiBridge::Queue : public std::enable_shared_from_this<Queue> {
+  public:
+    // Any thread; false without an application to deliver them.
+    bool Push(std::vector<Queued> items) {
+        if (items.empty()) return true;
+        if (wxTheApp == nullptr) return false;
+        bool schedule = false;
+        {
+            std::lock_guard lock(mutex_);
+            for (Queued& item : items)
+                queue_.push_back(std::move(item));
+            schedule = !std::exchange(scheduled_, true);
+        }
+        if (schedule) ScheduleDrain();
+        return true;
+    }
+
+  private:
+    void ScheduleDrain() {
+        wxTheApp->CallAfter([weak = weak_from_this()] {
+            if (const auto queue = weak.lock()) queue->Drain();
+        });
+    }
+
+    // UI thread.
+    void Drain() {
+        {
+            std::lock_guard lock(mutex_);
+            scheduled_ = false;
+        }
+        for (;;) {
+            Queued next;
+            bool schedule = false;
+            {
+                std::lock_guard lock(mutex_);
+                if (queue_.empty()) return;
+                next = std::move(queue_.front());
+                queue_.pop_front();
+                // Should the handler run a nested loop, it drains the rest.
+                if (!queue_.empty() && !scheduled_) schedule = scheduled_ = true;
+            }
+            if (schedule) ScheduleDrain();
+            bridge_queue::Hand(next);
+        }
+    }
+
+    std::mutex mutex_;
+    std::deque<Queued> queue_;
+    bool scheduled_ = false;  // a drain is on the application's queue
+};
+
+UiBridge::UiBridge() : queue_(std::make_shared<Queue>()) {}
+
+UiBridge::~UiBridge() = default;
+
 WindowRegistration::WindowRegistration(WindowId id, wxWindow& window, MessageHandler handler)
     : id_(id) {
     std::lock_guard lock(g_registryMutex);
@@ -91,8 +183,13 @@ void WindowRegistration::Reset() {
 bool UiBridge::Post(WindowMessage message) {
     const std::uint64_t serial = SerialOf(message.window);
     if (serial == 0 || wxTheApp == nullptr) return false;
-    wxTheApp->CallAfter([message = std::move(message), serial] { Deliver(message, serial); });
-    return true;
+    if (t_holds > 0) {
+        t_held.push_back({std::move(message), serial, nullptr});
+        return true;
+    }
+    std::vector<Queued> one;
+    one.push_back({std::move(message), serial, nullptr});
+    return queue_->Push(std::move(one));
 }
 
 std::optional<std::intptr_t> UiBridge::Send(WindowMessage message) {
@@ -102,15 +199,20 @@ std::optional<std::intptr_t> UiBridge::Send(WindowMessage message) {
     if (ProgramStopping() || wxTheApp == nullptr) return std::nullopt;
 
     auto reply = std::make_shared<PendingReply>();
-    wxTheApp->CallAfter([message = std::move(message), serial, reply] {
-        const auto result = Deliver(message, serial);
-        if (result) {
-            reply->Complete(*result);
-        } else {
-            reply->Abandon();
-        }
-    });
+    // What this thread posted before comes first.
+    std::vector<Queued> items = std::exchange(t_held, {});
+    items.push_back({std::move(message), serial, reply});
+    if (!queue_->Push(std::move(items))) return std::nullopt;
     return reply->Wait();
+}
+
+void UiBridge::HoldPosts() {
+    ++t_holds;
+}
+
+void UiBridge::ReleasePosts() {
+    if (t_holds == 0 || --t_holds > 0) return;
+    queue_->Push(std::exchange(t_held, {}));
 }
 
 ScopedUiBridge::ScopedUiBridge()

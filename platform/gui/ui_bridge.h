@@ -46,11 +46,24 @@ class WindowRegistration {
     std::uint64_t serial_ = 0;  // 0: registers nothing
 };
 
-// The window-message backend over the registered windows.
+// The window-message backend over the registered windows. Messages from
+// other threads reach the UI thread in the order they were given, several
+// in one pass of its event loop.
 class UiBridge final : public UiPostBackend {
   public:
+    UiBridge();
+    ~UiBridge() override;
+    UiBridge(const UiBridge&) = delete;
+    UiBridge& operator=(const UiBridge&) = delete;
+
     bool Post(WindowMessage message) override;
     std::optional<std::intptr_t> Send(WindowMessage message) override;
+    void HoldPosts() override;
+    void ReleasePosts() override;
+
+  private:
+    class Queue;
+    std::shared_ptr<Queue> queue_;
 };
 
 // Installs the UiBridge and the wx message-box sink (message_box_sink.h)

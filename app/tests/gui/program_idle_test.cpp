@@ -1,6 +1,6 @@
 // The built program at rest (app/tests/gui/flown_program.h): once the
-// receiver has sent a few fixes and then falls silent, every thread of the
-// program sleeps. Each thread's processor time and wake-ups (voluntary
+// receiver has sent a few fixes and then falls silent, or is unplugged,
+// every thread of the program sleeps. Each thread's processor time and wake-ups (voluntary
 // context switches) are read from /proc over two seconds.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -68,6 +68,7 @@ std::map<std::string, ThreadUse> ThreadsOf(pid_t pid) {
 struct IdleCase {
     const char* name;
     bool outlineShown;
+    bool unplugged = false;  // the receiver's device is gone, and its link dangles
 };
 
 class ProgramIdle : public ::testing::TestWithParam<IdleCase> {};
@@ -92,6 +93,10 @@ TEST_P(ProgramIdle, EveryThreadSleepsOnceTheDataStops) {
     ASSERT_TRUE(flight.StartAndFlyTo(kIdleLast));
     // The last fixes are handled and the map drawn.
     std::this_thread::sleep_for(3s);
+    if (GetParam().unplugged) {
+        flight.ReplaceReceiver(false);
+        std::this_thread::sleep_for(1s);  // the reader finds its port lost
+    }
 
     const pid_t pid = flight.Running().Pid();
     const auto before = ThreadsOf(pid);
@@ -119,7 +124,8 @@ TEST_P(ProgramIdle, EveryThreadSleepsOnceTheDataStops) {
 
 INSTANTIATE_TEST_SUITE_P(Outline, ProgramIdle,
                          ::testing::Values(IdleCase{"default", false},
-                                           IdleCase{"outline_shown", true}),
+                                           IdleCase{"outline_shown", true},
+                                           IdleCase{"receiver_unplugged", false, true}),
                          [](const ::testing::TestParamInfo<IdleCase>& param) {
                              return std::string(param.param.name);
                          });

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 #include <vector>
@@ -40,8 +41,16 @@ class BridgeTest : public ::testing::Test {
     WindowRegistration Register(wxWindow& window, std::intptr_t result) {
         return WindowRegistration(kMapViewWindow, window, [this, result](const WindowMessage& m) {
             received_.push_back({m.message, m.wParam, std::this_thread::get_id() == uiThread_});
+            if (onMessage_) onMessage_(m);
             return result;
         });
+    }
+
+    std::vector<std::uintptr_t> ReceivedWParams() const {
+        std::vector<std::uintptr_t> values;
+        for (const Received& r : received_)
+            values.push_back(r.wParam);
+        return values;
     }
 
     ScopedUiBridge bridge_;
@@ -49,6 +58,7 @@ class BridgeTest : public ::testing::Test {
     wxFrame* frame_ = nullptr;
     WindowRegistration registration_;
     std::vector<Received> received_;  // UI thread only
+    std::function<void(const WindowMessage&)> onMessage_;
 };
 
 TEST_F(BridgeTest, PostsFromWorkersArriveInOrderOnTheUiThread) {
@@ -64,6 +74,49 @@ TEST_F(BridgeTest, PostsFromWorkersArriveInOrderOnTheUiThread) {
         EXPECT_EQ(received_[n].wParam, n);
         EXPECT_TRUE(received_[n].onUiThread);
     }
+}
+
+TEST_F(BridgeTest, AWorkersHeldPostsArriveTogetherInOrderAndBeforeItsSend) {
+    std::promise<void> held;
+    std::promise<void> release;
+    std::jthread worker([&] {
+        {
+            const ScopedPostBatch batch;
+            for (unsigned n = 1; n <= 3; ++n)
+                PostWindowMessage(kMapViewWindow, WM_USER_MAPNEWFIX, n);
+            held.set_value();
+            release.get_future().wait();
+            PostWindowMessage(kMapViewWindow, WM_USER_MAPNEWFIX, 4);
+            // A Send inside the batch is answered after the posts before it.
+            EXPECT_EQ(SendWindowMessage(kMapViewWindow, WM_USER_MAPNEWFIX, 5), 40);
+            PostWindowMessage(kMapViewWindow, WM_USER_MAPNEWFIX, 6);
+        }
+    });
+    held.get_future().wait();
+    ProcessEventsFor(30ms);
+    EXPECT_TRUE(received_.empty());  // held while the batch lives
+    release.set_value();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return received_.size() == 6; }, 5s));
+    EXPECT_EQ(ReceivedWParams(), (std::vector<std::uintptr_t>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(BridgeTest, MessagesBehindAHandlerThatRunsANestedLoopArriveInThatLoop) {
+    bool secondDuringFirst = false;
+    onMessage_ = [&](const WindowMessage& m) {
+        // As a dialog's own loop would: the first handler waits for the second.
+        if (m.wParam == 1)
+            secondDuringFirst = ProcessEventsUntil([&] { return received_.size() == 2; }, 2s);
+    };
+    {
+        std::jthread worker([] {
+            const ScopedPostBatch batch;
+            PostWindowMessage(kMapViewWindow, WM_USER_MAPNEWFIX, 1);
+            PostWindowMessage(kMapViewWindow, WM_USER_MAPNEWFIX, 2);
+        });
+    }
+    ASSERT_TRUE(ProcessEventsUntil([&] { return received_.size() == 2; }, 5s));
+    EXPECT_TRUE(secondDuringFirst);
+    EXPECT_EQ(ReceivedWParams(), (std::vector<std::uintptr_t>{1, 2}));
 }
 
 TEST_F(BridgeTest, MessagesForGoneWindowsAreDropped) {
