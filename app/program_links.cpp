@@ -63,17 +63,21 @@ constexpr std::uint32_t kDestinationSoundWaitMs = 3000;
 // sound plays. Any thread: nothing here touches a window directly.
 class ProgramDestinationListener final : public nav::DestinationListener {
   public:
+    explicit ProgramDestinationListener(fix::FixMailbox& fixThread) : fixThread_(fixThread) {}
     void DestinationNamed(std::wstring_view name) override {
         texts::DestinationNameText.Set(std::wstring(name));
         frame::InvalidatePositionPage();
     }
     void QueueTextsReset() override { fix::ResetWaypointQueueTexts(); }
-    void NewDataRequested(int reason) override { gps::SignalNewGpsData(reason); }
+    void NewDataRequested(int reason) override { fixThread_.RequestTexts(reason); }
     void PlaySound(const std::filesystem::path& file) override {
         map::g_soundHoldOff = kDestinationSoundHoldOff;
         services::PlaySoundAsync(file.wstring(), services::SND_FILENAME | services::SND_ASYNC,
                                  &services::SoundLock, kDestinationSoundWaitMs);
     }
+
+  private:
+    fix::FixMailbox& fixThread_;
 };
 
 // Where the glider is going, once the map has had its first fix: in
@@ -196,7 +200,7 @@ std::optional<std::wstring> OwnTeamCode(double lonWest, double latitude) {
 }  // namespace
 
 void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView* mapView,
-                         const ProgramSettings& settings) {
+                         const ProgramSettings& settings, fix::FixMailbox& fixThread) {
     // What the workers read of the map window outlives it at exit.
     const std::shared_ptr<const map::MapViewStatus> mapStatus =
         mapView != nullptr ? mapView->Status() : std::make_shared<const map::MapViewStatus>();
@@ -205,7 +209,7 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
     AddReplaySteps(mapView);
-    nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>());
+    nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(fixThread));
     glide::SetSpeedToFlyCourseSource([mapStatus] { return SpeedToFlyCoursesNow(*mapStatus); });
     nav::SetWaypointFileChooser(&ChooseWaypointFile);
     recorder::SetReplayMapHooks(ReplayHooks(mapStatus));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/program_settings.h"
+#include "fix/fix_mailbox.h"
 #include "gps/port_services.h"
 
 namespace map {
@@ -23,10 +24,11 @@ class CGPSmapView;
 namespace app {
 
 // Installs every link; the main window (and with it the map window) exists
-// and the GPS port is not open yet. The port reader's services and the
-// settings live as long as the program.
+// and the GPS port is not open yet. The port reader's services, the
+// settings and the fix thread's mailbox (which destination changes ask for
+// new texts) live as long as the program.
 void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView* mapView,
-                         const ProgramSettings& settings);
+                         const ProgramSettings& settings, fix::FixMailbox& fixThread);
 // Back to the built-in defaults (exit).
 void RemoveProgramLinks();
 

@@ -69,7 +69,6 @@ void FreeResources(ProgramState& state) {
     recorder::FreeSensorBoxLibrary();
     gps::SetGpsInputHandlers({});
     recorder::SetReplayPipeline(nullptr);
-    state.fixPipeline.reset();
 }
 
 }  // namespace

@@ -143,7 +143,8 @@ void PrepareSubsystems() {
 bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     // The map's reachable outline takes its point count when it is made.
     state.settings.glide.reachableOutline.Set(glide::ReadReachableOutlineSettings(Settings()));
-    auto window = std::make_unique<frame::CMainFrame>(state.settings.Frame());
+    auto window =
+        std::make_unique<frame::CMainFrame>(state.settings.Frame(), state.fixObjects.Path());
     if (!window->LoadFrame(screen)) return false;
     state.frame = window.release();  // wx owns the window from here
     return true;
@@ -173,9 +174,8 @@ void PrepareGpsInput(ProgramState& state) {
         recorder::g_loggerBundleRevision = bundle->Version()->revision;
     BindLogger(state.frame);
     fix::InitGpsData();
-    state.fixPipeline = std::make_unique<fix::FixPipeline>();
-    gps::SetGpsInputHandlers(state.fixPipeline->Handlers());
-    recorder::SetReplayPipeline(state.fixPipeline.get());
+    gps::SetGpsInputHandlers(state.fixObjects.pipeline.Handlers());
+    recorder::SetReplayPipeline(&state.fixObjects.pipeline);
     services::TrackCacheAlloc();
     LoadSerialSettings(Settings());
 
@@ -196,7 +196,7 @@ bool StartGpsInput(ProgramState& state) {
             platform::mb::kYesNo | platform::mb::kIconHand | platform::mb::kTopmost);
         if (answer == platform::kIdNo) return false;
     }
-    fix::StartFixProcessing();
+    fix::StartFixProcessing(state.fixObjects.mailbox, gps::ProgramNavBoard());
     return true;
 }
 
@@ -314,7 +314,8 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());
-    InstallProgramLinks(state.portServices, state.frame->MapView(), state.settings);
+    InstallProgramLinks(state.portServices, state.frame->MapView(), state.settings,
+                        state.fixObjects.mailbox);
     PrepareGpsInput(state);
     LoadProgramSettings(state);
     if (!StartGpsInput(state)) return abandon();

@@ -11,7 +11,7 @@
 #include "app/port_services.h"
 #include "app/program_settings.h"
 #include "app/single_instance.h"
-#include "fix/fix_pipeline.h"
+#include "fix/fix_path.h"
 #include "frame/main_frame.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/ui_bridge.h"
@@ -30,8 +30,9 @@ struct ProgramState {
     std::unique_ptr<platform::gui::ResourceBundleInstallation> bundle;
     std::unique_ptr<InstanceGuard> instanceGuard;
     ProgramPortServices portServices;
-    // The fix path's input side: the port reader's step and the replay's.
-    std::unique_ptr<fix::FixPipeline> fixPipeline;
+    // The fix path: the pipeline (the port reader's step and the replay's),
+    // the fix thread's mailbox. Before the frame, whose windows read them.
+    fix::FixObjects fixObjects;
     frame::CMainFrame* frame = nullptr;  // owned by wx once created
     // Set by shut-down when a worker did not end in its time: what it uses
     // is then left alone and the process ends without cleaning up.

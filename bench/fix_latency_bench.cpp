@@ -14,7 +14,7 @@
 
 #include "bench/bench_support.h"
 #include "fix/fix_commit.h"
-#include "fix/fix_pipeline.h"
+#include "fix/fix_path.h"
 #include "fix/fix_processing_thread.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
@@ -46,9 +46,10 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     }
     const int master = pty.Master();
     fix::InitGpsData();
-    fix::FixPipeline pipeline;
-    gps::SetGpsInputHandlers(pipeline.Handlers());
-    if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) || !fix::StartFixProcessing()) {
+    fix::FixObjects fixes;
+    gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
+    if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
+        !fix::StartFixProcessing(fixes.mailbox, gps::ProgramNavBoard())) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }

@@ -30,7 +30,7 @@
 #include "core/settings_values.h"
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
-#include "fix/fix_pipeline.h"
+#include "fix/fix_path.h"
 #include "fix/fix_processing_thread.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
@@ -105,7 +105,7 @@ class Flight {
 
         frame_ = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(kWidth + 40, kHeight + 40));
         view_ = new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), glideSettings_,
-                                     mapSettings_);
+                                     mapSettings_, fixPath_.Path());
         view_->KillMapTimer();
         view_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
             if (watched_ && (!watchedFix_ || AtFix(*watchedFix_)) &&
@@ -116,10 +116,10 @@ class Flight {
         frame_->Show();
         Pump();
         fix::InitGpsData();
-        gps::SetGpsInputHandlers(pipeline_.Handlers());
+        gps::SetGpsInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix();
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-              fix::StartFixProcessing();
+              fix::StartFixProcessing(fixPath_.mailbox, gps::ProgramNavBoard());
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(map::g_mapFileName.Get(), 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
@@ -193,7 +193,7 @@ class Flight {
     test_support::ScratchFolder scratch_{"flightbench"};
     platform::gui::ScopedUiBridge bridge_;
     std::vector<IgcFix> fixes_;
-    fix::FixPipeline pipeline_;  // the reader's step, as start-up makes it
+    fix::FixObjects fixPath_;  // the reader's step and the fix thread's mailbox
     test_support::PseudoTerminal pty_;
     glide::SettingsValues glideSettings_;
     map::SettingsValues mapSettings_;

@@ -168,7 +168,6 @@ float AveragingTime() {
 }  // namespace commit
 
 void InitGpsData() {
-    FixThreadMailbox().Reset();
     gps::ResetFixRecords();
     gps::ResetNavFix();
     InstallFixEnvironment();

@@ -30,8 +30,8 @@ struct FlightState {
 };
 
 // The start-up of the fix path's shared side, before the GPS port opens:
-// the fix thread's mailbox, the log records and the published values start
-// from their load values, and the parser reads the published values. The port reader's step comes
+// the log records and the published values start from their load values,
+// and the parser reads the published values. The port reader's step comes
 // from the program's fix pipeline (FixPipeline::Handlers).
 void InitGpsData();
 

@@ -23,7 +23,7 @@ class FixPipeline {
   public:
     // The load values; commits go to `mailbox`, which must outlive the
     // pipeline (the program's: the fix thread's).
-    explicit FixPipeline(FixMailbox& mailbox = FixThreadMailbox());
+    explicit FixPipeline(FixMailbox& mailbox);
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
 

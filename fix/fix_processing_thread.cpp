@@ -15,11 +15,11 @@ namespace {
 
 platform::WorkerThread g_fixThread;
 
-void RunFixProcessing(const std::stop_token& stop) {
-    const std::stop_callback wake(stop, [] { gps::DataAvailableEvent.Set(); });
-    FixProcessor processor(FixThreadMailbox(), gps::ProgramNavBoard());
+void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::NavBoard& board) {
+    const std::stop_callback wake(stop, [&mailbox] { mailbox.Wake(); });
+    FixProcessor processor(mailbox, board);
     while (!stop.stop_requested()) {
-        gps::DataAvailableEvent.Wait();
+        mailbox.WaitForWork();
         if (stop.stop_requested()) break;
         processor.Pass(stop);
     }
@@ -27,11 +27,6 @@ void RunFixProcessing(const std::stop_token& stop) {
 }
 
 }  // namespace
-
-FixMailbox& FixThreadMailbox() {
-    static FixMailbox mailbox;
-    return mailbox;
-}
 
 void FixProcessor::Pass(const std::stop_token& stop) {
     const FixPassSettings settings{
@@ -44,7 +39,7 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     std::optional<CommittedFix> committed;
     {
         const platform::CriticalSectionLock lock(gps::FixLock);
-        requests = std::exchange(gps::g_nPendingData, 0);
+        requests = mailbox_.TakeRequests();
         committed = mailbox_.Take(settings.windMethod);
     }
     if (requests != 0) UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView());
@@ -59,8 +54,10 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                         gps::g_bReplayRunning.load());
 }
 
-bool StartFixProcessing() {
-    return g_fixThread.Start(RunFixProcessing);
+bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board) {
+    return g_fixThread.Start([&mailbox, &board](const std::stop_token& stop) {
+        RunFixProcessing(stop, mailbox, board);
+    });
 }
 
 bool StopFixProcessing(std::uint32_t timeoutMs) {

@@ -1,7 +1,7 @@
 #pragma once
-// The fix-processing thread: woken by DataAvailableEvent after each commit
-// and by redraw requests (SignalNewGpsData), it serves the requests, takes
-// the committed fix from its mailbox (fix/fix_mailbox.h) under FixLock,
+// The fix-processing thread: woken through its mailbox (fix/fix_mailbox.h)
+// after each commit and by redraw requests, it serves the requests, takes
+// the committed fix from the mailbox under FixLock,
 // publishes it (one NavSnapshot), writes the instrument texts and has the
 // position texts rebuilt, handing the snapshot down the pass. It alone
 // takes from the mailbox. Nothing it calls runs under FixLock. Each pass
@@ -19,8 +19,8 @@ namespace fix {
 // the thread.
 class FixProcessor {
   public:
-    // Takes from `mailbox` (the thread's own: FixThreadMailbox()) and
-    // publishes on `board` (the program's: ProgramNavBoard()).
+    // Takes from `mailbox` and publishes on `board` (the program's, which
+    // outlive the processor).
     FixProcessor(FixMailbox& mailbox, gps::NavBoard& board)
         : mailbox_(mailbox), publisher_(board) {}
 
@@ -34,8 +34,9 @@ class FixProcessor {
     FixPublisher publisher_;
 };
 
-// Starts the thread (after InitGpsData); false when it runs already.
-bool StartFixProcessing();
+// Starts the thread (after InitGpsData) over the program's mailbox and
+// board, which outlive it; false when it runs already.
+bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board);
 
 // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
 // ended; one that overruns is left to end by itself.

@@ -332,7 +332,9 @@ void WxFrameServices::ResetBestGlide() {}
 bool WxFrameServices::ConstantGlideSpeed() const {
     return glide::g_glideSettings.Get().useConstantGlideSpeed != 0;
 }
-void WxFrameServices::RequestNavigationValues() { gps::SignalNewGpsData(nav::kNewDataQueue); }
+void WxFrameServices::RequestNavigationValues() {
+    frame_.Fixes().mailbox.RequestTexts(nav::kNewDataQueue);
+}
 void WxFrameServices::ClearDestinationReached() { fix::ResetWaypointQueueTexts(); }
 void WxFrameServices::RecomputeSpeedToFlyText() { glide::SpeedToFlyText(core::g_macCready.load()); }
 void WxFrameServices::SetMacCreadyText() {

@@ -148,7 +148,8 @@ void FitPopupToText(wxTextCtrl& popup) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(const FrameSettings& programSettings) : settings_(programSettings) {
+CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes)
+    : settings_(programSettings), fixes_(fixes) {
     const platform::SettingsStore& settings = platform::AppSettings();
     startSettings_ = ReadMainFrameSettings(settings);
     ReadIgcHeaderTexts(settings);
@@ -215,10 +216,10 @@ void CMainFrame::CreateClient(ScreenSize screen) {
         SplitClientArea(g_bPortrait != 0, client.x, client.y, g_nPosViewHeight, g_nPosViewWidth);
     const auto at = [](const platform::PixelRect& r) { return wxPoint(r.left, r.top); };
     const auto size = [](const platform::PixelRect& r) { return wxSize(r.Width(), r.Height()); };
-    auto* position =
-        new frame::CGPSposView(splitter_, at(layout.position), size(layout.position), settings_);
+    auto* position = new frame::CGPSposView(splitter_, at(layout.position), size(layout.position),
+                                            settings_, fixes_);
     auto* mapView = new map::CGPSmapView(splitter_, at(layout.map), size(layout.map),
-                                         settings_.glide, settings_.map);
+                                         settings_.glide, settings_.map, fixes_);
     splitter_->SetPanes(mapView, position);
 
     mapView_ = mapView;

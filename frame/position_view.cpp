@@ -86,7 +86,7 @@ PositionModes StoredModes() {
 }
 
 // A mode changed: the running value follows and the setting is stored.
-void SaveMode(PageSetting setting, int value) {
+void SaveMode(PageSetting setting, int value, fix::FixMailbox& fixThread) {
     switch (setting) {
         case PageSetting::kLonLatString:
             glide::g_displayTextSettings.Update([value](auto& s) { s.lonLatString = value; });
@@ -119,7 +119,7 @@ void SaveMode(PageSetting setting, int value) {
     // these forms: they are rebuilt at once rather than with the next fix.
     if (setting == PageSetting::kShowAltitudeDifference || setting == PageSetting::kWindCorrection ||
         setting == PageSetting::kGlideDisplayMode) {
-        gps::SignalNewGpsData(nav::kNewDataQueue);
+        fixThread.RequestTexts(nav::kNewDataQueue);
     }
 }
 
@@ -157,10 +157,12 @@ void CreateViewFonts() {
 }
 
 CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size,
-                         const FrameSettings& settings)
+                         const FrameSettings& settings, fix::FixPath fixes)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE),
       settings_(settings),
-      model_(StoredModes(), SaveMode),
+      fixes_(fixes),
+      model_(StoredModes(),
+             [this](PageSetting setting, int value) { SaveMode(setting, value, fixes_.mailbox); }),
       clock_([] {
           return std::chrono::duration_cast<PageClock>(
               std::chrono::steady_clock::now().time_since_epoch());
@@ -254,7 +256,7 @@ PageConditions CGPSposView::Conditions() {
     c.taskFlown = c.taskNavigation && nav::g_taskTargetPoint.load() != nullptr;
     c.instrumentData = fix->instrumentTextShown;
     c.instrumentMacCready = fix->instrumentMacCreadyKnown;
-    const fix::CommittedInstruments instruments = fix::FixThreadMailbox().Instruments();
+    const fix::CommittedInstruments instruments = fixes_.mailbox.Instruments();
     c.temperatureSource = instruments.delivered.temperature;
     c.instrumentWind = instruments.delivered.wind;
     c.headingData = fix->headingValid;
@@ -535,7 +537,7 @@ void CGPSposView::OnSetValueFromEdit() {
     editTarget_.reset();
     altitudeEdit_->Hide();
     // The navigation texts follow the new altitude.
-    gps::SignalNewGpsData(nav::kNewDataQueue);
+    fixes_.mailbox.RequestTexts(nav::kNewDataQueue);
     if (mapLink_.resumeMovingMap) mapLink_.resumeMovingMap();
     model_.CloseAltitudeEdit();
     if (nav::g_currentTask.load() != nullptr) RewriteTaskText();

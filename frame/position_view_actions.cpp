@@ -46,7 +46,7 @@ void CGPSposView::StepMacCready(int steps) {
     const bool editing = model_.Mode() == ViewMode::kAltitudeEdit;
     if (editing) model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     if (core::g_circlingSettings.Get().autoSetMacCready == 0) UseMacCready(false);
-    if (editing) gps::SignalNewGpsData(nav::kNewDataQueue);  // the task's texts follow
+    if (editing) fixes_.mailbox.RequestTexts(nav::kNewDataQueue);  // the task's texts follow
     Refresh(false);
 }
 
@@ -132,7 +132,7 @@ void CGPSposView::AdoptComputedWind() {
     if (gps::g_windSettings.Get().method != gps::WindMethod::kNone) return;
     // Without a wind method the drift estimate's wind stays in the last
     // committed fix, its bit set; a calm is a wind like any other.
-    const std::optional<gps::WindRecord> computed = fix::FixThreadMailbox().UntakenWind();
+    const std::optional<gps::WindRecord> computed = fixes_.mailbox.UntakenWind();
     if (!computed) return;
     glide::Wind wind = glide::FromWindRecord(*computed);
     wind.valid = true;

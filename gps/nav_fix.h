@@ -1,6 +1,5 @@
 #pragma once
-// The published navigation values and how the fix-processing thread is
-// woken.
+// The published navigation values.
 //
 // The fix-processing thread makes one NavSnapshot of each processed fix and
 // publishes it whole (a replay stands in for the port reader, not for this
@@ -19,7 +18,6 @@
 
 #include "gps/gps_fix_record.h"
 #include "platform/critical_section.h"
-#include "platform/events.h"
 
 namespace gps {
 
@@ -150,26 +148,10 @@ inline std::atomic<bool> g_mapDriftUpdate{false};
 // Set while a replay feeds the fixes instead of the port reader.
 inline std::atomic<bool> g_bReplayRunning{false};
 
-// Guards the fix thread's mailbox (fix/fix_mailbox.h) and the request
-// word. Held only for the record copy,
-// the mask clearing and the request word; never together with another lock.
+// Guards the fix thread's mailbox (fix/fix_mailbox.h): the committed
+// record and the redraw requests. Held only for their copies and the mask
+// clearing; never together with another lock.
 inline platform::CriticalSection FixLock;
-
-// "KOR_VAN_WinCE_data_available": wakes the fix-processing thread after a
-// commit or a redraw request. Several sets before it wakes give one wake.
-inline platform::AutoResetEvent DataAvailableEvent;
-
-// Redraw requests: the OR of (reason + 1) of the requests not yet served.
-// Under FixLock.
-inline std::uint32_t g_nPendingData = 0;
-
-// Asks the fix-processing thread to rebuild the navigation texts without a
-// new fix (any thread). The event is set only when no request was pending,
-// so a burst of requests wakes the thread once.
-void SignalNewGpsData(int reason);
-
-// Takes the pending requests (0 when none) under FixLock.
-std::uint32_t TakePendingRequests();
 
 // Back to the snapshot published at program load (start-up, tests).
 void ResetNavFix();

@@ -102,9 +102,10 @@ int TrackPointLimit() {
 
 CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
                          const glide::SettingsValues& glideSettings,
-                         const SettingsValues& mapSettings)
+                         const SettingsValues& mapSettings, fix::FixPath fixes)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       mapSettings_(mapSettings),
+      fixes_(fixes),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
       reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings) {

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "core/settings_values.h"
+#include "fix/fix_path.h"
 #include "fix/fix_view.h"
 #include "glide/reachable_outline.h"
 #include "gps/nav_fix.h"
@@ -83,10 +84,11 @@ struct MapExportSite;
 class CGPSmapView : public wxWindow {
   public:
     // Creates the pane in `parent`, reads the map settings, creates the
-    // children and starts the timer. `glideSettings` and `mapSettings`
-    // outlive the window.
+    // children and starts the timer. `glideSettings`, `mapSettings` and
+    // the fix path's objects outlive the window.
     CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
-                const glide::SettingsValues& glideSettings, const SettingsValues& mapSettings);
+                const glide::SettingsValues& glideSettings, const SettingsValues& mapSettings,
+                fix::FixPath fixes);
     ~CGPSmapView() override;
     CGPSmapView(const CGPSmapView&) = delete;
     CGPSmapView& operator=(const CGPSmapView&) = delete;
@@ -340,6 +342,7 @@ class CGPSmapView : public wxWindow {
     CPictureWnd* picture_ = nullptr;
     wxWindow* flarmWindow_ = nullptr;  // the FLARM library's, a child of this
     const SettingsValues& mapSettings_;
+    fix::FixPath fixes_;
     wxTimer timer_;
     RedrawPacer pacer_;
     wxTimer pacingTimer_;

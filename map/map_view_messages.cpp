@@ -214,7 +214,7 @@ void CGPSmapView::OnPickRow(std::size_t row) {
         nav::g_bAutodetectNextPrompt = 0;
         texts::DestinationNameText.Set(picked.name);
         // The fix thread is woken only once the task lock is left.
-        gps::SignalNewGpsData(nav::kNewDataQueue);
+        fixes_.mailbox.RequestTexts(nav::kNewDataQueue);
         OnDestinationChanged();
     }
     HidePickList();

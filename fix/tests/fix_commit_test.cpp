@@ -63,7 +63,7 @@ class FixCommitTest : public ::testing::Test {
     }
 
     platform::ScopedRecordingUiPost posts;
-    FixProcessor processor{FixThreadMailbox(), gps::ProgramNavBoard()};
+    FixProcessor processor{Mailbox(), gps::ProgramNavBoard()};
     std::string logPath_;
 };
 
@@ -148,9 +148,9 @@ TEST_F(FixCommitTest, DayRollsOverOnlyWhenTheTimeFallsByMoreThan12Hours) {
 TEST_F(FixCommitTest, CommitsBeforeAPublicationAddUpAndARequestDoesNotSwallowThem) {
     Feed("GPRMC,120000,A,4730.000,N,00815.000,E,050.0,090.0,311224,002.0,E");
     Feed("GPGGA,120000,4730.000,N,00815.000,E,1,08,0.9,1000.0,M,0.0,M,,");
-    gps::SignalNewGpsData(4);
-    EXPECT_EQ(gps::DataAvailableEvent.Wait(0), platform::WaitResult::kSignalled);
-    EXPECT_EQ(gps::DataAvailableEvent.Wait(0), platform::WaitResult::kTimeout);  // one wake
+    Mailbox().RequestTexts(4);
+    EXPECT_TRUE(Mailbox().WorkPending());
+    EXPECT_FALSE(Mailbox().WorkPending());  // one wake
     processor.Pass();
 
     EXPECT_NEAR(gps::CurrentNav()->latRad, 47.5 * test_support::kRadiansPerDegree,
@@ -159,18 +159,18 @@ TEST_F(FixCommitTest, CommitsBeforeAPublicationAddUpAndARequestDoesNotSwallowThe
     EXPECT_FLOAT_EQ(gps::CurrentNav()->speedKt, 50.0F);
     EXPECT_EQ(gps::CurrentNav()->lastSourceMask,
               gps::source_bit::kRmcCourse | gps::source_bit::kGpsAltitude);
-    EXPECT_EQ(gps::TakePendingRequests(), 0U);
-    EXPECT_FALSE(FixThreadMailbox().Take(gps::WindMethod::kHeading));  // nothing left
+    EXPECT_EQ(Mailbox().TakeRequests(), 0U);
+    EXPECT_FALSE(Mailbox().Take(gps::WindMethod::kHeading));  // nothing left
 }
 
 TEST_F(FixCommitTest, RedrawRequestsAddUpAndWakeTheThreadOnce) {
-    gps::SignalNewGpsData(4);
-    gps::SignalNewGpsData(0);
-    EXPECT_EQ(gps::DataAvailableEvent.Wait(0), platform::WaitResult::kSignalled);
-    EXPECT_EQ(gps::DataAvailableEvent.Wait(0), platform::WaitResult::kTimeout);
-    EXPECT_EQ(gps::TakePendingRequests(), 5U | 1U);
-    gps::SignalNewGpsData(4);
-    EXPECT_EQ(gps::DataAvailableEvent.Wait(0), platform::WaitResult::kSignalled);
+    Mailbox().RequestTexts(4);
+    Mailbox().RequestTexts(0);
+    EXPECT_TRUE(Mailbox().WorkPending());
+    EXPECT_FALSE(Mailbox().WorkPending());
+    EXPECT_EQ(Mailbox().TakeRequests(), 5U | 1U);
+    Mailbox().RequestTexts(4);
+    EXPECT_TRUE(Mailbox().WorkPending());
 }
 
 TEST_F(FixCommitTest, CirclingNeedsMoreThan10Knots) {
@@ -307,7 +307,7 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
-        FixProcessor fresh{FixThreadMailbox(), gps::ProgramNavBoard()};  // its timer starts anew
+        FixProcessor fresh{Mailbox(), gps::ProgramNavBoard()};  // its timer starts anew
         gps::g_fixSettings.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();

@@ -25,14 +25,14 @@ class FixProcessingThreadTest : public ::testing::Test {
 };
 
 TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsksForRedraws) {
-    ASSERT_TRUE(StartFixProcessing());
-    EXPECT_FALSE(StartFixProcessing());
+    ASSERT_TRUE(StartFixProcessing(Mailbox(), gps::ProgramNavBoard()));
+    EXPECT_FALSE(StartFixProcessing(Mailbox(), gps::ProgramNavBoard()));
 
     const FlightScript script = MidnightFlight();
     std::atomic<bool> readerDone{false};
     std::thread ui([&readerDone] {
         while (!readerDone.load()) {
-            gps::SignalNewGpsData(4);
+            Mailbox().RequestTexts(4);
             std::this_thread::sleep_for(200us);
         }
     });
@@ -73,14 +73,14 @@ TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsk
 }
 
 TEST_F(FixProcessingThreadTest, AnIdleThreadStopsAtOnce) {
-    ASSERT_TRUE(StartFixProcessing());
+    ASSERT_TRUE(StartFixProcessing(Mailbox(), gps::ProgramNavBoard()));
     std::this_thread::sleep_for(10ms);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(StopFixProcessing(2000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
     EXPECT_FALSE(FixProcessingRunning());
     // It can be started again (a port reopened after a replay, say).
-    EXPECT_TRUE(StartFixProcessing());
+    EXPECT_TRUE(StartFixProcessing(Mailbox(), gps::ProgramNavBoard()));
 }
 
 }  // namespace

@@ -117,8 +117,14 @@ inline FlightScript MidnightFlight() {
     return script;
 }
 
-// The fix pipeline the tests feed, as the program's start-up makes one;
-// StartFromLoad makes it anew.
+// The fix thread's mailbox and the fix pipeline the tests feed, as the
+// program owns them; StartFromLoad empties the mailbox and makes the
+// pipeline anew. The mailbox stays, so a processor made once per test
+// takes from it across StartFromLoad.
+inline FixMailbox& Mailbox() {
+    static FixMailbox mailbox;
+    return mailbox;
+}
 inline std::unique_ptr<FixPipeline>& PipelineHolder() {
     static std::unique_ptr<FixPipeline> pipeline;
     return pipeline;
@@ -153,10 +159,9 @@ inline void StartFromLoad() {
         services::g_hFlightLog.Close();
     }
     InitGpsData();
-    PipelineHolder() = std::make_unique<FixPipeline>();
+    Mailbox().Reset();
+    PipelineHolder() = std::make_unique<FixPipeline>(Mailbox());
     RestartFirstFix();
-    (void)gps::TakePendingRequests();
-    gps::DataAvailableEvent.Reset();
 }
 
 // The wind method the commit and the fix-processing thread take next.

@@ -42,7 +42,7 @@ class ReplayTest : public ::testing::Test {
         ReplayMapHooks hooks;
         // The replay's thread; nothing else takes from the mailbox here.
         hooks.redraw = [this] {
-            const gps::GpsFixRecord fix = fix::FixThreadMailbox()
+            const gps::GpsFixRecord fix = fix::testing::Mailbox()
                                               .Take(gps::WindMethod::kNone)
                                               .value_or(fix::CommittedFix{})
                                               .fix;

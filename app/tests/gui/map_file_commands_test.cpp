@@ -59,12 +59,13 @@ constexpr char kOverlayMap[] =
 class MapFileCommandsTest : public frame::testing::BundleSuite {
   protected:
     app::ProgramSettings settings_;
+    fix::FixObjects fixes_;
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
         frame::g_nNavDisplay = 0;
         map::g_overlayFileName.Set(L"");
-        window_ = new frame::CMainFrame(settings_.Frame());
+        window_ = new frame::CMainFrame(settings_.Frame(), fixes_.Path());
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
         app::InstallMapViewLinks(window_->MapView(), settings_);

@@ -68,12 +68,14 @@ class RidgeModel final : public core::ElevationModel {
 class PositionViewTest : public ::testing::Test {
   protected:
     frame::TestSettings settings_;
+    fix::FixObjects fixes_;
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(fs::path()));
         glide::g_displayTextSettings.Set({});
         frame_ = new wxFrame(nullptr, wxID_ANY, "position page", wxDefaultPosition, wxSize(240, 480));
-        view_ = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame());
+        view_ = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
+                                fixes_.Path());
         view_->SetClock([this] { return now_; });
         frame_->Show();
         platform::gui::ProcessEventsFor(50ms);
@@ -139,7 +141,8 @@ TEST_F(PositionViewTest, TapsCycleTheRightCellAndStoreIt) {
 TEST_F(PositionViewTest, TheTemperatureIsCycledOnlyOnceAnInstrumentSentOne) {
     const auto tapAt9 = [this](int ms) {
         glide::g_displayTextSettings.Update([](auto& s) { s.altString = 9; });
-        auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame());
+        auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
+                                     fixes_.Path());
         view->SetClock([ms] { return PageClock{ms}; });
         view->CycleFieldMode({200, 30});
         const int index = view->Model().Modes().altString;
@@ -149,9 +152,9 @@ TEST_F(PositionViewTest, TheTemperatureIsCycledOnlyOnceAnInstrumentSentOne) {
     EXPECT_EQ(tapAt9(100000), 0);
     fix::CommittedInstruments temperature;
     temperature.delivered.temperature = true;
-    fix::FixThreadMailbox().Put({}, temperature, {});
+    fixes_.mailbox.Put({}, temperature, {});
     EXPECT_EQ(tapAt9(101000), 10);
-    fix::FixThreadMailbox().Reset();
+    fixes_.mailbox.Reset();
 }
 
 TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
@@ -173,7 +176,7 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
         gps::GpsFixRecord committed;
         committed.instrumentWind = gps::WindRecord{.direction = 270.0F};
         committed.valueMask = gps::value_bit::kInstrumentWind;
-        fix::FixThreadMailbox().Put(committed, {}, {});
+        fixes_.mailbox.Put(committed, {}, {});
     }
     view_->CycleFieldMode({100, 10});
     EXPECT_TRUE(glide::CurrentWind().valid);
@@ -181,7 +184,7 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
     EXPECT_EQ(texts::DriftText.Get().substr(4, 1), L">");
     EXPECT_EQ(*mapWindShown, 1) << "the map's wind disc shows the adopted wind";
     EXPECT_EQ(view_->Model().Modes().lonLatString, 0);
-    fix::FixThreadMailbox().Reset();
+    fixes_.mailbox.Reset();
     glide::SetCurrentWind({});
     *thermal = false;
     view_->CycleFieldMode({100, 10});
@@ -222,7 +225,8 @@ TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
     core::g_macCready = 1.0F;  // the page starts its manual value from it
     gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
     glide::g_displayTextSettings.Update([](auto& s) { s.varioString = 1; });
-    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame());
+    auto* view =
+        new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(), fixes_.Path());
     view->Refresh();
     view->Update();
     platform::gui::ProcessEventsFor(50ms);
@@ -352,7 +356,8 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     glide::FinalGlideResults results;
     results.macCready = {2.0F, 2.0F};
     glide::SetFinalGlide(results);
-    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame());
+    auto* view =
+        new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(), fixes_.Path());
     view->SetClock([this] { return now_; });
     frame::g_manualMacCready = 1.0F;
     sink->QueueAnswer(platform::kIdYes);

@@ -20,7 +20,7 @@
 #include "core/units.h"
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
-#include "fix/fix_pipeline.h"
+#include "fix/fix_path.h"
 #include "fix/fix_processing_thread.h"
 #include "glide/thermal_drift.h"
 #include "gps/gps_port.h"
@@ -112,7 +112,8 @@ class MapViewFlightTest : public ::testing::Test {
     // terminal and the fix thread running.
     void Start() {
         frame = new wxFrame(nullptr, wxID_ANY, "flight", wxDefaultPosition, wxSize(840, 520));
-        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), glideSettings, mapSettings);
+        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), glideSettings, mapSettings,
+                               fixPath.Path());
         view->SetClock([this] { return now; });
         view->SetSoundSink(&sound);
         view->KillMapTimer();  // the test ticks
@@ -138,11 +139,11 @@ class MapViewFlightTest : public ::testing::Test {
         frame->Show();
         platform::gui::ProcessEventsFor(50ms);
         fix::InitGpsData();
-        gps::SetGpsInputHandlers(pipeline.Handlers());
+        gps::SetGpsInputHandlers(fixPath.pipeline.Handlers());
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        ASSERT_TRUE(fix::StartFixProcessing());
+        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, gps::ProgramNavBoard()));
         view->StartupDone();
     }
 
@@ -329,7 +330,8 @@ class MapViewFlightTest : public ::testing::Test {
     const std::vector<IgcFix> fixes = test_support::ReadIgcFile(kFlight);
     FlightMap map;
     std::filesystem::path mapPath;
-    fix::FixPipeline pipeline;  // the reader's step, as start-up makes it
+    fix::FixObjects
+        fixPath;  // the reader's step and the fix thread's mailbox, as start-up makes them
     test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;

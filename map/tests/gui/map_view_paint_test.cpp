@@ -29,6 +29,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     test_support::ScratchFolder scratch{"mapviewpaint"};
     const glide::SettingsValues glideSettings;
     const SettingsValues mapSettings;
+    fix::FixObjects fixes;
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
     services::g_documentsFolder = scratch.Path().wstring();
@@ -38,8 +39,8 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
         nav::ResetCurrentPosition(47.0 * test_support::kRadiansPerDegree, 8.0 * test_support::kRadiansPerDegree);
     }
     auto* frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
-    auto* view =
-        new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings);
+    auto* view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings,
+                                 fixes.Path());
     frame->Show();
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});

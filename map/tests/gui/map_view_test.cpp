@@ -67,7 +67,8 @@ class MapViewTest : public ::testing::Test {
             nav::ResetCurrentPosition(47.0 * kRad, 8.0 * kRad);
         }
         frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
-        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings);
+        view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings,
+                               fixes.Path());
         view->SetClock([this] { return now; });
         view->SetSoundSink(&sink);
         frame->Show();
@@ -90,6 +91,7 @@ class MapViewTest : public ::testing::Test {
     platform::gui::ScopedUiBridge bridge;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;
+    fix::FixObjects fixes;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     RecordingSink sink;
@@ -638,7 +640,8 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
     services::g_flarm.createTcasWindow = &FakeFlarm::Create;
     services::g_flarm.closeWindow = &FakeFlarm::Close;
     frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
-    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings);
+    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings,
+                           fixes.Path());
     frame->Show();
     platform::gui::ProcessEventsFor(50ms);
     ASSERT_NE(view->FlarmWindow(), nullptr);
@@ -695,7 +698,8 @@ TEST_F(MapViewTest, StartPositionWrittenAtCloseOnlyAfterAFix) {
     EXPECT_FALSE(platform::AppSettings().Get("Options\\Miscellaneous", "InitLatitude"));
 
     frame = new wxFrame(nullptr, wxID_ANY, "map");
-    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings);
+    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings,
+                           fixes.Path());
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
     CloseWindow();

@@ -60,7 +60,7 @@ class DemoWind : public ::testing::Test {
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         // Computed on each position.
         gps::g_windSettings.Set({.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
-        ASSERT_TRUE(fix::StartFixProcessing());
+        ASSERT_TRUE(fix::StartFixProcessing(fix::testing::Mailbox(), gps::ProgramNavBoard()));
     }
     void TearDown() override {
         fix::StopFixProcessing(2000);
