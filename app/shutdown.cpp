@@ -68,7 +68,6 @@ void FreeResources(ProgramState& state) {
     UnbindFlarmLibrary();
     recorder::FreeSensorBoxLibrary();
     gps::SetGpsInputHandlers({});
-    recorder::SetReplayPipeline(nullptr);
 }
 
 }  // namespace

@@ -175,7 +175,6 @@ void PrepareGpsInput(ProgramState& state) {
     BindLogger(state.frame);
     fix::InitGpsData();
     gps::SetGpsInputHandlers(state.fixObjects.pipeline.Handlers());
-    recorder::SetReplayPipeline(&state.fixObjects.pipeline);
     services::TrackCacheAlloc();
     LoadSerialSettings(Settings());
 

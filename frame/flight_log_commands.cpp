@@ -101,7 +101,8 @@ void ResetForReplay() {
 
 }  // namespace
 
-void BindFlightLogCommands(wxFrame& frame, const recorder::SettingsValues& settings) {
+void BindFlightLogCommands(wxFrame& frame, const recorder::SettingsValues& settings,
+                           fix::FixPath fixes) {
     recorder::SetLogSaveDialog([&frame](const recorder::LogSaveRequest& request) {
         return ShowSaveDialog(&frame, request);
     });
@@ -113,7 +114,7 @@ void BindFlightLogCommands(wxFrame& frame, const recorder::SettingsValues& setti
         wxEVT_MENU, [&settings](wxCommandEvent&) { OnStartLog(settings); },
         platform::gui::WxIdFromCommand(cmd::kStartLog));
     frame.Bind(
-        wxEVT_MENU, [&frame, &settings](wxCommandEvent&) { OnReplayFlight(frame, settings); },
+        wxEVT_MENU, [&frame, &settings, fixes](wxCommandEvent&) { OnReplayFlight(frame, settings, fixes); },
         platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     frame.Bind(
         wxEVT_MENU, [&frame, &settings](wxCommandEvent&) { OnDeclareTask(frame, settings); },
@@ -158,7 +159,7 @@ void OnDeclareTask(wxFrame& frame, const recorder::SettingsValues& settings) {
     recorder::DeclareTask(steps);
 }
 
-void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings) {
+void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fix::FixPath fixes) {
     if (recorder::ReplayThreadRunning()) {
         recorder::StopReplay();
         return;
@@ -171,7 +172,7 @@ void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings) {
     ResetForReplay();
     SetReplayItem(frame, true);
     recorder::g_replayPacing = -1;
-    recorder::StartReplay(std::move(file), settings.recorder);
+    recorder::StartReplay(std::move(file), fixes.pipeline, settings.recorder);
 }
 
 void OnReplayFinished(wxFrame& frame) {

@@ -306,7 +306,7 @@ void WxFrameServices::StartLog() {
     OnStartLog(frame_.Settings().recorder);
 }
 void WxFrameServices::ReplayFlight() {
-    OnReplayFlight(frame_, frame_.Settings().recorder);
+    OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Fixes());
 }
 void WxFrameServices::ReplayFinished() { OnReplayFinished(frame_); }
 void WxFrameServices::StopReplay() { gps::g_bReplayRunning = false; }

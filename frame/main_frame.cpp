@@ -186,7 +186,7 @@ bool CMainFrame::LoadFrame(ScreenSize screen) {
     // placeholder width while a window manager tells its decorations.
     platform::gui::RealizeBeforeShow(*this);
 
-    BindFlightLogCommands(*this, settings_.recorder);
+    BindFlightLogCommands(*this, settings_.recorder, fixes_);
     BindCommands();
     Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
