@@ -120,7 +120,9 @@ class MapViewCommands final : public frame::MapCommandTarget {
 // keeps for a map that does not exist, the window shows.
 class MapViewLink final : public frame::ViewLink {
   public:
-    explicit MapViewLink(map::CGPSmapView* view) : view_(view) {}
+    MapViewLink(map::CGPSmapView* view, const gps::NavBoard& board) : view_(view), board_(board) {}
+
+    std::shared_ptr<const gps::NavSnapshot> PublishedFix() override { return board_.Current(); }
 
     frame::MapViewValues Values() override {
         const bool first = !Loaded();
@@ -188,22 +190,24 @@ class MapViewLink final : public frame::ViewLink {
     map::CGPSmapView* View() const { return view_.get(); }
 
     ViewRef view_;
+    const gps::NavBoard& board_;
 };
 
 // What the map timer reads of the fix, the glide computer and the task.
-void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& settings) {
-    sources.circling = [] { return gps::CurrentNav()->circling; };
-    sources.speedDirector = [&director = settings.core.speedDirector] {
-        return map::SpeedDirectorNow(director.Get());
+void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& settings,
+                         const gps::NavBoard& board) {
+    sources.circling = [&board] { return board.Current()->circling; };
+    sources.speedDirector = [&director = settings.core.speedDirector, &board] {
+        return map::SpeedDirectorNow(director.Get(), *board.Current());
     };
-    sources.task = [] { return map::TaskWarningNow(); };
+    sources.task = [&board] { return map::TaskWarningNow(*board.Current()); };
     sources.olcPoint = [](const core::WaypointRecord& fix) { nav::AddOlcPoint(&fix); };
-    sources.firstFix = [&olc = settings.nav.olc] {
-        glide::SpeedToFlyText(core::g_macCready.load());
+    sources.firstFix = [&olc = settings.nav.olc, &board] {
+        glide::SpeedToFlyText(core::g_macCready.load(), *board.Current());
         nav::StartOlcThread(olc.Get());
     };
-    sources.destinationChanged = [] {
-        glide::SpeedToFlyText(core::g_macCready.load());
+    sources.destinationChanged = [&board] {
+        glide::SpeedToFlyText(core::g_macCready.load(), *board.Current());
         // The search starts over toward the new destination. (The abandon
         // flag is the stop's: a block that sees it takes no more points.)
         const auto olc = nav::CurrentOlcControl();
@@ -268,15 +272,15 @@ class FixDisplayLinks final : public fix::DisplayLinks {
 // The reachable outline is computed from the map's position and the GPS
 // altitude once the map has its first fix, and drawn at the map's
 // projection (on the UI thread, which publishes it).
-void BindReachableOutline(map::CGPSmapView& view) {
+void BindReachableOutline(map::CGPSmapView& view, const gps::NavBoard& board) {
     glide::CReachableOutline& outline = view.ReachableOutline();
     outline.SetNotifyWindow(platform::kMapViewWindow);
-    outline.SetFixSource([map = view.Status()]() -> std::optional<glide::OutlineFix> {
+    outline.SetFixSource([map = view.Status(), &board]() -> std::optional<glide::OutlineFix> {
         if (!map->haveFix.load()) return std::nullopt;
         const core::WaypointRecord fix = nav::CopyMapFix();
-        const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
+        const std::shared_ptr<const gps::NavSnapshot> published = board.Current();
         return glide::OutlineFix{fix.latitude, fix.longitude, published->gpsAltitude,
-                                 published->gpsAltitudeValid != 0};
+                                 published->gpsAltitudeValid != 0, glide::AirDataOf(*published)};
     });
     outline.SetProjector(
         [&view](const glide::OutlinePoint& point) -> std::optional<std::pair<double, double>> {
@@ -360,11 +364,12 @@ void ShowGlideModeButton(map::CGPSmapView* view, bool replaying) {
                   : map::GlideModePicture(glide::CurrentPolar().usePolar, constantSpeed));
 }
 
-void InstallMapViewLinks(map::CGPSmapView* view, const ProgramSettings& settings) {
+void InstallMapViewLinks(map::CGPSmapView* view, const ProgramSettings& settings,
+                         const gps::NavBoard& board) {
     fix::SetDisplayLinks(std::make_shared<FixDisplayLinks>(
         view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>()));
     frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(view));
-    frame::SetViews(std::make_unique<MapViewLink>(view));
+    frame::SetViews(std::make_unique<MapViewLink>(view, board));
     if (view != nullptr) nav::SetMapPointFile(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the
     // fix thread: the window is told by a post and draws them on its own.
@@ -379,8 +384,8 @@ void InstallMapViewLinks(map::CGPSmapView* view, const ProgramSettings& settings
     if (view != nullptr) {
         view->SetFrame(frame::g_hMainFrameWnd);
         BindMapPopup(view->TimerSources());
-        BindMapTimerSources(view->TimerSources(), settings);
-        BindReachableOutline(*view);
+        BindMapTimerSources(view->TimerSources(), settings, board);
+        BindReachableOutline(*view, board);
     }
 }
 

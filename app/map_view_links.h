@@ -6,6 +6,7 @@
 // UI thread only.
 
 #include "app/program_settings.h"
+#include "gps/nav_fix.h"
 
 namespace map {
 class CGPSmapView;
@@ -14,9 +15,11 @@ class CGPSmapView;
 namespace app {
 
 // `view` is the frame's map window (null: links without a map); the links
-// hold it weakly, so they outlive it safely at exit. `settings` live as
-// long as the program.
-void InstallMapViewLinks(map::CGPSmapView* view, const ProgramSettings& settings);
+// hold it weakly, so they outlive it safely at exit. `settings` and `board`
+// (the program's published fixes, which the links read) live as long as
+// the program.
+void InstallMapViewLinks(map::CGPSmapView* view, const ProgramSettings& settings,
+                         const gps::NavBoard& board);
 // Back to the built-in targets (exit).
 void RemoveMapViewLinks();
 

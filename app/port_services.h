@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "gps/nav_fix.h"
 #include "gps/port_services.h"
 #include "map/map_controller.h"
 
@@ -13,6 +14,8 @@ namespace app {
 
 class ProgramPortServices final : public gps::PortReaderServices {
   public:
+    // Reads the fix clock from `board` (the program's), which outlives it.
+    explicit ProgramPortServices(const gps::NavBoard& board) : board_(board) {}
     // Every line under one hold of LogFileLock, so nothing comes between.
     bool AppendLogRecords(std::span<const std::string_view> lines) override;
     // The map window's first fix is the program's (start-up, once the
@@ -24,6 +27,7 @@ class ProgramPortServices final : public gps::PortReaderServices {
     void SetLoggerToNmeaMode() override;
 
   private:
+    const gps::NavBoard& board_;
     std::shared_ptr<const map::MapViewStatus> map_;
 };
 

@@ -200,16 +200,16 @@ std::optional<std::wstring> OwnTeamCode(double lonWest, double latitude) {
 }  // namespace
 
 void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView* mapView,
-                         const ProgramSettings& settings, fix::FixMailbox& fixThread) {
+                         const ProgramSettings& settings, fix::FixPath fixes) {
     // What the workers read of the map window outlives it at exit.
     const std::shared_ptr<const map::MapViewStatus> mapStatus =
         mapView != nullptr ? mapView->Status() : std::make_shared<const map::MapViewStatus>();
-    InstallMapViewLinks(mapView, settings);
+    InstallMapViewLinks(mapView, settings, fixes.board);
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
     AddReplaySteps(mapView);
-    nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(fixThread));
+    nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(fixes.mailbox));
     glide::SetSpeedToFlyCourseSource([mapStatus] { return SpeedToFlyCoursesNow(*mapStatus); });
     nav::SetWaypointFileChooser(&ChooseWaypointFile);
     recorder::SetReplayMapHooks(ReplayHooks(mapStatus));

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/program_settings.h"
-#include "fix/fix_mailbox.h"
+#include "fix/fix_path.h"
 #include "gps/port_services.h"
 
 namespace map {
@@ -25,10 +25,10 @@ namespace app {
 
 // Installs every link; the main window (and with it the map window) exists
 // and the GPS port is not open yet. The port reader's services, the
-// settings and the fix thread's mailbox (which destination changes ask for
-// new texts) live as long as the program.
+// settings and the fix path (whose board the links read and whose mailbox
+// destination changes ask for new texts) live as long as the program.
 void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView* mapView,
-                         const ProgramSettings& settings, fix::FixMailbox& fixThread);
+                         const ProgramSettings& settings, fix::FixPath fixes);
 // Back to the built-in defaults (exit).
 void RemoveProgramLinks();
 

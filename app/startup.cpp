@@ -195,14 +195,14 @@ bool StartGpsInput(ProgramState& state) {
             platform::mb::kYesNo | platform::mb::kIconHand | platform::mb::kTopmost);
         if (answer == platform::kIdNo) return false;
     }
-    fix::StartFixProcessing(state.fixObjects.mailbox, gps::ProgramNavBoard());
+    fix::StartFixProcessing(state.fixObjects.mailbox, state.fixObjects.board);
     return true;
 }
 
 // The task file used last. Task activation and navigation steer the task
 // statistics worker through its link, which is there before any task is.
-void ReadLastTaskFile() {
-    nav::InstallTaskStatistics();
+void ReadLastTaskFile(const gps::NavBoard& board) {
+    nav::InstallTaskStatistics(board);
     const std::wstring file =
         Settings().GetString("Options\\TaskFiles", "file", std::wstring_view());
     if (!file.empty()) ReportTaskFileProblem(file, nav::ReadTaskFile(file));
@@ -214,7 +214,7 @@ void LoadProgramSettings(ProgramState& state) {
     if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();
     const int showMcr = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
     glide::g_displayTextSettings.Update([showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
-    ReadLastTaskFile();
+    ReadLastTaskFile(state.fixObjects.board);
     ShowGlideModeButton(state.frame->MapView(), false);
     const float macCready = core::g_macCready.load() * texts::CurrentClimbUnit().factor;
     texts::MacCreadyText.Set(platform::FormatC(L" %0.1f", static_cast<double>(macCready)));
@@ -314,7 +314,7 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());
     InstallProgramLinks(state.portServices, state.frame->MapView(), state.settings,
-                        state.fixObjects.mailbox);
+                        state.fixObjects.Path());
     PrepareGpsInput(state);
     LoadProgramSettings(state);
     if (!StartGpsInput(state)) return abandon();

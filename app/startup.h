@@ -29,10 +29,11 @@ struct ProgramState {
     // version) is platform::gui::InstalledBundle()->Version()->revision.
     std::unique_ptr<platform::gui::ResourceBundleInstallation> bundle;
     std::unique_ptr<InstanceGuard> instanceGuard;
-    ProgramPortServices portServices;
-    // The fix path: the pipeline (the port reader's step and the replay's),
-    // the fix thread's mailbox. Before the frame, whose windows read them.
+    // The fix path: the board of published fixes, the fix thread's mailbox
+    // and the pipeline (the port reader's step and the replay's). Before
+    // the frame, whose windows read them, and the port services.
     fix::FixObjects fixObjects;
+    ProgramPortServices portServices{fixObjects.board};
     frame::CMainFrame* frame = nullptr;  // owned by wx once created
     // Set by shut-down when a worker did not end in its time: what it uses
     // is then left alone and the process ends without cleaning up.

@@ -49,7 +49,7 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     fix::FixObjects fixes;
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
-        !fix::StartFixProcessing(fixes.mailbox, gps::ProgramNavBoard())) {
+        !fix::StartFixProcessing(fixes.mailbox, fixes.board)) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }
@@ -58,14 +58,14 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     int second = 1;
     for (auto _ : state) {
         const std::string sentence = Rmc(second++);
-        const float before = gps::CurrentNav()->fixTimeHours;
+        const float before = fixes.board.Current()->fixTimeHours;
         const Clock::time_point written = Clock::now();
         if (::write(master, sentence.data(), sentence.size()) !=
             static_cast<ssize_t>(sentence.size())) {
             state.SkipWithError("write failed");
             break;
         }
-        while (gps::CurrentNav()->fixTimeHours == before)
+        while (fixes.board.Current()->fixTimeHours == before)
             std::this_thread::yield();
         const std::chrono::duration<double> latency = Clock::now() - written;
         state.SetIterationTime(latency.count());

@@ -119,7 +119,7 @@ class Flight {
         gps::SetGpsInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix();
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-              fix::StartFixProcessing(fixPath_.mailbox, gps::ProgramNavBoard());
+              fix::StartFixProcessing(fixPath_.mailbox, fixPath_.board);
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(map::g_mapFileName.Get(), 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
@@ -184,7 +184,7 @@ class Flight {
         pty_.Send(Sentences(i));
         const float hours = static_cast<float>(fixes_[i].utc % 86400) / 3600.0F;
         return PumpUntil([&] {
-            if (std::fabs(gps::CurrentNav()->fixTimeHours - hours) > 1e-4F) return false;
+            if (std::fabs(fixPath_.board.Current()->fixTimeHours - hours) > 1e-4F) return false;
             return !fix::FirstFixAnnounced() || AtFix(i);  // the first two fixes are not followed
         });
     }

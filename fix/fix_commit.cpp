@@ -169,7 +169,6 @@ float AveragingTime() {
 
 void InitGpsData() {
     gps::ResetFixRecords();
-    gps::ResetNavFix();
     InstallFixEnvironment();
 }
 

@@ -1,25 +1,30 @@
 #pragma once
 // The fix path's objects, owned together: the board the fix thread
-// publishes on, the thread's mailbox and the pipeline that commits into
-// it. The program owns one set (app/) for as long as it runs, and hands
+// publishes on (gps::NavBoard), the thread's mailbox and the pipeline that
+// commits into it. The program owns one set (app/) for as long as it runs, and hands
 // the windows a FixPath to them; a test owns a set of its own.
 
 #include "fix/fix_mailbox.h"
 #include "fix/fix_pipeline.h"
+#include "gps/nav_fix.h"
 
 namespace fix {
 
 // What a window is handed of the fix path; the objects outlive it.
+// Readers take a const gps::NavBoard& of it; the board is writable for
+// the fix thread and a replay's start, which publishes the load values.
 struct FixPath {
+    gps::NavBoard& board;   // the published fixes
     FixMailbox& mailbox;    // the instruments, the untaken wind, text requests
     FixPipeline& pipeline;  // what a replay fills and commits into
 };
 
 struct FixObjects {
+    gps::NavBoard board;
     FixMailbox mailbox;
-    FixPipeline pipeline{mailbox};
+    FixPipeline pipeline{mailbox, board};
 
-    FixPath Path() { return {mailbox, pipeline}; }
+    FixPath Path() { return {board, mailbox, pipeline}; }
 };
 
 }  // namespace fix

@@ -4,7 +4,10 @@
 
 namespace fix {
 
-FixPipeline::FixPipeline(FixMailbox& mailbox) : mailbox_(mailbox) {}
+FixPipeline::FixPipeline(FixMailbox& mailbox, const gps::NavBoard& board)
+    : mailbox_(mailbox), board_(board) {
+    input_.environment = &environment_;
+}
 
 gps::GpsInputHandlers FixPipeline::Handlers() {
     gps::GpsInputHandlers step = gps::DefaultGpsInputHandlers(
@@ -29,11 +32,11 @@ void FixPipeline::CommitReplayed(const std::function<void(gps::GpsFixRecord&)>& 
 }
 
 void FixPipeline::Commit(const gps::GpsInputSettings& settings) {
-    CommitWith(*gps::CurrentNav(), settings);
+    CommitWith(*board_.Current(), settings);
 }
 
 void FixPipeline::LogAndCommit(const gps::GpsInputSettings& settings) {
-    const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
+    const std::shared_ptr<const gps::NavSnapshot> published = board_.Current();
     gps::WriteFixRecords(input_, *published);
     CommitWith(*published, settings);
 }

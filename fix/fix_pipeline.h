@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "fix/commit_steps.h"
+#include "fix/fix_environment.h"
 #include "fix/fix_mailbox.h"
 #include "gps/fix_input.h"
 #include "gps/nav_fix.h"
@@ -21,9 +22,10 @@ namespace fix {
 
 class FixPipeline {
   public:
-    // The load values; commits go to `mailbox`, which must outlive the
+    // The load values; commits go to `mailbox`, and the parser and the
+    // commit read the snapshots published on `board`; both must outlive the
     // pipeline (the program's: the fix thread's).
-    explicit FixPipeline(FixMailbox& mailbox);
+    FixPipeline(FixMailbox& mailbox, const gps::NavBoard& board);
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
 
@@ -59,6 +61,8 @@ class FixPipeline {
     void CommitWith(const gps::NavSnapshot& published, const gps::GpsInputSettings& settings);
 
     FixMailbox& mailbox_;
+    const gps::NavBoard& board_;
+    PublishedEnvironment environment_{board_};
     // The pending record, the parser state and the commit state: the port
     // reader's step or the replay's; taken before FixLock.
     std::mutex lock_;

@@ -42,7 +42,7 @@ void FixProcessor::Pass(const std::stop_token& stop) {
         requests = mailbox_.TakeRequests();
         committed = mailbox_.Take(settings.windMethod);
     }
-    if (requests != 0) UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView());
+    if (requests != 0) UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView(publisher_.Board()));
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);

@@ -64,11 +64,12 @@ void PublishPolarFactors(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, s
     glide::ScalePolar();
 }
 
-void PublishWind(const gps::GpsFixRecord& fix) {
+// The texts read the snapshot published last.
+void PublishWind(const gps::GpsFixRecord& fix, const gps::NavSnapshot& published) {
     const gps::WindRecord& wind = fix.instrumentWind;
     glide::SetCurrentWind(glide::FromWindRecord(wind));
-    glide::FormatWindText();
-    glide::SpeedToFlyText(core::g_macCready.load());
+    glide::FormatWindText(published);
+    glide::SpeedToFlyText(core::g_macCready.load(), published);
 }
 
 void PublishTime(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
@@ -266,7 +267,7 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
         texts::TemperatureText.Set(platform::FormatC(L"%4.0fC", double{fix.temperature}));
     }
     if (Has(mask, gps::value_bit::kInstrumentWind) && settings.windMethod != gps::WindMethod::kNone)
-        PublishWind(fix);
+        PublishWind(fix, *board_.Current());
     if (Has(mask, gps::value_bit::kFixTime)) PublishTime(next, fix);
     if (Has(mask, gps::value_bit::kPosition)) PublishPosition(next, fix);
     if (Has(mask, gps::value_bit::kCourseAndSpeed))

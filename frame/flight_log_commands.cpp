@@ -94,8 +94,8 @@ void SetReplayItem(wxFrame& frame, bool running) {
 DeclarationDialogs g_declarationDialogs;
 
 // The navigation state a replay starts from.
-void ResetForReplay() {
-    gps::ResetNavFix();
+void ResetForReplay(gps::NavBoard& board) {
+    board.Reset();
     recorder::RunReplayStartSteps();
 }
 
@@ -169,13 +169,13 @@ void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fi
     recorder::JoinReplay();
     std::unique_ptr<recorder::CFlightType> file = OpenFlightFile(&frame);
     if (!file) return;
-    ResetForReplay();
+    ResetForReplay(fixes.board);
     SetReplayItem(frame, true);
     recorder::g_replayPacing = -1;
     recorder::StartReplay(std::move(file), fixes.pipeline, settings.recorder);
 }
 
-void OnReplayFinished(wxFrame& frame) {
+void OnReplayFinished(wxFrame& frame, const gps::NavBoard& board) {
     // The end of an earlier replay, told after a new one started.
     if (!recorder::LastReplayEnded()) return;
     recorder::JoinReplay();
@@ -183,7 +183,7 @@ void OnReplayFinished(wxFrame& frame) {
     gps::g_bReplayRunning = false;
     recorder::g_replayPacing = -1;
     recorder::RunReplayEndSteps();
-    glide::SpeedToFlyText(core::g_macCready.load());
+    glide::SpeedToFlyText(core::g_macCready.load(), *board.Current());
     frame.Refresh();
 }
 

@@ -174,7 +174,7 @@ void WxFrameServices::AppendLine(const std::string& line) { services::WriteLogLi
 
 std::int64_t WxFrameServices::NowSeconds() const { return std::time(nullptr); }
 double WxFrameServices::FixTimeHours() const {
-    return gps::CurrentNav()->fixTimeHours;
+    return frame_.Fixes().board.Current()->fixTimeHours;
 }
 bool WxFrameServices::HaveFix() const {
     const map::CGPSmapView* view = frame_.MapView();
@@ -255,6 +255,7 @@ int WxFrameServices::Options(int /*startPage*/) {
 int WxFrameServices::TaskList(int mode) {
     TaskDialogOptions options;
     options.mode = mode == 1 ? TaskDialogMode::kReachable : TaskDialogMode::kWaypointList;
+    options.published = *frame_.Fixes().board.Current();
     return DialogResult(RunTaskDialog(&frame_, options));
 }
 
@@ -270,7 +271,7 @@ int WxFrameServices::NewWaypoint(bool mapPoint) {
 }
 
 int WxFrameServices::Wind() {
-    RunWindDialog(&frame_);
+    RunWindDialog(&frame_, frame_.Fixes().board);
     return 1;
 }
 
@@ -279,7 +280,7 @@ int WxFrameServices::GlideSettings() {
 }
 
 bool WxFrameServices::TeamCode(bool haveFix) {
-    RunTeamCodeDialog(&frame_, haveFix);
+    RunTeamCodeDialog(&frame_, haveFix, *frame_.Fixes().board.Current());
     return true;
 }
 
@@ -308,7 +309,7 @@ void WxFrameServices::StartLog() {
 void WxFrameServices::ReplayFlight() {
     OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Fixes());
 }
-void WxFrameServices::ReplayFinished() { OnReplayFinished(frame_); }
+void WxFrameServices::ReplayFinished() { OnReplayFinished(frame_, frame_.Fixes().board); }
 void WxFrameServices::StopReplay() { gps::g_bReplayRunning = false; }
 void WxFrameServices::DeclareTask() {
     OnDeclareTask(frame_, frame_.Settings().recorder);
@@ -336,7 +337,9 @@ void WxFrameServices::RequestNavigationValues() {
     frame_.Fixes().mailbox.RequestTexts(nav::kNewDataQueue);
 }
 void WxFrameServices::ClearDestinationReached() { fix::ResetWaypointQueueTexts(); }
-void WxFrameServices::RecomputeSpeedToFlyText() { glide::SpeedToFlyText(core::g_macCready.load()); }
+void WxFrameServices::RecomputeSpeedToFlyText() {
+    glide::SpeedToFlyText(core::g_macCready.load(), *frame_.Fixes().board.Current());
+}
 void WxFrameServices::SetMacCreadyText() {
     texts::MacCreadyText.Format(L" %0.1f", static_cast<double>(core::g_macCready.load() *
                                                                texts::CurrentClimbUnit().factor));
@@ -372,7 +375,7 @@ void WxFrameServices::PlaySound(const std::wstring& file) {
 }
 bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
     const auto* wind = std::any_cast<glide::WindEstimate>(&estimate);
-    return wind != nullptr && glide::OnWindEstimate(*wind);
+    return wind != nullptr && glide::OnWindEstimate(*wind, *frame_.Fixes().board.Current());
 }
 void WxFrameServices::UpdateAutodetectText() { frame::UpdateAutodetectText(); }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "frame/glide_info_model.h"
+#include "gps/nav_fix.h"
 
 namespace frame {
 
@@ -20,11 +21,14 @@ GlideUnits CurrentGlideUnits();
 // Writes back the parts of values that `change` names (GlideChange bits):
 // the MacCready in use and its text, the automatic flag (saved as
 // "autoSetMacCready"), the current wind (and, with kGlideFormatWind, its
-// texts), W and B with the polar rescaled, the glide ratio.
-void ApplyGlideValues(unsigned change, const GlideValues& values);
+// texts), W and B with the polar rescaled, the glide ratio; the wind's time,
+// the wind texts and the speed to fly from `published`.
+void ApplyGlideValues(unsigned change, const GlideValues& values,
+                      const gps::NavSnapshot& published);
 
 // The MacCready in use from the manual value or the automatic one (never
-// below 0), its text " %0.1f" in the vario unit, and the speed to fly.
-void UseMacCready(bool automatic);
+// below 0), its text " %0.1f" in the vario unit, and the speed to fly (with
+// the air data of `published`).
+void UseMacCready(bool automatic, const gps::NavSnapshot& published);
 
 }  // namespace frame

@@ -19,8 +19,9 @@ const wxRect kLineRect{42, 0, kSpinX - 44, 36};
 
 }  // namespace
 
-CGlideInfoWnd::CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size)
-    : wxWindow(owner, kId, position, size, wxBORDER_NONE, "SettingsChange") {
+CGlideInfoWnd::CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size,
+                             const gps::NavBoard& board)
+    : wxWindow(owner, kId, position, size, wxBORDER_NONE, "SettingsChange"), board_(board) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     close_ = new wxButton(this, kCloseButtonId, "OK", wxPoint(4, 4), wxSize(34, 34),
                           wxBU_EXACTFIT | wxBORDER_SIMPLE);
@@ -53,7 +54,7 @@ void CGlideInfoWnd::ClearKeys() {
 }
 
 void CGlideInfoWnd::Apply(unsigned change) {
-    ApplyGlideValues(change, model_.Values());
+    ApplyGlideValues(change, model_.Values(), *board_.Current());
     if ((change & kGlideNextMode) != 0 && onNextMode) onNextMode(model_.Mode());
     Refresh(false);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "frame/glide_info_model.h"
+#include "gps/nav_fix.h"
 #include "platform/drawing_tools.h"
 
 class wxButton;
@@ -25,7 +26,10 @@ class CGlideInfoWnd : public wxWindow {
     static constexpr int kCloseButtonId = 1306;
     static constexpr int kSpinId = 1305;
 
-    CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size);
+    // What it writes back reads the fix published on `board`, which
+    // outlives the window.
+    CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size,
+                  const gps::NavBoard& board);
 
     // Selects mode (0 MacCready ... 4 glide ratio; others select 0) over
     // the values in force, and repaints.
@@ -58,6 +62,7 @@ class CGlideInfoWnd : public wxWindow {
     void OnSize(wxSizeEvent& event);
     void ClearKeys();
 
+    const gps::NavBoard& board_;
     GlideInfoModel model_;
     platform::Font font_;
     wxButton* close_ = nullptr;   // owned by the window

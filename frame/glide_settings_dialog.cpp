@@ -162,7 +162,7 @@ void CGlideSettingsDlg::OnOK(wxCommandEvent& /*event*/) {
     if (!values_.Apply(platform::AppSettings(), settings_, &recompute)) return;
     if (recompute) Views().RequestOutlineRecompute();
     UpdateAutodetectText();
-    glide::SpeedToFlyText(core::g_macCready.load());
+    glide::SpeedToFlyText(core::g_macCready.load(), *Views().PublishedFix());
     EndDialog(wxID_OK);
 }
 

@@ -201,7 +201,7 @@ void CGPSposView::CreateChildren() {
     notes_ = new wxTextCtrl(this, kNotesEditId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY);
     notes_->Hide();
-    glidePanel_ = new CGlideInfoWnd(this, wxDefaultPosition, wxDefaultSize);
+    glidePanel_ = new CGlideInfoWnd(this, wxDefaultPosition, wxDefaultSize, fixes_.board);
     glidePanel_->onNextMode = [this](int mode) { OnShowPanel(mode); };
     glidePanel_->onClearPendingKeys = [this] {
         if (pendingKeyReset_) pendingKeyReset_();
@@ -250,7 +250,7 @@ PageConditions CGPSposView::Conditions() {
     const core::CirclingSettings circling = core::g_circlingSettings.Get();
     model_.AdoptMode(PageSetting::kAutoSetMacCready, circling.autoSetMacCready);
     model_.AdoptMode(PageSetting::kWindCorrection, core::g_navigationSettings.Get().windCorrection);
-    const std::shared_ptr<const gps::NavSnapshot> fix = gps::CurrentNav();
+    const std::shared_ptr<const gps::NavSnapshot> fix = fixes_.board.Current();
     PageConditions c;
     c.taskNavigation = nav::g_taskNavigationActive.load() != 0;
     c.taskFlown = c.taskNavigation && nav::g_taskTargetPoint.load() != nullptr;
@@ -303,7 +303,7 @@ PositionTextRequest CGPSposView::TextRequest() const {
         request.taskDistanceLine = EditTopLine(glide::g_positionTextLabels[0].Get(),
                                                double{flown * unit.factor}, unit.name);
         // Fix and start times are both fix times: the time offset cancels.
-        request.startTime = TimeSinceStartText(double{gps::CurrentNav()->fixTimeHours}, startHours);
+        request.startTime = TimeSinceStartText(double{fixes_.board.Current()->fixTimeHours}, startHours);
     }
     return request;
 }
@@ -319,7 +319,7 @@ PositionPaint CGPSposView::PaintState(const PageConditions& conditions) {
     } else if (conditions.instrumentMacCready) {
         paint.macCreadyMark = L'B';
     }
-    const std::shared_ptr<const gps::NavSnapshot> fix = gps::CurrentNav();
+    const std::shared_ptr<const gps::NavSnapshot> fix = fixes_.board.Current();
     paint.windMark = WindMark(conditions.instrumentWind, fix->circling);
     paint.destinationExists = conditions.destinationExists;
     paint.fixReceived = fix->fixTimeHours != 0.0F;
@@ -437,19 +437,19 @@ void CGPSposView::Carry(FieldAction action) {
         case FieldAction::kOpenProfile: OnProfileRequest(); break;
         case FieldAction::kWindHistoryNewer: StepWindHistory(-1); break;
         case FieldAction::kWindHistoryOlder: StepWindHistory(1); break;
-        case FieldAction::kAutoMacCreadyToggled: UseMacCready(model_.Modes().autoSetMacCready != 0); break;
+        case FieldAction::kAutoMacCreadyToggled: UseMacCready(model_.Modes().autoSetMacCready != 0, *fixes_.board.Current()); break;
         case FieldAction::kTrackTextChanged: RewriteTrackText(); break;
         case FieldAction::kTaskTextChanged: RewriteTaskText(); break;
         case FieldAction::kFlightTimeFormat:
             if (onFlightTimeFormat) onFlightTimeFormat();
             break;
         case FieldAction::kResetDrift:
-            glide::ResetDriftEstimate(gps::CurrentNav()->trackDeg);
+            glide::ResetDriftEstimate(fixes_.board.Current()->trackDeg);
             break;
         case FieldAction::kAdoptComputedWind: AdoptComputedWind(); break;
         case FieldAction::kWindCorrectionToggled:
             texts::SetDestinationSeparator(model_.Modes().windCorrection != 0 ? L'>' : L':');
-            glide::SpeedToFlyText(core::g_macCready.load());
+            glide::SpeedToFlyText(core::g_macCready.load(), *fixes_.board.Current());
             break;
         case FieldAction::kNextPointChoiceToggled:
             platform::PostWindowMessage(platform::kMainFrameWindow, kAutodetectUpdate, 0);
@@ -520,7 +520,7 @@ void CGPSposView::OnSetValueFromEdit() {
     setButton_->Hide();
     g_manualMacCready = savedManualMacCready_;
     model_.SetMode(PageSetting::kAutoSetMacCready, savedAutoSetMacCready_);
-    UseMacCready(savedAutoSetMacCready_ != 0);
+    UseMacCready(savedAutoSetMacCready_ != 0, *fixes_.board.Current());
     if (editTarget_) {
         TaskFileTarget file;
         bool taskLoaded = false;
@@ -556,7 +556,8 @@ void CGPSposView::OnHideChild(int id) {
 void CGPSposView::OnCirclingChange(bool started, bool finishThermal) {
     model_.CirclingChanged(started, glide::g_displayTextSettings.Get().showWhileCircling);
     if (!started && finishThermal) {
-        glide::CommitThermalClimb(glide::g_thermalSettings.Get().averageNthermals);
+        glide::CommitThermalClimb(glide::g_thermalSettings.Get().averageNthermals,
+                                  *fixes_.board.Current());
     }
     Refresh(false);
 }
@@ -576,7 +577,7 @@ std::intptr_t CGPSposView::OnWindowMessage(const platform::WindowMessage& messag
             // per-fix pass sends degrees, the layout switch radians): the
             // published track is the same value, in radians.
             DrawTerrainProfile(message.wParam == 1,
-                               static_cast<float>(gps::CurrentNav()->trackRad));
+                               static_cast<float>(fixes_.board.Current()->trackRad));
             return 0;
         case WM_USER + 10: OnHideChild(static_cast<int>(message.wParam)); return 0;
         case WM_APP + 2: OnShowPanel(static_cast<int>(message.wParam)); return 0;

@@ -45,13 +45,13 @@ void CGPSposView::StepMacCready(int steps) {
                                            core::g_units.Get().vario);
     const bool editing = model_.Mode() == ViewMode::kAltitudeEdit;
     if (editing) model_.SetMode(PageSetting::kAutoSetMacCready, 0);
-    if (core::g_circlingSettings.Get().autoSetMacCready == 0) UseMacCready(false);
+    if (core::g_circlingSettings.Get().autoSetMacCready == 0) UseMacCready(false, *fixes_.board.Current());
     if (editing) fixes_.mailbox.RequestTexts(nav::kNewDataQueue);  // the task's texts follow
     Refresh(false);
 }
 
 void CGPSposView::OnSpin(wxSpinEvent& event) {
-    const bool instrument = gps::CurrentNav()->instrumentMacCreadyKnown;
+    const bool instrument = fixes_.board.Current()->instrumentMacCreadyKnown;
     if (!instrument || model_.Mode() == ViewMode::kAltitudeEdit) {
         StepMacCready(event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
     }
@@ -71,7 +71,7 @@ void CGPSposView::AskRequiredMacCready() {
     if (platform::ShowMessageBox(this, text, L"", style) != platform::kIdYes) return;
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     g_manualMacCready = required;
-    UseMacCready(false);
+    UseMacCready(false, *fixes_.board.Current());
 }
 
 void CGPSposView::AskNextPoint() {
@@ -137,14 +137,14 @@ void CGPSposView::AdoptComputedWind() {
     glide::Wind wind = glide::FromWindRecord(*computed);
     wind.valid = true;
     glide::SetCurrentWind(wind);
-    glide::FormatWindText();
+    glide::FormatWindText(*fixes_.board.Current());
     texts::DriftText.Overwrite(4, L">", 1);
-    glide::SpeedToFlyText(core::g_macCready.load());
+    glide::SpeedToFlyText(core::g_macCready.load(), *fixes_.board.Current());
     if (mapLink_.windChanged) mapLink_.windChanged();
 }
 
 void CGPSposView::RewriteTrackText() {
-    const std::shared_ptr<const gps::NavSnapshot> fix = gps::CurrentNav();
+    const std::shared_ptr<const gps::NavSnapshot> fix = fixes_.board.Current();
     switch (model_.Modes().togString) {
         case 0:
             texts::TrackText.Format(L" %3.0lft ", fix->trackDeg);

@@ -26,6 +26,7 @@
 #include "core/waypoint_record.h"
 #include "frame/select_list_ctrl.h"
 #include "frame/value_list_box.h"
+#include "gps/nav_fix.h"
 #include "nav/task_editor.h"
 
 class wxCommandEvent;
@@ -49,6 +50,8 @@ struct TaskDialogOptions {
     // The editor is opened for an FAI declaration: both extra-point boxes
     // are set and fixed.
     bool declaration = false;
+    // The published fix whose air data the reachable list's glides use.
+    gps::NavSnapshot published{};
 };
 
 // Writing a declared task to the recorder. The recorder's frame side

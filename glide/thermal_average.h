@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "gps/nav_fix.h"
+
 namespace glide {
 
 // Guarded by DisplayTextLock where they change together.
@@ -21,8 +23,9 @@ float ThermalAverageDecay(int averageNthermals);
 // End of a thermal: folds LastThermalClimb into the average (the earlier
 // thermals keep ThermalAverageDecay(averageNthermals) of their weight), sets
 // AutoMacCready and, with "autoSetMacCready", the MacCready value in use
-// with its text and the speed to fly. ThermalClimbText shows the average.
-// Returns the average.
-float CommitThermalClimb(int averageNthermals);
+// with its text and the speed to fly (with the air data of `fix`, the
+// published snapshot). ThermalClimbText shows the average. Returns the
+// average.
+float CommitThermalClimb(int averageNthermals, const gps::NavSnapshot& fix);
 
 }  // namespace glide

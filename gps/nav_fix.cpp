@@ -20,22 +20,4 @@ std::shared_ptr<const NavSnapshot> NavBoard::Publish(NavSnapshot snapshot) {
     return made;
 }
 
-NavBoard& ProgramNavBoard() {
-    // Made on first use, so that no start-up order of globals matters.
-    static NavBoard board;
-    return board;
-}
-
-std::shared_ptr<const NavSnapshot> CurrentNav() {
-    return ProgramNavBoard().Current();
-}
-
-std::shared_ptr<const NavSnapshot> PublishNav(NavSnapshot snapshot) {
-    return ProgramNavBoard().Publish(std::move(snapshot));
-}
-
-void ResetNavFix() {
-    PublishNav(NavSnapshot{});
-}
-
 }  // namespace gps

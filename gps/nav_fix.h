@@ -106,36 +106,33 @@ struct NavSnapshot {
 // Where the snapshots are published: one current snapshot, never null,
 // never changed once published, swapped whole under a lock held only for
 // the swap.
+//
+// The program owns one board (app/) and hands it to the fix thread, which
+// publishes, and as a const NavBoard& to every reader; a test owns its own.
 class NavBoard {
   public:
+    // The snapshot of the last processed fix. Any thread: hold the pointer
+    // for as long as one consistent set of values is needed (a frame, a
+    // pass of the texts).
     std::shared_ptr<const NavSnapshot> Current() const;
-    // Publishes a new snapshot and returns it as published.
+    // Publishes a new snapshot and returns it as published. Only the
+    // fix-processing thread publishes (and a replay's start, and tests
+    // standing in for the thread, through Change and Reset).
     std::shared_ptr<const NavSnapshot> Publish(NavSnapshot snapshot);
+    // Publishes the current snapshot as `change` alters it.
+    template <typename Changer>
+    void Change(Changer change) {
+        NavSnapshot next = *Current();
+        change(next);
+        Publish(std::move(next));
+    }
+    // Back to the snapshot published at program load.
+    void Reset() { Publish(NavSnapshot{}); }
 
   private:
     mutable std::mutex mutex_;
     std::shared_ptr<const NavSnapshot> snapshot_ = std::make_shared<const NavSnapshot>();
 };
-
-// The program's board, which the fix-processing thread is given.
-NavBoard& ProgramNavBoard();
-
-// The snapshot of the last processed fix on the program's board. Any
-// thread: hold the pointer for as long as one consistent set of values is
-// needed (a frame, a pass of the texts).
-std::shared_ptr<const NavSnapshot> CurrentNav();
-
-// Publishes on the program's board. Only the fix-processing thread
-// publishes (and tests standing in for it, through ChangeNav).
-std::shared_ptr<const NavSnapshot> PublishNav(NavSnapshot snapshot);
-
-// Publishes the current snapshot as `change` alters it.
-template <typename Change>
-void ChangeNav(Change change) {
-    NavSnapshot next = *CurrentNav();
-    change(next);
-    PublishNav(std::move(next));
-}
 
 // Hours since the last fix: the fix-processing thread sets it to 0 with
 // every fix, the map's timer adds its period, the back button sets -0.045.
@@ -152,8 +149,5 @@ inline std::atomic<bool> g_bReplayRunning{false};
 // record and the redraw requests. Held only for their copies and the mask
 // clearing; never together with another lock.
 inline platform::CriticalSection FixLock;
-
-// Back to the snapshot published at program load (start-up, tests).
-void ResetNavFix();
 
 }  // namespace gps

@@ -262,8 +262,8 @@ void CGPSmapView::SetMapMargin(float fraction) {
     MapChanged();
 }
 
-MapFixView CGPSmapView::FixNow() {
-    return FixOf(fix::TakeFixView());
+MapFixView CGPSmapView::FixNow() const {
+    return FixOf(fix::TakeFixView(fixes_.board));
 }
 
 MapFixView CGPSmapView::FixOf(const fix::FixView& view) {

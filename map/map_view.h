@@ -295,11 +295,11 @@ class CGPSmapView : public wxWindow {
     void FillPickRows();
     // The picked objects' arrivals from `fix`, the present one (while the
     // goto list is shown).
-    void RefreshPickArrivals(const core::WaypointRecord& fix);
+    void RefreshPickArrivals(const fix::FixView& view);
     void OnCirclingChanged(bool zoomIn);
     void RecentreOnAircraft(const core::WaypointRecord& fix);
     // The fix as the controller's calls take it, read once.
-    static MapFixView FixNow();
+    MapFixView FixNow() const;
     // The controller's part of a view the caller took.
     static MapFixView FixOf(const fix::FixView& view);
     // The controller's verdict: the map is drawn anew.

@@ -302,11 +302,11 @@ bool CGPSmapView::OpenDefaultMap() {
 void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
     if (wParam == 0) reachableOutline_.FixArrived();
     // One fix for the whole message.
-    const fix::FixView view = fix::TakeFixView();
+    const fix::FixView view = fix::TakeFixView(fixes_.board);
     const MapFixView fix = FixOf(view);
     const NewFixResult step = controller_.NewFix(fix);
     if (wParam == 0 && step.drawTrackPoint) DrawNewestTrackPoint(view);
-    if (step.refreshPickArrivals) RefreshPickArrivals(view.position);
+    if (step.refreshPickArrivals) RefreshPickArrivals(view);
     if (wParam == 1) Redrawn(controller_.TurnWithTrack(static_cast<float>(lParam), fix));
     if (step.placeAircraft) UpdateAircraftSprite();
 }
@@ -366,7 +366,8 @@ void CGPSmapView::TapAt(wxPoint at) {
     const AlarmZoneSettings settings = mapSettings_.alarmZones.Get();
     query.showEnlarged = settings.showEnlarged != 0;
     query.exactSuaCheck = settings.exactSuaCheck != 0;
-    query.arrival = ArrivalFrom(nav::CopyMapFix(), query.altitudeInMetres);
+    query.arrival =
+        ArrivalFrom(nav::CopyMapFix(), query.altitudeInMetres, *fixes_.board.Current());
     TapInfo info;
     {
         const std::lock_guard lock(engine_->lists.lock);
@@ -394,9 +395,10 @@ void CGPSmapView::FillPickRows() {
 
 // The arrivals the goto list shows are the glider's from where it is now,
 // not from where it was at the tap.
-void CGPSmapView::RefreshPickArrivals(const core::WaypointRecord& fix) {
+void CGPSmapView::RefreshPickArrivals(const fix::FixView& view) {
     if (Picked().empty() || !goto_->IsShown()) return;
-    if (controller_.RefreshArrivals(ArrivalFrom(fix, core::g_units.Get().alt != 0)))
+    if (controller_.RefreshArrivals(
+            ArrivalFrom(view.position, core::g_units.Get().alt != 0, view.Nav())))
         FillPickRows();
 }
 

@@ -45,7 +45,7 @@ void CGPSmapView::TimerTick() {
     in.periodMs = timerIntervalMs_;
     in.fixAgeHours = g_fixAgeHours.load();
     in.gpsLinkLost = gps::CurrentGpsLink() == gps::GpsLink::kLost;
-    in.circling = gps::CurrentNav()->circling;
+    in.circling = fixes_.board.Current()->circling;
     mapdata::CMapElement* zone = engine_->alarm.alarmedZone.load();
     if (engine_->alarm.alarmActive.load() != 0) in.alarmedZone = zone;
     in.altitudeInMetres = core::g_units.Get().alt != 0;
@@ -81,7 +81,7 @@ void CGPSmapView::UpdateAircraftSprite() {
     // GOTO line, which starts at the aircraft, moves with them across the
     // map. Nothing is repainted for a fix that moves nothing by a pixel.
     const auto repaint = engine_->painter.PlaceSprites(
-        state, fix, gps::CurrentNav()->trackDeg, model_.rotationDeg, GlidePathConflictPoint());
+        state, fix, fixes_.board.Current()->trackDeg, model_.rotationDeg, GlidePathConflictPoint());
     if (!repaint.empty() && GotoLineDrawn(settings_, controller_.HaveFix())) {
         RepaintPaced(nullptr);
         return;

@@ -375,14 +375,13 @@ void UpdateTaskNavigation(CTask* task, const NavigationFix& fix) {
     UpdateTaskNavigation(task, fix, CurrentNavigationSettings());
 }
 
-void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours) {
+void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours,
+                          const gps::NavSnapshot& published) {
     NavigationFix values;
     values.position = fix != nullptr ? *fix : CopyMapFix();
     values.timeHours = timeHours;
-    const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
-    values.groundSpeedKt = published->speedKt;
-    values.altitudeFt =
-        published->pressureKnown ? published->pressureAltitude : published->gpsAltitude;
+    values.groundSpeedKt = published.speedKt;
+    values.altitudeFt = published.pressureKnown ? published.pressureAltitude : published.gpsAltitude;
     UpdateTaskNavigation(task, values);
 }
 

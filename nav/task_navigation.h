@@ -14,6 +14,7 @@
 // or the displayed point and writes the task distance text.
 
 #include "core/settings_values.h"
+#include "gps/nav_fix.h"
 #include "nav/task_model.h"
 #include "platform/window_messages.h"
 #include "texts/display_texts.h"
@@ -66,9 +67,10 @@ struct NavigationFix {
 
 // The pass for task (which must be g_currentTask; anything else is
 // ignored), while navigation is active and a target is set. Ground speed
-// and altitude come from the published snapshot (gps::CurrentNav); the
+// and altitude come from `published`, the snapshot the caller took; the
 // overloads without settings take CurrentNavigationSettings() once.
-void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours);
+void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours,
+                          const gps::NavSnapshot& published);
 void UpdateTaskNavigation(CTask* task, const NavigationFix& fix);
 void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,
                           const NavigationSettings& settings);

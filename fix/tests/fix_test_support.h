@@ -117,13 +117,18 @@ inline FlightScript MidnightFlight() {
     return script;
 }
 
-// The fix thread's mailbox and the fix pipeline the tests feed, as the
-// program owns them; StartFromLoad empties the mailbox and makes the
-// pipeline anew. The mailbox stays, so a processor made once per test
-// takes from it across StartFromLoad.
+// The fix thread's mailbox, the board it publishes on and the fix pipeline
+// the tests feed, as the program owns them; StartFromLoad empties the
+// mailbox, publishes the load values and makes the pipeline anew. The
+// mailbox and the board stay, so a processor made once per test takes from
+// and publishes on them across StartFromLoad.
 inline FixMailbox& Mailbox() {
     static FixMailbox mailbox;
     return mailbox;
+}
+inline gps::NavBoard& Board() {
+    static gps::NavBoard board;
+    return board;
 }
 inline std::unique_ptr<FixPipeline>& PipelineHolder() {
     static std::unique_ptr<FixPipeline> pipeline;
@@ -160,7 +165,8 @@ inline void StartFromLoad() {
     }
     InitGpsData();
     Mailbox().Reset();
-    PipelineHolder() = std::make_unique<FixPipeline>(Mailbox());
+    Board().Reset();
+    PipelineHolder() = std::make_unique<FixPipeline>(Mailbox(), Board());
     RestartFirstFix();
 }
 

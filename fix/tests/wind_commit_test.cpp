@@ -124,7 +124,7 @@ class WindCommitTest : public ::testing::Test {
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         gps::g_windSettings.Update([](gps::WindSettings& s) { s.computeOn = 0; });  // each position
-        ASSERT_TRUE(StartFixProcessing(Mailbox(), gps::ProgramNavBoard()));
+        ASSERT_TRUE(StartFixProcessing(Mailbox(), Board()));
     }
     void TearDown() override {
         StopFixProcessing(2000);
@@ -143,7 +143,7 @@ class WindCommitTest : public ::testing::Test {
             for (const std::string& line : second.lines)
                 Receive(line);
             ASSERT_TRUE(test_support::WaitUntil(
-                [&] { return gps::CurrentNav()->fixTimeHours >= second.fixTime - 1e-6F; }, 5000ms));
+                [&] { return Board().Current()->fixTimeHours >= second.fixTime - 1e-6F; }, 5000ms));
         }
     }
 
@@ -153,7 +153,7 @@ class WindCommitTest : public ::testing::Test {
         std::vector<glide::Wind> accepted;
         for (const std::any& payload : posts->Payloads()) {
             const auto* estimate = std::any_cast<glide::WindEstimate>(&payload);
-            if (estimate != nullptr && glide::OnWindEstimate(*estimate))
+            if (estimate != nullptr && glide::OnWindEstimate(*estimate, *Board().Current()))
                 accepted.push_back(glide::CurrentWind());
         }
         return accepted;

@@ -51,14 +51,15 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
 TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     nav::testing::TaskStateScope state;
     platform::ScopedRecordingUiPost posts;
-    nav::InstallTaskStatistics();
+    static const gps::NavBoard board;  // the installed link keeps it past the test
+    nav::InstallTaskStatistics(board);
     frame::ProgramFrameTasks tasks;
 
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {
         for (int step = 0; !stop.load(); ++step) {
             const core::WaypointRecord fix = Offset(kStart, 0.0, 0.1 * (step % 200));
-            nav::UpdateTaskNavigation(nav::g_currentTask.load(), &fix, 1.0F + step * 0.01F);
+            nav::UpdateTaskNavigation(nav::g_currentTask.load(), &fix, 1.0F + step * 0.01F, gps::NavSnapshot{});
             // What it tells the frame goes by message, never by a call.
             platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_TASKTARGETSHOWN,
                                         2, 0);

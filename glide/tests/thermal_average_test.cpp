@@ -24,7 +24,7 @@ class ThermalAverageTest : public ::testing::Test {
     void Thermals(int count) { thermals_ = count; }
     float Commit(float climb) const {
         LastThermalClimb = climb;
-        return CommitThermalClimb(thermals_);
+        return CommitThermalClimb(thermals_, gps::NavSnapshot{});
     }
 
   private:

@@ -68,7 +68,7 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
         window_ = new frame::CMainFrame(settings_.Frame(), fixes_.Path());
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
-        app::InstallMapViewLinks(window_->MapView(), settings_);
+        app::InstallMapViewLinks(window_->MapView(), settings_, fixes_.board);
         platform::gui::ProcessEventsFor(200ms);
         ASSERT_NE(window_->MapView(), nullptr);
         ASSERT_EQ(Map().LoadMapFile(scratch_.Write("main.map", kMainMap).wstring(), 0), 1);

@@ -223,7 +223,7 @@ TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
     core::g_circlingSettings.Set({});
     core::g_units.Set({});
     core::g_macCready = 1.0F;  // the page starts its manual value from it
-    gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
+    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
     glide::g_displayTextSettings.Update([](auto& s) { s.varioString = 1; });
     auto* view =
         new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(), fixes_.Path());
@@ -374,7 +374,7 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
 
 TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
     fix::g_terrainElevation = 500.0F;
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
+    fixes_.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
     });
@@ -414,7 +414,7 @@ TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
 TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
+    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
     core::g_units.Set({.dist = 2});
     {
         const std::scoped_lock lock(services::MapLock);
@@ -437,7 +437,7 @@ TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
 TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
+    fixes_.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
         nav.trackRad = 3.14159265358979 / 2.0;  // east, at the ridge
@@ -465,7 +465,7 @@ TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
 TEST_F(PositionViewTest, TheProfileShowsTheRidgeAhead) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
+    fixes_.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
     });
@@ -475,7 +475,7 @@ TEST_F(PositionViewTest, TheProfileShowsTheRidgeAhead) {
     }
     Shoot("position_mode0_240x480");
     // A vertical swipe from the glide line opens the profile along the track (east).
-    gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
+    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
     Gesture({100, 90}, {100, 40}, 700000, 200);
     platform::gui::ProcessEventsFor(100ms);
     ASSERT_EQ(view_->Mode(), ViewMode::kProfile);
@@ -509,7 +509,7 @@ TEST_F(PositionViewTest, ScreenshotsOfEveryModeInEveryLayout) {
     };
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
+    fixes_.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
         nav.trackRad = 3.14159265358979 / 2.0;
@@ -550,7 +550,7 @@ TEST_F(PositionViewTest, ScreenshotsOfEveryModeInEveryLayout) {
         view_->FindWindow(frame::kSetButtonId)->GetEventHandler()->ProcessEvent(click);
         ASSERT_EQ(view_->Mode(), ViewMode::kFields) << name;
     }
-    gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.indicatedAirspeed = 0.0F; });
+    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.indicatedAirspeed = 0.0F; });
 }
 
 }  // namespace

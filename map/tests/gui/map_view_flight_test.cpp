@@ -143,7 +143,7 @@ class MapViewFlightTest : public ::testing::Test {
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, gps::ProgramNavBoard()));
+        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board));
         view->StartupDone();
     }
 
@@ -156,7 +156,7 @@ class MapViewFlightTest : public ::testing::Test {
         const float hours = static_cast<float>(f.utc % 86400) / 3600.0F;
         const bool arrived = platform::gui::ProcessEventsUntil(
             [&] {
-                if (std::fabs(gps::CurrentNav()->fixTimeHours - hours) > 1e-4F) return false;
+                if (std::fabs(fixPath.board.Current()->fixTimeHours - hours) > 1e-4F) return false;
                 if (!fix::FirstFixAnnounced()) return true;
                 const core::WaypointRecord at = nav::CopyMapFix();
                 return std::fabs(at.latitude - f.latitude * kRadiansPerDegree) < 1e-6 &&

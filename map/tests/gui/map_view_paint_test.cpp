@@ -48,7 +48,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     platform::gui::ProcessEventsUntil([&] { return view->MapReadDone(); }, 2000ms);
     platform::gui::ProcessEventsFor(200ms);
 
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
+    fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.averageVario = 3.0F;  // climbing 3 kt, rising: colour index 27
         nav.vario = 4.0F;
     });
@@ -78,10 +78,6 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     frame->Destroy();
     platform::gui::ProcessEventsFor(20ms);
     platform::SetAppSettings(nullptr);
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
-        nav.averageVario = 0.0F;
-        nav.vario = 0.0F;
-    });
 }
 
 }  // namespace
