@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -180,14 +179,22 @@ TEST_F(ReachableOutlineTest, HiddenOutlineWaitsAndDrawsBlack) {
     EXPECT_EQ(lit(), 0);
 }
 
-// How often the threads of this process other than the caller went to
-// sleep (their voluntary context switches): each wake-up of a worker ends
-// in one.
-std::uint64_t OtherThreadsSleeps() {
-    const std::string self = std::to_string(::gettid());
+// The ids of this process's threads now.
+std::set<std::string> ThreadIds() {
+    std::set<std::string> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(task.path().filename());
+    return ids;
+}
+
+// How often the threads started after `before` was taken went to sleep
+// (their voluntary context switches): each wake-up of a worker ends in
+// one. The test's own thread and the runtime's (a sanitizer's background
+// thread) are left out.
+std::uint64_t NewThreadsSleeps(const std::set<std::string>& before) {
     std::uint64_t sleeps = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        if (task.path().filename() == self) continue;
+        if (before.contains(task.path().filename())) continue;
         std::ifstream status(task.path() / "status");
         constexpr std::string_view kKey = "voluntary_ctxt_switches:";
         for (std::string line; std::getline(status, line);) {
@@ -197,12 +204,13 @@ std::uint64_t OtherThreadsSleeps() {
     return sleeps;
 }
 
-// The worker's wake-ups over `length` once it has settled.
-std::uint64_t WakeUpsAfter(std::chrono::milliseconds length) {
+// The worker's wake-ups over `length` once it has settled; `before` holds
+// the threads there were before the worker started.
+std::uint64_t WakeUpsAfter(std::chrono::milliseconds length, const std::set<std::string>& before) {
     std::this_thread::sleep_for(300ms);
-    const std::uint64_t before = OtherThreadsSleeps();
+    const std::uint64_t first = NewThreadsSleeps(before);
     std::this_thread::sleep_for(length);
-    return OtherThreadsSleeps() - before;
+    return NewThreadsSleeps(before) - first;
 }
 
 TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
@@ -229,13 +237,14 @@ TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
             return std::optional<OutlineFix>(
                 OutlineFix{45.5 * kDegree, -7.5 * kDegree, altitude_.load(), true, {}});
         });
+        const std::set<std::string> threads = ThreadIds();
         outline.StartThread();
         outline.Restart();
         std::this_thread::sleep_for(1200ms);  // past a failed pass's pause
         // Fixes that change nothing wake it at most once each.
         outline.FixArrived();
         outline.FixArrived();
-        EXPECT_LE(WakeUpsAfter(1s), 2U);
+        EXPECT_LE(WakeUpsAfter(1s, threads), 2U);
         EXPECT_TRUE(outline.StopThread(10));
     }
 }
@@ -260,11 +269,12 @@ TEST_F(ReachableOutlineTest, NextFixEndsTheWaitForAFix) {
 TEST_F(ReachableOutlineTest, HidingEndsTheRecomputeWait) {
     CReachableOutline outline(settings_, glide_);
     Connect(outline);
+    const std::set<std::string> threads = ThreadIds();
     outline.StartThread();
     ASSERT_TRUE(WaitForMessages(1));
     outline.SetShown(false);
     // Hidden, it sleeps until shown again, then computes at once.
-    EXPECT_LE(WakeUpsAfter(500ms), 1U);
+    EXPECT_LE(WakeUpsAfter(500ms, threads), 1U);
     outline.SetShown(true);
     ASSERT_TRUE(WaitForMessages(2));
     EXPECT_EQ(Messages(), (std::vector<std::intptr_t>{1, 1}));

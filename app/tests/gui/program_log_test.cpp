@@ -48,6 +48,37 @@ std::vector<std::string> LogLines(const std::string& text) {
     return lines;
 }
 
+// Seconds of the day of a "hh:mm'ss..." text or a B record's "hhmmss";
+// -1 when it holds none.
+int ClockSeconds(const std::string& text) {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    if (std::sscanf(text.c_str(), "%d:%d'%d", &hours, &minutes, &seconds) != 3 &&
+        std::sscanf(text.c_str(), "%2d%2d%2d", &hours, &minutes, &seconds) != 3) {
+        return -1;
+    }
+    return hours * 3600 + minutes * 60 + seconds;
+}
+
+// The seconds of the log's B records once the program has written the
+// fixes fed: a loaded machine may still be writing them a second later, so
+// this waits (up to 20 s) until a second look finds the same records.
+std::vector<int> SettledFixSeconds(const fs::path& log) {
+    std::vector<int> logged;
+    for (const auto until = std::chrono::steady_clock::now() + 20s;
+         std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(1s);
+        std::vector<int> now;
+        for (const std::string& line : LogLines(app::program_test::ReadText(log))) {
+            if (line.starts_with('B')) now.push_back(ClockSeconds(line.substr(1, 6)));
+        }
+        if (!now.empty() && now == logged) break;
+        logged = std::move(now);
+    }
+    return logged;
+}
+
 // The digest an independent reader computes from the file's lines (L, HO
 // and HP lines out unless they are the program's own LXKV, up to the first
 // G) with the seed the second G record gives, against the file's G records.
@@ -109,7 +140,7 @@ TEST(ProgramLog, HeaderTextsCannotForgeRecords) {
                                                          {"IGCHeaders", "GTY", L"LS8\nLXKV x"},
                                                          {"IGCHeaders", "PRS", forged}});
     ASSERT_TRUE(flight.StartAndFlyTo(kLoggedFirst + 30));
-    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(SettledFixSeconds(flight.IgcLog()).empty()) << "no fix logged";
     flight.End();
 
     const std::string text = app::program_test::ReadText(flight.IgcLog());
@@ -131,10 +162,6 @@ TEST(ProgramLog, HeaderTextsCannotForgeRecords) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "HFPRSPRESSALTSENSOR: " + flattened),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "HFGTYGLIDERTYPE: LS8 LXKV x"), lines.end());
-    // The fixes fed are logged (a slow machine may start logging late).
-    EXPECT_GT(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.starts_with('B'); }),
-              0);
     ExpectTheDigestCoversTheFile(lines);
     if (!HaveNode()) GTEST_SKIP() << "node or igc-parser missing: the strict reader cannot run";
     EXPECT_TRUE(StrictReaderAccepts(flight.IgcLog()));
@@ -190,7 +217,7 @@ TEST(ProgramLog, BRecordsCarryTheFlarmsBarometricAltitudeOfTheirOwnSecond) {
         receiver.Send(bursts[next]);
         std::this_thread::sleep_for(10ms);
     }
-    std::this_thread::sleep_for(1s);
+    SettledFixSeconds(log);
     program.Signal(SIGTERM);
     ASSERT_EQ(program.Wait(), 0) << program.Errors();
 
@@ -213,19 +240,6 @@ TEST(ProgramLog, BRecordsCarryTheFlarmsBarometricAltitudeOfTheirOwnSecond) {
     EXPECT_EQ(belowGnss, records);  // the FLARM's pressure altitude lies well below
 }
 
-// Seconds of the day of a "hh:mm'ss..." text or a B record's "hhmmss";
-// -1 when it holds none.
-int ClockSeconds(const std::string& text) {
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-    if (std::sscanf(text.c_str(), "%d:%d'%d", &hours, &minutes, &seconds) != 3 &&
-        std::sscanf(text.c_str(), "%2d%2d%2d", &hours, &minutes, &seconds) != 3) {
-        return -1;
-    }
-    return hours * 3600 + minutes * 60 + seconds;
-}
-
 // Flight > Replay flight, right after a flight logged into the log folder:
 // the dialog opens there with a filter that lists the log, and the glider
 // moves through the logged flight to its end. The replay shows its own
@@ -234,19 +248,7 @@ int ClockSeconds(const std::string& text) {
 TEST(ProgramLog, ReplayFlightOpensWhereTheLogIsAndPlaysIt) {
     FlownProgram flight = LoggedFlight("replay_own_log", {});
     ASSERT_TRUE(flight.StartAndFlyTo(kLoggedFirst + 300));
-    // The log as it stands once the last fixes fed are in it: a loaded
-    // machine may still be writing them a second later.
-    std::vector<int> logged;
-    for (const auto until = std::chrono::steady_clock::now() + 20s;
-         std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(1s);
-        std::vector<int> now;
-        for (const std::string& line : LogLines(app::program_test::ReadText(flight.IgcLog()))) {
-            if (line.starts_with('B')) now.push_back(ClockSeconds(line.substr(1, 6)));
-        }
-        if (!now.empty() && now == logged) break;
-        logged = std::move(now);
-    }
+    const std::vector<int> logged = SettledFixSeconds(flight.IgcLog());
     ASSERT_GT(logged.size(), 50U);
     // The records a replay plays: at least 4 s ("FileReplayInterval") apart.
     int last = -1000;
