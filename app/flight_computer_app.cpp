@@ -36,11 +36,11 @@ bool CFlightComputerApp::OnInit() {
         app::test_hooks::Record(std::string(link.installed ? "link ok " : "link missing ") +
                                 std::string(link.name));
     }
-    app::test_control::Start();
+    app::test_control::Start(state_.frame);
     if (const auto file = app::test_hooks::ScreenshotFile(); file && state_.frame != nullptr) {
         CallAfter([this, file = *file] {
-            if (frame::g_hMainFrameWnd != nullptr) {
-                platform::gui::SaveScreenshot(*frame::g_hMainFrameWnd, file);
+            if (state_.frame != nullptr) {
+                platform::gui::SaveScreenshot(*state_.frame, file);
                 app::test_hooks::Record("screenshot");
             }
         });
@@ -65,7 +65,7 @@ void CFlightComputerApp::OnTerminationRequested() {
 }
 
 void CFlightComputerApp::CloseMainWindow() {
-    if (frame::g_hMainFrameWnd != nullptr) frame::g_hMainFrameWnd->Close();
+    if (state_.frame != nullptr) state_.frame->Close();
 }
 
 void CFlightComputerApp::FinishExit(int code) {

@@ -42,13 +42,19 @@
 namespace app {
 namespace {
 
-// The links hold the map window weakly: they outlive it at exit, and do
-// nothing once it is gone.
+// The links hold the windows weakly: they outlive them at exit, and do
+// nothing once they are gone.
 using ViewRef = wxWeakRef<map::CGPSmapView>;
+using FrameRef = wxWeakRef<frame::CMainFrame>;
+
+map::CGPSmapView* MapViewOf(frame::CMainFrame* mainFrame) {
+    return mainFrame != nullptr ? mainFrame->MapView() : nullptr;
+}
 
 class MapViewCommands final : public frame::MapCommandTarget {
   public:
-    explicit MapViewCommands(map::CGPSmapView* view) : view_(view) {}
+    MapViewCommands(frame::CMainFrame* mainFrame, const core::SettingsValues& coreSettings)
+        : view_(MapViewOf(mainFrame)), frame_(mainFrame), coreSettings_(coreSettings) {}
 
     int DisplayMode() const override { return View() != nullptr ? View()->DisplayMode() : 0; }
     void SetDisplayMode(int mode) override {
@@ -77,15 +83,15 @@ class MapViewCommands final : public frame::MapCommandTarget {
         if (View() != nullptr) View()->CenterMapOnFix();
     }
     void ExportBinaryMap() override {
-        frame::WxMapCommandDialogs dialogs(frame::g_hMainFrameWnd);
+        frame::WxMapCommandDialogs dialogs(frame_.get(), Commands());
         if (View() != nullptr) View()->ExportBinaryMap(dialogs);
     }
     void ExportBitmap() override {
-        frame::WxMapCommandDialogs dialogs(frame::g_hMainFrameWnd);
+        frame::WxMapCommandDialogs dialogs(frame_.get(), Commands());
         if (View() != nullptr) View()->ExportBitmap(dialogs);
     }
     void ChooseOverlayFile() override {
-        frame::WxMapCommandDialogs dialogs(frame::g_hMainFrameWnd);
+        frame::WxMapCommandDialogs dialogs(frame_.get(), Commands());
         if (View() != nullptr) View()->ChooseOverlayFile(dialogs);
     }
     bool OverlayHasElements() const override { return View() != nullptr && View()->OverlayHasElements(); }
@@ -103,24 +109,32 @@ class MapViewCommands final : public frame::MapCommandTarget {
     void SimplifyElements(double tolerance, double second) override {
         if (View() != nullptr) View()->SimplifyElements(tolerance, second);
     }
-    void ChooseElevationModel() override { app::ChooseElevationModel(View()); }
-    void ConvertMapRecords() override { app::ConvertMapRecords(View()); }
+    void ChooseElevationModel() override { app::ChooseElevationModel(View(), Commands()); }
+    void ConvertMapRecords() override {
+        app::ConvertMapRecords(View(), coreSettings_.position.Get());
+    }
     int NewMapPoint() override {
-        frame::RunNewMapPointDialog(frame::g_hMainFrameWnd);
+        frame::RunNewMapPointDialog(frame_.get());
         return -1;  // a map point makes no waypoint list entry
     }
 
   private:
     map::CGPSmapView* View() const { return view_.get(); }
+    frame::FrameCommands* Commands() const {
+        return frame_.get() != nullptr ? frame_->Commands() : nullptr;
+    }
 
     ViewRef view_;
+    FrameRef frame_;
+    const core::SettingsValues& coreSettings_;
 };
 
 // The options pages' view link over the map window: what the built-in link
 // keeps for a map that does not exist, the window shows.
 class MapViewLink final : public frame::ViewLink {
   public:
-    MapViewLink(map::CGPSmapView* view, const gps::NavBoard& board) : view_(view), board_(board) {}
+    MapViewLink(frame::CMainFrame* mainFrame, const gps::NavBoard& board)
+        : view_(MapViewOf(mainFrame)), frame_(mainFrame), board_(board) {}
 
     std::shared_ptr<const gps::NavSnapshot> PublishedFix() override { return board_.Current(); }
 
@@ -162,8 +176,13 @@ class MapViewLink final : public frame::ViewLink {
     void CreateMapFont() override {
         if (View() != nullptr) View()->CreateLabelFont();
     }
+    void CreateViewFonts() override {
+        ViewLink::CreateViewFonts();
+        if (frame::CGPSposView* page = Page()) page->Refresh(false);
+    }
     void SetNotesFont(bool bold) override {
         ViewLink::SetNotesFont(bold);
+        if (frame::CGPSposView* page = Page()) frame::SetNotesWeight(page->NotesWindow(), bold);
         if (View() != nullptr) frame::SetNotesWeight(View()->NotesWindow(), bold);
     }
     void SetMapMargin(float fraction) override {
@@ -188,14 +207,18 @@ class MapViewLink final : public frame::ViewLink {
 
   private:
     map::CGPSmapView* View() const { return view_.get(); }
+    frame::CGPSposView* Page() const {
+        return frame_.get() != nullptr ? frame_->PositionView() : nullptr;
+    }
 
     ViewRef view_;
+    FrameRef frame_;
     const gps::NavBoard& board_;
 };
 
 // What the map timer reads of the fix, the glide computer and the task.
 void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& settings,
-                         const gps::NavBoard& board) {
+                         frame::CMainFrame& mainFrame, const gps::NavBoard& board) {
     sources.circling = [&board] { return board.Current()->circling; };
     sources.speedDirector = [&director = settings.core.speedDirector, &board] {
         return map::SpeedDirectorNow(director.Get(), *board.Current());
@@ -225,8 +248,9 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
         frame::InvalidatePositionPage();
     };
     sources.noFixMarkSet = [] { return texts::BlankText.Get().starts_with(L'*'); };
-    sources.repaintPositionPage = [] {
-        if (frame::g_pPosView != nullptr) frame::g_pPosView->Refresh(false);
+    sources.repaintPositionPage = [main = FrameRef(&mainFrame)] {
+        if (main.get() != nullptr && main->PositionView() != nullptr)
+            main->PositionView()->Refresh(false);
     };
     sources.waypointsChanged = [] {
         frame::CurrentMapCommandTarget().RenderBackBuffer();
@@ -234,17 +258,16 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
 }
 
 // The map timer's popups are the main window's pop-up notes window.
-void BindMapPopup(map::MapTimerSources& sources) {
-    sources.popup = [] {
-        const frame::CMainFrame* main = frame::g_hMainFrameWnd;
-        if (main == nullptr || main->PopupText() == nullptr) return map::PopupState{};
+void BindMapPopup(map::MapTimerSources& sources, frame::CMainFrame& mainFrame) {
+    sources.popup = [main = FrameRef(&mainFrame)] {
+        if (main.get() == nullptr || main->PopupText() == nullptr) return map::PopupState{};
         return map::PopupState{main->PopupText()->IsShown(), main->popupContentKind};
     };
-    sources.showPopup = [](const std::wstring& text, int kind) {
-        if (frame::CMainFrame* main = frame::g_hMainFrameWnd) main->ShowPopup(text, kind);
+    sources.showPopup = [main = FrameRef(&mainFrame)](const std::wstring& text, int kind) {
+        if (main.get() != nullptr) main->ShowPopup(text, kind);
     };
-    sources.hidePopup = [] {
-        if (frame::CMainFrame* main = frame::g_hMainFrameWnd) main->HidePopup();
+    sources.hidePopup = [main = FrameRef(&mainFrame)] {
+        if (main.get() != nullptr) main->HidePopup();
     };
 }
 
@@ -295,15 +318,15 @@ void BindReachableOutline(map::CGPSmapView& view, const gps::NavBoard& board) {
 
 }  // namespace
 
-void ConvertMapRecords(map::CGPSmapView* view) {
+void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position) {
     if (view == nullptr || !view->MapFileOpen()) return;
     view->Redraw().BeginContentsChange();
     view->WaitForMapReady(true, true);
     // One dialog serves every record.
-    frame::CNewWaypointDialog dialog(frame::g_hMainFrameWnd, true);
+    frame::CNewWaypointDialog dialog(view->Frame(), true);
     dialog.presetHemispheres = true;
     dialog.Model().editingMapRecord = true;
-    const bool decimalMinutes = core::g_positionSettings.Get().decimalMinutes != 0;
+    const bool decimalMinutes = position.decimalMinutes != 0;
     int converted = 0;
     for (const map::CGPSmapView::PointRecord& record : view->PointRecords()) {
         if (!frame::MapRecordOffered(record.code)) continue;
@@ -333,10 +356,10 @@ void ConvertMapRecords(map::CGPSmapView* view) {
     view->RequestMapRedraw();
 }
 
-void ChooseElevationModel(map::CGPSmapView* view) {
+void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands) {
     const map::DemFileDialog d = map::DemFileDialogFor(map::ElevationModel().HeaderPath());
     std::optional<std::wstring> chosen;
-    frame::g_bModalDialogOpen = 1;
+    if (commands != nullptr) commands->SetModal(1);
     {
         platform::gui::FileDialogRequest dialog;
         dialog.title = d.title;
@@ -344,10 +367,10 @@ void ChooseElevationModel(map::CGPSmapView* view) {
         dialog.name = d.fileName;
         dialog.wildcard = d.wildcard;
         dialog.mustExist = false;
-        if (const auto answer = platform::gui::ShowFileDialog(frame::g_hMainFrameWnd, dialog))
+        if (const auto answer = platform::gui::ShowFileDialog(view->Frame(), dialog))
             chosen = answer->path.wstring();
     }
-    frame::g_bModalDialogOpen = 0;
+    if (commands != nullptr) commands->SetModal(0);
     // The map is drawn anew whatever was chosen, also after Cancel.
     map::ApplyDemFileChoice(chosen, [ref = ViewRef(view)] {
         if (ref.get() == nullptr) return;
@@ -364,12 +387,13 @@ void ShowGlideModeButton(map::CGPSmapView* view, bool replaying) {
                   : map::GlideModePicture(glide::CurrentPolar().usePolar, constantSpeed));
 }
 
-void InstallMapViewLinks(map::CGPSmapView* view, const ProgramSettings& settings,
+void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
                          const gps::NavBoard& board) {
+    map::CGPSmapView* view = MapViewOf(mainFrame);
     fix::SetDisplayLinks(std::make_shared<FixDisplayLinks>(
         view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>()));
-    frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(view));
-    frame::SetViews(std::make_unique<MapViewLink>(view, board));
+    frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(mainFrame, settings.core));
+    frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board));
     if (view != nullptr) nav::SetMapPointFile(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the
     // fix thread: the window is told by a post and draws them on its own.
@@ -382,9 +406,9 @@ void InstallMapViewLinks(map::CGPSmapView* view, const ProgramSettings& settings
         platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0, 0);
     }));
     if (view != nullptr) {
-        view->SetFrame(frame::g_hMainFrameWnd);
-        BindMapPopup(view->TimerSources());
-        BindMapTimerSources(view->TimerSources(), settings, board);
+        view->SetFrame(mainFrame);
+        BindMapPopup(view->TimerSources(), *mainFrame);
+        BindMapTimerSources(view->TimerSources(), settings, *mainFrame, board);
         BindReachableOutline(*view, board);
     }
 }

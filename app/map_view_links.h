@@ -8,29 +8,33 @@
 #include "app/program_settings.h"
 #include "gps/nav_fix.h"
 
+namespace frame {
+class CMainFrame;
+class FrameCommands;
+}  // namespace frame
 namespace map {
 class CGPSmapView;
 }
 
 namespace app {
 
-// `view` is the frame's map window (null: links without a map); the links
-// hold it weakly, so they outlive it safely at exit. `settings` and `board`
-// (the program's published fixes, which the links read) live as long as
-// the program.
-void InstallMapViewLinks(map::CGPSmapView* view, const ProgramSettings& settings,
+// Links to `mainFrame`'s map window and position page (null: links
+// without them); the links hold them weakly, so they outlive them safely at
+// exit. `settings` and `board` (the program's published fixes, which the
+// links read) live as long as the program.
+void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
                          const gps::NavBoard& board);
 // Back to the built-in targets (exit).
 void RemoveMapViewLinks();
 
-// The DEM file command: the header dialog, then the model replaced and the
-// map drawn anew (also on Cancel).
-void ChooseElevationModel(map::CGPSmapView* view);
+// The DEM file command: the header dialog (marked open in `commands`, when
+// given), then the model replaced and the map drawn anew (also on Cancel).
+void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands);
 
 // "Convert records": each dropped point of the map offered in the
 // new-waypoint dialog; one converted to a map point leaves the map (its text
 // line commented out; a binary map written again).
-void ConvertMapRecords(map::CGPSmapView* view);
+void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position);
 
 // The map's glide-mode button: the replay's picture while a replay runs (a
 // press then holds the replay), else the glide mode's (a press switches

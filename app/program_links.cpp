@@ -52,9 +52,6 @@
 namespace app {
 namespace {
 
-// The map's own sounds hold off this many timer ticks while a destination's
-// sound plays.
-constexpr int kDestinationSoundHoldOff = 20;
 constexpr std::uint32_t kDestinationSoundWaitMs = 3000;
 
 // The destination changed (a list choice, a go-to, a task activated, a
@@ -63,7 +60,8 @@ constexpr std::uint32_t kDestinationSoundWaitMs = 3000;
 // sound plays. Any thread: nothing here touches a window directly.
 class ProgramDestinationListener final : public nav::DestinationListener {
   public:
-    explicit ProgramDestinationListener(fix::FixMailbox& fixThread) : fixThread_(fixThread) {}
+    ProgramDestinationListener(fix::FixMailbox& fixThread, std::shared_ptr<map::MapViewStatus> map)
+        : fixThread_(fixThread), map_(std::move(map)) {}
     void DestinationNamed(std::wstring_view name) override {
         texts::DestinationNameText.Set(std::wstring(name));
         frame::InvalidatePositionPage();
@@ -71,13 +69,15 @@ class ProgramDestinationListener final : public nav::DestinationListener {
     void QueueTextsReset() override { fix::ResetWaypointQueueTexts(); }
     void NewDataRequested(int reason) override { fixThread_.RequestTexts(reason); }
     void PlaySound(const std::filesystem::path& file) override {
-        map::g_soundHoldOff = kDestinationSoundHoldOff;
+        map_->soundHoldOff = map::kSoundHoldOffTicks;
         services::PlaySoundAsync(file.wstring(), services::SND_FILENAME | services::SND_ASYNC,
                                  &services::SoundLock, kDestinationSoundWaitMs);
     }
 
   private:
     fix::FixMailbox& fixThread_;
+    // Its sound hold-off: the map starts no sound of its own meanwhile.
+    std::shared_ptr<map::MapViewStatus> map_;
 };
 
 // Where the glider is going, once the map has had its first fix: in
@@ -115,7 +115,8 @@ std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const map::MapViewS
 // The waypoint file dialog ("Turnpoint Data"): open (a missing file is
 // created by the open) or save as, starting at the present file. A dialog
 // belongs to the UI thread; elsewhere the choice is cancelled.
-std::optional<std::wstring> ChooseWaypointFile(bool openMode, const std::wstring& current) {
+std::optional<std::wstring> ChooseWaypointFile(frame::CMainFrame* parent, bool openMode,
+                                               const std::wstring& current) {
     if (!wxIsMainThread()) return std::nullopt;
     platform::gui::FileDialogRequest dialog;
     dialog.title = nav::kWaypointDialogTitle;
@@ -125,9 +126,10 @@ std::optional<std::wstring> ChooseWaypointFile(bool openMode, const std::wstring
     dialog.mustExist = false;
     dialog.overwritePrompt = false;
     dialog.defaultExtension = nav::kWaypointDefaultExtension;
-    frame::g_bModalDialogOpen = 1;
-    const auto answer = platform::gui::ShowFileDialog(frame::g_hMainFrameWnd, dialog);
-    frame::g_bModalDialogOpen = 0;
+    frame::FrameCommands* commands = parent != nullptr ? parent->Commands() : nullptr;
+    if (commands != nullptr) commands->SetModal(1);
+    const auto answer = platform::gui::ShowFileDialog(parent, dialog);
+    if (commands != nullptr) commands->SetModal(0);
     if (!answer) return std::nullopt;
     return platform::gui::WithDefaultExtension(answer->path, nav::kWaypointDefaultExtension).wstring();
 }
@@ -199,19 +201,24 @@ std::optional<std::wstring> OwnTeamCode(double lonWest, double latitude) {
 
 }  // namespace
 
-void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView* mapView,
+void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFrame* mainFrame,
                          const ProgramSettings& settings, fix::FixPath fixes) {
+    map::CGPSmapView* mapView = mainFrame != nullptr ? mainFrame->MapView() : nullptr;
     // What the workers read of the map window outlives it at exit.
-    const std::shared_ptr<const map::MapViewStatus> mapStatus =
-        mapView != nullptr ? mapView->Status() : std::make_shared<const map::MapViewStatus>();
-    InstallMapViewLinks(mapView, settings, fixes.board);
+    const std::shared_ptr<map::MapViewStatus> mapStatus =
+        mapView != nullptr ? mapView->Status() : std::make_shared<map::MapViewStatus>();
+    InstallMapViewLinks(mainFrame, settings, fixes.board);
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
     AddReplaySteps(mapView);
-    nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(fixes.mailbox));
+    nav::SetDestinationListener(
+        std::make_shared<ProgramDestinationListener>(fixes.mailbox, mapStatus));
     glide::SetSpeedToFlyCourseSource([mapStatus] { return SpeedToFlyCoursesNow(*mapStatus); });
-    nav::SetWaypointFileChooser(&ChooseWaypointFile);
+    nav::SetWaypointFileChooser([parent = wxWeakRef<frame::CMainFrame>(mainFrame)](
+                                    bool openMode, const std::wstring& current) {
+        return ChooseWaypointFile(parent.get(), openMode, current);
+    });
     recorder::SetReplayMapHooks(ReplayHooks(mapStatus));
     recorder::SetMapPaintModeHook([](int mode) {
         if (mode != 1) RedrawMap();

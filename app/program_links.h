@@ -17,17 +17,18 @@
 #include "fix/fix_path.h"
 #include "gps/port_services.h"
 
-namespace map {
-class CGPSmapView;
+namespace frame {
+class CMainFrame;
 }
 
 namespace app {
 
 // Installs every link; the main window (and with it the map window) exists
-// and the GPS port is not open yet. The port reader's services, the
-// settings and the fix path (whose board the links read and whose mailbox
-// destination changes ask for new texts) live as long as the program.
-void InstallProgramLinks(gps::PortReaderServices& portServices, map::CGPSmapView* mapView,
+// and the GPS port is not open yet; the links hold it weakly. The port
+// reader's services, the settings and the fix path (whose board the links
+// read and whose mailbox destination changes ask for new texts) live as
+// long as the program.
+void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFrame* mainFrame,
                          const ProgramSettings& settings, fix::FixPath fixes);
 // Back to the built-in defaults (exit).
 void RemoveProgramLinks();

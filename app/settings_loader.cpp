@@ -93,14 +93,13 @@ void ResetPositionRecords() {
     nav::SetDestinationToCurrentPosition(L"Start");
 }
 
-void ReadTaskGateAndStartMap(const SettingsReader& r) {
+void ReadTaskGateAndAutoZoom(const SettingsReader& r) {
     nav::g_taskSettings.Update([&r](nav::TaskSettings& task) {
         task.updateTaskFinishGate = r.Int(kTasks, "updateTaskFinishGate", 0);
     });
     core::g_navigationSettings.Update([&r](core::NavigationSettings& s) {
         s.autoZoomWaypoint = r.Int(kSettings, "AutoZoomWaypoint", 0);
     });
-    map::LoadMapIconTable();
 }
 
 void ReadGlideSwitches(const SettingsReader& r, ProgramSettings& settings) {
@@ -120,7 +119,7 @@ void ReadGlideSwitches(const SettingsReader& r, ProgramSettings& settings) {
         r.Int(kSettings, "ShowAltitudeDifferenceInGOTO", 0);
     glideSettings.autodetectRadius =
         ToFloat(r.Unsigned(kSettings, "AutodetectRadius", 50)) / 100.0F;
-    core::g_altitudeWarningSettings.Update([&r](core::AltitudeWarningSettings& s) {
+    settings.core.altitudeWarnings.Update([&r](core::AltitudeWarningSettings& s) {
         s.gearWarnAt = ToFloat(r.Int(kSettings, "GearWarnAt", 700));
     });
     glide::g_glideSettings.Set(glideSettings);
@@ -138,7 +137,7 @@ void ReadFonts(const SettingsReader& r, ProgramSettings& settings) {
     display.goLeft = KeyCode(r.Unsigned(kFonts, "goLeft", u'L'));
     display.goRight = KeyCode(r.Unsigned(kFonts, "goRight", u'R'));
     const int initPosFromLast = r.Int(kMisc, "makeInitPosFromLast", 1);
-    core::g_positionSettings.Update(
+    settings.core.position.Update(
         [initPosFromLast](core::PositionSettings& p) { p.makeInitPosFromLast = initPosFromLast; });
     glide::g_displayTextSettings.Set(display);
     frame::CreateViewFonts();
@@ -146,7 +145,7 @@ void ReadFonts(const SettingsReader& r, ProgramSettings& settings) {
 
 // "InitLatitude" / "InitLongitude" (degrees, stored "%.6lf", longitude
 // positive west): the position texts and the current-position record.
-void ReadInitialPosition(const SettingsReader& r) {
+void ReadInitialPosition(const SettingsReader& r, ProgramSettings& settings) {
     const double builtInLatitude = core::kBuiltInLatitude * kDegreesPerRadian;
     const double builtInLonWest = core::kBuiltInLonWest * kDegreesPerRadian;
     double latitude = r.Double(kMisc, "InitLatitude", platform::FormatC("%.6lf", builtInLatitude),
@@ -158,7 +157,7 @@ void ReadInitialPosition(const SettingsReader& r) {
 
     texts::SetLatitudeText(FormatDegreesMinutes(latitude, L'N', L'S'));
     texts::SetLongitudeText(FormatDegreesMinutes(lonWest, L'W', L'E'));
-    core::g_positionSettings.Update([latitude, lonWest](core::PositionSettings& p) {
+    settings.core.position.Update([latitude, lonWest](core::PositionSettings& p) {
         p.initLatitude = latitude / kDegreesPerRadian;
         p.initLonWest = lonWest / kDegreesPerRadian;
     });
@@ -182,7 +181,7 @@ void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settin
     });
     glideSettings.altTeCompFactor = r.Float(kSettings, "altTEcompFactor", "0.00", 0.0F);
     glide::g_glideSettings.Set(glideSettings);
-    ReadInitialPosition(r);
+    ReadInitialPosition(r, settings);
 }
 
 void ReadThermals(const SettingsReader& r) {
@@ -277,19 +276,19 @@ void ReadVariation(const SettingsReader& r) {
     core::g_magneticVariation = variation;
 }
 
-void ReadRotationTimeAndVariation(const SettingsReader& r) {
-    core::g_mapRotationSettings.Set(
+void ReadRotationTimeAndVariation(const SettingsReader& r, ProgramSettings& settings) {
+    settings.core.mapRotation.Set(
         {.minimumAngle = ToFloat(r.Unsigned(kMaps, "MinimumMapRotationAngle", 30)),
          .allowToTog = r.Int(kMaps, "AllowRotationToTOG", 1)});
     const float hours = ToFloat(r.Int(kMisc, "TimeOffset", 0));
     const float timeOffset = hours + ToFloat(r.Int(kMisc, "TimeOffset1", 0)) / 10.0F;
     gps::g_fixSettings.Update([timeOffset](gps::FixSettings& s) { s.timeOffset = timeOffset; });
-    core::PositionSettings position = core::g_positionSettings.Get();
+    core::PositionSettings position = settings.core.position.Get();
     position.useUtm = r.Int(kMisc, "UseUTM", 0);
     position.decimalMinutes = r.Int(kMisc, "DecimalMinutes", 0);
     ReadVariation(r);
     core::g_earthRadius = r.Double(kMisc, "EarthRadius", "6371.0", 6371.0);
-    core::g_positionSettings.Set(position);
+    settings.core.position.Set(position);
     const float minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;
     gps::g_fixSettings.Update(
         [minCirclingRate](gps::FixSettings& s) { s.minCirclingRate = minCirclingRate; });
@@ -315,7 +314,7 @@ map::AlarmZoneSettings ReadAlarmZoneSettings(const SettingsReader& r) {
 
 void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r, ProgramSettings& settings) {
     settings.map.alarmZones.Set(ReadAlarmZoneSettings(r));
-    core::g_altitudeWarningSettings.Update([&r](core::AltitudeWarningSettings& s) {
+    settings.core.altitudeWarnings.Update([&r](core::AltitudeWarningSettings& s) {
         s.transitionAltitude = r.Float(kAlarmZones, "transitionAltitude", "18000.0", 18000.0F);
     });
 
@@ -373,14 +372,14 @@ void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
     // The same bounds as the map options allow; a length beyond them is not
     // something the cache should try to allocate.
     cache.length = InRangeOr(r.Int(kMaps, "TrackCacheLength", 8000), 1, 100000, 8000);
-    core::g_trackCacheSettings.Set(cache);
+    settings.core.trackCache.Set(cache);
     const int initCircles = r.Int(kMaps, "InitCircles", 1);
     core::g_circlingSettings.Update(
         [initCircles](core::CirclingSettings& s) { s.initCircles = initCircles; });
     glide::g_circleCounter = -1 - initCircles;
     settings.map.map.Set(ReadMapSettings(r));
-    services::TrackCacheAlloc();
-    map::LimitTrackPoints(core::g_trackCacheSettings.Get().length);
+    services::TrackCacheAlloc(settings.core.trackCache);
+    map::LimitTrackPoints(settings.core.trackCache.Get().length);
 }
 
 void ReadFxaAndLoadOtherSettings(const SettingsReader& r) {
@@ -438,14 +437,14 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, void* mainWindow) {
     const SettingsReader reader(store);
     ResetPositionRecords();
-    ReadTaskGateAndStartMap(reader);
+    ReadTaskGateAndAutoZoom(reader);
     ReadGlideSwitches(reader, settings);
     ReadFonts(reader, settings);
     ReadGlideValuesAndPosition(reader, settings);
     ReadThermals(reader);
     ReadQueueAndPositionPage(reader, settings);
     ReadUnits(reader);
-    ReadRotationTimeAndVariation(reader);
+    ReadRotationTimeAndVariation(reader, settings);
     ReadAlarmZonesLoggingAndNmea(reader, settings);
     ReadUtm(reader);
     ReadMapAndTrackCache(reader, settings);

@@ -75,7 +75,7 @@ void FreeResources(ProgramState& state) {
 int ExitInstance(ProgramState& state) {
     platform::SetProgramStopping(true);
     // A window left over from a start-up that ended early goes first.
-    delete frame::g_hMainFrameWnd;
+    delete state.frame.get();
     state.frame = nullptr;
     RemoveProgramLinks();
     if (!StopWorkers(state)) {

@@ -95,7 +95,7 @@ std::int32_t ReadInt(std::string_view section, std::string_view name, std::int32
 bool OpenSettingsAndBundle(ProgramState& state) {
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(
         platform::SettingsStore::DefaultPath(kApplicationName)));
-    ApplyScreenResolution();
+    state.screen = ApplyScreenResolution();
 
     auto library = LoadResourceLibrary();
     if (!library) return false;
@@ -123,7 +123,7 @@ bool TakeInstanceGuard(ProgramState& state) {
 // Team code, destination, display cycle, display texts, folders, the map's
 // drawing tables and the FLARM library. The shared locks are objects of
 // static lifetime and need no start.
-void PrepareSubsystems() {
+void PrepareSubsystems(ProgramSettings& settings) {
     nav::LoadTeamSettings();
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
@@ -131,7 +131,7 @@ void PrepareSubsystems() {
         nav::g_activeTaskPoint = nullptr;
     }
     LoadShowQueue(Settings(), frame::g_showQueueFlags);
-    core::g_mapRotationSettings.Update([](core::MapRotationSettings& s) {
+    settings.core.mapRotation.Update([](core::MapRotationSettings& s) {
         s.allowToTog = ReadInt(kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
     });
     glide::InitDisplayTexts();
@@ -175,7 +175,7 @@ void PrepareGpsInput(ProgramState& state) {
     BindLogger(state.frame);
     fix::InitGpsData();
     gps::SetGpsInputHandlers(state.fixObjects.pipeline.Handlers());
-    services::TrackCacheAlloc();
+    services::TrackCacheAlloc(state.settings.core.trackCache);
     LoadSerialSettings(Settings());
 
     if (recorder::BindSensorBoxLibrary() == recorder::SensorBoxBind::kWrongVersion)
@@ -195,7 +195,7 @@ bool StartGpsInput(ProgramState& state) {
             platform::mb::kYesNo | platform::mb::kIconHand | platform::mb::kTopmost);
         if (answer == platform::kIdNo) return false;
     }
-    fix::StartFixProcessing(state.fixObjects.mailbox, state.fixObjects.board);
+    fix::StartFixProcessing(state.fixObjects.mailbox, state.fixObjects.board, state.settings.core);
     return true;
 }
 
@@ -208,9 +208,13 @@ void ReadLastTaskFile(const gps::NavBoard& board) {
     if (!file.empty()) ReportTaskFileProblem(file, nav::ReadTaskFile(file));
 }
 
-// The settings, the last tasks, the glide-mode picture and the MacCready text.
+// The map's icons, the settings, the last tasks, the glide-mode picture and
+// the MacCready text.
 void LoadProgramSettings(ProgramState& state) {
+    map::LoadMapIconTable(state.screen.resolution);
     LoadSettings(state.settings, state.frame);
+    // The fonts the settings made are the page's from its next paint.
+    if (frame::CGPSposView* page = state.frame->PositionView()) page->Refresh(false);
     if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();
     const int showMcr = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
     glide::g_displayTextSettings.Update([showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
@@ -224,7 +228,7 @@ void LoadProgramSettings(ProgramState& state) {
 // one is never created here.
 void LoadMapAtStartup(map::CGPSmapView* view, const map::MapSettings& settings) {
     if (settings.loadMapAtStartup == 0 || view == nullptr) return;
-    const std::wstring name = map::g_mapFileName.Get();
+    const std::wstring name = view->Settings().mapFile;
     const std::string path = platform::ToUtf8(name);
     if (path.empty()) return;
     // A device or a pipe is not waited for: the map's own open names it.
@@ -239,11 +243,11 @@ void LoadMapAtStartup(map::CGPSmapView* view, const map::MapSettings& settings) 
 void RestoreNavigationDisplay(ProgramState& state) {
     const std::int32_t sticky = ReadInt(kStartupSettingsSection, "stickyNavDisplay", 0);
     const std::int32_t last =
-        ReadInt(kStartupSettingsSection, "lastNavDisplaySetting", frame::g_nNavDisplay);
+        ReadInt(kStartupSettingsSection, "lastNavDisplaySetting", state.frame->NavDisplay());
     state.frame->RestoreNavDisplay(1);
     if (sticky == 0 || last == 0) return;
-    frame::g_nNavDisplay = std::min(last, kHighestNavDisplay);
-    if (frame::g_nNavDisplay > 0) {
+    state.frame->SetNavDisplay(std::min(last, kHighestNavDisplay));
+    if (state.frame->NavDisplay() > 0) {
         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                     xrc::main_frame::kSwitchNavDisplay);
     }
@@ -293,10 +297,12 @@ frame::ScreenSize MainScreenSize() {
     return {screen.width, screen.height};
 }
 
-void ApplyScreenResolution() {
+ScreenValues ApplyScreenResolution() {
     ReadInt(kStartupSettingsSection, "Resolution", 1);
-    map::g_screenResolution = 0;
-    map::OrderMapDrawingSizes(map::g_mapDrawingSizes);
+    ScreenValues screen;
+    screen.resolution = 0;
+    map::OrderMapDrawingSizes(screen.drawingSizes);
+    return screen;
 }
 
 bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
@@ -309,12 +315,11 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     };
     if (!TakeInstanceGuard(state)) return abandon();
     ReportSettingsSaveFailures(Settings(), ReportSettingsProblem(Settings()));
-    PrepareSubsystems();
+    PrepareSubsystems(state.settings);
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());
-    InstallProgramLinks(state.portServices, state.frame->MapView(), state.settings,
-                        state.fixObjects.Path());
+    InstallProgramLinks(state.portServices, state.frame, state.settings, state.fixObjects.Path());
     PrepareGpsInput(state);
     LoadProgramSettings(state);
     if (!StartGpsInput(state)) return abandon();

@@ -6,6 +6,8 @@
 // Everything start-up takes that shut-down (app/shutdown.h) gives back
 // is held in a ProgramState, which lives as long as the wx application.
 
+#include <wx/weakref.h>
+
 #include <memory>
 
 #include "app/port_services.h"
@@ -13,6 +15,7 @@
 #include "app/single_instance.h"
 #include "fix/fix_path.h"
 #include "frame/main_frame.h"
+#include "map/map_module.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/ui_bridge.h"
 
@@ -21,20 +24,31 @@ namespace app {
 // The application name: the settings' key and every box's default caption.
 inline constexpr char kApplicationName[] = "KOR_VAN WinCE";
 
+// What start-up settles about the screen before the windows are made.
+struct ScreenValues {
+    // The screen-resolution class the map's icons are sized for.
+    int resolution = 0;
+    // The map's three drawing sizes, in strict order.
+    map::MapDrawingSizes drawingSizes;
+};
+
 struct ProgramState {
     // First, so it is destroyed last: everything below reads it.
     ProgramSettings settings;
+    ScreenValues screen;
     std::unique_ptr<platform::gui::ScopedUiBridge> uiBridge;
     // The installed bundle; its revision (the fourth number of its
     // version) is platform::gui::InstalledBundle()->Version()->revision.
     std::unique_ptr<platform::gui::ResourceBundleInstallation> bundle;
     std::unique_ptr<InstanceGuard> instanceGuard;
     // The fix path: the board of published fixes, the fix thread's mailbox
-    // and the pipeline (the port reader's step and the replay's). Before
-    // the frame, whose windows read them, and the port services.
-    fix::FixObjects fixObjects;
+    // and the pipeline (the port reader's step and the replay's), which
+    // reads the settings. Before the frame, whose windows read them, and
+    // the port services.
+    fix::FixObjects fixObjects{settings.core};
     ProgramPortServices portServices{fixObjects.board};
-    frame::CMainFrame* frame = nullptr;  // owned by wx once created
+    // Owned by wx once created; null again once wx destroyed it.
+    wxWeakRef<frame::CMainFrame> frame;
     // Set by shut-down when a worker did not end in its time: what it uses
     // is then left alone and the process ends without cleaning up.
     bool workersLeftRunning = false;
@@ -48,8 +62,8 @@ frame::ScreenSize MainScreenSize();
 // and the user chose to stop); what was taken has then been given back.
 bool InitInstance(ProgramState& state, frame::ScreenSize screen);
 
-// Applies the screen-resolution settings: "Resolution" is read but the
-// resolution class is 0, and the map's drawing sizes are put in order.
-void ApplyScreenResolution();
+// The screen-resolution settings: "Resolution" is read but the resolution
+// class is 0, and the map's drawing sizes are put in order.
+ScreenValues ApplyScreenResolution();
 
 }  // namespace app

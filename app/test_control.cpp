@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <cstdlib>
 #include <cstdio>
@@ -19,19 +20,23 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "app/test_hooks.h"
 #include "frame/main_frame.h"
 #include "map/map_buttons.h"
+#include "map/map_sprite.h"
 #include "map/map_view.h"
 #include "map/waypoint_layer.h"
+#include "nav/current_position.h"
 #include "nav/waypoint_list.h"
 #include "nav/waypoint_loader.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/layout_check.h"
 #include "platform/gui/screenshot.h"
+#include "platform/numbers.h"
 #include "platform/ui_post.h"
 #include "platform/utf.h"
 #include "platform/window_messages.h"
@@ -41,6 +46,9 @@ namespace app::test_control {
 namespace {
 
 constexpr int kPollMs = 100;
+
+// The main window the control steers (defined with the poller below).
+frame::CMainFrame* MainFrame();
 
 // The modal dialogs running, innermost last: the hook sees every one, the
 // toolkit's own file dialogs included.
@@ -203,7 +211,7 @@ void CheckLayout() {
 
 // The main window's map window; null while there is none.
 map::CGPSmapView* MapView() {
-    return frame::g_hMainFrameWnd != nullptr ? frame::g_hMainFrameWnd->MapView() : nullptr;
+    return MainFrame() != nullptr ? MainFrame()->MapView() : nullptr;
 }
 
 // How often the map was painted, and where it lies on the screen:
@@ -214,6 +222,50 @@ void LogPaints() {
     const wxPoint at = view->ClientToScreen(wxPoint(0, 0));
     test_hooks::Record("paints\t" + std::to_string(view->PaintCount()) + "\t" +
                        std::to_string(at.x) + "\t" + std::to_string(at.y));
+}
+
+// Watches every paint of the map (rest: an RGB colour in hex, the
+// aircraft's picture) or stops ("off"): for each paint "frame\t<zoomed 0|1>
+// \t<pixels of the colour>\t<their mean x>\t<mean y>\t<x>\t<y>\t<width>
+// \t<height>", where x, y is the pixel the frame's transform gives the fix
+// the aircraft is drawn at ("-\t-" while it is hidden), the colour counted
+// right of the button column.
+void WatchMapPaints(const std::string& rest) {
+    map::CGPSmapView* view = MapView();
+    if (view == nullptr) return;
+    if (rest == "off") {
+        view->WatchPaints({});
+        test_hooks::Record("framewatch off");
+        return;
+    }
+    const std::uint32_t colour = static_cast<std::uint32_t>(std::stoul(rest, nullptr, 16));
+    view->WatchPaints([colour](const map::CGPSmapView::PaintedFrame& frame) {
+        const platform::Image& pixels = frame.pixels;
+        long count = 0;
+        long sumX = 0;
+        long sumY = 0;
+        for (int y = 0; y < pixels.Height(); ++y) {
+            for (int x = map::kButtonColumn; x < pixels.Width(); ++x) {
+                if ((pixels.Pixel(x, y) & 0xFFFFFFU) != colour) continue;
+                ++count;
+                sumX += x;
+                sumY += y;
+            }
+        }
+        const auto mean = [count](long sum) {
+            return count > 0 ? std::to_string(sum / count) : std::string("-");
+        };
+        std::string at = "-\t-";
+        if (frame.aircraft) {
+            const platform::Point p = map::ProjectToScreenPoint(frame.state, *frame.aircraft);
+            at = std::to_string(p.x) + "\t" + std::to_string(p.y);
+        }
+        test_hooks::Record("frame\t" + std::string(frame.zoomed ? "1" : "0") + "\t" +
+                           std::to_string(count) + "\t" + mean(sumX) + "\t" + mean(sumY) + "\t" +
+                           at + "\t" + std::to_string(pixels.Width()) + "\t" +
+                           std::to_string(pixels.Height()));
+    });
+    test_hooks::Record("framewatch on");
 }
 
 void LogSymbols() {
@@ -283,7 +335,7 @@ void ClickMapButton(const std::string& id) {
 // The main window's pop-up note: "popup\t<kind>\t<text>" (its lines joined
 // by '|'), or "popup hidden".
 void LogPopup() {
-    const frame::CMainFrame* main = frame::g_hMainFrameWnd;
+    const frame::CMainFrame* main = MainFrame();
     const wxTextCtrl* popup = main != nullptr ? main->PopupText() : nullptr;
     if (popup == nullptr || !popup->IsShown()) {
         test_hooks::Record("popup hidden");
@@ -340,8 +392,7 @@ void TouchMapButton(const std::string& id, bool down) {
 
 // The label of the menu item with that command id: "menu <id>\t<label>".
 void LogMenuItem(const std::string& id) {
-    const wxMenuBar* menus =
-        frame::g_hMainFrameWnd != nullptr ? frame::g_hMainFrameWnd->GetMenuBar() : nullptr;
+    const wxMenuBar* menus = MainFrame() != nullptr ? MainFrame()->GetMenuBar() : nullptr;
     const wxMenuItem* item =
         menus != nullptr ? menus->FindItem(platform::gui::WxIdFromCommand(std::stoi(id))) : nullptr;
     test_hooks::Record("menu " + id + "\t" +
@@ -358,11 +409,21 @@ void LogReaders() {
     test_hooks::Record(reading ? "readers busy" : "readers done");
 }
 
+// Whether the map window shows its latest state, and the map's fix (degrees,
+// east positive): "settled 1|0\t<latitude>\t<longitude>".
+void LogMapSettled() {
+    const map::CGPSmapView* view = MapView();
+    const core::WaypointRecord fix = nav::CopyMapFix();
+    const double perRadian = 180.0 / std::numbers::pi;
+    test_hooks::Record(platform::FormatC("settled %d\t%.7f\t%.7f",
+                                         view != nullptr && view->DrawingSettled() ? 1 : 0,
+                                         fix.latitude * perRadian, -fix.longitude * perRadian));
+}
+
 // Whether the menu item with that command id is enabled, as the menu shows
 // it once opened: "menustate <id>\tenabled|disabled|missing".
 void LogMenuState(const std::string& id) {
-    wxMenuBar* menus =
-        frame::g_hMainFrameWnd != nullptr ? frame::g_hMainFrameWnd->GetMenuBar() : nullptr;
+    wxMenuBar* menus = MainFrame() != nullptr ? MainFrame()->GetMenuBar() : nullptr;
     if (menus != nullptr) menus->UpdateMenus();
     const wxMenuItem* item =
         menus != nullptr ? menus->FindItem(platform::gui::WxIdFromCommand(std::stoi(id))) : nullptr;
@@ -397,6 +458,8 @@ void Run(const std::string& line) {
         CheckLayout();
     } else if (word == "paints") {
         LogPaints();
+    } else if (word == "framewatch") {
+        WatchMapPaints(rest);
     } else if (word == "symbols") {
         LogSymbols();
     } else if (word == "tap") {
@@ -420,12 +483,14 @@ void Run(const std::string& line) {
         TouchMapButton(rest, word == "hold");
     } else if (word == "readers") {
         LogReaders();
+    } else if (word == "settled") {
+        LogMapSettled();
     } else if (word == "menustate") {
         LogMenuState(rest);
     } else if (word == "menu") {
         LogMenuItem(rest);
-    } else if (word == "shot" && frame::g_hMainFrameWnd != nullptr) {
-        platform::gui::SaveScreenshot(*frame::g_hMainFrameWnd, rest);
+    } else if (word == "shot" && MainFrame() != nullptr) {
+        platform::gui::SaveScreenshot(*MainFrame(), rest);
         test_hooks::Record("shot " + rest);
     } else if (word == "dialogshot" && FrontDialog() != nullptr) {
         platform::gui::SaveScreenshot(*FrontDialog(), rest);
@@ -441,7 +506,9 @@ void Run(const std::string& line) {
 // polls on.
 class ControlFile final : public wxTimer {
   public:
-    explicit ControlFile(std::string path) : path_(std::move(path)) {}
+    ControlFile(std::string path, frame::CMainFrame* mainFrame)
+        : path_(std::move(path)), mainFrame_(mainFrame) {}
+    frame::CMainFrame* MainFrame() const { return mainFrame_.get(); }
     void Notify() override {
         std::ifstream file(path_, std::ios::binary);
         file.seekg(static_cast<std::streamoff>(read_));
@@ -454,6 +521,7 @@ class ControlFile final : public wxTimer {
 
   private:
     std::string path_;
+    wxWeakRef<frame::CMainFrame> mainFrame_;
     std::size_t read_ = 0;
 };
 
@@ -462,13 +530,18 @@ std::unique_ptr<ControlFile>& Poller() {
     return poller;
 }
 
+// The main window the control steers; null once it is gone.
+frame::CMainFrame* MainFrame() {
+    return Poller() ? Poller()->MainFrame() : nullptr;
+}
+
 }  // namespace
 
-void Start() {
+void Start(frame::CMainFrame* mainFrame) {
     const char* path = std::getenv("KOR_VAN_TEST_CONTROL");
     if (path == nullptr || *path == '\0') return;
     Dialogs().Register();
-    Poller() = std::make_unique<ControlFile>(path);
+    Poller() = std::make_unique<ControlFile>(path, mainFrame);
     Poller()->Start(kPollMs);
 }
 

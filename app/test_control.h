@@ -25,6 +25,13 @@
 //                   "symbols listed";
 //  paints           how often the map window was painted and where it lies
 //                   on the screen: "paints\t<count>\t<x>\t<y>";
+//  framewatch <rgb> from now on, for every paint of the map window:
+//                   "frame\t<zoomed>\t<n>\t<x>\t<y>\t<fx>\t<fy>\t<w>\t<h>": n
+//                   pixels of that colour (hex) right of the button column
+//                   with their mean x, y ("-" for none), fx, fy where the
+//                   frame's transform puts the fix the aircraft is drawn at
+//                   ("-" while it is hidden), and the frame's size; answers
+//                   "framewatch on"; "framewatch off" stops it;
 //  tap <x> <y>      a finger's tap on the map window at that pixel:
 //                   "tapped <x> <y>";
 //  pickrow <n>      row n of the map's goto list, as a click on it:
@@ -54,16 +61,24 @@
 //  readers          whether the map's read and the waypoint file's background
 //                   load, which start-up begins, have ended: "readers done"
 //                   or "readers busy";
+//  settled          whether the map window shows its latest state (no drawing
+//                   under way or waiting, the aircraft where the map's fix
+//                   lands) and that fix in degrees, east positive:
+//                   "settled 1|0\t<latitude>\t<longitude>";
 //  layout           checks the innermost dialog against the screen it lies
 //                   on (platform/gui/layout_check.h): "fault\t<fault>" for
 //                   each fault, then "layout checked".
 // Without the variable nothing is read.
 
+namespace frame {
+class CMainFrame;
+}
+
 namespace app::test_control {
 
-// Starts polling when the variable is set. UI thread, once the main window
-// is shown.
-void Start();
+// Starts polling when the variable is set, steering `mainFrame` (held
+// weakly). UI thread, once the main window is shown.
+void Start(frame::CMainFrame* mainFrame);
 void Stop();
 
 }  // namespace app::test_control

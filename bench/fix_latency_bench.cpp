@@ -46,10 +46,11 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     }
     const int master = pty.Master();
     fix::InitGpsData();
-    fix::FixObjects fixes;
+    const core::SettingsValues coreSettings;
+    fix::FixObjects fixes(coreSettings);
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
-        !fix::StartFixProcessing(fixes.mailbox, fixes.board)) {
+        !fix::StartFixProcessing(fixes.mailbox, fixes.board, coreSettings)) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }

@@ -97,11 +97,11 @@ class Flight {
                                            "../shared/testdata/igc/apf-bug554.igc")) {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings.ini"));
         services::g_documentsFolder = scratch_.Path().wstring();
-        core::g_mapRotationSettings.Set({.allowToTog = 0});
-        services::TrackCacheAlloc();
+        coreSettings_.mapRotation.Set({.allowToTog = 0});
+        services::TrackCacheAlloc(coreSettings_.trackCache);
         const auto map = test_support::MakeFlightMap(
             fixes_, {.first = kFirst, .last = kLast, .underAt = 2480, .crossAt = 2600, .townAt = 2640});
-        map::g_mapFileName.Set(scratch_.Write("flight.map", map.text).wstring());
+        const std::wstring mapPath = scratch_.Write("flight.map", map.text).wstring();
 
         frame_ = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(kWidth + 40, kHeight + 40));
         view_ = new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), glideSettings_,
@@ -119,9 +119,9 @@ class Flight {
         gps::SetGpsInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix();
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-              fix::StartFixProcessing(fixPath_.mailbox, fixPath_.board);
+              fix::StartFixProcessing(fixPath_.mailbox, fixPath_.board, coreSettings_);
         view_->StartupDone();
-        ok_ = ok_ && view_->LoadMapFile(map::g_mapFileName.Get(), 1) == 1 &&
+        ok_ = ok_ && view_->LoadMapFile(mapPath, 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
         for (next_ = kFirst; ok_ && next_ < kFirst + 4; ++next_) ok_ = SendAndWait(next_);
         ok_ = ok_ && fix::FirstFixAnnounced();
@@ -193,7 +193,8 @@ class Flight {
     test_support::ScratchFolder scratch_{"flightbench"};
     platform::gui::ScopedUiBridge bridge_;
     std::vector<IgcFix> fixes_;
-    fix::FixObjects fixPath_;  // the reader's step and the fix thread's mailbox
+    core::SettingsValues coreSettings_;
+    fix::FixObjects fixPath_{coreSettings_};  // the reader's step and the fix thread's mailbox
     test_support::PseudoTerminal pty_;
     glide::SettingsValues glideSettings_;
     map::SettingsValues mapSettings_;

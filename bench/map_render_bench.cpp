@@ -167,6 +167,57 @@ BENCHMARK(BM_MapRenderAgainstPlainCairo)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(100);
 
+// The growth of the render with the map: all of a map of twice the records
+// in view against all of one of `records`, interleaved in one run, each
+// with its own text run cache kept across frames. "ratio_median" is the
+// larger map's time over the smaller's (the per-element cost is flat when
+// it stays under 2).
+void BM_MapRenderGrowth(benchmark::State& state) {
+    test_support::ScratchFolder smallScratch("maprendergrowth1");
+    test_support::ScratchFolder largeScratch("maprendergrowth2");
+    const auto kind = static_cast<MapKind>(state.range(0));
+    const auto records = static_cast<int>(state.range(1));
+    struct Sized {
+        mapdata::CMapFile file;
+        map::MapLists lists;
+        platform::TextRunCache textRuns;
+        platform::Canvas canvas{800, 480};
+        map::MapRenderInput input;
+    };
+    Sized small;
+    Sized large;
+    if (!LoadGeneratedMap(smallScratch, small.file, small.lists, kind, records) ||
+        !LoadGeneratedMap(largeScratch, large.file, large.lists, kind, 2 * records)) {
+        state.SkipWithError("map not readable");
+        return;
+    }
+    // The same view of both: the smaller map's whole extent.
+    small.input = ViewInput(small.file, 0);
+    large.input = small.input;
+    const std::atomic<bool> never{false};
+    const auto frame = [&never](Sized& sized) {
+        return [&sized, &never] {
+            sized.canvas.UseTextRuns(&sized.textRuns);
+            sized.textRuns.BeginFrame();
+            map::RenderMapLayers(sized.canvas, sized.lists, sized.input, never);
+            sized.canvas.Finish();
+            return true;
+        };
+    };
+    bench::PeerTimes times;
+    if (!bench::AlternateWithPeer(state, times, frame(large), frame(small))) {
+        state.SkipWithError("a frame failed");
+        return;
+    }
+    bench::ReportAgainstPeer(state, times);
+}
+BENCHMARK(BM_MapRenderGrowth)
+    ->ArgNames({"region", "records"})
+    ->Args({kRepeatedCells, kRecords})
+    ->Args({kRegion, kRecords})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+
 // The bitmap export of the whole generated map from an 800 x 480 pane at
 // the magnification given (24-bit, and 8-bit with the second argument),
 // the calibration file included.

@@ -21,10 +21,8 @@
 namespace {
 
 void BM_MapViewPaintFromAValidBackCanvas(benchmark::State& state) {
-    platform::CanvasHandover handover;
     auto back = std::make_unique<platform::Canvas>(800, 480);
     back->FillRect(back->Bounds(), platform::Brush::Solid(platform::Colour{240, 240, 230}));
-    handover.Publish(std::move(back));
     platform::Image reachable(800, 480);
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 800; ++x) reachable.SetPixel(x, y, (x * y) % 211 == 0 ? 0xFF00FF00U : 0xFF000000U);
@@ -43,6 +41,8 @@ void BM_MapViewPaintFromAValidBackCanvas(benchmark::State& state) {
     context.state.cy = 240.0F;
     context.state.k = 10000.0F;
     painter.RenderTaskLayer(800, 480, context);
+    map::MapFrameHandover handover;
+    handover.Publish(std::move(back), context.state);
     painter.PlaceSprites(context.state, core::WaypointRecord(0.0, 0.0, false), 45.0, 0.0,
                          core::WaypointRecord(0.002, 0.003, false));
     map::ComposeLayers layers;

@@ -6,10 +6,12 @@ endif()
 
 # A sanitizer build checks, it never ships: the code under test builds at
 # -O1 with line tables only, half the compile time of -O2 -g. The checks are
-# the same, and stack traces still name file and line.
+# the same, and stack traces still name file and line. Its asserts stay on
+# (no NDEBUG), so the tests check what the code takes for granted, the
+# user-interface thread's rules among it.
 if(KV_SANITIZE OR KV_TSAN)
   foreach(lang C CXX)
-    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1")
   endforeach()
 endif()
 

@@ -57,7 +57,6 @@ struct PositionSettings {
     int useUtm = 0;               // "UseUTM"
     int decimalMinutes = 0;       // "DecimalMinutes"
 };
-inline SharedValue<PositionSettings> g_positionSettings;
 // "EarthRadius", km. Every course and distance reads it, the reachable list
 // for each waypoint of a pass, and nothing else is read with it: one
 // atomic, not a locked copy of the struct above.
@@ -103,7 +102,6 @@ struct AltitudeWarningSettings {
     float transitionAltitude = 18000.0F;  // "transitionAltitude", feet
     float gearWarnAt = 700.0F;            // "GearWarnAt", feet; -1000 = off
 };
-inline SharedValue<AltitudeWarningSettings> g_altitudeWarningSettings;
 
 // Speed director ("Options\Miscellaneous").
 struct SpeedDirectorSettings {
@@ -116,14 +114,12 @@ struct MapRotationSettings {
     float minimumAngle = 30.0F;  // "MinimumMapRotationAngle", degrees
     int allowToTog = 1;          // "AllowRotationToTOG"
 };
-inline SharedValue<MapRotationSettings> g_mapRotationSettings;
 
 // --- Track cache ("Options\Maps").
 struct TrackCacheSettings {
     int saveInterval = 3;  // "TrackCacheSaveInterval"
     int length = 8000;     // "TrackCacheLength", points
 };
-inline SharedValue<TrackCacheSettings> g_trackCacheSettings;
 
 // --- Logging ("Options\Logging", "Options\NMEA", "IGCHeaders"). The log
 // writer takes one copy per line; the recorder changes the format, the
@@ -169,6 +165,10 @@ inline SharedText g_flarmSoundFolder;
 // handed them or a copy.
 struct SettingsValues {
     SharedValue<SpeedDirectorSettings> speedDirector;
+    SharedValue<MapRotationSettings> mapRotation;
+    SharedValue<TrackCacheSettings> trackCache;
+    SharedValue<AltitudeWarningSettings> altitudeWarnings;
+    SharedValue<PositionSettings> position;
 };
 
 }  // namespace core

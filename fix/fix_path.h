@@ -4,6 +4,7 @@
 // commits into it. The program owns one set (app/) for as long as it runs, and hands
 // the windows a FixPath to them; a test owns a set of its own.
 
+#include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
 #include "fix/fix_pipeline.h"
 #include "gps/nav_fix.h"
@@ -20,9 +21,13 @@ struct FixPath {
 };
 
 struct FixObjects {
+    // The pipeline's log lines read `coreSettings`, which outlive the set.
+    explicit FixObjects(const core::SettingsValues& coreSettings)
+        : pipeline(coreSettings, mailbox, board) {}
+
     gps::NavBoard board;
     FixMailbox mailbox;
-    FixPipeline pipeline{mailbox, board};
+    FixPipeline pipeline;
 
     FixPath Path() { return {board, mailbox, pipeline}; }
 };

@@ -4,8 +4,9 @@
 
 namespace fix {
 
-FixPipeline::FixPipeline(FixMailbox& mailbox, const gps::NavBoard& board)
-    : mailbox_(mailbox), board_(board) {
+FixPipeline::FixPipeline(const core::SettingsValues& coreSettings, FixMailbox& mailbox,
+                         const gps::NavBoard& board)
+    : coreSettings_(coreSettings), mailbox_(mailbox), board_(board) {
     input_.environment = &environment_;
 }
 
@@ -37,7 +38,7 @@ void FixPipeline::Commit(const gps::GpsInputSettings& settings) {
 
 void FixPipeline::LogAndCommit(const gps::GpsInputSettings& settings) {
     const std::shared_ptr<const gps::NavSnapshot> published = board_.Current();
-    gps::WriteFixRecords(input_, *published);
+    gps::WriteFixRecords(input_, *published, coreSettings_.position.Get());
     CommitWith(*published, settings);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 
+#include "core/settings_values.h"
 #include "fix/commit_steps.h"
 #include "fix/fix_environment.h"
 #include "fix/fix_mailbox.h"
@@ -22,10 +23,12 @@ namespace fix {
 
 class FixPipeline {
   public:
-    // The load values; commits go to `mailbox`, and the parser and the
-    // commit read the snapshots published on `board`; both must outlive the
-    // pipeline (the program's: the fix thread's).
-    FixPipeline(FixMailbox& mailbox, const gps::NavBoard& board);
+    // The load values; commits go to `mailbox`, the parser and the commit
+    // read the snapshots published on `board`, and the log lines read
+    // `coreSettings`; all must outlive the pipeline (the program's: the fix
+    // thread's mailbox and board and the program's settings).
+    FixPipeline(const core::SettingsValues& coreSettings, FixMailbox& mailbox,
+                const gps::NavBoard& board);
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
 
@@ -60,6 +63,7 @@ class FixPipeline {
   private:
     void CommitWith(const gps::NavSnapshot& published, const gps::GpsInputSettings& settings);
 
+    const core::SettingsValues& coreSettings_;
     FixMailbox& mailbox_;
     const gps::NavBoard& board_;
     PublishedEnvironment environment_{board_};

@@ -15,9 +15,10 @@ namespace {
 
 platform::WorkerThread g_fixThread;
 
-void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::NavBoard& board) {
+void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::NavBoard& board,
+                      const core::SettingsValues& coreSettings) {
     const std::stop_callback wake(stop, [&mailbox] { mailbox.Wake(); });
-    FixProcessor processor(mailbox, board);
+    FixProcessor processor(mailbox, board, coreSettings);
     while (!stop.stop_requested()) {
         mailbox.WaitForWork();
         if (stop.stop_requested()) break;
@@ -29,12 +30,14 @@ void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::Nav
 }  // namespace
 
 void FixProcessor::Pass(const std::stop_token& stop) {
-    const FixPassSettings settings{
-        .fix = gps::g_fixSettings.Get(),
-        .windMethod = gps::g_windSettings.Get().method,
-        .circling = core::g_circlingSettings.Get(),
-        .navigation = core::g_navigationSettings.Get(),
-        .transitionAltitude = core::g_altitudeWarningSettings.Get().transitionAltitude};
+    const FixPassSettings settings{.fix = gps::g_fixSettings.Get(),
+                                   .windMethod = gps::g_windSettings.Get().method,
+                                   .circling = core::g_circlingSettings.Get(),
+                                   .navigation = core::g_navigationSettings.Get(),
+                                   .altitudes = coreSettings_.altitudeWarnings.Get(),
+                                   .mapRotation = coreSettings_.mapRotation.Get(),
+                                   .trackCache = coreSettings_.trackCache.Get(),
+                                   .position = coreSettings_.position.Get()};
     std::uint32_t requests = 0;
     std::optional<CommittedFix> committed;
     {
@@ -42,7 +45,9 @@ void FixProcessor::Pass(const std::stop_token& stop) {
         requests = mailbox_.TakeRequests();
         committed = mailbox_.Take(settings.windMethod);
     }
-    if (requests != 0) UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView(publisher_.Board()));
+    if (requests != 0)
+        UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView(publisher_.Board()),
+                                 route_);
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
@@ -51,12 +56,13 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
     UpdatePositionTexts({published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
-                        gps::g_bReplayRunning.load());
+                        gps::g_bReplayRunning.load(), settings, route_);
 }
 
-bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board) {
-    return g_fixThread.Start([&mailbox, &board](const std::stop_token& stop) {
-        RunFixProcessing(stop, mailbox, board);
+bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
+                        const core::SettingsValues& coreSettings) {
+    return g_fixThread.Start([&mailbox, &board, &coreSettings](const std::stop_token& stop) {
+        RunFixProcessing(stop, mailbox, board, coreSettings);
     });
 }
 

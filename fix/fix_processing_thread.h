@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <stop_token>
 
+#include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
 #include "fix/fix_publication.h"
+#include "fix/waypoint_queue_texts.h"
 
 namespace fix {
 
@@ -19,10 +21,11 @@ namespace fix {
 // the thread.
 class FixProcessor {
   public:
-    // Takes from `mailbox` and publishes on `board` (the program's, which
-    // outlive the processor).
-    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board)
-        : mailbox_(mailbox), publisher_(board) {}
+    // Takes from `mailbox`, publishes on `board` (the program's) and copies
+    // each pass's settings from `coreSettings`; all outlive the processor.
+    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board,
+                 const core::SettingsValues& coreSettings)
+        : mailbox_(mailbox), publisher_(board), coreSettings_(coreSettings) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
@@ -32,11 +35,15 @@ class FixProcessor {
   private:
     FixMailbox& mailbox_;
     FixPublisher publisher_;
+    const core::SettingsValues& coreSettings_;
+    DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
 // Starts the thread (after InitGpsData) over the program's mailbox and
-// board, which outlive it; false when it runs already.
-bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board);
+// board and with the settings it reads, which all outlive it; false when it
+// runs already.
+bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
+                        const core::SettingsValues& coreSettings);
 
 // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
 // ended; one that overruns is left to end by itself.

@@ -274,7 +274,7 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
         PublishCourse(next, fix, settings.navigation.windCorrection != 0);
     if (Has(mask, gps::value_bit::kGpsAltitude)) PublishGpsAltitude(next, fix);
     if (Has(mask, gps::value_bit::kPressureAltitude))
-        PublishPressureAltitude(next, fix, settings.transitionAltitude);
+        PublishPressureAltitude(next, fix, settings.altitudes.transitionAltitude);
     if (Has(mask, gps::value_bit::kVariation) &&
         core::g_variationSettings.Get().useGpsVariation != 0)
         core::g_magneticVariation = fix.variation;

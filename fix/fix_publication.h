@@ -22,7 +22,10 @@ struct FixPassSettings {
     gps::WindMethod windMethod = gps::WindMethod::kNone;
     core::CirclingSettings circling;      // whose MacCready is in use
     core::NavigationSettings navigation;  // the wind correction, the track text
-    float transitionAltitude = 18000.0F;  // feet
+    core::AltitudeWarningSettings altitudes;  // the transition, the gear warning
+    core::MapRotationSettings mapRotation;  // how the map turns to the track
+    core::TrackCacheSettings trackCache;    // how often the trail keeps a point
+    core::PositionSettings position;        // the position texts' form
 };
 
 // What one publication gave: the mask as published and the snapshot.

@@ -72,14 +72,15 @@ void UpdateVarioBar(const gps::NavSnapshot& published) {
 }
 
 // The stored point carries its colour index, which the map's track uses.
-void AppendToTrack(const gps::NavSnapshot& published, const core::WaypointRecord& position) {
+void AppendToTrack(const gps::NavSnapshot& published, const core::WaypointRecord& position,
+                   const core::TrackCacheSettings& cache) {
     services::g_trackAttribute = static_cast<std::uint32_t>(
         services::TrackColourIndex(published.averageVario, published.vario));
-    services::TrackCacheAppend({position.x, position.y, position.z, 0, 0});
+    services::TrackCacheAppend({position.x, position.y, position.z, 0, 0}, cache.saveInterval);
 }
 
 // Height above the terrain, the low-altitude warning and its text.
-void WatchGroundClearance(const gps::NavSnapshot& published) {
+void WatchGroundClearance(const gps::NavSnapshot& published, float gearWarnAt) {
     const float terrain = g_terrainElevation.load();
     const float altitude = published.gpsAltitude;
     if (published.gpsAltitudeValid == 0 || terrain == kUnknownTerrain || !std::isfinite(altitude)) {
@@ -88,7 +89,6 @@ void WatchGroundClearance(const gps::NavSnapshot& published) {
     }
     const float height = std::max(0.0F, altitude - terrain);
     g_heightAboveTerrain = height;
-    const float gearWarnAt = core::g_altitudeWarningSettings.Get().gearWarnAt;
     int counter = 0;
     {
         const std::lock_guard lock(g_stateMutex);
@@ -121,8 +121,8 @@ void TellViewsOfPosition(const gps::NavSnapshot& published, bool replaying) {
     }
 }
 
-void WritePositionLines(const core::WaypointRecord& position) {
-    const core::PositionSettings settings = core::g_positionSettings.Get();
+void WritePositionLines(const core::WaypointRecord& position,
+                        const core::PositionSettings& settings) {
     texts::PositionForm form = texts::PositionForm::kDegreesMinutesSeconds;
     if (settings.useUtm != 0) {
         form = texts::PositionForm::kUtm;
@@ -203,7 +203,8 @@ void WriteAirspeed(const gps::NavSnapshot& published) {
 }
 
 // True when the final glide must run again.
-bool WriteSpeedTexts(const gps::NavSnapshot& published, const DisplayLinks& links) {
+bool WriteSpeedTexts(const gps::NavSnapshot& published, const DisplayLinks& links,
+                     const FixPassSettings& settings) {
     const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
     const float speed = published.speedKt;
     if (std::isfinite(speed))
@@ -214,7 +215,7 @@ bool WriteSpeedTexts(const gps::NavSnapshot& published, const DisplayLinks& link
     const bool useWind = navigation.windCorrection != 0;
     WriteGroundStf(published, context, useWind);
     const bool recompute = SwitchToMacCreadyWhileCircling(published, context, useWind);
-    RotateMapToTrack(published, core::g_mapRotationSettings.Get());
+    RotateMapToTrack(published, settings.mapRotation);
     WriteTrackText(published, links, navigation.togString);
     WriteAirspeed(published);
     return recompute;
@@ -241,8 +242,8 @@ void FollowTask(const gps::NavSnapshot& published, const core::WaypointRecord& p
 }  // namespace
 
 std::uint32_t UpdatePositionTexts(const FixChanges& changes,
-                                  std::shared_ptr<const gps::NavSnapshot> snapshot,
-                                  bool replaying) {
+                                  std::shared_ptr<const gps::NavSnapshot> snapshot, bool replaying,
+                                  const FixPassSettings& settings, DetectedRouteMemory& route) {
     const auto start = ProcessTimeStatistics::Clock::now();
     std::uint32_t result = MovedSourceBits(changes.sourceMask);
     const bool position = HasPositionBits(changes.valueMask,
@@ -258,16 +259,16 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes,
         view.position = std::move(followed.position);
         const core::WaypointRecord& here = view.position;
         UpdateVarioBar(published);
-        AppendToTrack(published, here);
-        WatchGroundClearance(published);
+        AppendToTrack(published, here, settings.trackCache);
+        WatchGroundClearance(published, settings.altitudes.gearWarnAt);
         TellViewsOfPosition(published, replaying);
         texts::UpdateOwnTeamCodeText(here.longitude, here.latitude);
-        WritePositionLines(here);
+        WritePositionLines(here, settings.position);
         result |= position_bit::kPosition;
     }
     bool recompute = false;
     if (speed) {
-        recompute = WriteSpeedTexts(published, *links);
+        recompute = WriteSpeedTexts(published, *links, settings);
         result |= position_bit::kSpeedAndCourse;
     }
     if (HasPositionBits(changes.valueMask,
@@ -279,7 +280,7 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes,
         ShowOlcResult();
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
             FollowTask(published, view.position);
-        UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0, view);
+        UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0, view, route);
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "fix/fix_publication.h"
+#include "fix/waypoint_queue_texts.h"
 #include "gps/nav_fix.h"
 
 namespace fix {
@@ -48,10 +50,11 @@ struct FixChanges {
 
 // The pass over the snapshot just published; returns the result mask (0
 // while the first fixes are skipped). During a replay the map window's
-// new-fix message is sent, not posted.
+// new-fix message is sent, not posted. `settings` is the pass's copy;
+// `route`: the waypoint-queue step's memory (waypoint_queue_texts.h).
 std::uint32_t UpdatePositionTexts(const FixChanges& changes,
-                                  std::shared_ptr<const gps::NavSnapshot> published,
-                                  bool replaying);
+                                  std::shared_ptr<const gps::NavSnapshot> published, bool replaying,
+                                  const FixPassSettings& settings, DetectedRouteMemory& route);
 
 // A replay starts: the low-altitude warning and the map heading start over.
 void ResetPositionTexts();

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/elevation_model.h"
 #include "core/geo_point.h"
@@ -72,17 +73,8 @@ struct Target {
     const core::WaypointRecord& Final() const { return end ? *end : record; }
 };
 
-// The route of auto-detect mode, last seen (fix-processing thread); the
-// points are compared, never followed, outside TaskLock.
-nav::DetectedRoute g_lastDetectedRoute;
-
 // At most this many points are passed in one pass.
 constexpr int kMaxDetectedSteps = 32;
-
-// The point the route of auto-detect mode last stepped past: the glider is
-// still in its zone after the step, and it counts as in a turnpoint's zone
-// until it leaves it. Fix-processing thread, under TaskLock.
-nav::CTaskPoint* g_passedPoint = nullptr;
 
 bool InCurrentTask(const nav::CTaskPoint* point) {
     const nav::CTask* task = nav::g_currentTask.load();
@@ -100,15 +92,15 @@ bool InOrNearZone(const nav::CTaskPoint& point, int state, const core::WaypointR
            point.box.ContainsInside(core::FromRadiansWest(fix.latitude, fix.longitude));
 }
 
-bool StillInPassedZone(const core::WaypointRecord& fix) {
-    if (!InCurrentTask(g_passedPoint)) {
-        g_passedPoint = nullptr;
-        return false;
-    }
-    const int state = nav::IsFixInTaskPointZone(g_passedPoint, nullptr, nav::kZoneSlotQueue, &fix);
-    if (InOrNearZone(*g_passedPoint, state, fix)) return true;
-    g_passedPoint = nullptr;
-    return false;
+// Under TaskLock; forgets the passed point once the glider left its zone
+// or the point left the task.
+bool StillInPassedZone(const core::WaypointRecord& fix, DetectedRouteMemory& memory) {
+    nav::CTaskPoint* passed = std::exchange(memory.passed, nullptr);
+    if (!InCurrentTask(passed)) return false;
+    const int state = nav::IsFixInTaskPointZone(passed, nullptr, nav::kZoneSlotQueue, &fix);
+    if (!InOrNearZone(*passed, state, fix)) return false;
+    memory.passed = passed;
+    return true;
 }
 
 // Auto-detect mode: the zone of the point the route reaches next is tested;
@@ -116,13 +108,13 @@ bool StillInPassedZone(const core::WaypointRecord& fix) {
 // a start yet to be given) the route steps on. Under TaskLock. Nothing when
 // the route has gone: the prompts are switched on the UI thread, so the mode
 // can end between the caller's test and this pass.
-std::optional<Target> TakeDetectedTarget(const core::WaypointRecord& fix, bool& stepped) {
+std::optional<Target> TakeDetectedTarget(const core::WaypointRecord& fix,
+                                         DetectedRouteMemory& memory, bool& stepped) {
     for (int step = 0;; ++step) {
         const nav::DetectedRoute route = nav::CurrentDetectedRoute();
         nav::CTaskPoint* next = route.Next();
         if (next == nullptr || route.first == nullptr) {
-            g_lastDetectedRoute = {};
-            g_passedPoint = nullptr;
+            memory = {};
             return std::nullopt;
         }
         const int state = nav::IsFixInTaskPointZone(next, nullptr, nav::kZoneSlotQueue, &fix);
@@ -130,7 +122,7 @@ std::optional<Target> TakeDetectedTarget(const core::WaypointRecord& fix, bool& 
         if (route.TwoLegs() && (state & kStateInside) != 0 && !unstarted &&
             step < kMaxDetectedSteps) {
             nav::StepDetectedPast(*next);
-            g_passedPoint = next;
+            memory.passed = next;
             stepped = true;
             continue;
         }
@@ -143,19 +135,19 @@ std::optional<Target> TakeDetectedTarget(const core::WaypointRecord& fix, bool& 
         target.endOrdinal = route.first->ordinal;
         target.zoneState = state;
         target.insideCount = next->UpdateInsideCount(fix);
-        target.inTurnpointZone = InOrNearZone(*next, state, fix) || StillInPassedZone(fix);
-        if (route != g_lastDetectedRoute) stepped = true;
-        g_lastDetectedRoute = route;
+        target.inTurnpointZone = InOrNearZone(*next, state, fix) || StillInPassedZone(fix, memory);
+        if (route != memory.last) stepped = true;
+        memory.last = route;
         return target;
     }
 }
 
 // stepped: the route of auto-detect mode changed.
-std::optional<Target> TakeTarget(const core::WaypointRecord& fix, bool& stepped) {
+std::optional<Target> TakeTarget(const core::WaypointRecord& fix, DetectedRouteMemory& memory,
+                                 bool& stepped) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    if (nav::AutodetectModeOn()) return TakeDetectedTarget(fix, stepped);
-    g_lastDetectedRoute = {};
-    g_passedPoint = nullptr;
+    if (nav::AutodetectModeOn()) return TakeDetectedTarget(fix, memory, stepped);
+    memory = {};
     if (nav::g_destinationValid.load() == 0) return std::nullopt;
     Target target;
     if (auto* point = dynamic_cast<nav::CTaskPoint*>(nav::g_activeTaskPoint)) {
@@ -336,6 +328,17 @@ Arrival ArrivalAltitude(const gps::NavSnapshot& published, const glide::GlideCon
     return arrival;
 }
 
+// The height the glide uses over each leg: over one leg what is needed
+// above the target's altitude and the safety altitude; over two legs what
+// leg 0 uses to arrive with leg 1's need, then that need above them.
+std::array<float, 2> ProfileMargins(const Arrival& arrival, const Route& way, float targetAltitude,
+                                    const glide::GlideContext& context) {
+    const float arrivalNeed = way.legs == 2 ? arrival.needAtMiddle : arrival.need;
+    const float lastLeg = arrivalNeed - targetAltitude - context.safetyAltitude;
+    if (way.legs == 2) return {arrival.need - arrival.needAtMiddle, lastLeg};
+    return {lastLeg, 0.0F};
+}
+
 // The profile of the terrain ahead for the position page: the samples of
 // every leg of the route, one after the other.
 void HandProfileToPage(const Terrain& terrain, const Route& way, std::array<float, 2> margins,
@@ -440,10 +443,10 @@ double FoldDegrees(double degrees) {
 
 }  // namespace
 
-void UpdateWaypointQueueTexts(int flags, const FixView& view) {
+void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemory& route) {
     const core::WaypointRecord& fix = view.position;
     bool stepped = false;
-    const std::optional<Target> target = TakeTarget(fix, stepped);
+    const std::optional<Target> target = TakeTarget(fix, route, stepped);
     if (!target) {
         glide::QueueRouteFirstLegKm = -1.0F;
         gps::g_bInTurnpointZone = false;
@@ -490,12 +493,8 @@ void UpdateWaypointQueueTexts(int flags, const FixView& view) {
     const Arrival arrival = ArrivalAltitude(published, context, way, targetAltitude,
                                             settings.groundClearAltitude, terrain, useWind);
 
-    const float margin = arrival.need - targetAltitude - context.safetyAltitude;
-    const std::array<float, 2> margins =
-        way.legs == 2 ? std::array{arrival.need - arrival.needAtMiddle,
-                                   arrival.needAtMiddle - targetAltitude - context.safetyAltitude}
-                      : std::array{margin, 0.0F};
-    HandProfileToPage(terrain, way, margins, *links, context.driftValid, useWind);
+    HandProfileToPage(terrain, way, ProfileMargins(arrival, way, targetAltitude, context), *links,
+                      context.driftValid, useWind);
     if ((target->autoDetect || g_arrivalTestOn.load()) && !FollowArrival(state, *target, *links))
         return;
     SteerZoom(*target, state, settings.autodetectRadius, navigation.autoZoomWaypoint != 0, *links);

@@ -25,6 +25,7 @@
 #include <atomic>
 
 #include "fix/fix_view.h"
+#include "nav/autodetect.h"
 #include "platform/window_messages.h"
 
 namespace fix {
@@ -37,9 +38,20 @@ inline constexpr int kQueueRecomputeFinalGlide = 0x4;
 // selecting a task or picking a destination on the map switches it on.
 inline std::atomic<bool> g_arrivalTestOn{true};
 
+// What the step remembers of auto-detect mode's route from one pass to the
+// next. The fix-processing thread's processor owns it; its points are only
+// compared, or tested under TaskLock once found in the current task.
+struct DetectedRouteMemory {
+    nav::DetectedRoute last;  // the route last seen
+    // The point the route last stepped past: the glider is still in its
+    // zone after the step, and counts as in a turnpoint's zone until it
+    // leaves it.
+    nav::CTaskPoint* passed = nullptr;
+};
+
 // One pass over `view`, the fix of the pass (the one just published, or
 // TakeFixView() for a redraw request).
-void UpdateWaypointQueueTexts(int flags, const FixView& view);
+void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemory& route);
 
 // Forgets a pending arrival and whether the destination was reached (the
 // destination changed, a replay starts); the prefix shows "To" again.

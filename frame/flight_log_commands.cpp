@@ -101,8 +101,7 @@ void ResetForReplay(gps::NavBoard& board) {
 
 }  // namespace
 
-void BindFlightLogCommands(wxFrame& frame, const recorder::SettingsValues& settings,
-                           fix::FixPath fixes) {
+void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::FixPath fixes) {
     recorder::SetLogSaveDialog([&frame](const recorder::LogSaveRequest& request) {
         return ShowSaveDialog(&frame, request);
     });
@@ -114,7 +113,10 @@ void BindFlightLogCommands(wxFrame& frame, const recorder::SettingsValues& setti
         wxEVT_MENU, [&settings](wxCommandEvent&) { OnStartLog(settings); },
         platform::gui::WxIdFromCommand(cmd::kStartLog));
     frame.Bind(
-        wxEVT_MENU, [&frame, &settings, fixes](wxCommandEvent&) { OnReplayFlight(frame, settings, fixes); },
+        wxEVT_MENU,
+        [&frame, &settings, fixes](wxCommandEvent&) {
+            OnReplayFlight(frame, settings.recorder, fixes);
+        },
         platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     frame.Bind(
         wxEVT_MENU, [&frame, &settings](wxCommandEvent&) { OnDeclareTask(frame, settings); },
@@ -132,11 +134,12 @@ void SetDeclarationDialogs(DeclarationDialogs dialogs) {
     g_declarationDialogs = std::move(dialogs);
 }
 
-void OnStartLog(const recorder::SettingsValues& settings) {
-    recorder::StartFlightLog(0, 0, settings.recorder.Get(), ShowLogBox);
+void OnStartLog(const FrameSettings& settings) {
+    recorder::StartFlightLog(0, 0, settings.recorder.recorder.Get(), settings.core.position.Get(),
+                             ShowLogBox);
 }
 
-void OnDeclareTask(wxFrame& frame, const recorder::SettingsValues& settings) {
+void OnDeclareTask(wxFrame& frame, const FrameSettings& settings) {
     assert(wxIsMainThread());
     recorder::DeclarationSteps steps;
     steps.selectTask = [](int mode) {
@@ -153,7 +156,8 @@ void OnDeclareTask(wxFrame& frame, const recorder::SettingsValues& settings) {
         return g_declarationDialogs.confirm ? g_declarationDialogs.confirm() : true;
     };
     steps.startLog = [&settings] {
-        return recorder::StartFlightLog(1, 1, settings.recorder.Get(), ShowLogBox);
+        return recorder::StartFlightLog(1, 1, settings.recorder.recorder.Get(),
+                                        settings.core.position.Get(), ShowLogBox);
     };
     steps.tell = ShowLogBox;
     recorder::DeclareTask(steps);

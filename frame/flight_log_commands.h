@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "fix/fix_path.h"
+#include "frame/frame_settings.h"
 #include "platform/message_box.h"
 #include "recorder/settings_values.h"
 
@@ -26,18 +27,17 @@ struct DeclarationDialogs {
 };
 void SetDeclarationDialogs(DeclarationDialogs dialogs);
 
-// The recorder's `settings` given to these outlive the frame.
+// The `settings` given to these outlive the frame.
 
 // The declare-task command.
-void OnDeclareTask(wxFrame& frame, const recorder::SettingsValues& settings);
+void OnDeclareTask(wxFrame& frame, const FrameSettings& settings);
 
 // Binds the commands to frame's menu and installs the save dialog; the
 // replay plays into the fix path given, which outlives the frame.
-void BindFlightLogCommands(wxFrame& frame, const recorder::SettingsValues& settings,
-                           fix::FixPath fixes);
+void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::FixPath fixes);
 
 // The start-log command.
-void OnStartLog(const recorder::SettingsValues& settings);
+void OnStartLog(const FrameSettings& settings);
 
 // The box the flight log asks and tells through (recorder::LogBox): shown
 // on the UI thread, its answer returned.

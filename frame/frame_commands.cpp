@@ -173,7 +173,6 @@ FrameCommands::FrameCommands(FrameServices services, platform::SettingsStore& se
 
 void FrameCommands::SetModal(int open) {
     modalDialogOpen_ = open;
-    g_bModalDialogOpen = open;
 }
 
 bool FrameCommands::Execute(int command) {
@@ -209,7 +208,11 @@ bool FrameCommands::Execute(int command) {
         case cmd::kPreviousWaypoint: OnStepWaypoint(-1); break;
         case cmd::kWindDialog: OnWindDialog(); break;
         case cmd::kNothing: break;
-        case cmd::kHelp: s_.window.ShowHelp(); break;
+        case cmd::kHelp: {
+            const ModalScope modal(*this);
+            s_.window.ShowHelp();
+            break;
+        }
         case cmd::kToggleUsePolar: OnToggleUsePolar(); break;
         case cmd::kElevationModel: s_.map.ChooseElevationModel(); break;
         case cmd::kExportBitmap: s_.map.ExportBitmap(); break;
@@ -397,7 +400,7 @@ void FrameCommands::OnGlideSettings() {
     s_.map.MarkDrawingValid();
     {
         ModalScope modal(*this);
-        s_.dialogs.GlideSettings();
+        s_.dialogs.GlideSettings(autodetectNumbered);
     }
     s_.glide.RequestNavigationValues();
     if (s_.map.GlideModeImage() != kPictureFixed) {
@@ -721,8 +724,8 @@ std::intptr_t FrameCommands::OnAutodetectUpdate(std::uintptr_t which, std::intpt
                 next = next.load() != 0 ? 0 : 1;
                 if (next.load() != 0) {
                     prev = 0;
-                    g_bAutodetectNumbered = 1;
-                    s_.glide.UpdateAutodetectText();
+                    autodetectNumbered = 1;
+                    s_.glide.UpdateAutodetectText(true);
                 }
                 s_.position.Redraw();
             } else {
@@ -734,8 +737,8 @@ std::intptr_t FrameCommands::OnAutodetectUpdate(std::uintptr_t which, std::intpt
                 prev = prev.load() != 0 ? 0 : 1;
                 if (prev.load() != 0) {
                     next = 0;
-                    if (s_.tasks.TargetHasNextLeg()) g_bAutodetectNumbered = 1;
-                    s_.glide.UpdateAutodetectText();
+                    if (s_.tasks.TargetHasNextLeg()) autodetectNumbered = 1;
+                    s_.glide.UpdateAutodetectText(autodetectNumbered != 0);
                 }
                 s_.position.Redraw();
             } else {

@@ -5,7 +5,6 @@
 // and window-message events here. UI thread only.
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -30,13 +29,6 @@ inline constexpr int kSensorBox = 32819;
 inline constexpr int kRescaleMap = 32820;
 inline constexpr int kNothing = 32826;
 }  // namespace cmd
-
-// The auto-detect text numbers its point (the glide settings dialog and the
-// auto-detect messages set it).
-inline std::atomic<int> g_bAutodetectNumbered{0};
-
-// 1 while a command's modal dialog is open: the views ignore taps meanwhile.
-inline std::atomic<int> g_bModalDialogOpen{0};
 
 // Window messages the frame handles besides commands.
 namespace msg {
@@ -106,20 +98,25 @@ class FrameCommands {
     // Updates the counter from the fix time and writes the elapsed text.
     std::wstring FormatTimeToGo();
 
-    // State, readable for the views and tests.
+    // State, readable for the views and tests. 1 while a command's modal
+    // dialog is open; the map's file commands and start-up's dialogs mark
+    // theirs too.
     int ModalDialogOpen() const { return modalDialogOpen_; }
+    void SetModal(int open);
     bool OverlayShown() const { return overlayShown_; }
     std::int64_t LastMarkTime() const { return lastMarkTime_; }
     std::int64_t LastSystemErrorTime() const { return lastSystemErrorTime_; }
     ElapsedTimer& Timer() { return timer_; }
     int declareMode = 0;
     int lastOptionsPage = 0;
+    // The auto-detect text numbers its point (the glide settings dialog and
+    // the auto-detect messages set it).
+    int autodetectNumbered = 0;
     // The altitude-gain sound played when the message names none.
     std::wstring altitudeGainSound;
 
   private:
     class ModalScope;
-    void SetModal(int open);
 
     void OnPortSettings();
     void OnOptions();

@@ -137,14 +137,16 @@ class FrameDialogs {
     virtual ~FrameDialogs() = default;
     // Fills from and writes back to values; true when changed.
     virtual bool PortSettings(PortDialogValues& values) = 0;
-    virtual int Options(int startPage) = 0;
+    // Opens on lastPage, which then holds the page to open with next time.
+    virtual int Options(int& lastPage) = 0;
     // The waypoint list (mode 0) or the reachable list (mode 1).
     virtual int TaskList(int mode) = 0;
     virtual int TaskEditor(bool declaring) = 0;
     // The new entry's index, or -1.
     virtual int NewWaypoint(bool mapPoint) = 0;
     virtual int Wind() = 0;
-    virtual int GlideSettings() = 0;
+    // Edits numberedPrompt with the other glide settings.
+    virtual int GlideSettings(int& numberedPrompt) = 0;
     // True when OK gave a position to fly to (already flown to).
     virtual bool TeamCode(bool haveFix) = 0;
     // The task file chosen to save to or load from.
@@ -246,8 +248,9 @@ class FrameGlide {
     virtual core::UnitSettings Units() const = 0;
     virtual void PlaySound(const std::wstring& file) = 0;
     virtual bool AcceptWindEstimate(const std::any& estimate) = 0;
-    // Rebuilds the auto-detect text; false when its point was missing.
-    virtual void UpdateAutodetectText() = 0;
+    // Rebuilds the auto-detect text, its point numbered or not; false when
+    // its point was missing.
+    virtual void UpdateAutodetectText(bool numbered) = 0;
 };
 
 // The main window itself.

@@ -101,7 +101,7 @@ void WxFrameServices::WaitForMapReady(bool elements, bool drawing) {
     if (map::CGPSmapView* view = frame_.MapView()) view->WaitForMapReady(elements, drawing);
 }
 void WxFrameServices::LoadMapFile() {
-    if (map::CGPSmapView* view = frame_.MapView()) view->LoadMapFile(map::g_mapFileName.Get(), 0);
+    if (map::CGPSmapView* view = frame_.MapView()) view->LoadMapFile(view->Settings().mapFile, 0);
 }
 int WxFrameServices::WaypointElementCount() const {
     const platform::CriticalSectionLock lock(nav::WaypointListLock);
@@ -144,16 +144,18 @@ bool WxFrameServices::OverlayHasElements() const {
 // --- FramePositionPage.
 
 void WxFrameServices::Redraw() {
-    if (g_pPosView == nullptr) return;
-    g_pPosView->Refresh();
-    g_pPosView->Update();
+    CGPSposView* page = frame_.PositionView();
+    if (page == nullptr) return;
+    page->Refresh();
+    page->Update();
 }
 void WxFrameServices::SetDestinationName(const std::wstring& name) {
     texts::DestinationNameText.Set(name);
-    if (g_pPosView != nullptr) g_pPosView->Refresh();
+    if (CGPSposView* page = frame_.PositionView()) page->Refresh();
 }
 int WxFrameServices::Mode() const {
-    return g_pPosView != nullptr ? static_cast<int>(g_pPosView->Mode()) : 0;
+    const CGPSposView* page = frame_.PositionView();
+    return page != nullptr ? static_cast<int>(page->Mode()) : 0;
 }
 bool WxFrameServices::PopupIs(std::uintptr_t handle) const {
     return frame_.PopupText() != nullptr &&
@@ -247,8 +249,8 @@ bool WxFrameServices::PortSettings(PortDialogValues& values) {
     return true;
 }
 
-int WxFrameServices::Options(int /*startPage*/) {
-    return DialogResult(RunOptionsSheet(&frame_, g_nLastOptionsPage, frame_.Settings()));
+int WxFrameServices::Options(int& lastPage) {
+    return DialogResult(RunOptionsSheet(&frame_, lastPage, frame_.Settings()));
 }
 
 // Mode 1 (a fix is needed) lists the reachable waypoints; mode 0 the list.
@@ -256,6 +258,7 @@ int WxFrameServices::TaskList(int mode) {
     TaskDialogOptions options;
     options.mode = mode == 1 ? TaskDialogMode::kReachable : TaskDialogMode::kWaypointList;
     options.published = *frame_.Fixes().board.Current();
+    options.portrait = frame_.Portrait();
     return DialogResult(RunTaskDialog(&frame_, options));
 }
 
@@ -263,6 +266,7 @@ int WxFrameServices::TaskEditor(bool declaring) {
     TaskDialogOptions options;
     options.mode = TaskDialogMode::kEditor;
     options.declaration = declaring;
+    options.portrait = frame_.Portrait();
     return DialogResult(RunTaskDialog(&frame_, options));
 }
 
@@ -275,8 +279,8 @@ int WxFrameServices::Wind() {
     return 1;
 }
 
-int WxFrameServices::GlideSettings() {
-    return RunGlideSettingsDialog(&frame_, frame_.Settings());
+int WxFrameServices::GlideSettings(int& numberedPrompt) {
+    return RunGlideSettingsDialog(&frame_, frame_.Settings(), numberedPrompt);
 }
 
 bool WxFrameServices::TeamCode(bool haveFix) {
@@ -304,7 +308,7 @@ std::optional<std::wstring> WxFrameServices::ChooseTaskFile(bool save, const std
 // --- FrameRecorder.
 
 void WxFrameServices::StartLog() {
-    OnStartLog(frame_.Settings().recorder);
+    OnStartLog(frame_.Settings());
 }
 void WxFrameServices::ReplayFlight() {
     OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Fixes());
@@ -312,7 +316,7 @@ void WxFrameServices::ReplayFlight() {
 void WxFrameServices::ReplayFinished() { OnReplayFinished(frame_, frame_.Fixes().board); }
 void WxFrameServices::StopReplay() { gps::g_bReplayRunning = false; }
 void WxFrameServices::DeclareTask() {
-    OnDeclareTask(frame_, frame_.Settings().recorder);
+    OnDeclareTask(frame_, frame_.Settings());
 }
 bool WxFrameServices::SensorBoxBound() const { return recorder::SensorBoxLoaded(); }
 bool WxFrameServices::FlarmBound() const { return FlarmPresent(); }
@@ -360,7 +364,10 @@ bool WxFrameServices::AlarmZoneCheck() const {
     return frame_.Settings().map.alarmZones.Get().exactSuaCheck != 0;
 }
 float WxFrameServices::AlarmZoneMargin() const {
-    return map::AlarmZoneOptions::FromRunning(frame_.Settings().map.alarmZones.Get()).horGuard;
+    const FrameSettings& settings = frame_.Settings();
+    return map::AlarmZoneOptions::FromRunning(settings.map.alarmZones.Get(),
+                                              settings.core.altitudeWarnings.Get())
+        .horGuard;
 }
 int WxFrameServices::LogInterval() const { return core::g_logSettings.Get().interval; }
 bool WxFrameServices::TimeInMinutes() const {
@@ -377,7 +384,9 @@ bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
     const auto* wind = std::any_cast<glide::WindEstimate>(&estimate);
     return wind != nullptr && glide::OnWindEstimate(*wind, *frame_.Fixes().board.Current());
 }
-void WxFrameServices::UpdateAutodetectText() { frame::UpdateAutodetectText(); }
+void WxFrameServices::UpdateAutodetectText(bool numbered) {
+    frame::UpdateAutodetectText(numbered);
+}
 
 // --- FrameWindow.
 
@@ -406,9 +415,7 @@ void WxFrameServices::AddSensorBoxMenu() {
 
 void WxFrameServices::SwitchNavDisplay() { frame_.OnSwitchNavDisplay(); }
 void WxFrameServices::ShowHelp() {
-    g_bModalDialogOpen = 1;
     ShowHelpPage(&frame_);
-    g_bModalDialogOpen = 0;
 }
 
 }  // namespace frame

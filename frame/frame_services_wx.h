@@ -96,12 +96,12 @@ class WxFrameServices final : public FrameMap,
 
     // FrameDialogs.
     bool PortSettings(PortDialogValues& values) override;
-    int Options(int startPage) override;
+    int Options(int& lastPage) override;
     int TaskList(int mode) override;
     int TaskEditor(bool declaring) override;
     int NewWaypoint(bool mapPoint) override;
     int Wind() override;
-    int GlideSettings() override;
+    int GlideSettings(int& numberedPrompt) override;
     bool TeamCode(bool haveFix) override;
     std::optional<std::wstring> ChooseTaskFile(bool save, const std::wstring& folder,
                                                const std::wstring& file) override;
@@ -136,7 +136,7 @@ class WxFrameServices final : public FrameMap,
     core::UnitSettings Units() const override;
     void PlaySound(const std::wstring& file) override;
     bool AcceptWindEstimate(const std::any& estimate) override;
-    void UpdateAutodetectText() override;
+    void UpdateAutodetectText(bool numbered) override;
 
     // FrameWindow.
     void Post(platform::WindowId window, unsigned message, std::uintptr_t wParam,

@@ -32,9 +32,9 @@ void StoreWind(const GlideValues& values, const gps::NavSnapshot& published) {
 
 }  // namespace
 
-GlideValues LoadGlideValues() {
+GlideValues LoadGlideValues(float manualMacCready) {
     GlideValues values;
-    values.manualMacCready = g_manualMacCready.load();
+    values.manualMacCready = manualMacCready;
     const core::CirclingSettings circling = core::g_circlingSettings.Get();
     if (circling.autoMacCready != 0) values.autoMacCready = circling.autoSetMacCready != 0;
     const glide::Wind wind = glide::CurrentWind();
@@ -53,26 +53,26 @@ GlideUnits CurrentGlideUnits() {
             texts::SpeedUnit(units.speed).factor};
 }
 
-void UseMacCready(bool automatic, const gps::NavSnapshot& published) {
-    const float inUse =
-        automatic ? std::max(glide::AutoMacCready.load(), 0.0F) : g_manualMacCready.load();
+void UseMacCready(bool automatic, float manualMacCready, const gps::NavSnapshot& published) {
+    const float inUse = automatic ? std::max(glide::AutoMacCready.load(), 0.0F) : manualMacCready;
     core::g_macCready = inUse;
     texts::MacCreadyText.Format(L" %0.1f", double{inUse * texts::CurrentClimbUnit().factor});
     glide::SpeedToFlyText(inUse, published);
 }
 
-void ApplyGlideValues(unsigned change, const GlideValues& values,
+void ApplyGlideValues(unsigned change, const GlideValues& values, float& manualMacCready,
                       const gps::NavSnapshot& published) {
     if ((change & kGlideMacCready) != 0) {
-        g_manualMacCready = values.manualMacCready;
-        if (core::g_circlingSettings.Get().autoSetMacCready == 0) UseMacCready(false, published);
+        manualMacCready = values.manualMacCready;
+        if (core::g_circlingSettings.Get().autoSetMacCready == 0)
+            UseMacCready(false, manualMacCready, published);
     }
     if ((change & kGlideAutoMacCready) != 0 && values.autoMacCready) {
         const int autoSet = *values.autoMacCready ? 1 : 0;
         core::g_circlingSettings.Update([autoSet](auto& s) { s.autoSetMacCready = autoSet; });
         platform::AppSettings().WriteInt("Settings", "autoSetMacCready",
                                          *values.autoMacCready ? 1U : 0U);
-        UseMacCready(*values.autoMacCready, published);
+        UseMacCready(*values.autoMacCready, manualMacCready, published);
     }
     if ((change & kGlideWind) != 0) StoreWind(values, published);
     if ((change & kGlideFormatWind) != 0) {

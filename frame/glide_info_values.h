@@ -3,32 +3,31 @@
 // writing back what a step or a tap changed, with the texts and the speed
 // to fly that follow. UI thread (the values themselves are shared with the
 // fix-processing thread through their atomics and locks).
-
-#include <atomic>
+//
+// `manualMacCready` is the MacCready value the pilot set by hand (knots):
+// the value in use while automatic MacCready is off. The position page
+// owns it.
 
 #include "frame/glide_info_model.h"
 #include "gps/nav_fix.h"
 
 namespace frame {
 
-// The MacCready value the pilot set by hand (knots): the value in use while
-// automatic MacCready is off.
-inline std::atomic<float> g_manualMacCready{1.0F};
-
-GlideValues LoadGlideValues();
+GlideValues LoadGlideValues(float manualMacCready);
 GlideUnits CurrentGlideUnits();
 
 // Writes back the parts of values that `change` names (GlideChange bits):
-// the MacCready in use and its text, the automatic flag (saved as
-// "autoSetMacCready"), the current wind (and, with kGlideFormatWind, its
-// texts), W and B with the polar rescaled, the glide ratio; the wind's time,
-// the wind texts and the speed to fly from `published`.
-void ApplyGlideValues(unsigned change, const GlideValues& values,
+// the manual MacCready, the MacCready in use and its text, the automatic
+// flag (saved as "autoSetMacCready"), the current wind (and, with
+// kGlideFormatWind, its texts), W and B with the polar rescaled, the glide
+// ratio; the wind's time, the wind texts and the speed to fly from
+// `published`.
+void ApplyGlideValues(unsigned change, const GlideValues& values, float& manualMacCready,
                       const gps::NavSnapshot& published);
 
 // The MacCready in use from the manual value or the automatic one (never
 // below 0), its text " %0.1f" in the vario unit, and the speed to fly (with
 // the air data of `published`).
-void UseMacCready(bool automatic, const gps::NavSnapshot& published);
+void UseMacCready(bool automatic, float manualMacCready, const gps::NavSnapshot& published);
 
 }  // namespace frame

@@ -20,8 +20,10 @@ const wxRect kLineRect{42, 0, kSpinX - 44, 36};
 }  // namespace
 
 CGlideInfoWnd::CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size,
-                             const gps::NavBoard& board)
-    : wxWindow(owner, kId, position, size, wxBORDER_NONE, "SettingsChange"), board_(board) {
+                             float& manualMacCready, const gps::NavBoard& board)
+    : wxWindow(owner, kId, position, size, wxBORDER_NONE, "SettingsChange"),
+      board_(board),
+      manualMacCready_(manualMacCready) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     close_ = new wxButton(this, kCloseButtonId, "OK", wxPoint(4, 4), wxSize(34, 34),
                           wxBU_EXACTFIT | wxBORDER_SIMPLE);
@@ -44,7 +46,7 @@ void CGlideInfoWnd::SetLineFont(const platform::Font& font) {
 }
 
 void CGlideInfoWnd::OpenMode(int mode) {
-    model_.Open(mode, LoadGlideValues(), CurrentGlideUnits());
+    model_.Open(mode, LoadGlideValues(manualMacCready_), CurrentGlideUnits());
     Refresh(false);
 }
 
@@ -54,7 +56,7 @@ void CGlideInfoWnd::ClearKeys() {
 }
 
 void CGlideInfoWnd::Apply(unsigned change) {
-    ApplyGlideValues(change, model_.Values(), *board_.Current());
+    ApplyGlideValues(change, model_.Values(), manualMacCready_, *board_.Current());
     if ((change & kGlideNextMode) != 0 && onNextMode) onNextMode(model_.Mode());
     Refresh(false);
 }

@@ -26,10 +26,11 @@ class CGlideInfoWnd : public wxWindow {
     static constexpr int kCloseButtonId = 1306;
     static constexpr int kSpinId = 1305;
 
-    // What it writes back reads the fix published on `board`, which
-    // outlives the window.
+    // `manualMacCready` (glide_info_values.h) is the owner's; what it
+    // writes back reads the fix published on `board`; both outlive the
+    // panel.
     CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size,
-                  const gps::NavBoard& board);
+                  float& manualMacCready, const gps::NavBoard& board);
 
     // Selects mode (0 MacCready ... 4 glide ratio; others select 0) over
     // the values in force, and repaints.
@@ -67,6 +68,7 @@ class CGlideInfoWnd : public wxWindow {
     platform::Font font_;
     wxButton* close_ = nullptr;   // owned by the window
     PositionSpin* spin_ = nullptr;
+    float& manualMacCready_;
 };
 
 }  // namespace frame

@@ -35,7 +35,8 @@ bool RadiusAcceptable(float shown, int distanceUnit) {
                                        : (shown >= 0.03F && shown <= 6.1F);
 }
 
-GlideSettingsValues GlideSettingsValues::InForce(bool navigating, bool nextPointDetected) {
+GlideSettingsValues GlideSettingsValues::InForce(bool navigating, bool nextPointDetected,
+                                                 int numberedPrompt) {
     if (!navigating) {
         nav::g_bAutodetectPrevPrompt = 0;
         nav::g_bAutodetectNextPrompt = 0;
@@ -43,7 +44,7 @@ GlideSettingsValues GlideSettingsValues::InForce(bool navigating, bool nextPoint
     if (!nextPointDetected) nav::g_bAutodetectNextPrompt = 0;
     const glide::GlideSettings settings = glide::g_glideSettings.Get();
     GlideSettingsValues v;
-    v.numberedPrompt = g_bAutodetectNumbered.load();
+    v.numberedPrompt = numberedPrompt;
     v.showAltDifference = settings.showAltitudeDifferenceInGoto;
     v.prevPrompt = nav::g_bAutodetectPrevPrompt.load();
     v.nextPrompt = nav::g_bAutodetectNextPrompt.load();
@@ -77,7 +78,6 @@ bool GlideSettingsValues::Apply(platform::SettingsStore& store, const FrameSetti
                       platform::FormatC(L"%.2f", static_cast<double>(altCompFactor)));
     core::g_navigationSettings.Update(
         [this](core::NavigationSettings& s) { s.autoZoomWaypoint = autoZoom; });
-    g_bAutodetectNumbered = numberedPrompt;
     nav::g_bAutodetectPrevPrompt = prevPrompt;
     nav::g_bAutodetectNextPrompt = nextPrompt;
     store.WriteSignedInt("Settings", "ShowAltitudeDifferenceInGOTO", showAltDifference);

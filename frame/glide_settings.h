@@ -34,9 +34,10 @@ struct GlideSettingsValues {
     int constantGlideSpeed = 0;
     int useDemInfo = 0;
 
-    // The values in force. Without task navigation both prompts read off;
-    // the next-point prompt also without a detected next point.
-    static GlideSettingsValues InForce(bool navigating, bool nextPointDetected);
+    // The values in force, numberedPrompt the frame's. Without task
+    // navigation both prompts read off; the next-point prompt also without
+    // a detected next point.
+    static GlideSettingsValues InForce(bool navigating, bool nextPointDetected, int numberedPrompt);
     // OK: the values become the ones in force and are stored; false (with
     // nothing changed) when a value is out of range. Turning the elevation
     // model off asks for a new reachable outline (outlineRecompute set).

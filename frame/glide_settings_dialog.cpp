@@ -59,11 +59,12 @@ bool DetectedNextPoint() {
 
 }  // namespace
 
-CGlideSettingsDlg::CGlideSettingsDlg(wxWindow* parent, const FrameSettings& settings)
-    : settings_(settings) {
+CGlideSettingsDlg::CGlideSettingsDlg(wxWindow* parent, const FrameSettings& settings,
+                                     int& numberedPrompt)
+    : settings_(settings), numberedPrompt_(numberedPrompt) {
     navigating_ = nav::g_taskNavigationActive.load() != 0;
     nextDetected_ = navigating_ && DetectedNextPoint();
-    values_ = GlideSettingsValues::InForce(navigating_, nextDetected_);
+    values_ = GlideSettingsValues::InForce(navigating_, nextDetected_, numberedPrompt);
     loaded_ =
         wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kGlideSettingsTemplate));
     if (!loaded_) return;
@@ -161,17 +162,18 @@ void CGlideSettingsDlg::OnOK(wxCommandEvent& /*event*/) {
     bool recompute = false;
     if (!values_.Apply(platform::AppSettings(), settings_, &recompute)) return;
     if (recompute) Views().RequestOutlineRecompute();
-    UpdateAutodetectText();
+    numberedPrompt_ = values_.numberedPrompt;
+    UpdateAutodetectText(numberedPrompt_ != 0);
     glide::SpeedToFlyText(core::g_macCready.load(), *Views().PublishedFix());
     EndDialog(wxID_OK);
 }
 
-int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings) {
-    CGlideSettingsDlg dialog(parent, settings);
+int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings, int& numberedPrompt) {
+    CGlideSettingsDlg dialog(parent, settings, numberedPrompt);
     return dialog.DoModal() == wxID_OK ? 1 : 2;
 }
 
-void UpdateAutodetectText() {
+void UpdateAutodetectText(bool numbered) {
     auto& prev = nav::g_bAutodetectPrevPrompt;
     auto& next = nav::g_bAutodetectNextPrompt;
     if (prev.load() == 0 && next.load() == 0) return;
@@ -182,7 +184,7 @@ void UpdateAutodetectText() {
         // same detected points.
         const platform::CriticalSectionLock lock(services::TaskLock);
         nav::DetectPointsForPrompt();
-        text = nav::DetectedRouteName(g_bAutodetectNumbered.load() != 0);
+        text = nav::DetectedRouteName(numbered);
     }
     if (text.empty()) {
         prev = 0;

@@ -17,8 +17,9 @@ namespace frame {
 
 class CGlideSettingsDlg final : public wxDialog {
   public:
-    // `settings` outlive the dialog.
-    CGlideSettingsDlg(wxWindow* parent, const FrameSettings& settings);
+    // `settings` and `numberedPrompt` (whether the auto-detect text numbers
+    // its point, which OK writes back) outlive the dialog.
+    CGlideSettingsDlg(wxWindow* parent, const FrameSettings& settings, int& numberedPrompt);
     bool Loaded() const { return loaded_; }
     // wxID_OK or wxID_CANCEL; -1 without the template.
     int DoModal();
@@ -34,6 +35,7 @@ class CGlideSettingsDlg final : public wxDialog {
     void FitNumberingLabel();
 
     FrameSettings settings_;
+    int& numberedPrompt_;
     GlideSettingsValues values_;
     bool navigating_ = false;
     bool nextDetected_ = false;
@@ -41,12 +43,12 @@ class CGlideSettingsDlg final : public wxDialog {
 };
 
 // Runs the dialog; 1 after OK, 2 otherwise.
-int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings);
+int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings, int& numberedPrompt);
 
 // A prompt went on: the detected points are set for it (nav/autodetect.h)
 // and the destination's name becomes the end of their route, "<queue
 // number>," and the name when numbered or not the finish, else "F," and the
 // name. A prompt without its point is cleared and the user told (162/163).
-void UpdateAutodetectText();
+void UpdateAutodetectText(bool numbered);
 
 }  // namespace frame

@@ -163,12 +163,11 @@ CMainFrame::~CMainFrame() {
     tasks_.reset();
     services_.reset();
     recorder::FreeLoggerLibrary();
-    if (g_hMainFrameWnd == this) g_hMainFrameWnd = nullptr;
 }
 
 bool CMainFrame::LoadFrame(ScreenSize screen) {
-    g_nPosViewHeight = 100;
-    g_nPosViewWidth = 240;
+    positionHeight_ = 100;
+    positionWidth_ = 240;
     if (!Create(nullptr, wxID_ANY, services::LoadResourceString(kIdsMainWindowTitle), wxPoint(0, 0),
                 wxSize(screen.width, screen.height), wxDEFAULT_FRAME_STYLE)) {
         return false;
@@ -186,7 +185,7 @@ bool CMainFrame::LoadFrame(ScreenSize screen) {
     // placeholder width while a window manager tells its decorations.
     platform::gui::RealizeBeforeShow(*this);
 
-    BindFlightLogCommands(*this, settings_.recorder, fixes_);
+    BindFlightLogCommands(*this, settings_, fixes_);
     BindCommands();
     Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
@@ -205,15 +204,14 @@ void CMainFrame::CreateBars() {
 }
 
 void CMainFrame::CreateClient(ScreenSize screen) {
-    g_bPortrait = IsPortraitScreen(screen.width, screen.height) ? 1 : 0;
-    g_hMainFrameWnd = this;
-    if (g_bPortrait != 0) g_nPosViewHeight += kPortraitPositionExtra;
-    const int positionLength = g_bPortrait != 0 ? g_nPosViewHeight : g_nPosViewWidth;
-    splitter_ = new CStaticSplitter(this, g_bPortrait != 0, positionLength);
+    portrait_ = IsPortraitScreen(screen.width, screen.height);
+    if (portrait_) positionHeight_ += kPortraitPositionExtra;
+    const int positionLength = portrait_ ? positionHeight_ : positionWidth_;
+    splitter_ = new CStaticSplitter(this, portrait_, positionLength);
 
     const wxSize client = GetClientSize();
     const PaneLayout layout =
-        SplitClientArea(g_bPortrait != 0, client.x, client.y, g_nPosViewHeight, g_nPosViewWidth);
+        SplitClientArea(portrait_, client.x, client.y, positionHeight_, positionWidth_);
     const auto at = [](const platform::PixelRect& r) { return wxPoint(r.left, r.top); };
     const auto size = [](const platform::PixelRect& r) { return wxSize(r.Width(), r.Height()); };
     auto* position = new frame::CGPSposView(splitter_, at(layout.position), size(layout.position),
@@ -225,7 +223,7 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     mapView_ = mapView;
     // Both panes are children of the splitter and go together.
     position->SetMapLink(FrameMapLink(*mapView));
-    frame::g_pPosView = position;
+    positionView_ = position;
     popupText_ = &position->NotesWindow();
     notes_.push_back(std::make_unique<ColorEdit>(position->NotesWindow(), platform::kMainFrameWindow));
     notes_.push_back(std::make_unique<ColorEdit>(mapView->NotesWindow(), platform::kMainFrameWindow));
@@ -271,7 +269,7 @@ void CMainFrame::BindCommands() {
         }
     }
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { ShowAboutBox(this); },
+        wxEVT_MENU, [this](wxCommandEvent&) { ShowAboutBox(this, portrait_); },
         platform::gui::WxIdFromCommand(kAbout));
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Close(); },
@@ -305,25 +303,25 @@ wxMenu* CMainFrame::GetSubMenuAt(int index) const {
 
 NavDisplayArea CMainFrame::NavArea() const {
     const wxSize client = splitter_ != nullptr ? splitter_->GetClientSize() : GetClientSize();
-    return {g_bPortrait != 0, client.y, client.x, g_nPosViewHeight, g_nPosViewWidth};
+    return {portrait_, client.y, client.x, positionHeight_, positionWidth_};
 }
 
 void CMainFrame::ApplyNavLayout(const NavDisplayLayout& layout) {
     platform::AppSettings().WriteSignedInt("Settings", "lastNavDisplaySetting", layout.stored);
-    g_nNavDisplay = layout.state;
+    navDisplay_ = layout.state;
     positionLayoutWord = layout.layoutWord;
     if (layout.origins) rowOrigins = *layout.origins;
     fieldRows = FieldRowsFor(rowOrigins);
     if (splitter_ != nullptr) splitter_->SetPaneLengths(layout.mapLength, layout.positionLength);
     if (mapView_ != nullptr) mapView_->Redraw().Invalidate();
-    if (g_pPosView != nullptr) {
-        g_pPosView->SetRowOrigins({rowOrigins.upper, rowOrigins.lower}, positionLayoutWord);
-        g_pPosView->Refresh();
+    if (positionView_ != nullptr) {
+        positionView_->SetRowOrigins({rowOrigins.upper, rowOrigins.lower}, positionLayoutWord);
+        positionView_->Refresh();
     }
 }
 
 void CMainFrame::RestoreNavDisplay(int fromCommand) {
-    ApplyNavLayout(RestoreNavLayout(NavArea(), g_nNavDisplay, fromCommand != 0));
+    ApplyNavLayout(RestoreNavLayout(NavArea(), navDisplay_, fromCommand != 0));
 }
 
 void CMainFrame::ShowPopup(const std::wstring& text, int contentKind) {
@@ -347,14 +345,14 @@ void CMainFrame::SaveNavDisplay() {
     }
     if (popupText_ != nullptr) popupText_->Hide();
     if (mapNotes != nullptr) popupText_ = mapNotes;
-    ApplyNavLayout(SaveNavLayout(NavArea(), g_nNavDisplay));
+    ApplyNavLayout(SaveNavLayout(NavArea(), navDisplay_));
     if (popupText_ != nullptr) popupText_->Show(shown);
 }
 
 void CMainFrame::OnSwitchNavDisplay() {
-    if (g_nNavDisplay != kNavAlternate) {
+    if (navDisplay_ != kNavAlternate) {
         const bool shown = popupText_ != nullptr && popupText_->IsShown();
-        wxTextCtrl* pageNotes = g_pPosView != nullptr ? &g_pPosView->NotesWindow() : nullptr;
+        wxTextCtrl* pageNotes = positionView_ != nullptr ? &positionView_->NotesWindow() : nullptr;
         if (popupText_ != nullptr && popupText_ != pageNotes && pageNotes != nullptr) {
             pageNotes->SetValue(popupText_->GetValue());
             popupText_->Hide();
@@ -368,7 +366,7 @@ void CMainFrame::OnSwitchNavDisplay() {
     if (services_ == nullptr) return;
     services_->LayoutButtons();
     // The profile view of the page draws the drift, or the course without it.
-    if (g_nNavDisplay != kNavFullMap && services_->Mode() == kPageProfileMode) {
+    if (navDisplay_ != kNavFullMap && services_->Mode() == kPageProfileMode) {
         if (glide::g_driftValid.load() != 0) {
             platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_USER_MAPNEWFIX, 1, 0);
         } else {

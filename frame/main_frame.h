@@ -45,13 +45,6 @@ struct ScreenSize {
     int height = 0;
 };
 
-// Values the main window sets when it is created.
-inline int g_bPortrait = 0;         // 1: the screen is portrait (portrait dialogs too)
-inline int g_nPosViewHeight = 100;  // the position page's height, portrait
-inline int g_nPosViewWidth = 240;   // the position page's width, landscape
-// The navigation display layout (0, 1, 2).
-inline int g_nNavDisplay = 0;
-
 using platform::WM_APP_RAISEFRAME;
 
 // The command the frame inserts into its first menu: simplify the map's
@@ -91,6 +84,12 @@ class CMainFrame : public wxFrame {
     void OnSwitchNavDisplay();
     // The panes' share of the client area for the layouts.
     NavDisplayArea NavArea() const;
+    // The navigation display layout in force (0, 1, 2); start-up sets the
+    // stored one before it switches to it.
+    int NavDisplay() const { return navDisplay_; }
+    void SetNavDisplay(int state) { navDisplay_ = state; }
+    // The screen is portrait (the dialogs take their portrait templates).
+    bool Portrait() const { return portrait_; }
     // Before and after every modal dialog; nothing to do on the desktop.
     void EnableInputPanel(bool /*show*/, int /*flag*/) {}
 
@@ -111,6 +110,8 @@ class CMainFrame : public wxFrame {
     CStaticSplitter* Splitter() const { return splitter_; }
     // The map pane; null before the client area is made.
     map::CGPSmapView* MapView() const { return mapView_; }
+    // The position page; null before the client area is made.
+    CGPSposView* PositionView() const { return positionView_; }
 
     // Members the commands use.
     std::uint32_t declareState = 0;
@@ -143,6 +144,11 @@ class CMainFrame : public wxFrame {
     MainFrameSettings startSettings_;
     CStaticSplitter* splitter_ = nullptr;  // child
     map::CGPSmapView* mapView_ = nullptr;  // the splitter's map pane
+    CGPSposView* positionView_ = nullptr;  // the splitter's position pane
+    bool portrait_ = false;
+    int positionHeight_ = 100;  // the position page's height, portrait
+    int positionWidth_ = 240;   // the position page's width, landscape
+    int navDisplay_ = 0;
     wxTextCtrl* popupText_ = nullptr;      // the pane's notes window shown as pop-up
     bool closing_ = false;
     platform::gui::WindowRegistration registration_;
@@ -151,8 +157,5 @@ class CMainFrame : public wxFrame {
     std::vector<std::unique_ptr<ColorEdit>> notes_;  // the notes windows' behaviour
     std::unique_ptr<FrameCommands> commands_;
 };
-
-// The main window; null before start-up created it and after it is gone.
-inline CMainFrame* g_hMainFrameWnd = nullptr;
 
 }  // namespace frame

@@ -58,7 +58,9 @@ std::optional<map::ExportOptions> WxMapCommandDialogs::AskExportOptions() {
     return map::ExportOptions{values->scale, values->eightBits != 0};
 }
 
-void WxMapCommandDialogs::SetModal(bool open) { g_bModalDialogOpen = open ? 1 : 0; }
+void WxMapCommandDialogs::SetModal(bool open) {
+    if (commands_ != nullptr) commands_->SetModal(open ? 1 : 0);
+}
 
 int WxMapCommandDialogs::DisplayDepth() const { return wxDisplayDepth(); }
 

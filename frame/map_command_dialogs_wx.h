@@ -14,6 +14,8 @@ class wxWindow;
 
 namespace frame {
 
+class FrameCommands;
+
 // What the hook gets: whether a save dialog is asked for, and the request.
 // It gives the answer, or nothing for Cancel.
 using MapFileDialogHook =
@@ -27,7 +29,10 @@ std::wstring WxFileFilter(std::wstring_view filter);
 
 class WxMapCommandDialogs final : public map::MapCommandDialogs {
   public:
-    explicit WxMapCommandDialogs(wxWindow* parent) : parent_(parent) {}
+    // The dialogs' parent, and the frame's commands that mark a dialog open
+    // (none: nothing marked).
+    WxMapCommandDialogs(wxWindow* parent, FrameCommands* commands)
+        : parent_(parent), commands_(commands) {}
     std::optional<map::FileDialogAnswer> Save(const map::FileDialogRequest& request) override;
     std::optional<map::FileDialogAnswer> Open(const map::FileDialogRequest& request) override;
     std::optional<map::ExportOptions> AskExportOptions() override;
@@ -37,6 +42,7 @@ class WxMapCommandDialogs final : public map::MapCommandDialogs {
   private:
     std::optional<map::FileDialogAnswer> Ask(bool save, const map::FileDialogRequest& request);
     wxWindow* parent_;
+    FrameCommands* commands_;
 };
 
 }  // namespace frame

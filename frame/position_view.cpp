@@ -35,6 +35,7 @@
 #include "nav/team_options.h"
 #include "platform/canvas.h"
 #include "platform/gui/canvas_bitmap.h"
+#include "platform/gui/wx_rect.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
@@ -51,6 +52,7 @@ namespace {
 
 using platform::WM_APP;
 using platform::WM_USER;
+using platform::gui::ToWxRect;
 
 using xrc::main_frame::kNextWaypoint;
 using xrc::main_frame::kPreviousWaypoint;
@@ -61,10 +63,6 @@ PositionFonts& Fonts() {
     static PositionFonts fonts =
         MakePositionFonts(glide::g_displayTextSettings.Get().baseSize, core::g_fontFamily.Get());
     return fonts;
-}
-
-wxRect ToWx(const platform::PixelRect& rect) {
-    return {rect.left, rect.top, rect.Width(), rect.Height()};
 }
 
 // The modes as the settings loader left them.
@@ -153,7 +151,6 @@ PositionMapLink FrameMapLink(map::CGPSmapView& view) {
 void CreateViewFonts() {
     Fonts() =
         MakePositionFonts(glide::g_displayTextSettings.Get().baseSize, core::g_fontFamily.Get());
-    if (g_pPosView != nullptr) g_pPosView->Refresh(false);
 }
 
 CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size,
@@ -173,7 +170,7 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
     texts::GroundClearanceText.Set(L"G: ?? ");
     CreateChildren();
     PlaceChildren();
-    g_manualMacCready = core::g_macCready.load();
+    manualMacCready_ = core::g_macCready.load();
     Bind(wxEVT_PAINT, &CGPSposView::OnPaint, this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         pacer_->Drawn(map::SteadyNow());
@@ -194,14 +191,14 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
 CGPSposView::~CGPSposView() {
     registration_.Reset();
     g_positionPageShowsProfile = false;
-    if (g_pPosView == this) g_pPosView = nullptr;
 }
 
 void CGPSposView::CreateChildren() {
     notes_ = new wxTextCtrl(this, kNotesEditId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY);
     notes_->Hide();
-    glidePanel_ = new CGlideInfoWnd(this, wxDefaultPosition, wxDefaultSize, fixes_.board);
+    glidePanel_ =
+        new CGlideInfoWnd(this, wxDefaultPosition, wxDefaultSize, manualMacCready_, fixes_.board);
     glidePanel_->onNextMode = [this](int mode) { OnShowPanel(mode); };
     glidePanel_->onClearPendingKeys = [this] {
         if (pendingKeyReset_) pendingKeyReset_();
@@ -226,12 +223,12 @@ void CGPSposView::PlaceChildren() {
     const wxSize page = GetClientSize();
     model_.SetPageSize({page.x, page.y});
     const PositionLayout& layout = model_.Layout();
-    glidePanel_->SetSize(ToWx(layout.glidePanel));
-    notes_->SetSize(ToWx(layout.notesEdit));
-    teamButton_->SetSize(ToWx(layout.teamButton));
-    altitudeEdit_->SetSize(ToWx(layout.altitudeEdit));
-    setButton_->SetSize(ToWx(layout.setButton));
-    spin_->SetSize(ToWx(layout.macCreadySpin));
+    glidePanel_->SetSize(ToWxRect(layout.glidePanel));
+    notes_->SetSize(ToWxRect(layout.notesEdit));
+    teamButton_->SetSize(ToWxRect(layout.teamButton));
+    altitudeEdit_->SetSize(ToWxRect(layout.altitudeEdit));
+    setButton_->SetSize(ToWxRect(layout.setButton));
+    spin_->SetSize(ToWxRect(layout.macCreadySpin));
 }
 
 void CGPSposView::SetRowOrigins(PositionRowOrigins rows, int layoutWord) {
@@ -437,7 +434,10 @@ void CGPSposView::Carry(FieldAction action) {
         case FieldAction::kOpenProfile: OnProfileRequest(); break;
         case FieldAction::kWindHistoryNewer: StepWindHistory(-1); break;
         case FieldAction::kWindHistoryOlder: StepWindHistory(1); break;
-        case FieldAction::kAutoMacCreadyToggled: UseMacCready(model_.Modes().autoSetMacCready != 0, *fixes_.board.Current()); break;
+        case FieldAction::kAutoMacCreadyToggled:
+            UseMacCready(model_.Modes().autoSetMacCready != 0, manualMacCready_,
+                         *fixes_.board.Current());
+            break;
         case FieldAction::kTrackTextChanged: RewriteTrackText(); break;
         case FieldAction::kTaskTextChanged: RewriteTaskText(); break;
         case FieldAction::kFlightTimeFormat:
@@ -493,9 +493,9 @@ void CGPSposView::OpenAltitudeEdit() {
     if (!target) return;
     if (glidePanel_->IsShown()) glidePanel_->OnCloseButton();
     editTarget_ = std::move(target);
-    savedManualMacCready_ = g_manualMacCready.load();
+    savedManualMacCready_ = manualMacCready_;
     savedAutoSetMacCready_ = core::g_circlingSettings.Get().autoSetMacCready;
-    g_manualMacCready = core::g_macCready.load();
+    manualMacCready_ = core::g_macCready.load();
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     const core::WaypointRecord& record = editTarget_->copy;
     altitudeEdit_->SetValue(record.altitudeKnown
@@ -518,9 +518,9 @@ void CGPSposView::OnShowAltitude(float feet) {
 
 void CGPSposView::OnSetValueFromEdit() {
     setButton_->Hide();
-    g_manualMacCready = savedManualMacCready_;
+    manualMacCready_ = savedManualMacCready_;
     model_.SetMode(PageSetting::kAutoSetMacCready, savedAutoSetMacCready_);
-    UseMacCready(savedAutoSetMacCready_ != 0, *fixes_.board.Current());
+    UseMacCready(savedAutoSetMacCready_ != 0, manualMacCready_, *fixes_.board.Current());
     if (editTarget_) {
         TaskFileTarget file;
         bool taskLoaded = false;

@@ -9,8 +9,8 @@
 // texts::DisplayTextLock, draws them on its canvas and copies the canvas to
 // the screen.
 //
-// One instance exists while the main window does; g_pPosView points to it
-// (set by the frame once the pane is created). Other threads reach it only
+// One instance exists while the main window does; the frame owns it and
+// hands it on (CMainFrame::PositionView()). Other threads reach it only
 // through window messages to platform::kPosViewWindow:
 //   WM_USER+5   draw the terrain profile (wParam 1: the leg's glide-path
 //               profile; 0: along the published track; lParam is not read,
@@ -69,7 +69,7 @@ class CKeyboardEdit;
 
 // Creates the position page's fonts from "baseSize" and "Family" again (at
 // start and when the font options change); the page uses them from its
-// next paint.
+// next paint, which the caller asks for.
 void CreateViewFonts();
 
 // Which cycling values the cycling field steps through (0..10; the rest are
@@ -138,6 +138,9 @@ class CGPSposView : public wxWindow {
     ViewMode Mode() const { return model_.Mode(); }
     const PositionPageModel& Model() const { return model_; }
     CGlideInfoWnd& GlidePanel() const { return *glidePanel_; }
+    // The MacCready value the pilot set by hand (knots).
+    float ManualMacCready() const { return manualMacCready_; }
+    void SetManualMacCready(float knots) { manualMacCready_ = knots; }
     CKeyboardEdit& AltitudeEdit() const { return *altitudeEdit_; }
     bool HasProfile() const { return profile_.has_value(); }
     const std::optional<ProfileDrawing>& Profile() const { return profile_; }
@@ -211,6 +214,9 @@ class CGPSposView : public wxWindow {
 
     // The altitude edit's waypoint and what it saved of MacCready.
     std::optional<AltitudeEditTarget> editTarget_;
+    // The MacCready value the pilot set by hand (knots), in use while
+    // automatic MacCready is off; the glide panel edits it.
+    float manualMacCready_ = 1.0F;
     float savedManualMacCready_ = 1.0F;
     int savedAutoSetMacCready_ = 0;
 
@@ -234,8 +240,5 @@ class CGPSposView : public wxWindow {
     wxTimer pacingTimer_;
     platform::gui::WindowRegistration registration_;
 };
-
-// The position page; null before the frame created it and after it is gone.
-inline CGPSposView* g_pPosView = nullptr;
 
 }  // namespace frame

@@ -41,11 +41,12 @@ namespace frame {
 // --- Field actions.
 
 void CGPSposView::StepMacCready(int steps) {
-    g_manualMacCready = MacCreadyAfterSpin(g_manualMacCready.load(), kMacCreadySpinRest + steps,
-                                           core::g_units.Get().vario);
+    manualMacCready_ =
+        MacCreadyAfterSpin(manualMacCready_, kMacCreadySpinRest + steps, core::g_units.Get().vario);
     const bool editing = model_.Mode() == ViewMode::kAltitudeEdit;
     if (editing) model_.SetMode(PageSetting::kAutoSetMacCready, 0);
-    if (core::g_circlingSettings.Get().autoSetMacCready == 0) UseMacCready(false, *fixes_.board.Current());
+    if (core::g_circlingSettings.Get().autoSetMacCready == 0)
+        UseMacCready(false, manualMacCready_, *fixes_.board.Current());
     if (editing) fixes_.mailbox.RequestTexts(nav::kNewDataQueue);  // the task's texts follow
     Refresh(false);
 }
@@ -70,8 +71,8 @@ void CGPSposView::AskRequiredMacCready() {
     const unsigned style = platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost;
     if (platform::ShowMessageBox(this, text, L"", style) != platform::kIdYes) return;
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
-    g_manualMacCready = required;
-    UseMacCready(false, *fixes_.board.Current());
+    manualMacCready_ = required;
+    UseMacCready(false, manualMacCready_, *fixes_.board.Current());
 }
 
 void CGPSposView::AskNextPoint() {

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "frame/dialog_controls.h"
-#include "frame/main_frame.h"
 #include "platform/gui/ddx.h"
 #include "platform/gui/screen_fit.h"
 #include "platform/settings_store.h"
@@ -46,9 +45,9 @@ using ids::kIdsAboutTitle;
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(wxWindow* parent, int loggerType) : loggerType_(loggerType) {
+CAboutDlg::CAboutDlg(wxWindow* parent, int loggerType, bool portrait) : loggerType_(loggerType) {
     loaded_ = wxXmlResource::Get()->LoadDialog(
-        this, parent, std::to_string(g_bPortrait != 0 ? kAboutPortrait : kAboutLandscape));
+        this, parent, std::to_string(portrait ? kAboutPortrait : kAboutLandscape));
     if (loaded_) Bind(wxEVT_INIT_DIALOG, &CAboutDlg::OnInitDialog, this);
     if (loaded_) Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, kAboutClose);
 }
@@ -69,8 +68,8 @@ void CAboutDlg::OnInitDialog(wxInitDialogEvent& /*event*/) {
     FocusControl(*this, kAboutClose);
 }
 
-void ShowAboutBox(wxWindow* parent) {
-    CAboutDlg dialog(parent, recorder::LoggerType());
+void ShowAboutBox(wxWindow* parent, bool portrait) {
+    CAboutDlg dialog(parent, recorder::LoggerType(), portrait);
     dialog.DoModal();
 }
 

@@ -18,8 +18,9 @@ namespace frame {
 
 class CAboutDlg final : public wxDialog {
   public:
-    // loggerType: the FAI recorder type the bound logger library reports.
-    CAboutDlg(wxWindow* parent, int loggerType);
+    // loggerType: the FAI recorder type the bound logger library reports;
+    // portrait: the portrait template, for a portrait screen.
+    CAboutDlg(wxWindow* parent, int loggerType, bool portrait = false);
     bool Loaded() const { return loaded_; }
     int DoModal() { return loaded_ ? platform::gui::ShowModalOnScreen(*this) : -1; }
 
@@ -30,7 +31,7 @@ class CAboutDlg final : public wxDialog {
 };
 
 // Builds the about box for the bound logger and runs it.
-void ShowAboutBox(wxWindow* parent);
+void ShowAboutBox(wxWindow* parent, bool portrait);
 
 // The help page the resource bundle carries, run modal; false when the
 // bundle has none.

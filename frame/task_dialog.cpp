@@ -11,7 +11,6 @@
 
 #include "core/settings_values.h"
 #include "frame/dialog_controls.h"
-#include "frame/main_frame.h"
 #include "frame/new_waypoint_dialog.h"
 #include "frame/task_limits_dialog.h"
 #include "frame/task_point_dialog.h"
@@ -114,7 +113,7 @@ void SetTaskDeclarationWriter(TaskDeclarationWriter writer) {
 
 CTaskDialog::CTaskDialog(wxWindow* parent, TaskDialogOptions options)
     : options_(options), timer_(this) {
-    const int name = g_bPortrait != 0 ? kTaskPortraitTemplate : kTaskLandscapeTemplate;
+    const int name = options.portrait ? kTaskPortraitTemplate : kTaskLandscapeTemplate;
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(name));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CTaskDialog::OnInitDialog, this);

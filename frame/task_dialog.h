@@ -52,6 +52,8 @@ struct TaskDialogOptions {
     bool declaration = false;
     // The published fix whose air data the reachable list's glides use.
     gps::NavSnapshot published{};
+    // The portrait template, for a portrait screen.
+    bool portrait = false;
 };
 
 // Writing a declared task to the recorder. The recorder's frame side

@@ -51,10 +51,11 @@ struct LineInputs {
     std::uint32_t changes = 0;
     float hdop = 1.0F;
     bool pressureKnown = false;
-    core::UtmPosition utm{0.0, 0.0, 0};
+    core::UtmPosition utmPosition{0.0, 0.0, 0};
     double navTimeHours = 0.0;
     LoggedWind wind;
     core::LogSettings log;  // as when the line fell due
+    bool utm = false;       // a text log's position as UTM
 };
 
 // A due line whose altitudes are still to come: the receiver sent the
@@ -138,8 +139,8 @@ std::string IgcFixLine(const LineInputs& in) {
 
 void AppendTextPosition(LogLine& line, const LineInputs& in) {
     const GpsFixRecord& fix = in.fix;
-    if (core::g_positionSettings.Get().useUtm != 0) {
-        const core::UtmPosition& utm = in.utm;
+    if (in.utm) {
+        const core::UtmPosition& utm = in.utmPosition;
         line.Append(
             platform::FormatC("PUM, %07.5f, %8.0f, %d, %7.0f", Bounded(in.navTimeHours),
                               Bounded(utm.northing, -1e8, 1e8), utm.zone,
@@ -220,7 +221,7 @@ void WriteFixLine(const LineInputs& in) {
 }
 
 LineInputs TakeLineInputs(const GpsFixRecord& fix, const NmeaParserState& parser,
-                          const NavSnapshot& published, const core::LogSettings& log) {
+                          const NavSnapshot& published, const core::LogSettings& log, bool utm) {
     // Only a text log's airspeed columns show the wind.
     const bool windShown = !log.Igc() && (g_writer.changes & change_bit::kAirspeed) != 0;
     const LoggedWindSource source = windShown ? g_windSource.load() : nullptr;
@@ -228,10 +229,11 @@ LineInputs TakeLineInputs(const GpsFixRecord& fix, const NmeaParserState& parser
             .changes = g_writer.changes,
             .hdop = parser.hdop,
             .pressureKnown = parser.pressureSource != 0,
-            .utm = g_writer.utm,
+            .utmPosition = g_writer.utm,
             .navTimeHours = published.fixTimeHours,
             .wind = source != nullptr ? source() : LoggedWind{},
-            .log = log};
+            .log = log,
+            .utm = utm};
 }
 
 bool SameSecond(double aHours, double bHours) {
@@ -305,14 +307,14 @@ void CompleteDateHeader(const GpsDate& date, const core::LogSettings& log) {
     services::RebuildIgcDigest();
 }
 
-void CollectChanges(const GpsFixRecord& fix) {
+void CollectChanges(const GpsFixRecord& fix, bool utm) {
     std::uint32_t& changes = g_writer.changes;
     if ((fix.sourceMask & (source_bit::kRmcCourse | source_bit::kVtg)) != 0)
         changes |= change_bit::kCourse;
     if ((fix.valueMask & value_bit::kPosition) != 0) {
         changes |= change_bit::kPosition;
         g_writer.positionSeen = true;
-        if (core::g_positionSettings.Get().useUtm != 0)
+        if (utm)
             g_writer.utm =
                 core::LatLonToUTM(fix.latitude, fix.longitude, core::AngleUnit::kRadians);
     }
@@ -355,7 +357,8 @@ void SetLoggedWindSource(LoggedWindSource source) {
     g_windSource.store(source);
 }
 
-void WriteFixRecords(FixInput& input, const NavSnapshot& published) {
+void WriteFixRecords(FixInput& input, const NavSnapshot& published,
+                     const core::PositionSettings& position) {
     GpsFixRecord& fix = input.pending;
     NmeaParserState& parser = input.parser;
     const GpsDate& date = parser.date;
@@ -364,7 +367,8 @@ void WriteFixRecords(FixInput& input, const NavSnapshot& published) {
                                 static_cast<std::uint32_t>(std::clamp(date.month, 0, 255)) << 8 |
                                 static_cast<std::uint32_t>(std::clamp(date.year, 0, 65535)) << 16
                           : 0U;
-    CollectChanges(fix);
+    const bool utm = position.useUtm != 0;
+    CollectChanges(fix, utm);
     SubstitutePressureAltitude(fix, parser, published.autoQnhCorrection);
     const core::LogSettings log = core::g_logSettings.Get();
     {
@@ -372,7 +376,7 @@ void WriteFixRecords(FixInput& input, const NavSnapshot& published) {
         SettleHeldLine(fix, parser);
         if (LineDue(log)) {
             if (log.Igc()) WriteSatelliteRecord(fix, parser.satellites);
-            const LineInputs inputs = TakeLineInputs(fix, parser, published, log);
+            const LineInputs inputs = TakeLineInputs(fix, parser, published, log, utm);
             g_writer.changes = 0;
             const HeldLine held{inputs, GpsAltitudeStillToCome(fix, parser),
                                 PressureStillToCome(fix, parser)};

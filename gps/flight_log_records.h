@@ -62,8 +62,10 @@ void SetLoggedWindSource(LoggedWindSource source);
 // satellites, date and dilution; `published` is the last published fix
 // (its time and QNH correction). While no receiver has delivered a GPS
 // altitude, a pressure altitude first becomes the GPS altitude (less the
-// automatic QNH correction once there is one).
-void WriteFixRecords(FixInput& input, const NavSnapshot& published);
+// automatic QNH correction once there is one). A text log's lines show
+// the position as `position` chooses (UTM or not).
+void WriteFixRecords(FixInput& input, const NavSnapshot& published,
+                     const core::PositionSettings& position);
 
 // Writes a line still waiting for its altitude, with the altitude known
 // when it fell due; nothing when none waits. Any thread: the held line is

@@ -246,16 +246,17 @@ std::vector<platform::MessageBoxRequest> GpsPortProblemBoxes(const GpsPortProble
     return {{systemText, std::wstring(StepCaption(problem.step)), style}, PortOpenFailedBox({})};
 }
 
-void PostGpsPortProblem(const GpsPortProblem& problem) {
+void DeliverGpsPortProblem(const GpsPortProblem& problem, ProblemDelivery delivery) {
     if (problem.step == GpsPortStep::kNone) return;
-    platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_GPSPORTPROBLEM,
-                                static_cast<std::uintptr_t>(problem.step), problem.error);
-}
-
-void SendGpsPortProblem(const GpsPortProblem& problem) {
-    if (problem.step == GpsPortStep::kNone) return;
-    platform::SendWindowMessage(platform::kMainFrameWindow, platform::WM_APP_GPSPORTPROBLEM,
-                                static_cast<std::uintptr_t>(problem.step), problem.error);
+    platform::WindowMessage message{platform::kMainFrameWindow,
+                                    platform::WM_APP_GPSPORTPROBLEM,
+                                    static_cast<std::uintptr_t>(problem.step),
+                                    problem.error,
+                                    {}};
+    if (delivery == ProblemDelivery::kPost)
+        platform::PostWindowMessage(std::move(message));
+    else
+        platform::SendWindowMessage(std::move(message));
 }
 
 int CloseGpsPort() {

@@ -61,12 +61,14 @@ struct GpsPortProblem {
 [[nodiscard]] std::vector<platform::MessageBoxRequest> GpsPortProblemBoxes(
     const GpsPortProblem& problem);
 
+// How a problem reaches the main window: posted by a worker, which goes on
+// at once (the reader's timeouts); sent, waiting until its boxes were shown
+// (a reopen after a logger declaration).
+enum class ProblemDelivery { kPost, kSend };
+
 // Hands a problem to the main window (WM_APP_GPSPORTPROBLEM), which shows
-// its boxes: posted by a worker, which goes on at once (the reader's
-// timeouts); sent from the UI thread, which goes on once they were shown
-// (a reopen after a logger declaration). Nothing for kNone.
-void PostGpsPortProblem(const GpsPortProblem& problem);
-void SendGpsPortProblem(const GpsPortProblem& problem);
+// its boxes. Nothing for kNone.
+void DeliverGpsPortProblem(const GpsPortProblem& problem, ProblemDelivery delivery);
 
 struct GpsPortOpenResult {
     bool open = false;

@@ -132,9 +132,10 @@ void PortReader::SetUpReadTimeouts() {
         }).value_or(platform::ReadTimeoutsResult{});
     if (result.failed == Step::kNone) return;
     // Not waited for: the main window shows the box.
-    PostGpsPortProblem(
+    DeliverGpsPortProblem(
         {result.failed == Step::kGet ? GpsPortStep::kGetTimeouts : GpsPortStep::kSetTimeouts,
-         result.error});
+         result.error},
+        ProblemDelivery::kPost);
 }
 
 std::shared_ptr<platform::SerialDevice> PortReader::OpenDevice() {

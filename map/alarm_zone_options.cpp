@@ -39,7 +39,8 @@ float QnhCorrectionFeet(float qnhInches) {
     return (d * 15.6928F - 923.516F) * d;
 }
 
-AlarmZoneOptions AlarmZoneOptions::FromRunning(const AlarmZoneSettings& running) {
+AlarmZoneOptions AlarmZoneOptions::FromRunning(const AlarmZoneSettings& running,
+                                               const core::AltitudeWarningSettings& altitudes) {
     AlarmZoneOptions o;
     const core::UnitSettings units = core::g_units.Get();
     o.metres = units.alt >= 1;
@@ -48,8 +49,7 @@ AlarmZoneOptions AlarmZoneOptions::FromRunning(const AlarmZoneSettings& running)
     const float inches = gps::g_qnhInches;
     o.qnh = static_cast<int>(std::lround(inches * (o.hectopascal ? kHpaPerInch * 10.0F : 100.0F)));
     const float altFactor = o.metres ? 1.0F / core::f32::kFeetPerMetre : 1.0F;
-    o.transitionAltitude =
-        Whole(core::g_altitudeWarningSettings.Get().transitionAltitude * altFactor);
+    o.transitionAltitude = Whole(altitudes.transitionAltitude * altFactor);
     o.altGuardAbove = Whole(running.altGuardAbove * altFactor);
     o.altGuardBelow = Whole(running.altGuardBelow * altFactor);
     o.horGuard = Whole(running.horGuardNm * core::f32::kMetresPerNm *
@@ -79,7 +79,8 @@ AlarmZoneOptions::Range AlarmZoneOptions::HorGuardRange() const {
 }
 
 void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOptions& shown,
-                             core::SharedValue<AlarmZoneSettings>& settings) const {
+                             core::SharedValue<AlarmZoneSettings>& settings,
+                             core::SharedValue<core::AltitudeWarningSettings>& altitudes) const {
     // A QNH left as shown keeps the correction the fix thread found.
     if (qnh != shown.qnh) {
         const float inches = static_cast<float>(qnh) / (hectopascal ? kHpaPerInch * 10.0F : 100.0F);
@@ -92,8 +93,8 @@ void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOpti
     auto feet = [toFeet](float value, float was, float running) {
         return value == was ? running : value * toFeet;
     };
-    const float transition = feet(transitionAltitude, shown.transitionAltitude,
-                                  core::g_altitudeWarningSettings.Get().transitionAltitude);
+    const float transition =
+        feet(transitionAltitude, shown.transitionAltitude, altitudes.Get().transitionAltitude);
     AlarmZoneSettings applied = settings.Get();
     applied.altGuardAbove = feet(altGuardAbove, shown.altGuardAbove, applied.altGuardAbove);
     applied.altGuardBelow = feet(altGuardBelow, shown.altGuardBelow, applied.altGuardBelow);
@@ -109,7 +110,7 @@ void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOpti
     applied.permanentSuaAlarmOff = permanentSuaAlarmOff;
     applied.permanentSuaAlarmOffNoDisplay = permanentSuaAlarmOffNoDisplay;
 
-    core::g_altitudeWarningSettings.Update(
+    altitudes.Update(
         [transition](core::AltitudeWarningSettings& s) { s.transitionAltitude = transition; });
     // The page owns every field, so the whole struct goes back at once; the
     // rebuild reads the new guard.

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "core/settings_values.h"
 #include "core/shared_value.h"
 #include "map/settings_values.h"
 #include "platform/settings_store.h"
@@ -34,7 +35,9 @@ struct AlarmZoneOptions {
     bool horMetres = false;
     bool hectopascal = false;
 
-    static AlarmZoneOptions FromRunning(const AlarmZoneSettings& running);
+    // `altitudes` gives the transition altitude.
+    static AlarmZoneOptions FromRunning(const AlarmZoneSettings& running,
+                                        const core::AltitudeWarningSettings& altitudes);
 
     struct Range {
         float minimum;
@@ -48,9 +51,11 @@ struct AlarmZoneOptions {
 
     // `shown` is what the page started from: only a changed QNH or guard
     // acts beyond the stored values.
-    // The alarm's settings are written back to `settings`.
+    // The alarm's settings are written back to `settings`, the transition
+    // altitude to `altitudes`.
     void Apply(platform::SettingsStore& store, const AlarmZoneOptions& shown,
-               core::SharedValue<AlarmZoneSettings>& settings) const;
+               core::SharedValue<AlarmZoneSettings>& settings,
+               core::SharedValue<core::AltitudeWarningSettings>& altitudes) const;
 };
 
 // Feet to subtract from a pressure altitude for the QNH altitude.

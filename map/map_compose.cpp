@@ -1,5 +1,7 @@
 #include "map/map_compose.h"
 
+#include <cmath>
+
 #include "map/map_draw_math.h"
 #include "map/map_view_model.h"
 #include "map/task_layer_draw.h"
@@ -47,12 +49,59 @@ void DrawWindIndicator(platform::Canvas& canvas, const ComposeLayers& layers) {
     if (!arrow.Empty()) canvas.DrawImage({-4, y - 5}, arrow);
 }
 
+namespace {
+
+// A canvas scaled further than this (the switch between the cruise and
+// the thermal scales) would show a few of its pixels as blocks: the map
+// stays white until its own canvas comes.
+constexpr double kMostCanvasScale = 4.0;
+
+// The back canvas where the frame's transform puts it: as it is when it was
+// drawn with that transform (or turned otherwise), else its map area moved
+// and scaled over white.
+void DrawBackCanvas(platform::Canvas& out, const platform::Image& back,
+                    const ComposeLayers& layers) {
+    const platform::Size size{out.Width(), out.Height()};
+    const std::optional<CanvasPlacement> placement =
+        layers.backDrawnFor ? PlaceCanvas(*layers.backDrawnFor, layers.state) : std::nullopt;
+    if (placement &&
+        (placement->scale > kMostCanvasScale || placement->scale < 1.0 / kMostCanvasScale)) {
+        out.FillRect({kButtonColumn, 0, size.width, size.height},
+                     platform::Brush::Solid(platform::kWhite));
+        return;
+    }
+    const auto place = [&](int v, double offset) {
+        return static_cast<int>(std::lround(placement->scale * v + offset));
+    };
+    const platform::PixelRect from{kButtonColumn, 0, back.Width(), back.Height()};
+    const platform::PixelRect to = placement
+                                       ? platform::PixelRect{place(from.left, placement->offsetX),
+                                                             place(from.top, placement->offsetY),
+                                                             place(from.right, placement->offsetX),
+                                                             place(from.bottom, placement->offsetY)}
+                                       : from;
+    if (to == from) {
+        out.Blit({0, 0}, size, back, {0, 0}, platform::RasterOp::kCopy);
+        return;
+    }
+    out.FillRect({kButtonColumn, 0, size.width, size.height},
+                 platform::Brush::Solid(platform::kWhite));
+    if (to.Width() == from.Width() && to.Height() == from.Height()) {
+        out.Blit({to.left, to.top}, {from.Width(), from.Height()}, back, {from.left, from.top},
+                 platform::RasterOp::kCopy);
+    } else {
+        out.StretchBlit(to, back, from);
+    }
+}
+
+}  // namespace
+
 void ComposeMapFrame(platform::Canvas& out, const platform::Image* back, const ComposeLayers& layers) {
     const platform::Size size{out.Width(), out.Height()};
     out.ResetClip();
     if (layers.area) out.ClipTo(*layers.area);
     if (back != nullptr && !back->Empty()) {
-        out.Blit({0, 0}, size, *back, {0, 0}, platform::RasterOp::kCopy);
+        DrawBackCanvas(out, *back, layers);
     } else {
         out.FillRect(out.Bounds(), platform::Brush::Solid(platform::kWhite));
     }
@@ -75,8 +124,13 @@ void ComposeMapFrame(platform::Canvas& out, const platform::Image* back, const C
     out.Finish();
 }
 
-bool ComposeFromHandover(platform::Canvas& out, const platform::CanvasHandover& back,
-                         const glide::CReachableOutline* outline, ComposeLayers layers) {
+namespace {
+
+// The frame from the pixels `read` hands to its composer while it holds
+// them, with the outline's image when it is shown.
+template <class Read>
+bool ComposeFromPixels(platform::Canvas& out, const Read& read,
+                       const glide::CReachableOutline* outline, ComposeLayers& layers) {
     const auto compose = [&](const platform::Image* pixels) {
         if (outline == nullptr || !outline->Shown()) {
             ComposeMapFrame(out, pixels, layers);
@@ -87,9 +141,30 @@ bool ComposeFromHandover(platform::Canvas& out, const platform::CanvasHandover& 
             ComposeMapFrame(out, pixels, layers);
         });
     };
-    if (back.Read([&](const platform::Image& pixels) { compose(&pixels); })) return true;
+    if (read(compose)) return true;
     compose(nullptr);
     return false;
+}
+
+}  // namespace
+
+bool ComposeFromHandover(platform::Canvas& out, const platform::CanvasHandover& back,
+                         const glide::CReachableOutline* outline, ComposeLayers layers) {
+    const auto read = [&](const auto& compose) {
+        return back.Read([&](const platform::Image& pixels) { compose(&pixels); });
+    };
+    return ComposeFromPixels(out, read, outline, layers);
+}
+
+bool ComposeFromHandover(platform::Canvas& out, const MapFrameHandover& back,
+                         const glide::CReachableOutline* outline, ComposeLayers layers) {
+    const auto read = [&](const auto& compose) {
+        return back.Read([&](const platform::Image& pixels, const mapdata::MapDrawState& drawnFor) {
+            layers.backDrawnFor = drawnFor;
+            compose(&pixels);
+        });
+    };
+    return ComposeFromPixels(out, read, outline, layers);
 }
 
 void TaskLayerCanvas::Render(int width, int height, const mapdata::MapDrawContext& context,

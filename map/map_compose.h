@@ -19,6 +19,7 @@
 #include "core/waypoint_record.h"
 #include "glide/reachable_outline.h"
 #include "map/drawing_tables.h"
+#include "map/map_frame_handover.h"
 #include "map/map_sprite.h"
 #include "mapdata/map_draw_state.h"
 #include "mapdata/map_element_draw.h"
@@ -45,7 +46,10 @@ struct WindInput {
 struct ComposeLayers {
     const platform::Image* taskLayer = nullptr;  // white where nothing is drawn
     const platform::Image* reachable = nullptr;  // black where nothing is drawn
-    mapdata::MapDrawState state;                 // the GOTO line's transform
+    mapdata::MapDrawState state;                 // the frame's transform
+    // The transform the back canvas was drawn with; none: the frame's own.
+    // A canvas of another centre or scale is moved and scaled to the frame.
+    std::optional<mapdata::MapDrawState> backDrawnFor;
     std::optional<GotoLineInput> gotoLine;
     std::vector<const MapSprite*> sprites;  // drawn in this order
     std::string scaleText;
@@ -75,8 +79,9 @@ void DrawScaleText(platform::Canvas& canvas, const std::string& text, int right,
 // with the arrow of the wind's sector on the rotated map.
 void DrawWindIndicator(platform::Canvas& canvas, const ComposeLayers& layers);
 
-// The frame from the back canvas's pixels; without them (no map yet) the
-// map area is white.
+// The frame from the back canvas's pixels, placed by backDrawnFor (the map
+// area it leaves uncovered is white); without them (no map yet) the map
+// area is white.
 void ComposeMapFrame(platform::Canvas& out, const platform::Image* back, const ComposeLayers& layers);
 inline void ComposeMapFrame(platform::Canvas& out, const platform::Image& back, const ComposeLayers& layers) {
     ComposeMapFrame(out, &back, layers);
@@ -87,6 +92,9 @@ inline void ComposeMapFrame(platform::Canvas& out, const platform::Image& back, 
 // False when no canvas was handed over yet: the frame is then composed on
 // white.
 bool ComposeFromHandover(platform::Canvas& out, const platform::CanvasHandover& back,
+                         const glide::CReachableOutline* outline, ComposeLayers layers);
+// As above, the canvas placed by the transform it was drawn with.
+bool ComposeFromHandover(platform::Canvas& out, const MapFrameHandover& back,
                          const glide::CReachableOutline* outline, ComposeLayers layers);
 
 // The task layer's canvas (UI thread).

@@ -2,15 +2,22 @@
 
 #include <utility>
 
+#include "core/elevation_model.h"
 #include "core/units.h"
 #include "glide/thermal_drift.h"
 #include "map/map_sprite.h"
+#include "map/waypoint_layer.h"
 #include "mapdata/map_draw_state.h"
 #include "mapdata/sphere_geometry.h"
+#include "nav/current_position.h"
 #include "nav/destination_queue.h"
 #include "nav/task_model.h"
+#include "nav/task_zone.h"
+#include "nav/waypoint_list.h"
 #include "resources/ids/strings_map.h"
+#include "services/shared_locks.h"
 #include "services/string_resources.h"
+#include "texts/display_texts.h"
 
 namespace map {
 
@@ -32,6 +39,20 @@ void MapController::RequestFullRedraw() {
     if (redraw_.RequestFull()) model_.backBufferValid = 0;
 }
 
+void MapController::Resized(ClientSize client) {
+    model_.client = {client.width, client.height};
+    if (model_.mapLoaded == 0) return;
+    model_.FitMapScale();
+    model_.SetMapMargin(model_.marginFraction);
+    model_.PublishMapTransform();
+}
+
+void MapController::ApplyViewSettings(const MapViewSettings& settings) {
+    model_.zoomFactor = settings.zoomFactor;
+    model_.zoomedMapRadius = settings.zoomedMapRadius;
+    model_.zoomedTrackPoints = settings.zoomedTrackCacheLength;
+}
+
 void MapController::Play(const std::wstring& sound) {
     if (sound_ != nullptr) sound_->Play(sound);
 }
@@ -50,7 +71,7 @@ TimerTickResult MapController::TimerTick(const TimerTickInput& in) {
     if (destinationSound_.Due(in.now)) {
         const std::wstring sound = sources_.destinationSound ? sources_.destinationSound() : L"";
         if (!sound.empty()) {
-            g_soundHoldOff = kSoundHoldOffTicks;
+            status_->soundHoldOff = kSoundHoldOffTicks;
             Play(sound);
         }
         out.refresh = HaveFix();
@@ -82,7 +103,8 @@ void MapController::FixAgeDuty(const TimerTickInput& in, TimerTickResult& out) {
         if (gpsBackNote_.Due(backShown, in.now)) sources_.hidePopup();
     }
     if (step.fixCurrent && sources_.speedDirector) {
-        const std::wstring sound = SpeedDirectorTick(sources_.speedDirector());
+        const std::wstring sound =
+            SpeedDirectorTick(sources_.speedDirector(), status_->soundHoldOff);
         if (!sound.empty()) Play(sound);
     }
 }
@@ -107,6 +129,7 @@ bool MapController::ZoneAlarmDuty(const TimerTickInput& in, TimerTickResult& out
     if (step.showButton) out.alarmButtonShown = true;
     if (step.hideButton) out.alarmButtonShown = false;
     if (step.soundStarted) {
+        status_->soundHoldOff = kSoundHoldOffTicks;
         zoneSeen_ = verdict.zone;
         Play(step.sound);
     }
@@ -123,7 +146,7 @@ void MapController::TaskWarningDuty(SteadyMs now) {
     const TaskWarningStep step =
         taskWarning_.Tick(task->altitude, task->beforeStart, task->limits, popup, now);
     if (step.warn) {
-        g_soundHoldOff = kSoundHoldOffTicks;
+        status_->soundHoldOff = kSoundHoldOffTicks;
         Play(kZoneAlarmSound);
         if (sources_.showPopup)
             sources_.showPopup(services::LoadResourceString(ids::kIdsAboveAltitudeLimit), 2);
@@ -345,6 +368,98 @@ std::optional<core::WaypointRecord> MapController::TapPosition(PixelPoint at) co
     const mapdata::LonLat position = mapdata::UnitVectorToLonLat(mapdata::ScreenToUnitVector(
         model_.Published(), static_cast<float>(at.x), static_cast<float>(at.y)));
     return core::WaypointRecord(position.lat, position.lon, false);
+}
+
+TapResult MapController::Tap(const TapRequest& tap, MapLists& lists) {
+    const std::optional<core::WaypointRecord> position = TapPosition(tap.at);
+    if (!position) return {};
+    if (model_.displayMode == kFocusObject) return MoveTaskTarget(*position);
+    TapQuery query;
+    query.tapX = static_cast<float>(tap.at.x);
+    query.tapY = static_cast<float>(tap.at.y);
+    query.lonWest = position->longitude;
+    query.latitude = position->latitude;
+    query.scale = model_.Published().scale;
+    query.altitudeInMetres = tap.altitudeInMetres;
+    query.showEnlarged = tap.showEnlarged;
+    query.exactSuaCheck = tap.exactSuaCheck;
+    query.arrival = tap.arrival;
+    TapInfo info;
+    {
+        const std::lock_guard lock(lists.lock);
+        const platform::CriticalSectionLock waypoints(nav::WaypointListLock);
+        info = BuildTapInfo(lists, WaypointTapPoints(), model_.Published(), query);
+    }
+    if (!info.text.empty() && sources_.showPopup) sources_.showPopup(info.text, kObjectInfoPopup);
+    TapResult result;
+    if (info.picked.empty()) return result;
+    picked_ = std::move(info.picked);
+    result.showPickList = true;
+    return result;
+}
+
+// A tap in mode 3 moves the destination's task point target there when the
+// tap lies in its zone; the task's legs and statistics follow.
+TapResult MapController::MoveTaskTarget(const core::WaypointRecord& tapped) {
+    TapResult result;
+    {
+        const platform::CriticalSectionLock lock(services::TaskLock);
+        auto* point = dynamic_cast<nav::CTaskPoint*>(nav::g_activeTaskPoint);
+        nav::CTask* task = nav::g_currentTask.load();
+        core::WaypointRecord at = tapped;
+        if (point == nullptr || task == nullptr ||
+            (nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotMap, &at) &
+             nav::kZoneInside) == 0)
+            return result;
+        point->target.CopyPosition(tapped);
+        nav::ComputeTaskLegs(*task, false, true, true);
+    }
+    result.redraw = true;
+    RestartTaskStatistics();
+    if (const auto terrain = core::CurrentElevationModel())
+        result.terrainFeet = terrain->GetElevationAt(tapped.longitude, tapped.latitude);
+    if (sources_.repaintPositionPage) sources_.repaintPositionPage();
+    return result;
+}
+
+namespace {
+
+core::WaypointRecord NamedRecord(const PickedObject& picked) {
+    core::WaypointRecord record = picked.position;
+    record.name.Assign(picked.name);
+    return record;
+}
+
+}  // namespace
+
+std::vector<PickRow> MapController::PickRows() const {
+    std::vector<PickRow> rows;
+    for (const PickedObject& picked : picked_)
+        rows.push_back({NamedRecord(picked), picked.arrival});
+    return rows;
+}
+
+bool MapController::FlyToPicked(std::size_t row, fix::FixMailbox& mailbox) {
+    HidePopupOf(kObjectInfoPopup);
+    if (row >= picked_.size()) return false;
+    const PickedObject& picked = picked_[row];
+    const core::WaypointRecord target = NamedRecord(picked);
+    {
+        // The picked object replaces the task as what is flown to.
+        const platform::CriticalSectionLock lock(services::TaskLock);
+        if (nav::g_activeTaskPoint != nullptr) nav::g_activeTaskPoint->LeftDestination();
+        nav::g_activeTaskPoint = nullptr;
+        nav::g_destination = target;
+        nav::g_taskNavigationActive = 0;
+        nav::QueueWaypoint(target, nullptr);
+    }
+    nav::g_destinationValid = 1;
+    nav::g_bAutodetectPrevPrompt = 0;
+    nav::g_bAutodetectNextPrompt = 0;
+    texts::DestinationNameText.Set(picked.name);
+    // The fix thread is woken only once the task lock is left.
+    mailbox.RequestTexts(nav::kNewDataQueue);
+    return true;
 }
 
 // The arrivals the goto list shows are the glider's from where it is now,

@@ -4,7 +4,9 @@
 // next paint has to draw, the display mode and whether the first fix was
 // seen), the timer's duties, the OLC feed, the pointer's taps and drags and
 // the map's own buttons, and answers each call with what the window is to
-// do: redraw the map, show or hide a control, place the aircraft. The
+// do: redraw the map, show or hide a control, place the aircraft. A tap is
+// looked up here too: the objects it hits and the popup that names them,
+// or in the object view the task point's target it moves. The
 // window (map_view.h) paints, forwards its events and messages here and
 // runs the wx timer; tests drive the controller without a display.
 //
@@ -22,11 +24,14 @@
 
 #include "core/geo_box.h"
 #include "core/waypoint_record.h"
+#include "fix/fix_mailbox.h"
 #include "map/map_input_logic.h"
+#include "map/map_lists.h"
 #include "map/map_redraw_state.h"
 #include "map/map_timer_duties.h"
 #include "map/map_view_model.h"
 #include "map/map_view_rules.h"
+#include "map/map_view_settings.h"
 #include "map/tap_info.h"
 #include "mapdata/map_element.h"
 #include "mapdata/map_file.h"
@@ -47,6 +52,10 @@ struct MapViewStatus {
     // The overlay map is drawn: the frame's overlay command switches it
     // (not stored).
     std::atomic<bool> overlayShown{true};
+    // Ticks of the map timer before the map starts a sound of its own (the
+    // speed director); whoever plays a sound, on any thread, holds it off
+    // (kSoundHoldOffTicks).
+    std::atomic<int> soundHoldOff{0};
 };
 
 // What the timer reads of the rest of the program; each may be empty (then
@@ -139,6 +148,35 @@ struct PointerRelease {
     std::optional<std::intptr_t> pan;  // EncodePan's lParam for kKeyDrag
 };
 
+// A tap as the window forwards it, with the settings its look-up reads.
+struct TapRequest {
+    PixelPoint at;
+    bool altitudeInMetres = false;
+    bool showEnlarged = false;   // "ShowEnlarged": zones are hit by their enlarged copies
+    bool exactSuaCheck = false;  // "exactSuaCheck"
+    // The arrival over a picked point from the present fix; may be empty.
+    std::function<std::wstring(const core::WaypointRecord&)> arrival;
+};
+
+// What a tap asks of the window.
+struct TapResult {
+    // The tap picked named points: the goto list shows Picked() with its
+    // button.
+    bool showPickList = false;
+    // The task point's target moved (the object view): the map is drawn anew.
+    bool redraw = false;
+    // The terrain's height under the moved target, feet, for the position
+    // page; nothing without a terrain model or a move.
+    std::optional<float> terrainFeet;
+};
+
+// A row of the goto list: a picked object's position under its name, and
+// the arrival over it.
+struct PickRow {
+    core::WaypointRecord record;
+    std::wstring arrival;
+};
+
 // The task statistics start over (the target or the view of the task
 // changed); they run again only while a task is flown.
 void RestartTaskStatistics();
@@ -165,6 +203,11 @@ class MapController {
     void MapChanged();
     // A whole redraw asked for (unless a partial one is pending).
     void RequestFullRedraw();
+    // The window's client area changed: a loaded map is fitted to it again.
+    void Resized(ClientSize client);
+    // The view's own figures of the window's settings: the zoom factor and
+    // the zoomed view's radius and track length.
+    void ApplyViewSettings(const MapViewSettings& settings);
 
     // --- The clock and the sounds (tests put their own in).
     void SetClock(SteadyClock clock) { clock_ = std::move(clock); }
@@ -224,9 +267,22 @@ class MapController {
     // A tap's map position (radians, longitude west) on the published
     // transform; nothing without a map.
     std::optional<core::WaypointRecord> TapPosition(PixelPoint at) const;
-    // The objects of the last tap, as copies (the goto list's rows).
+    // A tap: in the object view (mode 3) it moves the destination's task
+    // point target there when it lies in the point's zone; otherwise the
+    // named points and zones within reach are looked up in `lists` and the
+    // waypoints' elements (under MapListLock and WaypointListLock), their
+    // information goes to the frame's popup (kObjectInfoPopup) and the
+    // named points become Picked(). Nothing without a map.
+    TapResult Tap(const TapRequest& tap, MapLists& lists);
+    // The objects of the last tap, as copies.
     const std::vector<PickedObject>& Picked() const { return picked_; }
-    void SetPicked(std::vector<PickedObject> picked) { picked_ = std::move(picked); }
+    // What the goto list shows of them.
+    std::vector<PickRow> PickRows() const;
+    // A row of the goto list was chosen: its object becomes the
+    // destination in place of the task, and the fix thread is asked through
+    // `mailbox` for the new values. False for a row past the list. The
+    // object's information leaves the popup either way.
+    bool FlyToPicked(std::size_t row, fix::FixMailbox& mailbox);
     void ClearPicked() { picked_.clear(); }
     // The rows' arrivals from the present fix; true when one changed.
     bool RefreshArrivals(const std::function<std::wstring(const core::WaypointRecord&)>& arrival);
@@ -251,6 +307,7 @@ class MapController {
     bool ZoneAlarmDuty(const TimerTickInput& in, TimerTickResult& out);
     void TaskWarningDuty(SteadyMs now);
     void Play(const std::wstring& sound);
+    TapResult MoveTaskTarget(const core::WaypointRecord& tapped);
     // True once when the model asked for a redraw since the last call.
     bool Changed() { return model_.TakeRedrawRequest(); }
 

@@ -8,9 +8,9 @@
 
 namespace map {
 
-void LoadMapIconTable() {
+void LoadMapIconTable(int screenResolution) {
     if (platform::gui::InstalledBundle() == nullptr) return;
-    SetMapIcons(MakeMapIconTable(platform::gui::BundleImage, MapIconSize(g_screenResolution.load())));
+    SetMapIcons(MakeMapIconTable(platform::gui::BundleImage, MapIconSize(screenResolution)));
 }
 void BuildSinCosTable() { (void)SinCos(); }
 

@@ -2,13 +2,12 @@
 // The map module: its start-up and exit, its shared drawing values and the
 // small hooks the rest of the program calls.
 
-#include <atomic>
-
 namespace map {
 
 // Loads the map buttons' icon table from the installed resource bundle
-// (nothing without one).
-void LoadMapIconTable();
+// (nothing without one), its icons sized for the screen-resolution class
+// start-up settled on.
+void LoadMapIconTable(int screenResolution);
 
 // Fills the table of 360 (cosine, sine) pairs, one per degree.
 void BuildSinCosTable();
@@ -19,13 +18,9 @@ struct MapDrawingSizes {
     int middle = 2;
     int largest = 3;
 };
-inline MapDrawingSizes g_mapDrawingSizes;
 
 // Puts the sizes into strict order: the smallest at least 1, each next at
 // least one more than the one before.
 void OrderMapDrawingSizes(MapDrawingSizes& sizes);
-
-// The screen-resolution class the map's wind indicator is drawn for.
-inline std::atomic<int> g_screenResolution{0};
 
 }  // namespace map

@@ -52,6 +52,7 @@ std::vector<platform::PixelRect> MapPainter::PlaceSprites(
         aircraftSector_ = sector;
     }
     Add(repaint, ProjectToSprite(state, fix, aircraft_));
+    aircraftFix_ = fix;
     return repaint;
 }
 
@@ -59,11 +60,13 @@ std::vector<platform::PixelRect> MapPainter::HideSprites() {
     std::vector<platform::PixelRect> repaint;
     Add(repaint, aircraft_.Erase(false));
     Add(repaint, conflict_.Erase(false));
+    aircraftFix_.reset();
     return repaint;
 }
 
-const platform::Image* MapPainter::Compose(int width, int height, const platform::CanvasHandover& back,
-                                           const glide::CReachableOutline* outline, ComposeLayers layers) {
+const platform::Image* MapPainter::Compose(int width, int height, const MapFrameHandover& back,
+                                           const glide::CReachableOutline* outline,
+                                           ComposeLayers layers) {
     if (width <= 0 || height <= 0) return nullptr;
     if (!frame_ || frame_->Width() != width || frame_->Height() != height) {
         frame_ = std::make_unique<platform::Canvas>(width, height);

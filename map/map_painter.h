@@ -39,11 +39,13 @@ class MapPainter {
     // Hides both; the rectangles to repaint.
     std::vector<platform::PixelRect> HideSprites();
     const MapSprite& Aircraft() const { return aircraft_; }
+    // The fix the aircraft was last placed at; none while it is hidden.
+    const std::optional<core::WaypointRecord>& AircraftFix() const { return aircraftFix_; }
 
     // The frame at the size from the finished back canvas, the task layer,
     // the outline (when shown), the sprites and the rest of layers; null
     // for a size that cannot be drawn.
-    const platform::Image* Compose(int width, int height, const platform::CanvasHandover& back,
+    const platform::Image* Compose(int width, int height, const MapFrameHandover& back,
                                    const glide::CReachableOutline* outline, ComposeLayers layers);
 
   private:
@@ -51,6 +53,7 @@ class MapPainter {
     std::unique_ptr<AircraftImages> aircraftImages_;
     platform::Image conflictImage_;
     MapSprite aircraft_;
+    std::optional<core::WaypointRecord> aircraftFix_;
     int aircraftSector_ = -1;
     MapSprite conflict_;
     TaskLayerCanvas taskLayer_;

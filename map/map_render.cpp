@@ -132,7 +132,7 @@ int MapRenderThread::Run(const MapRenderInput& input, const std::atomic<bool>& s
         spare_ = std::move(canvas);
         return 9;
     }
-    spare_ = handover.Publish(std::move(canvas));
+    spare_ = handover.Publish(std::move(canvas), input.draw.state);
     if (input.mapLoaded && input.track) track_.Start(*input.track);
     if (onFinished) onFinished();
     return input.mapLoaded ? 9 : 8;

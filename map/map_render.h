@@ -26,6 +26,7 @@
 
 #include "map/map_compose.h"
 #include "map/map_draw_math.h"
+#include "map/map_frame_handover.h"
 #include "map/map_lists.h"
 #include "map/track_draw.h"
 #include "mapdata/map_element_draw.h"
@@ -102,7 +103,8 @@ class MapRenderThread {
     // Called on the track thread as its dots arrive (see TrackDrawThread).
     void SetTrackProgress(std::function<void()> progress) { track_.onProgress = std::move(progress); }
 
-    platform::CanvasHandover handover;
+    // The finished canvas with the transform it was drawn with.
+    MapFrameHandover handover;
     // Called on the render thread after a frame was handed over.
     std::function<void()> onFinished;
 
@@ -110,7 +112,7 @@ class MapRenderThread {
     int Run(const MapRenderInput& input, const std::atomic<bool>& stop);
 
     MapLists& lists_;
-    TrackDrawThread track_{handover};
+    TrackDrawThread track_{handover.Canvases()};
     std::unique_ptr<platform::Canvas> spare_;
     std::atomic<int> exitCode_{0};
     platform::WorkerThread thread_;  // last: stopped before the rest goes

@@ -25,23 +25,23 @@ FixAgeStep AdvanceFixAge(double& ageHours, int periodMs, bool noFixMarkSet) {
     return step;
 }
 
-std::wstring SpeedDirectorTick(const SpeedDirectorInput& in) {
+std::wstring SpeedDirectorTick(const SpeedDirectorInput& in, std::atomic<int>& holdOff) {
     if (in.circling || !in.polarFitted || !in.enabled || in.airspeed <= 10.0F ||
         in.groundSpeedKnots <= 1.0F) {
-        g_soundHoldOff = kIdleCount;
+        holdOff = kIdleCount;
         return {};
     }
     std::wstring sound;
-    if (g_soundHoldOff.load() <= 0) {
+    if (holdOff.load() <= 0) {
         if (in.airspeed < in.speedToFly - in.tolerance) {
             sound = kFlyFasterSound;
-            g_soundHoldOff = DirectorGap(in.speedToFly - in.airspeed);
+            holdOff = DirectorGap(in.speedToFly - in.airspeed);
         } else if (in.airspeed > in.speedToFly + in.tolerance) {
             sound = kFlySlowerSound;
-            g_soundHoldOff = DirectorGap(in.airspeed - in.speedToFly);
+            holdOff = DirectorGap(in.airspeed - in.speedToFly);
         }
     }
-    --g_soundHoldOff;
+    --holdOff;
     return sound;
 }
 
@@ -66,7 +66,6 @@ ZoneAlarmStep ZoneAlarmAnnouncer::Tick(const ZoneAlarmVerdict& verdict, bool cir
             announced_ = verdict.zone;
             step.showButton = step.showPopup = step.soundStarted = true;
             step.sound = verdict.zoneSound.empty() ? std::wstring(kZoneAlarmSound) : verdict.zoneSound;
-            g_soundHoldOff = kSoundHoldOffTicks;
             popupEnd_ = now + kPopupMs;
         } else if (popupShown_ && now >= popupEnd_) {
             popupShown_ = false;

@@ -14,9 +14,8 @@ namespace map {
 
 using SteadyMs = std::int64_t;
 
-// Ticks of the map timer during which the map starts no sound of its own
-// (speed director); whoever plays a sound sets it to 20.
-inline std::atomic<int> g_soundHoldOff{0};
+// Whoever plays a sound holds the map's own sounds (the speed director) off
+// for this many ticks of the map timer (MapViewStatus::soundHoldOff).
 inline constexpr int kSoundHoldOffTicks = 20;
 
 inline constexpr wchar_t kZoneAlarmSound[] = L"korvn!lt.wav";
@@ -57,9 +56,9 @@ struct SpeedDirectorInput {
     float groundSpeedKnots = 0.0F;
 };
 
-// One tick of the speed director on g_soundHoldOff: the sound it plays, or
-// an empty string.
-std::wstring SpeedDirectorTick(const SpeedDirectorInput& in);
+// One tick of the speed director, which counts holdOff down and plays only
+// once it has run out: the sound it plays, or an empty string.
+std::wstring SpeedDirectorTick(const SpeedDirectorInput& in, std::atomic<int>& holdOff);
 
 // The receiver's return is told in the frame's pop-up note (of this kind)
 // for a while, then the note gives the position page back.

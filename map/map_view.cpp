@@ -22,6 +22,7 @@
 #include "nav/destination_queue.h"
 #include "nav/task_model.h"
 #include "platform/gui/canvas_bitmap.h"
+#include "platform/gui/wx_rect.h"
 #include "resources/ids/strings_map.h"
 #include "services/flarm_library.h"
 #include "services/shared_locks.h"
@@ -42,12 +43,9 @@ using ids::kIdsTipToolbar;
 using ids::kIdsTipZoomedMap;
 using ids::kIdsTipZoomIn;
 using ids::kIdsTipZoomOut;
+using platform::gui::ToWxRect;
 
 std::atomic<int> g_trackPointLimit{100000};
-
-wxRect ToWx(const platform::PixelRect& r) {
-    return {r.left, r.top, r.Width(), r.Height()};
-}
 
 // What the paint lays over the back canvas besides the task layer, the
 // outline and the sprites.
@@ -111,17 +109,10 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     controller_.SetSoundSink(&queueSound_);
-    MapViewSettings defaults;
-    defaults.mapFile = g_mapFileName.Get();
-    defaults.overlayFile = g_overlayFileName.Get();
-    settings_ = ReadMapViewSettings(platform::AppSettings(), defaults);
+    settings_ = ReadMapViewSettings(platform::AppSettings(), {});
     timerIntervalMs_ = settings_.cursorBlinkMs;
-    g_mapFileName.Set(settings_.mapFile);
-    g_overlayFileName.Set(settings_.overlayFile);
-    model_.zoomFactor = settings_.zoomFactor;
-    model_.marginFraction = settings_.mapMargin;
-    model_.zoomedMapRadius = settings_.zoomedMapRadius;
-    model_.zoomedTrackPoints = settings_.zoomedTrackCacheLength;
+    controller_.Model().marginFraction = settings_.mapMargin;
+    controller_.ApplyViewSettings(settings_);
 
     engine_ = std::make_unique<Engine>(*this);
     engine_->loader.overlayPath = std::filesystem::path(settings_.overlayFile);
@@ -161,7 +152,7 @@ void CGPSmapView::CreateChildren() {
                           const platform::PixelRect& at, bool redraw) {
         auto* button = new CIconButton(this, id, caption, index, debounce, me,
                                        [this] { return controller_.Now(); });
-        button->SetSize(ToWx(at));
+        button->SetSize(ToWxRect(at));
         button->SetToolTip(wxString(services::LoadResourceString(tip)));
         if (redraw) {
             button->SetRedrawMapOnPress([this] { controller_.Redraw().RequestFull(); });
@@ -179,28 +170,29 @@ void CGPSmapView::CreateChildren() {
     toolbar_->Hide();
 
     const auto text = [this](int id, const wxString& caption, const platform::PixelRect& at) {
-        auto* button = new wxButton(this, id, caption, ToWx(at).GetPosition(), ToWx(at).GetSize());
+        auto* button =
+            new wxButton(this, id, caption, ToWxRect(at).GetPosition(), ToWxRect(at).GetSize());
         button->Hide();
         return button;
     };
     pickList_ = text(kPickListId, services::LoadResourceString(kIdsPickListClose), layout.pickList);
-    goto_ = new CWaypointPickButton(this, kGotoId, ToWx(layout.gotoList).GetPosition(),
-                                    ToWx(layout.gotoList).GetSize());
+    goto_ = new CWaypointPickButton(this, kGotoId, ToWxRect(layout.gotoList).GetPosition(),
+                                    ToWxRect(layout.gotoList).GetSize());
     goto_->SetLabel("GoTo");
     goto_->Hide();
     back_ = text(kBackId, services::LoadResourceString(kIdsGoBack), layout.back);
     close_ = text(kCloseId, services::LoadResourceString(kIdsInfoClose), layout.close);
     alarmAck_ = new CHoldButton(this, kAlarmAckId, services::LoadResourceString(kIdsAlarmHold), me,
                                 kReportHoldWParam, [this] { return controller_.Now(); });
-    alarmAck_->SetSize(ToWx(layout.alarmAck));
+    alarmAck_->SetSize(ToWxRect(layout.alarmAck));
     alarmAck_->Hide();
 
-    notes_ = new wxTextCtrl(this, kInfoBoxId, wxEmptyString, ToWx(layout.infoBox).GetPosition(),
-                            ToWx(layout.infoBox).GetSize(),
+    notes_ = new wxTextCtrl(this, kInfoBoxId, wxEmptyString, ToWxRect(layout.infoBox).GetPosition(),
+                            ToWxRect(layout.infoBox).GetSize(),
                             wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL | wxBORDER_SIMPLE);
     notes_->Hide();
-    picture_ = new CPictureWnd(this, kPictureId, ToWx(layout.picture).GetPosition(),
-                               ToWx(layout.picture).GetSize(), me);
+    picture_ = new CPictureWnd(this, kPictureId, ToWxRect(layout.picture).GetPosition(),
+                               ToWxRect(layout.picture).GetSize(), me);
     picture_->SetLabel("Info Image");
     picture_->FitToSize(layout.picture.Width(), layout.pictureFitHeight);
     picture_->Hide();
@@ -219,7 +211,7 @@ void CGPSmapView::LayChildren(int screenLayoutClass, int textButtonWidth) {
         {alarmAck_, &layout.alarmAck}, {close_, &layout.close},
         {picture_, &layout.picture}};
     for (const auto& [window, rect] : places) {
-        if (window != nullptr) window->SetSize(ToWx(*rect));
+        if (window != nullptr) window->SetSize(ToWxRect(*rect));
     }
     picture_->FitToSize(layout.picture.Width(), layout.pictureFitHeight);
 }
@@ -258,7 +250,7 @@ void CGPSmapView::CreateLabelFont() {
 }
 
 void CGPSmapView::SetMapMargin(float fraction) {
-    model_.SetMapMargin(fraction);
+    controller_.Model().SetMapMargin(fraction);
     MapChanged();
 }
 
@@ -284,7 +276,19 @@ void CGPSmapView::LayoutButtons(bool showToolbarButton) {
 
 void CGPSmapView::MapChanged() {
     controller_.MapChanged();
+    PlaceAircraftAnew();
     Refresh(false);
+}
+
+// The aircraft shown goes where the transform now puts it (a zoom into the
+// thermal, a new scale, a turn), in the same repaint as the map: it was
+// placed with the transform before.
+void CGPSmapView::PlaceAircraftAnew() {
+    MapViewModel& model = controller_.Model();
+    if (model.mapLoaded == 0 || !engine_->painter.AircraftFix()) return;
+    engine_->painter.PlaceSprites(model.PublishMapTransform(), nav::CopyMapFix(),
+                                  fixes_.board.Current()->trackDeg, model.rotationDeg,
+                                  view_parts::GlidePathConflictPoint());
 }
 
 void CGPSmapView::SetMapDisplayMode(int mode) {
@@ -326,14 +330,12 @@ void CGPSmapView::ShowObjectOnMap(const core::GeoBox& object) {
 }
 
 bool CGPSmapView::MapFileOpen() const {
-    return mapFile_.IsOpen();
+    return controller_.MapFile().IsOpen();
 }
 
 void CGPSmapView::ApplySettings(const MapViewSettings& changed) {
     settings_ = changed;
-    model_.zoomFactor = changed.zoomFactor;
-    model_.zoomedMapRadius = changed.zoomedMapRadius;
-    model_.zoomedTrackPoints = changed.zoomedTrackCacheLength;
+    controller_.ApplyViewSettings(changed);
 }
 
 void CGPSmapView::ShowGlideModeImage(int image) {
@@ -353,13 +355,8 @@ void CGPSmapView::ResumeMovingMap() {
 
 void CGPSmapView::OnSize(wxSizeEvent& event) {
     const wxSize client = GetClientSize();
-    model_.client = {client.x, client.y};
+    controller_.Resized({client.x, client.y});
     labelBottom_ = client.y - 3;
-    if (model_.mapLoaded != 0) {
-        model_.FitMapScale();
-        model_.SetMapMargin(model_.marginFraction);
-        model_.PublishMapTransform();
-    }
     if (notes_ != nullptr) notes_->Move(5, client.y - 65);
     if (flarmWindow_ != nullptr) {
         // The traffic window: a square in the top right corner, told its
@@ -376,22 +373,27 @@ void CGPSmapView::OnSize(wxSizeEvent& event) {
 
 void CGPSmapView::StartRender() {
     const wxSize client = GetClientSize();
-    if (client.x <= 0 || client.y <= 0 || !engine_->render.Finished()) return;
+    if (client.x <= 0 || client.y <= 0) return;
+    MapViewModel& model = controller_.Model();
+    model.PublishMapTransform();
+    const mapdata::MapDrawContext draw = DrawContextFor(model, client.y, mapSettings_.font.Get());
+    // The task layer follows the transform at once, even while the render before this one still
+    // draws (the paint moves that render's canvas to the transform meanwhile).
+    engine_->painter.RenderTaskLayer(client.x, client.y, draw);
+    if (!engine_->render.Finished()) return;
     MapRenderInput input;
     input.width = client.x;
     input.height = client.y;
-    input.mapLoaded = model_.mapLoaded != 0;
-    model_.PublishMapTransform();
-    input.draw = DrawContextFor(model_, client.y, mapSettings_.font.Get());
+    input.mapLoaded = model.mapLoaded != 0;
+    input.draw = draw;
     input.labelBottom = labelBottom_;
-    input.drawElements = model_.zoomed == 0 || mapSettings_.map.Get().showMapInThermalMode != 0;
+    input.drawElements = model.zoomed == 0 || mapSettings_.map.Get().showMapInThermalMode != 0;
     input.overlayShown = Status()->overlayShown.load();
     input.drawWaypoints = DrawWaypointElements;
-    const bool zoomed = model_.zoomed != 0;
+    const bool zoomed = model.zoomed != 0;
     input.track = TrackDrawInput{input.draw.state, TrackStyleFor(settings_, zoomed),
-                                 zoomed ? model_.zoomedTrackPoints : TrackPointLimit()};
-    engine_->painter.RenderTaskLayer(client.x, client.y, input.draw);
-    model_.backBufferValid = 1;
+                                 zoomed ? model.zoomedTrackPoints : TrackPointLimit()};
+    model.backBufferValid = 1;
     engine_->render.Start(std::move(input));
 }
 
@@ -399,21 +401,24 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     wxAutoBufferedPaintDC dc(this);
     const wxSize client = GetClientSize();
     RedrawGlideModeButton();
-    if (model_.backBufferValid == 0) StartRender();
+    if (controller_.Model().backBufferValid == 0) StartRender();
     controller_.Redraw().Painted();
     PaintedPaced(GetUpdateRegion());
     ++paintCount_;
     // Only what the paint shows is composed and copied anew: a moving
     // aircraft repaints a few pixels ten times a second.
-    const wxRect box = GetUpdateRegion().GetBox();
-    const platform::PixelRect area{box.GetLeft(), box.GetTop(), box.GetRight() + 1,
-                                   box.GetBottom() + 1};
-    ComposeLayers layers = PaintLayers(model_, client, labelBottom_, layoutClass_, navDisplay_,
-                                       settings_, mapSettings_.font.Get(), controller_.HaveFix());
+    const platform::PixelRect area = platform::gui::ToPixelRect(GetUpdateRegion().GetBox());
+    ComposeLayers layers =
+        PaintLayers(controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
+                    mapSettings_.font.Get(), controller_.HaveFix());
     layers.area = area;
+    const mapdata::MapDrawState state = layers.state;
     const platform::Image* frame = engine_->painter.Compose(
         client.x, client.y, engine_->render.handover, &reachableOutline_, std::move(layers));
     lastFrame_ = frame;
+    if (paintWatcher_ && frame != nullptr)
+        paintWatcher_(
+            {*frame, state, engine_->painter.AircraftFix(), controller_.Model().zoomed != 0});
     if (frame != nullptr && platform::gui::PaintPixels(dc, *frame)) return;
     if (frame != nullptr && platform::gui::CopyToBitmap(*frame, frameBitmap_)) {
         dc.DrawBitmap(frameBitmap_, 0, 0);
@@ -430,8 +435,8 @@ void CGPSmapView::PaintNow() {
 
 void CGPSmapView::RenderMapToBackBuffer() {
     const wxSize client = GetClientSize();
-    engine_->painter.RenderTaskLayer(client.x, client.y,
-                                     DrawContextFor(model_, client.y, mapSettings_.font.Get()));
+    engine_->painter.RenderTaskLayer(
+        client.x, client.y, DrawContextFor(controller_.Model(), client.y, mapSettings_.font.Get()));
     Refresh(false);
 }
 

@@ -62,11 +62,6 @@ namespace map {
 void LimitTrackPoints(int maxPoints);
 int TrackPointLimit();
 
-// "MapFile" ("Settings"): the map file loaded at start-up.
-inline core::SharedText g_mapFileName;
-// "OverlayFile" ("Settings").
-inline core::SharedText g_overlayFileName;
-
 // What WM_APP_MAPFOCUS carries: the point to show and the radius round it.
 struct MapFocusRequest {
     core::WaypointRecord target;
@@ -220,7 +215,6 @@ class CGPSmapView : public wxWindow {
     bool HaveFix() const { return controller_.HaveFix(); }
 
     // --- Test and tool hooks.
-    void SetClock(SteadyClock clock) { controller_.SetClock(std::move(clock)); }
     void SetSoundSink(SoundSink* sink) {
         controller_.SetSoundSink(sink != nullptr ? sink : &queueSound_);
     }
@@ -233,13 +227,30 @@ class CGPSmapView : public wxWindow {
     std::intptr_t HandleMessage(const platform::WindowMessage& message) { return OnWindowMessage(message); }
     MapViewModel& Model() { return controller_.Model(); }
     wxWindow* Child(int id) const { return FindWindow(id); }
-    const std::vector<PickedObject>& Picked() const { return controller_.Picked(); }
     // The flags of the zone the alarm thread reports (0 without one).
     std::uint32_t ZoneFlagsOfAlarm() const;
     // The window's last paint, as pixels (for screenshots).
     bool LastFrame(wxBitmap& bitmap) const;
     // How many times the window was painted (for tests of the pacing).
     int PaintCount() const { return paintCount_; }
+    // Whether a paint now shows the window's latest state: no render or
+    // track drawing runs, nothing waits for a drawing, and the aircraft
+    // stands where the map's fix lands (tests wait for it before they read
+    // the picture).
+    bool DrawingSettled() const;
+    // What one paint showed: the window's whole frame, the transform it was
+    // composed with, the fix the aircraft is drawn at (none while hidden)
+    // and whether the map is zoomed.
+    struct PaintedFrame {
+        const platform::Image& pixels;
+        mapdata::MapDrawState state;
+        std::optional<core::WaypointRecord> aircraft;
+        bool zoomed = false;
+    };
+    // Called after every paint that composed a frame (tests); empty: none.
+    void WatchPaints(std::function<void(const PaintedFrame&)> watcher) {
+        paintWatcher_ = std::move(watcher);
+    }
 
     wxTextCtrl& NotesWindow() const { return *notes_; }
     // What the next paint has to draw.
@@ -249,7 +260,8 @@ class CGPSmapView : public wxWindow {
 
     // --- Settings.
     // What the window was made with ("Options\Maps" and the like), as the
-    // options pages changed it since.
+    // options pages changed it since; the map file ("MapFile", loaded at
+    // start-up) and the overlay file are the last ones loaded or chosen.
     const MapViewSettings& Settings() const { return settings_; }
     // The options pages' changes: the window draws with them from its next
     // drawing, its zoom factor and zoomed view included.
@@ -298,6 +310,7 @@ class CGPSmapView : public wxWindow {
     void RefreshPickArrivals(const fix::FixView& view);
     void OnCirclingChanged(bool zoomIn);
     void RecentreOnAircraft(const core::WaypointRecord& fix);
+    void PlaceAircraftAnew();
     // The fix as the controller's calls take it, read once.
     MapFixView FixNow() const;
     // The controller's part of a view the caller took.
@@ -308,8 +321,8 @@ class CGPSmapView : public wxWindow {
     }
     void OnDestinationChanged();
     void OnMapKey(int key, std::intptr_t lParam);
+    // Forwards a tap to the controller and shows what it found.
     void TapAt(wxPoint at);
-    void MoveTaskTargetTo(const core::WaypointRecord& tapped);
     void StartRender();
     // Runs an export command on this window's finished map, then redraws.
     void RunExport(void (*command)(MapExportSite&, MapCommandDialogs&), MapCommandDialogs& dialogs);
@@ -352,13 +365,12 @@ class CGPSmapView : public wxWindow {
     platform::gui::WindowRegistration registration_;
 
     MapController controller_;
-    mapdata::CMapFile& mapFile_ = controller_.MapFile();
-    MapViewModel& model_ = controller_.Model();
     std::unique_ptr<Engine> engine_;
     wxBitmap frameBitmap_;
     // The painter's frame the last paint showed (null before the first).
     const platform::Image* lastFrame_ = nullptr;
     int paintCount_ = 0;
+    std::function<void(const PaintedFrame&)> paintWatcher_;
     bool destroyed_ = false;
     glide::CReachableOutline reachableOutline_;
     MapViewSettings settings_;

@@ -66,8 +66,4 @@ std::optional<core::WaypointRecord> GlidePathConflictPoint() {
                                 false);
 }
 
-wxRect ToWxRect(const platform::PixelRect& r) {
-    return {r.left, r.top, r.Width(), r.Height()};
-}
-
 }  // namespace map::view_parts

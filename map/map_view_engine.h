@@ -47,14 +47,14 @@ struct CGPSmapView::Engine {
                          ShowMapReadError,
                          {},
                          ShowMapLinesLeftOut}),
-          alarm(lists.zones, AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones,
-                                             view.fixes_.board)),
+          alarm(lists.zones,
+                AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones, view.fixes_.board)),
           render(lists),
-          loader(lists, view.mapFile_, view.model_, alarm, reader, platform::AppSettings(),
-                 view.mapSettings_.alarmZones,
+          loader(lists, view.controller_.MapFile(), view.controller_.Model(), alarm, reader,
+                 platform::AppSettings(), view.mapSettings_.alarmZones,
                  {[this] { render.Stop(); },
-                  [](const std::wstring& name) {
-                      g_mapFileName.Set(name);
+                  [&view](const std::wstring& name) {
+                      view.settings_.mapFile = name;
                       platform::AppSettings().WriteString("Settings", "MapFile", name);
                   },
                   [&view] { view.RequestMapRedraw(); }}) {
@@ -115,7 +115,6 @@ std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
     const core::WaypointRecord& fix, bool metres, const gps::NavSnapshot& published);
 // The glide path's first meeting with the terrain, when one was found.
 std::optional<core::WaypointRecord> GlidePathConflictPoint();
-wxRect ToWxRect(const platform::PixelRect& r);
 
 }  // namespace view_parts
 }  // namespace map

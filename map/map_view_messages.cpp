@@ -3,18 +3,17 @@
 // map keys.
 #include "map/map_view_engine.h"
 
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/toolbar.h>
 
 #include <algorithm>
 #include <any>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <optional>
 
-#include "core/elevation_model.h"
 #include "core/settings_values.h"
 #include "core/waypoint_attachments.h"
 #include "fix/first_fix.h"
@@ -32,24 +31,18 @@
 #include "map/tap_info.h"
 #include "map/task_layer_draw.h"
 #include "map/track_draw.h"
-#include "map/waypoint_layer.h"
 #include "mapdata/map_file.h"
 #include "mapdata/map_text_element.h"
 #include "nav/current_position.h"
 #include "nav/destination_queue.h"
 #include "nav/settings_values.h"
 #include "nav/task_model.h"
-#include "nav/task_zone.h"
-#include "nav/waypoint_list.h"
-#include "platform/gui/event_pump.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
 #include "resources/ids/main_frame.h"
 #include "services/module_services.h"
-#include "services/shared_locks.h"
 #include "services/string_resources.h"
-#include "texts/display_texts.h"
 
 namespace map {
 
@@ -181,42 +174,23 @@ void CGPSmapView::OnButton(wxCommandEvent& event) {
 
 // With "AutoReset" on, the pilot's Back after the fixes stopped reopens a
 // port that has delivered nothing since, and the no-fix mark waits a while
-// longer for the receiver to come up.
+// longer for the receiver to come up. The port is judged once what is
+// already queued for the user interface (a fix among it) has been handled:
+// the judgement queues behind it.
 void CGPSmapView::OnBackButton() {
     back_->Hide();
     if (gps::g_serialPortSettings.Get().autoReset == 0) return;
-    // What is queued (a fix among it) is handled before the port is judged.
-    platform::gui::ProcessEventsFor(std::chrono::milliseconds(0));
-    if (!gps::GpsPortDataSeen() && gps::GpsPortOpen()) {
-        platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
-                                    xrc::main_frame::kReopenPort);
-    }
-    g_fixAgeHours = kBackButtonAgeHours;
+    wxTheApp->CallAfter([] {
+        if (!gps::GpsPortDataSeen() && gps::GpsPortOpen()) {
+            platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
+                                        xrc::main_frame::kReopenPort);
+        }
+        g_fixAgeHours = kBackButtonAgeHours;
+    });
 }
 
 void CGPSmapView::OnPickRow(std::size_t row) {
-    controller_.HidePopupOf(kObjectInfoPopup);
-    if (row < Picked().size()) {
-        const PickedObject picked = Picked()[row];
-        core::WaypointRecord target = picked.position;
-        target.name.Assign(picked.name);
-        {
-            // The picked object replaces the task as what is flown to.
-            const platform::CriticalSectionLock lock(services::TaskLock);
-            if (nav::g_activeTaskPoint != nullptr) nav::g_activeTaskPoint->LeftDestination();
-            nav::g_activeTaskPoint = nullptr;
-            nav::g_destination = target;
-            nav::g_taskNavigationActive = 0;
-            nav::QueueWaypoint(target, nullptr);
-        }
-        nav::g_destinationValid = 1;
-        nav::g_bAutodetectPrevPrompt = 0;
-        nav::g_bAutodetectNextPrompt = 0;
-        texts::DestinationNameText.Set(picked.name);
-        // The fix thread is woken only once the task lock is left.
-        fixes_.mailbox.RequestTexts(nav::kNewDataQueue);
-        OnDestinationChanged();
-    }
+    if (controller_.FlyToPicked(row, fixes_.mailbox)) OnDestinationChanged();
     HidePickList();
 }
 
@@ -292,7 +266,7 @@ bool CGPSmapView::OpenDefaultMap() {
         if (!kept.ok) continue;
         std::filesystem::remove(place, error);  // an empty one is made anew here
         if (LoadMapFile(place.wstring(), 0) == 1) {
-            model_.CenterMapOn(nav::CopyMapFix(), true);
+            controller_.Model().CenterMapOn(nav::CopyMapFix(), true);
             return true;
         }
     }
@@ -314,9 +288,19 @@ void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
 void CGPSmapView::DrawNewestTrackPoint(const fix::FixView& view) {
     const gps::NavSnapshot& published = view.Nav();
     const int colourIndex = services::TrackColourIndex(published.averageVario, published.vario);
-    const platform::Point at = ProjectToScreenPoint(model_.Published(), view.position);
-    const TrackStyle style = TrackStyleFor(settings_, model_.zoomed != 0);
-    if (!DrawLiveTrackPoint(engine_->render.handover, at, colourIndex, style)) return;
+    const MapViewModel& model = controller_.Model();
+    const TrackStyle style = TrackStyleFor(settings_, model.zoomed != 0);
+    // On the canvas where its own transform puts the point: the canvas may
+    // have been drawn before the map last moved, and the paint moves it
+    // with what was drawn on it.
+    bool drawn = false;
+    engine_->render.handover.Draw([&](platform::Canvas& canvas, platform::Point& lastDot,
+                                      const mapdata::MapDrawState& drawnFor) {
+        drawn = DrawLiveTrackPoint(canvas, lastDot, ProjectToScreenPoint(drawnFor, view.position),
+                                   colourIndex, style);
+    });
+    if (!drawn) return;
+    const platform::Point at = ProjectToScreenPoint(model.Published(), view.position);
     // The dot, or the segment's end (its start was shown with the last one).
     const int reach = std::max(style.dotSize, 1) + 3;
     const wxRect dot(at.x - reach, at.y - reach, 2 * reach + 1, 2 * reach + 1);
@@ -349,35 +333,20 @@ void CGPSmapView::PointerUp(wxPoint at) {
 }
 
 void CGPSmapView::TapAt(wxPoint at) {
-    const std::optional<core::WaypointRecord> position = controller_.TapPosition({at.x, at.y});
-    if (!position) return;
-    if (model_.displayMode == kFocusObject) {
-        MoveTaskTargetTo(*position);
-        return;
-    }
-    const mapdata::MapDrawState& state = model_.Published();
-    TapQuery query;
-    query.tapX = static_cast<float>(at.x);
-    query.tapY = static_cast<float>(at.y);
-    query.lonWest = position->longitude;
-    query.latitude = position->latitude;
-    query.scale = state.scale;
-    query.altitudeInMetres = core::g_units.Get().alt != 0;
+    TapRequest tap;
+    tap.at = {at.x, at.y};
+    tap.altitudeInMetres = core::g_units.Get().alt != 0;
     const AlarmZoneSettings settings = mapSettings_.alarmZones.Get();
-    query.showEnlarged = settings.showEnlarged != 0;
-    query.exactSuaCheck = settings.exactSuaCheck != 0;
-    query.arrival =
-        ArrivalFrom(nav::CopyMapFix(), query.altitudeInMetres, *fixes_.board.Current());
-    TapInfo info;
-    {
-        const std::lock_guard lock(engine_->lists.lock);
-        const platform::CriticalSectionLock waypoints(nav::WaypointListLock);
-        info = BuildTapInfo(engine_->lists, WaypointTapPoints(), state, query);
+    tap.showEnlarged = settings.showEnlarged != 0;
+    tap.exactSuaCheck = settings.exactSuaCheck != 0;
+    tap.arrival = ArrivalFrom(nav::CopyMapFix(), tap.altitudeInMetres, *fixes_.board.Current());
+    const TapResult result = controller_.Tap(tap, engine_->lists);
+    if (result.terrainFeet) {
+        platform::SendWindowMessage(
+            {platform::kPosViewWindow, platform::WM_APP_SHOWALTITUDE, 0, 0, *result.terrainFeet});
     }
-    if (!info.text.empty() && TimerSources().showPopup)
-        TimerSources().showPopup(info.text, kObjectInfoPopup);
-    if (info.picked.empty()) return;
-    controller_.SetPicked(std::move(info.picked));
+    Redrawn(result.redraw);
+    if (!result.showPickList) return;
     FillPickRows();
     goto_->Show();
     pickList_->Show();
@@ -385,49 +354,18 @@ void CGPSmapView::TapAt(wxPoint at) {
 
 void CGPSmapView::FillPickRows() {
     goto_->RemoveAllRows();
-    for (const PickedObject& picked : Picked()) {
-        core::WaypointRecord row = picked.position;
-        row.name.Assign(picked.name);
-        goto_->AddRow(row, picked.arrival);
-    }
+    for (const PickRow& row : controller_.PickRows())
+        goto_->AddRow(row.record, row.arrival);
     goto_->Refresh();
 }
 
 // The arrivals the goto list shows are the glider's from where it is now,
 // not from where it was at the tap.
 void CGPSmapView::RefreshPickArrivals(const fix::FixView& view) {
-    if (Picked().empty() || !goto_->IsShown()) return;
+    if (controller_.Picked().empty() || !goto_->IsShown()) return;
     if (controller_.RefreshArrivals(
             ArrivalFrom(view.position, core::g_units.Get().alt != 0, view.Nav())))
         FillPickRows();
-}
-
-// A tap in mode 3 moves the destination's task point target there when the
-// tap lies in its zone; the task's legs and statistics follow.
-void CGPSmapView::MoveTaskTargetTo(const core::WaypointRecord& tapped) {
-    bool moved = false;
-    {
-        const platform::CriticalSectionLock lock(services::TaskLock);
-        auto* point = dynamic_cast<nav::CTaskPoint*>(nav::g_activeTaskPoint);
-        nav::CTask* task = nav::g_currentTask.load();
-        core::WaypointRecord at = tapped;
-        if (point != nullptr && task != nullptr &&
-            (nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotMap, &at) & nav::kZoneInside) != 0) {
-            point->target.CopyPosition(tapped);
-            nav::ComputeTaskLegs(*task, false, true, true);
-            moved = true;
-        }
-    }
-    if (!moved) return;
-    RestartTaskStatistics();
-    if (const auto terrain = core::CurrentElevationModel()) {
-        if (const std::optional<float> feet = terrain->GetElevationAt(tapped.longitude, tapped.latitude)) {
-            platform::SendWindowMessage(
-                {platform::kPosViewWindow, platform::WM_APP_SHOWALTITUDE, 0, 0, *feet});
-        }
-    }
-    MapChanged();
-    if (TimerSources().repaintPositionPage) TimerSources().repaintPositionPage();
 }
 
 }  // namespace map

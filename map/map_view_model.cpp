@@ -29,10 +29,7 @@ float FlippedRotation(float rotationDeg) {
 }
 
 bool IsInsideDrawArea(const platform::PixelRect& drawRect, const platform::PixelRect* trafficWindow, int x, int y) {
-    if (trafficWindow != nullptr && x >= trafficWindow->left && x <= trafficWindow->right &&
-        y >= trafficWindow->top && y <= trafficWindow->bottom) {
-        return false;
-    }
+    if (trafficWindow != nullptr && trafficWindow->Contains(x, y)) return false;
     return x >= drawRect.left && x <= drawRect.right && y >= drawRect.top && y <= drawRect.bottom;
 }
 

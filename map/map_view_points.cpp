@@ -56,13 +56,14 @@ using ids::kIdsNewMapWithoutFix;
 using view_parts::TablesDrawContext;
 
 int CGPSmapView::LoadMapFile(const std::wstring& fileName, int option) {
+    mapdata::CMapFile& mapFile = controller_.MapFile();
     mapdata::MapFileChoice choice;
     choice.haveFix = controller_.HaveFix();
     choice.position = nav::CopyMapFix();
     choice.mapRadius = mapSettings_.map.Get().mapRadius;
     choice.chooser = [this] { return ChooseMapFileName(); };
     const LoadResult result = engine_->loader.LoadMapFile(fileName, option == 1, choice);
-    if (auto failed = mapFile_.TakeErrorBox()) platform::ShowMessageBox(*failed);
+    if (auto failed = mapFile.TakeErrorBox()) platform::ShowMessageBox(*failed);
     if (result == LoadResult::kEmptyWithoutFix && option == 0) {
         // A new map is laid out round the aircraft: without a fix the empty
         // file was removed, and the pilot is told why nothing was loaded.
@@ -72,11 +73,11 @@ int CGPSmapView::LoadMapFile(const std::wstring& fileName, int option) {
                                  platform::mb::kIconHand | platform::mb::kTopmost);
     }
     if (result == LoadResult::kHeaderUnreadable) {
-        platform::ShowMessageBox(wxGetTopLevelParent(this),
-                                 mapFile_.GetFullPath() + L"\n\n" +
-                                     services::LoadResourceString(kIdsMapHeaderUnreadable),
-                                 services::LoadResourceString(kIdsMapCaption),
-                                 platform::mb::kIconExclamation | platform::mb::kTopmost);
+        platform::ShowMessageBox(
+            wxGetTopLevelParent(this),
+            mapFile.GetFullPath() + L"\n\n" + services::LoadResourceString(kIdsMapHeaderUnreadable),
+            services::LoadResourceString(kIdsMapCaption),
+            platform::mb::kIconExclamation | platform::mb::kTopmost);
     }
     if (result != LoadResult::kStarted) return 0;
     mapReadDone_ = false;
@@ -90,7 +91,7 @@ std::optional<std::wstring> CGPSmapView::ChooseMapFileName() {
     const int extIndex = static_cast<int>(store.GetInt(kMaps, "extIndex", 1));
     platform::gui::FileDialogRequest dialog;
     dialog.title = "Map File";
-    dialog.folder = std::filesystem::path(g_mapFileName.Get()).parent_path();
+    dialog.folder = std::filesystem::path(settings_.mapFile).parent_path();
     dialog.wildcard = wxString(mapdata::kMapFileFilter.data(), mapdata::kMapFileFilter.size());
     // The stored index counts from 1, the dialog's from 0.
     dialog.filterIndex = std::max(extIndex, 1) - 1;
@@ -134,17 +135,19 @@ bool CGPSmapView::ChangeElements(const std::function<void(MapLists&)>& change) {
 }
 
 bool CGPSmapView::MapPointsWritable() const {
-    return model_.mapLoaded != 0 && mapFile_.IsOpen() && !mapFile_.IsReadOnly();
+    const mapdata::CMapFile& mapFile = controller_.MapFile();
+    return controller_.Model().mapLoaded != 0 && mapFile.IsOpen() && !mapFile.IsReadOnly();
 }
 
 bool CGPSmapView::AppendMapPointLines(std::wstring_view lines) {
+    mapdata::CMapFile& mapFile = controller_.MapFile();
     if (!MapPointsWritable()) return false;
     // A binary map keeps the point as an element; the record conversion,
     // the only writer of map points into a binary map, stores the lists.
-    if (mapFile_.IsBinary()) return true;
+    if (mapFile.IsBinary()) return true;
     engine_->render.Stop();
-    const bool appended = mapFile_.AppendTextLines(lines);
-    if (auto failed = mapFile_.TakeErrorBox()) platform::ShowMessageBox(*failed);
+    const bool appended = mapFile.AppendTextLines(lines);
+    if (auto failed = mapFile.TakeErrorBox()) platform::ShowMessageBox(*failed);
     return appended;
 }
 
@@ -168,9 +171,10 @@ bool SamePoint(const mapdata::CMapElement& element, const CGPSmapView::PointReco
 }  // namespace
 
 std::vector<CGPSmapView::PointRecord> CGPSmapView::PointRecords() {
+    mapdata::CMapFile& mapFile = controller_.MapFile();
     std::vector<PointRecord> records;
-    if (!mapFile_.IsOpen()) return records;
-    if (mapFile_.IsBinary()) {
+    if (!mapFile.IsOpen()) return records;
+    if (mapFile.IsBinary()) {
         const std::lock_guard lock(engine_->lists.lock);
         for (const auto& element : engine_->lists.general) {
             const auto* text = dynamic_cast<const mapdata::CMapTextElement*>(element.get());
@@ -182,8 +186,8 @@ std::vector<CGPSmapView::PointRecord> CGPSmapView::PointRecords() {
     }
     // The drawing reads the map file too; it waits while the records are read.
     engine_->render.Stop();
-    std::uint64_t offset = mapFile_.dataStart;
-    while (const std::optional<mapdata::RecordAt> record = mapFile_.ReadRecordAt(offset)) {
+    std::uint64_t offset = mapFile.dataStart;
+    while (const std::optional<mapdata::RecordAt> record = mapFile.ReadRecordAt(offset)) {
         if (record->code <= mapdata::kMarkerCode)
             records.push_back({record->record, record->code, record->lineStart});
         if (record->nextOffset <= offset) break;
@@ -200,7 +204,7 @@ bool CGPSmapView::HasPointElement(const PointRecord& record) {
 
 bool CGPSmapView::RemovePointRecord(const PointRecord& record) {
     engine_->render.Stop();
-    if (record.lineStart && !mapFile_.PutCharAt(*record.lineStart, ';')) return false;
+    if (record.lineStart && !controller_.MapFile().PutCharAt(*record.lineStart, ';')) return false;
     bool removed = false;
     ChangeElements([&record, &removed](MapLists& lists) {
         auto& general = lists.general;
@@ -214,6 +218,7 @@ bool CGPSmapView::RemovePointRecord(const PointRecord& record) {
 }
 
 bool CGPSmapView::RewriteBinaryMap() {
+    mapdata::CMapFile& mapFile = controller_.MapFile();
     if (!BinaryMapLoaded() || !engine_->reader.Finished()) return false;
     engine_->render.Stop();
     bool written = false;
@@ -221,11 +226,11 @@ bool CGPSmapView::RewriteBinaryMap() {
         const std::lock_guard lock(engine_->lists.lock);
         const MapLists& l = engine_->lists;
         written = mapdata::WriteBinaryMap({l.general, l.zones, l.symbols17, l.symbols27},
-                                          mapFile_.HeaderText(), mapFile_.GetFullPath());
+                                          mapFile.HeaderText(), mapFile.GetFullPath());
     }
     // The file was replaced: later appends go to the new one.
-    const bool reopened = written && mapFile_.Reopen();
-    if (auto failed = mapFile_.TakeErrorBox()) platform::ShowMessageBox(*failed);
+    const bool reopened = written && mapFile.Reopen();
+    if (auto failed = mapFile.TakeErrorBox()) platform::ShowMessageBox(*failed);
     MapChanged();
     return reopened;
 }
@@ -240,18 +245,20 @@ bool CGPSmapView::SimplifyElements(double tolerance, double maxGap) {
 }
 
 bool CGPSmapView::BinaryMapLoaded() const {
-    return mapFile_.IsOpen() && mapFile_.IsBinary();
+    const mapdata::CMapFile& mapFile = controller_.MapFile();
+    return mapFile.IsOpen() && mapFile.IsBinary();
 }
 
 bool CGPSmapView::AppendWaypointToMap(const core::WaypointRecord& record) {
-    if (model_.mapLoaded == 0 || !engine_->reader.Finished()) return false;
+    mapdata::CMapFile& mapFile = controller_.MapFile();
+    if (controller_.Model().mapLoaded == 0 || !engine_->reader.Finished()) return false;
     // The drawing reads the map file; it waits while the point goes in.
     engine_->render.Stop();
-    if (!mapFile_.WritePointRecord(record)) {
+    if (!mapFile.WritePointRecord(record)) {
         MapChanged();
         return false;
     }
-    const std::int32_t code = mapFile_.NextPointCode();
+    const std::int32_t code = mapFile.NextPointCode();
     // The point shows at once, as the next read of the file gives it.
     ChangeElements([&record, code](MapLists& lists) {
         lists.general.push_back(std::make_unique<mapdata::CMapTextElement>(
@@ -267,8 +274,11 @@ bool CGPSmapView::AppendWaypointToMap(const core::WaypointRecord& record) {
 
 void CGPSmapView::RunExport(void (*command)(MapExportSite&, MapCommandDialogs&),
                             MapCommandDialogs& dialogs) {
-    MapExportSite site{engine_->lists, mapFile_, model_, TablesDrawContext(),
-                       model_.mapLoaded != 0 && engine_->reader.Finished(),
+    MapExportSite site{engine_->lists,
+                       controller_.MapFile(),
+                       controller_.Model(),
+                       TablesDrawContext(),
+                       controller_.Model().mapLoaded != 0 && engine_->reader.Finished(),
                        [this] { engine_->render.Stop(); }};
     command(site, dialogs);
     MapChanged();
@@ -279,13 +289,10 @@ void CGPSmapView::ExportBinaryMap(MapCommandDialogs& dialogs) { RunExport(RunExp
 void CGPSmapView::ExportBitmap(MapCommandDialogs& dialogs) { RunExport(RunExportBitmap, dialogs); }
 
 void CGPSmapView::ChooseOverlayFile(MapCommandDialogs& dialogs) {
-    OverlaySite site{platform::AppSettings(), g_overlayFileName.Get(), {}, {}, {}, {}, {}};
-    site.displayMode = [this] { return model_.displayMode; };
+    OverlaySite site{platform::AppSettings(), settings_.overlayFile, {}, {}, {}, {}, {}};
+    site.displayMode = [this] { return controller_.Model().displayMode; };
     site.setDisplayMode = [this](int mode) { SetMapDisplayMode(mode); };
-    site.storePath = [this](const std::wstring& path) {
-        g_overlayFileName.Set(path);
-        settings_.overlayFile = path;
-    };
+    site.storePath = [this](const std::wstring& path) { settings_.overlayFile = path; };
     site.reloadOverlay = [this](const std::wstring& path) {
         // A running read of the main map finishes first: the reload would
         // cut it short.

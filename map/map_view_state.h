@@ -42,7 +42,8 @@ inline constexpr int kViewStateCount = 4;
 inline void CopyViewState(MapViewState& dest, const MapViewState& src) { dest = src; }
 
 // Whether (x, y) lies in drawRect and not under the traffic window when that
-// is shown; both rectangles count their right and bottom edges in.
+// is shown; drawRect counts its right and bottom edges in, the traffic
+// window is a PixelRect like any other (those edges outside).
 bool IsInsideDrawArea(const platform::PixelRect& drawRect, const platform::PixelRect* trafficWindow, int x, int y);
 
 }  // namespace map

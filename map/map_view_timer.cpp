@@ -11,6 +11,7 @@
 #include "gps/port_auto_baud.h"
 #include "map/map_sprite.h"
 #include "nav/current_position.h"
+#include "platform/gui/wx_rect.h"
 #include "platform/message_box.h"
 #include "resources/ids/strings.h"
 #include "resources/ids/strings_map.h"
@@ -25,8 +26,8 @@ using ids::kIdsTimerCaption;
 
 }  // namespace
 
+using platform::gui::ToWxRect;
 using view_parts::GlidePathConflictPoint;
-using view_parts::ToWxRect;
 
 void CGPSmapView::OnTimer(wxTimerEvent& event) {
     if (event.GetId() != kMapTimerId) {
@@ -59,29 +60,51 @@ void CGPSmapView::TimerTick() {
     if (step.refresh) Refresh(false);
 }
 
+bool CGPSmapView::DrawingSettled() const {
+    if (!engine_ || !engine_->render.Finished() || !engine_->render.TrackFinished()) return false;
+    const MapViewModel& model = controller_.Model();
+    if (model.backBufferValid == 0 || pacer_.Waiting()) return false;
+    if (model.mapLoaded == 0) return true;
+    const MapSprite& aircraft = engine_->painter.Aircraft();
+    return aircraft.Shown() &&
+           aircraft.Position() == ProjectToScreenPoint(model.Published(), nav::CopyMapFix());
+}
+
 void CGPSmapView::UpdateAircraftSprite() {
-    if (model_.mapLoaded == 0) return;
+    const MapViewModel& model = controller_.Model();
+    if (model.mapLoaded == 0) return;
     const core::WaypointRecord fix = nav::CopyMapFix();
-    const mapdata::MapDrawState state = model_.Published();
-    const platform::Point at = ProjectToScreenPoint(state, fix);
+    mapdata::MapDrawState state = model.Published();
+    platform::Point at = ProjectToScreenPoint(state, fix);
     // The FLARM traffic window covers its corner of the map: an aircraft
     // under it is not seen.
     std::optional<platform::PixelRect> traffic;
     if (flarmWindow_ != nullptr && flarmWindow_->IsShown()) {
-        const wxRect r = flarmWindow_->GetRect();
-        traffic = platform::PixelRect{r.GetLeft(), r.GetTop(), r.GetRight(), r.GetBottom()};
+        traffic = platform::gui::ToPixelRect(flarmWindow_->GetRect());
     }
-    if (!IsInsideDrawArea(model_.drawRect, traffic ? &*traffic : nullptr, at.x, at.y)) {
-        for (const platform::PixelRect& r : engine_->painter.HideSprites())
-            RefreshRect(ToWxRect(r), false);
+    const auto seen = [&] {
+        return IsInsideDrawArea(model.drawRect, traffic ? &*traffic : nullptr, at.x, at.y);
+    };
+    const bool recentre = !seen();
+    if (recentre) {
+        // The map recentres, and the aircraft is drawn where the new centre
+        // puts it in the very frame that shows the move: no frame is
+        // painted without it while the map's new picture is drawn.
         RecentreOnAircraft(fix);
-        return;
+        state = model.Published();
+        at = ProjectToScreenPoint(state, fix);
+        if (!seen()) {
+            for (const platform::PixelRect& r : engine_->painter.HideSprites())
+                RefreshRect(ToWxRect(r), false);
+            return;
+        }
     }
     // The sprites move: repaint their old and new places only, unless the
     // GOTO line, which starts at the aircraft, moves with them across the
     // map. Nothing is repainted for a fix that moves nothing by a pixel.
-    const auto repaint = engine_->painter.PlaceSprites(
-        state, fix, fixes_.board.Current()->trackDeg, model_.rotationDeg, GlidePathConflictPoint());
+    const auto repaint = engine_->painter.PlaceSprites(state, fix, fixes_.board.Current()->trackDeg,
+                                                       model.rotationDeg, GlidePathConflictPoint());
+    if (recentre) return;  // the whole window is repainted
     if (!repaint.empty() && GotoLineDrawn(settings_, controller_.HaveFix())) {
         RepaintPaced(nullptr);
         return;

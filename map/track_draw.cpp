@@ -120,19 +120,22 @@ int DrawStoredTrack(platform::CanvasHandover& target, const mapdata::MapDrawStat
     }
 }
 
+bool DrawLiveTrackPoint(platform::Canvas& canvas, platform::Point& lastDot, platform::Point at,
+                        int colourIndex, const TrackStyle& style) {
+    if (style.zoomed && style.linesInThermalMode) {
+        const bool drawn = lastDot != platform::CanvasHandover::kNoMark && lastDot != at;
+        if (drawn) DrawTrackSegment(canvas, lastDot, at, colourIndex, style);
+        lastDot = at;
+        return drawn;
+    }
+    return DrawTrackDot(canvas, lastDot, at, false, colourIndex, style);
+}
+
 bool DrawLiveTrackPoint(platform::CanvasHandover& target, platform::Point at, int colourIndex,
                         const TrackStyle& style) {
     bool drawn = false;
     target.Draw([&](platform::Canvas& canvas, platform::Point& lastDot) {
-        if (style.zoomed && style.linesInThermalMode) {
-            if (lastDot != platform::CanvasHandover::kNoMark && lastDot != at) {
-                DrawTrackSegment(canvas, lastDot, at, colourIndex, style);
-                drawn = true;
-            }
-            lastDot = at;
-        } else {
-            drawn = DrawTrackDot(canvas, lastDot, at, false, colourIndex, style);
-        }
+        drawn = DrawLiveTrackPoint(canvas, lastDot, at, colourIndex, style);
     });
     return drawn;
 }

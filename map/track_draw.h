@@ -60,6 +60,9 @@ int DrawStoredTrack(platform::CanvasHandover& target, const mapdata::MapDrawStat
 // nothing was drawn.
 bool DrawLiveTrackPoint(platform::CanvasHandover& target, platform::Point at, int colourIndex,
                         const TrackStyle& style);
+// The same on a canvas the caller holds, lastDot being its mark.
+bool DrawLiveTrackPoint(platform::Canvas& canvas, platform::Point& lastDot, platform::Point at,
+                        int colourIndex, const TrackStyle& style);
 
 struct TrackDrawInput {
     mapdata::MapDrawState state;

@@ -8,7 +8,10 @@
 #include <utility>
 
 #include "mapdata/fai_area.h"
+#include "mapdata/map_circle_element.h"
+#include "mapdata/map_poly_element.h"
 #include "mapdata/map_text_element.h"
+#include "platform/large_pages.h"
 
 namespace mapdata {
 namespace {
@@ -111,6 +114,30 @@ std::span<const std::uint32_t> CullIndex::WalkGrid(float scale, float west, floa
         }
     }
     return candidates_;
+}
+
+void CullIndex::BackWithLargePages(const ElementList& list) {
+    platform::LargePageBlocks blocks;
+    for (const auto& element : list) {
+        switch (element->Kind()) {
+            case ElementKind::kText: {
+                const auto& text = static_cast<const CMapTextElement&>(*element);
+                blocks.Add(&text, sizeof text);
+                blocks.Add(text.text.data(), text.text.size() * sizeof(wchar_t));
+                break;
+            }
+            case ElementKind::kPoly: {
+                const auto& poly = static_cast<const CMapPolyElement&>(*element);
+                blocks.Add(&poly, sizeof poly);
+                blocks.Add(poly.Points().data(), poly.Points().size_bytes());
+                break;
+            }
+            case ElementKind::kCircle:
+                blocks.Add(element.get(), sizeof(CMapCircleElement));
+                break;
+        }
+    }
+    blocks.Collapse();
 }
 
 int CullIndex::CellOf(float value, float origin, float cellsPerDegree, int cells) {
@@ -223,6 +250,7 @@ void CullIndex::Build(const ElementList& list, std::uint64_t changes) {
     entries_.clear();
     entries_.reserve(list.size());
     for (const auto& element : list) entries_.push_back(EntryOf(*element));
+    if (list.size() >= kLargePageElements) BackWithLargePages(list);
     BuildGrid();
     listData_ = list.data();
     changes_ = changes;

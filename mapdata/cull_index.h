@@ -26,6 +26,10 @@
 // in a bit per entry so that they come out once each and in list order. A
 // view of most of the list walks every entry, without a branch on each
 // outcome.
+//
+// Building the index of a large list also asks for the memory its elements
+// lie in to be backed by large pages (platform/large_pages.h): the draws
+// then wait on the elements' memory, not on the page tables before it.
 
 #include <cstddef>
 #include <cstdint>
@@ -88,6 +92,11 @@ class CullIndex {
         std::vector<Filed> unfiled;  // no finite box
     };
     void BuildGrid();
+    // A list of this many elements or more has the memory of its elements
+    // and of what their draws read backed by large pages: a frame visits
+    // thousands of them scattered over the heap.
+    static constexpr std::size_t kLargePageElements = 4096;
+    static void BackWithLargePages(const ElementList& list);
     // The cell of a coordinate at the finest level, clamped to the grid.
     static int CellOf(float value, float origin, float cellsPerDegree, int cells);
     std::span<const std::uint32_t> WalkAll(float scale, float west, float south, float east,

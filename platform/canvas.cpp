@@ -20,6 +20,21 @@ void SetSourceColour(cairo_t* cairo, Colour colour) {
     cairo_set_source_rgb(cairo, colour.red / kByte, colour.green / kByte, colour.blue / kByte);
 }
 
+// The brush's 8 x 8 pattern as pixels, each row laid out twice over so
+// that any 8 pixels from a phase on are one copy: a one bit shows the
+// background colour, a zero bit the brush colour.
+using PatternTile = std::array<std::array<std::uint32_t, 16>, 8>;
+PatternTile MakePatternTile(const Brush& brush) {
+    PatternTile tile{};
+    for (std::size_t y = 0; y < 8; ++y) {
+        for (std::size_t x = 0; x < 16; ++x) {
+            const bool one = (brush.rows[y] >> (7 - x % 8) & 1U) != 0;
+            tile[y][x] = (one ? brush.background : brush.colour).Argb();
+        }
+    }
+    return tile;
+}
+
 // An 8 x 8 surface of the brush's pattern, repeated over the device from
 // the brush origin.
 cairo_pattern_t* MakePattern(const Brush& brush) {
@@ -27,13 +42,10 @@ cairo_pattern_t* MakePattern(const Brush& brush) {
     cairo_surface_flush(tile);
     unsigned char* data = cairo_image_surface_get_data(tile);
     const int stride = cairo_image_surface_get_stride(tile);
-    for (int y = 0; y < 8; ++y) {
-        auto* row = static_cast<std::uint32_t*>(static_cast<void*>(data + y * stride));
-        for (int x = 0; x < 8; ++x) {
-            const bool one = (brush.rows[static_cast<std::size_t>(y)] >> (7 - x) & 1) != 0;
-            row[x] = (one ? brush.background : brush.colour).Argb();
-        }
-    }
+    const PatternTile pixels = MakePatternTile(brush);
+    for (std::size_t y = 0; y < 8; ++y)
+        std::copy_n(pixels[y].data(), 8,
+                    static_cast<std::uint32_t*>(static_cast<void*>(data + y * stride)));
     cairo_surface_mark_dirty(tile);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
     cairo_surface_destroy(tile);
@@ -195,10 +207,8 @@ Canvas::StateGuard::~StateGuard() {
 
 // ---- pixels ----
 
-std::uint32_t* Canvas::Row(int y) const {
-    unsigned char* data = cairo_image_surface_get_data(image_.Surface());
-    return static_cast<std::uint32_t*>(
-        static_cast<void*>(data + static_cast<std::ptrdiff_t>(y) * image_.Stride()));
+Canvas::PixelRows Canvas::Rows() const {
+    return {cairo_image_surface_get_data(image_.Surface()), image_.Stride()};
 }
 
 void Canvas::BeginPixels() {
@@ -275,36 +285,24 @@ bool Canvas::FillSpans(std::span<const ClipPoint> polygon, const Brush& brush) {
     PolygonSpans(corners, box, spans);
     if (spans.empty()) return true;
     BeginPixels();
-    unsigned char* const data = cairo_image_surface_get_data(image_.Surface());
-    const auto row = [data, stride = image_.Stride()](int y) {
-        return static_cast<std::uint32_t*>(
-            static_cast<void*>(data + static_cast<std::ptrdiff_t>(y) * stride));
-    };
+    const PixelRows rows = Rows();
     int left = box.right;
     int right = box.left;
     if (brush.kind == Brush::Kind::kSolid) {
         const std::uint32_t argb = brush.colour.Argb();
         for (const PixelSpan& span : spans) {
-            std::fill(row(span.y) + span.left, row(span.y) + span.right, argb);
+            std::uint32_t* const out = rows[span.y];
+            std::fill(out + span.left, out + span.right, argb);
             left = std::min(left, span.left);
             right = std::max(right, span.right);
         }
     } else {
-        // The 8 x 8 pattern repeated from the brush origin: a one bit shows
-        // the background colour, a zero bit the brush colour. Each row of
-        // it is laid out twice over, so that any 8 pixels from a phase on
-        // are one copy.
-        std::array<std::array<std::uint32_t, 16>, 8> tile{};
-        for (std::size_t y = 0; y < 8; ++y) {
-            for (std::size_t x = 0; x < 16; ++x) {
-                const bool one = (brush.rows[y] >> (7 - x % 8) & 1U) != 0;
-                tile[y][x] = (one ? brush.background : brush.colour).Argb();
-            }
-        }
+        // The pattern repeated from the brush origin, 8 pixels at a time.
+        const PatternTile tile = MakePatternTile(brush);
         for (const PixelSpan& span : spans) {
             const auto& line = tile[static_cast<std::size_t>((span.y - brush.origin.y) & 7)];
             const auto phase = static_cast<std::size_t>((span.left - brush.origin.x) & 7);
-            std::uint32_t* out = row(span.y) + span.left;
+            std::uint32_t* out = rows[span.y] + span.left;
             int count = span.right - span.left;
             for (; count >= 8; count -= 8, out += 8)
                 std::copy_n(line.data() + phase, 8, out);

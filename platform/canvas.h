@@ -44,6 +44,8 @@
 
 #include <cairo.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -248,7 +250,16 @@ class Canvas {
     // The parts of rect that lie inside the canvas and the clip region.
     std::vector<PixelRect> Visible(const PixelRect& rect) const;
     bool Inside(int x, int y) const;
-    std::uint32_t* Row(int y) const;
+    // The pixels' rows, looked up once for a run of rows.
+    struct PixelRows {
+        unsigned char* data;
+        std::ptrdiff_t stride;
+        std::uint32_t* operator[](int y) const {
+            return static_cast<std::uint32_t*>(static_cast<void*>(data + y * stride));
+        }
+    };
+    PixelRows Rows() const;
+    std::uint32_t* Row(int y) const { return Rows()[y]; }
     void BeginPixels();
     void EndPixels();
 

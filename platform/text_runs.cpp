@@ -119,12 +119,24 @@ std::shared_ptr<const ShapedLine> TextRunCache::Find(const Font& font, std::stri
     const auto number = FontNumber(font, false);
     if (!number) return nullptr;
     Key(*number, utf8, probe_);
-    const std::size_t slot = Probe(probe_, std::hash<std::string_view>{}(probe_));
-    if (slot == slots_.size() || !slots_[slot].used) return nullptr;
-    const auto at = slots_[slot].at;
-    recent_.splice(recent_.begin(), recent_, at);
-    at->frame = frame_;
-    return at->line;
+    const std::size_t hash = std::hash<std::string_view>{}(probe_);
+    // A frame draws its labels in the order of the frame before: the entry
+    // that followed the last one found then is read first, before the
+    // table, whose slots lie scattered over a large map's many labels.
+    std::uint32_t at = lastFound_ != kNone ? entries_[lastFound_].next : frameFirst_;
+    if (at == kNone || !entries_[at].line || entries_[at].hash != hash ||
+        entries_[at].key != probe_) {
+        const std::size_t slot = Probe(probe_, hash);
+        if (slot == slots_.size() || slots_[slot].entry == kNone) return nullptr;
+        at = slots_[slot].entry;
+    }
+    Follow(at);
+    if (newest_ != at) {
+        Unlink(at);
+        LinkFront(at);
+    }
+    entries_[at].frame = frame_;
+    return entries_[at].line;
 }
 
 std::size_t TextRunCache::Probe(std::string_view key, std::size_t hash) const {
@@ -132,20 +144,21 @@ std::size_t TextRunCache::Probe(std::string_view key, std::size_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
-        if (!slot.used || (slot.hash == hash && slot.at->key == key)) return i;
+        if (slot.entry == kNone || (slot.hash == hash && entries_[slot.entry].key == key)) return i;
     }
 }
 
-void TextRunCache::Index(std::list<Entry>::iterator at) {
+void TextRunCache::Index(std::uint32_t entry) {
     if (2 * (used_ + 1) > slots_.size()) {
         // Twice the slots, every entry placed again.
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
         used_ = 0;
         for (const Slot& slot : old)
-            if (slot.used) Index(slot.at);
+            if (slot.entry != kNone) Index(slot.entry);
     }
-    slots_[Probe(at->key, at->hash)] = {at->hash, at, true};
+    const Entry& e = entries_[entry];
+    slots_[Probe(e.key, e.hash)] = {e.hash, entry};
     ++used_;
 }
 
@@ -154,7 +167,7 @@ void TextRunCache::Unindex(std::size_t slot) {
     // probe would otherwise stop short of them.
     const std::size_t mask = slots_.size() - 1;
     std::size_t gap = slot;
-    for (std::size_t i = (slot + 1) & mask; slots_[i].used; i = (i + 1) & mask) {
+    for (std::size_t i = (slot + 1) & mask; slots_[i].entry != kNone; i = (i + 1) & mask) {
         const std::size_t home = slots_[i].hash & mask;
         // Whether home lies cyclically in (gap, i]: then it stays.
         const bool stays = gap <= i ? (gap < home && home <= i) : (gap < home || home <= i);
@@ -166,11 +179,46 @@ void TextRunCache::Unindex(std::size_t slot) {
     --used_;
 }
 
+void TextRunCache::Follow(std::uint32_t entry) {
+    if (lastFound_ != kNone)
+        entries_[lastFound_].next = entry;
+    else if (frame_ != 0)
+        frameFirst_ = entry;
+    lastFound_ = entry;
+}
+
+void TextRunCache::Unlink(std::uint32_t entry) {
+    Entry& e = entries_[entry];
+    (e.newer == kNone ? newest_ : entries_[e.newer].older) = e.older;
+    (e.older == kNone ? oldest_ : entries_[e.older].newer) = e.newer;
+    e.newer = e.older = kNone;
+}
+
+void TextRunCache::LinkFront(std::uint32_t entry) {
+    Entry& e = entries_[entry];
+    e.newer = kNone;
+    e.older = newest_;
+    (newest_ == kNone ? oldest_ : entries_[newest_].newer) = entry;
+    newest_ = entry;
+}
+
+void TextRunCache::Drop(std::uint32_t entry, std::size_t slot) {
+    Entry& e = entries_[entry];
+    bytes_ -= e.bytes;
+    Unindex(slot);
+    Unlink(entry);
+    e.line.reset();
+    if (lastFound_ == entry) lastFound_ = kNone;
+    freeEntries_.push_back(entry);
+    --count_;
+}
+
 bool TextRunCache::MakeRoomInFrame(std::size_t bytes) {
     if (frame_ == 0) return true;
     std::size_t held = bytes_ + bytes;
-    for (auto entry = recent_.rbegin(); held > limit_ && entry != recent_.rend(); ++entry) {
-        if (entry->frame == frame_) {
+    for (std::uint32_t at = oldest_; held > limit_ && at != kNone; at = entries_[at].newer) {
+        const Entry& entry = entries_[at];
+        if (entry.frame == frame_) {
             if (held > ceiling_) {
                 limit_ = ceiling_;
                 return false;
@@ -180,7 +228,7 @@ bool TextRunCache::MakeRoomInFrame(std::size_t bytes) {
             limit_ = std::min(ceiling_, std::max(held, limit_ + limit_ / 4));
             return true;
         }
-        held -= entry->bytes;
+        held -= entry.bytes;
     }
     return true;
 }
@@ -192,34 +240,45 @@ void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<
     Key(*FontNumber(font, true), utf8, key);
     const std::size_t bytes = line->Bytes() + 2 * key.size() + sizeof(Entry) + 64;
     const std::size_t hash = std::hash<std::string_view>{}(key);
-    if (const std::size_t slot = Probe(key, hash); slot < slots_.size() && slots_[slot].used) {
-        const auto entry = slots_[slot].at;
-        bytes_ -= entry->bytes;
-        Unindex(slot);
-        recent_.erase(entry);
-    }
+    if (const std::size_t slot = Probe(key, hash);
+        slot < slots_.size() && slots_[slot].entry != kNone)
+        Drop(slots_[slot].entry, slot);
     if (!MakeRoomInFrame(bytes)) return;
-    recent_.push_front({std::move(key), hash, std::move(line), bytes, frame_});
-    Index(recent_.begin());
+    std::uint32_t at = 0;
+    if (!freeEntries_.empty()) {
+        at = freeEntries_.back();
+        freeEntries_.pop_back();
+    } else {
+        at = static_cast<std::uint32_t>(entries_.size());
+        entries_.emplace_back();
+    }
+    entries_[at] = {std::move(key), hash, std::move(line), bytes, frame_, kNone, kNone, kNone};
+    Follow(at);
+    LinkFront(at);
+    Index(at);
     bytes_ += bytes;
-    while (bytes_ > limit_ && recent_.size() > 1) {
-        const Entry& last = recent_.back();
-        bytes_ -= last.bytes;
-        Unindex(Probe(last.key, last.hash));
-        recent_.pop_back();
+    ++count_;
+    while (bytes_ > limit_ && count_ > 1) {
+        const Entry& last = entries_[oldest_];
+        Drop(oldest_, Probe(last.key, last.hash));
     }
 }
 
 void TextRunCache::BeginFrame() {
     const std::lock_guard lock(mutex_);
     ++frame_;
+    lastFound_ = kNone;
 }
 
 void TextRunCache::Clear() {
     const std::lock_guard lock(mutex_);
     slots_.clear();
     used_ = 0;
-    recent_.clear();
+    entries_.clear();
+    freeEntries_.clear();
+    newest_ = oldest_ = kNone;
+    lastFound_ = frameFirst_ = kNone;
+    count_ = 0;
     fonts_.clear();
     masks_.Clear();
     bytes_ = 0;
@@ -228,7 +287,7 @@ void TextRunCache::Clear() {
 
 std::size_t TextRunCache::Count() const {
     const std::lock_guard lock(mutex_);
-    return recent_.size();
+    return count_;
 }
 
 std::size_t TextRunCache::Bytes() const {

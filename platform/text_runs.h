@@ -37,7 +37,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -113,13 +112,31 @@ class TextRunCache {
     std::size_t Bytes() const;
 
   private:
+    // Entries lie in one pool in the order they were first added, chained
+    // from the most recent to the least by their places in it: a frame
+    // that finds its lines in the order of the frame before moves each to
+    // the front past neighbours that lie beside it in memory, where nodes
+    // of their own lay scattered over the heap.
+    static constexpr std::uint32_t kNone = UINT32_MAX;
     struct Entry {
         std::string key;
         std::size_t hash = 0;
         std::shared_ptr<const ShapedLine> line;
         std::size_t bytes = 0;
         std::uint64_t frame = 0;  // the frame that last found or added it
+        std::uint32_t newer = kNone;
+        std::uint32_t older = kNone;
+        // The entry found or added right after this one, the last time:
+        // where the next lookup of a frame like the last looks first.
+        std::uint32_t next = kNone;
     };
+    // Notes entry as found or added now: it follows the one before.
+    void Follow(std::uint32_t entry);
+    // Takes entry out of the chain of recency, or puts it at its front.
+    void Unlink(std::uint32_t entry);
+    void LinkFront(std::uint32_t entry);
+    // Drops an entry from the chain, the table and the pool.
+    void Drop(std::uint32_t entry, std::size_t slot);
 
     // Whether the least recent lines can give room for bytes more without
     // dropping one of the present frame's, growing the limit towards the
@@ -136,20 +153,26 @@ class TextRunCache {
     const std::size_t ceiling_;
     std::size_t limit_;
     mutable std::mutex mutex_;
-    std::list<Entry> recent_;  // most recent first
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> freeEntries_;  // places in entries_ to reuse
+    std::uint32_t newest_ = kNone;
+    std::uint32_t oldest_ = kNone;
+    std::size_t count_ = 0;
+    // The entry last found or added, and the first of the frame before.
+    std::uint32_t lastFound_ = kNone;
+    std::uint32_t frameFirst_ = kNone;
     // The lines by key: an open-addressed table (linear probing, a power of
     // two of slots, at most half of them used) of each key's hash and its
-    // place in recent_. A lookup reads one slot and the entry, where a table
-    // of chained nodes reads a node before and after the bucket as well; on
-    // a frame of tens of thousands of labels that was the cache's cost.
+    // entry. A lookup reads one slot and the entry, where a table of chained
+    // nodes reads a node before and after the bucket as well; on a frame of
+    // tens of thousands of labels that was the cache's cost.
     struct Slot {
         std::size_t hash = 0;
-        std::list<Entry>::iterator at;
-        bool used = false;
+        std::uint32_t entry = kNone;  // kNone: free
     };
     // The slot of key: the one holding it, or the free one it would take.
     std::size_t Probe(std::string_view key, std::size_t hash) const;
-    void Index(std::list<Entry>::iterator at);
+    void Index(std::uint32_t entry);
     void Unindex(std::size_t slot);
     std::vector<Slot> slots_;
     std::size_t used_ = 0;

@@ -176,10 +176,9 @@ void WriteIgcHeader(int declarationMode) {
         services::WriteLogLine("LXKV FLARM CLIMB RATE DISPLAY ENABLED\r\n");
 }
 
-void WriteTextLogHeader() {
+void WriteTextLogHeader(const core::PositionSettings& position) {
     services::WriteLogLine(kTextLogHeader);
-    services::WriteLogLine(core::g_positionSettings.Get().useUtm != 0 ? kTextLogUtmColumns
-                                                                  : kTextLogColumns);
+    services::WriteLogLine(position.useUtm != 0 ? kTextLogUtmColumns : kTextLogColumns);
 }
 
 // The format the dialog's filter chose: text logs, IGC logs, or as before.
@@ -238,7 +237,7 @@ void SetMapPaintModeHook(MapPaintModeHook hook) {
 }
 
 LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderSettings& settings,
-                        const LogBox& box) {
+                        const core::PositionSettings& position, const LogBox& box) {
     const PaintModeScope paintMode(restoreMapFlag);
     const int format = core::g_logSettings.Get().format;
     const std::wstring name = ProposedName(format);
@@ -285,7 +284,7 @@ LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderS
             // The first logged fix is preceded by the satellites in use.
             gps::g_bSatellitesForNewLog = true;
         } else {
-            WriteTextLogHeader();
+            WriteTextLogHeader(position);
         }
     }
     if (declarationMode == 0) {

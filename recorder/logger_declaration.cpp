@@ -143,7 +143,7 @@ std::optional<bool> DeclareToBoundLogger(const nav::CTask& declared) {
     const bool declaredOk = call.Call(declare) != 0;
     if (!portStaysOpen) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        gps::SendGpsPortProblem(gps::OpenGpsPort(portName).problem);
+        gps::DeliverGpsPortProblem(gps::OpenGpsPort(portName).problem, gps::ProblemDelivery::kSend);
     }
     return declaredOk;
 }

@@ -58,14 +58,12 @@ std::unique_ptr<TrackCacheRecord[]> AllocateRecords(std::size_t count) {
     }
 }
 
-std::size_t WantedLength() {
-    const int length = core::g_trackCacheSettings.Get().length;
+std::size_t WantedLength(int length) {
     if (length <= 0 || length > kTrackCacheMaxLength) return kTrackCacheDefaultLength;
     return static_cast<std::size_t>(length);
 }
 
-unsigned SaveInterval() {
-    const int interval = core::g_trackCacheSettings.Get().saveInterval;
+unsigned SaveInterval(int interval) {
     return static_cast<unsigned>(interval < 0 ? kTrackCacheDefaultSaveInterval : interval);
 }
 
@@ -126,10 +124,10 @@ Ring ReplaceRing(Ring fresh) {
 
 }  // namespace
 
-int TrackCacheAlloc() {
+int TrackCacheAlloc(core::SharedValue<core::TrackCacheSettings>& settings) {
     const TrackCacheAllocator custom = g_allocator;
     const TrackCacheAllocator allocate = custom != nullptr ? custom : AllocateRecords;
-    std::size_t count = WantedLength();
+    std::size_t count = WantedLength(settings.Get().length);
     auto slots = allocate(count);
     while (!slots && count / 2 > 4) {
         count /= 2;
@@ -140,15 +138,15 @@ int TrackCacheAlloc() {
     if (allocated) {
         fresh.slots = std::move(slots);
         fresh.count = count;
-        core::g_trackCacheSettings.Update(
+        settings.Update(
             [count](core::TrackCacheSettings& s) { s.length = static_cast<int>(count); });
     }
     ReplaceRing(std::move(fresh));
     return allocated ? 1 : 0;
 }
 
-int TrackCacheAppend(const TrackCacheRecord& position) {
-    const unsigned interval = SaveInterval();
+int TrackCacheAppend(const TrackCacheRecord& position, int saveInterval) {
+    const unsigned interval = SaveInterval(saveInterval);
     const std::lock_guard lock(g_lock);
     if (g_ring.Off()) return -1;
     if (interval == 0) {

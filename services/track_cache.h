@@ -20,6 +20,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/settings_values.h"
+#include "core/shared_value.h"
+
 namespace services {
 
 // One stored position.
@@ -53,15 +56,16 @@ int TrackColourIndex(float filteredClimbKt, float instantClimbKt);
 inline thread_local std::uint32_t g_trackAttribute = 0;
 
 // Allocates the ring for the settings' length of records, halving the count
-// while the allocation fails and the half is still above 4; that length
-// becomes the count allocated. Replaces an earlier ring. 1 on success, 0 when
-// no memory could be had (the cache is then off).
-int TrackCacheAlloc();
+// while the allocation fails and the half is still above 4; the settings'
+// length becomes the count allocated. Replaces an earlier ring. 1 on
+// success, 0 when no memory could be had (the cache is then off).
+int TrackCacheAlloc(core::SharedValue<core::TrackCacheSettings>& settings);
 
 // Stores position's x, y, z with this thread's g_trackAttribute when due: the
-// first position and then every interval-th one. 1 when stored, 0 when not
-// due or when the save interval is 0, -1 when the cache is off.
-int TrackCacheAppend(const TrackCacheRecord& position);
+// first position and then every saveInterval-th one (a negative interval
+// counts as the default). 1 when stored, 0 when not due or when the save
+// interval is 0, -1 when the cache is off.
+int TrackCacheAppend(const TrackCacheRecord& position, int saveInterval);
 
 // Starts this thread's reading: direction -1 at the newest record going
 // backwards, +1 at the oldest going forwards, and reads the first record as
@@ -79,7 +83,7 @@ int TrackCacheNext(TrackCacheRecord& out, int step);
 // Empties the ring (replay start and end).
 void TrackCacheReset();
 
-// Frees the ring; the cache is off until the next TrackCacheAlloc().
+// Frees the ring; the cache is off until the next TrackCacheAlloc.
 void TrackCacheFree();
 
 // The number of records allocated (0 while the cache is off). The map
@@ -89,7 +93,7 @@ std::size_t TrackCacheAllocatedCount();
 // Makes the room for count records, or returns null when it cannot.
 using TrackCacheAllocator = std::unique_ptr<TrackCacheRecord[]> (*)(std::size_t count);
 
-// Installs the allocation TrackCacheAlloc() uses (tests make it fail);
+// Installs the allocation TrackCacheAlloc uses (tests make it fail);
 // null restores the normal one.
 void SetTrackCacheAllocator(TrackCacheAllocator allocator);
 

@@ -133,10 +133,10 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
     const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     const core::CirclingSettings circling = core::g_circlingSettings.Get();
     const core::NavigationSettings navigation = core::g_navigationSettings.Get();
-    const core::AltitudeWarningSettings altitudes = core::g_altitudeWarningSettings.Get();
+    const core::AltitudeWarningSettings altitudes = settings.core.altitudeWarnings.Get();
     const core::SpeedDirectorSettings director = settings.core.speedDirector.Get();
-    const core::MapRotationSettings rotation = core::g_mapRotationSettings.Get();
-    const core::TrackCacheSettings cache = core::g_trackCacheSettings.Get();
+    const core::MapRotationSettings rotation = settings.core.mapRotation.Get();
+    const core::TrackCacheSettings cache = settings.core.trackCache.Get();
     const core::LogSettings log = core::g_logSettings.Get();
     return {
         {"updateTaskFinishGate", nav::g_taskSettings.Get().updateTaskFinishGate, 0},
@@ -158,7 +158,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
         {"baseListSize", display.baseListSize, 16},
         {"goLeft", display.goLeft, 'L'},
         {"goRight", display.goRight, 'R'},
-        {"makeInitPosFromLast", core::g_positionSettings.Get().makeInitPosFromLast, 1},
+        {"makeInitPosFromLast", settings.core.position.Get().makeInitPosFromLast, 1},
         {"macReadyManualDef", glideSettings.macCreadyManualDefault, 1.0F},
         {"MacCready in use", core::g_macCready, 1.0F},
         // 1.30 km over 6371 km, in floats.
@@ -168,10 +168,8 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
         {"speedDirectorTolerance", director.tolerance, 1.0F},
         {"altTEcompFactor", glideSettings.altTeCompFactor, 0.0F},
         // The built-in position comes back as its "%.6lf" text rounds it.
-        {"InitLatitude", core::g_positionSettings.Get().initLatitude,
-         38.500128 * kRadiansPerDegree},
-        {"InitLongitude", core::g_positionSettings.Get().initLonWest,
-         119.794016 * kRadiansPerDegree},
+        {"InitLatitude", settings.core.position.Get().initLatitude, 38.500128 * kRadiansPerDegree},
+        {"InitLongitude", settings.core.position.Get().initLonWest, 119.794016 * kRadiansPerDegree},
         {"averageNthermals", thermal.averageNthermals, 3},
         {"initCirclesMacCready", thermal.initCirclesMacCready, 3},
         {"autoMacCready", circling.autoMacCready, 1},
@@ -201,8 +199,8 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
         {"MinimumMapRotationAngle", rotation.minimumAngle, 30.0F},
         {"AllowRotationToTOG", rotation.allowToTog, 1},
         {"TimeOffset", gps::g_fixSettings.Get().timeOffset, 0.0F},
-        {"UseUTM", core::g_positionSettings.Get().useUtm, 0},
-        {"DecimalMinutes", core::g_positionSettings.Get().decimalMinutes, 0},
+        {"UseUTM", settings.core.position.Get().useUtm, 0},
+        {"DecimalMinutes", settings.core.position.Get().decimalMinutes, 0},
         {"Variation", core::g_variationSettings.Get().variation, 0.0},
         {"UseGPSvariation", core::g_variationSettings.Get().useGpsVariation, 1},
         {"variation in use", core::g_magneticVariation, 0.0},
@@ -249,7 +247,7 @@ TEST_F(SettingsLoaderTest, EmptyStoreGivesBuiltInDefaultsAndSettlesFirstRun) {
 
     ExpectRows(BuiltInDefaults(settings_));
     // Rounded by the text.
-    EXPECT_NE(core::g_positionSettings.Get().initLatitude, core::kBuiltInLatitude);
+    EXPECT_NE(settings_.core.position.Get().initLatitude, core::kBuiltInLatitude);
     EXPECT_EQ(core::g_fontFamily.Get(), L"Arial");
 
     // Unstored UTM values come back with six decimals.
@@ -312,7 +310,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"VarioString 4", display.varioString, 0},
         {"LonLatString 3 with VarioString 0", display.lonLatString, 1},
         {"AutodetectRadius hundredths", glideSettings.autodetectRadius, 1.25F},
-        {"GearWarnAt signed", core::g_altitudeWarningSettings.Get().gearWarnAt, -1000.0F},
+        {"GearWarnAt signed", settings_.core.altitudeWarnings.Get().gearWarnAt, -1000.0F},
         {"PatternAltitude unsigned", glideSettings.patternAltitude, 4294967295.0F},
         {"GroundClearAltitude half the pattern", glideSettings.groundClearAltitude, 2147483648.0F},
         {"TimeOffset plus tenths", gps::g_fixSettings.Get().timeOffset, -5.5F},
@@ -320,8 +318,8 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"macReadyManualDef without a number", glideSettings.macCreadyManualDefault, 1.0F},
         {"MacCready in use", core::g_macCready, 1.0F},
         {"empty EarthRadius", core::g_earthRadius, 6371.0},
-        {"InitLatitude", core::g_positionSettings.Get().initLatitude, -33.5 * kRadiansPerDegree},
-        {"InitLongitude", core::g_positionSettings.Get().initLonWest, -151.25 * kRadiansPerDegree},
+        {"InitLatitude", settings_.core.position.Get().initLatitude, -33.5 * kRadiansPerDegree},
+        {"InitLongitude", settings_.core.position.Get().initLonWest, -151.25 * kRadiansPerDegree},
         {"Variation 370", core::g_variationSettings.Get().variation, 10.0},
         {"variation in use", core::g_magneticVariation, 10.0},
         {"UseGPSvariation stored", core::g_variationSettings.Get().useGpsVariation, 0},
@@ -334,7 +332,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"8-byte LogInterval", core::g_logSettings.Get().interval, 1},
         {"8-byte MapRadius", settings_.map.map.Get().mapRadius, 16.0F},
         {"8-byte mapSimplifyDistance", settings_.map.map.Get().mapSimplifyDistance, 0.75F},
-        {"TrackCacheLength -1", core::g_trackCacheSettings.Get().length, 8000},
+        {"TrackCacheLength -1", settings_.core.trackCache.Get().length, 8000},
         {"circle counter", glide::g_circleCounter, -4},
         {"minMapZoneRadiusMargin", nav::g_taskSettings.Get().minMapZoneRadiusMargin,
          2.5F / 6371.0F},
@@ -409,10 +407,10 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
     app::LoadSettings(settings_, nullptr);
 
     ExpectRows({
-        {"InitLatitude", core::g_positionSettings.Get().initLatitude, -33.5 * kRadiansPerDegree},
+        {"InitLatitude", settings_.core.position.Get().initLatitude, -33.5 * kRadiansPerDegree},
         {"MapRadius", settings_.map.map.Get().mapRadius, 12.25F},
         // Defaults are written and read back through their texts.
-        {"InitLongitude", core::g_positionSettings.Get().initLonWest,
+        {"InitLongitude", settings_.core.position.Get().initLonWest,
          119.794016 * kRadiansPerDegree},
         {"minMapZoneRadiusMargin", nav::g_taskSettings.Get().minMapZoneRadiusMargin,
          0.00020404958922881633},

@@ -63,7 +63,8 @@ class FixCommitTest : public ::testing::Test {
     }
 
     platform::ScopedRecordingUiPost posts;
-    FixProcessor processor{Mailbox(), Board()};
+    core::SettingsValues coreSettings;
+    FixProcessor processor{Mailbox(), Board(), coreSettings};
     std::string logPath_;
 };
 
@@ -307,7 +308,7 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
-        FixProcessor fresh{Mailbox(), Board()};  // its timer starts anew
+        FixProcessor fresh{Mailbox(), Board(), coreSettings};  // its timer starts anew
         gps::g_fixSettings.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();

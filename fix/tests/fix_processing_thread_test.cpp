@@ -21,12 +21,13 @@ class FixProcessingThreadTest : public ::testing::Test {
     void SetUp() override { StartFromLoad(); }
     void TearDown() override { StopFixProcessing(2000); }
 
+    core::SettingsValues coreSettings;
     platform::ScopedRecordingUiPost posts;
 };
 
 TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsksForRedraws) {
-    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board()));
-    EXPECT_FALSE(StartFixProcessing(Mailbox(), Board()));
+    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), coreSettings));
+    EXPECT_FALSE(StartFixProcessing(Mailbox(), Board(), coreSettings));
 
     const FlightScript script = MidnightFlight();
     std::atomic<bool> readerDone{false};
@@ -73,14 +74,14 @@ TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsk
 }
 
 TEST_F(FixProcessingThreadTest, AnIdleThreadStopsAtOnce) {
-    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board()));
+    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), coreSettings));
     std::this_thread::sleep_for(10ms);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(StopFixProcessing(2000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
     EXPECT_FALSE(FixProcessingRunning());
     // It can be started again (a port reopened after a replay, say).
-    EXPECT_TRUE(StartFixProcessing(Mailbox(), Board()));
+    EXPECT_TRUE(StartFixProcessing(Mailbox(), Board(), coreSettings));
 }
 
 }  // namespace

@@ -130,6 +130,11 @@ inline gps::NavBoard& Board() {
     static gps::NavBoard board;
     return board;
 }
+// The core settings the pipeline reads: the built-in ones.
+inline core::SettingsValues& PipelineCoreSettings() {
+    static core::SettingsValues settings;
+    return settings;
+}
 inline std::unique_ptr<FixPipeline>& PipelineHolder() {
     static std::unique_ptr<FixPipeline> pipeline;
     return pipeline;
@@ -166,7 +171,7 @@ inline void StartFromLoad() {
     InitGpsData();
     Mailbox().Reset();
     Board().Reset();
-    PipelineHolder() = std::make_unique<FixPipeline>(Mailbox(), Board());
+    PipelineHolder() = std::make_unique<FixPipeline>(PipelineCoreSettings(), Mailbox(), Board());
     RestartFirstFix();
 }
 

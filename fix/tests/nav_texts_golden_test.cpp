@@ -82,14 +82,15 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
         fix.latitude += 0.02;
     }
     glide::g_glideDisplayMode = texts::kGlideModeTerrain;
-    core::g_positionSettings.Set({.decimalMinutes = 1});
+    FixPassSettings pass;
+    pass.position = {.decimalMinutes = 1};
     for (; n < 12; ++n) {
-        dump += DumpTexts(n, PublishAndRun(fix));
+        dump += DumpTexts(n, PublishAndRun(fix, false, pass));
         fix.latitude += 0.02;
     }
-    core::g_positionSettings.Set({.useUtm = 1, .decimalMinutes = 1});
+    pass.position = {.useUtm = 1, .decimalMinutes = 1};
     glide::g_glideDisplayMode = texts::kGlideModeAltitude;
-    dump += DumpTexts(n, PublishAndRun(fix));
+    dump += DumpTexts(n, PublishAndRun(fix, false, pass));
 
     const std::string file = std::string(KV_SOURCE_DIR) + "/fix/tests/data/nav_texts.golden";
     if (std::getenv("KV_WRITE_GOLDEN") != nullptr) {

@@ -71,6 +71,13 @@ inline void UseStandardClassPolar() {
     });
 }
 
+// The waypoint-queue step's memory the passes of a test share, as the fix
+// thread's processor keeps it.
+inline DetectedRouteMemory& PassRouteMemory() {
+    static DetectedRouteMemory memory;
+    return memory;
+}
+
 // Everything the passes read or keep, as at program load, with recording
 // posts and links; put back on exit.
 class NavTextsScope {
@@ -95,6 +102,7 @@ class NavTextsScope {
         RestartFirstFix();
         ResetPositionTexts();
         ResetWaypointQueueTexts();
+        PassRouteMemory() = {};
         texts::ResetDisplayTexts();
         glide::ResetFinalGlide();
         glide::SetCurrentWind({});
@@ -103,9 +111,6 @@ class NavTextsScope {
         glide::g_glideSettings.Set({});
         core::SetElevationModel(nullptr);
         core::g_navigationSettings.Set({});
-        core::g_positionSettings.Set({});
-        core::g_mapRotationSettings.Set({});
-        core::g_altitudeWarningSettings.Set({});
         core::g_variationSettings.Set({});
         core::g_magneticVariation = 0.0;  // a receiver's, left by an earlier test
         g_arrivalTestOn = true;
@@ -133,7 +138,8 @@ struct PublishedFix {
 };
 
 // Publishes the fix as the fix-processing thread would and runs the pass.
-inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false) {
+inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false,
+                                   const FixPassSettings& settings = {}) {
     Board().Change([&](gps::NavSnapshot& nav) {
         nav.latRad = f.latitude * test_support::kRadiansPerDegree;
         nav.lonRad = -f.lonEast * test_support::kRadiansPerDegree;
@@ -150,7 +156,7 @@ inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false
         {gps::value_bit::kPosition | gps::value_bit::kGpsAltitude | gps::value_bit::kCourseAndSpeed,
          gps::source_bit::kRmcCourse | gps::source_bit::kGgaPosition |
              gps::source_bit::kGpsAltitude},
-        Board().Current(), replaying);
+        Board().Current(), replaying, settings, PassRouteMemory());
 }
 
 }  // namespace fix::testing

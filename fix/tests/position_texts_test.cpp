@@ -70,7 +70,7 @@ TEST_F(PositionTextsTest, SourceBitsAreMovedIntoTheResult) {
         PublishAndRun({});
     const std::uint32_t result =
         UpdatePositionTexts({gps::value_bit::kCourseAndSpeed, 0x800 | 0x100 | 0x8000 | 0x10000},
-                            Board().Current(), false);
+                            Board().Current(), false, {}, PassRouteMemory());
     EXPECT_EQ(result, 0x2U | 0x40U | 0x100U | 0x8000U);
     EXPECT_EQ(g_positionTextsMask.load() & 0x8142U, 0x8142U);
 }
@@ -195,15 +195,16 @@ TEST_F(PositionTextsTest, ArrivingAndLeavingPlaySoundsAndMoveOnToTheNextWaypoint
 TEST_F(PositionTextsTest, PositionLinesFollowTheChosenForm) {
     for (int i = 0; i < 3; ++i)
         PublishAndRun({});
-    core::g_positionSettings.Set({.decimalMinutes = 1});
+    FixPassSettings pass;
+    pass.position = {.decimalMinutes = 1};
     PublishedFix fix{};
     fix.latitude = -33.5;
     fix.lonEast = -70.25;
-    PublishAndRun(fix);
+    PublishAndRun(fix, false, pass);
     EXPECT_EQ(texts::LatitudeText.Get(), L" 33:30.00' S");
     EXPECT_EQ(texts::LongitudeText.Get(), L" 70:15.00' W");
-    core::g_positionSettings.Set({.useUtm = 1, .decimalMinutes = 1});
-    PublishAndRun(fix);
+    pass.position = {.useUtm = 1, .decimalMinutes = 1};
+    PublishAndRun(fix, false, pass);
     EXPECT_EQ(texts::LatitudeText.Get().substr(0, 3), L"19S");
 }
 
@@ -216,10 +217,12 @@ namespace {
 // Each stored track point carries the colour index of the climb at its fix,
 // the index the map's track is drawn by.
 TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
-    core::g_trackCacheSettings.Set({.saveInterval = 1});
-    ASSERT_EQ(services::TrackCacheAlloc(), 1);
-    PublishAndRun({});  // the first two fixes store nothing
-    PublishAndRun({});
+    FixPassSettings settings;
+    settings.trackCache.saveInterval = 1;
+    core::SharedValue<core::TrackCacheSettings> cache;
+    ASSERT_EQ(services::TrackCacheAlloc(cache), 1);
+    PublishAndRun({}, false, settings);  // the first two fixes store nothing
+    PublishAndRun({}, false, settings);
     const struct {
         float average, climb;
     } fixes[] = {{0.0F, 0.0F}, {2.0F, 3.0F}, {-12.0F, -15.0F}, {4.4F, 1.0F}};
@@ -228,7 +231,7 @@ TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
             nav.averageVario = f.average;
             nav.vario = f.climb;
         });
-        PublishAndRun({});
+        PublishAndRun({}, false, settings);
     }
     std::vector<std::uint32_t> attributes;
     services::TrackCacheRecord record;
@@ -239,7 +242,6 @@ TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
     }
     EXPECT_EQ(attributes, (std::vector<std::uint32_t>{2 * 10, 2 * 12 + 1, 2 * 0, 2 * 14}));
     services::TrackCacheFree();
-    core::g_trackCacheSettings.Set({});
 }
 
 }  // namespace

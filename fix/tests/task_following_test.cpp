@@ -20,6 +20,7 @@ class TaskProgressTest : public ::testing::Test {
     void SetUp() override { StartFromLoad(); }
     void TearDown() override { StopFixProcessing(2000); }
 
+    core::SettingsValues coreSettings_;
     platform::ScopedRecordingUiPost posts_;
     nav::testing::TaskStateScope taskState_;
 };
@@ -37,7 +38,7 @@ TEST_F(TaskProgressTest, FlyingAcrossTheStartLineStartsTheTask) {
 
     FlightScript script(12 * 3600, 47.5 - 1.0 / 111.2, 8.25);
     script.Straight(120, 0.0, 50.0);  // 3 km north
-    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board()));
+    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), coreSettings_));
     for (const ScriptedFix& fix : script.Fixes()) {
         ASSERT_TRUE(Receive(fix.rmc));
         ASSERT_TRUE(Receive(fix.gga));

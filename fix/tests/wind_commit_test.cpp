@@ -124,7 +124,7 @@ class WindCommitTest : public ::testing::Test {
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         gps::g_windSettings.Update([](gps::WindSettings& s) { s.computeOn = 0; });  // each position
-        ASSERT_TRUE(StartFixProcessing(Mailbox(), Board()));
+        ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), coreSettings_));
     }
     void TearDown() override {
         StopFixProcessing(2000);
@@ -159,6 +159,7 @@ class WindCommitTest : public ::testing::Test {
         return accepted;
     }
 
+    core::SettingsValues coreSettings_;
     platform::ScopedRecordingUiPost posts;
 };
 

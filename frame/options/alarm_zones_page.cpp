@@ -28,10 +28,12 @@ using xrc::options_general::alarm_zones_page::kTransitionUnit;
 
 }  // namespace
 
-COptionsAlarmZones::COptionsAlarmZones(core::SharedValue<map::AlarmZoneSettings>& settings)
+COptionsAlarmZones::COptionsAlarmZones(core::SharedValue<map::AlarmZoneSettings>& settings,
+                                       core::SharedValue<core::AltitudeWarningSettings>& altitudes)
     : CScrolledPropertyPage(kAlarmZonesPage, "Airspace"),
       settings_(settings),
-      shown_(map::AlarmZoneOptions::FromRunning(settings.Get())),
+      altitudes_(altitudes),
+      shown_(map::AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get())),
       values_(shown_) {}
 
 void COptionsAlarmZones::OnInitDialog() {
@@ -77,7 +79,7 @@ void COptionsAlarmZones::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsAlarmZones::OnApply() {
-    values_.Apply(platform::AppSettings(), shown_, settings_);
+    values_.Apply(platform::AppSettings(), shown_, settings_, altitudes_);
 }
 
 }  // namespace frame

@@ -12,7 +12,8 @@ namespace frame {
 
 class COptionsAlarmZones final : public CScrolledPropertyPage {
   public:
-    explicit COptionsAlarmZones(core::SharedValue<map::AlarmZoneSettings>& settings);
+    COptionsAlarmZones(core::SharedValue<map::AlarmZoneSettings>& settings,
+                       core::SharedValue<core::AltitudeWarningSettings>& altitudes);
     void OnApply() override;
 
   private:
@@ -21,6 +22,7 @@ class COptionsAlarmZones final : public CScrolledPropertyPage {
     void OnQnhFocus(wxFocusEvent& event);
 
     core::SharedValue<map::AlarmZoneSettings>& settings_;
+    core::SharedValue<core::AltitudeWarningSettings>& altitudes_;
     map::AlarmZoneOptions shown_;
     map::AlarmZoneOptions values_;
     int alarmDisplayed_ = 1;  // the box shows the inverse of "off, no display"

@@ -27,14 +27,14 @@ MapsOptions MapsOptions::FromRunning(ViewLink& views, const FrameSettings& setti
     o.dotSpacing = view.dotSpacing;
     o.cursorBlinkTime = static_cast<unsigned>(std::max(0, view.cursorBlinkMs) / 100);
     o.zoomFactor = view.zoomFactor;
-    const core::TrackCacheSettings cache = core::g_trackCacheSettings.Get();
+    const core::TrackCacheSettings cache = settings.core.trackCache.Get();
     o.trackCacheSaveInterval = cache.saveInterval;
     o.mapMargin = static_cast<int>(view.marginFraction * 100.0F + 0.01F);
     const map::MapSettings running = settings.map.map.Get();
     const float radius = running.mapRadius;
     o.mapRadius = core::RoundToStep(o.km ? radius * core::f32::kKmPerMile : radius, 0.1F);
     o.trackCacheLength = static_cast<unsigned>(std::max(0, cache.length));
-    const core::MapRotationSettings rotation = core::g_mapRotationSettings.Get();
+    const core::MapRotationSettings rotation = settings.core.mapRotation.Get();
     o.allowRotationToTog = rotation.allowToTog;
     o.minimumMapRotationAngle = static_cast<int>(rotation.minimumAngle);
     const float simplify = running.mapSimplifyDistance;
@@ -64,11 +64,11 @@ void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const M
 
     // A longer track needs a larger ring, which only the next start allocates.
     const bool shorter = trackCacheLength < services::TrackCacheAllocatedCount();
-    core::g_trackCacheSettings.Update([this, shorter](core::TrackCacheSettings& s) {
+    settings.core.trackCache.Update([this, shorter](core::TrackCacheSettings& s) {
         s.saveInterval = trackCacheSaveInterval;
         if (shorter) s.length = static_cast<int>(trackCacheLength);
     });
-    core::g_mapRotationSettings.Update([this, &shown](core::MapRotationSettings& s) {
+    settings.core.mapRotation.Update([this, &shown](core::MapRotationSettings& s) {
         s.allowToTog = allowRotationToTog;
         if (minimumMapRotationAngle != shown.minimumMapRotationAngle) {
             s.minimumAngle = static_cast<float>(minimumMapRotationAngle);

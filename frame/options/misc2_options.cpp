@@ -34,7 +34,7 @@ Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store,
     o.showWhileCircling = display.showWhileCircling;
     const core::SpeedDirectorSettings director = settings.core.speedDirector.Get();
     o.speedDirectorTolerance = core::RoundToStep(director.tolerance * o.speedFactor, 0.1F);
-    o.gearWarnAt = GearDisplay(core::g_altitudeWarningSettings.Get().gearWarnAt, o.metres);
+    o.gearWarnAt = GearDisplay(settings.core.altitudeWarnings.Get().gearWarnAt, o.metres);
     float macCready = 1.0F;
     const std::string text = store.GetString(kMisc, "macReadyManualDef", std::string_view("1.00"));
     if (const auto scanned = platform::ScanFloat(text); scanned && std::isfinite(scanned->value)) {
@@ -68,7 +68,7 @@ void Misc2Options::Apply(platform::SettingsStore& store, const FrameSettings& se
     if (speedDirectorTolerance != running.speedDirectorTolerance) {
         tolerance = speedDirectorTolerance / speedFactor;
     }
-    float gear = core::g_altitudeWarningSettings.Get().gearWarnAt;
+    float gear = settings.core.altitudeWarnings.Get().gearWarnAt;
     if (gearWarnAt != running.gearWarnAt) {
         gear = gearWarnAt < 0
                    ? kGearWarningOff
@@ -82,7 +82,7 @@ void Misc2Options::Apply(platform::SettingsStore& store, const FrameSettings& se
     });
     settings.map.map.Update([this](map::MapSettings& s) { s.loadMapAtStartup = loadMapAtStartup; });
     settings.core.speedDirector.Set({.on = speedDirector, .tolerance = tolerance});
-    core::g_altitudeWarningSettings.Update(
+    settings.core.altitudeWarnings.Update(
         [gear](core::AltitudeWarningSettings& s) { s.gearWarnAt = gear; });
 
     store.WriteSignedInt(kMisc, "speedDirector", speedDirector);

@@ -27,7 +27,7 @@ StoredTimeOffset SplitTimeOffset(float hours) {
 
 MiscOptions MiscOptions::FromRunning(const FrameSettings& settings) {
     MiscOptions o;
-    const core::PositionSettings position = core::g_positionSettings.Get();
+    const core::PositionSettings position = settings.core.position.Get();
     const core::VariationSettings variation = core::g_variationSettings.Get();
     o.decimalMinutes = position.decimalMinutes;
     o.useUtm = position.useUtm;
@@ -78,7 +78,7 @@ void MiscOptions::Apply(platform::SettingsStore& store, const FrameSettings& set
     core::g_variationSettings.Set({.variation = variation, .useGpsVariation = useGpsVariation});
     if (useGpsVariation == 0) core::g_magneticVariation = variation;
     core::g_earthRadius = earthRadius;
-    core::g_positionSettings.Update([this](core::PositionSettings& p) {
+    settings.core.position.Update([this](core::PositionSettings& p) {
         p.useUtm = useUtm;
         p.decimalMinutes = decimalMinutes;
     });

@@ -1,5 +1,6 @@
 #include "frame/options/options_page.h"
 
+#include <wx/gdicmn.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -73,7 +74,7 @@ CScrolledPropertyPage::CScrolledPropertyPage(int templateId, wxString title, int
 void CScrolledPropertyPage::OnInitDialog() {
     scrollReady_ = false;
     scroll_ = ScrollState{};
-    scroll_.unit = g_nScrollUnit;
+    scroll_.unit = ScrollUnitForDpi(wxGetDisplayPPI().GetWidth());
     LayOutUnscrolled();
     const int clientHeight = GetClientSize().GetHeight();
     scroll_.contentBottom = ContentBottom(clientHeight - 10, scroll_.unit);

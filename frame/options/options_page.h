@@ -64,7 +64,7 @@ class COptionsPage : public wxPanel {
 };
 
 // A page taller than the sheet: its contents scroll vertically in steps of
-// g_nScrollUnit pixels, down to the control kLastControlId plus a margin
+// the display's scroll unit (ScrollUnitForDpi), down to the control kLastControlId plus a margin
 // (the empty label that ends each scrolled page's layout).
 class CScrolledPropertyPage : public COptionsPage {
   public:

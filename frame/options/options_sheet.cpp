@@ -22,8 +22,6 @@
 
 namespace frame {
 
-int g_nLastOptionsPage = 0;
-
 namespace {
 using ids::kIdsSettingsTitle;
 // Room for the tallest pages but one on an 800 x 480 screen (the sheet is
@@ -37,8 +35,8 @@ constexpr int kLeastPageHeight = 160;
 CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
                                  const FrameSettings& settings)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxSize(kSheetWidth, kSheetHeight),
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
-    g_nScrollUnit = ScrollUnitForDpi(wxGetDisplayPPI().GetWidth());
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      pageToRemember_(static_cast<int>(startPage)) {
     // Nineteen tabs do not fit a hand-held screen: the pages are chosen from
     // a list above them.
     book_ = new wxChoicebook(this, wxID_ANY);
@@ -51,7 +49,8 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<CKOR_VANoptionsMisc2>(settings));
     AddPage(std::make_unique<COptionsCompass>());
     AddPage(std::make_unique<COptionsWinds>());
-    AddPage(std::make_unique<COptionsAlarmZones>(settings.map.alarmZones));
+    AddPage(std::make_unique<COptionsAlarmZones>(settings.map.alarmZones,
+                                                 settings.core.altitudeWarnings));
     AddPage(std::make_unique<COptionsShowQueue>());
     AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc));
     AddPage(std::make_unique<COptionsTeam>());
@@ -129,7 +128,7 @@ bool CKOR_VANoptions::ApplyAll() {
         }
     }
     for (COptionsPage* page : pages_) page->OnApply();
-    g_nLastOptionsPage = active;
+    pageToRemember_ = active;
     return true;
 }
 
@@ -137,9 +136,11 @@ void CKOR_VANoptions::OnOK(wxCommandEvent&) {
     if (ApplyAll()) EndModal(wxID_OK);
 }
 
-int RunOptionsSheet(wxWindow* parent, int startPage, const FrameSettings& settings) {
-    CKOR_VANoptions sheet("KOR_VAN options", parent, static_cast<unsigned>(startPage), settings);
-    return platform::gui::ShowModalOnScreen(sheet);
+int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings) {
+    CKOR_VANoptions sheet("KOR_VAN options", parent, static_cast<unsigned>(lastPage), settings);
+    const int result = platform::gui::ShowModalOnScreen(sheet);
+    lastPage = sheet.PageToRemember();
+    return result;
 }
 
 }  // namespace frame

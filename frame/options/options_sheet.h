@@ -20,9 +20,6 @@ namespace frame {
 
 class COptionsPage;
 
-// The page that was on show when the sheet was last closed with OK.
-extern int g_nLastOptionsPage;
-
 class CKOR_VANoptions final : public wxDialog {
   public:
     // The pages edit `settings`, which outlive the sheet.
@@ -36,6 +33,9 @@ class CKOR_VANoptions final : public wxDialog {
     void SetActivePage(int index);
     // What OK does; false when a value was refused (the sheet stays open).
     bool ApplyAll();
+    // The page to open with next time: the one on show when OK last
+    // applied, else the start page the sheet was given.
+    int PageToRemember() const { return pageToRemember_; }
 
   private:
     void AddPage(std::unique_ptr<COptionsPage> page);
@@ -45,10 +45,11 @@ class CKOR_VANoptions final : public wxDialog {
 
     wxChoicebook* book_ = nullptr;
     std::vector<COptionsPage*> pages_;  // owned by the book
+    int pageToRemember_ = 0;
 };
 
-// The frame's options command: runs the sheet from startPage; wxID_OK or
-// wxID_CANCEL.
-int RunOptionsSheet(wxWindow* parent, int startPage, const FrameSettings& settings);
+// The frame's options command: runs the sheet from lastPage, which then
+// holds the page to open with next time; wxID_OK or wxID_CANCEL.
+int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings);
 
 }  // namespace frame

@@ -4,8 +4,6 @@
 
 namespace frame {
 
-int g_nScrollUnit = 5;
-
 int ScrollUnitForDpi(int dotsPerInch) {
     return std::max(1, dotsPerInch * 5 / 92);
 }

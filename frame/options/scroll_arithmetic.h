@@ -1,6 +1,6 @@
 #pragma once
 // The scroll arithmetic of a tall options page, without wx: positions are in
-// units of g_nScrollUnit pixels, offsets in pixels (0 or negative: how far
+// units of the page's scroll unit (ScrollUnitForDpi), offsets in pixels (0 or negative: how far
 // the contents are shifted up). The wx page (scrolled_property_page.h) keeps
 // one ScrollState and moves its controls by the pixel amounts these
 // functions return. UI thread only.
@@ -9,9 +9,6 @@ namespace frame {
 
 // Pixels per scroll step: 5 at 96 dots per inch, never below 1.
 int ScrollUnitForDpi(int dotsPerInch);
-
-// The process-wide scroll unit, set once before the user interface starts.
-extern int g_nScrollUnit;
 
 // What the vertical scroll bar was asked to do.
 enum class ScrollCode { kLineUp, kLineDown, kPageUp, kPageDown, kThumbTrack, kTop, kBottom, kOther };

@@ -59,7 +59,7 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views,
 
     // The view draws no more of the zoomed track than the cache holds.
     view.zoomedTrackLength =
-        std::min(static_cast<int>(zoomedTrackLength), core::g_trackCacheSettings.Get().length);
+        std::min(static_cast<int>(zoomedTrackLength), settings.core.trackCache.Get().length);
     core::CirclingSettings circling;
     core::g_circlingSettings.Update([this, &circling](core::CirclingSettings& s) {
         s.initCircles = initCircles;

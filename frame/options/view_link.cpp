@@ -101,9 +101,7 @@ void ViewLink::CreateViewFonts() {
     frame::CreateViewFonts();
 }
 
-void ViewLink::SetNotesFont(bool bold) {
-    if (g_pPosView != nullptr) SetNotesWeight(g_pPosView->NotesWindow(), bold);
-}
+void ViewLink::SetNotesFont(bool /*bold*/) {}
 
 void ViewLink::SetListFontFace(const std::wstring&) {}
 

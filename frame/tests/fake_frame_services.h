@@ -163,7 +163,7 @@ class FakeFrame : public FrameMap,
              std::to_string(v.useRxFlag) + ")");
         return portChanged;
     }
-    int Options(int page) override {
+    int Options(int& page) override {
         Call("Dialogs.Options(" + std::to_string(page) + ")");
         logInterval = logIntervalAfter;
         flarmClimb = flarmClimbAfter;
@@ -186,7 +186,7 @@ class FakeFrame : public FrameMap,
         Call("Dialogs.Wind");
         return dialogResult;
     }
-    int GlideSettings() override {
+    int GlideSettings(int& /*numberedPrompt*/) override {
         Call("Dialogs.GlideSettings");
         return dialogResult;
     }
@@ -292,7 +292,7 @@ class FakeFrame : public FrameMap,
              ")");
         return wind != nullptr && acceptWind;
     }
-    void UpdateAutodetectText() override { Call("Glide.UpdateAutodetectText"); }
+    void UpdateAutodetectText(bool /*numbered*/) override { Call("Glide.UpdateAutodetectText"); }
 
     // FrameWindow.
     void Post(platform::WindowId window, unsigned message, std::uintptr_t w,

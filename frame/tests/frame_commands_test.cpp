@@ -37,7 +37,6 @@ class FrameCommandsTest : public ::testing::Test {
         services::SetStringProvider(&NumberedString);
         nav::g_bAutodetectPrevPrompt = 0;
         nav::g_bAutodetectNextPrompt = 0;
-        frame::g_bAutodetectNumbered = 0;
     }
     void TearDown() override { services::SetStringProvider(nullptr); }
 
@@ -257,7 +256,7 @@ TEST_F(FrameCommandsTest, AutodetectUpdatesToggleThePrompts) {
 
     commands_.OnMessage(Message(msg::kAutodetectUpdate, 0));
     EXPECT_EQ(next.load(), 1);
-    EXPECT_EQ(frame::g_bAutodetectNumbered.load(), 1);
+    EXPECT_EQ(commands_.autodetectNumbered, 1);
     commands_.OnMessage(Message(msg::kAutodetectUpdate, 1));  // previous replaces next
     EXPECT_EQ(prev.load(), 1);
     EXPECT_EQ(next.load(), 0);

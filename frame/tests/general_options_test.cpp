@@ -101,19 +101,18 @@ TEST_F(GeneralOptions, MiscWritesItsTextsInTheCFormEvenUnderACommaLocale) {
 }
 
 TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
-    core::g_positionSettings.Set({.initLatitude = 0.5, .makeInitPosFromLast = 0});
+    settings_.core.position.Set({.initLatitude = 0.5, .makeInitPosFromLast = 0});
     MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
     o.useUtm = 1;
     o.decimalMinutes = 1;
     o.earthRadius = 6400.0;
     o.Apply(store_, settings_.Frame());
-    const core::PositionSettings applied = core::g_positionSettings.Get();
+    const core::PositionSettings applied = settings_.core.position.Get();
     EXPECT_DOUBLE_EQ(applied.initLatitude, 0.5);
     EXPECT_EQ(applied.makeInitPosFromLast, 0);
     EXPECT_EQ(applied.useUtm, 1);
     EXPECT_EQ(applied.decimalMinutes, 1);
     EXPECT_DOUBLE_EQ(core::g_earthRadius, 6400.0);
-    core::g_positionSettings.Set({});
     core::g_earthRadius = 6371.0;
 }
 
@@ -176,7 +175,7 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
 // fields of the logging and altitude settings: these pages keep them.
 TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
     core::g_logSettings.Set({.lookAtComErrors = 0, .geoidSeparation = -98.0F, .fxa = 4.0F});
-    core::g_altitudeWarningSettings.Set({.transitionAltitude = 5000.0F});
+    settings_.core.altitudeWarnings.Set({.transitionAltitude = 5000.0F});
     LogOptions log = LogOptions::FromRunning(settings_.Frame());
     log.logInterval = 5;
     log.Apply(store_, settings_.Frame());
@@ -189,16 +188,14 @@ TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
     EXPECT_EQ(logged.lookAtComErrors, 0);
     EXPECT_FLOAT_EQ(logged.geoidSeparation, -98.0F);
     EXPECT_FLOAT_EQ(logged.fxa, 4.0F);
-    const core::AltitudeWarningSettings altitudes = core::g_altitudeWarningSettings.Get();
+    const core::AltitudeWarningSettings altitudes = settings_.core.altitudeWarnings.Get();
     EXPECT_FLOAT_EQ(altitudes.gearWarnAt, 300.0F);
     EXPECT_FLOAT_EQ(altitudes.transitionAltitude, 5000.0F);
     core::g_logSettings.Set({});
-    core::g_altitudeWarningSettings.Set({});
 }
 
 TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     core::g_units.Set({.speed = 2, .vario = 1, .alt = 1});  // km/h, m/s, metres
-    core::g_altitudeWarningSettings.Set({});
     store_.WriteString(kMisc, "macReadyManualDef", std::string_view("2.00"));
     Misc2Options o = Misc2Options::FromRunning(store_, settings_.Frame());
     EXPECT_EQ(o.gearWarnAt, 213);
@@ -218,7 +215,7 @@ TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     EXPECT_FALSE(o.MacCreadyInRange());
     o.macReadyManualDef = 2.06F;
     o.Apply(store_, settings_.Frame());
-    EXPECT_FLOAT_EQ(core::g_altitudeWarningSettings.Get().gearWarnAt, -1000.0F);
+    EXPECT_FLOAT_EQ(settings_.core.altitudeWarnings.Get().gearWarnAt, -1000.0F);
     EXPECT_EQ(static_cast<int>(Int("Settings", "GearWarnAt")), -1000);
     EXPECT_EQ(Text(kMisc, "macReadyManualDef"), "4.00");
     EXPECT_EQ(Text(kMisc, "speedDirectorTolerance"), "1.00");

@@ -74,7 +74,6 @@ class OptionsPages : public ::testing::Test {
     }
     ~OptionsPages() override {
         core::g_units.Set({});
-        core::g_trackCacheSettings.Set({});
         core::g_circlingSettings.Set({});
         platform::SetAppSettings(nullptr);
     }
@@ -141,12 +140,12 @@ TEST_F(OptionsPages, MapPageConvertsItsDistancesAndRestartsTheTimer) {
 }
 
 TEST_F(OptionsPages, ATrackLongerThanTheRingIsStoredForTheNextStart) {
-    core::g_trackCacheSettings.Set({});  // 8000 points, no ring allocated in this test
+    // 8000 points, no ring allocated in this test
     MapsOptions o = MapsOptions::FromRunning(views_, settings_.Frame());
     const MapsOptions opened = o;
     o.trackCacheLength = 20000;
     o.Apply(store_, views_, opened, settings_.Frame());
-    EXPECT_EQ(core::g_trackCacheSettings.Get().length, 8000);
+    EXPECT_EQ(settings_.core.trackCache.Get().length, 8000);
     EXPECT_EQ(Int(kMaps, "TrackCacheLength"), 20000u);
 }
 
@@ -176,7 +175,7 @@ TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
     o.drawLinesInThermalMode = 1;
     o.showMapInThermalMode = 1;
     EXPECT_TRUE(o.LinesAndMapConflict());
-    core::g_trackCacheSettings.Set({.length = 500});
+    settings_.core.trackCache.Set({.length = 500});
     o.Apply(store_, views_, opened, settings_.Frame());
     EXPECT_EQ(settings_.map.map.Get().showMapInThermalMode, 1);
     EXPECT_FLOAT_EQ(views_.Values().zoomedRadiusMetres, 305.0F);

@@ -89,14 +89,14 @@ TEST(AutodetectTextTest, APromptWithoutItsPointIsClearedAndReported) {
     platform::ScopedRecordingSink boxes;
     nav::g_bAutodetectPrevPrompt = 1;
     nav::g_bAutodetectNextPrompt = 1;
-    frame::UpdateAutodetectText();  // no task flown: no point before the target
+    frame::UpdateAutodetectText(false);  // no task flown: no point before the target
     EXPECT_EQ(nav::g_bAutodetectPrevPrompt.load(), 0);
     EXPECT_EQ(nav::g_bAutodetectNextPrompt.load(), 0);
     ASSERT_EQ(boxes->Boxes().size(), 1U);
     EXPECT_EQ(boxes->Boxes()[0].style, platform::mb::kIconHand | platform::mb::kTopmost);
 
     boxes->Clear();
-    frame::UpdateAutodetectText();  // no prompt: nothing to do
+    frame::UpdateAutodetectText(false);  // no prompt: nothing to do
     EXPECT_TRUE(boxes->Boxes().empty());
 }
 

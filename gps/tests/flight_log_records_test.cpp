@@ -29,7 +29,6 @@ class FlightLogRecordsTest : public NmeaTest {
   protected:
     void SetUp() override {
         NmeaTest::SetUp();
-        core::g_positionSettings.Set({});
         g_bInTurnpointZone = false;
         services::g_enlValue.running = false;
         services::g_dateHeaderOffset = -1;
@@ -53,7 +52,7 @@ class FlightLogRecordsTest : public NmeaTest {
     // The parser and the log writer, and the commit's clearing of the masks.
     void Log(std::string_view body) {
         ASSERT_TRUE(HandleBody(body).accepted) << body;
-        WriteFixRecords(input, *board_.Current());
+        WriteFixRecords(input, *board_.Current(), position_);
         fix.valueMask = fix.sourceMask = 0;
     }
     // The two position fixes that are never logged.
@@ -79,6 +78,7 @@ class FlightLogRecordsTest : public NmeaTest {
     }
 
     std::string path_;
+    core::PositionSettings position_;  // the text log's position form
 };
 
 TEST_F(FlightLogRecordsTest, IgcFixLines) {
@@ -295,7 +295,7 @@ TEST_F(FlightLogRecordsTest, TextLogLines) {
 
 TEST_F(FlightLogRecordsTest, TextLogInUtmHasNorthingBeforeEasting) {
     core::g_logSettings.Set({.format = 0, .speedTrack = 0});
-    core::g_positionSettings.Set({.useUtm = 1});
+    position_.useUtm = 1;
     board_.Change([&](NavSnapshot& nav) { nav.fixTimeHours = 36.5F; });
     WarmUp();
     const std::string line = Added("GPRMC,123000,A,4700.000,N,00900.000,E,,,230394,,");
@@ -316,7 +316,7 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.gpsAltitude = 1e30F;
     fix.latMinutes = std::nan("");
     fix.valueMask = value_bit::kPosition;
-    WriteFixRecords(input, *board_.Current());
+    WriteFixRecords(input, *board_.Current(), position_);
     WriteHeldFixLine();  // the line waited for a barometric altitude
     EXPECT_EQ(Content(), "B1235194800000N01131000EA-999999999999\r\n");
 
@@ -329,7 +329,7 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.trueAirspeed = -3e38F;
     fix.latitude = 1e300;
     const std::size_t before = Content().size();
-    WriteFixRecords(input, *board_.Current());
+    WriteFixRecords(input, *board_.Current(), position_);
     WriteHeldFixLine();
     EXPECT_EQ(Content().substr(before),
               "POS, 12.58861, 1000000.000000, -11.516667, 1000000, -1000000, 1000000.0, 84.4, "

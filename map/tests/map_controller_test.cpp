@@ -1,6 +1,7 @@
 // The map window's decisions without a display: the timer's duties as the
 // window is asked to show them, the display modes and what other threads
-// read of them, the first fix, the glide-mode button and the pointer.
+// read of them, the first fix, the glide-mode button, the pointer and its
+// taps.
 #include "map/map_controller.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/elevation_model.h"
+#include "fix/fix_mailbox.h"
 #include "mapdata/map_poly_element.h"
+#include "mapdata/map_text_element.h"
+#include "nav/current_position.h"
+#include "nav/tests/task_test_support.h"
 #include "testing/units.h"
 
 namespace map {
@@ -29,7 +35,6 @@ class SoundLog final : public SoundSink {
 class MapControllerTest : public ::testing::Test {
   protected:
     MapControllerTest() {
-        g_soundHoldOff = 0;
         controller.SetClock([this] { return now; });
         controller.SetSoundSink(&sound);
         controller.Sources().showPopup = [this](const std::wstring& text, int kind) {
@@ -111,6 +116,8 @@ TEST_F(MapControllerTest, AnAlarmedZoneIsAnnouncedOnceAndItsButtonGoesWhenTheAla
     EXPECT_EQ(popups, (std::vector<std::pair<std::wstring, int>>{{L"zone", 1}}));
     EXPECT_EQ(step.alarmButtonShown, true);
     EXPECT_FALSE(step.placeAircraft) << "the tick that starts the sound leaves the aircraft";
+    EXPECT_EQ(controller.Status()->soundHoldOff.load(), kSoundHoldOffTicks)
+        << "the speed director waits for the alarm";
 
     now += 400;
     step = Tick({.alarmedZone = &zone});
@@ -139,7 +146,7 @@ TEST_F(MapControllerTest, TheDestinationSoundPlaysHalfASecondAfterANewDestinatio
     now += 100;
     EXPECT_TRUE(Tick().refresh) << "the GOTO line to the new destination";
     EXPECT_EQ(sound.played, (std::vector<std::wstring>{L"dest.wav"}));
-    EXPECT_EQ(g_soundHoldOff.load(), kSoundHoldOffTicks);
+    EXPECT_EQ(controller.Status()->soundHoldOff.load(), kSoundHoldOffTicks);
 }
 
 TEST_F(MapControllerTest, TheFirstFixIsHandledOnlyAfterStartUpAndOpensTheModesThatNeedIt) {
@@ -227,6 +234,156 @@ TEST_F(MapControllerTest, APressAndReleaseIsATapOrADragThatPansTheMap) {
 
     // A release without a press counts as a tap.
     EXPECT_TRUE(controller.PointerUp({5, 5}).tap.has_value());
+}
+
+// Where a position (radians, longitude west) lies on the controller's map.
+PixelPoint ScreenOf(const MapController& controller, const core::WaypointRecord& at) {
+    const mapdata::ScreenPoint p = mapdata::ProjectToScreen(
+        controller.Model().Published(), mapdata::ToUnitVector(at.longitude, at.latitude));
+    return {static_cast<int>(p.x), static_cast<int>(p.y)};
+}
+
+TEST_F(MapControllerTest, ATapNamesWhatItHitsAndOffersTheNamedPointsAsDestinations) {
+    MapLists lists;
+    auto town = std::make_unique<mapdata::CMapTextElement>();
+    town->text = L"Town";
+    town->latitude = fix.position.latitude;
+    town->longitude = fix.position.longitude;
+    town->position = mapdata::ToUnitVector(town->longitude, town->latitude);
+    lists.general.push_back(std::move(town));
+    TapRequest tap;
+    tap.arrival = [](const core::WaypointRecord&) { return std::wstring(L"+300ft"); };
+
+    const PixelPoint townAt = ScreenOf(controller, fix.position);
+    tap.at = {townAt.x + 5, townAt.y - 5};
+    TapResult result = controller.Tap(tap, lists);
+    EXPECT_TRUE(result.showPickList);
+    EXPECT_FALSE(result.redraw);
+    ASSERT_EQ(controller.Picked().size(), 1U);
+    EXPECT_EQ(controller.Picked()[0].name, L"Town");
+    EXPECT_EQ(controller.Picked()[0].arrival, L"+300ft");
+    EXPECT_EQ(popups,
+              (std::vector<std::pair<std::wstring, int>>{{L"** Town  +300ft", kObjectInfoPopup}}));
+    const std::vector<PickRow> rows = controller.PickRows();
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0].record.name.View(), L"Town");
+    EXPECT_TRUE(rows[0].record.IsSamePosition(fix.position));
+    EXPECT_EQ(rows[0].arrival, L"+300ft");
+
+    // Far from every point: no popup, and the last pick stays for its list.
+    popups.clear();
+    tap.at = {townAt.x + 60, townAt.y};
+    result = controller.Tap(tap, lists);
+    EXPECT_FALSE(result.showPickList);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(controller.Picked().size(), 1U);
+
+    // Without a map a tap finds nothing.
+    controller.ClearPicked();
+    controller.Model().mapLoaded = 0;
+    tap.at = townAt;
+    result = controller.Tap(tap, lists);
+    EXPECT_FALSE(result.showPickList);
+    EXPECT_TRUE(controller.Picked().empty());
+    EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(MapControllerTest, AChosenGotoRowBecomesTheDestinationInPlaceOfTheTask) {
+    const nav::testing::TaskStateScope scope;
+    MapLists lists;
+    auto town = std::make_unique<mapdata::CMapTextElement>();
+    town->text = L"Town";
+    town->latitude = fix.position.latitude;
+    town->longitude = fix.position.longitude;
+    town->position = mapdata::ToUnitVector(town->longitude, town->latitude);
+    lists.general.push_back(std::move(town));
+    int hidden = 0;
+    controller.Sources().popup = [] { return PopupState{true, kObjectInfoPopup}; };
+    controller.Sources().hidePopup = [&hidden] { ++hidden; };
+    TapRequest tap;
+    tap.at = ScreenOf(controller, fix.position);
+    ASSERT_TRUE(controller.Tap(tap, lists).showPickList);
+    nav::g_taskNavigationActive = 1;
+    fix::FixMailbox mailbox;
+
+    EXPECT_FALSE(controller.FlyToPicked(1, mailbox)) << "a row past the list";
+    EXPECT_EQ(nav::g_taskNavigationActive.load(), 1);
+    EXPECT_EQ(mailbox.TakeRequests(), 0U);
+    EXPECT_EQ(hidden, 1) << "the object's information goes all the same";
+
+    EXPECT_TRUE(controller.FlyToPicked(0, mailbox));
+    EXPECT_EQ(nav::CopyDestination().name.View(), L"Town");
+    EXPECT_EQ(nav::g_taskNavigationActive.load(), 0) << "the picked object ends the task";
+    EXPECT_EQ(mailbox.TakeRequests(), static_cast<std::uint32_t>(nav::kNewDataQueue + 1))
+        << "the fix thread computes the new destination's values";
+    EXPECT_EQ(hidden, 2);
+}
+
+// Terrain 1234 ft high everywhere.
+class FlatTerrain final : public core::ElevationModel {
+  public:
+    std::optional<float> GetElevationAt(double, double) const override { return 1234.0F; }
+    double SampleStepKm() const override { return 1.0; }
+};
+
+TEST_F(MapControllerTest, InTheObjectViewATapInTheTargetsZoneMovesItAndNothingElse) {
+    using namespace nav::testing;
+    const nav::testing::TaskStateScope scope;
+    const core::WaypointRecord turn = fix.position;
+    auto task = MakeTask({Offset(turn, 180.0, 15.0), turn, Offset(turn, 0.0, 15.0)});
+    nav::CTaskPoint* point = task->points[1].get();
+    MakeCylinder(*point, nav::kRoleOrdinary, 5.0F);
+    auto stats = std::make_shared<RecordingStatisticsLink>();
+    nav::SetTaskStatisticsLink(stats);
+    nav::g_currentTask = task.get();
+    nav::g_taskNavigationActive = 1;
+    nav::g_activeTaskPoint = point;
+    core::SetElevationModel(std::make_shared<FlatTerrain>());
+    int positionPage = 0;
+    controller.Sources().repaintPositionPage = [&positionPage] { ++positionPage; };
+    MapLists lists;
+    auto label = std::make_unique<mapdata::CMapTextElement>();
+    label->text = L"Town";
+    label->latitude = turn.latitude;
+    label->longitude = turn.longitude;
+    label->position = mapdata::ToUnitVector(label->longitude, label->latitude);
+    lists.general.push_back(std::move(label));
+
+    FirstFix();
+    ASSERT_TRUE(controller.ShowObject({7.8, 46.8, 8.2, 47.2}, fix));
+    ASSERT_EQ(controller.DisplayMode(), kFocusObject);
+    const int startsBefore = stats->starts.load();
+    TapRequest tap;
+
+    tap.at = ScreenOf(controller, Offset(turn, 90.0, 12.0));  // outside the 5 km cylinder
+    TapResult result = controller.Tap(tap, lists);
+    EXPECT_FALSE(result.redraw);
+    EXPECT_FALSE(result.terrainFeet.has_value());
+    EXPECT_TRUE(point->target.IsSamePosition(turn));
+    EXPECT_EQ(stats->starts.load(), startsBefore);
+    EXPECT_EQ(positionPage, 0);
+
+    const core::WaypointRecord inside = Offset(turn, 90.0, 3.0);
+    tap.at = ScreenOf(controller, inside);
+    result = controller.Tap(tap, lists);
+    EXPECT_TRUE(result.redraw);
+    EXPECT_EQ(result.terrainFeet, 1234.0F);
+    EXPECT_NEAR(point->target.latitude, inside.latitude, 2e-4);
+    EXPECT_NEAR(point->target.longitude, inside.longitude, 2e-4);
+    EXPECT_EQ(stats->starts.load(), startsBefore + 1) << "the statistics start over";
+    EXPECT_EQ(positionPage, 1);
+
+    // The label under the old target is not offered in this view.
+    tap.at = ScreenOf(controller, turn);
+    result = controller.Tap(tap, lists);
+    EXPECT_FALSE(result.showPickList);
+    EXPECT_TRUE(controller.Picked().empty());
+    EXPECT_TRUE(popups.empty());
+
+    core::SetElevationModel(nullptr);
+    nav::g_activeTaskPoint = nullptr;
+    nav::g_currentTask = nullptr;
+    nav::g_taskNavigationActive = 0;
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ TEST(MapPainter, AircraftRepaintsWhenItMovesOrTurnsIntoAnotherSector) {
 
     // The frame shows the turned aircraft (nose down) over the map.
     painter.PlaceSprites(state, fix, 180.0, 0.0, std::nullopt);
-    platform::CanvasHandover back;
+    MapFrameHandover back;
     auto canvas = std::make_unique<platform::Canvas>(120, 80);
     canvas->FillRect(canvas->Bounds(), platform::Brush::Solid(platform::kWhite));
-    back.Publish(std::move(canvas));
+    back.Publish(std::move(canvas), {});
     const platform::Image* frame = painter.Compose(120, 80, back, nullptr, {});
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->Pixel(60, 44), 0xFFFF0000U);

@@ -44,13 +44,17 @@ TEST(MapRender, HandsOverOnlyFinishedFrames) {
     EXPECT_EQ(render.ExitCode(), 9);
     EXPECT_EQ(frames, 1);
     bool read = false;
-    EXPECT_TRUE(render.handover.Read([&read](const platform::Image& image) {
-        read = true;
-        EXPECT_EQ(image.Width(), 120);
-        // The button column, then the white map area.
-        EXPECT_EQ(image.Pixel(5, 5), platform::PremultipliedArgb(255, 212, 208, 200));
-        EXPECT_EQ(image.Pixel(30, 2), platform::PremultipliedArgb(255, 255, 255, 255));
-    }));
+    EXPECT_TRUE(render.handover.Read(
+        [&read](const platform::Image& image, const mapdata::MapDrawState& drawnFor) {
+            read = true;
+            EXPECT_EQ(image.Width(), 120);
+            // With the transform it was drawn with.
+            EXPECT_EQ(drawnFor.k, 2000.0F);
+            EXPECT_EQ(drawnFor.cy, 40.0F);
+            // The button column, then the white map area.
+            EXPECT_EQ(image.Pixel(5, 5), platform::PremultipliedArgb(255, 212, 208, 200));
+            EXPECT_EQ(image.Pixel(30, 2), platform::PremultipliedArgb(255, 255, 255, 255));
+        }));
     EXPECT_TRUE(read);
 }
 
@@ -68,7 +72,7 @@ TEST(MapRender, StoppedFrameIsNotHandedOver) {
     std::this_thread::sleep_for(5ms);
     hold.unlock();
     render.Stop();
-    EXPECT_FALSE(render.handover.Read([](const platform::Image&) {}));
+    EXPECT_FALSE(render.handover.Canvases().Read([](const platform::Image&) {}));
 }
 
 // The render keeps a compact copy of the lists to cull with; a change made
@@ -109,11 +113,12 @@ TEST(MapRender, AChangeUnderTheListLockReachesTheNextFrame) {
 }
 
 TEST(MapRender, TrackThreadDrawsOnTheHandedOverFrame) {
-    core::g_trackCacheSettings.Set({.saveInterval = 1, .length = 100});
-    ASSERT_EQ(services::TrackCacheAlloc(), 1);
+    core::SharedValue<core::TrackCacheSettings> cache;
+    cache.Set({.saveInterval = 1, .length = 100});
+    ASSERT_EQ(services::TrackCacheAlloc(cache), 1);
     services::TrackCacheReset();
     services::g_trackAttribute = 40;  // strong lift
-    services::TrackCacheAppend({1.0, 0.0, 0.0, 0, 0});  // the centre
+    services::TrackCacheAppend({1.0, 0.0, 0.0, 0, 0}, 1);  // the centre
     MapLists lists;
     MapRenderThread render(lists);
     std::atomic<int> progress{0};
@@ -127,11 +132,11 @@ TEST(MapRender, TrackThreadDrawsOnTheHandedOverFrame) {
     EXPECT_EQ(render.TrackExitCode(), 97);
     EXPECT_GE(progress.load(), 1);
     std::uint32_t dot = 0;
-    render.handover.Read([&](const platform::Image& image) { dot = image.Pixel(70, 40); });
+    render.handover.Canvases().Read(
+        [&](const platform::Image& image) { dot = image.Pixel(70, 40); });
     const platform::Colour lift = TrackColour(TrackStyle{}, 40);
     EXPECT_EQ(dot, platform::PremultipliedArgb(255, lift.red, lift.green, lift.blue));
     services::TrackCacheFree();
-    core::g_trackCacheSettings.Set({});
 }
 
 }  // namespace

@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 namespace map {
 namespace {
 
-// The ticks (1-based) at which the director played, and what.
-std::vector<std::pair<int, std::wstring>> RunDirector(const SpeedDirectorInput& in, int ticks) {
+// The ticks (1-based) at which the director played, and what; holdOff is
+// what others held it off for before the first.
+std::vector<std::pair<int, std::wstring>> RunDirector(const SpeedDirectorInput& in, int ticks,
+                                                      int holdOff = 0) {
+    std::atomic<int> counter{holdOff};
     std::vector<std::pair<int, std::wstring>> played;
     for (int tick = 1; tick <= ticks; ++tick) {
-        std::wstring sound = SpeedDirectorTick(in);
+        std::wstring sound = SpeedDirectorTick(in, counter);
         if (!sound.empty()) played.emplace_back(tick, sound);
     }
     return played;
@@ -41,7 +45,6 @@ TEST(SpeedDirector, PlaysAtTheGapTheDifferenceGives) {
         {67.5F, 70.0F, kFlyFasterSound, 18},  // trunc(2.5) = 2
     };
     for (const Case& c : cases) {
-        g_soundHoldOff = 0;
         const auto played = RunDirector(Flying(c.airspeed, c.speedToFly), 40);
         SCOPED_TRACE(::testing::Message() << "v " << c.airspeed << " s " << c.speedToFly);
         if (c.sound == nullptr) {
@@ -68,17 +71,14 @@ TEST(SpeedDirector, IdleConditionsSetTheCounterToTenAndPlayNothing) {
     SpeedDirectorInput standing = Flying(40.0F, 70.0F);
     standing.groundSpeedKnots = 1.0F;
     for (const SpeedDirectorInput& in : {circling, noPolar, off, slow, standing}) {
-        g_soundHoldOff = 0;
-        EXPECT_TRUE(SpeedDirectorTick(in).empty());
-        EXPECT_EQ(g_soundHoldOff.load(), 10);
+        std::atomic<int> holdOff{0};
+        EXPECT_TRUE(SpeedDirectorTick(in, holdOff).empty());
+        EXPECT_EQ(holdOff.load(), 10);
     }
 }
 
-TEST(SpeedDirector, AZoneAlarmHoldsItOffTwentyTicks) {
-    g_soundHoldOff = 0;
-    ZoneAlarmAnnouncer alarm;
-    alarm.Tick({.active = true, .zone = 7, .zoneSound = {}, .popupText = L"FL95"}, false, 0);
-    const auto played = RunDirector(Flying(40.0F, 70.0F), 30);
+TEST(SpeedDirector, AnotherSoundHoldsItOffTwentyTicks) {
+    const auto played = RunDirector(Flying(40.0F, 70.0F), 30, kSoundHoldOffTicks);
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.front().first, 21);
 }
@@ -129,13 +129,11 @@ TEST(GpsBackNote, HiddenTenSecondsAfterItCameUpAndOnlyWhileTheReceiverStaysBack)
 }
 
 TEST(ZoneAlarm, AnnouncesOnceHidesThePopupAfterThirtySecondsAndFollowsANewZone) {
-    g_soundHoldOff = 0;
     ZoneAlarmAnnouncer alarm;
     const ZoneAlarmVerdict first{.active = true, .zone = 1, .zoneSound = {}, .popupText = L"A"};
     ZoneAlarmStep step = alarm.Tick(first, false, 1000);
     EXPECT_TRUE(step.soundStarted && step.showButton && step.showPopup);
     EXPECT_EQ(step.sound, kZoneAlarmSound);
-    EXPECT_EQ(g_soundHoldOff.load(), 20);
 
     step = alarm.Tick(first, false, 30999);
     EXPECT_FALSE(step.soundStarted || step.hidePopup);

@@ -305,6 +305,10 @@ TEST(IsInsideDrawArea, EdgesCountAndTheTrafficWindowExcludes) {
     EXPECT_FALSE(IsInsideDrawArea(area, nullptr, 100, 151));
     EXPECT_FALSE(IsInsideDrawArea(area, &traffic, 160, 20));
     EXPECT_TRUE(IsInsideDrawArea(area, &traffic, 140, 20));
+    // The traffic window's last row and column hide the aircraft; below it,
+    // it shows.
+    EXPECT_FALSE(IsInsideDrawArea(area, &traffic, 199, 49));
+    EXPECT_TRUE(IsInsideDrawArea(area, &traffic, 160, 50));
 }
 
 }  // namespace

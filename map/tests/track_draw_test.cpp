@@ -47,17 +47,14 @@ TEST(TrackDot, DiamondSpacingAndLiftColour) {
 class StoredTrackTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        core::g_trackCacheSettings.Set({.saveInterval = 1, .length = 100});
-        ASSERT_EQ(services::TrackCacheAlloc(), 1);
+        cache_.Set({.saveInterval = 1, .length = 100});
+        ASSERT_EQ(services::TrackCacheAlloc(cache_), 1);
         services::TrackCacheReset();
         state.cx = 40.0F;
         state.cy = 30.0F;
         state.k = 20000.0F;  // 0.001 rad = 20 px
     }
-    void TearDown() override {
-        services::TrackCacheFree();
-        core::g_trackCacheSettings.Set({});
-    }
+    void TearDown() override { services::TrackCacheFree(); }
     static core::WaypointRecord Point(int i) {
         return {0.0, 0.0002 * i, false};  // 4 px apart on the screen
     }
@@ -67,11 +64,11 @@ class StoredTrackTest : public ::testing::Test {
             state, {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
         return {static_cast<int>(at.x), static_cast<int>(at.y)};
     }
-    static void Append(int points) {
+    void Append(int points) {
         for (int i = 0; i < points; ++i) {
             const core::WaypointRecord p = Point(i);
             services::g_trackAttribute = static_cast<std::uint32_t>(2 * (i % 21));
-            services::TrackCacheAppend({p.x, p.y, p.z, 0, 0});
+            services::TrackCacheAppend({p.x, p.y, p.z, 0, 0}, cache_.Get().saveInterval);
         }
     }
     std::uint32_t PixelAt(platform::CanvasHandover& handover, platform::Point at) {
@@ -85,6 +82,7 @@ class StoredTrackTest : public ::testing::Test {
         handover.Publish(std::move(canvas));
         return handover;
     }
+    core::SharedValue<core::TrackCacheSettings> cache_;
     mapdata::MapDrawState state;  // centre (1, 0, 0): 0 N 0 E
     TrackStyle style;
 };

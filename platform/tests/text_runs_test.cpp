@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +128,48 @@ TEST(TextRunsTest, ManyLinesComeAndGoAndTheMostRecentStayFound) {
         for (int k = i - kKept + 1; k <= i; ++k)
             EXPECT_NE(cache.Find(Font{}, text(k)), nullptr) << k;
     }
+}
+
+// Frames that look their lines up in the order of the frame before, in
+// another order, and after lines were dropped and their places taken by
+// others: each lookup answers with its own text's line or with none.
+TEST(TextRunsTest, EachLookupFindsItsOwnLineWhateverTheOrderOfTheFrames) {
+    const auto lineOf = [](int i) {
+        auto line = std::make_shared<ShapedLine>();
+        line->size = {i, 1};
+        return std::shared_ptr<const ShapedLine>(std::move(line));
+    };
+    const auto text = [](int i) { return "Label " + std::to_string(i); };
+    TextRunCache one;
+    one.Add(Font{}, text(0), lineOf(0));
+    const std::size_t each = one.Bytes();
+    constexpr int kLines = 8;
+    TextRunCache cache(kLines * each, kLines * each);
+    const auto frame = [&](const std::vector<int>& order) {
+        cache.BeginFrame();
+        for (const int i : order) {
+            const auto found = cache.Find(Font{}, text(i));
+            if (!found) {
+                cache.Add(Font{}, text(i), lineOf(i));
+                continue;
+            }
+            EXPECT_EQ(found->size.width, i) << text(i);
+        }
+    };
+    frame({0, 1, 2, 3, 4, 5});
+    frame({0, 1, 2, 3, 4, 5});
+    frame({5, 3, 1, 0, 2, 4});
+    frame({0, 1, 2, 3, 4, 5});
+    // Without frames the least recent go: 0 and 1 give their places to 8
+    // and 9, which the next frame meets where 0 and 1 stood before.
+    cache.BeginFrame();
+    for (const int i : {6, 7, 2, 3, 4, 5, 8, 9})
+        cache.Add(Font{}, text(i), lineOf(i));
+    EXPECT_EQ(cache.Find(Font{}, text(0)), nullptr);
+    EXPECT_EQ(cache.Find(Font{}, text(1)), nullptr);
+    frame({8, 9, 2, 3, 4, 5, 6, 7});
+    frame({0, 8, 1, 9, 2, 3, 4, 5});
+    EXPECT_LE(cache.Count(), static_cast<std::size_t>(kLines));
 }
 
 TEST(TextRunsTest, AFrameLargerThanTheCacheGrowsItOrKeepsFindingWhatFits) {

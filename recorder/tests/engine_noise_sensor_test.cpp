@@ -169,7 +169,7 @@ TEST_F(EngineNoiseSensorTest, CapturedBlocksSetTheLevelAndTheLogDeclaresIt) {
     source.feed->Push(Silence());
     EXPECT_TRUE(LevelBecomes(0));
 
-    ASSERT_EQ(StartFlightLog(0, 0, {}, ShowBox), LogStart::kOpened);
+    ASSERT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kOpened);
     CloseFlightLog(ShowBox);
     const std::string log = Log();
     EXPECT_NE(log.find("\r\nI023638FXA3941ENL\r\n"), std::string::npos);
@@ -184,7 +184,7 @@ TEST_F(EngineNoiseSensorTest, NoSoundDeviceIsSilence) {
     EXPECT_FALSE(sensor_->IsOpen());
     EXPECT_TRUE(sensor_->TakeBoxes().empty());
     EXPECT_EQ(services::EngineNoiseReading(), std::nullopt);
-    ASSERT_EQ(StartFlightLog(0, 0, {}, ShowBox), LogStart::kOpened);
+    ASSERT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kOpened);
     CloseFlightLog(ShowBox);
     EXPECT_NE(Log().find("\r\nI013638FXA\r\n"), std::string::npos);
     EXPECT_EQ(Log().find("ENL"), std::string::npos);
@@ -212,7 +212,7 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
         SCOPED_TRACE(c.settings);
         const ScopedFeed source;
         ASSERT_TRUE(StartSensor(c.settings, {150ms, 100ms}));
-        ASSERT_EQ(StartFlightLog(0, 0, {}, ShowBox), LogStart::kOpened);
+        ASSERT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kOpened);
         int stalls = 0;
         for (int i = 0; i < 500 && sensor_->CaptureRunning(); ++i) {
             stalls += HandleStalls();

@@ -21,16 +21,6 @@ TrackCacheRecord Point(int i) {
     return {v, -v, 2.0 * v, 0, 0};
 }
 
-int Append(int i) {
-    services::g_trackAttribute = static_cast<std::uint32_t>(i);
-    return services::TrackCacheAppend(Point(i));
-}
-
-void AppendRange(int first, int last) {
-    for (int i = first; i <= last; ++i)
-        Append(i);
-}
-
 struct Reading {
     std::vector<int> points;  // x of each record read, in reading order
     std::vector<int> results;
@@ -65,15 +55,27 @@ std::vector<int> Sequence(int from, int to) {
 class TrackCacheTest : public ::testing::Test {
   protected:
     void Allocate(int length, int interval = 1) {
-        core::g_trackCacheSettings.Set({.saveInterval = interval, .length = length});
-        ASSERT_EQ(services::TrackCacheAlloc(), 1);
+        settings_.Set({.saveInterval = interval, .length = length});
+        ASSERT_EQ(services::TrackCacheAlloc(settings_), 1);
+    }
+
+    // Appends point i with the save interval in force.
+    int Append(int i) {
+        services::g_trackAttribute = static_cast<std::uint32_t>(i);
+        return services::TrackCacheAppend(Point(i), settings_.Get().saveInterval);
+    }
+
+    void AppendRange(int first, int last) {
+        for (int i = first; i <= last; ++i)
+            Append(i);
     }
 
     void TearDown() override {
         services::TrackCacheFree();
         services::SetTrackCacheAllocator(nullptr);
-        core::g_trackCacheSettings.Set({});
     }
+
+    core::SharedValue<core::TrackCacheSettings> settings_;
 };
 
 TEST_F(TrackCacheTest, TheSaveIntervalThinsThePositions) {
@@ -101,9 +103,9 @@ TEST_F(TrackCacheTest, TheSaveIntervalThinsThePositions) {
 TEST_F(TrackCacheTest, AZeroIntervalRestartsTheCountSoTheNextPositionIsStored) {
     Allocate(100, 3);
     AppendRange(1, 2);  // 1 stored, 2 not due
-    core::g_trackCacheSettings.Update([](core::TrackCacheSettings& s) { s.saveInterval = 0; });
+    settings_.Update([](core::TrackCacheSettings& s) { s.saveInterval = 0; });
     EXPECT_EQ(Append(3), 0);
-    core::g_trackCacheSettings.Update([](core::TrackCacheSettings& s) { s.saveInterval = 3; });
+    settings_.Update([](core::TrackCacheSettings& s) { s.saveInterval = 3; });
     EXPECT_EQ(Append(4), 1);
     EXPECT_EQ(ReadAll(+1).points, (std::vector<int>{1, 4}));
 }
@@ -147,7 +149,7 @@ TEST_F(TrackCacheTest, ResultsSayWhetherMoreFollowAndNothingIsReadPastTheEnd) {
 
 TEST_F(TrackCacheTest, AnOffEmptyOrEmptiedCacheRefusesToRead) {
     TrackCacheRecord out;
-    EXPECT_EQ(services::TrackCacheAppend(Point(1)), -1);  // never allocated
+    EXPECT_EQ(Append(1), -1);  // never allocated
     EXPECT_EQ(services::TrackCacheFirst(out, -1), -1);
     EXPECT_EQ(services::TrackCacheNext(out, -1), -1);
 
@@ -166,7 +168,7 @@ TEST_F(TrackCacheTest, AnOffEmptyOrEmptiedCacheRefusesToRead) {
 
     services::TrackCacheFree();
     EXPECT_EQ(services::TrackCacheAllocatedCount(), 0U);
-    EXPECT_EQ(services::TrackCacheAppend(Point(10)), -1);
+    EXPECT_EQ(Append(10), -1);
     EXPECT_EQ(services::TrackCacheFirst(out, -1), -1);
 }
 
@@ -175,7 +177,7 @@ TEST_F(TrackCacheTest, AnUnusableLengthFallsBackToTheDefault) {
         SCOPED_TRACE(length);
         Allocate(length);
         EXPECT_EQ(services::TrackCacheAllocatedCount(), 8000U);
-        EXPECT_EQ(core::g_trackCacheSettings.Get().length, 8000);
+        EXPECT_EQ(settings_.Get().length, 8000);
     }
     Allocate(1);
     AppendRange(1, 3);
@@ -200,18 +202,18 @@ TEST_F(TrackCacheTest, AFailedAllocationHalvesTheLength) {
     services::SetTrackCacheAllocator(OnlyUpTo4000);
     Allocate(8000);
     EXPECT_EQ(g_tried, (std::vector<std::size_t>{8000, 4000}));
-    EXPECT_EQ(core::g_trackCacheSettings.Get().length, 4000);
+    EXPECT_EQ(settings_.Get().length, 4000);
     EXPECT_EQ(services::TrackCacheAllocatedCount(), 4000U);
 }
 
 TEST_F(TrackCacheTest, WithNoMemoryAtAllTheCacheStaysOff) {
     g_tried.clear();
     services::SetTrackCacheAllocator(Never);
-    core::g_trackCacheSettings.Set({.length = 100});
-    EXPECT_EQ(services::TrackCacheAlloc(), 0);
+    settings_.Set({.length = 100});
+    EXPECT_EQ(services::TrackCacheAlloc(settings_), 0);
     EXPECT_EQ(g_tried, (std::vector<std::size_t>{100, 50, 25, 12, 6}));
-    EXPECT_EQ(core::g_trackCacheSettings.Get().length, 100);
-    EXPECT_EQ(services::TrackCacheAppend(Point(1)), -1);
+    EXPECT_EQ(settings_.Get().length, 100);
+    EXPECT_EQ(Append(1), -1);
 }
 
 // The fix thread appends while the track thread reads: no record is torn,

@@ -66,7 +66,7 @@ constexpr std::size_t kMaxInput = 16U << 20U;
 
 // Reads the track file into the track cache, oldest first; false (with a
 // message) for a line that is not a track point.
-bool LoadTrack(const std::string& path) {
+bool LoadTrack(const std::string& path, core::SharedValue<core::TrackCacheSettings>& cache) {
     std::string text;
     if (platform::ReadWholeFile(path, text, kMaxInput)) {
         std::fprintf(stderr, "maprender: cannot read %s\n", path.c_str());
@@ -81,9 +81,9 @@ bool LoadTrack(const std::string& path) {
         if (!line.empty()) lines.push_back(line);
         start = end + 1;
     }
-    core::g_trackCacheSettings.Set(
+    cache.Set(
         {.saveInterval = 1, .length = static_cast<int>(std::max<std::size_t>(lines.size(), 2))});
-    if (services::TrackCacheAlloc() != 1) return false;
+    if (services::TrackCacheAlloc(cache) != 1) return false;
     int number = 0;
     for (std::string_view line : lines) {
         ++number;
@@ -107,7 +107,7 @@ bool LoadTrack(const std::string& path) {
         const auto instant = static_cast<float>(values.size() == 4 ? values[3] : values[2]);
         services::g_trackAttribute =
             static_cast<std::uint32_t>(services::TrackColourIndex(climb, instant));
-        services::TrackCacheAppend({p.x, p.y, p.z, 0, 0});
+        services::TrackCacheAppend({p.x, p.y, p.z, 0, 0}, cache.Get().saveInterval);
     }
     return true;
 }
@@ -210,7 +210,8 @@ int main(int argc, char** argv) {
     view.SetMapMargin(view.marginFraction);
     view.CenterMapOn(core::WaypointRecord(lat, lon, true), true);
 
-    if (!trackPath.empty() && !LoadTrack(trackPath)) return 1;
+    core::SharedValue<core::TrackCacheSettings> trackCache;
+    if (!trackPath.empty() && !LoadTrack(trackPath, trackCache)) return 1;
     std::unique_ptr<nav::CTask> task;
     if (!taskPath.empty()) {
         task = LoadTask(taskPath);
@@ -237,9 +238,8 @@ int main(int argc, char** argv) {
     handover.Publish(std::move(back));
     if (!trackPath.empty()) {
         const std::atomic<int> go{1};
-        map::DrawStoredTrack(handover, input.draw.state, map::TrackStyle{},
-                             core::g_trackCacheSettings.Get().length, go,
-                             std::chrono::milliseconds(0));
+        map::DrawStoredTrack(handover, input.draw.state, map::TrackStyle{}, trackCache.Get().length,
+                             go, std::chrono::milliseconds(0));
     }
 
     map::TaskLayerCanvas taskLayer;

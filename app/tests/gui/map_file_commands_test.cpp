@@ -59,16 +59,14 @@ constexpr char kOverlayMap[] =
 class MapFileCommandsTest : public frame::testing::BundleSuite {
   protected:
     app::ProgramSettings settings_;
-    fix::FixObjects fixes_;
+    fix::FixObjects fixes_{settings_.core};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
-        frame::g_nNavDisplay = 0;
-        map::g_overlayFileName.Set(L"");
         window_ = new frame::CMainFrame(settings_.Frame(), fixes_.Path());
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
-        app::InstallMapViewLinks(window_->MapView(), settings_, fixes_.board);
+        app::InstallMapViewLinks(window_, settings_, fixes_.board);
         platform::gui::ProcessEventsFor(200ms);
         ASSERT_NE(window_->MapView(), nullptr);
         ASSERT_EQ(Map().LoadMapFile(scratch_.Write("main.map", kMainMap).wstring(), 0), 1);
@@ -111,7 +109,7 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
                 bool save, const map::FileDialogRequest& request) mutable
             -> std::optional<map::FileDialogAnswer> {
                 asked_.push_back({save, request.title});
-                modalAtDialog_.push_back(frame::g_bModalDialogOpen.load());
+                modalAtDialog_.push_back(window_->Commands()->ModalDialogOpen());
                 if (next >= answers.size() || !answers[next]) {
                     ++next;
                     return std::nullopt;
@@ -173,7 +171,7 @@ TEST_F(MapFileCommandsTest, BothExportsRunThroughTheFrame) {
     EXPECT_EQ(asked_, (std::vector<std::pair<bool, std::wstring>>{{true, L"Export Map File"},
                                                                    {true, L"Binary Map File"}}));
     EXPECT_EQ(modalAtDialog_, (std::vector<int>{1, 1}));
-    EXPECT_EQ(frame::g_bModalDialogOpen.load(), 0);
+    EXPECT_EQ(window_->Commands()->ModalDialogOpen(), 0);
     EXPECT_TRUE(boxes->Boxes().empty());
 }
 
@@ -211,7 +209,7 @@ TEST_F(MapFileCommandsTest, OverlayIsDrawnOverTheMapAndRemovedOnCancel) {
     EXPECT_FALSE(Enabled(frame::cmd::kOverlay));
     EXPECT_EQ(RedPixels(), 0) << "nothing is drawn over the map";
     EXPECT_EQ(modalAtDialog_, (std::vector<int>{1, 1}));
-    EXPECT_EQ(frame::g_bModalDialogOpen.load(), 0);
+    EXPECT_EQ(window_->Commands()->ModalDialogOpen(), 0);
 }
 
 // The fix-processing thread reaches the position page over the installed

@@ -21,6 +21,7 @@
 #include "platform/image.h"
 #include "testing/flight_map.h"
 #include "testing/igc_flight.h"
+#include "testing/wait_until.h"
 
 namespace app::map_picture {
 
@@ -179,6 +180,30 @@ std::map<std::string, Complex> SymbolPixels(FlownProgram& flight) {
     return symbols;
 }
 
+// Waits until the map window shows fix i with nothing left to draw, as the
+// program's test control says; false when it does not within the limit.
+bool WaitForMapAt(FlownProgram& flight, std::size_t i) {
+    const IgcFix& fix = TriangleFixes()[i];
+    std::string last;
+    const bool settled = test_support::WaitUntil([&] {
+        for (const std::string& line : flight.Ask("settled", "settled ")) {
+            if (!line.starts_with("settled ")) continue;
+            last = line;
+            int drawn = 0;
+            double latitude = 0.0;
+            double longitude = 0.0;
+            if (std::sscanf(line.c_str(), "settled %d\t%lf\t%lf", &drawn, &latitude, &longitude) !=
+                3)
+                return false;
+            return drawn == 1 && std::abs(latitude - fix.latitude) < 1e-5 &&
+                   std::abs(longitude - fix.longitude) < 1e-5;
+        }
+        return false;
+    });
+    if (!settled) ADD_FAILURE() << "the map did not settle at fix " << i << ": " << last;
+    return settled;
+}
+
 // One moment: the map window's picture against the geometry of fix i. The
 // zoomed map draws no map elements (no "ShowMapInThermalMode"), so no
 // symbols there.
@@ -187,8 +212,7 @@ void ExpectPictureAgrees(FlownProgram& flight, std::size_t i, const std::string&
                          Symbols drawn = Symbols::kDrawn) {
     SCOPED_TRACE(moment + " at fix " + std::to_string(i));
     const IgcFix& fix = TriangleFixes()[i];
-    // The aircraft's timer and the drawing catch up.
-    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(WaitForMapAt(flight, i));
     const fs::path file = FlownProgram::ScreenshotFile("map_picture_" + moment);
     fs::create_directories(file.parent_path());
     const std::map<std::string, Complex> symbols = SymbolPixels(flight);
@@ -314,7 +338,7 @@ TEST(ProgramMapPicture, TheGotoLineRunsFromTheAircraftToTheDestinationOnTheScree
     // the drawings of the map.
     constexpr std::size_t kLast = 440;
     flight.FeedTo(kLast, 200ms);
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(WaitForMapAt(flight, kLast));
     const std::map<std::string, Complex> symbols = SymbolPixels(flight);
     ASSERT_GE(symbols.size(), 4U);
     const fs::path file = FlownProgram::ScreenshotFile("map_goto_line_screen");
@@ -377,7 +401,7 @@ TEST(ProgramMapPicture, WithoutZoomNearTheWaypointTheMapKeepsItsScaleAtTaskPoint
     ASSERT_TRUE(flight.ActivateTask());
     const auto scaleAt = [&flight](std::size_t i) {
         flight.FeedTo(i, 10ms);
-        std::this_thread::sleep_for(2000ms);
+        if (!WaitForMapAt(flight, i)) return 0.0;
         const auto symbols = SymbolPixels(flight);
         return symbols.size() >= 4 ? FitPlacement(TriangleFixes()[i], symbols).PixelsPerKm() : 0.0;
     };

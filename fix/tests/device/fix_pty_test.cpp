@@ -61,6 +61,7 @@ class FixPtyTest : public ::testing::Test {
         return lines;
     }
 
+    core::SettingsValues coreSettings;
     platform::ScopedRecordingSink boxes;
     platform::ScopedRecordingUiPost posts;
     test_support::PseudoTerminal pty;
@@ -68,7 +69,7 @@ class FixPtyTest : public ::testing::Test {
 };
 
 TEST_F(FixPtyTest, AScriptedFlightAcrossMidnightIsPublishedAndLoggedWithoutLoss) {
-    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board()));
+    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), coreSettings));
     ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
 
     // The receiver writes each second's sentences in pieces split anywhere.

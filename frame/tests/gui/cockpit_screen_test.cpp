@@ -70,7 +70,7 @@ constexpr char kWaypoints[] =
 class CockpitScreenTest : public testing::BundleSuite {
   protected:
     TestSettings settings_;
-    fix::FixObjects fixes_;
+    fix::FixObjects fixes_{settings_.core};
 
     void SetUp() override {
         ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";
@@ -162,10 +162,11 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
     Check(wind, [&] { return wind.DoModal(); }, "wind");
     CTeamDialog team(main_, nav::TeamDialogModel{});
     Check(team, [&] { return team.DoModal(); }, "team_code");
-    CGlideSettingsDlg glide(main_, settings_.Frame());
+    int numbered = 0;
+    CGlideSettingsDlg glide(main_, settings_.Frame(), numbered);
     Check(glide, [&] { return glide.DoModal(); }, "glide_settings");
     // The numbering box's longer text, once the previous point is prompted.
-    CGlideSettingsDlg previous(main_, settings_.Frame());
+    CGlideSettingsDlg previous(main_, settings_.Frame(), numbered);
     Check(
         previous, [&] { return previous.DoModal(); }, "glide_settings_previous",
         [&] {

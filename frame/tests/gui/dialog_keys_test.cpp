@@ -67,7 +67,8 @@ class DialogKeysTest : public testing::BundleSuite {
 };
 
 TEST_F(DialogKeysTest, EscapeCancelsGlideSettingsAndWind) {
-    CGlideSettingsDlg glide(nullptr, settings_.Frame());
+    int numbered = 0;
+    CGlideSettingsDlg glide(nullptr, settings_.Frame(), numbered);
     ASSERT_TRUE(glide.Loaded());
     EXPECT_EQ(PressIn(
                   glide, [&] { return glide.DoModal(); }, WXK_ESCAPE),

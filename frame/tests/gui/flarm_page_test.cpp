@@ -45,7 +45,6 @@ class FlarmPageTest : public ::testing::Test {
     FlarmPageTest() {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        g_nLastOptionsPage = 0;
     }
     ~FlarmPageTest() override {
         g_pFlarmObject.store(nullptr);

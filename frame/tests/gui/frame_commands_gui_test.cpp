@@ -44,7 +44,6 @@ class FrameCommandsGuiTest : public frame::testing::MainFrameSuite {
   protected:
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
-        frame::g_nNavDisplay = 0;
     }
     void Menu(int command) {
         wxCommandEvent event(wxEVT_MENU, platform::gui::WxIdFromCommand(command));
@@ -55,12 +54,12 @@ class FrameCommandsGuiTest : public frame::testing::MainFrameSuite {
 
     // The panes as the table gives them for the frame's present state.
     void ExpectPanes(const frame::NavDisplayLayout& layout) {
-        const bool portrait = frame::g_bPortrait != 0;
+        const bool portrait = frame_->Portrait();
         const wxSize mapSize = frame_->MapView()->GetSize();
-        const wxSize pageSize = frame::g_pPosView->GetSize();
+        const wxSize pageSize = frame_->PositionView()->GetSize();
         EXPECT_EQ(portrait ? mapSize.y : mapSize.x, layout.mapLength) << layout.state;
         EXPECT_EQ(portrait ? pageSize.y : pageSize.x, layout.positionLength) << layout.state;
-        EXPECT_EQ(frame::g_nNavDisplay, layout.state);
+        EXPECT_EQ(frame_->NavDisplay(), layout.state);
         EXPECT_EQ(platform::AppSettings().GetInt("Settings", "lastNavDisplaySetting", 9),
                   static_cast<std::uint32_t>(layout.stored));
         EXPECT_EQ(frame_->positionLayoutWord, layout.layoutWord);
@@ -89,7 +88,7 @@ TEST_F(FrameCommandsGuiTest, SwitchCommandCyclesThePortraitLayouts) {
 
     Menu(frame::cmd::kSwitchNavDisplay);  // full map -> 1; back to the page
     ExpectPanes(frame::SwitchNavLayout(area, 0));
-    EXPECT_EQ(window.PopupText(), &frame::g_pPosView->NotesWindow());
+    EXPECT_EQ(window.PopupText(), &window.PositionView()->NotesWindow());
     EXPECT_EQ(window.PopupText()->GetValue(), "notes");
     EXPECT_TRUE(window.PopupText()->IsShown());
     EXPECT_FALSE(frame_->MapView()->NotesWindow().IsShown());
@@ -102,20 +101,19 @@ TEST_F(FrameCommandsGuiTest, LandscapeAlternatesAndTheStateHoldsAfterARestart) {
     ExpectPanes(frame::RestoreNavLayout(area, 0, true));
     Menu(frame::cmd::kSwitchNavDisplay);
     ExpectPanes(frame::SwitchNavLayout(area, 2));
-    EXPECT_EQ(frame::g_nNavDisplay, 0);
+    EXPECT_EQ(window.NavDisplay(), 0);
 
     // A restart as start-up makes it: apply, then one switch from the
     // stored state.
     window.Destroy();
     platform::gui::ProcessEventsFor(50ms);
-    frame::g_nNavDisplay = 0;
     CMainFrame& again = Open({800, 480});
     const int stored =
         static_cast<int>(platform::AppSettings().GetInt("Settings", "lastNavDisplaySetting", 0));
     again.RestoreNavDisplay(1);
-    frame::g_nNavDisplay = stored;
+    again.SetNavDisplay(stored);
     if (stored > 0) Menu(frame::cmd::kSwitchNavDisplay);
-    EXPECT_EQ(frame::g_nNavDisplay, 0);
+    EXPECT_EQ(again.NavDisplay(), 0);
     EXPECT_EQ(frame_->MapView()->GetSize().x, again.NavArea().width);
 }
 
@@ -148,7 +146,6 @@ TEST_F(FrameCommandsGuiTest, MenuCommandsAndUpdatesReachTheCommands) {
     EXPECT_TRUE(menus->IsEnabled(platform::gui::WxIdFromCommand(frame::cmd::kReplayFlight)));
 
     // A posted command arrives as a menu event.
-    frame::g_bModalDialogOpen = 0;
     window.Commands()->Timer().start = window.Commands()->Timer().mark = 1.0;
     platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                 frame::cmd::kRestartTimer);
@@ -175,7 +172,8 @@ TEST_F(FrameCommandsGuiTest, GlideSettingsShowConvertAndRefuseTheRadius) {
         core::g_units.Set({.dist = c.unit});
         glide::g_glideSettings.Update([&c](auto& s) { s.autodetectRadius = c.km; });
         platform::AppSettings().WriteInt("Settings", "AutodetectRadius", 999);
-        frame::CGlideSettingsDlg dialog(nullptr, settings_.Frame());
+        int numbered = 0;
+        frame::CGlideSettingsDlg dialog(nullptr, settings_.Frame(), numbered);
         ASSERT_TRUE(dialog.Loaded());
         dialog.InitDialog();
         auto* radius = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(frame_dialog_ids::kRadius));

@@ -40,16 +40,15 @@ using MainFrameTest = frame::testing::MainFrameSuite;
 
 TEST_F(MainFrameTest, LandscapePutsThePositionPageRightOfTheMap) {
     CMainFrame& window = Open({800, 480});
-    EXPECT_EQ(frame::g_bPortrait, 0);
-    EXPECT_EQ(frame::g_hMainFrameWnd, &window);
+    EXPECT_FALSE(window.Portrait());
     ASSERT_NE(window.MapView(), nullptr);
-    ASSERT_NE(frame::g_pPosView, nullptr);
-    EXPECT_EQ(window.PopupText(), &frame::g_pPosView->NotesWindow());
+    ASSERT_NE(window.PositionView(), nullptr);
+    EXPECT_EQ(window.PopupText(), &window.PositionView()->NotesWindow());
 
     const wxSize client = window.Splitter()->GetClientSize();
     EXPECT_EQ(window.Splitter()->GetSize(), window.GetClientSize());
-    EXPECT_EQ(frame::g_pPosView->GetSize(), wxSize(240, client.y));
-    EXPECT_EQ(frame::g_pPosView->GetPosition(), wxPoint(client.x - 240, 0));
+    EXPECT_EQ(window.PositionView()->GetSize(), wxSize(240, client.y));
+    EXPECT_EQ(window.PositionView()->GetPosition(), wxPoint(client.x - 240, 0));
     EXPECT_EQ(window.MapView()->GetSize(), wxSize(client.x - 244, client.y));
     EXPECT_TRUE(window.MapView()->MapTimerRunning());  // the map's timer runs from its creation
     EXPECT_TRUE(platform::gui::SaveScreenshot(window, kScreenshots / "main_frame_landscape.png"));
@@ -57,14 +56,14 @@ TEST_F(MainFrameTest, LandscapePutsThePositionPageRightOfTheMap) {
 
 TEST_F(MainFrameTest, PortraitPutsThePositionPageBelowTheMap) {
     CMainFrame& window = Open({480, 800});
-    EXPECT_EQ(frame::g_bPortrait, 1);
+    EXPECT_TRUE(window.Portrait());
     const wxSize client = window.Splitter()->GetClientSize();
-    EXPECT_EQ(frame::g_pPosView->GetSize(), wxSize(client.x, 125));
+    EXPECT_EQ(window.PositionView()->GetSize(), wxSize(client.x, 125));
     EXPECT_EQ(window.MapView()->GetSize(), wxSize(client.x, client.y - 129));
     // Resizing keeps the position page's height; the map takes the change.
     window.SetSize(480, 700);
     platform::gui::ProcessEventsFor(100ms);
-    EXPECT_EQ(frame::g_pPosView->GetSize().y, 125);
+    EXPECT_EQ(window.PositionView()->GetSize().y, 125);
     EXPECT_EQ(window.MapView()->GetSize().y, window.Splitter()->GetClientSize().y - 129);
     window.SetSize(480, 800);
     platform::gui::ProcessEventsFor(100ms);
@@ -123,6 +122,8 @@ TEST_F(MainFrameTest, CloseClosesTheLogAndStopsAtOnceWhenNothingRuns) {
     }
     map::CGPSmapView* mapView = window.MapView();
     const wxWeakRef<map::CGPSmapView> mapRef(mapView);
+    const wxWeakRef<frame::CGPSposView> pageRef(window.PositionView());
+    const wxWeakRef<CMainFrame> windowRef(&window);
     bool listened = false;
     CMainFrame::SetCloseListener([&] {
         listened = true;
@@ -138,9 +139,9 @@ TEST_F(MainFrameTest, CloseClosesTheLogAndStopsAtOnceWhenNothingRuns) {
     EXPECT_TRUE(listened);
     frame_ = nullptr;  // destroyed by its close
     platform::gui::ProcessEventsFor(100ms);
-    EXPECT_EQ(frame::g_hMainFrameWnd, nullptr);
+    EXPECT_EQ(windowRef.get(), nullptr);
     EXPECT_EQ(mapRef.get(), nullptr);  // the frame took its map window with it
-    EXPECT_EQ(frame::g_pPosView, nullptr);
+    EXPECT_EQ(pageRef.get(), nullptr);
     CMainFrame::SetCloseListener(nullptr);
     fs::remove(log);
 }

@@ -55,7 +55,6 @@ class OptionsSheetTest : public ::testing::Test {
         glide::g_glideSettings.Set({});  // a 1000 ft pattern altitude
         gps::g_fixSettings.Set({});
         core::g_variationSettings.Set({.variation = 1.5, .useGpsVariation = 0});
-        g_nLastOptionsPage = 0;
         SetViews(nullptr);
     }
     ~OptionsSheetTest() override {
@@ -118,7 +117,7 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().timeOffset, -3.5F);
     EXPECT_DOUBLE_EQ(core::g_variationSettings.Get().variation, 1.5);
     EXPECT_EQ(static_cast<int>(Store().GetInt("Options\\Miscellaneous", "TimeOffset", 0)), -4);
-    EXPECT_EQ(g_nLastOptionsPage, IndexOf(sheet, general_ids::kUnitsPage));
+    EXPECT_EQ(sheet.PageToRemember(), IndexOf(sheet, general_ids::kUnitsPage));
 }
 
 TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
@@ -146,7 +145,7 @@ TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
     EXPECT_EQ(result, wxID_OK);
     EXPECT_NEAR(glide::g_glideSettings.Get().patternAltitude, 400.0F, 1e-3F);
     EXPECT_EQ(Store().GetInt("Options\\Miscellaneous", "TimeOffset1", 0), 3U);
-    EXPECT_EQ(g_nLastOptionsPage, misc);
+    EXPECT_EQ(sheet.PageToRemember(), misc);
 }
 
 TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
@@ -174,16 +173,14 @@ TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
 }
 
 TEST_F(OptionsSheetTest, CancelKeepsTheStartPageAndEveryValue) {
-    g_nLastOptionsPage = 2;
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, static_cast<unsigned>(g_nLastOptionsPage),
-                          settings_.Frame());
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 2, settings_.Frame());
     const int result = testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         EXPECT_EQ(sheet.ActivePage(), 2);
         sheet.SetActivePage(0);
         sheet.EndModal(wxID_CANCEL);
     });
     EXPECT_EQ(result, wxID_CANCEL);
-    EXPECT_EQ(g_nLastOptionsPage, 2);
+    EXPECT_EQ(sheet.PageToRemember(), 2);
     EXPECT_FALSE(Store().Get("Options\\Units", "Alt").has_value());
 }
 
@@ -210,7 +207,7 @@ TEST_F(OptionsSheetTest, TallPagesScrollAndEveryPageHasAScreenshot) {
         EXPECT_GT(misc->State().scrollMax, 0)
             << misc->State().contentBottom << " " << misc->GetClientSize().GetHeight() << " "
             << misc->FindWindow(general_ids::kPageEnd)->GetRect().GetBottom();
-        EXPECT_EQ(misc->State().contentBottom % g_nScrollUnit, 0);
+        EXPECT_EQ(misc->State().contentBottom % misc->State().unit, 0);
         sheet.EndModal(wxID_CANCEL);
     });
 }

@@ -31,7 +31,7 @@ class PositionMapLinkTest : public frame::testing::MainFrameSuite {
   protected:
     void SetUp() override {
         Open({800, 480});
-        ASSERT_NE(frame::g_pPosView, nullptr);
+        ASSERT_NE(frame_->PositionView(), nullptr);
         ASSERT_NE(frame_->MapView(), nullptr);
     }
     void TearDown() override {
@@ -49,7 +49,7 @@ TEST_F(PositionMapLinkTest, TheAltitudeEditShowsItsWaypointAndGivesTheMapBack) {
         nav::g_waypointQueue.current = 2;
         nav::g_destinationValid = 1;
     }
-    frame::CGPSposView& page = *frame::g_pPosView;
+    frame::CGPSposView& page = *frame_->PositionView();
     page.SetClock([] { return frame::PageClock{500000}; });
     const platform::PixelRect line = page.Model().Layout().destinationLine;
     const auto mouse = [&page](wxEventType type, wxPoint at) {
@@ -71,7 +71,7 @@ TEST_F(PositionMapLinkTest, TheAltitudeEditShowsItsWaypointAndGivesTheMapBack) {
 }
 
 TEST_F(PositionMapLinkTest, TheMapsZoomedModeIsThePagesThermalMode) {
-    frame::CGPSposView& page = *frame::g_pPosView;
+    frame::CGPSposView& page = *frame_->PositionView();
     // The thermal mode's top line restarts the drift estimate or takes a
     // wind; outside it a tap steps the line's mode.
     frame_->MapView()->Model().displayMode = map::kZoomedMap;

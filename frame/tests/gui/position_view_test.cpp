@@ -68,7 +68,7 @@ class RidgeModel final : public core::ElevationModel {
 class PositionViewTest : public ::testing::Test {
   protected:
     frame::TestSettings settings_;
-    fix::FixObjects fixes_;
+    fix::FixObjects fixes_{settings_.core};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(fs::path()));
@@ -201,14 +201,14 @@ TEST_F(PositionViewTest, ALongPressShowsTheDestinationsNote) {
 }
 
 TEST_F(PositionViewTest, ASwipeOpensTheGlidePanelWhichStepsAndCloses) {
-    frame::g_manualMacCready = 1.0F;
+    view_->SetManualMacCready(1.0F);
     core::g_circlingSettings.Set({.autoMacCready = 0});
     Gesture({20, 10}, {160, 30}, 400000, 200);
     frame::CGlideInfoWnd& panel = view_->GlidePanel();
     ASSERT_TRUE(panel.IsShown());
     EXPECT_EQ(panel.Line(), L" MC  1.0");
     panel.StepSelectedValue(1);
-    EXPECT_FLOAT_EQ(frame::g_manualMacCready.load(), 1.2F);
+    EXPECT_FLOAT_EQ(view_->ManualMacCready(), 1.2F);
     EXPECT_EQ(texts::MacCreadyText.Get(), L" 1.2");
     panel.HandleTap(60, 10);  // the text: the wind next
     EXPECT_EQ(panel.Mode(), 1);
@@ -243,7 +243,7 @@ TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
     }
     EXPECT_TRUE(wxRect(view->GetClientSize()).Contains(spin->GetRect()));
     spin->Press(true);
-    EXPECT_FLOAT_EQ(frame::g_manualMacCready.load(), 1.2F);
+    EXPECT_FLOAT_EQ(view->ManualMacCready(), 1.2F);
     EXPECT_FLOAT_EQ(core::g_macCready.load(), 1.2F);
     EXPECT_EQ(spin->GetValue(), 30);
     view->Destroy();
@@ -359,12 +359,12 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     auto* view =
         new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(), fixes_.Path());
     view->SetClock([this] { return now_; });
-    frame::g_manualMacCready = 1.0F;
+    view->SetManualMacCready(1.0F);
     sink->QueueAnswer(platform::kIdYes);
     view->CycleFieldMode({30, 85});
     ASSERT_EQ(sink->Boxes().size(), 1U);
     EXPECT_NE(sink->Boxes()[0].text.find(L" 2.0"), std::wstring::npos);
-    EXPECT_FLOAT_EQ(frame::g_manualMacCready.load(), 2.0F);
+    EXPECT_FLOAT_EQ(view->ManualMacCready(), 2.0F);
     EXPECT_FLOAT_EQ(core::g_macCready.load(), 2.0F);
     EXPECT_EQ(texts::MacCreadyText.Get(), L" 2.0");
     view->Destroy();

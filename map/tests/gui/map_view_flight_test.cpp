@@ -87,13 +87,10 @@ class MapViewFlightTest : public ::testing::Test {
     MapViewFlightTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
         services::g_documentsFolder = scratch.Path().wstring();
-        g_mapFileName.Set(L"");
-        g_overlayFileName.Set(L"");
         g_fixAgeHours = 0.0;
-        g_soundHoldOff = 0;
-        core::g_mapRotationSettings.Set({.allowToTog = 0});
-        core::g_trackCacheSettings.Set({.saveInterval = 1});
-        services::TrackCacheAlloc();
+        coreSettings.mapRotation.Set({.allowToTog = 0});
+        coreSettings.trackCache.Set({.saveInterval = 1});
+        services::TrackCacheAlloc(coreSettings.trackCache);
         services::TrackCacheReset();
         map = test_support::MakeFlightMap(fixes, kPlan);
         mapPath = scratch.Write("flight.map", map.text);
@@ -114,7 +111,7 @@ class MapViewFlightTest : public ::testing::Test {
         frame = new wxFrame(nullptr, wxID_ANY, "flight", wxDefaultPosition, wxSize(840, 520));
         view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), glideSettings, mapSettings,
                                fixPath.Path());
-        view->SetClock([this] { return now; });
+        view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sound);
         view->KillMapTimer();  // the test ticks
         MapTimerSources& s = view->TimerSources();
@@ -143,7 +140,7 @@ class MapViewFlightTest : public ::testing::Test {
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board));
+        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board, coreSettings));
         view->StartupDone();
     }
 
@@ -330,8 +327,9 @@ class MapViewFlightTest : public ::testing::Test {
     const std::vector<IgcFix> fixes = test_support::ReadIgcFile(kFlight);
     FlightMap map;
     std::filesystem::path mapPath;
-    fix::FixObjects
-        fixPath;  // the reader's step and the fix thread's mailbox, as start-up makes them
+    core::SettingsValues coreSettings;
+    // The reader's step and the fix thread's mailbox, as start-up makes them.
+    fix::FixObjects fixPath{coreSettings};
     test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;
@@ -509,8 +507,8 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     const wxPoint at(static_cast<int>(town.x) + 3, static_cast<int>(town.y) - 3);
     popup.log.clear();
     Stroke(at, at);
-    ASSERT_EQ(view->Picked().size(), 1U);
-    EXPECT_EQ(view->Picked()[0].name, platform::FromUtf8(map.townName));
+    ASSERT_EQ(view->Controller().Picked().size(), 1U);
+    EXPECT_EQ(view->Controller().Picked()[0].name, platform::FromUtf8(map.townName));
     ASSERT_FALSE(popup.log.empty());
     EXPECT_NE(popup.log.back().first.find(platform::FromUtf8(map.townName)), std::wstring::npos);
     EXPECT_TRUE(view->Child(kGotoId)->IsShown());
@@ -548,7 +546,7 @@ TEST_F(MapViewFlightTest, ReloadsAndOptionChangesDuringTheFlightLoseNothing) {
     const auto overlay = scratch.Write(
         "overlay.map", map.text.substr(0, map.text.find("\r\n") + 2) +
                            test_support::MapPoint(mid.latitude, mid.longitude) + ",-5,Overlay mark\r\n");
-    g_overlayFileName.Set(overlay.wstring());
+    platform::AppSettings().WriteString("Settings", "OverlayFile", overlay.wstring());
     Start();
     TakeOffWithTheFlightMap();
     int reloads = 0;
@@ -588,8 +586,8 @@ TEST_F(MapViewFlightTest, ReloadsAndOptionChangesDuringTheFlightLoseNothing) {
     const mapdata::ScreenPoint town = Project(map.town.latitude, map.town.longitude);
     const wxPoint at(static_cast<int>(town.x) + 3, static_cast<int>(town.y) - 3);
     Stroke(at, at);
-    ASSERT_EQ(view->Picked().size(), 1U);
-    EXPECT_EQ(view->Picked()[0].name, platform::FromUtf8(map.townName));
+    ASSERT_EQ(view->Controller().Picked().size(), 1U);
+    EXPECT_EQ(view->Controller().Picked()[0].name, platform::FromUtf8(map.townName));
     Screenshot("flight_after_reloads.png");
 }
 

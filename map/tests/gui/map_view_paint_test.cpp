@@ -29,11 +29,11 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     test_support::ScratchFolder scratch{"mapviewpaint"};
     const glide::SettingsValues glideSettings;
     const SettingsValues mapSettings;
-    fix::FixObjects fixes;
+    const core::SettingsValues coreSettings;
+    fix::FixObjects fixes{coreSettings};
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
     services::g_documentsFolder = scratch.Path().wstring();
-    g_mapFileName.Set(L"");
     {
         const platform::CriticalSectionLock lock(services::MapLock);
         nav::ResetCurrentPosition(47.0 * test_support::kRadiansPerDegree, 8.0 * test_support::kRadiansPerDegree);

@@ -59,9 +59,7 @@ class MapViewTest : public ::testing::Test {
     MapViewTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
         services::g_documentsFolder = scratch.Path().wstring();
-        g_mapFileName.Set(L"");
         g_fixAgeHours = 0.0;
-        g_soundHoldOff = 0;
         {
             const platform::CriticalSectionLock lock(services::MapLock);
             nav::ResetCurrentPosition(47.0 * kRad, 8.0 * kRad);
@@ -69,7 +67,7 @@ class MapViewTest : public ::testing::Test {
         frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
         view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), glideSettings, mapSettings,
                                fixes.Path());
-        view->SetClock([this] { return now; });
+        view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sink);
         frame->Show();
         platform::gui::ProcessEventsFor(50ms);
@@ -91,7 +89,8 @@ class MapViewTest : public ::testing::Test {
     platform::gui::ScopedUiBridge bridge;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;
-    fix::FixObjects fixes;
+    core::SettingsValues coreSettings;
+    fix::FixObjects fixes{coreSettings};
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     RecordingSink sink;
@@ -281,6 +280,7 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     const auto pressBack = [this] {
         wxCommandEvent back(wxEVT_BUTTON, kBackId);
         view->GetEventHandler()->ProcessEvent(back);
+        platform::gui::ProcessEventsFor(20ms);
     };
     const double stale = g_fixAgeHours.load();
     pressBack();
@@ -308,11 +308,12 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     using R = platform::RecordingUiPostBackend::Record;
     EXPECT_EQ(posts->Records(), (std::vector<R>{{platform::kMainFrameWindow, platform::WM_COMMAND,
                                                  xrc::main_frame::kReopenPort, 0, false}}));
-    // A port that is talking (only no fix in what it says) is left alone.
+    // A port that is talking (only no fix in what it says) is left alone,
+    // also when what it said still waits in the queue at the press.
     posts->Clear();
-    gps::MarkGpsDataSeen();
     g_fixAgeHours = 0.0109;
     view->TimerTick();
+    wxTheApp->CallAfter([] { gps::MarkGpsDataSeen(); });
     pressBack();
     EXPECT_TRUE(posts->Records().empty());
     gps::CloseGpsPort();
@@ -423,8 +424,8 @@ TEST_F(MapViewTest, ATapOnAPointOffersItAndPickingItSetsTheDestination) {
     const wxPoint at(static_cast<int>(p.x) + 5, static_cast<int>(p.y) - 5);
     view->PointerDown(at);
     view->PointerUp(at);
-    ASSERT_EQ(view->Picked().size(), 1U);
-    EXPECT_EQ(view->Picked()[0].name, L"Town");
+    ASSERT_EQ(view->Controller().Picked().size(), 1U);
+    EXPECT_EQ(view->Controller().Picked()[0].name, L"Town");
     ASSERT_EQ(popups.size(), 1U);
     EXPECT_EQ(popups[0], (std::pair<std::wstring, int>{L"** Town", 8}));
     EXPECT_TRUE(view->Child(kGotoId)->IsShown());
@@ -435,7 +436,7 @@ TEST_F(MapViewTest, ATapOnAPointOffersItAndPickingItSetsTheDestination) {
     EXPECT_EQ(nav::CopyDestination().name.View(), L"Town");
     EXPECT_EQ(nav::g_taskNavigationActive.load(), 0) << "the picked object ends the task";
     EXPECT_FALSE(view->Child(kGotoId)->IsShown());
-    EXPECT_TRUE(view->Picked().empty());
+    EXPECT_TRUE(view->Controller().Picked().empty());
     // A row past the list changes nothing.
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_PICKROW, 3, 0, {}});
     EXPECT_EQ(nav::CopyDestination().name.View(), L"Town");
@@ -574,7 +575,7 @@ TEST_F(MapViewTest, InModeThreeATapInTheZoneMovesTheTaskPointTarget) {
     EXPECT_NEAR(point->target.longitude, inside.longitude, 2e-4);
     EXPECT_EQ(stats->stops.load(), 2);
     EXPECT_EQ(stats->starts.load(), 2);
-    EXPECT_TRUE(view->Picked().empty()) << "no object information in mode 3";
+    EXPECT_TRUE(view->Controller().Picked().empty()) << "no object information in mode 3";
     nav::g_activeTaskPoint = nullptr;
     nav::g_currentTask = nullptr;
 }

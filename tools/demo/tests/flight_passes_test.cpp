@@ -60,7 +60,8 @@ class DemoWind : public ::testing::Test {
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         // Computed on each position.
         gps::g_windSettings.Set({.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
-        ASSERT_TRUE(fix::StartFixProcessing(fix::testing::Mailbox(), fix::testing::Board()));
+        ASSERT_TRUE(
+            fix::StartFixProcessing(fix::testing::Mailbox(), fix::testing::Board(), coreSettings_));
     }
     void TearDown() override {
         fix::StopFixProcessing(2000);
@@ -97,6 +98,7 @@ class DemoWind : public ::testing::Test {
                     wind.speed, wind.direction / kDegree, accepted_);
     }
 
+    core::SettingsValues coreSettings_;
     platform::ScopedRecordingUiPost posts;
     std::size_t handled_ = 0;
     int accepted_ = 0;
