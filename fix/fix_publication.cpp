@@ -80,7 +80,6 @@ void PublishTime(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
 }
 
 void PublishPosition(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
-    gps::g_fixAgeHours = 0.0;
     next.lonRad = fix.longitude;
     next.latRad = fix.latitude;
     next.latDegrees = fix.latDegrees;
@@ -269,7 +268,10 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
     if (Has(mask, gps::value_bit::kInstrumentWind) && settings.windMethod != gps::WindMethod::kNone)
         PublishWind(fix, *board_.Current());
     if (Has(mask, gps::value_bit::kFixTime)) PublishTime(next, fix);
-    if (Has(mask, gps::value_bit::kPosition)) PublishPosition(next, fix);
+    if (Has(mask, gps::value_bit::kPosition)) {
+        board_.SetFixAgeHours(0.0);
+        PublishPosition(next, fix);
+    }
     if (Has(mask, gps::value_bit::kCourseAndSpeed))
         PublishCourse(next, fix, settings.navigation.windCorrection != 0);
     if (Has(mask, gps::value_bit::kGpsAltitude)) PublishGpsAltitude(next, fix);

@@ -126,17 +126,27 @@ class NavBoard {
         change(next);
         Publish(std::move(next));
     }
-    // Back to the snapshot published at program load.
-    void Reset() { Publish(NavSnapshot{}); }
+    // Back to the snapshot published at program load, the fix's age 0.
+    void Reset() {
+        Publish(NavSnapshot{});
+        SetFixAgeHours(0.0);
+    }
+
+    // Hours since the last position was published. The fix-processing
+    // thread sets it to 0 with every position, the map's timer ages it and
+    // its Back button sets it back (below 0, to wait longer). Any thread.
+    double FixAgeHours() const { return fixAgeHours_.load(); }
+    void SetFixAgeHours(double hours) { fixAgeHours_ = hours; }
+    // The map timer's step: the age it read, `seen`, becomes `aged`,
+    // unless a position came (or the age was set) after it read it; the
+    // newer age stays then.
+    void AgeFix(double seen, double aged) { fixAgeHours_.compare_exchange_strong(seen, aged); }
 
   private:
     mutable std::mutex mutex_;
     std::shared_ptr<const NavSnapshot> snapshot_ = std::make_shared<const NavSnapshot>();
+    std::atomic<double> fixAgeHours_{0.0};
 };
-
-// Hours since the last fix: the fix-processing thread sets it to 0 with
-// every fix, the map's timer adds its period, the back button sets -0.045.
-inline std::atomic<double> g_fixAgeHours{0.0};
 
 // Raised by the map view in its thermal display mode: the commit then runs
 // the drift update on every fix with a course, circling or not.

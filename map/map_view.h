@@ -388,7 +388,4 @@ class CGPSmapView : public wxWindow {
     QueueSoundSink queueSound_;
 };
 
-// The fix age in hours.
-using gps::g_fixAgeHours;
-
 }  // namespace map

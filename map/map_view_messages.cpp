@@ -180,12 +180,12 @@ void CGPSmapView::OnButton(wxCommandEvent& event) {
 void CGPSmapView::OnBackButton() {
     back_->Hide();
     if (gps::g_serialPortSettings.Get().autoReset == 0) return;
-    wxTheApp->CallAfter([] {
+    wxTheApp->CallAfter([&board = fixes_.board] {
         if (!gps::GpsPortDataSeen() && gps::GpsPortOpen()) {
             platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                         xrc::main_frame::kReopenPort);
         }
-        g_fixAgeHours = kBackButtonAgeHours;
+        board.SetFixAgeHours(kBackButtonAgeHours);
     });
 }
 

@@ -44,7 +44,7 @@ void CGPSmapView::TimerTick() {
     TimerTickInput in;
     in.now = controller_.Now();
     in.periodMs = timerIntervalMs_;
-    in.fixAgeHours = g_fixAgeHours.load();
+    in.fixAgeHours = fixes_.board.FixAgeHours();
     in.gpsLinkLost = gps::CurrentGpsLink() == gps::GpsLink::kLost;
     in.circling = fixes_.board.Current()->circling;
     mapdata::CMapElement* zone = engine_->alarm.alarmedZone.load();
@@ -52,7 +52,7 @@ void CGPSmapView::TimerTick() {
     in.altitudeInMetres = core::g_units.Get().alt != 0;
     const TimerTickResult step = controller_.TimerTick(in);
 
-    g_fixAgeHours = step.fixAgeHours;
+    fixes_.board.AgeFix(in.fixAgeHours, step.fixAgeHours);
     if (step.clearPortDataSeen) gps::ClearGpsPortDataSeen();
     if (step.backButtonShown) back_->Show(*step.backButtonShown);
     if (step.alarmButtonShown) alarmAck_->Show(*step.alarmButtonShown);

@@ -74,11 +74,11 @@ TEST_F(FixCommitTest, ScriptedFlightAcrossMidnight) {
     std::vector<float> times;
     int circlingSeconds = 0;
     for (const ScriptedFix& fix : script.Fixes()) {
-        gps::g_fixAgeHours = 0.5;  // the map's timer ages the fix between fixes
+        Board().SetFixAgeHours(0.5);  // the map's timer ages the fix between fixes
         ASSERT_TRUE(Receive(fix.rmc));
         ASSERT_TRUE(Receive(fix.gga));
         processor.Pass();
-        EXPECT_EQ(gps::g_fixAgeHours.load(), 0.0);
+        EXPECT_EQ(Board().FixAgeHours(), 0.0);
         times.push_back(Board().Current()->fixTimeHours);
         EXPECT_NEAR(Board().Current()->latRad, fix.latitudeDeg * test_support::kRadiansPerDegree,
                     5e-9);

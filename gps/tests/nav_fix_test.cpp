@@ -48,5 +48,24 @@ TEST(NavSnapshotTest, AReaderSeesEveryValueFromOneFix) {
     EXPECT_EQ(board.Current()->autoQnhCorrection, kNoValue);
 }
 
+// The map's timer ages the fix from the age it read; a position published
+// after that read (its age 0) is not overwritten by the older age.
+TEST(NavBoardTest, ATimerStepNeverUndoesAPositionThatCameMeanwhile) {
+    NavBoard board;
+    board.SetFixAgeHours(0.01);
+    double seen = board.FixAgeHours();
+    board.AgeFix(seen, seen + 0.001);
+    EXPECT_DOUBLE_EQ(board.FixAgeHours(), 0.011);
+
+    seen = board.FixAgeHours();
+    board.SetFixAgeHours(0.0);  // a position is published
+    board.AgeFix(seen, seen + 0.001);
+    EXPECT_EQ(board.FixAgeHours(), 0.0);
+
+    board.SetFixAgeHours(0.5);
+    board.Reset();
+    EXPECT_EQ(board.FixAgeHours(), 0.0) << "the load value";
+}
+
 }  // namespace
 }  // namespace gps

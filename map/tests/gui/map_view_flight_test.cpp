@@ -87,7 +87,6 @@ class MapViewFlightTest : public ::testing::Test {
     MapViewFlightTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
         services::g_documentsFolder = scratch.Path().wstring();
-        g_fixAgeHours = 0.0;
         coreSettings.mapRotation.Set({.allowToTog = 0});
         coreSettings.trackCache.Set({.saveInterval = 1});
         services::TrackCacheAlloc(coreSettings.trackCache);
