@@ -111,10 +111,11 @@ class MapViewCommands final : public frame::MapCommandTarget {
     }
     void ChooseElevationModel() override { app::ChooseElevationModel(View(), Commands()); }
     void ConvertMapRecords() override {
-        app::ConvertMapRecords(View(), coreSettings_.position.Get());
+        if (frame_)
+            app::ConvertMapRecords(View(), coreSettings_.position.Get(), frame_->Settings());
     }
     int NewMapPoint() override {
-        frame::RunNewMapPointDialog(frame_.get());
+        frame::RunNewMapPointDialog(frame_.get(), frame_->Settings());
         return -1;  // a map point makes no waypoint list entry
     }
 
@@ -223,7 +224,9 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     sources.speedDirector = [&director = settings.core.speedDirector, &board] {
         return map::SpeedDirectorNow(director.Get(), *board.Current());
     };
-    sources.task = [&board] { return map::TaskWarningNow(*board.Current()); };
+    sources.task = [&limits = settings.nav.taskLimits, &board] {
+        return map::TaskWarningNow(limits.Get(), *board.Current());
+    };
     sources.olcPoint = [](const core::WaypointRecord& fix) { nav::AddOlcPoint(&fix); };
     sources.firstFix = [&olc = settings.nav.olc, &board] {
         glide::SpeedToFlyText(core::g_macCready.load(), *board.Current());
@@ -318,12 +321,13 @@ void BindReachableOutline(map::CGPSmapView& view, const gps::NavBoard& board) {
 
 }  // namespace
 
-void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position) {
+void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position,
+                       const frame::FrameSettings& settings) {
     if (view == nullptr || !view->MapFileOpen()) return;
     view->Redraw().BeginContentsChange();
     view->WaitForMapReady(true, true);
     // One dialog serves every record.
-    frame::CNewWaypointDialog dialog(view->Frame(), true);
+    frame::CNewWaypointDialog dialog(view->Frame(), settings, true);
     dialog.presetHemispheres = true;
     dialog.Model().editingMapRecord = true;
     const bool decimalMinutes = position.decimalMinutes != 0;

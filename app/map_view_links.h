@@ -34,7 +34,8 @@ void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands
 // "Convert records": each dropped point of the map offered in the
 // new-waypoint dialog; one converted to a map point leaves the map (its text
 // line commented out; a binary map written again).
-void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position);
+void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position,
+                       const frame::FrameSettings& settings);
 
 // The map's glide-mode button: the replay's picture while a replay runs (a
 // press then holds the replay), else the glide mode's (a press switches

@@ -35,4 +35,8 @@ void ProgramPortServices::SetLoggerToNmeaMode() {
     frame::CMainFrame::SetLoggerToNmeaMode();
 }
 
+gps::GpsInputSettings ProgramPortServices::InputSettings() const {
+    return gps::CurrentGpsInputSettings(settings_.fix.Get());
+}
+
 }  // namespace app

@@ -14,8 +14,10 @@ namespace app {
 
 class ProgramPortServices final : public gps::PortReaderServices {
   public:
-    // Reads the fix clock from `board` (the program's), which outlives it.
-    explicit ProgramPortServices(const gps::NavBoard& board) : board_(board) {}
+    // Reads the fix clock from `board` and the port's settings from
+    // `settings` (the program's), which outlive it.
+    ProgramPortServices(const gps::NavBoard& board, const gps::SettingsValues& settings)
+        : board_(board), settings_(settings) {}
     // Every line under one hold of LogFileLock, so nothing comes between.
     bool AppendLogRecords(std::span<const std::string_view> lines) override;
     // The map window's first fix is the program's (start-up, once the
@@ -25,9 +27,11 @@ class ProgramPortServices final : public gps::PortReaderServices {
     gps::FixClock CurrentFixClock() const override;
     bool SensorBoxLoaded() const override;
     void SetLoggerToNmeaMode() override;
+    gps::GpsInputSettings InputSettings() const override;
 
   private:
     const gps::NavBoard& board_;
+    const gps::SettingsValues& settings_;
     std::shared_ptr<const map::MapViewStatus> map_;
 };
 

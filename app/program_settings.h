@@ -8,9 +8,11 @@
 // and worker it is handed to.
 
 #include "core/settings_values.h"
+#include "fix/fix_processing_thread.h"
 #include "frame/frame_settings.h"
 #include "frame/settings_values.h"
 #include "glide/settings_values.h"
+#include "gps/settings_values.h"
 #include "map/settings_values.h"
 #include "nav/settings_values.h"
 #include "recorder/settings_values.h"
@@ -21,12 +23,15 @@ struct ProgramSettings {
     core::SettingsValues core;
     frame::SettingsValues frame;
     glide::SettingsValues glide;
+    gps::SettingsValues gps;
     map::SettingsValues map;
     nav::SettingsValues nav;
     recorder::SettingsValues recorder;
 
     // What the main frame, its dialogs and its option pages edit.
-    frame::FrameSettings Frame() { return {core, frame, glide, map, nav, recorder}; }
+    frame::FrameSettings Frame() { return {core, frame, glide, gps, map, nav, recorder}; }
+    // What the fix-processing thread reads.
+    fix::FixThreadSettings FixThread() const { return {nav, gps, core}; }
 };
 
 }  // namespace app

@@ -26,6 +26,7 @@
 #include "map/map_view.h"
 #include "map/settings_values.h"
 #include "nav/current_position.h"
+#include "nav/destination_queue.h"
 #include "nav/settings_values.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
@@ -93,8 +94,8 @@ void ResetPositionRecords() {
     nav::SetDestinationToCurrentPosition(L"Start");
 }
 
-void ReadTaskGateAndAutoZoom(const SettingsReader& r) {
-    nav::g_taskSettings.Update([&r](nav::TaskSettings& task) {
+void ReadTaskGateAndAutoZoom(const SettingsReader& r, ProgramSettings& settings) {
+    settings.nav.task.Update([&r](nav::TaskSettings& task) {
         task.updateTaskFinishGate = r.Int(kTasks, "updateTaskFinishGate", 0);
     });
     core::g_navigationSettings.Update([&r](core::NavigationSettings& s) {
@@ -170,7 +171,7 @@ void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settin
     glideSettings.macCreadyManualDefault = manualMacCready;
     core::g_macCready = manualMacCready;
     const float marginKm = r.Float(kTasks, "minMapZoneRadiusMargin", "1.30", 1.30F);
-    nav::g_taskSettings.Update([marginKm](nav::TaskSettings& task) {
+    settings.nav.task.Update([marginKm](nav::TaskSettings& task) {
         task.minMapZoneRadiusMargin = marginKm / kSphereRadiusKm;
     });
     core::g_navigationSettings.Update([&r](core::NavigationSettings& s) {
@@ -184,7 +185,7 @@ void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settin
     ReadInitialPosition(r, settings);
 }
 
-void ReadThermals(const SettingsReader& r) {
+void ReadThermals(const SettingsReader& r, ProgramSettings& settings) {
     glide::ThermalSettings thermal;
     thermal.averageNthermals = std::max(r.Int(kThermals, "averageNthermals", 3), 1);
     thermal.initCirclesMacCready = r.Int(kVario, "initCirclesMacCready", 3);
@@ -193,7 +194,7 @@ void ReadThermals(const SettingsReader& r) {
         s.autoSetMacCready = s.autoMacCready != 0 ? r.Int(kSettings, "autoSetMacCready", 0) : 0;
         s.autoZoom = r.Int(kThermals, "autoZoom", 1);
     });
-    gps::g_fixSettings.Update([&r](gps::FixSettings& s) {
+    settings.gps.fix.Update([&r](gps::FixSettings& s) {
         s.timeInMinutes = r.Int(kMisc, "timeInMinutes", 0);
         s.thermalSearchTime = ToFloat(r.Unsigned(kThermals, "thermalSearchTime", 11)) / 3600.0F;
     });
@@ -204,7 +205,7 @@ void ReadThermals(const SettingsReader& r) {
 void ReadQueueAndPositionPage(const SettingsReader& r, ProgramSettings& settings) {
     glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
-    nav::g_queueSettings.Update([&r](nav::DestinationQueueSettings& queue) {
+    nav::UpdateQueueSettings([&r](nav::DestinationQueueSettings& queue) {
         queue.queueFifo = r.Int(kMisc, "QueueFIFO", 1);
         // The queue has room for 16 destinations.
         queue.maxNumDestinations = InRangeOr(r.Int(kMisc, "MaxNumDestinations", 6), 1, 16, 6);
@@ -282,7 +283,7 @@ void ReadRotationTimeAndVariation(const SettingsReader& r, ProgramSettings& sett
          .allowToTog = r.Int(kMaps, "AllowRotationToTOG", 1)});
     const float hours = ToFloat(r.Int(kMisc, "TimeOffset", 0));
     const float timeOffset = hours + ToFloat(r.Int(kMisc, "TimeOffset1", 0)) / 10.0F;
-    gps::g_fixSettings.Update([timeOffset](gps::FixSettings& s) { s.timeOffset = timeOffset; });
+    settings.gps.fix.Update([timeOffset](gps::FixSettings& s) { s.timeOffset = timeOffset; });
     core::PositionSettings position = settings.core.position.Get();
     position.useUtm = r.Int(kMisc, "UseUTM", 0);
     position.decimalMinutes = r.Int(kMisc, "DecimalMinutes", 0);
@@ -290,7 +291,7 @@ void ReadRotationTimeAndVariation(const SettingsReader& r, ProgramSettings& sett
     core::g_earthRadius = r.Double(kMisc, "EarthRadius", "6371.0", 6371.0);
     settings.core.position.Set(position);
     const float minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;
-    gps::g_fixSettings.Update(
+    settings.gps.fix.Update(
         [minCirclingRate](gps::FixSettings& s) { s.minCirclingRate = minCirclingRate; });
     core::g_logSettings.Update([&r](core::LogSettings& s) {
         s.screenUpdates = r.Float(kSettings, "ScreenUpdates", "2.0", 2.0F) / 3600.0F;
@@ -321,7 +322,7 @@ void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r, ProgramSettings& sett
     settings.recorder.recorder.Update([&r](recorder::RecorderSettings& recorder) {
         recorder.diskWarning = r.Int(kLogging, "DiskWarning", 1000);
     });
-    nav::g_queueSettings.Update([&r](nav::DestinationQueueSettings& queue) {
+    nav::UpdateQueueSettings([&r](nav::DestinationQueueSettings& queue) {
         queue.saveDroppedWpts = r.Int(kLogging, "SaveDroppedWpts", 1);
     });
     core::g_logSettings.Update([&r](core::LogSettings& s) {
@@ -406,8 +407,8 @@ void RestartProcessTimeAndLoadLabels(const SettingsReader& r) {
     }
 }
 
-void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r) {
-    nav::g_taskSettings.Update([&r](nav::TaskSettings& task) {
+void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r, ProgramSettings& settings) {
+    settings.nav.task.Update([&r](nav::TaskSettings& task) {
         task.postRadius = r.Float(kTasks, "POSTradius", "1.609000", 1.609F);
         task.resetClock = r.Int(kTasks, "resetClock", 0);
         task.startEndCheckpointDirection = r.Int(kTasks, "startEndCheckpointDirection", 1);
@@ -437,11 +438,11 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, void* mainWindow) {
     const SettingsReader reader(store);
     ResetPositionRecords();
-    ReadTaskGateAndAutoZoom(reader);
+    ReadTaskGateAndAutoZoom(reader, settings);
     ReadGlideSwitches(reader, settings);
     ReadFonts(reader, settings);
     ReadGlideValuesAndPosition(reader, settings);
-    ReadThermals(reader);
+    ReadThermals(reader, settings);
     ReadQueueAndPositionPage(reader, settings);
     ReadUnits(reader);
     ReadRotationTimeAndVariation(reader, settings);
@@ -450,7 +451,7 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, voi
     ReadMapAndTrackCache(reader, settings);
     ReadFxaAndLoadOtherSettings(reader);
     RestartProcessTimeAndLoadLabels(reader);
-    ReadTaskOptionsAndSetFlarmSounds(reader);
+    ReadTaskOptionsAndSetFlarmSounds(reader, settings);
     StartEngineNoiseSensorWhenSet(mainWindow);
 }
 

@@ -195,17 +195,18 @@ bool StartGpsInput(ProgramState& state) {
             platform::mb::kYesNo | platform::mb::kIconHand | platform::mb::kTopmost);
         if (answer == platform::kIdNo) return false;
     }
-    fix::StartFixProcessing(state.fixObjects.mailbox, state.fixObjects.board, state.settings.core);
+    fix::StartFixProcessing(state.fixObjects.mailbox, state.fixObjects.board,
+                            state.settings.FixThread());
     return true;
 }
 
 // The task file used last. Task activation and navigation steer the task
 // statistics worker through its link, which is there before any task is.
-void ReadLastTaskFile(const gps::NavBoard& board) {
+void ReadLastTaskFile(const nav::TaskSettings& settings, const gps::NavBoard& board) {
     nav::InstallTaskStatistics(board);
     const std::wstring file =
         Settings().GetString("Options\\TaskFiles", "file", std::wstring_view());
-    if (!file.empty()) ReportTaskFileProblem(file, nav::ReadTaskFile(file));
+    if (!file.empty()) ReportTaskFileProblem(file, nav::ReadTaskFile(file, settings));
 }
 
 // The map's icons, the settings, the last tasks, the glide-mode picture and
@@ -218,7 +219,7 @@ void LoadProgramSettings(ProgramState& state) {
     if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();
     const int showMcr = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
     glide::g_displayTextSettings.Update([showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
-    ReadLastTaskFile(state.fixObjects.board);
+    ReadLastTaskFile(state.settings.nav.task.Get(), state.fixObjects.board);
     ShowGlideModeButton(state.frame->MapView(), false);
     const float macCready = core::g_macCready.load() * texts::CurrentClimbUnit().factor;
     texts::MacCreadyText.Set(platform::FormatC(L" %0.1f", static_cast<double>(macCready)));

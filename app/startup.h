@@ -46,7 +46,7 @@ struct ProgramState {
     // reads the settings. Before the frame, whose windows read them, and
     // the port services.
     fix::FixObjects fixObjects{settings.core};
-    ProgramPortServices portServices{fixObjects.board};
+    ProgramPortServices portServices{fixObjects.board, settings.gps};
     // Owned by wx once created; null again once wx destroyed it.
     wxWeakRef<frame::CMainFrame> frame;
     // Set by shut-down when a worker did not end in its time: what it uses

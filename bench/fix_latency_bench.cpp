@@ -49,8 +49,11 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     const core::SettingsValues coreSettings;
     fix::FixObjects fixes(coreSettings);
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
+    const nav::SettingsValues navSettings;
+    const gps::SettingsValues gpsSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
-        !fix::StartFixProcessing(fixes.mailbox, fixes.board, coreSettings)) {
+        !fix::StartFixProcessing(fixes.mailbox, fixes.board,
+                                 {navSettings, gpsSettings, coreSettings})) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }

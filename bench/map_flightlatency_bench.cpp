@@ -119,7 +119,8 @@ class Flight {
         gps::SetGpsInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix();
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-              fix::StartFixProcessing(fixPath_.mailbox, fixPath_.board, coreSettings_);
+              fix::StartFixProcessing(fixPath_.mailbox, fixPath_.board,
+                                      {navSettings_, gpsSettings_, coreSettings_});
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(mapPath, 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
@@ -193,6 +194,8 @@ class Flight {
     test_support::ScratchFolder scratch_{"flightbench"};
     platform::gui::ScopedUiBridge bridge_;
     std::vector<IgcFix> fixes_;
+    nav::SettingsValues navSettings_;  // what the fix thread is handed
+    gps::SettingsValues gpsSettings_;
     core::SettingsValues coreSettings_;
     fix::FixObjects fixPath_{coreSettings_};  // the reader's step and the fix thread's mailbox
     test_support::PseudoTerminal pty_;

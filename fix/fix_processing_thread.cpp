@@ -16,9 +16,9 @@ namespace {
 platform::WorkerThread g_fixThread;
 
 void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::NavBoard& board,
-                      const core::SettingsValues& coreSettings) {
+                      const FixThreadSettings& settings) {
     const std::stop_callback wake(stop, [&mailbox] { mailbox.Wake(); });
-    FixProcessor processor(mailbox, board, coreSettings);
+    FixProcessor processor(mailbox, board, settings);
     while (!stop.stop_requested()) {
         mailbox.WaitForWork();
         if (stop.stop_requested()) break;
@@ -29,15 +29,19 @@ void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::Nav
 
 }  // namespace
 
+FixPassSettings FixThreadSettings::Take() const {
+    return {.fix = gps.fix.Get(),
+            .windMethod = gps::g_windSettings.Get().method,
+            .circling = core::g_circlingSettings.Get(),
+            .navigation = core::g_navigationSettings.Get(),
+            .altitudes = core.altitudeWarnings.Get(),
+            .mapRotation = core.mapRotation.Get(),
+            .trackCache = core.trackCache.Get(),
+            .position = core.position.Get(),
+            .task = nav::MakeNavigationSettings(nav.task.Get(), nav.taskLimits.Get())};
+}
 void FixProcessor::Pass(const std::stop_token& stop) {
-    const FixPassSettings settings{.fix = gps::g_fixSettings.Get(),
-                                   .windMethod = gps::g_windSettings.Get().method,
-                                   .circling = core::g_circlingSettings.Get(),
-                                   .navigation = core::g_navigationSettings.Get(),
-                                   .altitudes = coreSettings_.altitudeWarnings.Get(),
-                                   .mapRotation = coreSettings_.mapRotation.Get(),
-                                   .trackCache = coreSettings_.trackCache.Get(),
-                                   .position = coreSettings_.position.Get()};
+    const FixPassSettings settings = settings_.Take();
     std::uint32_t requests = 0;
     std::optional<CommittedFix> committed;
     {
@@ -60,9 +64,9 @@ void FixProcessor::Pass(const std::stop_token& stop) {
 }
 
 bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
-                        const core::SettingsValues& coreSettings) {
-    return g_fixThread.Start([&mailbox, &board, &coreSettings](const std::stop_token& stop) {
-        RunFixProcessing(stop, mailbox, board, coreSettings);
+                        const FixThreadSettings& settings) {
+    return g_fixThread.Start([&mailbox, &board, settings](const std::stop_token& stop) {
+        RunFixProcessing(stop, mailbox, board, settings);
     });
 }
 

@@ -5,7 +5,8 @@
 // publishes it (one NavSnapshot), writes the instrument texts and has the
 // position texts rebuilt, handing the snapshot down the pass. It alone
 // takes from the mailbox. Nothing it calls runs under FixLock. Each pass
-// takes one copy of the settings it reads (FixPassSettings).
+// takes one copy of the settings it reads (FixPassSettings) from the values
+// it was started with.
 
 #include <cstdint>
 #include <stop_token>
@@ -14,18 +15,29 @@
 #include "fix/fix_mailbox.h"
 #include "fix/fix_publication.h"
 #include "fix/waypoint_queue_texts.h"
+#include "gps/settings_values.h"
+#include "nav/settings_values.h"
 
 namespace fix {
+
+// The settings the thread reads: the program's (app::ProgramSettings), or a
+// test's own; they outlive the thread. Take is one pass's copy.
+struct FixThreadSettings {
+    const nav::SettingsValues& nav;
+    const gps::SettingsValues& gps;
+    const core::SettingsValues& core;
+
+    FixPassSettings Take() const;
+};
 
 // What the thread keeps from one wake to the next; tests drive it without
 // the thread.
 class FixProcessor {
   public:
-    // Takes from `mailbox`, publishes on `board` (the program's) and copies
-    // each pass's settings from `coreSettings`; all outlive the processor.
-    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board,
-                 const core::SettingsValues& coreSettings)
-        : mailbox_(mailbox), publisher_(board), coreSettings_(coreSettings) {}
+    // Takes from `mailbox`, publishes on `board` (the program's) and reads
+    // `settings`; all outlive the processor.
+    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, const FixThreadSettings& settings)
+        : mailbox_(mailbox), publisher_(board), settings_(settings) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
@@ -35,15 +47,15 @@ class FixProcessor {
   private:
     FixMailbox& mailbox_;
     FixPublisher publisher_;
-    const core::SettingsValues& coreSettings_;
+    FixThreadSettings settings_;
     DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
 // Starts the thread (after InitGpsData) over the program's mailbox and
-// board and with the settings it reads, which all outlive it; false when it
-// runs already.
+// board and with `settings`, which all outlive it; false when it runs
+// already.
 bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
-                        const core::SettingsValues& coreSettings);
+                        const FixThreadSettings& settings);
 
 // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
 // ended; one that overruns is left to end by itself.

@@ -11,6 +11,7 @@
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
+#include "nav/task_navigation.h"
 
 namespace fix {
 
@@ -23,9 +24,10 @@ struct FixPassSettings {
     core::CirclingSettings circling;      // whose MacCready is in use
     core::NavigationSettings navigation;  // the wind correction, the track text
     core::AltitudeWarningSettings altitudes;  // the transition, the gear warning
-    core::MapRotationSettings mapRotation;  // how the map turns to the track
-    core::TrackCacheSettings trackCache;    // how often the trail keeps a point
-    core::PositionSettings position;        // the position texts' form
+    core::MapRotationSettings mapRotation;    // how the map turns to the track
+    core::TrackCacheSettings trackCache;      // how often the trail keeps a point
+    core::PositionSettings position;          // the position texts' form
+    nav::NavigationSettings task;             // following the task
 };
 
 // What one publication gave: the mask as published and the snapshot.

@@ -229,12 +229,13 @@ void ShowOlcResult() {
                                   std::wstring(unit.name).c_str());
 }
 
-void FollowTask(const gps::NavSnapshot& published, const core::WaypointRecord& position) {
+void FollowTask(const gps::NavSnapshot& published, const core::WaypointRecord& position,
+                const nav::NavigationSettings& settings) {
     if (nav::g_taskNavigationActive.load() == 0) return;
     const platform::CriticalSectionLock lock(services::TaskLock);
     nav::CTask* task = nav::g_currentTask.load();
     if (task == nullptr || nav::g_taskTargetPoint.load() == nullptr) return;
-    nav::UpdateTaskNavigation(task, &position, published.fixTimeHours, published);
+    nav::UpdateTaskNavigation(task, &position, published.fixTimeHours, published, settings);
     nav::WriteTaskText(*task);
     nav::WriteLegText(nav::g_taskTargetPoint.load());
 }
@@ -279,7 +280,7 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes,
     if (position) {
         ShowOlcResult();
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
-            FollowTask(published, view.position);
+            FollowTask(published, view.position, settings.task);
         UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0, view, route);
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();

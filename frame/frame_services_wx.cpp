@@ -259,7 +259,7 @@ int WxFrameServices::TaskList(int mode) {
     options.mode = mode == 1 ? TaskDialogMode::kReachable : TaskDialogMode::kWaypointList;
     options.published = *frame_.Fixes().board.Current();
     options.portrait = frame_.Portrait();
-    return DialogResult(RunTaskDialog(&frame_, options));
+    return DialogResult(RunTaskDialog(&frame_, frame_.Settings(), options));
 }
 
 int WxFrameServices::TaskEditor(bool declaring) {
@@ -267,11 +267,12 @@ int WxFrameServices::TaskEditor(bool declaring) {
     options.mode = TaskDialogMode::kEditor;
     options.declaration = declaring;
     options.portrait = frame_.Portrait();
-    return DialogResult(RunTaskDialog(&frame_, options));
+    return DialogResult(RunTaskDialog(&frame_, frame_.Settings(), options));
 }
 
 int WxFrameServices::NewWaypoint(bool mapPoint) {
-    return mapPoint ? CurrentMapCommandTarget().NewMapPoint() : RunNewWaypointDialog(&frame_);
+    return mapPoint ? CurrentMapCommandTarget().NewMapPoint()
+                    : RunNewWaypointDialog(&frame_, frame_.Settings());
 }
 
 int WxFrameServices::Wind() {
@@ -371,7 +372,7 @@ float WxFrameServices::AlarmZoneMargin() const {
 }
 int WxFrameServices::LogInterval() const { return core::g_logSettings.Get().interval; }
 bool WxFrameServices::TimeInMinutes() const {
-    return gps::g_fixSettings.Get().timeInMinutes != 0;
+    return frame_.Settings().gps.fix.Get().timeInMinutes != 0;
 }
 core::UnitSettings WxFrameServices::Units() const {
     return core::g_units.Get();

@@ -9,6 +9,7 @@
 #include "core/settings_values.h"
 #include "frame/settings_values.h"
 #include "glide/settings_values.h"
+#include "gps/settings_values.h"
 #include "map/settings_values.h"
 #include "nav/settings_values.h"
 #include "recorder/settings_values.h"
@@ -19,6 +20,7 @@ struct FrameSettings {
     core::SettingsValues& core;
     SettingsValues& frame;
     glide::SettingsValues& glide;
+    gps::SettingsValues& gps;
     map::SettingsValues& map;
     nav::SettingsValues& nav;
     recorder::SettingsValues& recorder;

@@ -120,7 +120,7 @@ bool ProgramFrameTasks::SelectedWaypointInsertable() const {
     return nav::CanInsertQueueWaypointIntoTask(QueueIndex());
 }
 void ProgramFrameTasks::InsertSelectedWaypointIntoTask() {
-    nav::InsertQueueWaypointIntoTask(QueueIndex());
+    nav::InsertQueueWaypointIntoTask(QueueIndex(), task_.Get());
 }
 
 bool ProgramFrameTasks::EditedTaskValid() const { return nav::g_defaultTask.IsValid(); }
@@ -135,7 +135,7 @@ void ProgramFrameTasks::ActivateEditedTask() {
     nav::CTask& edited = nav::g_defaultTask;
     nav::CTask* current = nav::g_currentTask.load();
     if (current == nullptr) {
-        ShowActivationProblem(nav::ActivateTask(&edited, true));
+        ShowActivationProblem(nav::ActivateTask(&edited, true, task_.Get()));
         return;
     }
     bool useEdited = false;
@@ -150,7 +150,7 @@ void ProgramFrameTasks::ActivateEditedTask() {
                 current->points[i]->TakeZoneShape(*edited.points[i]);
         }
     }
-    ShowActivationProblem(nav::ActivateTask(useEdited ? &edited : current, true));
+    ShowActivationProblem(nav::ActivateTask(useEdited ? &edited : current, true, task_.Get()));
 }
 
 // The statistics worker takes TaskLock for every leg: it is stopped and
@@ -169,7 +169,7 @@ void ProgramFrameTasks::SaveTaskFile(const std::wstring& path) {
         platform::ShowMessageBox(*problem);
 }
 void ProgramFrameTasks::LoadTaskFile(const std::wstring& path) {
-    nav::LoadTaskFile(path, nav::g_taskList);
+    nav::LoadTaskFile(path, nav::g_taskList, task_.Get());
 }
 
 }  // namespace frame

@@ -5,12 +5,17 @@
 // it (the worker takes TaskLock for every leg). UI thread; the fix thread
 // only reads the task under TaskLock and posts.
 
+#include "core/shared_value.h"
 #include "frame/frame_services.h"
+#include "nav/settings_values.h"
 
 namespace frame {
 
 class ProgramFrameTasks final : public FrameTasks {
   public:
+    // `task`: the program's task settings, which outlive this.
+    explicit ProgramFrameTasks(const core::SharedValue<nav::TaskSettings>& task) : task_(task) {}
+
     bool WaypointFileOpen() const override;
     bool EnsureWaypointFileOpen() override;
     bool LoaderIdle() const override;
@@ -39,6 +44,8 @@ class ProgramFrameTasks final : public FrameTasks {
     void SaveTaskFile(const std::wstring& path) override;
     void LoadTaskFile(const std::wstring& path) override;
 
+  private:
+    const core::SharedValue<nav::TaskSettings>& task_;
 };
 
 }  // namespace frame

@@ -61,8 +61,9 @@ int MapSymbolCount() {
 
 }  // namespace
 
-CNewWaypointDialog::CNewWaypointDialog(wxWindow* parent, bool mapPointMode)
-    : model_(core::g_units.Get().alt != 0, mapPointMode) {
+CNewWaypointDialog::CNewWaypointDialog(wxWindow* parent, const FrameSettings& settings,
+                                       bool mapPointMode)
+    : settings_(settings), model_(core::g_units.Get().alt != 0, mapPointMode) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kNewWaypointTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CNewWaypointDialog::OnInitDialog, this);
@@ -181,7 +182,7 @@ void CNewWaypointDialog::OnFileOrPick(wxCommandEvent& /*event*/) {
         if (file.chosen != 0) newFileChosen_ = true;
         return;
     }
-    const std::optional<core::WaypointRecord> picked = PickWaypoint(this);
+    const std::optional<core::WaypointRecord> picked = PickWaypoint(this, settings_);
     if (!picked) return;
     model_.FillFrom(*picked, nullptr);
     gui::UpdateData(*this, false, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
@@ -259,8 +260,8 @@ void StartAtPresentPosition(CNewWaypointDialog& dialog) {
 
 }  // namespace
 
-int RunNewWaypointDialog(wxWindow* parent, int editIndex) {
-    CNewWaypointDialog dialog(parent);
+int RunNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, int editIndex) {
+    CNewWaypointDialog dialog(parent, settings);
     if (editIndex < 0) StartAtPresentPosition(dialog);
     if (editIndex >= 0) {
         const platform::CriticalSectionLock lock(nav::WaypointListLock);
@@ -274,8 +275,8 @@ int RunNewWaypointDialog(wxWindow* parent, int editIndex) {
     return dialog.Result().outcome == nav::NewWaypointOutcome::kAdded ? dialog.Result().index : -1;
 }
 
-void RunNewMapPointDialog(wxWindow* parent) {
-    CNewWaypointDialog dialog(parent, true);
+void RunNewMapPointDialog(wxWindow* parent, const FrameSettings& settings) {
+    CNewWaypointDialog dialog(parent, settings, true);
     StartAtPresentPosition(dialog);
     dialog.DoModal();
 }

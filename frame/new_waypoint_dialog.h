@@ -6,6 +6,7 @@
 
 #include <wx/dialog.h>
 
+#include "frame/frame_settings.h"
 #include "nav/new_waypoint_model.h"
 #include "platform/gui/ddx.h"
 
@@ -17,7 +18,8 @@ namespace frame {
 
 class CNewWaypointDialog final : public wxDialog {
   public:
-    CNewWaypointDialog(wxWindow* parent, bool mapPointMode = false);
+    // `settings` outlive the dialog.
+    CNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, bool mapPointMode = false);
 
     nav::NewWaypointModel& Model() { return model_; }
     // The hemisphere radios keep the model's values instead of the stored
@@ -43,6 +45,7 @@ class CNewWaypointDialog final : public wxDialog {
     void ShowModeControls();
     void UpdatePreviews();
 
+    FrameSettings settings_;
     nav::NewWaypointModel model_;
     nav::NewWaypointResult result_;
     bool newFileChosen_ = false;
@@ -52,8 +55,8 @@ class CNewWaypointDialog final : public wxDialog {
 // Runs the dialog for a new waypoint at the glider's position (editIndex
 // -1) or for the list entry editIndex; the new entry's index when a
 // waypoint was written, else -1.
-int RunNewWaypointDialog(wxWindow* parent, int editIndex = -1);
+int RunNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, int editIndex = -1);
 // Runs the dialog for a new map point at the glider's position.
-void RunNewMapPointDialog(wxWindow* parent);
+void RunNewMapPointDialog(wxWindow* parent, const FrameSettings& settings);
 
 }  // namespace frame

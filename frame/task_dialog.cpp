@@ -111,8 +111,8 @@ void SetTaskDeclarationWriter(TaskDeclarationWriter writer) {
     g_declarationWriter = std::move(writer);
 }
 
-CTaskDialog::CTaskDialog(wxWindow* parent, TaskDialogOptions options)
-    : options_(options), timer_(this) {
+CTaskDialog::CTaskDialog(wxWindow* parent, const FrameSettings& settings, TaskDialogOptions options)
+    : options_(options), timer_(this), settings_(settings) {
     const int name = options.portrait ? kTaskPortraitTemplate : kTaskLandscapeTemplate;
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(name));
     if (!loaded_) return;
@@ -204,7 +204,7 @@ void CTaskDialog::InitEditor() {
     editor_ = std::make_unique<nav::TaskEditor>(nav::g_defaultTask, nav::g_taskList);
     SetControlText(*this, kTaskName, editor_->SuggestedName());
     pointList_->SetTask(&nav::g_defaultTask);
-    editor_->LoadLastTask(TaskListPath());
+    editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get());
     if (options_.declaration) {
         nav::g_taskExtraStartCheck = 1;
         nav::g_taskExtraFinishCheck = 1;
@@ -379,7 +379,7 @@ void CTaskDialog::OnNewOrOk(wxCommandEvent& /*event*/) {
         return;
     }
     busy_ = true;
-    const int index = RunNewWaypointDialog(this);
+    const int index = RunNewWaypointDialog(this, settings_);
     busy_ = false;
     if (index < 0 || waypointList_ == nullptr) return;
     {
@@ -427,14 +427,15 @@ bool CTaskDialog::Confirm(bool declare) {
     busy_ = true;
     editor_->NumberPoints();
     const bool toLoggerLibrary = declare && recorder::g_bLoggerLibraryBound.load() != 0;
-    bool confirmed = RunTaskPointDialog(this, nav::g_defaultTask, !toLoggerLibrary);
+    bool confirmed =
+        RunTaskPointDialog(this, nav::g_defaultTask, settings_.nav.task.Get(), !toLoggerLibrary);
     if (confirmed) {
         int triangle = 0;
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
             triangle = nav::g_defaultTask.FindTriangleCorners();
         }
-        confirmed = RunTaskLimitsDialog(this, triangle != 0);
+        confirmed = RunTaskLimitsDialog(this, triangle != 0, settings_.nav.taskLimits);
     }
     if (confirmed) {
         {
@@ -459,7 +460,7 @@ void CTaskDialog::Revert() {
         const platform::CriticalSectionLock lock(services::TaskLock);
         nav::ClearQueueTaskPoints();
     }
-    editor_->LoadLastTask(TaskListPath());
+    editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get());
     editor_->SetExtraPoints(nav::g_taskExtraStartCheck, nav::g_taskExtraFinishCheck);
     ShowEditorChecks();
     nav::g_taskExtraStartCheck = CheckOf(*this, kExtraStart);
@@ -499,7 +500,7 @@ void CTaskDialog::OnAddOrEdit(wxCommandEvent& /*event*/) {
     busy_ = true;
     if (!editor_) {
         const int selected = SelectedRow();
-        const int index = selected >= 0 ? RunNewWaypointDialog(this, selected) : -1;
+        const int index = selected >= 0 ? RunNewWaypointDialog(this, settings_, selected) : -1;
         if (index >= 0 && waypointList_ != nullptr) {
             {
                 const platform::CriticalSectionLock lock(nav::WaypointListLock);
@@ -516,7 +517,8 @@ void CTaskDialog::OnAddOrEdit(wxCommandEvent& /*event*/) {
     platform::ShowMessageBoxes(file.reports);
     if (file.open) {
         int notCounted = 0;
-        if (const std::optional<core::WaypointRecord> picked = PickWaypoint(this, &notCounted)) {
+        if (const std::optional<core::WaypointRecord> picked =
+                PickWaypoint(this, settings_, &notCounted)) {
             const int index =
                 editor_->AddPoint(pointList_->GetSelection(), *picked, notCounted != 0);
             FillPointList(index);
@@ -568,7 +570,7 @@ void CTaskDialog::OnStore(wxCommandEvent& /*event*/) {
         return;
     }
     busy_ = true;
-    const bool zones = RunTaskPointDialog(this, nav::g_defaultTask, true);
+    const bool zones = RunTaskPointDialog(this, nav::g_defaultTask, settings_.nav.task.Get(), true);
     busy_ = false;
     if (!zones) return;
     editor_->SetExtraPoints(CheckOf(*this, kExtraStart), CheckOf(*this, kExtraFinish));
@@ -607,16 +609,18 @@ void CTaskDialog::OnTimer(wxTimerEvent& /*event*/) {
     EnableControl(*this, kAddOrEdit, !nav::g_waypointLoader.Running());
 }
 
-int RunTaskDialog(wxWindow* parent, const TaskDialogOptions& options) {
-    CTaskDialog dialog(parent, options);
+int RunTaskDialog(wxWindow* parent, const FrameSettings& settings,
+                  const TaskDialogOptions& options) {
+    CTaskDialog dialog(parent, settings, options);
     return dialog.DoModal();
 }
 
-std::optional<core::WaypointRecord> PickWaypoint(wxWindow* parent, int* notCounted) {
+std::optional<core::WaypointRecord> PickWaypoint(wxWindow* parent, const FrameSettings& settings,
+                                                 int* notCounted) {
     TaskDialogOptions options;
     options.pickOnly = true;
     options.notCountedCheck = notCounted != nullptr ? *notCounted : -1;
-    CTaskDialog dialog(parent, options);
+    CTaskDialog dialog(parent, settings, options);
     if (dialog.DoModal() != wxID_OK) return std::nullopt;
     if (notCounted != nullptr) *notCounted = dialog.NotCountedCheck();
     return dialog.Chosen();

@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "core/waypoint_record.h"
+#include "frame/frame_settings.h"
 #include "frame/select_list_ctrl.h"
 #include "frame/value_list_box.h"
 #include "gps/nav_fix.h"
@@ -63,7 +64,8 @@ void SetTaskDeclarationWriter(TaskDeclarationWriter writer);
 
 class CTaskDialog final : public wxDialog {
   public:
-    CTaskDialog(wxWindow* parent, TaskDialogOptions options);
+    // `settings` outlive the dialog.
+    CTaskDialog(wxWindow* parent, const FrameSettings& settings, TaskDialogOptions options);
     ~CTaskDialog() override;
     CTaskDialog(const CTaskDialog&) = delete;
     CTaskDialog& operator=(const CTaskDialog&) = delete;
@@ -127,15 +129,18 @@ class CTaskDialog final : public wxDialog {
     wxTimer timer_;
     int dragFrom_ = -1;
     bool busy_ = false;
+    FrameSettings settings_;
     bool loaded_ = false;
 };
 
 // Runs the dialog over `parent` (the frame's commands); its result.
-int RunTaskDialog(wxWindow* parent, const TaskDialogOptions& options);
+int RunTaskDialog(wxWindow* parent, const FrameSettings& settings,
+                  const TaskDialogOptions& options);
 
 // The pick-only waypoint list: the chosen waypoint, or nothing when
 // cancelled. notCounted, when given, shows the "not counted" box with its
 // state and returns the pilot's choice.
-std::optional<core::WaypointRecord> PickWaypoint(wxWindow* parent, int* notCounted = nullptr);
+std::optional<core::WaypointRecord> PickWaypoint(wxWindow* parent, const FrameSettings& settings,
+                                                 int* notCounted = nullptr);
 
 }  // namespace frame

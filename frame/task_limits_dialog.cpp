@@ -43,8 +43,9 @@ nav::TaskLimitsModel ModelInUnits(const core::UnitSettings& units) {
 
 }  // namespace
 
-CTaskLimitsDialog::CTaskLimitsDialog(wxWindow* parent)
-    : model_(ModelInUnits(core::g_units.Get())) {
+CTaskLimitsDialog::CTaskLimitsDialog(wxWindow* parent,
+                                     core::SharedValue<nav::TaskLimitSettings>& limits)
+    : limits_(limits), model_(ModelInUnits(core::g_units.Get())) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kTaskLimitsTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CTaskLimitsDialog::OnInitDialog, this);
@@ -92,12 +93,13 @@ void CTaskLimitsDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
 void CTaskLimitsDialog::OnOK(wxCommandEvent& /*event*/) {
     if (!gui::UpdateData(*this, true, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); }))
         return;
-    model_.Accept(platform::AppSettings());
+    model_.Accept(platform::AppSettings(), limits_);
     EndModal(wxID_OK);
 }
 
-bool RunTaskLimitsDialog(wxWindow* parent, bool triangle) {
-    CTaskLimitsDialog dialog(parent);
+bool RunTaskLimitsDialog(wxWindow* parent, bool triangle,
+                         core::SharedValue<nav::TaskLimitSettings>& limits) {
+    CTaskLimitsDialog dialog(parent, limits);
     dialog.showTriangleNote = triangle;
     return dialog.DoModal() == wxID_OK;
 }

@@ -15,8 +15,9 @@ namespace frame {
 
 class CTaskLimitsDialog final : public wxDialog {
   public:
-    // Reads the stored limits; the units in force.
-    explicit CTaskLimitsDialog(wxWindow* parent);
+    // Reads the stored limits; the units in force. OK sets `limits` (the
+    // limits in force), which outlive the dialog.
+    CTaskLimitsDialog(wxWindow* parent, core::SharedValue<nav::TaskLimitSettings>& limits);
 
     nav::TaskLimitsModel& Model() { return model_; }
     // Shows control 1396 (the triangle note) when set before DoModal.
@@ -31,11 +32,13 @@ class CTaskLimitsDialog final : public wxDialog {
     void OnInitDialog(wxInitDialogEvent& event);
     void OnOK(wxCommandEvent& event);
 
+    core::SharedValue<nav::TaskLimitSettings>& limits_;
     nav::TaskLimitsModel model_;
     bool loaded_ = false;
 };
 
 // Runs the dialog over `parent`; true on OK.
-bool RunTaskLimitsDialog(wxWindow* parent, bool triangle);
+bool RunTaskLimitsDialog(wxWindow* parent, bool triangle,
+                         core::SharedValue<nav::TaskLimitSettings>& limits);
 
 }  // namespace frame

@@ -58,11 +58,12 @@ wxString DistanceLabel(int unit) {
 
 }  // namespace
 
-CTaskPointDialog::CTaskPointDialog(wxWindow* parent, nav::CTask& task, bool declaring)
+CTaskPointDialog::CTaskPointDialog(wxWindow* parent, nav::CTask& task,
+                                   const nav::TaskSettings& settings, bool declaring)
     : declaring_(declaring) {
     const bool recorder = recorder::g_bLoggerLibraryBound.load() != 0;
     model_.emplace(task, nav::ZoneSettings::Read(platform::AppSettings(), recorder),
-                   core::DistanceUnitFactor(core::g_units.Get().dist));
+                   core::DistanceUnitFactor(core::g_units.Get().dist), settings);
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kTaskPointTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CTaskPointDialog::OnInitDialog, this);
@@ -216,8 +217,9 @@ void CTaskPointDialog::OnOK(wxCommandEvent& /*event*/) {
     EndModal(wxID_OK);
 }
 
-bool RunTaskPointDialog(wxWindow* parent, nav::CTask& task, bool declaring) {
-    CTaskPointDialog dialog(parent, task, declaring);
+bool RunTaskPointDialog(wxWindow* parent, nav::CTask& task, const nav::TaskSettings& settings,
+                        bool declaring) {
+    CTaskPointDialog dialog(parent, task, settings, declaring);
     return dialog.DoModal() == wxID_OK;
 }
 

@@ -19,7 +19,9 @@ class CTaskPointDialog final : public wxDialog {
   public:
     // declaring: the transfer-to-recorder box may be ticked (off when the
     // task goes to a bound logger library by its own way).
-    CTaskPointDialog(wxWindow* parent, nav::CTask& task, bool declaring = true);
+    // The automatic sector directions shown follow `settings`.
+    CTaskPointDialog(wxWindow* parent, nav::CTask& task, const nav::TaskSettings& settings,
+                     bool declaring = true);
 
     nav::TaskZonesModel& Model() { return *model_; }
     bool Loaded() const { return loaded_; }
@@ -46,6 +48,7 @@ class CTaskPointDialog final : public wxDialog {
 };
 
 // Runs the dialog on `task`; true on OK.
-bool RunTaskPointDialog(wxWindow* parent, nav::CTask& task, bool declaring);
+bool RunTaskPointDialog(wxWindow* parent, nav::CTask& task, const nav::TaskSettings& settings,
+                        bool declaring);
 
 }  // namespace frame

@@ -33,7 +33,7 @@ nav::CTaskList ReadAll(const std::wstring& text) {
     nav::TaskBlockReader reader(text);
     for (;;) {
         auto task = std::make_unique<nav::CTask>();
-        if (reader.ReadTask(*task) != 0) return list;
+        if (reader.ReadTask(*task, nav::TaskSettings{}) != 0) return list;
         list.Append(std::move(task));
     }
 }
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     nav::CTaskFile file;
     Check(file.Attach(input.fd()));
     nav::CTaskList list;
-    file.ReadAllTasks(list);
+    file.ReadAllTasks(list, nav::TaskSettings{});
     file.Detach();
 
     for (const auto& task : list) {
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const float total = nav::ComputeTaskLegs(*task, true, true, true);
         Check(total >= 0.0F);
-        nav::ComputeSectorDirections(*task);
+        nav::ComputeSectorDirections(*task, nav::TaskSettings{});
         const int corners = task->FindTriangleCorners();
         Check(corners == 0 || corners == 4 || corners == 5);
         (void)task->IsValid();

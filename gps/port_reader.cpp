@@ -114,7 +114,7 @@ void PortReader::CommThreadProc(std::stop_token stop) {
         const std::optional<PortWork> work = WaitForWork(stop);
         if (!work || stop.stop_requested()) continue;  // stopped, or the port was lost
         if (TakeBaudStepRequest()) StepBaudRate();
-        const GpsInputSettings settings = CurrentGpsInputSettings();
+        const GpsInputSettings settings = services_.InputSettings();
         if (work->status.errors != 0 && core::g_logSettings.Get().lookAtComErrors != 0 &&
             HandleErrors(work->status.errors, settings)) {
             continue;

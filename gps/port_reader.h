@@ -8,11 +8,11 @@
 // port or a wake-up calls (gps/port_events.h); then in each pass: steps the
 // baud rate when the search asks, writes communication errors to the
 // flight log (purging the port after the serious ones), turns modem-line
-// changes into event records, and reads up to 500 bytes: those go to the raw capture and the port dialog, and are
-// cut into sentences (or, with "NMEA_code" 3, binary frames) that are
-// handed on one by one. Each pass takes one copy of the GPS input settings
-// (CurrentGpsInputSettings), which every step of the pass reads, so a pass
-// never mixes an old and a new setting.
+// changes into event records, and reads up to 500 bytes: those go to the raw capture and the port
+// dialog, and are cut into sentences (or, with "NMEA_code" 3, binary frames) that are handed on one
+// by one. Each pass takes one copy of the GPS input settings from its services
+// (PortReaderServices::InputSettings), which every step of the pass reads, so a pass never mixes an
+// old and a new setting.
 //
 // A port that hangs up (unplugged; POLLHUP, or EIO, ENXIO or ENODEV on a
 // read) while it is the open port is lost: the link shows "GPS lost"

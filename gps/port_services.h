@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "gps/settings_values.h"
+
 namespace gps {
 
 // Hours, minutes and whole seconds of the current fix time.
@@ -39,6 +41,12 @@ class PortReaderServices {
 
     // Puts an attached logger into NMEA output once the port is open.
     virtual void SetLoggerToNmeaMode() {}
+
+    // The settings one pass of the reader (or of a replay) works with, taken
+    // once per pass; the built-in services give the built-in fix settings.
+    virtual GpsInputSettings InputSettings() const {
+        return CurrentGpsInputSettings(FixSettings{});
+    }
 };
 
 // Installs the services (null: the built-in ones). They must outlive their

@@ -48,7 +48,6 @@ struct FixSettings {
     // "thermalSearchTime": straighter flight that ends circling, hours.
     float thermalSearchTime = 11.0F / 3600.0F;
 };
-inline core::SharedValue<FixSettings> g_fixSettings;
 
 // --- Compass ("Settings\Compass"): heading input and the limits of steady,
 // straight flight under which heading samples are used. Rates are per hour,
@@ -118,10 +117,18 @@ struct GpsInputSettings {
     CompassSettings compass{};
     WindSettings wind{};
 };
-inline GpsInputSettings CurrentGpsInputSettings() {
-    return {g_serialPortSettings.Get(), g_fixSettings.Get(), g_compassSettings.Get(),
-            g_windSettings.Get()};
+// `fix`: the fix settings of the values the reader was handed.
+inline GpsInputSettings CurrentGpsInputSettings(const FixSettings& fix) {
+    return {g_serialPortSettings.Get(), fix, g_compassSettings.Get(), g_windSettings.Get()};
 }
+
+// gps's settings as the program owns them (app::ProgramSettings): the
+// loader fills them, the option pages rewrite them, and the port reader
+// (through its services) and the fix-processing thread take a copy each
+// pass.
+struct SettingsValues {
+    core::SharedValue<FixSettings> fix;
+};
 
 // --- QNH hand-over (run-time state, not stored). The alarm-zone page
 // writes, the fix-processing thread reads; each is a single word, and the

@@ -5,7 +5,7 @@
 #include "glide/speed_to_fly_text.h"
 #include "gps/nav_fix.h"
 #include "nav/destination_queue.h"
-#include "nav/task_limits.h"
+#include "nav/task_limit_settings.h"
 #include "nav/task_model.h"
 
 namespace map {
@@ -25,7 +25,8 @@ SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director,
     return in;
 }
 
-std::optional<TaskWarningInput> TaskWarningNow(const gps::NavSnapshot& fix) {
+std::optional<TaskWarningInput> TaskWarningNow(const nav::TaskLimitSettings& limits,
+                                               const gps::NavSnapshot& fix) {
     if (nav::g_taskNavigationActive.load() == 0 || nav::g_currentTask.load() == nullptr)
         return std::nullopt;
     TaskWarningInput in;
@@ -38,7 +39,6 @@ std::optional<TaskWarningInput> TaskWarningNow(const gps::NavSnapshot& fix) {
     }
     const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
     in.beforeStart = target != nullptr && target == nav::g_taskStartPoint.load();
-    const nav::TaskLimitSettings limits = nav::g_taskLimits.Get();
     in.limits = TaskAltitudeLimits::FromWorking(limits.WarningAltitudeBefore(),
                                                 limits.WarningAltitudeOnTask());
     return in;

@@ -9,6 +9,7 @@
 #include "core/settings_values.h"
 #include "gps/nav_fix.h"
 #include "map/map_timer_duties.h"
+#include "nav/task_limit_settings.h"
 
 namespace map {
 
@@ -18,8 +19,10 @@ namespace map {
 SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director,
                                     const gps::NavSnapshot& fix);
 
-// The altitude warning's inputs while a task is navigated; nothing without
-// a task or without any altitude.
-std::optional<TaskWarningInput> TaskWarningNow(const gps::NavSnapshot& fix);
+// The altitude warning's inputs while a task is navigated, under the task
+// limits in force, with the altitude of `fix`; nothing without a task or
+// without any altitude.
+std::optional<TaskWarningInput> TaskWarningNow(const nav::TaskLimitSettings& limits,
+                                               const gps::NavSnapshot& fix);
 
 }  // namespace map

@@ -264,7 +264,7 @@ bool CGPSmapView::AppendWaypointToMap(const core::WaypointRecord& record) {
         lists.general.push_back(std::make_unique<mapdata::CMapTextElement>(
             mapdata::PointMarkerElement(record, code, {}, 0.0F, 0.0F)));
     });
-    if (nav::g_queueSettings.Get().saveDroppedWpts != 0) {
+    if (nav::QueueSettings().saveDroppedWpts != 0) {
         const bool terrainKnown = fix::g_terrainElevation.load() != fix::kUnknownTerrain;
         nav::AddWaypoint(nav::g_waypointFile, DroppedWaypoint(record, code, UtcNow(), terrainKnown));
         if (TimerSources().waypointsChanged) TimerSources().waypointsChanged();

@@ -91,27 +91,43 @@ int QueueLength(const DestinationQueueSettings& settings) {
 }
 
 int QueueLength() {
-    return QueueLength(g_queueSettings.Get());
+    return QueueLength(QueueSettings());
+}
+
+DestinationQueueSettings QueueSettings() {
+    const platform::CriticalSectionLock lock(services::TaskLock);
+    return g_waypointQueue.settings;
+}
+
+void SetQueueSettings(const DestinationQueueSettings& settings) {
+    const platform::CriticalSectionLock lock(services::TaskLock);
+    g_waypointQueue.settings = settings;
+}
+
+void UpdateQueueSettings(const std::function<void(DestinationQueueSettings&)>& change) {
+    const platform::CriticalSectionLock lock(services::TaskLock);
+    change(g_waypointQueue.settings);
 }
 
 void RaiseQueueLength(int length) {
-    g_queueSettings.Update([length](DestinationQueueSettings& settings) {
-        if (QueueLength(settings) < length) {
-            settings.maxNumDestinations = std::min(length, kMaxQueueLength);
-        }
-    });
+    const platform::CriticalSectionLock lock(services::TaskLock);
+    DestinationQueueSettings& settings = g_waypointQueue.settings;
+    if (QueueLength(settings) < length)
+        settings.maxNumDestinations = std::min(length, kMaxQueueLength);
 }
 
 void ResetWaypointQueue() {
     const platform::CriticalSectionLock lock(services::TaskLock);
+    const DestinationQueueSettings kept = g_waypointQueue.settings;
     g_waypointQueue = WaypointQueue{};
+    g_waypointQueue.settings = kept;
     g_activeTaskPoint = nullptr;
 }
 
 void QueueWaypoint(const core::WaypointRecord& record, QueueTaskPoint* point) {
     const platform::CriticalSectionLock lock(services::TaskLock);
     WaypointQueue& queue = g_waypointQueue;
-    const DestinationQueueSettings settings = g_queueSettings.Get();
+    const DestinationQueueSettings settings = queue.settings;
     const int length = QueueLength(settings);
     const int slot = ChooseSlot(queue, length, settings.queueFifo != 0, point == nullptr);
     QueueSlot& entry = queue.slots[static_cast<std::size_t>(slot)];

@@ -5,7 +5,7 @@
 // it the destination. Loading a task fills the queue with its points, named
 // with their place in the task ("S,", "1,", "2,", ..., "F,").
 //
-// The ring uses the first "MaxNumDestinations" slots (g_queueSettings,
+// The ring uses the first "MaxNumDestinations" slots (the queue's settings,
 // which loading a task raises, at most to 16). With "QueueFIFO" on, new
 // entries go on around the ring; off, a new entry goes right after the
 // current slot. A plain waypoint does not take a slot that holds a task point
@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,6 +78,11 @@ struct WaypointQueue {
     int current = -1;  // the destination's slot; -1 until the first entry
     int next = 0;      // where the next entry goes
     int highest = 0;   // the highest slot used so far
+    // The queue owns its settings because it rewrites them while running:
+    // a task that needs more slots raises "MaxNumDestinations". The loader
+    // and the option pages set them (SetQueueSettings); emptying the queue
+    // keeps them.
+    DestinationQueueSettings settings;
 };
 
 // The queue, the destination's task point and whether a destination was
@@ -117,7 +123,13 @@ inline constexpr int kNewDataQueue = 5;
 
 // The ring length in use: "MaxNumDestinations" within 1..16.
 int QueueLength(const DestinationQueueSettings& settings);
-int QueueLength();  // of g_queueSettings
+int QueueLength();  // of the queue's settings
+
+// The queue's settings: a copy, replacing them, and changing them in place
+// (the loader, the option pages). Each takes services::TaskLock.
+DestinationQueueSettings QueueSettings();
+void SetQueueSettings(const DestinationQueueSettings& settings);
+void UpdateQueueSettings(const std::function<void(DestinationQueueSettings&)>& change);
 
 // Makes the ring at least length slots long (at most 16), as a task that
 // needs more slots does; the setting in force changes with it.

@@ -7,10 +7,10 @@
 
 namespace nav {
 
-TaskFileLoad ReadTaskFile(const std::wstring& path) {
+TaskFileLoad ReadTaskFile(const std::wstring& path, const TaskSettings& settings) {
     // The list is not replaced under a task of it that is being flown.
     if (g_currentTaskAdopted.load() != nullptr) return {};
-    return LoadTaskFile(path, g_taskList);
+    return LoadTaskFile(path, g_taskList, settings);
 }
 
 void StopTaskStatistics() {

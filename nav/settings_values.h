@@ -8,6 +8,7 @@
 
 #include "core/shared_value.h"
 #include "nav/olc_settings.h"
+#include "nav/task_limit_settings.h"
 
 namespace nav {
 
@@ -21,22 +22,26 @@ struct TaskSettings {
     int startEndCheckpointDirection = 1;  // "startEndCheckpointDirection"
     int insertPostAtFinish = 0;           // "insertPOSTatFinish"
 };
-inline core::SharedValue<TaskSettings> g_taskSettings;
 
 // The destination queue ("Options\Miscellaneous") and what becomes of
-// waypoints dropped on the map ("Options\Logging").
+// waypoints dropped on the map ("Options\Logging"). The queue owns them
+// (nav/destination_queue.h: QueueSettings), since it raises its length
+// while running.
 struct DestinationQueueSettings {
     int queueFifo = 1;           // "QueueFIFO"
     int maxNumDestinations = 6;  // "MaxNumDestinations": 1..16
     int saveDroppedWpts = 1;     // "SaveDroppedWpts"
 };
-inline core::SharedValue<DestinationQueueSettings> g_queueSettings;
 
 // nav's settings as the program owns them (app::ProgramSettings): the
 // loader fills them, the option pages rewrite them, and each worker is
 // handed them at its start and when they are applied.
 struct SettingsValues {
     core::SharedValue<OlcSettings> olc;
+    core::SharedValue<TaskSettings> task;
+    // The task limits in force: all switched off until the limits dialog
+    // sets them.
+    core::SharedValue<TaskLimitSettings> taskLimits;
 };
 
 }  // namespace nav

@@ -144,7 +144,7 @@ TaskLinks LinkTaskPoints(CTask& task) {
     return {known, std::nullopt};
 }
 
-TaskActivation ActivateTask(CTask* task, bool loadQueue) {
+TaskActivation ActivateTask(CTask* task, bool loadQueue, const TaskSettings& settings) {
     if (const auto stats = GetTaskStatisticsLink()) stats->Stop(/*wait=*/true);
     if (task == nullptr) return {g_taskNavigationActive.load(), std::nullopt};
     int active = 0;
@@ -172,7 +172,7 @@ TaskActivation ActivateTask(CTask* task, bool loadQueue) {
             if (const auto hook = GetTaskMapHook()) hook->ShowHiddenTaskPanel();
         }
         if (CTaskPoint* start = g_taskStartPoint.load()) OptimiseTaskPath(start, 2);
-        BuildTaskZoneElements(current);
+        BuildTaskZoneElements(current, settings);
         g_bAutodetectNextPrompt = 0;
         tellNoFinishAltitude =
             DropPromptWithoutFinishAltitude(g_taskFinishPoint.load()) || tellNoFinishAltitude;
@@ -186,14 +186,14 @@ TaskActivation ActivateTask(CTask* task, bool loadQueue) {
     return {active, std::nullopt};
 }
 
-void BuildTaskZoneElements(CTask& task) {
+void BuildTaskZoneElements(CTask& task, const TaskSettings& settings) {
     const platform::CriticalSectionLock lock(services::TaskLock);
     g_taskZoneElements.clear();
     const std::size_t first = task.extraStart != 0 ? 1 : 0;
     const std::size_t end =
         task.points.size() - (task.extraFinish != 0 && !task.points.empty() ? 1 : 0);
     for (std::size_t i = first; i < end; ++i)
-        task.points[i]->BuildZoneElements(g_taskZoneElements);
+        task.points[i]->BuildZoneElements(g_taskZoneElements, settings.minMapZoneRadiusMargin);
 
     for (const auto& point : task.points)
         point->faiArea = nullptr;

@@ -31,7 +31,8 @@ struct TaskActivation {
     int active = 0;
     std::optional<platform::MessageBoxRequest> problem = std::nullopt;
 };
-[[nodiscard]] TaskActivation ActivateTask(CTask* task, bool loadQueue);
+[[nodiscard]] TaskActivation ActivateTask(CTask* task, bool loadQueue,
+                                          const TaskSettings& settings);
 
 // Links the task's points and publishes the task pointers: the finish's
 // altitude-known flag (0 also for a task too short), and the box for the
@@ -45,14 +46,14 @@ struct TaskLinks {
 // Inserts the waypoint of queue slot `slot` into the flown task, as a
 // turnpoint before the finish or, with "insertPOSTatFinish", as the new
 // finish; the list and the links get it at the same place.
-void InsertQueueWaypointIntoTask(int slot);
+void InsertQueueWaypointIntoTask(int slot, const TaskSettings& settings);
 // Whether InsertQueueWaypointIntoTask(slot) would insert: a task navigated
 // with a finish and no triangle, and a plain waypoint in that used slot.
 // Takes services::TaskLock.
 bool CanInsertQueueWaypointIntoTask(int slot);
 
 // Rebuilds g_taskZoneElements and the FAI area for the task; empties them.
-void BuildTaskZoneElements(CTask& task);
+void BuildTaskZoneElements(CTask& task, const TaskSettings& settings);
 void ClearTaskZoneElements();
 
 // Exit: forgets the flown task, deleting it when it is the navigation's own

@@ -228,7 +228,7 @@ void TaskEditor::NumberPoints() {
     }
 }
 
-bool TaskEditor::LoadLastTask(const std::wstring& path) {
+bool TaskEditor::LoadLastTask(const std::wstring& path, const TaskSettings& settings) {
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
         task_.DeletePoints();
@@ -239,7 +239,7 @@ bool TaskEditor::LoadLastTask(const std::wstring& path) {
     bool read = false;
     if (!path.empty() && file.Open(path, core::OpenMode::kRead, /*quiet=*/true)) {
         CTask loaded;
-        if (file.ReadTask(loaded) == 0) {
+        if (file.ReadTask(loaded, settings) == 0) {
             const platform::CriticalSectionLock lock(services::TaskLock);
             task_ = loaded;
             task_.ownedCopy = 1;

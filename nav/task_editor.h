@@ -114,7 +114,7 @@ class TaskEditor {
 
     // Reads the first task of the task list file into the task (its points
     // deleted first); false when the file cannot be opened or holds none.
-    bool LoadLastTask(const std::wstring& path);
+    bool LoadLastTask(const std::wstring& path, const TaskSettings& settings);
 
     // Recomputes the legs with the option.
     void Recompute();

@@ -232,9 +232,9 @@ std::optional<TaskBlockReader::Line> TaskBlockReader::NextLine() {
     return Line{std::wstring_view(text_).substr(start, end - start), start};
 }
 
-int TaskBlockReader::ReadTask(CTask& task) {
+int TaskBlockReader::ReadTask(CTask& task, const TaskSettings& settings) {
     const std::size_t start = pos_;
-    const int result = ReadBlock(task);
+    const int result = ReadBlock(task, settings);
     if (result != 0) {
         const std::wstring_view rest = std::wstring_view(text_).substr(start);
         if (rest.find_first_not_of(L" \t\r\n") != std::wstring_view::npos) unread_ = rest;
@@ -242,7 +242,7 @@ int TaskBlockReader::ReadTask(CTask& task) {
     return result;
 }
 
-int TaskBlockReader::ReadBlock(CTask& task) {
+int TaskBlockReader::ReadBlock(CTask& task, const TaskSettings& settings) {
     for (;;) {
         const auto line = NextLine();
         if (!line) return 1;
@@ -271,7 +271,7 @@ int TaskBlockReader::ReadBlock(CTask& task) {
     task.extraStart = extra > 0 ? 1 : 0;
     task.extraFinish = extra >= 2 ? 1 : 0;
     if (!ReadPoints(task, ordinary, extra)) return 1;
-    ComputeSectorDirections(task);
+    ComputeSectorDirections(task, settings);
     if (total == 0 || total != static_cast<int>(task.points.size())) return 0;
 
     const auto zones = NextLine();
@@ -547,7 +547,7 @@ std::wstring FormatTaskBlock(const CTask& task) {
 
 // --- The file.
 
-int CTaskFile::ReadTask(CTask& task) {
+int CTaskFile::ReadTask(CTask& task, const TaskSettings& settings) {
     if (!reader_) {
         std::wstring text;
         // A line longer than any task line is left out whole, never cut.
@@ -555,18 +555,18 @@ int CTaskFile::ReadTask(CTask& task) {
             text += *line;
         reader_.emplace(std::move(text));
     }
-    return reader_->ReadTask(task);
+    return reader_->ReadTask(task, settings);
 }
 
 int CTaskFile::WriteTask(const CTask& task) {
     return WriteLine(FormatTaskBlock(task)) ? 0 : 1;
 }
 
-void CTaskFile::ReadAllTasks(CTaskList& list) {
+void CTaskFile::ReadAllTasks(CTaskList& list, const TaskSettings& settings) {
     list.DeleteAll();
     for (;;) {
         auto task = std::make_unique<CTask>();
-        if (ReadTask(*task) != 0) {
+        if (ReadTask(*task, settings) != 0) {
             list.SetUnreadText(std::wstring(reader_->Unread()));
             return;
         }
@@ -584,7 +584,7 @@ int CTaskFile::WriteAllTasks(const CTaskList& list) {
     return 0;
 }
 
-TaskFileLoad LoadTaskFile(const std::wstring& path, CTaskList& list) {
+TaskFileLoad LoadTaskFile(const std::wstring& path, CTaskList& list, const TaskSettings& settings) {
     CTaskFile file;
     TaskFileLoad load;
     if (!file.Open(path, core::OpenMode::kRead, /*quiet=*/true)) {
@@ -592,7 +592,7 @@ TaskFileLoad LoadTaskFile(const std::wstring& path, CTaskList& list) {
         return load;
     }
     load.opened = true;
-    file.ReadAllTasks(list);
+    file.ReadAllTasks(list, settings);
     load.longLines = file.LongLinesSkipped();
     load.stoppedEarly = !list.UnreadText().empty();
     load.cutShort = file.EndsInsideCharacter();

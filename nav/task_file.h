@@ -42,7 +42,8 @@ class TaskBlockReader {
 
     // 0 when a task was read (perhaps without its optional sections); 1 at
     // the end of the text or for a broken task, which the caller discards.
-    int ReadTask(CTask& task);
+    // The sector directions follow `settings`.
+    int ReadTask(CTask& task, const TaskSettings& settings);
     // After a 1: the text from where that read began, when it holds more
     // than blanks (a broken task and all after it); else empty.
     std::wstring_view Unread() const { return unread_; }
@@ -55,7 +56,7 @@ class TaskBlockReader {
     std::optional<Line> NextLine();
     void SetBack(const Line& line) { pos_ = line.start; }
 
-    int ReadBlock(CTask& task);
+    int ReadBlock(CTask& task, const TaskSettings& settings);
     bool ReadPoints(CTask& task, int ordinary, int extra);
     bool ReadZones(CTask& task);
     bool ReadTaskLine(CTask& task);
@@ -73,13 +74,13 @@ std::wstring FormatTaskBlock(const CTask& task);
 class CTaskFile : public core::TextFile {
   public:
     // As TaskBlockReader::ReadTask, over the rest of the file.
-    int ReadTask(CTask& task);
+    int ReadTask(CTask& task, const TaskSettings& settings);
     // 0 when every line was written.
     int WriteTask(const CTask& task);
     // Replaces the list's tasks by the file's, legs computed; stops at a
     // broken task (the tasks before it stay, the text from it on becomes
     // the list's unread text).
-    void ReadAllTasks(CTaskList& list);
+    void ReadAllTasks(CTaskList& list, const TaskSettings& settings);
     // Writes the tasks in order, then the list's unread text, so a file
     // whose read stopped early is never rewritten shorter; 0 when all was
     // written.
@@ -100,7 +101,7 @@ struct TaskFileLoad {
 
 // Reads every task of the file into the list; when the file cannot be
 // opened the list is left as it was.
-TaskFileLoad LoadTaskFile(const std::wstring& path, CTaskList& list);
+TaskFileLoad LoadTaskFile(const std::wstring& path, CTaskList& list, const TaskSettings& settings);
 
 // Writes the list to the file through a temporary file renamed over it, so
 // a failure leaves the old file. A failure gives `saved` false and the

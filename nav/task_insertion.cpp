@@ -115,7 +115,7 @@ CTaskPoint* PlacePoint(CTask& task, std::unique_ptr<CTaskPoint> point, CTaskPoin
 
 // The insertion itself, under TaskLock; returns the slot the waypoint ends
 // in, or -1 when nothing was inserted.
-int Insert(int slot) {
+int Insert(int slot, const TaskSettings& settings) {
     if (!CanInsert(slot)) return -1;
     CTask& task = *g_currentTask.load();
     CTaskPoint& finish = *g_taskFinishPoint.load();
@@ -125,7 +125,6 @@ int Insert(int slot) {
     QueueSlot& entry = g_waypointQueue.slots[static_cast<std::size_t>(slot)];
     auto point = std::make_unique<CTaskPoint>(entry.record);
     RaiseQueueLength(g_waypointQueue.highest + 2);
-    const TaskSettings settings = g_taskSettings.Get();
     const int finishSlot = SlotOf(&finish);
     const bool atFinish = settings.insertPostAtFinish != 0;
 
@@ -164,7 +163,7 @@ int Insert(int slot) {
             }
         }
     }
-    BuildTaskZoneElements(task);
+    BuildTaskZoneElements(task, settings);
     return placed;
 }
 
@@ -175,7 +174,7 @@ bool CanInsertQueueWaypointIntoTask(int slot) {
     return CanInsert(slot);
 }
 
-void InsertQueueWaypointIntoTask(int slot) {
+void InsertQueueWaypointIntoTask(int slot, const TaskSettings& settings) {
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
         if (!CanInsert(slot)) return;
@@ -185,7 +184,7 @@ void InsertQueueWaypointIntoTask(int slot) {
     int placed = -1;
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        placed = Insert(slot);
+        placed = Insert(slot, settings);
         CTask* task = g_currentTask.load();
         if (placed >= 0 && task != nullptr && g_taskTextShowsRest.load() != 0)
             WriteTaskTextWithRest(*task);

@@ -119,12 +119,12 @@ float ComputeTaskLegs(CTask& task, bool includeUncounted, bool storeTotal, bool 
     return total;
 }
 
-void ComputeSectorDirections(CTask& task) {
+void ComputeSectorDirections(CTask& task, const TaskSettings& settings) {
     if (task.OrdinaryCount() < 2) return;
     TaskPoints& points = task.points;
     const std::size_t first = task.extraStart != 0 ? 1 : 0;
     const std::size_t last = points.size() - 1 - (task.extraFinish != 0 ? 1 : 0);
-    const bool endsOnNeighbours = g_taskSettings.Get().startEndCheckpointDirection != 0;
+    const bool endsOnNeighbours = settings.startEndCheckpointDirection != 0;
 
     for (int pass = 0; pass < 2; ++pass) {
         double previousCourse = 0.0;

@@ -70,10 +70,6 @@ float TaskLimitSettings::WarningAltitudeOnTask() const {
                              : kNoAltitudeLimit;
 }
 
-void ApplyTaskLimits(const TaskLimitSettings& settings) {
-    g_taskLimits.Set(settings);
-}
-
 TaskLimitsModel::TaskLimitsModel(const TaskLimitSettings& stored, bool metres,
                                  texts::DisplayUnit speedUnit)
     : metres_(metres), speedUnit_(speedUnit) {
@@ -116,10 +112,11 @@ TaskLimitSettings TaskLimitsModel::ToSettings() const {
             .onTaskLimits = onTaskLimits};
 }
 
-TaskLimitSettings TaskLimitsModel::Accept(platform::SettingsStore& store) const {
+TaskLimitSettings TaskLimitsModel::Accept(platform::SettingsStore& store,
+                                          core::SharedValue<TaskLimitSettings>& limits) const {
     const TaskLimitSettings settings = ToSettings();
     settings.Write(store);
-    ApplyTaskLimits(settings);
+    limits.Set(settings);
     return settings;
 }
 

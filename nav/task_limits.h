@@ -6,50 +6,17 @@
 // Stored units: altitudes and margins in whole feet, the start speed in
 // tenths of a knot. The dialog shows altitudes in the user's altitude unit
 // (feet, or metres rounded ×/÷ 3.2808) and the speed in the speed unit.
-// UI thread, except the published limits (g_taskLimits, read anywhere).
+// UI thread.
 
 #include <cstdint>
 
 #include "core/shared_value.h"
+#include "nav/task_limit_settings.h"
 #include "nav/task_navigation.h"
 #include "platform/settings_store.h"
 #include "texts/display_units.h"
 
 namespace nav {
-
-inline constexpr char kTaskLimitsSection[] = "Settings\\Task";
-
-// The nine stored values, defaults as a fresh installation has them.
-struct TaskLimitSettings {
-    int maxStartSpeed10 = 3000;  // "maxStartSpeed10", tenths of a knot
-    int maxAltOnStart = 30000;   // "MaxAltOnStart", feet
-    int maxAltBefore = 30000;    // "MaxAltBefore"
-    int maxAltOnTask = 30000;    // "MaxAltOnTask"
-    int altMarginBefore = 200;   // "AltMarginBefore"
-    int altMarginOnTask = 200;   // "AltMarginOnTask"
-    int startLimits = 0;         // "startLimits"
-    int beforeLimits = 0;        // "beforeLimits"
-    int onTaskLimits = 0;        // "onTaskLimits"
-
-    static TaskLimitSettings Read(const platform::SettingsStore& store);
-    void Write(platform::SettingsStore& store) const;
-    friend bool operator==(const TaskLimitSettings&, const TaskLimitSettings&) = default;
-
-    // What navigation and the map use: the start limits (knots, feet) and
-    // the altitude warnings before the start and on task (feet: maximum
-    // less margin); kNoSpeedLimit / kNoAltitudeLimit for those switched off.
-    float MaxStartSpeedKt() const;
-    float MaxStartAltitudeFt() const;
-    float WarningAltitudeBefore() const;
-    float WarningAltitudeOnTask() const;
-};
-
-// The limits in force, read anywhere: all switched off until the limits
-// dialog publishes them.
-inline core::SharedValue<TaskLimitSettings> g_taskLimits;
-
-// Publishes the limits.
-void ApplyTaskLimits(const TaskLimitSettings& settings);
 
 struct FloatRange {
     float minimum;
@@ -81,8 +48,10 @@ class TaskLimitsModel {
 
     // The values to store for what is shown.
     TaskLimitSettings ToSettings() const;
-    // OK: stores the values, writes them and publishes the limits.
-    TaskLimitSettings Accept(platform::SettingsStore& store) const;
+    // OK: stores the values, writes them and sets them as the limits in
+    // force (`limits`, the program's).
+    TaskLimitSettings Accept(platform::SettingsStore& store,
+                             core::SharedValue<TaskLimitSettings>& limits) const;
 
   private:
     bool metres_;

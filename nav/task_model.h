@@ -185,8 +185,9 @@ class CTaskPoint final : public QueueTaskPoint, public TaskPointValues {
     // The true course in degrees from this point to r; 0 when they coincide.
     double CourseTo(const core::WaypointRecord& r) const;
     // Appends the elements that draw the zone and sets the bounding box; 0
-    // when the zone cannot be drawn (see task_zone.h).
-    int BuildZoneElements(TaskMapElements& elements);
+    // when the zone cannot be drawn (see task_zone.h). zoneMargin
+    // ("minMapZoneRadiusMargin", radians of arc) widens the box.
+    int BuildZoneElements(TaskMapElements& elements, float zoneMargin);
 
     // QueueTaskPoint.
     std::wstring_view Name() const override { return name; }
@@ -275,8 +276,9 @@ class CTask final : public QueueTask {
 float ComputeTaskLegs(CTask& task, bool includeUncounted, bool storeTotal, bool subtractCylinders);
 
 // Fills every point's sector direction with the automatic direction: the
-// outward bisector of its two legs, the leg course at the ends.
-void ComputeSectorDirections(CTask& task);
+// outward bisector of its two legs, the leg course at the ends (with
+// "startEndCheckpointDirection", those of the neighbouring points).
+void ComputeSectorDirections(CTask& task, const TaskSettings& settings);
 
 // The tasks of the task file; owns them.
 class CTaskList {

@@ -9,7 +9,6 @@
 #include "nav/current_position.h"
 #include "nav/optimised_path.h"
 #include "nav/settings_values.h"
-#include "nav/task_limits.h"
 #include "nav/task_zone.h"
 #include "platform/numbers.h"
 #include "platform/ui_post.h"
@@ -353,10 +352,10 @@ std::wstring FormatTaskDistance(float km) {
     return platform::FormatC(L"%01.0f%ls", static_cast<double>(km * factor), name.c_str());
 }
 
-NavigationSettings CurrentNavigationSettings() {
-    const TaskLimitSettings limits = g_taskLimits.Get();
+NavigationSettings MakeNavigationSettings(const TaskSettings& task,
+                                          const TaskLimitSettings& limits) {
     NavigationSettings settings;
-    settings.resetClock = g_taskSettings.Get().resetClock != 0;
+    settings.resetClock = task.resetClock != 0;
     settings.maxStartSpeedKt = limits.MaxStartSpeedKt();
     settings.maxStartAltitudeFt = limits.MaxStartAltitudeFt();
     return settings;
@@ -371,18 +370,14 @@ void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,
     NavigationPass(*task, fix, settings).Run();
 }
 
-void UpdateTaskNavigation(CTask* task, const NavigationFix& fix) {
-    UpdateTaskNavigation(task, fix, CurrentNavigationSettings());
-}
-
 void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours,
-                          const gps::NavSnapshot& published) {
+                          const gps::NavSnapshot& published, const NavigationSettings& settings) {
     NavigationFix values;
     values.position = fix != nullptr ? *fix : CopyMapFix();
     values.timeHours = timeHours;
     values.groundSpeedKt = published.speedKt;
     values.altitudeFt = published.pressureKnown ? published.pressureAltitude : published.gpsAltitude;
-    UpdateTaskNavigation(task, values);
+    UpdateTaskNavigation(task, values, settings);
 }
 
 }  // namespace nav

@@ -46,9 +46,9 @@ struct NavigationSettings {
     float maxStartAltitudeFt = kNoAltitudeLimit;
 };
 
-// The values in force, from one copy each of g_taskSettings and
-// g_taskLimits (task_limits.h).
-NavigationSettings CurrentNavigationSettings();
+// What a pass reads of the task settings and the limits in force.
+NavigationSettings MakeNavigationSettings(const TaskSettings& task,
+                                          const TaskLimitSettings& limits);
 
 // What remains to be flown of the task ("%01.0f%s" in the distance unit),
 // written under texts::DisplayTextLock.
@@ -67,11 +67,10 @@ struct NavigationFix {
 
 // The pass for task (which must be g_currentTask; anything else is
 // ignored), while navigation is active and a target is set. Ground speed
-// and altitude come from `published`, the snapshot the caller took; the
-// overloads without settings take CurrentNavigationSettings() once.
+// and altitude come from `published`, the snapshot the caller took, for
+// the overload given a position.
 void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours,
-                          const gps::NavSnapshot& published);
-void UpdateTaskNavigation(CTask* task, const NavigationFix& fix);
+                          const gps::NavSnapshot& published, const NavigationSettings& settings);
 void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,
                           const NavigationSettings& settings);
 

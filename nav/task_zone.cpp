@@ -199,7 +199,7 @@ core::GeoBox InsideCountBox(const core::GeoBox& bounds, double marginRad) {
             centreLat + extent};
 }
 
-int CTaskPoint::BuildZoneElements(TaskMapElements& elements) {
+int CTaskPoint::BuildZoneElements(TaskMapElements& elements, float zoneMargin) {
     const ZoneDrawing drawing = ZoneShapesOf(*this);
     if (drawing.shapes.empty()) return 0;
     const auto hook = GetTaskMapHook();
@@ -209,7 +209,7 @@ int CTaskPoint::BuildZoneElements(TaskMapElements& elements) {
         }
     }
     insideCount = -2 * g_insideCountLimit.load() - 1;
-    box = InsideCountBox(drawing.bounds, g_taskSettings.Get().minMapZoneRadiusMargin);
+    box = InsideCountBox(drawing.bounds, zoneMargin);
     return 1;
 }
 

@@ -104,8 +104,9 @@ void ZoneSettings::Write(platform::SettingsStore& store) const {
     WriteRadius(store, "TptSectorRadius", tptSectorRadius);
 }
 
-TaskZonesModel::TaskZonesModel(CTask& task, const ZoneSettings& stored, float distanceFactor)
-    : task_(task), factor_(distanceFactor > 0.0F ? distanceFactor : 1.0F) {
+TaskZonesModel::TaskZonesModel(CTask& task, const ZoneSettings& stored, float distanceFactor,
+                               const TaskSettings& settings)
+    : task_(task), factor_(distanceFactor > 0.0F ? distanceFactor : 1.0F), settings_(settings) {
     const platform::CriticalSectionLock lock(services::TaskLock);
     transferToLogger = stored.transferToLogger;
     startType = stored.startType;
@@ -189,7 +190,7 @@ void TaskZonesModel::TakeDirections() {
         return;
     }
     CTask copy(task_);
-    ComputeSectorDirections(copy);
+    ComputeSectorDirections(copy, settings_);
     startDirection = ShownDirection(copy.StartPoint()->sectorDirection);
     finishDirection = ShownDirection(copy.FinishPoint()->sectorDirection);
 }
@@ -213,7 +214,7 @@ void TaskZonesModel::SetSameZoneForAll(bool on) {
     sameZoneForAll = on ? 1 : 0;
     if (!on || task_.StartPoint() == nullptr) return;
     CTask copy(task_);
-    ComputeSectorDirections(copy);
+    ComputeSectorDirections(copy, settings_);
     startDirection = ShownDirection(copy.StartPoint()->sectorDirection);
     finishDirection = ShownDirection(copy.FinishPoint()->sectorDirection);
     for (int i = 0; i < TurnpointCount(); ++i) {

@@ -71,8 +71,10 @@ class TaskZonesModel {
   public:
     // Takes the zones from the task (start and finish kind and size, the
     // turnpoints' zones), defaulting what the task lacks from `stored`, and
-    // writes them back into the task. distanceFactor: shown per km.
-    TaskZonesModel(CTask& task, const ZoneSettings& stored, float distanceFactor);
+    // writes them back into the task. distanceFactor: shown per km; the
+    // automatic sector directions shown follow `settings`.
+    TaskZonesModel(CTask& task, const ZoneSettings& stored, float distanceFactor,
+                   const TaskSettings& settings);
 
     // --- Start, finish and the zone for all turnpoints, as shown.
     int startType = 0;
@@ -115,6 +117,7 @@ class TaskZonesModel {
 
     CTask& task_;
     float factor_;
+    TaskSettings settings_;
     int firstTurnpoint_ = 1;  // list index of the first turnpoint
     std::vector<TurnpointZone> turnpoints_;
 };

@@ -227,7 +227,7 @@ int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline,
         if (!record) break;
         pipeline.CommitReplayed(
             [&](gps::GpsFixRecord& pending) { builder.Fill(*record, file, pending); },
-            gps::CurrentGpsInputSettings());
+            gps::CurrentPortReaderServices().InputSettings());
         std::this_thread::sleep_for(kFixPause);
         if (const ReplayMapHooks hooks = MapHooks(); hooks.redraw) hooks.redraw();
         Pace(delayMs);

@@ -26,6 +26,7 @@ using test_support::kRadiansPerDegree;
 
 class FixCommitTest : public ::testing::Test {
   protected:
+    FixTestSettings fixSettings_;  // what the fix thread is handed
     void SetUp() override { StartFromLoad(); }
     void TearDown() override {
         const platform::CriticalSectionLock lock(services::LogFileLock);
@@ -64,7 +65,7 @@ class FixCommitTest : public ::testing::Test {
 
     platform::ScopedRecordingUiPost posts;
     core::SettingsValues coreSettings;
-    FixProcessor processor{Mailbox(), Board(), coreSettings};
+    FixProcessor processor{Mailbox(), Board(), fixSettings_.Thread(coreSettings)};
     std::string logPath_;
 };
 
@@ -308,8 +309,9 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
-        FixProcessor fresh{Mailbox(), Board(), coreSettings};  // its timer starts anew
-        gps::g_fixSettings.Set(c.settings);
+        // Its timer starts anew.
+        FixProcessor fresh{Mailbox(), Board(), fixSettings_.Thread(coreSettings)};
+        fixSettings_.gps.fix.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();
         Feed("GPRMC,123000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");

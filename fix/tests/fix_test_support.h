@@ -15,6 +15,7 @@
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
 #include "fix/fix_pipeline.h"
+#include "fix/fix_processing_thread.h"
 #include "glide/current_wind.h"
 #include "glide/thermal_drift.h"
 #include "gps/gps_fix_record.h"
@@ -23,10 +24,21 @@
 #include "gps/nmea_parser_state.h"
 #include "gps/settings_values.h"
 #include "nav/destination_queue.h"
+#include "nav/settings_values.h"
 #include "platform/numbers.h"
 #include "services/flight_log.h"
 
 namespace fix::testing {
+
+// The settings a test owns and hands the fix-processing thread, as the
+// program hands its own.
+struct FixTestSettings {
+    nav::SettingsValues nav;
+    gps::SettingsValues gps;
+
+    // With core's values the test owns.
+    FixThreadSettings Thread(const core::SettingsValues& core) const { return {nav, gps, core}; }
+};
 
 // "$" + body + "*hh\r\n".
 inline std::string Sentence(std::string_view body) {
@@ -152,7 +164,6 @@ inline gps::GpsFixRecord& Pending() {
 // (ComputeOn -1); no flight log open, recording posts.
 inline void StartFromLoad() {
     gps::g_serialPortSettings.Set({});
-    gps::g_fixSettings.Set({});
     gps::g_compassSettings.Set({});
     gps::g_windSettings.Set({.computeOn = -1});
     gps::g_mapDriftUpdate = false;
@@ -182,7 +193,7 @@ inline void SetWindMethod(gps::WindMethod method) {
 
 // The reader's step for one received line, with the settings in force.
 inline bool Receive(std::string line) {
-    const gps::GpsInputSettings settings = gps::CurrentGpsInputSettings();
+    const gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(gps::FixSettings{});
     if (!gps::HandleNmeaLine(Pipeline().Input(), line, settings).accepted) return false;
     Pipeline().LogAndCommit(settings);
     return true;

@@ -137,7 +137,8 @@ struct PublishedFix {
     bool straight = true;
 };
 
-// Publishes the fix as the fix-processing thread would and runs the pass.
+// Publishes the fix as the fix-processing thread would and runs the pass
+// with `settings` as the pass's copy.
 inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false,
                                    const FixPassSettings& settings = {}) {
     Board().Change([&](gps::NavSnapshot& nav) {

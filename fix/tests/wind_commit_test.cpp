@@ -117,6 +117,7 @@ double DirectionDegrees(const glide::Wind& wind) {
 
 class WindCommitTest : public ::testing::Test {
   protected:
+    fix::testing::FixTestSettings fixSettings_;  // what the fix thread is handed
     void SetUp() override {
         StartFromLoad();
         glide::ResetHeadingWind();
@@ -124,7 +125,7 @@ class WindCommitTest : public ::testing::Test {
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         gps::g_windSettings.Update([](gps::WindSettings& s) { s.computeOn = 0; });  // each position
-        ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), coreSettings_));
+        ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings_)));
     }
     void TearDown() override {
         StopFixProcessing(2000);

@@ -162,14 +162,16 @@ void COptionsOLCdistance::OnApply() {
 
 // --- Tasks.
 
-COptionsTasks::COptionsTasks()
-    : CScrolledPropertyPage(kTasksPage, "Tasks"), values_(TaskOptions::FromRunning(Views())) {}
+COptionsTasks::COptionsTasks(core::SharedValue<nav::TaskSettings>& task)
+    : CScrolledPropertyPage(kTasksPage, "Tasks"),
+      task_(task),
+      values_(TaskOptions::FromRunning(Views(), task.Get())) {}
 
 // The page shows the POST radius and two switches as stored; a page never
 // shown writes back the running ones.
 void COptionsTasks::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
-    values_ = TaskOptions::FromStore(platform::AppSettings(), Views());
+    values_ = TaskOptions::FromStore(platform::AppSettings(), Views(), task_.Get());
     const std::wstring_view unit = core::DistanceUnitName(core::g_units.Get().dist);
     SetLabel(kPostRadiusUnit, wxString(unit.data(), unit.size()));
     SetLabel(kZoneMarginUnit, wxString(unit.data(), unit.size()));
@@ -189,7 +191,7 @@ void COptionsTasks::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsTasks::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), opened_);
+    values_.Apply(platform::AppSettings(), Views(), opened_, task_);
 }
 
 }  // namespace frame

@@ -58,13 +58,14 @@ class COptionsOLCdistance final : public COptionsPage {
 
 class COptionsTasks final : public CScrolledPropertyPage {
   public:
-    COptionsTasks();
+    explicit COptionsTasks(core::SharedValue<nav::TaskSettings>& task);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
+    core::SharedValue<nav::TaskSettings>& task_;
     TaskOptions values_;
     const TaskOptions opened_ = values_;
 };

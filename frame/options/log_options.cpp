@@ -5,6 +5,7 @@
 
 #include "core/settings_values.h"
 #include "gps/raw_capture.h"
+#include "nav/destination_queue.h"
 #include "nav/settings_values.h"
 #include "platform/numbers.h"
 #include "recorder/settings_values.h"
@@ -23,7 +24,7 @@ LogOptions LogOptions::FromRunning(const FrameSettings& settings) {
     o.logSpeedTrack = log.speedTrack;
     o.logInterval = log.interval;
     o.rawCapture = gps::g_bRawDataCapture;
-    o.saveDroppedWpts = nav::g_queueSettings.Get().saveDroppedWpts;
+    o.saveDroppedWpts = nav::QueueSettings().saveDroppedWpts;
     o.screenUpdates = std::floor(log.screenUpdates * 36000.0F + 0.51F) / 10.0F;
     o.diskWarning = settings.recorder.recorder.Get().diskWarning;
     return o;
@@ -34,7 +35,7 @@ void LogOptions::Apply(platform::SettingsStore& store, const FrameSettings& sett
     const bool screenUpdatesChanged = screenUpdates != FromRunning(settings).screenUpdates;
     settings.recorder.recorder.Update(
         [this](recorder::RecorderSettings& recorder) { recorder.diskWarning = diskWarning; });
-    nav::g_queueSettings.Update(
+    nav::UpdateQueueSettings(
         [this](nav::DestinationQueueSettings& queue) { queue.saveDroppedWpts = saveDroppedWpts; });
     core::g_logSettings.Update([this, screenUpdatesChanged](core::LogSettings& log) {
         if (screenUpdatesChanged) log.screenUpdates = (screenUpdates - 0.05F) / 3600.0F;

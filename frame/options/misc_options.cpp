@@ -8,6 +8,7 @@
 #include "frame/settings_values.h"
 #include "glide/settings_values.h"
 #include "gps/settings_values.h"
+#include "nav/destination_queue.h"
 #include "nav/settings_values.h"
 #include "platform/numbers.h"
 #include "recorder/settings_values.h"
@@ -31,7 +32,7 @@ MiscOptions MiscOptions::FromRunning(const FrameSettings& settings) {
     const core::VariationSettings variation = core::g_variationSettings.Get();
     o.decimalMinutes = position.decimalMinutes;
     o.useUtm = position.useUtm;
-    const gps::FixSettings fix = gps::g_fixSettings.Get();
+    const gps::FixSettings fix = settings.gps.fix.Get();
     o.timeOffset = fix.timeOffset;
     o.earthRadius = core::g_earthRadius;
     o.useGpsVariation = variation.useGpsVariation;
@@ -42,7 +43,7 @@ MiscOptions MiscOptions::FromRunning(const FrameSettings& settings) {
     const float feet = glide::g_glideSettings.Get().patternAltitude;
     o.patternAltitude = o.metres ? static_cast<int>(feet / core::f32::kFeetPerMetre + 0.5F)
                                  : static_cast<int>(feet + 0.5F);
-    const nav::DestinationQueueSettings queue = nav::g_queueSettings.Get();
+    const nav::DestinationQueueSettings queue = nav::QueueSettings();
     o.maxNumDestinations = queue.maxNumDestinations;
     o.queueFifo = queue.queueFifo;
     o.timeInMinutes = fix.timeInMinutes;
@@ -60,7 +61,7 @@ void MiscOptions::Apply(platform::SettingsStore& store, const FrameSettings& set
     }
     const StoredTimeOffset offset = SplitTimeOffset(timeOffset);
 
-    nav::g_queueSettings.Update([this](nav::DestinationQueueSettings& queue) {
+    nav::UpdateQueueSettings([this](nav::DestinationQueueSettings& queue) {
         queue.queueFifo = queueFifo;
         queue.maxNumDestinations = maxNumDestinations;
     });
@@ -71,7 +72,7 @@ void MiscOptions::Apply(platform::SettingsStore& store, const FrameSettings& set
     settings.recorder.recorder.Update([this](recorder::RecorderSettings& recorder) {
         recorder.fileReplayInterval = fileReplayInterval;
     });
-    gps::g_fixSettings.Update([this, &offset](gps::FixSettings& s) {
+    settings.gps.fix.Update([this, &offset](gps::FixSettings& s) {
         s.timeInMinutes = timeInMinutes;
         s.timeOffset = static_cast<float>(offset.hours) + static_cast<float>(offset.tenths) / 10.0F;
     });

@@ -53,10 +53,10 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
                                                  settings.core.altitudeWarnings));
     AddPage(std::make_unique<COptionsShowQueue>());
     AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc));
-    AddPage(std::make_unique<COptionsTeam>());
+    AddPage(std::make_unique<COptionsTeam>(settings));
     AddPage(std::make_unique<COptionsEvents>());
     AddPage(std::make_unique<CKOR_VANoptionsUnits>());
-    AddPage(std::make_unique<COptionsTasks>());
+    AddPage(std::make_unique<COptionsTasks>(settings.nav.task));
     AddPage(std::make_unique<CReachableOutlineOptions>(settings.glide.reachableOutline));
     AddPage(std::make_unique<CKOR_VANoptionsUTM>());
     AddPage(std::make_unique<COptionsFonts>(settings.map.font));

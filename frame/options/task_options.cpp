@@ -15,8 +15,7 @@ constexpr float kSphereRadiusKm = 6371.0F;
 
 }  // namespace
 
-TaskOptions TaskOptions::FromRunning(ViewLink& views) {
-    const nav::TaskSettings running = nav::g_taskSettings.Get();
+TaskOptions TaskOptions::FromRunning(ViewLink& views, const nav::TaskSettings& running) {
     TaskOptions o;
     o.distanceFactor = core::DistanceUnitFactor(core::g_units.Get().dist);
     o.postRadius = core::RoundToStep(running.postRadius * o.distanceFactor, 0.01F);
@@ -31,8 +30,9 @@ TaskOptions TaskOptions::FromRunning(ViewLink& views) {
     return o;
 }
 
-TaskOptions TaskOptions::FromStore(const platform::SettingsStore& store, ViewLink& views) {
-    TaskOptions o = FromRunning(views);
+TaskOptions TaskOptions::FromStore(const platform::SettingsStore& store, ViewLink& views,
+                                   const nav::TaskSettings& running) {
+    TaskOptions o = FromRunning(views, running);
     const std::string text = store.GetString(kTasks, "POSTradius", std::string_view());
     if (const auto stored = platform::ScanFloat(text)) {
         o.postRadius = core::RoundToStep(stored->value * o.distanceFactor, 0.01F);
@@ -43,19 +43,20 @@ TaskOptions TaskOptions::FromStore(const platform::SettingsStore& store, ViewLin
     return o;
 }
 
-void TaskOptions::Apply(platform::SettingsStore& store, ViewLink& views, const TaskOptions& opened) const {
+void TaskOptions::Apply(platform::SettingsStore& store, ViewLink& views, const TaskOptions& opened,
+                        core::SharedValue<nav::TaskSettings>& task) const {
     const TaskOptions& shown = opened;
     nav::TaskSettings applied;
-    nav::g_taskSettings.Update([&](nav::TaskSettings& task) {
-        if (postRadius != shown.postRadius) task.postRadius = postRadius / distanceFactor;
+    task.Update([&](nav::TaskSettings& running) {
+        if (postRadius != shown.postRadius) running.postRadius = postRadius / distanceFactor;
         if (zoneMargin != shown.zoneMargin) {
-            task.minMapZoneRadiusMargin = zoneMargin / (kSphereRadiusKm * distanceFactor);
+            running.minMapZoneRadiusMargin = zoneMargin / (kSphereRadiusKm * distanceFactor);
         }
-        task.resetClock = resetClock;
-        task.startEndCheckpointDirection = startEndCheckpointDirection;
-        task.insertPostAtFinish = insertPostAtFinish;
-        task.updateTaskFinishGate = updateTaskFinishGate;
-        applied = task;
+        running.resetClock = resetClock;
+        running.startEndCheckpointDirection = startEndCheckpointDirection;
+        running.insertPostAtFinish = insertPostAtFinish;
+        running.updateTaskFinishGate = updateTaskFinishGate;
+        applied = running;
     });
     MapViewValues view = views.Values();
     view.allowGotoWithTask = allowGotoWithTask;

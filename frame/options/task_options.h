@@ -4,7 +4,9 @@
 // margin of the zones drawn on the map, and six task behaviours. Without wx;
 // UI thread only.
 
+#include "core/shared_value.h"
 #include "frame/options/view_link.h"
+#include "nav/settings_values.h"
 #include "platform/settings_store.h"
 
 namespace frame {
@@ -20,17 +22,20 @@ struct TaskOptions {
     int gotoToMaxAatPoint = 0;
     float distanceFactor = 1.0F;  // display distance per km
 
-    static TaskOptions FromRunning(ViewLink& views);
+    static TaskOptions FromRunning(ViewLink& views, const nav::TaskSettings& running);
     // What the page shows once opened: the POST radius and two switches as
     // stored, the rest running.
-    static TaskOptions FromStore(const platform::SettingsStore& store, ViewLink& views);
+    static TaskOptions FromStore(const platform::SettingsStore& store, ViewLink& views,
+                                 const nav::TaskSettings& running);
 
     float MarginMinimum() const { return 0.1F * distanceFactor; }
     float MarginMaximum() const { return 10.0F * distanceFactor; }
 
     // `opened`: the values the page was built with; fields left as they were
     // keep their unrounded running values, whatever units changed since.
-    void Apply(platform::SettingsStore& store, ViewLink& views, const TaskOptions& opened) const;
+    // `task`: the program's task settings.
+    void Apply(platform::SettingsStore& store, ViewLink& views, const TaskOptions& opened,
+               core::SharedValue<nav::TaskSettings>& task) const;
 };
 
 }  // namespace frame

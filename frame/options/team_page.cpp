@@ -39,8 +39,10 @@ using core::kRadiansPerDegree;
 
 }  // namespace
 
-COptionsTeam::COptionsTeam()
-    : COptionsPage(kTeamPage, "Team"), values_(nav::TeamOptions::FromRunning()) {
+COptionsTeam::COptionsTeam(const FrameSettings& settings)
+    : COptionsPage(kTeamPage, "Team"),
+      settings_(settings),
+      values_(nav::TeamOptions::FromRunning()) {
     Bind(wxEVT_TEXT, &COptionsTeam::OnCodeTyped, this, kCode);
     Bind(wxEVT_BUTTON, &COptionsTeam::OnPickCentre, this, kPickCentre);
 }
@@ -126,7 +128,7 @@ void COptionsTeam::OnCodeTyped(wxCommandEvent&) {
 }
 
 void COptionsTeam::OnPickCentre(wxCommandEvent&) {
-    const std::optional<core::WaypointRecord> picked = PickWaypoint(this);
+    const std::optional<core::WaypointRecord> picked = PickWaypoint(this, settings_);
     if (!picked) return;
     values_.wptName = std::wstring(picked->name.View());
     ShowCentre(picked->longitude, picked->latitude);

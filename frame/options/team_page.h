@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "frame/frame_settings.h"
 #include "frame/options/options_page.h"
 #include "nav/team_options.h"
 
@@ -15,7 +16,8 @@ namespace frame {
 
 class COptionsTeam final : public COptionsPage {
   public:
-    COptionsTeam();
+    // `settings` (for the waypoint picker) outlive the page.
+    explicit COptionsTeam(const FrameSettings& settings);
     void OnApply() override;
 
   private:
@@ -25,6 +27,7 @@ class COptionsTeam final : public COptionsPage {
     void OnPickCentre(wxCommandEvent& event);
     void ShowCentre(double lonWest, double latitude);
 
+    FrameSettings settings_;
     nav::TeamOptions values_;
     int south_ = 0;  // 0 north, 1 south
     int east_ = 0;   // 0 east, 1 west

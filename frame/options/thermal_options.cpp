@@ -37,7 +37,7 @@ ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views, const FrameS
         static_cast<int>(std::lround(o.metres ? metres : metres * core::f32::kFeetPerMetre));
     const core::CirclingSettings circling = core::g_circlingSettings.Get();
     o.initCircles = circling.initCircles;
-    const gps::FixSettings fix = gps::g_fixSettings.Get();
+    const gps::FixSettings fix = settings.gps.fix.Get();
     o.minCirclingRate = CirclingRateShown(fix.minCirclingRate);
     o.showLiftInThermalMode = view.showLiftInThermalMode;
     o.drawLinesInThermalMode = view.drawLinesInThermalMode;
@@ -94,9 +94,9 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views,
     store.WriteString(kThermalMapsSection, "ZoomedMapRadius",
                       platform::FormatC("%f", static_cast<double>(view.zoomedRadiusMetres)));
 
-    float rate = gps::g_fixSettings.Get().minCirclingRate / 3600.0F;
+    float rate = settings.gps.fix.Get().minCirclingRate / 3600.0F;
     if (minCirclingRate != shown.minCirclingRate) rate = minCirclingRate;
-    gps::g_fixSettings.Update([rate](gps::FixSettings& s) { s.minCirclingRate = rate * 3600.0F; });
+    settings.gps.fix.Update([rate](gps::FixSettings& s) { s.minCirclingRate = rate * 3600.0F; });
     store.WriteString("Settings\\Winds", "MinCirclingRate", platform::FormatC("%f", static_cast<double>(rate)));
     store.WriteSignedInt(kThermalMapsSection, "DrawLinesInThermalMode", drawLinesInThermalMode);
 
@@ -115,7 +115,7 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views,
     store.WriteSignedInt(kThermals, "thermalSearchTime", thermalSearchTime);
     if (thermalSearchTime != shown.thermalSearchTime) {
         const float searchTime = static_cast<float>(thermalSearchTime) / 3600.0F;
-        gps::g_fixSettings.Update(
+        settings.gps.fix.Update(
             [searchTime](gps::FixSettings& s) { s.thermalSearchTime = searchTime; });
     }
 }

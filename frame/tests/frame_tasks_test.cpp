@@ -37,7 +37,8 @@ std::unique_ptr<nav::CTask> BaseTask() {
 TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     nav::testing::TaskStateScope state;
     for (const wchar_t* name : {L"A", L"B", L"C"}) nav::GoToWaypoint(At(45.0, 10.0, name));
-    frame::ProgramFrameTasks tasks;
+    const core::SharedValue<nav::TaskSettings> taskSettings;
+    frame::ProgramFrameTasks tasks(taskSettings);
     ASSERT_EQ(tasks.QueueHighest(), 2);
     ASSERT_EQ(tasks.QueueIndex(), 2);
     EXPECT_EQ(tasks.StepQueue(+1), L"A");
@@ -53,13 +54,15 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     platform::ScopedRecordingUiPost posts;
     static const gps::NavBoard board;  // the installed link keeps it past the test
     nav::InstallTaskStatistics(board);
-    frame::ProgramFrameTasks tasks;
+    const core::SharedValue<nav::TaskSettings> taskSettings;
+    frame::ProgramFrameTasks tasks(taskSettings);
 
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {
         for (int step = 0; !stop.load(); ++step) {
             const core::WaypointRecord fix = Offset(kStart, 0.0, 0.1 * (step % 200));
-            nav::UpdateTaskNavigation(nav::g_currentTask.load(), &fix, 1.0F + step * 0.01F, gps::NavSnapshot{});
+            nav::UpdateTaskNavigation(nav::g_currentTask.load(), &fix, 1.0F + step * 0.01F,
+                                      gps::NavSnapshot{}, nav::NavigationSettings{});
             // What it tells the frame goes by message, never by a call.
             platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_TASKTARGETSHOWN,
                                         2, 0);

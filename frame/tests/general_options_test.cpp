@@ -31,7 +31,7 @@ class GeneralOptions : public ::testing::Test {
     void SetUp() override {
         core::g_units.Set({});
         glide::g_glideSettings.Set({});  // 1000 ft pattern, 500 ft clearance
-        gps::g_fixSettings.Set({});
+        settings_.gps.fix.Set({});
         core::g_variationSettings.Set({.variation = 3.0, .useGpsVariation = 0});
         core::g_logSettings.Set({});
     }
@@ -59,7 +59,7 @@ TEST_F(GeneralOptions, TimeOffsetIsStoredSoThatItReadsBackAsTyped) {
         o.Apply(store_, settings_.Frame());
         EXPECT_EQ(static_cast<int>(Int(kMisc, "TimeOffset")), c.hours) << c.typed;
         EXPECT_EQ(static_cast<int>(Int(kMisc, "TimeOffset1")), c.tenths) << c.typed;
-        EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().timeOffset, c.typed);
+        EXPECT_FLOAT_EQ(settings_.gps.fix.Get().timeOffset, c.typed);
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
     log.diskWarning = 500;
     log.Apply(store_, settings_.Frame());
 
-    const nav::DestinationQueueSettings queue = nav::g_queueSettings.Get();
+    const nav::DestinationQueueSettings queue = nav::QueueSettings();
     EXPECT_EQ(queue.maxNumDestinations, 9);
     EXPECT_EQ(queue.queueFifo, 0);
     EXPECT_EQ(queue.saveDroppedWpts, 0);
@@ -168,7 +168,7 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
     EXPECT_EQ(recorded.diskWarning, 500);
     EXPECT_EQ(Int(kMisc, "MaxNumDestinations"), 9u);
     EXPECT_EQ(Int(kLogging, "DiskWarning"), 500u);
-    nav::g_queueSettings.Set({});
+    nav::SetQueueSettings({});
 }
 
 // The GPS port dialog, the IGC header and the alarm page own the other

@@ -151,7 +151,7 @@ TEST_F(OptionsPages, ATrackLongerThanTheRingIsStoredForTheNextStart) {
 
 TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
     core::g_circlingSettings.Set({.autoSetMacCready = 1});
-    gps::g_fixSettings.Set({});  // circling from 8 degrees a second
+    settings_.gps.fix.Set({});  // circling from 8 degrees a second
     struct Case {
         int thermals;
         int stored;
@@ -181,7 +181,7 @@ TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
     EXPECT_FLOAT_EQ(views_.Values().zoomedRadiusMetres, 305.0F);
     EXPECT_EQ(views_.Values().zoomedTrackLength, 500);
     EXPECT_EQ(Int(kMaps, "ZoomedTrackCacheLength"), 900u);
-    EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().minCirclingRate, 12.5F * 3600.0F);
+    EXPECT_FLOAT_EQ(settings_.gps.fix.Get().minCirclingRate, 12.5F * 3600.0F);
     EXPECT_EQ(core::g_circlingSettings.Get().autoSetMacCready, 0);
     EXPECT_EQ(Int("Settings", "autoSetMacCready"), 0u);
 }
@@ -299,26 +299,26 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
 
 TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
     core::g_units.Set({.dist = 2});
-    nav::g_taskSettings.Set({.minMapZoneRadiusMargin = 0.000204F, .postRadius = 1.609F});
-    TaskOptions o = TaskOptions::FromRunning(views_);
+    settings_.nav.task.Set({.minMapZoneRadiusMargin = 0.000204F, .postRadius = 1.609F});
+    TaskOptions o = TaskOptions::FromRunning(views_, settings_.nav.task.Get());
     const TaskOptions opened = o;
     EXPECT_FLOAT_EQ(o.postRadius, 1.61F);
     EXPECT_FLOAT_EQ(o.zoneMargin, 1.3F);
-    o.Apply(store_, views_, opened);
-    EXPECT_FLOAT_EQ(nav::g_taskSettings.Get().postRadius, 1.609F);
+    o.Apply(store_, views_, opened, settings_.nav.task);
+    EXPECT_FLOAT_EQ(settings_.nav.task.Get().postRadius, 1.609F);
     EXPECT_EQ(Text("Settings\\Tasks", "POSTradius"), "1.609000");
     EXPECT_EQ(Text("Settings\\Tasks", "minMapZoneRadiusMargin"), "1.30");
 
     store_.WriteString("Settings\\Tasks", "POSTradius", std::string_view("2.5"));
-    EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_).postRadius, 2.5F);
+    EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_, settings_.nav.task.Get()).postRadius,
+                    2.5F);
 
     o.postRadius = 3.0F;
     o.allowGotoWithTask = 1;
     core::g_units.Set({});  // a units change applied before this page keeps its conversion
-    o.Apply(store_, views_, opened);
-    EXPECT_FLOAT_EQ(nav::g_taskSettings.Get().postRadius, 3.0F);
+    o.Apply(store_, views_, opened, settings_.nav.task);
+    EXPECT_FLOAT_EQ(settings_.nav.task.Get().postRadius, 3.0F);
     EXPECT_EQ(Int(kMaps, "allowGOTOwithTask"), 1u);
-    nav::g_taskSettings.Set({});
 }
 
 TEST_F(OptionsPages, OutlineWritesBackItsRunningValuesAndAsksForARecompute) {
@@ -406,12 +406,12 @@ TEST_F(OptionsPages, StoredTextsKeepTheirPointUnderACommaLocale) {
     t.Apply(store_, views_, ThermalModeOptions::FromRunning(views_, settings_.Frame()),
             settings_.Frame());
     EXPECT_EQ(Text("Settings\\Winds", "MinCirclingRate"), "9.500000");
-    nav::g_taskSettings.Set({});
-    TaskOptions k = TaskOptions::FromRunning(views_);
-    k.Apply(store_, views_, k);
+    TaskOptions k = TaskOptions::FromRunning(views_, settings_.nav.task.Get());
+    k.Apply(store_, views_, k, settings_.nav.task);
     EXPECT_EQ(Text("Settings\\Tasks", "POSTradius"), "1.609000");
-    EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_).postRadius, 1.0F);  // statute miles
-    gps::g_fixSettings.Set({});
+    EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_, settings_.nav.task.Get()).postRadius,
+                    1.0F);  // statute miles
+    settings_.gps.fix.Set({});
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ class AltitudeEditTest : public ::testing::Test {
     frame::TaskFileTarget File() const { return {platform::FromUtf8(path_.string())}; }
     float StoredRidgeAltitude() const {
         nav::CTaskList list;
-        EXPECT_TRUE(nav::LoadTaskFile(File().path, list).opened);
+        EXPECT_TRUE(nav::LoadTaskFile(File().path, list, nav::TaskSettings{}).opened);
         return list.empty() ? -1.0F : list[0].points[1]->altitude;
     }
 

@@ -6,6 +6,7 @@
 #include "frame/frame_settings.h"
 #include "frame/settings_values.h"
 #include "glide/settings_values.h"
+#include "gps/settings_values.h"
 #include "map/settings_values.h"
 #include "nav/settings_values.h"
 #include "recorder/settings_values.h"
@@ -16,11 +17,12 @@ struct TestSettings {
     core::SettingsValues core;
     SettingsValues frame;
     glide::SettingsValues glide;
+    gps::SettingsValues gps;
     map::SettingsValues map;
     nav::SettingsValues nav;
     recorder::SettingsValues recorder;
 
-    FrameSettings Frame() { return {core, frame, glide, map, nav, recorder}; }
+    FrameSettings Frame() { return {core, frame, glide, gps, map, nav, recorder}; }
 };
 
 }  // namespace frame

@@ -23,21 +23,20 @@ TEST(TaskWarningInputs, FromTheFlownTaskTheAltitudeAndThePublishedLimits) {
     limits.beforeLimits = 1;
     limits.maxAltBefore = 5000;
     limits.altMarginBefore = 200;  // warns at 4800 ft
-    nav::g_taskLimits.Set(limits);
 
     gps::NavBoard board;
-    EXPECT_FALSE(TaskWarningNow(*board.Current())) << "no task";
+    EXPECT_FALSE(TaskWarningNow(limits, *board.Current())) << "no task";
     nav::g_currentTask = task.get();
     nav::g_taskNavigationActive = 1;
     nav::g_taskStartPoint = task->points[0].get();
     nav::g_taskTargetPoint = task->points[0].get();
-    EXPECT_FALSE(TaskWarningNow(*board.Current())) << "no altitude known";
+    EXPECT_FALSE(TaskWarningNow(limits, *board.Current())) << "no altitude known";
 
     board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 5000.0F;
         nav.gpsAltitudeValid = 1;
     });
-    std::optional<TaskWarningInput> in = TaskWarningNow(*board.Current());
+    std::optional<TaskWarningInput> in = TaskWarningNow(limits, *board.Current());
     ASSERT_TRUE(in);
     EXPECT_EQ(in->altitude, 5000.0F);
     EXPECT_TRUE(in->beforeStart);
@@ -49,17 +48,16 @@ TEST(TaskWarningInputs, FromTheFlownTaskTheAltitudeAndThePublishedLimits) {
         nav.pressureKnown = true;
     });
     nav::g_taskTargetPoint = task->points[1].get();
-    in = TaskWarningNow(*board.Current());
+    in = TaskWarningNow(limits, *board.Current());
     ASSERT_TRUE(in);
     EXPECT_EQ(in->altitude, 4700.0F);
     EXPECT_FALSE(in->beforeStart);
 
     nav::g_taskNavigationActive = 0;
-    EXPECT_FALSE(TaskWarningNow(*board.Current())) << "a task chosen but not flown";
+    EXPECT_FALSE(TaskWarningNow(limits, *board.Current())) << "a task chosen but not flown";
 
     nav::g_taskStartPoint = nullptr;
     nav::g_taskTargetPoint = nullptr;
-    nav::g_taskLimits.Set({});
 }
 
 }  // namespace

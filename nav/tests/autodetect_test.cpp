@@ -35,7 +35,7 @@ class AutodetectTest : public ::testing::Test {
         testing::MakeCylinder(*task_->points[1], kRoleOrdinary, 1.0F);
         testing::MakeCylinder(*task_->points[2], kRoleOrdinary, 1.0F);
         testing::MakeCylinder(*task_->points[3], kRoleFinish, 1.0F);
-        EXPECT_EQ(ActivateTask(task_.get(), true).active, 1);
+        EXPECT_EQ(ActivateTask(task_.get(), true, TaskSettings{}).active, 1);
     }
 
     static CTaskPoint* Point(int i) {

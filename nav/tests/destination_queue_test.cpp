@@ -91,7 +91,7 @@ std::wstring SlotName(int slot) {
 class DestinationQueueTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        g_queueSettings.Set({});
+        SetQueueSettings({});
         g_taskNavigationActive = 0;
         g_bAutodetectPrevPrompt = 0;
         g_bAutodetectNextPrompt = 0;
@@ -101,7 +101,7 @@ class DestinationQueueTest : public ::testing::Test {
     void TearDown() override {
         SetDestinationListener(nullptr);
         ResetWaypointQueue();
-        g_queueSettings.Set({});
+        SetQueueSettings({});
     }
 
     // Every task point's slot index names the slot that holds it.
@@ -135,7 +135,7 @@ TEST_F(DestinationQueueTest, TheRingWrapsAtItsLength) {
 }
 
 TEST_F(DestinationQueueTest, WithoutFifoANewEntryFollowsTheCurrentSlot) {
-    g_queueSettings.Update([](DestinationQueueSettings& q) { q.queueFifo = 0; });
+    UpdateQueueSettings([](DestinationQueueSettings& q) { q.queueFifo = 0; });
     for (int i = 0; i < 4; ++i)
         QueueWaypoint(Waypoint(L"W" + std::to_wstring(i)), nullptr);
     SelectQueueWaypoint(1);
@@ -161,7 +161,7 @@ TEST_F(DestinationQueueTest, NotesComeFromThePointOrTheRecord) {
 }
 
 TEST_F(DestinationQueueTest, PlainWaypointsLeaveTaskSlotsAloneWhileTheyCan) {
-    g_queueSettings.Update([](DestinationQueueSettings& q) { q.maxNumDestinations = 3; });
+    UpdateQueueSettings([](DestinationQueueSettings& q) { q.maxNumDestinations = 3; });
     FakeTaskPoint a(L"A");
     FakeTaskPoint b(L"B");
     QueueWaypoint(Waypoint(L"A"), &a);       // slot 0
@@ -179,7 +179,7 @@ TEST_F(DestinationQueueTest, PlainWaypointsLeaveTaskSlotsAloneWhileTheyCan) {
     // When every slot holds a task point, the plain waypoint takes the next
     // one and that point loses its slot.
     ResetWaypointQueue();
-    g_queueSettings.Update([](DestinationQueueSettings& q) { q.maxNumDestinations = 2; });
+    UpdateQueueSettings([](DestinationQueueSettings& q) { q.maxNumDestinations = 2; });
     QueueWaypoint(Waypoint(L"A"), &a);
     QueueWaypoint(Waypoint(L"B"), &b);
     QueueWaypoint(Waypoint(L"Z"), nullptr);
@@ -260,7 +260,7 @@ TEST_F(DestinationQueueTest, ATaskLargerThanTheRingKeepsItsSlotsConsistent) {
         names.push_back(L"P" + std::to_wstring(i));
     FakeTask task(names);
     LoadTaskIntoQueue(task);
-    EXPECT_EQ(g_queueSettings.Get().maxNumDestinations, kMaxQueueLength);
+    EXPECT_EQ(QueueSettings().maxNumDestinations, kMaxQueueLength);
     ExpectConsistentSlots(task);
     EXPECT_EQ(CopyDestination().name.View(), L"S,P0");
     EXPECT_EQ(task.points[0]->slot, 0);

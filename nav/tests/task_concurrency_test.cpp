@@ -73,34 +73,35 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
     auto base = BaseTask();
     auto adoptable = BaseTask();
     adoptable->ownedCopy = 0;
-    EXPECT_FALSE(ActivateTask(base.get(), true).problem);
+    EXPECT_FALSE(ActivateTask(base.get(), true, TaskSettings{}).problem);
 
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {
         for (int step = 0; !stop.load(); ++step) {
             const core::WaypointRecord fix = FixAt(step);
-            UpdateTaskNavigation(g_currentTask.load(), &fix, 1.0F + step * 0.01F, gps::NavSnapshot{});
+            UpdateTaskNavigation(g_currentTask.load(), &fix, 1.0F + step * 0.01F,
+                                 gps::NavSnapshot{}, NavigationSettings{});
         }
     });
 
     for (int round = 0; round < 20; ++round) {
-        EXPECT_FALSE(ActivateTask(base.get(), true).problem);
+        EXPECT_FALSE(ActivateTask(base.get(), true, TaskSettings{}).problem);
         GoToWaypoint(At(45.05, 10.05 + round * 0.001, L"W"));
         int slot = 0;
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
             slot = g_waypointQueue.current;
         }
-        InsertQueueWaypointIntoTask(slot);
+        InsertQueueWaypointIntoTask(slot, TaskSettings{});
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
             CTask& current = *g_currentTask.load();
             current.points[1]->cylinderRadius = 1.0F + round * 0.05F;
             ComputeTaskLegs(current, false, true, true);
         }
-        EXPECT_FALSE(ActivateTask(g_currentTask.load(), true).problem);
+        EXPECT_FALSE(ActivateTask(g_currentTask.load(), true, TaskSettings{}).problem);
         EXPECT_TRUE(LinksAreConsistent());
-        EXPECT_FALSE(ActivateTask(adoptable.get(), false).problem);
+        EXPECT_FALSE(ActivateTask(adoptable.get(), false, TaskSettings{}).problem);
         EXPECT_TRUE(LinksAreConsistent());
     }
     stop = true;

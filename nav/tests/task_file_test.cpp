@@ -45,7 +45,7 @@ std::string Summary(CTask& task) {
 
 CTaskList ReadList(const std::filesystem::path& path) {
     CTaskList list;
-    EXPECT_TRUE(LoadTaskFile(Wide(path), list).opened);
+    EXPECT_TRUE(LoadTaskFile(Wide(path), list, TaskSettings{}).opened);
     return list;
 }
 
@@ -104,7 +104,7 @@ TEST(TaskFileTest, FixtureReadsAndWritesBackByteForByte) {
 std::unique_ptr<CTask> ReadOne(const std::wstring& text, int* result = nullptr) {
     TaskBlockReader reader(text);
     auto task = std::make_unique<CTask>();
-    const int read = reader.ReadTask(*task);
+    const int read = reader.ReadTask(*task, TaskSettings{});
     if (result != nullptr) *result = read;
     return read == 0 ? std::move(task) : nullptr;
 }
@@ -168,7 +168,7 @@ TEST(TaskFileTest, BrokenTaskEndsTheFileAndKeepsTheTasksBefore) {
     const auto path = folder.Write("broken.tsk", good + broken + good);
     CTaskList list;
     list.Append(std::make_unique<CTask>());
-    const TaskFileLoad load = LoadTaskFile(Wide(path), list);
+    const TaskFileLoad load = LoadTaskFile(Wide(path), list, TaskSettings{});
     ASSERT_TRUE(load.opened);
     EXPECT_TRUE(load.stoppedEarly);
     EXPECT_EQ(list.size(), 1U);
@@ -178,7 +178,7 @@ TEST(TaskFileTest, BrokenTaskEndsTheFileAndKeepsTheTasksBefore) {
     const std::string saved = ReadBytes(path);
     EXPECT_TRUE(saved.ends_with(broken + good)) << saved;
     CTaskList again;
-    EXPECT_TRUE(LoadTaskFile(Wide(path), again).stoppedEarly);
+    EXPECT_TRUE(LoadTaskFile(Wide(path), again, TaskSettings{}).stoppedEarly);
     EXPECT_EQ(again.size(), 1U);
     EXPECT_EQ(again.UnreadText(), platform::FromUtf8(broken + good));
 
@@ -188,10 +188,11 @@ TEST(TaskFileTest, BrokenTaskEndsTheFileAndKeepsTheTasksBefore) {
     EXPECT_EQ(ReadOne(L"no task here\n", &result), nullptr);
     EXPECT_EQ(result, 1);
     CTaskList untouched;
-    const TaskFileLoad missing = LoadTaskFile(Wide(folder.Path() / "missing.tsk"), untouched);
+    const TaskFileLoad missing =
+        LoadTaskFile(Wide(folder.Path() / "missing.tsk"), untouched, TaskSettings{});
     EXPECT_FALSE(missing.opened);
     EXPECT_EQ(missing.error, ENOENT);
-    EXPECT_EQ(LoadTaskFile(Wide(folder.Path()), untouched).error, EISDIR);
+    EXPECT_EQ(LoadTaskFile(Wide(folder.Path()), untouched, TaskSettings{}).error, EISDIR);
 }
 
 TEST(TaskFileTest, ALineTooLongForATaskIsLeftOutNotCut) {
@@ -202,7 +203,7 @@ TEST(TaskFileTest, ALineTooLongForATaskIsLeftOutNotCut) {
     const std::string longName = "/*TASK*/\n" + std::string(3000, 'N') + "\n0\n";
     const auto path = folder.Write("long.tsk", head + longName);
     CTaskList list;
-    const TaskFileLoad load = LoadTaskFile(Wide(path), list);
+    const TaskFileLoad load = LoadTaskFile(Wide(path), list, TaskSettings{});
     EXPECT_EQ(load.longLines, 1U);
     for (const auto& task : list)
         EXPECT_LT(task->name.size(), 1022U);

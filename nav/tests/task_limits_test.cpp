@@ -24,8 +24,8 @@ constexpr texts::DisplayUnit kKmh{1.852F, L"kph"};
 
 class TaskLimitsTest : public ::testing::Test {
   protected:
-    ~TaskLimitsTest() override { ApplyTaskLimits(TaskLimitSettings{}); }
     platform::SettingsStore store_{std::filesystem::path()};
+    core::SharedValue<TaskLimitSettings> limits_;  // the limits in force
 };
 
 TEST_F(TaskLimitsTest, AFreshInstallationGivesNoStartWarning) {
@@ -51,11 +51,11 @@ TEST_F(TaskLimitsTest, MetresAreShownRoundedAndStoredAsFeet) {
     model.beforeLimits = 1;
     model.maxAltBefore = 2000;  // 6561.6 -> 6562 ft
     model.marginBefore = 100;   // 328 ft
-    const TaskLimitSettings stored = model.Accept(store_);
+    const TaskLimitSettings stored = model.Accept(store_, limits_);
     EXPECT_EQ(stored.maxAltOnStart, 3281);
     EXPECT_EQ(stored.maxStartSpeed10, 810);
     EXPECT_EQ(TaskLimitSettings::Read(store_), stored);
-    const TaskLimitSettings published = g_taskLimits.Get();
+    const TaskLimitSettings published = limits_.Get();
     EXPECT_EQ(published, stored);
     EXPECT_EQ(published.MaxStartAltitudeFt(), 3281.0F);
     EXPECT_FLOAT_EQ(published.MaxStartSpeedKt(), 81.0F);
@@ -98,7 +98,7 @@ TEST_F(TaskZonesTest, OpeningTakesTheTasksZonesWithDefaultsForMissingSizes) {
     ZoneSettings stored;
     stored.tptHasCylinder = 1;
     stored.tptCylinderRadius = 0.5F;
-    TaskZonesModel model(*task_, stored, 1.0F);
+    TaskZonesModel model(*task_, stored, 1.0F, TaskSettings{});
     EXPECT_EQ(model.startType, kZoneLine);
     EXPECT_FLOAT_EQ(model.startRadius, 2.0F);
     EXPECT_EQ(model.finishType, kZoneCylinder);
@@ -113,7 +113,7 @@ TEST_F(TaskZonesTest, OpeningTakesTheTasksZonesWithDefaultsForMissingSizes) {
 }
 
 TEST_F(TaskZonesTest, OkWritesTheZonesIntoTheTaskAndTheSettings) {
-    TaskZonesModel model(*task_, ZoneSettings{}, 1.0F);
+    TaskZonesModel model(*task_, ZoneSettings{}, 1.0F, TaskSettings{});
     model.startType = kZoneLine;
     model.startRadius = 1.5F;
     model.finishType = kZoneCylinder;
@@ -142,7 +142,7 @@ TEST_F(TaskZonesTest, OkWritesTheZonesIntoTheTaskAndTheSettings) {
 }
 
 TEST_F(TaskZonesTest, AStartCountedOnEnteringIsACylinderWithItsRoleBit) {
-    TaskZonesModel model(*task_, ZoneSettings{}, 0.53996F);  // nautical miles shown
+    TaskZonesModel model(*task_, ZoneSettings{}, 0.53996F, TaskSettings{});  // nautical miles shown
     model.startType = kZoneEnterCylinder;
     model.startRadius = 2.7F;  // 5 km
     model.common.hasCylinder = 1;
@@ -153,7 +153,7 @@ TEST_F(TaskZonesTest, AStartCountedOnEnteringIsACylinderWithItsRoleBit) {
     EXPECT_NEAR(task_->points[0]->cylinderRadius, 5.0F, 0.001F);
     EXPECT_EQ(store_.GetString("Settings\\Task", "StartRadius", std::string_view()), " 5.00");
     // Shown again in the same unit.
-    const TaskZonesModel reopened(*task_, ZoneSettings{}, 0.53996F);
+    const TaskZonesModel reopened(*task_, ZoneSettings{}, 0.53996F, TaskSettings{});
     EXPECT_EQ(reopened.startType, kZoneEnterCylinder);
     EXPECT_FLOAT_EQ(reopened.startRadius, 2.7F);
 }
@@ -181,7 +181,7 @@ TEST_F(TaskZonesTest, ARefusedOkChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         task_ = SquareTask();
-        TaskZonesModel model(*task_, ZoneSettings{}, 1.0F);
+        TaskZonesModel model(*task_, ZoneSettings{}, 1.0F, TaskSettings{});
         model.common = TurnpointZone{.hasCylinder = 1, .cylinderRadius = 0.5F};
         model.startType = kZoneCylinder;
         c.edit(model);
@@ -191,12 +191,12 @@ TEST_F(TaskZonesTest, ARefusedOkChangesNothing) {
         EXPECT_FALSE(store_.Get("Settings\\Task", "StartIsCylinder"));
     }
     CTask empty;
-    TaskZonesModel model(empty, ZoneSettings{}, 1.0F);
+    TaskZonesModel model(empty, ZoneSettings{}, 1.0F, TaskSettings{});
     EXPECT_EQ(model.Accept(store_), (ZoneRefusal{0, ids::kIdsEmptyTask}));
 }
 
 TEST_F(TaskZonesTest, SameZoneForAllComputesTheSectorDirections) {
-    TaskZonesModel model(*task_, ZoneSettings{}, 1.0F);
+    TaskZonesModel model(*task_, ZoneSettings{}, 1.0F, TaskSettings{});
     model.SetSameZoneForAll(true);
     // The start's sector lies along the first leg (east), the finish's
     // along the last (west).

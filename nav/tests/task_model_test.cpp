@@ -113,7 +113,7 @@ TEST(TaskModelTest, SectorDirectionsBisectTheTurnAwayFromBothLegs) {
          {Case{0.0, 90.0, 315.0F}, Case{0.0, 270.0, 45.0F}, Case{90.0, 0.0, 135.0F}}) {
         const core::WaypointRecord turn = Offset(kOrigin, c.first, 20.0);
         auto task = MakeTask({kOrigin, turn, Offset(turn, c.second, 20.0)});
-        ComputeSectorDirections(*task);
+        ComputeSectorDirections(*task, TaskSettings{});
         EXPECT_LT(AngleApart(task->points[0]->sectorDirection, c.first), 0.2) << c.first;
         EXPECT_LT(AngleApart(task->points[1]->sectorDirection, c.turn), 0.3) << c.second;
         EXPECT_LT(AngleApart(task->points[2]->sectorDirection, c.second), 0.3) << c.second;
@@ -127,12 +127,10 @@ TEST(TaskModelTest, EndDirectionsFollowTheSettingAtPointsNotCounted) {
                           Offset(kOrigin, 0.0, 40.0)});
     task->points[1]->notCounted = 1;
     // the start looks at its neighbour X
-    g_taskSettings.Update([](TaskSettings& t) { t.startEndCheckpointDirection = 1; });
-    ComputeSectorDirections(*task);
+    ComputeSectorDirections(*task, TaskSettings{.startEndCheckpointDirection = 1});
     EXPECT_LT(AngleApart(task->points[0]->sectorDirection, 90.0), 0.2);
     // the start looks at T, passing over X
-    g_taskSettings.Update([](TaskSettings& t) { t.startEndCheckpointDirection = 0; });
-    ComputeSectorDirections(*task);
+    ComputeSectorDirections(*task, TaskSettings{.startEndCheckpointDirection = 0});
     EXPECT_LT(AngleApart(task->points[0]->sectorDirection, 0.0), 0.2);
 }
 

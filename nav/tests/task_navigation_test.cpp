@@ -28,7 +28,7 @@ class TaskNavigationTest : public ::testing::Test {
         testing::MakeStartLine(*task->points[0], 2.0F, 0.0F);
         testing::MakeCylinder(*task->points[1], kRoleOrdinary, 1.0F);
         testing::MakeCylinder(*task->points[2], kRoleFinish, 1.0F);
-        ASSERT_EQ(ActivateTask(task.get(), false).active, 1);
+        ASSERT_EQ(ActivateTask(task.get(), false, TaskSettings{}).active, 1);
     }
 
     void Fly(const core::WaypointRecord& at, float hours, float speedKt = 60.0F,
@@ -139,7 +139,7 @@ TEST_F(TaskNavigationTest, ClosedTriangleFinishesInTheFirstCorner) {
     testing::MakeCylinder(*task->points[2], kRoleOrdinary, 1.0F);
     testing::MakeCylinder(*task->points[3], kRoleFinish, 3.0F);
     task->triangle = 1;
-    ASSERT_EQ(ActivateTask(task.get(), false).active, 1);
+    ASSERT_EQ(ActivateTask(task.get(), false, TaskSettings{}).active, 1);
     ASSERT_EQ(Task().points.size(), 5U);  // the closing turnpoint before the finish
     CTaskPoint* closing = Task().corners[0];
     ASSERT_EQ(closing, Task().points[3].get());
@@ -172,7 +172,8 @@ TEST_F(TaskNavigationTest, OtherTasksAndInactiveNavigationAreIgnored) {
     auto other = testing::MakeTask({kNavigationStart, kNavigationTurn});
     Fly(Offset(kNavigationStart, 180.0, 0.5), 1.0F);
     UpdateTaskNavigation(other.get(),
-                         NavigationFix{Offset(kNavigationStart, 0.0, 0.5), 1.01F, 60.0F, 0.0F});
+                         NavigationFix{Offset(kNavigationStart, 0.0, 0.5), 1.01F, 60.0F, 0.0F},
+                         settings_);
     EXPECT_EQ(PointAt(0).timeReached, kNotReached);
     g_taskNavigationActive = 0;
     Fly(Offset(kNavigationStart, 0.0, 0.5), 1.01F);

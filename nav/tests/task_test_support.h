@@ -155,9 +155,7 @@ class TaskStateScope {
         ResetWaypointQueue();
         g_bAutodetectPrevPrompt = 0;
         g_bAutodetectNextPrompt = 0;
-        g_taskLimits.Set({});
-        g_taskSettings.Set({});
-        g_queueSettings.Set({});
+        SetQueueSettings({});
         SetTaskStatisticsLink(nullptr);
         SetTaskMapHook(nullptr);
     }

@@ -122,15 +122,15 @@ std::unique_ptr<nav::CTask> LoadTask(const std::string& path) {
     }
     auto task = std::make_unique<nav::CTask>();
     nav::TaskBlockReader reader(platform::FromUtf8(bytes));
-    if (reader.ReadTask(*task) != 0 || !task->IsValid()) {
+    if (reader.ReadTask(*task, nav::TaskSettings{}) != 0 || !task->IsValid()) {
         std::fprintf(stderr, "maprender: %s: no task\n", path.c_str());
         return nullptr;
     }
     task->ownedCopy = 0;
     task->triangle = task->FindTriangleCorners() != 0 ? 1 : 0;
     nav::SetTaskMapHook(std::make_shared<map::MapTaskHook>());
-    nav::ComputeSectorDirections(*task);
-    if (const auto problem = nav::ActivateTask(task.get(), false).problem)
+    nav::ComputeSectorDirections(*task, nav::TaskSettings{});
+    if (const auto problem = nav::ActivateTask(task.get(), false, nav::TaskSettings{}).problem)
         std::fprintf(stderr, "%ls\n", problem->text.c_str());
     return task;
 }

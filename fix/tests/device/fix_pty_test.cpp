@@ -30,6 +30,7 @@ using Record = platform::RecordingUiPostBackend::Record;
 
 class FixPtyTest : public ::testing::Test {
   protected:
+    fix::testing::FixTestSettings fixSettings_;  // what the fix thread is handed
     void SetUp() override {
         ASSERT_TRUE(pty.Valid());
         // The port settings at 4800 baud without the rate search; the
@@ -69,7 +70,7 @@ class FixPtyTest : public ::testing::Test {
 };
 
 TEST_F(FixPtyTest, AScriptedFlightAcrossMidnightIsPublishedAndLoggedWithoutLoss) {
-    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), coreSettings));
+    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
     ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
 
     // The receiver writes each second's sentences in pieces split anywhere.

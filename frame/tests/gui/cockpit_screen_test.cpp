@@ -144,16 +144,16 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
     for (const auto& [mode, name] : {std::pair{TaskDialogMode::kWaypointList, "waypoint_list"},
                                      std::pair{TaskDialogMode::kReachable, "reachable_list"},
                                      std::pair{TaskDialogMode::kEditor, "task_editor"}}) {
-        CTaskDialog dialog(main_, TaskDialogOptions{.mode = mode});
+        CTaskDialog dialog(main_, settings_.Frame(), TaskDialogOptions{.mode = mode});
         Check(dialog, [&] { return dialog.DoModal(); }, name);
     }
-    CTaskPointDialog points(main_, nav::g_defaultTask);
+    CTaskPointDialog points(main_, nav::g_defaultTask, settings_.nav.task.Get());
     Check(points, [&] { return points.DoModal(); }, "task_points");
-    CTaskLimitsDialog limits(main_);
+    CTaskLimitsDialog limits(main_, settings_.nav.taskLimits);
     Check(limits, [&] { return limits.DoModal(); }, "task_limits");
-    CNewWaypointDialog waypoint(main_);
+    CNewWaypointDialog waypoint(main_, settings_.Frame());
     Check(waypoint, [&] { return waypoint.DoModal(); }, "new_waypoint");
-    CNewWaypointDialog mapPoint(main_, true);
+    CNewWaypointDialog mapPoint(main_, settings_.Frame(), true);
     Check(mapPoint, [&] { return mapPoint.DoModal(); }, "new_map_point");
 }
 

@@ -53,7 +53,7 @@ class OptionsSheetTest : public ::testing::Test {
         services::SetStringProvider(&gui::BundleString);
         core::g_units.Set({});
         glide::g_glideSettings.Set({});  // a 1000 ft pattern altitude
-        gps::g_fixSettings.Set({});
+        settings_.gps.fix.Set({});
         core::g_variationSettings.Set({.variation = 1.5, .useGpsVariation = 0});
         SetViews(nullptr);
     }
@@ -104,7 +104,7 @@ TEST_F(OptionsSheetTest, PagesComeInTheirOrderAndTheTitleFromTheStringTable) {
 
 TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
-    gps::g_fixSettings.Set({.timeOffset = -3.5F});
+    settings_.gps.fix.Set({.timeOffset = -3.5F});
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
     sheet.SetActivePage(IndexOf(sheet, general_ids::kUnitsPage));
     auto* metres = dynamic_cast<wxRadioButton*>(
@@ -114,7 +114,7 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     ASSERT_TRUE(sheet.ApplyAll());
     EXPECT_EQ(core::g_units.Get().alt, 1);
     EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
-    EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().timeOffset, -3.5F);
+    EXPECT_FLOAT_EQ(settings_.gps.fix.Get().timeOffset, -3.5F);
     EXPECT_DOUBLE_EQ(core::g_variationSettings.Get().variation, 1.5);
     EXPECT_EQ(static_cast<int>(Store().GetInt("Options\\Miscellaneous", "TimeOffset", 0)), -4);
     EXPECT_EQ(sheet.PageToRemember(), IndexOf(sheet, general_ids::kUnitsPage));
@@ -136,7 +136,7 @@ TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
         EXPECT_TRUE(sheet.IsModal());
         EXPECT_EQ(sheet.ActivePage(), misc);
         EXPECT_EQ(boxes_->Boxes().size(), 1U);
-        EXPECT_FLOAT_EQ(gps::g_fixSettings.Get().timeOffset, 0.0F);  // nothing applied
+        EXPECT_FLOAT_EQ(settings_.gps.fix.Get().timeOffset, 0.0F);  // nothing applied
 
         Type(page, general_ids::kTimeOffset, L"2.3");
         EXPECT_TRUE(sheet.ApplyAll());
@@ -257,7 +257,7 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     Store().WriteString("Options\\Maps", "ZoomFactor", std::string_view("2.000000"));
     Store().WriteInt("Options\\Maps", "ShowReachableOutline", 1);
     settings_.glide.reachableOutline.Set({.defaultMc = 1.234F});
-    nav::g_taskSettings.Set({.postRadius = 2.345F});
+    settings_.nav.task.Set({.postRadius = 2.345F});
     {
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
         ASSERT_TRUE(sheet.ApplyAll());
@@ -284,10 +284,9 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     }
     EXPECT_EQ(core::g_units.Get().dist, 2);
     EXPECT_EQ(FileWithout(file, "[Options\\Units]"), before);
-    EXPECT_FLOAT_EQ(nav::g_taskSettings.Get().postRadius, 2.345F);
+    EXPECT_FLOAT_EQ(settings_.nav.task.Get().postRadius, 2.345F);
     EXPECT_FLOAT_EQ(settings_.glide.reachableOutline.Get().defaultMc, 1.234F);
     core::g_units.Set({});
-    nav::g_taskSettings.Set({});
 }
 
 // On a fresh install the map window reads its settings; OK on every page

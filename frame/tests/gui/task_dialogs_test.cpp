@@ -75,7 +75,6 @@ class TaskDialogsTest : public testing::WaypointDialogSuite {
             const platform::CriticalSectionLock lock(services::TaskLock);
             nav::g_defaultTask.DeletePoints();
         }
-        nav::ApplyTaskLimits(nav::TaskLimitSettings{});
         WaypointDialogSuite::TearDown();
     }
 
@@ -108,7 +107,8 @@ class TaskDialogsTest : public testing::WaypointDialogSuite {
 };
 
 TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
-    CTaskDialog editor(nullptr, TaskDialogOptions{.mode = TaskDialogMode::kEditor});
+    CTaskDialog editor(nullptr, settings_.Frame(),
+                       TaskDialogOptions{.mode = TaskDialogMode::kEditor});
     ASSERT_TRUE(editor.Loaded());
     const int result = RunModal(
         editor, [&] { return editor.DoModal(); },
@@ -154,7 +154,8 @@ TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
         const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_defaultTask.DeletePoints();
     }
-    CTaskDialog reopened(nullptr, TaskDialogOptions{.mode = TaskDialogMode::kEditor});
+    CTaskDialog reopened(nullptr, settings_.Frame(),
+                         TaskDialogOptions{.mode = TaskDialogMode::kEditor});
     RunModal(
         reopened, [&] { return reopened.DoModal(); },
         [&] {
@@ -180,7 +181,7 @@ TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
                 record = nav::g_waypoints.At(i)->record;
         tasks.AddPoint(tasks.Count() - 1, record, false);
     }
-    CTaskPointDialog zones(nullptr, nav::g_defaultTask);
+    CTaskPointDialog zones(nullptr, nav::g_defaultTask, settings_.nav.task.Get());
     ASSERT_TRUE(zones.Loaded());
     const std::wstring before = nav::FormatTaskBlock(nav::g_defaultTask);
     const int result = RunModal(
@@ -220,7 +221,7 @@ TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
 
 TEST_F(TaskDialogsTest, TheLimitsDialogShowsMetresAndStoresFeet) {
     core::g_units.Set({.alt = 1});
-    CTaskLimitsDialog limits(nullptr);
+    CTaskLimitsDialog limits(nullptr, settings_.nav.taskLimits);
     ASSERT_TRUE(limits.Loaded());
     const int result = RunModal(
         limits, [&] { return limits.DoModal(); },
@@ -241,7 +242,7 @@ TEST_F(TaskDialogsTest, TheLimitsDialogShowsMetresAndStoresFeet) {
         });
     ASSERT_EQ(result, wxID_OK);
     EXPECT_EQ(platform::AppSettings().GetInt("Settings\\Task", "MaxAltOnStart", 0), 3281U);
-    EXPECT_EQ(nav::g_taskLimits.Get().MaxStartAltitudeFt(), 3281.0F);
+    EXPECT_EQ(settings_.nav.taskLimits.Get().MaxStartAltitudeFt(), 3281.0F);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "core/settings_values.h"
 #include "frame/tests/gui/dialog_test_support.h"
+#include "frame/tests/test_settings.h"
 #include "nav/waypoint_file_open.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/ui_bridge.h"
@@ -49,6 +50,7 @@ class WaypointDialogSuite : public ::testing::Test {
 
     std::shared_ptr<const platform::gui::ResourceBundle> bundle_ = OpenBuiltBundle();
     platform::gui::ResourceBundleInstallation installation_{bundle_};
+    TestSettings settings_;  // what the dialogs are handed
     platform::gui::ScopedUiBridge bridge_;
     platform::ScopedRecordingSink boxes_;
     test_support::ScratchFolder folder_;

@@ -96,7 +96,7 @@ class WaypointDialogsTest : public testing::WaypointDialogSuite {
 };
 
 TEST_F(WaypointDialogsTest, TheListJumpsToTheFirstNameOfATypedLetter) {
-    CTaskDialog dialog(nullptr, TaskDialogOptions{.pickOnly = true});
+    CTaskDialog dialog(nullptr, settings_.Frame(), TaskDialogOptions{.pickOnly = true});
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(
         dialog, [&] { return dialog.DoModal(); },
@@ -130,7 +130,8 @@ TEST_F(WaypointDialogsTest, TheListJumpsToTheFirstNameOfATypedLetter) {
 }
 
 TEST_F(WaypointDialogsTest, TheReachableListRanksTheMarkedWaypoints) {
-    CTaskDialog dialog(nullptr, TaskDialogOptions{.mode = TaskDialogMode::kReachable});
+    CTaskDialog dialog(nullptr, settings_.Frame(),
+                       TaskDialogOptions{.mode = TaskDialogMode::kReachable});
     RunModal(
         dialog, [&] { return dialog.DoModal(); },
         [&] {
@@ -146,7 +147,7 @@ TEST_F(WaypointDialogsTest, TheReachableListRanksTheMarkedWaypoints) {
 
 TEST_F(WaypointDialogsTest, AMapPointShowsTheControlsOfEachCodeClass) {
     map::CreateMapGdiResources(gui::BundleImage, folder_.Path());
-    CNewWaypointDialog dialog(nullptr, true);
+    CNewWaypointDialog dialog(nullptr, settings_.Frame(), true);
     ASSERT_TRUE(dialog.Loaded());
     dialog.Model().fields.mapCode = 1;  // an airfield
     dialog.Model().fields.pen = 3;
@@ -204,7 +205,7 @@ TEST_F(WaypointDialogsTest, AMapPointShowsTheControlsOfEachCodeClass) {
 }
 
 TEST_F(WaypointDialogsTest, AddsAWaypointInMetresAndEditingCommentsTheOldLineOut) {
-    CNewWaypointDialog dialog(nullptr);
+    CNewWaypointDialog dialog(nullptr, settings_.Frame());
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(
         dialog, [&] { return dialog.DoModal(); },
@@ -242,7 +243,7 @@ TEST_F(WaypointDialogsTest, AddsAWaypointInMetresAndEditingCommentsTheOldLineOut
     EXPECT_EQ(dialog.Result().index, added);
 
     // Edit it: the new line is appended, the old one commented out.
-    CNewWaypointDialog edit(nullptr);
+    CNewWaypointDialog edit(nullptr, settings_.Frame());
     {
         const platform::CriticalSectionLock lock(nav::WaypointListLock);
         const nav::CWaypointEntry* entry = nav::g_waypoints.At(added);
@@ -276,7 +277,7 @@ TEST_F(WaypointDialogsTest, AddsAWaypointInMetresAndEditingCommentsTheOldLineOut
 }
 
 TEST_F(WaypointDialogsTest, NewWaypointFromTheListSelectsIt) {
-    CTaskDialog dialog(nullptr, TaskDialogOptions{});
+    CTaskDialog dialog(nullptr, settings_.Frame(), TaskDialogOptions{});
     RunModal(
         dialog, [&] { return dialog.DoModal(); },
         [&] {

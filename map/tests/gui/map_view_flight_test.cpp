@@ -22,6 +22,7 @@
 #include "fix/fix_commit.h"
 #include "fix/fix_path.h"
 #include "fix/fix_processing_thread.h"
+#include "fix/tests/fix_test_support.h"
 #include "glide/thermal_drift.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
@@ -84,6 +85,7 @@ struct FakePopup {
 
 class MapViewFlightTest : public ::testing::Test {
   protected:
+    fix::testing::FixTestSettings fixSettings_;  // what the fix thread is handed
     MapViewFlightTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
         services::g_documentsFolder = scratch.Path().wstring();
@@ -139,7 +141,8 @@ class MapViewFlightTest : public ::testing::Test {
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board, coreSettings));
+        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board,
+                                            fixSettings_.Thread(coreSettings)));
         view->StartupDone();
     }
 

@@ -467,10 +467,10 @@ TEST_F(MapViewTest, ADroppedPointShowsAtOnceAndJoinsTheWaypointsWhenAskedTo) {
     point.altitudeKnown = true;
     ASSERT_TRUE(view->AppendWaypointToMap(point));
     EXPECT_EQ(markers(), (std::vector<std::int32_t>{-5, -11})) << "drawn without reading the map again";
-    nav::g_queueSettings.Update([](nav::DestinationQueueSettings& s) { s.saveDroppedWpts = 0; });
+    nav::UpdateQueueSettings([](nav::DestinationQueueSettings& s) { s.saveDroppedWpts = 0; });
     ASSERT_TRUE(view->AppendWaypointToMap(point));
     EXPECT_EQ(markers(), (std::vector<std::int32_t>{-5, -11, -12}));
-    nav::g_queueSettings.Update([](nav::DestinationQueueSettings& s) { s.saveDroppedWpts = 1; });
+    nav::UpdateQueueSettings([](nav::DestinationQueueSettings& s) { s.saveDroppedWpts = 1; });
     fix::g_terrainElevation = fix::kUnknownTerrain;
     nav::g_waypointFile.Close();
 

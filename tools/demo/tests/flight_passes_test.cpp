@@ -53,6 +53,7 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 // 10 degrees of 15 kt from 240 degrees after the second.
 class DemoWind : public ::testing::Test {
   protected:
+    fix::testing::FixTestSettings fixSettings_;  // what the fix thread is handed
     void SetUp() override {
         fix::testing::StartFromLoad();
         glide::ClearWindHistory();
@@ -60,8 +61,8 @@ class DemoWind : public ::testing::Test {
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         // Computed on each position.
         gps::g_windSettings.Set({.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
-        ASSERT_TRUE(
-            fix::StartFixProcessing(fix::testing::Mailbox(), fix::testing::Board(), coreSettings_));
+        ASSERT_TRUE(fix::StartFixProcessing(fix::testing::Mailbox(), fix::testing::Board(),
+                                            fixSettings_.Thread(coreSettings_)));
     }
     void TearDown() override {
         fix::StopFixProcessing(2000);
