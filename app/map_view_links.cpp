@@ -134,8 +134,10 @@ class MapViewCommands final : public frame::MapCommandTarget {
 // keeps for a map that does not exist, the window shows.
 class MapViewLink final : public frame::ViewLink {
   public:
-    explicit MapViewLink(frame::CMainFrame* mainFrame)
-        : view_(MapViewOf(mainFrame)), frame_(mainFrame) {}
+    MapViewLink(frame::CMainFrame* mainFrame, const gps::NavBoard& board)
+        : view_(MapViewOf(mainFrame)), frame_(mainFrame), board_(board) {}
+
+    std::shared_ptr<const gps::NavSnapshot> PublishedFix() override { return board_.Current(); }
 
     frame::MapViewValues Values() override {
         const bool first = !Loaded();
@@ -212,25 +214,26 @@ class MapViewLink final : public frame::ViewLink {
 
     ViewRef view_;
     FrameRef frame_;
+    const gps::NavBoard& board_;
 };
 
 // What the map timer reads of the fix, the glide computer and the task.
 void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& settings,
-                         frame::CMainFrame& mainFrame) {
-    sources.circling = [] { return gps::CurrentNav()->circling; };
-    sources.speedDirector = [&director = settings.core.speedDirector] {
-        return map::SpeedDirectorNow(director.Get());
+                         frame::CMainFrame& mainFrame, const gps::NavBoard& board) {
+    sources.circling = [&board] { return board.Current()->circling; };
+    sources.speedDirector = [&director = settings.core.speedDirector, &board] {
+        return map::SpeedDirectorNow(director.Get(), *board.Current());
     };
-    sources.task = [&limits = settings.nav.taskLimits] {
-        return map::TaskWarningNow(limits.Get());
+    sources.task = [&limits = settings.nav.taskLimits, &board] {
+        return map::TaskWarningNow(limits.Get(), *board.Current());
     };
     sources.olcPoint = [](const core::WaypointRecord& fix) { nav::AddOlcPoint(&fix); };
-    sources.firstFix = [&olc = settings.nav.olc] {
-        glide::SpeedToFlyText(core::g_macCready.load());
+    sources.firstFix = [&olc = settings.nav.olc, &board] {
+        glide::SpeedToFlyText(core::g_macCready.load(), *board.Current());
         nav::StartOlcThread(olc.Get());
     };
-    sources.destinationChanged = [] {
-        glide::SpeedToFlyText(core::g_macCready.load());
+    sources.destinationChanged = [&board] {
+        glide::SpeedToFlyText(core::g_macCready.load(), *board.Current());
         // The search starts over toward the new destination. (The abandon
         // flag is the stop's: a block that sees it takes no more points.)
         const auto olc = nav::CurrentOlcControl();
@@ -295,15 +298,15 @@ class FixDisplayLinks final : public fix::DisplayLinks {
 // The reachable outline is computed from the map's position and the GPS
 // altitude once the map has its first fix, and drawn at the map's
 // projection (on the UI thread, which publishes it).
-void BindReachableOutline(map::CGPSmapView& view) {
+void BindReachableOutline(map::CGPSmapView& view, const gps::NavBoard& board) {
     glide::CReachableOutline& outline = view.ReachableOutline();
     outline.SetNotifyWindow(platform::kMapViewWindow);
-    outline.SetFixSource([map = view.Status()]() -> std::optional<glide::OutlineFix> {
+    outline.SetFixSource([map = view.Status(), &board]() -> std::optional<glide::OutlineFix> {
         if (!map->haveFix.load()) return std::nullopt;
         const core::WaypointRecord fix = nav::CopyMapFix();
-        const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
+        const std::shared_ptr<const gps::NavSnapshot> published = board.Current();
         return glide::OutlineFix{fix.latitude, fix.longitude, published->gpsAltitude,
-                                 published->gpsAltitudeValid != 0};
+                                 published->gpsAltitudeValid != 0, glide::AirDataOf(*published)};
     });
     outline.SetProjector(
         [&view](const glide::OutlinePoint& point) -> std::optional<std::pair<double, double>> {
@@ -388,12 +391,13 @@ void ShowGlideModeButton(map::CGPSmapView* view, bool replaying) {
                   : map::GlideModePicture(glide::CurrentPolar().usePolar, constantSpeed));
 }
 
-void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings) {
+void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
+                         const gps::NavBoard& board) {
     map::CGPSmapView* view = MapViewOf(mainFrame);
     fix::SetDisplayLinks(std::make_shared<FixDisplayLinks>(
         view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>()));
     frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(mainFrame, settings.core));
-    frame::SetViews(std::make_unique<MapViewLink>(mainFrame));
+    frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board));
     if (view != nullptr) nav::SetMapPointFile(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the
     // fix thread: the window is told by a post and draws them on its own.
@@ -408,8 +412,8 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     if (view != nullptr) {
         view->SetFrame(mainFrame);
         BindMapPopup(view->TimerSources(), *mainFrame);
-        BindMapTimerSources(view->TimerSources(), settings, *mainFrame);
-        BindReachableOutline(*view);
+        BindMapTimerSources(view->TimerSources(), settings, *mainFrame, board);
+        BindReachableOutline(*view, board);
     }
 }
 

@@ -6,6 +6,7 @@
 // UI thread only.
 
 #include "app/program_settings.h"
+#include "gps/nav_fix.h"
 
 namespace frame {
 class CMainFrame;
@@ -19,8 +20,10 @@ namespace app {
 
 // Links to `mainFrame`'s map window and position page (null: links
 // without them); the links hold them weakly, so they outlive them safely at
-// exit. `settings` live as long as the program.
-void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings);
+// exit. `settings` and `board` (the program's published fixes, which the
+// links read) live as long as the program.
+void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
+                         const gps::NavBoard& board);
 // Back to the built-in targets (exit).
 void RemoveMapViewLinks();
 

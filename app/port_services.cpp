@@ -23,7 +23,7 @@ bool ProgramPortServices::HaveFix() const {
 }
 
 gps::FixClock ProgramPortServices::CurrentFixClock() const {
-    const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
+    const std::shared_ptr<const gps::NavSnapshot> published = board_.Current();
     return {published->hours, published->minutes, static_cast<int>(std::floor(published->seconds))};
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "gps/nav_fix.h"
 #include "gps/port_services.h"
 #include "map/map_controller.h"
 
@@ -13,9 +14,10 @@ namespace app {
 
 class ProgramPortServices final : public gps::PortReaderServices {
   public:
-    // `settings`: the program's, which outlive this.
-    explicit ProgramPortServices(const gps::SettingsValues& settings) : settings_(settings) {}
-
+    // Reads the fix clock from `board` and the port's settings from
+    // `settings` (the program's), which outlive it.
+    ProgramPortServices(const gps::NavBoard& board, const gps::SettingsValues& settings)
+        : board_(board), settings_(settings) {}
     // Every line under one hold of LogFileLock, so nothing comes between.
     bool AppendLogRecords(std::span<const std::string_view> lines) override;
     // The map window's first fix is the program's (start-up, once the
@@ -28,6 +30,7 @@ class ProgramPortServices final : public gps::PortReaderServices {
     gps::GpsInputSettings InputSettings() const override;
 
   private:
+    const gps::NavBoard& board_;
     const gps::SettingsValues& settings_;
     std::shared_ptr<const map::MapViewStatus> map_;
 };

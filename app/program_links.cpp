@@ -60,15 +60,14 @@ constexpr std::uint32_t kDestinationSoundWaitMs = 3000;
 // sound plays. Any thread: nothing here touches a window directly.
 class ProgramDestinationListener final : public nav::DestinationListener {
   public:
-    explicit ProgramDestinationListener(std::shared_ptr<map::MapViewStatus> map)
-        : map_(std::move(map)) {}
-
+    ProgramDestinationListener(fix::FixMailbox& fixThread, std::shared_ptr<map::MapViewStatus> map)
+        : fixThread_(fixThread), map_(std::move(map)) {}
     void DestinationNamed(std::wstring_view name) override {
         texts::DestinationNameText.Set(std::wstring(name));
         frame::InvalidatePositionPage();
     }
     void QueueTextsReset() override { fix::ResetWaypointQueueTexts(); }
-    void NewDataRequested(int reason) override { gps::SignalNewGpsData(reason); }
+    void NewDataRequested(int reason) override { fixThread_.RequestTexts(reason); }
     void PlaySound(const std::filesystem::path& file) override {
         map_->soundHoldOff = map::kSoundHoldOffTicks;
         services::PlaySoundAsync(file.wstring(), services::SND_FILENAME | services::SND_ASYNC,
@@ -76,6 +75,7 @@ class ProgramDestinationListener final : public nav::DestinationListener {
     }
 
   private:
+    fix::FixMailbox& fixThread_;
     // Its sound hold-off: the map starts no sound of its own meanwhile.
     std::shared_ptr<map::MapViewStatus> map_;
 };
@@ -207,17 +207,18 @@ std::optional<std::wstring> OwnTeamCode(double lonWest, double latitude) {
 }  // namespace
 
 void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFrame* mainFrame,
-                         const ProgramSettings& settings) {
+                         const ProgramSettings& settings, fix::FixPath fixes) {
     map::CGPSmapView* mapView = mainFrame != nullptr ? mainFrame->MapView() : nullptr;
     // What the workers read of the map window outlives it at exit.
     const std::shared_ptr<map::MapViewStatus> mapStatus =
         mapView != nullptr ? mapView->Status() : std::make_shared<map::MapViewStatus>();
-    InstallMapViewLinks(mainFrame, settings);
+    InstallMapViewLinks(mainFrame, settings, fixes.board);
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
     AddReplaySteps(mapView);
-    nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(mapStatus));
+    nav::SetDestinationListener(
+        std::make_shared<ProgramDestinationListener>(fixes.mailbox, mapStatus));
     glide::SetSpeedToFlyCourseSource([mapStatus] { return SpeedToFlyCoursesNow(*mapStatus); });
     nav::SetWaypointFileChooser([parent = wxWeakRef<frame::CMainFrame>(mainFrame)](
                                     bool openMode, const std::wstring& current) {

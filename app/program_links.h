@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/program_settings.h"
+#include "fix/fix_path.h"
 #include "gps/port_services.h"
 
 namespace frame {
@@ -24,9 +25,11 @@ namespace app {
 
 // Installs every link; the main window (and with it the map window) exists
 // and the GPS port is not open yet; the links hold it weakly. The port
-// reader's services and the settings live as long as the program.
+// reader's services, the settings and the fix path (whose board the links
+// read and whose mailbox destination changes ask for new texts) live as
+// long as the program.
 void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFrame* mainFrame,
-                         const ProgramSettings& settings);
+                         const ProgramSettings& settings, fix::FixPath fixes);
 // Back to the built-in defaults (exit).
 void RemoveProgramLinks();
 

@@ -68,8 +68,6 @@ void FreeResources(ProgramState& state) {
     UnbindFlarmLibrary();
     recorder::FreeSensorBoxLibrary();
     gps::SetGpsInputHandlers({});
-    recorder::SetReplayPipeline(nullptr);
-    state.fixPipeline.reset();
 }
 
 }  // namespace

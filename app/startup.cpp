@@ -143,7 +143,8 @@ void PrepareSubsystems(ProgramSettings& settings) {
 bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     // The map's reachable outline takes its point count when it is made.
     state.settings.glide.reachableOutline.Set(glide::ReadReachableOutlineSettings(Settings()));
-    auto window = std::make_unique<frame::CMainFrame>(state.settings.Frame());
+    auto window =
+        std::make_unique<frame::CMainFrame>(state.settings.Frame(), state.fixObjects.Path());
     if (!window->LoadFrame(screen)) return false;
     state.frame = window.release();  // wx owns the window from here
     return true;
@@ -173,9 +174,7 @@ void PrepareGpsInput(ProgramState& state) {
         recorder::g_loggerBundleRevision = bundle->Version()->revision;
     BindLogger(state.frame);
     fix::InitGpsData();
-    state.fixPipeline = std::make_unique<fix::FixPipeline>(state.settings.core);
-    gps::SetGpsInputHandlers(state.fixPipeline->Handlers());
-    recorder::SetReplayPipeline(state.fixPipeline.get());
+    gps::SetGpsInputHandlers(state.fixObjects.pipeline.Handlers());
     services::TrackCacheAlloc(state.settings.core.trackCache);
     LoadSerialSettings(Settings());
 
@@ -196,14 +195,15 @@ bool StartGpsInput(ProgramState& state) {
             platform::mb::kYesNo | platform::mb::kIconHand | platform::mb::kTopmost);
         if (answer == platform::kIdNo) return false;
     }
-    fix::StartFixProcessing(state.settings.FixThread());
+    fix::StartFixProcessing(state.fixObjects.mailbox, state.fixObjects.board,
+                            state.settings.FixThread());
     return true;
 }
 
 // The task file used last. Task activation and navigation steer the task
 // statistics worker through its link, which is there before any task is.
-void ReadLastTaskFile(const nav::TaskSettings& settings) {
-    nav::InstallTaskStatistics();
+void ReadLastTaskFile(const nav::TaskSettings& settings, const gps::NavBoard& board) {
+    nav::InstallTaskStatistics(board);
     const std::wstring file =
         Settings().GetString("Options\\TaskFiles", "file", std::wstring_view());
     if (!file.empty()) ReportTaskFileProblem(file, nav::ReadTaskFile(file, settings));
@@ -219,7 +219,7 @@ void LoadProgramSettings(ProgramState& state) {
     if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();
     const int showMcr = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
     glide::g_displayTextSettings.Update([showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
-    ReadLastTaskFile(state.settings.nav.task.Get());
+    ReadLastTaskFile(state.settings.nav.task.Get(), state.fixObjects.board);
     ShowGlideModeButton(state.frame->MapView(), false);
     const float macCready = core::g_macCready.load() * texts::CurrentClimbUnit().factor;
     texts::MacCreadyText.Set(platform::FormatC(L" %0.1f", static_cast<double>(macCready)));
@@ -320,7 +320,7 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());
-    InstallProgramLinks(state.portServices, state.frame, state.settings);
+    InstallProgramLinks(state.portServices, state.frame, state.settings, state.fixObjects.Path());
     PrepareGpsInput(state);
     LoadProgramSettings(state);
     if (!StartGpsInput(state)) return abandon();

@@ -13,7 +13,7 @@
 #include "app/port_services.h"
 #include "app/program_settings.h"
 #include "app/single_instance.h"
-#include "fix/fix_pipeline.h"
+#include "fix/fix_path.h"
 #include "frame/main_frame.h"
 #include "map/map_module.h"
 #include "platform/gui/resource_bundle.h"
@@ -41,9 +41,12 @@ struct ProgramState {
     // version) is platform::gui::InstalledBundle()->Version()->revision.
     std::unique_ptr<platform::gui::ResourceBundleInstallation> bundle;
     std::unique_ptr<InstanceGuard> instanceGuard;
-    ProgramPortServices portServices{settings.gps};
-    // The fix path's input side: the port reader's step and the replay's.
-    std::unique_ptr<fix::FixPipeline> fixPipeline;
+    // The fix path: the board of published fixes, the fix thread's mailbox
+    // and the pipeline (the port reader's step and the replay's), which
+    // reads the settings. Before the frame, whose windows read them, and
+    // the port services.
+    fix::FixObjects fixObjects{settings.core};
+    ProgramPortServices portServices{fixObjects.board, settings.gps};
     // Owned by wx once created; null again once wx destroyed it.
     wxWeakRef<frame::CMainFrame> frame;
     // Set by shut-down when a worker did not end in its time: what it uses

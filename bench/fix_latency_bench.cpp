@@ -14,7 +14,7 @@
 
 #include "bench/bench_support.h"
 #include "fix/fix_commit.h"
-#include "fix/fix_pipeline.h"
+#include "fix/fix_path.h"
 #include "fix/fix_processing_thread.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
@@ -47,12 +47,13 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     const int master = pty.Master();
     fix::InitGpsData();
     const core::SettingsValues coreSettings;
-    fix::FixPipeline pipeline(coreSettings);
-    gps::SetGpsInputHandlers(pipeline.Handlers());
+    fix::FixObjects fixes(coreSettings);
+    gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
-        !fix::StartFixProcessing({navSettings, gpsSettings, coreSettings})) {
+        !fix::StartFixProcessing(fixes.mailbox, fixes.board,
+                                 {navSettings, gpsSettings, coreSettings})) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }
@@ -61,14 +62,14 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     int second = 1;
     for (auto _ : state) {
         const std::string sentence = Rmc(second++);
-        const float before = gps::CurrentNav()->fixTimeHours;
+        const float before = fixes.board.Current()->fixTimeHours;
         const Clock::time_point written = Clock::now();
         if (::write(master, sentence.data(), sentence.size()) !=
             static_cast<ssize_t>(sentence.size())) {
             state.SkipWithError("write failed");
             break;
         }
-        while (gps::CurrentNav()->fixTimeHours == before)
+        while (fixes.board.Current()->fixTimeHours == before)
             std::this_thread::yield();
         const std::chrono::duration<double> latency = Clock::now() - written;
         state.SetIterationTime(latency.count());

@@ -30,7 +30,7 @@
 #include "core/settings_values.h"
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
-#include "fix/fix_pipeline.h"
+#include "fix/fix_path.h"
 #include "fix/fix_processing_thread.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
@@ -105,7 +105,7 @@ class Flight {
 
         frame_ = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(kWidth + 40, kHeight + 40));
         view_ = new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), coreSettings_,
-                                     glideSettings_, mapSettings_);
+                                     glideSettings_, mapSettings_, fixPath_.Path());
         view_->KillMapTimer();
         view_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
             if (watched_ && (!watchedFix_ || AtFix(*watchedFix_)) &&
@@ -116,10 +116,11 @@ class Flight {
         frame_->Show();
         Pump();
         fix::InitGpsData();
-        gps::SetGpsInputHandlers(pipeline_.Handlers());
+        gps::SetGpsInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix();
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-              fix::StartFixProcessing({navSettings_, gpsSettings_, coreSettings_});
+              fix::StartFixProcessing(fixPath_.mailbox, fixPath_.board,
+                                      {navSettings_, gpsSettings_, coreSettings_});
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(mapPath, 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
@@ -184,7 +185,7 @@ class Flight {
         pty_.Send(Sentences(i));
         const float hours = static_cast<float>(fixes_[i].utc % 86400) / 3600.0F;
         return PumpUntil([&] {
-            if (std::fabs(gps::CurrentNav()->fixTimeHours - hours) > 1e-4F) return false;
+            if (std::fabs(fixPath_.board.Current()->fixTimeHours - hours) > 1e-4F) return false;
             return !fix::FirstFixAnnounced() || AtFix(i);  // the first two fixes are not followed
         });
     }
@@ -196,7 +197,7 @@ class Flight {
     nav::SettingsValues navSettings_;  // what the fix thread is handed
     gps::SettingsValues gpsSettings_;
     core::SettingsValues coreSettings_;
-    fix::FixPipeline pipeline_{coreSettings_};  // the reader's step, as start-up makes it
+    fix::FixObjects fixPath_{coreSettings_};  // the reader's step and the fix thread's mailbox
     test_support::PseudoTerminal pty_;
     glide::SettingsValues glideSettings_;
     map::SettingsValues mapSettings_;

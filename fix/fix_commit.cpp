@@ -168,9 +168,7 @@ float AveragingTime() {
 }  // namespace commit
 
 void InitGpsData() {
-    FixThreadMailbox().Reset();
     gps::ResetFixRecords();
-    gps::ResetNavFix();
     InstallFixEnvironment();
 }
 

@@ -30,9 +30,10 @@ struct FlightState {
 };
 
 // The start-up of the fix path's shared side, before the GPS port opens:
-// the fix thread's mailbox, the log records and the published values start
-// from their load values, and the parser reads the published values. The port reader's step comes
-// from the program's fix pipeline (FixPipeline::Handlers).
+// the log records start from their load values and the text log reads the
+// current wind. The port reader's step comes from the program's fix
+// pipeline (FixPipeline::Handlers), whose parser reads the board it is
+// given.
 void InitGpsData();
 
 }  // namespace fix

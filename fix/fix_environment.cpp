@@ -5,33 +5,11 @@
 #include "glide/current_wind.h"
 #include "gps/flight_log_records.h"
 #include "gps/nav_fix.h"
-#include "gps/nmea_environment.h"
 
 namespace fix {
 namespace {
 
 constexpr double kEnvironmentDegreesPerRadian = 180.0 / std::numbers::pi;
-
-// The parser's view of the published values.
-class PublishedEnvironment final : public gps::NmeaEnvironment {
-  public:
-    double TrueCourse() const override { return gps::CurrentNav()->trackDeg; }
-    double FixTime() const override { return gps::CurrentNav()->fixTimeHours; }
-    double GpsAltitude() const override { return gps::CurrentNav()->gpsAltitude; }
-    double WindSpeed() const override { return glide::CurrentWind().speed; }
-    double WindDirection() const override {
-        return glide::CurrentWind().direction * kEnvironmentDegreesPerRadian;
-    }
-    double WindCorrectionAngle() const override { return gps::CurrentNav()->windCorrectionAngle; }
-    double DensityFactor() const override { return gps::CurrentNav()->densityFactor; }
-    // No correction until the calibration has found one.
-    double AutomaticQnhCorrection() const override {
-        const float correction = gps::CurrentNav()->autoQnhCorrection;
-        return correction > -9000.0F ? correction : 0.0;
-    }
-};
-
-const PublishedEnvironment g_publishedEnvironment;
 
 gps::LoggedWind CurrentLoggedWind() {
     const glide::Wind wind = glide::CurrentWind();
@@ -41,8 +19,40 @@ gps::LoggedWind CurrentLoggedWind() {
 
 }  // namespace
 
+double PublishedEnvironment::TrueCourse() const {
+    return board_.Current()->trackDeg;
+}
+
+double PublishedEnvironment::FixTime() const {
+    return board_.Current()->fixTimeHours;
+}
+
+double PublishedEnvironment::GpsAltitude() const {
+    return board_.Current()->gpsAltitude;
+}
+
+double PublishedEnvironment::WindSpeed() const {
+    return glide::CurrentWind().speed;
+}
+
+double PublishedEnvironment::WindDirection() const {
+    return glide::CurrentWind().direction * kEnvironmentDegreesPerRadian;
+}
+
+double PublishedEnvironment::WindCorrectionAngle() const {
+    return board_.Current()->windCorrectionAngle;
+}
+
+double PublishedEnvironment::DensityFactor() const {
+    return board_.Current()->densityFactor;
+}
+
+double PublishedEnvironment::AutomaticQnhCorrection() const {
+    const float correction = board_.Current()->autoQnhCorrection;
+    return correction > -9000.0F ? correction : 0.0;
+}
+
 void InstallFixEnvironment() {
-    gps::SetNmeaEnvironment(&g_publishedEnvironment);
     gps::SetLoggedWindSource(&CurrentLoggedWind);
 }
 

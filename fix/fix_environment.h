@@ -2,9 +2,34 @@
 // What the port reader's side reads of the published values: the sentence
 // parser's environment and the current wind for the text log.
 
+#include "gps/nav_fix.h"
+#include "gps/nmea_environment.h"
+
 namespace fix {
 
-// Installs both (start-up, before the port reader starts).
+// The parser's view of the snapshots published on a board (the fix
+// pipeline's, which points its input at it) and of the current wind.
+class PublishedEnvironment final : public gps::NmeaEnvironment {
+  public:
+    // `board` outlives the environment.
+    explicit PublishedEnvironment(const gps::NavBoard& board) : board_(board) {}
+
+    double TrueCourse() const override;
+    double FixTime() const override;
+    double GpsAltitude() const override;
+    double WindSpeed() const override;
+    double WindDirection() const override;
+    double WindCorrectionAngle() const override;
+    double DensityFactor() const override;
+    // No correction until the calibration has found one.
+    double AutomaticQnhCorrection() const override;
+
+  private:
+    const gps::NavBoard& board_;
+};
+
+// Installs the text log's wind source (start-up, before the port reader
+// starts).
 void InstallFixEnvironment();
 
 }  // namespace fix

@@ -1,5 +1,7 @@
 #include "fix/fix_mailbox.h"
 
+#include <utility>
+
 #include "gps/nav_fix.h"
 
 namespace fix {
@@ -22,7 +24,7 @@ void FixMailbox::Put(const gps::GpsFixRecord& fix, const CommittedInstruments& i
         committed_.instruments = instruments;
         committed_.flight = flight;
     }
-    gps::DataAvailableEvent.Set();
+    wake_.Set();
 }
 
 std::optional<CommittedFix> FixMailbox::Take(gps::WindMethod method) {
@@ -56,6 +58,23 @@ void FixMailbox::ResetFlight() {
 void FixMailbox::Reset() {
     const platform::CriticalSectionLock lock(gps::FixLock);
     committed_ = Loaded();
+    requests_ = 0;
+    wake_.Reset();
+}
+
+void FixMailbox::RequestTexts(int reason) {
+    bool wasIdle = false;
+    {
+        const platform::CriticalSectionLock lock(gps::FixLock);
+        wasIdle = requests_ == 0;
+        requests_ |= static_cast<std::uint32_t>(reason + 1);
+    }
+    if (wasIdle) wake_.Set();
+}
+
+std::uint32_t FixMailbox::TakeRequests() {
+    const platform::CriticalSectionLock lock(gps::FixLock);
+    return std::exchange(requests_, 0U);
 }
 
 }  // namespace fix

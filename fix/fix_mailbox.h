@@ -1,15 +1,21 @@
 #pragma once
-// The hand-over from the fix commit (port reader's or replay's thread) to
-// the fix-processing thread, which owns it: the committed record with the
-// parser's instrument state and the commit's flight state. Every call
-// takes FixLock for its copy only (the lock is re-entrant: the thread takes
-// it around its take and the request word together).
+// What reaches the fix-processing thread: from the fix commit (port
+// reader's or replay's thread) the committed record with the parser's
+// instrument state and the commit's flight state, and from any thread the
+// requests to rebuild the navigation texts without a new fix; and the
+// event that wakes the thread for either. The program owns one (app/) and
+// gives it to the pipeline that puts into it, the thread that takes from
+// it, and the windows that read its instruments or ask for texts. Every
+// call takes FixLock for its copy only (the lock is re-entrant: the thread
+// takes it around its take of the requests and the fix together).
 
+#include <cstdint>
 #include <optional>
 
 #include "fix/fix_commit.h"
 #include "gps/gps_fix_record.h"
 #include "gps/settings_values.h"
+#include "platform/events.h"
 
 namespace fix {
 
@@ -24,7 +30,7 @@ class FixMailbox {
     // The commit's hand-over: the record's values, its value and source
     // masks ORed into those not yet taken (so a commit the thread has not
     // taken loses nothing), the instruments and the flight state; then
-    // DataAvailableEvent wakes the thread.
+    // the thread is woken.
     void Put(const gps::GpsFixRecord& fix, const CommittedInstruments& instruments,
              const FlightState& flight);
 
@@ -42,18 +48,34 @@ class FixMailbox {
     // The committed flight state back to the load values (a replay starts).
     void ResetFlight();
 
-    // Everything back to the load values (start-up, tests).
+    // Everything back to the load values (tests).
     void Reset();
+
+    // Asks the thread to rebuild the navigation texts without a new fix
+    // (any thread): (reason + 1) is ORed into the requests not yet served.
+    // The thread is woken only when no request was pending, so a burst of
+    // requests wakes it once.
+    void RequestTexts(int reason);
+
+    // The thread's take of the requests: their OR, 0 when none.
+    std::uint32_t TakeRequests();
+
+    // "KOR_VAN_WinCE_data_available": the thread's wait, and its wake (a
+    // commit, a request, a stop). Several wakes before it waits give one.
+    void WaitForWork() { wake_.Wait(); }
+    bool WorkPending(std::uint32_t timeoutMs = 0) {
+        return wake_.Wait(timeoutMs) == platform::WaitResult::kSignalled;
+    }
+    void Wake() { wake_.Set(); }
 
   private:
     // The masks say what was committed and not yet taken. Under FixLock.
     CommittedFix committed_ = Loaded();
+    // The redraw requests: the OR of (reason + 1). Under FixLock.
+    std::uint32_t requests_ = 0;
+    platform::AutoResetEvent wake_;
 
     static CommittedFix Loaded();
 };
-
-// The fix-processing thread's mailbox, which the program's fix pipeline
-// puts into.
-FixMailbox& FixThreadMailbox();
 
 }  // namespace fix

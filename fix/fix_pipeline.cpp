@@ -4,8 +4,11 @@
 
 namespace fix {
 
-FixPipeline::FixPipeline(const core::SettingsValues& coreSettings, FixMailbox& mailbox)
-    : coreSettings_(coreSettings), mailbox_(mailbox) {}
+FixPipeline::FixPipeline(const core::SettingsValues& coreSettings, FixMailbox& mailbox,
+                         const gps::NavBoard& board)
+    : coreSettings_(coreSettings), mailbox_(mailbox), board_(board) {
+    input_.environment = &environment_;
+}
 
 gps::GpsInputHandlers FixPipeline::Handlers() {
     gps::GpsInputHandlers step = gps::DefaultGpsInputHandlers(
@@ -30,11 +33,11 @@ void FixPipeline::CommitReplayed(const std::function<void(gps::GpsFixRecord&)>& 
 }
 
 void FixPipeline::Commit(const gps::GpsInputSettings& settings) {
-    CommitWith(*gps::CurrentNav(), settings);
+    CommitWith(*board_.Current(), settings);
 }
 
 void FixPipeline::LogAndCommit(const gps::GpsInputSettings& settings) {
-    const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
+    const std::shared_ptr<const gps::NavSnapshot> published = board_.Current();
     gps::WriteFixRecords(input_, *published, coreSettings_.position.Get());
     CommitWith(*published, settings);
 }

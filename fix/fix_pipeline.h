@@ -12,6 +12,7 @@
 
 #include "core/settings_values.h"
 #include "fix/commit_steps.h"
+#include "fix/fix_environment.h"
 #include "fix/fix_mailbox.h"
 #include "gps/fix_input.h"
 #include "gps/nav_fix.h"
@@ -22,11 +23,13 @@ namespace fix {
 
 class FixPipeline {
   public:
-    // The load values; commits go to `mailbox`, and the log lines and the
-    // circling read `coreSettings`; both must outlive the pipeline (the
-    // program's: the fix thread's mailbox and the program's settings).
-    explicit FixPipeline(const core::SettingsValues& coreSettings,
-                         FixMailbox& mailbox = FixThreadMailbox());
+    // The load values; commits go to `mailbox`, the parser and the commit
+    // read the snapshots published on `board`, and the log lines and the
+    // circling read `coreSettings`; all must outlive the pipeline (the
+    // program's: the fix thread's mailbox and board and the program's
+    // settings).
+    FixPipeline(const core::SettingsValues& coreSettings, FixMailbox& mailbox,
+                const gps::NavBoard& board);
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
 
@@ -63,6 +66,8 @@ class FixPipeline {
 
     const core::SettingsValues& coreSettings_;
     FixMailbox& mailbox_;
+    const gps::NavBoard& board_;
+    PublishedEnvironment environment_{board_};
     // The pending record, the parser state and the commit state: the port
     // reader's step or the replay's; taken before FixLock.
     std::mutex lock_;

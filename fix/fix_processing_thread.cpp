@@ -16,11 +16,12 @@ namespace {
 
 platform::WorkerThread g_fixThread;
 
-void RunFixProcessing(const std::stop_token& stop, const FixThreadSettings& settings) {
-    const std::stop_callback wake(stop, [] { gps::DataAvailableEvent.Set(); });
-    FixProcessor processor(FixThreadMailbox(), gps::ProgramNavBoard(), settings);
+void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::NavBoard& board,
+                      const FixThreadSettings& settings) {
+    const std::stop_callback wake(stop, [&mailbox] { mailbox.Wake(); });
+    FixProcessor processor(mailbox, board, settings);
     while (!stop.stop_requested()) {
-        gps::DataAvailableEvent.Wait();
+        mailbox.WaitForWork();
         if (stop.stop_requested()) break;
         // What one fix tells the windows reaches them in one go.
         const platform::ScopedPostBatch batch;
@@ -30,11 +31,6 @@ void RunFixProcessing(const std::stop_token& stop, const FixThreadSettings& sett
 }
 
 }  // namespace
-
-FixMailbox& FixThreadMailbox() {
-    static FixMailbox mailbox;
-    return mailbox;
-}
 
 FixPassSettings FixThreadSettings::Take() const {
     return {.fix = gps.fix.Get(),
@@ -47,18 +43,18 @@ FixPassSettings FixThreadSettings::Take() const {
             .position = core.position.Get(),
             .task = nav::MakeNavigationSettings(nav.task.Get(), nav.taskLimits.Get())};
 }
-
 void FixProcessor::Pass(const std::stop_token& stop) {
     const FixPassSettings settings = settings_.Take();
     std::uint32_t requests = 0;
     std::optional<CommittedFix> committed;
     {
         const platform::CriticalSectionLock lock(gps::FixLock);
-        requests = std::exchange(gps::g_nPendingData, 0);
+        requests = mailbox_.TakeRequests();
         committed = mailbox_.Take(settings.windMethod);
     }
     if (requests != 0)
-        UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView(), route_);
+        UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView(publisher_.Board()),
+                                 route_);
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
@@ -70,9 +66,11 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                         gps::g_bReplayRunning.load(), settings, route_);
 }
 
-bool StartFixProcessing(const FixThreadSettings& settings) {
-    return g_fixThread.Start(
-        [settings](const std::stop_token& stop) { RunFixProcessing(stop, settings); });
+bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
+                        const FixThreadSettings& settings) {
+    return g_fixThread.Start([&mailbox, &board, settings](const std::stop_token& stop) {
+        RunFixProcessing(stop, mailbox, board, settings);
+    });
 }
 
 bool StopFixProcessing(std::uint32_t timeoutMs) {

@@ -1,7 +1,7 @@
 #pragma once
-// The fix-processing thread: woken by DataAvailableEvent after each commit
-// and by redraw requests (SignalNewGpsData), it serves the requests, takes
-// the committed fix from its mailbox (fix/fix_mailbox.h) under FixLock,
+// The fix-processing thread: woken through its mailbox (fix/fix_mailbox.h)
+// after each commit and by redraw requests, it serves the requests, takes
+// the committed fix from the mailbox under FixLock,
 // publishes it (one NavSnapshot), writes the instrument texts and has the
 // position texts rebuilt, handing the snapshot down the pass. It alone
 // takes from the mailbox. Nothing it calls runs under FixLock. Each pass
@@ -34,9 +34,8 @@ struct FixThreadSettings {
 // the thread.
 class FixProcessor {
   public:
-    // Takes from `mailbox` (the thread's own: FixThreadMailbox()),
-    // publishes on `board` (the program's: ProgramNavBoard()) and reads
-    // `settings`, which outlive it.
+    // Takes from `mailbox`, publishes on `board` (the program's) and reads
+    // `settings`; all outlive the processor.
     FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, const FixThreadSettings& settings)
         : mailbox_(mailbox), publisher_(board), settings_(settings) {}
 
@@ -52,9 +51,11 @@ class FixProcessor {
     DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
-// Starts the thread (after InitGpsData) over `settings`, which outlive it;
-// false when it runs already.
-bool StartFixProcessing(const FixThreadSettings& settings);
+// Starts the thread (after InitGpsData) over the program's mailbox and
+// board and with `settings`, which all outlive it; false when it runs
+// already.
+bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
+                        const FixThreadSettings& settings);
 
 // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
 // ended; one that overruns is left to end by itself.

@@ -64,11 +64,12 @@ void PublishPolarFactors(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, s
     glide::ScalePolar();
 }
 
-void PublishWind(const gps::GpsFixRecord& fix) {
+// The texts read the snapshot published last.
+void PublishWind(const gps::GpsFixRecord& fix, const gps::NavSnapshot& published) {
     const gps::WindRecord& wind = fix.instrumentWind;
     glide::SetCurrentWind(glide::FromWindRecord(wind));
-    glide::FormatWindText();
-    glide::SpeedToFlyText(core::g_macCready.load());
+    glide::FormatWindText(published);
+    glide::SpeedToFlyText(core::g_macCready.load(), published);
 }
 
 void PublishTime(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
@@ -79,7 +80,6 @@ void PublishTime(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
 }
 
 void PublishPosition(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
-    gps::g_fixAgeHours = 0.0;
     next.lonRad = fix.longitude;
     next.latRad = fix.latitude;
     next.latDegrees = fix.latDegrees;
@@ -266,9 +266,12 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
         texts::TemperatureText.Set(platform::FormatC(L"%4.0fC", double{fix.temperature}));
     }
     if (Has(mask, gps::value_bit::kInstrumentWind) && settings.windMethod != gps::WindMethod::kNone)
-        PublishWind(fix);
+        PublishWind(fix, *board_.Current());
     if (Has(mask, gps::value_bit::kFixTime)) PublishTime(next, fix);
-    if (Has(mask, gps::value_bit::kPosition)) PublishPosition(next, fix);
+    if (Has(mask, gps::value_bit::kPosition)) {
+        board_.SetFixAgeHours(0.0);
+        PublishPosition(next, fix);
+    }
     if (Has(mask, gps::value_bit::kCourseAndSpeed))
         PublishCourse(next, fix, settings.navigation.windCorrection != 0);
     if (Has(mask, gps::value_bit::kGpsAltitude)) PublishGpsAltitude(next, fix);

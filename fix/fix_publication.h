@@ -38,8 +38,10 @@ struct Publication {
 
 class FixPublisher {
   public:
-    // Publishes on `board` (the program's: ProgramNavBoard()).
+    // Publishes on `board` (the program's), which outlives the publisher.
     explicit FixPublisher(gps::NavBoard& board) : board_(board) {}
+
+    const gps::NavBoard& Board() const { return board_; }
 
     // Publishes a new snapshot: the last one with the values whose bits the
     // fix's value mask holds, set in an order in which later values use

@@ -59,7 +59,7 @@ void TakeInstrumentMacCready(const gps::NavSnapshot& published, bool autoMacCrea
     core::g_macCready = macCready;
     texts::MacCreadyText.Set(
         platform::FormatC(L" %0.1f", macCready * texts::CurrentClimbUnit().factor));
-    glide::SpeedToFlyText(macCready);
+    glide::SpeedToFlyText(macCready, published);
 }
 
 bool InThermal(const gps::NavSnapshot& published) {
@@ -94,7 +94,7 @@ void WriteGlideRatio(const gps::NavSnapshot& published, float climb, float facto
 }
 
 void WriteAirMassTexts(const gps::NavSnapshot& published, bool useWind) {
-    const glide::GlideContext context = glide::CurrentGlideContext();
+    const glide::GlideContext context = glide::CurrentGlideContext(published);
     const float averageVario = published.averageVario;
     if (context.polar.valid) {
         const glide::SpeedToFly stf = glide::SpeedToFlyWind(

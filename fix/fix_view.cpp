@@ -14,8 +14,8 @@ core::WaypointRecord PositionOf(const gps::NavSnapshot& published) {
     return position;
 }
 
-FixView TakeFixView() {
-    FixView view{gps::CurrentNav(), {}};
+FixView TakeFixView(const gps::NavBoard& board) {
+    FixView view{board.Current(), {}};
     view.position = nav::CopyMapFix();
     return view;
 }

@@ -22,8 +22,8 @@ struct FixView {
 core::WaypointRecord PositionOf(const gps::NavSnapshot& published);
 
 // The view as it stands now (a pass without a new fix): the current
-// snapshot and a copy of the current-position record, taken under
-// services::MapLock.
-FixView TakeFixView();
+// snapshot on `board` and a copy of the current-position record, taken
+// under services::MapLock.
+FixView TakeFixView(const gps::NavBoard& board);
 
 }  // namespace fix

@@ -210,7 +210,7 @@ bool WriteSpeedTexts(const gps::NavSnapshot& published, const DisplayLinks& link
     if (std::isfinite(speed))
         texts::GroundSpeedText.Format(L"%5.1f%ls", speed * unit.factor,
                                       std::wstring(unit.name).c_str());
-    const glide::GlideContext context = glide::CurrentGlideContext();
+    const glide::GlideContext context = glide::CurrentGlideContext(published);
     const core::NavigationSettings navigation = core::g_navigationSettings.Get();
     const bool useWind = navigation.windCorrection != 0;
     WriteGroundStf(published, context, useWind);
@@ -235,7 +235,7 @@ void FollowTask(const gps::NavSnapshot& published, const core::WaypointRecord& p
     const platform::CriticalSectionLock lock(services::TaskLock);
     nav::CTask* task = nav::g_currentTask.load();
     if (task == nullptr || nav::g_taskTargetPoint.load() == nullptr) return;
-    nav::UpdateTaskNavigation(task, &position, published.fixTimeHours, settings);
+    nav::UpdateTaskNavigation(task, &position, published.fixTimeHours, published, settings);
     nav::WriteTaskText(*task);
     nav::WriteLegText(nav::g_taskTargetPoint.load());
 }

@@ -455,7 +455,7 @@ void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemor
     gps::g_bInTurnpointZone = target->inTurnpointZone;
     if (stepped) {
         flags |= kQueueRecomputeFinalGlide;
-        glide::SpeedToFlyText(core::g_macCready.load());
+        glide::SpeedToFlyText(core::g_macCready.load(), view.Nav());
     }
     const std::shared_ptr<DisplayLinks> links = CurrentDisplayLinks();
     // One copy of each settings struct for the whole pass.
@@ -478,8 +478,9 @@ void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemor
     if (!target->taskPoint)
         state = nav::UpdateProximityState(target->record, distance, settings.autodetectRadius);
 
-    const glide::GlideContext context = glide::CurrentGlideContext(settings);
     const gps::NavSnapshot& published = view.Nav();
+    const glide::GlideContext context =
+        glide::CurrentGlideContext(settings, glide::AirDataOf(published));
     const bool haveFix = published.gpsAltitudeValid != 0;
     Terrain terrain;
     const bool sample = haveFix && (useDem || context.driftValid);

@@ -94,14 +94,14 @@ void SetReplayItem(wxFrame& frame, bool running) {
 DeclarationDialogs g_declarationDialogs;
 
 // The navigation state a replay starts from.
-void ResetForReplay() {
-    gps::ResetNavFix();
+void ResetForReplay(gps::NavBoard& board) {
+    board.Reset();
     recorder::RunReplayStartSteps();
 }
 
 }  // namespace
 
-void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings) {
+void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::FixPath fixes) {
     recorder::SetLogSaveDialog([&frame](const recorder::LogSaveRequest& request) {
         return ShowSaveDialog(&frame, request);
     });
@@ -114,7 +114,9 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings) {
         platform::gui::WxIdFromCommand(cmd::kStartLog));
     frame.Bind(
         wxEVT_MENU,
-        [&frame, &settings](wxCommandEvent&) { OnReplayFlight(frame, settings.recorder); },
+        [&frame, &settings, fixes](wxCommandEvent&) {
+            OnReplayFlight(frame, settings.recorder, fixes);
+        },
         platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     frame.Bind(
         wxEVT_MENU, [&frame, &settings](wxCommandEvent&) { OnDeclareTask(frame, settings); },
@@ -161,7 +163,7 @@ void OnDeclareTask(wxFrame& frame, const FrameSettings& settings) {
     recorder::DeclareTask(steps);
 }
 
-void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings) {
+void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fix::FixPath fixes) {
     if (recorder::ReplayThreadRunning()) {
         recorder::StopReplay();
         return;
@@ -171,13 +173,13 @@ void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings) {
     recorder::JoinReplay();
     std::unique_ptr<recorder::CFlightType> file = OpenFlightFile(&frame);
     if (!file) return;
-    ResetForReplay();
+    ResetForReplay(fixes.board);
     SetReplayItem(frame, true);
     recorder::g_replayPacing = -1;
-    recorder::StartReplay(std::move(file), settings.recorder);
+    recorder::StartReplay(std::move(file), fixes.pipeline, settings.recorder);
 }
 
-void OnReplayFinished(wxFrame& frame) {
+void OnReplayFinished(wxFrame& frame, const gps::NavBoard& board) {
     // The end of an earlier replay, told after a new one started.
     if (!recorder::LastReplayEnded()) return;
     recorder::JoinReplay();
@@ -185,7 +187,7 @@ void OnReplayFinished(wxFrame& frame) {
     gps::g_bReplayRunning = false;
     recorder::g_replayPacing = -1;
     recorder::RunReplayEndSteps();
-    glide::SpeedToFlyText(core::g_macCready.load());
+    glide::SpeedToFlyText(core::g_macCready.load(), *board.Current());
     frame.Refresh();
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "fix/fix_path.h"
 #include "frame/frame_settings.h"
 #include "platform/message_box.h"
 #include "recorder/settings_values.h"
@@ -31,8 +32,9 @@ void SetDeclarationDialogs(DeclarationDialogs dialogs);
 // The declare-task command.
 void OnDeclareTask(wxFrame& frame, const FrameSettings& settings);
 
-// Binds the commands to frame's menu and installs the save dialog.
-void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings);
+// Binds the commands to frame's menu and installs the save dialog; the
+// replay plays into the fix path given, which outlives the frame.
+void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::FixPath fixes);
 
 // The start-log command.
 void OnStartLog(const FrameSettings& settings);
@@ -42,11 +44,12 @@ void OnStartLog(const FrameSettings& settings);
 int ShowLogBox(const platform::MessageBoxRequest& box);
 
 // The replay command: opens a recorded flight and starts its replay, or
-// stops the replay that runs.
-void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings);
+// stops the replay that runs. The replay fills and commits into the fix
+// path's pipeline.
+void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fix::FixPath fixes);
 
 // WM_USER_REPLAYDONE: the menu item back to "replay", the replay flag off
 // and the replay's end steps (circling wind, contest, speed to fly).
-void OnReplayFinished(wxFrame& frame);
+void OnReplayFinished(wxFrame& frame, const gps::NavBoard& board);
 
 }  // namespace frame

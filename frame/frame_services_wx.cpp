@@ -176,7 +176,7 @@ void WxFrameServices::AppendLine(const std::string& line) { services::WriteLogLi
 
 std::int64_t WxFrameServices::NowSeconds() const { return std::time(nullptr); }
 double WxFrameServices::FixTimeHours() const {
-    return gps::CurrentNav()->fixTimeHours;
+    return frame_.Fixes().board.Current()->fixTimeHours;
 }
 bool WxFrameServices::HaveFix() const {
     const map::CGPSmapView* view = frame_.MapView();
@@ -257,6 +257,7 @@ int WxFrameServices::Options(int& lastPage) {
 int WxFrameServices::TaskList(int mode) {
     TaskDialogOptions options;
     options.mode = mode == 1 ? TaskDialogMode::kReachable : TaskDialogMode::kWaypointList;
+    options.published = *frame_.Fixes().board.Current();
     options.portrait = frame_.Portrait();
     return DialogResult(RunTaskDialog(&frame_, frame_.Settings(), options));
 }
@@ -275,7 +276,7 @@ int WxFrameServices::NewWaypoint(bool mapPoint) {
 }
 
 int WxFrameServices::Wind() {
-    RunWindDialog(&frame_);
+    RunWindDialog(&frame_, frame_.Fixes().board);
     return 1;
 }
 
@@ -284,7 +285,7 @@ int WxFrameServices::GlideSettings(int& numberedPrompt) {
 }
 
 bool WxFrameServices::TeamCode(bool haveFix) {
-    RunTeamCodeDialog(&frame_, haveFix);
+    RunTeamCodeDialog(&frame_, haveFix, *frame_.Fixes().board.Current());
     return true;
 }
 
@@ -311,9 +312,9 @@ void WxFrameServices::StartLog() {
     OnStartLog(frame_.Settings());
 }
 void WxFrameServices::ReplayFlight() {
-    OnReplayFlight(frame_, frame_.Settings().recorder);
+    OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Fixes());
 }
-void WxFrameServices::ReplayFinished() { OnReplayFinished(frame_); }
+void WxFrameServices::ReplayFinished() { OnReplayFinished(frame_, frame_.Fixes().board); }
 void WxFrameServices::StopReplay() { gps::g_bReplayRunning = false; }
 void WxFrameServices::DeclareTask() {
     OnDeclareTask(frame_, frame_.Settings());
@@ -337,9 +338,13 @@ void WxFrameServices::ResetBestGlide() {}
 bool WxFrameServices::ConstantGlideSpeed() const {
     return glide::g_glideSettings.Get().useConstantGlideSpeed != 0;
 }
-void WxFrameServices::RequestNavigationValues() { gps::SignalNewGpsData(nav::kNewDataQueue); }
+void WxFrameServices::RequestNavigationValues() {
+    frame_.Fixes().mailbox.RequestTexts(nav::kNewDataQueue);
+}
 void WxFrameServices::ClearDestinationReached() { fix::ResetWaypointQueueTexts(); }
-void WxFrameServices::RecomputeSpeedToFlyText() { glide::SpeedToFlyText(core::g_macCready.load()); }
+void WxFrameServices::RecomputeSpeedToFlyText() {
+    glide::SpeedToFlyText(core::g_macCready.load(), *frame_.Fixes().board.Current());
+}
 void WxFrameServices::SetMacCreadyText() {
     texts::MacCreadyText.Format(L" %0.1f", static_cast<double>(core::g_macCready.load() *
                                                                texts::CurrentClimbUnit().factor));
@@ -378,7 +383,7 @@ void WxFrameServices::PlaySound(const std::wstring& file) {
 }
 bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
     const auto* wind = std::any_cast<glide::WindEstimate>(&estimate);
-    return wind != nullptr && glide::OnWindEstimate(*wind);
+    return wind != nullptr && glide::OnWindEstimate(*wind, *frame_.Fixes().board.Current());
 }
 void WxFrameServices::UpdateAutodetectText(bool numbered) {
     frame::UpdateAutodetectText(numbered);

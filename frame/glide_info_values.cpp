@@ -20,13 +20,13 @@ namespace {
 
 using core::kRadiansPerDegree;
 
-void StoreWind(const GlideValues& values) {
+void StoreWind(const GlideValues& values, const gps::NavSnapshot& published) {
     const std::scoped_lock lock(glide::WindLock);
     glide::Wind wind = glide::CurrentWind();
     wind.speed = values.windSpeed;
     wind.direction = values.windDirection * kRadiansPerDegree;
     wind.valid = true;
-    wind.time = gps::CurrentNav()->fixTimeHours;
+    wind.time = published.fixTimeHours;
     glide::SetCurrentWind(wind);
 }
 
@@ -52,30 +52,31 @@ GlideUnits CurrentGlideUnits() {
             texts::SpeedUnit(units.speed).factor};
 }
 
-void UseMacCready(bool automatic, float manualMacCready) {
+void UseMacCready(bool automatic, float manualMacCready, const gps::NavSnapshot& published) {
     const float inUse = automatic ? std::max(glide::AutoMacCready.load(), 0.0F) : manualMacCready;
     core::g_macCready = inUse;
     texts::MacCreadyText.Format(L" %0.1f", double{inUse * texts::CurrentClimbUnit().factor});
-    glide::SpeedToFlyText(inUse);
+    glide::SpeedToFlyText(inUse, published);
 }
 
 void ApplyGlideValues(unsigned change, const GlideValues& values, float& manualMacCready,
-                      core::SharedValue<core::CirclingSettings>& circling) {
+                      core::SharedValue<core::CirclingSettings>& circling,
+                      const gps::NavSnapshot& published) {
     if ((change & kGlideMacCready) != 0) {
         manualMacCready = values.manualMacCready;
-        if (circling.Get().autoSetMacCready == 0) UseMacCready(false, manualMacCready);
+        if (circling.Get().autoSetMacCready == 0) UseMacCready(false, manualMacCready, published);
     }
     if ((change & kGlideAutoMacCready) != 0 && values.autoMacCready) {
         const int autoSet = *values.autoMacCready ? 1 : 0;
         circling.Update([autoSet](auto& s) { s.autoSetMacCready = autoSet; });
         platform::AppSettings().WriteInt("Settings", "autoSetMacCready",
                                          *values.autoMacCready ? 1U : 0U);
-        UseMacCready(*values.autoMacCready, manualMacCready);
+        UseMacCready(*values.autoMacCready, manualMacCready, published);
     }
-    if ((change & kGlideWind) != 0) StoreWind(values);
+    if ((change & kGlideWind) != 0) StoreWind(values, published);
     if ((change & kGlideFormatWind) != 0) {
-        glide::FormatWindText();
-        glide::SpeedToFlyText(core::g_macCready.load());
+        glide::FormatWindText(published);
+        glide::SpeedToFlyText(core::g_macCready.load(), published);
     }
     if ((change & kGlidePolar) != 0) {
         glide::ChangePolarSettings([&](glide::PolarSettings& s) {

@@ -10,6 +10,7 @@
 
 #include "core/settings_values.h"
 #include "frame/glide_info_model.h"
+#include "gps/nav_fix.h"
 
 namespace frame {
 
@@ -20,12 +21,15 @@ GlideUnits CurrentGlideUnits();
 // the manual MacCready, the MacCready in use and its text, the automatic
 // flag (saved as "autoSetMacCready"), the current wind (and, with
 // kGlideFormatWind, its texts), W and B with the polar rescaled, the glide
-// ratio.
+// ratio; the wind's time, the wind texts and the speed to fly from
+// `published`.
 void ApplyGlideValues(unsigned change, const GlideValues& values, float& manualMacCready,
-                      core::SharedValue<core::CirclingSettings>& circling);
+                      core::SharedValue<core::CirclingSettings>& circling,
+                      const gps::NavSnapshot& published);
 
 // The MacCready in use from the manual value or the automatic one (never
-// below 0), its text " %0.1f" in the vario unit, and the speed to fly.
-void UseMacCready(bool automatic, float manualMacCready);
+// below 0), its text " %0.1f" in the vario unit, and the speed to fly (with
+// the air data of `published`).
+void UseMacCready(bool automatic, float manualMacCready, const gps::NavSnapshot& published);
 
 }  // namespace frame

@@ -21,8 +21,10 @@ const wxRect kLineRect{42, 0, kSpinX - 44, 36};
 
 CGlideInfoWnd::CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size,
                              float& manualMacCready,
-                             core::SharedValue<core::CirclingSettings>& circling)
+                             core::SharedValue<core::CirclingSettings>& circling,
+                             const gps::NavBoard& board)
     : wxWindow(owner, kId, position, size, wxBORDER_NONE, "SettingsChange"),
+      board_(board),
       manualMacCready_(manualMacCready),
       circling_(circling) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -57,7 +59,7 @@ void CGlideInfoWnd::ClearKeys() {
 }
 
 void CGlideInfoWnd::Apply(unsigned change) {
-    ApplyGlideValues(change, model_.Values(), manualMacCready_, circling_);
+    ApplyGlideValues(change, model_.Values(), manualMacCready_, circling_, *board_.Current());
     if ((change & kGlideNextMode) != 0 && onNextMode) onNextMode(model_.Mode());
     Refresh(false);
 }

@@ -11,6 +11,7 @@
 
 #include "core/settings_values.h"
 #include "frame/glide_info_model.h"
+#include "gps/nav_fix.h"
 #include "platform/drawing_tools.h"
 
 class wxButton;
@@ -27,9 +28,11 @@ class CGlideInfoWnd : public wxWindow {
     static constexpr int kSpinId = 1305;
 
     // `manualMacCready` (glide_info_values.h) and `circling`, the circling
-    // settings the panel reads and edits, are the owner's and outlive it.
+    // settings the panel reads and edits, are the owner's; what it writes
+    // back reads the fix published on `board`; all outlive the panel.
     CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size,
-                  float& manualMacCready, core::SharedValue<core::CirclingSettings>& circling);
+                  float& manualMacCready, core::SharedValue<core::CirclingSettings>& circling,
+                  const gps::NavBoard& board);
 
     // Selects mode (0 MacCready ... 4 glide ratio; others select 0) over
     // the values in force, and repaints.
@@ -62,6 +65,7 @@ class CGlideInfoWnd : public wxWindow {
     void OnSize(wxSizeEvent& event);
     void ClearKeys();
 
+    const gps::NavBoard& board_;
     GlideInfoModel model_;
     platform::Font font_;
     wxButton* close_ = nullptr;   // owned by the window

@@ -164,7 +164,7 @@ void CGlideSettingsDlg::OnOK(wxCommandEvent& /*event*/) {
     if (recompute) Views().RequestOutlineRecompute();
     numberedPrompt_ = values_.numberedPrompt;
     UpdateAutodetectText(numberedPrompt_ != 0);
-    glide::SpeedToFlyText(core::g_macCready.load());
+    glide::SpeedToFlyText(core::g_macCready.load(), *Views().PublishedFix());
     EndDialog(wxID_OK);
 }
 

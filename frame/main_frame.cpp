@@ -148,7 +148,8 @@ void FitPopupToText(wxTextCtrl& popup) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(const FrameSettings& programSettings) : settings_(programSettings) {
+CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes)
+    : settings_(programSettings), fixes_(fixes) {
     const platform::SettingsStore& settings = platform::AppSettings();
     startSettings_ = ReadMainFrameSettings(settings);
     ReadIgcHeaderTexts(settings);
@@ -184,7 +185,7 @@ bool CMainFrame::LoadFrame(ScreenSize screen) {
     // placeholder width while a window manager tells its decorations.
     platform::gui::RealizeBeforeShow(*this);
 
-    BindFlightLogCommands(*this, settings_);
+    BindFlightLogCommands(*this, settings_, fixes_);
     BindCommands();
     // Its menus and tools take their state from update-UI events.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
@@ -215,10 +216,10 @@ void CMainFrame::CreateClient(ScreenSize screen) {
         SplitClientArea(portrait_, client.x, client.y, positionHeight_, positionWidth_);
     const auto at = [](const platform::PixelRect& r) { return wxPoint(r.left, r.top); };
     const auto size = [](const platform::PixelRect& r) { return wxSize(r.Width(), r.Height()); };
-    auto* position =
-        new frame::CGPSposView(splitter_, at(layout.position), size(layout.position), settings_);
+    auto* position = new frame::CGPSposView(splitter_, at(layout.position), size(layout.position),
+                                            settings_, fixes_);
     auto* mapView = new map::CGPSmapView(splitter_, at(layout.map), size(layout.map),
-                                         settings_.core, settings_.glide, settings_.map);
+                                         settings_.core, settings_.glide, settings_.map, fixes_);
     splitter_->SetPanes(mapView, position);
 
     mapView_ = mapView;
@@ -372,7 +373,7 @@ void CMainFrame::OnSwitchNavDisplay() {
             platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_USER_MAPNEWFIX, 1, 0);
         } else {
             const auto course =
-                static_cast<float>(gps::CurrentNav()->trackDeg * std::numbers::pi / 180.0);
+                static_cast<float>(fixes_.board.Current()->trackDeg * std::numbers::pi / 180.0);
             platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_USER_MAPNEWFIX, 0,
                                         static_cast<std::intptr_t>(std::bit_cast<std::uint32_t>(course)));
         }

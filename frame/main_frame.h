@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "fix/fix_path.h"
 #include "frame/frame_settings.h"
 #include "frame/nav_display_layout.h"
 #include "frame/settings_values.h"
@@ -55,8 +56,8 @@ class CMainFrame : public wxFrame {
     // Reads the start-up values (MainFrameSettings, the IGC header texts)
     // and loads the elevation model; a model that cannot be loaded is
     // reported and the program goes on without terrain.
-    // `settings` outlive the window.
-    explicit CMainFrame(const FrameSettings& settings);
+    // `settings` and the fix path's objects outlive the window.
+    CMainFrame(const FrameSettings& settings, fix::FixPath fixes);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
@@ -72,6 +73,8 @@ class CMainFrame : public wxFrame {
     const MainFrameSettings& StartSettings() const { return startSettings_; }
     // The program's settings, as the frame's dialogs and pages edit them.
     const FrameSettings& Settings() const { return settings_; }
+    // The program's fix path, as the frame's windows and commands use it.
+    const fix::FixPath& Fixes() const { return fixes_; }
     // Applies (0) or advances (1) the navigation display layout; the state
     // in force before is stored as "lastNavDisplaySetting".
     void RestoreNavDisplay(int fromCommand);
@@ -137,6 +140,7 @@ class CMainFrame : public wxFrame {
     void StopWorkers();
 
     FrameSettings settings_;
+    fix::FixPath fixes_;
     MainFrameSettings startSettings_;
     CStaticSplitter* splitter_ = nullptr;  // child
     map::CGPSmapView* mapView_ = nullptr;  // the splitter's map pane

@@ -84,7 +84,8 @@ PositionModes StoredModes(const core::CirclingSettings& circling) {
 }
 
 // A mode changed: the running value follows and the setting is stored.
-void SaveMode(core::SharedValue<core::CirclingSettings>& circling, PageSetting setting, int value) {
+void SaveMode(core::SharedValue<core::CirclingSettings>& circling, PageSetting setting, int value,
+              fix::FixMailbox& fixThread) {
     switch (setting) {
         case PageSetting::kLonLatString:
             glide::g_displayTextSettings.Update([value](auto& s) { s.lonLatString = value; });
@@ -117,7 +118,7 @@ void SaveMode(core::SharedValue<core::CirclingSettings>& circling, PageSetting s
     // these forms: they are rebuilt at once rather than with the next fix.
     if (setting == PageSetting::kShowAltitudeDifference || setting == PageSetting::kWindCorrection ||
         setting == PageSetting::kGlideDisplayMode) {
-        gps::SignalNewGpsData(nav::kNewDataQueue);
+        fixThread.RequestTexts(nav::kNewDataQueue);
     }
 }
 
@@ -154,12 +155,13 @@ void CreateViewFonts() {
 }
 
 CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size,
-                         const FrameSettings& settings)
+                         const FrameSettings& settings, fix::FixPath fixes)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE),
       settings_(settings),
+      fixes_(fixes),
       model_(StoredModes(settings.core.circling.Get()),
-             [&circling = settings.core.circling](PageSetting setting, int value) {
-                 SaveMode(circling, setting, value);
+             [this, &circling = settings.core.circling](PageSetting setting, int value) {
+                 SaveMode(circling, setting, value, fixes_.mailbox);
              }),
       clock_([] {
           return std::chrono::duration_cast<PageClock>(
@@ -199,7 +201,7 @@ void CGPSposView::CreateChildren() {
                             wxTE_MULTILINE | wxTE_READONLY);
     notes_->Hide();
     glidePanel_ = new CGlideInfoWnd(this, wxDefaultPosition, wxDefaultSize, manualMacCready_,
-                                    settings_.core.circling);
+                                    settings_.core.circling, fixes_.board);
     glidePanel_->onNextMode = [this](int mode) { OnShowPanel(mode); };
     glidePanel_->onClearPendingKeys = [this] {
         if (pendingKeyReset_) pendingKeyReset_();
@@ -248,13 +250,13 @@ PageConditions CGPSposView::Conditions() {
     const core::CirclingSettings circling = settings_.core.circling.Get();
     model_.AdoptMode(PageSetting::kAutoSetMacCready, circling.autoSetMacCready);
     model_.AdoptMode(PageSetting::kWindCorrection, core::g_navigationSettings.Get().windCorrection);
-    const std::shared_ptr<const gps::NavSnapshot> fix = gps::CurrentNav();
+    const std::shared_ptr<const gps::NavSnapshot> fix = fixes_.board.Current();
     PageConditions c;
     c.taskNavigation = nav::g_taskNavigationActive.load() != 0;
     c.taskFlown = c.taskNavigation && nav::g_taskTargetPoint.load() != nullptr;
     c.instrumentData = fix->instrumentTextShown;
     c.instrumentMacCready = fix->instrumentMacCreadyKnown;
-    const fix::CommittedInstruments instruments = fix::FixThreadMailbox().Instruments();
+    const fix::CommittedInstruments instruments = fixes_.mailbox.Instruments();
     c.temperatureSource = instruments.delivered.temperature;
     c.instrumentWind = instruments.delivered.wind;
     c.headingData = fix->headingValid;
@@ -301,7 +303,7 @@ PositionTextRequest CGPSposView::TextRequest() const {
         request.taskDistanceLine = EditTopLine(glide::g_positionTextLabels[0].Get(),
                                                double{flown * unit.factor}, unit.name);
         // Fix and start times are both fix times: the time offset cancels.
-        request.startTime = TimeSinceStartText(double{gps::CurrentNav()->fixTimeHours}, startHours);
+        request.startTime = TimeSinceStartText(double{fixes_.board.Current()->fixTimeHours}, startHours);
     }
     return request;
 }
@@ -317,7 +319,7 @@ PositionPaint CGPSposView::PaintState(const PageConditions& conditions) {
     } else if (conditions.instrumentMacCready) {
         paint.macCreadyMark = L'B';
     }
-    const std::shared_ptr<const gps::NavSnapshot> fix = gps::CurrentNav();
+    const std::shared_ptr<const gps::NavSnapshot> fix = fixes_.board.Current();
     paint.windMark = WindMark(conditions.instrumentWind, fix->circling);
     paint.destinationExists = conditions.destinationExists;
     paint.fixReceived = fix->fixTimeHours != 0.0F;
@@ -440,7 +442,8 @@ void CGPSposView::Carry(FieldAction action) {
         case FieldAction::kWindHistoryNewer: StepWindHistory(-1); break;
         case FieldAction::kWindHistoryOlder: StepWindHistory(1); break;
         case FieldAction::kAutoMacCreadyToggled:
-            UseMacCready(model_.Modes().autoSetMacCready != 0, manualMacCready_);
+            UseMacCready(model_.Modes().autoSetMacCready != 0, manualMacCready_,
+                         *fixes_.board.Current());
             break;
         case FieldAction::kTrackTextChanged: RewriteTrackText(); break;
         case FieldAction::kTaskTextChanged: RewriteTaskText(); break;
@@ -448,13 +451,13 @@ void CGPSposView::Carry(FieldAction action) {
             if (onFlightTimeFormat) onFlightTimeFormat();
             break;
         case FieldAction::kResetDrift:
-            glide::ResetDriftEstimate(gps::CurrentNav()->trackDeg,
+            glide::ResetDriftEstimate(fixes_.board.Current()->trackDeg,
                                       settings_.core.circling.Get().initCircles);
             break;
         case FieldAction::kAdoptComputedWind: AdoptComputedWind(); break;
         case FieldAction::kWindCorrectionToggled:
             texts::SetDestinationSeparator(model_.Modes().windCorrection != 0 ? L'>' : L':');
-            glide::SpeedToFlyText(core::g_macCready.load());
+            glide::SpeedToFlyText(core::g_macCready.load(), *fixes_.board.Current());
             break;
         case FieldAction::kNextPointChoiceToggled:
             platform::PostWindowMessage(platform::kMainFrameWindow, kAutodetectUpdate, 0);
@@ -525,7 +528,7 @@ void CGPSposView::OnSetValueFromEdit() {
     setButton_->Hide();
     manualMacCready_ = savedManualMacCready_;
     model_.SetMode(PageSetting::kAutoSetMacCready, savedAutoSetMacCready_);
-    UseMacCready(savedAutoSetMacCready_ != 0, manualMacCready_);
+    UseMacCready(savedAutoSetMacCready_ != 0, manualMacCready_, *fixes_.board.Current());
     if (editTarget_) {
         TaskFileTarget file;
         bool taskLoaded = false;
@@ -542,7 +545,7 @@ void CGPSposView::OnSetValueFromEdit() {
     editTarget_.reset();
     altitudeEdit_->Hide();
     // The navigation texts follow the new altitude.
-    gps::SignalNewGpsData(nav::kNewDataQueue);
+    fixes_.mailbox.RequestTexts(nav::kNewDataQueue);
     if (mapLink_.resumeMovingMap) mapLink_.resumeMovingMap();
     model_.CloseAltitudeEdit();
     if (nav::g_currentTask.load() != nullptr) RewriteTaskText();
@@ -562,7 +565,8 @@ void CGPSposView::OnCirclingChange(bool started, bool finishThermal) {
     model_.CirclingChanged(started, glide::g_displayTextSettings.Get().showWhileCircling);
     if (!started && finishThermal) {
         glide::CommitThermalClimb(glide::g_thermalSettings.Get().averageNthermals,
-                                  settings_.core.circling.Get().autoSetMacCready != 0);
+                                  settings_.core.circling.Get().autoSetMacCready != 0,
+                                  *fixes_.board.Current());
     }
     Refresh(false);
 }
@@ -582,7 +586,7 @@ std::intptr_t CGPSposView::OnWindowMessage(const platform::WindowMessage& messag
             // per-fix pass sends degrees, the layout switch radians): the
             // published track is the same value, in radians.
             DrawTerrainProfile(message.wParam == 1,
-                               static_cast<float>(gps::CurrentNav()->trackRad));
+                               static_cast<float>(fixes_.board.Current()->trackRad));
             return 0;
         case WM_USER + 10: OnHideChild(static_cast<int>(message.wParam)); return 0;
         case WM_APP + 2: OnShowPanel(static_cast<int>(message.wParam)); return 0;

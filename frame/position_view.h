@@ -39,6 +39,7 @@
 #include <optional>
 #include <vector>
 
+#include "fix/fix_path.h"
 #include "frame/frame_settings.h"
 #include "frame/position_altitude_edit.h"
 #include "frame/position_page_model.h"
@@ -105,9 +106,9 @@ PositionMapLink FrameMapLink(map::CGPSmapView& view);
 
 class CGPSposView : public wxWindow {
   public:
-    // `settings` outlive the window.
+    // `settings` and the fix path's objects outlive the window.
     CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size,
-                const FrameSettings& settings);
+                const FrameSettings& settings, fix::FixPath fixes);
     ~CGPSposView() override;
     CGPSposView(const CGPSposView&) = delete;
     CGPSposView& operator=(const CGPSposView&) = delete;
@@ -198,6 +199,7 @@ class CGPSposView : public wxWindow {
     bool ShowsCurrentValues();
 
     FrameSettings settings_;
+    fix::FixPath fixes_;
     PositionPageModel model_;
     wxWindow* frame_ = nullptr;
     int layoutWord_ = 0;

@@ -45,13 +45,14 @@ void CGPSposView::StepMacCready(int steps) {
         MacCreadyAfterSpin(manualMacCready_, kMacCreadySpinRest + steps, core::g_units.Get().vario);
     const bool editing = model_.Mode() == ViewMode::kAltitudeEdit;
     if (editing) model_.SetMode(PageSetting::kAutoSetMacCready, 0);
-    if (settings_.core.circling.Get().autoSetMacCready == 0) UseMacCready(false, manualMacCready_);
-    if (editing) gps::SignalNewGpsData(nav::kNewDataQueue);  // the task's texts follow
+    if (settings_.core.circling.Get().autoSetMacCready == 0)
+        UseMacCready(false, manualMacCready_, *fixes_.board.Current());
+    if (editing) fixes_.mailbox.RequestTexts(nav::kNewDataQueue);  // the task's texts follow
     Refresh(false);
 }
 
 void CGPSposView::OnSpin(wxSpinEvent& event) {
-    const bool instrument = gps::CurrentNav()->instrumentMacCreadyKnown;
+    const bool instrument = fixes_.board.Current()->instrumentMacCreadyKnown;
     if (!instrument || model_.Mode() == ViewMode::kAltitudeEdit) {
         StepMacCready(event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
     }
@@ -71,7 +72,7 @@ void CGPSposView::AskRequiredMacCready() {
     if (platform::ShowMessageBox(this, text, L"", style) != platform::kIdYes) return;
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     manualMacCready_ = required;
-    UseMacCready(false, manualMacCready_);
+    UseMacCready(false, manualMacCready_, *fixes_.board.Current());
 }
 
 void CGPSposView::AskNextPoint() {
@@ -132,19 +133,19 @@ void CGPSposView::AdoptComputedWind() {
     if (gps::g_windSettings.Get().method != gps::WindMethod::kNone) return;
     // Without a wind method the drift estimate's wind stays in the last
     // committed fix, its bit set; a calm is a wind like any other.
-    const std::optional<gps::WindRecord> computed = fix::FixThreadMailbox().UntakenWind();
+    const std::optional<gps::WindRecord> computed = fixes_.mailbox.UntakenWind();
     if (!computed) return;
     glide::Wind wind = glide::FromWindRecord(*computed);
     wind.valid = true;
     glide::SetCurrentWind(wind);
-    glide::FormatWindText();
+    glide::FormatWindText(*fixes_.board.Current());
     texts::DriftText.Overwrite(4, L">", 1);
-    glide::SpeedToFlyText(core::g_macCready.load());
+    glide::SpeedToFlyText(core::g_macCready.load(), *fixes_.board.Current());
     if (mapLink_.windChanged) mapLink_.windChanged();
 }
 
 void CGPSposView::RewriteTrackText() {
-    const std::shared_ptr<const gps::NavSnapshot> fix = gps::CurrentNav();
+    const std::shared_ptr<const gps::NavSnapshot> fix = fixes_.board.Current();
     switch (model_.Modes().togString) {
         case 0:
             texts::TrackText.Format(L" %3.0lft ", fix->trackDeg);

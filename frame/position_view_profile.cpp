@@ -41,7 +41,7 @@ std::vector<float> TrackGlideEnds(const glide::GlideContext& context, float alti
     }
     const TrackGlideSpeeds speeds =
         ChooseTrackGlideSpeeds(context.useConstantGlideSpeed, glide::StfSpeed.load(),
-                               gps::CurrentNav()->indicatedAirspeed, groundStf);
+                               context.air.indicatedAirspeed, groundStf);
     std::vector<float> ends;
     for (const float speed : {speeds.first, speeds.second}) {
         if (!(speed > 0.0F) || !std::isfinite(speed)) continue;
@@ -53,9 +53,8 @@ std::vector<float> TrackGlideEnds(const glide::GlideContext& context, float alti
     return ends;
 }
 
-float GliderAltitude() {
-    const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
-    return published->gpsAltitudeValid != 0 ? published->gpsAltitude : published->qnhAltitude;
+float GliderAltitude(const gps::NavSnapshot& published) {
+    return published.gpsAltitudeValid != 0 ? published.gpsAltitude : published.qnhAltitude;
 }
 
 }  // namespace
@@ -67,7 +66,7 @@ void CGPSposView::OnProfileRequest() {
     model_.OpenProfile();
     g_positionPageShowsProfile = true;
     const bool leg = glide::g_driftValid.load() != 0;
-    const float track = static_cast<float>(gps::CurrentNav()->trackRad);
+    const float track = static_cast<float>(fixes_.board.Current()->trackRad);
     CallAfter([this, leg, track] { DrawTerrainProfile(leg, track); });
 }
 
@@ -81,10 +80,12 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
         const std::scoped_lock lock(services::MapLock);
         position = nav::g_mapFix;
     }
+    // One published fix for the whole profile.
+    const std::shared_ptr<const gps::NavSnapshot> published = fixes_.board.Current();
     ProfileInput input;
-    input.altitude = GliderAltitude();
+    input.altitude = GliderAltitude(*published);
     input.large = model_.Modes().demProfileSize != 0;
-    const glide::GlideContext context = glide::CurrentGlideContext();
+    const glide::GlideContext context = glide::CurrentGlideContext(*published);
     std::size_t count = 0;
     if (legProfile) {
         const std::scoped_lock lock(glide::GlidePathLock);

@@ -27,6 +27,7 @@
 #include "frame/frame_settings.h"
 #include "frame/select_list_ctrl.h"
 #include "frame/value_list_box.h"
+#include "gps/nav_fix.h"
 #include "nav/task_editor.h"
 
 class wxCommandEvent;
@@ -50,6 +51,8 @@ struct TaskDialogOptions {
     // The editor is opened for an FAI declaration: both extra-point boxes
     // are set and fixed.
     bool declaration = false;
+    // The published fix whose air data the reachable list's glides use.
+    gps::NavSnapshot published{};
     // The portrait template, for a portrait screen.
     bool portrait = false;
 };

@@ -126,16 +126,15 @@ void CTeamDialog::OnCharHook(wxKeyEvent& event) {
     ShowCode();
 }
 
-void RunTeamCodeDialog(wxWindow* parent, bool haveFix) {
+void RunTeamCodeDialog(wxWindow* parent, bool haveFix, const gps::NavSnapshot& published) {
     nav::TeamDialogModel model;
     const std::shared_ptr<const nav::TeamCoder> coder = nav::CurrentTeamCoder();
     const nav::TeamSettings& team = coder->Settings();
     model.ownLon = team.centerLon;
     model.ownLat = team.centerLat;
     if (haveFix) {
-        const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
-        model.ownLon = published->lonRad;
-        model.ownLat = published->latRad;
+        model.ownLon = published.lonRad;
+        model.ownLat = published.latRad;
         model.ownKnown = true;
     }
     // The field shows the last code, unless it holds what no code can.

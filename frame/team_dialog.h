@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "gps/nav_fix.h"
 #include "nav/team_dialog_model.h"
 
 class wxCommandEvent;
@@ -44,8 +45,8 @@ class CTeamDialog final : public wxDialog {
 };
 
 // The main window's team-code message: runs the dialog from the latest
-// published position (when a fix has been received) and makes the decoded
+// published position (`published`, when a fix has been received) and makes the decoded
 // waypoint, with its terrain elevation, the destination.
-void RunTeamCodeDialog(wxWindow* parent, bool haveFix);
+void RunTeamCodeDialog(wxWindow* parent, bool haveFix, const gps::NavSnapshot& published);
 
 }  // namespace frame

@@ -38,7 +38,7 @@ constexpr int kWindOkCommand = 1080;
 
 }  // namespace
 
-CWindDialog::CWindDialog(wxWindow* parent) {
+CWindDialog::CWindDialog(wxWindow* parent, const gps::NavBoard& board) : board_(board) {
     const glide::WindDialogValues values = glide::InitialWindDialogValues();
     direction_ = values.direction;
     speed_ = values.speed;
@@ -108,12 +108,13 @@ void CWindDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
 void CWindDialog::OnOK(wxCommandEvent& /*event*/) {
     if (!gui::UpdateData(*this, true, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); }))
         return;
+    const std::shared_ptr<const gps::NavSnapshot> published = board_.Current();
     if (heading_ >= 0.0F) {
-        glide::ApplyWindHeading(heading_);
+        glide::ApplyWindHeading(heading_, *published);
     } else {
-        glide::ApplyWindEntry(direction_, speed_);
+        glide::ApplyWindEntry(direction_, speed_, *published);
     }
-    glide::FinishWindEntry();
+    glide::FinishWindEntry(*published);
     EndDialog(wxID_OK);
 }
 
@@ -138,8 +139,8 @@ void CWindDialog::SetControlText(int id, const wxString& text) {
     }
 }
 
-void RunWindDialog(wxWindow* parent) {
-    CWindDialog dialog(parent);
+void RunWindDialog(wxWindow* parent, const gps::NavBoard& board) {
+    CWindDialog dialog(parent, board);
     dialog.DoModal();
 }
 

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "gps/nav_fix.h"
 #include "platform/gui/ddx.h"
 
 class wxCommandEvent;
@@ -24,8 +25,9 @@ class CValueListBox;
 class CWindDialog final : public wxDialog {
   public:
     // Loads the template from the installed bundle; without it DoModal
-    // returns -1. The fields start from the current wind.
-    explicit CWindDialog(wxWindow* parent);
+    // returns -1. The fields start from the current wind; OK reads the fix
+    // published then on `board`, which outlives the dialog.
+    CWindDialog(wxWindow* parent, const gps::NavBoard& board);
 
     bool Loaded() const { return loaded_; }
     // wxID_OK (the wind was set) or wxID_CANCEL; -1 without a template.
@@ -40,6 +42,7 @@ class CWindDialog final : public wxDialog {
     void OnSelectLine(wxCommandEvent& event);
     void SetControlText(int id, const wxString& text);
 
+    const gps::NavBoard& board_;
     CValueListBox* history_ = nullptr;
     CSipEdit* directionEdit_ = nullptr;
     CSipEdit* speedEdit_ = nullptr;
@@ -51,6 +54,6 @@ class CWindDialog final : public wxDialog {
 };
 
 // The main window's wind command: runs the dialog.
-void RunWindDialog(wxWindow* parent);
+void RunWindDialog(wxWindow* parent, const gps::NavBoard& board);
 
 }  // namespace frame

@@ -62,8 +62,8 @@ void CheckFinite(const GpsFixRecord& f) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static SteppingEnvironment environment;
     environment.Reset();
-    SetNmeaEnvironment(&environment);
     FixInput input;  // the parser's state as at load
+    input.environment = &environment;
     // A received wind counts as the instrument's.
     const GpsInputSettings settings{.wind = {.method = WindMethod::kInstrument}};
     BinaryFrameAssembler assembler;

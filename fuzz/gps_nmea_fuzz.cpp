@@ -89,8 +89,8 @@ void FeedLines(FixInput& input, std::span<const std::uint8_t> bytes,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     static const FixedEnvironment environment;
-    SetNmeaEnvironment(&environment);
     FixInput input;  // the parser's state as at load
+    input.environment = &environment;
     FeedLines(input, {data + 1, size - 1}, Configure(data[0]));
     return 0;
 }

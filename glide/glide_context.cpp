@@ -7,25 +7,24 @@
 
 namespace glide {
 
-AirData CurrentAirData() {
-    const std::shared_ptr<const gps::NavSnapshot> fix = gps::CurrentNav();
+AirData AirDataOf(const gps::NavSnapshot& fix) {
     AirData air;
-    air.airspeedFactor = fix->densityFactor;
-    air.indicatedAirspeed = fix->indicatedAirspeed;
-    air.instrumentAirspeed = fix->instrumentAirspeed;
-    air.circling = fix->circling;
+    air.airspeedFactor = fix.densityFactor;
+    air.indicatedAirspeed = fix.indicatedAirspeed;
+    air.instrumentAirspeed = fix.instrumentAirspeed;
+    air.circling = fix.circling;
     return air;
 }
 
-GlideContext CurrentGlideContext() {
-    return CurrentGlideContext(g_glideSettings.Get());
+GlideContext CurrentGlideContext(const gps::NavSnapshot& fix) {
+    return CurrentGlideContext(g_glideSettings.Get(), AirDataOf(fix));
 }
 
-GlideContext CurrentGlideContext(const GlideSettings& settings) {
+GlideContext CurrentGlideContext(const GlideSettings& settings, const AirData& air) {
     GlideContext context;
     context.polar = CurrentPolar();
     context.wind = CurrentWind();
-    context.air = CurrentAirData();
+    context.air = air;
     context.safetyAltitude = settings.patternAltitude;
     context.macCready = core::g_macCready;
     context.useMcrForAlt = settings.useMcrForAlt != 0;

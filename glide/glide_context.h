@@ -7,11 +7,11 @@
 #include "glide/current_wind.h"
 #include "glide/polar.h"
 #include "glide/settings_values.h"
+#include "gps/nav_fix.h"
 
 namespace glide {
 
-// Air data of the published fix (gps::CurrentNav, which the fix-processing
-// thread publishes).
+// Air data of a published fix (a gps::NavSnapshot).
 struct AirData {
     // Indicated airspeed = true airspeed x this factor (air density); the
     // polar is in indicated terms.
@@ -21,7 +21,7 @@ struct AirData {
     bool circling = false;
 };
 
-AirData CurrentAirData();
+AirData AirDataOf(const gps::NavSnapshot& fix);
 
 struct GlideContext {
     GlidePolar polar;
@@ -35,9 +35,10 @@ struct GlideContext {
     bool driftValid = false;       // a drift estimate exists for this thermal
 };
 
-// The current values of all of the above; a pass that reads more of the
+// The current values of all of the above, with the air data of `fix` (the
+// snapshot the caller took for its pass); a pass that reads more of the
 // glide settings passes the copy it took, so both come from one write.
-GlideContext CurrentGlideContext();
-GlideContext CurrentGlideContext(const GlideSettings& settings);
+GlideContext CurrentGlideContext(const gps::NavSnapshot& fix);
+GlideContext CurrentGlideContext(const GlideSettings& settings, const AirData& air);
 
 }  // namespace glide

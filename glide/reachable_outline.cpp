@@ -257,7 +257,7 @@ void ComputeUntilRestart(Shared& s, const std::stop_token& stop) {
         if (!fix || !fix->altitudeValid) return;
         // One consistent set of polar, wind and settings for the whole pass.
         const GlideSettings glideSettings = s.glideSettings.Get();
-        const GlideContext context = CurrentGlideContext(glideSettings);
+        const GlideContext context = CurrentGlideContext(glideSettings, fix->air);
         const ReachSettings settings =
             CurrentReachSettings(s.outlineSettings.Get(), glideSettings, s.baseOffset);
         const PassInputs inputs = InputsOf(*fix, settings, context);

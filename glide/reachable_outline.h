@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "glide/glide_context.h"
 #include "glide/reach_point.h"
 #include "glide/settings_values.h"
 #include "platform/image.h"
@@ -32,6 +33,7 @@ struct OutlineFix {
     double lonWest = 0.0;   // radians, positive west
     float altitude = 0.0F;  // feet (GPS)
     bool altitudeValid = false;
+    AirData air;  // of the same published fix
 };
 // Nothing while the program has no fix.
 using OutlineFixSource = std::function<std::optional<OutlineFix>()>;

@@ -47,10 +47,10 @@ bool SpeedToFlyCourseSourceInstalled() {
     return static_cast<bool>(g_source);
 }
 
-void SpeedToFlyText(float macCready) {
+void SpeedToFlyText(float macCready, const gps::NavSnapshot& fix) {
     const auto courses = Courses();
     if (!courses) return;
-    const GlideContext context = CurrentGlideContext();
+    const GlideContext context = CurrentGlideContext(fix);
     const bool windCorrection = core::g_navigationSettings.Get().windCorrection != 0;
 
     if (!courses->autoDetect) {

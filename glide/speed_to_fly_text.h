@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "gps/nav_fix.h"
+
 namespace glide {
 
 // Speed to fly toward the destination (or the first detected waypoint), and
@@ -36,7 +38,7 @@ bool SpeedToFlyCourseSourceInstalled();
 // Recomputes StfSpeed (and StfNextLegSpeed) for macCready; outside
 // auto-detect mode also SpeedToFlyValueText: "v:%01.0f" and the speed unit,
 // with '>' as second character while a valid wind is allowed for, or
-// "v: ---" below 1 kt.
-void SpeedToFlyText(float macCready);
+// "v: ---" below 1 kt. The air data are those of `fix`.
+void SpeedToFlyText(float macCready, const gps::NavSnapshot& fix);
 
 }  // namespace glide

@@ -15,7 +15,8 @@ float ThermalAverageDecay(int averageNthermals) {
     return static_cast<float>(std::exp(-1.0 / (averageNthermals - 1.0)));
 }
 
-float CommitThermalClimb(int averageNthermals, bool autoSetMacCready) {
+float CommitThermalClimb(int averageNthermals, bool autoSetMacCready,
+                         const gps::NavSnapshot& fix) {
     const float weight = ThermalWeight * ThermalAverageDecay(averageNthermals);
     float average = 0.0F;
     {
@@ -32,7 +33,7 @@ float CommitThermalClimb(int averageNthermals, bool autoSetMacCready) {
         core::g_macCready = autoMacCready;
         texts::MacCreadyText.Set(
             platform::FormatC(L" %0.1f", static_cast<double>(autoMacCready * climbFactor)));
-        SpeedToFlyText(autoMacCready);
+        SpeedToFlyText(autoMacCready, fix);
     }
     texts::ThermalClimbText.Set(
         average < 0.0F ? std::wstring(L"T:0.0")

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "gps/nav_fix.h"
+
 namespace glide {
 
 // Guarded by DisplayTextLock where they change together.
@@ -22,7 +24,8 @@ float ThermalAverageDecay(int averageNthermals);
 // thermals keep ThermalAverageDecay(averageNthermals) of their weight), sets
 // AutoMacCready and, with autoSetMacCready (the circling settings'
 // "autoSetMacCready"), the MacCready value in use with its text and the
-// speed to fly. ThermalClimbText shows the average. Returns the average.
-float CommitThermalClimb(int averageNthermals, bool autoSetMacCready);
+// speed to fly (with the air data of `fix`, the published snapshot).
+// ThermalClimbText shows the average. Returns the average.
+float CommitThermalClimb(int averageNthermals, bool autoSetMacCready, const gps::NavSnapshot& fix);
 
 }  // namespace glide

@@ -55,39 +55,38 @@ HeadingEntry ReadHeadingText(std::wstring_view typed) {
     return {number->value, 0};
 }
 
-int ApplyWindHeading(float magneticHeading) {
-    const std::shared_ptr<const gps::NavSnapshot> nav = gps::CurrentNav();
+int ApplyWindHeading(float magneticHeading, const gps::NavSnapshot& published) {
     double trueHeading = std::fmod(magneticHeading + core::g_magneticVariation.load(), 360.0);
     if (trueHeading < 0.0) trueHeading += 360.0;
     const double heading = trueHeading * kRadiansPerDegree;
-    const double track = nav->trackRad;
-    const double speed = nav->speedKt;
+    const double track = published.trackRad;
+    const double speed = published.speedKt;
     const HeadingWindInput input{static_cast<float>(speed * std::cos(track)),
                                  static_cast<float>(speed * std::sin(track)),
                                  static_cast<float>(std::cos(heading)),
                                  static_cast<float>(std::sin(heading)),
                                  track,
-                                 nav->gpsAltitude,
-                                 nav->fixTimeHours};
+                                 published.gpsAltitude,
+                                 published.fixTimeHours};
     gps::WindRecord record;
     const int result = ComputeHeadingWind(input, record);
     if (result == kHeadingWindGood) SetCurrentWind(FromWindRecord(record));
     return result;
 }
 
-void ApplyWindEntry(float direction, float displaySpeed) {
+void ApplyWindEntry(float direction, float displaySpeed, const gps::NavSnapshot& published) {
     Wind wind;
     wind.direction = direction * kRadiansPerDegree;
     wind.speed = displaySpeed / texts::CurrentSpeedUnit().factor;
     wind.valid = true;
-    wind.altitude = gps::CurrentNav()->gpsAltitude;
-    wind.time = gps::CurrentNav()->fixTimeHours;
+    wind.altitude = published.gpsAltitude;
+    wind.time = published.fixTimeHours;
     SetCurrentWind(wind);
 }
 
-void FinishWindEntry() {
-    FormatWindText();
-    SpeedToFlyText(core::g_macCready.load());
+void FinishWindEntry(const gps::NavSnapshot& published) {
+    FormatWindText(published);
+    SpeedToFlyText(core::g_macCready.load(), published);
 }
 
 }  // namespace glide

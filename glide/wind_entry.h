@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "gps/nav_fix.h"
 #include "texts/wind_texts.h"
 
 namespace glide {
@@ -37,13 +38,13 @@ struct HeadingEntry {
 HeadingEntry ReadHeadingText(std::wstring_view text);
 
 // OK with a heading (magnetic degrees): the heading method runs with it and
-// the current ground velocity; only a good result becomes the current wind.
-// Returns the method's result.
-int ApplyWindHeading(float magneticHeading);
+// the ground velocity of `published` (the snapshot the caller took); only a
+// good result becomes the current wind. Returns the method's result.
+int ApplyWindHeading(float magneticHeading, const gps::NavSnapshot& published);
 // OK without a heading: direction (degrees) and speed (display unit) become
-// the current wind.
-void ApplyWindEntry(float direction, float displaySpeed);
+// the current wind, at the altitude and time of `published`.
+void ApplyWindEntry(float direction, float displaySpeed, const gps::NavSnapshot& published);
 // After either: the wind texts and the speed-to-fly text.
-void FinishWindEntry();
+void FinishWindEntry(const gps::NavSnapshot& published);
 
 }  // namespace glide

@@ -295,14 +295,14 @@ void CWindEstimator::SaveSettings(platform::SettingsStore& store) const {
         write(platform::FormatC("confStat_%d", static_cast<int>(i)), bins[i]);
 }
 
-bool OnWindEstimate(const WindEstimate& estimate) {
+bool OnWindEstimate(const WindEstimate& estimate, const gps::NavSnapshot& published) {
     if (!AcceptWindEstimate(estimate, g_windEstimator.Settings().Acceptance())) return false;
     Wind wind = WindFromVector(estimate.x, estimate.y);
     wind.altitude = estimate.altitude;
-    wind.time = gps::CurrentNav()->fixTimeHours;
+    wind.time = published.fixTimeHours;
     SetCurrentWind(wind);
-    FormatWindText();
-    SpeedToFlyText(core::g_macCready.load());
+    FormatWindText(published);
+    SpeedToFlyText(core::g_macCready.load(), published);
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "glide/wind_fit.h"
+#include "gps/nav_fix.h"
 #include "platform/settings_store.h"
 #include "platform/window_messages.h"
 #include "platform/worker_thread.h"
@@ -135,8 +136,9 @@ extern CWindEstimator g_windEstimator;
 
 // The main window's WM_APP_WINDESTIMATE handler: applies the estimator's
 // acceptance rule; an accepted estimate becomes the current wind (its time
-// the published fix time), the wind texts and the speed-to-fly text are
-// rebuilt. Returns whether it was accepted. UI thread (any thread works).
-bool OnWindEstimate(const WindEstimate& estimate);
+// that of `published`, the snapshot the caller took), the wind texts and
+// the speed-to-fly text are rebuilt. Returns whether it was accepted. UI
+// thread (any thread works).
+bool OnWindEstimate(const WindEstimate& estimate, const gps::NavSnapshot& published);
 
 }  // namespace glide

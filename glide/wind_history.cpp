@@ -19,11 +19,9 @@ std::size_t g_cursor = 0;
 
 std::atomic<WindIndicatorRedraw> g_redraw{nullptr};
 
-texts::WindLineAltitude PublishedAltitude() {
-    const std::shared_ptr<const gps::NavSnapshot> nav = gps::CurrentNav();
-    if (nav->gpsAltitudeValid == 1) return {texts::WindLineAltitude::Kind::kGps, nav->gpsAltitude};
-    if (nav->pressureKnown)
-        return {texts::WindLineAltitude::Kind::kPressure, nav->pressureAltitude};
+texts::WindLineAltitude PublishedAltitude(const gps::NavSnapshot& nav) {
+    if (nav.gpsAltitudeValid == 1) return {texts::WindLineAltitude::Kind::kGps, nav.gpsAltitude};
+    if (nav.pressureKnown) return {texts::WindLineAltitude::Kind::kPressure, nav.pressureAltitude};
     return {};
 }
 
@@ -34,8 +32,8 @@ std::optional<WindHistoryEntry> AtCursor() {
 
 }  // namespace
 
-void FormatWindText() {
-    const texts::WindLineAltitude altitude = PublishedAltitude();
+void FormatWindText(const gps::NavSnapshot& fix) {
+    const texts::WindLineAltitude altitude = PublishedAltitude(fix);
     const core::UnitSettings units = core::g_units.Get();
     const int altitudeUnit = units.alt;
     const int speedUnit = units.speed;

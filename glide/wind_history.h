@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gps/gps_fix_record.h"
+#include "gps/nav_fix.h"
 
 namespace glide {
 
@@ -24,8 +25,9 @@ struct WindHistoryEntry {
     gps::WindRecord wind;
 };
 
-// From the current wind, the published altitudes and the display units.
-void FormatWindText();
+// From the current wind, the altitudes of `fix` (the published snapshot)
+// and the display units.
+void FormatWindText(const gps::NavSnapshot& fix);
 
 // The entries, newest first.
 std::vector<WindHistoryEntry> WindHistory();

@@ -6,6 +6,7 @@
 // thread too, read it.
 
 #include "gps/gps_fix_record.h"
+#include "gps/nmea_environment.h"
 #include "gps/nmea_parser_state.h"
 
 namespace gps {
@@ -17,6 +18,10 @@ struct FixInput {
 
     GpsFixRecord pending;
     NmeaParserState parser;
+    // What the parser reads of the published values and the clocks; the
+    // owner's, which outlives the input (the fix pipeline's), or the
+    // built-in one.
+    const NmeaEnvironment* environment = &BuiltInNmeaEnvironment();
 };
 
 }  // namespace gps

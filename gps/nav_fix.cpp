@@ -20,39 +20,4 @@ std::shared_ptr<const NavSnapshot> NavBoard::Publish(NavSnapshot snapshot) {
     return made;
 }
 
-NavBoard& ProgramNavBoard() {
-    // Made on first use, so that no start-up order of globals matters.
-    static NavBoard board;
-    return board;
-}
-
-std::shared_ptr<const NavSnapshot> CurrentNav() {
-    return ProgramNavBoard().Current();
-}
-
-std::shared_ptr<const NavSnapshot> PublishNav(NavSnapshot snapshot) {
-    return ProgramNavBoard().Publish(std::move(snapshot));
-}
-
-void SignalNewGpsData(int reason) {
-    bool wasIdle = false;
-    {
-        const platform::CriticalSectionLock lock(FixLock);
-        wasIdle = g_nPendingData == 0;
-        g_nPendingData |= static_cast<std::uint32_t>(reason + 1);
-    }
-    if (wasIdle) DataAvailableEvent.Set();
-}
-
-std::uint32_t TakePendingRequests() {
-    const platform::CriticalSectionLock lock(FixLock);
-    const std::uint32_t requests = g_nPendingData;
-    g_nPendingData = 0;
-    return requests;
-}
-
-void ResetNavFix() {
-    PublishNav(NavSnapshot{});
-}
-
 }  // namespace gps

@@ -1,6 +1,5 @@
 #pragma once
-// The published navigation values and how the fix-processing thread is
-// woken.
+// The published navigation values.
 //
 // The fix-processing thread makes one NavSnapshot of each processed fix and
 // publishes it whole (a replay stands in for the port reader, not for this
@@ -19,7 +18,6 @@
 
 #include "gps/gps_fix_record.h"
 #include "platform/critical_section.h"
-#include "platform/events.h"
 
 namespace gps {
 
@@ -108,40 +106,47 @@ struct NavSnapshot {
 // Where the snapshots are published: one current snapshot, never null,
 // never changed once published, swapped whole under a lock held only for
 // the swap.
+//
+// The program owns one board (app/) and hands it to the fix thread, which
+// publishes, and as a const NavBoard& to every reader; a test owns its own.
 class NavBoard {
   public:
+    // The snapshot of the last processed fix. Any thread: hold the pointer
+    // for as long as one consistent set of values is needed (a frame, a
+    // pass of the texts).
     std::shared_ptr<const NavSnapshot> Current() const;
-    // Publishes a new snapshot and returns it as published.
+    // Publishes a new snapshot and returns it as published. Only the
+    // fix-processing thread publishes (and a replay's start, and tests
+    // standing in for the thread, through Change and Reset).
     std::shared_ptr<const NavSnapshot> Publish(NavSnapshot snapshot);
+    // Publishes the current snapshot as `change` alters it.
+    template <typename Changer>
+    void Change(Changer change) {
+        NavSnapshot next = *Current();
+        change(next);
+        Publish(std::move(next));
+    }
+    // Back to the snapshot published at program load, the fix's age 0.
+    void Reset() {
+        Publish(NavSnapshot{});
+        SetFixAgeHours(0.0);
+    }
+
+    // Hours since the last position was published. The fix-processing
+    // thread sets it to 0 with every position, the map's timer ages it and
+    // its Back button sets it back (below 0, to wait longer). Any thread.
+    double FixAgeHours() const { return fixAgeHours_.load(); }
+    void SetFixAgeHours(double hours) { fixAgeHours_ = hours; }
+    // The map timer's step: the age it read, `seen`, becomes `aged`,
+    // unless a position came (or the age was set) after it read it; the
+    // newer age stays then.
+    void AgeFix(double seen, double aged) { fixAgeHours_.compare_exchange_strong(seen, aged); }
 
   private:
     mutable std::mutex mutex_;
     std::shared_ptr<const NavSnapshot> snapshot_ = std::make_shared<const NavSnapshot>();
+    std::atomic<double> fixAgeHours_{0.0};
 };
-
-// The program's board, which the fix-processing thread is given.
-NavBoard& ProgramNavBoard();
-
-// The snapshot of the last processed fix on the program's board. Any
-// thread: hold the pointer for as long as one consistent set of values is
-// needed (a frame, a pass of the texts).
-std::shared_ptr<const NavSnapshot> CurrentNav();
-
-// Publishes on the program's board. Only the fix-processing thread
-// publishes (and tests standing in for it, through ChangeNav).
-std::shared_ptr<const NavSnapshot> PublishNav(NavSnapshot snapshot);
-
-// Publishes the current snapshot as `change` alters it.
-template <typename Change>
-void ChangeNav(Change change) {
-    NavSnapshot next = *CurrentNav();
-    change(next);
-    PublishNav(std::move(next));
-}
-
-// Hours since the last fix: the fix-processing thread sets it to 0 with
-// every fix, the map's timer adds its period, the back button sets -0.045.
-inline std::atomic<double> g_fixAgeHours{0.0};
 
 // Raised by the map view in its thermal display mode: the commit then runs
 // the drift update on every fix with a course, circling or not.
@@ -150,28 +155,9 @@ inline std::atomic<bool> g_mapDriftUpdate{false};
 // Set while a replay feeds the fixes instead of the port reader.
 inline std::atomic<bool> g_bReplayRunning{false};
 
-// Guards the fix thread's mailbox (fix/fix_mailbox.h) and the request
-// word. Held only for the record copy,
-// the mask clearing and the request word; never together with another lock.
+// Guards the fix thread's mailbox (fix/fix_mailbox.h): the committed
+// record and the redraw requests. Held only for their copies and the mask
+// clearing; never together with another lock.
 inline platform::CriticalSection FixLock;
-
-// "KOR_VAN_WinCE_data_available": wakes the fix-processing thread after a
-// commit or a redraw request. Several sets before it wakes give one wake.
-inline platform::AutoResetEvent DataAvailableEvent;
-
-// Redraw requests: the OR of (reason + 1) of the requests not yet served.
-// Under FixLock.
-inline std::uint32_t g_nPendingData = 0;
-
-// Asks the fix-processing thread to rebuild the navigation texts without a
-// new fix (any thread). The event is set only when no request was pending,
-// so a burst of requests wakes the thread once.
-void SignalNewGpsData(int reason);
-
-// Takes the pending requests (0 when none) under FixLock.
-std::uint32_t TakePendingRequests();
-
-// Back to the snapshot published at program load (start-up, tests).
-void ResetNavFix();
 
 }  // namespace gps

@@ -141,11 +141,10 @@ bool ChecksumHolds(std::span<char> line, SentenceType type) {
 }
 
 void TransferToFlarm(SentenceType type, std::span<char> line, std::size_t star,
-                     NmeaParserState& state) {
+                     NmeaParserState& state, const NmeaEnvironment& environment) {
     state.flarmSeen = true;
     const FlarmTransferFn transfer = g_flarmTransfer.load();
     if (transfer == nullptr) return;
-    const NmeaEnvironment& environment = CurrentNmeaEnvironment();
     const char* text = line.data() + (star < 7 ? star : 7);
     transfer(static_cast<int>(type), text, static_cast<float>(environment.TrueCourse()),
              static_cast<float>(environment.WindCorrectionAngle()), 0);
@@ -163,7 +162,8 @@ std::size_t NmeaLineEnd(std::span<const char> line) {
     return end;
 }
 
-SentenceType ClassifyNmeaSentence(std::span<char> line, NmeaParserState& state) {
+SentenceType ClassifyNmeaSentence(std::span<char> line, NmeaParserState& state,
+                                  const NmeaEnvironment& environment) {
     if (line.empty() || line.back() != '\n') return T::kNone;
     const SentenceType type = ClassifyIdentifier(LineView(line));
     if (type == T::kNone || !ChecksumHolds(line, type)) return T::kNone;
@@ -171,7 +171,7 @@ SentenceType ClassifyNmeaSentence(std::span<char> line, NmeaParserState& state) 
     line[star] = '\0';
     if (!IsFlarmSentence(type)) return type;
     state.flarmOnPort = true;
-    if (FlarmPresent()) TransferToFlarm(type, line, star, state);
+    if (FlarmPresent()) TransferToFlarm(type, line, star, state, environment);
     return T::kNone;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 
+#include "gps/nmea_environment.h"
 #include "gps/nmea_parser_state.h"
 #include "gps/nmea_sentence_type.h"
 
@@ -33,7 +34,9 @@ std::size_t NmeaLineEnd(std::span<const char> line);
 // On success the '*' has become a zero byte, so the sentence ends before its
 // checksum. FLARM traffic sentences (only while FLARM is present) go to the
 // FLARM library and give kNone, as does anything not taken. A FLARM
-// sentence is noted in `state` (flarmOnPort, flarmSeen).
-SentenceType ClassifyNmeaSentence(std::span<char> line, NmeaParserState& state);
+// sentence is noted in `state` (flarmOnPort, flarmSeen); FLARM is handed
+// the course and the wind correction angle `environment` gives.
+SentenceType ClassifyNmeaSentence(std::span<char> line, NmeaParserState& state,
+                                  const NmeaEnvironment& environment);
 
 }  // namespace gps

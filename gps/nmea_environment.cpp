@@ -1,7 +1,5 @@
 #include "gps/nmea_environment.h"
 
-#include <atomic>
-
 #include "core/settings_values.h"
 #include "gps/gps_fix_record.h"
 
@@ -9,7 +7,6 @@ namespace gps {
 namespace {
 
 const NmeaEnvironment g_builtInEnvironment;
-std::atomic<const NmeaEnvironment*> g_environment{&g_builtInEnvironment};
 
 }  // namespace
 
@@ -21,12 +18,8 @@ double NmeaEnvironment::GpsAltitude() const {
     return kNoValue;
 }
 
-void SetNmeaEnvironment(const NmeaEnvironment* environment) {
-    g_environment.store(environment != nullptr ? environment : &g_builtInEnvironment);
-}
-
-const NmeaEnvironment& CurrentNmeaEnvironment() {
-    return *g_environment.load();
+const NmeaEnvironment& BuiltInNmeaEnvironment() {
+    return g_builtInEnvironment;
 }
 
 }  // namespace gps

@@ -1,10 +1,10 @@
 #pragma once
 // What the sentence parser reads from outside the sentence stream: the
-// values the fix-processing thread publishes (read back without a lock, each
-// a single word) and the clocks. The fix-processing side installs its own
-// environment at start-up; until then, and whenever none is installed, the
-// built-in one answers with the values published at program load and the
-// system clocks. Tests install fakes.
+// values the fix-processing thread publishes and the clocks. The parser
+// reads the environment its input names (gps::FixInput): the fix pipeline
+// points it at one over the board it publishes on; until then the built-in
+// one answers with the values published at program load and the system
+// clocks. Tests give fakes.
 
 #include "platform/clock.h"
 
@@ -38,9 +38,7 @@ class NmeaEnvironment {
     virtual platform::SystemTime LocalNow() const { return platform::SystemTimeLocal(); }
 };
 
-// Installs the environment the parser reads (null: the built-in one). The
-// environment must outlive its use; install it before the reader starts.
-void SetNmeaEnvironment(const NmeaEnvironment* environment);
-const NmeaEnvironment& CurrentNmeaEnvironment();
+// The built-in environment: the load values and the system clocks.
+const NmeaEnvironment& BuiltInNmeaEnvironment();
 
 }  // namespace gps

@@ -21,11 +21,6 @@ bool PortReaderServices::AppendLogRecords(std::span<const std::string_view> line
     return true;
 }
 
-FixClock PortReaderServices::CurrentFixClock() const {
-    const std::shared_ptr<const NavSnapshot> published = CurrentNav();
-    return {published->hours, published->minutes, static_cast<int>(published->seconds)};
-}
-
 void SetPortReaderServices(PortReaderServices* services) {
     g_installed.store(services, std::memory_order_release);
 }

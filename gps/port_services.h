@@ -32,8 +32,8 @@ class PortReaderServices {
 
     // The program has had its first fix.
     virtual bool HaveFix() const { return false; }
-    // The published fix time.
-    virtual FixClock CurrentFixClock() const;
+    // The published fix time (built in: none published, midnight).
+    virtual FixClock CurrentFixClock() const { return {}; }
 
     // The flight-sensor-box library is loaded: its box wants DTR and RTS
     // low.

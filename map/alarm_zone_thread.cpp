@@ -10,11 +10,11 @@
 
 namespace map {
 
-AlarmFixInput ReadLiveAlarmFix(const AlarmZoneSettings& settings) {
+AlarmFixInput ReadLiveAlarmFix(const AlarmZoneSettings& settings,
+                               const gps::NavSnapshot& published) {
     AlarmFixInput input{nav::CopyMapFix(), fix::g_terrainElevation.load()};
-    const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
     ChooseZoneAltitude(input.fix, settings.pressureAltForZones != 0,
-                       published->pressureKnown ? 1U : 0U, published->pressureAltitude);
+                       published.pressureKnown ? 1U : 0U, published.pressureAltitude);
     return input;
 }
 

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <stop_token>
 
+#include "gps/nav_fix.h"
 #include "map/alarm_zone_check.h"
 #include "map/settings_values.h"
 #include "platform/worker_thread.h"
@@ -35,7 +36,8 @@ struct AlarmFixInput {
 // with the published pressure altitude in place of its own where the
 // settings' "PressureAltForZones" or a missing altitude asks for it, and the
 // terrain under the aircraft.
-AlarmFixInput ReadLiveAlarmFix(const AlarmZoneSettings& settings);
+AlarmFixInput ReadLiveAlarmFix(const AlarmZoneSettings& settings,
+                               const gps::NavSnapshot& published);
 
 struct AlarmSources {
     std::function<bool()> haveFix;

@@ -5,7 +5,6 @@
 #include "core/elevation_model.h"
 #include "core/units.h"
 #include "glide/thermal_drift.h"
-#include "gps/nav_fix.h"
 #include "map/map_sprite.h"
 #include "map/waypoint_layer.h"
 #include "mapdata/map_draw_state.h"
@@ -441,7 +440,7 @@ std::vector<PickRow> MapController::PickRows() const {
     return rows;
 }
 
-bool MapController::FlyToPicked(std::size_t row) {
+bool MapController::FlyToPicked(std::size_t row, fix::FixMailbox& mailbox) {
     HidePopupOf(kObjectInfoPopup);
     if (row >= picked_.size()) return false;
     const PickedObject& picked = picked_[row];
@@ -460,7 +459,7 @@ bool MapController::FlyToPicked(std::size_t row) {
     nav::g_bAutodetectNextPrompt = 0;
     texts::DestinationNameText.Set(picked.name);
     // The fix thread is woken only once the task lock is left.
-    gps::SignalNewGpsData(nav::kNewDataQueue);
+    mailbox.RequestTexts(nav::kNewDataQueue);
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "core/geo_box.h"
 #include "core/settings_values.h"
 #include "core/waypoint_record.h"
+#include "fix/fix_mailbox.h"
 #include "map/map_input_logic.h"
 #include "map/map_lists.h"
 #include "map/map_redraw_state.h"
@@ -280,10 +281,10 @@ class MapController {
     // What the goto list shows of them.
     std::vector<PickRow> PickRows() const;
     // A row of the goto list was chosen: its object becomes the
-    // destination in place of the task, and the fix thread is asked for the
-    // new values. False for a row past the list. The object's information
-    // leaves the popup either way.
-    bool FlyToPicked(std::size_t row);
+    // destination in place of the task, and the fix thread is asked through
+    // `mailbox` for the new values. False for a row past the list. The
+    // object's information leaves the popup either way.
+    bool FlyToPicked(std::size_t row, fix::FixMailbox& mailbox);
     void ClearPicked() { picked_.clear(); }
     // The rows' arrivals from the present fix; true when one changed.
     bool RefreshArrivals(const std::function<std::wstring(const core::WaypointRecord&)>& arrival);

@@ -10,30 +10,30 @@
 
 namespace map {
 
-SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director) {
-    const std::shared_ptr<const gps::NavSnapshot> fix = gps::CurrentNav();
+SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director,
+                                    const gps::NavSnapshot& fix) {
     SpeedDirectorInput in;
     in.enabled = director.on != 0;
-    in.circling = fix->circling;
+    in.circling = fix.circling;
     in.polarFitted = glide::CurrentPolar().valid;
     in.tolerance = director.tolerance;
     // The airspeed the fix processing makes from the ground speed and the
     // wind, and the speed to fly toward the destination.
-    in.airspeed = fix->shownAirspeed;
+    in.airspeed = fix.shownAirspeed;
     in.speedToFly = glide::StfSpeed.load();
-    in.groundSpeedKnots = fix->speedKt;
+    in.groundSpeedKnots = fix.speedKt;
     return in;
 }
 
-std::optional<TaskWarningInput> TaskWarningNow(const nav::TaskLimitSettings& limits) {
+std::optional<TaskWarningInput> TaskWarningNow(const nav::TaskLimitSettings& limits,
+                                               const gps::NavSnapshot& fix) {
     if (nav::g_taskNavigationActive.load() == 0 || nav::g_currentTask.load() == nullptr)
         return std::nullopt;
-    const std::shared_ptr<const gps::NavSnapshot> fix = gps::CurrentNav();
     TaskWarningInput in;
-    if (fix->pressureKnown) {
-        in.altitude = fix->pressureAltitude;
-    } else if (fix->gpsAltitudeValid != 0) {
-        in.altitude = fix->gpsAltitude;
+    if (fix.pressureKnown) {
+        in.altitude = fix.pressureAltitude;
+    } else if (fix.gpsAltitudeValid != 0) {
+        in.altitude = fix.gpsAltitude;
     } else {
         return std::nullopt;
     }

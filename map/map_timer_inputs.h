@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/settings_values.h"
+#include "gps/nav_fix.h"
 #include "map/map_timer_duties.h"
 #include "nav/task_limit_settings.h"
 
@@ -14,10 +15,14 @@ namespace map {
 
 // The speed director's inputs: "speedDirector", its tolerance, circling,
 // a fitted polar, the airspeed estimate, the speed to fly, the ground speed.
-SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director);
+// `fix` is the snapshot the caller took.
+SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director,
+                                    const gps::NavSnapshot& fix);
 
 // The altitude warning's inputs while a task is navigated, under the task
-// limits in force; nothing without a task or without any altitude.
-std::optional<TaskWarningInput> TaskWarningNow(const nav::TaskLimitSettings& limits);
+// limits in force, with the altitude of `fix`; nothing without a task or
+// without any altitude.
+std::optional<TaskWarningInput> TaskWarningNow(const nav::TaskLimitSettings& limits,
+                                               const gps::NavSnapshot& fix);
 
 }  // namespace map

@@ -102,9 +102,10 @@ int TrackPointLimit() {
 CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
                          const core::SettingsValues& coreSettings,
                          const glide::SettingsValues& glideSettings,
-                         const SettingsValues& mapSettings)
+                         const SettingsValues& mapSettings, fix::FixPath fixes)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       mapSettings_(mapSettings),
+      fixes_(fixes),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
       controller_(coreSettings),
@@ -256,8 +257,8 @@ void CGPSmapView::SetMapMargin(float fraction) {
     MapChanged();
 }
 
-MapFixView CGPSmapView::FixNow() {
-    return FixOf(fix::TakeFixView());
+MapFixView CGPSmapView::FixNow() const {
+    return FixOf(fix::TakeFixView(fixes_.board));
 }
 
 MapFixView CGPSmapView::FixOf(const fix::FixView& view) {
@@ -289,7 +290,7 @@ void CGPSmapView::PlaceAircraftAnew() {
     MapViewModel& model = controller_.Model();
     if (model.mapLoaded == 0 || !engine_->painter.AircraftFix()) return;
     engine_->painter.PlaceSprites(model.PublishMapTransform(), nav::CopyMapFix(),
-                                  gps::CurrentNav()->trackDeg, model.rotationDeg,
+                                  fixes_.board.Current()->trackDeg, model.rotationDeg,
                                   view_parts::GlidePathConflictPoint());
 }
 
@@ -432,8 +433,8 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     if (moved && GetUpdateRegion().Contains(PacedMapArea()) != wxInRegion)
         RefreshRect(PacedMapArea(), false);
     if (paintWatcher_ && frame != nullptr)
-        paintWatcher_({*frame, state, engine_->painter.AircraftFix(),
-                       controller_.Model().zoomed != 0});
+        paintWatcher_(
+            {*frame, state, engine_->painter.AircraftFix(), controller_.Model().zoomed != 0});
     if (frame != nullptr && platform::gui::PaintPixels(dc, *frame)) return;
     if (frame != nullptr && platform::gui::CopyToBitmap(*frame, frameBitmap_)) {
         dc.DrawBitmap(frameBitmap_, 0, 0);

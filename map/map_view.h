@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "core/settings_values.h"
+#include "fix/fix_path.h"
 #include "fix/fix_view.h"
 #include "glide/reachable_outline.h"
 #include "gps/nav_fix.h"
@@ -83,11 +84,12 @@ struct MapExportSite;
 class CGPSmapView : public wxWindow {
   public:
     // Creates the pane in `parent`, reads the map settings, creates the
-    // children and starts the timer. `coreSettings`, `glideSettings` and
-    // `mapSettings` outlive the window.
+    // children and starts the timer. `coreSettings`, `glideSettings`,
+    // `mapSettings` and the fix path's objects outlive the window.
     CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
                 const core::SettingsValues& coreSettings,
-                const glide::SettingsValues& glideSettings, const SettingsValues& mapSettings);
+                const glide::SettingsValues& glideSettings, const SettingsValues& mapSettings,
+                fix::FixPath fixes);
     ~CGPSmapView() override;
     CGPSmapView(const CGPSmapView&) = delete;
     CGPSmapView& operator=(const CGPSmapView&) = delete;
@@ -311,12 +313,12 @@ class CGPSmapView : public wxWindow {
     void FillPickRows();
     // The picked objects' arrivals from `fix`, the present one (while the
     // goto list is shown).
-    void RefreshPickArrivals(const core::WaypointRecord& fix);
+    void RefreshPickArrivals(const fix::FixView& view);
     void OnCirclingChanged(bool zoomIn);
     void RecentreOnAircraft(const core::WaypointRecord& fix);
     void PlaceAircraftAnew();
     // The fix as the controller's calls take it, read once.
-    static MapFixView FixNow();
+    MapFixView FixNow() const;
     // The controller's part of a view the caller took.
     static MapFixView FixOf(const fix::FixView& view);
     // The controller's verdict: the map is drawn anew.
@@ -370,6 +372,7 @@ class CGPSmapView : public wxWindow {
     CPictureWnd* picture_ = nullptr;
     wxWindow* flarmWindow_ = nullptr;  // the FLARM library's, a child of this
     const SettingsValues& mapSettings_;
+    fix::FixPath fixes_;
     wxTimer timer_;
     RedrawPacer pacer_;
     wxTimer pacingTimer_;
@@ -407,8 +410,5 @@ class CGPSmapView : public wxWindow {
 
     QueueSoundSink queueSound_;
 };
-
-// The fix age in hours.
-using gps::g_fixAgeHours;
 
 }  // namespace map

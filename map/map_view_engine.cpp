@@ -46,8 +46,8 @@ TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed) {
 }
 
 std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
-    const core::WaypointRecord& fix, bool metres) {
-    std::shared_ptr<nav::ReachGlide> glide = nav::MakeCurrentReachGlide();
+    const core::WaypointRecord& fix, bool metres, const gps::NavSnapshot& published) {
+    std::shared_ptr<nav::ReachGlide> glide = nav::MakeCurrentReachGlide(published);
     return [glide, fix, metres](const core::WaypointRecord& to) {
         // Without the point's altitude there is nothing to arrive over.
         if (!to.altitudeKnown) return std::wstring();

@@ -47,7 +47,8 @@ struct CGPSmapView::Engine {
                          ShowMapReadError,
                          {},
                          ShowMapLinesLeftOut}),
-          alarm(lists.zones, AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones)),
+          alarm(lists.zones,
+                AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones, view.fixes_.board)),
           render(lists),
           loader(lists, view.controller_.MapFile(), view.controller_.Model(), alarm, reader,
                  platform::AppSettings(), view.mapSettings_.alarmZones,
@@ -68,11 +69,14 @@ struct CGPSmapView::Engine {
     }
 
     static AlarmSources AlarmSourcesFor(std::shared_ptr<const MapViewStatus> status,
-                                        const core::SharedValue<AlarmZoneSettings>& settings) {
+                                        const core::SharedValue<AlarmZoneSettings>& settings,
+                                        const gps::NavBoard& board) {
         AlarmSources sources;
         sources.haveFix = [status] { return status->haveFix.load(); };
         sources.settings = [&settings] { return settings.Get(); };
-        sources.readFix = ReadLiveAlarmFix;
+        sources.readFix = [&board](const AlarmZoneSettings& zones) {
+            return ReadLiveAlarmFix(zones, *board.Current());
+        };
         return sources;
     }
 
@@ -105,10 +109,10 @@ mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeig
 // The track's look from the window's settings and the drawing tables.
 TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed);
 // The arrival over a tapped point for the glider at `fix`: the glide
-// computer in force (MacCready, wind, and the terrain while it is used);
-// nothing for a point without an altitude.
+// computer in force (MacCready, wind, the air data of `published`, and the
+// terrain while it is used); nothing for a point without an altitude.
 std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
-    const core::WaypointRecord& fix, bool metres);
+    const core::WaypointRecord& fix, bool metres, const gps::NavSnapshot& published);
 // The glide path's first meeting with the terrain, when one was found.
 std::optional<core::WaypointRecord> GlidePathConflictPoint();
 

@@ -184,17 +184,17 @@ void CGPSmapView::OnButton(wxCommandEvent& event) {
 void CGPSmapView::OnBackButton() {
     back_->Hide();
     if (gps::g_serialPortSettings.Get().autoReset == 0) return;
-    wxTheApp->CallAfter([] {
+    wxTheApp->CallAfter([&board = fixes_.board] {
         if (!gps::GpsPortDataSeen() && gps::GpsPortOpen()) {
             platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                         xrc::main_frame::kReopenPort);
         }
-        g_fixAgeHours = kBackButtonAgeHours;
+        board.SetFixAgeHours(kBackButtonAgeHours);
     });
 }
 
 void CGPSmapView::OnPickRow(std::size_t row) {
-    if (controller_.FlyToPicked(row)) OnDestinationChanged();
+    if (controller_.FlyToPicked(row, fixes_.mailbox)) OnDestinationChanged();
     HidePickList();
 }
 
@@ -279,11 +279,11 @@ bool CGPSmapView::OpenDefaultMap() {
 void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
     if (wParam == 0) reachableOutline_.FixArrived();
     // One fix for the whole message.
-    const fix::FixView view = fix::TakeFixView();
+    const fix::FixView view = fix::TakeFixView(fixes_.board);
     const MapFixView fix = FixOf(view);
     const NewFixResult step = controller_.NewFix(fix);
     if (wParam == 0 && step.drawTrackPoint) DrawNewestTrackPoint(view);
-    if (step.refreshPickArrivals) RefreshPickArrivals(view.position);
+    if (step.refreshPickArrivals) RefreshPickArrivals(view);
     if (wParam == 1) Redrawn(controller_.TurnWithTrack(static_cast<float>(lParam), fix));
     if (step.placeAircraft) UpdateAircraftSprite();
 }
@@ -344,7 +344,7 @@ void CGPSmapView::TapAt(wxPoint at) {
     const AlarmZoneSettings settings = mapSettings_.alarmZones.Get();
     tap.showEnlarged = settings.showEnlarged != 0;
     tap.exactSuaCheck = settings.exactSuaCheck != 0;
-    tap.arrival = ArrivalFrom(nav::CopyMapFix(), tap.altitudeInMetres);
+    tap.arrival = ArrivalFrom(nav::CopyMapFix(), tap.altitudeInMetres, *fixes_.board.Current());
     const TapResult result = controller_.Tap(tap, engine_->lists);
     if (result.terrainFeet) {
         platform::SendWindowMessage(
@@ -366,9 +366,11 @@ void CGPSmapView::FillPickRows() {
 
 // The arrivals the goto list shows are the glider's from where it is now,
 // not from where it was at the tap.
-void CGPSmapView::RefreshPickArrivals(const core::WaypointRecord& fix) {
+void CGPSmapView::RefreshPickArrivals(const fix::FixView& view) {
     if (controller_.Picked().empty() || !goto_->IsShown()) return;
-    if (controller_.RefreshArrivals(ArrivalFrom(fix, core::g_units.Get().alt != 0))) FillPickRows();
+    if (controller_.RefreshArrivals(
+            ArrivalFrom(view.position, core::g_units.Get().alt != 0, view.Nav())))
+        FillPickRows();
 }
 
 }  // namespace map

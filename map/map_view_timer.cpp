@@ -48,15 +48,15 @@ void CGPSmapView::TimerTick() {
     TimerTickInput in;
     in.now = controller_.Now();
     in.periodMs = timerIntervalMs_;
-    in.fixAgeHours = g_fixAgeHours.load();
+    in.fixAgeHours = fixes_.board.FixAgeHours();
     in.gpsLinkLost = gps::CurrentGpsLink() == gps::GpsLink::kLost;
-    in.circling = gps::CurrentNav()->circling;
+    in.circling = fixes_.board.Current()->circling;
     mapdata::CMapElement* zone = engine_->alarm.alarmedZone.load();
     if (engine_->alarm.alarmActive.load() != 0) in.alarmedZone = zone;
     in.altitudeInMetres = core::g_units.Get().alt != 0;
     const TimerTickResult step = controller_.TimerTick(in);
 
-    g_fixAgeHours = step.fixAgeHours;
+    fixes_.board.AgeFix(in.fixAgeHours, step.fixAgeHours);
     if (step.clearPortDataSeen) gps::ClearGpsPortDataSeen();
     if (step.backButtonShown) back_->Show(*step.backButtonShown);
     if (step.alarmButtonShown) alarmAck_->Show(*step.alarmButtonShown);
@@ -109,7 +109,7 @@ void CGPSmapView::UpdateAircraftSprite() {
     // now lies. Nothing is repainted for a fix that moves nothing by a
     // pixel.
     std::vector<platform::PixelRect> repaint = engine_->painter.PlaceSprites(
-        state, fix, gps::CurrentNav()->trackDeg, model.rotationDeg, GlidePathConflictPoint());
+        state, fix, fixes_.board.Current()->trackDeg, model.rotationDeg, GlidePathConflictPoint());
     if (recentre) return;  // the whole window is repainted
     const std::vector<platform::PixelRect> line = GotoLineRepaint(state, fix);
     repaint.insert(repaint.end(), line.begin(), line.end());

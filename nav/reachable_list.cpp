@@ -24,6 +24,8 @@ float Shown(float feet, bool metres) {
 
 class CurrentReachGlide final : public ReachGlide {
   public:
+    explicit CurrentReachGlide(const gps::NavSnapshot& fix)
+        : context_(glide::CurrentGlideContext(settings_, glide::AirDataOf(fix))) {}
     float RequiredAltitude(const core::WaypointRecord& /*from*/, const core::WaypointRecord& to,
                            float distanceKm, double courseDeg) override {
         const glide::LegAltitude leg = glide::AltitudeRequiredAtMacCready(
@@ -55,14 +57,14 @@ class CurrentReachGlide final : public ReachGlide {
   private:
     // One copy of the settings for the whole ranking.
     glide::GlideSettings settings_ = glide::g_glideSettings.Get();
-    glide::GlideContext context_ = glide::CurrentGlideContext(settings_);
+    glide::GlideContext context_;
     std::shared_ptr<const core::ElevationModel> model_ = core::CurrentElevationModel();
 };
 
 }  // namespace
 
-std::unique_ptr<ReachGlide> MakeCurrentReachGlide() {
-    return std::make_unique<CurrentReachGlide>();
+std::unique_ptr<ReachGlide> MakeCurrentReachGlide(const gps::NavSnapshot& fix) {
+    return std::make_unique<CurrentReachGlide>(fix);
 }
 
 std::vector<ReachableEntry> RankReachable(const WaypointList& list,

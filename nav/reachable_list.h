@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/waypoint_record.h"
+#include "gps/nav_fix.h"
 #include "nav/waypoint_list.h"
 
 namespace nav {
@@ -37,9 +38,10 @@ class ReachGlide {
 };
 
 // The glide computer in force: the final glide at the MacCready in use with
-// the wind, and, while "useDEMinfo" is on, the elevation model with the
-// ground clearance margin.
-std::unique_ptr<ReachGlide> MakeCurrentReachGlide();
+// the wind and the air data of `fix` (the snapshot the caller took), and,
+// while "useDEMinfo" is on, the elevation model with the ground clearance
+// margin.
+std::unique_ptr<ReachGlide> MakeCurrentReachGlide(const gps::NavSnapshot& fix);
 
 struct ReachableEntry {
     int index = 0;          // into the waypoint list

@@ -371,14 +371,12 @@ void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,
 }
 
 void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours,
-                          const NavigationSettings& settings) {
+                          const gps::NavSnapshot& published, const NavigationSettings& settings) {
     NavigationFix values;
     values.position = fix != nullptr ? *fix : CopyMapFix();
     values.timeHours = timeHours;
-    const std::shared_ptr<const gps::NavSnapshot> published = gps::CurrentNav();
-    values.groundSpeedKt = published->speedKt;
-    values.altitudeFt =
-        published->pressureKnown ? published->pressureAltitude : published->gpsAltitude;
+    values.groundSpeedKt = published.speedKt;
+    values.altitudeFt = published.pressureKnown ? published.pressureAltitude : published.gpsAltitude;
     UpdateTaskNavigation(task, values, settings);
 }
 

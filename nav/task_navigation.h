@@ -14,6 +14,7 @@
 // or the displayed point and writes the task distance text.
 
 #include "core/settings_values.h"
+#include "gps/nav_fix.h"
 #include "nav/task_model.h"
 #include "platform/window_messages.h"
 #include "texts/display_texts.h"
@@ -66,10 +67,10 @@ struct NavigationFix {
 
 // The pass for task (which must be g_currentTask; anything else is
 // ignored), while navigation is active and a target is set. Ground speed
-// and altitude come from the published snapshot (gps::CurrentNav) for the
-// overload given a position.
+// and altitude come from `published`, the snapshot the caller took, for
+// the overload given a position.
 void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours,
-                          const NavigationSettings& settings);
+                          const gps::NavSnapshot& published, const NavigationSettings& settings);
 void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,
                           const NavigationSettings& settings);
 

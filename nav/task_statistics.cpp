@@ -214,7 +214,7 @@ void Publish(const TaskStatsControl& block, const LegEstimate& sums, float baseA
 enum class CycleEnd { kGoOn, kStopped, kNoTimedPoint };
 
 CycleEnd RunCycle(TaskStatsControl& block) {
-    const glide::GlideContext context = glide::CurrentGlideContext();
+    const glide::GlideContext context = glide::CurrentGlideContext(*block.board->Current());
     const float climb = std::max(context.macCready, kLeastClimb);
     const LegEstimate sums = WalkLegs(block, TimedPoint(block), context, climb);
 
@@ -252,9 +252,10 @@ int Finish(const TaskStatsHolder& block) {
 
 class StatisticsLink final : public TaskStatisticsLink {
   public:
+    explicit StatisticsLink(const gps::NavBoard& board) : board_(board) {}
     void Stop(bool wait) override { StopTaskStatsThread(g_taskStatsControl, wait); }
     void Start(CTaskPoint* timedPoint) override {
-        StartTaskStatsThread(g_taskStatsControl, true, false, timedPoint);
+        StartTaskStatsThread(g_taskStatsControl, true, false, timedPoint, board_);
     }
     CTaskPoint* TimedPoint() override {
         const platform::CriticalSectionLock lock(texts::DisplayTextLock);
@@ -264,6 +265,9 @@ class StatisticsLink final : public TaskStatisticsLink {
         const platform::CriticalSectionLock lock(texts::DisplayTextLock);
         if (g_taskStatsControl) g_taskStatsControl->timedPoint = point;
     }
+
+  private:
+    const gps::NavBoard& board_;
 };
 
 }  // namespace
@@ -311,8 +315,9 @@ int TaskStatsThreadProc(const TaskStatsHolder& block) {
 }
 
 int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
-                         CTaskPoint* timedPoint) {
+                         CTaskPoint* timedPoint, const gps::NavBoard& board) {
     auto block = std::make_shared<TaskStatsControl>();
+    block->board = &board;
     block->paced = paced && !singlePass;
     block->singlePass = singlePass;
     block->timedPoint = timedPoint != nullptr ? timedPoint : g_taskStartPoint.load();
@@ -362,8 +367,8 @@ bool StopTaskStatsThreadsAndWait(std::uint32_t limitMs) {
     return g_statsWorkers.StopAll(limitMs);
 }
 
-void InstallTaskStatistics() {
-    SetTaskStatisticsLink(std::make_shared<StatisticsLink>());
+void InstallTaskStatistics(const gps::NavBoard& board) {
+    SetTaskStatisticsLink(std::make_shared<StatisticsLink>(board));
 }
 
 void SetTaskStatsLocalClock(TaskStatsLocalClock clock) {

@@ -50,6 +50,8 @@ struct TaskStatsControl {
     CTaskPoint* timedPoint = nullptr;
     CTaskPoint* finishPoint = nullptr;
     CTask* task = nullptr;
+    // Where the air data of each cycle come from (the program's board).
+    const gps::NavBoard* board = nullptr;
     // The caller's holder; null once a stop has let go of the block. Under
     // texts::DisplayTextLock.
     TaskStatsHolder* holder = nullptr;
@@ -77,9 +79,11 @@ inline constexpr int kTaskStatsWorkerFrees = -3;
 // without waiting) from timedPoint (null: g_taskStartPoint) to
 // g_taskFinishPoint of g_currentTask. A single pass runs here and returns
 // its exit code; otherwise the worker starts on its own thread below normal
-// priority and 1 comes back (0 when no thread could be started).
+// priority and 1 comes back (0 when no thread could be started). Each cycle
+// reads the air data of the snapshot then on `board`, which outlives the
+// run.
 int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
-                         CTaskPoint* timedPoint);
+                         CTaskPoint* timedPoint, const gps::NavBoard& board);
 
 // Stops the run in `holder`, if any, and clears the holder. With wait,
 // returns once the worker has ended (or after the shut-down limit); without,
@@ -95,8 +99,9 @@ bool StopTaskStatsThreadsAndWait(std::uint32_t limitMs);
 int TaskStatsThreadProc(const TaskStatsHolder& block);
 
 // Installs the link through which task activation and navigation start,
-// stop and steer the worker in g_taskStatsControl (start-up).
-void InstallTaskStatistics();
+// stop and steer the worker in g_taskStatsControl (start-up); its runs read
+// `board` (the program's), which outlives them.
+void InstallTaskStatistics(const gps::NavBoard& board);
 
 // One leg's contribution to the estimate.
 struct LegEstimate {

@@ -38,7 +38,6 @@ ReplayMapHooks g_mapHooks;
 std::vector<std::function<void()>> g_startSteps;
 std::vector<std::function<void()>> g_endSteps;
 platform::WorkerThread g_replayThread;
-fix::FixPipeline* g_pipeline = nullptr;  // under g_mutex
 // How many replays were started, and how many had ended when the last end
 // was told: the end notice reaches the main window after its thread has
 // finished with the replay but may be handled before the thread has
@@ -241,28 +240,18 @@ int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline,
     return kReplayExitCode;
 }
 
-void SetReplayPipeline(fix::FixPipeline* pipeline) {
-    const std::lock_guard lock(g_mutex);
-    g_pipeline = pipeline;
-}
-
-bool StartReplay(std::unique_ptr<CFlightType> file,
+bool StartReplay(std::unique_ptr<CFlightType> file, fix::FixPipeline& pipeline,
                  const core::SharedValue<RecorderSettings>& settings) {
-    fix::FixPipeline* pipeline = nullptr;
-    {
-        const std::lock_guard lock(g_mutex);
-        pipeline = g_pipeline;
-    }
-    if (pipeline == nullptr || g_replayThread.Running()) return false;
+    if (g_replayThread.Running()) return false;
     g_replayThread.JoinFor(0);
     gps::g_bReplayRunning = true;
     ++g_replaysStarted;
     std::shared_ptr<CFlightType> owned(std::move(file));
-    return g_replayThread.Start([owned, pipeline, &settings](std::stop_token) {
+    return g_replayThread.Start([owned, &pipeline, &settings](std::stop_token) {
         platform::LowerThisThreadPriority(kBelowNormalSteps);
-        pipeline->ResetCommit();
+        pipeline.ResetCommit();
         gps::ResetFixRecords();
-        ReplayThreadProc(*owned, *pipeline, settings);
+        ReplayThreadProc(*owned, pipeline, settings);
     });
 }
 

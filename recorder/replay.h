@@ -59,17 +59,14 @@ void AddReplayEndStep(std::function<void()> step);
 void RunReplayStartSteps();
 void RunReplayEndSteps();
 
-// The program's fix pipeline, which a replay fills and commits into in the
-// port reader's place (start-up gives it; null: no replay starts).
-void SetReplayPipeline(fix::FixPipeline* pipeline);
-
 // Starts the replay thread (below normal priority) over the opened file
-// and sets gps::g_bReplayRunning; the thread first sets the fix commit's
-// and the log records' state back (it owns the pipeline while it runs).
-// False when a replay still runs, or no pipeline was given. `settings`
-// outlive the thread; it reads the replay interval before each record, so
-// a change applied while it plays takes effect at once.
-bool StartReplay(std::unique_ptr<CFlightType> file,
+// and sets gps::g_bReplayRunning; the thread fills and commits into
+// `pipeline` (the program's) in the port reader's place, after setting the
+// fix commit's and the log records' state back. False when a replay still
+// runs. `pipeline` and `settings` outlive the thread; it reads the replay
+// interval before each record, so a change applied while it plays takes
+// effect at once.
+bool StartReplay(std::unique_ptr<CFlightType> file, fix::FixPipeline& pipeline,
                  const core::SharedValue<RecorderSettings>& settings);
 // True while the replay thread has not ended.
 bool ReplayThreadRunning();

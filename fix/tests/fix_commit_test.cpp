@@ -65,8 +65,7 @@ class FixCommitTest : public ::testing::Test {
 
     platform::ScopedRecordingUiPost posts;
     core::SettingsValues coreSettings;
-    FixProcessor processor{FixThreadMailbox(), gps::ProgramNavBoard(),
-                           fixSettings_.Thread(coreSettings)};
+    FixProcessor processor{Mailbox(), Board(), fixSettings_.Thread(coreSettings)};
     std::string logPath_;
 };
 
@@ -76,19 +75,19 @@ TEST_F(FixCommitTest, ScriptedFlightAcrossMidnight) {
     std::vector<float> times;
     int circlingSeconds = 0;
     for (const ScriptedFix& fix : script.Fixes()) {
-        gps::g_fixAgeHours = 0.5;  // the map's timer ages the fix between fixes
+        Board().SetFixAgeHours(0.5);  // the map's timer ages the fix between fixes
         ASSERT_TRUE(Receive(fix.rmc));
         ASSERT_TRUE(Receive(fix.gga));
         processor.Pass();
-        EXPECT_EQ(gps::g_fixAgeHours.load(), 0.0);
-        times.push_back(gps::CurrentNav()->fixTimeHours);
-        EXPECT_NEAR(gps::CurrentNav()->latRad, fix.latitudeDeg * test_support::kRadiansPerDegree,
+        EXPECT_EQ(Board().FixAgeHours(), 0.0);
+        times.push_back(Board().Current()->fixTimeHours);
+        EXPECT_NEAR(Board().Current()->latRad, fix.latitudeDeg * test_support::kRadiansPerDegree,
                     5e-9);
-        EXPECT_NEAR(gps::CurrentNav()->lonRad, -fix.lonEastDeg * test_support::kRadiansPerDegree,
+        EXPECT_NEAR(Board().Current()->lonRad, -fix.lonEastDeg * test_support::kRadiansPerDegree,
                     5e-9);
-        EXPECT_NEAR(gps::CurrentNav()->gpsAltitude, fix.altitudeM * 3.2808, 0.05);
-        EXPECT_NEAR(gps::CurrentNav()->trackDeg, fix.courseDeg, 0.05);
-        if (gps::CurrentNav()->circling) ++circlingSeconds;
+        EXPECT_NEAR(Board().Current()->gpsAltitude, fix.altitudeM * 3.2808, 0.05);
+        EXPECT_NEAR(Board().Current()->trackDeg, fix.courseDeg, 0.05);
+        if (Board().Current()->circling) ++circlingSeconds;
     }
 
     // Times across midnight: 23:58:31 = 23.97528 h, then on beyond 24.
@@ -101,7 +100,7 @@ TEST_F(FixCommitTest, ScriptedFlightAcrossMidnight) {
 
     // Circling starts at the first turn and ends 11 s after the last one;
     // each is told once.
-    EXPECT_FALSE(gps::CurrentNav()->circling);
+    EXPECT_FALSE(Board().Current()->circling);
     EXPECT_GE(circlingSeconds, 60 + 10);
     EXPECT_LE(circlingSeconds, 60 + 12);
     EXPECT_EQ(
@@ -137,7 +136,7 @@ TEST_F(FixCommitTest, DayRollsOverOnlyWhenTheTimeFallsByMoreThan12Hours) {
     const auto published = [this](std::string_view time) {
         FeedAndPublish("GPRMC," + std::string(time) +
                        ",A,4730.000,N,00815.000,E,050.0,090.0,311224,002.0,E");
-        return gps::CurrentNav()->fixTimeHours;
+        return Board().Current()->fixTimeHours;
     };
     EXPECT_NEAR(published("120010"), 12.002778F, 1e-5);
     EXPECT_NEAR(published("120005"), 12.001389F, 1e-5);  // a glitch, not midnight
@@ -151,29 +150,29 @@ TEST_F(FixCommitTest, DayRollsOverOnlyWhenTheTimeFallsByMoreThan12Hours) {
 TEST_F(FixCommitTest, CommitsBeforeAPublicationAddUpAndARequestDoesNotSwallowThem) {
     Feed("GPRMC,120000,A,4730.000,N,00815.000,E,050.0,090.0,311224,002.0,E");
     Feed("GPGGA,120000,4730.000,N,00815.000,E,1,08,0.9,1000.0,M,0.0,M,,");
-    gps::SignalNewGpsData(4);
-    EXPECT_EQ(gps::DataAvailableEvent.Wait(0), platform::WaitResult::kSignalled);
-    EXPECT_EQ(gps::DataAvailableEvent.Wait(0), platform::WaitResult::kTimeout);  // one wake
+    Mailbox().RequestTexts(4);
+    EXPECT_TRUE(Mailbox().WorkPending());
+    EXPECT_FALSE(Mailbox().WorkPending());  // one wake
     processor.Pass();
 
-    EXPECT_NEAR(gps::CurrentNav()->latRad, 47.5 * test_support::kRadiansPerDegree,
+    EXPECT_NEAR(Board().Current()->latRad, 47.5 * test_support::kRadiansPerDegree,
                 1e-9);                                                       // from the RMC
-    EXPECT_NEAR(gps::CurrentNav()->gpsAltitude, 3280.8, 0.01);               // from the GGA
-    EXPECT_FLOAT_EQ(gps::CurrentNav()->speedKt, 50.0F);
-    EXPECT_EQ(gps::CurrentNav()->lastSourceMask,
+    EXPECT_NEAR(Board().Current()->gpsAltitude, 3280.8, 0.01);               // from the GGA
+    EXPECT_FLOAT_EQ(Board().Current()->speedKt, 50.0F);
+    EXPECT_EQ(Board().Current()->lastSourceMask,
               gps::source_bit::kRmcCourse | gps::source_bit::kGpsAltitude);
-    EXPECT_EQ(gps::TakePendingRequests(), 0U);
-    EXPECT_FALSE(FixThreadMailbox().Take(gps::WindMethod::kHeading));  // nothing left
+    EXPECT_EQ(Mailbox().TakeRequests(), 0U);
+    EXPECT_FALSE(Mailbox().Take(gps::WindMethod::kHeading));  // nothing left
 }
 
 TEST_F(FixCommitTest, RedrawRequestsAddUpAndWakeTheThreadOnce) {
-    gps::SignalNewGpsData(4);
-    gps::SignalNewGpsData(0);
-    EXPECT_EQ(gps::DataAvailableEvent.Wait(0), platform::WaitResult::kSignalled);
-    EXPECT_EQ(gps::DataAvailableEvent.Wait(0), platform::WaitResult::kTimeout);
-    EXPECT_EQ(gps::TakePendingRequests(), 5U | 1U);
-    gps::SignalNewGpsData(4);
-    EXPECT_EQ(gps::DataAvailableEvent.Wait(0), platform::WaitResult::kSignalled);
+    Mailbox().RequestTexts(4);
+    Mailbox().RequestTexts(0);
+    EXPECT_TRUE(Mailbox().WorkPending());
+    EXPECT_FALSE(Mailbox().WorkPending());
+    EXPECT_EQ(Mailbox().TakeRequests(), 5U | 1U);
+    Mailbox().RequestTexts(4);
+    EXPECT_TRUE(Mailbox().WorkPending());
 }
 
 TEST_F(FixCommitTest, CirclingNeedsMoreThan10Knots) {
@@ -188,7 +187,7 @@ TEST_F(FixCommitTest, CirclingNeedsMoreThan10Knots) {
             ASSERT_TRUE(Receive(fix.rmc));
             processor.Pass();
         }
-        EXPECT_EQ(gps::CurrentNav()->circling, speed > 10.0);
+        EXPECT_EQ(Board().Current()->circling, speed > 10.0);
         EXPECT_EQ(Posts(platform::kPosViewWindow, platform::WM_APP_CIRCLING).size(),
                   speed > 10.0 ? 1U : 0U);
     }
@@ -207,14 +206,14 @@ TEST_F(FixCommitTest, TheThermalClimbIsForgottenWhenCirclingEnds) {
         ASSERT_TRUE(Receive(fixes[next].rmc));
         processor.Pass();
     }
-    ASSERT_TRUE(gps::CurrentNav()->circling);
-    gps::ChangeNav([](gps::NavSnapshot& published) { published.thermalClimbKnown = true; });
+    ASSERT_TRUE(Board().Current()->circling);
+    Board().Change([](gps::NavSnapshot& published) { published.thermalClimbKnown = true; });
     for (; next < fixes.size(); ++next)
         ASSERT_TRUE(Receive(fixes[next].rmc));
     processor.Pass();
-    EXPECT_FALSE(gps::CurrentNav()->circling);
-    EXPECT_FALSE(gps::CurrentNav()->thermalClimbKnown);
-    EXPECT_EQ(gps::CurrentNav()->circlingEnds, 1U);
+    EXPECT_FALSE(Board().Current()->circling);
+    EXPECT_FALSE(Board().Current()->thermalClimbKnown);
+    EXPECT_EQ(Board().Current()->circlingEnds, 1U);
 }
 
 TEST_F(FixCommitTest, ClimbComesFromAltitudesAtLeast0point9SecondsApart) {
@@ -223,10 +222,10 @@ TEST_F(FixCommitTest, ClimbComesFromAltitudesAtLeast0point9SecondsApart) {
     EXPECT_FLOAT_EQ(Pending().gpsClimb, 0.0F);
     // 100 ft in 10 s from the first altitude.
     FeedAndPublish("GPGGA,120010.0,4730.000,N,00815.000,E,1,08,0.9,1030.48,M,0.0,M,,");
-    EXPECT_NEAR(gps::CurrentNav()->gpsClimb, 100.0 / (10.0 / 3600.0) * 0.00016458, 0.01);
+    EXPECT_NEAR(Board().Current()->gpsClimb, 100.0 / (10.0 / 3600.0) * 0.00016458, 0.01);
     // Without an instrument vario, the vario is the GPS climb.
-    EXPECT_NEAR(gps::CurrentNav()->vario,
-                gps::CurrentNav()->gpsClimb * gps::CurrentNav()->densityFactor, 0.02);
+    EXPECT_NEAR(Board().Current()->vario,
+                Board().Current()->gpsClimb * Board().Current()->densityFactor, 0.02);
 }
 
 // The wind from heading and airspeed, with winds from north and from east,
@@ -287,12 +286,12 @@ TEST_F(FixCommitTest, WindCorrectionAngle) {
         SCOPED_TRACE(c.windFrom);
         glide::SetCurrentWind({20.0F, c.windFrom * test_support::kRadiansPerDegree, true});
         FeedAndPublish("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
-        EXPECT_NEAR(gps::CurrentNav()->shownAirspeed, c.airspeed, 0.01);
-        EXPECT_NEAR(gps::CurrentNav()->windCorrectionAngle, c.angle, 0.01);
+        EXPECT_NEAR(Board().Current()->shownAirspeed, c.airspeed, 0.01);
+        EXPECT_NEAR(Board().Current()->windCorrectionAngle, c.angle, 0.01);
     }
     core::g_navigationSettings.Set({});
     FeedAndPublish("GPRMC,120001,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
-    EXPECT_FLOAT_EQ(gps::CurrentNav()->windCorrectionAngle, 0.0F);
+    EXPECT_FLOAT_EQ(Board().Current()->windCorrectionAngle, 0.0F);
 }
 
 // The clock texts take the offset and the flight-time form of the pass's
@@ -311,8 +310,7 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
         // Its timer starts anew.
-        FixProcessor fresh{FixThreadMailbox(), gps::ProgramNavBoard(),
-                           fixSettings_.Thread(coreSettings)};
+        FixProcessor fresh{Mailbox(), Board(), fixSettings_.Thread(coreSettings)};
         fixSettings_.gps.fix.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();
@@ -330,24 +328,24 @@ TEST_F(FixCommitTest, AutomaticQnhCalibratesAtRestAgainstTheReceiverAltitude) {
         FeedAndPublish("GPGGA,120000,4730.000,N,00815.000,E,1,08,0.9,304.8,M,0.0,M,,");
         FeedAndPublish("PGRMZ,1100,F");
         if (i < 10) {
-            EXPECT_FLOAT_EQ(gps::CurrentNav()->autoQnhCorrection, gps::kNoValue);
+            EXPECT_FLOAT_EQ(Board().Current()->autoQnhCorrection, gps::kNoValue);
         }
     }
-    EXPECT_NEAR(gps::CurrentNav()->autoQnhCorrection, 100.0, 0.5);
-    EXPECT_NEAR(gps::CurrentNav()->qnhAltitude, 1000.0, 0.5);
-    EXPECT_TRUE(gps::CurrentNav()->pressureKnown);
+    EXPECT_NEAR(Board().Current()->autoQnhCorrection, 100.0, 0.5);
+    EXPECT_NEAR(Board().Current()->qnhAltitude, 1000.0, 0.5);
+    EXPECT_TRUE(Board().Current()->pressureKnown);
 
     StartFromLoad();
     for (int i = 0; i < 15; ++i)
         FeedAndPublish("PGRMZ,1100,F");
-    EXPECT_FLOAT_EQ(gps::CurrentNav()->autoQnhCorrection, gps::kNoValue);
-    EXPECT_FLOAT_EQ(gps::CurrentNav()->qnhAltitude, 1100.0F);
-    EXPECT_FLOAT_EQ(gps::CurrentNav()->gpsAltitude, 1100.0F);  // stood in for the GPS altitude
+    EXPECT_FLOAT_EQ(Board().Current()->autoQnhCorrection, gps::kNoValue);
+    EXPECT_FLOAT_EQ(Board().Current()->qnhAltitude, 1100.0F);
+    EXPECT_FLOAT_EQ(Board().Current()->gpsAltitude, 1100.0F);  // stood in for the GPS altitude
 }
 
 TEST_F(FixCommitTest, ShownAltitudeChangesSidesOfTheTransitionOnlyWhenBothAgree) {
     // With a QNH correction of -100 ft (QNH above standard).
-    gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.autoQnhCorrection = -100.0F; });
+    Board().Change([&](gps::NavSnapshot& nav) { nav.autoQnhCorrection = -100.0F; });
     struct Step {
         int pressure;
         float shown;
@@ -361,14 +359,14 @@ TEST_F(FixCommitTest, ShownAltitudeChangesSidesOfTheTransitionOnlyWhenBothAgree)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.pressure);
         FeedAndPublish(platform::FormatC("PGRMZ,%d,F", step.pressure));
-        EXPECT_FLOAT_EQ(gps::CurrentNav()->qnhAltitude, step.shown);
-        EXPECT_EQ(gps::CurrentNav()->aboveTransition, step.above);
+        EXPECT_FLOAT_EQ(Board().Current()->qnhAltitude, step.shown);
+        EXPECT_EQ(Board().Current()->aboveTransition, step.above);
     }
 }
 
 TEST_F(FixCommitTest, DensityFactorFromTheAltitude) {
     FeedAndPublish("GPGGA,120000,4730.000,N,00815.000,E,1,08,0.9,3048.0,M,0.0,M,,");
-    EXPECT_NEAR(gps::CurrentNav()->densityFactor, 0.8593, 1e-4);  // 10000 ft
+    EXPECT_NEAR(Board().Current()->densityFactor, 0.8593, 1e-4);  // 10000 ft
 }
 
 }  // namespace

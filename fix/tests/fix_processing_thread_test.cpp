@@ -27,14 +27,14 @@ class FixProcessingThreadTest : public ::testing::Test {
 };
 
 TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsksForRedraws) {
-    ASSERT_TRUE(StartFixProcessing(fixSettings_.Thread(coreSettings)));
-    EXPECT_FALSE(StartFixProcessing(fixSettings_.Thread(coreSettings)));
+    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
+    EXPECT_FALSE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
 
     const FlightScript script = MidnightFlight();
     std::atomic<bool> readerDone{false};
     std::thread ui([&readerDone] {
         while (!readerDone.load()) {
-            gps::SignalNewGpsData(4);
+            Mailbox().RequestTexts(4);
             std::this_thread::sleep_for(200us);
         }
     });
@@ -51,14 +51,14 @@ TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsk
 
     const ScriptedFix& last = script.Fixes().back();
     ASSERT_TRUE(test_support::WaitUntil(
-        [] { return gps::CurrentNav()->fixTimeHours >= 24.0F + 39.5F / 3600.0F; }, 5000ms));
+        [] { return Board().Current()->fixTimeHours >= 24.0F + 39.5F / 3600.0F; }, 5000ms));
     EXPECT_TRUE(test_support::WaitUntil(
         [&last] {
-            return std::abs(gps::CurrentNav()->gpsAltitude - last.altitudeM * 3.2808) < 0.05;
+            return std::abs(Board().Current()->gpsAltitude - last.altitudeM * 3.2808) < 0.05;
         },
         5000ms));
-    EXPECT_NEAR(gps::CurrentNav()->latRad, last.latitudeDeg * std::numbers::pi / 180.0, 5e-9);
-    EXPECT_NEAR(gps::CurrentNav()->trackDeg, last.courseDeg, 0.05);
+    EXPECT_NEAR(Board().Current()->latRad, last.latitudeDeg * std::numbers::pi / 180.0, 5e-9);
+    EXPECT_NEAR(Board().Current()->trackDeg, last.courseDeg, 0.05);
 
     EXPECT_TRUE(StopFixProcessing(2000));
     EXPECT_FALSE(FixProcessingRunning());
@@ -75,14 +75,14 @@ TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsk
 }
 
 TEST_F(FixProcessingThreadTest, AnIdleThreadStopsAtOnce) {
-    ASSERT_TRUE(StartFixProcessing(fixSettings_.Thread(coreSettings)));
+    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
     std::this_thread::sleep_for(10ms);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(StopFixProcessing(2000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
     EXPECT_FALSE(FixProcessingRunning());
     // It can be started again (a port reopened after a replay, say).
-    EXPECT_TRUE(StartFixProcessing(fixSettings_.Thread(coreSettings)));
+    EXPECT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
 }
 
 }  // namespace

@@ -129,8 +129,19 @@ inline FlightScript MidnightFlight() {
     return script;
 }
 
-// The fix pipeline the tests feed, as the program's start-up makes one;
-// StartFromLoad makes it anew.
+// The fix thread's mailbox, the board it publishes on and the fix pipeline
+// the tests feed, as the program owns them; StartFromLoad empties the
+// mailbox, publishes the load values and makes the pipeline anew. The
+// mailbox and the board stay, so a processor made once per test takes from
+// and publishes on them across StartFromLoad.
+inline FixMailbox& Mailbox() {
+    static FixMailbox mailbox;
+    return mailbox;
+}
+inline gps::NavBoard& Board() {
+    static gps::NavBoard board;
+    return board;
+}
 // The core settings the pipeline reads: the built-in ones.
 inline core::SettingsValues& PipelineCoreSettings() {
     static core::SettingsValues settings;
@@ -169,10 +180,10 @@ inline void StartFromLoad() {
         services::g_hFlightLog.Close();
     }
     InitGpsData();
-    PipelineHolder() = std::make_unique<FixPipeline>(PipelineCoreSettings());
+    Mailbox().Reset();
+    Board().Reset();
+    PipelineHolder() = std::make_unique<FixPipeline>(PipelineCoreSettings(), Mailbox(), Board());
     RestartFirstFix();
-    (void)gps::TakePendingRequests();
-    gps::DataAvailableEvent.Reset();
 }
 
 // The wind method the commit and the fix-processing thread take next.

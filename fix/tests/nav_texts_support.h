@@ -16,6 +16,7 @@
 #include "fix/display_links.h"
 #include "fix/first_fix.h"
 #include "fix/position_texts.h"
+#include "fix/tests/fix_test_support.h"
 #include "fix/waypoint_queue_texts.h"
 #include "glide/current_wind.h"
 #include "glide/final_glide.h"
@@ -97,7 +98,7 @@ class NavTextsScope {
 
   private:
     static void Reset() {
-        gps::ResetNavFix();
+        Board().Reset();
         RestartFirstFix();
         ResetPositionTexts();
         ResetWaypointQueueTexts();
@@ -140,7 +141,7 @@ struct PublishedFix {
 // with `settings` as the pass's copy.
 inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false,
                                    const FixPassSettings& settings = {}) {
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
+    Board().Change([&](gps::NavSnapshot& nav) {
         nav.latRad = f.latitude * test_support::kRadiansPerDegree;
         nav.lonRad = -f.lonEast * test_support::kRadiansPerDegree;
         nav.gpsAltitude = f.altitude;
@@ -156,7 +157,7 @@ inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false
         {gps::value_bit::kPosition | gps::value_bit::kGpsAltitude | gps::value_bit::kCourseAndSpeed,
          gps::source_bit::kRmcCourse | gps::source_bit::kGgaPosition |
              gps::source_bit::kGpsAltitude},
-        gps::CurrentNav(), replaying, settings, PassRouteMemory());
+        Board().Current(), replaying, settings, PassRouteMemory());
 }
 
 }  // namespace fix::testing

@@ -70,7 +70,7 @@ TEST_F(PositionTextsTest, SourceBitsAreMovedIntoTheResult) {
         PublishAndRun({});
     const std::uint32_t result =
         UpdatePositionTexts({gps::value_bit::kCourseAndSpeed, 0x800 | 0x100 | 0x8000 | 0x10000},
-                            gps::CurrentNav(), false, {}, PassRouteMemory());
+                            Board().Current(), false, {}, PassRouteMemory());
     EXPECT_EQ(result, 0x2U | 0x40U | 0x100U | 0x8000U);
     EXPECT_EQ(g_positionTextsMask.load() & 0x8142U, 0x8142U);
 }
@@ -227,7 +227,7 @@ TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
         float average, climb;
     } fixes[] = {{0.0F, 0.0F}, {2.0F, 3.0F}, {-12.0F, -15.0F}, {4.4F, 1.0F}};
     for (const auto& f : fixes) {
-        gps::ChangeNav([&](gps::NavSnapshot& nav) {
+        Board().Change([&](gps::NavSnapshot& nav) {
             nav.averageVario = f.average;
             nav.vario = f.climb;
         });

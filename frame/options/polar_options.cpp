@@ -77,7 +77,7 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views) const 
     const float ratio = glideRatio != shown.glideRatio ? glideRatio : running.inUse.glideRatio;
     float weight = running.weightFactor;
     const bool instrumentBallast =
-        useBallastSetting != 0 && gps::CurrentNav()->ballastFromInstrument;
+        useBallastSetting != 0 && views.PublishedFix()->ballastFromInstrument;
     if (!instrumentBallast && weightFactor != shown.weightFactor) weight = std::sqrt(weightFactor);
 
     glide::ChangePolarSettings([&](glide::PolarSettings& s) {
@@ -105,7 +105,7 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views) const 
         const bool constantSpeed = glide::g_glideSettings.Get().useConstantGlideSpeed != 0;
         views.SetGlideModeIndicator(!inUse ? 7 : (constantSpeed ? 8 : 6));
     }
-    glide::SpeedToFlyText(core::g_macCready);
+    glide::SpeedToFlyText(core::g_macCready, *views.PublishedFix());
 }
 
 int StepBugs(int percent, int steps) {

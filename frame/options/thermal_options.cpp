@@ -110,7 +110,7 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views,
     const float macCready = core::g_macCready;
     texts::MacCreadyText.Set(platform::FormatC(
         L" %0.1f", static_cast<double>(macCready * texts::CurrentClimbUnit().factor)));
-    glide::SpeedToFlyText(macCready);
+    glide::SpeedToFlyText(macCready, *views.PublishedFix());
 
     store.WriteSignedInt(kThermals, "thermalSearchTime", thermalSearchTime);
     if (thermalSearchTime != shown.thermalSearchTime) {

@@ -105,6 +105,10 @@ void ViewLink::SetNotesFont(bool /*bold*/) {}
 
 void ViewLink::SetListFontFace(const std::wstring&) {}
 
+std::shared_ptr<const gps::NavSnapshot> ViewLink::PublishedFix() {
+    return std::make_shared<const gps::NavSnapshot>();
+}
+
 ViewLink& Views() {
     return *Installed();
 }

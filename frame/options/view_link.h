@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "gps/nav_fix.h"
 #include "map/map_view_settings.h"
 #include "platform/settings_store.h"
 
@@ -71,6 +72,10 @@ class ViewLink {
     virtual void CreateViewFonts();
     virtual void SetNotesFont(bool bold);
     virtual void SetListFontFace(const std::wstring& face);
+
+    // The fix published last, which the pages and dialogs recompute the
+    // speed to fly with (built in: the load values).
+    virtual std::shared_ptr<const gps::NavSnapshot> PublishedFix();
 
   protected:
     // Whether Values has read the store yet.

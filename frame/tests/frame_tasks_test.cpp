@@ -52,7 +52,8 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
 TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     nav::testing::TaskStateScope state;
     platform::ScopedRecordingUiPost posts;
-    nav::InstallTaskStatistics();
+    static const gps::NavBoard board;  // the installed link keeps it past the test
+    nav::InstallTaskStatistics(board);
     const core::SharedValue<nav::TaskSettings> taskSettings;
     frame::ProgramFrameTasks tasks(taskSettings);
 
@@ -61,7 +62,7 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
         for (int step = 0; !stop.load(); ++step) {
             const core::WaypointRecord fix = Offset(kStart, 0.0, 0.1 * (step % 200));
             nav::UpdateTaskNavigation(nav::g_currentTask.load(), &fix, 1.0F + step * 0.01F,
-                                      nav::NavigationSettings{});
+                                      gps::NavSnapshot{}, nav::NavigationSettings{});
             // What it tells the frame goes by message, never by a call.
             platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_TASKTARGETSHOWN,
                                         2, 0);

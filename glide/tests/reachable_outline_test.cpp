@@ -52,7 +52,7 @@ class ReachableOutlineTest : public ::testing::Test {
         outline.SetNotifyWindow(platform::kMapViewWindow);
         outline.SetFixSource([this] {
             return std::optional<OutlineFix>(
-                OutlineFix{45.5 * kDegree, -7.5 * kDegree, altitude_.load(), true});
+                OutlineFix{45.5 * kDegree, -7.5 * kDegree, altitude_.load(), true, {}});
         });
     }
 
@@ -235,7 +235,7 @@ TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
         outline.SetFixSource([&haveFix, this] {
             if (!haveFix) return std::optional<OutlineFix>();
             return std::optional<OutlineFix>(
-                OutlineFix{45.5 * kDegree, -7.5 * kDegree, altitude_.load(), true});
+                OutlineFix{45.5 * kDegree, -7.5 * kDegree, altitude_.load(), true, {}});
         });
         const std::set<std::string> threads = ThreadIds();
         outline.StartThread();
@@ -255,7 +255,7 @@ TEST_F(ReachableOutlineTest, NextFixEndsTheWaitForAFix) {
     outline.SetNotifyWindow(platform::kMapViewWindow);
     outline.SetFixSource([&haveFix] {
         if (!haveFix) return std::optional<OutlineFix>();
-        return std::optional<OutlineFix>(OutlineFix{45.5 * kDegree, -7.5 * kDegree, 4000.0F, true});
+        return std::optional<OutlineFix>(OutlineFix{45.5 * kDegree, -7.5 * kDegree, 4000.0F, true, {}});
     });
     outline.StartThread();
     std::this_thread::sleep_for(200ms);

@@ -173,7 +173,7 @@ class SpeedToFlyTextTest : public ::testing::Test {
 
 TEST_F(SpeedToFlyTextTest, TextShowsTheSpeedInTheUnitAndTheWindMark) {
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{false, false, 0.0, 0.0}; });
-    SpeedToFlyText(0.0F);
+    SpeedToFlyText(0.0F, gps::NavSnapshot{});
     const float still = std::sqrt(StandardClassPolar().a / StandardClassPolar().c);
     EXPECT_NEAR(StfSpeed.load(), still, 1e-3);
     EXPECT_EQ(texts::SpeedToFlyValueText.Get(), L"v:55kts");
@@ -181,7 +181,7 @@ TEST_F(SpeedToFlyTextTest, TextShowsTheSpeedInTheUnitAndTheWindMark) {
     core::g_units.Set({.speed = 2});
     core::g_navigationSettings.Set({.windCorrection = 1});
     SetCurrentWind({20.0F, 0.0, true});
-    SpeedToFlyText(0.0F);
+    SpeedToFlyText(0.0F, gps::NavSnapshot{});
     EXPECT_GT(StfSpeed.load(), still);  // into the wind
     const std::wstring text = texts::SpeedToFlyValueText.Get();
     EXPECT_EQ(text.substr(0, 2), L"v>");
@@ -191,7 +191,7 @@ TEST_F(SpeedToFlyTextTest, TextShowsTheSpeedInTheUnitAndTheWindMark) {
 TEST_F(SpeedToFlyTextTest, NoFixNoTextAndASlowSpeedShowsDashes) {
     texts::SpeedToFlyValueText.Set(L"before");
     SetSpeedToFlyCourseSource([] { return std::optional<SpeedToFlyCourses>{}; });
-    SpeedToFlyText(1.0F);
+    SpeedToFlyText(1.0F, gps::NavSnapshot{});
     EXPECT_EQ(texts::SpeedToFlyValueText.Get(), L"before");
 
     ChangePolarSettings([](PolarSettings& s) {
@@ -199,7 +199,7 @@ TEST_F(SpeedToFlyTextTest, NoFixNoTextAndASlowSpeedShowsDashes) {
         s.inUse.bestGlideSpeed = 0.5F;
     });
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{}; });
-    SpeedToFlyText(1.0F);
+    SpeedToFlyText(1.0F, gps::NavSnapshot{});
     EXPECT_EQ(texts::SpeedToFlyValueText.Get(), L"v: ---");
 }
 
@@ -208,7 +208,7 @@ TEST_F(SpeedToFlyTextTest, AutoDetectComputesBothLegsAndLeavesTheText) {
     SetCurrentWind({20.0F, 0.0, true});
     texts::SpeedToFlyValueText.Set(L"kept");
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{true, true, 0.0, 180.0 * kDegree}; });
-    SpeedToFlyText(2.0F);
+    SpeedToFlyText(2.0F, gps::NavSnapshot{});
     EXPECT_GT(StfSpeed.load(), StfNextLegSpeed.load());  // into the wind, then with it
     EXPECT_EQ(texts::SpeedToFlyValueText.Get(), L"kept");
 }

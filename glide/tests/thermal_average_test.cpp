@@ -23,7 +23,7 @@ class ThermalAverageTest : public ::testing::Test {
     void Thermals(int count) { thermals_ = count; }
     float Commit(float climb) const {
         LastThermalClimb = climb;
-        return CommitThermalClimb(thermals_, autoSetMacCready_);
+        return CommitThermalClimb(thermals_, autoSetMacCready_, gps::NavSnapshot{});
     }
 
   private:

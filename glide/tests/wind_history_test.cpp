@@ -68,7 +68,7 @@ TEST(WindHistory, KeepsEightyNewestFirstAndTheCursorStopsAtTheEnds) {
     core::g_units.Set({});
     for (int i = 1; i <= 81; ++i) {
         SetCurrentWind({static_cast<float>(i), 0.0, true});
-        FormatWindText();
+        FormatWindText(gps::NavSnapshot{});
     }
     const std::vector<WindHistoryEntry> history = WindHistory();
     ASSERT_EQ(history.size(), kWindHistoryLength);
@@ -80,7 +80,7 @@ TEST(WindHistory, KeepsEightyNewestFirstAndTheCursorStopsAtTheEnds) {
     EXPECT_FLOAT_EQ(StepWindHistoryCursor(-1)->wind.speed, 81.0F);
     EXPECT_FLOAT_EQ(StepWindHistoryCursor(3)->wind.speed, 78.0F);
     EXPECT_FLOAT_EQ(StepWindHistoryCursor(500)->wind.speed, 2.0F);
-    FormatWindText();  // a new entry brings the cursor back to the head
+    FormatWindText(gps::NavSnapshot{});  // a new entry brings the cursor back to the head
     EXPECT_FLOAT_EQ(WindHistoryAtCursor()->wind.speed, 81.0F);
 
     ClearWindHistory();
@@ -135,8 +135,8 @@ TEST(WindEntry, TypedHeadingsAndHistorySelections) {
 TEST(WindEntry, ATypedWindAndATypedHeadingSetTheCurrentWind) {
     ClearWindHistory();
     core::g_units.Set({.speed = 2});  // km/h
-    ApplyWindEntry(270.0F, 18.52F);
-    FinishWindEntry();
+    ApplyWindEntry(270.0F, 18.52F, gps::NavSnapshot{});
+    FinishWindEntry(gps::NavSnapshot{});
     Wind wind = CurrentWind();
     EXPECT_TRUE(wind.valid);
     EXPECT_NEAR(wind.speed, 10.0, 1e-4);
@@ -153,18 +153,16 @@ TEST(WindEntry, ATypedWindAndATypedHeadingSetTheCurrentWind) {
     ResetHeadingWind();
     for (const double heading : {30.0, 120.0}) {
         const testing::Moment moment = testing::Fly(known, heading, 60.0);
-        gps::ChangeNav([&](gps::NavSnapshot& nav) {
-            nav.speedKt = static_cast<float>(moment.GroundSpeed());
-            nav.trackRad = moment.Track() * kRadiansPerDegree;
-        });
-        const int result = ApplyWindHeading(static_cast<float>(heading - 2.0));
+        gps::NavSnapshot nav;
+        nav.speedKt = static_cast<float>(moment.GroundSpeed());
+        nav.trackRad = moment.Track() * kRadiansPerDegree;
+        const int result = ApplyWindHeading(static_cast<float>(heading - 2.0), nav);
         EXPECT_EQ(result, heading == 30.0 ? kHeadingWindFirstLine : kHeadingWindGood);
     }
     wind = CurrentWind();
     EXPECT_NEAR(wind.speed, 15.0, 0.01);
     EXPECT_NEAR(wind.direction, 240.0 * kRadiansPerDegree, 1e-3);
     core::g_magneticVariation = 0.0;
-    gps::ResetNavFix();
     ResetHeadingWind();
     ClearWindHistory();
     SetCurrentWind({});

@@ -32,7 +32,6 @@ class FlightLogRecordsTest : public NmeaTest {
         g_bInTurnpointZone = false;
         services::g_enlValue.running = false;
         services::g_dateHeaderOffset = -1;
-        ResetNavFix();
         ResetFixRecords();
         SetLoggedWindSource(nullptr);
         path_ = ::testing::TempDir() + "kv_fix_records_XXXXXX";
@@ -41,6 +40,9 @@ class FlightLogRecordsTest : public NmeaTest {
         services::g_hFlightLog.Attach(platform::UniqueFd(fd));
         services::g_igcDigest.Start(0);
     }
+    // What the fix thread published: the log lines read it.
+    NavBoard board_;
+
     void TearDown() override {
         services::g_hFlightLog.Close();
         ::unlink(path_.c_str());
@@ -50,7 +52,7 @@ class FlightLogRecordsTest : public NmeaTest {
     // The parser and the log writer, and the commit's clearing of the masks.
     void Log(std::string_view body) {
         ASSERT_TRUE(HandleBody(body).accepted) << body;
-        WriteFixRecords(input, *CurrentNav(), position_);
+        WriteFixRecords(input, *board_.Current(), position_);
         fix.valueMask = fix.sourceMask = 0;
     }
     // The two position fixes that are never logged.
@@ -294,7 +296,7 @@ TEST_F(FlightLogRecordsTest, TextLogLines) {
 TEST_F(FlightLogRecordsTest, TextLogInUtmHasNorthingBeforeEasting) {
     core::g_logSettings.Set({.format = 0, .speedTrack = 0});
     position_.useUtm = 1;
-    ChangeNav([&](NavSnapshot& nav) { nav.fixTimeHours = 36.5F; });
+    board_.Change([&](NavSnapshot& nav) { nav.fixTimeHours = 36.5F; });
     WarmUp();
     const std::string line = Added("GPRMC,123000,A,4700.000,N,00900.000,E,,,230394,,");
     // 47 N 9 E lies on the central meridian of zone 32.
@@ -314,7 +316,7 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.gpsAltitude = 1e30F;
     fix.latMinutes = std::nan("");
     fix.valueMask = value_bit::kPosition;
-    WriteFixRecords(input, *CurrentNav(), position_);
+    WriteFixRecords(input, *board_.Current(), position_);
     WriteHeldFixLine();  // the line waited for a barometric altitude
     EXPECT_EQ(Content(), "B1235194800000N01131000EA-999999999999\r\n");
 
@@ -327,7 +329,7 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.trueAirspeed = -3e38F;
     fix.latitude = 1e300;
     const std::size_t before = Content().size();
-    WriteFixRecords(input, *CurrentNav(), position_);
+    WriteFixRecords(input, *board_.Current(), position_);
     WriteHeldFixLine();
     EXPECT_EQ(Content().substr(before),
               "POS, 12.58861, 1000000.000000, -11.516667, 1000000, -1000000, 1000000.0, 84.4, "
@@ -346,7 +348,7 @@ TEST_F(FlightLogRecordsTest, PressureAltitudeStandsInWithoutAReceiverAltitude) {
     Log(kRmc);
     EXPECT_EQ(Added("PGRMZ,2100,F"), "POS, 12.58861, 48.117300, -11.516667, 2100, 2100\r\n");
 
-    ChangeNav([&](NavSnapshot& nav) { nav.autoQnhCorrection = 150.0F; });
+    board_.Change([&](NavSnapshot& nav) { nav.autoQnhCorrection = 150.0F; });
     Log("PGRMZ,2000,F");
     EXPECT_FLOAT_EQ(fix.gpsAltitude, 1850.0F);
 

@@ -61,7 +61,7 @@ TEST_F(ClassifyTest, BangWSentenceArrivesAsDollarAndThreeZeroBytes) {
     char tail[8];
     std::snprintf(tail, sizeof tail, "*%02x\r\n", sum);
     std::string line = std::string("$") + std::string(3, '\0') + body + tail;
-    EXPECT_EQ(ClassifyNmeaSentence(line, state), T::kBangW);
+    EXPECT_EQ(ClassifyNmeaSentence(line, state, environment), T::kBangW);
 }
 
 TEST_F(ClassifyTest, ChecksumRule) {
@@ -90,7 +90,7 @@ TEST_F(ClassifyTest, ChecksumRule) {
 
 TEST_F(ClassifyTest, ClassifiedSentenceEndsWhereItsStarWas) {
     std::string line = Sentence("PGRMZ,1234,F,2");
-    ASSERT_EQ(ClassifyNmeaSentence(line, state), T::kRmz);
+    ASSERT_EQ(ClassifyNmeaSentence(line, state, environment), T::kRmz);
     EXPECT_STREQ(line.c_str(), "$PGRMZ,1234,F,2");
 }
 
@@ -114,7 +114,7 @@ TEST_F(ClassifyTest, ShortLinesNeverReadStaleBytes) {
         std::string stale = buffer;
         stale.replace(0, shortLine.size(), shortLine);
         const std::span<char> line(stale.data(), shortLine.size());
-        EXPECT_EQ(ClassifyNmeaSentence(line, state), T::kNone) << shortLine;
+        EXPECT_EQ(ClassifyNmeaSentence(line, state, environment), T::kNone) << shortLine;
         EXPECT_EQ(stale.substr(shortLine.size()), buffer.substr(shortLine.size()));
     }
 }

@@ -65,13 +65,12 @@ class NmeaTest : public ::testing::Test {
   protected:
     void SetUp() override {
         input = FixInput{};  // a test may start over
+        input.environment = &environment;
         core::g_variationSettings.Set({.variation = 0.0});
         core::g_logSettings.Set({});
         g_pFlarmObject = nullptr;
-        SetNmeaEnvironment(&environment);
     }
     void TearDown() override {
-        SetNmeaEnvironment(nullptr);
         g_pFlarmObject = nullptr;
     }
 

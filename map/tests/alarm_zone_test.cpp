@@ -227,24 +227,21 @@ TEST(ZoneAltitude, TheLiveFixTakesTheSettingThePublishedPressureAltitudeAndTheTe
         {0, false, true, 4000.0F}, {1, true, false, 3000.0F},
     };
     const core::WaypointRecord saved = nav::g_mapFix;
+    gps::NavBoard board;
     for (const Case& c : cases) {
         nav::g_mapFix = FixAt(47.0, 8.0, 3000.0F);
         nav::g_mapFix.altitudeKnown = c.known;
-        gps::ChangeNav([&](gps::NavSnapshot& nav) {
+        board.Change([&](gps::NavSnapshot& nav) {
             nav.pressureKnown = c.pressureKnown;
             nav.pressureAltitude = 4000.0F;
         });
         fix::g_terrainElevation = 1200.0F;
-        const AlarmFixInput input = ReadLiveAlarmFix({.pressureAltForZones = c.setting});
+        const AlarmFixInput input = ReadLiveAlarmFix({.pressureAltForZones = c.setting}, *board.Current());
         EXPECT_EQ(input.fix.altitude, c.expected) << c.setting << c.known << c.pressureKnown;
         EXPECT_EQ(input.fix.altitudeKnown, c.known || c.pressureKnown);
         EXPECT_EQ(input.terrain, 1200.0F);
     }
     nav::g_mapFix = saved;
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
-        nav.pressureKnown = false;
-        nav.pressureAltitude = 0.0F;
-    });
     fix::g_terrainElevation = fix::kUnknownTerrain;
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/elevation_model.h"
-#include "gps/nav_fix.h"
+#include "fix/fix_mailbox.h"
 #include "mapdata/map_poly_element.h"
 #include "mapdata/map_text_element.h"
 #include "nav/current_position.h"
@@ -305,17 +305,17 @@ TEST_F(MapControllerTest, AChosenGotoRowBecomesTheDestinationInPlaceOfTheTask) {
     tap.at = ScreenOf(controller, fix.position);
     ASSERT_TRUE(controller.Tap(tap, lists).showPickList);
     nav::g_taskNavigationActive = 1;
-    (void)gps::TakePendingRequests();
+    fix::FixMailbox mailbox;
 
-    EXPECT_FALSE(controller.FlyToPicked(1)) << "a row past the list";
+    EXPECT_FALSE(controller.FlyToPicked(1, mailbox)) << "a row past the list";
     EXPECT_EQ(nav::g_taskNavigationActive.load(), 1);
-    EXPECT_EQ(gps::TakePendingRequests(), 0U);
+    EXPECT_EQ(mailbox.TakeRequests(), 0U);
     EXPECT_EQ(hidden, 1) << "the object's information goes all the same";
 
-    EXPECT_TRUE(controller.FlyToPicked(0));
+    EXPECT_TRUE(controller.FlyToPicked(0, mailbox));
     EXPECT_EQ(nav::CopyDestination().name.View(), L"Town");
     EXPECT_EQ(nav::g_taskNavigationActive.load(), 0) << "the picked object ends the task";
-    EXPECT_EQ(gps::TakePendingRequests(), static_cast<std::uint32_t>(nav::kNewDataQueue + 1))
+    EXPECT_EQ(mailbox.TakeRequests(), static_cast<std::uint32_t>(nav::kNewDataQueue + 1))
         << "the fix thread computes the new destination's values";
     EXPECT_EQ(hidden, 2);
 }

@@ -19,46 +19,45 @@ using nav::testing::TaskStateScope;
 TEST(TaskWarningInputs, FromTheFlownTaskTheAltitudeAndThePublishedLimits) {
     auto task = MakeTask({At(46.5, 6.5, L"Start"), At(47.0, 7.0, L"Turn"), At(47.5, 7.5, L"Finish")});
     const TaskStateScope scope;
-    gps::ResetNavFix();
     nav::TaskLimitSettings limits;
     limits.beforeLimits = 1;
     limits.maxAltBefore = 5000;
     limits.altMarginBefore = 200;  // warns at 4800 ft
 
-    EXPECT_FALSE(TaskWarningNow(limits)) << "no task";
+    gps::NavBoard board;
+    EXPECT_FALSE(TaskWarningNow(limits, *board.Current())) << "no task";
     nav::g_currentTask = task.get();
     nav::g_taskNavigationActive = 1;
     nav::g_taskStartPoint = task->points[0].get();
     nav::g_taskTargetPoint = task->points[0].get();
-    EXPECT_FALSE(TaskWarningNow(limits)) << "no altitude known";
+    EXPECT_FALSE(TaskWarningNow(limits, *board.Current())) << "no altitude known";
 
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
+    board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 5000.0F;
         nav.gpsAltitudeValid = 1;
     });
-    std::optional<TaskWarningInput> in = TaskWarningNow(limits);
+    std::optional<TaskWarningInput> in = TaskWarningNow(limits, *board.Current());
     ASSERT_TRUE(in);
     EXPECT_EQ(in->altitude, 5000.0F);
     EXPECT_TRUE(in->beforeStart);
     EXPECT_EQ(in->limits.Limit(true), 4800.0F);
     EXPECT_EQ(in->limits.Limit(false), nav::kNoAltitudeLimit);
 
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
+    board.Change([&](gps::NavSnapshot& nav) {
         nav.pressureAltitude = 4700.0F;
         nav.pressureKnown = true;
     });
     nav::g_taskTargetPoint = task->points[1].get();
-    in = TaskWarningNow(limits);
+    in = TaskWarningNow(limits, *board.Current());
     ASSERT_TRUE(in);
     EXPECT_EQ(in->altitude, 4700.0F);
     EXPECT_FALSE(in->beforeStart);
 
     nav::g_taskNavigationActive = 0;
-    EXPECT_FALSE(TaskWarningNow(limits)) << "a task chosen but not flown";
+    EXPECT_FALSE(TaskWarningNow(limits, *board.Current())) << "a task chosen but not flown";
 
     nav::g_taskStartPoint = nullptr;
     nav::g_taskTargetPoint = nullptr;
-    gps::ResetNavFix();
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ bool LinksAreConsistent() {
 TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
     testing::TaskStateScope state;
     platform::ScopedRecordingUiPost posts;
-    InstallTaskStatistics();
+    static const gps::NavBoard board;  // the installed link keeps it past the test
+    InstallTaskStatistics(board);
     auto base = BaseTask();
     auto adoptable = BaseTask();
     adoptable->ownedCopy = 0;
@@ -79,7 +80,7 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
         for (int step = 0; !stop.load(); ++step) {
             const core::WaypointRecord fix = FixAt(step);
             UpdateTaskNavigation(g_currentTask.load(), &fix, 1.0F + step * 0.01F,
-                                 NavigationSettings{});
+                                 gps::NavSnapshot{}, NavigationSettings{});
         }
     });
 

@@ -67,7 +67,6 @@ class TaskStatisticsTest : public ::testing::Test {
             settings.inUse.valid = true;
             settings.inUse.usePolar = true;
         });
-        gps::ResetNavFix();  // still air at sea level, not circling
         core::g_macCready = 2.0F;
         core::g_navigationSettings.Set({});
         core::g_units.Set({});
@@ -106,11 +105,19 @@ class TaskStatisticsTest : public ::testing::Test {
 
     CTaskPoint& Point(int index) { return *task.points[static_cast<std::size_t>(index)]; }
 
+    // Still air at sea level, not circling. Kept for the whole run: the
+    // installed link still holds it after a test.
+    static const gps::NavBoard& StillAir() {
+        static const gps::NavBoard board;
+        return board;
+    }
+
     CTask task;
+    const gps::NavBoard& board_ = StillAir();
 };
 
 TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
-    const glide::GlideContext context = glide::CurrentGlideContext();
+    const glide::GlideContext context = glide::CurrentGlideContext(*board_.Current());
     LegEstimate sums;
     AddLegEstimate(Point(1), nullptr, context, CopyMapFix(), false, sums);
     EXPECT_FLOAT_EQ(sums.distance, 50.0F);
@@ -138,7 +145,7 @@ TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
 
 TEST_F(TaskStatisticsTest, SinglePassWritesTimesSpeedAndArrivalPastMidnight) {
     TaskStatsHolder holder;
-    EXPECT_EQ(StartTaskStatsThread(holder, true, true, &Point(1)), kTaskStatsWorkerFrees);
+    EXPECT_EQ(StartTaskStatsThread(holder, true, true, &Point(1), board_), kTaskStatsWorkerFrees);
     EXPECT_EQ(holder, nullptr);
     // 22.26 km to the first turnpoint, then 100 km; 9593 ft needed, climbed
     // at 2 kt from the safety altitude: 1.650 h in all, 23:10 + 1:39.
@@ -154,19 +161,19 @@ TEST_F(TaskStatisticsTest, SinglePassWritesTimesSpeedAndArrivalPastMidnight) {
         g_mapFix.altitude = 1000.0F;
         g_mapFix.altitudeKnown = true;
     }
-    StartTaskStatsThread(holder, false, true, &Point(1));
+    StartTaskStatsThread(holder, false, true, &Point(1), board_);
     EXPECT_EQ(StatisticsTexts()[1], L"0h18");
 }
 
 TEST_F(TaskStatisticsTest, BeforeTheStartOnlyASinglePassShowsNumbers) {
-    StartTaskStatsThread(g_taskStatsControl, true, false, nullptr);  // from the start
+    StartTaskStatsThread(g_taskStatsControl, true, false, nullptr, board_);  // from the start
     EXPECT_TRUE(test_support::WaitUntil([] { return StatisticsTexts()[3] == L"e??:??"; }));
     EXPECT_EQ(StatisticsTexts(),
               (std::array<std::wstring, 4>{L"v??.?", L"?h??", L"?h??", L"e??:??"}));
     StopTaskStatsThread(g_taskStatsControl, true);
 
     TaskStatsHolder holder;
-    StartTaskStatsThread(holder, false, true, nullptr);
+    StartTaskStatsThread(holder, false, true, nullptr, board_);
     // Three legs, 11542 ft climbed from the start's safety altitude.
     EXPECT_EQ(StatisticsTexts()[0], L"v40.0");
     EXPECT_EQ(StatisticsTexts()[2], L"2h01");
@@ -175,7 +182,7 @@ TEST_F(TaskStatisticsTest, BeforeTheStartOnlyASinglePassShowsNumbers) {
 TEST_F(TaskStatisticsTest, WithoutATimedPointTheTimesReadZero) {
     g_taskStartPoint = nullptr;
     TaskStatsHolder holder;
-    EXPECT_EQ(StartTaskStatsThread(holder, false, true, nullptr), kTaskStatsWorkerFrees);
+    EXPECT_EQ(StartTaskStatsThread(holder, false, true, nullptr, board_), kTaskStatsWorkerFrees);
     EXPECT_EQ(StatisticsTexts()[1], L"0h00");
     EXPECT_EQ(StatisticsTexts()[2], L"0h00");
     EXPECT_EQ(g_taskNeededTime, 0.0F);
@@ -186,7 +193,7 @@ TEST_F(TaskStatisticsTest, NoTimeLeftKeepsThePreviousSpeed) {
     ResetCurrentPosition(0.0, -1.35 * kRadiansPerDegree);
     SetTexts(L"v12.3");
     TaskStatsHolder holder;
-    StartTaskStatsThread(holder, false, true, &Point(3));
+    StartTaskStatsThread(holder, false, true, &Point(3), board_);
     EXPECT_EQ(g_taskNeededTime, 0.0F);
     EXPECT_EQ(StatisticsTexts()[0], L"v12.3");
     EXPECT_EQ(StatisticsTexts()[2], L"0h00");
@@ -194,13 +201,13 @@ TEST_F(TaskStatisticsTest, NoTimeLeftKeepsThePreviousSpeed) {
 
 TEST_F(TaskStatisticsTest, StopsOwnOnlyTheirBlock) {
     TaskStatsHolder holder;
-    ASSERT_EQ(StartTaskStatsThread(holder, true, false, &Point(1)), 1);
+    ASSERT_EQ(StartTaskStatsThread(holder, true, false, &Point(1), board_), 1);
     const TaskStatsHolder first = holder;
 
     // Without waiting: the holder is free at once, the worker lets go itself.
     StopTaskStatsThread(holder, false);
     EXPECT_EQ(holder, nullptr);
-    ASSERT_EQ(StartTaskStatsThread(holder, true, false, &Point(1)), 1);
+    ASSERT_EQ(StartTaskStatsThread(holder, true, false, &Point(1), board_), 1);
     const TaskStatsHolder second = holder;
     ASSERT_TRUE(test_support::WaitUntil([&first] { return first->done.load(); }));
     EXPECT_EQ(first->exitCode, kTaskStatsWorkerFrees);
@@ -214,7 +221,7 @@ TEST_F(TaskStatisticsTest, StopsOwnOnlyTheirBlock) {
 }
 
 TEST_F(TaskStatisticsTest, AWorkerEndingByItselfClearsOnlyItsOwnHolder) {
-    InstallTaskStatistics();
+    InstallTaskStatistics(board_);
     const auto link = GetTaskStatisticsLink();
     link->Start(&Point(1));
     const TaskStatsHolder running = [] {
@@ -234,14 +241,14 @@ TEST_F(TaskStatisticsTest, AWorkerEndingByItselfClearsOnlyItsOwnHolder) {
 }
 
 TEST_F(TaskStatisticsTest, AWaitingStopUnderTheTaskLockStillEnds) {
-    StartTaskStatsThread(g_taskStatsControl, true, false, &Point(1));
+    StartTaskStatsThread(g_taskStatsControl, true, false, &Point(1), board_);
     const platform::CriticalSectionLock lock(services::TaskLock);
     StopTaskStatsThread(g_taskStatsControl, true);
     EXPECT_EQ(g_taskStatsControl, nullptr);
 }
 
 TEST_F(TaskStatisticsTest, StartsAndStopsWhileOthersReadAndSteer) {
-    InstallTaskStatistics();
+    InstallTaskStatistics(board_);
     std::atomic<bool> done{false};
     std::thread reader([&done, this] {
         for (int i = 0; !done; ++i) {
@@ -255,7 +262,7 @@ TEST_F(TaskStatisticsTest, StartsAndStopsWhileOthersReadAndSteer) {
     std::thread viewer([&done, this] {
         while (!done) {
             TaskStatsHolder holder;
-            StartTaskStatsThread(holder, false, true, &Point(2));
+            StartTaskStatsThread(holder, false, true, &Point(2), board_);
         }
     });
     const auto link = GetTaskStatisticsLink();

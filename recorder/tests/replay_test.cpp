@@ -37,12 +37,11 @@ class ReplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         fix::testing::StartFromLoad();
-        SetReplayPipeline(&fix::testing::Pipeline());
         g_replayPacing = -1;
         ReplayMapHooks hooks;
         // The replay's thread; nothing else takes from the mailbox here.
         hooks.redraw = [this] {
-            const gps::GpsFixRecord fix = fix::FixThreadMailbox()
+            const gps::GpsFixRecord fix = fix::testing::Mailbox()
                                               .Take(gps::WindMethod::kNone)
                                               .value_or(fix::CommittedFix{})
                                               .fix;
@@ -53,7 +52,6 @@ class ReplayTest : public ::testing::Test {
     }
     void TearDown() override {
         SetReplayMapHooks({});
-        SetReplayPipeline(nullptr);
         gps::g_bReplayRunning = false;
         JoinReplay();  // the thread reads settings_
     }
@@ -134,7 +132,7 @@ TEST_F(ReplayTest, ALiveSentenceDuringAReplayIsNotCommitted) {
 TEST_F(ReplayTest, TheThreadStopsWhenAskedWhileLiveDataArrives) {
     auto file = std::make_unique<CFlightType>();
     ASSERT_TRUE(file->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(file), settings_));
+    ASSERT_TRUE(StartReplay(std::move(file), fix::testing::Pipeline(), settings_));
     EXPECT_TRUE(gps::g_bReplayRunning.load());
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < end) {
@@ -159,7 +157,7 @@ TEST_F(ReplayTest, APauseHoldsThePlaybackAndPlayStartsSlow) {
     SetReplayMapHooks(std::move(hooks));
     auto file = std::make_unique<CFlightType>();
     ASSERT_TRUE(file->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(file), settings_));
+    ASSERT_TRUE(StartReplay(std::move(file), fix::testing::Pipeline(), settings_));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(commits.load(), 1);
     EXPECT_GT(g_replayPacing.load(), 0);
@@ -232,7 +230,7 @@ TEST_F(ReplayTest, TheEndNoticeFindsTheLastReplayEndedAndALaterOneRunning) {
     const auto previous = platform::SetUiPostBackend(probe);
     auto first = std::make_unique<CFlightType>();
     ASSERT_TRUE(first->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(first), settings_));
+    ASSERT_TRUE(StartReplay(std::move(first), fix::testing::Pipeline(), settings_));
     EXPECT_FALSE(LastReplayEnded());
     StopReplay();
     JoinReplay();
@@ -245,7 +243,7 @@ TEST_F(ReplayTest, TheEndNoticeFindsTheLastReplayEndedAndALaterOneRunning) {
     SetReplayMapHooks(std::move(hooks));
     auto second = std::make_unique<CFlightType>();
     ASSERT_TRUE(second->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(second), settings_));
+    ASSERT_TRUE(StartReplay(std::move(second), fix::testing::Pipeline(), settings_));
     EXPECT_FALSE(LastReplayEnded());  // the first replay's notice, handled late, is ignored
     StopReplay();
     JoinReplay();

@@ -59,13 +59,14 @@ constexpr char kOverlayMap[] =
 class MapFileCommandsTest : public frame::testing::BundleSuite {
   protected:
     app::ProgramSettings settings_;
+    fix::FixObjects fixes_{settings_.core};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
-        window_ = new frame::CMainFrame(settings_.Frame());
+        window_ = new frame::CMainFrame(settings_.Frame(), fixes_.Path());
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
-        app::InstallMapViewLinks(window_, settings_);
+        app::InstallMapViewLinks(window_, settings_, fixes_.board);
         platform::gui::ProcessEventsFor(200ms);
         ASSERT_NE(window_->MapView(), nullptr);
         ASSERT_EQ(Map().LoadMapFile(scratch_.Write("main.map", kMainMap).wstring(), 0), 1);

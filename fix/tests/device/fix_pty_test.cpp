@@ -70,7 +70,7 @@ class FixPtyTest : public ::testing::Test {
 };
 
 TEST_F(FixPtyTest, AScriptedFlightAcrossMidnightIsPublishedAndLoggedWithoutLoss) {
-    ASSERT_TRUE(StartFixProcessing(fixSettings_.Thread(coreSettings)));
+    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
     ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
 
     // The receiver writes each second's sentences in pieces split anywhere.
@@ -102,13 +102,13 @@ TEST_F(FixPtyTest, AScriptedFlightAcrossMidnightIsPublishedAndLoggedWithoutLoss)
     // no earlier fix had (the altitude stays level on the last leg).
     const ScriptedFix& last = script.Fixes().back();
     constexpr float kLastTime = 24.0F + 40.0F / 3600.0F;
-    while (std::abs(gps::CurrentNav()->fixTimeHours - kLastTime) > 1e-5F &&
+    while (std::abs(Board().Current()->fixTimeHours - kLastTime) > 1e-5F &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(5ms);
     }
-    EXPECT_NEAR(gps::CurrentNav()->fixTimeHours, kLastTime, 1e-5);
-    EXPECT_NEAR(gps::CurrentNav()->latRad, last.latitudeDeg * std::numbers::pi / 180.0, 5e-9);
-    EXPECT_NEAR(gps::CurrentNav()->lonRad, -last.lonEastDeg * std::numbers::pi / 180.0, 5e-9);
+    EXPECT_NEAR(Board().Current()->fixTimeHours, kLastTime, 1e-5);
+    EXPECT_NEAR(Board().Current()->latRad, last.latitudeDeg * std::numbers::pi / 180.0, 5e-9);
+    EXPECT_NEAR(Board().Current()->lonRad, -last.lonEastDeg * std::numbers::pi / 180.0, 5e-9);
 
     std::vector<Record> circling;
     int firstFixSends = 0;

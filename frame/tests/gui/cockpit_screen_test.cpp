@@ -70,6 +70,7 @@ constexpr char kWaypoints[] =
 class CockpitScreenTest : public testing::BundleSuite {
   protected:
     TestSettings settings_;
+    fix::FixObjects fixes_{settings_.core};
 
     void SetUp() override {
         ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";
@@ -157,7 +158,7 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
 }
 
 TEST_F(CockpitScreenTest, TheFlightDialogs) {
-    CWindDialog wind(main_);
+    CWindDialog wind(main_, fixes_.board);
     Check(wind, [&] { return wind.DoModal(); }, "wind");
     CTeamDialog team(main_, nav::TeamDialogModel{});
     Check(team, [&] { return team.DoModal(); }, "team_code");
@@ -242,7 +243,7 @@ void ExpectPopupHolds(CMainFrame& window, const std::string& name) {
 }
 
 TEST_F(CockpitScreenTest, PopupsGrowToALongTextWithinTheScreen) {
-    auto* window = new CMainFrame(settings_.Frame());
+    auto* window = new CMainFrame(settings_.Frame(), fixes_.Path());
     ASSERT_TRUE(window->LoadFrame({test_support::kCockpitWidth, test_support::kCockpitHeight}));
     window->Show();
     gui::ProcessEventsFor(std::chrono::milliseconds(200));

@@ -33,6 +33,7 @@ using namespace std::chrono_literals;
 class DialogKeysTest : public testing::BundleSuite {
   protected:
     TestSettings settings_;
+    const gps::NavBoard board_;
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
@@ -72,7 +73,7 @@ TEST_F(DialogKeysTest, EscapeCancelsGlideSettingsAndWind) {
     EXPECT_EQ(PressIn(
                   glide, [&] { return glide.DoModal(); }, WXK_ESCAPE),
               wxID_CANCEL);
-    CWindDialog wind(nullptr);
+    CWindDialog wind(nullptr, board_);
     ASSERT_TRUE(wind.Loaded());
     EXPECT_EQ(PressIn(
                   wind, [&] { return wind.DoModal(); }, WXK_ESCAPE),

@@ -17,6 +17,7 @@ namespace frame::testing {
 class MainFrameSuite : public BundleSuite {
   protected:
     TestSettings settings_;
+    fix::FixObjects fixes_{settings_.core};
 
     void TearDown() override {
         using namespace std::chrono_literals;
@@ -29,7 +30,7 @@ class MainFrameSuite : public BundleSuite {
     // The frame laid out for `screen`, shown, and its first events handled.
     CMainFrame& Open(ScreenSize screen) {
         using namespace std::chrono_literals;
-        frame_ = new CMainFrame(settings_.Frame());
+        frame_ = new CMainFrame(settings_.Frame(), fixes_.Path());
         EXPECT_TRUE(frame_->LoadFrame(screen));
         frame_->Show();
         platform::gui::ProcessEventsFor(200ms);

@@ -68,12 +68,14 @@ class RidgeModel final : public core::ElevationModel {
 class PositionViewTest : public ::testing::Test {
   protected:
     frame::TestSettings settings_;
+    fix::FixObjects fixes_{settings_.core};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(fs::path()));
         glide::g_displayTextSettings.Set({});
         frame_ = new wxFrame(nullptr, wxID_ANY, "position page", wxDefaultPosition, wxSize(240, 480));
-        view_ = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame());
+        view_ = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
+                                fixes_.Path());
         view_->SetClock([this] { return now_; });
         frame_->Show();
         platform::gui::ProcessEventsFor(50ms);
@@ -138,7 +140,8 @@ TEST_F(PositionViewTest, TapsCycleTheRightCellAndStoreIt) {
 TEST_F(PositionViewTest, TheTemperatureIsCycledOnlyOnceAnInstrumentSentOne) {
     const auto tapAt9 = [this](int ms) {
         glide::g_displayTextSettings.Update([](auto& s) { s.altString = 9; });
-        auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame());
+        auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
+                                     fixes_.Path());
         view->SetClock([ms] { return PageClock{ms}; });
         view->CycleFieldMode({200, 30});
         const int index = view->Model().Modes().altString;
@@ -148,9 +151,9 @@ TEST_F(PositionViewTest, TheTemperatureIsCycledOnlyOnceAnInstrumentSentOne) {
     EXPECT_EQ(tapAt9(100000), 0);
     fix::CommittedInstruments temperature;
     temperature.delivered.temperature = true;
-    fix::FixThreadMailbox().Put({}, temperature, {});
+    fixes_.mailbox.Put({}, temperature, {});
     EXPECT_EQ(tapAt9(101000), 10);
-    fix::FixThreadMailbox().Reset();
+    fixes_.mailbox.Reset();
 }
 
 TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
@@ -172,7 +175,7 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
         gps::GpsFixRecord committed;
         committed.instrumentWind = gps::WindRecord{.direction = 270.0F};
         committed.valueMask = gps::value_bit::kInstrumentWind;
-        fix::FixThreadMailbox().Put(committed, {}, {});
+        fixes_.mailbox.Put(committed, {}, {});
     }
     view_->CycleFieldMode({100, 10});
     EXPECT_TRUE(glide::CurrentWind().valid);
@@ -180,7 +183,7 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
     EXPECT_EQ(texts::DriftText.Get().substr(4, 1), L">");
     EXPECT_EQ(*mapWindShown, 1) << "the map's wind disc shows the adopted wind";
     EXPECT_EQ(view_->Model().Modes().lonLatString, 0);
-    fix::FixThreadMailbox().Reset();
+    fixes_.mailbox.Reset();
     glide::SetCurrentWind({});
     *thermal = false;
     view_->CycleFieldMode({100, 10});
@@ -218,9 +221,10 @@ TEST_F(PositionViewTest, ASwipeOpensTheGlidePanelWhichStepsAndCloses) {
 TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
     core::g_units.Set({});
     core::g_macCready = 1.0F;  // the page starts its manual value from it
-    gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
+    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
     glide::g_displayTextSettings.Update([](auto& s) { s.varioString = 1; });
-    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame());
+    auto* view =
+        new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(), fixes_.Path());
     view->Refresh();
     view->Update();
     platform::gui::ProcessEventsFor(50ms);
@@ -350,7 +354,8 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     glide::FinalGlideResults results;
     results.macCready = {2.0F, 2.0F};
     glide::SetFinalGlide(results);
-    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame());
+    auto* view =
+        new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(), fixes_.Path());
     view->SetClock([this] { return now_; });
     view->SetManualMacCready(1.0F);
     sink->QueueAnswer(platform::kIdYes);
@@ -367,7 +372,7 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
 
 TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
     fix::g_terrainElevation = 500.0F;
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
+    fixes_.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
     });
@@ -407,7 +412,7 @@ TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
 TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
+    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
     core::g_units.Set({.dist = 2});
     {
         const std::scoped_lock lock(services::MapLock);
@@ -430,7 +435,7 @@ TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
 TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
+    fixes_.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
         nav.trackRad = 3.14159265358979 / 2.0;  // east, at the ridge
@@ -458,7 +463,7 @@ TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
 TEST_F(PositionViewTest, TheProfileShowsTheRidgeAhead) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
+    fixes_.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
     });
@@ -468,7 +473,7 @@ TEST_F(PositionViewTest, TheProfileShowsTheRidgeAhead) {
     }
     Shoot("position_mode0_240x480");
     // A vertical swipe from the glide line opens the profile along the track (east).
-    gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
+    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
     Gesture({100, 90}, {100, 40}, 700000, 200);
     platform::gui::ProcessEventsFor(100ms);
     ASSERT_EQ(view_->Mode(), ViewMode::kProfile);
@@ -502,7 +507,7 @@ TEST_F(PositionViewTest, ScreenshotsOfEveryModeInEveryLayout) {
     };
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
+    fixes_.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
         nav.trackRad = 3.14159265358979 / 2.0;
@@ -543,7 +548,7 @@ TEST_F(PositionViewTest, ScreenshotsOfEveryModeInEveryLayout) {
         view_->FindWindow(frame::kSetButtonId)->GetEventHandler()->ProcessEvent(click);
         ASSERT_EQ(view_->Mode(), ViewMode::kFields) << name;
     }
-    gps::ChangeNav([&](gps::NavSnapshot& nav) { nav.indicatedAirspeed = 0.0F; });
+    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.indicatedAirspeed = 0.0F; });
 }
 
 }  // namespace

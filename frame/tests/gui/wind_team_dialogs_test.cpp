@@ -102,12 +102,13 @@ class DialogTest : public ::testing::Test {
 TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     ASSERT_TRUE(installation_.XrcLoaded());
     gps::g_windSettings.Set({.method = gps::WindMethod::kHeading});
+    const gps::NavBoard board;
     glide::SetCurrentWind({12.0F, 270.0 * kRadiansPerDegree, true});
-    glide::FormatWindText();
+    glide::FormatWindText(gps::NavSnapshot{});
     glide::SetCurrentWind({8.0F, 90.0 * kRadiansPerDegree, true});
-    glide::FormatWindText();
+    glide::FormatWindText(gps::NavSnapshot{});
 
-    CWindDialog dialog(nullptr);
+    CWindDialog dialog(nullptr, board);
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(dialog, [&] { return dialog.DoModal(); }, [&] {
         EXPECT_EQ(TextOf(dialog, wind_ids::kDirectionEdit), L"90");

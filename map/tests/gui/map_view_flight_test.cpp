@@ -20,7 +20,7 @@
 #include "core/units.h"
 #include "fix/first_fix.h"
 #include "fix/fix_commit.h"
-#include "fix/fix_pipeline.h"
+#include "fix/fix_path.h"
 #include "fix/fix_processing_thread.h"
 #include "fix/tests/fix_test_support.h"
 #include "glide/thermal_drift.h"
@@ -89,7 +89,6 @@ class MapViewFlightTest : public ::testing::Test {
     MapViewFlightTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
         services::g_documentsFolder = scratch.Path().wstring();
-        g_fixAgeHours = 0.0;
         coreSettings.mapRotation.Set({.allowToTog = 0});
         coreSettings.trackCache.Set({.saveInterval = 1});
         services::TrackCacheAlloc(coreSettings.trackCache);
@@ -112,7 +111,7 @@ class MapViewFlightTest : public ::testing::Test {
     void Start() {
         frame = new wxFrame(nullptr, wxID_ANY, "flight", wxDefaultPosition, wxSize(840, 520));
         view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), coreSettings, glideSettings,
-                               mapSettings);
+                               mapSettings, fixPath.Path());
         view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sound);
         view->KillMapTimer();  // the test ticks
@@ -138,11 +137,12 @@ class MapViewFlightTest : public ::testing::Test {
         frame->Show();
         platform::gui::ProcessEventsFor(50ms);
         fix::InitGpsData();
-        gps::SetGpsInputHandlers(pipeline.Handlers());
+        gps::SetGpsInputHandlers(fixPath.pipeline.Handlers());
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        ASSERT_TRUE(fix::StartFixProcessing(fixSettings_.Thread(coreSettings)));
+        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board,
+                                            fixSettings_.Thread(coreSettings)));
         view->StartupDone();
     }
 
@@ -155,7 +155,7 @@ class MapViewFlightTest : public ::testing::Test {
         const float hours = static_cast<float>(f.utc % 86400) / 3600.0F;
         const bool arrived = platform::gui::ProcessEventsUntil(
             [&] {
-                if (std::fabs(gps::CurrentNav()->fixTimeHours - hours) > 1e-4F) return false;
+                if (std::fabs(fixPath.board.Current()->fixTimeHours - hours) > 1e-4F) return false;
                 if (!fix::FirstFixAnnounced()) return true;
                 const core::WaypointRecord at = nav::CopyMapFix();
                 return std::fabs(at.latitude - f.latitude * kRadiansPerDegree) < 1e-6 &&
@@ -331,7 +331,8 @@ class MapViewFlightTest : public ::testing::Test {
     FlightMap map;
     std::filesystem::path mapPath;
     core::SettingsValues coreSettings;
-    fix::FixPipeline pipeline{coreSettings};  // the reader's step, as start-up makes it
+    // The reader's step and the fix thread's mailbox, as start-up makes them.
+    fix::FixObjects fixPath{coreSettings};
     test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;

@@ -30,6 +30,8 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     const core::SettingsValues coreSettings;
     const glide::SettingsValues glideSettings;
     const SettingsValues mapSettings;
+    const core::SettingsValues coreSettings;
+    fix::FixObjects fixes{coreSettings};
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
     services::g_documentsFolder = scratch.Path().wstring();
@@ -39,7 +41,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     }
     auto* frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
     auto* view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings,
-                                 glideSettings, mapSettings);
+                                 glideSettings, mapSettings, fixes.Path());
     frame->Show();
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
@@ -47,7 +49,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     platform::gui::ProcessEventsUntil([&] { return view->MapReadDone(); }, 2000ms);
     platform::gui::ProcessEventsFor(200ms);
 
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
+    fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.averageVario = 3.0F;  // climbing 3 kt, rising: colour index 27
         nav.vario = 4.0F;
     });
@@ -77,10 +79,6 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     frame->Destroy();
     platform::gui::ProcessEventsFor(20ms);
     platform::SetAppSettings(nullptr);
-    gps::ChangeNav([&](gps::NavSnapshot& nav) {
-        nav.averageVario = 0.0F;
-        nav.vario = 0.0F;
-    });
 }
 
 }  // namespace

@@ -59,14 +59,13 @@ class MapViewTest : public ::testing::Test {
     MapViewTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
         services::g_documentsFolder = scratch.Path().wstring();
-        g_fixAgeHours = 0.0;
         {
             const platform::CriticalSectionLock lock(services::MapLock);
             nav::ResetCurrentPosition(47.0 * kRad, 8.0 * kRad);
         }
         frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
         view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
-                               mapSettings);
+                               mapSettings, fixes.Path());
         view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sink);
         frame->Show();
@@ -90,6 +89,8 @@ class MapViewTest : public ::testing::Test {
     core::SettingsValues coreSettings;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;
+    core::SettingsValues coreSettings;
+    fix::FixObjects fixes{coreSettings};
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     RecordingSink sink;
@@ -267,7 +268,7 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     EXPECT_FALSE(mark);
     wxWindow* backButton = view->Child(kBackId);
     EXPECT_FALSE(backButton->IsShown());
-    g_fixAgeHours = 0.0109;
+    fixes.board.SetFixAgeHours(0.0109);
     view->TimerTick();
     EXPECT_TRUE(mark);
     EXPECT_TRUE(backButton->IsShown());  // the mark's window
@@ -280,10 +281,10 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
         view->GetEventHandler()->ProcessEvent(back);
         platform::gui::ProcessEventsFor(20ms);
     };
-    const double stale = g_fixAgeHours.load();
+    const double stale = fixes.board.FixAgeHours();
     pressBack();
     EXPECT_FALSE(backButton->IsShown());
-    EXPECT_DOUBLE_EQ(g_fixAgeHours.load(), stale);
+    EXPECT_DOUBLE_EQ(fixes.board.FixAgeHours(), stale);
     view->TimerTick();
     EXPECT_TRUE(backButton->IsShown());
 
@@ -292,7 +293,7 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     // nothing to reopen.
     gps::g_serialPortSettings.Update([](gps::SerialPortSettings& s) { s.autoReset = 1; });
     pressBack();
-    EXPECT_DOUBLE_EQ(g_fixAgeHours.load(), kBackButtonAgeHours);
+    EXPECT_DOUBLE_EQ(fixes.board.FixAgeHours(), kBackButtonAgeHours);
     EXPECT_TRUE(posts->Records().empty());
     view->TimerTick();
     EXPECT_FALSE(mark);
@@ -300,7 +301,7 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
 
     test_support::PseudoTerminal receiver;
     ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(receiver.Path())));
-    g_fixAgeHours = 0.0109;
+    fixes.board.SetFixAgeHours(0.0109);
     view->TimerTick();
     pressBack();
     using R = platform::RecordingUiPostBackend::Record;
@@ -309,7 +310,7 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     // A port that is talking (only no fix in what it says) is left alone,
     // also when what it said still waits in the queue at the press.
     posts->Clear();
-    g_fixAgeHours = 0.0109;
+    fixes.board.SetFixAgeHours(0.0109);
     view->TimerTick();
     wxTheApp->CallAfter([] { gps::MarkGpsDataSeen(); });
     pressBack();
@@ -640,7 +641,7 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
     services::g_flarm.closeWindow = &FakeFlarm::Close;
     frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
     view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
-                           mapSettings);
+                           mapSettings, fixes.Path());
     frame->Show();
     platform::gui::ProcessEventsFor(50ms);
     ASSERT_NE(view->FlarmWindow(), nullptr);
@@ -698,7 +699,7 @@ TEST_F(MapViewTest, StartPositionWrittenAtCloseOnlyAfterAFix) {
 
     frame = new wxFrame(nullptr, wxID_ANY, "map");
     view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
-                           mapSettings);
+                           mapSettings, fixes.Path());
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
     CloseWindow();

@@ -61,7 +61,8 @@ class DemoWind : public ::testing::Test {
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         // Computed on each position.
         gps::g_windSettings.Set({.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
-        ASSERT_TRUE(fix::StartFixProcessing(fixSettings_.Thread(coreSettings_)));
+        ASSERT_TRUE(fix::StartFixProcessing(fix::testing::Mailbox(), fix::testing::Board(),
+                                            fixSettings_.Thread(coreSettings_)));
     }
     void TearDown() override {
         fix::StopFixProcessing(2000);
@@ -80,12 +81,12 @@ class DemoWind : public ::testing::Test {
             for (const std::string& line : epochs[i].lines) fix::testing::Receive(line + "\r\n");
             const float hours = kFlightHour + static_cast<float>(i) / 3600.0F;
             ASSERT_TRUE(
-                test_support::WaitUntil([&] { return gps::CurrentNav()->fixTimeHours >= hours - 1e-5F; }, 5000ms))
+                test_support::WaitUntil([&] { return fix::testing::Board().Current()->fixTimeHours >= hours - 1e-5F; }, 5000ms))
                 << i;
             const std::vector<std::any> payloads = posts->Payloads();
             for (; handled_ < payloads.size(); ++handled_)
                 if (const auto* e = std::any_cast<glide::WindEstimate>(&payloads[handled_]))
-                    accepted_ += glide::OnWindEstimate(*e) ? 1 : 0;
+                    accepted_ += glide::OnWindEstimate(*e, *fix::testing::Board().Current()) ? 1 : 0;
         }
     }
 
