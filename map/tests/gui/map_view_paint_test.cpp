@@ -27,7 +27,6 @@ using namespace std::chrono_literals;
 
 TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     test_support::ScratchFolder scratch{"mapviewpaint"};
-    const core::SettingsValues coreSettings;
     const glide::SettingsValues glideSettings;
     const SettingsValues mapSettings;
     const core::SettingsValues coreSettings;

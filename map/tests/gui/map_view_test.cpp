@@ -86,7 +86,6 @@ class MapViewTest : public ::testing::Test {
     static constexpr double kRad = 3.14159265358979323846 / 180.0;
     test_support::ScratchFolder scratch{"mapview"};
     platform::gui::ScopedUiBridge bridge;
-    core::SettingsValues coreSettings;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;
     core::SettingsValues coreSettings;
