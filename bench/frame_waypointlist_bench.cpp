@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/task_dialog.h"
+#include "frame/tests/test_settings.h"
 #include "nav/waypoint_list.h"
 #include "nav/waypoint_loader.h"
 #include "platform/dynamic_library.h"
@@ -45,7 +46,7 @@ struct Setup {
             entries.push_back(
                 std::make_unique<nav::CWaypointEntry>(record, 0, core::MapExtension{}));
         }
-        nav::LoadedWaypoints loaded{*nav::WaypointList::FromEntries(std::move(entries)), {}};
+        nav::LoadedWaypoints loaded{*nav::WaypointList::FromEntries(std::move(entries)), {}, {}};
         nav::PublishWaypoints(loaded);
     }
     bool ready = false;
@@ -59,12 +60,14 @@ Setup& TheSetup() {
 
 // Opening: the dialog made, initialised, shown and painted.
 void BM_OpenWaypointList(benchmark::State& state) {
+    frame::TestSettings settings;
     if (!TheSetup().ready) {
         state.SkipWithError("no display or no bundle");
         return;
     }
     for (auto _ : state) {
-        auto dialog = std::make_unique<frame::CTaskDialog>(nullptr, frame::TaskDialogOptions{});
+        auto dialog = std::make_unique<frame::CTaskDialog>(nullptr, settings.Frame(),
+                                                           frame::TaskDialogOptions{});
         dialog->InitDialog();
         dialog->Show();
         dialog->Update();
@@ -80,11 +83,13 @@ BENCHMARK(BM_OpenWaypointList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The jump: a typed letter selects the first name beginning with it.
 void BM_FirstLetterJump(benchmark::State& state) {
+    frame::TestSettings settings;
     if (!TheSetup().ready) {
         state.SkipWithError("no display or no bundle");
         return;
     }
-    auto dialog = std::make_unique<frame::CTaskDialog>(nullptr, frame::TaskDialogOptions{});
+    auto dialog =
+        std::make_unique<frame::CTaskDialog>(nullptr, settings.Frame(), frame::TaskDialogOptions{});
     dialog->InitDialog();
     dialog->Show();
     int letter = 0;
