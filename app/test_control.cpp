@@ -239,7 +239,9 @@ void WatchMapPaints(const std::string& rest) {
         return;
     }
     const std::uint32_t colour = static_cast<std::uint32_t>(std::stoul(rest, nullptr, 16));
-    view->WatchPaints([colour](const map::CGPSmapView::PaintedFrame& frame) {
+    // Where the first fix watched lands in each frame tells when the view moved.
+    view->WatchPaints([colour, reference = std::optional<core::WaypointRecord>()](
+                          const map::CGPSmapView::PaintedFrame& frame) mutable {
         const platform::Image& pixels = frame.pixels;
         long count = 0;
         long sumX = 0;
@@ -259,11 +261,17 @@ void WatchMapPaints(const std::string& rest) {
         if (frame.aircraft) {
             const platform::Point p = map::ProjectToScreenPoint(frame.state, *frame.aircraft);
             at = std::to_string(p.x) + "\t" + std::to_string(p.y);
+            if (!reference) reference = frame.aircraft;
+        }
+        std::string held = "-\t-";
+        if (reference) {
+            const platform::Point p = map::ProjectToScreenPoint(frame.state, *reference);
+            held = std::to_string(p.x) + "\t" + std::to_string(p.y);
         }
         test_hooks::Record("frame\t" + std::string(frame.zoomed ? "1" : "0") + "\t" +
                            std::to_string(count) + "\t" + mean(sumX) + "\t" + mean(sumY) + "\t" +
                            at + "\t" + std::to_string(pixels.Width()) + "\t" +
-                           std::to_string(pixels.Height()));
+                           std::to_string(pixels.Height()) + "\t" + held);
     });
     test_hooks::Record("framewatch on");
 }

@@ -26,11 +26,13 @@
 //  paints           how often the map window was painted and where it lies
 //                   on the screen: "paints\t<count>\t<x>\t<y>";
 //  framewatch <rgb> from now on, for every paint of the map window:
-//                   "frame\t<zoomed>\t<n>\t<x>\t<y>\t<fx>\t<fy>\t<w>\t<h>": n
-//                   pixels of that colour (hex) right of the button column
+//                   "frame\t<zoomed>\t<n>\t<x>\t<y>\t<fx>\t<fy>\t<w>\t<h>\t<rx>\t<ry>":
+//                   n pixels of that colour (hex) right of the button column
 //                   with their mean x, y ("-" for none), fx, fy where the
 //                   frame's transform puts the fix the aircraft is drawn at
-//                   ("-" while it is hidden), and the frame's size; answers
+//                   ("-" while it is hidden), the frame's size, and rx, ry
+//                   where it puts the first such fix since the watch began
+//                   (it moves when the view moves); answers
 //                   "framewatch on"; "framewatch off" stops it;
 //  tap <x> <y>      a finger's tap on the map window at that pixel:
 //                   "tapped <x> <y>";

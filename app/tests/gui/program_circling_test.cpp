@@ -10,7 +10,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tests/gui/flown_program.h"
@@ -38,6 +40,7 @@ struct Frame {
     int fixY = 0;
     int width = 0;
     int height = 0;
+    std::optional<std::pair<int, int>> reference;  // where the first fix watched lands
 };
 
 std::vector<Frame> Frames(const std::vector<std::string>& log) {
@@ -50,10 +53,14 @@ std::vector<Frame> Frames(const std::vector<std::string>& log) {
         char y[16] = {};
         char fx[16] = {};
         char fy[16] = {};
+        char rx[16] = {};
+        char ry[16] = {};
         if (std::sscanf(line.c_str(),
-                        "frame\t%d\t%d\t%15[^\t]\t%15[^\t]\t%15[^\t]\t%15[^\t]\t%d\t%d", &zoomed,
-                        &frame.pixels, x, y, fx, fy, &frame.width, &frame.height) != 8)
+                        "frame\t%d\t%d\t%15[^\t]\t%15[^\t]\t%15[^\t]\t%15[^\t]\t%d\t%d\t%15[^\t]\t%15s",
+                        &zoomed, &frame.pixels, x, y, fx, fy, &frame.width, &frame.height, rx,
+                        ry) != 10)
             continue;
+        if (std::string(rx) != "-") frame.reference = {std::stoi(rx), std::stoi(ry)};
         frame.zoomed = zoomed == 1;
         if (frame.pixels > 0) {
             frame.x = std::stod(x);
@@ -67,14 +74,6 @@ std::vector<Frame> Frames(const std::vector<std::string>& log) {
         frames.push_back(frame);
     }
     return frames;
-}
-
-// Within this of the window's edge the glider has left the view's inner
-// area (the map's margin), and the view moves.
-constexpr int kEdge = 30;
-bool NearTheEdge(const Frame& f) {
-    return f.fixX < 24 + kEdge || f.fixX >= f.width - kEdge || f.fixY < kEdge ||
-           f.fixY >= f.height - kEdge;
 }
 
 constexpr std::uint32_t kAircraft = 0x0D47A1;
@@ -127,7 +126,10 @@ TEST(ProgramCircling, EveryFrameOfTheThermalViewShowsTheGliderWhereItsFixLies) {
         EXPECT_LT(std::hypot(f.x - f.fixX, f.y - f.fixY), 6.0)
             << "the glider drawn at " << f.x << ", " << f.y << ", its fix lands at " << f.fixX
             << ", " << f.fixY;
-        if (last != nullptr && NearTheEdge(*last) && !NearTheEdge(f)) ++recentres;
+        // The view moved under the glider: the first fix watched lands
+        // elsewhere than in the thermal view's frame before.
+        if (last != nullptr && last->reference && f.reference && *last->reference != *f.reference)
+            ++recentres;
         last = &f;
     }
     EXPECT_GT(zoomed, 20) << "frames of the thermal view, of " << frames.size();
