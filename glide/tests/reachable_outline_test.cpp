@@ -179,8 +179,12 @@ TEST_F(ReachableOutlineTest, HiddenOutlineWaitsAndDrawsBlack) {
     EXPECT_EQ(lit(), 0);
 }
 
-// The ids of this process's threads now.
+// The ids of this process's threads now. A runtime's own helper (a
+// sanitizer's background thread) may start with the process's first new
+// thread: one is started and joined first, so that the helper is counted
+// here and not as the worker's.
 std::set<std::string> ThreadIds() {
+    std::thread([] {}).join();
     std::set<std::string> ids;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
         ids.insert(task.path().filename());
