@@ -26,6 +26,7 @@ using app::program_test::FlownProgram;
 using app::program_test::kTriangleData;
 using app::program_test::kTriangleVariationEast;
 using app::program_test::ReadText;
+using app::program_test::TriangleFiles;
 using app::program_test::TriangleFixes;
 using namespace std::chrono_literals;
 
@@ -81,14 +82,7 @@ constexpr std::size_t kClimbStart = 2330;  // circling from about 2390 to 2435
 constexpr std::size_t kClimbEnd = 2440;
 
 TEST(ProgramCircling, EveryFrameOfTheThermalViewShowsTheGliderWhereItsFixLies) {
-    FlightFiles files;
-    files.fixes = &TriangleFixes();
-    files.waypoints = ReadText(kTriangleData / "cross_country.dta");
-    files.task = ReadText(kTriangleData / "cross_country.tsk");
-    files.map = test_support::MakeFlightMap(TriangleFixes(),
-                                            {.first = 0, .last = TriangleFixes().size() - 1})
-                    .text;
-    files.variationEast = kTriangleVariationEast;
+    FlightFiles files = TriangleFiles({.first = 0, .last = TriangleFixes().size() - 1});
     // A thermal view a third as wide as it starts: the glider's circles and
     // the thermal's drift take it out of the view again and again.
     files.settings = {{"Options\\Maps", "ZoomedMapRadius", L"250"}};

@@ -30,6 +30,7 @@ using app::program_test::FlownProgram;
 using app::program_test::kTriangleData;
 using app::program_test::kTriangleVariationEast;
 using app::program_test::ReadText;
+using app::program_test::TriangleFiles;
 using app::program_test::TriangleFixes;
 namespace fs = app::program_test::fs;
 using app::program_test::kSource;
@@ -268,14 +269,7 @@ constexpr std::size_t kCircling = 2415;     // in a thermal, after six turns
 constexpr std::size_t kCruise = 2560;
 
 TEST(ProgramMapPicture, TheAircraftTheWaypointsAndTheZonesAgreeInEveryDisplayMode) {
-    FlightFiles files;
-    files.fixes = &TriangleFixes();
-    files.waypoints = ReadText(kTriangleData / "cross_country.dta");
-    files.task = ReadText(kTriangleData / "cross_country.tsk");
-    files.map = test_support::MakeFlightMap(TriangleFixes(),
-                                            {.first = 0, .last = TriangleFixes().size() - 1})
-                    .text;
-    files.variationEast = kTriangleVariationEast;
+    FlightFiles files = TriangleFiles({.first = 0, .last = TriangleFixes().size() - 1});
     files.settings = {{"Settings", "AutoZoomWaypoint", L"1"}};
     FlownProgram flight("map_picture", std::move(files));
     ASSERT_TRUE(flight.StartAndFlyTo(25));

@@ -32,21 +32,27 @@ inline const std::vector<test_support::IgcFix>& TriangleFixes() {
     return fixes;
 }
 
-// The triangle flown as a pilot flies it: its waypoints and task, a map made
-// around the whole flight (a zone passed under, one crossed, a town), the
-// receiver's variation, and the flight log saved as flight.igc.
-inline FlightFiles TriangleTaskFiles() {
-    const test_support::FlightMapPlan plan{.first = 0,
-                                           .last = TriangleFixes().size() - 1,
-                                           .underAt = 1600,
-                                           .crossAt = 3000,
-                                           .townAt = 3400};
+// The triangle's fixes, waypoints and task, a map made to `plan` around the
+// flight, and the receiver's variation.
+inline FlightFiles TriangleFiles(const test_support::FlightMapPlan& plan) {
     FlightFiles files;
     files.fixes = &TriangleFixes();
     files.waypoints = ReadText(kTriangleData / "cross_country.dta");
     files.task = ReadText(kTriangleData / "cross_country.tsk");
     files.map = test_support::MakeFlightMap(TriangleFixes(), plan).text;
     files.variationEast = kTriangleVariationEast;
+    return files;
+}
+
+// The triangle flown as a pilot flies it: its waypoints and task, a map made
+// around the whole flight (a zone passed under, one crossed, a town), the
+// receiver's variation, and the flight log saved as flight.igc.
+inline FlightFiles TriangleTaskFiles() {
+    FlightFiles files = TriangleFiles({.first = 0,
+                                       .last = TriangleFixes().size() - 1,
+                                       .underAt = 1600,
+                                       .crossAt = 3000,
+                                       .townAt = 3400});
     files.logSave = LogSave::kIgcFile;
     return files;
 }
