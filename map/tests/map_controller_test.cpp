@@ -68,6 +68,16 @@ class MapControllerTest : public ::testing::Test {
     std::vector<std::pair<std::wstring, int>> popups;
     SteadyMs now = 1000000;
     MapFixView fix{core::WaypointRecord(47.0, 8.0, true), 90.0, false};
+
+    // A named map point ("Town") where the fix lies.
+    void AddTownAtTheFix(MapLists& lists) const {
+        auto town = std::make_unique<mapdata::CMapTextElement>();
+        town->text = L"Town";
+        town->latitude = fix.position.latitude;
+        town->longitude = fix.position.longitude;
+        town->position = mapdata::ToUnitVector(town->longitude, town->latitude);
+        lists.general.push_back(std::move(town));
+    }
 };
 
 TEST_F(MapControllerTest,
@@ -246,12 +256,7 @@ PixelPoint ScreenOf(const MapController& controller, const core::WaypointRecord&
 
 TEST_F(MapControllerTest, ATapNamesWhatItHitsAndOffersTheNamedPointsAsDestinations) {
     MapLists lists;
-    auto town = std::make_unique<mapdata::CMapTextElement>();
-    town->text = L"Town";
-    town->latitude = fix.position.latitude;
-    town->longitude = fix.position.longitude;
-    town->position = mapdata::ToUnitVector(town->longitude, town->latitude);
-    lists.general.push_back(std::move(town));
+    AddTownAtTheFix(lists);
     TapRequest tap;
     tap.arrival = [](const core::WaypointRecord&) { return std::wstring(L"+300ft"); };
 
@@ -292,12 +297,7 @@ TEST_F(MapControllerTest, ATapNamesWhatItHitsAndOffersTheNamedPointsAsDestinatio
 TEST_F(MapControllerTest, AChosenGotoRowBecomesTheDestinationInPlaceOfTheTask) {
     const nav::testing::TaskStateScope scope;
     MapLists lists;
-    auto town = std::make_unique<mapdata::CMapTextElement>();
-    town->text = L"Town";
-    town->latitude = fix.position.latitude;
-    town->longitude = fix.position.longitude;
-    town->position = mapdata::ToUnitVector(town->longitude, town->latitude);
-    lists.general.push_back(std::move(town));
+    AddTownAtTheFix(lists);
     int hidden = 0;
     controller.Sources().popup = [] { return PopupState{true, kObjectInfoPopup}; };
     controller.Sources().hidePopup = [&hidden] { ++hidden; };
