@@ -134,10 +134,11 @@ class MapViewCommands final : public frame::MapCommandTarget {
 // keeps for a map that does not exist, the window shows.
 class MapViewLink final : public frame::ViewLink {
   public:
-    MapViewLink(frame::CMainFrame* mainFrame, const gps::NavBoard& board)
-        : view_(MapViewOf(mainFrame)), frame_(mainFrame), board_(board) {}
+    MapViewLink(frame::CMainFrame* mainFrame, const gps::NavBoard& board, texts::DisplayTexts& texts)
+        : view_(MapViewOf(mainFrame)), frame_(mainFrame), board_(board), texts_(texts) {}
 
     std::shared_ptr<const gps::NavSnapshot> PublishedFix() override { return board_.Current(); }
+    texts::DisplayTexts& Texts() override { return texts_; }
 
     frame::MapViewValues Values() override {
         const bool first = !Loaded();
@@ -177,8 +178,8 @@ class MapViewLink final : public frame::ViewLink {
     void CreateMapFont() override {
         if (View() != nullptr) View()->CreateLabelFont();
     }
-    void CreateViewFonts() override {
-        ViewLink::CreateViewFonts();
+    void CreateViewFonts(int baseSize) override {
+        ViewLink::CreateViewFonts(baseSize);
         if (frame::CGPSposView* page = Page()) page->Refresh(false);
     }
     void SetNotesFont(bool bold) override {
@@ -215,11 +216,15 @@ class MapViewLink final : public frame::ViewLink {
     ViewRef view_;
     FrameRef frame_;
     const gps::NavBoard& board_;
+    texts::DisplayTexts& texts_;
 };
 
 // What the map timer reads of the fix, the glide computer and the task.
 void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& settings,
-                         frame::CMainFrame& mainFrame, const gps::NavBoard& board) {
+                         frame::CMainFrame& mainFrame, fix::FixPath fixes) {
+    const gps::NavBoard& board = fixes.board;
+    texts::DisplayTexts& texts = fixes.texts;
+    const core::SharedValue<core::NavigationSettings>& navigation = settings.core.navigation;
     sources.circling = [&board] { return board.Current()->circling; };
     sources.speedDirector = [&director = settings.core.speedDirector, &board] {
         return map::SpeedDirectorNow(director.Get(), *board.Current());
@@ -228,12 +233,14 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
         return map::TaskWarningNow(limits.Get(), *board.Current());
     };
     sources.olcPoint = [](const core::WaypointRecord& fix) { nav::AddOlcPoint(&fix); };
-    sources.firstFix = [&olc = settings.nav.olc, &board] {
-        glide::SpeedToFlyText(core::g_macCready.load(), *board.Current());
+    sources.firstFix = [&olc = settings.nav.olc, &board, &texts, &navigation] {
+        glide::SpeedToFlyText(texts, core::g_macCready.load(), *board.Current(),
+                              navigation.Get().windCorrection != 0);
         nav::StartOlcThread(olc.Get());
     };
-    sources.destinationChanged = [&board] {
-        glide::SpeedToFlyText(core::g_macCready.load(), *board.Current());
+    sources.destinationChanged = [&board, &texts, &navigation] {
+        glide::SpeedToFlyText(texts, core::g_macCready.load(), *board.Current(),
+                              navigation.Get().windCorrection != 0);
         // The search starts over toward the new destination. (The abandon
         // flag is the stop's: a block that sees it takes no more points.)
         const auto olc = nav::CurrentOlcControl();
@@ -246,11 +253,11 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     };
     // The no-fix mark is the "*" of the position page's blank tag beside
     // the position; the page shows it at its next paint.
-    sources.setNoFixMark = [](bool set) {
-        texts::BlankText.Set(set ? L"*" : L"");
+    sources.setNoFixMark = [&texts](bool set) {
+        texts.BlankText.Set(set ? L"*" : L"");
         frame::InvalidatePositionPage();
     };
-    sources.noFixMarkSet = [] { return texts::BlankText.Get().starts_with(L'*'); };
+    sources.noFixMarkSet = [&texts] { return texts.BlankText.Get().starts_with(L'*'); };
     sources.repaintPositionPage = [main = FrameRef(&mainFrame)] {
         if (main.get() != nullptr && main->PositionView() != nullptr)
             main->PositionView()->Refresh(false);
@@ -392,12 +399,13 @@ void ShowGlideModeButton(map::CGPSmapView* view, bool replaying) {
 }
 
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
-                         const gps::NavBoard& board) {
+                         fix::FixPath fixes) {
+    const gps::NavBoard& board = fixes.board;
     map::CGPSmapView* view = MapViewOf(mainFrame);
     fix::SetDisplayLinks(std::make_shared<FixDisplayLinks>(
         view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>()));
     frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(mainFrame, settings.core));
-    frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board));
+    frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts));
     if (view != nullptr) nav::SetMapPointFile(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the
     // fix thread: the window is told by a post and draws them on its own.
@@ -412,7 +420,7 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     if (view != nullptr) {
         view->SetFrame(mainFrame);
         BindMapPopup(view->TimerSources(), *mainFrame);
-        BindMapTimerSources(view->TimerSources(), settings, *mainFrame, board);
+        BindMapTimerSources(view->TimerSources(), settings, *mainFrame, fixes);
         BindReachableOutline(*view, board);
     }
 }

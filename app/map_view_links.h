@@ -6,6 +6,7 @@
 // UI thread only.
 
 #include "app/program_settings.h"
+#include "fix/fix_path.h"
 #include "gps/nav_fix.h"
 
 namespace frame {
@@ -20,10 +21,10 @@ namespace app {
 
 // Links to `mainFrame`'s map window and position page (null: links
 // without them); the links hold them weakly, so they outlive them safely at
-// exit. `settings` and `board` (the program's published fixes, which the
-// links read) live as long as the program.
+// exit. `settings` and `fixes` (the program's published fixes and display
+// texts, which the links read and write) live as long as the program.
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
-                         const gps::NavBoard& board);
+                         fix::FixPath fixes);
 // Back to the built-in targets (exit).
 void RemoveMapViewLinks();
 

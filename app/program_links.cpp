@@ -60,13 +60,14 @@ constexpr std::uint32_t kDestinationSoundWaitMs = 3000;
 // sound plays. Any thread: nothing here touches a window directly.
 class ProgramDestinationListener final : public nav::DestinationListener {
   public:
-    ProgramDestinationListener(fix::FixMailbox& fixThread, std::shared_ptr<map::MapViewStatus> map)
-        : fixThread_(fixThread), map_(std::move(map)) {}
+    ProgramDestinationListener(fix::FixMailbox& fixThread, texts::DisplayTexts& texts,
+                               std::shared_ptr<map::MapViewStatus> map)
+        : fixThread_(fixThread), texts_(texts), map_(std::move(map)) {}
     void DestinationNamed(std::wstring_view name) override {
-        texts::DestinationNameText.Set(std::wstring(name));
+        texts_.DestinationNameText.Set(std::wstring(name));
         frame::InvalidatePositionPage();
     }
-    void QueueTextsReset() override { fix::ResetWaypointQueueTexts(); }
+    void QueueTextsReset() override { fix::ResetWaypointQueueTexts(texts_); }
     void NewDataRequested(int reason) override { fixThread_.RequestTexts(reason); }
     void PlaySound(const std::filesystem::path& file) override {
         map_->soundHoldOff = map::kSoundHoldOffTicks;
@@ -76,6 +77,7 @@ class ProgramDestinationListener final : public nav::DestinationListener {
 
   private:
     fix::FixMailbox& fixThread_;
+    texts::DisplayTexts& texts_;
     // Its sound hold-off: the map starts no sound of its own meanwhile.
     std::shared_ptr<map::MapViewStatus> map_;
 };
@@ -181,11 +183,11 @@ recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewSta
 // heading method's lines and the track of the replayed flight behind (the
 // trail would otherwise join two flights). The map's glide-mode button
 // shows the replay while it runs.
-void AddReplaySteps(map::CGPSmapView* mapView) {
-    recorder::AddReplayStartStep([view = wxWeakRef<map::CGPSmapView>(mapView)] {
+void AddReplaySteps(map::CGPSmapView* mapView, texts::DisplayTexts& texts) {
+    recorder::AddReplayStartStep([view = wxWeakRef<map::CGPSmapView>(mapView), &texts] {
         services::TrackCacheReset();
         fix::ResetPositionTexts();
-        fix::ResetWaypointQueueTexts();
+        fix::ResetWaypointQueueTexts(texts);
         glide::ResetFinalGlide();
         glide::ClearWindHistory();
         ShowGlideModeButton(view.get(), true);
@@ -212,13 +214,13 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     // What the workers read of the map window outlives it at exit.
     const std::shared_ptr<map::MapViewStatus> mapStatus =
         mapView != nullptr ? mapView->Status() : std::make_shared<map::MapViewStatus>();
-    InstallMapViewLinks(mainFrame, settings, fixes.board);
+    InstallMapViewLinks(mainFrame, settings, fixes);
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
-    AddReplaySteps(mapView);
+    AddReplaySteps(mapView, fixes.texts);
     nav::SetDestinationListener(
-        std::make_shared<ProgramDestinationListener>(fixes.mailbox, mapStatus));
+        std::make_shared<ProgramDestinationListener>(fixes.mailbox, fixes.texts, mapStatus));
     glide::SetSpeedToFlyCourseSource([mapStatus] { return SpeedToFlyCoursesNow(*mapStatus); });
     nav::SetWaypointFileChooser([parent = wxWeakRef<frame::CMainFrame>(mainFrame)](
                                     bool openMode, const std::wstring& current) {

@@ -31,7 +31,7 @@ struct ProgramSettings {
     // What the main frame, its dialogs and its option pages edit.
     frame::FrameSettings Frame() { return {core, frame, glide, gps, map, nav, recorder}; }
     // What the fix-processing thread reads.
-    fix::FixThreadSettings FixThread() const { return {nav, gps, core}; }
+    fix::FixThreadSettings FixThread() const { return {nav, gps, core, glide}; }
 };
 
 }  // namespace app

@@ -98,7 +98,7 @@ void ReadTaskGateAndAutoZoom(const SettingsReader& r, ProgramSettings& settings)
     settings.nav.task.Update([&r](nav::TaskSettings& task) {
         task.updateTaskFinishGate = r.Int(kTasks, "updateTaskFinishGate", 0);
     });
-    core::g_navigationSettings.Update([&r](core::NavigationSettings& s) {
+    settings.core.navigation.Update([&r](core::NavigationSettings& s) {
         s.autoZoomWaypoint = r.Int(kSettings, "AutoZoomWaypoint", 0);
     });
 }
@@ -128,7 +128,7 @@ void ReadGlideSwitches(const SettingsReader& r, ProgramSettings& settings) {
 
 void ReadFonts(const SettingsReader& r, ProgramSettings& settings) {
     map::MapFontSettings mapFont;
-    glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
+    glide::DisplayTextSettings display = settings.glide.displayText.Get();
     mapFont.mapBold = r.Int(kFonts, "mapBold", mapFont.mapBold);
     display.baseSize = r.Int(kFonts, "baseSize", 20);
     mapFont.baseMapSize = r.Int(kFonts, "baseMapSize", mapFont.baseMapSize);
@@ -140,13 +140,14 @@ void ReadFonts(const SettingsReader& r, ProgramSettings& settings) {
     const int initPosFromLast = r.Int(kMisc, "makeInitPosFromLast", 1);
     settings.core.position.Update(
         [initPosFromLast](core::PositionSettings& p) { p.makeInitPosFromLast = initPosFromLast; });
-    glide::g_displayTextSettings.Set(display);
-    frame::CreateViewFonts();
+    settings.glide.displayText.Set(display);
+    frame::CreateViewFonts(display.baseSize);
 }
 
 // "InitLatitude" / "InitLongitude" (degrees, stored "%.6lf", longitude
 // positive west): the position texts and the current-position record.
-void ReadInitialPosition(const SettingsReader& r, ProgramSettings& settings) {
+void ReadInitialPosition(const SettingsReader& r, ProgramSettings& settings,
+                         texts::DisplayTexts& texts) {
     const double builtInLatitude = core::kBuiltInLatitude * kDegreesPerRadian;
     const double builtInLonWest = core::kBuiltInLonWest * kDegreesPerRadian;
     double latitude = r.Double(kMisc, "InitLatitude", platform::FormatC("%.6lf", builtInLatitude),
@@ -156,8 +157,8 @@ void ReadInitialPosition(const SettingsReader& r, ProgramSettings& settings) {
     if (std::fabs(latitude) > 90.0) latitude = builtInLatitude;
     lonWest = IsSaneAngle(lonWest) ? NormaliseDegrees180(lonWest) : builtInLonWest;
 
-    texts::SetLatitudeText(FormatDegreesMinutes(latitude, L'N', L'S'));
-    texts::SetLongitudeText(FormatDegreesMinutes(lonWest, L'W', L'E'));
+    texts.LatitudeText.Set(FormatDegreesMinutes(latitude, L'N', L'S'));
+    texts.LongitudeText.Set(FormatDegreesMinutes(lonWest, L'W', L'E'));
     settings.core.position.Update([latitude, lonWest](core::PositionSettings& p) {
         p.initLatitude = latitude / kDegreesPerRadian;
         p.initLonWest = lonWest / kDegreesPerRadian;
@@ -165,7 +166,8 @@ void ReadInitialPosition(const SettingsReader& r, ProgramSettings& settings) {
     nav::MoveCurrentPosition(latitude / kDegreesPerRadian, lonWest / kDegreesPerRadian);
 }
 
-void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settings) {
+void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settings,
+                                texts::DisplayTexts& texts) {
     glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const float manualMacCready = r.Float(kMisc, "macReadyManualDef", "1.00", 1.0F);
     glideSettings.macCreadyManualDefault = manualMacCready;
@@ -174,7 +176,7 @@ void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settin
     settings.nav.task.Update([marginKm](nav::TaskSettings& task) {
         task.minMapZoneRadiusMargin = marginKm / kSphereRadiusKm;
     });
-    core::g_navigationSettings.Update([&r](core::NavigationSettings& s) {
+    settings.core.navigation.Update([&r](core::NavigationSettings& s) {
         s.gotoToMaxAatPoint = r.Int(kTasks, "GOTOtoMaxAATpt", 0);
     });
     settings.core.speedDirector.Update([&r](core::SpeedDirectorSettings& s) {
@@ -182,7 +184,7 @@ void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settin
     });
     glideSettings.altTeCompFactor = r.Float(kSettings, "altTEcompFactor", "0.00", 0.0F);
     glide::g_glideSettings.Set(glideSettings);
-    ReadInitialPosition(r, settings);
+    ReadInitialPosition(r, settings, texts);
 }
 
 void ReadThermals(const SettingsReader& r, ProgramSettings& settings) {
@@ -202,9 +204,10 @@ void ReadThermals(const SettingsReader& r, ProgramSettings& settings) {
     glide::g_thermalSettings.Set(thermal);
 }
 
-void ReadQueueAndPositionPage(const SettingsReader& r, ProgramSettings& settings) {
+void ReadQueueAndPositionPage(const SettingsReader& r, ProgramSettings& settings,
+                              texts::DisplayTexts& texts) {
     glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
-    glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
+    glide::DisplayTextSettings display = settings.glide.displayText.Get();
     nav::UpdateQueueSettings([&r](nav::DestinationQueueSettings& queue) {
         queue.queueFifo = r.Int(kMisc, "QueueFIFO", 1);
         // The queue has room for 16 destinations.
@@ -225,7 +228,7 @@ void ReadQueueAndPositionPage(const SettingsReader& r, ProgramSettings& settings
     int lonLatString = r.Int(kSettings, "LonLatString", 0);
     if (lonLatString == 2) lonLatString = 0;
     const int windCorrection = r.Int(kSettings, "WindCorrection", 0);
-    core::g_navigationSettings.Update([togString, windCorrection](core::NavigationSettings& s) {
+    settings.core.navigation.Update([togString, windCorrection](core::NavigationSettings& s) {
         s.togString = togString;
         s.windCorrection = windCorrection;
     });
@@ -235,8 +238,8 @@ void ReadQueueAndPositionPage(const SettingsReader& r, ProgramSettings& settings
     display.lonLatString = lonLatString;
     display.varioString = varioString;
     glide::g_glideSettings.Set(glideSettings);
-    glide::g_displayTextSettings.Set(display);
-    texts::SetDestinationSeparator(windCorrection != 0 ? L'>' : L':');
+    settings.glide.displayText.Set(display);
+    texts.SetDestinationSeparator(windCorrection != 0 ? L'>' : L':');
 }
 
 // A unit index outside its table would make every later lookup read past
@@ -245,7 +248,7 @@ int ReadUnit(const SettingsReader& r, std::string_view name, int highest) {
     return InRangeOr(r.Int(kUnits, name, 0), 0, highest, 0);
 }
 
-void ReadUnits(const SettingsReader& r) {
+void ReadUnits(const SettingsReader& r, texts::DisplayTexts& texts) {
     core::UnitSettings units;
     units.dist = ReadUnit(r, "Dist", core::kMaxUnitDist);
     units.speed = ReadUnit(r, "Speed", core::kMaxUnitSpeed);
@@ -254,7 +257,7 @@ void ReadUnits(const SettingsReader& r) {
     units.alt2 = units.alt;
     units.pressure = ReadUnit(r, "Pressure", core::kMaxUnitPressure);
     core::g_units.Set(units);
-    texts::ResetOlcDistanceText();
+    texts.ResetOlcDistanceText();
 }
 
 // "Variation" and "UseGPSvariation". On the first run (no "UseGPSvariation")
@@ -435,16 +438,17 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
 
 }  // namespace
 
-void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, void* mainWindow) {
+void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
+                  texts::DisplayTexts& texts, void* mainWindow) {
     const SettingsReader reader(store);
     ResetPositionRecords();
     ReadTaskGateAndAutoZoom(reader, settings);
     ReadGlideSwitches(reader, settings);
     ReadFonts(reader, settings);
-    ReadGlideValuesAndPosition(reader, settings);
+    ReadGlideValuesAndPosition(reader, settings, texts);
     ReadThermals(reader, settings);
-    ReadQueueAndPositionPage(reader, settings);
-    ReadUnits(reader);
+    ReadQueueAndPositionPage(reader, settings, texts);
+    ReadUnits(reader, texts);
     ReadRotationTimeAndVariation(reader, settings);
     ReadAlarmZonesLoggingAndNmea(reader, settings);
     ReadUtm(reader);
@@ -455,8 +459,8 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, voi
     StartEngineNoiseSensorWhenSet(mainWindow);
 }
 
-void LoadSettings(ProgramSettings& settings, void* mainWindow) {
-    LoadSettings(platform::AppSettings(), settings, mainWindow);
+void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts, void* mainWindow) {
+    LoadSettings(platform::AppSettings(), settings, texts, mainWindow);
 }
 
 }  // namespace app

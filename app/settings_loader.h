@@ -3,6 +3,7 @@
 
 #include "app/program_settings.h"
 #include "platform/settings_store.h"
+#include "texts/display_texts.h"
 
 namespace app {
 
@@ -18,9 +19,12 @@ namespace app {
 //
 // Runs on the user-interface thread once the port reader and the
 // fix-processing thread run; no value read can make it fail or hang.
-void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, void* mainWindow);
+// The position lines, the destination separator and the contest distance
+// of `texts` follow what was read.
+void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
+                  texts::DisplayTexts& texts, void* mainWindow);
 
 // The same, from the program's settings (platform::AppSettings()).
-void LoadSettings(ProgramSettings& settings, void* mainWindow);
+void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts, void* mainWindow);
 
 }  // namespace app

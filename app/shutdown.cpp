@@ -36,7 +36,7 @@ constexpr std::uint32_t kSmallThreadStopLimitMs = 2000;
 // Asks every worker to stop, then waits for each; true when all ended.
 bool StopWorkers(ProgramState& state) {
     nav::g_waypointLoader.RequestStop();
-    nav::StopTaskStatistics();
+    nav::StopTaskStatistics(state.displayTexts);
     gps::g_bReplayRunning = false;
     if (gps::GpsPortOpen()) gps::CloseGpsPort();
 

@@ -123,7 +123,7 @@ bool TakeInstanceGuard(ProgramState& state) {
 // Team code, destination, display cycle, display texts, folders, the map's
 // drawing tables and the FLARM library. The shared locks are objects of
 // static lifetime and need no start.
-void PrepareSubsystems(ProgramSettings& settings) {
+void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts) {
     nav::LoadTeamSettings();
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
@@ -134,7 +134,7 @@ void PrepareSubsystems(ProgramSettings& settings) {
     settings.core.mapRotation.Update([](core::MapRotationSettings& s) {
         s.allowToTog = ReadInt(kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
     });
-    glide::InitDisplayTexts();
+    glide::InitDisplayTexts(texts);
     services::InitDocumentsFolder();
     map::CreateMapGdiResources(platform::gui::BundleImage, services::g_documentsFolder);
     BindFlarmLibrary();
@@ -195,15 +195,15 @@ bool StartGpsInput(ProgramState& state) {
             platform::mb::kYesNo | platform::mb::kIconHand | platform::mb::kTopmost);
         if (answer == platform::kIdNo) return false;
     }
-    fix::StartFixProcessing(state.fixObjects.mailbox, state.fixObjects.board,
+    fix::StartFixProcessing(state.fixObjects.mailbox, state.fixObjects.board, state.displayTexts,
                             state.settings.FixThread());
     return true;
 }
 
 // The task file used last. Task activation and navigation steer the task
 // statistics worker through its link, which is there before any task is.
-void ReadLastTaskFile(const nav::TaskSettings& settings, const gps::NavBoard& board) {
-    nav::InstallTaskStatistics(board);
+void ReadLastTaskFile(const nav::TaskSettings& settings, const nav::TaskStatsSources& sources) {
+    nav::InstallTaskStatistics(sources);
     const std::wstring file =
         Settings().GetString("Options\\TaskFiles", "file", std::wstring_view());
     if (!file.empty()) ReportTaskFileProblem(file, nav::ReadTaskFile(file, settings));
@@ -213,16 +213,19 @@ void ReadLastTaskFile(const nav::TaskSettings& settings, const gps::NavBoard& bo
 // the MacCready text.
 void LoadProgramSettings(ProgramState& state) {
     map::LoadMapIconTable(state.screen.resolution);
-    LoadSettings(state.settings, state.frame);
+    LoadSettings(state.settings, state.displayTexts, state.frame);
     // The fonts the settings made are the page's from its next paint.
     if (frame::CGPSposView* page = state.frame->PositionView()) page->Refresh(false);
     if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();
     const int showMcr = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
-    glide::g_displayTextSettings.Update([showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
-    ReadLastTaskFile(state.settings.nav.task.Get(), state.fixObjects.board);
+    state.settings.glide.displayText.Update(
+        [showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
+    ReadLastTaskFile(state.settings.nav.task.Get(),
+                     {state.fixObjects.board, state.displayTexts, state.settings.core.navigation});
     ShowGlideModeButton(state.frame->MapView(), false);
     const float macCready = core::g_macCready.load() * texts::CurrentClimbUnit().factor;
-    texts::MacCreadyText.Set(platform::FormatC(L" %0.1f", static_cast<double>(macCready)));
+    state.displayTexts.MacCreadyText.Set(
+        platform::FormatC(L" %0.1f", static_cast<double>(macCready)));
 }
 
 // The map file is read by the map reader when it can be opened; a missing
@@ -316,7 +319,7 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     };
     if (!TakeInstanceGuard(state)) return abandon();
     ReportSettingsSaveFailures(Settings(), ReportSettingsProblem(Settings()));
-    PrepareSubsystems(state.settings);
+    PrepareSubsystems(state.settings, state.displayTexts);
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());

@@ -18,6 +18,7 @@
 #include "map/map_module.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/ui_bridge.h"
+#include "texts/display_texts.h"
 
 namespace app {
 
@@ -41,11 +42,16 @@ struct ProgramState {
     // version) is platform::gui::InstalledBundle()->Version()->revision.
     std::unique_ptr<platform::gui::ResourceBundleInstallation> bundle;
     std::unique_ptr<InstanceGuard> instanceGuard;
+    // The texts of the flight displays: every writer (the fix path, the
+    // task navigation and statistics, the frame's commands) and every
+    // window that draws them is handed this one. Before the fix path and the
+    // frame, which write and read it.
+    texts::DisplayTexts displayTexts;
     // The fix path: the board of published fixes, the fix thread's mailbox
     // and the pipeline (the port reader's step and the replay's), which
     // reads the settings. Before the frame, whose windows read them, and
     // the port services.
-    fix::FixObjects fixObjects{settings.core};
+    fix::FixObjects fixObjects{settings.core, displayTexts};
     ProgramPortServices portServices{fixObjects.board, settings.gps};
     // Owned by wx once created; null again once wx destroyed it.
     wxWeakRef<frame::CMainFrame> frame;

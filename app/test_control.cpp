@@ -85,8 +85,15 @@ T* FindChild(wxWindow& parent, const std::function<bool(T&)>& match) {
     return nullptr;
 }
 
+// The texts of the main window's fix path; nothing without a main window.
 void LogTexts() {
-    for (const texts::DisplayText* text : texts::AllDisplayTexts()) {
+    const frame::CMainFrame* main = MainFrame();
+    if (main == nullptr) {
+        test_hooks::Record("texts listed");
+        return;
+    }
+    const texts::DisplayTexts& shown = main->Fixes().texts;
+    for (const texts::DisplayText* text : shown.All()) {
         test_hooks::Record("text\t" + platform::ToUtf8(std::wstring(text->Name())) + "\t" +
                            platform::ToUtf8(text->Get()));
     }

@@ -22,6 +22,7 @@
 #include "platform/unique_fd.h"
 #include "platform/utf.h"
 #include "testing/pseudo_terminal.h"
+#include "texts/display_texts.h"
 
 namespace {
 
@@ -47,13 +48,15 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     const int master = pty.Master();
     fix::InitGpsData();
     const core::SettingsValues coreSettings;
-    fix::FixObjects fixes(coreSettings);
+    texts::DisplayTexts texts;
+    fix::FixObjects fixes(coreSettings, texts);
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;
+    const glide::SettingsValues glideSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
-        !fix::StartFixProcessing(fixes.mailbox, fixes.board,
-                                 {navSettings, gpsSettings, coreSettings})) {
+        !fix::StartFixProcessing(fixes.mailbox, fixes.board, texts,
+                                 {navSettings, gpsSettings, coreSettings, glideSettings})) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }

@@ -12,12 +12,14 @@
 #include "frame/position_painter.h"
 #include "frame/position_profile.h"
 #include "platform/canvas.h"
+#include "texts/display_texts.h"
 
 namespace {
 
 void BM_PositionPageRepaintWithProfile(benchmark::State& state) {
     const frame::PositionLayout layout = frame::ComputePositionLayout(frame::kCompactRows);
     const frame::PositionFonts fonts = frame::MakePositionFonts(20, L"DejaVu Sans");
+    const texts::DisplayTexts shown;
     platform::Canvas canvas(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::vector<float> ground(101);
     for (std::size_t i = 0; i < ground.size(); ++i) {
@@ -38,7 +40,7 @@ void BM_PositionPageRepaintWithProfile(benchmark::State& state) {
     paint.destinationExists = true;
     paint.fixReceived = true;
     for (auto _ : state) {
-        const frame::PositionTexts texts = frame::TakePositionTexts({});
+        const frame::PositionTexts texts = frame::TakePositionTexts(shown, {});
         frame::PaintPositionFields(canvas, layout, paint, texts, fonts);
         const auto drawing = frame::LayOutProfile(input, layout, canvas.Width(), {});
         frame::DrawProfile(canvas, *drawing, L"TRK", fonts.profileLabel);

@@ -48,6 +48,7 @@
 #include "testing/igc_flight.h"
 #include "testing/pseudo_terminal.h"
 #include "testing/scratch_folder.h"
+#include "texts/display_texts.h"
 
 namespace {
 
@@ -119,8 +120,8 @@ class Flight {
         gps::SetGpsInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix();
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-              fix::StartFixProcessing(fixPath_.mailbox, fixPath_.board,
-                                      {navSettings_, gpsSettings_, coreSettings_});
+              fix::StartFixProcessing(fixPath_.mailbox, fixPath_.board, texts_,
+                                      {navSettings_, gpsSettings_, coreSettings_, glideSettings_});
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(mapPath, 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
@@ -197,7 +198,8 @@ class Flight {
     nav::SettingsValues navSettings_;  // what the fix thread is handed
     gps::SettingsValues gpsSettings_;
     core::SettingsValues coreSettings_;
-    fix::FixObjects fixPath_{coreSettings_};  // the reader's step and the fix thread's mailbox
+    texts::DisplayTexts texts_;
+    fix::FixObjects fixPath_{coreSettings_, texts_};  // the reader's step and the fix thread's mailbox
     test_support::PseudoTerminal pty_;
     glide::SettingsValues glideSettings_;
     map::SettingsValues mapSettings_;

@@ -94,7 +94,6 @@ struct NavigationSettings {
     int autoZoomWaypoint = 0;   // "AutoZoomWaypoint" (Settings)
     int gotoToMaxAatPoint = 0;  // "GOTOtoMaxAATpt" (Settings\Tasks)
 };
-inline SharedValue<NavigationSettings> g_navigationSettings;
 
 // The altitudes the warnings compare with.
 struct AltitudeWarningSettings {
@@ -169,6 +168,7 @@ struct SettingsValues {
     SharedValue<AltitudeWarningSettings> altitudeWarnings;
     SharedValue<PositionSettings> position;
     SharedValue<CirclingSettings> circling;
+    SharedValue<NavigationSettings> navigation;
 };
 
 }  // namespace core

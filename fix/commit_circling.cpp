@@ -15,8 +15,9 @@ namespace {
 // Circling starts only above this ground speed, knots.
 constexpr float kCirclingSpeed = 10.0F;
 
-void StartCircling(const gps::GpsFixRecord& fix, const core::CirclingSettings& circling) {
-    glide::ResetDriftEstimate(fix.trueCourse, circling.initCircles);
+void StartCircling(texts::DisplayTexts& texts, const gps::GpsFixRecord& fix,
+                   const core::CirclingSettings& circling) {
+    glide::ResetDriftEstimate(texts, fix.trueCourse, circling.initCircles);
     glide::RestartDriftReference(fix.latitude, fix.longitude);
     glide::ClearThermalEntry();
     platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_APP_CIRCLING, 0, 1);
@@ -34,7 +35,8 @@ void EndCircling(FlightState& flight, const gps::NavSnapshot& published) {
     if (glide::g_driftValid.exchange(0) != 0) glide::ResetHeadingWind();
 }
 
-void TestCircling(const gps::GpsFixRecord& fix, CommitState& state, double courseChange,
+void TestCircling(texts::DisplayTexts& texts, const gps::GpsFixRecord& fix, CommitState& state,
+                  double courseChange,
                   float interval, const gps::GpsInputSettings& settings,
                   const core::CirclingSettings& circling, const gps::NavSnapshot& published) {
     const gps::CompassSettings& compass = settings.compass;
@@ -55,14 +57,15 @@ void TestCircling(const gps::GpsFixRecord& fix, CommitState& state, double cours
     }
     state.lastTurnTime = t;
     if (speed > kCirclingSpeed) {
-        if (!flight.circling) StartCircling(fix, circling);
+        if (!flight.circling) StartCircling(texts, fix, circling);
         flight.circling = true;
     }
 }
 
-void UpdateDrift(gps::GpsFixRecord& fix, const core::CirclingSettings& circling,
-                 float minimumWindSpeed) {
+void UpdateDrift(texts::DisplayTexts& texts, gps::GpsFixRecord& fix,
+                 const core::CirclingSettings& circling, float minimumWindSpeed) {
     const glide::DriftUpdate update = glide::UpdateDrift(
+        texts,
         {fix.trueCourse, fix.groundSpeed, fix.latitude, fix.longitude, fix.gpsAltitude,
          fix.fixTime},
         circling, glide::g_thermalSettings.Get().initCirclesMacCready, minimumWindSpeed);
@@ -82,16 +85,16 @@ void UpdateDrift(gps::GpsFixRecord& fix, const core::CirclingSettings& circling,
 
 }  // namespace
 
-void UpdateCircling(gps::GpsFixRecord& fix, CommitState& state, double courseChange,
-                    const gps::GpsInputSettings& settings, const core::CirclingSettings& circling,
-                    const gps::NavSnapshot& published) {
+void UpdateCircling(texts::DisplayTexts& texts, gps::GpsFixRecord& fix, CommitState& state,
+                    double courseChange, const gps::GpsInputSettings& settings,
+                    const core::CirclingSettings& circling, const gps::NavSnapshot& published) {
     const float t = fix.fixTime;
     if (state.previousFixTime > 0.0F && state.previousFixTime < t)
-        TestCircling(fix, state, courseChange, t - state.previousFixTime, settings, circling,
+        TestCircling(texts, fix, state, courseChange, t - state.previousFixTime, settings, circling,
                      published);
     state.previousFixTime = t;
     if (gps::g_mapDriftUpdate.load() || state.flight.circling)
-        UpdateDrift(fix, circling, settings.wind.minimumSpeed);
+        UpdateDrift(texts, fix, circling, settings.wind.minimumSpeed);
 }
 
 }  // namespace fix::commit

@@ -7,6 +7,7 @@
 #include "gps/nav_fix.h"
 #include "gps/nmea_parser_state.h"
 #include "gps/settings_values.h"
+#include "texts/display_texts.h"
 
 namespace fix::commit {
 
@@ -58,9 +59,10 @@ float AveragingTime();
 // compass limits say what is straight and steady, the fix settings what is
 // circling, the wind's minimum speed what drift is a wind, and `circling`
 // how a thermal's circles are counted and when the map zooms into it.
-void UpdateCircling(gps::GpsFixRecord& fix, CommitState& state, double courseChange,
-                    const gps::GpsInputSettings& settings, const core::CirclingSettings& circling,
-                    const gps::NavSnapshot& published);
+// The drift text is written into `texts`.
+void UpdateCircling(texts::DisplayTexts& texts, gps::GpsFixRecord& fix, CommitState& state,
+                    double courseChange, const gps::GpsInputSettings& settings,
+                    const core::CirclingSettings& circling, const gps::NavSnapshot& published);
 
 // The wind by the method chosen, into the record's instrument wind.
 void UpdateWind(gps::GpsFixRecord& fix, CommitState& state, const gps::WindSettings& wind,

@@ -4,9 +4,9 @@
 
 namespace fix {
 
-FixPipeline::FixPipeline(const core::SettingsValues& coreSettings, FixMailbox& mailbox,
-                         const gps::NavBoard& board)
-    : coreSettings_(coreSettings), mailbox_(mailbox), board_(board) {
+FixPipeline::FixPipeline(const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
+                         FixMailbox& mailbox, const gps::NavBoard& board)
+    : coreSettings_(coreSettings), texts_(texts), mailbox_(mailbox), board_(board) {
     input_.environment = &environment_;
 }
 

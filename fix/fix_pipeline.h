@@ -18,6 +18,7 @@
 #include "gps/nav_fix.h"
 #include "gps/port_reader.h"
 #include "gps/settings_values.h"
+#include "texts/display_texts.h"
 
 namespace fix {
 
@@ -25,11 +26,11 @@ class FixPipeline {
   public:
     // The load values; commits go to `mailbox`, the parser and the commit
     // read the snapshots published on `board`, and the log lines and the
-    // circling read `coreSettings`; all must outlive the pipeline (the
-    // program's: the fix thread's mailbox and board and the program's
-    // settings).
-    FixPipeline(const core::SettingsValues& coreSettings, FixMailbox& mailbox,
-                const gps::NavBoard& board);
+    // circling read `coreSettings`, the drift text goes to `texts`; all must
+    // outlive the pipeline (the program's: the fix thread's mailbox and
+    // board, the program's settings and display texts).
+    FixPipeline(const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
+                FixMailbox& mailbox, const gps::NavBoard& board);
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
 
@@ -65,6 +66,7 @@ class FixPipeline {
     void CommitWith(const gps::NavSnapshot& published, const gps::GpsInputSettings& settings);
 
     const core::SettingsValues& coreSettings_;
+    texts::DisplayTexts& texts_;
     FixMailbox& mailbox_;
     const gps::NavBoard& board_;
     PublishedEnvironment environment_{board_};

@@ -17,9 +17,9 @@ namespace {
 platform::WorkerThread g_fixThread;
 
 void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::NavBoard& board,
-                      const FixThreadSettings& settings) {
+                      texts::DisplayTexts& texts, const FixThreadSettings& settings) {
     const std::stop_callback wake(stop, [&mailbox] { mailbox.Wake(); });
-    FixProcessor processor(mailbox, board, settings);
+    FixProcessor processor(mailbox, board, texts, settings);
     while (!stop.stop_requested()) {
         mailbox.WaitForWork();
         if (stop.stop_requested()) break;
@@ -36,7 +36,8 @@ FixPassSettings FixThreadSettings::Take() const {
     return {.fix = gps.fix.Get(),
             .windMethod = gps::g_windSettings.Get().method,
             .circling = core.circling.Get(),
-            .navigation = core::g_navigationSettings.Get(),
+            .navigation = core.navigation.Get(),
+            .display = glide.displayText.Get(),
             .altitudes = core.altitudeWarnings.Get(),
             .mapRotation = core.mapRotation.Get(),
             .trackCache = core.trackCache.Get(),
@@ -53,8 +54,9 @@ void FixProcessor::Pass(const std::stop_token& stop) {
         committed = mailbox_.Take(settings.windMethod);
     }
     if (requests != 0)
-        UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView(publisher_.Board()),
-                                 route_);
+        UpdateWaypointQueueTexts(texts_, static_cast<int>(requests) - 1,
+                                 TakeFixView(publisher_.Board()), route_,
+                                 {settings.navigation, settings.display});
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
@@ -62,14 +64,14 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     publisher_.WriteTexts(published.mask, *published.snapshot, committed->fix,
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
-    UpdatePositionTexts({published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
+    UpdatePositionTexts(texts_, {published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
                         gps::g_bReplayRunning.load(), settings, route_);
 }
 
-bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
+bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
                         const FixThreadSettings& settings) {
-    return g_fixThread.Start([&mailbox, &board, settings](const std::stop_token& stop) {
-        RunFixProcessing(stop, mailbox, board, settings);
+    return g_fixThread.Start([&mailbox, &board, &texts, settings](const std::stop_token& stop) {
+        RunFixProcessing(stop, mailbox, board, texts, settings);
     });
 }
 

@@ -15,8 +15,10 @@
 #include "fix/fix_mailbox.h"
 #include "fix/fix_publication.h"
 #include "fix/waypoint_queue_texts.h"
+#include "glide/settings_values.h"
 #include "gps/settings_values.h"
 #include "nav/settings_values.h"
+#include "texts/display_texts.h"
 
 namespace fix {
 
@@ -26,6 +28,7 @@ struct FixThreadSettings {
     const nav::SettingsValues& nav;
     const gps::SettingsValues& gps;
     const core::SettingsValues& core;
+    const glide::SettingsValues& glide;
 
     FixPassSettings Take() const;
 };
@@ -34,10 +37,11 @@ struct FixThreadSettings {
 // the thread.
 class FixProcessor {
   public:
-    // Takes from `mailbox`, publishes on `board` (the program's) and reads
-    // `settings`; all outlive the processor.
-    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, const FixThreadSettings& settings)
-        : mailbox_(mailbox), publisher_(board), settings_(settings) {}
+    // Takes from `mailbox`, publishes on `board` (the program's), writes
+    // `texts` and reads `settings`; all outlive the processor.
+    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
+                 const FixThreadSettings& settings)
+        : mailbox_(mailbox), texts_(texts), publisher_(board, texts), settings_(settings) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
@@ -46,15 +50,16 @@ class FixProcessor {
 
   private:
     FixMailbox& mailbox_;
+    texts::DisplayTexts& texts_;
     FixPublisher publisher_;
     FixThreadSettings settings_;
     DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
-// Starts the thread (after InitGpsData) over the program's mailbox and
-// board and with `settings`, which all outlive it; false when it runs
-// already.
-bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
+// Starts the thread (after InitGpsData) over the program's mailbox, board
+// and display texts and with `settings`, which all outlive it; false when
+// it runs already.
+bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
                         const FixThreadSettings& settings);
 
 // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it

@@ -65,11 +65,12 @@ void PublishPolarFactors(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, s
 }
 
 // The texts read the snapshot published last.
-void PublishWind(const gps::GpsFixRecord& fix, const gps::NavSnapshot& published) {
+void PublishWind(texts::DisplayTexts& texts, const gps::GpsFixRecord& fix,
+                 const gps::NavSnapshot& published, bool windCorrection) {
     const gps::WindRecord& wind = fix.instrumentWind;
     glide::SetCurrentWind(glide::FromWindRecord(wind));
-    glide::FormatWindText(published);
-    glide::SpeedToFlyText(core::g_macCready.load(), published);
+    glide::FormatWindText(texts, published);
+    glide::SpeedToFlyText(texts, core::g_macCready.load(), published, windCorrection);
 }
 
 void PublishTime(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
@@ -138,7 +139,8 @@ void PublishGpsAltitude(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
         next.densityFactor = DensityFactorAt(fix.gpsAltitude);
 }
 
-void PublishThermalClimb(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, bool autoMacCready) {
+void PublishThermalClimb(texts::DisplayTexts& texts, gps::NavSnapshot& next,
+                         const gps::GpsFixRecord& fix, bool autoMacCready) {
     next.thermalClimb = fix.thermalClimb;
     next.thermalClimbKnown = true;
     glide::LastThermalClimb = fix.thermalClimb;
@@ -146,7 +148,7 @@ void PublishThermalClimb(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, b
     float weight = 0.0F;
     float average = 0.0F;
     {
-        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts.lock);
         weight = glide::ThermalWeight.load();
         average = glide::ThermalAverage.load();
     }
@@ -155,7 +157,7 @@ void PublishThermalClimb(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, b
     if (!autoMacCready) return;
     core::g_macCready = shown;
     const texts::DisplayUnit climb = texts::CurrentClimbUnit();
-    texts::MacCreadyText.Set(platform::FormatC(L" %0.1f", shown * climb.factor));
+    texts.MacCreadyText.Set(platform::FormatC(L" %0.1f", shown * climb.factor));
 }
 
 // Whether the instrument shows its ballast and bugs as the instrument text.
@@ -263,10 +265,10 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
     }
     if (Has(mask, gps::value_bit::kTemperature)) {
         next.temperature = fix.temperature;
-        texts::TemperatureText.Set(platform::FormatC(L"%4.0fC", double{fix.temperature}));
+        texts_.TemperatureText.Set(platform::FormatC(L"%4.0fC", double{fix.temperature}));
     }
     if (Has(mask, gps::value_bit::kInstrumentWind) && settings.windMethod != gps::WindMethod::kNone)
-        PublishWind(fix, *board_.Current());
+        PublishWind(texts_, fix, *board_.Current(), settings.navigation.windCorrection != 0);
     if (Has(mask, gps::value_bit::kFixTime)) PublishTime(next, fix);
     if (Has(mask, gps::value_bit::kPosition)) {
         board_.SetFixAgeHours(0.0);
@@ -284,7 +286,7 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
     if (Has(mask, gps::value_bit::kAverageVario)) next.averageVario = fix.averageVario;
     if (Has(mask, gps::value_bit::kSecondVario)) next.secondVario = fix.secondVario;
     if (Has(mask, gps::value_bit::kThermalClimb))
-        PublishThermalClimb(next, fix, settings.circling.autoMacCready != 0);
+        PublishThermalClimb(texts_, next, fix, settings.circling.autoMacCready != 0);
     next.lastSourceMask = fix.sourceMask;
     if (Has(mask, gps::value_bit::kGpsAltitude)) {
         next.gpsClimb = fix.gpsClimb;

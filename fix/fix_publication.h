@@ -10,8 +10,10 @@
 #include "fix/fix_commit.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
+#include "glide/settings_values.h"
 #include "gps/settings_values.h"
 #include "nav/task_navigation.h"
+#include "texts/display_texts.h"
 
 namespace fix {
 
@@ -23,6 +25,7 @@ struct FixPassSettings {
     gps::WindMethod windMethod = gps::WindMethod::kNone;
     core::CirclingSettings circling;      // whose MacCready is in use
     core::NavigationSettings navigation;  // the wind correction, the track text
+    glide::DisplayTextSettings display;   // the texts' forms, the glide display's mode
     core::AltitudeWarningSettings altitudes;  // the transition, the gear warning
     core::MapRotationSettings mapRotation;    // how the map turns to the track
     core::TrackCacheSettings trackCache;      // how often the trail keeps a point
@@ -38,8 +41,10 @@ struct Publication {
 
 class FixPublisher {
   public:
-    // Publishes on `board` (the program's), which outlives the publisher.
-    explicit FixPublisher(gps::NavBoard& board) : board_(board) {}
+    // Publishes on `board` and writes `texts` (the program's), which
+    // outlive the publisher.
+    FixPublisher(gps::NavBoard& board, texts::DisplayTexts& texts)
+        : board_(board), texts_(texts) {}
 
     const gps::NavBoard& Board() const { return board_; }
 
@@ -72,6 +77,7 @@ class FixPublisher {
                          const gps::FixSettings& settings);
 
     gps::NavBoard& board_;
+    texts::DisplayTexts& texts_;
     QnhCalibration qnh_;
     bool timerRunning_ = false;
     float timerStart_ = 0.0F;

@@ -39,34 +39,36 @@ std::wstring FlightLevel(float feet) {
     return platform::FormatC(L"fl:%03.0f", feet / 100.0);
 }
 
-void WriteAltitudeTexts(const gps::NavSnapshot& published) {
+void WriteAltitudeTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& published) {
     const bool pressureKnown = published.pressureKnown;
     const float pressure = published.pressureAltitude;
     if (published.gpsAltitudeValid == 0) {
         if (!pressureKnown) return;
-        texts::FlightLevelText.Set(FlightLevel(pressure));
-        texts::AltitudeThousandsText.Set(AltitudeText(published.qnhAltitude));
+        texts.FlightLevelText.Set(FlightLevel(pressure));
+        texts.AltitudeThousandsText.Set(AltitudeText(published.qnhAltitude));
         return;
     }
     const float altitude = published.gpsAltitude;
-    texts::AltitudeThousandsText.Set(AltitudeText(altitude));
-    texts::FlightLevelText.Set(FlightLevel(pressureKnown ? pressure : altitude));
+    texts.AltitudeThousandsText.Set(AltitudeText(altitude));
+    texts.FlightLevelText.Set(FlightLevel(pressureKnown ? pressure : altitude));
 }
 
-void TakeInstrumentMacCready(const gps::NavSnapshot& published, bool autoMacCready) {
+void TakeInstrumentMacCready(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
+                             bool autoMacCready, bool windCorrection) {
     if (autoMacCready) return;
     const float macCready = published.instrumentMacCready;
     core::g_macCready = macCready;
-    texts::MacCreadyText.Set(
+    texts.MacCreadyText.Set(
         platform::FormatC(L" %0.1f", macCready * texts::CurrentClimbUnit().factor));
-    glide::SpeedToFlyText(macCready, published);
+    glide::SpeedToFlyText(texts, macCready, published, windCorrection);
 }
 
 bool InThermal(const gps::NavSnapshot& published) {
     return glide::g_thermalEstablished.load() != 0 && published.thermalClimbKnown;
 }
 
-void WriteVarioText(const gps::NavSnapshot& published, std::uint32_t mask) {
+void WriteVarioText(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
+                    std::uint32_t mask) {
     const texts::DisplayUnit unit = texts::CurrentClimbUnit();
     const std::wstring name(unit.name);
     const double average = published.averageVario * unit.factor;
@@ -81,19 +83,21 @@ void WriteVarioText(const gps::NavSnapshot& published, std::uint32_t mask) {
         text = platform::FormatC(L" Vz:%5.1f <%0.1f>%ls", published.vario * unit.factor, average,
                                  name.c_str());
     }
-    texts::VarioText.Set(text);
+    texts.VarioText.Set(text);
 }
 
 // Glide ratio over the ground from a climb (negative: sink) times factor,
 // "+++" when it is no finite glide.
-void WriteGlideRatio(const gps::NavSnapshot& published, float climb, float factor) {
+void WriteGlideRatio(texts::DisplayTexts& texts, const gps::NavSnapshot& published, float climb,
+                     float factor) {
     const float ratio = climb >= -0.02F ? -1.0F : -published.smoothedSpeedKt / climb * factor;
-    texts::GlideRatioText.Set(ratio < 0.0F || ratio > 1000.0F
+    texts.GlideRatioText.Set(ratio < 0.0F || ratio > 1000.0F
                                   ? std::wstring(L"L/D +++")
                                   : platform::FormatC(L"L/D %01.0f", double{ratio}));
 }
 
-void WriteAirMassTexts(const gps::NavSnapshot& published, bool useWind) {
+void WriteAirMassTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
+                       bool useWind) {
     const glide::GlideContext context = glide::CurrentGlideContext(published);
     const float averageVario = published.averageVario;
     if (context.polar.valid) {
@@ -103,15 +107,15 @@ void WriteAirMassTexts(const gps::NavSnapshot& published, bool useWind) {
         std::wstring text = platform::FormatC(L"F:%01.0f%ls", stf.speed * unit.factor,
                                               std::wstring(unit.name).c_str());
         if (useWind && context.wind.valid) text[1] = L'>';
-        texts::AirMassStfText.Set(text);
+        texts.AirMassStfText.Set(text);
     }
     if (published.gpsAltitudeValid == 0)
-        WriteGlideRatio(published, averageVario, published.densityFactor);
+        WriteGlideRatio(texts, published, averageVario, published.densityFactor);
 }
 
 // The instrument's ballast (as the weight ratio) and bugs (per cent).
-void WriteInstrumentText(const gps::NavSnapshot& published, const gps::GpsFixRecord& fix,
-                         gps::InstrumentKind kind) {
+void WriteInstrumentText(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
+                         const gps::GpsFixRecord& fix, gps::InstrumentKind kind) {
     const double weight = double{fix.ballast} * fix.ballast;
     const double bugs = (fix.bugs - 1.0) * 100.0;
     std::wstring text;
@@ -129,7 +133,7 @@ void WriteInstrumentText(const gps::NavSnapshot& published, const gps::GpsFixRec
         default:
             return;
     }
-    texts::InstrumentText.Set(text);
+    texts.InstrumentText.Set(text);
 }
 
 }  // namespace
@@ -141,7 +145,7 @@ void FixPublisher::WriteClockTexts(const gps::NavSnapshot& published, float fixT
     long seconds = published.hours * 3600L + published.minutes * 60L +
                    static_cast<long>(std::floor(published.seconds)) + offsetSeconds;
     seconds = ((seconds % daySeconds) + daySeconds) % daySeconds;
-    texts::TimeText.Set(platform::FormatC(L"%2d:%02d'%02d\" %ls", static_cast<int>(seconds / 3600),
+    texts_.TimeText.Set(platform::FormatC(L"%2d:%02d'%02d\" %ls", static_cast<int>(seconds / 3600),
                                           static_cast<int>(seconds / 60 % 60),
                                           static_cast<int>(seconds % 60),
                                           offsetSeconds == 0 ? L"UTC" : L"LCL"));
@@ -151,10 +155,10 @@ void FixPublisher::WriteClockTexts(const gps::NavSnapshot& published, float fixT
     }
     const double elapsed = std::max(0.0F, fixTime - timerStart_);
     if (settings.timeInMinutes == 0) {
-        texts::FlightTimeText.Set(platform::FormatC(L"%04.2fh", elapsed));
+        texts_.FlightTimeText.Set(platform::FormatC(L"%04.2fh", elapsed));
     } else {
         const long minutes = static_cast<long>(elapsed * 60.0);
-        texts::FlightTimeText.Set(platform::FormatC(L"%2dh%02d", static_cast<int>(minutes / 60),
+        texts_.FlightTimeText.Set(platform::FormatC(L"%2dh%02d", static_cast<int>(minutes / 60),
                                                     static_cast<int>(minutes % 60)));
     }
 }
@@ -163,21 +167,22 @@ void FixPublisher::WriteTexts(std::uint32_t mask, const gps::NavSnapshot& publis
                               const gps::GpsFixRecord& fix, const CommittedInstruments& instruments,
                               const FixPassSettings& settings) {
     if (HasTextBits(mask, gps::value_bit::kGpsAltitude | gps::value_bit::kPressureAltitude))
-        WriteAltitudeTexts(published);
+        WriteAltitudeTexts(texts_, published);
     if (HasTextBits(mask, gps::value_bit::kMacCready))
-        TakeInstrumentMacCready(published, settings.circling.autoMacCready != 0);
+        TakeInstrumentMacCready(texts_, published, settings.circling.autoMacCready != 0,
+                                settings.navigation.windCorrection != 0);
     if (HasTextBits(mask, gps::value_bit::kVario | gps::value_bit::kAverageVario |
                               gps::value_bit::kSecondVario | gps::value_bit::kThermalClimb)) {
-        WriteVarioText(published, mask);
+        WriteVarioText(texts_, published, mask);
     }
     if (HasTextBits(mask, gps::value_bit::kAverageVario))
-        WriteAirMassTexts(published, settings.navigation.windCorrection != 0);
+        WriteAirMassTexts(texts_, published, settings.navigation.windCorrection != 0);
     if (HasTextBits(mask, gps::value_bit::kGpsAltitude))
-        WriteGlideRatio(published, published.averagedGpsClimb, 1.0F);
+        WriteGlideRatio(texts_, published, published.averagedGpsClimb, 1.0F);
     if (HasTextBits(mask, gps::value_bit::kBallast | gps::value_bit::kBugs))
-        WriteInstrumentText(published, fix, instruments.kind);
+        WriteInstrumentText(texts_, published, fix, instruments.kind);
     if (HasTextBits(mask, gps::value_bit::kHeading) && settings.navigation.togString == 2) {
-        texts::TrackText.Set(platform::FormatC(L" %3.0fh ", double{published.magneticHeading}));
+        texts_.TrackText.Set(platform::FormatC(L" %3.0fh ", double{published.magneticHeading}));
     }
     if (HasTextBits(mask, gps::value_bit::kFixTime))
         WriteClockTexts(published, fix.fixTime, settings.fix);

@@ -80,11 +80,12 @@ void AppendToTrack(const gps::NavSnapshot& published, const core::WaypointRecord
 }
 
 // Height above the terrain, the low-altitude warning and its text.
-void WatchGroundClearance(const gps::NavSnapshot& published, float gearWarnAt) {
+void WatchGroundClearance(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
+                          float gearWarnAt) {
     const float terrain = g_terrainElevation.load();
     const float altitude = published.gpsAltitude;
     if (published.gpsAltitudeValid == 0 || terrain == kUnknownTerrain || !std::isfinite(altitude)) {
-        texts::GroundClearanceText.Set(L"G: ?? ");
+        texts.GroundClearanceText.Set(L"G: ?? ");
         return;
     }
     const float height = std::max(0.0F, altitude - terrain);
@@ -103,7 +104,7 @@ void WatchGroundClearance(const gps::NavSnapshot& published, float gearWarnAt) {
         platform::PostWindowMessage(std::move(message));
     }
     const texts::AltitudeUnit unit = texts::CurrentAltitudeUnit();
-    texts::GroundClearanceText.Set(
+    texts.GroundClearanceText.Set(
         L"G:" + platform::FormatC(unit.format, height * unit.factor, std::wstring(unit.name).c_str()));
 }
 
@@ -121,7 +122,7 @@ void TellViewsOfPosition(const gps::NavSnapshot& published, bool replaying) {
     }
 }
 
-void WritePositionLines(const core::WaypointRecord& position,
+void WritePositionLines(texts::DisplayTexts& texts, const core::WaypointRecord& position,
                         const core::PositionSettings& settings) {
     texts::PositionForm form = texts::PositionForm::kDegreesMinutesSeconds;
     if (settings.useUtm != 0) {
@@ -131,13 +132,13 @@ void WritePositionLines(const core::WaypointRecord& position,
     }
     if (const auto lines =
             texts::FormatPositionLines(position.latitude, position.longitude, form)) {
-        texts::LatitudeText.Set(lines->latitude);
-        texts::LongitudeText.Set(lines->longitude);
+        texts.LatitudeText.Set(lines->latitude);
+        texts.LongitudeText.Set(lines->longitude);
     }
 }
 
-void WriteGroundStf(const gps::NavSnapshot& published, const glide::GlideContext& context,
-                    bool useWind) {
+void WriteGroundStf(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
+                    const glide::GlideContext& context, bool useWind) {
     if (!context.polar.valid) return;
     const glide::SpeedToFly stf =
         glide::SpeedToFlyForCourse(context, published.trackRad, 0.0F, useWind);
@@ -146,14 +147,14 @@ void WriteGroundStf(const gps::NavSnapshot& published, const glide::GlideContext
     std::wstring text =
         platform::FormatC(L"S:%01.0f%ls", stf.speed * unit.factor, std::wstring(unit.name).c_str());
     if (useWind && context.wind.valid) text[1] = L'>';
-    texts::GroundStfText.Set(text);
+    texts.GroundStfText.Set(text);
 }
 
 // While circling in a drift estimate the glide display shows the MacCready
 // form. True when the final glide must run again for it.
 bool SwitchToMacCreadyWhileCircling(const gps::NavSnapshot& published,
-                                    const glide::GlideContext& context, bool useWind) {
-    const bool showMcr = glide::g_displayTextSettings.Get().showMcrWhileCircling != 0;
+                                    const glide::GlideContext& context, bool useWind,
+                                    bool showMcr) {
     if (!published.circling || !showMcr || !context.driftValid ||
         glide::g_glideDisplayMode.load() == texts::kGlideModeMacCready ||
         !glide::PolarInUse(context.polar) || nav::g_destinationValid.load() == 0) {
@@ -183,66 +184,68 @@ void RotateMapToTrack(const gps::NavSnapshot& published,
                                 wholeDegrees);
 }
 
-void WriteTrackText(const gps::NavSnapshot& published, const DisplayLinks& links, int mode) {
+void WriteTrackText(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
+                    const DisplayLinks& links, int mode) {
     if (links.CourseUpHoldsTrackText()) return;
     if (mode == 0) {
-        texts::TrackText.Format(L" %3.0lft ", published.trackDeg);
+        texts.TrackText.Format(L" %3.0lft ", published.trackDeg);
     } else if (mode == 1 || (mode == 2 && !published.headingValid)) {
-        texts::TrackText.Format(L" %3.0lf%lc ", published.magneticCourse,
+        texts.TrackText.Format(L" %3.0lf%lc ", published.magneticCourse,
                                 texts::CourseLetter(core::g_units.Get().alt));
     }
 }
 
 // The indicated airspeed the publication derived from the ground speed.
-void WriteAirspeed(const gps::NavSnapshot& published) {
+void WriteAirspeed(texts::DisplayTexts& texts, const gps::NavSnapshot& published) {
     if (published.instrumentAirspeed || !std::isfinite(published.speedKt * published.densityFactor))
         return;
     const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
-    texts::AirspeedText.Format(L"I:%01.0f%ls", published.indicatedAirspeed * unit.factor,
+    texts.AirspeedText.Format(L"I:%01.0f%ls", published.indicatedAirspeed * unit.factor,
                                std::wstring(unit.name).c_str());
 }
 
 // True when the final glide must run again.
-bool WriteSpeedTexts(const gps::NavSnapshot& published, const DisplayLinks& links,
-                     const FixPassSettings& settings) {
+bool WriteSpeedTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
+                     const DisplayLinks& links, const FixPassSettings& settings) {
     const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
     const float speed = published.speedKt;
     if (std::isfinite(speed))
-        texts::GroundSpeedText.Format(L"%5.1f%ls", speed * unit.factor,
+        texts.GroundSpeedText.Format(L"%5.1f%ls", speed * unit.factor,
                                       std::wstring(unit.name).c_str());
     const glide::GlideContext context = glide::CurrentGlideContext(published);
-    const core::NavigationSettings navigation = core::g_navigationSettings.Get();
+    const core::NavigationSettings& navigation = settings.navigation;
     const bool useWind = navigation.windCorrection != 0;
-    WriteGroundStf(published, context, useWind);
-    const bool recompute = SwitchToMacCreadyWhileCircling(published, context, useWind);
+    WriteGroundStf(texts, published, context, useWind);
+    const bool recompute = SwitchToMacCreadyWhileCircling(
+        published, context, useWind, settings.display.showMcrWhileCircling != 0);
     RotateMapToTrack(published, settings.mapRotation);
-    WriteTrackText(published, links, navigation.togString);
-    WriteAirspeed(published);
+    WriteTrackText(texts, published, links, navigation.togString);
+    WriteAirspeed(texts, published);
     return recompute;
 }
 
-void ShowOlcResult() {
+void ShowOlcResult(texts::DisplayTexts& texts) {
     const std::optional<float> km = nav::TakeNewOlcResult();
     if (!km || !std::isfinite(*km)) return;
     const texts::DisplayUnit unit = texts::CurrentDistanceUnit();
-    texts::OlcDistanceText.Format(L"D: %01.0f%ls", *km * unit.factor,
+    texts.OlcDistanceText.Format(L"D: %01.0f%ls", *km * unit.factor,
                                   std::wstring(unit.name).c_str());
 }
 
-void FollowTask(const gps::NavSnapshot& published, const core::WaypointRecord& position,
-                const nav::NavigationSettings& settings) {
+void FollowTask(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
+                const core::WaypointRecord& position, const nav::NavigationSettings& settings) {
     if (nav::g_taskNavigationActive.load() == 0) return;
     const platform::CriticalSectionLock lock(services::TaskLock);
     nav::CTask* task = nav::g_currentTask.load();
     if (task == nullptr || nav::g_taskTargetPoint.load() == nullptr) return;
-    nav::UpdateTaskNavigation(task, &position, published.fixTimeHours, published, settings);
-    nav::WriteTaskText(*task);
-    nav::WriteLegText(nav::g_taskTargetPoint.load());
+    nav::UpdateTaskNavigation(texts, task, &position, published.fixTimeHours, published, settings);
+    nav::WriteTaskText(texts, *task);
+    nav::WriteLegText(texts, nav::g_taskTargetPoint.load());
 }
 
 }  // namespace
 
-std::uint32_t UpdatePositionTexts(const FixChanges& changes,
+std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& changes,
                                   std::shared_ptr<const gps::NavSnapshot> snapshot, bool replaying,
                                   const FixPassSettings& settings, DetectedRouteMemory& route) {
     const auto start = ProcessTimeStatistics::Clock::now();
@@ -261,15 +264,15 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes,
         const core::WaypointRecord& here = view.position;
         UpdateVarioBar(published);
         AppendToTrack(published, here, settings.trackCache);
-        WatchGroundClearance(published, settings.altitudes.gearWarnAt);
+        WatchGroundClearance(texts, published, settings.altitudes.gearWarnAt);
         TellViewsOfPosition(published, replaying);
-        texts::UpdateOwnTeamCodeText(here.longitude, here.latitude);
-        WritePositionLines(here, settings.position);
+        texts::UpdateOwnTeamCodeText(texts, here.longitude, here.latitude);
+        WritePositionLines(texts, here, settings.position);
         result |= position_bit::kPosition;
     }
     bool recompute = false;
     if (speed) {
-        recompute = WriteSpeedTexts(published, *links, settings);
+        recompute = WriteSpeedTexts(texts, published, *links, settings);
         result |= position_bit::kSpeedAndCourse;
     }
     if (HasPositionBits(changes.valueMask,
@@ -278,10 +281,11 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes,
     g_positionTextsMask.fetch_or(result);
 
     if (position) {
-        ShowOlcResult();
+        ShowOlcResult(texts);
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
-            FollowTask(published, view.position, settings.task);
-        UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0, view, route);
+            FollowTask(texts, published, view.position, settings.task);
+        UpdateWaypointQueueTexts(texts, recompute ? kQueueRecomputeFinalGlide : 0, view, route,
+                                 {settings.navigation, settings.display});
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 

@@ -50,9 +50,10 @@ struct FixChanges {
 
 // The pass over the snapshot just published; returns the result mask (0
 // while the first fixes are skipped). During a replay the map window's
-// new-fix message is sent, not posted. `settings` is the pass's copy;
+// new-fix message is sent, not posted. The texts are written into `texts`;
+// `settings` is the pass's copy;
 // `route`: the waypoint-queue step's memory (waypoint_queue_texts.h).
-std::uint32_t UpdatePositionTexts(const FixChanges& changes,
+std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& changes,
                                   std::shared_ptr<const gps::NavSnapshot> published, bool replaying,
                                   const FixPassSettings& settings, DetectedRouteMemory& route);
 

@@ -162,8 +162,8 @@ std::optional<Target> TakeTarget(const core::WaypointRecord& fix, DetectedRouteM
     return target;
 }
 
-void SetPrefixFrom(const texts::DisplayText& source) {
-    texts::DestinationPrefixText.Overwrite(0, source.Get().substr(0, 2), 2);
+void SetPrefixFrom(texts::DisplayTexts& texts, const texts::DisplayText& source) {
+    texts.DestinationPrefixText.Overwrite(0, source.Get().substr(0, 2), 2);
 }
 
 // The way from the glider: leg 0 to the target, over two legs on to the
@@ -388,7 +388,8 @@ bool NextQueueSlotAhead() {
 // auto-detect mode the arrival at the route's end is told to the main
 // frame with the point's ordinal word, which then takes it as the
 // destination; leaving a point moves nothing on.
-bool FollowArrival(int state, const Target& target, DisplayLinks& links) {
+bool FollowArrival(texts::DisplayTexts& texts, int state, const Target& target,
+                   DisplayLinks& links) {
     bool moveOn = false;
     bool playLeaving = false;
     bool playArrival = false;
@@ -410,7 +411,7 @@ bool FollowArrival(int state, const Target& target, DisplayLinks& links) {
         }
     }
     const bool inside = (state & kStateInside) != 0;
-    SetPrefixFrom(inside ? texts::ArrivedPrefixText : texts::ToPrefixText);
+    SetPrefixFrom(texts, inside ? texts.ArrivedPrefixText : texts.ToPrefixText);
     if (playLeaving) links.PlaySound(core::g_soundPathTo.Get());
     if (playArrival) links.PlaySound(core::g_soundPathAt.Get());
     if (tellArrival) {
@@ -443,7 +444,8 @@ double FoldDegrees(double degrees) {
 
 }  // namespace
 
-void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemory& route) {
+void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixView& view,
+                              DetectedRouteMemory& route, const QueueTextSettings& queueSettings) {
     const core::WaypointRecord& fix = view.position;
     bool stepped = false;
     const std::optional<Target> target = TakeTarget(fix, route, stepped);
@@ -455,13 +457,14 @@ void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemor
     gps::g_bInTurnpointZone = target->inTurnpointZone;
     if (stepped) {
         flags |= kQueueRecomputeFinalGlide;
-        glide::SpeedToFlyText(core::g_macCready.load(), view.Nav());
+        glide::SpeedToFlyText(texts, core::g_macCready.load(), view.Nav(),
+                              queueSettings.navigation.windCorrection != 0);
     }
     const std::shared_ptr<DisplayLinks> links = CurrentDisplayLinks();
     // One copy of each settings struct for the whole pass.
     const glide::GlideSettings settings = glide::g_glideSettings.Get();
-    const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
-    const core::NavigationSettings navigation = core::g_navigationSettings.Get();
+    const glide::DisplayTextSettings& display = queueSettings.display;
+    const core::NavigationSettings& navigation = queueSettings.navigation;
     const bool useDem = settings.useDemInfo != 0;
     const bool useWind = navigation.windCorrection != 0;
 
@@ -471,12 +474,13 @@ void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemor
     glide::QueueRouteFirstLegKm = way.distance0;
     {
         const texts::DisplayUnit unit = texts::CurrentDistanceUnit();
-        texts::DestinationDistanceText.Format(L"%03.1f%ls", double{distance * unit.factor},
+        texts.DestinationDistanceText.Format(L"%03.1f%ls", double{distance * unit.factor},
                                               std::wstring(unit.name).c_str());
     }
     int state = target->zoneState;
     if (!target->taskPoint)
-        state = nav::UpdateProximityState(target->record, distance, settings.autodetectRadius);
+        state = nav::UpdateProximityState(target->record, distance, settings.autodetectRadius,
+                                          navigation.autoZoomWaypoint != 0);
 
     const gps::NavSnapshot& published = view.Nav();
     const glide::GlideContext context =
@@ -495,7 +499,7 @@ void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemor
 
     HandProfileToPage(terrain, way, ProfileMargins(arrival, way, targetAltitude, context), *links,
                       context.driftValid, useWind);
-    if ((target->autoDetect || g_arrivalTestOn.load()) && !FollowArrival(state, *target, *links))
+    if ((target->autoDetect || g_arrivalTestOn.load()) && !FollowArrival(texts, state, *target, *links))
         return;
     SteerZoom(*target, state, settings.autodetectRadius, navigation.autoZoomWaypoint != 0, *links);
 
@@ -535,27 +539,27 @@ void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemor
         in.lowestAltitude = in.gpsAltitude + found.minimumClearance - arrival.need;
         in.lowestDistanceKm = found.lowestDistance;
     }
-    in.glidePrefix = texts::GlidePrefixText.Get();
+    in.glidePrefix = texts.GlidePrefixText.Get();
     const core::UnitSettings units = core::g_units.Get();
     in.distanceUnit = units.dist;
     in.altitudeUnit = units.alt;
     in.speedUnit = units.speed;
     in.climbUnit = units.vario;
-    const texts::QueueTexts texts = texts::FormatQueueTexts(in);
-    texts::BearingText.Set(texts.bearing);
-    texts::RequiredGlideText.Set(texts.requiredGlide);
-    texts::DestinationLineText.Set(texts.destinationLine);
+    const texts::QueueTexts queueTexts = texts::FormatQueueTexts(in);
+    texts.BearingText.Set(queueTexts.bearing);
+    texts.RequiredGlideText.Set(queueTexts.requiredGlide);
+    texts.DestinationLineText.Set(queueTexts.destinationLine);
 
     if ((flags & kQueueInvalidatePage) != 0 && !links->ProfileModeOn())
         links->InvalidatePositionPage();
 }
 
-void ResetWaypointQueueTexts() {
+void ResetWaypointQueueTexts(texts::DisplayTexts& texts) {
     {
         const std::lock_guard lock(g_arrivalMutex);
         g_arrival = ArrivalState{};
     }
-    SetPrefixFrom(texts::ToPrefixText);
+    SetPrefixFrom(texts, texts.ToPrefixText);
 }
 
 bool DestinationReached() {

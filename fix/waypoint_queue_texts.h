@@ -24,9 +24,12 @@
 
 #include <atomic>
 
+#include "core/settings_values.h"
 #include "fix/fix_view.h"
+#include "glide/settings_values.h"
 #include "nav/autodetect.h"
 #include "platform/window_messages.h"
+#include "texts/display_texts.h"
 
 namespace fix {
 
@@ -49,13 +52,22 @@ struct DetectedRouteMemory {
     nav::CTaskPoint* passed = nullptr;
 };
 
+// What the step reads of the settings: the wind correction and the approach
+// band, the turn letters; the pass's copies.
+struct QueueTextSettings {
+    core::NavigationSettings navigation;
+    glide::DisplayTextSettings display;
+};
+
 // One pass over `view`, the fix of the pass (the one just published, or
-// TakeFixView() for a redraw request).
-void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemory& route);
+// TakeFixView() for a redraw request), writing `texts`.
+void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixView& view,
+                              DetectedRouteMemory& route, const QueueTextSettings& settings);
 
 // Forgets a pending arrival and whether the destination was reached (the
-// destination changed, a replay starts); the prefix shows "To" again.
-void ResetWaypointQueueTexts();
+// destination changed, a replay starts); the prefix of `texts` shows "To"
+// again.
+void ResetWaypointQueueTexts(texts::DisplayTexts& texts);
 
 // Whether the glider is inside the destination's zone or radius.
 bool DestinationReached();

@@ -176,10 +176,10 @@ void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fi
     ResetForReplay(fixes.board);
     SetReplayItem(frame, true);
     recorder::g_replayPacing = -1;
-    recorder::StartReplay(std::move(file), fixes.pipeline, settings.recorder);
+    recorder::StartReplay(std::move(file), fixes.pipeline, fixes.texts, settings.recorder);
 }
 
-void OnReplayFinished(wxFrame& frame, const gps::NavBoard& board) {
+void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, bool windCorrection) {
     // The end of an earlier replay, told after a new one started.
     if (!recorder::LastReplayEnded()) return;
     recorder::JoinReplay();
@@ -187,7 +187,8 @@ void OnReplayFinished(wxFrame& frame, const gps::NavBoard& board) {
     gps::g_bReplayRunning = false;
     recorder::g_replayPacing = -1;
     recorder::RunReplayEndSteps();
-    glide::SpeedToFlyText(core::g_macCready.load(), *board.Current());
+    glide::SpeedToFlyText(fixes.texts, core::g_macCready.load(), *fixes.board.Current(),
+                          windCorrection);
     frame.Refresh();
 }
 

@@ -50,6 +50,6 @@ void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fi
 
 // WM_USER_REPLAYDONE: the menu item back to "replay", the replay flag off
 // and the replay's end steps (circling wind, contest, speed to fly).
-void OnReplayFinished(wxFrame& frame, const gps::NavBoard& board);
+void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, bool windCorrection);
 
 }  // namespace frame

@@ -150,7 +150,7 @@ void WxFrameServices::Redraw() {
     page->Update();
 }
 void WxFrameServices::SetDestinationName(const std::wstring& name) {
-    texts::DestinationNameText.Set(name);
+    frame_.Fixes().texts.DestinationNameText.Set(name);
     if (CGPSposView* page = frame_.PositionView()) page->Refresh();
 }
 int WxFrameServices::Mode() const {
@@ -276,7 +276,8 @@ int WxFrameServices::NewWaypoint(bool mapPoint) {
 }
 
 int WxFrameServices::Wind() {
-    RunWindDialog(&frame_, frame_.Fixes().board);
+    RunWindDialog(&frame_, frame_.Fixes().board, frame_.Fixes().texts,
+                  frame_.Settings().core.navigation);
     return 1;
 }
 
@@ -314,7 +315,9 @@ void WxFrameServices::StartLog() {
 void WxFrameServices::ReplayFlight() {
     OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Fixes());
 }
-void WxFrameServices::ReplayFinished() { OnReplayFinished(frame_, frame_.Fixes().board); }
+void WxFrameServices::ReplayFinished() {
+    OnReplayFinished(frame_, frame_.Fixes(), WindCorrection());
+}
 void WxFrameServices::StopReplay() { gps::g_bReplayRunning = false; }
 void WxFrameServices::DeclareTask() {
     OnDeclareTask(frame_, frame_.Settings());
@@ -341,25 +344,33 @@ bool WxFrameServices::ConstantGlideSpeed() const {
 void WxFrameServices::RequestNavigationValues() {
     frame_.Fixes().mailbox.RequestTexts(nav::kNewDataQueue);
 }
-void WxFrameServices::ClearDestinationReached() { fix::ResetWaypointQueueTexts(); }
+void WxFrameServices::ClearDestinationReached() {
+    fix::ResetWaypointQueueTexts(frame_.Fixes().texts);
+}
 void WxFrameServices::RecomputeSpeedToFlyText() {
-    glide::SpeedToFlyText(core::g_macCready.load(), *frame_.Fixes().board.Current());
+    glide::SpeedToFlyText(frame_.Fixes().texts, core::g_macCready.load(),
+                          *frame_.Fixes().board.Current(), WindCorrection());
 }
 void WxFrameServices::SetMacCreadyText() {
-    texts::MacCreadyText.Format(L" %0.1f", static_cast<double>(core::g_macCready.load() *
-                                                               texts::CurrentClimbUnit().factor));
+    frame_.Fixes().texts.MacCreadyText.Format(
+        L" %0.1f",
+        static_cast<double>(core::g_macCready.load() * texts::CurrentClimbUnit().factor));
 }
 void WxFrameServices::CopyToPrefix() {
-    const std::wstring to = texts::ToPrefixText.Get();
-    std::wstring prefix = texts::DestinationPrefixText.Get();
+    texts::DisplayTexts& texts = frame_.Fixes().texts;
+    const std::wstring to = texts.ToPrefixText.Get();
+    std::wstring prefix = texts.DestinationPrefixText.Get();
     for (std::size_t i = 0; i < 2 && i < to.size(); ++i) {
         if (i < prefix.size()) prefix[i] = to[i];
         else prefix.push_back(to[i]);
     }
-    texts::DestinationPrefixText.Set(prefix);
+    texts.DestinationPrefixText.Set(prefix);
 }
 void WxFrameServices::SetElapsedTimeText(const std::wstring& text) {
-    texts::FlightTimeText.Set(text);
+    frame_.Fixes().texts.FlightTimeText.Set(text);
+}
+bool WxFrameServices::WindCorrection() const {
+    return frame_.Settings().core.navigation.Get().windCorrection != 0;
 }
 bool WxFrameServices::AlarmZoneCheck() const {
     return frame_.Settings().map.alarmZones.Get().exactSuaCheck != 0;
@@ -383,10 +394,12 @@ void WxFrameServices::PlaySound(const std::wstring& file) {
 }
 bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
     const auto* wind = std::any_cast<glide::WindEstimate>(&estimate);
-    return wind != nullptr && glide::OnWindEstimate(*wind, *frame_.Fixes().board.Current());
+    return wind != nullptr && glide::OnWindEstimate(frame_.Fixes().texts, *wind,
+                                                    *frame_.Fixes().board.Current(),
+                                                    WindCorrection());
 }
 void WxFrameServices::UpdateAutodetectText(bool numbered) {
-    frame::UpdateAutodetectText(numbered);
+    frame::UpdateAutodetectText(frame_.Fixes().texts, numbered);
 }
 
 // --- FrameWindow.

@@ -147,6 +147,9 @@ class WxFrameServices final : public FrameMap,
     void ShowHelp() override;
 
   private:
+    // The navigation settings' "WindCorrection", as the speed to fly takes it.
+    bool WindCorrection() const;
+
     CMainFrame& frame_;
 };
 

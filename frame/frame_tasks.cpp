@@ -120,7 +120,7 @@ bool ProgramFrameTasks::SelectedWaypointInsertable() const {
     return nav::CanInsertQueueWaypointIntoTask(QueueIndex());
 }
 void ProgramFrameTasks::InsertSelectedWaypointIntoTask() {
-    nav::InsertQueueWaypointIntoTask(QueueIndex(), task_.Get());
+    nav::InsertQueueWaypointIntoTask(texts_, QueueIndex(), task_.Get());
 }
 
 bool ProgramFrameTasks::EditedTaskValid() const { return nav::g_defaultTask.IsValid(); }
@@ -135,7 +135,7 @@ void ProgramFrameTasks::ActivateEditedTask() {
     nav::CTask& edited = nav::g_defaultTask;
     nav::CTask* current = nav::g_currentTask.load();
     if (current == nullptr) {
-        ShowActivationProblem(nav::ActivateTask(&edited, true, task_.Get()));
+        ShowActivationProblem(nav::ActivateTask(texts_, &edited, true, task_.Get()));
         return;
     }
     bool useEdited = false;
@@ -150,7 +150,7 @@ void ProgramFrameTasks::ActivateEditedTask() {
                 current->points[i]->TakeZoneShape(*edited.points[i]);
         }
     }
-    ShowActivationProblem(nav::ActivateTask(useEdited ? &edited : current, true, task_.Get()));
+    ShowActivationProblem(nav::ActivateTask(texts_, useEdited ? &edited : current, true, task_.Get()));
 }
 
 // The statistics worker takes TaskLock for every leg: it is stopped and

@@ -8,13 +8,17 @@
 #include "core/shared_value.h"
 #include "frame/frame_services.h"
 #include "nav/settings_values.h"
+#include "texts/display_texts.h"
 
 namespace frame {
 
 class ProgramFrameTasks final : public FrameTasks {
   public:
     // `task`: the program's task settings, which outlive this.
-    explicit ProgramFrameTasks(const core::SharedValue<nav::TaskSettings>& task) : task_(task) {}
+    // Reads `task` and changes the task under the lock of `texts`; both
+    // outlive it.
+    ProgramFrameTasks(const core::SharedValue<nav::TaskSettings>& task, texts::DisplayTexts& texts)
+        : task_(task), texts_(texts) {}
 
     bool WaypointFileOpen() const override;
     bool EnsureWaypointFileOpen() override;
@@ -46,6 +50,7 @@ class ProgramFrameTasks final : public FrameTasks {
 
   private:
     const core::SharedValue<nav::TaskSettings>& task_;
+    texts::DisplayTexts& texts_;
 };
 
 }  // namespace frame

@@ -52,31 +52,34 @@ GlideUnits CurrentGlideUnits() {
             texts::SpeedUnit(units.speed).factor};
 }
 
-void UseMacCready(bool automatic, float manualMacCready, const gps::NavSnapshot& published) {
+void UseMacCready(const GlideTextTarget& target, bool automatic, float manualMacCready,
+                  const gps::NavSnapshot& published) {
     const float inUse = automatic ? std::max(glide::AutoMacCready.load(), 0.0F) : manualMacCready;
     core::g_macCready = inUse;
-    texts::MacCreadyText.Format(L" %0.1f", double{inUse * texts::CurrentClimbUnit().factor});
-    glide::SpeedToFlyText(inUse, published);
+    target.texts.MacCreadyText.Format(L" %0.1f",
+                                      double{inUse * texts::CurrentClimbUnit().factor});
+    glide::SpeedToFlyText(target.texts, inUse, published, target.windCorrection);
 }
 
-void ApplyGlideValues(unsigned change, const GlideValues& values, float& manualMacCready,
-                      core::SharedValue<core::CirclingSettings>& circling,
+void ApplyGlideValues(const GlideTextTarget& target, unsigned change, const GlideValues& values,
+                      float& manualMacCready, core::SharedValue<core::CirclingSettings>& circling,
                       const gps::NavSnapshot& published) {
     if ((change & kGlideMacCready) != 0) {
         manualMacCready = values.manualMacCready;
-        if (circling.Get().autoSetMacCready == 0) UseMacCready(false, manualMacCready, published);
+        if (circling.Get().autoSetMacCready == 0) UseMacCready(target, false, manualMacCready, published);
     }
     if ((change & kGlideAutoMacCready) != 0 && values.autoMacCready) {
         const int autoSet = *values.autoMacCready ? 1 : 0;
         circling.Update([autoSet](auto& s) { s.autoSetMacCready = autoSet; });
         platform::AppSettings().WriteInt("Settings", "autoSetMacCready",
                                          *values.autoMacCready ? 1U : 0U);
-        UseMacCready(*values.autoMacCready, manualMacCready, published);
+        UseMacCready(target, *values.autoMacCready, manualMacCready, published);
     }
     if ((change & kGlideWind) != 0) StoreWind(values, published);
     if ((change & kGlideFormatWind) != 0) {
-        glide::FormatWindText(published);
-        glide::SpeedToFlyText(core::g_macCready.load(), published);
+        glide::FormatWindText(target.texts, published);
+        glide::SpeedToFlyText(target.texts, core::g_macCready.load(), published,
+                              target.windCorrection);
     }
     if ((change & kGlidePolar) != 0) {
         glide::ChangePolarSettings([&](glide::PolarSettings& s) {

@@ -11,8 +11,17 @@
 #include "core/settings_values.h"
 #include "frame/glide_info_model.h"
 #include "gps/nav_fix.h"
+#include "texts/display_texts.h"
 
 namespace frame {
+
+// Where the MacCready, wind and speed-to-fly texts go, and whether the
+// speed to fly allows for the wind (the navigation settings'
+// "WindCorrection").
+struct GlideTextTarget {
+    texts::DisplayTexts& texts;
+    bool windCorrection = false;
+};
 
 GlideValues LoadGlideValues(float manualMacCready, const core::CirclingSettings& circling);
 GlideUnits CurrentGlideUnits();
@@ -23,13 +32,14 @@ GlideUnits CurrentGlideUnits();
 // kGlideFormatWind, its texts), W and B with the polar rescaled, the glide
 // ratio; the wind's time, the wind texts and the speed to fly from
 // `published`.
-void ApplyGlideValues(unsigned change, const GlideValues& values, float& manualMacCready,
-                      core::SharedValue<core::CirclingSettings>& circling,
+void ApplyGlideValues(const GlideTextTarget& target, unsigned change, const GlideValues& values,
+                      float& manualMacCready, core::SharedValue<core::CirclingSettings>& circling,
                       const gps::NavSnapshot& published);
 
 // The MacCready in use from the manual value or the automatic one (never
 // below 0), its text " %0.1f" in the vario unit, and the speed to fly (with
 // the air data of `published`).
-void UseMacCready(bool automatic, float manualMacCready, const gps::NavSnapshot& published);
+void UseMacCready(const GlideTextTarget& target, bool automatic, float manualMacCready,
+                  const gps::NavSnapshot& published);
 
 }  // namespace frame

@@ -22,9 +22,11 @@ const wxRect kLineRect{42, 0, kSpinX - 44, 36};
 CGlideInfoWnd::CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size,
                              float& manualMacCready,
                              core::SharedValue<core::CirclingSettings>& circling,
-                             const gps::NavBoard& board)
+                             const core::SharedValue<core::NavigationSettings>& navigation,
+                             fix::FixPath fixes)
     : wxWindow(owner, kId, position, size, wxBORDER_NONE, "SettingsChange"),
-      board_(board),
+      fixes_(fixes),
+      navigation_(navigation),
       manualMacCready_(manualMacCready),
       circling_(circling) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -59,7 +61,8 @@ void CGlideInfoWnd::ClearKeys() {
 }
 
 void CGlideInfoWnd::Apply(unsigned change) {
-    ApplyGlideValues(change, model_.Values(), manualMacCready_, circling_, *board_.Current());
+    ApplyGlideValues({fixes_.texts, navigation_.Get().windCorrection != 0}, change, model_.Values(),
+                     manualMacCready_, circling_, *fixes_.board.Current());
     if ((change & kGlideNextMode) != 0 && onNextMode) onNextMode(model_.Mode());
     Refresh(false);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/settings_values.h"
+#include "fix/fix_path.h"
 #include "frame/glide_info_model.h"
 #include "gps/nav_fix.h"
 #include "platform/drawing_tools.h"
@@ -29,10 +30,13 @@ class CGlideInfoWnd : public wxWindow {
 
     // `manualMacCready` (glide_info_values.h) and `circling`, the circling
     // settings the panel reads and edits, are the owner's; what it writes
-    // back reads the fix published on `board`; all outlive the panel.
+    // back reads the fix published on the board of `fixes` and writes its
+    // texts, the speed to fly allowing for the wind as `navigation` says;
+    // all outlive the panel.
     CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size,
                   float& manualMacCready, core::SharedValue<core::CirclingSettings>& circling,
-                  const gps::NavBoard& board);
+                  const core::SharedValue<core::NavigationSettings>& navigation,
+                  fix::FixPath fixes);
 
     // Selects mode (0 MacCready ... 4 glide ratio; others select 0) over
     // the values in force, and repaints.
@@ -65,7 +69,8 @@ class CGlideInfoWnd : public wxWindow {
     void OnSize(wxSizeEvent& event);
     void ClearKeys();
 
-    const gps::NavBoard& board_;
+    fix::FixPath fixes_;
+    const core::SharedValue<core::NavigationSettings>& navigation_;
     GlideInfoModel model_;
     platform::Font font_;
     wxButton* close_ = nullptr;   // owned by the window

@@ -36,7 +36,8 @@ bool RadiusAcceptable(float shown, int distanceUnit) {
 }
 
 GlideSettingsValues GlideSettingsValues::InForce(bool navigating, bool nextPointDetected,
-                                                 int numberedPrompt) {
+                                                 int numberedPrompt,
+                                                 const core::NavigationSettings& navigation) {
     if (!navigating) {
         nav::g_bAutodetectPrevPrompt = 0;
         nav::g_bAutodetectNextPrompt = 0;
@@ -50,7 +51,7 @@ GlideSettingsValues GlideSettingsValues::InForce(bool navigating, bool nextPoint
     v.nextPrompt = nav::g_bAutodetectNextPrompt.load();
     v.detectRadius = RadiusForDisplay(settings.autodetectRadius, core::g_units.Get().dist);
     v.altCompFactor = settings.altTeCompFactor;
-    v.autoZoom = core::g_navigationSettings.Get().autoZoomWaypoint;
+    v.autoZoom = navigation.autoZoomWaypoint;
     v.useMcrForAlt = settings.useMcrForAlt;
     v.constantGlideSpeed = settings.useConstantGlideSpeed;
     v.useDemInfo = settings.useDemInfo;
@@ -76,7 +77,7 @@ bool GlideSettingsValues::Apply(platform::SettingsStore& store, const FrameSetti
     });
     store.WriteString("Settings", "altTEcompFactor",
                       platform::FormatC(L"%.2f", static_cast<double>(altCompFactor)));
-    core::g_navigationSettings.Update(
+    settings.core.navigation.Update(
         [this](core::NavigationSettings& s) { s.autoZoomWaypoint = autoZoom; });
     nav::g_bAutodetectPrevPrompt = prevPrompt;
     nav::g_bAutodetectNextPrompt = nextPrompt;

@@ -37,7 +37,9 @@ struct GlideSettingsValues {
     // The values in force, numberedPrompt the frame's. Without task
     // navigation both prompts read off; the next-point prompt also without
     // a detected next point.
-    static GlideSettingsValues InForce(bool navigating, bool nextPointDetected, int numberedPrompt);
+    // "AutoZoomWaypoint" comes from `navigation`.
+    static GlideSettingsValues InForce(bool navigating, bool nextPointDetected, int numberedPrompt,
+                                       const core::NavigationSettings& navigation);
     // OK: the values become the ones in force and are stored; false (with
     // nothing changed) when a value is out of range. Turning the elevation
     // model off asks for a new reachable outline (outlineRecompute set).

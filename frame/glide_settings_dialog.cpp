@@ -64,7 +64,8 @@ CGlideSettingsDlg::CGlideSettingsDlg(wxWindow* parent, const FrameSettings& sett
     : settings_(settings), numberedPrompt_(numberedPrompt) {
     navigating_ = nav::g_taskNavigationActive.load() != 0;
     nextDetected_ = navigating_ && DetectedNextPoint();
-    values_ = GlideSettingsValues::InForce(navigating_, nextDetected_, numberedPrompt);
+    values_ = GlideSettingsValues::InForce(navigating_, nextDetected_, numberedPrompt,
+                                           settings.core.navigation.Get());
     loaded_ =
         wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kGlideSettingsTemplate));
     if (!loaded_) return;
@@ -163,8 +164,9 @@ void CGlideSettingsDlg::OnOK(wxCommandEvent& /*event*/) {
     if (!values_.Apply(platform::AppSettings(), settings_, &recompute)) return;
     if (recompute) Views().RequestOutlineRecompute();
     numberedPrompt_ = values_.numberedPrompt;
-    UpdateAutodetectText(numberedPrompt_ != 0);
-    glide::SpeedToFlyText(core::g_macCready.load(), *Views().PublishedFix());
+    UpdateAutodetectText(Views().Texts(), numberedPrompt_ != 0);
+    glide::SpeedToFlyText(Views().Texts(), core::g_macCready.load(), *Views().PublishedFix(),
+                          settings_.core.navigation.Get().windCorrection != 0);
     EndDialog(wxID_OK);
 }
 
@@ -173,7 +175,7 @@ int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings, int&
     return dialog.DoModal() == wxID_OK ? 1 : 2;
 }
 
-void UpdateAutodetectText(bool numbered) {
+void UpdateAutodetectText(texts::DisplayTexts& texts, bool numbered) {
     auto& prev = nav::g_bAutodetectPrevPrompt;
     auto& next = nav::g_bAutodetectNextPrompt;
     if (prev.load() == 0 && next.load() == 0) return;
@@ -194,7 +196,7 @@ void UpdateAutodetectText(bool numbered) {
                                  platform::mb::kIconHand | platform::mb::kTopmost);
         return;
     }
-    texts::DestinationNameText.Set(text);
+    texts.DestinationNameText.Set(text);
 }
 
 }  // namespace frame

@@ -109,19 +109,19 @@ PositionFonts MakePositionFonts(int baseSize, std::wstring_view faceName) {
             font(baseSize - 2),      font(baseSize - 1), font(baseSize)};
 }
 
-std::wstring CyclingText(int index) {
+std::wstring CyclingText(const texts::DisplayTexts& source, int index) {
     switch (index) {
-        case 1: return texts::AirspeedText.Get();
-        case 2: return texts::AirMassStfText.Get();
-        case 3: return texts::GroundStfText.Get();
-        case 4: return texts::ThermalClimbText.Get();
-        case 5: return texts::GlideRatioText.Get();
-        case 6: return texts::GroundClearanceText.Get();
-        case 7: return texts::FlightLevelText.Get();
-        case 8: return texts::DestinationDistanceText.Get();
-        case 9: return texts::SpeedToFlyValueText.Get();
-        case 10: return texts::TemperatureText.Get();
-        default: return texts::AltitudeThousandsText.Get();
+        case 1: return source.AirspeedText.Get();
+        case 2: return source.AirMassStfText.Get();
+        case 3: return source.GroundStfText.Get();
+        case 4: return source.ThermalClimbText.Get();
+        case 5: return source.GlideRatioText.Get();
+        case 6: return source.GroundClearanceText.Get();
+        case 7: return source.FlightLevelText.Get();
+        case 8: return source.DestinationDistanceText.Get();
+        case 9: return source.SpeedToFlyValueText.Get();
+        case 10: return source.TemperatureText.Get();
+        default: return source.AltitudeThousandsText.Get();
     }
 }
 
@@ -149,37 +149,38 @@ std::wstring EditSecondLine(const PositionTextRequest& request, std::wstring_vie
     return left + macCreadyGap + platform::FormatC(L"%0.1f", double{request.macCreadyShown});
 }
 
-PositionTexts TakePositionTexts(const PositionTextRequest& request) {
-    using namespace texts;
-    const std::scoped_lock lock(DisplayTextLock);
+PositionTexts TakePositionTexts(const texts::DisplayTexts& source,
+                                const PositionTextRequest& request) {
+    const std::scoped_lock lock(source.lock);
     PositionTexts texts;
-    texts.longitude = LongitudeText.Get();
-    texts.latitude = LatitudeText.Get();
-    texts.blank = BlankText.Get();
-    texts.time = TimeText.Get();
-    texts.flightTime = FlightTimeText.Get();
-    texts.task = TaskText.Get();
+    texts.longitude = source.LongitudeText.Get();
+    texts.latitude = source.LatitudeText.Get();
+    texts.blank = source.BlankText.Get();
+    texts.time = source.TimeText.Get();
+    texts.flightTime = source.FlightTimeText.Get();
+    texts.task = source.TaskText.Get();
     switch (request.modes.taskVariant) {
-        case 1: texts.taskVariant = TaskDistanceText.Get(); break;
-        case 2: texts.taskVariant = TaskStatText[3].Get(); break;
-        default: texts.taskVariant = TaskStatText[2].Get(); break;
+        case 1: texts.taskVariant = source.TaskDistanceText.Get(); break;
+        case 2: texts.taskVariant = source.TaskStatText[3].Get(); break;
+        default: texts.taskVariant = source.TaskStatText[2].Get(); break;
     }
-    texts.leg = LegText.Get();
-    texts.groundSpeed = GroundSpeedText.Get();
-    texts.altitudeCell = TrackText.Get();
-    texts.cycling = CyclingText(request.modes.altString);
-    texts.vario = VarioText.Get();
-    texts.macCready = MacCreadyText.Get();
-    texts.wind = WindText.Get();
-    texts.instrument = InstrumentText.Get();
-    texts.drift = DriftText.Get();
-    texts.ownTeamCode = OwnTeamCodeText.Get();
-    texts.destinationPrefix = DestinationPrefixText.Get();
-    texts.destinationName = DestinationNameText.Get();
-    texts.requiredGlide = RequiredGlideText.Get();
-    texts.destinationLine = DestinationLineText.Get();
+    texts.leg = source.LegText.Get();
+    texts.groundSpeed = source.GroundSpeedText.Get();
+    texts.altitudeCell = source.TrackText.Get();
+    texts.cycling = CyclingText(source, request.modes.altString);
+    texts.vario = source.VarioText.Get();
+    texts.macCready = source.MacCreadyText.Get();
+    texts.wind = source.WindText.Get();
+    texts.instrument = source.InstrumentText.Get();
+    texts.drift = source.DriftText.Get();
+    texts.ownTeamCode = source.OwnTeamCodeText.Get();
+    texts.destinationPrefix = source.DestinationPrefixText.Get();
+    texts.destinationName = source.DestinationNameText.Get();
+    texts.requiredGlide = source.RequiredGlideText.Get();
+    texts.destinationLine = source.DestinationLineText.Get();
     texts.editTop = request.taskDistanceLine;
-    texts.editSecond = EditSecondLine(request, TaskStatText[0].Get(), TaskStatText[2].Get());
+    texts.editSecond = EditSecondLine(request, source.TaskStatText[0].Get(),
+                                      source.TaskStatText[2].Get());
     return texts;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Painting the position page's fields onto a canvas, from a snapshot of the
 // display texts. The snapshot is taken on the UI thread under
-// texts::DisplayTextLock, so that the texts of one paint belong together and
+// the display texts' lock, so that the texts of one paint belong together and
 // no text is read while the fix-processing thread writes it; the drawing
 // itself needs no lock and no window (tests and the benchmark draw without
 // a display).
@@ -10,6 +10,7 @@
 
 #include "frame/position_page_model.h"
 #include "platform/canvas.h"
+#include "texts/display_texts.h"
 
 namespace frame {
 
@@ -54,9 +55,9 @@ struct PositionPaint {
 };
 
 // The display text behind a cycling index (0-10); the clearance text for 6.
-std::wstring CyclingText(int index);
+std::wstring CyclingText(const texts::DisplayTexts& source, int index);
 
-// Copies the texts the paint needs under texts::DisplayTextLock. Besides
+// Copies the texts the paint needs from `source` under its lock. Besides
 // the modes it needs the task variant (which statistic the task line shows)
 // and, in the altitude edit, the edit's toggles and lines.
 struct PositionTextRequest {
@@ -67,7 +68,8 @@ struct PositionTextRequest {
     std::wstring taskDistanceLine;  // the edit mode's top line, made by the caller
     std::wstring startTime;  // "%0.0lfh%02.0f" once started, empty before
 };
-PositionTexts TakePositionTexts(const PositionTextRequest& request);
+PositionTexts TakePositionTexts(const texts::DisplayTexts& source,
+                                const PositionTextRequest& request);
 
 // The edit mode's top line: the task label, the task distance in the
 // distance unit with one decimal, and the unit's name.

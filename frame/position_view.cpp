@@ -61,22 +61,22 @@ constexpr unsigned kAutodetectUpdate = WM_APP + 0x20;
 // The fonts every page paints with; UI thread only.
 PositionFonts& Fonts() {
     static PositionFonts fonts =
-        MakePositionFonts(glide::g_displayTextSettings.Get().baseSize, core::g_fontFamily.Get());
+        MakePositionFonts(glide::DisplayTextSettings{}.baseSize, core::g_fontFamily.Get());
     return fonts;
 }
 
 // The modes as the settings loader left them.
-PositionModes StoredModes(const core::CirclingSettings& circling) {
-    const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
+PositionModes StoredModes(const FrameSettings& settings) {
+    const glide::DisplayTextSettings display = settings.glide.displayText.Get();
     PositionModes modes;
     modes.lonLatString = display.lonLatString;
     modes.varioString = display.varioString;
     modes.altString = display.altString;
-    const core::NavigationSettings navigation = core::g_navigationSettings.Get();
+    const core::NavigationSettings navigation = settings.core.navigation.Get();
     modes.togString = navigation.togString;
     modes.showAltitudeDifference = glide::g_glideSettings.Get().showAltitudeDifference;
     modes.windCorrection = navigation.windCorrection;
-    modes.autoSetMacCready = circling.autoSetMacCready;
+    modes.autoSetMacCready = settings.core.circling.Get().autoSetMacCready;
     modes.demProfileSize =
         static_cast<int>(platform::AppSettings().GetInt("Settings", "DEMprofileSize", 0));
     modes.glideDisplayMode = glide::g_glideDisplayMode.load();
@@ -84,29 +84,31 @@ PositionModes StoredModes(const core::CirclingSettings& circling) {
 }
 
 // A mode changed: the running value follows and the setting is stored.
-void SaveMode(core::SharedValue<core::CirclingSettings>& circling, PageSetting setting, int value,
+void SaveMode(const FrameSettings& settings, PageSetting setting, int value,
               fix::FixMailbox& fixThread) {
+    core::SharedValue<glide::DisplayTextSettings>& display = settings.glide.displayText;
+    core::SharedValue<core::NavigationSettings>& navigation = settings.core.navigation;
     switch (setting) {
         case PageSetting::kLonLatString:
-            glide::g_displayTextSettings.Update([value](auto& s) { s.lonLatString = value; });
+            display.Update([value](auto& s) { s.lonLatString = value; });
             break;
         case PageSetting::kVarioString:
-            glide::g_displayTextSettings.Update([value](auto& s) { s.varioString = value; });
+            display.Update([value](auto& s) { s.varioString = value; });
             break;
         case PageSetting::kAltString:
-            glide::g_displayTextSettings.Update([value](auto& s) { s.altString = value; });
+            display.Update([value](auto& s) { s.altString = value; });
             break;
         case PageSetting::kTogString:
-            core::g_navigationSettings.Update([value](auto& s) { s.togString = value; });
+            navigation.Update([value](auto& s) { s.togString = value; });
             break;
         case PageSetting::kShowAltitudeDifference:
             glide::g_glideSettings.Update([value](auto& s) { s.showAltitudeDifference = value; });
             break;
         case PageSetting::kWindCorrection:
-            core::g_navigationSettings.Update([value](auto& s) { s.windCorrection = value; });
+            navigation.Update([value](auto& s) { s.windCorrection = value; });
             break;
         case PageSetting::kAutoSetMacCready:
-            circling.Update([value](auto& s) { s.autoSetMacCready = value; });
+            settings.core.circling.Update([value](auto& s) { s.autoSetMacCready = value; });
             break;
         case PageSetting::kDemProfileSize: break;
         case PageSetting::kGlideDisplayMode: glide::g_glideDisplayMode = value; break;
@@ -149,9 +151,8 @@ PositionMapLink FrameMapLink(map::CGPSmapView& view) {
     return link;
 }
 
-void CreateViewFonts() {
-    Fonts() =
-        MakePositionFonts(glide::g_displayTextSettings.Get().baseSize, core::g_fontFamily.Get());
+void CreateViewFonts(int baseSize) {
+    Fonts() = MakePositionFonts(baseSize, core::g_fontFamily.Get());
 }
 
 CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size,
@@ -159,9 +160,9 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE),
       settings_(settings),
       fixes_(fixes),
-      model_(StoredModes(settings.core.circling.Get()),
-             [this, &circling = settings.core.circling](PageSetting setting, int value) {
-                 SaveMode(circling, setting, value, fixes_.mailbox);
+      model_(StoredModes(settings),
+             [this](PageSetting setting, int value) {
+                 SaveMode(settings_, setting, value, fixes_.mailbox);
              }),
       clock_([] {
           return std::chrono::duration_cast<PageClock>(
@@ -170,7 +171,7 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
       profileBuffer_(kProfileInitialPoints),
       pacingTimer_(this) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    texts::GroundClearanceText.Set(L"G: ?? ");
+    fixes_.texts.GroundClearanceText.Set(L"G: ?? ");
     CreateChildren();
     PlaceChildren();
     manualMacCready_ = core::g_macCready.load();
@@ -201,7 +202,7 @@ void CGPSposView::CreateChildren() {
                             wxTE_MULTILINE | wxTE_READONLY);
     notes_->Hide();
     glidePanel_ = new CGlideInfoWnd(this, wxDefaultPosition, wxDefaultSize, manualMacCready_,
-                                    settings_.core.circling, fixes_.board);
+                                    settings_.core.circling, settings_.core.navigation, fixes_);
     glidePanel_->onNextMode = [this](int mode) { OnShowPanel(mode); };
     glidePanel_->onClearPendingKeys = [this] {
         if (pendingKeyReset_) pendingKeyReset_();
@@ -245,11 +246,16 @@ void CGPSposView::SetPendingKeyReset(std::function<void()> reset) {
     pendingKeyReset_ = std::move(reset);
 }
 
+GlideTextTarget CGPSposView::TextTarget() const {
+    return {fixes_.texts, settings_.core.navigation.Get().windCorrection != 0};
+}
+
 PageConditions CGPSposView::Conditions() {
     // The glide panel, the thermal average and the options change these too.
     const core::CirclingSettings circling = settings_.core.circling.Get();
     model_.AdoptMode(PageSetting::kAutoSetMacCready, circling.autoSetMacCready);
-    model_.AdoptMode(PageSetting::kWindCorrection, core::g_navigationSettings.Get().windCorrection);
+    model_.AdoptMode(PageSetting::kWindCorrection,
+                     settings_.core.navigation.Get().windCorrection);
     const std::shared_ptr<const gps::NavSnapshot> fix = fixes_.board.Current();
     PageConditions c;
     c.taskNavigation = nav::g_taskNavigationActive.load() != 0;
@@ -272,7 +278,7 @@ PageConditions CGPSposView::Conditions() {
     c.useDemInfo = glide::g_glideSettings.Get().useDemInfo != 0;
     c.terrainKnown = fix::g_terrainElevation.load() != fix::kUnknownTerrain;
     c.doubleClickOption = settings_.frame.input.Get().doubleClick != 0;
-    c.altStringCycling = glide::g_displayTextSettings.Get().altStringCycling != 0;
+    c.altStringCycling = settings_.glide.displayText.Get().altStringCycling != 0;
     c.destinationEditable = DestinationEditable();
     c.showQueue = g_showQueueFlags;
     return c;
@@ -340,7 +346,7 @@ platform::Canvas& CGPSposView::Render() {
     const PageConditions conditions = Conditions();
     model_.AdvanceCyclingOnPaint(conditions);
     const PositionPaint paint = PaintState(conditions);
-    PositionTexts texts = TakePositionTexts(TextRequest());
+    PositionTexts texts = TakePositionTexts(fixes_.texts, TextRequest());
     if (conditions.taskFlown && nav::g_bAutodetectNextPrompt.load() != 0) {
         texts.destinationNumber = L"+";
     }
@@ -380,7 +386,7 @@ bool CGPSposView::ShowsCurrentValues() {
     if (conditions.altStringCycling) return false;
     const PositionPaint paint = PaintState(conditions);
     if (paint != shown_->paint) return false;
-    PositionTexts texts = TakePositionTexts(TextRequest());
+    PositionTexts texts = TakePositionTexts(fixes_.texts, TextRequest());
     if (conditions.taskFlown && nav::g_bAutodetectNextPrompt.load() != 0) {
         texts.destinationNumber = L"+";
     }
@@ -442,7 +448,7 @@ void CGPSposView::Carry(FieldAction action) {
         case FieldAction::kWindHistoryNewer: StepWindHistory(-1); break;
         case FieldAction::kWindHistoryOlder: StepWindHistory(1); break;
         case FieldAction::kAutoMacCreadyToggled:
-            UseMacCready(model_.Modes().autoSetMacCready != 0, manualMacCready_,
+            UseMacCready(TextTarget(), model_.Modes().autoSetMacCready != 0, manualMacCready_,
                          *fixes_.board.Current());
             break;
         case FieldAction::kTrackTextChanged: RewriteTrackText(); break;
@@ -451,13 +457,14 @@ void CGPSposView::Carry(FieldAction action) {
             if (onFlightTimeFormat) onFlightTimeFormat();
             break;
         case FieldAction::kResetDrift:
-            glide::ResetDriftEstimate(fixes_.board.Current()->trackDeg,
+            glide::ResetDriftEstimate(fixes_.texts, fixes_.board.Current()->trackDeg,
                                       settings_.core.circling.Get().initCircles);
             break;
         case FieldAction::kAdoptComputedWind: AdoptComputedWind(); break;
         case FieldAction::kWindCorrectionToggled:
-            texts::SetDestinationSeparator(model_.Modes().windCorrection != 0 ? L'>' : L':');
-            glide::SpeedToFlyText(core::g_macCready.load(), *fixes_.board.Current());
+            fixes_.texts.SetDestinationSeparator(model_.Modes().windCorrection != 0 ? L'>' : L':');
+            glide::SpeedToFlyText(fixes_.texts, core::g_macCready.load(), *fixes_.board.Current(),
+                                  TextTarget().windCorrection);
             break;
         case FieldAction::kNextPointChoiceToggled:
             platform::PostWindowMessage(platform::kMainFrameWindow, kAutodetectUpdate, 0);
@@ -528,7 +535,7 @@ void CGPSposView::OnSetValueFromEdit() {
     setButton_->Hide();
     manualMacCready_ = savedManualMacCready_;
     model_.SetMode(PageSetting::kAutoSetMacCready, savedAutoSetMacCready_);
-    UseMacCready(savedAutoSetMacCready_ != 0, manualMacCready_, *fixes_.board.Current());
+    UseMacCready(TextTarget(), savedAutoSetMacCready_ != 0, manualMacCready_, *fixes_.board.Current());
     if (editTarget_) {
         TaskFileTarget file;
         bool taskLoaded = false;
@@ -562,11 +569,11 @@ void CGPSposView::OnHideChild(int id) {
 }
 
 void CGPSposView::OnCirclingChange(bool started, bool finishThermal) {
-    model_.CirclingChanged(started, glide::g_displayTextSettings.Get().showWhileCircling);
+    model_.CirclingChanged(started, settings_.glide.displayText.Get().showWhileCircling);
     if (!started && finishThermal) {
-        glide::CommitThermalClimb(glide::g_thermalSettings.Get().averageNthermals,
+        glide::CommitThermalClimb(fixes_.texts, glide::g_thermalSettings.Get().averageNthermals,
                                   settings_.core.circling.Get().autoSetMacCready != 0,
-                                  *fixes_.board.Current());
+                                  *fixes_.board.Current(), TextTarget().windCorrection);
     }
     Refresh(false);
 }

@@ -6,7 +6,7 @@
 // The rules live in PositionPageModel (frame/position_page_model.h); this
 // window feeds it the pointer with the times of its clock, carries out what
 // it answers, and paints: each paint copies the display texts under
-// texts::DisplayTextLock, draws them on its canvas and copies the canvas to
+// the display texts' lock, draws them on its canvas and copies the canvas to
 // the screen.
 //
 // One instance exists while the main window does; the frame owns it and
@@ -41,6 +41,7 @@
 
 #include "fix/fix_path.h"
 #include "frame/frame_settings.h"
+#include "frame/glide_info_values.h"
 #include "frame/position_altitude_edit.h"
 #include "frame/position_page_model.h"
 #include "frame/position_painter.h"
@@ -68,10 +69,10 @@ class PositionSpin;
 class CGlideInfoWnd;
 class CKeyboardEdit;
 
-// Creates the position page's fonts from "baseSize" and "Family" again (at
-// start and when the font options change); the page uses them from its
-// next paint, which the caller asks for.
-void CreateViewFonts();
+// Creates the position page's fonts from baseSize ("baseSize") and "Family"
+// again (at start and when the font options change); the page uses them
+// from its next paint, which the caller asks for.
+void CreateViewFonts(int baseSize);
 
 // Which cycling values the cycling field steps through (0..10; the rest are
 // spare). All on by default; start-up reads "ShowQueue".
@@ -197,6 +198,9 @@ class CGPSposView : public wxWindow {
     void RepaintPaced();
     void RepaintIfChanged();
     bool ShowsCurrentValues();
+    // Where the MacCready and speed-to-fly texts go, with the wind
+    // correction in force.
+    GlideTextTarget TextTarget() const;
 
     FrameSettings settings_;
     fix::FixPath fixes_;

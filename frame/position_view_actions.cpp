@@ -46,7 +46,7 @@ void CGPSposView::StepMacCready(int steps) {
     const bool editing = model_.Mode() == ViewMode::kAltitudeEdit;
     if (editing) model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     if (settings_.core.circling.Get().autoSetMacCready == 0)
-        UseMacCready(false, manualMacCready_, *fixes_.board.Current());
+        UseMacCready(TextTarget(), false, manualMacCready_, *fixes_.board.Current());
     if (editing) fixes_.mailbox.RequestTexts(nav::kNewDataQueue);  // the task's texts follow
     Refresh(false);
 }
@@ -72,7 +72,7 @@ void CGPSposView::AskRequiredMacCready() {
     if (platform::ShowMessageBox(this, text, L"", style) != platform::kIdYes) return;
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     manualMacCready_ = required;
-    UseMacCready(false, manualMacCready_, *fixes_.board.Current());
+    UseMacCready(TextTarget(), false, manualMacCready_, *fixes_.board.Current());
 }
 
 void CGPSposView::AskNextPoint() {
@@ -125,7 +125,7 @@ void CGPSposView::StepWindHistory(int step) {
     glide::Wind wind = glide::FromWindRecord(after->wind);
     wind.valid = true;
     glide::SetCurrentWind(wind);
-    texts::WindText.Set(texts::WindDisplayText(after->wind, core::g_units.Get().speed));
+    fixes_.texts.WindText.Set(texts::WindDisplayText(after->wind, core::g_units.Get().speed));
     if (mapLink_.windChanged) mapLink_.windChanged();
 }
 
@@ -138,9 +138,10 @@ void CGPSposView::AdoptComputedWind() {
     glide::Wind wind = glide::FromWindRecord(*computed);
     wind.valid = true;
     glide::SetCurrentWind(wind);
-    glide::FormatWindText(*fixes_.board.Current());
-    texts::DriftText.Overwrite(4, L">", 1);
-    glide::SpeedToFlyText(core::g_macCready.load(), *fixes_.board.Current());
+    glide::FormatWindText(fixes_.texts, *fixes_.board.Current());
+    fixes_.texts.DriftText.Overwrite(4, L">", 1);
+    glide::SpeedToFlyText(fixes_.texts, core::g_macCready.load(), *fixes_.board.Current(),
+                          TextTarget().windCorrection);
     if (mapLink_.windChanged) mapLink_.windChanged();
 }
 
@@ -148,13 +149,13 @@ void CGPSposView::RewriteTrackText() {
     const std::shared_ptr<const gps::NavSnapshot> fix = fixes_.board.Current();
     switch (model_.Modes().togString) {
         case 0:
-            texts::TrackText.Format(L" %3.0lft ", fix->trackDeg);
+            fixes_.texts.TrackText.Format(L" %3.0lft ", fix->trackDeg);
             break;
         case 2:
-            texts::TrackText.Format(L" %3.0fh ", double{fix->magneticHeading});
+            fixes_.texts.TrackText.Format(L" %3.0fh ", double{fix->magneticHeading});
             break;
         default:
-            texts::TrackText.Format(L" %3.0lf%lc ", fix->magneticCourse,
+            fixes_.texts.TrackText.Format(L" %3.0lf%lc ", fix->magneticCourse,
                                     texts::CourseLetter(core::g_units.Get().alt));
             break;
     }
@@ -163,7 +164,8 @@ void CGPSposView::RewriteTrackText() {
 void CGPSposView::RewriteTaskText() {
     nav::g_taskTextShowsRest = model_.Modes().taskSpeedForm ? 0 : 1;
     const std::scoped_lock lock(services::TaskLock);
-    if (const nav::CTask* task = nav::g_currentTask.load()) nav::WriteTaskText(*task);
+    if (const nav::CTask* task = nav::g_currentTask.load())
+        nav::WriteTaskText(fixes_.texts, *task);
 }
 
 }  // namespace frame

@@ -32,13 +32,10 @@ namespace {
 // speed the destination's arrival altitude is computed at. An unreachable
 // result draws no line.
 std::vector<float> TrackGlideEnds(const glide::GlideContext& context, float altitude, float lengthKm,
-                                  float trackRadians) {
+                                  float trackRadians, bool windCorrection) {
     float groundStf = 0.0F;
-    if (context.polar.valid) {
-        groundStf = glide::SpeedToFlyForCourse(context, trackRadians, 0.0F,
-                                               core::g_navigationSettings.Get().windCorrection != 0)
-                        .speed;
-    }
+    if (context.polar.valid)
+        groundStf = glide::SpeedToFlyForCourse(context, trackRadians, 0.0F, windCorrection).speed;
     const TrackGlideSpeeds speeds =
         ChooseTrackGlideSpeeds(context.useConstantGlideSpeed, glide::StfSpeed.load(),
                                context.air.indicatedAirspeed, groundStf);
@@ -113,7 +110,8 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
         input.lowest = sampled.lowest;
         input.highest = sampled.highest;
         profileLabel_ = L"TRK";
-        input.glideEnds = TrackGlideEnds(context, input.altitude, input.lengthKm, trackRadians);
+        input.glideEnds = TrackGlideEnds(context, input.altitude, input.lengthKm, trackRadians,
+                                         TextTarget().windCorrection);
     }
     input.ground = std::span<const float>(profileBuffer_.data(), count);
     const core::UnitSettings shown = core::g_units.Get();

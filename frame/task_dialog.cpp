@@ -171,7 +171,7 @@ void CTaskDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
     }
     wxFont font = GetFont();
     font.SetWeight(wxFONTWEIGHT_HEAVY);
-    font.SetPixelSize(wxSize(0, glide::g_displayTextSettings.Get().baseListSize));
+    font.SetPixelSize(wxSize(0, settings_.glide.displayText.Get().baseListSize));
     list->SetFont(font);
     if (placeholder != nullptr && placeholder->GetContainingSizer() != nullptr) {
         placeholder->GetContainingSizer()->Replace(placeholder, list, true);

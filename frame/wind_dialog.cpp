@@ -38,7 +38,9 @@ constexpr int kWindOkCommand = 1080;
 
 }  // namespace
 
-CWindDialog::CWindDialog(wxWindow* parent, const gps::NavBoard& board) : board_(board) {
+CWindDialog::CWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
+                         const core::SharedValue<core::NavigationSettings>& navigation)
+    : board_(board), texts_(texts), navigation_(navigation) {
     const glide::WindDialogValues values = glide::InitialWindDialogValues();
     direction_ = values.direction;
     speed_ = values.speed;
@@ -114,7 +116,7 @@ void CWindDialog::OnOK(wxCommandEvent& /*event*/) {
     } else {
         glide::ApplyWindEntry(direction_, speed_, *published);
     }
-    glide::FinishWindEntry(*published);
+    glide::FinishWindEntry(texts_, *published, navigation_.Get().windCorrection != 0);
     EndDialog(wxID_OK);
 }
 
@@ -139,8 +141,9 @@ void CWindDialog::SetControlText(int id, const wxString& text) {
     }
 }
 
-void RunWindDialog(wxWindow* parent, const gps::NavBoard& board) {
-    CWindDialog dialog(parent, board);
+void RunWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
+                   const core::SharedValue<core::NavigationSettings>& navigation) {
+    CWindDialog dialog(parent, board, texts, navigation);
     dialog.DoModal();
 }
 

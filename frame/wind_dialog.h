@@ -11,8 +11,10 @@
 
 #include <string>
 
+#include "core/settings_values.h"
 #include "gps/nav_fix.h"
 #include "platform/gui/ddx.h"
+#include "texts/display_texts.h"
 
 class wxCommandEvent;
 class wxInitDialogEvent;
@@ -26,8 +28,11 @@ class CWindDialog final : public wxDialog {
   public:
     // Loads the template from the installed bundle; without it DoModal
     // returns -1. The fields start from the current wind; OK reads the fix
-    // published then on `board`, which outlives the dialog.
-    CWindDialog(wxWindow* parent, const gps::NavBoard& board);
+    // published then on `board` and rewrites the wind and speed-to-fly
+    // texts of `texts`, allowing for the wind as `navigation` says; all
+    // outlive the dialog.
+    CWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
+                const core::SharedValue<core::NavigationSettings>& navigation);
 
     bool Loaded() const { return loaded_; }
     // wxID_OK (the wind was set) or wxID_CANCEL; -1 without a template.
@@ -43,6 +48,8 @@ class CWindDialog final : public wxDialog {
     void SetControlText(int id, const wxString& text);
 
     const gps::NavBoard& board_;
+    texts::DisplayTexts& texts_;
+    const core::SharedValue<core::NavigationSettings>& navigation_;
     CValueListBox* history_ = nullptr;
     CSipEdit* directionEdit_ = nullptr;
     CSipEdit* speedEdit_ = nullptr;
@@ -54,6 +61,7 @@ class CWindDialog final : public wxDialog {
 };
 
 // The main window's wind command: runs the dialog.
-void RunWindDialog(wxWindow* parent, const gps::NavBoard& board);
+void RunWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
+                   const core::SharedValue<core::NavigationSettings>& navigation);
 
 }  // namespace frame

@@ -3,12 +3,13 @@
 // settings loader.
 
 #include "platform/window_messages.h"
+#include "texts/display_texts.h"
 
 namespace glide {
 
 // Start-up, before any window or thread: every display text gets its
 // default, and the modem-line event labels are read.
-void InitDisplayTexts();
+void InitDisplayTexts(texts::DisplayTexts& texts);
 
 // The wind estimator tells `window` of new estimates; the frame sets it
 // when it creates its panes, then has the estimator's settings loaded.

@@ -91,13 +91,16 @@ ReachableOutlineSettings ReadReachableOutlineSettings(const platform::SettingsSt
 // fix or the settings of the pass have changed.
 struct CReachableOutline::Shared {
     Shared(const core::SharedValue<ReachableOutlineSettings>& outline,
-           const core::SharedValue<GlideSettings>& glide)
+           const core::SharedValue<GlideSettings>& glide,
+           const core::SharedValue<core::NavigationSettings>& navigation)
         : outlineSettings(outline),
           glideSettings(glide),
+          navigationSettings(navigation),
           pointCount(outline.Get().numberPointsOnOutline) {}
 
     const core::SharedValue<ReachableOutlineSettings>& outlineSettings;
     const core::SharedValue<GlideSettings>& glideSettings;
+    const core::SharedValue<core::NavigationSettings>& navigationSettings;
     const int pointCount;
 
     // The outline lock: polygon, image, projector and fix source.
@@ -259,7 +262,8 @@ void ComputeUntilRestart(Shared& s, const std::stop_token& stop) {
         const GlideSettings glideSettings = s.glideSettings.Get();
         const GlideContext context = CurrentGlideContext(glideSettings, fix->air);
         const ReachSettings settings =
-            CurrentReachSettings(s.outlineSettings.Get(), glideSettings, s.baseOffset);
+            CurrentReachSettings(s.outlineSettings.Get(), glideSettings, s.baseOffset,
+                                 s.navigationSettings.Get().windCorrection != 0);
         const PassInputs inputs = InputsOf(*fix, settings, context);
         if (havePublished && published == inputs) {
             // The outline shown is still right: wait for something new.
@@ -301,9 +305,11 @@ void RunOutline(const std::shared_ptr<Shared>& shared, const std::stop_token& st
 
 }  // namespace
 
-CReachableOutline::CReachableOutline(const core::SharedValue<ReachableOutlineSettings>& settings,
-                                     const core::SharedValue<GlideSettings>& glideSettings)
-    : shared_(std::make_shared<Shared>(settings, glideSettings)) {
+CReachableOutline::CReachableOutline(
+    const core::SharedValue<ReachableOutlineSettings>& settings,
+    const core::SharedValue<GlideSettings>& glideSettings,
+    const core::SharedValue<core::NavigationSettings>& navigationSettings)
+    : shared_(std::make_shared<Shared>(settings, glideSettings, navigationSettings)) {
     shared_->shown = ReadOutlineInt(platform::AppSettings(), "ShowReachableOutline", 0) != 0;
 }
 

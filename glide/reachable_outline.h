@@ -51,11 +51,12 @@ ReachableOutlineSettings ReadReachableOutlineSettings(const platform::SettingsSt
 class CReachableOutline {
   public:
     // Takes its point count from `settings` (it holds for the life of the
-    // outline), reads them and the glide settings once per pass, and reads
-    // "ShowReachableOutline" from the program's settings. Both values
-    // outlive the outline and its worker.
+    // outline), reads them, the glide settings and the navigation settings'
+    // wind correction once per pass, and reads "ShowReachableOutline" from
+    // the program's settings. The values outlive the outline and its worker.
     CReachableOutline(const core::SharedValue<ReachableOutlineSettings>& settings,
-                      const core::SharedValue<GlideSettings>& glideSettings);
+                      const core::SharedValue<GlideSettings>& glideSettings,
+                      const core::SharedValue<core::NavigationSettings>& navigationSettings);
     // StopThread(10).
     ~CReachableOutline();
     CReachableOutline(const CReachableOutline&) = delete;

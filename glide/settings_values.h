@@ -67,13 +67,13 @@ struct DisplayTextSettings {
     // display switches to the MacCready mode.
     int showMcrWhileCircling = 0;
 };
-inline core::SharedValue<DisplayTextSettings> g_displayTextSettings;
 
 // glide's settings as the program owns them (app::ProgramSettings): the
 // loader fills them, the option pages rewrite them, and each worker or
 // window is handed those it reads.
 struct SettingsValues {
     core::SharedValue<ReachableOutlineSettings> reachableOutline;
+    core::SharedValue<DisplayTextSettings> displayText;
 };
 
 // --- Run-time state, not stored settings.

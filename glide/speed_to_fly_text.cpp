@@ -47,11 +47,11 @@ bool SpeedToFlyCourseSourceInstalled() {
     return static_cast<bool>(g_source);
 }
 
-void SpeedToFlyText(float macCready, const gps::NavSnapshot& fix) {
+void SpeedToFlyText(texts::DisplayTexts& texts, float macCready, const gps::NavSnapshot& fix,
+                    bool windCorrection) {
     const auto courses = Courses();
     if (!courses) return;
     const GlideContext context = CurrentGlideContext(fix);
-    const bool windCorrection = core::g_navigationSettings.Get().windCorrection != 0;
 
     if (!courses->autoDetect) {
         const float speed =
@@ -59,7 +59,7 @@ void SpeedToFlyText(float macCready, const gps::NavSnapshot& fix) {
                 ? SpeedToFlyForCourse(context, *courses->course, macCready, windCorrection).speed
                 : SpeedToFlyForCourse(context, 0.0, macCready, false).speed;
         StfSpeed = speed;
-        texts::SpeedToFlyValueText.Set(
+        texts.SpeedToFlyValueText.Set(
             FormatSpeedText(speed, context.wind.valid && windCorrection));
         return;
     }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "gps/nav_fix.h"
+#include "texts/display_texts.h"
 
 namespace glide {
 
@@ -36,9 +37,11 @@ void SetSpeedToFlyCourseSource(SpeedToFlyCourseSource source);
 bool SpeedToFlyCourseSourceInstalled();
 
 // Recomputes StfSpeed (and StfNextLegSpeed) for macCready; outside
-// auto-detect mode also SpeedToFlyValueText: "v:%01.0f" and the speed unit,
-// with '>' as second character while a valid wind is allowed for, or
-// "v: ---" below 1 kt. The air data are those of `fix`.
-void SpeedToFlyText(float macCready, const gps::NavSnapshot& fix);
+// auto-detect mode also texts.SpeedToFlyValueText: "v:%01.0f" and the speed
+// unit, with '>' as second character while a valid wind is allowed for, or
+// "v: ---" below 1 kt. The air data are those of `fix`; the wind is allowed
+// for with windCorrection (the navigation settings' "WindCorrection").
+void SpeedToFlyText(texts::DisplayTexts& texts, float macCready, const gps::NavSnapshot& fix,
+                    bool windCorrection);
 
 }  // namespace glide

@@ -15,12 +15,12 @@ float ThermalAverageDecay(int averageNthermals) {
     return static_cast<float>(std::exp(-1.0 / (averageNthermals - 1.0)));
 }
 
-float CommitThermalClimb(int averageNthermals, bool autoSetMacCready,
-                         const gps::NavSnapshot& fix) {
+float CommitThermalClimb(texts::DisplayTexts& texts, int averageNthermals, bool autoSetMacCready,
+                         const gps::NavSnapshot& fix, bool windCorrection) {
     const float weight = ThermalWeight * ThermalAverageDecay(averageNthermals);
     float average = 0.0F;
     {
-        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts.lock);
         average = (weight * ThermalAverage + LastThermalClimb) / (1.0F + weight);
         ThermalAverage = average;
         ThermalWeight = weight + 1.0F;
@@ -31,11 +31,11 @@ float CommitThermalClimb(int averageNthermals, bool autoSetMacCready,
     const float climbFactor = texts::CurrentClimbUnit().factor;
     if (autoSetMacCready) {
         core::g_macCready = autoMacCready;
-        texts::MacCreadyText.Set(
+        texts.MacCreadyText.Set(
             platform::FormatC(L" %0.1f", static_cast<double>(autoMacCready * climbFactor)));
-        SpeedToFlyText(autoMacCready, fix);
+        SpeedToFlyText(texts, autoMacCready, fix, windCorrection);
     }
-    texts::ThermalClimbText.Set(
+    texts.ThermalClimbText.Set(
         average < 0.0F ? std::wstring(L"T:0.0")
                        : platform::FormatC(L"T:%0.1f", static_cast<double>(average * climbFactor)));
     return average;

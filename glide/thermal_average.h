@@ -5,10 +5,11 @@
 #include <atomic>
 
 #include "gps/nav_fix.h"
+#include "texts/display_texts.h"
 
 namespace glide {
 
-// Guarded by DisplayTextLock where they change together.
+// Guarded by the display texts' lock where they change together.
 inline std::atomic<float> ThermalAverage{0.0F};  // knots
 inline std::atomic<float> ThermalWeight{0.0F};
 // The climb of the thermal just flown (set by the fix processing), knots.
@@ -24,8 +25,10 @@ float ThermalAverageDecay(int averageNthermals);
 // thermals keep ThermalAverageDecay(averageNthermals) of their weight), sets
 // AutoMacCready and, with autoSetMacCready (the circling settings'
 // "autoSetMacCready"), the MacCready value in use with its text and the
-// speed to fly (with the air data of `fix`, the published snapshot).
+// speed to fly (with the air data of `fix`, the published snapshot, and
+// the wind allowed for with windCorrection), in `texts`.
 // ThermalClimbText shows the average. Returns the average.
-float CommitThermalClimb(int averageNthermals, bool autoSetMacCready, const gps::NavSnapshot& fix);
+float CommitThermalClimb(texts::DisplayTexts& texts, int averageNthermals, bool autoSetMacCready,
+                         const gps::NavSnapshot& fix, bool windCorrection);
 
 }  // namespace glide

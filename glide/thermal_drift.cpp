@@ -110,8 +110,8 @@ std::optional<float> ThermalClimb(const DriftState& state, const DriftFix& fix) 
 
 // Solves the fit; the drift goes to DriftText and, with enough air speed,
 // becomes the wind.
-std::optional<DriftWind> SolveDrift(DriftState& state, const DriftFix& fix,
-                                    float minimumWindSpeed) {
+std::optional<DriftWind> SolveDrift(texts::DisplayTexts& texts, DriftState& state,
+                                    const DriftFix& fix, float minimumWindSpeed) {
     const auto s = Solve(state.m, state.r);
     if (!s) return std::nullopt;  // the previous text stays
     // The ground speed falls by the wind component along the track: the
@@ -126,7 +126,7 @@ std::optional<DriftWind> SolveDrift(DriftState& state, const DriftFix& fix,
     state.drift = {speed, direction};
 
     const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
-    texts::DriftText.Set(platform::FormatC(L"DRFT: %5.1lf%ls %3.0lft", speed * unit.factor,
+    texts.DriftText.Set(platform::FormatC(L"DRFT: %5.1lf%ls %3.0lft", speed * unit.factor,
                                     std::wstring(unit.name).c_str(), direction));
     if (!((*s)[0] >= minimumWindSpeed)) return std::nullopt;
     return DriftWind{static_cast<float>(x), static_cast<float>(y), static_cast<float>(speed),
@@ -134,8 +134,9 @@ std::optional<DriftWind> SolveDrift(DriftState& state, const DriftFix& fix,
 }
 
 // One more full circle. True when the map should zoom into the thermal.
-bool CompleteCircle(DriftState& state, const DriftFix& fix, const core::CirclingSettings& circling,
-                    int initCirclesMacCready, float minimumWindSpeed, DriftUpdate& update) {
+bool CompleteCircle(texts::DisplayTexts& texts, DriftState& state, const DriftFix& fix,
+                    const core::CirclingSettings& circling, int initCirclesMacCready,
+                    float minimumWindSpeed, DriftUpdate& update) {
     const int counter = ++g_circleCounter;
     if (!state.entryRecorded) {
         state.entryRecorded = true;
@@ -148,7 +149,7 @@ bool CompleteCircle(DriftState& state, const DriftFix& fix, const core::Circling
     const bool zoom = counter == 0 && circling.autoZoom != 0;
     if (counter >= 0) update.thermalClimb = ThermalClimb(state, fix);
 
-    update.wind = SolveDrift(state, fix, minimumWindSpeed);
+    update.wind = SolveDrift(texts, state, fix, minimumWindSpeed);
 
     for (auto& row : state.m) {
         for (float& value : row)
@@ -170,7 +171,8 @@ bool CompleteCircle(DriftState& state, const DriftFix& fix, const core::Circling
 
 }  // namespace
 
-DriftUpdate UpdateDrift(const DriftFix& fix, const core::CirclingSettings& circling,
+DriftUpdate UpdateDrift(texts::DisplayTexts& texts, const DriftFix& fix,
+                        const core::CirclingSettings& circling,
                         int initCirclesMacCready, float minimumWindSpeed) {
     DriftUpdate update;
     if (!(fix.groundSpeed >= kMinimumGroundSpeed)) return update;
@@ -191,7 +193,7 @@ DriftUpdate UpdateDrift(const DriftFix& fix, const core::CirclingSettings& circl
             state.lastDirection = 1;
         }
         if (counts && state.armed)
-            zoom = CompleteCircle(state, fix, circling, initCirclesMacCready, minimumWindSpeed,
+            zoom = CompleteCircle(texts, state, fix, circling, initCirclesMacCready, minimumWindSpeed,
                                   update);
 
         state.wasBelow = below;
@@ -208,7 +210,7 @@ DriftUpdate UpdateDrift(const DriftFix& fix, const core::CirclingSettings& circl
     return update;
 }
 
-void ResetDriftEstimate(double trackDegrees, int initCircles) {
+void ResetDriftEstimate(texts::DisplayTexts& texts, double trackDegrees, int initCircles) {
     const platform::CriticalSectionLock lock(DriftLock);
     DriftState& state = State();
     state.reference = trackDegrees;
@@ -225,7 +227,7 @@ void ResetDriftEstimate(double trackDegrees, int initCircles) {
     g_driftValid = 0;
     state.m = {};
     state.r = {};
-    texts::DriftText.Set(L"DRFT:  ---   ---");
+    texts.DriftText.Set(L"DRFT:  ---   ---");
 }
 
 void RestartDriftReference(double latitude, double lonWest) {

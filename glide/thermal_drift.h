@@ -13,6 +13,7 @@
 
 #include "core/settings_values.h"
 #include "platform/critical_section.h"
+#include "texts/display_texts.h"
 
 namespace glide {
 
@@ -57,14 +58,15 @@ struct DriftUpdate {
 // map into the thermal when `circling` says so. A
 // drift fit whose mean air speed is below minimumWindSpeed (knots, the wind
 // page's "MinimumSOGstr") is shown but not given back as wind.
-DriftUpdate UpdateDrift(const DriftFix& fix, const core::CirclingSettings& circling,
-                        int initCirclesMacCready, float minimumWindSpeed);
+DriftUpdate UpdateDrift(texts::DisplayTexts& texts, const DriftFix& fix,
+                        const core::CirclingSettings& circling, int initCirclesMacCready,
+                        float minimumWindSpeed);
 
 // A new thermal, or a reset by the pilot: the reference direction becomes
 // the track, the circle counter its start value (-1 - initCircles, the
 // circling settings' "InitCircles"), the fit and the drift are cleared and
-// DriftText shows "DRFT:  ---   ---".
-void ResetDriftEstimate(double trackDegrees, int initCircles);
+// texts.DriftText shows "DRFT:  ---   ---".
+void ResetDriftEstimate(texts::DisplayTexts& texts, double trackDegrees, int initCircles);
 
 // Clears the position sums and takes the position as the drift reference,
 // not yet valid.

@@ -84,9 +84,10 @@ void ApplyWindEntry(float direction, float displaySpeed, const gps::NavSnapshot&
     SetCurrentWind(wind);
 }
 
-void FinishWindEntry(const gps::NavSnapshot& published) {
-    FormatWindText(published);
-    SpeedToFlyText(core::g_macCready.load(), published);
+void FinishWindEntry(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
+                     bool windCorrection) {
+    FormatWindText(texts, published);
+    SpeedToFlyText(texts, core::g_macCready.load(), published, windCorrection);
 }
 
 }  // namespace glide

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "gps/nav_fix.h"
+#include "texts/display_texts.h"
 #include "texts/wind_texts.h"
 
 namespace glide {
@@ -45,6 +46,7 @@ int ApplyWindHeading(float magneticHeading, const gps::NavSnapshot& published);
 // the current wind, at the altitude and time of `published`.
 void ApplyWindEntry(float direction, float displaySpeed, const gps::NavSnapshot& published);
 // After either: the wind texts and the speed-to-fly text.
-void FinishWindEntry(const gps::NavSnapshot& published);
+void FinishWindEntry(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
+                     bool windCorrection);
 
 }  // namespace glide

@@ -295,14 +295,15 @@ void CWindEstimator::SaveSettings(platform::SettingsStore& store) const {
         write(platform::FormatC("confStat_%d", static_cast<int>(i)), bins[i]);
 }
 
-bool OnWindEstimate(const WindEstimate& estimate, const gps::NavSnapshot& published) {
+bool OnWindEstimate(texts::DisplayTexts& texts, const WindEstimate& estimate,
+                    const gps::NavSnapshot& published, bool windCorrection) {
     if (!AcceptWindEstimate(estimate, g_windEstimator.Settings().Acceptance())) return false;
     Wind wind = WindFromVector(estimate.x, estimate.y);
     wind.altitude = estimate.altitude;
     wind.time = published.fixTimeHours;
     SetCurrentWind(wind);
-    FormatWindText(published);
-    SpeedToFlyText(core::g_macCready.load(), published);
+    FormatWindText(texts, published);
+    SpeedToFlyText(texts, core::g_macCready.load(), published, windCorrection);
     return true;
 }
 

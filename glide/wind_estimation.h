@@ -25,6 +25,7 @@
 #include "platform/settings_store.h"
 #include "platform/window_messages.h"
 #include "platform/worker_thread.h"
+#include "texts/display_texts.h"
 
 namespace glide {
 
@@ -139,6 +140,7 @@ extern CWindEstimator g_windEstimator;
 // that of `published`, the snapshot the caller took), the wind texts and
 // the speed-to-fly text are rebuilt. Returns whether it was accepted. UI
 // thread (any thread works).
-bool OnWindEstimate(const WindEstimate& estimate, const gps::NavSnapshot& published);
+bool OnWindEstimate(texts::DisplayTexts& texts, const WindEstimate& estimate,
+                    const gps::NavSnapshot& published, bool windCorrection);
 
 }  // namespace glide

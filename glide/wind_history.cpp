@@ -32,7 +32,7 @@ std::optional<WindHistoryEntry> AtCursor() {
 
 }  // namespace
 
-void FormatWindText(const gps::NavSnapshot& fix) {
+void FormatWindText(texts::DisplayTexts& texts, const gps::NavSnapshot& fix) {
     const texts::WindLineAltitude altitude = PublishedAltitude(fix);
     const core::UnitSettings units = core::g_units.Get();
     const int altitudeUnit = units.alt;
@@ -43,7 +43,7 @@ void FormatWindText(const gps::NavSnapshot& fix) {
         g_history.push_front(
             {texts::WindHistoryLine(wind, altitude, altitudeUnit, speedUnit), wind});
         if (g_history.size() > kWindHistoryLength) g_history.pop_back();
-        texts::WindText.Set(texts::WindDisplayText(wind, speedUnit));
+        texts.WindText.Set(texts::WindDisplayText(wind, speedUnit));
         g_cursor = 0;
     }
     if (const WindIndicatorRedraw redraw = g_redraw.load()) redraw();

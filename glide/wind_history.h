@@ -15,6 +15,7 @@
 
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
+#include "texts/display_texts.h"
 
 namespace glide {
 
@@ -26,8 +27,8 @@ struct WindHistoryEntry {
 };
 
 // From the current wind, the altitudes of `fix` (the published snapshot)
-// and the display units.
-void FormatWindText(const gps::NavSnapshot& fix);
+// and the display units, into texts.WindText.
+void FormatWindText(texts::DisplayTexts& texts, const gps::NavSnapshot& fix);
 
 // The entries, newest first.
 std::vector<WindHistoryEntry> WindHistory();

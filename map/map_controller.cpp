@@ -28,8 +28,9 @@ void RestartTaskStatistics() {
     if (nav::g_taskNavigationActive.load() != 0) stats->Start(nav::g_taskTargetPoint.load());
 }
 
-MapController::MapController(const core::SettingsValues& coreSettings)
-    : coreSettings_(coreSettings) {}
+MapController::MapController(const core::SettingsValues& coreSettings,
+                             texts::DisplayTexts& texts)
+    : coreSettings_(coreSettings), texts_(texts) {}
 
 void MapController::MapChanged() {
     model_.backBufferValid = 0;
@@ -177,7 +178,7 @@ bool MapController::SetDisplayMode(int mode, const MapFixView& fix) {
         model_.mapLoaded != 0 && model_.displayMode != kFocusObject) {
         // The zoomed map asked for starts the thermal's drift anew from
         // here, as the start of circling does.
-        glide::ResetDriftEstimate(fix.trackDeg, coreSettings_.circling.Get().initCircles);
+        glide::ResetDriftEstimate(texts_, fix.trackDeg, coreSettings_.circling.Get().initCircles);
         glide::RestartDriftReference(fix.position.latitude, fix.position.longitude);
     }
     model_.SetMapDisplayMode(mode, fix.position);
@@ -457,7 +458,7 @@ bool MapController::FlyToPicked(std::size_t row, fix::FixMailbox& mailbox) {
     nav::g_destinationValid = 1;
     nav::g_bAutodetectPrevPrompt = 0;
     nav::g_bAutodetectNextPrompt = 0;
-    texts::DestinationNameText.Set(picked.name);
+    texts_.DestinationNameText.Set(picked.name);
     // The fix thread is woken only once the task lock is left.
     mailbox.RequestTexts(nav::kNewDataQueue);
     return true;

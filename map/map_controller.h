@@ -26,6 +26,7 @@
 #include "core/settings_values.h"
 #include "core/waypoint_record.h"
 #include "fix/fix_mailbox.h"
+#include "texts/display_texts.h"
 #include "map/map_input_logic.h"
 #include "map/map_lists.h"
 #include "map/map_redraw_state.h"
@@ -184,8 +185,9 @@ void RestartTaskStatistics();
 
 class MapController {
   public:
-    // Reads the circling settings from `coreSettings`, which outlive it.
-    explicit MapController(const core::SettingsValues& coreSettings);
+    // Reads the circling settings from `coreSettings` and writes the drift
+    // and destination name texts of `texts`; both outlive it.
+    MapController(const core::SettingsValues& coreSettings, texts::DisplayTexts& texts);
     MapController(const MapController&) = delete;
     MapController& operator=(const MapController&) = delete;
 
@@ -314,6 +316,7 @@ class MapController {
     bool Changed() { return model_.TakeRedrawRequest(); }
 
     const core::SettingsValues& coreSettings_;
+    texts::DisplayTexts& texts_;
     mapdata::CMapFile mapFile_;
     MapViewModel model_{mapFile_};
     MapRedrawState redraw_;

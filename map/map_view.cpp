@@ -108,8 +108,9 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       fixes_(fixes),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
-      controller_(coreSettings),
-      reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings) {
+      controller_(coreSettings, fixes.texts),
+      reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings,
+                        coreSettings.navigation) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     controller_.SetSoundSink(&queueSound_);
     settings_ = ReadMapViewSettings(platform::AppSettings(), {});

@@ -13,8 +13,8 @@ TaskFileLoad ReadTaskFile(const std::wstring& path, const TaskSettings& settings
     return LoadTaskFile(path, g_taskList, settings);
 }
 
-void StopTaskStatistics() {
-    StopTaskStatsThreadsAndWait(platform::WorkerThread::kDefaultStopLimitMs);
+void StopTaskStatistics(texts::DisplayTexts& texts) {
+    StopTaskStatsThreadsAndWait(texts, platform::WorkerThread::kDefaultStopLimitMs);
 }
 
 }  // namespace nav

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "nav/task_file.h"
+#include "texts/display_texts.h"
 
 namespace nav {
 
@@ -13,6 +14,6 @@ namespace nav {
 TaskFileLoad ReadTaskFile(const std::wstring& path, const TaskSettings& settings);
 
 // Exit: stops the task statistics thread and waits for it.
-void StopTaskStatistics();
+void StopTaskStatistics(texts::DisplayTexts& texts);
 
 }  // namespace nav

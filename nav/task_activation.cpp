@@ -144,7 +144,8 @@ TaskLinks LinkTaskPoints(CTask& task) {
     return {known, std::nullopt};
 }
 
-TaskActivation ActivateTask(CTask* task, bool loadQueue, const TaskSettings& settings) {
+TaskActivation ActivateTask(texts::DisplayTexts& texts, CTask* task, bool loadQueue,
+                            const TaskSettings& settings) {
     if (const auto stats = GetTaskStatisticsLink()) stats->Stop(/*wait=*/true);
     if (task == nullptr) return {g_taskNavigationActive.load(), std::nullopt};
     int active = 0;
@@ -161,8 +162,8 @@ TaskActivation ActivateTask(CTask* task, bool loadQueue, const TaskSettings& set
         // The box is the caller's, once TaskLock is released.
         g_finishAltitudeKnown = LinkPoints(current, tellNoFinishAltitude);
         {
-            const platform::CriticalSectionLock textLock(texts::DisplayTextLock);
-            TaskDistanceText.Set(FormatTaskDistance(0.0F));
+            const platform::CriticalSectionLock textLock(texts.lock);
+            texts.TaskDistanceText.Set(FormatTaskDistance(0.0F));
         }
         if (current.triangle != 0 && current.FindTriangleCorners() == 4) {
             AddTriangleClosingPoint(current);

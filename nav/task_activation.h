@@ -17,6 +17,7 @@
 
 #include "nav/task_model.h"
 #include "platform/message_box.h"
+#include "texts/display_texts.h"
 
 namespace nav {
 
@@ -24,15 +25,15 @@ namespace nav {
 // because the finish has no altitude ("Turnpoint detection").
 [[nodiscard]] platform::MessageBoxRequest NoFinishAltitudeBox();
 
-// Activates task (with loadQueue, also queues its points): `active` is the
-// new g_taskNavigationActive, and `problem` the NoFinishAltitudeBox when the
+// Activates task (with loadQueue, also queues its points; the task distance
+// in `texts` starts at 0): `active` is the new g_taskNavigationActive, and `problem` the NoFinishAltitudeBox when the
 // prompt was switched off, for the caller to show (holding no lock).
 struct TaskActivation {
     int active = 0;
     std::optional<platform::MessageBoxRequest> problem = std::nullopt;
 };
-[[nodiscard]] TaskActivation ActivateTask(CTask* task, bool loadQueue,
-                                          const TaskSettings& settings);
+[[nodiscard]] TaskActivation ActivateTask(texts::DisplayTexts& texts, CTask* task,
+                                          bool loadQueue, const TaskSettings& settings);
 
 // Links the task's points and publishes the task pointers: the finish's
 // altitude-known flag (0 also for a task too short), and the box for the
@@ -45,8 +46,10 @@ struct TaskLinks {
 
 // Inserts the waypoint of queue slot `slot` into the flown task, as a
 // turnpoint before the finish or, with "insertPOSTatFinish", as the new
-// finish; the list and the links get it at the same place.
-void InsertQueueWaypointIntoTask(int slot, const TaskSettings& settings);
+// finish; the list and the links get it at the same place. The target
+// changes under the lock of `texts`, whose task line is rewritten.
+void InsertQueueWaypointIntoTask(texts::DisplayTexts& texts, int slot,
+                                 const TaskSettings& settings);
 // Whether InsertQueueWaypointIntoTask(slot) would insert: a task navigated
 // with a finish and no triangle, and a plain waypoint in that used slot.
 // Takes services::TaskLock.

@@ -115,7 +115,7 @@ CTaskPoint* PlacePoint(CTask& task, std::unique_ptr<CTaskPoint> point, CTaskPoin
 
 // The insertion itself, under TaskLock; returns the slot the waypoint ends
 // in, or -1 when nothing was inserted.
-int Insert(int slot, const TaskSettings& settings) {
+int Insert(texts::DisplayTexts& texts, int slot, const TaskSettings& settings) {
     if (!CanInsert(slot)) return -1;
     CTask& task = *g_currentTask.load();
     CTaskPoint& finish = *g_taskFinishPoint.load();
@@ -149,7 +149,7 @@ int Insert(int slot, const TaskSettings& settings) {
     CTaskPoint* added = PlacePoint(task, std::move(point), finish, atFinish);
     ComputeTaskLegs(task, false, false, true);
     {
-        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts.lock);
         if (atFinish) {
             g_taskFinishPoint = added;
             g_taskBeforeFinishPoint = added->previous;
@@ -174,7 +174,8 @@ bool CanInsertQueueWaypointIntoTask(int slot) {
     return CanInsert(slot);
 }
 
-void InsertQueueWaypointIntoTask(int slot, const TaskSettings& settings) {
+void InsertQueueWaypointIntoTask(texts::DisplayTexts& texts, int slot,
+                                 const TaskSettings& settings) {
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
         if (!CanInsert(slot)) return;
@@ -184,10 +185,10 @@ void InsertQueueWaypointIntoTask(int slot, const TaskSettings& settings) {
     int placed = -1;
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        placed = Insert(slot, settings);
+        placed = Insert(texts, slot, settings);
         CTask* task = g_currentTask.load();
         if (placed >= 0 && task != nullptr && g_taskTextShowsRest.load() != 0)
-            WriteTaskTextWithRest(*task);
+            WriteTaskTextWithRest(texts, *task);
     }
     if (stats && g_taskNavigationActive.load() != 0) stats->Start(g_taskTargetPoint.load());
     if (placed < 0) return;

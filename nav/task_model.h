@@ -11,8 +11,8 @@
 // worker and the UI thread all read tasks. Whoever changes a task that may
 // be flown, relinks or frees its points, holds services::TaskLock (recursive);
 // the navigation pass holds it for its whole run. Lock order: TaskLock
-// before texts::DisplayTextLock before services::MapLock; never TaskLock while
-// holding DisplayTextLock.
+// before the display texts' lock (texts::DisplayTexts::lock) before
+// services::MapLock; never TaskLock while holding the texts' lock.
 
 #include <array>
 #include <atomic>
@@ -311,7 +311,7 @@ extern CTaskList g_taskList;
 extern CTask g_defaultTask;
 
 // --- The flown task and its published points. Written under services::TaskLock
-// (the target and display points also under texts::DisplayTextLock, which
+// (the target and display points also under the display texts' lock, which
 // the statistics worker takes to read them); the values may be read
 // without a lock, but the points they name only under TaskLock.
 extern std::atomic<CTask*> g_currentTask;
@@ -339,7 +339,7 @@ class TaskStatisticsLink {
     // Starts a new repeating worker on g_currentTask from timedPoint.
     virtual void Start(CTaskPoint* timedPoint) = 0;
     // The running worker's timed point (null without a worker), and moving
-    // it. Called with texts::DisplayTextLock held.
+    // it. Called with the display texts' lock held.
     virtual CTaskPoint* TimedPoint() = 0;
     virtual void SetTimedPoint(CTaskPoint* point) = 0;
 };

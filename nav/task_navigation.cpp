@@ -44,15 +44,17 @@ float CylinderOf(const CTaskPoint& point) {
     return point.hasCylinder != 0 ? point.cylinderRadius : 0.0F;
 }
 
-void SetTaskDistanceText(float km) {
-    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
-    TaskDistanceText.Set(FormatTaskDistance(km));
+void SetTaskDistanceText(texts::DisplayTexts& texts, float km) {
+    const platform::CriticalSectionLock lock(texts.lock);
+    texts.TaskDistanceText.Set(FormatTaskDistance(km));
 }
 
 class NavigationPass {
   public:
-    NavigationPass(CTask& task, const NavigationFix& fix, const NavigationSettings& settings)
-        : task_(task),
+    NavigationPass(texts::DisplayTexts& texts, CTask& task, const NavigationFix& fix,
+                   const NavigationSettings& settings)
+        : texts_(texts),
+          task_(task),
           fix_(fix),
           settings_(settings),
           stats_(GetTaskStatisticsLink()),
@@ -87,7 +89,7 @@ class NavigationPass {
 
     void SetAchieved(float km) {
         task_.achievedDistance = km;
-        SetTaskDistanceText(km);
+        SetTaskDistanceText(texts_, km);
     }
 
     void SetTimedPoint(CTaskPoint* point) {
@@ -129,7 +131,7 @@ class NavigationPass {
         if (settings_.resetClock) PostCommand(kCommandResetClock);
         SetAchieved(Achieved(*start, 0.0F));
         if (target_ == start) {
-            const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+            const platform::CriticalSectionLock lock(texts_.lock);
             CTaskPoint* next = start->next;
             g_taskDisplayPoint = next;
             SetTimedPoint(next);
@@ -173,9 +175,9 @@ class NavigationPass {
             target->working = fix_.position;
         }
         {
-            const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+            const platform::CriticalSectionLock lock(texts_.lock);
             task_.achievedDistance = task_.distanceToLastPoint;
-            TaskDistanceText.Set(FormatTaskDistance(task_.distanceToLastPoint));
+            texts_.TaskDistanceText.Set(FormatTaskDistance(task_.distanceToLastPoint));
             target->working.flags |= kReachedFlag;
             finish_->working.flags |= kReachedFlag;
             if (target->sectorMode != 0 || target == g_faiAreaPoint.load()) {
@@ -200,7 +202,7 @@ class NavigationPass {
         target_->distanceFlown = 0.0F;
         target_->legSpeed = 0.0F;
         {
-            const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+            const platform::CriticalSectionLock lock(texts_.lock);
             g_taskTargetPoint = previous;
             SetTimedPoint(previous->next);
         }
@@ -238,7 +240,7 @@ class NavigationPass {
     // B4. The statistics' timed point follows the flight.
     void MoveTimedPoint() {
         if (!stats_) return;
-        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts_.lock);
         CTaskPoint* timed = stats_->TimedPoint();
         if (timed == nullptr || timed == target_) return;
         if ((Zone(*timed, kZoneSlotStatistics) & kZoneInside) != 0)
@@ -271,7 +273,7 @@ class NavigationPass {
                 Km(previous_->working, target.working) + task_.distanceToLastPoint;
             task_.achievedDistance = Achieved(target, task_.distanceFlown);
             ComputeTaskLegs(task_, false, false, true);
-            SetTaskDistanceText(task_.achievedDistance);
+            SetTaskDistanceText(texts_, task_.achievedDistance);
         } else {
             task_.distanceFlown =
                 Km(previous_->working, target.working) + task_.distanceToLastPoint;
@@ -286,7 +288,7 @@ class NavigationPass {
         }
         UpdateTaskSpeed();
         if ((s & kZoneChangeMark) != 0) {
-            const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+            const platform::CriticalSectionLock lock(texts_.lock);
             SetTimedPoint(target.next);
         }
     }
@@ -306,10 +308,10 @@ class NavigationPass {
         }
         bool optimise = false;
         {
-            const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+            const platform::CriticalSectionLock lock(texts_.lock);
             if (target.next != nullptr) {
                 task_.achievedDistance = Achieved(target, task_.distanceToLastPoint);
-                TaskDistanceText.Set(FormatTaskDistance(task_.achievedDistance));
+                texts_.TaskDistanceText.Set(FormatTaskDistance(task_.achievedDistance));
             }
             target.working.flags |= kReachedFlag;
             if (target.sectorMode != 0 || &target == g_faiAreaPoint.load()) {
@@ -331,6 +333,7 @@ class NavigationPass {
             LegFromPrevious(*target_, *previous);
     }
 
+    texts::DisplayTexts& texts_;
     CTask& task_;
     const NavigationFix& fix_;
     const NavigationSettings& settings_;
@@ -361,23 +364,24 @@ NavigationSettings MakeNavigationSettings(const TaskSettings& task,
     return settings;
 }
 
-void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,
+void UpdateTaskNavigation(texts::DisplayTexts& texts, CTask* task, const NavigationFix& fix,
                           const NavigationSettings& settings) {
     const platform::CriticalSectionLock lock(services::TaskLock);
     if (task == nullptr || task != g_currentTask.load() || g_taskNavigationActive.load() == 0)
         return;
     if (g_taskTargetPoint.load() == nullptr) return;
-    NavigationPass(*task, fix, settings).Run();
+    NavigationPass(texts, *task, fix, settings).Run();
 }
 
-void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours,
+void UpdateTaskNavigation(texts::DisplayTexts& texts, CTask* task,
+                          const core::WaypointRecord* fix, float timeHours,
                           const gps::NavSnapshot& published, const NavigationSettings& settings) {
     NavigationFix values;
     values.position = fix != nullptr ? *fix : CopyMapFix();
     values.timeHours = timeHours;
     values.groundSpeedKt = published.speedKt;
     values.altitudeFt = published.pressureKnown ? published.pressureAltitude : published.gpsAltitude;
-    UpdateTaskNavigation(task, values, settings);
+    UpdateTaskNavigation(texts, task, values, settings);
 }
 
 }  // namespace nav

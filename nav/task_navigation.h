@@ -10,8 +10,8 @@
 // turnpoint is the target starts the task again.
 //
 // The pass runs on the fix-processing thread and holds services::TaskLock for
-// its whole run; it takes texts::DisplayTextLock where it changes the target
-// or the displayed point and writes the task distance text.
+// its whole run; it takes the display texts' lock where it changes the
+// target or the displayed point and writes the task distance text.
 
 #include "core/settings_values.h"
 #include "gps/nav_fix.h"
@@ -50,10 +50,8 @@ struct NavigationSettings {
 NavigationSettings MakeNavigationSettings(const TaskSettings& task,
                                           const TaskLimitSettings& limits);
 
-// What remains to be flown of the task ("%01.0f%s" in the distance unit),
-// written under texts::DisplayTextLock.
-using texts::TaskDistanceText;
-// Formats km in the distance unit in force, "%01.0f%s".
+// Formats km in the distance unit in force, "%01.0f%s": what remains to be
+// flown of the task, in TaskDistanceText (written under the texts' lock).
 std::wstring FormatTaskDistance(float km);
 
 // One fix as navigation uses it.
@@ -66,12 +64,14 @@ struct NavigationFix {
 };
 
 // The pass for task (which must be g_currentTask; anything else is
-// ignored), while navigation is active and a target is set. Ground speed
-// and altitude come from `published`, the snapshot the caller took, for
-// the overload given a position.
-void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours,
+// ignored), while navigation is active and a target is set; it writes the
+// task distance into `texts`. Ground speed and altitude come from
+// `published`, the snapshot the caller took, for the overload given a
+// position.
+void UpdateTaskNavigation(texts::DisplayTexts& texts, CTask* task,
+                          const core::WaypointRecord* fix, float timeHours,
                           const gps::NavSnapshot& published, const NavigationSettings& settings);
-void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,
+void UpdateTaskNavigation(texts::DisplayTexts& texts, CTask* task, const NavigationFix& fix,
                           const NavigationSettings& settings);
 
 }  // namespace nav

@@ -60,11 +60,11 @@ constexpr std::wstring_view kNoTime = L"0h00";
 WorkerGroup g_statsWorkers;
 std::atomic<TaskStatsLocalClock> g_localClock{nullptr};
 
-// --- Texts (callers hold texts::DisplayTextLock).
+// --- Texts (callers hold the texts' lock).
 
-void SetText(std::size_t index, std::wstring_view text) {
+void SetText(texts::DisplayTexts& texts, std::size_t index, std::wstring_view text) {
     const std::size_t limit = index == kSpeedText ? kSpeedTextLength : kShortTextLength;
-    texts::TaskStatText[index].Set(text.substr(0, limit));
+    texts.TaskStatText[index].Set(text.substr(0, limit));
 }
 
 // Whole hours and minutes, the minutes rounded to the nearest.
@@ -87,11 +87,11 @@ std::wstring ArrivalText(float neededHours) {
                              static_cast<int>(minutes - carry * kMinutesPerHour));
 }
 
-void WritePlaceholders() {
-    SetText(kSpeedText, kUnknownSpeed);
-    SetText(kTargetTimeText, kUnknownTime);
-    SetText(kFinishTimeText, kUnknownTime);
-    SetText(kArrivalText, kUnknownArrival);
+void WritePlaceholders(texts::DisplayTexts& texts) {
+    SetText(texts, kSpeedText, kUnknownSpeed);
+    SetText(texts, kTargetTimeText, kUnknownTime);
+    SetText(texts, kFinishTimeText, kUnknownTime);
+    SetText(texts, kArrivalText, kUnknownArrival);
 }
 
 // --- Control.
@@ -124,7 +124,7 @@ std::unique_lock<platform::CriticalSection> LockTask(const TaskStatsControl& blo
 }
 
 CTaskPoint* TimedPoint(const TaskStatsControl& block) {
-    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+    const platform::CriticalSectionLock lock(block.sources->texts.lock);
     return block.timedPoint;
 }
 
@@ -141,14 +141,14 @@ struct TargetMark {
 
 // The leg from the current position into the timed point: the time to the
 // target, with the climb still needed at the least climb rate.
-void WriteTimeToTarget(const LegEstimate& sums, TargetMark mark,
+void WriteTimeToTarget(texts::DisplayTexts& texts, const LegEstimate& sums, TargetMark mark,
                        const core::WaypointRecord& position, float climb) {
     if (position.altitudeKnown) {
         const float excess = sums.altitude - mark.altitude - position.altitude;
         if (excess > 0.0F) mark.time -= excess / kFeetPerHourPerKnot / climb;
     }
-    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
-    SetText(kTargetTimeText, sums.flyable ? HoursText(sums.time - mark.time) : kUnknownTime);
+    const platform::CriticalSectionLock lock(texts.lock);
+    SetText(texts, kTargetTimeText, sums.flyable ? HoursText(sums.time - mark.time) : kUnknownTime);
 }
 
 // Sums the legs from the finish back to the timed point; the leg into the
@@ -158,7 +158,7 @@ LegEstimate WalkLegs(TaskStatsControl& block, const CTaskPoint* timed,
     LegEstimate sums;
     if (timed == nullptr) return sums;
     const float safety = context.safetyAltitude;
-    const bool useWind = core::g_navigationSettings.Get().windCorrection != 0;
+    const bool useWind = block.sources->navigation.Get().windCorrection != 0;
     const CTaskPoint* target = nullptr;
     const CTaskPoint* point = nullptr;
     {
@@ -180,7 +180,7 @@ LegEstimate WalkLegs(TaskStatsControl& block, const CTaskPoint* timed,
             if (point == target)
                 mark = {sums.altitude - (safety + KnownAltitude(*point)), sums.time};
             const bool intoTimed = point->next == timed;
-            if (intoTimed) WriteTimeToTarget(sums, mark, position, climb);
+            if (intoTimed) WriteTimeToTarget(block.sources->texts, sums, mark, position, climb);
             point = intoTimed ? nullptr : point->previous;
         }
         if (block.paced) Pause(block, kLegPause);
@@ -194,27 +194,28 @@ void Publish(const TaskStatsControl& block, const LegEstimate& sums, float baseA
     const float climbTime = (sums.altitude - baseAltitude) / kFeetPerHourPerKnot / climb;
     if (climbTime > 0.0F) needed += climbTime;
 
-    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+    texts::DisplayTexts& texts = block.sources->texts;
+    const platform::CriticalSectionLock lock(texts.lock);
     g_taskNeededAltitude = sums.altitude;
     g_taskNeededTime = needed;
     if ((fromStart && !block.singlePass) || !sums.flyable) {
-        WritePlaceholders();
+        WritePlaceholders(texts);
         return;
     }
     // With no time left the speed has no value: the last one stays.
     if (needed > 0.0F) {
         const float speed =
             sums.distance / core::f32::kKmPerNm * texts::CurrentSpeedUnit().factor / needed;
-        SetText(kSpeedText, platform::FormatC(L"v%03.1f", static_cast<double>(speed)));
+        SetText(texts, kSpeedText, platform::FormatC(L"v%03.1f", static_cast<double>(speed)));
     }
-    SetText(kFinishTimeText, HoursText(needed));
-    SetText(kArrivalText, ArrivalText(needed));
+    SetText(texts, kFinishTimeText, HoursText(needed));
+    SetText(texts, kArrivalText, ArrivalText(needed));
 }
 
 enum class CycleEnd { kGoOn, kStopped, kNoTimedPoint };
 
 CycleEnd RunCycle(TaskStatsControl& block) {
-    const glide::GlideContext context = glide::CurrentGlideContext(*block.board->Current());
+    const glide::GlideContext context = glide::CurrentGlideContext(*block.sources->board.Current());
     const float climb = std::max(context.macCready, kLeastClimb);
     const LegEstimate sums = WalkLegs(block, TimedPoint(block), context, climb);
 
@@ -237,7 +238,7 @@ CycleEnd RunCycle(TaskStatsControl& block) {
 int Finish(const TaskStatsHolder& block) {
     int code = kTaskStatsStopperFrees;
     {
-        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+        const platform::CriticalSectionLock lock(block->sources->texts.lock);
         if (block->workerFrees) {
             if (block->holder != nullptr && *block->holder == block) block->holder->reset();
             block->holder = nullptr;
@@ -252,22 +253,22 @@ int Finish(const TaskStatsHolder& block) {
 
 class StatisticsLink final : public TaskStatisticsLink {
   public:
-    explicit StatisticsLink(const gps::NavBoard& board) : board_(board) {}
-    void Stop(bool wait) override { StopTaskStatsThread(g_taskStatsControl, wait); }
+    explicit StatisticsLink(const TaskStatsSources& sources) : sources_(sources) {}
+    void Stop(bool wait) override { StopTaskStatsThread(sources_.texts, g_taskStatsControl, wait); }
     void Start(CTaskPoint* timedPoint) override {
-        StartTaskStatsThread(g_taskStatsControl, true, false, timedPoint, board_);
+        StartTaskStatsThread(g_taskStatsControl, true, false, timedPoint, sources_);
     }
     CTaskPoint* TimedPoint() override {
-        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+        const platform::CriticalSectionLock lock(sources_.texts.lock);
         return g_taskStatsControl ? g_taskStatsControl->timedPoint : nullptr;
     }
     void SetTimedPoint(CTaskPoint* point) override {
-        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+        const platform::CriticalSectionLock lock(sources_.texts.lock);
         if (g_taskStatsControl) g_taskStatsControl->timedPoint = point;
     }
 
   private:
-    const gps::NavBoard& board_;
+    const TaskStatsSources sources_;
 };
 
 }  // namespace
@@ -306,27 +307,28 @@ int TaskStatsThreadProc(const TaskStatsHolder& block) {
         if (self->paced) Pause(*self, gps::g_bReplayRunning ? kReplayCyclePause : kCyclePause);
     }
     if (end == CycleEnd::kNoTimedPoint) {
-        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+        texts::DisplayTexts& texts = self->sources->texts;
+        const platform::CriticalSectionLock lock(texts.lock);
         g_taskNeededTime = 0.0F;
-        SetText(kTargetTimeText, kNoTime);
-        SetText(kFinishTimeText, kNoTime);
+        SetText(texts, kTargetTimeText, kNoTime);
+        SetText(texts, kFinishTimeText, kNoTime);
     }
     return Finish(self);
 }
 
 int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
-                         CTaskPoint* timedPoint, const gps::NavBoard& board) {
+                         CTaskPoint* timedPoint, const TaskStatsSources& sources) {
     auto block = std::make_shared<TaskStatsControl>();
-    block->board = &board;
+    block->sources.emplace(sources);
     block->paced = paced && !singlePass;
     block->singlePass = singlePass;
     block->timedPoint = timedPoint != nullptr ? timedPoint : g_taskStartPoint.load();
     block->finishPoint = g_taskFinishPoint;
     block->task = g_currentTask;
     block->holder = &holder;
-    StopTaskStatsThread(holder, false);
+    StopTaskStatsThread(sources.texts, holder, false);
     {
-        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+        const platform::CriticalSectionLock lock(sources.texts.lock);
         holder = block;
     }
     if (singlePass) return TaskStatsThreadProc(block);
@@ -337,15 +339,15 @@ int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
         TaskStatsThreadProc(block);
     });
     if (started) return 1;
-    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+    const platform::CriticalSectionLock lock(sources.texts.lock);
     if (holder == block) holder.reset();
     return 0;
 }
 
-void StopTaskStatsThread(TaskStatsHolder& holder, bool wait) {
+void StopTaskStatsThread(texts::DisplayTexts& texts, TaskStatsHolder& holder, bool wait) {
     TaskStatsHolder block;
     {
-        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+        const platform::CriticalSectionLock lock(texts.lock);
         block = holder;
         if (!block) return;
         block->workerFrees = !wait;
@@ -358,17 +360,17 @@ void StopTaskStatsThread(TaskStatsHolder& holder, bool wait) {
         std::unique_lock lock(block->signalMutex);
         block->signal.wait_for(lock, kStopWaitLimit, [&block] { return block->done.load(); });
     }
-    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+    const platform::CriticalSectionLock lock(texts.lock);
     if (holder == block) holder.reset();
 }
 
-bool StopTaskStatsThreadsAndWait(std::uint32_t limitMs) {
-    StopTaskStatsThread(g_taskStatsControl, false);
+bool StopTaskStatsThreadsAndWait(texts::DisplayTexts& texts, std::uint32_t limitMs) {
+    StopTaskStatsThread(texts, g_taskStatsControl, false);
     return g_statsWorkers.StopAll(limitMs);
 }
 
-void InstallTaskStatistics(const gps::NavBoard& board) {
-    SetTaskStatisticsLink(std::make_shared<StatisticsLink>(board));
+void InstallTaskStatistics(const TaskStatsSources& sources) {
+    SetTaskStatisticsLink(std::make_shared<StatisticsLink>(sources));
 }
 
 void SetTaskStatsLocalClock(TaskStatsLocalClock clock) {

@@ -3,22 +3,22 @@
 // target turnpoint and to the finish, the arrival clock time and the speed
 // over the rest of the task, from a final-glide estimate summed over the
 // remaining legs (walking back from the finish). The worker writes the four
-// texts::TaskStatText texts and g_taskNeededAltitude / g_taskNeededTime under
-// texts::DisplayTextLock. It runs on a thread of its own, repeating with a
+// TaskStatText texts of the display texts it was given and
+// g_taskNeededAltitude / g_taskNeededTime under their lock. It runs on a thread of its own, repeating with a
 // pause, while a task is flown, or once on the caller's thread (a single
 // pass, which never pauses) when a view wants fresh values at once.
 //
 // Each run has its own control block, held by the caller's holder
 // (g_taskStatsControl for the running worker) and by the worker. Every
-// holder and the blocks' timed points are read and written under
-// texts::DisplayTextLock. A stop concerns the block it finds in the holder:
+// holder and the blocks' timed points are read and written under the
+// display texts' lock. A stop concerns the block it finds in the holder:
 // the stopped worker never touches the holder again, so a worker that ends
 // late never clears the next run's block. A worker that ends on its own
 // (single pass, timed point gone) clears the holder only while it still
 // holds its own block.
 //
 // Locks: the worker takes services::TaskLock per leg (giving up when it is
-// stopped while waiting for it), and never holds texts::DisplayTextLock
+// stopped while waiting for it), and never holds the display texts' lock
 // while taking TaskLock. A waiting stop holds no lock while it waits, and
 // must not be called with TaskLock held.
 
@@ -27,16 +27,28 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "glide/glide_context.h"
 #include "nav/task_model.h"
 #include "core/waypoint_record.h"
 #include "platform/clock.h"
+#include "texts/display_texts.h"
 
 namespace nav {
 
 struct TaskStatsControl;
 using TaskStatsHolder = std::shared_ptr<TaskStatsControl>;
+
+// What a run reads and writes: the air data of the snapshot on `board`,
+// the wind correction of `navigation`, and the TaskStatText texts of
+// `texts`, whose lock guards the holders and the timed points. The program's
+// (or a test's own); they outlive every run.
+struct TaskStatsSources {
+    const gps::NavBoard& board;
+    texts::DisplayTexts& texts;
+    const core::SharedValue<core::NavigationSettings>& navigation;
+};
 
 struct TaskStatsControl {
     std::atomic<bool> done{false};
@@ -46,14 +58,14 @@ struct TaskStatsControl {
     std::atomic<bool> workerFrees{true};
     std::atomic<bool> stop{false};
     // Where the estimate runs from; follows the target (task navigation).
-    // Under texts::DisplayTextLock.
+    // Under the texts' lock.
     CTaskPoint* timedPoint = nullptr;
     CTaskPoint* finishPoint = nullptr;
     CTask* task = nullptr;
-    // Where the air data of each cycle come from (the program's board).
-    const gps::NavBoard* board = nullptr;
+    // Where the air data of each cycle come from, and where it writes.
+    std::optional<TaskStatsSources> sources;
     // The caller's holder; null once a stop has let go of the block. Under
-    // texts::DisplayTextLock.
+    // the texts' lock.
     TaskStatsHolder* holder = nullptr;
     // Set before done.
     int exitCode = 0;
@@ -63,7 +75,7 @@ struct TaskStatsControl {
     std::condition_variable signal;
 };
 
-// The running repeating worker's block, or null. Under texts::DisplayTextLock.
+// The running repeating worker's block, or null. Under the texts' lock.
 extern TaskStatsHolder g_taskStatsControl;
 
 // The altitude (feet) and the time (hours) needed for the rest of the task.
@@ -80,19 +92,19 @@ inline constexpr int kTaskStatsWorkerFrees = -3;
 // g_taskFinishPoint of g_currentTask. A single pass runs here and returns
 // its exit code; otherwise the worker starts on its own thread below normal
 // priority and 1 comes back (0 when no thread could be started). Each cycle
-// reads the air data of the snapshot then on `board`, which outlives the
-// run.
+// reads the air data of the snapshot then on the sources' board; the
+// sources outlive the run.
 int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
-                         CTaskPoint* timedPoint, const gps::NavBoard& board);
+                         CTaskPoint* timedPoint, const TaskStatsSources& sources);
 
 // Stops the run in `holder`, if any, and clears the holder. With wait,
 // returns once the worker has ended (or after the shut-down limit); without,
-// at once, leaving the worker to end by itself.
-void StopTaskStatsThread(TaskStatsHolder& holder, bool wait);
+// at once, leaving the worker to end by itself. `texts` are the run's.
+void StopTaskStatsThread(texts::DisplayTexts& texts, TaskStatsHolder& holder, bool wait);
 
 // Shut-down: stops g_taskStatsControl's worker and waits up to limitMs for
 // every statistics thread started so far. True when all have ended.
-bool StopTaskStatsThreadsAndWait(std::uint32_t limitMs);
+bool StopTaskStatsThreadsAndWait(texts::DisplayTexts& texts, std::uint32_t limitMs);
 
 // The run itself: cycles until stopped (or once for a single pass); returns
 // kTaskStatsStopperFrees or kTaskStatsWorkerFrees.
@@ -100,8 +112,8 @@ int TaskStatsThreadProc(const TaskStatsHolder& block);
 
 // Installs the link through which task activation and navigation start,
 // stop and steer the worker in g_taskStatsControl (start-up); its runs read
-// `board` (the program's), which outlives them.
-void InstallTaskStatistics(const gps::NavBoard& board);
+// and write `sources` (the program's), which outlive them.
+void InstallTaskStatistics(const TaskStatsSources& sources);
 
 // One leg's contribution to the estimate.
 struct LegEstimate {

@@ -21,41 +21,41 @@ double ShownValue(float value, float factor) {
 
 }  // namespace
 
-void WriteTaskTextWithRest(const CTask& task) {
+void WriteTaskTextWithRest(texts::DisplayTexts& texts, const CTask& task) {
     const texts::DisplayUnit distance = texts::CurrentDistanceUnit();
     const std::wstring label = glide::g_positionTextLabels[kTaskLabel].Get();
     const std::wstring unit(distance.name);
     const float rest = std::max(0.0F, task.totalDistance - task.distanceFlown);
-    texts::TaskText.Format(L"%ls: %4.0f%ls %5.0f%ls", label.c_str(),
+    texts.TaskText.Format(L"%ls: %4.0f%ls %5.0f%ls", label.c_str(),
                            ShownValue(task.distanceFlown, distance.factor), unit.c_str(),
                            ShownValue(rest, distance.factor), unit.c_str());
 }
 
-void WriteTaskText(const CTask& task) {
+void WriteTaskText(texts::DisplayTexts& texts, const CTask& task) {
     if (g_taskTextShowsRest.load() != 0) {
-        WriteTaskTextWithRest(task);
+        WriteTaskTextWithRest(texts, task);
         return;
     }
     const core::UnitSettings units = core::g_units.Get();
     const texts::DisplayUnit distance = texts::DistanceUnit(units.dist);
     const texts::DisplayUnit speed = texts::SpeedUnit(units.speed);
     const std::wstring label = glide::g_positionTextLabels[kTaskLabel].Get();
-    texts::TaskText.Format(
+    texts.TaskText.Format(
         L"%ls: %4.0f%ls %5.1f%ls", label.c_str(), ShownValue(task.distanceFlown, distance.factor),
         std::wstring(distance.name).c_str(), ShownValue(task.taskSpeed, speed.factor),
         std::wstring(speed.name).c_str());
 }
 
-void WriteLegText(const CTaskPoint* target) {
+void WriteLegText(texts::DisplayTexts& texts, const CTaskPoint* target) {
     const std::wstring label = glide::g_positionTextLabels[kLegLabel].Get();
     if (target == nullptr) {
-        texts::LegText.Set(label);
+        texts.LegText.Set(label);
         return;
     }
     const core::UnitSettings units = core::g_units.Get();
     const texts::DisplayUnit distance = texts::DistanceUnit(units.dist);
     const texts::DisplayUnit speed = texts::SpeedUnit(units.speed);
-    texts::LegText.Format(
+    texts.LegText.Format(
         L"%ls: %4.0f%ls %5.1f%ls", label.c_str(),
         ShownValue(target->distanceFlown, distance.factor), std::wstring(distance.name).c_str(),
         ShownValue(target->legSpeed, speed.factor), std::wstring(speed.name).c_str());

@@ -35,13 +35,13 @@ int NextProximityState(int previous, float distance, float radius, bool approach
     return state;
 }
 
-int UpdateProximityState(const core::WaypointRecord& target, float& distance, float radius) {
+int UpdateProximityState(const core::WaypointRecord& target, float& distance, float radius,
+                         bool approachBand) {
     {
         const platform::CriticalSectionLock lock(services::MapLock);
         distance = core::CourseAndDistance(g_mapFix, target, &g_proximityCourse);
     }
-    const bool band = core::g_navigationSettings.Get().autoZoomWaypoint != 0;
-    const int state = NextProximityState(g_proximityState.load(), distance, radius, band);
+    const int state = NextProximityState(g_proximityState.load(), distance, radius, approachBand);
     g_proximityState = state;
     return state;
 }

@@ -32,8 +32,9 @@ extern core::CourseResult g_proximityCourse;
 int NextProximityState(int previous, float distance, float radius, bool approachBand);
 
 // The distance from g_mapFix to `target` (into distance) and the state that
-// follows g_proximityState, which it becomes. The band is used when the
-// "AutoZoomWaypoint" setting is on.
-int UpdateProximityState(const core::WaypointRecord& target, float& distance, float radius);
+// follows g_proximityState, which it becomes. The band is used with
+// approachBand (the navigation settings' "AutoZoomWaypoint").
+int UpdateProximityState(const core::WaypointRecord& target, float& distance, float radius,
+                         bool approachBand);
 
 }  // namespace nav

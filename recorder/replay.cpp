@@ -202,23 +202,23 @@ void RunReplayEndSteps() {
     RunSteps(g_endSteps);
 }
 
-void ShowReplayPlaceholders() {
-    texts::TrackText.Set(L"  --   ");
-    texts::GroundSpeedText.Set(L"  --     ");
-    texts::AirspeedText.Set(L"I:--  ");
-    texts::AirMassStfText.Set(L"F:--  ");
-    texts::GroundStfText.Set(L"S:--  ");
-    texts::SpeedToFlyValueText.Set(L"v:--- ");
-    texts::WindText.Set(L" Wnd:    unknown");
-    texts::AltitudeThousandsText.Set(L" -- kF");
-    texts::ResetOlcDistanceText();
-    texts::FlightLevelText.Set(L"fl:---");
-    texts::TemperatureText.Set(L"  20C");
+void ShowReplayPlaceholders(texts::DisplayTexts& texts) {
+    texts.TrackText.Set(L"  --   ");
+    texts.GroundSpeedText.Set(L"  --     ");
+    texts.AirspeedText.Set(L"I:--  ");
+    texts.AirMassStfText.Set(L"F:--  ");
+    texts.GroundStfText.Set(L"S:--  ");
+    texts.SpeedToFlyValueText.Set(L"v:--- ");
+    texts.WindText.Set(L" Wnd:    unknown");
+    texts.AltitudeThousandsText.Set(L" -- kF");
+    texts.ResetOlcDistanceText();
+    texts.FlightLevelText.Set(L"fl:---");
+    texts.TemperatureText.Set(L"  20C");
 }
 
-int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline,
+int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline, texts::DisplayTexts& texts,
                      const core::SharedValue<RecorderSettings>& settings) {
-    ShowReplayPlaceholders();
+    ShowReplayPlaceholders(texts);
     ReplayFixBuilder builder;
     int delayMs = kStartDelayMs;
     while (gps::g_bReplayRunning.load()) {
@@ -241,17 +241,17 @@ int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline,
 }
 
 bool StartReplay(std::unique_ptr<CFlightType> file, fix::FixPipeline& pipeline,
-                 const core::SharedValue<RecorderSettings>& settings) {
+                 texts::DisplayTexts& texts, const core::SharedValue<RecorderSettings>& settings) {
     if (g_replayThread.Running()) return false;
     g_replayThread.JoinFor(0);
     gps::g_bReplayRunning = true;
     ++g_replaysStarted;
     std::shared_ptr<CFlightType> owned(std::move(file));
-    return g_replayThread.Start([owned, &pipeline, &settings](std::stop_token) {
+    return g_replayThread.Start([owned, &pipeline, &texts, &settings](std::stop_token) {
         platform::LowerThisThreadPriority(kBelowNormalSteps);
         pipeline.ResetCommit();
         gps::ResetFixRecords();
-        ReplayThreadProc(*owned, pipeline, settings);
+        ReplayThreadProc(*owned, pipeline, texts, settings);
     });
 }
 

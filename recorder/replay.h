@@ -63,11 +63,12 @@ void RunReplayEndSteps();
 // and sets gps::g_bReplayRunning; the thread fills and commits into
 // `pipeline` (the program's) in the port reader's place, after setting the
 // fix commit's and the log records' state back. False when a replay still
-// runs. `pipeline` and `settings` outlive the thread; it reads the replay
+// runs. The placeholders go to `texts`. `pipeline`, `texts` and
+// `settings` outlive the thread; it reads the replay
 // interval before each record, so a change applied while it plays takes
 // effect at once.
 bool StartReplay(std::unique_ptr<CFlightType> file, fix::FixPipeline& pipeline,
-                 const core::SharedValue<RecorderSettings>& settings);
+                 texts::DisplayTexts& texts, const core::SharedValue<RecorderSettings>& settings);
 // True while the replay thread has not ended.
 bool ReplayThreadRunning();
 // True once the replay started last has played its last record (or was
@@ -84,13 +85,13 @@ void JoinReplay();
 // altitude, wind, temperature, the contest distance) show placeholders
 // until its fixes fill them, rather than what the live flight showed; the
 // other texts keep theirs.
-void ShowReplayPlaceholders();
+void ShowReplayPlaceholders(texts::DisplayTexts& texts);
 
 // The body of the replay thread (the tests run it directly): shows the
 // placeholders, plays file into `pipeline` until it ends or
 // gps::g_bReplayRunning is cleared, then posts the end. Returns the
 // thread's exit code, 11.
-int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline,
+int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline, texts::DisplayTexts& texts,
                      const core::SharedValue<RecorderSettings>& settings);
 
 }  // namespace recorder

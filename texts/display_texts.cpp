@@ -6,8 +6,8 @@
 
 namespace texts {
 
-std::span<DisplayText* const> AllDisplayTexts() {
-    static constexpr std::array kTexts{
+std::array<DisplayText*, DisplayTexts::kCount> DisplayTexts::All() {
+    return {
         &FlightTimeText,      &WindText,           &MacCreadyText,         &VarioText,
         &TaskStatText[0],     &TaskStatText[1],    &TaskStatText[2],       &TaskStatText[3],
         &ArrivedPrefixText,   &ToPrefixText,       &DestinationPrefixText, &GlideRatioText,
@@ -20,29 +20,28 @@ std::span<DisplayText* const> AllDisplayTexts() {
         &GpsPortNameText,     &BearingText,        &GroundClearanceText,   &OwnTeamCodeText,
         &DestinationDistanceText,
     };
-    return kTexts;
 }
 
-void ResetDisplayTexts() {
-    const platform::CriticalSectionLock lock(DisplayTextLock);
-    for (DisplayText* text : AllDisplayTexts())
+std::array<const DisplayText*, DisplayTexts::kCount> DisplayTexts::All() const {
+    const std::array<DisplayText*, kCount> all = const_cast<DisplayTexts*>(this)->All();
+    std::array<const DisplayText*, kCount> result{};
+    for (std::size_t i = 0; i < kCount; ++i)
+        result[i] = all[i];
+    return result;
+}
+
+void DisplayTexts::Reset() {
+    const platform::CriticalSectionLock guard(lock);
+    for (DisplayText* text : All())
         text->Reset();
 }
 
-void SetDestinationSeparator(wchar_t separator) {
+void DisplayTexts::SetDestinationSeparator(wchar_t separator) {
     DestinationPrefixText.Overwrite(2, std::wstring_view(&separator, 1), 1);
 }
 
-void ResetOlcDistanceText() {
+void DisplayTexts::ResetOlcDistanceText() {
     OlcDistanceText.Set(L"D: 0" + std::wstring(core::DistanceUnitName(core::g_units.Get().dist)));
-}
-
-void SetLatitudeText(std::wstring_view text) {
-    LatitudeText.Set(text);
-}
-
-void SetLongitudeText(std::wstring_view text) {
-    LongitudeText.Set(text);
 }
 
 }  // namespace texts

@@ -20,7 +20,7 @@ void SetOwnTeamCodeEncoder(OwnTeamCodeEncoder encoder) {
     g_encoder = std::move(installed);
 }
 
-void UpdateOwnTeamCodeText(double lonWest, double latitude) {
+void UpdateOwnTeamCodeText(DisplayTexts& texts, double lonWest, double latitude) {
     std::shared_ptr<const OwnTeamCodeEncoder> encoder;
     {
         const std::lock_guard lock(g_encoderMutex);
@@ -28,7 +28,7 @@ void UpdateOwnTeamCodeText(double lonWest, double latitude) {
     }
     if (!encoder) return;
     if (const std::optional<std::wstring> code = (*encoder)(lonWest, latitude))
-        OwnTeamCodeText.Set(*code);
+        texts.OwnTeamCodeText.Set(*code);
 }
 
 }  // namespace texts

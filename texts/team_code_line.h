@@ -10,12 +10,15 @@
 #include <optional>
 #include <string>
 
+#include "texts/display_texts.h"
+
 namespace texts {
 
 // lonWest and latitude in radians (longitude positive west).
 using OwnTeamCodeEncoder = std::function<std::optional<std::wstring>(double lonWest, double latitude)>;
 void SetOwnTeamCodeEncoder(OwnTeamCodeEncoder encoder);
 
-void UpdateOwnTeamCodeText(double lonWest, double latitude);
+// Writes the code for the position into `texts`.OwnTeamCodeText.
+void UpdateOwnTeamCodeText(DisplayTexts& texts, double lonWest, double latitude);
 
 }  // namespace texts

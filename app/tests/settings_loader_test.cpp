@@ -36,6 +36,7 @@
 #include "testing/comma_locale.h"
 #include "testing/scratch_folder.h"
 #include "testing/units.h"
+#include "texts/display_texts.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ class SettingsLoaderTest : public ::testing::Test {
     }
 
     app::ProgramSettings settings_;
+    texts::DisplayTexts texts_;
     const test_support::ScratchFolder scratch_{"kv_loader"};
     const fs::path& root_ = scratch_.Path();
     fs::path documents_;
@@ -130,9 +132,9 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
     const map::MapSettings mapSettings = settings.map.map.Get();
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const glide::ThermalSettings thermal = glide::g_thermalSettings.Get();
-    const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
+    const glide::DisplayTextSettings display = settings.glide.displayText.Get();
     const core::CirclingSettings circling = settings.core.circling.Get();
-    const core::NavigationSettings navigation = core::g_navigationSettings.Get();
+    const core::NavigationSettings navigation = settings.core.navigation.Get();
     const core::AltitudeWarningSettings altitudes = settings.core.altitudeWarnings.Get();
     const core::SpeedDirectorSettings director = settings.core.speedDirector.Get();
     const core::MapRotationSettings rotation = settings.core.mapRotation.Get();
@@ -243,7 +245,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
 }
 
 TEST_F(SettingsLoaderTest, EmptyStoreGivesBuiltInDefaultsAndSettlesFirstRun) {
-    app::LoadSettings(settings_, nullptr);
+    app::LoadSettings(settings_, texts_, nullptr);
 
     ExpectRows(BuiltInDefaults(settings_));
     // Rounded by the text.
@@ -301,10 +303,10 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
     store.WriteInt("Options\\NMEA", "GeoidSeparation", static_cast<std::uint32_t>(-60));
     store.WriteInt("Performance", "MaxProcessTime", 1234);
 
-    app::LoadSettings(settings_, nullptr);
+    app::LoadSettings(settings_, texts_, nullptr);
 
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
-    const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
+    const glide::DisplayTextSettings display = settings_.glide.displayText.Get();
     ExpectRows({
         {"averageNthermals below 1", glide::g_thermalSettings.Get().averageNthermals, 1},
         {"VarioString 4", display.varioString, 0},
@@ -368,7 +370,7 @@ TEST_P(VariationTest, IsSettledAndBroughtIntoRange) {
     if (c.variation) Store().WriteString(kMisc, "Variation", std::string_view(*c.variation));
     if (c.useGpsVariation) Store().WriteInt(kMisc, "UseGPSvariation", *c.useGpsVariation);
 
-    app::LoadSettings(settings_, nullptr);
+    app::LoadSettings(settings_, texts_, nullptr);
 
     EXPECT_EQ(core::g_variationSettings.Get().variation, c.expectedVariation);
     EXPECT_EQ(core::g_magneticVariation, c.expectedVariation);
@@ -402,7 +404,7 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
     Store().WriteString(kMisc, "InitLatitude", std::string_view("-33.5"));
     Store().WriteString("Options\\Maps", "MapRadius", std::string_view("12.25"));
 
-    app::LoadSettings(settings_, nullptr);
+    app::LoadSettings(settings_, texts_, nullptr);
 
     ExpectRows({
         {"InitLatitude", settings_.core.position.Get().initLatitude, -33.5 * kRadiansPerDegree},
@@ -428,7 +430,7 @@ TEST_F(SettingsLoaderTest, MapSettingsAreReadFromTheirSections) {
     Store().WriteInt("Options\\Maps", "ShowMapInThermalMode", 1);
     Store().WriteInt(kMisc, "LoadMapAtStartup", 0);
 
-    app::LoadSettings(settings_, nullptr);
+    app::LoadSettings(settings_, texts_, nullptr);
 
     const map::MapSettings read = settings_.map.map.Get();
     EXPECT_EQ(read.mapSimplifyDistance, 1.25F);
@@ -443,7 +445,7 @@ TEST_F(SettingsLoaderTest, InputSettingsAreReadFromTheirSections) {
     Store().WriteInt("Settings", "ArrowKeysToDest", 1);
     Store().WriteInt(kMisc, "DoubleClick", 1);
 
-    app::LoadSettings(settings_, nullptr);
+    app::LoadSettings(settings_, texts_, nullptr);
 
     const frame::InputSettings read = settings_.frame.input.Get();
     EXPECT_EQ(read.enableHardwareKeys, 0);
@@ -474,7 +476,7 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
     MakeFile(documents_ / "fl00#!b.wav");
     MakeFile(root_ / "work" / "korvn!gw.wav");
 
-    app::LoadSettings(settings_, nullptr);
+    app::LoadSettings(settings_, texts_, nullptr);
 
     EXPECT_EQ(core::g_soundPathLt.Get(), alarm.wstring());
     EXPECT_EQ(core::g_soundFolder.Get(), (documents_ / "KOR_VAN WinCE").wstring() + L"/");
@@ -486,30 +488,30 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
 
 TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
     MakeFile(root_ / "work" / "korvn!lt.wav");
-    app::LoadSettings(settings_, nullptr);
+    app::LoadSettings(settings_, texts_, nullptr);
     EXPECT_EQ(core::g_soundPathLt.Get(), L"korvn!lt.wav");
     EXPECT_EQ(core::g_soundFolder.Get(), L"");
 }
 
 TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
     const recorder::testing::ScopedFeed sound;
-    app::LoadSettings(settings_, nullptr);
+    app::LoadSettings(settings_, texts_, nullptr);
     EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
 
     MakeFile(documents_ / "enlset.TXT");
-    app::LoadSettings(settings_, nullptr);
+    app::LoadSettings(settings_, texts_, nullptr);
     EXPECT_TRUE(recorder::g_engineNoiseDeclaration.Get().on);
 
     // Without a sound device the sensor stays off.
     recorder::SetCaptureSourceFactory([] { return recorder::MakeAlsaCapture("kv_none"); });
-    app::LoadSettings(settings_, nullptr);
+    app::LoadSettings(settings_, texts_, nullptr);
     EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
     EXPECT_TRUE(recorder::g_engineNoiseSensor.Close(150));
 }
 
 TEST_F(SettingsLoaderTest, PositionTextLabelsComeFromTheStringTable) {
     services::SetStringProvider(&LabelText);
-    app::LoadSettings(settings_, nullptr);
+    app::LoadSettings(settings_, texts_, nullptr);
     EXPECT_EQ(glide::g_positionTextLabels[0].Get(), L"#2548");
     EXPECT_EQ(glide::g_positionTextLabels[1].Get(), L"#2549");
     EXPECT_EQ(glide::g_positionTextLabels[2].Get(), L"#2547");

@@ -53,7 +53,7 @@ class AutodetectTextsTest : public ::testing::Test {
         nav::testing::MakeCylinder(*task_->points[1], nav::kRoleOrdinary, 1.0F);
         nav::testing::MakeCylinder(*task_->points[2], nav::kRoleOrdinary, 1.0F);
         nav::testing::MakeCylinder(*task_->points[3], nav::kRoleFinish, 1.0F);
-        EXPECT_EQ(nav::ActivateTask(task_.get(), true, nav::TaskSettings{}).active, 1);
+        EXPECT_EQ(nav::ActivateTask(Texts(), task_.get(), true, nav::TaskSettings{}).active, 1);
         const platform::CriticalSectionLock lock(services::TaskLock);
         Point(0)->timeReached = 12.0F;
         nav::g_taskTargetPoint = Point(1);
@@ -116,16 +116,16 @@ TEST_F(AutodetectTextsTest, ThePreviousPromptLeadsOverTheLastTurnpointHome) {
 
     core::CourseResult toTwo;
     const float total = Km(glider, two_, &toTwo) + Km(two_, home_);
-    EXPECT_NEAR(LeadingNumber(texts::DestinationDistanceText.Get()), total, 0.051)
-        << texts::DestinationDistanceText.Get();
-    EXPECT_NEAR(LeadingNumber(texts::BearingText.Get()), toTwo.magneticCourseDeg, 0.51)
-        << texts::BearingText.Get();
+    EXPECT_NEAR(LeadingNumber(Texts().DestinationDistanceText.Get()), total, 0.051)
+        << Texts().DestinationDistanceText.Get();
+    EXPECT_NEAR(LeadingNumber(Texts().BearingText.Get()), toTwo.magneticCourseDeg, 0.51)
+        << Texts().BearingText.Get();
     // The final glide ran over both legs.
     EXPECT_GT(glide::CurrentFinalGlide().secondLegSpeed[0], 0.0F);
-    EXPECT_EQ(texts::DestinationPrefixText.Get().substr(0, 2), L"To");
+    EXPECT_EQ(Texts().DestinationPrefixText.Get().substr(0, 2), L"To");
 
     // In still air the need over both legs is that of one glide as long.
-    const std::wstring twoLegNeed = NeedPart(texts::DestinationLineText.Get());
+    const std::wstring twoLegNeed = NeedPart(Texts().DestinationLineText.Get());
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_bAutodetectPrevPrompt = 0;
@@ -137,8 +137,8 @@ TEST_F(AutodetectTextsTest, ThePreviousPromptLeadsOverTheLastTurnpointHome) {
         nav::g_activeTaskPoint = nullptr;
     }
     Fly(FixAt(glider));
-    EXPECT_EQ(NeedPart(texts::DestinationLineText.Get()), twoLegNeed)
-        << texts::DestinationLineText.Get();
+    EXPECT_EQ(NeedPart(Texts().DestinationLineText.Get()), twoLegNeed)
+        << Texts().DestinationLineText.Get();
 }
 
 TEST_F(AutodetectTextsTest, InTheZoneOfTheLastTurnpointTheRouteGoesOnHomeAndEveryFixIsLogged) {
@@ -149,8 +149,8 @@ TEST_F(AutodetectTextsTest, InTheZoneOfTheLastTurnpointTheRouteGoesOnHomeAndEver
 
     const core::WaypointRecord inside = nav::testing::Offset(two_, 270.0, 0.5);
     Fly(FixAt(inside));
-    EXPECT_NEAR(LeadingNumber(texts::DestinationDistanceText.Get()), Km(inside, home_), 0.051)
-        << texts::DestinationDistanceText.Get();
+    EXPECT_NEAR(LeadingNumber(Texts().DestinationDistanceText.Get()), Km(inside, home_), 0.051)
+        << Texts().DestinationDistanceText.Get();
     EXPECT_TRUE(gps::g_bInTurnpointZone.load()) << "inside Two's 1 km cylinder";
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
@@ -176,11 +176,11 @@ TEST_F(AutodetectTextsTest, ArrivingHomeIsToldOnceWithThePointAndLeavingMovesNot
     const PublishedFix home = FixAt(nav::testing::Offset(home_, 0.0, 0.3), 2000.0F);
     Fly(home, 2);
     EXPECT_EQ(ArrivalsTold(Point(3)->ordinal), 1);
-    EXPECT_EQ(texts::DestinationPrefixText.Get().substr(0, 2), L"At");
+    EXPECT_EQ(Texts().DestinationPrefixText.Get().substr(0, 2), L"At");
     EXPECT_TRUE(gps::g_bInTurnpointZone.load());
 
     Fly(FixAt(nav::testing::Offset(home_, 0.0, 3.0), 2000.0F));
-    EXPECT_EQ(texts::DestinationPrefixText.Get().substr(0, 2), L"To");
+    EXPECT_EQ(Texts().DestinationPrefixText.Get().substr(0, 2), L"To");
     const auto records = scope_.Posts().Records();
     EXPECT_EQ(std::count_if(records.begin(), records.end(),
                             [](const auto& r) {

@@ -65,7 +65,7 @@ class FixCommitTest : public ::testing::Test {
 
     platform::ScopedRecordingUiPost posts;
     core::SettingsValues coreSettings;
-    FixProcessor processor{Mailbox(), Board(), fixSettings_.Thread(coreSettings)};
+    FixProcessor processor{Mailbox(), Board(), Texts(), fixSettings_.Thread(coreSettings)};
     std::string logPath_;
 };
 
@@ -96,7 +96,7 @@ TEST_F(FixCommitTest, ScriptedFlightAcrossMidnight) {
     EXPECT_NEAR(times[89], 24.0F, 1e-5);  // 00:00:00
     EXPECT_NEAR(times.back(), 24.0F + 40.0F / 3600.0F, 1e-5);
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
-    EXPECT_EQ(texts::TimeText.Get(), L" 0:00'40\" UTC");
+    EXPECT_EQ(Texts().TimeText.Get(), L" 0:00'40\" UTC");
 
     // Circling starts at the first turn and ends 11 s after the last one;
     // each is told once.
@@ -259,7 +259,7 @@ TEST_F(FixCommitTest, WindFromHeadingAndAirspeed) {
         ASSERT_TRUE(wind.valid);
         EXPECT_NEAR(wind.speed, c.speed, 0.02);
         EXPECT_NEAR(wind.direction / test_support::kRadiansPerDegree, c.direction, 0.1);
-        EXPECT_EQ(texts::WindText.Get(), c.text);
+        EXPECT_EQ(Texts().WindText.Get(), c.text);
         EXPECT_NEAR(wind.North(), c.speed * std::cos(c.direction * test_support::kRadiansPerDegree),
                     0.02);
         EXPECT_NEAR(wind.East(), c.speed * std::sin(c.direction * test_support::kRadiansPerDegree),
@@ -281,7 +281,7 @@ TEST_F(FixCommitTest, WindCorrectionAngle) {
         {90.0, 82.462, 14.036},  // from the right: steer right
         {270.0, 82.462, -14.036},
     };
-    core::g_navigationSettings.Set({.windCorrection = 1});
+    coreSettings.navigation.Set({.windCorrection = 1});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.windFrom);
         glide::SetCurrentWind({20.0F, c.windFrom * test_support::kRadiansPerDegree, true});
@@ -289,7 +289,7 @@ TEST_F(FixCommitTest, WindCorrectionAngle) {
         EXPECT_NEAR(Board().Current()->shownAirspeed, c.airspeed, 0.01);
         EXPECT_NEAR(Board().Current()->windCorrectionAngle, c.angle, 0.01);
     }
-    core::g_navigationSettings.Set({});
+    coreSettings.navigation.Set({});
     FeedAndPublish("GPRMC,120001,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
     EXPECT_FLOAT_EQ(Board().Current()->windCorrectionAngle, 0.0F);
 }
@@ -310,14 +310,14 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
         // Its timer starts anew.
-        FixProcessor fresh{Mailbox(), Board(), fixSettings_.Thread(coreSettings)};
+        FixProcessor fresh{Mailbox(), Board(), Texts(), fixSettings_.Thread(coreSettings)};
         fixSettings_.gps.fix.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();
         Feed("GPRMC,123000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();
-        EXPECT_EQ(texts::TimeText.Get(), c.time);
-        EXPECT_EQ(texts::FlightTimeText.Get(), c.flightTime);
+        EXPECT_EQ(Texts().TimeText.Get(), c.time);
+        EXPECT_EQ(Texts().FlightTimeText.Get(), c.flightTime);
     }
 }
 

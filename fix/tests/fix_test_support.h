@@ -17,6 +17,7 @@
 #include "fix/fix_pipeline.h"
 #include "fix/fix_processing_thread.h"
 #include "glide/current_wind.h"
+#include "glide/settings_values.h"
 #include "glide/thermal_drift.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
@@ -27,6 +28,7 @@
 #include "nav/settings_values.h"
 #include "platform/numbers.h"
 #include "services/flight_log.h"
+#include "texts/display_texts.h"
 
 namespace fix::testing {
 
@@ -35,9 +37,12 @@ namespace fix::testing {
 struct FixTestSettings {
     nav::SettingsValues nav;
     gps::SettingsValues gps;
+    glide::SettingsValues glide;
 
     // With core's values the test owns.
-    FixThreadSettings Thread(const core::SettingsValues& core) const { return {nav, gps, core}; }
+    FixThreadSettings Thread(const core::SettingsValues& core) const {
+        return {nav, gps, core, glide};
+    }
 };
 
 // "$" + body + "*hh\r\n".
@@ -142,6 +147,12 @@ inline gps::NavBoard& Board() {
     static gps::NavBoard board;
     return board;
 }
+// The display texts the pipeline, the processors and the passes write, as
+// the program owns its own.
+inline texts::DisplayTexts& Texts() {
+    static texts::DisplayTexts texts;
+    return texts;
+}
 // The core settings the pipeline reads: the built-in ones.
 inline core::SettingsValues& PipelineCoreSettings() {
     static core::SettingsValues settings;
@@ -168,7 +179,6 @@ inline void StartFromLoad() {
     gps::g_windSettings.Set({.computeOn = -1});
     gps::g_mapDriftUpdate = false;
     gps::g_bReplayRunning = false;
-    core::g_navigationSettings.Set({});
     core::g_variationSettings.Set({});
     core::g_logSettings.Set({});
     glide::SetCurrentWind({});
@@ -182,7 +192,7 @@ inline void StartFromLoad() {
     InitGpsData();
     Mailbox().Reset();
     Board().Reset();
-    PipelineHolder() = std::make_unique<FixPipeline>(PipelineCoreSettings(), Mailbox(), Board());
+    PipelineHolder() = std::make_unique<FixPipeline>(PipelineCoreSettings(), Texts(), Mailbox(), Board());
     RestartFirstFix();
 }
 

@@ -3,6 +3,8 @@
 // under ThreadSanitizer, it must be clean.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <atomic>
 #include <thread>
 
@@ -22,22 +24,25 @@ TEST(NavTextsConcurrencyTest, ThePassRunsWhileTheUiReadsAndChangesWhatItUses) {
     nav::g_destinationValid = 1;
 
     std::atomic<bool> stop{false};
-    std::thread fixThread([&stop] {
+    core::SharedValue<core::NavigationSettings> navigation;
+    std::thread fixThread([&stop, &navigation] {
         PublishedFix fix{};
+        FixPassSettings pass;
         for (int i = 0; i < 400 && !stop.load(); ++i) {
             fix.latitude = 47.0 + (i % 50) * 0.002;
             fix.track = (i * 7) % 360;
-            PublishAndRun(fix);
+            pass.navigation = navigation.Get();
+            PublishAndRun(fix, false, pass);
         }
     });
     std::size_t seen = 0;
     for (int i = 0; i < 400; ++i) {
-        for (const texts::DisplayText* text : texts::AllDisplayTexts())
+        for (const texts::DisplayText* text : std::as_const(Texts()).All())
             seen += text->Get().size();
         nav::GoToWaypoint(i % 2 == 0 ? b : a);
         glide::SetCurrentWind({static_cast<float>(i % 20), 1.0, true});
-        core::g_navigationSettings.Set({.windCorrection = i % 2});
-        if (i % 50 == 0) ResetWaypointQueueTexts();
+        navigation.Set({.windCorrection = i % 2});
+        if (i % 50 == 0) ResetWaypointQueueTexts(Texts());
     }
     stop = true;
     fixThread.join();

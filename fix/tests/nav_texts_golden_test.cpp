@@ -4,6 +4,8 @@
 // KV_WRITE_GOLDEN=1 to write the file anew after a deliberate change.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -37,7 +39,7 @@ std::string Narrow(const std::wstring& text) {
 
 std::string DumpTexts(int fix, std::uint32_t result) {
     std::string out = platform::FormatC("--- fix %d result 0x%x\n", fix, result);
-    for (const texts::DisplayText* text : texts::AllDisplayTexts())
+    for (const texts::DisplayText* text : std::as_const(Texts()).All())
         out += Narrow(std::wstring(text->Name())) + "=[" + Narrow(text->Get()) + "]\n";
     return out;
 }
@@ -75,14 +77,14 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
     }
     nav::g_proximityState = 0;
     glide::ResetFinalGlide();
-    core::g_navigationSettings.Set({.windCorrection = 1});
+    FixPassSettings pass;
+    pass.navigation.windCorrection = 1;
     glide::SetCurrentWind({12.0F, 0.0, true});
     for (; n < 10; ++n) {  // toward Second, over the ridge, MacCready form
-        dump += DumpTexts(n, PublishAndRun(fix));
+        dump += DumpTexts(n, PublishAndRun(fix, false, pass));
         fix.latitude += 0.02;
     }
     glide::g_glideDisplayMode = texts::kGlideModeTerrain;
-    FixPassSettings pass;
     pass.position = {.decimalMinutes = 1};
     for (; n < 12; ++n) {
         dump += DumpTexts(n, PublishAndRun(fix, false, pass));

@@ -101,16 +101,15 @@ class NavTextsScope {
         Board().Reset();
         RestartFirstFix();
         ResetPositionTexts();
-        ResetWaypointQueueTexts();
+        ResetWaypointQueueTexts(Texts());
         PassRouteMemory() = {};
-        texts::ResetDisplayTexts();
+        Texts().Reset();
         glide::ResetFinalGlide();
         glide::SetCurrentWind({});
         glide::g_driftValid = 0;
         glide::g_glideDisplayMode = 0;
         glide::g_glideSettings.Set({});
         core::SetElevationModel(nullptr);
-        core::g_navigationSettings.Set({});
         core::g_variationSettings.Set({});
         core::g_magneticVariation = 0.0;  // a receiver's, left by an earlier test
         g_arrivalTestOn = true;
@@ -154,6 +153,7 @@ inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false
         nav.straightFlight = f.straight;
     });
     return UpdatePositionTexts(
+        Texts(),
         {gps::value_bit::kPosition | gps::value_bit::kGpsAltitude | gps::value_bit::kCourseAndSpeed,
          gps::source_bit::kRmcCourse | gps::source_bit::kGgaPosition |
              gps::source_bit::kGpsAltitude},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <algorithm>
 #include <any>
 #include <bit>
@@ -47,7 +49,7 @@ class PositionTextsTest : public ::testing::Test {
 TEST_F(PositionTextsTest, TheFirstTwoFixesWriteNothingAndTheThirdTakesTheDestination) {
     EXPECT_EQ(PublishAndRun({}), 0U);
     EXPECT_EQ(PublishAndRun({}), 0U);
-    for (const texts::DisplayText* text : texts::AllDisplayTexts())
+    for (const texts::DisplayText* text : std::as_const(Texts()).All())
         EXPECT_EQ(text->Get(), text->DefaultText()) << std::wstring(text->Name());
     EXPECT_TRUE(scope_.Posts().Records().empty());
 
@@ -56,10 +58,10 @@ TEST_F(PositionTextsTest, TheFirstTwoFixesWriteNothingAndTheThirdTakesTheDestina
     EXPECT_EQ(result & 0xFF00U, 0U);
     EXPECT_EQ(nav::g_destinationValid.load(), 1);
     EXPECT_EQ(nav::CopyDestination().name.View(), L" ???");
-    EXPECT_EQ(texts::LatitudeText.Get(), L" 47:00'00\" N");
-    EXPECT_EQ(texts::LongitudeText.Get(), L"  8:00'00\" E");
-    EXPECT_EQ(texts::GroundSpeedText.Get(), L" 50.0kts");
-    EXPECT_EQ(texts::TrackText.Get(), L"   0m ");
+    EXPECT_EQ(Texts().LatitudeText.Get(), L" 47:00'00\" N");
+    EXPECT_EQ(Texts().LongitudeText.Get(), L"  8:00'00\" E");
+    EXPECT_EQ(Texts().GroundSpeedText.Get(), L" 50.0kts");
+    EXPECT_EQ(Texts().TrackText.Get(), L"   0m ");
     const auto first = scope_.Posts().Records().front();
     EXPECT_EQ(first.message, platform::WM_USER_MAPFIXCOMMIT);
     EXPECT_TRUE(first.sent);
@@ -69,7 +71,7 @@ TEST_F(PositionTextsTest, SourceBitsAreMovedIntoTheResult) {
     for (int i = 0; i < 3; ++i)
         PublishAndRun({});
     const std::uint32_t result =
-        UpdatePositionTexts({gps::value_bit::kCourseAndSpeed, 0x800 | 0x100 | 0x8000 | 0x10000},
+        UpdatePositionTexts(Texts(), {gps::value_bit::kCourseAndSpeed, 0x800 | 0x100 | 0x8000 | 0x10000},
                             Board().Current(), false, {}, PassRouteMemory());
     EXPECT_EQ(result, 0x2U | 0x40U | 0x100U | 0x8000U);
     EXPECT_EQ(g_positionTextsMask.load() & 0x8142U, 0x8142U);
@@ -83,7 +85,7 @@ TEST_F(PositionTextsTest, LowOverTheTerrainWarnsAtTheFifthFifteenthAndThirtyFift
     low.altitude = 1500.0F;  // 500 ft above the terrain
     for (int i = 0; i < 3; ++i)
         PublishAndRun(high);  // arms the warning
-    EXPECT_EQ(texts::GroundClearanceText.Get(), L"G:1.5kF");
+    EXPECT_EQ(Texts().GroundClearanceText.Get(), L"G:1.5kF");
     std::vector<int> warnedAt;
     for (int i = 1; i <= 40; ++i) {
         scope_.Posts().Clear();
@@ -92,12 +94,12 @@ TEST_F(PositionTextsTest, LowOverTheTerrainWarnsAtTheFifthFifteenthAndThirtyFift
             warnedAt.push_back(i);
     }
     EXPECT_EQ(warnedAt, (std::vector<int>{5, 15, 35}));
-    EXPECT_EQ(texts::GroundClearanceText.Get(), L"G:0.5kF");
+    EXPECT_EQ(Texts().GroundClearanceText.Get(), L"G:0.5kF");
     EXPECT_FLOAT_EQ(g_heightAboveTerrain.load(), 500.0F);
 
     core::SetElevationModel(nullptr);
     PublishAndRun(low);
-    EXPECT_EQ(texts::GroundClearanceText.Get(), L"G: ?? ");
+    EXPECT_EQ(Texts().GroundClearanceText.Get(), L"G: ?? ");
 }
 
 TEST_F(PositionTextsTest, NeverArmedTheWarningStaysQuiet) {
@@ -168,12 +170,12 @@ TEST_F(PositionTextsTest, ArrivingAndLeavingPlaySoundsAndMoveOnToTheNextWaypoint
     for (int i = 0; i < 3; ++i)
         PublishAndRun(fix);
     EXPECT_TRUE(scope_.Links().sounds.empty());
-    EXPECT_EQ(texts::DestinationPrefixText.Get().substr(0, 2), L"To");
+    EXPECT_EQ(Texts().DestinationPrefixText.Get().substr(0, 2), L"To");
 
     fix.latitude = 47.05;  // at the destination
     PublishAndRun(fix);
     EXPECT_EQ(scope_.Links().sounds, (std::vector<std::wstring>{L"at.wav"}));
-    EXPECT_EQ(texts::DestinationPrefixText.Get().substr(0, 2), L"At");
+    EXPECT_EQ(Texts().DestinationPrefixText.Get().substr(0, 2), L"At");
     EXPECT_TRUE(DestinationReached());
     EXPECT_EQ(CountPosts(scope_.Posts(), platform::kMainFrameWindow, platform::WM_COMMAND,
                          xrc::main_frame::kNextWaypoint),
@@ -182,7 +184,7 @@ TEST_F(PositionTextsTest, ArrivingAndLeavingPlaySoundsAndMoveOnToTheNextWaypoint
     fix.latitude = 47.1;  // 5.5 km on: left it
     PublishAndRun(fix);
     EXPECT_EQ(scope_.Links().sounds, (std::vector<std::wstring>{L"at.wav", L"to.wav"}));
-    EXPECT_EQ(texts::DestinationPrefixText.Get().substr(0, 2), L"To");
+    EXPECT_EQ(Texts().DestinationPrefixText.Get().substr(0, 2), L"To");
     EXPECT_EQ(CountPosts(scope_.Posts(), platform::kMainFrameWindow, platform::WM_COMMAND,
                          xrc::main_frame::kNextWaypoint),
               1);
@@ -201,11 +203,11 @@ TEST_F(PositionTextsTest, PositionLinesFollowTheChosenForm) {
     fix.latitude = -33.5;
     fix.lonEast = -70.25;
     PublishAndRun(fix, false, pass);
-    EXPECT_EQ(texts::LatitudeText.Get(), L" 33:30.00' S");
-    EXPECT_EQ(texts::LongitudeText.Get(), L" 70:15.00' W");
+    EXPECT_EQ(Texts().LatitudeText.Get(), L" 33:30.00' S");
+    EXPECT_EQ(Texts().LongitudeText.Get(), L" 70:15.00' W");
     pass.position = {.useUtm = 1, .decimalMinutes = 1};
     PublishAndRun(fix, false, pass);
-    EXPECT_EQ(texts::LatitudeText.Get().substr(0, 3), L"19S");
+    EXPECT_EQ(Texts().LatitudeText.Get().substr(0, 3), L"19S");
 }
 
 }  // namespace

@@ -33,13 +33,13 @@ TEST_F(TaskProgressTest, FlyingAcrossTheStartLineStartsTheTask) {
     auto task = nav::testing::MakeTask({start, nav::testing::Offset(start, 0.0, 20.0)});
     nav::testing::MakeStartLine(*task->points[0], 2.0F, 0.0F);
     nav::testing::MakeCylinder(*task->points[1], nav::kRoleFinish, 1.0F);
-    ASSERT_EQ(nav::ActivateTask(task.get(), false, nav::TaskSettings{}).active, 1);
+    ASSERT_EQ(nav::ActivateTask(Texts(), task.get(), false, nav::TaskSettings{}).active, 1);
     nav::CTaskPoint* const startPoint = nav::g_taskTargetPoint.load();
     ASSERT_NE(startPoint, nullptr);
 
     FlightScript script(12 * 3600, 47.5 - 1.0 / 111.2, 8.25);
     script.Straight(120, 0.0, 50.0);  // 3 km north
-    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings_)));
+    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), Texts(), fixSettings_.Thread(coreSettings_)));
     for (const ScriptedFix& fix : script.Fixes()) {
         ASSERT_TRUE(Receive(fix.rmc));
         ASSERT_TRUE(Receive(fix.gga));

@@ -20,11 +20,11 @@ constexpr char16_t kRightGuillemet = u'\u00BB';
 }  // namespace
 
 FontOptions FontOptions::FromRunning(const platform::SettingsStore& store, TurnLetters letters,
-                                     const map::MapFontSettings& mapFont) {
+                                     const map::MapFontSettings& mapFont,
+                                     const glide::DisplayTextSettings& display) {
     FontOptions o;
     o.letters = letters;
     o.family = core::g_fontFamily.Get();
-    const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
     o.mainOffset = display.baseSize - kMainBase;
     o.mapOffset = mapFont.baseMapSize - kMapBase;
     o.listOffset = display.baseListSize - kListBase;
@@ -41,8 +41,9 @@ FontOptions FontOptions::FromRunning(const platform::SettingsStore& store, TurnL
 }
 
 void FontOptions::Apply(platform::SettingsStore& store, ViewLink& views,
-                        core::SharedValue<map::MapFontSettings>& mapFont) const {
-    const FontOptions shown = FromRunning(store, letters, mapFont.Get());
+                        core::SharedValue<map::MapFontSettings>& mapFont,
+                        core::SharedValue<glide::DisplayTextSettings>& displayText) const {
+    const FontOptions shown = FromRunning(store, letters, mapFont.Get(), displayText.Get());
     core::g_fontFamily.Set(family);
     const int baseSize = std::clamp(mainOffset, kMainRange.minimum, kMainRange.maximum) + kMainBase;
     const int baseMapSize = std::clamp(mapOffset, kMapRange.minimum, kMapRange.maximum) + kMapBase;
@@ -71,7 +72,7 @@ void FontOptions::Apply(platform::SettingsStore& store, ViewLink& views,
         }
     }
     glide::DisplayTextSettings display;
-    glide::g_displayTextSettings.Update([&](glide::DisplayTextSettings& s) {
+    displayText.Update([&](glide::DisplayTextSettings& s) {
         s.baseSize = baseSize;
         s.baseListSize = baseListSize;
         if (lettersChanged) {
@@ -84,7 +85,7 @@ void FontOptions::Apply(platform::SettingsStore& store, ViewLink& views,
     store.WriteSignedInt(kFonts, "goRight", static_cast<int>(display.goRight));
 
     views.CreateMapFont();
-    views.CreateViewFonts();
+    views.CreateViewFonts(display.baseSize);
     if (notesBold != shown.notesBold) views.SetNotesFont(notesBold != 0);
     store.WriteSignedInt(kFonts, "notesBold", notesBold);
     views.SetListFontFace(family);

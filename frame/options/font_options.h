@@ -8,6 +8,7 @@
 
 #include "core/shared_value.h"
 #include "frame/options/view_link.h"
+#include "glide/settings_values.h"
 #include "map/settings_values.h"
 #include "platform/settings_store.h"
 
@@ -46,14 +47,16 @@ struct FontOptions {
 
     // "notesBold" comes from the store, the rest is running.
     static FontOptions FromRunning(const platform::SettingsStore& store, TurnLetters letters,
-                                   const map::MapFontSettings& mapFont);
+                                   const map::MapFontSettings& mapFont,
+                                   const glide::DisplayTextSettings& display);
 
     int MainSize() const { return kMainBase + mainOffset; }
     int MapSize() const { return kMapBase + mapOffset; }
     int ListSize() const { return kListBase + listOffset; }
 
     void Apply(platform::SettingsStore& store, ViewLink& views,
-               core::SharedValue<map::MapFontSettings>& mapFont) const;
+               core::SharedValue<map::MapFontSettings>& mapFont,
+               core::SharedValue<glide::DisplayTextSettings>& display) const;
 };
 
 // A size offset as typed (full-width digits folded, "%d"), held within its

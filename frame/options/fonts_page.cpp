@@ -74,10 +74,13 @@ wxFont MakeFont(const wxString& face, int pixels, int weight) {
     return font;
 }
 
-COptionsFonts::COptionsFonts(core::SharedValue<map::MapFontSettings>& mapFont)
+COptionsFonts::COptionsFonts(core::SharedValue<map::MapFontSettings>& mapFont,
+                             core::SharedValue<glide::DisplayTextSettings>& display)
     : COptionsPage(kFontsPage, "Fonts"),
       mapFont_(mapFont),
-      values_(FontOptions::FromRunning(platform::AppSettings(), LanguageLetters(), mapFont.Get())),
+      display_(display),
+      values_(FontOptions::FromRunning(platform::AppSettings(), LanguageLetters(), mapFont.Get(),
+                                       display.Get())),
       mainSize_(values_.MainSize()),
       mapSize_(values_.MapSize()),
       listSize_(values_.ListSize()),
@@ -193,7 +196,7 @@ void COptionsFonts::UpdatePreview() {
 }
 
 void COptionsFonts::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), mapFont_);
+    values_.Apply(platform::AppSettings(), Views(), mapFont_, display_);
 }
 
 }  // namespace frame

@@ -14,7 +14,8 @@ namespace frame {
 
 class COptionsFonts final : public COptionsPage {
   public:
-    explicit COptionsFonts(core::SharedValue<map::MapFontSettings>& mapFont);
+    COptionsFonts(core::SharedValue<map::MapFontSettings>& mapFont,
+                  core::SharedValue<glide::DisplayTextSettings>& display);
     void OnApply() override;
 
   private:
@@ -27,6 +28,7 @@ class COptionsFonts final : public COptionsPage {
     void UpdatePreview();
 
     core::SharedValue<map::MapFontSettings>& mapFont_;
+    core::SharedValue<glide::DisplayTextSettings>& display_;
     FontOptions values_;
     // The sizes the preview shows while the pilot types.
     int mainSize_;

@@ -50,8 +50,10 @@ using xrc::options_more::kZoneMarginUnit;
 
 // --- Polar.
 
-COptionsPolars::COptionsPolars()
-    : COptionsPage(kPolarPage, "Polar"), values_(PolarOptions::FromRunning()) {
+COptionsPolars::COptionsPolars(const core::SharedValue<core::NavigationSettings>& navigation)
+    : COptionsPage(kPolarPage, "Polar"),
+      navigation_(navigation),
+      values_(PolarOptions::FromRunning()) {
     Bind(wxEVT_CHECKBOX, &COptionsPolars::OnBallastSetting, this, kBallastSetting);
     Bind(wxEVT_BUTTON, &COptionsPolars::OnBrowse, this, kBrowse);
 }
@@ -114,14 +116,15 @@ void COptionsPolars::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsPolars::OnApply() {
-    values_.Apply(platform::AppSettings(), Views());
+    values_.Apply(platform::AppSettings(), Views(), navigation_.Get().windCorrection != 0);
 }
 
 // --- Display cycle.
 
-COptionsShowQueue::COptionsShowQueue()
+COptionsShowQueue::COptionsShowQueue(core::SharedValue<glide::DisplayTextSettings>& display)
     : CScrolledPropertyPage(kCyclePage, "Cycle"),
-      values_(ShowQueueOptions::FromRunning(platform::AppSettings())) {}
+      display_(display),
+      values_(ShowQueueOptions::FromRunning(platform::AppSettings(), display.Get())) {}
 
 void COptionsShowQueue::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
@@ -139,7 +142,7 @@ void COptionsShowQueue::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsShowQueue::OnApply() {
-    values_.Apply(platform::AppSettings());
+    values_.Apply(platform::AppSettings(), display_);
 }
 
 // --- OLC weights.
@@ -162,16 +165,18 @@ void COptionsOLCdistance::OnApply() {
 
 // --- Tasks.
 
-COptionsTasks::COptionsTasks(core::SharedValue<nav::TaskSettings>& task)
+COptionsTasks::COptionsTasks(core::SharedValue<nav::TaskSettings>& task,
+                             core::SharedValue<core::NavigationSettings>& navigation)
     : CScrolledPropertyPage(kTasksPage, "Tasks"),
       task_(task),
-      values_(TaskOptions::FromRunning(Views(), task.Get())) {}
+      navigation_(navigation),
+      values_(TaskOptions::FromRunning(Views(), task.Get(), navigation.Get())) {}
 
 // The page shows the POST radius and two switches as stored; a page never
 // shown writes back the running ones.
 void COptionsTasks::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
-    values_ = TaskOptions::FromStore(platform::AppSettings(), Views(), task_.Get());
+    values_ = TaskOptions::FromStore(platform::AppSettings(), Views(), task_.Get(), navigation_.Get());
     const std::wstring_view unit = core::DistanceUnitName(core::g_units.Get().dist);
     SetLabel(kPostRadiusUnit, wxString(unit.data(), unit.size()));
     SetLabel(kZoneMarginUnit, wxString(unit.data(), unit.size()));
@@ -191,7 +196,7 @@ void COptionsTasks::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsTasks::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), opened_, task_);
+    values_.Apply(platform::AppSettings(), Views(), opened_, task_, navigation_);
 }
 
 }  // namespace frame

@@ -18,7 +18,8 @@ namespace frame {
 
 class COptionsPolars final : public COptionsPage {
   public:
-    COptionsPolars();
+    // The speed to fly follows the wind correction of `navigation`.
+    explicit COptionsPolars(const core::SharedValue<core::NavigationSettings>& navigation);
     void OnApply() override;
 
   private:
@@ -29,18 +30,20 @@ class COptionsPolars final : public COptionsPage {
     void OnBugsSpin(wxSpinEvent& event);
     void EnableBallast(bool ballastSetting);
 
+    const core::SharedValue<core::NavigationSettings>& navigation_;
     PolarOptions values_;
 };
 
 class COptionsShowQueue final : public CScrolledPropertyPage {
   public:
-    COptionsShowQueue();
+    explicit COptionsShowQueue(core::SharedValue<glide::DisplayTextSettings>& display);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
+    core::SharedValue<glide::DisplayTextSettings>& display_;
     ShowQueueOptions values_;
 };
 
@@ -58,7 +61,8 @@ class COptionsOLCdistance final : public COptionsPage {
 
 class COptionsTasks final : public CScrolledPropertyPage {
   public:
-    explicit COptionsTasks(core::SharedValue<nav::TaskSettings>& task);
+    COptionsTasks(core::SharedValue<nav::TaskSettings>& task,
+                  core::SharedValue<core::NavigationSettings>& navigation);
     void OnApply() override;
 
   private:
@@ -66,6 +70,7 @@ class COptionsTasks final : public CScrolledPropertyPage {
     void OnInitDialog() override;
 
     core::SharedValue<nav::TaskSettings>& task_;
+    core::SharedValue<core::NavigationSettings>& navigation_;
     TaskOptions values_;
     const TaskOptions opened_ = values_;
 };

@@ -30,7 +30,7 @@ Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store,
     o.metres = units.alt >= 1;
     o.speedFactor = texts::SpeedUnit(units.speed).factor;
     o.climbFactor = texts::ClimbUnit(units.vario).factor;
-    const glide::DisplayTextSettings display = glide::g_displayTextSettings.Get();
+    const glide::DisplayTextSettings display = settings.glide.displayText.Get();
     o.showWhileCircling = display.showWhileCircling;
     const core::SpeedDirectorSettings director = settings.core.speedDirector.Get();
     o.speedDirectorTolerance = core::RoundToStep(director.tolerance * o.speedFactor, 0.1F);
@@ -76,7 +76,7 @@ void Misc2Options::Apply(platform::SettingsStore& store, const FrameSettings& se
     }
     const float macCready = macReadyManualDef / climbFactor;
 
-    glide::g_displayTextSettings.Update([this](glide::DisplayTextSettings& s) {
+    settings.glide.displayText.Update([this](glide::DisplayTextSettings& s) {
         s.showWhileCircling = showWhileCircling;
         s.showMcrWhileCircling = showMcrWhileCircling;
     });

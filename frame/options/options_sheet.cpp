@@ -44,22 +44,22 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<CKOR_VANoptionsLog>(settings));
     AddPage(std::make_unique<CKOR_VANoptionsMaps>(settings));
     AddPage(std::make_unique<COptionsThermalMode>(settings));
-    AddPage(std::make_unique<COptionsPolars>());
+    AddPage(std::make_unique<COptionsPolars>(settings.core.navigation));
     AddPage(std::make_unique<CKOR_VANoptionsMisc>(settings));
     AddPage(std::make_unique<CKOR_VANoptionsMisc2>(settings));
     AddPage(std::make_unique<COptionsCompass>());
     AddPage(std::make_unique<COptionsWinds>());
     AddPage(std::make_unique<COptionsAlarmZones>(settings.map.alarmZones,
                                                  settings.core.altitudeWarnings));
-    AddPage(std::make_unique<COptionsShowQueue>());
+    AddPage(std::make_unique<COptionsShowQueue>(settings.glide.displayText));
     AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc));
     AddPage(std::make_unique<COptionsTeam>(settings));
     AddPage(std::make_unique<COptionsEvents>());
     AddPage(std::make_unique<CKOR_VANoptionsUnits>());
-    AddPage(std::make_unique<COptionsTasks>(settings.nav.task));
+    AddPage(std::make_unique<COptionsTasks>(settings.nav.task, settings.core.navigation));
     AddPage(std::make_unique<CReachableOutlineOptions>(settings.glide.reachableOutline));
     AddPage(std::make_unique<CKOR_VANoptionsUTM>());
-    AddPage(std::make_unique<COptionsFonts>(settings.map.font));
+    AddPage(std::make_unique<COptionsFonts>(settings.map.font, settings.glide.displayText));
     // The 19th page, only while the FLARM library's object exists.
     if (FlarmPresent()) AddPage(std::make_unique<CFLARMoptions>());
 

@@ -47,7 +47,8 @@ PolarOptions PolarOptions::FromRunning() {
     return o;
 }
 
-void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views) const {
+void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views,
+                         bool windCorrection) const {
     const PolarOptions shown = FromRunning();
     const glide::PolarSettings running = glide::CurrentPolarSettings();
 
@@ -105,7 +106,7 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views) const 
         const bool constantSpeed = glide::g_glideSettings.Get().useConstantGlideSpeed != 0;
         views.SetGlideModeIndicator(!inUse ? 7 : (constantSpeed ? 8 : 6));
     }
-    glide::SpeedToFlyText(core::g_macCready, *views.PublishedFix());
+    glide::SpeedToFlyText(views.Texts(), core::g_macCready, *views.PublishedFix(), windCorrection);
 }
 
 int StepBugs(int percent, int steps) {

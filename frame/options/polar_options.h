@@ -26,7 +26,9 @@ struct PolarOptions {
 
     // Tells the pilot (a box) when the chosen polar cannot be used; fields
     // left as shown keep their unrounded running values.
-    void Apply(platform::SettingsStore& store, ViewLink& views) const;
+    // The speed to fly is recomputed allowing for the wind with
+    // windCorrection (the navigation settings' "WindCorrection").
+    void Apply(platform::SettingsStore& store, ViewLink& views, bool windCorrection) const;
 };
 
 // The bugs field's spin: 5 per step, kept within 0..80.

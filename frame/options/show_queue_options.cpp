@@ -27,15 +27,17 @@ int NextModeInCycle(const std::array<int, kAltStringModes>& inCycle, int current
     return 0;
 }
 
-ShowQueueOptions ShowQueueOptions::FromRunning(const platform::SettingsStore& store) {
+ShowQueueOptions ShowQueueOptions::FromRunning(const platform::SettingsStore& store,
+                                               const glide::DisplayTextSettings& display) {
     ShowQueueOptions o;
     for (std::size_t i = 0; i < o.inCycle.size(); ++i) o.inCycle[i] = g_showQueueFlags[i] != 0 ? 1 : 0;
-    o.altStringCycling = glide::g_displayTextSettings.Get().altStringCycling;
+    o.altStringCycling = display.altStringCycling;
     o.resolution = static_cast<int>(store.GetInt("Settings", "Resolution", 1));
     return o;
 }
 
-void ShowQueueOptions::Apply(platform::SettingsStore& store) const {
+void ShowQueueOptions::Apply(platform::SettingsStore& store,
+                             core::SharedValue<glide::DisplayTextSettings>& display) const {
     std::array<int, kAltStringModes> flags = inCycle;
     const std::uint32_t mask = ShowQueueMask(flags);
     for (std::size_t i = 0; i < flags.size(); ++i) g_showQueueFlags[i] = flags[i];
@@ -43,7 +45,7 @@ void ShowQueueOptions::Apply(platform::SettingsStore& store) const {
 
     int current = 0;
     int next = 0;
-    glide::g_displayTextSettings.Update([&](glide::DisplayTextSettings& s) {
+    display.Update([&](glide::DisplayTextSettings& s) {
         current = s.altString;
         next = NextModeInCycle(flags, current);
         s.altString = next;

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/shared_value.h"
+#include "glide/settings_values.h"
 #include "platform/settings_store.h"
 
 namespace frame {
@@ -19,9 +21,12 @@ struct ShowQueueOptions {
     int altStringCycling = 0;
     int resolution = 1;
 
-    // The store gives "Resolution" (default 1); the rest is running.
-    static ShowQueueOptions FromRunning(const platform::SettingsStore& store);
-    void Apply(platform::SettingsStore& store) const;
+    // The store gives "Resolution" (default 1); the rest is running, the
+    // cycling from `display`, which Apply rewrites.
+    static ShowQueueOptions FromRunning(const platform::SettingsStore& store,
+                                        const glide::DisplayTextSettings& display);
+    void Apply(platform::SettingsStore& store,
+               core::SharedValue<glide::DisplayTextSettings>& display) const;
 };
 
 // Mode 0 in bit 10 down to mode 10 in bit 0. With no mode in the cycle,

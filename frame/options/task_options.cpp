@@ -15,7 +15,8 @@ constexpr float kSphereRadiusKm = 6371.0F;
 
 }  // namespace
 
-TaskOptions TaskOptions::FromRunning(ViewLink& views, const nav::TaskSettings& running) {
+TaskOptions TaskOptions::FromRunning(ViewLink& views, const nav::TaskSettings& running,
+                                     const core::NavigationSettings& navigation) {
     TaskOptions o;
     o.distanceFactor = core::DistanceUnitFactor(core::g_units.Get().dist);
     o.postRadius = core::RoundToStep(running.postRadius * o.distanceFactor, 0.01F);
@@ -26,13 +27,14 @@ TaskOptions TaskOptions::FromRunning(ViewLink& views, const nav::TaskSettings& r
     o.insertPostAtFinish = running.insertPostAtFinish;
     o.allowGotoWithTask = views.Values().allowGotoWithTask;
     o.updateTaskFinishGate = running.updateTaskFinishGate;
-    o.gotoToMaxAatPoint = core::g_navigationSettings.Get().gotoToMaxAatPoint;
+    o.gotoToMaxAatPoint = navigation.gotoToMaxAatPoint;
     return o;
 }
 
 TaskOptions TaskOptions::FromStore(const platform::SettingsStore& store, ViewLink& views,
-                                   const nav::TaskSettings& running) {
-    TaskOptions o = FromRunning(views, running);
+                                   const nav::TaskSettings& running,
+                                   const core::NavigationSettings& navigation) {
+    TaskOptions o = FromRunning(views, running, navigation);
     const std::string text = store.GetString(kTasks, "POSTradius", std::string_view());
     if (const auto stored = platform::ScanFloat(text)) {
         o.postRadius = core::RoundToStep(stored->value * o.distanceFactor, 0.01F);
@@ -44,7 +46,8 @@ TaskOptions TaskOptions::FromStore(const platform::SettingsStore& store, ViewLin
 }
 
 void TaskOptions::Apply(platform::SettingsStore& store, ViewLink& views, const TaskOptions& opened,
-                        core::SharedValue<nav::TaskSettings>& task) const {
+                        core::SharedValue<nav::TaskSettings>& task,
+                        core::SharedValue<core::NavigationSettings>& navigation) const {
     const TaskOptions& shown = opened;
     nav::TaskSettings applied;
     task.Update([&](nav::TaskSettings& running) {
@@ -61,7 +64,7 @@ void TaskOptions::Apply(platform::SettingsStore& store, ViewLink& views, const T
     MapViewValues view = views.Values();
     view.allowGotoWithTask = allowGotoWithTask;
     views.SetValues(view);
-    core::g_navigationSettings.Update(
+    navigation.Update(
         [this](core::NavigationSettings& s) { s.gotoToMaxAatPoint = gotoToMaxAatPoint; });
 
     store.WriteSignedInt(kTasks, "resetClock", resetClock);

@@ -4,6 +4,7 @@
 // margin of the zones drawn on the map, and six task behaviours. Without wx;
 // UI thread only.
 
+#include "core/settings_values.h"
 #include "core/shared_value.h"
 #include "frame/options/view_link.h"
 #include "nav/settings_values.h"
@@ -22,20 +23,24 @@ struct TaskOptions {
     int gotoToMaxAatPoint = 0;
     float distanceFactor = 1.0F;  // display distance per km
 
-    static TaskOptions FromRunning(ViewLink& views, const nav::TaskSettings& running);
+    // "GOTOtoMaxAATpt" comes from `navigation`.
+    static TaskOptions FromRunning(ViewLink& views, const nav::TaskSettings& running,
+                                   const core::NavigationSettings& navigation);
     // What the page shows once opened: the POST radius and two switches as
     // stored, the rest running.
     static TaskOptions FromStore(const platform::SettingsStore& store, ViewLink& views,
-                                 const nav::TaskSettings& running);
+                                 const nav::TaskSettings& running,
+                                 const core::NavigationSettings& navigation);
 
     float MarginMinimum() const { return 0.1F * distanceFactor; }
     float MarginMaximum() const { return 10.0F * distanceFactor; }
 
     // `opened`: the values the page was built with; fields left as they were
     // keep their unrounded running values, whatever units changed since.
-    // `task`: the program's task settings.
+    // `task` and `navigation`: the program's task and navigation settings.
     void Apply(platform::SettingsStore& store, ViewLink& views, const TaskOptions& opened,
-               core::SharedValue<nav::TaskSettings>& task) const;
+               core::SharedValue<nav::TaskSettings>& task,
+               core::SharedValue<core::NavigationSettings>& navigation) const;
 };
 
 }  // namespace frame

@@ -108,9 +108,10 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views,
     if (circling.autoSetMacCready != 0)
         core::g_macCready = std::max(glide::AutoMacCready.load(), 0.0F);
     const float macCready = core::g_macCready;
-    texts::MacCreadyText.Set(platform::FormatC(
+    views.Texts().MacCreadyText.Set(platform::FormatC(
         L" %0.1f", static_cast<double>(macCready * texts::CurrentClimbUnit().factor)));
-    glide::SpeedToFlyText(macCready, *views.PublishedFix());
+    glide::SpeedToFlyText(views.Texts(), macCready, *views.PublishedFix(),
+                          settings.core.navigation.Get().windCorrection != 0);
 
     store.WriteSignedInt(kThermals, "thermalSearchTime", thermalSearchTime);
     if (thermalSearchTime != shown.thermalSearchTime) {

@@ -97,8 +97,8 @@ void ViewLink::RequestOutlineRecompute() {}
 
 void ViewLink::CreateMapFont() {}
 
-void ViewLink::CreateViewFonts() {
-    frame::CreateViewFonts();
+void ViewLink::CreateViewFonts(int baseSize) {
+    frame::CreateViewFonts(baseSize);
 }
 
 void ViewLink::SetNotesFont(bool /*bold*/) {}
@@ -107,6 +107,10 @@ void ViewLink::SetListFontFace(const std::wstring&) {}
 
 std::shared_ptr<const gps::NavSnapshot> ViewLink::PublishedFix() {
     return std::make_shared<const gps::NavSnapshot>();
+}
+
+texts::DisplayTexts& ViewLink::Texts() {
+    return texts_;
 }
 
 ViewLink& Views() {

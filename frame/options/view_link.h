@@ -15,6 +15,7 @@
 #include "gps/nav_fix.h"
 #include "map/map_view_settings.h"
 #include "platform/settings_store.h"
+#include "texts/display_texts.h"
 
 class wxTextCtrl;
 
@@ -69,13 +70,16 @@ class ViewLink {
 
     // Fonts made again from the font settings.
     virtual void CreateMapFont();
-    virtual void CreateViewFonts();
+    virtual void CreateViewFonts(int baseSize);
     virtual void SetNotesFont(bool bold);
     virtual void SetListFontFace(const std::wstring& face);
 
     // The fix published last, which the pages and dialogs recompute the
     // speed to fly with (built in: the load values).
     virtual std::shared_ptr<const gps::NavSnapshot> PublishedFix();
+    // The display texts the pages rewrite (the MacCready value, the speed
+    // to fly); built in: texts of the link's own.
+    virtual texts::DisplayTexts& Texts();
 
   protected:
     // Whether Values has read the store yet.
@@ -85,6 +89,7 @@ class ViewLink {
     bool loaded_ = false;
     MapViewValues values_;
     int glideModeIndicator_ = 5;
+    texts::DisplayTexts texts_;
 };
 
 // A notes window's font made bold (600) or normal (400).

@@ -16,6 +16,7 @@
 #include "nav/tests/task_test_support.h"
 #include "platform/ui_post.h"
 #include "services/shared_locks.h"
+#include "texts/display_texts.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     nav::testing::TaskStateScope state;
     for (const wchar_t* name : {L"A", L"B", L"C"}) nav::GoToWaypoint(At(45.0, 10.0, name));
     const core::SharedValue<nav::TaskSettings> taskSettings;
-    frame::ProgramFrameTasks tasks(taskSettings);
+    texts::DisplayTexts texts;
+    frame::ProgramFrameTasks tasks(taskSettings, texts);
     ASSERT_EQ(tasks.QueueHighest(), 2);
     ASSERT_EQ(tasks.QueueIndex(), 2);
     EXPECT_EQ(tasks.StepQueue(+1), L"A");
@@ -52,16 +54,19 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
 TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     nav::testing::TaskStateScope state;
     platform::ScopedRecordingUiPost posts;
-    static const gps::NavBoard board;  // the installed link keeps it past the test
-    nav::InstallTaskStatistics(board);
+    // The installed link keeps them past the test.
+    static const gps::NavBoard board;
+    static texts::DisplayTexts texts;
+    static const core::SharedValue<core::NavigationSettings> navigation;
+    nav::InstallTaskStatistics({board, texts, navigation});
     const core::SharedValue<nav::TaskSettings> taskSettings;
-    frame::ProgramFrameTasks tasks(taskSettings);
+    frame::ProgramFrameTasks tasks(taskSettings, texts);
 
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {
         for (int step = 0; !stop.load(); ++step) {
             const core::WaypointRecord fix = Offset(kStart, 0.0, 0.1 * (step % 200));
-            nav::UpdateTaskNavigation(nav::g_currentTask.load(), &fix, 1.0F + step * 0.01F,
+            nav::UpdateTaskNavigation(texts, nav::g_currentTask.load(), &fix, 1.0F + step * 0.01F,
                                       gps::NavSnapshot{}, nav::NavigationSettings{});
             // What it tells the frame goes by message, never by a call.
             platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_TASKTARGETSHOWN,
@@ -82,7 +87,7 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     }
     stop = true;
     fixThread.join();
-    nav::StopTaskStatsThreadsAndWait(5000);
+    nav::StopTaskStatsThreadsAndWait(texts, 5000);
     nav::g_defaultTask = nav::CTask();
 }
 

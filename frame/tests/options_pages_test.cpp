@@ -52,12 +52,16 @@ class RecordingLink final : public ViewLink {
     void SetOutlineShown(bool shown) override { outlineShown = shown; }
     void RequestOutlineRecompute() override { ++recomputes; }
     void CreateMapFont() override { ++mapFonts; }
-    void CreateViewFonts() override { ++viewFonts; }
+    void CreateViewFonts(int baseSize) override {
+        ++viewFonts;
+        viewFontSize = baseSize;
+    }
     void SetNotesFont(bool bold) override { notesFonts.push_back(bold); }
 
     std::vector<int> timers;
     float margin = -1.0F;
     int invalidated = 0;
+    int viewFontSize = 0;
     int indicator = 6;
     bool outlineShown = false;
     int recomputes = 0;
@@ -209,7 +213,7 @@ TEST_F(PolarPage, WeightAndBugsScaleTheFittedPolar) {
     o.fileName = polarFile_;
     o.weightFactor = 1.44F;
     o.bugsPercent = 60;  // B = 1 / (1 - 0.6), as the glide panel has it
-    o.Apply(store_, views_);
+    o.Apply(store_, views_, false);
     const glide::PolarSettings s = glide::CurrentPolarSettings();
     EXPECT_TRUE(s.inUse.usePolar);
     EXPECT_FLOAT_EQ(s.weightFactor, 1.2F);
@@ -227,7 +231,7 @@ TEST_F(PolarPage, AMissingFileIsToldOnceAndSwitchesThePolarOff) {
     PolarOptions o = PolarOptions::FromRunning();
     o.usePolar = 1;
     o.fileName = (folder_ / "gone.plr").wstring();
-    o.Apply(store_, views_);
+    o.Apply(store_, views_, false);
     EXPECT_EQ(boxes_->Boxes().size(), 1u);
     EXPECT_EQ(Int("Settings\\Polars", "UsePolar"), 0u);
     EXPECT_EQ(Text("Settings\\Polars", "Filename"), "");
@@ -235,7 +239,7 @@ TEST_F(PolarPage, AMissingFileIsToldOnceAndSwitchesThePolarOff) {
     EXPECT_EQ(views_.indicator, 7);
 
     views_.indicator = 5;  // the pilot's choice stays
-    o.Apply(store_, views_);
+    o.Apply(store_, views_, false);
     EXPECT_EQ(views_.indicator, 5);
 }
 
@@ -258,17 +262,17 @@ TEST_F(OptionsPages, DisplayCycleStoresModeZeroInTheHighestBit) {
     std::array<int, kAltStringModes> early{0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(NextModeInCycle(early, 7), 2);  // wraps after mode 10
 
-    glide::g_displayTextSettings.Set({.altString = 5});
-    ShowQueueOptions o = ShowQueueOptions::FromRunning(store_);
+    settings_.glide.displayText.Set({.altString = 5});
+    ShowQueueOptions o = ShowQueueOptions::FromRunning(store_, settings_.glide.displayText.Get());
     EXPECT_EQ(o.resolution, 1);
     o.inCycle = flags;
-    o.Apply(store_);
+    o.Apply(store_, settings_.glide.displayText);
     EXPECT_EQ(Int("Options\\Display", "ShowQueue"), 1025u);
-    EXPECT_EQ(glide::g_displayTextSettings.Get().altString, 10);
+    EXPECT_EQ(settings_.glide.displayText.Get().altString, 10);
     EXPECT_EQ(Int("Settings", "AltString"), 10u);
     EXPECT_EQ(g_showQueueFlags[4], 0);
     g_showQueueFlags.fill(1);
-    glide::g_displayTextSettings.Set({});
+    settings_.glide.displayText.Set({});
 }
 
 TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
@@ -299,23 +303,24 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
 TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
     core::g_units.Set({.dist = 2});
     settings_.nav.task.Set({.minMapZoneRadiusMargin = 0.000204F, .postRadius = 1.609F});
-    TaskOptions o = TaskOptions::FromRunning(views_, settings_.nav.task.Get());
+    TaskOptions o = TaskOptions::FromRunning(views_, settings_.nav.task.Get(), settings_.core.navigation.Get());
     const TaskOptions opened = o;
     EXPECT_FLOAT_EQ(o.postRadius, 1.61F);
     EXPECT_FLOAT_EQ(o.zoneMargin, 1.3F);
-    o.Apply(store_, views_, opened, settings_.nav.task);
+    o.Apply(store_, views_, opened, settings_.nav.task, settings_.core.navigation);
     EXPECT_FLOAT_EQ(settings_.nav.task.Get().postRadius, 1.609F);
     EXPECT_EQ(Text("Settings\\Tasks", "POSTradius"), "1.609000");
     EXPECT_EQ(Text("Settings\\Tasks", "minMapZoneRadiusMargin"), "1.30");
 
     store_.WriteString("Settings\\Tasks", "POSTradius", std::string_view("2.5"));
-    EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_, settings_.nav.task.Get()).postRadius,
+    EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_, settings_.nav.task.Get(),
+                                           settings_.core.navigation.Get()).postRadius,
                     2.5F);
 
     o.postRadius = 3.0F;
     o.allowGotoWithTask = 1;
     core::g_units.Set({});  // a units change applied before this page keeps its conversion
-    o.Apply(store_, views_, opened, settings_.nav.task);
+    o.Apply(store_, views_, opened, settings_.nav.task, settings_.core.navigation);
     EXPECT_FLOAT_EQ(settings_.nav.task.Get().postRadius, 3.0F);
     EXPECT_EQ(Int(kMaps, "allowGOTOwithTask"), 1u);
 }
@@ -347,11 +352,11 @@ TEST_F(OptionsPages, OutlineWritesBackItsRunningValuesAndAsksForARecompute) {
 }
 
 TEST_F(OptionsPages, FontLettersAndSizes) {
-    glide::g_displayTextSettings.Set({});  // "L" and "R", size 20
+    settings_.glide.displayText.Set({});  // "L" and "R", size 20
     core::SharedValue<map::MapFontSettings> mapFont;
     const TurnLetters english;
     EXPECT_FALSE(english.Offered());
-    FontOptions o = FontOptions::FromRunning(store_, english, mapFont.Get());
+    FontOptions o = FontOptions::FromRunning(store_, english, mapFont.Get(), settings_.glide.displayText.Get());
     EXPECT_EQ(o.guillemets, 0);
     o.guillemets = 1;
     o.family = L"No Such Family Here";
@@ -359,36 +364,37 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     o.mapOffset = 9;
     o.mapBold = 1;
     o.notesBold = 1;
-    o.Apply(store_, views_, mapFont);
+    o.Apply(store_, views_, mapFont, settings_.glide.displayText);
     EXPECT_EQ(mapFont.Get().baseMapSize, 15);
     EXPECT_EQ(mapFont.Get().mapBold, 1);
     EXPECT_EQ(Int("Options\\Fonts", "baseMapSize"), 15u);
     EXPECT_EQ(Int("Options\\Fonts", "goLeft"), 171u);
     EXPECT_EQ(Int("Options\\Fonts", "goRight"), 187u);
-    EXPECT_EQ(glide::g_displayTextSettings.Get().baseSize, 12);
+    EXPECT_EQ(settings_.glide.displayText.Get().baseSize, 12);
     EXPECT_EQ(store_.GetString("Options\\Fonts", "Family", std::wstring_view()), L"No Such Family Here");
     EXPECT_EQ(views_.mapFonts, 1);
     EXPECT_EQ(views_.viewFonts, 1);
+    EXPECT_EQ(views_.viewFontSize, 12);  // the page's fonts are made at the new size
     EXPECT_EQ(views_.notesFonts, std::vector<bool>{true});
-    EXPECT_EQ(FontOptions::FromRunning(store_, english, mapFont.Get()).notesBold, 1);
+    EXPECT_EQ(FontOptions::FromRunning(store_, english, mapFont.Get(), settings_.glide.displayText.Get()).notesBold, 1);
 
     const TurnLetters german{u'L', u'S'};  // "Links", "Rechts" would not differ; take another pair
-    FontOptions g = FontOptions::FromRunning(store_, german, mapFont.Get());
+    FontOptions g = FontOptions::FromRunning(store_, german, mapFont.Get(), settings_.glide.displayText.Get());
     EXPECT_EQ(g.guillemets, 1);
     g.guillemets = 0;
     g.languageLetters = 0;  // both cleared
-    g.Apply(store_, views_, mapFont);
-    EXPECT_EQ(glide::g_displayTextSettings.Get().goLeft, u'L');
-    EXPECT_EQ(glide::g_displayTextSettings.Get().goRight, u'R');
+    g.Apply(store_, views_, mapFont, settings_.glide.displayText);
+    EXPECT_EQ(settings_.glide.displayText.Get().goLeft, u'L');
+    EXPECT_EQ(settings_.glide.displayText.Get().goRight, u'R');
     g.languageLetters = 1;
-    g.Apply(store_, views_, mapFont);
-    EXPECT_EQ(glide::g_displayTextSettings.Get().goRight, u'S');
-    EXPECT_EQ(FontOptions::FromRunning(store_, german, mapFont.Get()).languageLetters, 1);
+    g.Apply(store_, views_, mapFont, settings_.glide.displayText);
+    EXPECT_EQ(settings_.glide.displayText.Get().goRight, u'S');
+    EXPECT_EQ(FontOptions::FromRunning(store_, german, mapFont.Get(), settings_.glide.displayText.Get()).languageLetters, 1);
 
     EXPECT_EQ(ParseSizeOffset(L"\xFF13", 0, FontOptions::kMainRange), 3);  // full-width 3
     EXPECT_EQ(ParseSizeOffset(L"x", -2, FontOptions::kMainRange), -2);
     EXPECT_EQ(ParseSizeOffset(L"-30", 0, FontOptions::kMainRange), -8);
-    glide::g_displayTextSettings.Set({});
+    settings_.glide.displayText.Set({});
     core::g_fontFamily.Set(L"Arial");
 }
 
@@ -405,10 +411,11 @@ TEST_F(OptionsPages, StoredTextsKeepTheirPointUnderACommaLocale) {
     t.Apply(store_, views_, ThermalModeOptions::FromRunning(views_, settings_.Frame()),
             settings_.Frame());
     EXPECT_EQ(Text("Settings\\Winds", "MinCirclingRate"), "9.500000");
-    TaskOptions k = TaskOptions::FromRunning(views_, settings_.nav.task.Get());
-    k.Apply(store_, views_, k, settings_.nav.task);
+    TaskOptions k = TaskOptions::FromRunning(views_, settings_.nav.task.Get(), settings_.core.navigation.Get());
+    k.Apply(store_, views_, k, settings_.nav.task, settings_.core.navigation);
     EXPECT_EQ(Text("Settings\\Tasks", "POSTradius"), "1.609000");
-    EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_, settings_.nav.task.Get()).postRadius,
+    EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_, settings_.nav.task.Get(),
+                                           settings_.core.navigation.Get()).postRadius,
                     1.0F);  // statute miles
     settings_.gps.fix.Set({});
 }

@@ -119,12 +119,11 @@ TEST(PositionPainter, ALongDestinationNameIsWrittenWhole) {
 }
 
 TEST(PositionPainter, CyclingTextsAndTheEditLine) {
-    texts::GroundClearanceText.Reset();
-    EXPECT_EQ(frame::CyclingText(6), L"G: ?? ");
-    EXPECT_EQ(frame::CyclingText(0), texts::AltitudeThousandsText.Get());
-    texts::DestinationDistanceText.Set(L"12.3km");
-    EXPECT_EQ(frame::CyclingText(8), L"12.3km");  // the destination's distance, not the contest's
-    texts::DestinationDistanceText.Reset();
+    texts::DisplayTexts shown;
+    EXPECT_EQ(frame::CyclingText(shown, 6), L"G: ?? ");
+    EXPECT_EQ(frame::CyclingText(shown, 0), shown.AltitudeThousandsText.Get());
+    shown.DestinationDistanceText.Set(L"12.3km");
+    EXPECT_EQ(frame::CyclingText(shown, 8), L"12.3km");  // the destination's distance, not the contest's
 
     // The edit mode's top line carries the unit once.
     EXPECT_EQ(frame::EditTopLine(L"Task", 123.45, L"km"), L"Task:123.5km");

@@ -67,7 +67,7 @@ TEST_F(ProfileHandoverTest, TheLegProfileCarriesItsPlannedGlides) {
 
     const float legKm = 0.07F * 111.2F;
     EXPECT_NEAR(glide::QueueRouteFirstLegKm.load(), legKm, 0.1F);
-    EXPECT_EQ(texts::DestinationDistanceText.Get(),
+    EXPECT_EQ(fix::testing::Texts().DestinationDistanceText.Get(),
               platform::FormatC(L"%03.1fkm", double{glide::QueueRouteFirstLegKm.load()}));
     {
         const platform::CriticalSectionLock lock(glide::GlidePathLock);

@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "testing/scratch_folder.h"
+#include "texts/display_texts.h"
 
 namespace {
 
@@ -89,14 +90,18 @@ TEST(AutodetectTextTest, APromptWithoutItsPointIsClearedAndReported) {
     platform::ScopedRecordingSink boxes;
     nav::g_bAutodetectPrevPrompt = 1;
     nav::g_bAutodetectNextPrompt = 1;
-    frame::UpdateAutodetectText(false);  // no task flown: no point before the target
+    texts::DisplayTexts texts;
+    texts.DestinationNameText.Set(L"kept");
+    frame::UpdateAutodetectText(texts, false);  // no task flown: no point before the target
     EXPECT_EQ(nav::g_bAutodetectPrevPrompt.load(), 0);
     EXPECT_EQ(nav::g_bAutodetectNextPrompt.load(), 0);
     ASSERT_EQ(boxes->Boxes().size(), 1U);
     EXPECT_EQ(boxes->Boxes()[0].style, platform::mb::kIconHand | platform::mb::kTopmost);
 
+    EXPECT_EQ(texts.DestinationNameText.Get(), L"kept");
+
     boxes->Clear();
-    frame::UpdateAutodetectText(false);  // no prompt: nothing to do
+    frame::UpdateAutodetectText(texts, false);  // no prompt: nothing to do
     EXPECT_TRUE(boxes->Boxes().empty());
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "core/settings_values.h"
 #include "glide/modem_event_labels.h"
@@ -35,37 +36,36 @@ std::wstring OneLetterWords(unsigned id) {
 
 class DisplayTextsTest : public ::testing::Test {
   protected:
-    void TearDown() override {
-        services::SetStringProvider(nullptr);
-        texts::ResetDisplayTexts();
-    }
+    void TearDown() override { services::SetStringProvider(nullptr); }
+
+    texts::DisplayTexts texts_;
 };
 
 TEST_F(DisplayTextsTest, StartUpShowsEveryDefaultAndThePrefixesFromTheStringTable) {
     services::SetStringProvider(Words);
-    texts::WindText.Set(L"changed");
-    InitDisplayTexts();
-    for (const texts::DisplayText* text : texts::AllDisplayTexts()) {
-        if (text == &texts::GlidePrefixText || text == &texts::ArrivedPrefixText) continue;
+    texts_.WindText.Set(L"changed");
+    InitDisplayTexts(texts_);
+    for (const texts::DisplayText* text : std::as_const(texts_).All()) {
+        if (text == &texts_.GlidePrefixText || text == &texts_.ArrivedPrefixText) continue;
         EXPECT_EQ(text->Get(), text->DefaultText()) << std::wstring(text->Name());
     }
-    EXPECT_EQ(texts::ToPrefixText.Get(), L"To: ");
-    EXPECT_EQ(texts::ArrivedPrefixText.Get(), L"Ar: ");
-    EXPECT_EQ(texts::DestinationPrefixText.Get(), L"To: ");
-    EXPECT_EQ(texts::GlidePrefixText.Get(), L"G:");
-    EXPECT_EQ(texts::OlcDistanceText.Get(), L"D: 0M ");
-    EXPECT_EQ(texts::AllDisplayTexts().size(), 41U);
-    EXPECT_EQ(texts::AllDisplayTexts().front(), &texts::FlightTimeText);
-    EXPECT_EQ(texts::AllDisplayTexts()[36], &texts::GpsPortNameText);
+    EXPECT_EQ(texts_.ToPrefixText.Get(), L"To: ");
+    EXPECT_EQ(texts_.ArrivedPrefixText.Get(), L"Ar: ");
+    EXPECT_EQ(texts_.DestinationPrefixText.Get(), L"To: ");
+    EXPECT_EQ(texts_.GlidePrefixText.Get(), L"G:");
+    EXPECT_EQ(texts_.OlcDistanceText.Get(), L"D: 0M ");
+    EXPECT_EQ(std::as_const(texts_).All().size(), 41U);
+    EXPECT_EQ(std::as_const(texts_).All().front(), &texts_.FlightTimeText);
+    EXPECT_EQ(std::as_const(texts_).All()[36], &texts_.GpsPortNameText);
 }
 
 TEST_F(DisplayTextsTest, MissingOrShortWordsCutThePrefixes) {
     services::SetStringProvider(OneLetterWords);
-    InitDisplayTexts();
-    EXPECT_EQ(texts::ToPrefixText.Get(), L"Z");
-    EXPECT_EQ(texts::DestinationPrefixText.Get(), L"Z");
-    EXPECT_EQ(texts::ArrivedPrefixText.Get(), L"");
-    EXPECT_EQ(texts::GlidePrefixText.Get(), L":");
+    InitDisplayTexts(texts_);
+    EXPECT_EQ(texts_.ToPrefixText.Get(), L"Z");
+    EXPECT_EQ(texts_.DestinationPrefixText.Get(), L"Z");
+    EXPECT_EQ(texts_.ArrivedPrefixText.Get(), L"");
+    EXPECT_EQ(texts_.GlidePrefixText.Get(), L":");
 }
 
 struct EventCase {

@@ -62,13 +62,16 @@ TEST(ReachPointTest, SettingsTakeTheDefaultMacCreadyOnlyWhenAskedTo) {
     core::g_macCready = 2.0F;  // the value in use
     const GlideSettings glide{.useDemInfo = 0, .groundClearAltitude = 300.0F};
     ReachableOutlineSettings outline{.useDefaultMc = 1, .defaultMc = 0.5F};
-    const ReachSettings withDefault = CurrentReachSettings(outline, glide, 150.0F);
+    const ReachSettings withDefault = CurrentReachSettings(outline, glide, 150.0F, true);
     EXPECT_FLOAT_EQ(withDefault.macCready, 0.5F);
     EXPECT_FALSE(withDefault.useDem);
     EXPECT_FLOAT_EQ(withDefault.groundClearAltitude, 300.0F);
     EXPECT_FLOAT_EQ(withDefault.baseOffset, 150.0F);
+    EXPECT_TRUE(withDefault.useWind);
     outline.useDefaultMc = 0;
-    EXPECT_FLOAT_EQ(CurrentReachSettings(outline, glide, 0.0F).macCready, 2.0F);
+    const ReachSettings inUse = CurrentReachSettings(outline, glide, 0.0F, false);
+    EXPECT_FLOAT_EQ(inUse.macCready, 2.0F);
+    EXPECT_FALSE(inUse.useWind);
     core::g_macCready = 1.0F;
 }
 

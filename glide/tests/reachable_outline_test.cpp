@@ -81,10 +81,11 @@ class ReachableOutlineTest : public ::testing::Test {
     std::atomic<float> altitude_{4000.0F};
     core::SharedValue<ReachableOutlineSettings> settings_;
     core::SharedValue<GlideSettings> glide_;
+    core::SharedValue<core::NavigationSettings> navigation_;
 };
 
 TEST_F(ReachableOutlineTest, ReadyThenLostOnceThenReadyAgain) {
-    CReachableOutline outline(settings_, glide_);
+    CReachableOutline outline(settings_, glide_, navigation_);
     Connect(outline);
     outline.StartThread();
     ASSERT_TRUE(WaitForMessages(1));
@@ -111,7 +112,7 @@ TEST_F(ReachableOutlineTest, ReadyThenLostOnceThenReadyAgain) {
 
 TEST_F(ReachableOutlineTest, PointCountIsFixedForTheOutlinesLife) {
     settings_.Set({.numberPointsOnOutline = 60});
-    CReachableOutline outline(settings_, glide_);
+    CReachableOutline outline(settings_, glide_, navigation_);
     // The options page changes the setting.
     settings_.Update([](ReachableOutlineSettings& s) { s.numberPointsOnOutline = 240; });
     Connect(outline);
@@ -132,14 +133,14 @@ TEST_F(ReachableOutlineTest, OptionsAreReadWithTheirBounds) {
     EXPECT_FLOAT_EQ(read.defaultMc, 2.5F);
     store.WriteInt(kMaps, "numberPointsOnOutline", 100000);
     settings_.Set(ReadReachableOutlineSettings(store));
-    CReachableOutline many(settings_, glide_);
+    CReachableOutline many(settings_, glide_, navigation_);
     EXPECT_EQ(many.PointCount(), 48);
     EXPECT_TRUE(many.Shown());
 }
 
 TEST_F(ReachableOutlineTest, NoTerrainLosesTheOutline) {
     core::SetElevationModel(nullptr);
-    CReachableOutline outline(settings_, glide_);
+    CReachableOutline outline(settings_, glide_, navigation_);
     Connect(outline);
     outline.StartThread();
     ASSERT_TRUE(WaitForMessages(1));
@@ -148,7 +149,7 @@ TEST_F(ReachableOutlineTest, NoTerrainLosesTheOutline) {
 
 TEST_F(ReachableOutlineTest, HiddenOutlineWaitsAndDrawsBlack) {
     platform::AppSettings().WriteInt(kMaps, "ShowReachableOutline", 0);
-    CReachableOutline outline(settings_, glide_);
+    CReachableOutline outline(settings_, glide_, navigation_);
     outline.CreateBitmap(200, 200);
     Connect(outline);
     // A projector that spreads the outline over the image.
@@ -232,7 +233,7 @@ TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CReachableOutline outline(settings_, glide_);
+        CReachableOutline outline(settings_, glide_, navigation_);
         outline.SetShown(c.shown);
         altitude_ = c.altitude;
         std::atomic<bool> haveFix{c.haveFix};
@@ -254,7 +255,7 @@ TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
 }
 
 TEST_F(ReachableOutlineTest, NextFixEndsTheWaitForAFix) {
-    CReachableOutline outline(settings_, glide_);
+    CReachableOutline outline(settings_, glide_, navigation_);
     std::atomic<bool> haveFix{false};
     outline.SetNotifyWindow(platform::kMapViewWindow);
     outline.SetFixSource([&haveFix] {
@@ -271,7 +272,7 @@ TEST_F(ReachableOutlineTest, NextFixEndsTheWaitForAFix) {
 }
 
 TEST_F(ReachableOutlineTest, HidingEndsTheRecomputeWait) {
-    CReachableOutline outline(settings_, glide_);
+    CReachableOutline outline(settings_, glide_, navigation_);
     Connect(outline);
     const std::set<std::string> threads = ThreadIds();
     outline.StartThread();
@@ -285,7 +286,7 @@ TEST_F(ReachableOutlineTest, HidingEndsTheRecomputeWait) {
 }
 
 TEST_F(ReachableOutlineTest, StopsPromptlyInTheMiddleOfAPass) {
-    CReachableOutline outline(settings_, glide_);
+    CReachableOutline outline(settings_, glide_, navigation_);
     Connect(outline);
     outline.StartThread();
     std::this_thread::sleep_for(50ms);  // some points into the first pass

@@ -166,51 +166,52 @@ class SpeedToFlyTextTest : public ::testing::Test {
         ChangePolarSettings([](PolarSettings& s) { s.inUse = StandardClassPolar(); });
         SetCurrentWind({});
         core::g_units.Set({});
-        core::g_navigationSettings.Set({});
     }
     void TearDown() override { SetSpeedToFlyCourseSource(nullptr); }
+
+    texts::DisplayTexts texts_;
 };
 
 TEST_F(SpeedToFlyTextTest, TextShowsTheSpeedInTheUnitAndTheWindMark) {
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{false, false, 0.0, 0.0}; });
-    SpeedToFlyText(0.0F, gps::NavSnapshot{});
+    SpeedToFlyText(texts_, 0.0F, gps::NavSnapshot{}, false);
     const float still = std::sqrt(StandardClassPolar().a / StandardClassPolar().c);
     EXPECT_NEAR(StfSpeed.load(), still, 1e-3);
-    EXPECT_EQ(texts::SpeedToFlyValueText.Get(), L"v:55kts");
+    EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"v:55kts");
 
     core::g_units.Set({.speed = 2});
-    core::g_navigationSettings.Set({.windCorrection = 1});
     SetCurrentWind({20.0F, 0.0, true});
-    SpeedToFlyText(0.0F, gps::NavSnapshot{});
+    SpeedToFlyText(texts_, 0.0F, gps::NavSnapshot{}, false);
+    EXPECT_EQ(texts_.SpeedToFlyValueText.Get().substr(0, 2), L"v:");  // the wind not allowed for
+    SpeedToFlyText(texts_, 0.0F, gps::NavSnapshot{}, true);
     EXPECT_GT(StfSpeed.load(), still);  // into the wind
-    const std::wstring text = texts::SpeedToFlyValueText.Get();
+    const std::wstring text = texts_.SpeedToFlyValueText.Get();
     EXPECT_EQ(text.substr(0, 2), L"v>");
     EXPECT_TRUE(text.ends_with(L"kph"));
 }
 
 TEST_F(SpeedToFlyTextTest, NoFixNoTextAndASlowSpeedShowsDashes) {
-    texts::SpeedToFlyValueText.Set(L"before");
+    texts_.SpeedToFlyValueText.Set(L"before");
     SetSpeedToFlyCourseSource([] { return std::optional<SpeedToFlyCourses>{}; });
-    SpeedToFlyText(1.0F, gps::NavSnapshot{});
-    EXPECT_EQ(texts::SpeedToFlyValueText.Get(), L"before");
+    SpeedToFlyText(texts_, 1.0F, gps::NavSnapshot{}, false);
+    EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"before");
 
     ChangePolarSettings([](PolarSettings& s) {
         s.inUse.valid = false;
         s.inUse.bestGlideSpeed = 0.5F;
     });
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{}; });
-    SpeedToFlyText(1.0F, gps::NavSnapshot{});
-    EXPECT_EQ(texts::SpeedToFlyValueText.Get(), L"v: ---");
+    SpeedToFlyText(texts_, 1.0F, gps::NavSnapshot{}, false);
+    EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"v: ---");
 }
 
 TEST_F(SpeedToFlyTextTest, AutoDetectComputesBothLegsAndLeavesTheText) {
-    core::g_navigationSettings.Set({.windCorrection = 1});
     SetCurrentWind({20.0F, 0.0, true});
-    texts::SpeedToFlyValueText.Set(L"kept");
+    texts_.SpeedToFlyValueText.Set(L"kept");
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{true, true, 0.0, 180.0 * kDegree}; });
-    SpeedToFlyText(2.0F, gps::NavSnapshot{});
+    SpeedToFlyText(texts_, 2.0F, gps::NavSnapshot{}, true);
     EXPECT_GT(StfSpeed.load(), StfNextLegSpeed.load());  // into the wind, then with it
-    EXPECT_EQ(texts::SpeedToFlyValueText.Get(), L"kept");
+    EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"kept");
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ class ThermalAverageTest : public ::testing::Test {
         core::g_units.Set({});
     }
     void Thermals(int count) { thermals_ = count; }
-    float Commit(float climb) const {
+    float Commit(float climb) {
         LastThermalClimb = climb;
-        return CommitThermalClimb(thermals_, autoSetMacCready_, gps::NavSnapshot{});
+        return CommitThermalClimb(texts_, thermals_, autoSetMacCready_, gps::NavSnapshot{}, false);
     }
 
   private:
@@ -31,6 +31,7 @@ class ThermalAverageTest : public ::testing::Test {
 
   protected:
     bool autoSetMacCready_ = false;
+    texts::DisplayTexts texts_;
 };
 
 TEST(ThermalAverageDecay, OneThermalKeepsNothingMoreFadeSlower) {
@@ -46,7 +47,7 @@ TEST_F(ThermalAverageTest, EarlierThermalsFadeByTheDecay) {
     const float decay = std::exp(-0.5F);
     EXPECT_NEAR(Commit(4.0F), (decay * 2.0F + 4.0F) / (1.0F + decay), 1e-5);
     EXPECT_NEAR(ThermalWeight, 1.0F + decay, 1e-6);
-    EXPECT_EQ(texts::ThermalClimbText.Get(), L"T:3.2");
+    EXPECT_EQ(texts_.ThermalClimbText.Get(), L"T:3.2");
 }
 
 TEST_F(ThermalAverageTest, OneThermalReplacesTheAverage) {
@@ -56,7 +57,7 @@ TEST_F(ThermalAverageTest, OneThermalReplacesTheAverage) {
     // A sinking "thermal": the average goes below 0, the MacCready not.
     EXPECT_FLOAT_EQ(Commit(-1.0F), -1.0F);
     EXPECT_FLOAT_EQ(AutoMacCready, 0.0F);
-    EXPECT_EQ(texts::ThermalClimbText.Get(), L"T:0.0");
+    EXPECT_EQ(texts_.ThermalClimbText.Get(), L"T:0.0");
 }
 
 TEST_F(ThermalAverageTest, AutomaticMacCreadySetsTheValueInUse) {
@@ -68,8 +69,8 @@ TEST_F(ThermalAverageTest, AutomaticMacCreadySetsTheValueInUse) {
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{}; });
     Commit(4.0F);
     EXPECT_FLOAT_EQ(core::g_macCready, 4.0F);
-    EXPECT_EQ(texts::MacCreadyText.Get(), L" 2.1");  // 4 kt in m/s
-    EXPECT_EQ(texts::ThermalClimbText.Get(), L"T:2.1");
+    EXPECT_EQ(texts_.MacCreadyText.Get(), L" 2.1");  // 4 kt in m/s
+    EXPECT_EQ(texts_.ThermalClimbText.Get(), L"T:2.1");
     EXPECT_NEAR(StfSpeed, std::sqrt((polar.a + 4.0F) / polar.c), 1e-3);
     SetSpeedToFlyCourseSource(nullptr);
 }

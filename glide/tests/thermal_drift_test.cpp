@@ -87,12 +87,12 @@ class ThermalDriftTest : public ::testing::Test {
         for (int t = 0; t < seconds; t += 2) {
             const DriftFix fix = circler.Next();
             if (reset && t == 0) {
-                ResetDriftEstimate(fix.trackDegrees, circling_.initCircles);
+                ResetDriftEstimate(texts_, fix.trackDegrees, circling_.initCircles);
                 RestartDriftReference(fix.latitude, fix.lonWest);
                 ClearThermalEntry();
             }
             const DriftUpdate update =
-                UpdateDrift(fix, circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+                UpdateDrift(texts_, fix, circling_, kInitCirclesMacCready, kMinimumWindSpeed);
             if (update.wind) last.wind = update.wind;
             if (update.thermalClimb) last.thermalClimb = update.thermalClimb;
         }
@@ -100,6 +100,7 @@ class ThermalDriftTest : public ::testing::Test {
     }
 
     const core::CirclingSettings circling_;  // one start circle, zoom on the first
+    texts::DisplayTexts texts_;
     platform::ScopedRecordingUiPost posts_;
 };
 
@@ -123,7 +124,7 @@ TEST_F(ThermalDriftTest, CirclingInAKnownWindGivesTheWind) {
         EXPECT_TRUE(DriftReference());
     }
     // "DRFT: %5.1lf%s %3.0lft": about 15 kt from about 225 degrees.
-    const std::wstring text = texts::DriftText.Get();
+    const std::wstring text = texts_.DriftText.Get();
     EXPECT_TRUE(text.starts_with(L"DRFT:  1")) << text;
     EXPECT_NE(text.find(L"kts 22"), std::wstring::npos) << text;
     EXPECT_TRUE(text.ends_with(L"t")) << text;
@@ -132,23 +133,23 @@ TEST_F(ThermalDriftTest, CirclingInAKnownWindGivesTheWind) {
 TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     Circler circler(50.0, 10.0, 180.0, 15.0);
     const DriftFix first = circler.Next();
-    ResetDriftEstimate(first.trackDegrees, circling_.initCircles);
-    EXPECT_EQ(texts::DriftText.Get(), L"DRFT:  ---   ---");
+    ResetDriftEstimate(texts_, first.trackDegrees, circling_.initCircles);
+    EXPECT_EQ(texts_.DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_EQ(g_circleCounter, -2);
     EXPECT_EQ(g_driftValid, 0);
-    UpdateDrift(first, circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+    UpdateDrift(texts_, first, circling_, kInitCirclesMacCready, kMinimumWindSpeed);
     for (int t = 2; t < 24 + 6; t += 2)
-        UpdateDrift(circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+        UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
     // The first circle: -1, the fit starts collecting; nothing to solve yet.
     EXPECT_EQ(g_circleCounter, -1);
     EXPECT_EQ(g_driftValid, 1);
-    EXPECT_EQ(texts::DriftText.Get(), L"DRFT:  ---   ---");
+    EXPECT_EQ(texts_.DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_TRUE(posts_->Records().empty());
     for (int t = 0; t < 24; t += 2)
-        UpdateDrift(circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+        UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
     // The second: 0, the first solution and the zoom into the thermal.
     EXPECT_EQ(g_circleCounter, 0);
-    EXPECT_NE(texts::DriftText.Get(), L"DRFT:  ---   ---");
+    EXPECT_NE(texts_.DriftText.Get(), L"DRFT:  ---   ---");
     const auto records = posts_->Records();
     ASSERT_EQ(records.size(), 1U);
     EXPECT_EQ(records[0].window, platform::kMapViewWindow);
@@ -157,7 +158,7 @@ TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     EXPECT_EQ(records[0].lParam, 1);
     EXPECT_EQ(g_thermalEstablished, 0);
     for (int t = 0; t < 2 * 24; t += 2)
-        UpdateDrift(circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+        UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
     EXPECT_EQ(g_circleCounter, 2);
     EXPECT_EQ(g_thermalEstablished, 1);  // more than 3 circles from the start value
 }
@@ -166,11 +167,11 @@ TEST_F(ThermalDriftTest, TheCirclingSettingsSetTheCountStartAndTheZoom) {
     const core::CirclingSettings circling{.autoZoom = 0, .initCircles = 2};
     Circler circler(50.0, 10.0, 180.0, 15.0);
     const DriftFix first = circler.Next();
-    ResetDriftEstimate(first.trackDegrees, circling.initCircles);
+    ResetDriftEstimate(texts_, first.trackDegrees, circling.initCircles);
     EXPECT_EQ(g_circleCounter, -3);
-    UpdateDrift(first, circling, kInitCirclesMacCready, kMinimumWindSpeed);
+    UpdateDrift(texts_, first, circling, kInitCirclesMacCready, kMinimumWindSpeed);
     for (int t = 2; t < 3 * 24 + 6; t += 2)
-        UpdateDrift(circler.Next(), circling, kInitCirclesMacCready, kMinimumWindSpeed);
+        UpdateDrift(texts_, circler.Next(), circling, kInitCirclesMacCready, kMinimumWindSpeed);
     EXPECT_EQ(g_circleCounter, 0);
     EXPECT_TRUE(posts_->Records().empty()) << "no zoom with zoom on circling off";
 }
@@ -199,7 +200,7 @@ TEST_F(ThermalDriftTest, SlowAirOrSlowGroundGivesNoWind) {
     Circler slow(9.0, 4.0, 90.0, 15.0);
     const DriftUpdate update = Circle(slow, 6 * 24);
     EXPECT_FALSE(update.wind);
-    EXPECT_NE(texts::DriftText.Get(), L"DRFT:  ---   ---");
+    EXPECT_NE(texts_.DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_NEAR(CurrentDrift().speed, 4.0, 0.5);
 
     // Below 3 kt over the ground nothing happens at all.
@@ -214,11 +215,11 @@ TEST_F(ThermalDriftTest, ThePilotMayResetWhileFixesArrive) {
     std::atomic<bool> done{false};
     std::thread commit([&] {
         for (int i = 0; i < 2000; ++i)
-            UpdateDrift(circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+            UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
         done = true;
     });
     while (!done) {
-        ResetDriftEstimate(123.0, circling_.initCircles);
+        ResetDriftEstimate(texts_, 123.0, circling_.initCircles);
         RestartDriftReference(0.8, 0.1);
         (void)DriftReference();
         (void)CurrentDrift();

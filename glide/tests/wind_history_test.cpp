@@ -66,21 +66,22 @@ TEST(WindTexts, HistoryLinesInEveryUnitReadBackTheirDirectionAndSpeed) {
 TEST(WindHistory, KeepsEightyNewestFirstAndTheCursorStopsAtTheEnds) {
     ClearWindHistory();
     core::g_units.Set({});
+    texts::DisplayTexts texts;
     for (int i = 1; i <= 81; ++i) {
         SetCurrentWind({static_cast<float>(i), 0.0, true});
-        FormatWindText(gps::NavSnapshot{});
+        FormatWindText(texts, gps::NavSnapshot{});
     }
     const std::vector<WindHistoryEntry> history = WindHistory();
     ASSERT_EQ(history.size(), kWindHistoryLength);
     EXPECT_FLOAT_EQ(history.front().wind.speed, 81.0F);
     EXPECT_FLOAT_EQ(history.back().wind.speed, 2.0F);  // the first one went
-    EXPECT_EQ(texts::WindText.Get(), L" Wnd:  81.0kts   0t");
+    EXPECT_EQ(texts.WindText.Get(), L" Wnd:  81.0kts   0t");
 
     EXPECT_FLOAT_EQ(WindHistoryAtCursor()->wind.speed, 81.0F);
     EXPECT_FLOAT_EQ(StepWindHistoryCursor(-1)->wind.speed, 81.0F);
     EXPECT_FLOAT_EQ(StepWindHistoryCursor(3)->wind.speed, 78.0F);
     EXPECT_FLOAT_EQ(StepWindHistoryCursor(500)->wind.speed, 2.0F);
-    FormatWindText(gps::NavSnapshot{});  // a new entry brings the cursor back to the head
+    FormatWindText(texts, gps::NavSnapshot{});  // a new entry brings the cursor back to the head
     EXPECT_FLOAT_EQ(WindHistoryAtCursor()->wind.speed, 81.0F);
 
     ClearWindHistory();
@@ -136,7 +137,8 @@ TEST(WindEntry, ATypedWindAndATypedHeadingSetTheCurrentWind) {
     ClearWindHistory();
     core::g_units.Set({.speed = 2});  // km/h
     ApplyWindEntry(270.0F, 18.52F, gps::NavSnapshot{});
-    FinishWindEntry(gps::NavSnapshot{});
+    texts::DisplayTexts texts;
+    FinishWindEntry(texts, gps::NavSnapshot{}, false);
     Wind wind = CurrentWind();
     EXPECT_TRUE(wind.valid);
     EXPECT_NEAR(wind.speed, 10.0, 1e-4);

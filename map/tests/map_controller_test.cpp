@@ -17,6 +17,7 @@
 #include "nav/current_position.h"
 #include "nav/tests/task_test_support.h"
 #include "testing/units.h"
+#include "texts/display_texts.h"
 
 namespace map {
 namespace {
@@ -63,7 +64,8 @@ class MapControllerTest : public ::testing::Test {
     }
 
     core::SettingsValues coreSettings;
-    MapController controller{coreSettings};
+    texts::DisplayTexts texts;
+    MapController controller{coreSettings, texts};
     SoundLog sound;
     std::vector<std::pair<std::wstring, int>> popups;
     SteadyMs now = 1000000;

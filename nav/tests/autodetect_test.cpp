@@ -11,6 +11,7 @@
 #include "nav/task_activation.h"
 #include "services/shared_locks.h"
 #include "task_test_support.h"
+#include "texts/display_texts.h"
 
 namespace nav {
 namespace {
@@ -35,7 +36,7 @@ class AutodetectTest : public ::testing::Test {
         testing::MakeCylinder(*task_->points[1], kRoleOrdinary, 1.0F);
         testing::MakeCylinder(*task_->points[2], kRoleOrdinary, 1.0F);
         testing::MakeCylinder(*task_->points[3], kRoleFinish, 1.0F);
-        EXPECT_EQ(ActivateTask(task_.get(), true, TaskSettings{}).active, 1);
+        EXPECT_EQ(ActivateTask(texts_, task_.get(), true, TaskSettings{}).active, 1);
     }
 
     static CTaskPoint* Point(int i) {
@@ -51,6 +52,7 @@ class AutodetectTest : public ::testing::Test {
         return CurrentDetectedRoute();
     }
 
+    texts::DisplayTexts texts_;
     testing::TaskStateScope state_;
     std::shared_ptr<testing::RecordingStatisticsLink> stats_ =
         std::make_shared<testing::RecordingStatisticsLink>();

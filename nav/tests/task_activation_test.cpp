@@ -10,6 +10,7 @@
 #include "services/shared_locks.h"
 #include "services/string_resources.h"
 #include "task_test_support.h"
+#include "texts/display_texts.h"
 
 namespace nav {
 namespace {
@@ -74,6 +75,7 @@ class TaskActivationTest : public ::testing::Test {
         return names;
     }
 
+    texts::DisplayTexts texts_;
     testing::TaskStateScope state_;
     platform::ScopedRecordingUiPost posts_;
     platform::ScopedRecordingSink boxes_;
@@ -85,7 +87,7 @@ class TaskActivationTest : public ::testing::Test {
 
 TEST_F(TaskActivationTest, PublishesTheLegChain) {
     auto task = ThreePoints();
-    ASSERT_EQ(ActivateTask(task.get(), false, TaskSettings{}).active, 1);
+    ASSERT_EQ(ActivateTask(texts_, task.get(), false, TaskSettings{}).active, 1);
     EXPECT_NE(&Current(), task.get());  // copied
     EXPECT_EQ(g_currentTaskAdopted.load(), nullptr);
     CTask& current = Current();
@@ -107,7 +109,7 @@ TEST_F(TaskActivationTest, ShortTaskWithExtraStartActivatesNothing) {
     auto task = testing::MakeTask({kTurn, kStart, kFinish});  // before, start, after
     task->extraStart = 1;
     task->extraFinish = 1;
-    EXPECT_EQ(ActivateTask(task.get(), false, TaskSettings{}).active, 0);
+    EXPECT_EQ(ActivateTask(texts_, task.get(), false, TaskSettings{}).active, 0);
     EXPECT_EQ(g_taskNavigationActive.load(), 0);
     EXPECT_EQ(g_taskStartPoint.load(), nullptr);
     EXPECT_EQ(g_taskTargetPoint.load(), nullptr);
@@ -120,11 +122,11 @@ TEST_F(TaskActivationTest, ShortTaskWithExtraStartActivatesNothing) {
 
 TEST_F(TaskActivationTest, ActivatingTheCurrentTaskAgainKeepsIt) {
     auto task = ThreePoints();
-    EXPECT_FALSE(ActivateTask(task.get(), true, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(texts_, task.get(), true, TaskSettings{}).problem);
     CTask* current = &Current();
     CTaskPoint* turn = current->points[1].get();
     turn->timeReached = 2.0F;
-    ASSERT_EQ(ActivateTask(current, true, TaskSettings{}).active, 1);
+    ASSERT_EQ(ActivateTask(texts_, current, true, TaskSettings{}).active, 1);
     EXPECT_EQ(&Current(), current);
     ASSERT_EQ(current->points.size(), 3U);
     EXPECT_EQ(current->points[1].get(), turn);
@@ -132,10 +134,10 @@ TEST_F(TaskActivationTest, ActivatingTheCurrentTaskAgainKeepsIt) {
     EXPECT_EQ(LinkedNames(), (std::vector<std::wstring>{L"S", L"T1", L"F"}));
 
     task->ownedCopy = 0;  // adopted, then replaced by a copy: the caller keeps it
-    EXPECT_FALSE(ActivateTask(task.get(), false, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(texts_, task.get(), false, TaskSettings{}).problem);
     EXPECT_EQ(g_currentTaskAdopted.load(), task.get());
     auto other = ThreePoints();
-    EXPECT_FALSE(ActivateTask(other.get(), false, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(texts_, other.get(), false, TaskSettings{}).problem);
     EXPECT_EQ(g_currentTaskAdopted.load(), nullptr);
     EXPECT_EQ(task->points.size(), 3U);
 }
@@ -143,13 +145,13 @@ TEST_F(TaskActivationTest, ActivatingTheCurrentTaskAgainKeepsIt) {
 TEST_F(TaskActivationTest, PreviousPointPromptNeedsAFinishAltitude) {
     g_bAutodetectPrevPrompt = 1;
     auto task = ThreePoints();
-    EXPECT_FALSE(ActivateTask(task.get(), false, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(texts_, task.get(), false, TaskSettings{}).problem);
     EXPECT_EQ(g_taskLegPoints[0].load(), Current().points[2].get());
     EXPECT_EQ(g_taskLegPoints[1].load(), Current().points[1].get());
 
     task->points[2]->altitudeKnown = 0;
     services::SetStringProvider([](unsigned id) { return L"#" + std::to_wstring(id); });
-    const TaskActivation activation = ActivateTask(task.get(), false, TaskSettings{});
+    const TaskActivation activation = ActivateTask(texts_, task.get(), false, TaskSettings{});
     services::SetStringProvider(nullptr);
     EXPECT_EQ(g_bAutodetectPrevPrompt.load(), 0);
     // The sentence is the text, "Turnpoint detection" the caption.
@@ -162,12 +164,12 @@ TEST_F(TaskActivationTest, PreviousPointPromptNeedsAFinishAltitude) {
 
 TEST_F(TaskActivationTest, InsertedPointGoesBeforeTheFinishInListLinksAndQueue) {
     auto task = ThreePoints();
-    EXPECT_FALSE(ActivateTask(task.get(), true, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(texts_, task.get(), true, TaskSettings{}).problem);
     GoToWaypoint(At(45.1, 10.2, L"W"));
     EXPECT_EQ(SlotNames(), (std::vector<std::wstring>{L"S,S", L"1,T1", L"F,F", L"W"}));
     const int stops = stats_->waitingStops;
 
-    InsertQueueWaypointIntoTask(3, TaskSettings{});
+    InsertQueueWaypointIntoTask(texts_, 3, TaskSettings{});
     CTask& current = Current();
     EXPECT_EQ(ListNames(current), (std::vector<std::wstring>{L"S", L"T1", L"W", L"F"}));
     EXPECT_EQ(LinkedNames(), ListNames(current));
@@ -187,9 +189,9 @@ TEST_F(TaskActivationTest, InsertedPointGoesBeforeTheFinishInListLinksAndQueue) 
 TEST_F(TaskActivationTest, InsertedPointBecomesTheFinishWhenAsked) {
     const TaskSettings atFinish{.insertPostAtFinish = 1};
     auto task = ThreePoints();
-    EXPECT_FALSE(ActivateTask(task.get(), true, atFinish).problem);
+    EXPECT_FALSE(ActivateTask(texts_, task.get(), true, atFinish).problem);
     GoToWaypoint(At(45.1, 10.5, L"W"));
-    InsertQueueWaypointIntoTask(3, atFinish);
+    InsertQueueWaypointIntoTask(texts_, 3, atFinish);
     CTask& current = Current();
     EXPECT_EQ(ListNames(current), (std::vector<std::wstring>{L"S", L"T1", L"F", L"W"}));
     EXPECT_EQ(LinkedNames(), ListNames(current));
@@ -207,14 +209,14 @@ TEST_F(TaskActivationTest, InsertedPointBecomesTheFinishWhenAsked) {
 
 TEST_F(TaskActivationTest, FinishWithoutQueueSlotLeavesTheQueueOrder) {
     auto task = ThreePoints();
-    EXPECT_FALSE(ActivateTask(task.get(), false, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(texts_, task.get(), false, TaskSettings{}).problem);
     QueueWaypoint(At(45.1, 10.2, L"A"), nullptr);
     QueueWaypoint(At(45.2, 10.2, L"W"), nullptr);
-    InsertQueueWaypointIntoTask(1, TaskSettings{});
+    InsertQueueWaypointIntoTask(texts_, 1, TaskSettings{});
     EXPECT_EQ(ListNames(Current()), (std::vector<std::wstring>{L"S", L"T1", L"W", L"F"}));
     EXPECT_EQ(SlotNames(), (std::vector<std::wstring>{L"A", L"2,W"}));
 
-    InsertQueueWaypointIntoTask(1, TaskSettings{});  // a slot with a task point: nothing
+    InsertQueueWaypointIntoTask(texts_, 1, TaskSettings{});  // a slot with a task point: nothing
     EXPECT_EQ(Current().points.size(), 4U);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui_post.h"
 #include "services/shared_locks.h"
 #include "task_test_support.h"
+#include "texts/display_texts.h"
 
 namespace nav {
 namespace {
@@ -68,45 +69,48 @@ bool LinksAreConsistent() {
 TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
     testing::TaskStateScope state;
     platform::ScopedRecordingUiPost posts;
-    static const gps::NavBoard board;  // the installed link keeps it past the test
-    InstallTaskStatistics(board);
+    // The installed link keeps them past the test.
+    static const gps::NavBoard board;
+    static texts::DisplayTexts texts;
+    static const core::SharedValue<core::NavigationSettings> navigation;
+    InstallTaskStatistics({board, texts, navigation});
     auto base = BaseTask();
     auto adoptable = BaseTask();
     adoptable->ownedCopy = 0;
-    EXPECT_FALSE(ActivateTask(base.get(), true, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(texts, base.get(), true, TaskSettings{}).problem);
 
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {
         for (int step = 0; !stop.load(); ++step) {
             const core::WaypointRecord fix = FixAt(step);
-            UpdateTaskNavigation(g_currentTask.load(), &fix, 1.0F + step * 0.01F,
+            UpdateTaskNavigation(texts, g_currentTask.load(), &fix, 1.0F + step * 0.01F,
                                  gps::NavSnapshot{}, NavigationSettings{});
         }
     });
 
     for (int round = 0; round < 20; ++round) {
-        EXPECT_FALSE(ActivateTask(base.get(), true, TaskSettings{}).problem);
+        EXPECT_FALSE(ActivateTask(texts, base.get(), true, TaskSettings{}).problem);
         GoToWaypoint(At(45.05, 10.05 + round * 0.001, L"W"));
         int slot = 0;
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
             slot = g_waypointQueue.current;
         }
-        InsertQueueWaypointIntoTask(slot, TaskSettings{});
+        InsertQueueWaypointIntoTask(texts, slot, TaskSettings{});
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
             CTask& current = *g_currentTask.load();
             current.points[1]->cylinderRadius = 1.0F + round * 0.05F;
             ComputeTaskLegs(current, false, true, true);
         }
-        EXPECT_FALSE(ActivateTask(g_currentTask.load(), true, TaskSettings{}).problem);
+        EXPECT_FALSE(ActivateTask(texts, g_currentTask.load(), true, TaskSettings{}).problem);
         EXPECT_TRUE(LinksAreConsistent());
-        EXPECT_FALSE(ActivateTask(adoptable.get(), false, TaskSettings{}).problem);
+        EXPECT_FALSE(ActivateTask(texts, adoptable.get(), false, TaskSettings{}).problem);
         EXPECT_TRUE(LinksAreConsistent());
     }
     stop = true;
     fixThread.join();
-    StopTaskStatsThreadsAndWait(5000);
+    StopTaskStatsThreadsAndWait(texts, 5000);
     SetTaskStatisticsLink(nullptr);
     DeleteCopiedCurrentTask();  // lets go of the adopted task before it goes
 }

@@ -8,6 +8,7 @@
 #include "platform/ui_post.h"
 #include "services/shared_locks.h"
 #include "task_test_support.h"
+#include "texts/display_texts.h"
 
 namespace nav {
 namespace {
@@ -28,13 +29,13 @@ class TaskNavigationTest : public ::testing::Test {
         testing::MakeStartLine(*task->points[0], 2.0F, 0.0F);
         testing::MakeCylinder(*task->points[1], kRoleOrdinary, 1.0F);
         testing::MakeCylinder(*task->points[2], kRoleFinish, 1.0F);
-        ASSERT_EQ(ActivateTask(task.get(), false, TaskSettings{}).active, 1);
+        ASSERT_EQ(ActivateTask(texts_, task.get(), false, TaskSettings{}).active, 1);
     }
 
     void Fly(const core::WaypointRecord& at, float hours, float speedKt = 60.0F,
              float altitude = 3000.0F) {
         NavigationFix fix{at, hours, speedKt, altitude};
-        UpdateTaskNavigation(g_currentTask.load(), fix, settings_);
+        UpdateTaskNavigation(texts_, g_currentTask.load(), fix, settings_);
     }
 
     CTask& Task() const { return *g_currentTask.load(); }
@@ -48,6 +49,7 @@ class TaskNavigationTest : public ::testing::Test {
     }
 
     NavigationSettings settings_;
+    texts::DisplayTexts texts_;
     testing::TaskStateScope state_;
     platform::ScopedRecordingUiPost posts_;
 };
@@ -139,7 +141,7 @@ TEST_F(TaskNavigationTest, ClosedTriangleFinishesInTheFirstCorner) {
     testing::MakeCylinder(*task->points[2], kRoleOrdinary, 1.0F);
     testing::MakeCylinder(*task->points[3], kRoleFinish, 3.0F);
     task->triangle = 1;
-    ASSERT_EQ(ActivateTask(task.get(), false, TaskSettings{}).active, 1);
+    ASSERT_EQ(ActivateTask(texts_, task.get(), false, TaskSettings{}).active, 1);
     ASSERT_EQ(Task().points.size(), 5U);  // the closing turnpoint before the finish
     CTaskPoint* closing = Task().corners[0];
     ASSERT_EQ(closing, Task().points[3].get());
@@ -171,7 +173,7 @@ TEST_F(TaskNavigationTest, OtherTasksAndInactiveNavigationAreIgnored) {
     ActivateOutAndAcross();
     auto other = testing::MakeTask({kNavigationStart, kNavigationTurn});
     Fly(Offset(kNavigationStart, 180.0, 0.5), 1.0F);
-    UpdateTaskNavigation(other.get(),
+    UpdateTaskNavigation(texts_, other.get(),
                          NavigationFix{Offset(kNavigationStart, 0.0, 0.5), 1.01F, 60.0F, 0.0F},
                          settings_);
     EXPECT_EQ(PointAt(0).timeReached, kNotReached);

@@ -119,7 +119,8 @@ TEST(TaskOptimisedPathTest, PathIsStoredAndMarkedAlongTheTask) {
     testing::MakeCylinder(*task->points[1], kRoleOrdinary, 10.0F, 1);
     testing::MakeCylinder(*task->points[2], kRoleOrdinary, 10.0F, 1);
     testing::MakeCylinder(*task->points[3], kRoleFinish, 1.0F);
-    ASSERT_EQ(ActivateTask(task.get(), false, TaskSettings{}).active, 1);
+    texts::DisplayTexts texts;
+    ASSERT_EQ(ActivateTask(texts, task.get(), false, TaskSettings{}).active, 1);
     const CTask& current = *g_currentTask.load();
     for (int i : {1, 2}) {
         const CTaskPoint& p = *current.points[static_cast<std::size_t>(i)];

@@ -35,15 +35,30 @@ using test_support::kRadiansPerDegree;
 
 using namespace std::chrono_literals;
 
+// Still air at sea level, not circling, the wind not allowed for, and the
+// texts the runs write. Kept for the whole run: the installed link still
+// holds them after a test.
+const TaskStatsSources& Sources() {
+    static const gps::NavBoard board;
+    static texts::DisplayTexts texts;
+    static const core::SharedValue<core::NavigationSettings> navigation;
+    static const TaskStatsSources sources{board, texts, navigation};
+    return sources;
+}
+
+texts::DisplayTexts& Texts() {
+    return Sources().texts;
+}
+
 std::array<std::wstring, 4> StatisticsTexts() {
-    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
-    return {texts::TaskStatText[0].Get(), texts::TaskStatText[1].Get(),
-            texts::TaskStatText[2].Get(), texts::TaskStatText[3].Get()};
+    const platform::CriticalSectionLock lock(Texts().lock);
+    return {Texts().TaskStatText[0].Get(), Texts().TaskStatText[1].Get(),
+            Texts().TaskStatText[2].Get(), Texts().TaskStatText[3].Get()};
 }
 
 void SetTexts(std::wstring_view text) {
-    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
-    for (texts::DisplayText& t : texts::TaskStatText)
+    const platform::CriticalSectionLock lock(Texts().lock);
+    for (texts::DisplayText& t : Texts().TaskStatText)
         t.Set(text);
 }
 
@@ -68,7 +83,6 @@ class TaskStatisticsTest : public ::testing::Test {
             settings.inUse.usePolar = true;
         });
         core::g_macCready = 2.0F;
-        core::g_navigationSettings.Set({});
         core::g_units.Set({});
         glide::g_glideSettings.Set({});  // a pattern altitude of 1000 ft
 
@@ -95,7 +109,7 @@ class TaskStatisticsTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        EXPECT_TRUE(StopTaskStatsThreadsAndWait(10000));
+        EXPECT_TRUE(StopTaskStatsThreadsAndWait(Texts(), 10000));
         g_currentTask = nullptr;
         g_taskStartPoint = nullptr;
         g_taskTargetPoint = nullptr;
@@ -105,15 +119,9 @@ class TaskStatisticsTest : public ::testing::Test {
 
     CTaskPoint& Point(int index) { return *task.points[static_cast<std::size_t>(index)]; }
 
-    // Still air at sea level, not circling. Kept for the whole run: the
-    // installed link still holds it after a test.
-    static const gps::NavBoard& StillAir() {
-        static const gps::NavBoard board;
-        return board;
-    }
-
     CTask task;
-    const gps::NavBoard& board_ = StillAir();
+    const TaskStatsSources& sources_ = Sources();
+    const gps::NavBoard& board_ = sources_.board;
 };
 
 TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
@@ -145,7 +153,7 @@ TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
 
 TEST_F(TaskStatisticsTest, SinglePassWritesTimesSpeedAndArrivalPastMidnight) {
     TaskStatsHolder holder;
-    EXPECT_EQ(StartTaskStatsThread(holder, true, true, &Point(1), board_), kTaskStatsWorkerFrees);
+    EXPECT_EQ(StartTaskStatsThread(holder, true, true, &Point(1), sources_), kTaskStatsWorkerFrees);
     EXPECT_EQ(holder, nullptr);
     // 22.26 km to the first turnpoint, then 100 km; 9593 ft needed, climbed
     // at 2 kt from the safety altitude: 1.650 h in all, 23:10 + 1:39.
@@ -161,19 +169,19 @@ TEST_F(TaskStatisticsTest, SinglePassWritesTimesSpeedAndArrivalPastMidnight) {
         g_mapFix.altitude = 1000.0F;
         g_mapFix.altitudeKnown = true;
     }
-    StartTaskStatsThread(holder, false, true, &Point(1), board_);
+    StartTaskStatsThread(holder, false, true, &Point(1), sources_);
     EXPECT_EQ(StatisticsTexts()[1], L"0h18");
 }
 
 TEST_F(TaskStatisticsTest, BeforeTheStartOnlyASinglePassShowsNumbers) {
-    StartTaskStatsThread(g_taskStatsControl, true, false, nullptr, board_);  // from the start
+    StartTaskStatsThread(g_taskStatsControl, true, false, nullptr, sources_);  // from the start
     EXPECT_TRUE(test_support::WaitUntil([] { return StatisticsTexts()[3] == L"e??:??"; }));
     EXPECT_EQ(StatisticsTexts(),
               (std::array<std::wstring, 4>{L"v??.?", L"?h??", L"?h??", L"e??:??"}));
-    StopTaskStatsThread(g_taskStatsControl, true);
+    StopTaskStatsThread(Texts(), g_taskStatsControl, true);
 
     TaskStatsHolder holder;
-    StartTaskStatsThread(holder, false, true, nullptr, board_);
+    StartTaskStatsThread(holder, false, true, nullptr, sources_);
     // Three legs, 11542 ft climbed from the start's safety altitude.
     EXPECT_EQ(StatisticsTexts()[0], L"v40.0");
     EXPECT_EQ(StatisticsTexts()[2], L"2h01");
@@ -182,7 +190,7 @@ TEST_F(TaskStatisticsTest, BeforeTheStartOnlyASinglePassShowsNumbers) {
 TEST_F(TaskStatisticsTest, WithoutATimedPointTheTimesReadZero) {
     g_taskStartPoint = nullptr;
     TaskStatsHolder holder;
-    EXPECT_EQ(StartTaskStatsThread(holder, false, true, nullptr, board_), kTaskStatsWorkerFrees);
+    EXPECT_EQ(StartTaskStatsThread(holder, false, true, nullptr, sources_), kTaskStatsWorkerFrees);
     EXPECT_EQ(StatisticsTexts()[1], L"0h00");
     EXPECT_EQ(StatisticsTexts()[2], L"0h00");
     EXPECT_EQ(g_taskNeededTime, 0.0F);
@@ -193,7 +201,7 @@ TEST_F(TaskStatisticsTest, NoTimeLeftKeepsThePreviousSpeed) {
     ResetCurrentPosition(0.0, -1.35 * kRadiansPerDegree);
     SetTexts(L"v12.3");
     TaskStatsHolder holder;
-    StartTaskStatsThread(holder, false, true, &Point(3), board_);
+    StartTaskStatsThread(holder, false, true, &Point(3), sources_);
     EXPECT_EQ(g_taskNeededTime, 0.0F);
     EXPECT_EQ(StatisticsTexts()[0], L"v12.3");
     EXPECT_EQ(StatisticsTexts()[2], L"0h00");
@@ -201,60 +209,60 @@ TEST_F(TaskStatisticsTest, NoTimeLeftKeepsThePreviousSpeed) {
 
 TEST_F(TaskStatisticsTest, StopsOwnOnlyTheirBlock) {
     TaskStatsHolder holder;
-    ASSERT_EQ(StartTaskStatsThread(holder, true, false, &Point(1), board_), 1);
+    ASSERT_EQ(StartTaskStatsThread(holder, true, false, &Point(1), sources_), 1);
     const TaskStatsHolder first = holder;
 
     // Without waiting: the holder is free at once, the worker lets go itself.
-    StopTaskStatsThread(holder, false);
+    StopTaskStatsThread(Texts(), holder, false);
     EXPECT_EQ(holder, nullptr);
-    ASSERT_EQ(StartTaskStatsThread(holder, true, false, &Point(1), board_), 1);
+    ASSERT_EQ(StartTaskStatsThread(holder, true, false, &Point(1), sources_), 1);
     const TaskStatsHolder second = holder;
     ASSERT_TRUE(test_support::WaitUntil([&first] { return first->done.load(); }));
     EXPECT_EQ(first->exitCode, kTaskStatsWorkerFrees);
     EXPECT_EQ(holder, second);  // the finished worker left the new block alone
 
     // Waiting: the stopper takes the block over.
-    StopTaskStatsThread(holder, true);
+    StopTaskStatsThread(Texts(), holder, true);
     EXPECT_EQ(holder, nullptr);
     EXPECT_TRUE(second->done);
     EXPECT_EQ(second->exitCode, kTaskStatsStopperFrees);
 }
 
 TEST_F(TaskStatisticsTest, AWorkerEndingByItselfClearsOnlyItsOwnHolder) {
-    InstallTaskStatistics(board_);
+    InstallTaskStatistics(sources_);
     const auto link = GetTaskStatisticsLink();
     link->Start(&Point(1));
     const TaskStatsHolder running = [] {
-        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+        const platform::CriticalSectionLock lock(Texts().lock);
         return g_taskStatsControl;
     }();
     ASSERT_NE(running, nullptr);
     {
-        const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+        const platform::CriticalSectionLock lock(Texts().lock);
         EXPECT_EQ(link->TimedPoint(), &Point(1));
         link->SetTimedPoint(nullptr);  // the task is finished
     }
     ASSERT_TRUE(test_support::WaitUntil([&running] { return running->done.load(); }));
-    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+    const platform::CriticalSectionLock lock(Texts().lock);
     EXPECT_EQ(g_taskStatsControl, nullptr);
-    EXPECT_EQ(texts::TaskStatText[1].Get(), L"0h00");
+    EXPECT_EQ(Texts().TaskStatText[1].Get(), L"0h00");
 }
 
 TEST_F(TaskStatisticsTest, AWaitingStopUnderTheTaskLockStillEnds) {
-    StartTaskStatsThread(g_taskStatsControl, true, false, &Point(1), board_);
+    StartTaskStatsThread(g_taskStatsControl, true, false, &Point(1), sources_);
     const platform::CriticalSectionLock lock(services::TaskLock);
-    StopTaskStatsThread(g_taskStatsControl, true);
+    StopTaskStatsThread(Texts(), g_taskStatsControl, true);
     EXPECT_EQ(g_taskStatsControl, nullptr);
 }
 
 TEST_F(TaskStatisticsTest, StartsAndStopsWhileOthersReadAndSteer) {
-    InstallTaskStatistics(board_);
+    InstallTaskStatistics(sources_);
     std::atomic<bool> done{false};
     std::thread reader([&done, this] {
         for (int i = 0; !done; ++i) {
             static_cast<void>(StatisticsTexts());
             static_cast<void>(g_taskNeededTime.load());
-            const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+            const platform::CriticalSectionLock lock(Texts().lock);
             const auto link = GetTaskStatisticsLink();
             if (link->TimedPoint() != nullptr) link->SetTimedPoint(&Point(1 + i % 2));
         }
@@ -262,7 +270,7 @@ TEST_F(TaskStatisticsTest, StartsAndStopsWhileOthersReadAndSteer) {
     std::thread viewer([&done, this] {
         while (!done) {
             TaskStatsHolder holder;
-            StartTaskStatsThread(holder, false, true, &Point(2), board_);
+            StartTaskStatsThread(holder, false, true, &Point(2), sources_);
         }
     });
     const auto link = GetTaskStatisticsLink();
@@ -282,7 +290,7 @@ TEST_F(TaskStatisticsTest, StartsAndStopsWhileOthersReadAndSteer) {
     link->Start(&Point(1));
     EXPECT_TRUE(test_support::WaitUntil([] { return StatisticsTexts()[1] == L"0h10"; }, 10s));
     link->Stop(true);
-    const platform::CriticalSectionLock lock(texts::DisplayTextLock);
+    const platform::CriticalSectionLock lock(Texts().lock);
     EXPECT_EQ(g_taskStatsControl, nullptr);
 }
 

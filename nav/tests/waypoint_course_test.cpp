@@ -169,10 +169,9 @@ TEST(ProximityTest, ApproachBand) {
 TEST(ProximityTest, UpdateMeasuresFromTheCurrentPosition) {
     ResetCurrentPosition(0.0, 0.0);
     g_proximityState = kProximityOutside;
-    core::g_navigationSettings.Set({});  // no approach band
     float distance = 0.0F;
     const core::WaypointRecord target = CoursePointAt(0.001, 0.0);
-    EXPECT_EQ(UpdateProximityState(target, distance, 1.0F), kProximityChange | kProximityInside);
+    EXPECT_EQ(UpdateProximityState(target, distance, 1.0F, false), kProximityChange | kProximityInside);
     EXPECT_NEAR(distance, 6371.0 * 0.001 * kPi / 180.0, 1e-4);
     EXPECT_EQ(g_proximityState, kProximityChange | kProximityInside);
     const platform::CriticalSectionLock lock(services::MapLock);

@@ -68,7 +68,7 @@ TEST_F(ReplayTest, EveryValidRecordIsCommittedInOrder) {
         CFlightType file;
         ASSERT_TRUE(file.Open(kReplayTestData / name));
         gps::g_bReplayRunning = true;
-        EXPECT_EQ(ReplayThreadProc(file, fix::testing::Pipeline(), settings_), 11);
+        EXPECT_EQ(ReplayThreadProc(file, fix::testing::Pipeline(), fix::testing::Texts(), settings_), 11);
         std::size_t i = 0;
         while (const auto record = reference.ParseRecord()) {
             ASSERT_LT(i, committed_.size()) << name;
@@ -87,33 +87,33 @@ TEST_F(ReplayTest, EveryValidRecordIsCommittedInOrder) {
 // the other texts keep what they showed.
 TEST_F(ReplayTest, TheReplayShowsItsPlaceholdersAndKeepsTheOtherTexts) {
     core::g_units.Set({.dist = 1});
-    texts::GpsPortNameText.Set(L"/dev/ttyUSB0");
-    texts::MacCreadyText.Set(L" 2.5");
-    for (texts::DisplayText* text : {&texts::TemperatureText, &texts::WindText})
+    fix::testing::Texts().GpsPortNameText.Set(L"/dev/ttyUSB0");
+    fix::testing::Texts().MacCreadyText.Set(L" 2.5");
+    for (texts::DisplayText* text : {&fix::testing::Texts().TemperatureText, &fix::testing::Texts().WindText})
         text->Set(L"live");
     CFlightType file;
     ASSERT_TRUE(file.Open(kReplayTestData / "2010-08-20-XCS-AAA-08.igc"));
     gps::g_bReplayRunning = true;
-    ReplayThreadProc(file, fix::testing::Pipeline(), settings_);
+    ReplayThreadProc(file, fix::testing::Pipeline(), fix::testing::Texts(), settings_);
     const std::pair<texts::DisplayText*, std::wstring> shown[] = {
-        {&texts::TrackText, L"  --   "},
-        {&texts::GroundSpeedText, L"  --     "},
-        {&texts::AirspeedText, L"I:--  "},
-        {&texts::AirMassStfText, L"F:--  "},
-        {&texts::GroundStfText, L"S:--  "},
-        {&texts::SpeedToFlyValueText, L"v:--- "},
-        {&texts::WindText, L" Wnd:    unknown"},
-        {&texts::AltitudeThousandsText, L" -- kF"},
-        {&texts::OlcDistanceText, L"D: 0" + std::wstring(core::DistanceUnitName(1))},
-        {&texts::FlightLevelText, L"fl:---"},
-        {&texts::TemperatureText, L"  20C"},
-        {&texts::GpsPortNameText, L"/dev/ttyUSB0"},
-        {&texts::MacCreadyText, L" 2.5"},
+        {&fix::testing::Texts().TrackText, L"  --   "},
+        {&fix::testing::Texts().GroundSpeedText, L"  --     "},
+        {&fix::testing::Texts().AirspeedText, L"I:--  "},
+        {&fix::testing::Texts().AirMassStfText, L"F:--  "},
+        {&fix::testing::Texts().GroundStfText, L"S:--  "},
+        {&fix::testing::Texts().SpeedToFlyValueText, L"v:--- "},
+        {&fix::testing::Texts().WindText, L" Wnd:    unknown"},
+        {&fix::testing::Texts().AltitudeThousandsText, L" -- kF"},
+        {&fix::testing::Texts().OlcDistanceText, L"D: 0" + std::wstring(core::DistanceUnitName(1))},
+        {&fix::testing::Texts().FlightLevelText, L"fl:---"},
+        {&fix::testing::Texts().TemperatureText, L"  20C"},
+        {&fix::testing::Texts().GpsPortNameText, L"/dev/ttyUSB0"},
+        {&fix::testing::Texts().MacCreadyText, L" 2.5"},
     };
     for (const auto& [text, expected] : shown)
         EXPECT_EQ(text->Get(), expected) << platform::ToUtf8(std::wstring(text->Name()));
     core::g_units.Set({});
-    texts::ResetDisplayTexts();
+    fix::testing::Texts().Reset();
 }
 
 TEST_F(ReplayTest, ALiveSentenceDuringAReplayIsNotCommitted) {
@@ -132,7 +132,7 @@ TEST_F(ReplayTest, ALiveSentenceDuringAReplayIsNotCommitted) {
 TEST_F(ReplayTest, TheThreadStopsWhenAskedWhileLiveDataArrives) {
     auto file = std::make_unique<CFlightType>();
     ASSERT_TRUE(file->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(file), fix::testing::Pipeline(), settings_));
+    ASSERT_TRUE(StartReplay(std::move(file), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
     EXPECT_TRUE(gps::g_bReplayRunning.load());
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < end) {
@@ -157,7 +157,7 @@ TEST_F(ReplayTest, APauseHoldsThePlaybackAndPlayStartsSlow) {
     SetReplayMapHooks(std::move(hooks));
     auto file = std::make_unique<CFlightType>();
     ASSERT_TRUE(file->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(file), fix::testing::Pipeline(), settings_));
+    ASSERT_TRUE(StartReplay(std::move(file), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(commits.load(), 1);
     EXPECT_GT(g_replayPacing.load(), 0);
@@ -230,7 +230,7 @@ TEST_F(ReplayTest, TheEndNoticeFindsTheLastReplayEndedAndALaterOneRunning) {
     const auto previous = platform::SetUiPostBackend(probe);
     auto first = std::make_unique<CFlightType>();
     ASSERT_TRUE(first->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(first), fix::testing::Pipeline(), settings_));
+    ASSERT_TRUE(StartReplay(std::move(first), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
     EXPECT_FALSE(LastReplayEnded());
     StopReplay();
     JoinReplay();
@@ -243,7 +243,7 @@ TEST_F(ReplayTest, TheEndNoticeFindsTheLastReplayEndedAndALaterOneRunning) {
     SetReplayMapHooks(std::move(hooks));
     auto second = std::make_unique<CFlightType>();
     ASSERT_TRUE(second->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(second), fix::testing::Pipeline(), settings_));
+    ASSERT_TRUE(StartReplay(std::move(second), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
     EXPECT_FALSE(LastReplayEnded());  // the first replay's notice, handled late, is ignored
     StopReplay();
     JoinReplay();

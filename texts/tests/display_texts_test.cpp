@@ -14,25 +14,25 @@ namespace {
 
 class DisplayTextsTest : public ::testing::Test {
   protected:
-    void TearDown() override { ResetDisplayTexts(); }
+    DisplayTexts texts_;
 };
 
 TEST_F(DisplayTextsTest, WritesAreCutToTheCapacityButThePortKeepsAWholeDevicePath) {
-    TaskDistanceText.Set(L"123456789012");
-    EXPECT_EQ(TaskDistanceText.Get(), L"123456789");
-    TaskStatText[0].Format(L"v%03.1f", 123456789012345678.0);
-    EXPECT_EQ(TaskStatText[0].Get().size(), 19U);
+    texts_.TaskDistanceText.Set(L"123456789012");
+    EXPECT_EQ(texts_.TaskDistanceText.Get(), L"123456789");
+    texts_.TaskStatText[0].Format(L"v%03.1f", 123456789012345678.0);
+    EXPECT_EQ(texts_.TaskStatText[0].Get().size(), 19U);
     const std::wstring path = L"/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial-if00-port0";
-    GpsPortNameText.Set(path);
-    EXPECT_EQ(GpsPortNameText.Get(), path);
+    texts_.GpsPortNameText.Set(path);
+    EXPECT_EQ(texts_.GpsPortNameText.Get(), path);
 }
 
 TEST_F(DisplayTextsTest, TheSeparatorReplacesOnlyTheThirdLetterAndResetBringsTheDefaultsBack) {
-    SetDestinationSeparator(L'>');
-    EXPECT_EQ(DestinationPrefixText.Get(), L"To> ");
-    WindText.Set(L"changed");
-    ResetDisplayTexts();
-    for (const DisplayText* text : AllDisplayTexts())
+    texts_.SetDestinationSeparator(L'>');
+    EXPECT_EQ(texts_.DestinationPrefixText.Get(), L"To> ");
+    texts_.WindText.Set(L"changed");
+    texts_.Reset();
+    for (const DisplayText* text : std::as_const(texts_).All())
         EXPECT_EQ(text->Get(), text->DefaultText()) << std::wstring(text->Name());
 }
 
@@ -42,9 +42,9 @@ TEST_F(DisplayTextsTest, TheContestDistanceResetsToNoughtInTheChosenUnit) {
         core::UnitSettings units = before;
         units.dist = unit;
         core::g_units.Set(units);
-        OlcDistanceText.Set(L"D: 123km");
-        ResetOlcDistanceText();
-        EXPECT_EQ(OlcDistanceText.Get(), text);
+        texts_.OlcDistanceText.Set(L"D: 123km");
+        texts_.ResetOlcDistanceText();
+        EXPECT_EQ(texts_.OlcDistanceText.Get(), text);
     }
     core::g_units.Set(before);
 }

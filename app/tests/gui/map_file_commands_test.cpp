@@ -38,6 +38,7 @@
 #include "services/string_resources.h"
 #include "testing/scratch_folder.h"
 #include "testing/wx_test_app.h"
+#include "texts/display_texts.h"
 
 namespace {
 
@@ -59,14 +60,15 @@ constexpr char kOverlayMap[] =
 class MapFileCommandsTest : public frame::testing::BundleSuite {
   protected:
     app::ProgramSettings settings_;
-    fix::FixObjects fixes_{settings_.core};
+    texts::DisplayTexts texts_;
+    fix::FixObjects fixes_{settings_.core, texts_};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
         window_ = new frame::CMainFrame(settings_.Frame(), fixes_.Path());
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
-        app::InstallMapViewLinks(window_, settings_, fixes_.board);
+        app::InstallMapViewLinks(window_, settings_, fixes_.Path());
         platform::gui::ProcessEventsFor(200ms);
         ASSERT_NE(window_->MapView(), nullptr);
         ASSERT_EQ(Map().LoadMapFile(scratch_.Write("main.map", kMainMap).wstring(), 0), 1);

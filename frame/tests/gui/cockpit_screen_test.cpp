@@ -53,6 +53,7 @@
 #include "testing/scratch_folder.h"
 #include "testing/screen_layout.h"
 #include "testing/wx_test_app.h"
+#include "texts/display_texts.h"
 
 namespace frame {
 namespace {
@@ -70,7 +71,8 @@ constexpr char kWaypoints[] =
 class CockpitScreenTest : public testing::BundleSuite {
   protected:
     TestSettings settings_;
-    fix::FixObjects fixes_{settings_.core};
+    texts::DisplayTexts texts_;
+    fix::FixObjects fixes_{settings_.core, texts_};
 
     void SetUp() override {
         ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";
@@ -158,7 +160,7 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
 }
 
 TEST_F(CockpitScreenTest, TheFlightDialogs) {
-    CWindDialog wind(main_, fixes_.board);
+    CWindDialog wind(main_, fixes_.board, texts_, settings_.core.navigation);
     Check(wind, [&] { return wind.DoModal(); }, "wind");
     CTeamDialog team(main_, nav::TeamDialogModel{});
     Check(team, [&] { return team.DoModal(); }, "team_code");

@@ -24,6 +24,7 @@
 #include "resources/ids/igc_header_dialog.h"
 #include "testing/scratch_folder.h"
 #include "testing/wx_test_app.h"
+#include "texts/display_texts.h"
 
 namespace frame {
 namespace {
@@ -73,7 +74,8 @@ TEST_F(DialogKeysTest, EscapeCancelsGlideSettingsAndWind) {
     EXPECT_EQ(PressIn(
                   glide, [&] { return glide.DoModal(); }, WXK_ESCAPE),
               wxID_CANCEL);
-    CWindDialog wind(nullptr, board_);
+    texts::DisplayTexts texts;
+    CWindDialog wind(nullptr, board_, texts, settings_.core.navigation);
     ASSERT_TRUE(wind.Loaded());
     EXPECT_EQ(PressIn(
                   wind, [&] { return wind.DoModal(); }, WXK_ESCAPE),

@@ -11,13 +11,15 @@
 #include "platform/gui/event_pump.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
+#include "texts/display_texts.h"
 
 namespace frame::testing {
 
 class MainFrameSuite : public BundleSuite {
   protected:
     TestSettings settings_;
-    fix::FixObjects fixes_{settings_.core};
+    texts::DisplayTexts texts_;
+    fix::FixObjects fixes_{settings_.core, texts_};
 
     void TearDown() override {
         using namespace std::chrono_literals;

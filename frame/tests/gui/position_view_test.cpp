@@ -68,11 +68,12 @@ class RidgeModel final : public core::ElevationModel {
 class PositionViewTest : public ::testing::Test {
   protected:
     frame::TestSettings settings_;
-    fix::FixObjects fixes_{settings_.core};
+    texts::DisplayTexts texts_;
+    fix::FixObjects fixes_{settings_.core, texts_};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(fs::path()));
-        glide::g_displayTextSettings.Set({});
+        settings_.glide.displayText.Set({});
         frame_ = new wxFrame(nullptr, wxID_ANY, "position page", wxDefaultPosition, wxSize(240, 480));
         view_ = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
                                 fixes_.Path());
@@ -87,7 +88,7 @@ class PositionViewTest : public ::testing::Test {
         core::SetElevationModel(nullptr);
         core::g_units.Set({});
         fix::g_terrainElevation = fix::kUnknownTerrain;
-        glide::g_displayTextSettings.Set({});
+        settings_.glide.displayText.Set({});
         const std::scoped_lock lock(services::TaskLock);
         nav::g_waypointQueue = {};
         nav::g_destinationValid = 0;
@@ -134,12 +135,12 @@ TEST_F(PositionViewTest, TapsCycleTheRightCellAndStoreIt) {
     Gesture({200, 30}, {200, 30}, 200200);
     EXPECT_EQ(view_->Model().Modes().altString, 1);
     Gesture({200, 30}, {200, 30}, 201000);
-    EXPECT_EQ(glide::g_displayTextSettings.Get().altString, 2);
+    EXPECT_EQ(settings_.glide.displayText.Get().altString, 2);
 }
 
 TEST_F(PositionViewTest, TheTemperatureIsCycledOnlyOnceAnInstrumentSentOne) {
     const auto tapAt9 = [this](int ms) {
-        glide::g_displayTextSettings.Update([](auto& s) { s.altString = 9; });
+        settings_.glide.displayText.Update([](auto& s) { s.altString = 9; });
         auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
                                      fixes_.Path());
         view->SetClock([ms] { return PageClock{ms}; });
@@ -168,7 +169,7 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
     // first 60 pixels takes the drift estimate's wind from the last committed
     // fix (a calm as well) and leaves the line's mode alone.
     glide::SetCurrentWind({});
-    texts::DriftText.Reset();
+    texts_.DriftText.Reset();
     view_->CycleFieldMode({100, 10});
     EXPECT_FALSE(glide::CurrentWind().valid);  // no wind computed yet
     {
@@ -180,7 +181,7 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
     view_->CycleFieldMode({100, 10});
     EXPECT_TRUE(glide::CurrentWind().valid);
     EXPECT_FLOAT_EQ(glide::CurrentWind().speed, 0.0F);
-    EXPECT_EQ(texts::DriftText.Get().substr(4, 1), L">");
+    EXPECT_EQ(texts_.DriftText.Get().substr(4, 1), L">");
     EXPECT_EQ(*mapWindShown, 1) << "the map's wind disc shows the adopted wind";
     EXPECT_EQ(view_->Model().Modes().lonLatString, 0);
     fixes_.mailbox.Reset();
@@ -208,7 +209,7 @@ TEST_F(PositionViewTest, ASwipeOpensTheGlidePanelWhichStepsAndCloses) {
     EXPECT_EQ(panel.Line(), L" MC  1.0");
     panel.StepSelectedValue(1);
     EXPECT_FLOAT_EQ(view_->ManualMacCready(), 1.2F);
-    EXPECT_EQ(texts::MacCreadyText.Get(), L" 1.2");
+    EXPECT_EQ(texts_.MacCreadyText.Get(), L" 1.2");
     panel.HandleTap(60, 10);  // the text: the wind next
     EXPECT_EQ(panel.Mode(), 1);
     Shoot("position_glide_panel_compact_240x480");
@@ -222,7 +223,7 @@ TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
     core::g_units.Set({});
     core::g_macCready = 1.0F;  // the page starts its manual value from it
     fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
-    glide::g_displayTextSettings.Update([](auto& s) { s.varioString = 1; });
+    settings_.glide.displayText.Update([](auto& s) { s.varioString = 1; });
     auto* view =
         new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(), fixes_.Path());
     view->Refresh();
@@ -287,7 +288,7 @@ TEST_F(PositionViewTest, MessagesFromOtherThreads) {
         view_->OnWindowMessage({platform::kPosViewWindow, message, wParam, lParam, std::move(payload)});
     };
     // Circling shows the chosen second line and gives the stored one back.
-    glide::g_displayTextSettings.Update([](auto& s) { s.showWhileCircling = 2; });
+    settings_.glide.displayText.Update([](auto& s) { s.showWhileCircling = 2; });
     send(platform::WM_APP + 4, 0, 1);
     EXPECT_EQ(view_->Model().Modes().varioString, 2);
     send(platform::WM_APP + 4, 0, 0);
@@ -364,7 +365,7 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     EXPECT_NE(sink->Boxes()[0].text.find(L" 2.0"), std::wstring::npos);
     EXPECT_FLOAT_EQ(view->ManualMacCready(), 2.0F);
     EXPECT_FLOAT_EQ(core::g_macCready.load(), 2.0F);
-    EXPECT_EQ(texts::MacCreadyText.Get(), L" 2.0");
+    EXPECT_EQ(texts_.MacCreadyText.Get(), L" 2.0");
     view->Destroy();
     glide::ResetFinalGlide();
     glide::g_glideDisplayMode = 0;

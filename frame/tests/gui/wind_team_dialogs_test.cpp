@@ -103,12 +103,14 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     ASSERT_TRUE(installation_.XrcLoaded());
     gps::g_windSettings.Set({.method = gps::WindMethod::kHeading});
     const gps::NavBoard board;
+    texts::DisplayTexts texts;
+    const core::SharedValue<core::NavigationSettings> navigation;
     glide::SetCurrentWind({12.0F, 270.0 * kRadiansPerDegree, true});
-    glide::FormatWindText(gps::NavSnapshot{});
+    glide::FormatWindText(texts, gps::NavSnapshot{});
     glide::SetCurrentWind({8.0F, 90.0 * kRadiansPerDegree, true});
-    glide::FormatWindText(gps::NavSnapshot{});
+    glide::FormatWindText(texts, gps::NavSnapshot{});
 
-    CWindDialog dialog(nullptr, board);
+    CWindDialog dialog(nullptr, board, texts, navigation);
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(dialog, [&] { return dialog.DoModal(); }, [&] {
         EXPECT_EQ(TextOf(dialog, wind_ids::kDirectionEdit), L"90");
@@ -149,7 +151,7 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
         Click(dialog, wxID_OK);
     });
     ASSERT_EQ(result, wxID_OK);
-    EXPECT_EQ(texts::WindText.Get(), L" Wnd:  14.5kts   225t");
+    EXPECT_EQ(texts.WindText.Get(), L" Wnd:  14.5kts   225t");
     EXPECT_EQ(glide::WindHistory().size(), 3U);
     const glide::Wind wind = glide::CurrentWind();
     EXPECT_NEAR(wind.speed, 14.5, 1e-4);

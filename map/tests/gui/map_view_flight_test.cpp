@@ -50,6 +50,7 @@
 #include "testing/scratch_folder.h"
 #include "testing/units.h"
 #include "testing/wx_test_app.h"
+#include "texts/display_texts.h"
 
 namespace map {
 namespace {
@@ -141,7 +142,7 @@ class MapViewFlightTest : public ::testing::Test {
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board,
+        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board, texts,
                                             fixSettings_.Thread(coreSettings)));
         view->StartupDone();
     }
@@ -271,9 +272,9 @@ class MapViewFlightTest : public ::testing::Test {
 
     // Three circles of about 100 m around the point through the drift
     // estimator: their middle becomes the thermal's (returned, in degrees).
-    static std::pair<double, double> CircleAround(double latitude, double longitude) {
+    std::pair<double, double> CircleAround(double latitude, double longitude) {
         const core::CirclingSettings circling;
-        glide::ResetDriftEstimate(0.0, circling.initCircles);
+        glide::ResetDriftEstimate(texts, 0.0, circling.initCircles);
         glide::RestartDriftReference(latitude * kRadiansPerDegree, -longitude * kRadiansPerDegree);
         constexpr double kRadiusDeg = 0.0009;
         float hours = 12.0F;
@@ -288,7 +289,7 @@ class MapViewFlightTest : public ::testing::Test {
             constexpr int kInitCircles = 3;
             constexpr float kMinimumWindSpeed = 10.0F;
             glide::UpdateDrift(
-                {track, 40.0F, lat * kRadiansPerDegree, -lon * kRadiansPerDegree, 3000.0F, hours},
+                texts, {track, 40.0F, lat * kRadiansPerDegree, -lon * kRadiansPerDegree, 3000.0F, hours},
                 circling, kInitCircles, kMinimumWindSpeed);
         }
         const auto middle = glide::DriftReference();
@@ -331,8 +332,9 @@ class MapViewFlightTest : public ::testing::Test {
     FlightMap map;
     std::filesystem::path mapPath;
     core::SettingsValues coreSettings;
+    texts::DisplayTexts texts;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
-    fix::FixObjects fixPath{coreSettings};
+    fix::FixObjects fixPath{coreSettings, texts};
     test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;

@@ -19,6 +19,7 @@
 #include "testing/scratch_folder.h"
 #include "testing/units.h"
 #include "testing/wx_test_app.h"
+#include "texts/display_texts.h"
 
 namespace map {
 namespace {
@@ -30,7 +31,8 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     const glide::SettingsValues glideSettings;
     const SettingsValues mapSettings;
     const core::SettingsValues coreSettings;
-    fix::FixObjects fixes{coreSettings};
+    texts::DisplayTexts texts;
+    fix::FixObjects fixes{coreSettings, texts};
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
     services::g_documentsFolder = scratch.Path().wstring();

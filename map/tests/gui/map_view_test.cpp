@@ -89,7 +89,8 @@ class MapViewTest : public ::testing::Test {
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;
     core::SettingsValues coreSettings;
-    fix::FixObjects fixes{coreSettings};
+    texts::DisplayTexts texts;
+    fix::FixObjects fixes{coreSettings, texts};
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     RecordingSink sink;
@@ -229,15 +230,15 @@ TEST_F(MapViewTest, TheZoomButtonRestartsTheThermalDriftAndTheCirclingZoomKeepsI
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
     ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
-    const auto measured = [] {
-        texts::DriftText.Set(L"DRFT: 270   8");
+    const auto measured = [this] {
+        texts.DriftText.Set(L"DRFT: 270   8");
         glide::g_driftValid = 1;
     };
 
     measured();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_ICONBUTTON, kZoomId, 1, {}});
     EXPECT_EQ(view->DisplayMode(), kZoomedMap);
-    EXPECT_EQ(texts::DriftText.Get(), L"DRFT:  ---   ---");
+    EXPECT_EQ(texts.DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_EQ(glide::g_driftValid.load(), 0);
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_ICONBUTTON, kZoomId, 1, {}});
     ASSERT_EQ(view->DisplayMode(), kMovingMap);
@@ -247,7 +248,7 @@ TEST_F(MapViewTest, TheZoomButtonRestartsTheThermalDriftAndTheCirclingZoomKeepsI
     view->HandleMessage({platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 1, {}});
     EXPECT_EQ(view->DisplayMode(), kZoomedMap);
     EXPECT_EQ(view->Status()->displayMode.load(), kZoomedMap);
-    EXPECT_EQ(texts::DriftText.Get(), L"DRFT: 270   8");
+    EXPECT_EQ(texts.DriftText.Get(), L"DRFT: 270   8");
     EXPECT_EQ(glide::g_driftValid.load(), 1);
     glide::g_driftValid = 0;
 }

@@ -62,6 +62,7 @@ class DemoWind : public ::testing::Test {
         // Computed on each position.
         gps::g_windSettings.Set({.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
         ASSERT_TRUE(fix::StartFixProcessing(fix::testing::Mailbox(), fix::testing::Board(),
+                                            fix::testing::Texts(),
                                             fixSettings_.Thread(coreSettings_)));
     }
     void TearDown() override {
@@ -86,7 +87,7 @@ class DemoWind : public ::testing::Test {
             const std::vector<std::any> payloads = posts->Payloads();
             for (; handled_ < payloads.size(); ++handled_)
                 if (const auto* e = std::any_cast<glide::WindEstimate>(&payloads[handled_]))
-                    accepted_ += glide::OnWindEstimate(*e, *fix::testing::Board().Current()) ? 1 : 0;
+                    accepted_ += glide::OnWindEstimate(fix::testing::Texts(), *e, *fix::testing::Board().Current(), false) ? 1 : 0;
         }
     }
 
@@ -133,7 +134,7 @@ TEST(DemoOlc, TheDistanceShownEndsAtNavsSearchAndNeverFallsBeyondRounding) {
     const double unit = texts::CurrentDistanceUnit().factor;
     const auto shown = [unit] {
         float value = -1.0F;
-        std::swscanf(texts::OlcDistanceText.Get().c_str(), L"D: %f", &value);
+        std::swscanf(fix::testing::Texts().OlcDistanceText.Get().c_str(), L"D: %f", &value);
         return value / unit;
     };
     std::vector<core::WaypointRecord> trail;
