@@ -134,7 +134,8 @@ class MapViewCommands final : public frame::MapCommandTarget {
 // keeps for a map that does not exist, the window shows.
 class MapViewLink final : public frame::ViewLink {
   public:
-    MapViewLink(frame::CMainFrame* mainFrame, const gps::NavBoard& board, texts::DisplayTexts& texts)
+    MapViewLink(frame::CMainFrame* mainFrame, const gps::NavBoard& board,
+                texts::DisplayTexts& texts)
         : view_(MapViewOf(mainFrame)), frame_(mainFrame), board_(board), texts_(texts) {}
 
     std::shared_ptr<const gps::NavSnapshot> PublishedFix() override { return board_.Current(); }

@@ -38,7 +38,8 @@ void BM_PositionTextsPass(benchmark::State& state) {
          nav::testing::Offset(start, 120.0, 30.0), nav::testing::Offset(start, 180.0, 20.0),
          nav::testing::Offset(start, 10.0, 1.0)});
     nav::testing::MakeCylinder(*task->points.back(), nav::kRoleFinish, 1.0F);
-    static_cast<void>(nav::ActivateTask(fix::testing::Texts(), task.get(), true, nav::TaskSettings{}));
+    static_cast<void>(
+        nav::ActivateTask(fix::testing::Texts(), task.get(), true, nav::TaskSettings{}));
 
     fix::testing::PublishedFix fix{};
     fix.altitude = 6000.0F;

@@ -199,7 +199,8 @@ class Flight {
     gps::SettingsValues gpsSettings_;
     core::SettingsValues coreSettings_;
     texts::DisplayTexts texts_;
-    fix::FixObjects fixPath_{coreSettings_, texts_};  // the reader's step and the fix thread's mailbox
+    // The reader's step and the fix thread's mailbox.
+    fix::FixObjects fixPath_{coreSettings_, texts_};
     test_support::PseudoTerminal pty_;
     glide::SettingsValues glideSettings_;
     map::SettingsValues mapSettings_;

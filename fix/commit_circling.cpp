@@ -36,8 +36,7 @@ void EndCircling(FlightState& flight, const gps::NavSnapshot& published) {
 }
 
 void TestCircling(texts::DisplayTexts& texts, const gps::GpsFixRecord& fix, CommitState& state,
-                  double courseChange,
-                  float interval, const gps::GpsInputSettings& settings,
+                  double courseChange, float interval, const gps::GpsInputSettings& settings,
                   const core::CirclingSettings& circling, const gps::NavSnapshot& published) {
     const gps::CompassSettings& compass = settings.compass;
     const double turnLimit = interval * static_cast<double>(compass.turnTolerance);

@@ -1,8 +1,8 @@
 #pragma once
 // The fix path's objects, owned together: the board the fix thread
 // publishes on (gps::NavBoard), the thread's mailbox and the pipeline that
-// commits into it; the display texts they write are handed in. The program owns one set (app/) for as long as it runs, and hands
-// the windows a FixPath to them; a test owns a set of its own.
+// commits into it; the display texts they write are handed in. The program owns one set (app/) for
+// as long as it runs, and hands the windows a FixPath to them; a test owns a set of its own.
 
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"

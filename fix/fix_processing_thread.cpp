@@ -64,8 +64,9 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     publisher_.WriteTexts(published.mask, *published.snapshot, committed->fix,
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
-    UpdatePositionTexts(texts_, {published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
-                        gps::g_bReplayRunning.load(), settings, route_);
+    UpdatePositionTexts(texts_, {published.mask, committed->fix.sourceMask},
+                        std::move(published.snapshot), gps::g_bReplayRunning.load(), settings,
+                        route_);
 }
 
 bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,

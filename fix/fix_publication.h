@@ -8,9 +8,9 @@
 
 #include "core/settings_values.h"
 #include "fix/fix_commit.h"
+#include "glide/settings_values.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
-#include "glide/settings_values.h"
 #include "gps/settings_values.h"
 #include "nav/task_navigation.h"
 #include "texts/display_texts.h"
@@ -43,8 +43,7 @@ class FixPublisher {
   public:
     // Publishes on `board` and writes `texts` (the program's), which
     // outlive the publisher.
-    FixPublisher(gps::NavBoard& board, texts::DisplayTexts& texts)
-        : board_(board), texts_(texts) {}
+    FixPublisher(gps::NavBoard& board, texts::DisplayTexts& texts) : board_(board), texts_(texts) {}
 
     const gps::NavBoard& Board() const { return board_; }
 

@@ -92,8 +92,8 @@ void WriteGlideRatio(texts::DisplayTexts& texts, const gps::NavSnapshot& publish
                      float factor) {
     const float ratio = climb >= -0.02F ? -1.0F : -published.smoothedSpeedKt / climb * factor;
     texts.GlideRatioText.Set(ratio < 0.0F || ratio > 1000.0F
-                                  ? std::wstring(L"L/D +++")
-                                  : platform::FormatC(L"L/D %01.0f", double{ratio}));
+                                 ? std::wstring(L"L/D +++")
+                                 : platform::FormatC(L"L/D %01.0f", double{ratio}));
 }
 
 void WriteAirMassTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& published,

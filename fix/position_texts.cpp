@@ -104,8 +104,8 @@ void WatchGroundClearance(texts::DisplayTexts& texts, const gps::NavSnapshot& pu
         platform::PostWindowMessage(std::move(message));
     }
     const texts::AltitudeUnit unit = texts::CurrentAltitudeUnit();
-    texts.GroundClearanceText.Set(
-        L"G:" + platform::FormatC(unit.format, height * unit.factor, std::wstring(unit.name).c_str()));
+    texts.GroundClearanceText.Set(L"G:" + platform::FormatC(unit.format, height * unit.factor,
+                                                            std::wstring(unit.name).c_str()));
 }
 
 void TellViewsOfPosition(const gps::NavSnapshot& published, bool replaying) {
@@ -191,7 +191,7 @@ void WriteTrackText(texts::DisplayTexts& texts, const gps::NavSnapshot& publishe
         texts.TrackText.Format(L" %3.0lft ", published.trackDeg);
     } else if (mode == 1 || (mode == 2 && !published.headingValid)) {
         texts.TrackText.Format(L" %3.0lf%lc ", published.magneticCourse,
-                                texts::CourseLetter(core::g_units.Get().alt));
+                               texts::CourseLetter(core::g_units.Get().alt));
     }
 }
 
@@ -201,7 +201,7 @@ void WriteAirspeed(texts::DisplayTexts& texts, const gps::NavSnapshot& published
         return;
     const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
     texts.AirspeedText.Format(L"I:%01.0f%ls", published.indicatedAirspeed * unit.factor,
-                               std::wstring(unit.name).c_str());
+                              std::wstring(unit.name).c_str());
 }
 
 // True when the final glide must run again.
@@ -211,7 +211,7 @@ bool WriteSpeedTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& publish
     const float speed = published.speedKt;
     if (std::isfinite(speed))
         texts.GroundSpeedText.Format(L"%5.1f%ls", speed * unit.factor,
-                                      std::wstring(unit.name).c_str());
+                                     std::wstring(unit.name).c_str());
     const glide::GlideContext context = glide::CurrentGlideContext(published);
     const core::NavigationSettings& navigation = settings.navigation;
     const bool useWind = navigation.windCorrection != 0;
@@ -229,7 +229,7 @@ void ShowOlcResult(texts::DisplayTexts& texts) {
     if (!km || !std::isfinite(*km)) return;
     const texts::DisplayUnit unit = texts::CurrentDistanceUnit();
     texts.OlcDistanceText.Format(L"D: %01.0f%ls", *km * unit.factor,
-                                  std::wstring(unit.name).c_str());
+                                 std::wstring(unit.name).c_str());
 }
 
 void FollowTask(texts::DisplayTexts& texts, const gps::NavSnapshot& published,

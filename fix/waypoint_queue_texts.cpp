@@ -475,7 +475,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     {
         const texts::DisplayUnit unit = texts::CurrentDistanceUnit();
         texts.DestinationDistanceText.Format(L"%03.1f%ls", double{distance * unit.factor},
-                                              std::wstring(unit.name).c_str());
+                                             std::wstring(unit.name).c_str());
     }
     int state = target->zoneState;
     if (!target->taskPoint)
@@ -499,7 +499,8 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
 
     HandProfileToPage(terrain, way, ProfileMargins(arrival, way, targetAltitude, context), *links,
                       context.driftValid, useWind);
-    if ((target->autoDetect || g_arrivalTestOn.load()) && !FollowArrival(texts, state, *target, *links))
+    if ((target->autoDetect || g_arrivalTestOn.load()) &&
+        !FollowArrival(texts, state, *target, *links))
         return;
     SteerZoom(*target, state, settings.autodetectRadius, navigation.autoZoomWaypoint != 0, *links);
 

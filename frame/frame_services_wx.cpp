@@ -394,9 +394,9 @@ void WxFrameServices::PlaySound(const std::wstring& file) {
 }
 bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
     const auto* wind = std::any_cast<glide::WindEstimate>(&estimate);
-    return wind != nullptr && glide::OnWindEstimate(frame_.Fixes().texts, *wind,
-                                                    *frame_.Fixes().board.Current(),
-                                                    WindCorrection());
+    return wind != nullptr &&
+           glide::OnWindEstimate(frame_.Fixes().texts, *wind, *frame_.Fixes().board.Current(),
+                                 WindCorrection());
 }
 void WxFrameServices::UpdateAutodetectText(bool numbered) {
     frame::UpdateAutodetectText(frame_.Fixes().texts, numbered);

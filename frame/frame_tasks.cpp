@@ -150,7 +150,8 @@ void ProgramFrameTasks::ActivateEditedTask() {
                 current->points[i]->TakeZoneShape(*edited.points[i]);
         }
     }
-    ShowActivationProblem(nav::ActivateTask(texts_, useEdited ? &edited : current, true, task_.Get()));
+    ShowActivationProblem(
+        nav::ActivateTask(texts_, useEdited ? &edited : current, true, task_.Get()));
 }
 
 // The statistics worker takes TaskLock for every leg: it is stopped and

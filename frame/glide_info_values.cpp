@@ -56,8 +56,7 @@ void UseMacCready(const GlideTextTarget& target, bool automatic, float manualMac
                   const gps::NavSnapshot& published) {
     const float inUse = automatic ? std::max(glide::AutoMacCready.load(), 0.0F) : manualMacCready;
     core::g_macCready = inUse;
-    target.texts.MacCreadyText.Format(L" %0.1f",
-                                      double{inUse * texts::CurrentClimbUnit().factor});
+    target.texts.MacCreadyText.Format(L" %0.1f", double{inUse * texts::CurrentClimbUnit().factor});
     glide::SpeedToFlyText(target.texts, inUse, published, target.windCorrection);
 }
 
@@ -66,7 +65,8 @@ void ApplyGlideValues(const GlideTextTarget& target, unsigned change, const Glid
                       const gps::NavSnapshot& published) {
     if ((change & kGlideMacCready) != 0) {
         manualMacCready = values.manualMacCready;
-        if (circling.Get().autoSetMacCready == 0) UseMacCready(target, false, manualMacCready, published);
+        if (circling.Get().autoSetMacCready == 0)
+            UseMacCready(target, false, manualMacCready, published);
     }
     if ((change & kGlideAutoMacCready) != 0 && values.autoMacCready) {
         const int autoSet = *values.autoMacCready ? 1 : 0;

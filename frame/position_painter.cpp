@@ -111,17 +111,28 @@ PositionFonts MakePositionFonts(int baseSize, std::wstring_view faceName) {
 
 std::wstring CyclingText(const texts::DisplayTexts& source, int index) {
     switch (index) {
-        case 1: return source.AirspeedText.Get();
-        case 2: return source.AirMassStfText.Get();
-        case 3: return source.GroundStfText.Get();
-        case 4: return source.ThermalClimbText.Get();
-        case 5: return source.GlideRatioText.Get();
-        case 6: return source.GroundClearanceText.Get();
-        case 7: return source.FlightLevelText.Get();
-        case 8: return source.DestinationDistanceText.Get();
-        case 9: return source.SpeedToFlyValueText.Get();
-        case 10: return source.TemperatureText.Get();
-        default: return source.AltitudeThousandsText.Get();
+        case 1:
+            return source.AirspeedText.Get();
+        case 2:
+            return source.AirMassStfText.Get();
+        case 3:
+            return source.GroundStfText.Get();
+        case 4:
+            return source.ThermalClimbText.Get();
+        case 5:
+            return source.GlideRatioText.Get();
+        case 6:
+            return source.GroundClearanceText.Get();
+        case 7:
+            return source.FlightLevelText.Get();
+        case 8:
+            return source.DestinationDistanceText.Get();
+        case 9:
+            return source.SpeedToFlyValueText.Get();
+        case 10:
+            return source.TemperatureText.Get();
+        default:
+            return source.AltitudeThousandsText.Get();
     }
 }
 
@@ -160,9 +171,15 @@ PositionTexts TakePositionTexts(const texts::DisplayTexts& source,
     texts.flightTime = source.FlightTimeText.Get();
     texts.task = source.TaskText.Get();
     switch (request.modes.taskVariant) {
-        case 1: texts.taskVariant = source.TaskDistanceText.Get(); break;
-        case 2: texts.taskVariant = source.TaskStatText[3].Get(); break;
-        default: texts.taskVariant = source.TaskStatText[2].Get(); break;
+        case 1:
+            texts.taskVariant = source.TaskDistanceText.Get();
+            break;
+        case 2:
+            texts.taskVariant = source.TaskStatText[3].Get();
+            break;
+        default:
+            texts.taskVariant = source.TaskStatText[2].Get();
+            break;
     }
     texts.leg = source.LegText.Get();
     texts.groundSpeed = source.GroundSpeedText.Get();
@@ -179,8 +196,8 @@ PositionTexts TakePositionTexts(const texts::DisplayTexts& source,
     texts.requiredGlide = source.RequiredGlideText.Get();
     texts.destinationLine = source.DestinationLineText.Get();
     texts.editTop = request.taskDistanceLine;
-    texts.editSecond = EditSecondLine(request, source.TaskStatText[0].Get(),
-                                      source.TaskStatText[2].Get());
+    texts.editSecond =
+        EditSecondLine(request, source.TaskStatText[0].Get(), source.TaskStatText[2].Get());
     return texts;
 }
 

@@ -254,8 +254,7 @@ PageConditions CGPSposView::Conditions() {
     // The glide panel, the thermal average and the options change these too.
     const core::CirclingSettings circling = settings_.core.circling.Get();
     model_.AdoptMode(PageSetting::kAutoSetMacCready, circling.autoSetMacCready);
-    model_.AdoptMode(PageSetting::kWindCorrection,
-                     settings_.core.navigation.Get().windCorrection);
+    model_.AdoptMode(PageSetting::kWindCorrection, settings_.core.navigation.Get().windCorrection);
     const std::shared_ptr<const gps::NavSnapshot> fix = fixes_.board.Current();
     PageConditions c;
     c.taskNavigation = nav::g_taskNavigationActive.load() != 0;
@@ -535,7 +534,8 @@ void CGPSposView::OnSetValueFromEdit() {
     setButton_->Hide();
     manualMacCready_ = savedManualMacCready_;
     model_.SetMode(PageSetting::kAutoSetMacCready, savedAutoSetMacCready_);
-    UseMacCready(TextTarget(), savedAutoSetMacCready_ != 0, manualMacCready_, *fixes_.board.Current());
+    UseMacCready(TextTarget(), savedAutoSetMacCready_ != 0, manualMacCready_,
+                 *fixes_.board.Current());
     if (editTarget_) {
         TaskFileTarget file;
         bool taskLoaded = false;

@@ -156,7 +156,7 @@ void CGPSposView::RewriteTrackText() {
             break;
         default:
             fixes_.texts.TrackText.Format(L" %3.0lf%lc ", fix->magneticCourse,
-                                    texts::CourseLetter(core::g_units.Get().alt));
+                                          texts::CourseLetter(core::g_units.Get().alt));
             break;
     }
 }
@@ -164,8 +164,7 @@ void CGPSposView::RewriteTrackText() {
 void CGPSposView::RewriteTaskText() {
     nav::g_taskTextShowsRest = model_.Modes().taskSpeedForm ? 0 : 1;
     const std::scoped_lock lock(services::TaskLock);
-    if (const nav::CTask* task = nav::g_currentTask.load())
-        nav::WriteTaskText(fixes_.texts, *task);
+    if (const nav::CTask* task = nav::g_currentTask.load()) nav::WriteTaskText(fixes_.texts, *task);
 }
 
 }  // namespace frame

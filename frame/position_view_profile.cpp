@@ -31,8 +31,8 @@ namespace {
 // track. The constant glide speed is the speed to fly (StfSpeed), the same
 // speed the destination's arrival altitude is computed at. An unreachable
 // result draws no line.
-std::vector<float> TrackGlideEnds(const glide::GlideContext& context, float altitude, float lengthKm,
-                                  float trackRadians, bool windCorrection) {
+std::vector<float> TrackGlideEnds(const glide::GlideContext& context, float altitude,
+                                  float lengthKm, float trackRadians, bool windCorrection) {
     float groundStf = 0.0F;
     if (context.polar.valid)
         groundStf = glide::SpeedToFlyForCourse(context, trackRadians, 0.0F, windCorrection).speed;

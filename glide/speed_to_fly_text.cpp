@@ -59,8 +59,7 @@ void SpeedToFlyText(texts::DisplayTexts& texts, float macCready, const gps::NavS
                 ? SpeedToFlyForCourse(context, *courses->course, macCready, windCorrection).speed
                 : SpeedToFlyForCourse(context, 0.0, macCready, false).speed;
         StfSpeed = speed;
-        texts.SpeedToFlyValueText.Set(
-            FormatSpeedText(speed, context.wind.valid && windCorrection));
+        texts.SpeedToFlyValueText.Set(FormatSpeedText(speed, context.wind.valid && windCorrection));
         return;
     }
     if (courses->twoLegs) {

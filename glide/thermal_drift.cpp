@@ -127,7 +127,7 @@ std::optional<DriftWind> SolveDrift(texts::DisplayTexts& texts, DriftState& stat
 
     const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
     texts.DriftText.Set(platform::FormatC(L"DRFT: %5.1lf%ls %3.0lft", speed * unit.factor,
-                                    std::wstring(unit.name).c_str(), direction));
+                                          std::wstring(unit.name).c_str(), direction));
     if (!((*s)[0] >= minimumWindSpeed)) return std::nullopt;
     return DriftWind{static_cast<float>(x), static_cast<float>(y), static_cast<float>(speed),
                      static_cast<float>(direction), fix.time};
@@ -172,8 +172,8 @@ bool CompleteCircle(texts::DisplayTexts& texts, DriftState& state, const DriftFi
 }  // namespace
 
 DriftUpdate UpdateDrift(texts::DisplayTexts& texts, const DriftFix& fix,
-                        const core::CirclingSettings& circling,
-                        int initCirclesMacCready, float minimumWindSpeed) {
+                        const core::CirclingSettings& circling, int initCirclesMacCready,
+                        float minimumWindSpeed) {
     DriftUpdate update;
     if (!(fix.groundSpeed >= kMinimumGroundSpeed)) return update;
     bool zoom = false;
@@ -193,8 +193,8 @@ DriftUpdate UpdateDrift(texts::DisplayTexts& texts, const DriftFix& fix,
             state.lastDirection = 1;
         }
         if (counts && state.armed)
-            zoom = CompleteCircle(texts, state, fix, circling, initCirclesMacCready, minimumWindSpeed,
-                                  update);
+            zoom = CompleteCircle(texts, state, fix, circling, initCirclesMacCready,
+                                  minimumWindSpeed, update);
 
         state.wasBelow = below;
         state.wasAbove = above;

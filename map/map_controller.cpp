@@ -28,8 +28,7 @@ void RestartTaskStatistics() {
     if (nav::g_taskNavigationActive.load() != 0) stats->Start(nav::g_taskTargetPoint.load());
 }
 
-MapController::MapController(const core::SettingsValues& coreSettings,
-                             texts::DisplayTexts& texts)
+MapController::MapController(const core::SettingsValues& coreSettings, texts::DisplayTexts& texts)
     : coreSettings_(coreSettings), texts_(texts) {}
 
 void MapController::MapChanged() {

@@ -26,7 +26,6 @@
 #include "core/settings_values.h"
 #include "core/waypoint_record.h"
 #include "fix/fix_mailbox.h"
-#include "texts/display_texts.h"
 #include "map/map_input_logic.h"
 #include "map/map_lists.h"
 #include "map/map_redraw_state.h"
@@ -37,6 +36,7 @@
 #include "map/tap_info.h"
 #include "mapdata/map_element.h"
 #include "mapdata/map_file.h"
+#include "texts/display_texts.h"
 
 namespace map {
 

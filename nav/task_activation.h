@@ -26,14 +26,14 @@ namespace nav {
 [[nodiscard]] platform::MessageBoxRequest NoFinishAltitudeBox();
 
 // Activates task (with loadQueue, also queues its points; the task distance
-// in `texts` starts at 0): `active` is the new g_taskNavigationActive, and `problem` the NoFinishAltitudeBox when the
-// prompt was switched off, for the caller to show (holding no lock).
+// in `texts` starts at 0): `active` is the new g_taskNavigationActive, and `problem` the
+// NoFinishAltitudeBox when the prompt was switched off, for the caller to show (holding no lock).
 struct TaskActivation {
     int active = 0;
     std::optional<platform::MessageBoxRequest> problem = std::nullopt;
 };
-[[nodiscard]] TaskActivation ActivateTask(texts::DisplayTexts& texts, CTask* task,
-                                          bool loadQueue, const TaskSettings& settings);
+[[nodiscard]] TaskActivation ActivateTask(texts::DisplayTexts& texts, CTask* task, bool loadQueue,
+                                          const TaskSettings& settings);
 
 // Links the task's points and publishes the task pointers: the finish's
 // altitude-known flag (0 also for a task too short), and the box for the

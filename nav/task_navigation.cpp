@@ -373,9 +373,9 @@ void UpdateTaskNavigation(texts::DisplayTexts& texts, CTask* task, const Navigat
     NavigationPass(texts, *task, fix, settings).Run();
 }
 
-void UpdateTaskNavigation(texts::DisplayTexts& texts, CTask* task,
-                          const core::WaypointRecord* fix, float timeHours,
-                          const gps::NavSnapshot& published, const NavigationSettings& settings) {
+void UpdateTaskNavigation(texts::DisplayTexts& texts, CTask* task, const core::WaypointRecord* fix,
+                          float timeHours, const gps::NavSnapshot& published,
+                          const NavigationSettings& settings) {
     NavigationFix values;
     values.position = fix != nullptr ? *fix : CopyMapFix();
     values.timeHours = timeHours;

@@ -68,9 +68,9 @@ struct NavigationFix {
 // task distance into `texts`. Ground speed and altitude come from
 // `published`, the snapshot the caller took, for the overload given a
 // position.
-void UpdateTaskNavigation(texts::DisplayTexts& texts, CTask* task,
-                          const core::WaypointRecord* fix, float timeHours,
-                          const gps::NavSnapshot& published, const NavigationSettings& settings);
+void UpdateTaskNavigation(texts::DisplayTexts& texts, CTask* task, const core::WaypointRecord* fix,
+                          float timeHours, const gps::NavSnapshot& published,
+                          const NavigationSettings& settings);
 void UpdateTaskNavigation(texts::DisplayTexts& texts, CTask* task, const NavigationFix& fix,
                           const NavigationSettings& settings);
 

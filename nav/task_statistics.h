@@ -4,9 +4,9 @@
 // over the rest of the task, from a final-glide estimate summed over the
 // remaining legs (walking back from the finish). The worker writes the four
 // TaskStatText texts of the display texts it was given and
-// g_taskNeededAltitude / g_taskNeededTime under their lock. It runs on a thread of its own, repeating with a
-// pause, while a task is flown, or once on the caller's thread (a single
-// pass, which never pauses) when a view wants fresh values at once.
+// g_taskNeededAltitude / g_taskNeededTime under their lock. It runs on a thread of its own,
+// repeating with a pause, while a task is flown, or once on the caller's thread (a single pass,
+// which never pauses) when a view wants fresh values at once.
 //
 // Each run has its own control block, held by the caller's holder
 // (g_taskStatsControl for the running worker) and by the worker. Every
@@ -29,9 +29,9 @@
 #include <mutex>
 #include <optional>
 
+#include "core/waypoint_record.h"
 #include "glide/glide_context.h"
 #include "nav/task_model.h"
-#include "core/waypoint_record.h"
 #include "platform/clock.h"
 #include "texts/display_texts.h"
 

@@ -27,8 +27,8 @@ void WriteTaskTextWithRest(texts::DisplayTexts& texts, const CTask& task) {
     const std::wstring unit(distance.name);
     const float rest = std::max(0.0F, task.totalDistance - task.distanceFlown);
     texts.TaskText.Format(L"%ls: %4.0f%ls %5.0f%ls", label.c_str(),
-                           ShownValue(task.distanceFlown, distance.factor), unit.c_str(),
-                           ShownValue(rest, distance.factor), unit.c_str());
+                          ShownValue(task.distanceFlown, distance.factor), unit.c_str(),
+                          ShownValue(rest, distance.factor), unit.c_str());
 }
 
 void WriteTaskText(texts::DisplayTexts& texts, const CTask& task) {

@@ -10,8 +10,9 @@
 // limit). Writers check their numbers before formatting: a value that is not
 // finite is shown by the writer's no-value form, never as "nan" or "inf".
 //
-// Any thread may call every member. Texts that DisplayTextLock also guards
-// (the task statistics, the task distance) are written under it as well.
+// Any thread may call every member. Texts that the lock of their
+// DisplayTexts also guards (the task statistics, the task distance) are
+// written under it as well.
 
 #include <cstddef>
 #include <mutex>

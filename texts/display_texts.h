@@ -37,9 +37,10 @@ struct DisplayTexts {
     // [0] the speed over the rest of the task (it may use two slots), [1] the
     // time to the target, [2] the time to the finish, [3] the arrival clock
     // time. Under `lock`.
-    std::array<DisplayText, 4> TaskStatText{
-        DisplayText{L"TaskStatText[0]", 20, L"v??.?"}, DisplayText{L"TaskStatText[1]", 10, L"?h??"},
-        DisplayText{L"TaskStatText[2]", 10, L"?h??"}, DisplayText{L"TaskStatText[3]", 10, L"e??:??"}};
+    std::array<DisplayText, 4> TaskStatText{DisplayText{L"TaskStatText[0]", 20, L"v??.?"},
+                                            DisplayText{L"TaskStatText[1]", 10, L"?h??"},
+                                            DisplayText{L"TaskStatText[2]", 10, L"?h??"},
+                                            DisplayText{L"TaskStatText[3]", 10, L"e??:??"}};
     // Sources of the destination line's two-letter prefix; never drawn.
     DisplayText ArrivedPrefixText{L"ArrivedPrefixText", 8, L"At: "};
     DisplayText ToPrefixText{L"ToPrefixText", 8, L"To: "};

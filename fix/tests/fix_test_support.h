@@ -192,7 +192,8 @@ inline void StartFromLoad() {
     InitGpsData();
     Mailbox().Reset();
     Board().Reset();
-    PipelineHolder() = std::make_unique<FixPipeline>(PipelineCoreSettings(), Texts(), Mailbox(), Board());
+    PipelineHolder() =
+        std::make_unique<FixPipeline>(PipelineCoreSettings(), Texts(), Mailbox(), Board());
     RestartFirstFix();
 }
 

@@ -125,7 +125,8 @@ class WindCommitTest : public ::testing::Test {
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         gps::g_windSettings.Update([](gps::WindSettings& s) { s.computeOn = 0; });  // each position
-        ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), Texts(), fixSettings_.Thread(coreSettings_)));
+        ASSERT_TRUE(
+            StartFixProcessing(Mailbox(), Board(), Texts(), fixSettings_.Thread(coreSettings_)));
     }
     void TearDown() override {
         StopFixProcessing(2000);
@@ -154,7 +155,8 @@ class WindCommitTest : public ::testing::Test {
         std::vector<glide::Wind> accepted;
         for (const std::any& payload : posts->Payloads()) {
             const auto* estimate = std::any_cast<glide::WindEstimate>(&payload);
-            if (estimate != nullptr && glide::OnWindEstimate(Texts(), *estimate, *Board().Current(), false))
+            if (estimate != nullptr &&
+                glide::OnWindEstimate(Texts(), *estimate, *Board().Current(), false))
                 accepted.push_back(glide::CurrentWind());
         }
         return accepted;

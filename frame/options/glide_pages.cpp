@@ -176,7 +176,8 @@ COptionsTasks::COptionsTasks(core::SharedValue<nav::TaskSettings>& task,
 // shown writes back the running ones.
 void COptionsTasks::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
-    values_ = TaskOptions::FromStore(platform::AppSettings(), Views(), task_.Get(), navigation_.Get());
+    values_ =
+        TaskOptions::FromStore(platform::AppSettings(), Views(), task_.Get(), navigation_.Get());
     const std::wstring_view unit = core::DistanceUnitName(core::g_units.Get().dist);
     SetLabel(kPostRadiusUnit, wxString(unit.data(), unit.size()));
     SetLabel(kZoneMarginUnit, wxString(unit.data(), unit.size()));

@@ -303,7 +303,8 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
 TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
     core::g_units.Set({.dist = 2});
     settings_.nav.task.Set({.minMapZoneRadiusMargin = 0.000204F, .postRadius = 1.609F});
-    TaskOptions o = TaskOptions::FromRunning(views_, settings_.nav.task.Get(), settings_.core.navigation.Get());
+    TaskOptions o =
+        TaskOptions::FromRunning(views_, settings_.nav.task.Get(), settings_.core.navigation.Get());
     const TaskOptions opened = o;
     EXPECT_FLOAT_EQ(o.postRadius, 1.61F);
     EXPECT_FLOAT_EQ(o.zoneMargin, 1.3F);
@@ -314,7 +315,8 @@ TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
 
     store_.WriteString("Settings\\Tasks", "POSTradius", std::string_view("2.5"));
     EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_, settings_.nav.task.Get(),
-                                           settings_.core.navigation.Get()).postRadius,
+                                           settings_.core.navigation.Get())
+                        .postRadius,
                     2.5F);
 
     o.postRadius = 3.0F;
@@ -356,7 +358,8 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     core::SharedValue<map::MapFontSettings> mapFont;
     const TurnLetters english;
     EXPECT_FALSE(english.Offered());
-    FontOptions o = FontOptions::FromRunning(store_, english, mapFont.Get(), settings_.glide.displayText.Get());
+    FontOptions o =
+        FontOptions::FromRunning(store_, english, mapFont.Get(), settings_.glide.displayText.Get());
     EXPECT_EQ(o.guillemets, 0);
     o.guillemets = 1;
     o.family = L"No Such Family Here";
@@ -376,10 +379,14 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     EXPECT_EQ(views_.viewFonts, 1);
     EXPECT_EQ(views_.viewFontSize, 12);  // the page's fonts are made at the new size
     EXPECT_EQ(views_.notesFonts, std::vector<bool>{true});
-    EXPECT_EQ(FontOptions::FromRunning(store_, english, mapFont.Get(), settings_.glide.displayText.Get()).notesBold, 1);
+    EXPECT_EQ(
+        FontOptions::FromRunning(store_, english, mapFont.Get(), settings_.glide.displayText.Get())
+            .notesBold,
+        1);
 
     const TurnLetters german{u'L', u'S'};  // "Links", "Rechts" would not differ; take another pair
-    FontOptions g = FontOptions::FromRunning(store_, german, mapFont.Get(), settings_.glide.displayText.Get());
+    FontOptions g =
+        FontOptions::FromRunning(store_, german, mapFont.Get(), settings_.glide.displayText.Get());
     EXPECT_EQ(g.guillemets, 1);
     g.guillemets = 0;
     g.languageLetters = 0;  // both cleared
@@ -389,7 +396,10 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     g.languageLetters = 1;
     g.Apply(store_, views_, mapFont, settings_.glide.displayText);
     EXPECT_EQ(settings_.glide.displayText.Get().goRight, u'S');
-    EXPECT_EQ(FontOptions::FromRunning(store_, german, mapFont.Get(), settings_.glide.displayText.Get()).languageLetters, 1);
+    EXPECT_EQ(
+        FontOptions::FromRunning(store_, german, mapFont.Get(), settings_.glide.displayText.Get())
+            .languageLetters,
+        1);
 
     EXPECT_EQ(ParseSizeOffset(L"\xFF13", 0, FontOptions::kMainRange), 3);  // full-width 3
     EXPECT_EQ(ParseSizeOffset(L"x", -2, FontOptions::kMainRange), -2);
@@ -411,11 +421,13 @@ TEST_F(OptionsPages, StoredTextsKeepTheirPointUnderACommaLocale) {
     t.Apply(store_, views_, ThermalModeOptions::FromRunning(views_, settings_.Frame()),
             settings_.Frame());
     EXPECT_EQ(Text("Settings\\Winds", "MinCirclingRate"), "9.500000");
-    TaskOptions k = TaskOptions::FromRunning(views_, settings_.nav.task.Get(), settings_.core.navigation.Get());
+    TaskOptions k =
+        TaskOptions::FromRunning(views_, settings_.nav.task.Get(), settings_.core.navigation.Get());
     k.Apply(store_, views_, k, settings_.nav.task, settings_.core.navigation);
     EXPECT_EQ(Text("Settings\\Tasks", "POSTradius"), "1.609000");
     EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_, settings_.nav.task.Get(),
-                                           settings_.core.navigation.Get()).postRadius,
+                                           settings_.core.navigation.Get())
+                        .postRadius,
                     1.0F);  // statute miles
     settings_.gps.fix.Set({});
 }

@@ -123,7 +123,8 @@ TEST(PositionPainter, CyclingTextsAndTheEditLine) {
     EXPECT_EQ(frame::CyclingText(shown, 6), L"G: ?? ");
     EXPECT_EQ(frame::CyclingText(shown, 0), shown.AltitudeThousandsText.Get());
     shown.DestinationDistanceText.Set(L"12.3km");
-    EXPECT_EQ(frame::CyclingText(shown, 8), L"12.3km");  // the destination's distance, not the contest's
+    EXPECT_EQ(frame::CyclingText(shown, 8),
+              L"12.3km");  // the destination's distance, not the contest's
 
     // The edit mode's top line carries the unit once.
     EXPECT_EQ(frame::EditTopLine(L"Task", 123.45, L"km"), L"Task:123.5km");

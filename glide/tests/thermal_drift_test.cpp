@@ -215,7 +215,8 @@ TEST_F(ThermalDriftTest, ThePilotMayResetWhileFixesArrive) {
     std::atomic<bool> done{false};
     std::thread commit([&] {
         for (int i = 0; i < 2000; ++i)
-            UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+            UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready,
+                        kMinimumWindSpeed);
         done = true;
     });
     while (!done) {

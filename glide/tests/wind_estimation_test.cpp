@@ -171,11 +171,13 @@ TEST(WindEstimate, AnAcceptedEstimateBecomesTheCurrentWindAndItsHistoryLine) {
     ClearWindHistory();
     SetCurrentWind({});
     texts::DisplayTexts texts;
-    EXPECT_FALSE(OnWindEstimate(texts, {3.0F, 4.0F, 0.0F, 7.0F, -1.0F, -1.0F}, gps::NavSnapshot{}, false));
+    EXPECT_FALSE(
+        OnWindEstimate(texts, {3.0F, 4.0F, 0.0F, 7.0F, -1.0F, -1.0F}, gps::NavSnapshot{}, false));
     EXPECT_FALSE(CurrentWind().valid);
 
     // From 90 degrees: all east.
-    EXPECT_TRUE(OnWindEstimate(texts, {0.0F, 20.0F, 2000.0F, 9.0F, -1.0F, -1.0F}, gps::NavSnapshot{}, false));
+    EXPECT_TRUE(OnWindEstimate(texts, {0.0F, 20.0F, 2000.0F, 9.0F, -1.0F, -1.0F},
+                               gps::NavSnapshot{}, false));
     Wind wind = CurrentWind();
     EXPECT_TRUE(wind.valid);
     EXPECT_FLOAT_EQ(wind.speed, 20.0F);
@@ -184,7 +186,8 @@ TEST(WindEstimate, AnAcceptedEstimateBecomesTheCurrentWindAndItsHistoryLine) {
     EXPECT_FLOAT_EQ(WindHistory().front().wind.direction, 90.0F);
 
     // A zero-speed estimate comes from 0 degrees.
-    EXPECT_TRUE(OnWindEstimate(texts, {0.0F, 0.0F, 0.0F, 0.5F, -1.0F, -1.0F}, gps::NavSnapshot{}, false));
+    EXPECT_TRUE(
+        OnWindEstimate(texts, {0.0F, 0.0F, 0.0F, 0.5F, -1.0F, -1.0F}, gps::NavSnapshot{}, false));
     wind = CurrentWind();
     EXPECT_EQ(wind.speed, 0.0F);
     EXPECT_EQ(wind.direction, 0.0);

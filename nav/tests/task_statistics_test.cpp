@@ -46,19 +46,19 @@ const TaskStatsSources& Sources() {
     return sources;
 }
 
-texts::DisplayTexts& Texts() {
+texts::DisplayTexts& StatsTexts() {
     return Sources().texts;
 }
 
 std::array<std::wstring, 4> StatisticsTexts() {
-    const platform::CriticalSectionLock lock(Texts().lock);
-    return {Texts().TaskStatText[0].Get(), Texts().TaskStatText[1].Get(),
-            Texts().TaskStatText[2].Get(), Texts().TaskStatText[3].Get()};
+    const platform::CriticalSectionLock lock(StatsTexts().lock);
+    return {StatsTexts().TaskStatText[0].Get(), StatsTexts().TaskStatText[1].Get(),
+            StatsTexts().TaskStatText[2].Get(), StatsTexts().TaskStatText[3].Get()};
 }
 
 void SetTexts(std::wstring_view text) {
-    const platform::CriticalSectionLock lock(Texts().lock);
-    for (texts::DisplayText& t : Texts().TaskStatText)
+    const platform::CriticalSectionLock lock(StatsTexts().lock);
+    for (texts::DisplayText& t : StatsTexts().TaskStatText)
         t.Set(text);
 }
 
@@ -109,7 +109,7 @@ class TaskStatisticsTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        EXPECT_TRUE(StopTaskStatsThreadsAndWait(Texts(), 10000));
+        EXPECT_TRUE(StopTaskStatsThreadsAndWait(StatsTexts(), 10000));
         g_currentTask = nullptr;
         g_taskStartPoint = nullptr;
         g_taskTargetPoint = nullptr;
@@ -178,7 +178,7 @@ TEST_F(TaskStatisticsTest, BeforeTheStartOnlyASinglePassShowsNumbers) {
     EXPECT_TRUE(test_support::WaitUntil([] { return StatisticsTexts()[3] == L"e??:??"; }));
     EXPECT_EQ(StatisticsTexts(),
               (std::array<std::wstring, 4>{L"v??.?", L"?h??", L"?h??", L"e??:??"}));
-    StopTaskStatsThread(Texts(), g_taskStatsControl, true);
+    StopTaskStatsThread(StatsTexts(), g_taskStatsControl, true);
 
     TaskStatsHolder holder;
     StartTaskStatsThread(holder, false, true, nullptr, sources_);
@@ -213,7 +213,7 @@ TEST_F(TaskStatisticsTest, StopsOwnOnlyTheirBlock) {
     const TaskStatsHolder first = holder;
 
     // Without waiting: the holder is free at once, the worker lets go itself.
-    StopTaskStatsThread(Texts(), holder, false);
+    StopTaskStatsThread(StatsTexts(), holder, false);
     EXPECT_EQ(holder, nullptr);
     ASSERT_EQ(StartTaskStatsThread(holder, true, false, &Point(1), sources_), 1);
     const TaskStatsHolder second = holder;
@@ -222,7 +222,7 @@ TEST_F(TaskStatisticsTest, StopsOwnOnlyTheirBlock) {
     EXPECT_EQ(holder, second);  // the finished worker left the new block alone
 
     // Waiting: the stopper takes the block over.
-    StopTaskStatsThread(Texts(), holder, true);
+    StopTaskStatsThread(StatsTexts(), holder, true);
     EXPECT_EQ(holder, nullptr);
     EXPECT_TRUE(second->done);
     EXPECT_EQ(second->exitCode, kTaskStatsStopperFrees);
@@ -233,25 +233,25 @@ TEST_F(TaskStatisticsTest, AWorkerEndingByItselfClearsOnlyItsOwnHolder) {
     const auto link = GetTaskStatisticsLink();
     link->Start(&Point(1));
     const TaskStatsHolder running = [] {
-        const platform::CriticalSectionLock lock(Texts().lock);
+        const platform::CriticalSectionLock lock(StatsTexts().lock);
         return g_taskStatsControl;
     }();
     ASSERT_NE(running, nullptr);
     {
-        const platform::CriticalSectionLock lock(Texts().lock);
+        const platform::CriticalSectionLock lock(StatsTexts().lock);
         EXPECT_EQ(link->TimedPoint(), &Point(1));
         link->SetTimedPoint(nullptr);  // the task is finished
     }
     ASSERT_TRUE(test_support::WaitUntil([&running] { return running->done.load(); }));
-    const platform::CriticalSectionLock lock(Texts().lock);
+    const platform::CriticalSectionLock lock(StatsTexts().lock);
     EXPECT_EQ(g_taskStatsControl, nullptr);
-    EXPECT_EQ(Texts().TaskStatText[1].Get(), L"0h00");
+    EXPECT_EQ(StatsTexts().TaskStatText[1].Get(), L"0h00");
 }
 
 TEST_F(TaskStatisticsTest, AWaitingStopUnderTheTaskLockStillEnds) {
     StartTaskStatsThread(g_taskStatsControl, true, false, &Point(1), sources_);
     const platform::CriticalSectionLock lock(services::TaskLock);
-    StopTaskStatsThread(Texts(), g_taskStatsControl, true);
+    StopTaskStatsThread(StatsTexts(), g_taskStatsControl, true);
     EXPECT_EQ(g_taskStatsControl, nullptr);
 }
 
@@ -262,7 +262,7 @@ TEST_F(TaskStatisticsTest, StartsAndStopsWhileOthersReadAndSteer) {
         for (int i = 0; !done; ++i) {
             static_cast<void>(StatisticsTexts());
             static_cast<void>(g_taskNeededTime.load());
-            const platform::CriticalSectionLock lock(Texts().lock);
+            const platform::CriticalSectionLock lock(StatsTexts().lock);
             const auto link = GetTaskStatisticsLink();
             if (link->TimedPoint() != nullptr) link->SetTimedPoint(&Point(1 + i % 2));
         }
@@ -290,7 +290,7 @@ TEST_F(TaskStatisticsTest, StartsAndStopsWhileOthersReadAndSteer) {
     link->Start(&Point(1));
     EXPECT_TRUE(test_support::WaitUntil([] { return StatisticsTexts()[1] == L"0h10"; }, 10s));
     link->Stop(true);
-    const platform::CriticalSectionLock lock(Texts().lock);
+    const platform::CriticalSectionLock lock(StatsTexts().lock);
     EXPECT_EQ(g_taskStatsControl, nullptr);
 }
 

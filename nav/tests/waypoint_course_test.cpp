@@ -171,7 +171,8 @@ TEST(ProximityTest, UpdateMeasuresFromTheCurrentPosition) {
     g_proximityState = kProximityOutside;
     float distance = 0.0F;
     const core::WaypointRecord target = CoursePointAt(0.001, 0.0);
-    EXPECT_EQ(UpdateProximityState(target, distance, 1.0F, false), kProximityChange | kProximityInside);
+    EXPECT_EQ(UpdateProximityState(target, distance, 1.0F, false),
+              kProximityChange | kProximityInside);
     EXPECT_NEAR(distance, 6371.0 * 0.001 * kPi / 180.0, 1e-4);
     EXPECT_EQ(g_proximityState, kProximityChange | kProximityInside);
     const platform::CriticalSectionLock lock(services::MapLock);

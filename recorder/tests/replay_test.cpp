@@ -68,7 +68,8 @@ TEST_F(ReplayTest, EveryValidRecordIsCommittedInOrder) {
         CFlightType file;
         ASSERT_TRUE(file.Open(kReplayTestData / name));
         gps::g_bReplayRunning = true;
-        EXPECT_EQ(ReplayThreadProc(file, fix::testing::Pipeline(), fix::testing::Texts(), settings_), 11);
+        EXPECT_EQ(
+            ReplayThreadProc(file, fix::testing::Pipeline(), fix::testing::Texts(), settings_), 11);
         std::size_t i = 0;
         while (const auto record = reference.ParseRecord()) {
             ASSERT_LT(i, committed_.size()) << name;
@@ -89,7 +90,8 @@ TEST_F(ReplayTest, TheReplayShowsItsPlaceholdersAndKeepsTheOtherTexts) {
     core::g_units.Set({.dist = 1});
     fix::testing::Texts().GpsPortNameText.Set(L"/dev/ttyUSB0");
     fix::testing::Texts().MacCreadyText.Set(L" 2.5");
-    for (texts::DisplayText* text : {&fix::testing::Texts().TemperatureText, &fix::testing::Texts().WindText})
+    for (texts::DisplayText* text :
+         {&fix::testing::Texts().TemperatureText, &fix::testing::Texts().WindText})
         text->Set(L"live");
     CFlightType file;
     ASSERT_TRUE(file.Open(kReplayTestData / "2010-08-20-XCS-AAA-08.igc"));
@@ -132,7 +134,8 @@ TEST_F(ReplayTest, ALiveSentenceDuringAReplayIsNotCommitted) {
 TEST_F(ReplayTest, TheThreadStopsWhenAskedWhileLiveDataArrives) {
     auto file = std::make_unique<CFlightType>();
     ASSERT_TRUE(file->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(file), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
+    ASSERT_TRUE(
+        StartReplay(std::move(file), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
     EXPECT_TRUE(gps::g_bReplayRunning.load());
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < end) {
@@ -157,7 +160,8 @@ TEST_F(ReplayTest, APauseHoldsThePlaybackAndPlayStartsSlow) {
     SetReplayMapHooks(std::move(hooks));
     auto file = std::make_unique<CFlightType>();
     ASSERT_TRUE(file->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(file), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
+    ASSERT_TRUE(
+        StartReplay(std::move(file), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(commits.load(), 1);
     EXPECT_GT(g_replayPacing.load(), 0);
@@ -230,7 +234,8 @@ TEST_F(ReplayTest, TheEndNoticeFindsTheLastReplayEndedAndALaterOneRunning) {
     const auto previous = platform::SetUiPostBackend(probe);
     auto first = std::make_unique<CFlightType>();
     ASSERT_TRUE(first->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(first), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
+    ASSERT_TRUE(
+        StartReplay(std::move(first), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
     EXPECT_FALSE(LastReplayEnded());
     StopReplay();
     JoinReplay();
@@ -243,7 +248,8 @@ TEST_F(ReplayTest, TheEndNoticeFindsTheLastReplayEndedAndALaterOneRunning) {
     SetReplayMapHooks(std::move(hooks));
     auto second = std::make_unique<CFlightType>();
     ASSERT_TRUE(second->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(StartReplay(std::move(second), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
+    ASSERT_TRUE(
+        StartReplay(std::move(second), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
     EXPECT_FALSE(LastReplayEnded());  // the first replay's notice, handled late, is ignored
     StopReplay();
     JoinReplay();

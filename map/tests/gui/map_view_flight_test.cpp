@@ -289,7 +289,8 @@ class MapViewFlightTest : public ::testing::Test {
             constexpr int kInitCircles = 3;
             constexpr float kMinimumWindSpeed = 10.0F;
             glide::UpdateDrift(
-                texts, {track, 40.0F, lat * kRadiansPerDegree, -lon * kRadiansPerDegree, 3000.0F, hours},
+                texts,
+                {track, 40.0F, lat * kRadiansPerDegree, -lon * kRadiansPerDegree, 3000.0F, hours},
                 circling, kInitCircles, kMinimumWindSpeed);
         }
         const auto middle = glide::DriftReference();
