@@ -6,58 +6,64 @@
 
 namespace texts {
 
-std::array<DisplayText*, DisplayTexts::kCount> DisplayTexts::All() {
-    return {
-        &FlightTimeText,
-        &WindText,
-        &MacCreadyText,
-        &VarioText,
-        &TaskStatText[0],
-        &TaskStatText[1],
-        &TaskStatText[2],
-        &TaskStatText[3],
-        &ArrivedPrefixText,
-        &ToPrefixText,
-        &DestinationPrefixText,
-        &GlideRatioText,
-        &DestinationNameText,
-        &OlcDistanceText,
-        &RequiredGlideText,
-        &AltitudeThousandsText,
-        &DestinationLineText,
-        &BlankText,
-        &DriftText,
-        &TrackText,
-        &SpeedToFlyValueText,
-        &GroundStfText,
-        &AirMassStfText,
-        &GlidePrefixText,
-        &ThermalClimbText,
-        &AirspeedText,
-        &GroundSpeedText,
-        &FlightLevelText,
-        &TaskDistanceText,
-        &LegText,
-        &TaskText,
-        &TimeText,
-        &LatitudeText,
-        &LongitudeText,
-        &InstrumentText,
-        &TemperatureText,
-        &GpsPortNameText,
-        &BearingText,
-        &GroundClearanceText,
-        &OwnTeamCodeText,
-        &DestinationDistanceText,
+namespace {
+
+// The texts of `t` in storage order; pointers to const for a const `t`.
+template <typename Texts>
+auto InStorageOrder(Texts& t) {
+    return std::array{
+        &t.FlightTimeText,
+        &t.WindText,
+        &t.MacCreadyText,
+        &t.VarioText,
+        &t.TaskStatText[0],
+        &t.TaskStatText[1],
+        &t.TaskStatText[2],
+        &t.TaskStatText[3],
+        &t.ArrivedPrefixText,
+        &t.ToPrefixText,
+        &t.DestinationPrefixText,
+        &t.GlideRatioText,
+        &t.DestinationNameText,
+        &t.OlcDistanceText,
+        &t.RequiredGlideText,
+        &t.AltitudeThousandsText,
+        &t.DestinationLineText,
+        &t.BlankText,
+        &t.DriftText,
+        &t.TrackText,
+        &t.SpeedToFlyValueText,
+        &t.GroundStfText,
+        &t.AirMassStfText,
+        &t.GlidePrefixText,
+        &t.ThermalClimbText,
+        &t.AirspeedText,
+        &t.GroundSpeedText,
+        &t.FlightLevelText,
+        &t.TaskDistanceText,
+        &t.LegText,
+        &t.TaskText,
+        &t.TimeText,
+        &t.LatitudeText,
+        &t.LongitudeText,
+        &t.InstrumentText,
+        &t.TemperatureText,
+        &t.GpsPortNameText,
+        &t.BearingText,
+        &t.GroundClearanceText,
+        &t.OwnTeamCodeText,
+        &t.DestinationDistanceText,
     };
 }
 
+}  // namespace
+
+std::array<DisplayText*, DisplayTexts::kCount> DisplayTexts::All() {
+    return InStorageOrder(*this);
+}
+
 std::array<const DisplayText*, DisplayTexts::kCount> DisplayTexts::All() const {
-    const std::array<DisplayText*, kCount> all = const_cast<DisplayTexts*>(this)->All();
-    std::array<const DisplayText*, kCount> result{};
-    for (std::size_t i = 0; i < kCount; ++i)
-        result[i] = all[i];
-    return result;
+    return InStorageOrder(*this);
 }
 
 void DisplayTexts::Reset() {
