@@ -219,13 +219,14 @@ class MapViewLink final : public frame::ViewLink {
 
 // What the map timer reads of the fix, the glide computer and the task.
 void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& settings,
-                         frame::CMainFrame& mainFrame, const gps::NavBoard& board) {
+                         frame::CMainFrame& mainFrame, const gps::NavBoard& board,
+                         const nav::TaskState& tasks) {
     sources.circling = [&board] { return board.Current()->circling; };
     sources.speedDirector = [&director = settings.core.speedDirector, &board] {
         return map::SpeedDirectorNow(director.Get(), *board.Current());
     };
-    sources.task = [&limits = settings.nav.taskLimits, &board] {
-        return map::TaskWarningNow(limits.Get(), *board.Current());
+    sources.task = [&limits = settings.nav.taskLimits, &board, &tasks] {
+        return map::TaskWarningNow(tasks, limits.Get(), *board.Current());
     };
     sources.olcPoint = [](const core::WaypointRecord& fix) { nav::AddOlcPoint(&fix); };
     sources.firstFix = [&olc = settings.nav.olc, &board] {
@@ -392,7 +393,7 @@ void ShowGlideModeButton(map::CGPSmapView* view, bool replaying) {
 }
 
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
-                         const gps::NavBoard& board) {
+                         const gps::NavBoard& board, const nav::TaskState& tasks) {
     map::CGPSmapView* view = MapViewOf(mainFrame);
     fix::SetDisplayLinks(std::make_shared<FixDisplayLinks>(
         view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>()));
@@ -412,7 +413,7 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     if (view != nullptr) {
         view->SetFrame(mainFrame);
         BindMapPopup(view->TimerSources(), *mainFrame);
-        BindMapTimerSources(view->TimerSources(), settings, *mainFrame, board);
+        BindMapTimerSources(view->TimerSources(), settings, *mainFrame, board, tasks);
         BindReachableOutline(*view, board);
     }
 }

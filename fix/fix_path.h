@@ -2,12 +2,15 @@
 // The fix path's objects, owned together: the board the fix thread
 // publishes on (gps::NavBoard), the thread's mailbox and the pipeline that
 // commits into it. The program owns one set (app/) for as long as it runs, and hands
-// the windows a FixPath to them; a test owns a set of its own.
+// the windows a FixPath to them; a test owns a set of its own. The path also
+// names the task state (nav::TaskState) the fix thread's pass follows and
+// the windows show, which its owner keeps beside the set.
 
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
 #include "fix/fix_pipeline.h"
 #include "gps/nav_fix.h"
+#include "nav/task_state.h"
 
 namespace fix {
 
@@ -18,18 +21,21 @@ struct FixPath {
     gps::NavBoard& board;   // the published fixes
     FixMailbox& mailbox;    // the instruments, the untaken wind, text requests
     FixPipeline& pipeline;  // what a replay fills and commits into
+    nav::TaskState& tasks;  // the task list, the flown task and its points
 };
 
 struct FixObjects {
     // The pipeline's log lines read `coreSettings`, which outlive the set.
-    explicit FixObjects(const core::SettingsValues& coreSettings)
-        : pipeline(coreSettings, mailbox, board) {}
+    // `tasks` outlives the set too.
+    FixObjects(const core::SettingsValues& coreSettings, nav::TaskState& taskState)
+        : pipeline(coreSettings, mailbox, board), tasks(taskState) {}
 
     gps::NavBoard board;
     FixMailbox mailbox;
     FixPipeline pipeline;
+    nav::TaskState& tasks;
 
-    FixPath Path() { return {board, mailbox, pipeline}; }
+    FixPath Path() { return {board, mailbox, pipeline, tasks}; }
 };
 
 }  // namespace fix

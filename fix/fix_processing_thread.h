@@ -34,10 +34,11 @@ struct FixThreadSettings {
 // the thread.
 class FixProcessor {
   public:
-    // Takes from `mailbox`, publishes on `board` (the program's) and reads
-    // `settings`; all outlive the processor.
-    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, const FixThreadSettings& settings)
-        : mailbox_(mailbox), publisher_(board), settings_(settings) {}
+    // Takes from `mailbox`, publishes on `board` (the program's), follows
+    // the task of `tasks` and reads `settings`; all outlive the processor.
+    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, nav::TaskState& tasks,
+                 const FixThreadSettings& settings)
+        : mailbox_(mailbox), publisher_(board), tasks_(tasks), settings_(settings) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
@@ -47,14 +48,15 @@ class FixProcessor {
   private:
     FixMailbox& mailbox_;
     FixPublisher publisher_;
+    nav::TaskState& tasks_;
     FixThreadSettings settings_;
     DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
-// Starts the thread (after InitGpsData) over the program's mailbox and
-// board and with `settings`, which all outlive it; false when it runs
-// already.
-bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
+// Starts the thread (after InitGpsData) over the program's mailbox, board
+// and task state and with `settings`, which all outlive it; false when it
+// runs already.
+bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board, nav::TaskState& tasks,
                         const FixThreadSettings& settings);
 
 // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it

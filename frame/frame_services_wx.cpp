@@ -386,7 +386,7 @@ bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
     return wind != nullptr && glide::OnWindEstimate(*wind, *frame_.Fixes().board.Current());
 }
 void WxFrameServices::UpdateAutodetectText(bool numbered) {
-    frame::UpdateAutodetectText(numbered);
+    frame::UpdateAutodetectText(frame_.Fixes().tasks, numbered);
 }
 
 // --- FrameWindow.

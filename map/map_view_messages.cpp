@@ -210,7 +210,7 @@ void CGPSmapView::OnCirclingChanged(bool zoomIn) {
 }
 
 void CGPSmapView::OnDestinationChanged() {
-    Redrawn(controller_.DestinationChanged(nav::g_taskNavigationActive.load() != 0, FixNow()));
+    Redrawn(controller_.DestinationChanged(fixes_.tasks.navigationActive.load() != 0, FixNow()));
 }
 
 void CGPSmapView::OnAlarmHold(std::uintptr_t wParam) {

@@ -119,7 +119,7 @@ void CGPSmapView::UpdateAircraftSprite() {
 std::vector<platform::PixelRect> CGPSmapView::GotoLineRepaint(
     const mapdata::MapDrawState& state, const core::WaypointRecord& aircraft) {
     std::vector<LineEnds> lines;
-    if (GotoLineDrawn(settings_, controller_.HaveFix()))
+    if (GotoLineDrawn(settings_, controller_.HaveFix(), fixes_.tasks.navigationActive.load() != 0))
         lines.push_back(GotoLineEnds(state, aircraft, nav::CopyDestination()));
     if (paintedLines_ == lines) return {};
     lines.insert(lines.end(), paintedLines_.begin(), paintedLines_.end());
