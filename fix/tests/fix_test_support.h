@@ -25,6 +25,7 @@
 #include "gps/settings_values.h"
 #include "nav/destination_queue.h"
 #include "nav/settings_values.h"
+#include "nav/task_state.h"
 #include "platform/numbers.h"
 #include "services/flight_log.h"
 
@@ -141,6 +142,12 @@ inline FixMailbox& Mailbox() {
 inline gps::NavBoard& Board() {
     static gps::NavBoard board;
     return board;
+}
+// The task state the fix thread's pass follows, as the program owns it;
+// tests that fly a task reset it with a nav::testing::TaskStateScope.
+inline nav::TaskState& Tasks() {
+    static nav::TaskState tasks;
+    return tasks;
 }
 // The core settings the pipeline reads: the built-in ones.
 inline core::SettingsValues& PipelineCoreSettings() {

@@ -145,16 +145,22 @@ class RecordingTaskMapHook final : public TaskMapHook {
     std::atomic<int> zoneChanges{0};
 };
 
-// A task state of the test's own, and the queue, the prompts, the limits
-// and the installed links back to the program's start, on entry and on exit.
+// A task state of the test's own (or the one given, which a test support
+// shares between its helpers), and the queue, the prompts, the limits and
+// the installed links back to the program's start, on entry and on exit.
 class TaskStateScope {
   public:
-    TaskStateScope() { Reset(); }
+    TaskStateScope() : TaskStateScope(own_) {}
+    explicit TaskStateScope(TaskState& state) : tasks(state) { Reset(); }
     ~TaskStateScope() { Reset(); }
     TaskStateScope(const TaskStateScope&) = delete;
     TaskStateScope& operator=(const TaskStateScope&) = delete;
 
-    TaskState tasks;
+  private:
+    TaskState own_;
+
+  public:
+    TaskState& tasks;
 
   private:
     void Reset() {
