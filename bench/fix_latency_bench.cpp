@@ -47,12 +47,13 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     const int master = pty.Master();
     fix::InitGpsData();
     const core::SettingsValues coreSettings;
-    fix::FixObjects fixes(coreSettings);
+    nav::TaskState tasks;
+    fix::FixObjects fixes(coreSettings, tasks);
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
-        !fix::StartFixProcessing(fixes.mailbox, fixes.board,
+        !fix::StartFixProcessing(fixes.mailbox, fixes.board, tasks,
                                  {navSettings, gpsSettings, coreSettings})) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;

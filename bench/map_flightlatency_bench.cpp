@@ -119,7 +119,7 @@ class Flight {
         gps::SetGpsInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix();
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-              fix::StartFixProcessing(fixPath_.mailbox, fixPath_.board,
+              fix::StartFixProcessing(fixPath_.mailbox, fixPath_.board, tasks_,
                                       {navSettings_, gpsSettings_, coreSettings_});
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(mapPath, 1) == 1 &&
@@ -197,7 +197,8 @@ class Flight {
     nav::SettingsValues navSettings_;  // what the fix thread is handed
     gps::SettingsValues gpsSettings_;
     core::SettingsValues coreSettings_;
-    fix::FixObjects fixPath_{coreSettings_};  // the reader's step and the fix thread's mailbox
+    nav::TaskState tasks_;
+    fix::FixObjects fixPath_{coreSettings_, tasks_};  // the reader's step and the fix thread's mailbox
     test_support::PseudoTerminal pty_;
     glide::SettingsValues glideSettings_;
     map::SettingsValues mapSettings_;

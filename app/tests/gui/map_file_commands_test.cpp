@@ -59,11 +59,12 @@ constexpr char kOverlayMap[] =
 class MapFileCommandsTest : public frame::testing::BundleSuite {
   protected:
     app::ProgramSettings settings_;
-    fix::FixObjects fixes_{settings_.core};
+    nav::TaskState tasks_;
+    fix::FixObjects fixes_{settings_.core, tasks_};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
-        window_ = new frame::CMainFrame(settings_.Frame(), fixes_.Path());
+        window_ = new frame::CMainFrame(settings_.Frame(tasks_), fixes_.Path());
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
         app::InstallMapViewLinks(window_, settings_, fixes_.board);

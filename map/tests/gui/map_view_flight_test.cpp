@@ -141,7 +141,7 @@ class MapViewFlightTest : public ::testing::Test {
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board,
+        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board, tasks,
                                             fixSettings_.Thread(coreSettings)));
         view->StartupDone();
     }
@@ -332,7 +332,8 @@ class MapViewFlightTest : public ::testing::Test {
     std::filesystem::path mapPath;
     core::SettingsValues coreSettings;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
-    fix::FixObjects fixPath{coreSettings};
+    nav::TaskState tasks;
+    fix::FixObjects fixPath{coreSettings, tasks};
     test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;
