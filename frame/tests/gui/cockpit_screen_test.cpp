@@ -147,7 +147,7 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
         CTaskDialog dialog(main_, settings_.Frame(), TaskDialogOptions{.mode = mode});
         Check(dialog, [&] { return dialog.DoModal(); }, name);
     }
-    CTaskPointDialog points(main_, nav::g_defaultTask, settings_.nav.task.Get());
+    CTaskPointDialog points(main_, settings_.tasks.edited, settings_.nav.task.Get());
     Check(points, [&] { return points.DoModal(); }, "task_points");
     CTaskLimitsDialog limits(main_, settings_.nav.taskLimits);
     Check(limits, [&] { return limits.DoModal(); }, "task_limits");

@@ -321,10 +321,10 @@ TEST_F(PositionViewTest, TheNextPointQuestionIsAnsweredThroughTheSink) {
          nav::testing::At(47.0, 8.8, L"LAKE")});
     {
         const std::scoped_lock lock(services::TaskLock);
-        ASSERT_FALSE(nav::LinkTaskPoints(*task).problem);
+        ASSERT_FALSE(nav::LinkTaskPoints(settings_.tasks, *task).problem);
         nav::LoadTaskIntoQueue(*task);
-        nav::g_taskTargetPoint = task->points[1].get();
-        nav::g_taskNavigationActive = 1;
+        settings_.tasks.targetPoint = task->points[1].get();
+        settings_.tasks.navigationActive = 1;
         nav::g_destinationValid = 1;
     }
     const int lakeSlot = task->points[2]->QueueSlot();
@@ -340,12 +340,12 @@ TEST_F(PositionViewTest, TheNextPointQuestionIsAnsweredThroughTheSink) {
 
     const std::scoped_lock lock(services::TaskLock);
     nav::ClearQueueTaskPoints();
-    nav::g_taskTargetPoint = nullptr;
-    nav::g_taskStartPoint = nullptr;
-    nav::g_taskFinishPoint = nullptr;
-    nav::g_taskBeforeFinishPoint = nullptr;
-    nav::g_taskDisplayPoint = nullptr;
-    nav::g_taskNavigationActive = 0;
+    settings_.tasks.targetPoint = nullptr;
+    settings_.tasks.startPoint = nullptr;
+    settings_.tasks.finishPoint = nullptr;
+    settings_.tasks.beforeFinishPoint = nullptr;
+    settings_.tasks.displayPoint = nullptr;
+    settings_.tasks.navigationActive = 0;
 }
 
 TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
