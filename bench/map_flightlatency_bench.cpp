@@ -198,7 +198,8 @@ class Flight {
     gps::SettingsValues gpsSettings_;
     core::SettingsValues coreSettings_;
     nav::TaskState tasks_;
-    fix::FixObjects fixPath_{coreSettings_, tasks_};  // the reader's step and the fix thread's mailbox
+    // The reader's step and the fix thread's mailbox.
+    fix::FixObjects fixPath_{coreSettings_, tasks_};
     test_support::PseudoTerminal pty_;
     glide::SettingsValues glideSettings_;
     map::SettingsValues mapSettings_;

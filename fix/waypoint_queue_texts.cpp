@@ -138,7 +138,8 @@ std::optional<Target> TakeDetectedTarget(nav::TaskState& tasks, const core::Wayp
         target.endOrdinal = route.first->ordinal;
         target.zoneState = state;
         target.insideCount = next->UpdateInsideCount(fix);
-        target.inTurnpointZone = InOrNearZone(*next, state, fix) || StillInPassedZone(tasks, fix, memory);
+        target.inTurnpointZone =
+            InOrNearZone(*next, state, fix) || StillInPassedZone(tasks, fix, memory);
         if (route != memory.last) stepped = true;
         memory.last = route;
         return target;
@@ -147,8 +148,7 @@ std::optional<Target> TakeDetectedTarget(nav::TaskState& tasks, const core::Wayp
 
 // stepped: the route of auto-detect mode changed.
 std::optional<Target> TakeTarget(nav::TaskState& tasks, const core::WaypointRecord& fix,
-                                 DetectedRouteMemory& memory,
-                                 bool& stepped) {
+                                 DetectedRouteMemory& memory, bool& stepped) {
     const platform::CriticalSectionLock lock(services::TaskLock);
     if (nav::AutodetectModeOn(tasks)) return TakeDetectedTarget(tasks, fix, memory, stepped);
     memory = {};
@@ -158,7 +158,7 @@ std::optional<Target> TakeTarget(nav::TaskState& tasks, const core::WaypointReco
         target.record = point->QueueRecord();
         target.taskPoint = true;
         target.zoneState = nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotQueue, &fix,
-                                                        tasks.finishPoint.load());
+                                                     tasks.finishPoint.load());
         target.insideCount = point->UpdateInsideCount(fix);
         target.inTurnpointZone = InOrNearZone(*point, target.zoneState, fix);
     } else {

@@ -81,16 +81,21 @@ void ProgramFrameTasks::SelectQueueSlotOfPoint(std::intptr_t point) {
         if (next == nullptr) return;
         slot = next->QueueSlot() & 0xFFFF;
     }
-    if (slot != nav::kNoQueueSlot) nav::SelectQueueWaypoint(slot, tasks_.navigationActive.load() != 0);
+    if (slot != nav::kNoQueueSlot)
+        nav::SelectQueueWaypoint(slot, tasks_.navigationActive.load() != 0);
 }
 
-bool ProgramFrameTasks::NavigationActive() const { return tasks_.navigationActive.load() != 0; }
+bool ProgramFrameTasks::NavigationActive() const {
+    return tasks_.navigationActive.load() != 0;
+}
 bool ProgramFrameTasks::TaskStarted() const {
     const platform::CriticalSectionLock lock(services::TaskLock);
     const nav::CTaskPoint* start = tasks_.startPoint.load();
     return start != nullptr && start->IsReached();
 }
-bool ProgramFrameTasks::HasCurrentTask() const { return tasks_.current.load() != nullptr; }
+bool ProgramFrameTasks::HasCurrentTask() const {
+    return tasks_.current.load() != nullptr;
+}
 bool ProgramFrameTasks::CurrentTaskAdopted() const {
     return tasks_.adopted.load() != nullptr;
 }
@@ -123,7 +128,9 @@ void ProgramFrameTasks::InsertSelectedWaypointIntoTask() {
     nav::InsertQueueWaypointIntoTask(tasks_, QueueIndex(), task_.Get());
 }
 
-bool ProgramFrameTasks::EditedTaskValid() const { return tasks_.edited.IsValid(); }
+bool ProgramFrameTasks::EditedTaskValid() const {
+    return tasks_.edited.IsValid();
+}
 
 // Activation stops and waits for the statistics worker, so it runs without
 // TaskLock; only the queue and the zone copy are done under it.
@@ -150,7 +157,8 @@ void ProgramFrameTasks::ActivateEditedTask() {
                 current->points[i]->TakeZoneShape(*edited.points[i]);
         }
     }
-    ShowActivationProblem(nav::ActivateTask(tasks_, useEdited ? &edited : current, true, task_.Get()));
+    ShowActivationProblem(
+        nav::ActivateTask(tasks_, useEdited ? &edited : current, true, task_.Get()));
 }
 
 // The statistics worker takes TaskLock for every leg: it is stopped and
@@ -163,7 +171,9 @@ void ProgramFrameTasks::CancelTaskSelection() {
     nav::SelectQueueWaypoint(QueueIndex(), tasks_.navigationActive.load() != 0);
 }
 
-bool ProgramFrameTasks::TaskListEmpty() const { return tasks_.list.empty(); }
+bool ProgramFrameTasks::TaskListEmpty() const {
+    return tasks_.list.empty();
+}
 void ProgramFrameTasks::SaveTaskFile(const std::wstring& path) {
     if (const auto problem = nav::SaveTaskFile(path, tasks_.list).problem)
         platform::ShowMessageBox(*problem);

@@ -292,7 +292,8 @@ PositionTextRequest CGPSposView::TextRequest() const {
         double startHours = -1.0;
         {
             const std::scoped_lock lock(services::TaskLock);
-            if (const nav::CTask* task = settings_.tasks.current.load()) flown = task->distanceFlown;
+            if (const nav::CTask* task = settings_.tasks.current.load())
+                flown = task->distanceFlown;
             const nav::CTaskPoint* start = settings_.tasks.startPoint.load();
             const nav::CTaskPoint* target = settings_.tasks.targetPoint.load();
             if (start != nullptr && target != nullptr && target != start && start->IsReached()) {

@@ -88,7 +88,8 @@ void CGPSposView::AskNextPoint() {
         const nav::CTaskPoint* target = settings_.tasks.targetPoint.load();
         if (target != nullptr && target->next != nullptr) slot = target->next->QueueSlot() & 0xFFFF;
     }
-    if (slot != nav::kNoQueueSlot) nav::SelectQueueWaypoint(slot, settings_.tasks.navigationActive.load() != 0);
+    if (slot != nav::kNoQueueSlot)
+        nav::SelectQueueWaypoint(slot, settings_.tasks.navigationActive.load() != 0);
 }
 
 void CGPSposView::ShowAttachments() {
@@ -163,7 +164,8 @@ void CGPSposView::RewriteTrackText() {
 void CGPSposView::RewriteTaskText() {
     settings_.tasks.textShowsRest = model_.Modes().taskSpeedForm ? 0 : 1;
     const std::scoped_lock lock(services::TaskLock);
-    if (const nav::CTask* task = settings_.tasks.current.load()) nav::WriteTaskText(*task, settings_.tasks.textShowsRest.load() != 0);
+    if (const nav::CTask* task = settings_.tasks.current.load())
+        nav::WriteTaskText(*task, settings_.tasks.textShowsRest.load() != 0);
 }
 
 }  // namespace frame

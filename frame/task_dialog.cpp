@@ -427,8 +427,8 @@ bool CTaskDialog::Confirm(bool declare) {
     busy_ = true;
     editor_->NumberPoints();
     const bool toLoggerLibrary = declare && recorder::g_bLoggerLibraryBound.load() != 0;
-    bool confirmed =
-        RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(), !toLoggerLibrary);
+    bool confirmed = RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(),
+                                        !toLoggerLibrary);
     if (confirmed) {
         int triangle = 0;
         {
@@ -570,7 +570,8 @@ void CTaskDialog::OnStore(wxCommandEvent& /*event*/) {
         return;
     }
     busy_ = true;
-    const bool zones = RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(), true);
+    const bool zones =
+        RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(), true);
     busy_ = false;
     if (!zones) return;
     editor_->SetExtraPoints(CheckOf(*this, kExtraStart), CheckOf(*this, kExtraFinish));

@@ -28,8 +28,7 @@ SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director,
 std::optional<TaskWarningInput> TaskWarningNow(const nav::TaskState& tasks,
                                                const nav::TaskLimitSettings& limits,
                                                const gps::NavSnapshot& fix) {
-    if (tasks.navigationActive.load() == 0 || tasks.current.load() == nullptr)
-        return std::nullopt;
+    if (tasks.navigationActive.load() == 0 || tasks.current.load() == nullptr) return std::nullopt;
     TaskWarningInput in;
     if (fix.pressureKnown) {
         in.altitude = fix.pressureAltitude;

@@ -409,10 +409,10 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     ++paintCount_;
     // Only what the paint shows is composed and copied anew: a moving
     // aircraft repaints a few pixels, and its GOTO line a band along it.
-    ComposeLayers layers =
-        PaintLayers(controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
-                    mapSettings_.font.Get(), controller_.HaveFix(),
-                    fixes_.tasks.navigationActive.load() != 0, lineAircraft_.value_or(nav::CopyMapFix()));
+    ComposeLayers layers = PaintLayers(
+        controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
+        mapSettings_.font.Get(), controller_.HaveFix(), fixes_.tasks.navigationActive.load() != 0,
+        lineAircraft_.value_or(nav::CopyMapFix()));
     for (wxRegionIterator part(GetUpdateRegion()); part; ++part)
         layers.area.push_back(platform::gui::ToPixelRect(part.GetRect()));
     if (layers.gotoLine) {
@@ -451,7 +451,8 @@ void CGPSmapView::PaintNow() {
 void CGPSmapView::RenderMapToBackBuffer() {
     const wxSize client = GetClientSize();
     engine_->painter.RenderTaskLayer(
-        fixes_.tasks, client.x, client.y, DrawContextFor(controller_.Model(), client.y, mapSettings_.font.Get()));
+        fixes_.tasks, client.x, client.y,
+        DrawContextFor(controller_.Model(), client.y, mapSettings_.font.Get()));
     Refresh(false);
 }
 

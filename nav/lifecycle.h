@@ -12,8 +12,7 @@ struct TaskState;
 // Start-up: reads every task of the task file `path` into the task list
 // of `tasks` (the list stays as it is when the file cannot be opened, or
 // while a task of it is flown: nothing is then opened and error is 0).
-TaskFileLoad ReadTaskFile(TaskState& tasks, const std::wstring& path,
-                          const TaskSettings& settings);
+TaskFileLoad ReadTaskFile(TaskState& tasks, const std::wstring& path, const TaskSettings& settings);
 
 // Exit: stops the task statistics thread and waits for it.
 void StopTaskStatistics(TaskState& tasks);

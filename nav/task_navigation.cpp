@@ -374,8 +374,9 @@ void UpdateTaskNavigation(TaskState& tasks, CTask* task, const NavigationFix& fi
     NavigationPass(tasks, *task, fix, settings).Run();
 }
 
-void UpdateTaskNavigation(TaskState& tasks, CTask* task, const core::WaypointRecord* fix, float timeHours,
-                          const gps::NavSnapshot& published, const NavigationSettings& settings) {
+void UpdateTaskNavigation(TaskState& tasks, CTask* task, const core::WaypointRecord* fix,
+                          float timeHours, const gps::NavSnapshot& published,
+                          const NavigationSettings& settings) {
     NavigationFix values;
     values.position = fix != nullptr ? *fix : CopyMapFix();
     values.timeHours = timeHours;

@@ -140,10 +140,12 @@ void DeclareTask(const DeclarationSteps& steps) {
     const DeclarationLog log = OpenDeclarationLog(steps, saved);
     if (log == DeclarationLog::kAbandoned) return;
     if (log == DeclarationLog::kOpen) WriteDeclarationHeader(*lines);
-    if (const nav::CTask* task = steps.currentTask()) WriteTaskDeclaration(*task, steps.taskNavigated(), 0);
+    if (const nav::CTask* task = steps.currentTask())
+        WriteTaskDeclaration(*task, steps.taskNavigated(), 0);
     while (!steps.confirm()) {
         if (steps.selectTask(0) != 1) continue;
-        if (const nav::CTask* task = steps.currentTask()) WriteTaskDeclaration(*task, steps.taskNavigated(), 0);
+        if (const nav::CTask* task = steps.currentTask())
+            WriteTaskDeclaration(*task, steps.taskNavigated(), 0);
     }
     WritePreferredName();
     const int interval = saved.before.interval != 0 ? saved.before.interval : 1;

@@ -28,7 +28,8 @@ class FixProcessingThreadTest : public ::testing::Test {
 
 TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsksForRedraws) {
     ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), Tasks(), fixSettings_.Thread(coreSettings)));
-    EXPECT_FALSE(StartFixProcessing(Mailbox(), Board(), Tasks(), fixSettings_.Thread(coreSettings)));
+    EXPECT_FALSE(
+        StartFixProcessing(Mailbox(), Board(), Tasks(), fixSettings_.Thread(coreSettings)));
 
     const FlightScript script = MidnightFlight();
     std::atomic<bool> readerDone{false};

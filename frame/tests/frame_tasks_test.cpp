@@ -61,8 +61,9 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     std::thread fixThread([&] {
         for (int step = 0; !stop.load(); ++step) {
             const core::WaypointRecord fix = Offset(kStart, 0.0, 0.1 * (step % 200));
-            nav::UpdateTaskNavigation(state.tasks, state.tasks.current.load(), &fix, 1.0F + step * 0.01F,
-                                      gps::NavSnapshot{}, nav::NavigationSettings{});
+            nav::UpdateTaskNavigation(state.tasks, state.tasks.current.load(), &fix,
+                                      1.0F + step * 0.01F, gps::NavSnapshot{},
+                                      nav::NavigationSettings{});
             // What it tells the frame goes by message, never by a call.
             platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_TASKTARGETSHOWN,
                                         2, 0);

@@ -65,7 +65,8 @@ TEST_F(AltitudeEditTest, TheSetCommandRewritesTheTaskFileInFeetAndMetres) {
     ASSERT_TRUE(target.has_value());
     EXPECT_EQ(target->slot, 3);
 
-    EXPECT_EQ(frame::SetEditedAltitude(*target, L" 1234", 0, File(), taskList_), AltitudeSetResult::kStored);
+    EXPECT_EQ(frame::SetEditedAltitude(*target, L" 1234", 0, File(), taskList_),
+              AltitudeSetResult::kStored);
     EXPECT_FLOAT_EQ(StoredRidgeAltitude(), 1234.0F);
     EXPECT_FLOAT_EQ(nav::g_waypointQueue.slots[3].record.altitude, 1234.0F);
     EXPECT_TRUE(nav::g_waypointQueue.slots[3].record.altitudeKnown);
@@ -83,13 +84,15 @@ TEST_F(AltitudeEditTest, NothingIsWrittenWhenTheWaypointHasGoneOrTheTextIsNoNumb
     ASSERT_TRUE(target.has_value());
     const std::string before = Contents(path_);
 
-    EXPECT_EQ(frame::SetEditedAltitude(*target, L"high", 0, File(), taskList_), AltitudeSetResult::kNotANumber);
+    EXPECT_EQ(frame::SetEditedAltitude(*target, L"high", 0, File(), taskList_),
+              AltitudeSetResult::kNotANumber);
     {
         // The queue moved on while the edit was open.
         const std::scoped_lock lock(services::TaskLock);
         nav::g_waypointQueue.slots[3].record = At(47.5, 9.0, L"OTHER");
     }
-    EXPECT_EQ(frame::SetEditedAltitude(*target, L"900", 0, File(), taskList_), AltitudeSetResult::kWaypointGone);
+    EXPECT_EQ(frame::SetEditedAltitude(*target, L"900", 0, File(), taskList_),
+              AltitudeSetResult::kWaypointGone);
     EXPECT_EQ(Contents(path_), before);
     EXPECT_NE(taskList_[0].points[1]->altitude, 900.0F);
 }
@@ -102,7 +105,8 @@ TEST_F(AltitudeEditTest, AListWhoseReadStoppedAtABrokenTaskIsNotWrittenBack) {
         const std::scoped_lock lock(services::TaskLock);
         taskList_.SetUnreadText(L"[broken\r\n");
     }
-    EXPECT_EQ(frame::SetEditedAltitude(*target, L"700", 0, File(), taskList_), AltitudeSetResult::kTaskFileKept);
+    EXPECT_EQ(frame::SetEditedAltitude(*target, L"700", 0, File(), taskList_),
+              AltitudeSetResult::kTaskFileKept);
     EXPECT_EQ(Contents(path_), before);
 }
 

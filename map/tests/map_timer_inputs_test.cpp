@@ -54,7 +54,8 @@ TEST(TaskWarningInputs, FromTheFlownTaskTheAltitudeAndThePublishedLimits) {
     EXPECT_FALSE(in->beforeStart);
 
     scope.tasks.navigationActive = 0;
-    EXPECT_FALSE(TaskWarningNow(scope.tasks, limits, *board.Current())) << "a task chosen but not flown";
+    EXPECT_FALSE(TaskWarningNow(scope.tasks, limits, *board.Current()))
+        << "a task chosen but not flown";
 
     scope.tasks.startPoint = nullptr;
     scope.tasks.targetPoint = nullptr;

@@ -148,7 +148,8 @@ TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
 
 TEST_F(TaskStatisticsTest, SinglePassWritesTimesSpeedAndArrivalPastMidnight) {
     TaskStatsHolder holder;
-    EXPECT_EQ(StartTaskStatsThread(tasks_, holder, true, true, &Point(1), board_), kTaskStatsWorkerFrees);
+    EXPECT_EQ(StartTaskStatsThread(tasks_, holder, true, true, &Point(1), board_),
+              kTaskStatsWorkerFrees);
     EXPECT_EQ(holder, nullptr);
     // 22.26 km to the first turnpoint, then 100 km; 9593 ft needed, climbed
     // at 2 kt from the safety altitude: 1.650 h in all, 23:10 + 1:39.
@@ -169,7 +170,8 @@ TEST_F(TaskStatisticsTest, SinglePassWritesTimesSpeedAndArrivalPastMidnight) {
 }
 
 TEST_F(TaskStatisticsTest, BeforeTheStartOnlyASinglePassShowsNumbers) {
-    StartTaskStatsThread(tasks_, tasks_.statsControl, true, false, nullptr, board_);  // from the start
+    StartTaskStatsThread(tasks_, tasks_.statsControl, true, false, nullptr,
+                         board_);  // from the start
     EXPECT_TRUE(test_support::WaitUntil([] { return StatisticsTexts()[3] == L"e??:??"; }));
     EXPECT_EQ(StatisticsTexts(),
               (std::array<std::wstring, 4>{L"v??.?", L"?h??", L"?h??", L"e??:??"}));
@@ -185,7 +187,8 @@ TEST_F(TaskStatisticsTest, BeforeTheStartOnlyASinglePassShowsNumbers) {
 TEST_F(TaskStatisticsTest, WithoutATimedPointTheTimesReadZero) {
     tasks_.startPoint = nullptr;
     TaskStatsHolder holder;
-    EXPECT_EQ(StartTaskStatsThread(tasks_, holder, false, true, nullptr, board_), kTaskStatsWorkerFrees);
+    EXPECT_EQ(StartTaskStatsThread(tasks_, holder, false, true, nullptr, board_),
+              kTaskStatsWorkerFrees);
     EXPECT_EQ(StatisticsTexts()[1], L"0h00");
     EXPECT_EQ(StatisticsTexts()[2], L"0h00");
     EXPECT_EQ(tasks_.neededTime, 0.0F);

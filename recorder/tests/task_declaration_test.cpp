@@ -33,9 +33,7 @@ class TaskDeclarationTest : public RecorderTest {
             return platform::DefaultAnswer(box.style);
         };
     }
-    void TearDown() override {
-        RecorderTest::TearDown();
-    }
+    void TearDown() override { RecorderTest::TearDown(); }
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
         std::istringstream in(Log());

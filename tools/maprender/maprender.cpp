@@ -131,7 +131,8 @@ std::unique_ptr<nav::CTask> LoadTask(nav::TaskState& tasks, const std::string& p
     task->triangle = task->FindTriangleCorners() != 0 ? 1 : 0;
     nav::SetTaskMapHook(std::make_shared<map::MapTaskHook>());
     nav::ComputeSectorDirections(*task, nav::TaskSettings{});
-    if (const auto problem = nav::ActivateTask(tasks, task.get(), false, nav::TaskSettings{}).problem)
+    if (const auto problem =
+            nav::ActivateTask(tasks, task.get(), false, nav::TaskSettings{}).problem)
         std::fprintf(stderr, "%ls\n", problem->text.c_str());
     return task;
 }

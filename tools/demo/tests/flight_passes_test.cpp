@@ -61,7 +61,8 @@ class DemoWind : public ::testing::Test {
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         // Computed on each position.
         gps::g_windSettings.Set({.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
-        ASSERT_TRUE(fix::StartFixProcessing(fix::testing::Mailbox(), fix::testing::Board(), fix::testing::Tasks(),
+        ASSERT_TRUE(fix::StartFixProcessing(fix::testing::Mailbox(), fix::testing::Board(),
+                                            fix::testing::Tasks(),
                                             fixSettings_.Thread(coreSettings_)));
     }
     void TearDown() override {
