@@ -1,8 +1,9 @@
 #pragma once
 // Tasks in memory: CTaskPoint (one observation zone with its flight
 // progress), CTask (the ordered points of a task with its legs) and CTaskList
-// (the tasks of the task file), and the task state that activation,
-// navigation and the task statistics share.
+// (the tasks of the task file), and the link through which activation and
+// navigation steer the task statistics. The state they share, the flown
+// task and its published points, is one nav::TaskState (task_state.h).
 //
 // Units: distances km, angles degrees, positions radians with longitude
 // positive west (as in WaypointRecord), altitudes feet, times hours.
