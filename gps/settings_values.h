@@ -116,6 +116,9 @@ struct GpsInputSettings {
     FixSettings fix{};
     CompassSettings compass{};
     WindSettings wind{};
+    // Run-time, not stored: the map shows its thermal view, so the commit
+    // runs the drift update on every fix with a course, circling or not.
+    bool driftEveryFix = false;
 };
 // `fix`: the fix settings of the values the reader was handed.
 inline GpsInputSettings CurrentGpsInputSettings(const FixSettings& fix) {

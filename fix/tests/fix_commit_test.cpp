@@ -12,6 +12,7 @@
 
 #include "fix/fix_processing_thread.h"
 #include "fix/tests/fix_test_support.h"
+#include "glide/thermal_drift.h"
 #include "nav/current_position.h"
 #include "platform/ui_post.h"
 #include "testing/units.h"
@@ -190,6 +191,27 @@ TEST_F(FixCommitTest, CirclingNeedsMoreThan10Knots) {
         EXPECT_EQ(Board().Current()->circling, speed > 10.0);
         EXPECT_EQ(Posts(platform::kPosViewWindow, platform::WM_APP_CIRCLING).size(),
                   speed > 10.0 ? 1U : 0U);
+    }
+}
+
+// Below 10 knots the glider does not count as circling, so its circles
+// feed the drift estimate only while the map shows its thermal view.
+TEST_F(FixCommitTest, TheThermalViewRunsTheDriftUpdateWithoutCircling) {
+    for (const bool thermalView : {false, true}) {
+        SCOPED_TRACE(thermalView);
+        StartFromLoad();
+        glide::ResetDriftEstimate(0.0, 1);
+        glide::RestartDriftReference(47.5 * kRadiansPerDegree, -8.25 * kRadiansPerDegree);
+        gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(gps::FixSettings{});
+        settings.driftEveryFix = thermalView;
+        FlightScript script(12 * 3600, 47.5, 8.25);
+        script.Circle(120, 10.0, 9.0);
+        for (const ScriptedFix& fix : script.Fixes()) {
+            ASSERT_TRUE(Receive(fix.rmc, settings));
+            processor.Pass();
+        }
+        EXPECT_FALSE(Board().Current()->circling);
+        EXPECT_EQ(glide::DriftReference().has_value(), thermalView);
     }
 }
 
