@@ -195,8 +195,8 @@ bool StartGpsInput(ProgramState& state) {
             platform::mb::kYesNo | platform::mb::kIconHand | platform::mb::kTopmost);
         if (answer == platform::kIdNo) return false;
     }
-    fix::StartFixProcessing(state.fixObjects.mailbox, state.fixObjects.board,
-                            state.settings.FixThread());
+    state.fixObjects.thread.Start(state.fixObjects.mailbox, state.fixObjects.board,
+                                  state.settings.FixThread());
     return true;
 }
 

@@ -119,8 +119,8 @@ class Flight {
         gps::SetGpsInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix();
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-              fix::StartFixProcessing(fixPath_.mailbox, fixPath_.board,
-                                      {navSettings_, gpsSettings_, coreSettings_});
+              fixPath_.thread.Start(fixPath_.mailbox, fixPath_.board,
+                                    {navSettings_, gpsSettings_, coreSettings_});
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(mapPath, 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
@@ -133,7 +133,7 @@ class Flight {
     ~Flight() {
         gps::CloseGpsPort();
         gps::SetGpsInputHandlers({});
-        fix::StopFixProcessing(2000);
+        fixPath_.thread.Stop(2000);
         frame_->Destroy();
         PumpUntil([] { return false; }, 50ms);
         wxTheApp->ProcessIdle();

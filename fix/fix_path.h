@@ -1,12 +1,14 @@
 #pragma once
 // The fix path's objects, owned together: the board the fix thread
-// publishes on (gps::NavBoard), the thread's mailbox and the pipeline that
-// commits into it. The program owns one set (app/) for as long as it runs, and hands
-// the windows a FixPath to them; a test owns a set of its own.
+// publishes on (gps::NavBoard), the thread's mailbox, the pipeline that
+// commits into it and the thread. The program owns one set (app/) for as
+// long as it runs, and hands the windows a FixPath to them; a test owns a
+// set of its own.
 
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
 #include "fix/fix_pipeline.h"
+#include "fix/fix_processing_thread.h"
 #include "gps/nav_fix.h"
 
 namespace fix {
@@ -18,6 +20,7 @@ struct FixPath {
     gps::NavBoard& board;   // the published fixes
     FixMailbox& mailbox;    // the instruments, the untaken wind, text requests
     FixPipeline& pipeline;  // what a replay fills and commits into
+    FixThread& thread;      // started by start-up, stopped by the close
 };
 
 struct FixObjects {
@@ -28,8 +31,10 @@ struct FixObjects {
     gps::NavBoard board;
     FixMailbox mailbox;
     FixPipeline pipeline;
+    // Last, so it is stopped before what it reads goes.
+    FixThread thread;
 
-    FixPath Path() { return {board, mailbox, pipeline}; }
+    FixPath Path() { return {board, mailbox, pipeline, thread}; }
 };
 
 }  // namespace fix

@@ -54,6 +54,7 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 class DemoWind : public ::testing::Test {
   protected:
     fix::testing::FixTestSettings fixSettings_;  // what the fix thread is handed
+    fix::FixThread thread_;
     void SetUp() override {
         fix::testing::StartFromLoad();
         glide::ClearWindHistory();
@@ -61,11 +62,11 @@ class DemoWind : public ::testing::Test {
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         // Computed on each position.
         gps::g_windSettings.Set({.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
-        ASSERT_TRUE(fix::StartFixProcessing(fix::testing::Mailbox(), fix::testing::Board(),
-                                            fixSettings_.Thread(coreSettings_)));
+        ASSERT_TRUE(thread_.Start(fix::testing::Mailbox(), fix::testing::Board(),
+                                  fixSettings_.Thread(coreSettings_)));
     }
     void TearDown() override {
-        fix::StopFixProcessing(2000);
+        thread_.Stop(2000);
         glide::g_windEstimator.StopFits();
         glide::g_windEstimator.SetNotifyWindow(0);
         glide::g_windEstimator.Reset();
