@@ -38,7 +38,7 @@ class FixProcessor {
     // Takes from `mailbox`, publishes on `board` (the program's) and reads
     // `settings`; all outlive the processor.
     FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, const FixThreadSettings& settings)
-        : mailbox_(mailbox), publisher_(board), settings_(settings) {}
+        : mailbox_(mailbox), publisher_(board, mailbox.Qnh()), settings_(settings) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the

@@ -365,6 +365,29 @@ TEST_F(FixCommitTest, AutomaticQnhCalibratesAtRestAgainstTheReceiverAltitude) {
     EXPECT_FLOAT_EQ(Board().Current()->gpsAltitude, 1100.0F);  // stood in for the GPS altitude
 }
 
+// A QNH the pilot typed reaches the fix thread through its mailbox: its
+// correction is published with the next fix and the automatic estimate
+// (which would give +100 ft here) stops for the rest of the run.
+TEST_F(FixCommitTest, ATypedQnhReplacesTheAutomaticEstimate) {
+    FixMailbox mailbox;
+    FixPipeline pipeline(PipelineCoreSettings(), mailbox, Board());
+    FixProcessor own{mailbox, Board(), fixSettings_.Thread(coreSettings)};
+    const gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(gps::FixSettings{});
+    auto feed = [&](std::string_view body) {
+        std::string line = Sentence(body);
+        ASSERT_TRUE(gps::HandleNmeaLine(pipeline.Input(), line, settings).accepted) << body;
+        pipeline.LogAndCommit(settings);
+        own.Pass();
+    };
+    mailbox.Qnh().Type(30.10F, -170.0F);
+    for (int i = 0; i < 15; ++i) {
+        feed("GPGGA,120000,4730.000,N,00815.000,E,1,08,0.9,304.8,M,0.0,M,,");
+        feed("PGRMZ,1100,F");
+        EXPECT_FLOAT_EQ(Board().Current()->autoQnhCorrection, -170.0F) << i;
+    }
+    EXPECT_NEAR(Board().Current()->qnhAltitude, 1270.0, 0.5);
+}
+
 TEST_F(FixCommitTest, ShownAltitudeChangesSidesOfTheTransitionOnlyWhenBothAgree) {
     // With a QNH correction of -100 ft (QNH above standard).
     Board().Change([&](gps::NavSnapshot& nav) { nav.autoQnhCorrection = -100.0F; });
