@@ -40,7 +40,7 @@ bool StopWorkers(ProgramState& state) {
     gps::g_bReplayRunning = false;
     if (gps::GpsPortOpen()) gps::CloseGpsPort();
 
-    bool stopped = fix::StopFixProcessing(kFixThreadStopLimitMs);
+    bool stopped = state.fixObjects.thread.Stop(kFixThreadStopLimitMs);
     if (state.instanceGuard) {
         stopped = state.instanceGuard->StopServing(kSmallThreadStopLimitMs) && stopped;
     }

@@ -78,8 +78,8 @@ namespace {
 constexpr std::string_view kStartupSettingsSection = "Settings";
 constexpr std::string_view kStartupMiscSection = "Options\\Miscellaneous";
 constexpr std::string_view kStartupMapsSection = "Options\\Maps";
-using ids::kIdsPortQuestion;
 using ids::kIdsPortCaption;
+using ids::kIdsPortQuestion;
 
 constexpr int kHighestNavDisplay = 2;
 
@@ -195,8 +195,8 @@ bool StartGpsInput(ProgramState& state) {
             platform::mb::kYesNo | platform::mb::kIconHand | platform::mb::kTopmost);
         if (answer == platform::kIdNo) return false;
     }
-    fix::StartFixProcessing(state.fixObjects.mailbox, state.fixObjects.board, state.tasks,
-                            state.settings.FixThread());
+    state.fixObjects.thread.Start(state.fixObjects.mailbox, state.fixObjects.board, state.tasks,
+                                  state.settings.FixThread());
     return true;
 }
 

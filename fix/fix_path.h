@@ -1,14 +1,16 @@
 #pragma once
 // The fix path's objects, owned together: the board the fix thread
-// publishes on (gps::NavBoard), the thread's mailbox and the pipeline that
-// commits into it. The program owns one set (app/) for as long as it runs, and hands
-// the windows a FixPath to them; a test owns a set of its own. The path also
-// names the task state (nav::TaskState) the fix thread's pass follows and
-// the windows show, which its owner keeps beside the set.
+// publishes on (gps::NavBoard), the thread's mailbox, the pipeline that
+// commits into it and the thread. The program owns one set (app/) for as
+// long as it runs, and hands the windows a FixPath to them; a test owns a
+// set of its own. The path also names the task state (nav::TaskState) the
+// fix thread's pass follows and the windows show, which its owner keeps
+// beside the set.
 
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
 #include "fix/fix_pipeline.h"
+#include "fix/fix_processing_thread.h"
 #include "gps/nav_fix.h"
 #include "nav/task_state.h"
 
@@ -22,6 +24,7 @@ struct FixPath {
     FixMailbox& mailbox;    // the instruments, the untaken wind, text requests
     FixPipeline& pipeline;  // what a replay fills and commits into
     nav::TaskState& tasks;  // the task list, the flown task and its points
+    FixThread& thread;      // started by start-up, stopped by the close
 };
 
 struct FixObjects {
@@ -34,8 +37,10 @@ struct FixObjects {
     FixMailbox mailbox;
     FixPipeline pipeline;
     nav::TaskState& tasks;
+    // Last, so it is stopped before what it reads goes.
+    FixThread thread;
 
-    FixPath Path() { return {board, mailbox, pipeline, tasks}; }
+    FixPath Path() { return {board, mailbox, pipeline, tasks, thread}; }
 };
 
 }  // namespace fix

@@ -9,12 +9,9 @@
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
 #include "platform/ui_post.h"
-#include "platform/worker_thread.h"
 
 namespace fix {
 namespace {
-
-platform::WorkerThread g_fixThread;
 
 void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::NavBoard& board,
                       nav::TaskState& tasks, const FixThreadSettings& settings) {
@@ -66,19 +63,19 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                         gps::g_bReplayRunning.load(), settings, tasks_, route_);
 }
 
-bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board, nav::TaskState& tasks,
-                        const FixThreadSettings& settings) {
-    return g_fixThread.Start([&mailbox, &board, &tasks, settings](const std::stop_token& stop) {
+bool FixThread::Start(FixMailbox& mailbox, gps::NavBoard& board, nav::TaskState& tasks,
+                      const FixThreadSettings& settings) {
+    return worker_.Start([&mailbox, &board, &tasks, settings](const std::stop_token& stop) {
         RunFixProcessing(stop, mailbox, board, tasks, settings);
     });
 }
 
-bool StopFixProcessing(std::uint32_t timeoutMs) {
-    return g_fixThread.Stop(timeoutMs);
+bool FixThread::Stop(std::uint32_t timeoutMs) {
+    return worker_.Stop(timeoutMs);
 }
 
-bool FixProcessingRunning() {
-    return g_fixThread.Running();
+bool FixThread::Running() const {
+    return worker_.Running();
 }
 
 }  // namespace fix

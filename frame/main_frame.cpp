@@ -473,7 +473,7 @@ void CMainFrame::StopWorkers() {
         20s, 30ms);
     recorder::JoinReplay();
     nav::StopOlcThreadsAndWait(20000);
-    fix::StopFixProcessing(20000);
+    fixes_.thread.Stop(20000);
     if (FlarmPresent() && services::g_flarm.terminateThreads != nullptr) {
         services::g_flarm.terminateThreads(nullptr);
     }

@@ -193,7 +193,7 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
 
 CGPSposView::~CGPSposView() {
     registration_.Reset();
-    g_positionPageShowsProfile = false;
+    status_->showsProfile = false;
 }
 
 void CGPSposView::CreateChildren() {
@@ -345,7 +345,7 @@ platform::Canvas& CGPSposView::Render() {
     if (conditions.taskFlown && nav::g_bAutodetectNextPrompt.load() != 0) {
         texts.destinationNumber = L"+";
     }
-    g_positionPageShowsProfile = model_.Mode() == ViewMode::kProfile;
+    status_->showsProfile = model_.Mode() == ViewMode::kProfile;
     PaintPositionFields(*canvas_, model_.Layout(), paint, texts, Fonts());
     shown_ = Shown{paint, std::move(texts)};
     if (model_.Mode() == ViewMode::kProfile && profile_) {

@@ -182,6 +182,7 @@ bool MapController::SetDisplayMode(int mode, const MapFixView& fix) {
     }
     model_.SetMapDisplayMode(mode, fix.position);
     status_->displayMode = model_.displayMode;
+    status_->driftUpdate = model_.displayMode == kZoomedMap;
     return Changed();
 }
 

@@ -48,6 +48,10 @@ struct MapViewStatus {
     std::atomic<bool> haveFix{false};
     // The display mode (DisplayMode), as the fix thread and the replay read it.
     std::atomic<int> displayMode{kMovingMap};
+    // The thermal view (the zoomed map the pilot asked for) is shown: the
+    // fix commit then runs the drift update on every fix with a course,
+    // circling or not. Any other display mode lowers it.
+    std::atomic<bool> driftUpdate{false};
     // The replay waits while the pilot holds the glide-mode button during
     // a replay.
     std::atomic<bool> replayHold{false};

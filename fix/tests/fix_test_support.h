@@ -173,7 +173,6 @@ inline void StartFromLoad() {
     gps::g_serialPortSettings.Set({});
     gps::g_compassSettings.Set({});
     gps::g_windSettings.Set({.computeOn = -1});
-    gps::g_mapDriftUpdate = false;
     gps::g_bReplayRunning = false;
     core::g_navigationSettings.Set({});
     core::g_variationSettings.Set({});
@@ -199,8 +198,8 @@ inline void SetWindMethod(gps::WindMethod method) {
 }
 
 // The reader's step for one received line, with the settings in force.
-inline bool Receive(std::string line) {
-    const gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(gps::FixSettings{});
+inline bool Receive(std::string line, gps::GpsInputSettings settings =
+                                          gps::CurrentGpsInputSettings(gps::FixSettings{})) {
     if (!gps::HandleNmeaLine(Pipeline().Input(), line, settings).accepted) return false;
     Pipeline().LogAndCommit(settings);
     return true;

@@ -18,8 +18,9 @@ using namespace std::chrono_literals;
 class TaskProgressTest : public ::testing::Test {
   protected:
     fix::testing::FixTestSettings fixSettings_;  // what the fix thread is handed
+    FixThread thread_;
     void SetUp() override { StartFromLoad(); }
-    void TearDown() override { StopFixProcessing(2000); }
+    void TearDown() override { thread_.Stop(2000); }
 
     core::SettingsValues coreSettings_;
     platform::ScopedRecordingUiPost posts_;
@@ -40,8 +41,7 @@ TEST_F(TaskProgressTest, FlyingAcrossTheStartLineStartsTheTask) {
 
     FlightScript script(12 * 3600, 47.5 - 1.0 / 111.2, 8.25);
     script.Straight(120, 0.0, 50.0);  // 3 km north
-    ASSERT_TRUE(
-        StartFixProcessing(Mailbox(), Board(), Tasks(), fixSettings_.Thread(coreSettings_)));
+    ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Tasks(), fixSettings_.Thread(coreSettings_)));
     for (const ScriptedFix& fix : script.Fixes()) {
         ASSERT_TRUE(Receive(fix.rmc));
         ASSERT_TRUE(Receive(fix.gga));

@@ -174,11 +174,14 @@ TEST_F(MapControllerTest, TheFirstFixIsHandledOnlyAfterStartUpAndOpensTheModesTh
     FirstFix();
     EXPECT_TRUE(status->haveFix.load());
     EXPECT_EQ(olc.size(), 1U) << "the first fix goes to the OLC at once";
+    EXPECT_FALSE(status->driftUpdate.load());
     EXPECT_TRUE(controller.SetDisplayMode(kZoomedMap, fix));
     EXPECT_EQ(controller.DisplayMode(), kZoomedMap);
     EXPECT_EQ(status->displayMode.load(), kZoomedMap);
+    EXPECT_TRUE(status->driftUpdate.load()) << "the thermal view drifts on every fix";
     EXPECT_TRUE(controller.ToggleZoomed(fix));
     EXPECT_EQ(status->displayMode.load(), kMovingMap);
+    EXPECT_FALSE(status->driftUpdate.load()) << "leaving the thermal view lowers it";
 
     // An object shown with the aircraft holds the zoom button off.
     EXPECT_TRUE(controller.ShowObject({7.9, 46.9, 8.1, 47.1}, fix));

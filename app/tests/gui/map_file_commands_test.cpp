@@ -20,7 +20,7 @@
 #include "frame/frame_commands.h"
 #include "frame/main_frame.h"
 #include "frame/map_command_dialogs_wx.h"
-#include "frame/position_links.h"
+#include "frame/position_view.h"
 #include "frame/small_dialogs.h"
 #include "frame/tests/gui/dialog_test_support.h"
 #include "map/map_view.h"
@@ -231,7 +231,7 @@ TEST_F(MapFileCommandsTest, TheFixPassReachesThePositionPage) {
     EXPECT_TRUE(platform::gui::ProcessEventsUntil([&repaints] { return repaints == 1; }, 2000ms));
 
     for (const bool shown : {true, false}) {
-        frame::g_positionPageShowsProfile = shown;
+        window_->PositionView()->Status()->showsProfile = shown;
         EXPECT_EQ(links->ProfileModeOn(), shown);
     }
     // The zoom near the destination leaves a map the pilot fixed alone.

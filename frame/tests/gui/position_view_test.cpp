@@ -478,7 +478,7 @@ TEST_F(PositionViewTest, TheProfileShowsTheRidgeAhead) {
     platform::gui::ProcessEventsFor(100ms);
     ASSERT_EQ(view_->Mode(), ViewMode::kProfile);
     ASSERT_TRUE(view_->HasProfile());
-    EXPECT_TRUE(frame::PositionPageShowsProfile());
+    EXPECT_TRUE(view_->Status()->showsProfile.load());
     platform::Canvas& canvas = view_->Render();
     // The ridge at 20 of 50 km: x = 24 + 0.4 (240 - 24) = 110, above the flat ground.
     EXPECT_NE(canvas.GetPixel({110, 85}), platform::kWhite);
@@ -488,7 +488,7 @@ TEST_F(PositionViewTest, TheProfileShowsTheRidgeAhead) {
     Gesture({60, 60}, {60, 60}, 800000);
     EXPECT_EQ(view_->Mode(), ViewMode::kFields);
     view_->Render();
-    EXPECT_FALSE(frame::PositionPageShowsProfile());
+    EXPECT_FALSE(view_->Status()->showsProfile.load());
 }
 
 }  // namespace
