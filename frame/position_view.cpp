@@ -363,7 +363,8 @@ platform::Canvas& CGPSposView::Render() {
 }
 
 void CGPSposView::RepaintPaced() {
-    if (!IsShownOnScreen() || ShowsCurrentValues()) return;
+    // A drawing that waits looks for what changed when it is due.
+    if (pacingTimer_.IsRunning() || !IsShownOnScreen() || ShowsCurrentValues()) return;
     const map::RedrawPacer::Step step = pacer_->Ask(map::SteadyNow());
     if (step.waitMs && !pacingTimer_.IsRunning())
         pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
