@@ -231,7 +231,8 @@ void BM_MapRenderGrowth(benchmark::State& state) {
         return;
     }
     bench::ReportAgainstPeer(state, times);
-    state.counters["label_chars_ratio"] = LabelCharacters(large.lists) / LabelCharacters(small.lists);
+    state.counters["label_chars_ratio"] =
+        LabelCharacters(large.lists) / LabelCharacters(small.lists);
 }
 BENCHMARK(BM_MapRenderGrowth)
     ->ArgNames({"region", "records"})
@@ -323,7 +324,8 @@ void BM_MapRenderGrowthByThread(benchmark::State& state) {
     state.counters["peer_median_ms"] = bench::Percentile(small.ms, 0.5);
     state.counters["ratio_median"] =
         bench::Percentile(large.ms, 0.5) / bench::Percentile(small.ms, 0.5);
-    state.counters["label_chars_ratio"] = LabelCharacters(large.lists) / LabelCharacters(small.lists);
+    state.counters["label_chars_ratio"] =
+        LabelCharacters(large.lists) / LabelCharacters(small.lists);
 }
 BENCHMARK(BM_MapRenderGrowthByThread)
     ->ArgNames({"region", "zoom"})
@@ -372,4 +374,3 @@ BENCHMARK(BM_MapExportBitmap)->Args({1, 0})->Args({2, 0})->Args({2, 1})->Args({5
     ->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-

@@ -185,7 +185,8 @@ void TextRunCache::Unindex(std::size_t slot) {
 std::array<const void*, 3> TextRunCache::LineData(const Entry& entry) {
     const ShapedLine* line = entry.line.get();
     if (line == nullptr) return {};
-    return {line, line->runs.data(), line->runs.empty() ? nullptr : line->runs.front().glyphs.data()};
+    return {line, line->runs.data(),
+            line->runs.empty() ? nullptr : line->runs.front().glyphs.data()};
 }
 
 void TextRunCache::PrefetchNext(const Entry& entry) const {
