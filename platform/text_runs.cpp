@@ -196,9 +196,11 @@ void TextRunCache::PrefetchNext(const Entry& entry) const {
     __builtin_prefetch(next + sizeof(Entry) - 1);
     const auto& [line, runs, glyphs] = entry.nextData;
     if (line == nullptr) return;
-    // The line's count of owners lies just before it, and is written when
-    // the line is handed out.
-    __builtin_prefetch(static_cast<const char*>(line) - sizeof(long[2]), 1);
+    // A line made with its count of owners (std::make_shared, as the
+    // canvas makes them) has the count in the 16 bytes before it, written
+    // when the line is handed out.
+    constexpr std::size_t kCountBytes = 16;
+    __builtin_prefetch(static_cast<const char*>(line) - kCountBytes, 1);
     __builtin_prefetch(line);
     __builtin_prefetch(runs);
     if (glyphs == nullptr) return;
