@@ -22,7 +22,8 @@ namespace app {
 // Links to `mainFrame`'s map window and position page (null: links
 // without them); the links hold them weakly, so they outlive them safely at
 // exit. `settings` and `fixes` (the program's published fixes and display
-// texts, which the links read and write) live as long as the program.
+// texts, which the links read and write, and the task state the map's task
+// warning reads) live as long as the program.
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
                          fix::FixPath fixes);
 // Back to the built-in targets (exit).

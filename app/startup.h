@@ -16,6 +16,7 @@
 #include "fix/fix_path.h"
 #include "frame/main_frame.h"
 #include "map/map_module.h"
+#include "nav/task_state.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/ui_bridge.h"
 #include "texts/display_texts.h"
@@ -44,14 +45,19 @@ struct ProgramState {
     std::unique_ptr<InstanceGuard> instanceGuard;
     // The texts of the flight displays: every writer (the fix path, the
     // task navigation and statistics, the frame's commands) and every
-    // window that draws them is handed this one. Before the fix path and the
-    // frame, which write and read it.
+    // window that draws them is handed this one. Before the task state, whose
+    // statistics worker writes it, the fix path and the frame, which write
+    // and read it.
     texts::DisplayTexts displayTexts;
+    // The task's state: the task list, the edited and the flown task, its
+    // zones and statistics. Before the fix path, which names it, and the
+    // frame, whose windows read it; services::TaskLock guards it.
+    nav::TaskState tasks;
     // The fix path: the board of published fixes, the fix thread's mailbox
     // and the pipeline (the port reader's step and the replay's), which
     // reads the settings. Before the frame, whose windows read them, and
     // the port services.
-    fix::FixObjects fixObjects{settings.core, displayTexts};
+    fix::FixObjects fixObjects{settings.core, displayTexts, tasks};
     ProgramPortServices portServices{fixObjects.board, settings.gps};
     // Owned by wx once created; null again once wx destroyed it.
     wxWeakRef<frame::CMainFrame> frame;

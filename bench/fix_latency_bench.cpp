@@ -49,14 +49,15 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     fix::InitGpsData();
     const core::SettingsValues coreSettings;
     texts::DisplayTexts texts;
-    fix::FixObjects fixes(coreSettings, texts);
+    nav::TaskState tasks;
+    fix::FixObjects fixes(coreSettings, texts, tasks);
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;
     const glide::SettingsValues glideSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
-        !fix::StartFixProcessing(fixes.mailbox, fixes.board, texts,
-                                 {navSettings, gpsSettings, coreSettings, glideSettings})) {
+        !fixes.thread.Start(fixes.mailbox, fixes.board, texts, tasks,
+                            {navSettings, gpsSettings, coreSettings, glideSettings})) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }
@@ -80,7 +81,7 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     }
     gps::CloseGpsPort();
     gps::SetGpsInputHandlers({});
-    fix::StopFixProcessing(2000);
+    fixes.thread.Stop(2000);
 
     state.counters["published_p50_us"] = bench::Percentile(latencies, 0.50);
     state.counters["published_p99_us"] = bench::Percentile(latencies, 0.99);

@@ -92,7 +92,7 @@ void UpdateCircling(texts::DisplayTexts& texts, gps::GpsFixRecord& fix, CommitSt
         TestCircling(texts, fix, state, courseChange, t - state.previousFixTime, settings, circling,
                      published);
     state.previousFixTime = t;
-    if (gps::g_mapDriftUpdate.load() || state.flight.circling)
+    if (settings.driftEveryFix || state.flight.circling)
         UpdateDrift(texts, fix, circling, settings.wind.minimumSpeed);
 }
 

@@ -1,13 +1,19 @@
 #pragma once
 // The fix path's objects, owned together: the board the fix thread
-// publishes on (gps::NavBoard), the thread's mailbox and the pipeline that
-// commits into it; the display texts they write are handed in. The program owns one set (app/) for
-// as long as it runs, and hands the windows a FixPath to them; a test owns a set of its own.
+// publishes on (gps::NavBoard), the thread's mailbox, the pipeline that
+// commits into it and the thread. The program owns one set (app/) for as
+// long as it runs, and hands the windows a FixPath to them; a test owns a
+// set of its own. The path also names the display texts the fix path
+// writes (texts::DisplayTexts) and the task state (nav::TaskState) the fix
+// thread's pass follows and the windows show, which its owner keeps beside
+// the set.
 
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
 #include "fix/fix_pipeline.h"
+#include "fix/fix_processing_thread.h"
 #include "gps/nav_fix.h"
+#include "nav/task_state.h"
 #include "texts/display_texts.h"
 
 namespace fix {
@@ -16,24 +22,30 @@ namespace fix {
 // Readers take a const gps::NavBoard& of it; the board is writable for
 // the fix thread and a replay's start, which publishes the load values.
 struct FixPath {
-    gps::NavBoard& board;   // the published fixes
-    FixMailbox& mailbox;    // the instruments, the untaken wind, text requests
-    FixPipeline& pipeline;  // what a replay fills and commits into
+    gps::NavBoard& board;        // the published fixes
+    FixMailbox& mailbox;         // the instruments, the untaken wind, text requests
+    FixPipeline& pipeline;       // what a replay fills and commits into
     texts::DisplayTexts& texts;  // what the fix path writes and the windows draw
+    nav::TaskState& tasks;       // the task list, the flown task and its points
+    FixThread& thread;           // started by start-up, stopped by the close
 };
 
 struct FixObjects {
     // The pipeline's log lines read `coreSettings`, and its drift text goes
-    // to `displayTexts`; both outlive the set.
-    FixObjects(const core::SettingsValues& coreSettings, texts::DisplayTexts& displayTexts)
-        : texts(displayTexts), pipeline(coreSettings, displayTexts, mailbox, board) {}
+    // to `displayTexts`; both outlive the set. `tasks` outlives the set too.
+    FixObjects(const core::SettingsValues& coreSettings, texts::DisplayTexts& displayTexts,
+               nav::TaskState& taskState)
+        : texts(displayTexts), pipeline(coreSettings, displayTexts, mailbox, board), tasks(taskState) {}
 
     texts::DisplayTexts& texts;
     gps::NavBoard board;
     FixMailbox mailbox;
     FixPipeline pipeline;
+    nav::TaskState& tasks;
+    // Last, so it is stopped before what it reads goes.
+    FixThread thread;
 
-    FixPath Path() { return {board, mailbox, pipeline, texts}; }
+    FixPath Path() { return {board, mailbox, pipeline, texts, tasks, thread}; }
 };
 
 }  // namespace fix

@@ -9,17 +9,15 @@
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
 #include "platform/ui_post.h"
-#include "platform/worker_thread.h"
 
 namespace fix {
 namespace {
 
-platform::WorkerThread g_fixThread;
-
 void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::NavBoard& board,
-                      texts::DisplayTexts& texts, const FixThreadSettings& settings) {
+                      texts::DisplayTexts& texts, nav::TaskState& tasks,
+                      const FixThreadSettings& settings) {
     const std::stop_callback wake(stop, [&mailbox] { mailbox.Wake(); });
-    FixProcessor processor(mailbox, board, texts, settings);
+    FixProcessor processor(mailbox, board, texts, tasks, settings);
     while (!stop.stop_requested()) {
         mailbox.WaitForWork();
         if (stop.stop_requested()) break;
@@ -55,7 +53,7 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     }
     if (requests != 0)
         UpdateWaypointQueueTexts(texts_, static_cast<int>(requests) - 1,
-                                 TakeFixView(publisher_.Board()), route_,
+                                 TakeFixView(publisher_.Board()), tasks_, route_,
                                  {settings.navigation, settings.display});
     if (!committed) return;
     Publication published =
@@ -66,22 +64,22 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     if (stop.stop_requested()) return;
     UpdatePositionTexts(texts_, {published.mask, committed->fix.sourceMask},
                         std::move(published.snapshot), gps::g_bReplayRunning.load(), settings,
-                        route_);
+                        tasks_, route_);
 }
 
-bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
-                        const FixThreadSettings& settings) {
-    return g_fixThread.Start([&mailbox, &board, &texts, settings](const std::stop_token& stop) {
-        RunFixProcessing(stop, mailbox, board, texts, settings);
+bool FixThread::Start(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
+                      nav::TaskState& tasks, const FixThreadSettings& settings) {
+    return worker_.Start([&mailbox, &board, &texts, &tasks, settings](const std::stop_token& stop) {
+        RunFixProcessing(stop, mailbox, board, texts, tasks, settings);
     });
 }
 
-bool StopFixProcessing(std::uint32_t timeoutMs) {
-    return g_fixThread.Stop(timeoutMs);
+bool FixThread::Stop(std::uint32_t timeoutMs) {
+    return worker_.Stop(timeoutMs);
 }
 
-bool FixProcessingRunning() {
-    return g_fixThread.Running();
+bool FixThread::Running() const {
+    return worker_.Running();
 }
 
 }  // namespace fix

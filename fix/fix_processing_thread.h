@@ -18,6 +18,7 @@
 #include "glide/settings_values.h"
 #include "gps/settings_values.h"
 #include "nav/settings_values.h"
+#include "platform/worker_thread.h"
 #include "texts/display_texts.h"
 
 namespace fix {
@@ -38,10 +39,15 @@ struct FixThreadSettings {
 class FixProcessor {
   public:
     // Takes from `mailbox`, publishes on `board` (the program's), writes
-    // `texts` and reads `settings`; all outlive the processor.
+    // `texts`, follows the task of `tasks` and reads `settings`; all outlive
+    // the processor.
     FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
-                 const FixThreadSettings& settings)
-        : mailbox_(mailbox), texts_(texts), publisher_(board, texts), settings_(settings) {}
+                 nav::TaskState& tasks, const FixThreadSettings& settings)
+        : mailbox_(mailbox),
+          texts_(texts),
+          publisher_(board, texts, mailbox.Qnh()),
+          tasks_(tasks),
+          settings_(settings) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
@@ -52,20 +58,29 @@ class FixProcessor {
     FixMailbox& mailbox_;
     texts::DisplayTexts& texts_;
     FixPublisher publisher_;
+    nav::TaskState& tasks_;
     FixThreadSettings settings_;
     DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
-// Starts the thread (after InitGpsData) over the program's mailbox, board
-// and display texts and with `settings`, which all outlive it; false when
-// it runs already.
-bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
-                        const FixThreadSettings& settings);
+// The fix-processing thread itself. Its owner (fix::FixObjects) starts it
+// once the settings are in force and stops it at shut-down; UI thread.
+class FixThread {
+  public:
+    // Starts the thread (after InitGpsData) over `mailbox`, `board`, the
+    // display texts `texts` and the task state `tasks` and with `settings`,
+    // which all outlive it; false when it runs already.
+    bool Start(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
+               nav::TaskState& tasks, const FixThreadSettings& settings);
 
-// Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
-// ended; one that overruns is left to end by itself.
-bool StopFixProcessing(std::uint32_t timeoutMs);
+    // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
+    // ended; one that overruns is left to end by itself.
+    bool Stop(std::uint32_t timeoutMs);
 
-bool FixProcessingRunning();
+    bool Running() const;
+
+  private:
+    platform::WorkerThread worker_;
+};
 
 }  // namespace fix

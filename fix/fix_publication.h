@@ -11,6 +11,7 @@
 #include "glide/settings_values.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
+#include "gps/qnh_hand_over.h"
 #include "gps/settings_values.h"
 #include "nav/task_navigation.h"
 #include "texts/display_texts.h"
@@ -41,9 +42,10 @@ struct Publication {
 
 class FixPublisher {
   public:
-    // Publishes on `board` and writes `texts` (the program's), which
-    // outlive the publisher.
-    FixPublisher(gps::NavBoard& board, texts::DisplayTexts& texts) : board_(board), texts_(texts) {}
+    // Publishes on `board` and writes `texts` (the program's) and takes the
+    // pilot's QNH from `typedQnh`; all outlive the publisher.
+    FixPublisher(gps::NavBoard& board, texts::DisplayTexts& texts, gps::QnhHandOver& typedQnh)
+        : board_(board), texts_(texts), typedQnh_(typedQnh) {}
 
     const gps::NavBoard& Board() const { return board_; }
 
@@ -78,6 +80,7 @@ class FixPublisher {
     gps::NavBoard& board_;
     texts::DisplayTexts& texts_;
     QnhCalibration qnh_;
+    gps::QnhHandOver& typedQnh_;
     bool timerRunning_ = false;
     float timerStart_ = 0.0F;
 };

@@ -232,22 +232,25 @@ void ShowOlcResult(texts::DisplayTexts& texts) {
                                  std::wstring(unit.name).c_str());
 }
 
-void FollowTask(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
-                const core::WaypointRecord& position, const nav::NavigationSettings& settings) {
-    if (nav::g_taskNavigationActive.load() == 0) return;
+void FollowTask(texts::DisplayTexts& texts, nav::TaskState& tasks,
+                const gps::NavSnapshot& published, const core::WaypointRecord& position,
+                const nav::NavigationSettings& settings) {
+    if (tasks.navigationActive.load() == 0) return;
     const platform::CriticalSectionLock lock(services::TaskLock);
-    nav::CTask* task = nav::g_currentTask.load();
-    if (task == nullptr || nav::g_taskTargetPoint.load() == nullptr) return;
-    nav::UpdateTaskNavigation(texts, task, &position, published.fixTimeHours, published, settings);
-    nav::WriteTaskText(texts, *task);
-    nav::WriteLegText(texts, nav::g_taskTargetPoint.load());
+    nav::CTask* task = tasks.current.load();
+    if (task == nullptr || tasks.targetPoint.load() == nullptr) return;
+    nav::UpdateTaskNavigation(texts, tasks, task, &position, published.fixTimeHours, published,
+                              settings);
+    nav::WriteTaskText(texts, *task, tasks.textShowsRest.load() != 0);
+    nav::WriteLegText(texts, tasks.targetPoint.load());
 }
 
 }  // namespace
 
 std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& changes,
                                   std::shared_ptr<const gps::NavSnapshot> snapshot, bool replaying,
-                                  const FixPassSettings& settings, DetectedRouteMemory& route) {
+                                  const FixPassSettings& settings, nav::TaskState& tasks,
+                                  DetectedRouteMemory& route) {
     const auto start = ProcessTimeStatistics::Clock::now();
     std::uint32_t result = MovedSourceBits(changes.sourceMask);
     const bool position = HasPositionBits(changes.valueMask,
@@ -283,9 +286,9 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
     if (position) {
         ShowOlcResult(texts);
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
-            FollowTask(texts, published, view.position, settings.task);
-        UpdateWaypointQueueTexts(texts, recompute ? kQueueRecomputeFinalGlide : 0, view, route,
-                                 {settings.navigation, settings.display});
+            FollowTask(texts, tasks, published, view.position, settings.task);
+        UpdateWaypointQueueTexts(texts, recompute ? kQueueRecomputeFinalGlide : 0, view, tasks,
+                                 route, {settings.navigation, settings.display});
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 

@@ -28,6 +28,7 @@
 #include "fix/fix_view.h"
 #include "glide/settings_values.h"
 #include "nav/autodetect.h"
+#include "nav/task_state.h"
 #include "platform/window_messages.h"
 #include "texts/display_texts.h"
 
@@ -60,9 +61,11 @@ struct QueueTextSettings {
 };
 
 // One pass over `view`, the fix of the pass (the one just published, or
-// TakeFixView() for a redraw request), writing `texts`.
+// TakeFixView() for a redraw request), with the program's task state,
+// writing `texts`.
 void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixView& view,
-                              DetectedRouteMemory& route, const QueueTextSettings& settings);
+                              nav::TaskState& tasks, DetectedRouteMemory& route,
+                              const QueueTextSettings& settings);
 
 // Forgets a pending arrival and whether the destination was reached (the
 // destination changed, a replay starts); the prefix of `texts` shows "To"

@@ -250,7 +250,8 @@ bool WxFrameServices::PortSettings(PortDialogValues& values) {
 }
 
 int WxFrameServices::Options(int& lastPage) {
-    return DialogResult(RunOptionsSheet(&frame_, lastPage, frame_.Settings()));
+    return DialogResult(
+        RunOptionsSheet(&frame_, lastPage, frame_.Settings(), frame_.Fixes().mailbox.Qnh()));
 }
 
 // Mode 1 (a fix is needed) lists the reachable waypoints; mode 0 the list.
@@ -378,7 +379,8 @@ bool WxFrameServices::AlarmZoneCheck() const {
 float WxFrameServices::AlarmZoneMargin() const {
     const FrameSettings& settings = frame_.Settings();
     return map::AlarmZoneOptions::FromRunning(settings.map.alarmZones.Get(),
-                                              settings.core.altitudeWarnings.Get())
+                                              settings.core.altitudeWarnings.Get(),
+                                              frame_.Fixes().mailbox.Qnh())
         .horGuard;
 }
 int WxFrameServices::LogInterval() const { return core::g_logSettings.Get().interval; }
@@ -399,7 +401,7 @@ bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
                                  WindCorrection());
 }
 void WxFrameServices::UpdateAutodetectText(bool numbered) {
-    frame::UpdateAutodetectText(frame_.Fixes().texts, numbered);
+    frame::UpdateAutodetectText(frame_.Fixes().texts, frame_.Fixes().tasks, numbered);
 }
 
 // --- FrameWindow.

@@ -9,16 +9,17 @@
 #include "frame/frame_services.h"
 #include "nav/settings_values.h"
 #include "texts/display_texts.h"
+#include "nav/task_state.h"
 
 namespace frame {
 
 class ProgramFrameTasks final : public FrameTasks {
   public:
-    // `task`: the program's task settings, which outlive this.
-    // Reads `task` and changes the task under the lock of `texts`; both
-    // outlive it.
-    ProgramFrameTasks(const core::SharedValue<nav::TaskSettings>& task, texts::DisplayTexts& texts)
-        : task_(task), texts_(texts) {}
+    // `task`: the program's task settings; `tasks`: its task state; the task
+    // changes under the lock of `texts`; all outlive this.
+    ProgramFrameTasks(const core::SharedValue<nav::TaskSettings>& task, texts::DisplayTexts& texts,
+                      nav::TaskState& tasks)
+        : task_(task), texts_(texts), tasks_(tasks) {}
 
     bool WaypointFileOpen() const override;
     bool EnsureWaypointFileOpen() override;
@@ -51,6 +52,7 @@ class ProgramFrameTasks final : public FrameTasks {
   private:
     const core::SharedValue<nav::TaskSettings>& task_;
     texts::DisplayTexts& texts_;
+    nav::TaskState& tasks_;
 };
 
 }  // namespace frame

@@ -50,11 +50,10 @@ using ids::kIdsMissingPointCaption;
 
 constexpr int kDialogKilometres = 2;
 
-bool DetectedNextPoint() {
+bool NextPointAfterTarget(const nav::TaskState& tasks) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
-    return target != nullptr && target->next != nullptr &&
-           target->next != nav::g_taskStartPoint.load();
+    const nav::CTaskPoint* target = tasks.targetPoint.load();
+    return target != nullptr && target->next != nullptr && target->next != tasks.startPoint.load();
 }
 
 }  // namespace
@@ -62,8 +61,8 @@ bool DetectedNextPoint() {
 CGlideSettingsDlg::CGlideSettingsDlg(wxWindow* parent, const FrameSettings& settings,
                                      int& numberedPrompt)
     : settings_(settings), numberedPrompt_(numberedPrompt) {
-    navigating_ = nav::g_taskNavigationActive.load() != 0;
-    nextDetected_ = navigating_ && DetectedNextPoint();
+    navigating_ = settings.tasks.navigationActive.load() != 0;
+    nextDetected_ = navigating_ && NextPointAfterTarget(settings.tasks);
     values_ = GlideSettingsValues::InForce(navigating_, nextDetected_, numberedPrompt,
                                            settings.core.navigation.Get());
     loaded_ =
@@ -164,7 +163,7 @@ void CGlideSettingsDlg::OnOK(wxCommandEvent& /*event*/) {
     if (!values_.Apply(platform::AppSettings(), settings_, &recompute)) return;
     if (recompute) Views().RequestOutlineRecompute();
     numberedPrompt_ = values_.numberedPrompt;
-    UpdateAutodetectText(Views().Texts(), numberedPrompt_ != 0);
+    UpdateAutodetectText(Views().Texts(), settings_.tasks, numberedPrompt_ != 0);
     glide::SpeedToFlyText(Views().Texts(), core::g_macCready.load(), *Views().PublishedFix(),
                           settings_.core.navigation.Get().windCorrection != 0);
     EndDialog(wxID_OK);
@@ -175,7 +174,7 @@ int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings, int&
     return dialog.DoModal() == wxID_OK ? 1 : 2;
 }
 
-void UpdateAutodetectText(texts::DisplayTexts& texts, bool numbered) {
+void UpdateAutodetectText(texts::DisplayTexts& texts, nav::TaskState& tasks, bool numbered) {
     auto& prev = nav::g_bAutodetectPrevPrompt;
     auto& next = nav::g_bAutodetectNextPrompt;
     if (prev.load() == 0 && next.load() == 0) return;
@@ -185,8 +184,8 @@ void UpdateAutodetectText(texts::DisplayTexts& texts, bool numbered) {
         // The name and the route the glide computer follows come from the
         // same detected points.
         const platform::CriticalSectionLock lock(services::TaskLock);
-        nav::DetectPointsForPrompt();
-        text = nav::DetectedRouteName(numbered);
+        nav::DetectPointsForPrompt(tasks);
+        text = nav::DetectedRouteName(tasks, numbered);
     }
     if (text.empty()) {
         prev = 0;

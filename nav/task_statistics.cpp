@@ -15,15 +15,13 @@
 #include "glide/speed_to_fly.h"
 #include "gps/nav_fix.h"
 #include "nav/current_position.h"
-#include "nav/olc_worker_group.h"
+#include "nav/task_state.h"
 #include "platform/numbers.h"
 #include "services/shared_locks.h"
 #include "texts/display_texts.h"
 #include "texts/display_units.h"
 
 namespace nav {
-
-TaskStatsHolder g_taskStatsControl;
 
 namespace {
 
@@ -57,9 +55,6 @@ constexpr std::wstring_view kUnknownTime = L"?h??";
 constexpr std::wstring_view kUnknownArrival = L"e??:??";
 constexpr std::wstring_view kNoTime = L"0h00";
 
-WorkerGroup g_statsWorkers;
-std::atomic<TaskStatsLocalClock> g_localClock{nullptr};
-
 // --- Texts (callers hold the texts' lock).
 
 void SetText(texts::DisplayTexts& texts, std::size_t index, std::wstring_view text) {
@@ -75,8 +70,7 @@ std::wstring HoursText(float hours) {
     return platform::FormatC(L"%0.0fh%02.0f", whole, minutes);
 }
 
-std::wstring ArrivalText(float neededHours) {
-    const TaskStatsLocalClock clock = g_localClock.load();
+std::wstring ArrivalText(float neededHours, TaskStatsLocalClock clock) {
     const platform::SystemTime now = clock != nullptr ? clock() : platform::SystemTimeLocal();
     const double rounded = std::max(0.0, static_cast<double>(neededHours + kHalfMinute));
     const double hours = std::floor(rounded);
@@ -176,7 +170,7 @@ LegEstimate WalkLegs(TaskStatsControl& block, const CTaskPoint* timed,
             const auto lock = LockTask(block);
             if (!lock.owns_lock() || block.stop) break;
             const core::WaypointRecord position = CopyMapFix();
-            AddLegEstimate(*point, timed, context, position, useWind, sums);
+            AddLegEstimate(*block.tasks, *point, timed, context, position, useWind, sums);
             if (point == target)
                 mark = {sums.altitude - (safety + KnownAltitude(*point)), sums.time};
             const bool intoTimed = point->next == timed;
@@ -196,8 +190,8 @@ void Publish(const TaskStatsControl& block, const LegEstimate& sums, float baseA
 
     texts::DisplayTexts& texts = block.sources->texts;
     const platform::CriticalSectionLock lock(texts.lock);
-    g_taskNeededAltitude = sums.altitude;
-    g_taskNeededTime = needed;
+    block.tasks->neededAltitude = sums.altitude;
+    block.tasks->neededTime = needed;
     if ((fromStart && !block.singlePass) || !sums.flyable) {
         WritePlaceholders(texts);
         return;
@@ -209,7 +203,7 @@ void Publish(const TaskStatsControl& block, const LegEstimate& sums, float baseA
         SetText(texts, kSpeedText, platform::FormatC(L"v%03.1f", static_cast<double>(speed)));
     }
     SetText(texts, kFinishTimeText, HoursText(needed));
-    SetText(texts, kArrivalText, ArrivalText(needed));
+    SetText(texts, kArrivalText, ArrivalText(needed, block.tasks->localClock.load()));
 }
 
 enum class CycleEnd { kGoOn, kStopped, kNoTimedPoint };
@@ -227,7 +221,7 @@ CycleEnd RunCycle(TaskStatsControl& block) {
     {
         const auto lock = LockTask(block);
         if (!lock.owns_lock() || block.stop) return CycleEnd::kStopped;
-        const CTaskPoint* const start = g_taskStartPoint;
+        const CTaskPoint* const start = block.tasks->startPoint;
         fromStart = start != nullptr && timed == start;
         if (fromStart) baseAltitude += KnownAltitude(*start);
     }
@@ -253,30 +247,32 @@ int Finish(const TaskStatsHolder& block) {
 
 class StatisticsLink final : public TaskStatisticsLink {
   public:
-    explicit StatisticsLink(const TaskStatsSources& sources) : sources_(sources) {}
-    void Stop(bool wait) override { StopTaskStatsThread(sources_.texts, g_taskStatsControl, wait); }
+    StatisticsLink(TaskState& tasks, const TaskStatsSources& sources)
+        : tasks_(tasks), sources_(sources) {}
+    void Stop(bool wait) override { StopTaskStatsThread(sources_.texts, tasks_.statsControl, wait); }
     void Start(CTaskPoint* timedPoint) override {
-        StartTaskStatsThread(g_taskStatsControl, true, false, timedPoint, sources_);
+        StartTaskStatsThread(tasks_, tasks_.statsControl, true, false, timedPoint, sources_);
     }
     CTaskPoint* TimedPoint() override {
         const platform::CriticalSectionLock lock(sources_.texts.lock);
-        return g_taskStatsControl ? g_taskStatsControl->timedPoint : nullptr;
+        return tasks_.statsControl ? tasks_.statsControl->timedPoint : nullptr;
     }
     void SetTimedPoint(CTaskPoint* point) override {
         const platform::CriticalSectionLock lock(sources_.texts.lock);
-        if (g_taskStatsControl) g_taskStatsControl->timedPoint = point;
+        if (tasks_.statsControl) tasks_.statsControl->timedPoint = point;
     }
 
   private:
+    TaskState& tasks_;
     const TaskStatsSources sources_;
 };
 
 }  // namespace
 
-void AddLegEstimate(const CTaskPoint& point, const CTaskPoint* timedPoint,
+void AddLegEstimate(const TaskState& tasks, const CTaskPoint& point, const CTaskPoint* timedPoint,
                     const glide::GlideContext& context, const core::WaypointRecord& position,
                     bool useWind, LegEstimate& sums) {
-    if (g_taskTargetPoint.load() == nullptr || point.next == nullptr) return;
+    if (tasks.targetPoint.load() == nullptr || point.next == nullptr) return;
     float km = point.legDistance;
     double courseDeg = point.legCourse;
     if (point.next == timedPoint) {
@@ -309,22 +305,23 @@ int TaskStatsThreadProc(const TaskStatsHolder& block) {
     if (end == CycleEnd::kNoTimedPoint) {
         texts::DisplayTexts& texts = self->sources->texts;
         const platform::CriticalSectionLock lock(texts.lock);
-        g_taskNeededTime = 0.0F;
+        self->tasks->neededTime = 0.0F;
         SetText(texts, kTargetTimeText, kNoTime);
         SetText(texts, kFinishTimeText, kNoTime);
     }
     return Finish(self);
 }
 
-int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
+int StartTaskStatsThread(TaskState& tasks, TaskStatsHolder& holder, bool paced, bool singlePass,
                          CTaskPoint* timedPoint, const TaskStatsSources& sources) {
     auto block = std::make_shared<TaskStatsControl>();
+    block->tasks = &tasks;
     block->sources.emplace(sources);
     block->paced = paced && !singlePass;
     block->singlePass = singlePass;
-    block->timedPoint = timedPoint != nullptr ? timedPoint : g_taskStartPoint.load();
-    block->finishPoint = g_taskFinishPoint;
-    block->task = g_currentTask;
+    block->timedPoint = timedPoint != nullptr ? timedPoint : tasks.startPoint.load();
+    block->finishPoint = tasks.finishPoint;
+    block->task = tasks.current;
     block->holder = &holder;
     StopTaskStatsThread(sources.texts, holder, false);
     {
@@ -333,7 +330,7 @@ int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
     }
     if (singlePass) return TaskStatsThreadProc(block);
 
-    const bool started = g_statsWorkers.Start([block](const std::stop_token& token) {
+    const bool started = tasks.statsWorkers.Start([block](const std::stop_token& token) {
         const std::stop_callback onStop(token, [&block] { RequestStop(*block); });
         LowerThisThreadPriority(kBelowNormalPriority);
         TaskStatsThreadProc(block);
@@ -364,17 +361,14 @@ void StopTaskStatsThread(texts::DisplayTexts& texts, TaskStatsHolder& holder, bo
     if (holder == block) holder.reset();
 }
 
-bool StopTaskStatsThreadsAndWait(texts::DisplayTexts& texts, std::uint32_t limitMs) {
-    StopTaskStatsThread(texts, g_taskStatsControl, false);
-    return g_statsWorkers.StopAll(limitMs);
+bool StopTaskStatsThreadsAndWait(texts::DisplayTexts& texts, TaskState& tasks,
+                                 std::uint32_t limitMs) {
+    StopTaskStatsThread(texts, tasks.statsControl, false);
+    return tasks.statsWorkers.StopAll(limitMs);
 }
 
-void InstallTaskStatistics(const TaskStatsSources& sources) {
-    SetTaskStatisticsLink(std::make_shared<StatisticsLink>(sources));
-}
-
-void SetTaskStatsLocalClock(TaskStatsLocalClock clock) {
-    g_localClock = clock;
+void InstallTaskStatistics(TaskState& tasks, const TaskStatsSources& sources) {
+    tasks.SetStatisticsLink(std::make_shared<StatisticsLink>(tasks, sources));
 }
 
 }  // namespace nav

@@ -3,13 +3,14 @@
 // target turnpoint and to the finish, the arrival clock time and the speed
 // over the rest of the task, from a final-glide estimate summed over the
 // remaining legs (walking back from the finish). The worker writes the four
-// TaskStatText texts of the display texts it was given and
-// g_taskNeededAltitude / g_taskNeededTime under their lock. It runs on a thread of its own,
-// repeating with a pause, while a task is flown, or once on the caller's thread (a single pass,
-// which never pauses) when a view wants fresh values at once.
+// TaskStatText texts of the display texts it was given and the task state's
+// needed altitude and time under their lock. It runs on a thread of its own,
+// repeating with a pause, while a task is flown, or once on the caller's
+// thread (a single pass, which never pauses) when a view wants fresh values
+// at once.
 //
 // Each run has its own control block, held by the caller's holder
-// (g_taskStatsControl for the running worker) and by the worker. Every
+// (TaskState::statsControl for the running worker) and by the worker. Every
 // holder and the blocks' timed points are read and written under the
 // display texts' lock. A stop concerns the block it finds in the holder:
 // the stopped worker never touches the holder again, so a worker that ends
@@ -37,6 +38,7 @@
 
 namespace nav {
 
+struct TaskState;
 struct TaskStatsControl;
 using TaskStatsHolder = std::shared_ptr<TaskStatsControl>;
 
@@ -62,6 +64,8 @@ struct TaskStatsControl {
     CTaskPoint* timedPoint = nullptr;
     CTaskPoint* finishPoint = nullptr;
     CTask* task = nullptr;
+    // The task state the run belongs to, which outlives it.
+    TaskState* tasks = nullptr;
     // Where the air data of each cycle come from, and where it writes.
     std::optional<TaskStatsSources> sources;
     // The caller's holder; null once a stop has let go of the block. Under
@@ -75,26 +79,19 @@ struct TaskStatsControl {
     std::condition_variable signal;
 };
 
-// The running repeating worker's block, or null. Under the texts' lock.
-extern TaskStatsHolder g_taskStatsControl;
-
-// The altitude (feet) and the time (hours) needed for the rest of the task.
-inline std::atomic<float> g_taskNeededAltitude{0.0F};
-inline std::atomic<float> g_taskNeededTime{0.0F};
-
 // Exit codes of a run: the stopper took the block over; the worker let go
 // of it itself.
 inline constexpr int kTaskStatsStopperFrees = -2;
 inline constexpr int kTaskStatsWorkerFrees = -3;
 
 // Starts a run in `holder` (a run the holder still holds is stopped first,
-// without waiting) from timedPoint (null: g_taskStartPoint) to
-// g_taskFinishPoint of g_currentTask. A single pass runs here and returns
+// without waiting) from timedPoint (null: the start point of `tasks`) to
+// the finish point of its flown task. A single pass runs here and returns
 // its exit code; otherwise the worker starts on its own thread below normal
 // priority and 1 comes back (0 when no thread could be started). Each cycle
-// reads the air data of the snapshot then on the sources' board; the
-// sources outlive the run.
-int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
+// reads the air data of the snapshot then on the sources' board; `tasks`
+// and the sources outlive the run.
+int StartTaskStatsThread(TaskState& tasks, TaskStatsHolder& holder, bool paced, bool singlePass,
                          CTaskPoint* timedPoint, const TaskStatsSources& sources);
 
 // Stops the run in `holder`, if any, and clears the holder. With wait,
@@ -102,18 +99,20 @@ int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
 // at once, leaving the worker to end by itself. `texts` are the run's.
 void StopTaskStatsThread(texts::DisplayTexts& texts, TaskStatsHolder& holder, bool wait);
 
-// Shut-down: stops g_taskStatsControl's worker and waits up to limitMs for
-// every statistics thread started so far. True when all have ended.
-bool StopTaskStatsThreadsAndWait(texts::DisplayTexts& texts, std::uint32_t limitMs);
+// Shut-down: stops the running worker of `tasks` and waits up to limitMs
+// for every statistics thread it started so far. True when all have ended.
+// `texts` are the runs'.
+bool StopTaskStatsThreadsAndWait(texts::DisplayTexts& texts, TaskState& tasks,
+                                 std::uint32_t limitMs);
 
 // The run itself: cycles until stopped (or once for a single pass); returns
 // kTaskStatsStopperFrees or kTaskStatsWorkerFrees.
 int TaskStatsThreadProc(const TaskStatsHolder& block);
 
 // Installs the link through which task activation and navigation start,
-// stop and steer the worker in g_taskStatsControl (start-up); its runs read
-// and write `sources` (the program's), which outlive them.
-void InstallTaskStatistics(const TaskStatsSources& sources);
+// stop and steer the worker in `tasks` (start-up); its runs read and write
+// `sources` (the program's), which outlive them.
+void InstallTaskStatistics(TaskState& tasks, const TaskStatsSources& sources);
 
 // One leg's contribution to the estimate.
 struct LegEstimate {
@@ -128,15 +127,14 @@ struct LegEstimate {
 // Adds the leg from `point` to its next point: its leg distance and course,
 // or, when the next point is the timed point, from `position` (the current
 // position) to the next point's target. Nothing while there is no target
-// point (g_taskTargetPoint null) or no next point. useWind: the speed to fly
+// point (the target point of `tasks` null) or no next point. useWind: the speed to fly
 // allows for the wind ("WindCorrection").
-void AddLegEstimate(const CTaskPoint& point, const CTaskPoint* timedPoint,
+void AddLegEstimate(const TaskState& tasks, const CTaskPoint& point, const CTaskPoint* timedPoint,
                     const glide::GlideContext& context, const core::WaypointRecord& position,
                     bool useWind, LegEstimate& sums);
 
-// The local clock the arrival time is counted from; tests install their own
-// (null: the system's).
+// The local clock the arrival time is counted from (TaskState::localClock;
+// tests set their own, null: the system's).
 using TaskStatsLocalClock = platform::SystemTime (*)();
-void SetTaskStatsLocalClock(TaskStatsLocalClock clock);
 
 }  // namespace nav

@@ -31,8 +31,8 @@ void WriteTaskTextWithRest(texts::DisplayTexts& texts, const CTask& task) {
                           ShownValue(rest, distance.factor), unit.c_str());
 }
 
-void WriteTaskText(texts::DisplayTexts& texts, const CTask& task) {
-    if (g_taskTextShowsRest.load() != 0) {
+void WriteTaskText(texts::DisplayTexts& texts, const CTask& task, bool showsRest) {
+    if (showsRest) {
         WriteTaskTextWithRest(texts, task);
         return;
     }

@@ -26,6 +26,7 @@
 #include "gps/settings_values.h"
 #include "nav/destination_queue.h"
 #include "nav/settings_values.h"
+#include "nav/task_state.h"
 #include "platform/numbers.h"
 #include "services/flight_log.h"
 #include "texts/display_texts.h"
@@ -153,6 +154,12 @@ inline texts::DisplayTexts& Texts() {
     static texts::DisplayTexts texts;
     return texts;
 }
+// The task state the fix thread's pass follows, as the program owns it;
+// tests that fly a task reset it with a nav::testing::TaskStateScope.
+inline nav::TaskState& Tasks() {
+    static nav::TaskState tasks;
+    return tasks;
+}
 // The core settings the pipeline reads: the built-in ones.
 inline core::SettingsValues& PipelineCoreSettings() {
     static core::SettingsValues settings;
@@ -177,7 +184,6 @@ inline void StartFromLoad() {
     gps::g_serialPortSettings.Set({});
     gps::g_compassSettings.Set({});
     gps::g_windSettings.Set({.computeOn = -1});
-    gps::g_mapDriftUpdate = false;
     gps::g_bReplayRunning = false;
     core::g_variationSettings.Set({});
     core::g_logSettings.Set({});
@@ -203,8 +209,8 @@ inline void SetWindMethod(gps::WindMethod method) {
 }
 
 // The reader's step for one received line, with the settings in force.
-inline bool Receive(std::string line) {
-    const gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(gps::FixSettings{});
+inline bool Receive(std::string line, gps::GpsInputSettings settings =
+                                          gps::CurrentGpsInputSettings(gps::FixSettings{})) {
     if (!gps::HandleNmeaLine(Pipeline().Input(), line, settings).accepted) return false;
     Pipeline().LogAndCommit(settings);
     return true;

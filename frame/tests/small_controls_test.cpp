@@ -5,6 +5,7 @@
 #include "frame/glide_settings.h"
 #include "frame/glide_settings_dialog.h"
 #include "nav/destination_queue.h"
+#include "nav/task_state.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "testing/scratch_folder.h"
@@ -88,11 +89,12 @@ namespace {
 
 TEST(AutodetectTextTest, APromptWithoutItsPointIsClearedAndReported) {
     platform::ScopedRecordingSink boxes;
+    nav::TaskState tasks;
     nav::g_bAutodetectPrevPrompt = 1;
     nav::g_bAutodetectNextPrompt = 1;
     texts::DisplayTexts texts;
     texts.DestinationNameText.Set(L"kept");
-    frame::UpdateAutodetectText(texts, false);  // no task flown: no point before the target
+    frame::UpdateAutodetectText(texts, tasks, false);  // no task flown: no point before the target
     EXPECT_EQ(nav::g_bAutodetectPrevPrompt.load(), 0);
     EXPECT_EQ(nav::g_bAutodetectNextPrompt.load(), 0);
     ASSERT_EQ(boxes->Boxes().size(), 1U);
@@ -101,7 +103,7 @@ TEST(AutodetectTextTest, APromptWithoutItsPointIsClearedAndReported) {
     EXPECT_EQ(texts.DestinationNameText.Get(), L"kept");
 
     boxes->Clear();
-    frame::UpdateAutodetectText(texts, false);  // no prompt: nothing to do
+    frame::UpdateAutodetectText(texts, tasks, false);  // no prompt: nothing to do
     EXPECT_TRUE(boxes->Boxes().empty());
 }
 

@@ -55,11 +55,11 @@ core::WaypointRecord FixAt(int step) {
 }
 
 // Every point reachable along the links belongs to the current task.
-bool LinksAreConsistent() {
+bool LinksAreConsistent(const TaskState& tasks) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    const CTask* task = g_currentTask.load();
+    const CTask* task = tasks.current.load();
     if (task == nullptr) return true;
-    for (const CTaskPoint* p = g_taskStartPoint.load(); p != nullptr; p = p->next) {
+    for (const CTaskPoint* p = tasks.startPoint.load(); p != nullptr; p = p->next) {
         if (task->IndexOf(p) < 0) return false;
         if (p->next != nullptr && p->next->previous != p) return false;
     }
@@ -68,51 +68,52 @@ bool LinksAreConsistent() {
 
 TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
     testing::TaskStateScope state;
+    TaskState& tasks = state.tasks;
     platform::ScopedRecordingUiPost posts;
     // The installed link keeps them past the test.
     static const gps::NavBoard board;
     static texts::DisplayTexts texts;
     static const core::SharedValue<core::NavigationSettings> navigation;
-    InstallTaskStatistics({board, texts, navigation});
+    InstallTaskStatistics(tasks, {board, texts, navigation});
     auto base = BaseTask();
     auto adoptable = BaseTask();
     adoptable->ownedCopy = 0;
-    EXPECT_FALSE(ActivateTask(texts, base.get(), true, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(texts, tasks, base.get(), true, TaskSettings{}).problem);
 
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {
         for (int step = 0; !stop.load(); ++step) {
             const core::WaypointRecord fix = FixAt(step);
-            UpdateTaskNavigation(texts, g_currentTask.load(), &fix, 1.0F + step * 0.01F,
+            UpdateTaskNavigation(texts, tasks, tasks.current.load(), &fix, 1.0F + step * 0.01F,
                                  gps::NavSnapshot{}, NavigationSettings{});
         }
     });
 
     for (int round = 0; round < 20; ++round) {
-        EXPECT_FALSE(ActivateTask(texts, base.get(), true, TaskSettings{}).problem);
+        EXPECT_FALSE(ActivateTask(texts, tasks, base.get(), true, TaskSettings{}).problem);
         GoToWaypoint(At(45.05, 10.05 + round * 0.001, L"W"));
         int slot = 0;
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
             slot = g_waypointQueue.current;
         }
-        InsertQueueWaypointIntoTask(texts, slot, TaskSettings{});
+        InsertQueueWaypointIntoTask(texts, tasks, slot, TaskSettings{});
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
-            CTask& current = *g_currentTask.load();
+            CTask& current = *tasks.current.load();
             current.points[1]->cylinderRadius = 1.0F + round * 0.05F;
             ComputeTaskLegs(current, false, true, true);
         }
-        EXPECT_FALSE(ActivateTask(texts, g_currentTask.load(), true, TaskSettings{}).problem);
-        EXPECT_TRUE(LinksAreConsistent());
-        EXPECT_FALSE(ActivateTask(texts, adoptable.get(), false, TaskSettings{}).problem);
-        EXPECT_TRUE(LinksAreConsistent());
+        EXPECT_FALSE(ActivateTask(texts, tasks, tasks.current.load(), true, TaskSettings{}).problem);
+        EXPECT_TRUE(LinksAreConsistent(tasks));
+        EXPECT_FALSE(ActivateTask(texts, tasks, adoptable.get(), false, TaskSettings{}).problem);
+        EXPECT_TRUE(LinksAreConsistent(tasks));
     }
     stop = true;
     fixThread.join();
-    StopTaskStatsThreadsAndWait(texts, 5000);
-    SetTaskStatisticsLink(nullptr);
-    DeleteCopiedCurrentTask();  // lets go of the adopted task before it goes
+    StopTaskStatsThreadsAndWait(texts, tasks, 5000);
+    tasks.SetStatisticsLink(nullptr);
+    DeleteCopiedCurrentTask(tasks);  // lets go of the adopted task before it goes
 }
 
 }  // namespace

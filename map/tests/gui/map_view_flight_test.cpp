@@ -100,7 +100,7 @@ class MapViewFlightTest : public ::testing::Test {
     ~MapViewFlightTest() override {
         gps::CloseGpsPort();
         gps::SetGpsInputHandlers({});
-        fix::StopFixProcessing(2000);
+        fixPath.thread.Stop(2000);
         if (frame != nullptr) frame->Destroy();
         platform::gui::ProcessEventsFor(20ms);
         services::TrackCacheReset();
@@ -142,8 +142,8 @@ class MapViewFlightTest : public ::testing::Test {
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board, texts,
-                                            fixSettings_.Thread(coreSettings)));
+        ASSERT_TRUE(fixPath.thread.Start(fixPath.mailbox, fixPath.board, texts, tasks,
+                                         fixSettings_.Thread(coreSettings)));
         view->StartupDone();
     }
 
@@ -335,7 +335,8 @@ class MapViewFlightTest : public ::testing::Test {
     core::SettingsValues coreSettings;
     texts::DisplayTexts texts;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
-    fix::FixObjects fixPath{coreSettings, texts};
+    nav::TaskState tasks;
+    fix::FixObjects fixPath{coreSettings, texts, tasks};
     test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;

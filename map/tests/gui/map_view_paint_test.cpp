@@ -32,7 +32,8 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     const SettingsValues mapSettings;
     const core::SettingsValues coreSettings;
     texts::DisplayTexts texts;
-    fix::FixObjects fixes{coreSettings, texts};
+    nav::TaskState tasks;
+    fix::FixObjects fixes{coreSettings, texts, tasks};
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
     services::g_documentsFolder = scratch.Path().wstring();
