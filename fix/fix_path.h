@@ -35,7 +35,9 @@ struct FixObjects {
     // to `displayTexts`; both outlive the set. `tasks` outlives the set too.
     FixObjects(const core::SettingsValues& coreSettings, texts::DisplayTexts& displayTexts,
                nav::TaskState& taskState)
-        : texts(displayTexts), pipeline(coreSettings, displayTexts, mailbox, board), tasks(taskState) {}
+        : texts(displayTexts),
+          pipeline(coreSettings, displayTexts, mailbox, board),
+          tasks(taskState) {}
 
     texts::DisplayTexts& texts;
     gps::NavBoard board;

@@ -8,8 +8,8 @@
 #include "core/shared_value.h"
 #include "frame/frame_services.h"
 #include "nav/settings_values.h"
-#include "texts/display_texts.h"
 #include "nav/task_state.h"
+#include "texts/display_texts.h"
 
 namespace frame {
 

@@ -38,8 +38,7 @@ struct TaskActivation {
     std::optional<platform::MessageBoxRequest> problem = std::nullopt;
 };
 [[nodiscard]] TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask* task,
-                                          bool loadQueue,
-                                          const TaskSettings& settings);
+                                          bool loadQueue, const TaskSettings& settings);
 
 // Links the task's points and publishes the task pointers: the finish's
 // altitude-known flag (0 also for a task too short), and the box for the

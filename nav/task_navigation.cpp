@@ -368,8 +368,7 @@ NavigationSettings MakeNavigationSettings(const TaskSettings& task,
 }
 
 void UpdateTaskNavigation(texts::DisplayTexts& texts, TaskState& tasks, CTask* task,
-                          const NavigationFix& fix,
-                          const NavigationSettings& settings) {
+                          const NavigationFix& fix, const NavigationSettings& settings) {
     const platform::CriticalSectionLock lock(services::TaskLock);
     if (task == nullptr || task != tasks.current.load() || tasks.navigationActive.load() == 0)
         return;
@@ -378,9 +377,8 @@ void UpdateTaskNavigation(texts::DisplayTexts& texts, TaskState& tasks, CTask* t
 }
 
 void UpdateTaskNavigation(texts::DisplayTexts& texts, TaskState& tasks, CTask* task,
-                          const core::WaypointRecord* fix,
-                          float timeHours, const gps::NavSnapshot& published,
-                          const NavigationSettings& settings) {
+                          const core::WaypointRecord* fix, float timeHours,
+                          const gps::NavSnapshot& published, const NavigationSettings& settings) {
     NavigationFix values;
     values.position = fix != nullptr ? *fix : CopyMapFix();
     values.timeHours = timeHours;

@@ -74,7 +74,6 @@ void UpdateTaskNavigation(texts::DisplayTexts& texts, TaskState& tasks, CTask* t
                           const core::WaypointRecord* fix, float timeHours,
                           const gps::NavSnapshot& published, const NavigationSettings& settings);
 void UpdateTaskNavigation(texts::DisplayTexts& texts, TaskState& tasks, CTask* task,
-                          const NavigationFix& fix,
-                          const NavigationSettings& settings);
+                          const NavigationFix& fix, const NavigationSettings& settings);
 
 }  // namespace nav

@@ -249,7 +249,9 @@ class StatisticsLink final : public TaskStatisticsLink {
   public:
     StatisticsLink(TaskState& tasks, const TaskStatsSources& sources)
         : tasks_(tasks), sources_(sources) {}
-    void Stop(bool wait) override { StopTaskStatsThread(sources_.texts, tasks_.statsControl, wait); }
+    void Stop(bool wait) override {
+        StopTaskStatsThread(sources_.texts, tasks_.statsControl, wait);
+    }
     void Start(CTaskPoint* timedPoint) override {
         StartTaskStatsThread(tasks_, tasks_.statsControl, true, false, timedPoint, sources_);
     }

@@ -53,7 +53,8 @@ class AutodetectTextsTest : public ::testing::Test {
         nav::testing::MakeCylinder(*task_->points[1], nav::kRoleOrdinary, 1.0F);
         nav::testing::MakeCylinder(*task_->points[2], nav::kRoleOrdinary, 1.0F);
         nav::testing::MakeCylinder(*task_->points[3], nav::kRoleFinish, 1.0F);
-        EXPECT_EQ(nav::ActivateTask(Texts(), tasks_, task_.get(), true, nav::TaskSettings{}).active, 1);
+        EXPECT_EQ(nav::ActivateTask(Texts(), tasks_, task_.get(), true, nav::TaskSettings{}).active,
+                  1);
         const platform::CriticalSectionLock lock(services::TaskLock);
         Point(0)->timeReached = 12.0F;
         tasks_.targetPoint = Point(1);

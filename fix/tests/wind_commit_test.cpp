@@ -126,7 +126,8 @@ class WindCommitTest : public ::testing::Test {
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         gps::g_windSettings.Update([](gps::WindSettings& s) { s.computeOn = 0; });  // each position
-        ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), fixSettings_.Thread(coreSettings_)));
+        ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(),
+                                  fixSettings_.Thread(coreSettings_)));
     }
     void TearDown() override {
         thread_.Stop(2000);

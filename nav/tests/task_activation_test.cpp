@@ -152,7 +152,8 @@ TEST_F(TaskActivationTest, PreviousPointPromptNeedsAFinishAltitude) {
 
     task->points[2]->altitudeKnown = 0;
     services::SetStringProvider([](unsigned id) { return L"#" + std::to_wstring(id); });
-    const TaskActivation activation = ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{});
+    const TaskActivation activation =
+        ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{});
     services::SetStringProvider(nullptr);
     EXPECT_EQ(g_bAutodetectPrevPrompt.load(), 0);
     // The sentence is the text, "Turnpoint detection" the caption.
@@ -217,7 +218,8 @@ TEST_F(TaskActivationTest, FinishWithoutQueueSlotLeavesTheQueueOrder) {
     EXPECT_EQ(ListNames(Current()), (std::vector<std::wstring>{L"S", L"T1", L"W", L"F"}));
     EXPECT_EQ(SlotNames(), (std::vector<std::wstring>{L"A", L"2,W"}));
 
-    InsertQueueWaypointIntoTask(texts_, tasks_, 1, TaskSettings{});  // a slot with a task point: nothing
+    InsertQueueWaypointIntoTask(texts_, tasks_, 1,
+                                TaskSettings{});  // a slot with a task point: nothing
     EXPECT_EQ(Current().points.size(), 4U);
 }
 

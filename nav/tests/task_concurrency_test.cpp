@@ -104,7 +104,8 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
             current.points[1]->cylinderRadius = 1.0F + round * 0.05F;
             ComputeTaskLegs(current, false, true, true);
         }
-        EXPECT_FALSE(ActivateTask(texts, tasks, tasks.current.load(), true, TaskSettings{}).problem);
+        EXPECT_FALSE(
+            ActivateTask(texts, tasks, tasks.current.load(), true, TaskSettings{}).problem);
         EXPECT_TRUE(LinksAreConsistent(tasks));
         EXPECT_FALSE(ActivateTask(texts, tasks, adoptable.get(), false, TaskSettings{}).problem);
         EXPECT_TRUE(LinksAreConsistent(tasks));
