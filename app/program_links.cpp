@@ -181,12 +181,12 @@ recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewSta
 // heading method's lines and the track of the replayed flight behind (the
 // trail would otherwise join two flights). The map's glide-mode button
 // shows the replay while it runs.
-void AddReplaySteps(map::CGPSmapView* mapView) {
-    recorder::AddReplayStartStep([view = wxWeakRef<map::CGPSmapView>(mapView)] {
+void AddReplaySteps(map::CGPSmapView* mapView, glide::FinalGlideBoard& finalGlide) {
+    recorder::AddReplayStartStep([view = wxWeakRef<map::CGPSmapView>(mapView), &finalGlide] {
         services::TrackCacheReset();
         fix::ResetPositionTexts();
         fix::ResetWaypointQueueTexts();
-        glide::ResetFinalGlide();
+        finalGlide.Reset();
         glide::ClearWindHistory();
         ShowGlideModeButton(view.get(), true);
     });
@@ -216,7 +216,7 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
-    AddReplaySteps(mapView);
+    AddReplaySteps(mapView, fixes.glide.finalGlide);
     nav::SetDestinationListener(
         std::make_shared<ProgramDestinationListener>(fixes.mailbox, mapStatus));
     glide::SetSpeedToFlyCourseSource([mapStatus] { return SpeedToFlyCoursesNow(*mapStatus); });

@@ -52,7 +52,7 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
-        !fix::StartFixProcessing(fixes.mailbox, fixes.board,
+        !fix::StartFixProcessing(fixes.mailbox, fixes.board, fixes.glide,
                                  {navSettings, gpsSettings, coreSettings})) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;

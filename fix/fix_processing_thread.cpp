@@ -17,9 +17,9 @@ namespace {
 platform::WorkerThread g_fixThread;
 
 void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::NavBoard& board,
-                      const FixThreadSettings& settings) {
+                      glide::GlideState& glide, const FixThreadSettings& settings) {
     const std::stop_callback wake(stop, [&mailbox] { mailbox.Wake(); });
-    FixProcessor processor(mailbox, board, settings);
+    FixProcessor processor(mailbox, board, glide, settings);
     while (!stop.stop_requested()) {
         mailbox.WaitForWork();
         if (stop.stop_requested()) break;
@@ -54,7 +54,7 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     }
     if (requests != 0)
         UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView(publisher_.Board()),
-                                 route_);
+                                 route_, glide_);
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
@@ -63,13 +63,13 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
     UpdatePositionTexts({published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
-                        gps::g_bReplayRunning.load(), settings, route_);
+                        gps::g_bReplayRunning.load(), settings, route_, glide_);
 }
 
-bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
+bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board, glide::GlideState& glide,
                         const FixThreadSettings& settings) {
-    return g_fixThread.Start([&mailbox, &board, settings](const std::stop_token& stop) {
-        RunFixProcessing(stop, mailbox, board, settings);
+    return g_fixThread.Start([&mailbox, &board, &glide, settings](const std::stop_token& stop) {
+        RunFixProcessing(stop, mailbox, board, glide, settings);
     });
 }
 

@@ -15,6 +15,7 @@
 #include "fix/fix_mailbox.h"
 #include "fix/fix_publication.h"
 #include "fix/waypoint_queue_texts.h"
+#include "glide/glide_state.h"
 #include "gps/settings_values.h"
 #include "nav/settings_values.h"
 
@@ -34,10 +35,12 @@ struct FixThreadSettings {
 // the thread.
 class FixProcessor {
   public:
-    // Takes from `mailbox`, publishes on `board` (the program's) and reads
-    // `settings`; all outlive the processor.
-    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, const FixThreadSettings& settings)
-        : mailbox_(mailbox), publisher_(board), settings_(settings) {}
+    // Takes from `mailbox`, publishes on `board` (the program's), leaves
+    // the glide results in `glide` and reads `settings`; all outlive the
+    // processor.
+    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, glide::GlideState& glide,
+                 const FixThreadSettings& settings)
+        : mailbox_(mailbox), publisher_(board), glide_(glide), settings_(settings) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
@@ -47,14 +50,15 @@ class FixProcessor {
   private:
     FixMailbox& mailbox_;
     FixPublisher publisher_;
+    glide::GlideState& glide_;
     FixThreadSettings settings_;
     DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
-// Starts the thread (after InitGpsData) over the program's mailbox and
-// board and with `settings`, which all outlive it; false when it runs
-// already.
-bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
+// Starts the thread (after InitGpsData) over the program's mailbox, board
+// and glide state and with `settings`, which all outlive it; false when it
+// runs already.
+bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board, glide::GlideState& glide,
                         const FixThreadSettings& settings);
 
 // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it

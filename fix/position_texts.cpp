@@ -152,7 +152,8 @@ void WriteGroundStf(const gps::NavSnapshot& published, const glide::GlideContext
 // While circling in a drift estimate the glide display shows the MacCready
 // form. True when the final glide must run again for it.
 bool SwitchToMacCreadyWhileCircling(const gps::NavSnapshot& published,
-                                    const glide::GlideContext& context, bool useWind) {
+                                    const glide::GlideContext& context, bool useWind,
+                                    const glide::FinalGlideBoard& finalGlide) {
     const bool showMcr = glide::g_displayTextSettings.Get().showMcrWhileCircling != 0;
     if (!published.circling || !showMcr || !context.driftValid ||
         glide::g_glideDisplayMode.load() == texts::kGlideModeMacCready ||
@@ -160,7 +161,7 @@ bool SwitchToMacCreadyWhileCircling(const gps::NavSnapshot& published,
         return false;
     }
     const std::size_t slot = useWind ? 1 : 0;
-    if (!(glide::CurrentFinalGlide().arrival[slot] >= 0.0F)) return false;
+    if (!(finalGlide.Current().arrival[slot] >= 0.0F)) return false;
     glide::g_glideDisplayMode = texts::kGlideModeMacCready;
     return true;
 }
@@ -204,7 +205,7 @@ void WriteAirspeed(const gps::NavSnapshot& published) {
 
 // True when the final glide must run again.
 bool WriteSpeedTexts(const gps::NavSnapshot& published, const DisplayLinks& links,
-                     const FixPassSettings& settings) {
+                     const FixPassSettings& settings, const glide::FinalGlideBoard& finalGlide) {
     const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
     const float speed = published.speedKt;
     if (std::isfinite(speed))
@@ -214,7 +215,7 @@ bool WriteSpeedTexts(const gps::NavSnapshot& published, const DisplayLinks& link
     const core::NavigationSettings navigation = core::g_navigationSettings.Get();
     const bool useWind = navigation.windCorrection != 0;
     WriteGroundStf(published, context, useWind);
-    const bool recompute = SwitchToMacCreadyWhileCircling(published, context, useWind);
+    const bool recompute = SwitchToMacCreadyWhileCircling(published, context, useWind, finalGlide);
     RotateMapToTrack(published, settings.mapRotation);
     WriteTrackText(published, links, navigation.togString);
     WriteAirspeed(published);
@@ -244,7 +245,8 @@ void FollowTask(const gps::NavSnapshot& published, const core::WaypointRecord& p
 
 std::uint32_t UpdatePositionTexts(const FixChanges& changes,
                                   std::shared_ptr<const gps::NavSnapshot> snapshot, bool replaying,
-                                  const FixPassSettings& settings, DetectedRouteMemory& route) {
+                                  const FixPassSettings& settings, DetectedRouteMemory& route,
+                                  glide::GlideState& glideState) {
     const auto start = ProcessTimeStatistics::Clock::now();
     std::uint32_t result = MovedSourceBits(changes.sourceMask);
     const bool position = HasPositionBits(changes.valueMask,
@@ -269,7 +271,7 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes,
     }
     bool recompute = false;
     if (speed) {
-        recompute = WriteSpeedTexts(published, *links, settings);
+        recompute = WriteSpeedTexts(published, *links, settings, glideState.finalGlide);
         result |= position_bit::kSpeedAndCourse;
     }
     if (HasPositionBits(changes.valueMask,
@@ -281,7 +283,8 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes,
         ShowOlcResult();
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
             FollowTask(published, view.position, settings.task);
-        UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0, view, route);
+        UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0, view, route,
+                                 glideState);
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 

@@ -19,12 +19,13 @@
 // (gps::g_bInTurnpointZone).
 //
 // Fix-processing thread only. Locks: services::TaskLock for the target and its zone
-// state (never both), glide::GlidePathLock for the profile copy; no lock
-// while it posts or plays a sound.
+// state (never both), the glide path board's glidePathLock for the profile
+// copy; no lock while it posts or plays a sound.
 
 #include <atomic>
 
 #include "fix/fix_view.h"
+#include "glide/glide_state.h"
 #include "nav/autodetect.h"
 #include "platform/window_messages.h"
 
@@ -50,8 +51,10 @@ struct DetectedRouteMemory {
 };
 
 // One pass over `view`, the fix of the pass (the one just published, or
-// TakeFixView() for a redraw request).
-void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemory& route);
+// TakeFixView() for a redraw request); the route's terrain, its conflict,
+// the profile for the position page and the final glide go to `glideState`.
+void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemory& route,
+                              glide::GlideState& glideState);
 
 // Forgets a pending arrival and whether the destination was reached (the
 // destination changed, a replay starts); the prefix shows "To" again.

@@ -61,7 +61,8 @@ void CGPSposView::OnSpin(wxSpinEvent& event) {
 
 void CGPSposView::AskRequiredMacCready() {
     const int slot = model_.Modes().windCorrection != 0 ? 1 : 0;
-    const float required = glide::CurrentFinalGlide().macCready[static_cast<std::size_t>(slot)];
+    const float required =
+        fixes_.glide.finalGlide.Current().macCready[static_cast<std::size_t>(slot)];
     if (required < 0.0F) return;
     const texts::DisplayUnit unit = texts::CurrentClimbUnit();
     const std::wstring text = services::LoadResourceString(ids::kIdsRequiredMcText) +

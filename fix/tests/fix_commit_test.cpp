@@ -65,7 +65,7 @@ class FixCommitTest : public ::testing::Test {
 
     platform::ScopedRecordingUiPost posts;
     core::SettingsValues coreSettings;
-    FixProcessor processor{Mailbox(), Board(), fixSettings_.Thread(coreSettings)};
+    FixProcessor processor{Mailbox(), Board(), Glide(), fixSettings_.Thread(coreSettings)};
     std::string logPath_;
 };
 
@@ -310,7 +310,7 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
         // Its timer starts anew.
-        FixProcessor fresh{Mailbox(), Board(), fixSettings_.Thread(coreSettings)};
+        FixProcessor fresh{Mailbox(), Board(), Glide(), fixSettings_.Thread(coreSettings)};
         fixSettings_.gps.fix.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();

@@ -129,11 +129,12 @@ inline FlightScript MidnightFlight() {
     return script;
 }
 
-// The fix thread's mailbox, the board it publishes on and the fix pipeline
-// the tests feed, as the program owns them; StartFromLoad empties the
-// mailbox, publishes the load values and makes the pipeline anew. The
-// mailbox and the board stay, so a processor made once per test takes from
-// and publishes on them across StartFromLoad.
+// The fix thread's mailbox, the board it publishes on, the glide state its
+// pass keeps and the fix pipeline the tests feed, as the program owns them;
+// StartFromLoad empties the mailbox, publishes the load values and makes the
+// pipeline anew. The mailbox, the board and the glide state stay, so a
+// processor made once per test takes from and publishes on them across
+// StartFromLoad.
 inline FixMailbox& Mailbox() {
     static FixMailbox mailbox;
     return mailbox;
@@ -141,6 +142,10 @@ inline FixMailbox& Mailbox() {
 inline gps::NavBoard& Board() {
     static gps::NavBoard board;
     return board;
+}
+inline glide::GlideState& Glide() {
+    static glide::GlideState glide;
+    return glide;
 }
 // The core settings the pipeline reads: the built-in ones.
 inline core::SettingsValues& PipelineCoreSettings() {

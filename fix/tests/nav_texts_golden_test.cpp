@@ -74,7 +74,7 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
         nav::g_destination = second;
     }
     nav::g_proximityState = 0;
-    glide::ResetFinalGlide();
+    Glide().finalGlide.Reset();
     core::g_navigationSettings.Set({.windCorrection = 1});
     glide::SetCurrentWind({12.0F, 0.0, true});
     for (; n < 10; ++n) {  // toward Second, over the ridge, MacCready form

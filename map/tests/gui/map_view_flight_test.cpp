@@ -141,7 +141,7 @@ class MapViewFlightTest : public ::testing::Test {
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board,
+        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board, fixPath.glide,
                                             fixSettings_.Thread(coreSettings)));
         view->StartupDone();
     }

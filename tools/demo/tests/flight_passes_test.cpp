@@ -62,6 +62,7 @@ class DemoWind : public ::testing::Test {
         // Computed on each position.
         gps::g_windSettings.Set({.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
         ASSERT_TRUE(fix::StartFixProcessing(fix::testing::Mailbox(), fix::testing::Board(),
+                                            fix::testing::Glide(),
                                             fixSettings_.Thread(coreSettings_)));
     }
     void TearDown() override {
