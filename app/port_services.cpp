@@ -36,7 +36,7 @@ void ProgramPortServices::SetLoggerToNmeaMode() {
 }
 
 gps::GpsInputSettings ProgramPortServices::InputSettings() const {
-    return gps::CurrentGpsInputSettings(settings_.fix.Get());
+    return gps::CurrentGpsInputSettings(settings_);
 }
 
 }  // namespace app

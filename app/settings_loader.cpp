@@ -383,13 +383,13 @@ void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
     map::LimitTrackPoints(settings.core.trackCache.Get().length);
 }
 
-void ReadFxaAndLoadOtherSettings(const SettingsReader& r) {
+void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& settings) {
     core::g_logSettings.Update(
         [&r](core::LogSettings& s) { s.fxa = ToFloat(r.Unsigned(kIgcHeaders, "FXA", 10)); });
     map::BuildSinCosTable();
     platform::ShowMessageBoxes(glide::LoadPolarSettings());
-    gps::LoadCompassSettings();
-    gps::LoadWindSettings();
+    gps::LoadCompassSettings(settings.gps.compass);
+    gps::LoadWindSettings(settings.gps.wind);
     ResolveSoundFiles();
 }
 
@@ -449,7 +449,7 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, voi
     ReadAlarmZonesLoggingAndNmea(reader, settings);
     ReadUtm(reader);
     ReadMapAndTrackCache(reader, settings);
-    ReadFxaAndLoadOtherSettings(reader);
+    ReadFxaAndLoadOtherSettings(reader, settings);
     RestartProcessTimeAndLoadLabels(reader);
     ReadTaskOptionsAndSetFlarmSounds(reader, settings);
     StartEngineNoiseSensorWhenSet(mainWindow);

@@ -34,7 +34,7 @@ void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::Nav
 
 FixPassSettings FixThreadSettings::Take() const {
     return {.fix = gps.fix.Get(),
-            .windMethod = gps::g_windSettings.Get().method,
+            .windMethod = gps.wind.Get().method,
             .circling = core.circling.Get(),
             .navigation = core::g_navigationSettings.Get(),
             .altitudes = core.altitudeWarnings.Get(),

@@ -276,7 +276,7 @@ int WxFrameServices::NewWaypoint(bool mapPoint) {
 }
 
 int WxFrameServices::Wind() {
-    RunWindDialog(&frame_, frame_.Fixes().board);
+    RunWindDialog(&frame_, frame_.Fixes().board, frame_.Settings().gps.wind.Get().method);
     return 1;
 }
 

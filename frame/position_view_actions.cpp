@@ -131,7 +131,7 @@ void CGPSposView::StepWindHistory(int step) {
 }
 
 void CGPSposView::AdoptComputedWind() {
-    if (gps::g_windSettings.Get().method != gps::WindMethod::kNone) return;
+    if (settings_.gps.wind.Get().method != gps::WindMethod::kNone) return;
     // Without a wind method the drift estimate's wind stays in the last
     // committed fix, its bit set; a calm is a wind like any other.
     const std::optional<gps::WindRecord> computed = fixes_.mailbox.UntakenWind();

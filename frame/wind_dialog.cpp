@@ -38,7 +38,8 @@ constexpr int kWindOkCommand = 1080;
 
 }  // namespace
 
-CWindDialog::CWindDialog(wxWindow* parent, const gps::NavBoard& board) : board_(board) {
+CWindDialog::CWindDialog(wxWindow* parent, const gps::NavBoard& board, gps::WindMethod windMethod)
+    : board_(board), windMethod_(windMethod) {
     const glide::WindDialogValues values = glide::InitialWindDialogValues();
     direction_ = values.direction;
     speed_ = values.speed;
@@ -98,7 +99,7 @@ void CWindDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
             history_->Append(wxString(entry.line));
         history_->SetFocus();
     }
-    const gps::WindMethod method = gps::g_windSettings.Get().method;
+    const gps::WindMethod method = windMethod_;
     if (wxWindow* reset = FindWindow(kResetHeading)) {
         reset->Enable(method == gps::WindMethod::kHeading ||
                       method == gps::WindMethod::kAirspeedFit);
@@ -139,8 +140,8 @@ void CWindDialog::SetControlText(int id, const wxString& text) {
     }
 }
 
-void RunWindDialog(wxWindow* parent, const gps::NavBoard& board) {
-    CWindDialog dialog(parent, board);
+void RunWindDialog(wxWindow* parent, const gps::NavBoard& board, gps::WindMethod windMethod) {
+    CWindDialog dialog(parent, board, windMethod);
     dialog.DoModal();
 }
 

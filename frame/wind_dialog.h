@@ -12,6 +12,7 @@
 #include <string>
 
 #include "gps/nav_fix.h"
+#include "gps/settings_values.h"
 #include "platform/gui/ddx.h"
 
 class wxCommandEvent;
@@ -26,8 +27,9 @@ class CWindDialog final : public wxDialog {
   public:
     // Loads the template from the installed bundle; without it DoModal
     // returns -1. The fields start from the current wind; OK reads the fix
-    // published then on `board`, which outlives the dialog.
-    CWindDialog(wxWindow* parent, const gps::NavBoard& board);
+    // published then on `board`, which outlives the dialog. The heading
+    // method's reset is offered for the wind method in force.
+    CWindDialog(wxWindow* parent, const gps::NavBoard& board, gps::WindMethod windMethod);
 
     bool Loaded() const { return loaded_; }
     // wxID_OK (the wind was set) or wxID_CANCEL; -1 without a template.
@@ -43,6 +45,7 @@ class CWindDialog final : public wxDialog {
     void SetControlText(int id, const wxString& text);
 
     const gps::NavBoard& board_;
+    gps::WindMethod windMethod_;
     CValueListBox* history_ = nullptr;
     CSipEdit* directionEdit_ = nullptr;
     CSipEdit* speedEdit_ = nullptr;
@@ -54,6 +57,6 @@ class CWindDialog final : public wxDialog {
 };
 
 // The main window's wind command: runs the dialog.
-void RunWindDialog(wxWindow* parent, const gps::NavBoard& board);
+void RunWindDialog(wxWindow* parent, const gps::NavBoard& board, gps::WindMethod windMethod);
 
 }  // namespace frame

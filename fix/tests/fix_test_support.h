@@ -32,9 +32,17 @@ namespace fix::testing {
 
 // The settings a test owns and hands the fix-processing thread, as the
 // program hands its own.
+// The gps settings the tests' reader step reads (Receive) and the fix
+// thread is handed, one set as the program's: a wind method or compass
+// limit a test sets reaches both. StartFromLoad puts them back.
+inline gps::SettingsValues& GpsSettings() {
+    static gps::SettingsValues settings;
+    return settings;
+}
+
 struct FixTestSettings {
     nav::SettingsValues nav;
-    gps::SettingsValues gps;
+    gps::SettingsValues& gps = GpsSettings();
 
     // With core's values the test owns.
     FixThreadSettings Thread(const core::SettingsValues& core) const { return {nav, gps, core}; }
@@ -169,8 +177,9 @@ inline gps::GpsFixRecord& Pending() {
 // (ComputeOn -1); no flight log open, recording posts.
 inline void StartFromLoad() {
     gps::g_serialPortSettings.Set({});
-    gps::g_compassSettings.Set({});
-    gps::g_windSettings.Set({.computeOn = -1});
+    GpsSettings().fix.Set({});
+    GpsSettings().compass.Set({});
+    GpsSettings().wind.Set({.computeOn = -1});
     gps::g_mapDriftUpdate = false;
     gps::g_bReplayRunning = false;
     core::g_navigationSettings.Set({});
@@ -193,12 +202,13 @@ inline void StartFromLoad() {
 
 // The wind method the commit and the fix-processing thread take next.
 inline void SetWindMethod(gps::WindMethod method) {
-    gps::g_windSettings.Update([method](gps::WindSettings& s) { s.method = method; });
+    GpsSettings().wind.Update([method](gps::WindSettings& s) { s.method = method; });
 }
 
 // The reader's step for one received line, with the settings in force.
 inline bool Receive(std::string line) {
-    const gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(gps::FixSettings{});
+    gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(GpsSettings());
+    settings.fix = {};  // the reader's step keeps the built-in fix settings
     if (!gps::HandleNmeaLine(Pipeline().Input(), line, settings).accepted) return false;
     Pipeline().LogAndCommit(settings);
     return true;

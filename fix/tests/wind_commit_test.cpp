@@ -124,7 +124,7 @@ class WindCommitTest : public ::testing::Test {
         glide::ClearWindHistory();
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
-        gps::g_windSettings.Update([](gps::WindSettings& s) { s.computeOn = 0; });  // each position
+        GpsSettings().wind.Update([](gps::WindSettings& s) { s.computeOn = 0; });  // each position
         ASSERT_TRUE(
             StartFixProcessing(Mailbox(), Board(), Glide(), fixSettings_.Thread(coreSettings_)));
     }
@@ -136,7 +136,7 @@ class WindCommitTest : public ::testing::Test {
         glide::ResetHeadingWind();
         glide::ClearWindHistory();
         glide::SetCurrentWind({});
-        gps::g_windSettings.Set({});
+        GpsSettings().wind.Set({});
     }
 
     // Feeds the seconds as the reader would, one published fix at a time.

@@ -158,7 +158,7 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
 }
 
 TEST_F(CockpitScreenTest, TheFlightDialogs) {
-    CWindDialog wind(main_, fixes_.board);
+    CWindDialog wind(main_, fixes_.board, gps::WindMethod::kNone);
     Check(wind, [&] { return wind.DoModal(); }, "wind");
     CTeamDialog team(main_, nav::TeamDialogModel{});
     Check(team, [&] { return team.DoModal(); }, "team_code");

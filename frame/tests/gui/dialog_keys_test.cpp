@@ -73,7 +73,7 @@ TEST_F(DialogKeysTest, EscapeCancelsGlideSettingsAndWind) {
     EXPECT_EQ(PressIn(
                   glide, [&] { return glide.DoModal(); }, WXK_ESCAPE),
               wxID_CANCEL);
-    CWindDialog wind(nullptr, board_);
+    CWindDialog wind(nullptr, board_, gps::WindMethod::kNone);
     ASSERT_TRUE(wind.Loaded());
     EXPECT_EQ(PressIn(
                   wind, [&] { return wind.DoModal(); }, WXK_ESCAPE),

@@ -101,14 +101,13 @@ class DialogTest : public ::testing::Test {
 
 TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     ASSERT_TRUE(installation_.XrcLoaded());
-    gps::g_windSettings.Set({.method = gps::WindMethod::kHeading});
     const gps::NavBoard board;
     glide::SetCurrentWind({12.0F, 270.0 * kRadiansPerDegree, true});
     glide::FormatWindText(gps::NavSnapshot{});
     glide::SetCurrentWind({8.0F, 90.0 * kRadiansPerDegree, true});
     glide::FormatWindText(gps::NavSnapshot{});
 
-    CWindDialog dialog(nullptr, board);
+    CWindDialog dialog(nullptr, board, gps::WindMethod::kHeading);
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(dialog, [&] { return dialog.DoModal(); }, [&] {
         EXPECT_EQ(TextOf(dialog, wind_ids::kDirectionEdit), L"90");
@@ -154,7 +153,6 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     const glide::Wind wind = glide::CurrentWind();
     EXPECT_NEAR(wind.speed, 14.5, 1e-4);
     EXPECT_NEAR(wind.direction, 225.0 * kRadiansPerDegree, 1e-6);
-    gps::g_windSettings.Set({});
 }
 
 TEST_F(DialogTest, ACodeTypedIntoTheTeamDialogShowsDistanceAndBearing) {

@@ -60,7 +60,8 @@ class DemoWind : public ::testing::Test {
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         // Computed on each position.
-        gps::g_windSettings.Set({.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
+        fix::testing::GpsSettings().wind.Set(
+            {.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
         ASSERT_TRUE(fix::StartFixProcessing(fix::testing::Mailbox(), fix::testing::Board(),
                                             fix::testing::Glide(),
                                             fixSettings_.Thread(coreSettings_)));
@@ -72,7 +73,7 @@ class DemoWind : public ::testing::Test {
         glide::g_windEstimator.Reset();
         glide::ClearWindHistory();
         glide::SetCurrentWind({});
-        gps::g_windSettings.Set({});
+        fix::testing::GpsSettings().wind.Set({});
     }
 
     // Plays the seconds [from, to) as the reader would, one published fix
