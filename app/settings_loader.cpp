@@ -199,7 +199,7 @@ void ReadThermals(const SettingsReader& r, ProgramSettings& settings) {
         s.thermalSearchTime = ToFloat(r.Unsigned(kThermals, "thermalSearchTime", 11)) / 3600.0F;
     });
     thermal.showAverage = r.Int(kThermals, "showAverage", 0);
-    glide::g_thermalSettings.Set(thermal);
+    settings.glide.thermal.Set(thermal);
 }
 
 void ReadQueueAndPositionPage(const SettingsReader& r, ProgramSettings& settings) {

@@ -47,7 +47,8 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     const int master = pty.Master();
     fix::InitGpsData();
     const core::SettingsValues coreSettings;
-    fix::FixObjects fixes(coreSettings);
+    const glide::SettingsValues glideSettings;
+    fix::FixObjects fixes(coreSettings, glideSettings);
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;

@@ -197,7 +197,9 @@ class Flight {
     nav::SettingsValues navSettings_;  // what the fix thread is handed
     gps::SettingsValues gpsSettings_;
     core::SettingsValues coreSettings_;
-    fix::FixObjects fixPath_{coreSettings_};  // the reader's step and the fix thread's mailbox
+    glide::SettingsValues glideSettings_;
+    fix::FixObjects fixPath_{coreSettings_,
+                             glideSettings_};  // the reader's step and the fix thread's mailbox
     test_support::PseudoTerminal pty_;
     glide::SettingsValues glideSettings_;
     map::SettingsValues mapSettings_;

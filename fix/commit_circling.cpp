@@ -61,11 +61,11 @@ void TestCircling(const gps::GpsFixRecord& fix, CommitState& state, double cours
 }
 
 void UpdateDrift(gps::GpsFixRecord& fix, const core::CirclingSettings& circling,
-                 float minimumWindSpeed) {
-    const glide::DriftUpdate update = glide::UpdateDrift(
-        {fix.trueCourse, fix.groundSpeed, fix.latitude, fix.longitude, fix.gpsAltitude,
-         fix.fixTime},
-        circling, glide::g_thermalSettings.Get().initCirclesMacCready, minimumWindSpeed);
+                 int initCirclesMacCready, float minimumWindSpeed) {
+    const glide::DriftUpdate update =
+        glide::UpdateDrift({fix.trueCourse, fix.groundSpeed, fix.latitude, fix.longitude,
+                            fix.gpsAltitude, fix.fixTime},
+                           circling, initCirclesMacCready, minimumWindSpeed);
     if (update.thermalClimb) {
         fix.thermalClimb = *update.thermalClimb;
         fix.valueMask |= gps::value_bit::kThermalClimb;
@@ -84,14 +84,14 @@ void UpdateDrift(gps::GpsFixRecord& fix, const core::CirclingSettings& circling,
 
 void UpdateCircling(gps::GpsFixRecord& fix, CommitState& state, double courseChange,
                     const gps::GpsInputSettings& settings, const core::CirclingSettings& circling,
-                    const gps::NavSnapshot& published) {
+                    int initCirclesMacCready, const gps::NavSnapshot& published) {
     const float t = fix.fixTime;
     if (state.previousFixTime > 0.0F && state.previousFixTime < t)
         TestCircling(fix, state, courseChange, t - state.previousFixTime, settings, circling,
                      published);
     state.previousFixTime = t;
     if (gps::g_mapDriftUpdate.load() || state.flight.circling)
-        UpdateDrift(fix, circling, settings.wind.minimumSpeed);
+        UpdateDrift(fix, circling, initCirclesMacCready, settings.wind.minimumSpeed);
 }
 
 }  // namespace fix::commit

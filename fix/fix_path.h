@@ -24,9 +24,10 @@ struct FixPath {
 };
 
 struct FixObjects {
-    // The pipeline's log lines read `coreSettings`, which outlive the set.
-    explicit FixObjects(const core::SettingsValues& coreSettings)
-        : pipeline(coreSettings, mailbox, board) {}
+    // The pipeline's log lines and circling read `coreSettings`, its
+    // thermals `glideSettings`; both outlive the set.
+    FixObjects(const core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings)
+        : pipeline(coreSettings, glideSettings, mailbox, board) {}
 
     gps::NavBoard board;
     FixMailbox mailbox;

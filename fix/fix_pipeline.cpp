@@ -4,9 +4,10 @@
 
 namespace fix {
 
-FixPipeline::FixPipeline(const core::SettingsValues& coreSettings, FixMailbox& mailbox,
+FixPipeline::FixPipeline(const core::SettingsValues& coreSettings,
+                         const glide::SettingsValues& glideSettings, FixMailbox& mailbox,
                          const gps::NavBoard& board)
-    : coreSettings_(coreSettings), mailbox_(mailbox), board_(board) {
+    : coreSettings_(coreSettings), glideSettings_(glideSettings), mailbox_(mailbox), board_(board) {
     input_.environment = &environment_;
 }
 

@@ -14,6 +14,7 @@
 #include "fix/commit_steps.h"
 #include "fix/fix_environment.h"
 #include "fix/fix_mailbox.h"
+#include "glide/settings_values.h"
 #include "gps/fix_input.h"
 #include "gps/nav_fix.h"
 #include "gps/port_reader.h"
@@ -25,10 +26,11 @@ class FixPipeline {
   public:
     // The load values; commits go to `mailbox`, the parser and the commit
     // read the snapshots published on `board`, and the log lines and the
-    // circling read `coreSettings`; all must outlive the pipeline (the
-    // program's: the fix thread's mailbox and board and the program's
-    // settings).
-    FixPipeline(const core::SettingsValues& coreSettings, FixMailbox& mailbox,
+    // circling read `coreSettings`, the thermal's circles `glideSettings`;
+    // all must outlive the pipeline (the program's: the fix thread's mailbox
+    // and board and the program's settings).
+    FixPipeline(const core::SettingsValues& coreSettings,
+                const glide::SettingsValues& glideSettings, FixMailbox& mailbox,
                 const gps::NavBoard& board);
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
@@ -65,6 +67,7 @@ class FixPipeline {
     void CommitWith(const gps::NavSnapshot& published, const gps::GpsInputSettings& settings);
 
     const core::SettingsValues& coreSettings_;
+    const glide::SettingsValues& glideSettings_;
     FixMailbox& mailbox_;
     const gps::NavBoard& board_;
     PublishedEnvironment environment_{board_};

@@ -565,7 +565,7 @@ void CGPSposView::OnHideChild(int id) {
 void CGPSposView::OnCirclingChange(bool started, bool finishThermal) {
     model_.CirclingChanged(started, glide::g_displayTextSettings.Get().showWhileCircling);
     if (!started && finishThermal) {
-        glide::CommitThermalClimb(glide::g_thermalSettings.Get().averageNthermals,
+        glide::CommitThermalClimb(settings_.glide.thermal.Get().averageNthermals,
                                   settings_.core.circling.Get().autoSetMacCready != 0,
                                   *fixes_.board.Current());
     }

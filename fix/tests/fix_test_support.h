@@ -160,6 +160,11 @@ inline core::SettingsValues& PipelineCoreSettings() {
     static core::SettingsValues settings;
     return settings;
 }
+// The glide settings the pipeline reads: the built-in ones.
+inline glide::SettingsValues& PipelineGlideSettings() {
+    static glide::SettingsValues settings;
+    return settings;
+}
 inline std::unique_ptr<FixPipeline>& PipelineHolder() {
     static std::unique_ptr<FixPipeline> pipeline;
     return pipeline;
@@ -196,7 +201,8 @@ inline void StartFromLoad() {
     InitGpsData();
     Mailbox().Reset();
     Board().Reset();
-    PipelineHolder() = std::make_unique<FixPipeline>(PipelineCoreSettings(), Mailbox(), Board());
+    PipelineHolder() = std::make_unique<FixPipeline>(PipelineCoreSettings(),
+                                                     PipelineGlideSettings(), Mailbox(), Board());
     RestartFirstFix();
 }
 

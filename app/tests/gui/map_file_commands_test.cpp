@@ -59,7 +59,7 @@ constexpr char kOverlayMap[] =
 class MapFileCommandsTest : public frame::testing::BundleSuite {
   protected:
     app::ProgramSettings settings_;
-    fix::FixObjects fixes_{settings_.core};
+    fix::FixObjects fixes_{settings_.core, settings_.glide};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));

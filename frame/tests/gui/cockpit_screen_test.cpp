@@ -70,7 +70,7 @@ constexpr char kWaypoints[] =
 class CockpitScreenTest : public testing::BundleSuite {
   protected:
     TestSettings settings_;
-    fix::FixObjects fixes_{settings_.core};
+    fix::FixObjects fixes_{settings_.core, settings_.glide};
 
     void SetUp() override {
         ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";

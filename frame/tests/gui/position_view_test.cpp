@@ -68,7 +68,7 @@ class RidgeModel final : public core::ElevationModel {
 class PositionViewTest : public ::testing::Test {
   protected:
     frame::TestSettings settings_;
-    fix::FixObjects fixes_{settings_.core};
+    fix::FixObjects fixes_{settings_.core, settings_.glide};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(fs::path()));

@@ -331,10 +331,10 @@ class MapViewFlightTest : public ::testing::Test {
     FlightMap map;
     std::filesystem::path mapPath;
     core::SettingsValues coreSettings;
-    // The reader's step and the fix thread's mailbox, as start-up makes them.
-    fix::FixObjects fixPath{coreSettings};
-    test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
+    // The reader's step and the fix thread's mailbox, as start-up makes them.
+    fix::FixObjects fixPath{coreSettings, glideSettings};
+    test_support::PseudoTerminal pty;
     SettingsValues mapSettings;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;

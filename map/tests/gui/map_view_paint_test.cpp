@@ -30,7 +30,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     const glide::SettingsValues glideSettings;
     const SettingsValues mapSettings;
     const core::SettingsValues coreSettings;
-    fix::FixObjects fixes{coreSettings};
+    fix::FixObjects fixes{coreSettings, glideSettings};
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
     services::g_documentsFolder = scratch.Path().wstring();

@@ -89,7 +89,7 @@ class MapViewTest : public ::testing::Test {
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;
     core::SettingsValues coreSettings;
-    fix::FixObjects fixes{coreSettings};
+    fix::FixObjects fixes{coreSettings, glideSettings};
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     RecordingSink sink;
