@@ -198,10 +198,9 @@ class Flight {
     gps::SettingsValues gpsSettings_;
     core::SettingsValues coreSettings_;
     glide::SettingsValues glideSettings_;
-    fix::FixObjects fixPath_{coreSettings_,
-                             glideSettings_};  // the reader's step and the fix thread's mailbox
+    // The reader's step and the fix thread's mailbox.
+    fix::FixObjects fixPath_{coreSettings_, glideSettings_};
     test_support::PseudoTerminal pty_;
-    glide::SettingsValues glideSettings_;
     map::SettingsValues mapSettings_;
     wxFrame* frame_ = nullptr;
     map::CGPSmapView* view_ = nullptr;
