@@ -48,13 +48,14 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     fix::InitGpsData();
     const core::SettingsValues coreSettings;
     const glide::SettingsValues glideSettings;
-    fix::FixObjects fixes(coreSettings, glideSettings);
+    nav::TaskState tasks;
+    fix::FixObjects fixes(coreSettings, glideSettings, tasks);
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
-        !fix::StartFixProcessing(fixes.mailbox, fixes.board, fixes.glide,
-                                 {navSettings, gpsSettings, coreSettings})) {
+        !fixes.thread.Start(fixes.mailbox, fixes.board, tasks, fixes.glide,
+                            {navSettings, gpsSettings, coreSettings})) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }
@@ -78,7 +79,7 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     }
     gps::CloseGpsPort();
     gps::SetGpsInputHandlers({});
-    fix::StopFixProcessing(2000);
+    fixes.thread.Stop(2000);
 
     state.counters["published_p50_us"] = bench::Percentile(latencies, 0.50);
     state.counters["published_p99_us"] = bench::Percentile(latencies, 0.99);

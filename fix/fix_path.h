@@ -1,15 +1,19 @@
 #pragma once
 // The fix path's objects, owned together: the board the fix thread
 // publishes on (gps::NavBoard), the thread's mailbox, the pipeline that
-// commits into it and the glide computer's state the thread's pass keeps.
-// The program owns one set (app/) for as long as it runs, and hands the
-// windows a FixPath to them; a test owns a set of its own.
+// commits into it, the glide computer's state the thread's pass keeps and
+// the thread. The program owns one set (app/) for as long as it runs, and
+// hands the windows a FixPath to them; a test owns a set of its own. The
+// path also names the task state (nav::TaskState) the fix thread's pass
+// follows and the windows show, which its owner keeps beside the set.
 
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
 #include "fix/fix_pipeline.h"
+#include "fix/fix_processing_thread.h"
 #include "glide/glide_state.h"
 #include "gps/nav_fix.h"
+#include "nav/task_state.h"
 
 namespace fix {
 
@@ -20,21 +24,28 @@ struct FixPath {
     gps::NavBoard& board;      // the published fixes
     FixMailbox& mailbox;       // the instruments, the untaken wind, text requests
     FixPipeline& pipeline;     // what a replay fills and commits into
+    nav::TaskState& tasks;     // the task list, the flown task and its points
     glide::GlideState& glide;  // what the pass leaves for the windows
+    FixThread& thread;         // started by start-up, stopped by the close
 };
 
 struct FixObjects {
     // The pipeline's log lines and circling read `coreSettings`, its
-    // thermals `glideSettings`; both outlive the set.
-    FixObjects(const core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings)
-        : pipeline(coreSettings, glideSettings, mailbox, board) {}
+    // thermals `glideSettings`; both outlive the set. `tasks` outlives the
+    // set too.
+    FixObjects(const core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
+               nav::TaskState& taskState)
+        : pipeline(coreSettings, glideSettings, mailbox, board), tasks(taskState) {}
 
     gps::NavBoard board;
     FixMailbox mailbox;
     FixPipeline pipeline;
     glide::GlideState glide;
+    nav::TaskState& tasks;
+    // Last, so it is stopped before what it reads goes.
+    FixThread thread;
 
-    FixPath Path() { return {board, mailbox, pipeline, glide}; }
+    FixPath Path() { return {board, mailbox, pipeline, tasks, glide, thread}; }
 };
 
 }  // namespace fix

@@ -18,6 +18,7 @@
 #include "glide/glide_state.h"
 #include "gps/settings_values.h"
 #include "nav/settings_values.h"
+#include "platform/worker_thread.h"
 
 namespace fix {
 
@@ -35,12 +36,16 @@ struct FixThreadSettings {
 // the thread.
 class FixProcessor {
   public:
-    // Takes from `mailbox`, publishes on `board` (the program's), leaves
-    // the glide results in `glide` and reads `settings`; all outlive the
-    // processor.
-    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, glide::GlideState& glide,
-                 const FixThreadSettings& settings)
-        : mailbox_(mailbox), publisher_(board), glide_(glide), settings_(settings) {}
+    // Takes from `mailbox`, publishes on `board` (the program's), follows
+    // the task of `tasks`, leaves the glide results in `glide` and reads
+    // `settings`; all outlive the processor.
+    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, nav::TaskState& tasks,
+                 glide::GlideState& glide, const FixThreadSettings& settings)
+        : mailbox_(mailbox),
+          publisher_(board, mailbox.Qnh()),
+          tasks_(tasks),
+          glide_(glide),
+          settings_(settings) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
@@ -50,21 +55,30 @@ class FixProcessor {
   private:
     FixMailbox& mailbox_;
     FixPublisher publisher_;
+    nav::TaskState& tasks_;
     glide::GlideState& glide_;
     FixThreadSettings settings_;
     DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
-// Starts the thread (after InitGpsData) over the program's mailbox, board
-// and glide state and with `settings`, which all outlive it; false when it
-// runs already.
-bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board, glide::GlideState& glide,
-                        const FixThreadSettings& settings);
+// The fix-processing thread itself. Its owner (fix::FixObjects) starts it
+// once the settings are in force and stops it at shut-down; UI thread.
+class FixThread {
+  public:
+    // Starts the thread (after InitGpsData) over `mailbox`, `board`, the
+    // task state `tasks` and the glide state `glide` and with `settings`,
+    // which all outlive it; false when it runs already.
+    bool Start(FixMailbox& mailbox, gps::NavBoard& board, nav::TaskState& tasks,
+               glide::GlideState& glide, const FixThreadSettings& settings);
 
-// Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
-// ended; one that overruns is left to end by itself.
-bool StopFixProcessing(std::uint32_t timeoutMs);
+    // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
+    // ended; one that overruns is left to end by itself.
+    bool Stop(std::uint32_t timeoutMs);
 
-bool FixProcessingRunning();
+    bool Running() const;
+
+  private:
+    platform::WorkerThread worker_;
+};
 
 }  // namespace fix

@@ -27,6 +27,7 @@
 #include "fix/fix_view.h"
 #include "glide/glide_state.h"
 #include "nav/autodetect.h"
+#include "nav/task_state.h"
 #include "platform/window_messages.h"
 
 namespace fix {
@@ -51,10 +52,11 @@ struct DetectedRouteMemory {
 };
 
 // One pass over `view`, the fix of the pass (the one just published, or
-// TakeFixView() for a redraw request); the route's terrain, its conflict,
-// the profile for the position page and the final glide go to `glideState`.
-void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemory& route,
-                              glide::GlideState& glideState);
+// TakeFixView() for a redraw request), with the program's task state; the
+// route's terrain, its conflict, the profile for the position page and the
+// final glide go to `glideState`.
+void UpdateWaypointQueueTexts(int flags, const FixView& view, nav::TaskState& tasks,
+                              DetectedRouteMemory& route, glide::GlideState& glideState);
 
 // Forgets a pending arrival and whether the destination was reached (the
 // destination changed, a replay starts); the prefix shows "To" again.

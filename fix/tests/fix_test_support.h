@@ -25,13 +25,12 @@
 #include "gps/settings_values.h"
 #include "nav/destination_queue.h"
 #include "nav/settings_values.h"
+#include "nav/task_state.h"
 #include "platform/numbers.h"
 #include "services/flight_log.h"
 
 namespace fix::testing {
 
-// The settings a test owns and hands the fix-processing thread, as the
-// program hands its own.
 // The gps settings the tests' reader step reads (Receive) and the fix
 // thread is handed, one set as the program's: a wind method or compass
 // limit a test sets reaches both. StartFromLoad puts them back.
@@ -40,6 +39,8 @@ inline gps::SettingsValues& GpsSettings() {
     return settings;
 }
 
+// The settings a test owns and hands the fix-processing thread, as the
+// program hands its own.
 struct FixTestSettings {
     nav::SettingsValues nav;
     gps::SettingsValues& gps = GpsSettings();
@@ -155,6 +156,12 @@ inline glide::GlideState& Glide() {
     static glide::GlideState glide;
     return glide;
 }
+// The task state the fix thread's pass follows, as the program owns it;
+// tests that fly a task reset it with a nav::testing::TaskStateScope.
+inline nav::TaskState& Tasks() {
+    static nav::TaskState tasks;
+    return tasks;
+}
 // The core settings the pipeline reads: the built-in ones.
 inline core::SettingsValues& PipelineCoreSettings() {
     static core::SettingsValues settings;
@@ -185,7 +192,6 @@ inline void StartFromLoad() {
     GpsSettings().fix.Set({});
     GpsSettings().compass.Set({});
     GpsSettings().wind.Set({.computeOn = -1});
-    gps::g_mapDriftUpdate = false;
     gps::g_bReplayRunning = false;
     core::g_navigationSettings.Set({});
     core::g_variationSettings.Set({});
@@ -211,10 +217,16 @@ inline void SetWindMethod(gps::WindMethod method) {
     GpsSettings().wind.Update([method](gps::WindSettings& s) { s.method = method; });
 }
 
-// The reader's step for one received line, with the settings in force.
-inline bool Receive(std::string line) {
+// The settings the reader's pass copies: those in force, except that the
+// reader's step keeps the built-in fix settings.
+inline gps::GpsInputSettings ReaderSettings() {
     gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(GpsSettings());
-    settings.fix = {};  // the reader's step keeps the built-in fix settings
+    settings.fix = {};
+    return settings;
+}
+
+// The reader's step for one received line, with the pass's `settings`.
+inline bool Receive(std::string line, gps::GpsInputSettings settings = ReaderSettings()) {
     if (!gps::HandleNmeaLine(Pipeline().Input(), line, settings).accepted) return false;
     Pipeline().LogAndCommit(settings);
     return true;

@@ -70,7 +70,7 @@ constexpr char kWaypoints[] =
 class CockpitScreenTest : public testing::BundleSuite {
   protected:
     TestSettings settings_;
-    fix::FixObjects fixes_{settings_.core, settings_.glide};
+    fix::FixObjects fixes_{settings_.core, settings_.glide, settings_.tasks};
 
     void SetUp() override {
         ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";
@@ -147,7 +147,7 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
         CTaskDialog dialog(main_, settings_.Frame(), TaskDialogOptions{.mode = mode});
         Check(dialog, [&] { return dialog.DoModal(); }, name);
     }
-    CTaskPointDialog points(main_, nav::g_defaultTask, settings_.nav.task.Get());
+    CTaskPointDialog points(main_, settings_.tasks.edited, settings_.nav.task.Get());
     Check(points, [&] { return points.DoModal(); }, "task_points");
     CTaskLimitsDialog limits(main_, settings_.nav.taskLimits);
     Check(limits, [&] { return limits.DoModal(); }, "task_limits");
@@ -186,7 +186,7 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
 }
 
 TEST_F(CockpitScreenTest, EveryPageOfTheOptions) {
-    CKOR_VANoptions sheet("KOR_VAN options", main_, 0, settings_.Frame());
+    CKOR_VANoptions sheet("KOR_VAN options", main_, 0, settings_.Frame(), fixes_.mailbox.Qnh());
     testing::RunModal(sheet, [&] { return gui::ShowModalOnScreen(sheet); }, [&] {
         for (int i = 0; i < sheet.PageCount(); ++i) {
             sheet.SetActivePage(i);

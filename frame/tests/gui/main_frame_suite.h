@@ -17,7 +17,7 @@ namespace frame::testing {
 class MainFrameSuite : public BundleSuite {
   protected:
     TestSettings settings_;
-    fix::FixObjects fixes_{settings_.core, settings_.glide};
+    fix::FixObjects fixes_{settings_.core, settings_.glide, settings_.tasks};
 
     void TearDown() override {
         using namespace std::chrono_literals;

@@ -99,7 +99,7 @@ class MapViewFlightTest : public ::testing::Test {
     ~MapViewFlightTest() override {
         gps::CloseGpsPort();
         gps::SetGpsInputHandlers({});
-        fix::StopFixProcessing(2000);
+        fixPath.thread.Stop(2000);
         if (frame != nullptr) frame->Destroy();
         platform::gui::ProcessEventsFor(20ms);
         services::TrackCacheReset();
@@ -141,8 +141,8 @@ class MapViewFlightTest : public ::testing::Test {
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board, fixPath.glide,
-                                            fixSettings_.Thread(coreSettings)));
+        ASSERT_TRUE(fixPath.thread.Start(fixPath.mailbox, fixPath.board, tasks, fixPath.glide,
+                                         fixSettings_.Thread(coreSettings)));
         view->StartupDone();
     }
 
@@ -332,8 +332,9 @@ class MapViewFlightTest : public ::testing::Test {
     std::filesystem::path mapPath;
     core::SettingsValues coreSettings;
     glide::SettingsValues glideSettings;
+    nav::TaskState tasks;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
-    fix::FixObjects fixPath{coreSettings, glideSettings};
+    fix::FixObjects fixPath{coreSettings, glideSettings, tasks};
     test_support::PseudoTerminal pty;
     SettingsValues mapSettings;
     wxFrame* frame = nullptr;
