@@ -36,7 +36,7 @@ void ProgramPortServices::SetLoggerToNmeaMode() {
 }
 
 gps::GpsInputSettings ProgramPortServices::InputSettings() const {
-    gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(settings_.fix.Get());
+    gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(settings_);
     settings.driftEveryFix = map_ != nullptr && map_->driftUpdate.load();
     return settings;
 }

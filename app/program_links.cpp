@@ -184,15 +184,17 @@ recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewSta
 // heading method's lines and the track of the replayed flight behind (the
 // trail would otherwise join two flights). The map's glide-mode button
 // shows the replay while it runs.
-void AddReplaySteps(map::CGPSmapView* mapView, texts::DisplayTexts& texts) {
-    recorder::AddReplayStartStep([view = wxWeakRef<map::CGPSmapView>(mapView), &texts] {
-        services::TrackCacheReset();
-        fix::ResetPositionTexts();
-        fix::ResetWaypointQueueTexts(texts);
-        glide::ResetFinalGlide();
-        glide::ClearWindHistory();
-        ShowGlideModeButton(view.get(), true);
-    });
+void AddReplaySteps(map::CGPSmapView* mapView, texts::DisplayTexts& texts,
+                    glide::FinalGlideBoard& finalGlide) {
+    recorder::AddReplayStartStep(
+        [view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &finalGlide] {
+            services::TrackCacheReset();
+            fix::ResetPositionTexts();
+            fix::ResetWaypointQueueTexts(texts);
+            finalGlide.Reset();
+            glide::ClearWindHistory();
+            ShowGlideModeButton(view.get(), true);
+        });
     recorder::AddReplayEndStep([view = wxWeakRef<map::CGPSmapView>(mapView)] {
         services::TrackCacheReset();
         glide::ClearWindHistory();
@@ -219,7 +221,7 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
-    AddReplaySteps(mapView, fixes.texts);
+    AddReplaySteps(mapView, fixes.texts, fixes.glide.finalGlide);
     nav::SetDestinationListener(
         std::make_shared<ProgramDestinationListener>(fixes.mailbox, fixes.texts, mapStatus));
     glide::SetSpeedToFlyCourseSource(

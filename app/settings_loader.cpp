@@ -201,7 +201,7 @@ void ReadThermals(const SettingsReader& r, ProgramSettings& settings) {
         s.thermalSearchTime = ToFloat(r.Unsigned(kThermals, "thermalSearchTime", 11)) / 3600.0F;
     });
     thermal.showAverage = r.Int(kThermals, "showAverage", 0);
-    glide::g_thermalSettings.Set(thermal);
+    settings.glide.thermal.Set(thermal);
 }
 
 void ReadQueueAndPositionPage(const SettingsReader& r, ProgramSettings& settings,
@@ -386,13 +386,13 @@ void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
     map::LimitTrackPoints(settings.core.trackCache.Get().length);
 }
 
-void ReadFxaAndLoadOtherSettings(const SettingsReader& r) {
+void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& settings) {
     core::g_logSettings.Update(
         [&r](core::LogSettings& s) { s.fxa = ToFloat(r.Unsigned(kIgcHeaders, "FXA", 10)); });
     map::BuildSinCosTable();
     platform::ShowMessageBoxes(glide::LoadPolarSettings());
-    gps::LoadCompassSettings();
-    gps::LoadWindSettings();
+    gps::LoadCompassSettings(settings.gps.compass);
+    gps::LoadWindSettings(settings.gps.wind);
     ResolveSoundFiles();
 }
 
@@ -453,7 +453,7 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
     ReadAlarmZonesLoggingAndNmea(reader, settings);
     ReadUtm(reader);
     ReadMapAndTrackCache(reader, settings);
-    ReadFxaAndLoadOtherSettings(reader);
+    ReadFxaAndLoadOtherSettings(reader, settings);
     RestartProcessTimeAndLoadLabels(reader);
     ReadTaskOptionsAndSetFlarmSounds(reader, settings);
     StartEngineNoiseSensorWhenSet(mainWindow);

@@ -64,7 +64,6 @@ void FreeResources(ProgramState& state) {
     gps::SetFlarmTransfer(nullptr);
     services::SetStringProvider(nullptr);
     state.bundle.reset();
-    glide::FreeGlidePathBuffers();
     UnbindFlarmLibrary();
     recorder::FreeSensorBoxLibrary();
     gps::SetGpsInputHandlers({});

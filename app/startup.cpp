@@ -167,7 +167,6 @@ void BindLogger(wxWindow* frame) {
 // fix records. The track cache exists before any thread that appends to it.
 void PrepareGpsInput(ProgramState& state) {
     Settings().WriteString(kStartupSettingsSection, "PathToExe", services::GetExeFolder());
-    glide::InitGlidePathBuffers();
     state.settings.nav.olc.Set(nav::ReadOlcSettings(Settings()));
     // A logger that declares with the port open is told the bundle's revision.
     if (const auto bundle = platform::gui::InstalledBundle(); bundle && bundle->Version())
@@ -196,7 +195,8 @@ bool StartGpsInput(ProgramState& state) {
         if (answer == platform::kIdNo) return false;
     }
     state.fixObjects.thread.Start(state.fixObjects.mailbox, state.fixObjects.board,
-                                  state.displayTexts, state.tasks, state.settings.FixThread());
+                                  state.displayTexts, state.tasks, state.fixObjects.glide,
+                                  state.settings.FixThread());
     return true;
 }
 

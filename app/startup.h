@@ -57,7 +57,7 @@ struct ProgramState {
     // and the pipeline (the port reader's step and the replay's), which
     // reads the settings. Before the frame, whose windows read them, and
     // the port services.
-    fix::FixObjects fixObjects{settings.core, displayTexts, tasks};
+    fix::FixObjects fixObjects{settings.core, settings.glide, displayTexts, tasks};
     ProgramPortServices portServices{fixObjects.board, settings.gps};
     // Owned by wx once created; null again once wx destroyed it.
     wxWeakRef<frame::CMainFrame> frame;

@@ -50,13 +50,13 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     const core::SettingsValues coreSettings;
     texts::DisplayTexts texts;
     nav::TaskState tasks;
-    fix::FixObjects fixes(coreSettings, texts, tasks);
+    const glide::SettingsValues glideSettings;
+    fix::FixObjects fixes(coreSettings, glideSettings, texts, tasks);
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;
-    const glide::SettingsValues glideSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
-        !fixes.thread.Start(fixes.mailbox, fixes.board, texts, tasks,
+        !fixes.thread.Start(fixes.mailbox, fixes.board, texts, tasks, fixes.glide,
                             {navSettings, gpsSettings, coreSettings, glideSettings})) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;

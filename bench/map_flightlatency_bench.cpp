@@ -122,9 +122,10 @@ class Flight {
         fix::InitGpsData();
         gps::SetGpsInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix();
-        ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-              fixPath_.thread.Start(fixPath_.mailbox, fixPath_.board, texts_, tasks_,
-                                    {navSettings_, gpsSettings_, coreSettings_, glideSettings_});
+        ok_ =
+            pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
+            fixPath_.thread.Start(fixPath_.mailbox, fixPath_.board, texts_, tasks_, fixPath_.glide,
+                                  {navSettings_, gpsSettings_, coreSettings_, glideSettings_});
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(mapPath, 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
@@ -203,12 +204,12 @@ class Flight {
     nav::SettingsValues navSettings_;  // what the fix thread is handed
     gps::SettingsValues gpsSettings_;
     core::SettingsValues coreSettings_;
+    glide::SettingsValues glideSettings_;
     texts::DisplayTexts texts_;
     nav::TaskState tasks_;
     // The reader's step and the fix thread's mailbox.
-    fix::FixObjects fixPath_{coreSettings_, texts_, tasks_};
+    fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_, tasks_};
     test_support::PseudoTerminal pty_;
-    glide::SettingsValues glideSettings_;
     map::SettingsValues mapSettings_;
     wxFrame* frame_ = nullptr;
     map::CGPSmapView* view_ = nullptr;

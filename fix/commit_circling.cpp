@@ -62,12 +62,13 @@ void TestCircling(texts::DisplayTexts& texts, const gps::GpsFixRecord& fix, Comm
 }
 
 void UpdateDrift(texts::DisplayTexts& texts, gps::GpsFixRecord& fix,
-                 const core::CirclingSettings& circling, float minimumWindSpeed) {
-    const glide::DriftUpdate update = glide::UpdateDrift(
-        texts,
-        {fix.trueCourse, fix.groundSpeed, fix.latitude, fix.longitude, fix.gpsAltitude,
-         fix.fixTime},
-        circling, glide::g_thermalSettings.Get().initCirclesMacCready, minimumWindSpeed);
+                 const core::CirclingSettings& circling, int initCirclesMacCready,
+                 float minimumWindSpeed) {
+    const glide::DriftUpdate update =
+        glide::UpdateDrift(texts,
+                           {fix.trueCourse, fix.groundSpeed, fix.latitude, fix.longitude,
+                            fix.gpsAltitude, fix.fixTime},
+                           circling, initCirclesMacCready, minimumWindSpeed);
     if (update.thermalClimb) {
         fix.thermalClimb = *update.thermalClimb;
         fix.valueMask |= gps::value_bit::kThermalClimb;
@@ -86,14 +87,15 @@ void UpdateDrift(texts::DisplayTexts& texts, gps::GpsFixRecord& fix,
 
 void UpdateCircling(texts::DisplayTexts& texts, gps::GpsFixRecord& fix, CommitState& state,
                     double courseChange, const gps::GpsInputSettings& settings,
-                    const core::CirclingSettings& circling, const gps::NavSnapshot& published) {
+                    const core::CirclingSettings& circling, int initCirclesMacCready,
+                    const gps::NavSnapshot& published) {
     const float t = fix.fixTime;
     if (state.previousFixTime > 0.0F && state.previousFixTime < t)
         TestCircling(texts, fix, state, courseChange, t - state.previousFixTime, settings, circling,
                      published);
     state.previousFixTime = t;
     if (settings.driftEveryFix || state.flight.circling)
-        UpdateDrift(texts, fix, circling, settings.wind.minimumSpeed);
+        UpdateDrift(texts, fix, circling, initCirclesMacCready, settings.wind.minimumSpeed);
 }
 
 }  // namespace fix::commit

@@ -57,12 +57,14 @@ float AveragingTime();
 // Circling, straight and steady flight from the course change since the
 // averaged course (degrees), and the drift update while circling: the
 // compass limits say what is straight and steady, the fix settings what is
-// circling, the wind's minimum speed what drift is a wind, and `circling`
-// how a thermal's circles are counted and when the map zooms into it.
-// The drift text is written into `texts`.
+// circling, the wind's minimum speed what drift is a wind, `circling` how a
+// thermal's circles are counted and when the map zooms into it, and
+// initCirclesMacCready ("initCirclesMacCready") after how many circles the
+// thermal counts as established. The drift text is written into `texts`.
 void UpdateCircling(texts::DisplayTexts& texts, gps::GpsFixRecord& fix, CommitState& state,
                     double courseChange, const gps::GpsInputSettings& settings,
-                    const core::CirclingSettings& circling, const gps::NavSnapshot& published);
+                    const core::CirclingSettings& circling, int initCirclesMacCready,
+                    const gps::NavSnapshot& published);
 
 // The wind by the method chosen, into the record's instrument wind.
 void UpdateWind(gps::GpsFixRecord& fix, CommitState& state, const gps::WindSettings& wind,

@@ -1,10 +1,11 @@
 #pragma once
 // The fix path's objects, owned together: the board the fix thread
 // publishes on (gps::NavBoard), the thread's mailbox, the pipeline that
-// commits into it and the thread. The program owns one set (app/) for as
-// long as it runs, and hands the windows a FixPath to them; a test owns a
-// set of its own. The path also names the display texts the fix path
-// writes (texts::DisplayTexts) and the task state (nav::TaskState) the fix
+// commits into it, the glide computer's state the thread's pass keeps and
+// the thread. The program owns one set (app/) for as long as it runs, and
+// hands the windows a FixPath to them; a test owns a set of its own. The
+// path also names the display texts the fix path writes
+// (texts::DisplayTexts) and the task state (nav::TaskState) the fix
 // thread's pass follows and the windows show, which its owner keeps beside
 // the set.
 
@@ -12,6 +13,7 @@
 #include "fix/fix_mailbox.h"
 #include "fix/fix_pipeline.h"
 #include "fix/fix_processing_thread.h"
+#include "glide/glide_state.h"
 #include "gps/nav_fix.h"
 #include "nav/task_state.h"
 #include "texts/display_texts.h"
@@ -27,27 +29,30 @@ struct FixPath {
     FixPipeline& pipeline;       // what a replay fills and commits into
     texts::DisplayTexts& texts;  // what the fix path writes and the windows draw
     nav::TaskState& tasks;       // the task list, the flown task and its points
+    glide::GlideState& glide;    // what the pass leaves for the windows
     FixThread& thread;           // started by start-up, stopped by the close
 };
 
 struct FixObjects {
-    // The pipeline's log lines read `coreSettings`, and its drift text goes
-    // to `displayTexts`; both outlive the set. `tasks` outlives the set too.
-    FixObjects(const core::SettingsValues& coreSettings, texts::DisplayTexts& displayTexts,
-               nav::TaskState& taskState)
+    // The pipeline's log lines and circling read `coreSettings`, its
+    // thermals `glideSettings`, and its drift text goes to `displayTexts`;
+    // all outlive the set. `tasks` outlives the set too.
+    FixObjects(const core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
+               texts::DisplayTexts& displayTexts, nav::TaskState& taskState)
         : texts(displayTexts),
-          pipeline(coreSettings, displayTexts, mailbox, board),
+          pipeline(coreSettings, glideSettings, displayTexts, mailbox, board),
           tasks(taskState) {}
 
     texts::DisplayTexts& texts;
     gps::NavBoard board;
     FixMailbox mailbox;
     FixPipeline pipeline;
+    glide::GlideState glide;
     nav::TaskState& tasks;
     // Last, so it is stopped before what it reads goes.
     FixThread thread;
 
-    FixPath Path() { return {board, mailbox, pipeline, texts, tasks, thread}; }
+    FixPath Path() { return {board, mailbox, pipeline, texts, tasks, glide, thread}; }
 };
 
 }  // namespace fix

@@ -4,9 +4,14 @@
 
 namespace fix {
 
-FixPipeline::FixPipeline(const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
+FixPipeline::FixPipeline(const core::SettingsValues& coreSettings,
+                         const glide::SettingsValues& glideSettings, texts::DisplayTexts& texts,
                          FixMailbox& mailbox, const gps::NavBoard& board)
-    : coreSettings_(coreSettings), texts_(texts), mailbox_(mailbox), board_(board) {
+    : coreSettings_(coreSettings),
+      glideSettings_(glideSettings),
+      texts_(texts),
+      mailbox_(mailbox),
+      board_(board) {
     input_.environment = &environment_;
 }
 

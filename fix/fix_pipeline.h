@@ -14,6 +14,7 @@
 #include "fix/commit_steps.h"
 #include "fix/fix_environment.h"
 #include "fix/fix_mailbox.h"
+#include "glide/settings_values.h"
 #include "gps/fix_input.h"
 #include "gps/nav_fix.h"
 #include "gps/port_reader.h"
@@ -26,10 +27,12 @@ class FixPipeline {
   public:
     // The load values; commits go to `mailbox`, the parser and the commit
     // read the snapshots published on `board`, and the log lines and the
-    // circling read `coreSettings`, the drift text goes to `texts`; all must
-    // outlive the pipeline (the program's: the fix thread's mailbox and
-    // board, the program's settings and display texts).
-    FixPipeline(const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
+    // circling read `coreSettings`, the thermal's circles `glideSettings`,
+    // the drift text goes to `texts`; all must outlive the pipeline (the
+    // program's: the fix thread's mailbox and board, the program's settings
+    // and display texts).
+    FixPipeline(const core::SettingsValues& coreSettings,
+                const glide::SettingsValues& glideSettings, texts::DisplayTexts& texts,
                 FixMailbox& mailbox, const gps::NavBoard& board);
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
@@ -66,6 +69,7 @@ class FixPipeline {
     void CommitWith(const gps::NavSnapshot& published, const gps::GpsInputSettings& settings);
 
     const core::SettingsValues& coreSettings_;
+    const glide::SettingsValues& glideSettings_;
     texts::DisplayTexts& texts_;
     FixMailbox& mailbox_;
     const gps::NavBoard& board_;

@@ -14,10 +14,10 @@ namespace fix {
 namespace {
 
 void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::NavBoard& board,
-                      texts::DisplayTexts& texts, nav::TaskState& tasks,
+                      texts::DisplayTexts& texts, nav::TaskState& tasks, glide::GlideState& glide,
                       const FixThreadSettings& settings) {
     const std::stop_callback wake(stop, [&mailbox] { mailbox.Wake(); });
-    FixProcessor processor(mailbox, board, texts, tasks, settings);
+    FixProcessor processor(mailbox, board, texts, tasks, glide, settings);
     while (!stop.stop_requested()) {
         mailbox.WaitForWork();
         if (stop.stop_requested()) break;
@@ -32,7 +32,7 @@ void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::Nav
 
 FixPassSettings FixThreadSettings::Take() const {
     return {.fix = gps.fix.Get(),
-            .windMethod = gps::g_windSettings.Get().method,
+            .windMethod = gps.wind.Get().method,
             .circling = core.circling.Get(),
             .navigation = core.navigation.Get(),
             .display = glide.displayText.Get(),
@@ -53,7 +53,7 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     }
     if (requests != 0)
         UpdateWaypointQueueTexts(texts_, static_cast<int>(requests) - 1,
-                                 TakeFixView(publisher_.Board()), tasks_, route_,
+                                 TakeFixView(publisher_.Board()), tasks_, route_, glide_,
                                  {settings.navigation, settings.display});
     if (!committed) return;
     Publication published =
@@ -64,14 +64,16 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     if (stop.stop_requested()) return;
     UpdatePositionTexts(texts_, {published.mask, committed->fix.sourceMask},
                         std::move(published.snapshot), gps::g_bReplayRunning.load(), settings,
-                        tasks_, route_);
+                        tasks_, route_, glide_);
 }
 
 bool FixThread::Start(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
-                      nav::TaskState& tasks, const FixThreadSettings& settings) {
-    return worker_.Start([&mailbox, &board, &texts, &tasks, settings](const std::stop_token& stop) {
-        RunFixProcessing(stop, mailbox, board, texts, tasks, settings);
-    });
+                      nav::TaskState& tasks, glide::GlideState& glide,
+                      const FixThreadSettings& settings) {
+    return worker_.Start(
+        [&mailbox, &board, &texts, &tasks, &glide, settings](const std::stop_token& stop) {
+            RunFixProcessing(stop, mailbox, board, texts, tasks, glide, settings);
+        });
 }
 
 bool FixThread::Stop(std::uint32_t timeoutMs) {

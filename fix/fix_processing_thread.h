@@ -15,6 +15,7 @@
 #include "fix/fix_mailbox.h"
 #include "fix/fix_publication.h"
 #include "fix/waypoint_queue_texts.h"
+#include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "gps/settings_values.h"
 #include "nav/settings_values.h"
@@ -39,14 +40,15 @@ struct FixThreadSettings {
 class FixProcessor {
   public:
     // Takes from `mailbox`, publishes on `board` (the program's), writes
-    // `texts`, follows the task of `tasks` and reads `settings`; all outlive
-    // the processor.
+    // `texts`, follows the task of `tasks`, leaves the glide results in
+    // `glide` and reads `settings`; all outlive the processor.
     FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
-                 nav::TaskState& tasks, const FixThreadSettings& settings)
+                 nav::TaskState& tasks, glide::GlideState& glide, const FixThreadSettings& settings)
         : mailbox_(mailbox),
           texts_(texts),
           publisher_(board, texts, mailbox.Qnh()),
           tasks_(tasks),
+          glide_(glide),
           settings_(settings) {}
 
     // One wake: the pending redraw requests first, then the fix committed
@@ -59,6 +61,7 @@ class FixProcessor {
     texts::DisplayTexts& texts_;
     FixPublisher publisher_;
     nav::TaskState& tasks_;
+    glide::GlideState& glide_;
     FixThreadSettings settings_;
     DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
@@ -68,10 +71,11 @@ class FixProcessor {
 class FixThread {
   public:
     // Starts the thread (after InitGpsData) over `mailbox`, `board`, the
-    // display texts `texts` and the task state `tasks` and with `settings`,
-    // which all outlive it; false when it runs already.
+    // display texts `texts`, the task state `tasks` and the glide state
+    // `glide` and with `settings`, which all outlive it; false when it runs
+    // already.
     bool Start(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
-               nav::TaskState& tasks, const FixThreadSettings& settings);
+               nav::TaskState& tasks, glide::GlideState& glide, const FixThreadSettings& settings);
 
     // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
     // ended; one that overruns is left to end by itself.

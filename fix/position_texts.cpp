@@ -153,15 +153,15 @@ void WriteGroundStf(texts::DisplayTexts& texts, const gps::NavSnapshot& publishe
 // While circling in a drift estimate the glide display shows the MacCready
 // form. True when the final glide must run again for it.
 bool SwitchToMacCreadyWhileCircling(const gps::NavSnapshot& published,
-                                    const glide::GlideContext& context, bool useWind,
-                                    bool showMcr) {
+                                    const glide::GlideContext& context, bool useWind, bool showMcr,
+                                    const glide::FinalGlideBoard& finalGlide) {
     if (!published.circling || !showMcr || !context.driftValid ||
         glide::g_glideDisplayMode.load() == texts::kGlideModeMacCready ||
         !glide::PolarInUse(context.polar) || nav::g_destinationValid.load() == 0) {
         return false;
     }
     const std::size_t slot = useWind ? 1 : 0;
-    if (!(glide::CurrentFinalGlide().arrival[slot] >= 0.0F)) return false;
+    if (!(finalGlide.Current().arrival[slot] >= 0.0F)) return false;
     glide::g_glideDisplayMode = texts::kGlideModeMacCready;
     return true;
 }
@@ -206,7 +206,8 @@ void WriteAirspeed(texts::DisplayTexts& texts, const gps::NavSnapshot& published
 
 // True when the final glide must run again.
 bool WriteSpeedTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
-                     const DisplayLinks& links, const FixPassSettings& settings) {
+                     const DisplayLinks& links, const FixPassSettings& settings,
+                     const glide::FinalGlideBoard& finalGlide) {
     const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
     const float speed = published.speedKt;
     if (std::isfinite(speed))
@@ -217,7 +218,7 @@ bool WriteSpeedTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& publish
     const bool useWind = navigation.windCorrection != 0;
     WriteGroundStf(texts, published, context, useWind);
     const bool recompute = SwitchToMacCreadyWhileCircling(
-        published, context, useWind, settings.display.showMcrWhileCircling != 0);
+        published, context, useWind, settings.display.showMcrWhileCircling != 0, finalGlide);
     RotateMapToTrack(published, settings.mapRotation);
     WriteTrackText(texts, published, links, navigation.togString);
     WriteAirspeed(texts, published);
@@ -250,7 +251,7 @@ void FollowTask(texts::DisplayTexts& texts, nav::TaskState& tasks,
 std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& changes,
                                   std::shared_ptr<const gps::NavSnapshot> snapshot, bool replaying,
                                   const FixPassSettings& settings, nav::TaskState& tasks,
-                                  DetectedRouteMemory& route) {
+                                  DetectedRouteMemory& route, glide::GlideState& glideState) {
     const auto start = ProcessTimeStatistics::Clock::now();
     std::uint32_t result = MovedSourceBits(changes.sourceMask);
     const bool position = HasPositionBits(changes.valueMask,
@@ -275,7 +276,7 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
     }
     bool recompute = false;
     if (speed) {
-        recompute = WriteSpeedTexts(texts, published, *links, settings);
+        recompute = WriteSpeedTexts(texts, published, *links, settings, glideState.finalGlide);
         result |= position_bit::kSpeedAndCourse;
     }
     if (HasPositionBits(changes.valueMask,
@@ -288,7 +289,7 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
             FollowTask(texts, tasks, published, view.position, settings.task);
         UpdateWaypointQueueTexts(texts, recompute ? kQueueRecomputeFinalGlide : 0, view, tasks,
-                                 route, {settings.navigation, settings.display});
+                                 route, glideState, {settings.navigation, settings.display});
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 

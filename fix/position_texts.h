@@ -19,6 +19,7 @@
 
 #include "fix/fix_publication.h"
 #include "fix/waypoint_queue_texts.h"
+#include "glide/glide_state.h"
 #include "gps/nav_fix.h"
 
 namespace fix {
@@ -52,12 +53,13 @@ struct FixChanges {
 // while the first fixes are skipped). During a replay the map window's
 // new-fix message is sent, not posted. The texts are written into `texts`;
 // `settings` is the pass's copy; `tasks` the program's task state, which
-// the task's navigation follows;
-// `route`: the waypoint-queue step's memory (waypoint_queue_texts.h).
+// the task's navigation follows; `route`: the waypoint-queue step's memory
+// (waypoint_queue_texts.h); `glideState`: where the pass leaves the glide
+// results.
 std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& changes,
                                   std::shared_ptr<const gps::NavSnapshot> published, bool replaying,
                                   const FixPassSettings& settings, nav::TaskState& tasks,
-                                  DetectedRouteMemory& route);
+                                  DetectedRouteMemory& route, glide::GlideState& glideState);
 
 // A replay starts: the low-altitude warning and the map heading start over.
 void ResetPositionTexts();

@@ -193,7 +193,7 @@ Route RouteTo(const core::WaypointRecord& fix, const Target& target) {
     return route;
 }
 
-// The route's terrain, sampled into glide::QueueRoute.
+// The route's terrain, sampled into the board's queue route.
 struct Terrain {
     glide::RouteTerrainInfo info;
     bool usable = false;
@@ -204,8 +204,8 @@ glide::GlidePoint PointOf(const core::WaypointRecord& r) {
 }
 
 void SampleRoute(const core::WaypointRecord& fix, const Target& target, const Route& way,
-                 bool wanted, bool useDem, Terrain& terrain) {
-    auto& route = glide::QueueRoute;
+                 bool wanted, bool useDem, glide::GlidePathBoard& paths, Terrain& terrain) {
+    auto& route = paths.queueRoute;
     route[0].start = {fix.latitude, fix.longitude, fix.altitude, true};
     route[0].length = way.distance0;
     route[0].course = way.course0.trueCourseRad;
@@ -226,9 +226,9 @@ void SampleRoute(const core::WaypointRecord& fix, const Target& target, const Ro
 // after the last one failed, and once the glider passed its obstacle.
 void RunFinalGlide(const gps::NavSnapshot& published, const glide::GlideContext& context,
                    int& flags, const Route& way, float targetAltitude, float groundClearance,
-                   Terrain& terrain) {
+                   glide::GlideState& glideState, Terrain& terrain) {
     if (!glide::PolarInUse(context.polar)) return;
-    const glide::FinalGlideResults last = glide::CurrentFinalGlide();
+    const glide::FinalGlideResults last = glideState.finalGlide.Current();
     if (terrain.usable && !context.driftValid && (flags & kQueueRecomputeFinalGlide) == 0 &&
         last.macCready[0] >= 0.0F) {
         for (const float obstacle : last.obstacleToTarget) {
@@ -244,8 +244,9 @@ void RunFinalGlide(const gps::NavSnapshot& published, const glide::GlideContext&
     route.distance = {way.distance0, way.distance1};
     route.course = {way.course0.trueCourseRad, way.course1.trueCourseRad};
     route.terrain = terrain.usable ? &terrain.info : nullptr;
+    route.paths = &glideState.paths;
     route.groundClearance = groundClearance;
-    glide::FinalGlide(context, route);
+    glide::FinalGlide(context, route, glideState.finalGlide);
 }
 
 struct Arrival {
@@ -302,10 +303,10 @@ float NeedAtFinalGlideSpeeds(const glide::GlideContext& context, const Route& wa
 
 Arrival ArrivalAltitude(const gps::NavSnapshot& published, const glide::GlideContext& context,
                         const Route& way, float targetAltitude, float groundClearance,
-                        Terrain& terrain, bool useWind) {
+                        glide::GlideState& glideState, Terrain& terrain, bool useWind) {
     const float gpsAltitude = published.gpsAltitude;
     const std::size_t k = useWind ? 1 : 0;
-    glide::FinalGlideResults results = glide::CurrentFinalGlide();
+    glide::FinalGlideResults results = glideState.finalGlide.Current();
     Arrival arrival =
         NeedOverRoute(published, context, way, targetAltitude, results.secondLegSpeed[k], useWind);
     float shortfall = 0.0F;
@@ -315,8 +316,8 @@ Arrival ArrivalAltitude(const gps::NavSnapshot& published, const glide::GlideCon
         if (way.legs == 2) legs[1].plannedAltitude[0] = arrival.needAtMiddle;
         legs[static_cast<std::size_t>(way.legs)].plannedAltitude[0] =
             targetAltitude + context.safetyAltitude;
-        if (glide::FindGlidePathClearance(terrain.info, &glide::GlidePathConflict, 0,
-                                          gpsAltitude - arrival.need, 0, -1, nullptr)) {
+        if (glide::FindGlidePathClearance(terrain.info, glideState.paths, true, 0,
+                                          gpsAltitude - arrival.need, 0, -1)) {
             arrival.clearanceKnown = true;
             const float clearance = terrain.info.slots[0].minimumClearance;
             if (clearance < groundClearance) shortfall = groundClearance - clearance;
@@ -328,7 +329,7 @@ Arrival ArrivalAltitude(const gps::NavSnapshot& published, const glide::GlideCon
         float at = NeedAtFinalGlideSpeeds(context, way, targetAltitude, results, k, useWind);
         if (at > 0.0F) at += shortfall;
         results.arrival[k] = std::isfinite(at) ? at : glide::kUnreachableAtSpeed;
-        glide::SetFinalGlide(results);
+        glideState.finalGlide.Set(results);
     }
     return arrival;
 }
@@ -347,15 +348,17 @@ std::array<float, 2> ProfileMargins(const Arrival& arrival, const Route& way, fl
 // The profile of the terrain ahead for the position page: the samples of
 // every leg of the route, one after the other.
 void HandProfileToPage(const Terrain& terrain, const Route& way, std::array<float, 2> margins,
-                       const DisplayLinks& links, bool driftValid, bool useWind) {
+                       const DisplayLinks& links, bool driftValid, bool useWind,
+                       glide::GlidePathBoard& paths,
+                       const glide::FinalGlideBoard& finalGlideBoard) {
     if (!driftValid || !links.ProfileModeOn() || !terrain.usable || !(margins[0] > 0.0F)) return;
     if (way.legs == 2 && !(margins[1] > 0.0F)) return;
     {
-        const platform::CriticalSectionLock lock(glide::GlidePathLock);
-        glide::ProfileCopy& copy = glide::GlidePathProfile;
-        copy.samples = glide::QueueRoute[0].samples;
+        const platform::CriticalSectionLock lock(paths.glidePathLock);
+        glide::ProfileCopy& copy = paths.profile;
+        copy.samples = paths.queueRoute[0].samples;
         if (way.legs == 2) {
-            const auto& more = glide::QueueRoute[1].samples;
+            const auto& more = paths.queueRoute[1].samples;
             copy.samples.insert(copy.samples.end(), more.begin(), more.end());
         }
         copy.lowest = terrain.info.lowest;
@@ -363,7 +366,7 @@ void HandProfileToPage(const Terrain& terrain, const Route& way, std::array<floa
         copy.legKm = way.distance0;
         copy.distanceKm = way.Total();
         copy.margins = margins;
-        const glide::FinalGlideResults finalGlide = glide::CurrentFinalGlide();
+        const glide::FinalGlideResults finalGlide = finalGlideBoard.Current();
         const auto slot = static_cast<std::size_t>(useWind ? 1 : 0);
         copy.finalGlideMargins.reset();
         if (finalGlide.macCready[slot] >= 0.0F) {
@@ -451,12 +454,15 @@ double FoldDegrees(double degrees) {
 
 void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixView& view,
                               nav::TaskState& tasks, DetectedRouteMemory& route,
+                              glide::GlideState& glideState,
                               const QueueTextSettings& queueSettings) {
+    glide::GlidePathBoard& paths = glideState.paths;
+    glide::FinalGlideBoard& finalGlideBoard = glideState.finalGlide;
     const core::WaypointRecord& fix = view.position;
     bool stepped = false;
     const std::optional<Target> target = TakeTarget(tasks, fix, route, stepped);
     if (!target) {
-        glide::QueueRouteFirstLegKm = -1.0F;
+        paths.queueRouteFirstLegKm = -1.0F;
         gps::g_bInTurnpointZone = false;
         return;
     }
@@ -477,7 +483,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     const Route way = RouteTo(fix, *target);
     const core::CourseResult& course = way.course0;
     float distance = way.Total();
-    glide::QueueRouteFirstLegKm = way.distance0;
+    paths.queueRouteFirstLegKm = way.distance0;
     {
         const texts::DisplayUnit unit = texts::CurrentDistanceUnit();
         texts.DestinationDistanceText.Format(L"%03.1f%ls", double{distance * unit.factor},
@@ -494,17 +500,18 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     const bool haveFix = published.gpsAltitudeValid != 0;
     Terrain terrain;
     const bool sample = haveFix && (useDem || context.driftValid);
-    SampleRoute(fix, *target, way, sample, useDem, terrain);
+    SampleRoute(fix, *target, way, sample, useDem, paths, terrain);
 
     const core::WaypointRecord& routeEnd = target->Final();
     const float targetAltitude = routeEnd.altitudeKnown ? routeEnd.altitude : -1.0F;
     RunFinalGlide(published, context, flags, way, targetAltitude, settings.groundClearAltitude,
-                  terrain);
-    const Arrival arrival = ArrivalAltitude(published, context, way, targetAltitude,
-                                            settings.groundClearAltitude, terrain, useWind);
+                  glideState, terrain);
+    const Arrival arrival =
+        ArrivalAltitude(published, context, way, targetAltitude, settings.groundClearAltitude,
+                        glideState, terrain, useWind);
 
     HandProfileToPage(terrain, way, ProfileMargins(arrival, way, targetAltitude, context), *links,
-                      context.driftValid, useWind);
+                      context.driftValid, useWind, paths, finalGlideBoard);
     if ((target->autoDetect || g_arrivalTestOn.load()) &&
         !FollowArrival(texts, state, *target, *links))
         return;
@@ -519,7 +526,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
 
     const int slot = useWind ? 1 : 0;
     const auto k = static_cast<std::size_t>(slot);
-    const glide::FinalGlideResults finalGlide = glide::CurrentFinalGlide();
+    const glide::FinalGlideResults finalGlide = finalGlideBoard.Current();
     texts::QueueTextInput in;
     in.mode = mode;
     in.reachable = arrival.reachable;

@@ -19,13 +19,14 @@
 // (gps::g_bInTurnpointZone).
 //
 // Fix-processing thread only. Locks: services::TaskLock for the target and its zone
-// state (never both), glide::GlidePathLock for the profile copy; no lock
-// while it posts or plays a sound.
+// state (never both), the glide path board's glidePathLock for the profile
+// copy; no lock while it posts or plays a sound.
 
 #include <atomic>
 
 #include "core/settings_values.h"
 #include "fix/fix_view.h"
+#include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "nav/autodetect.h"
 #include "nav/task_state.h"
@@ -62,10 +63,11 @@ struct QueueTextSettings {
 
 // One pass over `view`, the fix of the pass (the one just published, or
 // TakeFixView() for a redraw request), with the program's task state,
-// writing `texts`.
+// writing `texts`; the route's terrain, its conflict, the profile for the
+// position page and the final glide go to `glideState`.
 void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixView& view,
                               nav::TaskState& tasks, DetectedRouteMemory& route,
-                              const QueueTextSettings& settings);
+                              glide::GlideState& glideState, const QueueTextSettings& settings);
 
 // Forgets a pending arrival and whether the destination was reached (the
 // destination changed, a replay starts); the prefix of `texts` shows "To"

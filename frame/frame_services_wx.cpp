@@ -278,7 +278,7 @@ int WxFrameServices::NewWaypoint(bool mapPoint) {
 
 int WxFrameServices::Wind() {
     RunWindDialog(&frame_, frame_.Fixes().board, frame_.Fixes().texts,
-                  frame_.Settings().core.navigation);
+                  frame_.Settings().core.navigation, frame_.Settings().gps.wind.Get().method);
     return 1;
 }
 

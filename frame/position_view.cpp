@@ -272,7 +272,8 @@ PageConditions CGPSposView::Conditions() {
     c.destinationExists = nav::g_destinationValid.load() != 0;
     c.usePolar = glide::CurrentPolar().usePolar;
     const int slot = model_.Modes().windCorrection != 0 ? 1 : 0;
-    c.finalGlideMcKnown = glide::CurrentFinalGlide().macCready[static_cast<std::size_t>(slot)] >= 0.0F;
+    c.finalGlideMcKnown =
+        fixes_.glide.finalGlide.Current().macCready[static_cast<std::size_t>(slot)] >= 0.0F;
     c.autodetectPrompt = nav::g_bAutodetectNextPrompt.load() != 0 || nav::g_bAutodetectPrevPrompt.load() != 0;
     c.useDemInfo = glide::g_glideSettings.Get().useDemInfo != 0;
     c.terrainKnown = fix::g_terrainElevation.load() != fix::kUnknownTerrain;
@@ -573,7 +574,7 @@ void CGPSposView::OnHideChild(int id) {
 void CGPSposView::OnCirclingChange(bool started, bool finishThermal) {
     model_.CirclingChanged(started, settings_.glide.displayText.Get().showWhileCircling);
     if (!started && finishThermal) {
-        glide::CommitThermalClimb(fixes_.texts, glide::g_thermalSettings.Get().averageNthermals,
+        glide::CommitThermalClimb(fixes_.texts, settings_.glide.thermal.Get().averageNthermals,
                                   settings_.core.circling.Get().autoSetMacCready != 0,
                                   *fixes_.board.Current(), TextTarget().windCorrection);
     }

@@ -61,7 +61,8 @@ void CGPSposView::OnSpin(wxSpinEvent& event) {
 
 void CGPSposView::AskRequiredMacCready() {
     const int slot = model_.Modes().windCorrection != 0 ? 1 : 0;
-    const float required = glide::CurrentFinalGlide().macCready[static_cast<std::size_t>(slot)];
+    const float required =
+        fixes_.glide.finalGlide.Current().macCready[static_cast<std::size_t>(slot)];
     if (required < 0.0F) return;
     const texts::DisplayUnit unit = texts::CurrentClimbUnit();
     const std::wstring text = services::LoadResourceString(ids::kIdsRequiredMcText) +
@@ -131,7 +132,7 @@ void CGPSposView::StepWindHistory(int step) {
 }
 
 void CGPSposView::AdoptComputedWind() {
-    if (gps::g_windSettings.Get().method != gps::WindMethod::kNone) return;
+    if (settings_.gps.wind.Get().method != gps::WindMethod::kNone) return;
     // Without a wind method the drift estimate's wind stays in the last
     // committed fix, its bit set; a calm is a wind like any other.
     const std::optional<gps::WindRecord> computed = fixes_.mailbox.UntakenWind();

@@ -85,8 +85,9 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
     const glide::GlideContext context = glide::CurrentGlideContext(*published);
     std::size_t count = 0;
     if (legProfile) {
-        const std::scoped_lock lock(glide::GlidePathLock);
-        const glide::ProfileCopy& copy = glide::GlidePathProfile;
+        glide::GlidePathBoard& paths = fixes_.glide.paths;
+        const std::scoped_lock lock(paths.glidePathLock);
+        const glide::ProfileCopy& copy = paths.profile;
         count = copy.samples.size();
         profileBuffer_.resize(ProfileBufferSize(profileBuffer_.size(), count));
         std::copy(copy.samples.begin(), copy.samples.end(), profileBuffer_.begin());
@@ -98,7 +99,7 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
         profileLabel_ = L"LEG";
     } else {
         const std::shared_ptr<const core::ElevationModel> model = core::CurrentElevationModel();
-        const float firstLeg = glide::QueueRouteFirstLegKm.load();
+        const float firstLeg = fixes_.glide.paths.queueRouteFirstLegKm.load();
         input.lengthKm = ProfileLengthKm(firstLeg >= 0.0F ? std::optional(firstLeg) : std::nullopt);
         const core::TerrainProfile sampled = core::SampleAlongCourse(
             model.get(), position.longitude, position.latitude, trackRadians, input.lengthKm);

@@ -39,8 +39,9 @@ constexpr int kWindOkCommand = 1080;
 }  // namespace
 
 CWindDialog::CWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
-                         const core::SharedValue<core::NavigationSettings>& navigation)
-    : board_(board), texts_(texts), navigation_(navigation) {
+                         const core::SharedValue<core::NavigationSettings>& navigation,
+                         gps::WindMethod windMethod)
+    : board_(board), texts_(texts), navigation_(navigation), windMethod_(windMethod) {
     const glide::WindDialogValues values = glide::InitialWindDialogValues();
     direction_ = values.direction;
     speed_ = values.speed;
@@ -100,7 +101,7 @@ void CWindDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
             history_->Append(wxString(entry.line));
         history_->SetFocus();
     }
-    const gps::WindMethod method = gps::g_windSettings.Get().method;
+    const gps::WindMethod method = windMethod_;
     if (wxWindow* reset = FindWindow(kResetHeading)) {
         reset->Enable(method == gps::WindMethod::kHeading ||
                       method == gps::WindMethod::kAirspeedFit);
@@ -142,8 +143,9 @@ void CWindDialog::SetControlText(int id, const wxString& text) {
 }
 
 void RunWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
-                   const core::SharedValue<core::NavigationSettings>& navigation) {
-    CWindDialog dialog(parent, board, texts, navigation);
+                   const core::SharedValue<core::NavigationSettings>& navigation,
+                   gps::WindMethod windMethod) {
+    CWindDialog dialog(parent, board, texts, navigation, windMethod);
     dialog.DoModal();
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/settings_values.h"
 #include "gps/nav_fix.h"
+#include "gps/settings_values.h"
 #include "platform/gui/ddx.h"
 #include "texts/display_texts.h"
 
@@ -30,9 +31,11 @@ class CWindDialog final : public wxDialog {
     // returns -1. The fields start from the current wind; OK reads the fix
     // published then on `board` and rewrites the wind and speed-to-fly
     // texts of `texts`, allowing for the wind as `navigation` says; all
-    // outlive the dialog.
+    // outlive the dialog. The heading method's reset is offered for the
+    // wind method in force.
     CWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
-                const core::SharedValue<core::NavigationSettings>& navigation);
+                const core::SharedValue<core::NavigationSettings>& navigation,
+                gps::WindMethod windMethod);
 
     bool Loaded() const { return loaded_; }
     // wxID_OK (the wind was set) or wxID_CANCEL; -1 without a template.
@@ -50,6 +53,7 @@ class CWindDialog final : public wxDialog {
     const gps::NavBoard& board_;
     texts::DisplayTexts& texts_;
     const core::SharedValue<core::NavigationSettings>& navigation_;
+    gps::WindMethod windMethod_;
     CValueListBox* history_ = nullptr;
     CSipEdit* directionEdit_ = nullptr;
     CSipEdit* speedEdit_ = nullptr;
@@ -62,6 +66,7 @@ class CWindDialog final : public wxDialog {
 
 // The main window's wind command: runs the dialog.
 void RunWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
-                   const core::SharedValue<core::NavigationSettings>& navigation);
+                   const core::SharedValue<core::NavigationSettings>& navigation,
+                   gps::WindMethod windMethod);
 
 }  // namespace frame

@@ -61,7 +61,6 @@ LegAltitude AltitudeRequiredAtMacCready(const GlideContext& context, float dista
     result.speed = stf.speed;
     result.legBestSpeed =
         macCready == 0.0F ? stf.speed : SpeedToFlyForCourse(context, course, 0.0F, useWind).speed;
-    LegBestSpeed[index] = result.legBestSpeed;
     if (!(stf.groundRatio > 0.0F) || !(stf.speed > 0.0F)) return result;  // no headway
 
     const double sink = PolarInUse(context.polar) ? context.polar.Sink(stf.speed)
@@ -69,7 +68,6 @@ LegAltitude AltitudeRequiredAtMacCready(const GlideContext& context, float dista
     const double legTime = distanceKm / stf.groundRatio / core::kKmPerNm / stf.speed;
     result.legTime = static_cast<float>(legTime);
     result.altitude = static_cast<float>(legTime * core::kFeetPerNm * sink + base);
-    LegTime[index] = result.legTime;
     return result;
 }
 

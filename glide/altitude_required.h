@@ -19,11 +19,6 @@ inline constexpr float kUnreachable = -10000.0F;
 // No altitude gets there at that speed (AltitudeRequiredAtSpeed).
 inline constexpr float kUnreachableAtSpeed = -1.0F;
 
-// Index 0 without wind, 1 with wind: the time over the last leg that
-// AltitudeRequiredAtMacCready computed (hours) and the MacCready-0 speed on
-// its course (knots).
-inline std::array<std::atomic<float>, 2> LegTime{};
-inline std::array<std::atomic<float>, 2> LegBestSpeed{};
 // The altitude the present excess speed over the minimum speed is worth
 // (feet), as AltitudeRequired last computed it.
 inline std::atomic<float> EnergyHeight{0.0F};
@@ -36,8 +31,7 @@ struct LegAltitude {
 };
 
 // Gliding distanceKm on the course at the speed to fly for macCready; slot 1
-// allows for the wind, slot 0 does not. Also stores LegTime[slot] and
-// LegBestSpeed[slot].
+// allows for the wind, slot 0 does not.
 LegAltitude AltitudeRequiredAtMacCready(const GlideContext& context, float distanceKm,
                                         float baseAltitude, double course, int slot,
                                         float macCready);

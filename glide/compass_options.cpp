@@ -24,12 +24,11 @@ int UnitIndex(int unit) {
 
 }  // namespace
 
-CompassOptions CompassOptions::FromRunning() {
+CompassOptions CompassOptions::FromRunning(const gps::CompassSettings& running) {
     CompassOptions o;
     const int speedUnit = core::g_units.Get().speed;
     o.speedUnit = UnitIndex(speedUnit);
     o.speedFactor = texts::SpeedUnit(speedUnit).factor;
-    const gps::CompassSettings running = gps::g_compassSettings.Get();
     o.speedMaximum = Tenths(running.speedMaximum * o.speedFactor);
     o.speedMinimum = Tenths(running.speedMinimum * o.speedFactor);
     o.speedTolerance = Tenths(running.speedTolerance * o.speedFactor / 3600.0F);
@@ -54,10 +53,11 @@ CompassOptions::Range CompassOptions::SpeedToleranceRange() const {
     return kRanges[speedUnit];
 }
 
-void CompassOptions::Apply(platform::SettingsStore& store) const {
+void CompassOptions::Apply(platform::SettingsStore& store,
+                           core::SharedValue<gps::CompassSettings>& settings) const {
     // Fields left as shown keep their unrounded running values.
-    const CompassOptions shown = FromRunning();
-    gps::CompassSettings s = gps::g_compassSettings.Get();
+    gps::CompassSettings s = settings.Get();
+    const CompassOptions shown = FromRunning(s);
     auto pick = [](float& running, float value, float was, float toRunning) {
         if (value != was) running = toRunning;
     };
@@ -68,7 +68,7 @@ void CompassOptions::Apply(platform::SettingsStore& store) const {
     pick(s.speedMinimum, speedMinimum, shown.speedMinimum, speedMinimum / speedFactor);
     pick(s.correction, correction, shown.correction, correction);
     s.hcHdgTrue = hcHdgTrue;
-    gps::g_compassSettings.Set(s);
+    settings.Set(s);
     ResetHeadingWind();
 
     auto text = [&store](const char* name, const char* format, float value) {

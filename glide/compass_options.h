@@ -5,6 +5,8 @@
 // running settings and written back; applying also forgets the heading
 // method's lines. Without wx; UI thread only.
 
+#include "core/shared_value.h"
+#include "gps/settings_values.h"
 #include "platform/settings_store.h"
 
 namespace glide {
@@ -19,7 +21,8 @@ struct CompassOptions {
     int speedUnit = 0;
     float speedFactor = 1.0F;
 
-    static CompassOptions FromRunning();
+    // The page's values of the running settings.
+    static CompassOptions FromRunning(const gps::CompassSettings& running);
 
     struct Range {
         float minimum;
@@ -30,7 +33,9 @@ struct CompassOptions {
     Range SpeedMinimumRange() const;
     Range SpeedToleranceRange() const;
 
-    void Apply(platform::SettingsStore& store) const;
+    // Stores the values and puts them in force in `settings`.
+    void Apply(platform::SettingsStore& store,
+               core::SharedValue<gps::CompassSettings>& settings) const;
 };
 
 }  // namespace glide

@@ -16,9 +16,6 @@ constexpr double kSteepestSlope = 100.0;
 constexpr int kWindRounds = 31;
 constexpr double kWindTolerance = 0.02;
 
-std::mutex g_resultsMutex;
-FinalGlideResults g_results;
-
 bool Finite(float value) {
     return std::isfinite(value);
 }
@@ -94,10 +91,10 @@ struct Obstacle {
 std::optional<Obstacle> CheckTerrain(const FinalGlideRoute& route, int slot, float& need,
                                      float endAltitude) {
     RouteTerrainInfo* info = route.terrain;
-    if (info == nullptr || info->legCount < 1) return std::nullopt;
+    if (info == nullptr || route.paths == nullptr || info->legCount < 1) return std::nullopt;
     info->legs[0].plannedAltitude[slot] = need;
     info->legs[static_cast<std::size_t>(info->legCount)].plannedAltitude[slot] = endAltitude;
-    if (!FindGlidePathClearance(*info, nullptr, slot, route.gpsAltitude - need, 0, -1, nullptr))
+    if (!FindGlidePathClearance(*info, *route.paths, false, slot, route.gpsAltitude - need, 0, -1))
         return std::nullopt;
     const RouteTerrainInfo::Slot& found = info->slots[static_cast<std::size_t>(slot)];
     if (!(found.minimumClearance < route.groundClearance)) return std::nullopt;
@@ -259,23 +256,19 @@ std::optional<TwoLegSolution> TwoLegRequiredMacCready(const GlideContext& contex
     return TwoLegSolution{*firstLeg, lastLeg->speed, middle};
 }
 
-FinalGlideResults CurrentFinalGlide() {
-    const std::lock_guard lock(g_resultsMutex);
-    return g_results;
+FinalGlideResults FinalGlideBoard::Current() const {
+    const std::lock_guard lock(mutex_);
+    return results_;
 }
 
-void SetFinalGlide(const FinalGlideResults& results) {
-    const std::lock_guard lock(g_resultsMutex);
-    g_results = results;
+void FinalGlideBoard::Set(const FinalGlideResults& results) {
+    const std::lock_guard lock(mutex_);
+    results_ = results;
 }
 
-void ResetFinalGlide() {
-    SetFinalGlide(FinalGlideResults{});
-}
-
-void FinalGlide(const GlideContext& context, const FinalGlideRoute& route) {
+void FinalGlide(const GlideContext& context, const FinalGlideRoute& route, FinalGlideBoard& board) {
     if (route.legCount < 1 || route.legCount > 2 || !PolarInUse(context.polar)) return;
-    FinalGlideResults results = CurrentFinalGlide();
+    FinalGlideResults results = board.Current();
     for (int slot = 0; slot < 2; ++slot) {
         const auto k = static_cast<std::size_t>(slot);
         const SlotResult previous{results.macCready[k], results.speed[k],
@@ -296,7 +289,7 @@ void FinalGlide(const GlideContext& context, const FinalGlideRoute& route) {
         results.margin2[k] = r.margin2;
         results.obstacleToTarget[k] = Finite(r.obstacleToTarget) ? r.obstacleToTarget : -1.0F;
     }
-    SetFinalGlide(results);
+    board.Set(results);
 }
 
 }  // namespace glide

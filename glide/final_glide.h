@@ -10,10 +10,11 @@
 //
 // The solvers are pure functions of a glide context. The published results
 // are written by the fix-processing thread and read by any thread as one
-// copy (CurrentFinalGlide). No result ever holds a value that is not
+// copy (FinalGlideBoard::Current). No result ever holds a value that is not
 // finite: a computation that would give one has no solution.
 
 #include <array>
+#include <mutex>
 #include <optional>
 #include <span>
 
@@ -80,10 +81,19 @@ struct FinalGlideResults {
     std::array<float, 2> obstacleToTarget{-1.0F, -1.0F};
 };
 
-FinalGlideResults CurrentFinalGlide();
-void SetFinalGlide(const FinalGlideResults& results);
-// Back to "no final glide yet" (start-up, replay).
-void ResetFinalGlide();
+// The latest results, as the fix thread's waypoint-queue step leaves them
+// for the position page (glide::GlideState); a copy is handed out.
+class FinalGlideBoard {
+  public:
+    FinalGlideResults Current() const;
+    void Set(const FinalGlideResults& results);
+    // Back to "no final glide yet" (a replay starts).
+    void Reset() { Set(FinalGlideResults{}); }
+
+  private:
+    mutable std::mutex mutex_;
+    FinalGlideResults results_;
+};
 
 // What a final glide over the route needs to know.
 struct FinalGlideRoute {
@@ -92,14 +102,16 @@ struct FinalGlideRoute {
     int legCount = 1;  // 1 or 2
     std::array<float, 2> distance{};
     std::array<double, 2> course{};
-    // The sampled route, or null without terrain.
+    // The sampled route, or null without terrain, and the board its
+    // searches leave the rest of the route on (given with the terrain).
     RouteTerrainInfo* terrain = nullptr;
+    GlidePathBoard* paths = nullptr;
     float groundClearance = 500.0F;  // feet kept above the terrain
 };
 
-// Runs the final glide for both slots and publishes the results (the
-// previous results of a slot stay when its MacCready-0 altitude cannot be
-// computed).
-void FinalGlide(const GlideContext& context, const FinalGlideRoute& route);
+// Runs the final glide for both slots and publishes the results on `board`
+// (the previous results of a slot stay when its MacCready-0 altitude cannot
+// be computed).
+void FinalGlide(const GlideContext& context, const FinalGlideRoute& route, FinalGlideBoard& board);
 
 }  // namespace glide

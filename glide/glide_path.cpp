@@ -55,30 +55,19 @@ void FillRestOfLeg(const GlidePathLeg& leg, const GlidePoint& legEnd, int slot, 
 
 }  // namespace
 
-void InitGlidePathBuffers() {
-    {
-        const platform::CriticalSectionLock lock(GlidePathLock);
-        GlidePathProfile.samples.reserve(kProfileRoom);
-        GlidePathProfile.ready = false;
-    }
-    const platform::CriticalSectionLock lock(GlidePathConflictLock);
-    GlidePathConflict.valid = false;
+GlidePathBoard::GlidePathBoard() {
+    profile.samples.reserve(kProfileRoom);
 }
 
-void FreeGlidePathBuffers() {
-    {
-        const platform::CriticalSectionLock lock(GlidePathLock);
-        GlidePathProfile = ProfileCopy{};
-    }
-    const auto release = [](std::span<GlidePathLeg> legs) {
-        for (GlidePathLeg& leg : legs)
-            std::vector<float>().swap(leg.samples);
-    };
-    release(QueueRoute);
-    release(MapRoute);
-    for (auto& route : FinalGlideRoutes)
-        release(route);
-    release(ConflictLegs);
+std::optional<TerrainConflict> GlidePathBoard::Conflict() {
+    const platform::CriticalSectionLock lock(glidePathConflictLock);
+    if (!conflict.valid) return std::nullopt;
+    return conflict;
+}
+
+ProfileCopy GlidePathBoard::Profile() {
+    const platform::CriticalSectionLock lock(glidePathLock);
+    return profile;
 }
 
 int SampleGlidePath(const core::ElevationModel* model, std::span<GlidePathLeg> route, int legCount,
@@ -110,8 +99,8 @@ int SampleGlidePath(const core::ElevationModel* model, std::span<GlidePathLeg> r
     return static_cast<int>(profile.status);
 }
 
-bool FindGlidePathClearance(RouteTerrainInfo& info, TerrainConflict* conflict, int slot,
-                            float margin, int firstLeg, int lastLeg, GlidePathLeg* outLeg) {
+bool FindGlidePathClearance(RouteTerrainInfo& info, GlidePathBoard& board, bool recordConflict,
+                            int slot, float margin, int firstLeg, int lastLeg) {
     const int legCount = info.legCount;
     if (slot < 0 || slot >= kGlideSlots || info.legs.empty() || legCount < 1 ||
         info.legs.size() < static_cast<std::size_t>(legCount) + 1 || lastLeg >= legCount ||
@@ -120,7 +109,8 @@ bool FindGlidePathClearance(RouteTerrainInfo& info, TerrainConflict* conflict, i
     }
     if (lastLeg < firstLeg) lastLeg = legCount - 1;
     const auto s = static_cast<std::size_t>(slot);
-    GlidePathLeg& out = outLeg != nullptr ? *outLeg : ConflictLegs[s];
+    GlidePathLeg& out = board.conflictLegs[s];
+    TerrainConflict* conflict = recordConflict ? &board.conflict : nullptr;
     const auto legs = info.legs;
 
     RouteTerrainInfo::Slot& result = info.slots[s];
@@ -129,7 +119,7 @@ bool FindGlidePathClearance(RouteTerrainInfo& info, TerrainConflict* conflict, i
     result.lowestLeg = 0;
     result.lowestSample = 0;
     if (conflict != nullptr) {
-        const platform::CriticalSectionLock lock(GlidePathConflictLock);
+        const platform::CriticalSectionLock lock(board.glidePathConflictLock);
         conflict->foundNow = !conflict->valid;
     }
 
@@ -157,7 +147,7 @@ bool FindGlidePathClearance(RouteTerrainInfo& info, TerrainConflict* conflict, i
                 if (conflict != nullptr) {
                     const GlidePoint at =
                         Between(leg.start, legEnd, static_cast<double>(j) / static_cast<double>(n));
-                    const platform::CriticalSectionLock lock(GlidePathConflictLock);
+                    const platform::CriticalSectionLock lock(board.glidePathConflictLock);
                     conflict->elevation = leg.samples[j];
                     conflict->valid = true;
                     conflict->foundNow = true;
@@ -168,7 +158,7 @@ bool FindGlidePathClearance(RouteTerrainInfo& info, TerrainConflict* conflict, i
         }
     }
     if (conflict != nullptr) {
-        const platform::CriticalSectionLock lock(GlidePathConflictLock);
+        const platform::CriticalSectionLock lock(board.glidePathConflictLock);
         if (!conflict->foundNow) conflict->valid = false;
     }
 

@@ -78,28 +78,11 @@ struct TerrainConflict {
     bool foundNow = false;  // found by the latest search
 };
 
-// Guards the terrain profile copy that the position page draws.
-inline platform::CriticalSection GlidePathLock;
-// Guards GlidePathConflict and every conflict record a search fills.
-inline platform::CriticalSection GlidePathConflictLock;
-
-// The first conflict found by the waypoint-queue search (shown on the map).
-inline TerrainConflict GlidePathConflict;
-
-// Per slot: the rest of the route from the lowest point; its start point
-// (the lowest point) is the slot's conflict point.
-inline std::array<GlidePathLeg, kGlideSlots> ConflictLegs;
-
-// Routes of the waypoint-queue texts (20 records), of the map view and the
-// destination queue (3), and of the final glide over the task (2 x 4).
-inline std::array<GlidePathLeg, 20> QueueRoute;
-inline std::array<GlidePathLeg, 3> MapRoute;
-inline std::array<std::array<GlidePathLeg, 4>, 2> FinalGlideRoutes;
-
 // The terrain profile that the waypoint-queue texts hand to the position
-// page, under GlidePathLock, with the glides planned over it: per leg, the
-// height the glide at the MacCready speed uses (margins) and the height the
-// final glide uses (finalGlideMargins, when the final glide has a solution).
+// page, under the board's glidePathLock, with the glides planned over it:
+// per leg, the height the glide at the MacCready speed uses (margins) and
+// the height the final glide uses (finalGlideMargins, when the final glide
+// has a solution).
 struct ProfileCopy {
     std::vector<float> samples;
     float lowest = 100000.0F;
@@ -110,16 +93,40 @@ struct ProfileCopy {
     std::optional<std::array<float, 2>> finalGlideMargins;
     bool ready = false;
 };
-inline ProfileCopy GlidePathProfile;
 
-// The length of the first leg of the waypoint-queue route (km), written by
-// every pass of the waypoint-queue texts; below 0 while there is no route.
-inline std::atomic<float> QueueRouteFirstLegKm{-1.0F};
+// What the terrain searches of the waypoint-queue texts leave for the map
+// and the position page: the route they sample, the conflict they found and
+// the profile copy. The program owns one (glide::GlideState) from start-up,
+// made with room for the profile's samples and no conflict, until shut-down;
+// a test owns its own. The fix-processing thread writes it; the windows read
+// it under its locks. Neither lock is held while the other is taken.
+struct GlidePathBoard {
+    GlidePathBoard();
 
-// Start-up: room for 500 samples in the profile copy; no conflict yet.
-void InitGlidePathBuffers();
-// Shut-down: frees the samples of every fixed route and of the profile.
-void FreeGlidePathBuffers();
+    // Guards `profile`.
+    platform::CriticalSection glidePathLock;
+    // Guards `conflict` and every conflict record a search fills.
+    platform::CriticalSection glidePathConflictLock;
+
+    // The first conflict found by the waypoint-queue search (shown on the
+    // map).
+    TerrainConflict conflict;
+    // Per slot: the rest of the route from the lowest point; its start point
+    // (the lowest point) is the slot's conflict point. Fix thread only.
+    std::array<GlidePathLeg, kGlideSlots> conflictLegs;
+    // The route of the waypoint-queue texts (20 records). Fix thread only.
+    std::array<GlidePathLeg, 20> queueRoute;
+    ProfileCopy profile;
+    // The length of the first leg of the waypoint-queue route (km), written
+    // by every pass of the waypoint-queue texts; below 0 while there is no
+    // route.
+    std::atomic<float> queueRouteFirstLegKm{-1.0F};
+
+    // The conflict, taken under glidePathConflictLock; none while invalid.
+    std::optional<TerrainConflict> Conflict();
+    // A copy of the profile, taken under glidePathLock.
+    ProfileCopy Profile();
+};
 
 // Samples the terrain under the first legCount legs of the route into the
 // legs and points info at the route. 0 when nothing was sampled (no model, a
@@ -132,12 +139,12 @@ int SampleGlidePath(const core::ElevationModel* model, std::span<GlidePathLeg> r
 // of info's route in the slot. The clearance at sample j of n on a leg is
 // j (h1 - h0) / (n - 1) + h0 - sample[j], with h0 and h1 the planned
 // altitudes at the leg's start and end. The first sample where clearance +
-// margin < 0 is the conflict: it goes into `conflict` (when given, under
-// GlidePathConflictLock), and a conflict record that was valid but is not
-// found again is cleared. outLeg (ConflictLegs[slot] when null) receives the
-// rest of the route from the lowest point. False on bad input or a leg with
-// fewer than two samples.
-bool FindGlidePathClearance(RouteTerrainInfo& info, TerrainConflict* conflict, int slot,
-                            float margin, int firstLeg, int lastLeg, GlidePathLeg* outLeg);
+// margin < 0 is the conflict: with recordConflict it goes into
+// board.conflict (under its glidePathConflictLock), and a conflict record
+// that was valid but is not found again is cleared.
+// board.conflictLegs[slot] receives the rest of the route from the lowest
+// point. False on bad input or a leg with fewer than two samples.
+bool FindGlidePathClearance(RouteTerrainInfo& info, GlidePathBoard& board, bool recordConflict,
+                            int slot, float margin, int firstLeg, int lastLeg);
 
 }  // namespace glide

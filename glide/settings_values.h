@@ -39,7 +39,6 @@ struct ThermalSettings {
     int initCirclesMacCready = 3;  // "initCirclesMacCready"
     int showAverage = 0;           // "showAverage"
 };
-inline core::SharedValue<ThermalSettings> g_thermalSettings;
 
 // The reachable outline ("Options\Maps"; the outline reads them when it is
 // created, the worker once per pass).
@@ -74,6 +73,7 @@ struct DisplayTextSettings {
 struct SettingsValues {
     core::SharedValue<ReachableOutlineSettings> reachableOutline;
     core::SharedValue<DisplayTextSettings> displayText;
+    core::SharedValue<ThermalSettings> thermal;
 };
 
 // --- Run-time state, not stored settings.

@@ -18,10 +18,9 @@ float CutToTenths(float knots, float factor) {
 
 }  // namespace
 
-WindOptions WindOptions::FromRunning() {
+WindOptions WindOptions::FromRunning(const gps::WindSettings& running) {
     WindOptions o;
     o.speedFactor = texts::CurrentSpeedUnit().factor;
-    const gps::WindSettings running = gps::g_windSettings.Get();
     o.minimumTurn = static_cast<int>(running.minimumTurn);
     o.method = static_cast<int>(running.method);
     o.computeOn = running.computeOn;
@@ -37,9 +36,10 @@ float WindOptions::SpeedMaximum() const {
     return CutToTenths(50.0F, speedFactor);
 }
 
-void WindOptions::Apply(platform::SettingsStore& store) const {
-    gps::WindSettings s = gps::g_windSettings.Get();
-    if (minimumSpeed != FromRunning().minimumSpeed) s.minimumSpeed = minimumSpeed / speedFactor;
+void WindOptions::Apply(platform::SettingsStore& store,
+                        core::SharedValue<gps::WindSettings>& running) const {
+    gps::WindSettings s = running.Get();
+    if (minimumSpeed != FromRunning(s).minimumSpeed) s.minimumSpeed = minimumSpeed / speedFactor;
 
     store.WriteSignedInt(kWinds, "MinimumTurn", minimumTurn);
     store.WriteSignedInt(kWinds, "Method", method);
@@ -60,7 +60,7 @@ void WindOptions::Apply(platform::SettingsStore& store) const {
         store.WriteInt(kWinds, "ComputeOn", 0);
     }
     // The trigger mask follows from the method and the trigger.
-    gps::g_windSettings.Set(s);
+    running.Set(s);
 }
 
 TriggerChoices TriggerChoicesFor(int method, int computeOn) {

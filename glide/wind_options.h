@@ -5,6 +5,8 @@
 // (the wind-trigger mask follows from them). Also which trigger choices
 // each method allows. Without wx; UI thread only.
 
+#include "core/shared_value.h"
+#include "gps/settings_values.h"
 #include "platform/settings_store.h"
 
 namespace glide {
@@ -16,14 +18,16 @@ struct WindOptions {
     float minimumSpeed = 10.0F;     // speed unit, 0.1 steps
     float speedFactor = 1.0F;       // display speed per knot
 
-    static WindOptions FromRunning();
+    // The page's values of the running settings.
+    static WindOptions FromRunning(const gps::WindSettings& running);
 
     // The minimum ground speed's bounds in the speed unit (5 and 50 knots,
     // each cut to 0.1).
     float SpeedMinimum() const;
     float SpeedMaximum() const;
 
-    void Apply(platform::SettingsStore& store) const;
+    // Stores the values and puts them in force in `running`.
+    void Apply(platform::SettingsStore& store, core::SharedValue<gps::WindSettings>& running) const;
 };
 
 // Which trigger choices (position, heading, airspeed) a method allows, and

@@ -32,8 +32,8 @@ CompassSettings ReadCompassSettings(platform::SettingsStore& store, const Compas
     return s;
 }
 
-void LoadCompassSettings() {
-    g_compassSettings.Set(ReadCompassSettings(platform::AppSettings(), g_compassSettings.Get()));
+void LoadCompassSettings(core::SharedValue<CompassSettings>& settings) {
+    settings.Set(ReadCompassSettings(platform::AppSettings(), settings.Get()));
 }
 
 }  // namespace gps

@@ -13,7 +13,7 @@ namespace gps {
 CompassSettings ReadCompassSettings(platform::SettingsStore& store,
                                     const CompassSettings& held = {});
 
-// Start-up: reads the application's store into g_compassSettings.
-void LoadCompassSettings();
+// Start-up: reads the application's store into `settings`.
+void LoadCompassSettings(core::SharedValue<CompassSettings>& settings);
 
 }  // namespace gps

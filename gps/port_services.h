@@ -43,9 +43,10 @@ class PortReaderServices {
     virtual void SetLoggerToNmeaMode() {}
 
     // The settings one pass of the reader (or of a replay) works with, taken
-    // once per pass; the built-in services give the built-in fix settings.
+    // once per pass; the built-in services give the built-in fix, compass
+    // and wind settings.
     virtual GpsInputSettings InputSettings() const {
-        return CurrentGpsInputSettings(FixSettings{});
+        return CurrentGpsInputSettings(SettingsValues{});
     }
 };
 

@@ -63,7 +63,6 @@ struct CompassSettings {
     float correction = 0.0F;  // "Correction": degrees added to every received heading
     int hcHdgTrue = 1;        // "HCHDGtrue": HDG sentences carry the true heading
 };
-inline core::SharedValue<CompassSettings> g_compassSettings;
 
 // --- Wind ("Settings\Winds").
 // "Method": how the wind is found (index of the wind page's choices).
@@ -107,7 +106,16 @@ struct WindSettings {
         }
     }
 };
-inline core::SharedValue<WindSettings> g_windSettings;
+
+// gps's settings as the program owns them (app::ProgramSettings): the
+// loader fills them, the option pages rewrite them, and the port reader
+// (through its services) and the fix-processing thread take a copy each
+// pass.
+struct SettingsValues {
+    core::SharedValue<FixSettings> fix;
+    core::SharedValue<CompassSettings> compass;
+    core::SharedValue<WindSettings> wind;
+};
 
 // What the port reader's thread works with, taken once per pass: the
 // parser, the fix log and the commit all read this copy.
@@ -120,17 +128,9 @@ struct GpsInputSettings {
     // runs the drift update on every fix with a course, circling or not.
     bool driftEveryFix = false;
 };
-// `fix`: the fix settings of the values the reader was handed.
-inline GpsInputSettings CurrentGpsInputSettings(const FixSettings& fix) {
-    return {g_serialPortSettings.Get(), fix, g_compassSettings.Get(), g_windSettings.Get()};
+// One pass's copy of the values the reader was handed.
+inline GpsInputSettings CurrentGpsInputSettings(const SettingsValues& values) {
+    return {g_serialPortSettings.Get(), values.fix.Get(), values.compass.Get(), values.wind.Get()};
 }
-
-// gps's settings as the program owns them (app::ProgramSettings): the
-// loader fills them, the option pages rewrite them, and the port reader
-// (through its services) and the fix-processing thread take a copy each
-// pass.
-struct SettingsValues {
-    core::SharedValue<FixSettings> fix;
-};
 
 }  // namespace gps

@@ -34,8 +34,8 @@ WindSettings ReadWindSettings(platform::SettingsStore& store, const WindSettings
     return s;
 }
 
-void LoadWindSettings() {
-    g_windSettings.Set(ReadWindSettings(platform::AppSettings(), g_windSettings.Get()));
+void LoadWindSettings(core::SharedValue<WindSettings>& settings) {
+    settings.Set(ReadWindSettings(platform::AppSettings(), settings.Get()));
 }
 
 }  // namespace gps

@@ -291,7 +291,7 @@ void CGPSmapView::PlaceAircraftAnew() {
     if (model.mapLoaded == 0 || !engine_->painter.AircraftFix()) return;
     engine_->painter.PlaceSprites(model.PublishMapTransform(), nav::CopyMapFix(),
                                   fixes_.board.Current()->trackDeg, model.rotationDeg,
-                                  view_parts::GlidePathConflictPoint());
+                                  view_parts::GlidePathConflictPoint(fixes_.glide.paths));
 }
 
 void CGPSmapView::SetMapDisplayMode(int mode) {

@@ -59,11 +59,10 @@ std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
     };
 }
 
-std::optional<core::WaypointRecord> GlidePathConflictPoint() {
-    const platform::CriticalSectionLock lock(glide::GlidePathConflictLock);
-    if (!glide::GlidePathConflict.valid) return std::nullopt;
-    return core::WaypointRecord(glide::GlidePathConflict.latitude, glide::GlidePathConflict.lonWest,
-                                false);
+std::optional<core::WaypointRecord> GlidePathConflictPoint(glide::GlidePathBoard& paths) {
+    const std::optional<glide::TerrainConflict> conflict = paths.Conflict();
+    if (!conflict) return std::nullopt;
+    return core::WaypointRecord(conflict->latitude, conflict->lonWest, false);
 }
 
 }  // namespace map::view_parts

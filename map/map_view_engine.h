@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/waypoint_record.h"
+#include "glide/glide_path.h"
 #include "map/alarm_zone_thread.h"
 #include "map/drawing_tables.h"
 #include "map/map_loader.h"
@@ -114,7 +115,7 @@ TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed);
 std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
     const core::WaypointRecord& fix, bool metres, const gps::NavSnapshot& published);
 // The glide path's first meeting with the terrain, when one was found.
-std::optional<core::WaypointRecord> GlidePathConflictPoint();
+std::optional<core::WaypointRecord> GlidePathConflictPoint(glide::GlidePathBoard& paths);
 
 }  // namespace view_parts
 }  // namespace map

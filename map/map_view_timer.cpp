@@ -110,7 +110,8 @@ void CGPSmapView::UpdateAircraftSprite() {
     // now lies. Nothing is repainted for a fix that moves nothing by a
     // pixel.
     std::vector<platform::PixelRect> repaint = engine_->painter.PlaceSprites(
-        state, fix, fixes_.board.Current()->trackDeg, model.rotationDeg, GlidePathConflictPoint());
+        state, fix, fixes_.board.Current()->trackDeg, model.rotationDeg,
+        GlidePathConflictPoint(fixes_.glide.paths));
     if (recentre) return;  // the whole window is repainted
     const std::vector<platform::PixelRect> line = GotoLineRepaint(state, fix);
     repaint.insert(repaint.end(), line.begin(), line.end());

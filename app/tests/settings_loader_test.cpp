@@ -131,7 +131,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
     const map::AlarmZoneSettings alarm = settings.map.alarmZones.Get();
     const map::MapSettings mapSettings = settings.map.map.Get();
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
-    const glide::ThermalSettings thermal = glide::g_thermalSettings.Get();
+    const glide::ThermalSettings thermal = settings.glide.thermal.Get();
     const glide::DisplayTextSettings display = settings.glide.displayText.Get();
     const core::CirclingSettings circling = settings.core.circling.Get();
     const core::NavigationSettings navigation = settings.core.navigation.Get();
@@ -308,7 +308,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const glide::DisplayTextSettings display = settings_.glide.displayText.Get();
     ExpectRows({
-        {"averageNthermals below 1", glide::g_thermalSettings.Get().averageNthermals, 1},
+        {"averageNthermals below 1", settings_.glide.thermal.Get().averageNthermals, 1},
         {"VarioString 4", display.varioString, 0},
         {"LonLatString 3 with VarioString 0", display.lonLatString, 1},
         {"AutodetectRadius hundredths", glideSettings.autodetectRadius, 1.25F},

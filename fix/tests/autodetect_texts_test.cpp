@@ -123,7 +123,7 @@ TEST_F(AutodetectTextsTest, ThePreviousPromptLeadsOverTheLastTurnpointHome) {
     EXPECT_NEAR(LeadingNumber(Texts().BearingText.Get()), toTwo.magneticCourseDeg, 0.51)
         << Texts().BearingText.Get();
     // The final glide ran over both legs.
-    EXPECT_GT(glide::CurrentFinalGlide().secondLegSpeed[0], 0.0F);
+    EXPECT_GT(Glide().finalGlide.Current().secondLegSpeed[0], 0.0F);
     EXPECT_EQ(Texts().DestinationPrefixText.Get().substr(0, 2), L"To");
 
     // In still air the need over both legs is that of one glide as long.

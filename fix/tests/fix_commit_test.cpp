@@ -66,7 +66,8 @@ class FixCommitTest : public ::testing::Test {
 
     platform::ScopedRecordingUiPost posts;
     core::SettingsValues coreSettings;
-    FixProcessor processor{Mailbox(), Board(), Texts(), Tasks(), fixSettings_.Thread(coreSettings)};
+    FixProcessor processor{Mailbox(), Board(), Texts(),
+                           Tasks(),   Glide(), fixSettings_.Thread(coreSettings)};
     std::string logPath_;
 };
 
@@ -202,7 +203,7 @@ TEST_F(FixCommitTest, TheThermalViewRunsTheDriftUpdateWithoutCircling) {
         StartFromLoad();
         glide::ResetDriftEstimate(Texts(), 0.0, 1);
         glide::RestartDriftReference(47.5 * kRadiansPerDegree, -8.25 * kRadiansPerDegree);
-        gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(gps::FixSettings{});
+        gps::GpsInputSettings settings = ReaderSettings();
         settings.driftEveryFix = thermalView;
         FlightScript script(12 * 3600, 47.5, 8.25);
         script.Circle(120, 10.0, 9.0);
@@ -332,7 +333,8 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
         // Its timer starts anew.
-        FixProcessor fresh{Mailbox(), Board(), Texts(), Tasks(), fixSettings_.Thread(coreSettings)};
+        FixProcessor fresh{Mailbox(), Board(), Texts(),
+                           Tasks(),   Glide(), fixSettings_.Thread(coreSettings)};
         fixSettings_.gps.fix.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();
@@ -370,9 +372,11 @@ TEST_F(FixCommitTest, AutomaticQnhCalibratesAtRestAgainstTheReceiverAltitude) {
 // (which would give +100 ft here) stops for the rest of the run.
 TEST_F(FixCommitTest, ATypedQnhReplacesTheAutomaticEstimate) {
     FixMailbox mailbox;
-    FixPipeline pipeline(PipelineCoreSettings(), Texts(), mailbox, Board());
-    FixProcessor own{mailbox, Board(), Texts(), Tasks(), fixSettings_.Thread(coreSettings)};
-    const gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(gps::FixSettings{});
+    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), mailbox,
+                         Board());
+    FixProcessor own{mailbox, Board(), Texts(),
+                     Tasks(), Glide(), fixSettings_.Thread(coreSettings)};
+    const gps::GpsInputSettings settings = ReaderSettings();
     auto feed = [&](std::string_view body) {
         std::string line = Sentence(body);
         ASSERT_TRUE(gps::HandleNmeaLine(pipeline.Input(), line, settings).accepted) << body;

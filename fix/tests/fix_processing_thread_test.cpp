@@ -28,10 +28,10 @@ class FixProcessingThreadTest : public ::testing::Test {
 };
 
 TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsksForRedraws) {
-    ASSERT_TRUE(
-        thread_.Start(Mailbox(), Board(), Texts(), Tasks(), fixSettings_.Thread(coreSettings)));
-    EXPECT_FALSE(
-        thread_.Start(Mailbox(), Board(), Texts(), Tasks(), fixSettings_.Thread(coreSettings)));
+    ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), Glide(),
+                              fixSettings_.Thread(coreSettings)));
+    EXPECT_FALSE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), Glide(),
+                               fixSettings_.Thread(coreSettings)));
 
     const FlightScript script = MidnightFlight();
     std::atomic<bool> readerDone{false};
@@ -78,16 +78,16 @@ TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsk
 }
 
 TEST_F(FixProcessingThreadTest, AnIdleThreadStopsAtOnce) {
-    ASSERT_TRUE(
-        thread_.Start(Mailbox(), Board(), Texts(), Tasks(), fixSettings_.Thread(coreSettings)));
+    ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), Glide(),
+                              fixSettings_.Thread(coreSettings)));
     std::this_thread::sleep_for(10ms);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(thread_.Stop(2000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
     EXPECT_FALSE(thread_.Running());
     // It can be started again (a port reopened after a replay, say).
-    EXPECT_TRUE(
-        thread_.Start(Mailbox(), Board(), Texts(), Tasks(), fixSettings_.Thread(coreSettings)));
+    EXPECT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), Glide(),
+                              fixSettings_.Thread(coreSettings)));
 }
 
 }  // namespace

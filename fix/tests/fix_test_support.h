@@ -33,11 +33,19 @@
 
 namespace fix::testing {
 
+// The gps settings the tests' reader step reads (Receive) and the fix
+// thread is handed, one set as the program's: a wind method or compass
+// limit a test sets reaches both. StartFromLoad puts them back.
+inline gps::SettingsValues& GpsSettings() {
+    static gps::SettingsValues settings;
+    return settings;
+}
+
 // The settings a test owns and hands the fix-processing thread, as the
 // program hands its own.
 struct FixTestSettings {
     nav::SettingsValues nav;
-    gps::SettingsValues gps;
+    gps::SettingsValues& gps = GpsSettings();
     glide::SettingsValues glide;
 
     // With core's values the test owns.
@@ -135,11 +143,12 @@ inline FlightScript MidnightFlight() {
     return script;
 }
 
-// The fix thread's mailbox, the board it publishes on and the fix pipeline
-// the tests feed, as the program owns them; StartFromLoad empties the
-// mailbox, publishes the load values and makes the pipeline anew. The
-// mailbox and the board stay, so a processor made once per test takes from
-// and publishes on them across StartFromLoad.
+// The fix thread's mailbox, the board it publishes on, the glide state its
+// pass keeps and the fix pipeline the tests feed, as the program owns them;
+// StartFromLoad empties the mailbox, publishes the load values and makes the
+// pipeline anew. The mailbox, the board and the glide state stay, so a
+// processor made once per test takes from and publishes on them across
+// StartFromLoad.
 inline FixMailbox& Mailbox() {
     static FixMailbox mailbox;
     return mailbox;
@@ -154,6 +163,11 @@ inline texts::DisplayTexts& Texts() {
     static texts::DisplayTexts texts;
     return texts;
 }
+
+inline glide::GlideState& Glide() {
+    static glide::GlideState glide;
+    return glide;
+}
 // The task state the fix thread's pass follows, as the program owns it;
 // tests that fly a task reset it with a nav::testing::TaskStateScope.
 inline nav::TaskState& Tasks() {
@@ -163,6 +177,11 @@ inline nav::TaskState& Tasks() {
 // The core settings the pipeline reads: the built-in ones.
 inline core::SettingsValues& PipelineCoreSettings() {
     static core::SettingsValues settings;
+    return settings;
+}
+// The glide settings the pipeline reads: the built-in ones.
+inline glide::SettingsValues& PipelineGlideSettings() {
+    static glide::SettingsValues settings;
     return settings;
 }
 inline std::unique_ptr<FixPipeline>& PipelineHolder() {
@@ -182,8 +201,9 @@ inline gps::GpsFixRecord& Pending() {
 // (ComputeOn -1); no flight log open, recording posts.
 inline void StartFromLoad() {
     gps::g_serialPortSettings.Set({});
-    gps::g_compassSettings.Set({});
-    gps::g_windSettings.Set({.computeOn = -1});
+    GpsSettings().fix.Set({});
+    GpsSettings().compass.Set({});
+    GpsSettings().wind.Set({.computeOn = -1});
     gps::g_bReplayRunning = false;
     core::g_variationSettings.Set({});
     core::g_logSettings.Set({});
@@ -198,19 +218,26 @@ inline void StartFromLoad() {
     InitGpsData();
     Mailbox().Reset();
     Board().Reset();
-    PipelineHolder() =
-        std::make_unique<FixPipeline>(PipelineCoreSettings(), Texts(), Mailbox(), Board());
+    PipelineHolder() = std::make_unique<FixPipeline>(
+        PipelineCoreSettings(), PipelineGlideSettings(), Texts(), Mailbox(), Board());
     RestartFirstFix();
 }
 
 // The wind method the commit and the fix-processing thread take next.
 inline void SetWindMethod(gps::WindMethod method) {
-    gps::g_windSettings.Update([method](gps::WindSettings& s) { s.method = method; });
+    GpsSettings().wind.Update([method](gps::WindSettings& s) { s.method = method; });
 }
 
-// The reader's step for one received line, with the settings in force.
-inline bool Receive(std::string line, gps::GpsInputSettings settings =
-                                          gps::CurrentGpsInputSettings(gps::FixSettings{})) {
+// The settings the reader's pass copies: those in force, except that the
+// reader's step keeps the built-in fix settings.
+inline gps::GpsInputSettings ReaderSettings() {
+    gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(GpsSettings());
+    settings.fix = {};
+    return settings;
+}
+
+// The reader's step for one received line, with the pass's `settings`.
+inline bool Receive(std::string line, gps::GpsInputSettings settings = ReaderSettings()) {
     if (!gps::HandleNmeaLine(Pipeline().Input(), line, settings).accepted) return false;
     Pipeline().LogAndCommit(settings);
     return true;

@@ -76,7 +76,7 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
         nav::g_destination = second;
     }
     nav::g_proximityState = 0;
-    glide::ResetFinalGlide();
+    Glide().finalGlide.Reset();
     FixPassSettings pass;
     pass.navigation.windCorrection = 1;
     glide::SetCurrentWind({12.0F, 0.0, true});

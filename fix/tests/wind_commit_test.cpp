@@ -125,8 +125,8 @@ class WindCommitTest : public ::testing::Test {
         glide::ClearWindHistory();
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
-        gps::g_windSettings.Update([](gps::WindSettings& s) { s.computeOn = 0; });  // each position
-        ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(),
+        GpsSettings().wind.Update([](gps::WindSettings& s) { s.computeOn = 0; });  // each position
+        ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), Glide(),
                                   fixSettings_.Thread(coreSettings_)));
     }
     void TearDown() override {
@@ -137,7 +137,7 @@ class WindCommitTest : public ::testing::Test {
         glide::ResetHeadingWind();
         glide::ClearWindHistory();
         glide::SetCurrentWind({});
-        gps::g_windSettings.Set({});
+        GpsSettings().wind.Set({});
     }
 
     // Feeds the seconds as the reader would, one published fix at a time.

@@ -22,8 +22,10 @@ using ids::kIdsFirstCompassSpeedUnit;
 
 }  // namespace
 
-COptionsCompass::COptionsCompass()
-    : COptionsPage(kCompassPage, "Compass"), values_(glide::CompassOptions::FromRunning()) {}
+COptionsCompass::COptionsCompass(core::SharedValue<gps::CompassSettings>& settings)
+    : COptionsPage(kCompassPage, "Compass"),
+      settings_(settings),
+      values_(glide::CompassOptions::FromRunning(settings.Get())) {}
 
 void COptionsCompass::OnInitDialog() {
     SetLabel(kCompassSpeedUnit, services::LoadResourceString(kIdsFirstCompassSpeedUnit +
@@ -48,7 +50,7 @@ void COptionsCompass::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsCompass::OnApply() {
-    values_.Apply(platform::AppSettings());
+    values_.Apply(platform::AppSettings(), settings_);
 }
 
 }  // namespace frame

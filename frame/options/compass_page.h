@@ -11,13 +11,15 @@ namespace frame {
 
 class COptionsCompass final : public COptionsPage {
   public:
-    COptionsCompass();
+    // Edits `settings` (the program's), which outlive the page.
+    explicit COptionsCompass(core::SharedValue<gps::CompassSettings>& settings);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
+    core::SharedValue<gps::CompassSettings>& settings_;
     glide::CompassOptions values_;
 };
 

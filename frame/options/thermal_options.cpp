@@ -43,7 +43,7 @@ ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views, const FrameS
     o.drawLinesInThermalMode = view.drawLinesInThermalMode;
     o.showMapInThermalMode = settings.map.map.Get().showMapInThermalMode;
     o.thermalSearchTime = static_cast<int>(fix.thermalSearchTime * 3600.0F + 0.5F);
-    const glide::ThermalSettings thermal = glide::g_thermalSettings.Get();
+    const glide::ThermalSettings thermal = settings.glide.thermal.Get();
     o.averageNthermals = thermal.averageNthermals;
     o.showAverage = thermal.showAverage;
     o.autoZoom = circling.autoZoom;
@@ -74,7 +74,7 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views,
                    : std::round(static_cast<float>(zoomedRadius) / core::f32::kFeetPerMetre);
     }
     const int thermals = std::max(averageNthermals, 1);
-    glide::g_thermalSettings.Update([&](glide::ThermalSettings& s) {
+    settings.glide.thermal.Update([&](glide::ThermalSettings& s) {
         s.showAverage = showAverage;
         s.averageNthermals = thermals;
     });

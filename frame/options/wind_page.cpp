@@ -24,8 +24,10 @@ using ids::kIdsFirstWindSpeedUnit;
 
 }  // namespace
 
-COptionsWinds::COptionsWinds()
-    : CScrolledPropertyPage(kWindPage, "Wind"), values_(glide::WindOptions::FromRunning()) {
+COptionsWinds::COptionsWinds(core::SharedValue<gps::WindSettings>& settings)
+    : CScrolledPropertyPage(kWindPage, "Wind"),
+      settings_(settings),
+      values_(glide::WindOptions::FromRunning(settings.Get())) {
     for (int i = 0; i < kMethodCount; ++i) {
         Bind(wxEVT_RADIOBUTTON, &COptionsWinds::OnMethod, this, kFirstMethod + i);
     }
@@ -68,7 +70,7 @@ void COptionsWinds::ShowTriggerChoices(int method) {
 }
 
 void COptionsWinds::OnApply() {
-    values_.Apply(platform::AppSettings());
+    values_.Apply(platform::AppSettings(), settings_);
 }
 
 }  // namespace frame

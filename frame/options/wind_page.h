@@ -12,7 +12,8 @@ namespace frame {
 
 class COptionsWinds final : public CScrolledPropertyPage {
   public:
-    COptionsWinds();
+    // Edits `settings` (the program's), which outlive the page.
+    explicit COptionsWinds(core::SharedValue<gps::WindSettings>& settings);
     void OnApply() override;
 
   private:
@@ -21,6 +22,7 @@ class COptionsWinds final : public CScrolledPropertyPage {
     void OnMethod(wxCommandEvent& event);
     void ShowTriggerChoices(int method);
 
+    core::SharedValue<gps::WindSettings>& settings_;
     glide::WindOptions values_;
 };
 

@@ -164,7 +164,7 @@ TEST_F(OptionsPages, ThermalPageAveragesAtLeastOneThermalAndConvertsItsRadius) {
         o.averageNthermals = c.thermals;
         o.Apply(store_, views_, ThermalModeOptions::FromRunning(views_, settings_.Frame()),
                 settings_.Frame());
-        EXPECT_EQ(glide::g_thermalSettings.Get().averageNthermals, c.stored) << c.thermals;
+        EXPECT_EQ(settings_.glide.thermal.Get().averageNthermals, c.stored) << c.thermals;
         EXPECT_EQ(Int("Options\\Thermals", "averageNthermals"), static_cast<std::uint32_t>(c.stored));
     }
     EXPECT_EQ(Text("Settings\\Winds", "MinCirclingRate"), "8.000000");

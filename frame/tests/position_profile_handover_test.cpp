@@ -52,9 +52,10 @@ class ProfileHandoverTest : public ::testing::Test {
     void TearDown() override {
         fix::SetDisplayLinks(previous_);
         core::g_units.Set({});
-        glide::QueueRouteFirstLegKm = -1.0F;
-        const platform::CriticalSectionLock lock(glide::GlidePathLock);
-        glide::GlidePathProfile = {};
+        glide::GlidePathBoard& paths = fix::testing::Glide().paths;
+        paths.queueRouteFirstLegKm = -1.0F;
+        const platform::CriticalSectionLock lock(paths.glidePathLock);
+        paths.profile = {};
     }
 
     fix::testing::NavTextsScope scope_;
@@ -65,13 +66,14 @@ TEST_F(ProfileHandoverTest, TheLegProfileCarriesItsPlannedGlides) {
     glide::g_driftValid = 1;  // the leg's profile is handed over only then
     FlyTo(46.98);
 
+    glide::GlidePathBoard& paths = fix::testing::Glide().paths;
     const float legKm = 0.07F * 111.2F;
-    EXPECT_NEAR(glide::QueueRouteFirstLegKm.load(), legKm, 0.1F);
+    EXPECT_NEAR(paths.queueRouteFirstLegKm.load(), legKm, 0.1F);
     EXPECT_EQ(fix::testing::Texts().DestinationDistanceText.Get(),
-              platform::FormatC(L"%03.1fkm", double{glide::QueueRouteFirstLegKm.load()}));
+              platform::FormatC(L"%03.1fkm", double{paths.queueRouteFirstLegKm.load()}));
     {
-        const platform::CriticalSectionLock lock(glide::GlidePathLock);
-        const glide::ProfileCopy& copy = glide::GlidePathProfile;
+        const platform::CriticalSectionLock lock(paths.glidePathLock);
+        const glide::ProfileCopy& copy = paths.profile;
         ASSERT_TRUE(copy.ready);
         EXPECT_GE(copy.samples.size(), 2U);
         EXPECT_NEAR(copy.legKm, legKm, 0.1F);
@@ -92,13 +94,13 @@ TEST_F(ProfileHandoverTest, TheLegProfileCarriesItsPlannedGlides) {
 
 TEST_F(ProfileHandoverTest, WithoutADestinationThereIsNoFirstLeg) {
     FlyTo(46.98);
-    EXPECT_GT(glide::QueueRouteFirstLegKm.load(), 0.0F);
+    EXPECT_GT(fix::testing::Glide().paths.queueRouteFirstLegKm.load(), 0.0F);
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_destinationValid = 0;
     }
     fix::testing::PublishAndRun({.latitude = 46.99, .altitude = 4000.0F});
-    EXPECT_LT(glide::QueueRouteFirstLegKm.load(), 0.0F);
+    EXPECT_LT(fix::testing::Glide().paths.queueRouteFirstLegKm.load(), 0.0F);
 }
 
 }  // namespace

@@ -78,8 +78,6 @@ TEST(AltitudeRequiredTest, AtMacCreadyAgreesWithBruteForce) {
             }
             const double legTime = kDistanceKm / 1.852 / Ground(context, course, leg.speed);
             EXPECT_NEAR(leg.legTime, legTime, 0.005 * legTime);
-            EXPECT_FLOAT_EQ(LegTime[1], leg.legTime);
-            EXPECT_FLOAT_EQ(LegBestSpeed[1], leg.legBestSpeed);
         }
     }
 }
@@ -91,7 +89,6 @@ TEST(AltitudeRequiredTest, AtMacCreadySlotZeroIgnoresTheWind) {
     const LegAltitude b = AltitudeRequiredAtMacCready(still, kDistanceKm, kBase, 0.0, 0, 2.0F);
     EXPECT_FLOAT_EQ(a.altitude, b.altitude);
     EXPECT_FLOAT_EQ(a.legBestSpeed, std::sqrt(still.polar.a / still.polar.c));
-    EXPECT_FLOAT_EQ(LegTime[0], a.legTime);
 }
 
 struct AtSpeedCase {

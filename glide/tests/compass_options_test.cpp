@@ -15,23 +15,23 @@ constexpr char kCompass[] = "Settings\\Compass";
 
 TEST(CompassOptions, KilometresPerHourShowConvertedSpeedsAndTheirRanges) {
     core::g_units.Set({.speed = 2});
-    gps::g_compassSettings.Set({});  // 85 kt, 3 kt/s, 3 degrees/s
-    CompassOptions o = CompassOptions::FromRunning();
+    core::SharedValue<gps::CompassSettings> running;  // 85 kt, 3 kt/s, 3 degrees/s
+    CompassOptions o = CompassOptions::FromRunning(running.Get());
     EXPECT_FLOAT_EQ(o.speedMaximum, 157.4F);
     EXPECT_FLOAT_EQ(o.speedTolerance, 5.6F);
     EXPECT_FLOAT_EQ(o.SpeedMaximumRange().maximum, 240.0F);
     EXPECT_FLOAT_EQ(o.SpeedToleranceRange().maximum, 10.0F);
 
     platform::SettingsStore store("");
-    o.Apply(store);  // as shown: nothing moves by rounding
-    EXPECT_FLOAT_EQ(gps::g_compassSettings.Get().speedMaximum, 85.0F);
+    o.Apply(store, running);  // as shown: nothing moves by rounding
+    EXPECT_FLOAT_EQ(running.Get().speedMaximum, 85.0F);
     EXPECT_EQ(store.GetString(kCompass, "SpeedMaximum", std::string_view()), "85.0");
     EXPECT_EQ(store.GetString(kCompass, "SpeedTolerance", std::string_view()), "3.00");
 
     o.speedMaximum = 185.2F;
     o.turnTolerance = 2.5F;
-    o.Apply(store);
-    const gps::CompassSettings applied = gps::g_compassSettings.Get();
+    o.Apply(store, running);
+    const gps::CompassSettings applied = running.Get();
     EXPECT_NEAR(applied.speedMaximum, 100.0F, 1e-3F);
     EXPECT_FLOAT_EQ(applied.turnTolerance, 9000.0F);
     EXPECT_FLOAT_EQ(applied.speedMinimum, 40.0F);  // as shown: kept

@@ -134,14 +134,14 @@ TEST(FinalGlideTest, EdgesGiveNoSolutionOrZeroNeverNaN) {
 }
 
 TEST(FinalGlideTest, PublishedResultsAreFiniteAndRunAgainAfterNoSolution) {
-    ResetFinalGlide();
+    FinalGlideBoard board;
     GlideContext context = ContextWith(StandardClassPolar(), 10.0F, 0.0);
     FinalGlideRoute route;
     route.gpsAltitude = 1000.0F;  // only the safety altitude: no spare height
     route.targetAltitude = 0.0F;
     route.distance[0] = 0.0F;     // at the target
-    FinalGlide(context, route);
-    FinalGlideResults results = CurrentFinalGlide();
+    FinalGlide(context, route, board);
+    FinalGlideResults results = board.Current();
     for (int k = 0; k < 2; ++k) {
         EXPECT_TRUE(std::isfinite(results.macCready[k])) << k;
         EXPECT_TRUE(std::isfinite(results.arrival[k])) << k;
@@ -151,12 +151,12 @@ TEST(FinalGlideTest, PublishedResultsAreFiniteAndRunAgainAfterNoSolution) {
 
     route.gpsAltitude = 6000.0F;
     route.distance[0] = 40.0F;
-    FinalGlide(context, route);
-    results = CurrentFinalGlide();
+    FinalGlide(context, route, board);
+    results = board.Current();
     EXPECT_GT(results.macCready[0], 0.0F);
     EXPECT_FLOAT_EQ(results.arrival[0], 6000.0F);
-    EXPECT_NEAR(results.macCready[0], BruteForceMc(context, 5000.0F, 40.0F, 0.0, 0.0F, 0.0, 0), 0.05);
-    ResetFinalGlide();
+    EXPECT_NEAR(results.macCready[0], BruteForceMc(context, 5000.0F, 40.0F, 0.0, 0.0F, 0.0, 0),
+                0.05);
 }
 
 }  // namespace

@@ -72,9 +72,10 @@ TEST(GlidePathTest, RidgeConflictLiesWhereTheGeometryPutsIt) {
 
     for (const float margin : {0.0F, 500.0F}) {
         SCOPED_TRACE(margin);
-        TerrainConflict conflict;
-        GlidePathLeg rest;
-        ASSERT_TRUE(FindGlidePathClearance(info, &conflict, kSlot, margin, 0, -1, &rest));
+        GlidePathBoard board;
+        ASSERT_TRUE(FindGlidePathClearance(info, board, true, kSlot, margin, 0, -1));
+        const TerrainConflict& conflict = board.conflict;
+        const GlidePathLeg& rest = board.conflictLegs[kSlot];
         // The margin is slack: the terrain must rise above the line by it.
         const double conflictLon = WesternSlopeAt(3000.0 + margin);
         const auto& slot = info.slots[kSlot];
@@ -113,8 +114,9 @@ TEST(GlidePathTest, DistancesToTheLowestPointAndTheConflict) {
     // Planned 400 ft throughout; a 500 ft hill at sample 2 of the first leg,
     // a 450 ft one at sample 1 of the second.
     HandRoute route({0, 0, 500, 0, 0}, {0, 450, 0}, 400.0F);
-    TerrainConflict conflict;
-    ASSERT_TRUE(FindGlidePathClearance(route.info, &conflict, kSlot, 0.0F, 0, -1, nullptr));
+    GlidePathBoard board;
+    const TerrainConflict& conflict = board.conflict;
+    ASSERT_TRUE(FindGlidePathClearance(route.info, board, true, kSlot, 0.0F, 0, -1));
     const auto& slot = route.info.slots[kSlot];
     EXPECT_FLOAT_EQ(slot.minimumClearance, -100.0F);
     EXPECT_EQ(slot.lowestLeg, 0);
@@ -129,7 +131,7 @@ TEST(GlidePathTest, DistancesToTheLowestPointAndTheConflict) {
     EXPECT_NEAR(conflict.latitude, 0.001 * 2.0 / 5.0, 1e-12);
 
     // Only the second leg: its distances count the first leg's length.
-    ASSERT_TRUE(FindGlidePathClearance(route.info, &conflict, kSlot, 0.0F, 1, 1, nullptr));
+    ASSERT_TRUE(FindGlidePathClearance(route.info, board, true, kSlot, 0.0F, 1, 1));
     EXPECT_EQ(slot.lowestLeg, 1);
     EXPECT_FLOAT_EQ(slot.lowestDistance, 4.0F + 1.0F);
     EXPECT_FLOAT_EQ(slot.conflictDistance, 4.0F + 2.0F / 3.0F);
@@ -138,16 +140,17 @@ TEST(GlidePathTest, DistancesToTheLowestPointAndTheConflict) {
 
 TEST(GlidePathTest, ConflictRecordIsClearedWhenTheGlideClears) {
     HandRoute route({0, 0, 500, 0, 0}, {0, 0, 0}, 400.0F);
-    TerrainConflict conflict;
-    ASSERT_TRUE(FindGlidePathClearance(route.info, &conflict, kSlot, 0.0F, 0, -1, nullptr));
+    GlidePathBoard board;
+    const TerrainConflict& conflict = board.conflict;
+    ASSERT_TRUE(FindGlidePathClearance(route.info, board, true, kSlot, 0.0F, 0, -1));
     ASSERT_TRUE(conflict.valid);
     // Lower the hill below the margin: no conflict, the old one goes.
     route.legs[0].samples[2] = 100.0F;
-    ASSERT_TRUE(FindGlidePathClearance(route.info, &conflict, kSlot, 200.0F, 0, -1, nullptr));
+    ASSERT_TRUE(FindGlidePathClearance(route.info, board, true, kSlot, 200.0F, 0, -1));
     EXPECT_FALSE(conflict.valid);
     EXPECT_FLOAT_EQ(route.info.slots[kSlot].conflictDistance, -1.0F);
     // A record that was not valid stays so, marked as not needing a clear.
-    ASSERT_TRUE(FindGlidePathClearance(route.info, &conflict, kSlot, 200.0F, 0, -1, nullptr));
+    ASSERT_TRUE(FindGlidePathClearance(route.info, board, true, kSlot, 200.0F, 0, -1));
     EXPECT_FALSE(conflict.valid);
     EXPECT_TRUE(conflict.foundNow);
 }
@@ -157,9 +160,11 @@ TEST(GlidePathTest, RestOfTheRouteStartsAtTheLowestPoint) {
     HandRoute route({100, 200, 300, 700, 100}, {0, 0, 0}, 600.0F);
     route.legs[0].plannedAltitude[kSlot] = 1000.0F;
     route.legs[0].course = 0.25;
-    ASSERT_TRUE(FindGlidePathClearance(route.info, nullptr, kSlot, 0.0F, 0, -1, nullptr));
+    GlidePathBoard board;
+    ASSERT_TRUE(FindGlidePathClearance(route.info, board, false, kSlot, 0.0F, 0, -1));
+    EXPECT_FALSE(board.conflict.valid);
     // Clearance at sample 3: 1000 - 300 - 700 = 0.
-    const GlidePathLeg& rest = ConflictLegs[kSlot];
+    const GlidePathLeg& rest = board.conflictLegs[kSlot];
     EXPECT_EQ(route.info.slots[kSlot].lowestSample, 3);
     EXPECT_FLOAT_EQ(rest.length, 4.0F - 3.0F);
     EXPECT_DOUBLE_EQ(rest.course, 0.25);
@@ -176,27 +181,27 @@ TEST(GlidePathTest, RestOfTheRouteStartsAtTheLowestPoint) {
     route.legs[1].samples = {-5.0F, core::kMissingSample, -5.0F};
     route.legs[1].plannedAltitude[kSlot] = -500.0F;
     route.legs[2].plannedAltitude[kSlot] = -500.0F;
-    GlidePathLeg out;
-    ASSERT_TRUE(FindGlidePathClearance(route.info, nullptr, kSlot, 0.0F, 1, -1, &out));
-    EXPECT_FALSE(out.start.elevationKnown);
+    ASSERT_TRUE(FindGlidePathClearance(route.info, board, false, kSlot, 0.0F, 1, -1));
+    EXPECT_FALSE(board.conflictLegs[kSlot].start.elevationKnown);
 }
 
 TEST(GlidePathTest, BadInputAndShortLegs) {
     HandRoute route({0}, {0, 0, 0}, 400.0F);
+    GlidePathBoard board;
     route.legs[0].lowestSample[kSlot] = 7;
     auto& slot = route.info.slots[kSlot];
     slot.conflictDistance = 3.0F;
     // One sample on the first leg: the search stops after resetting.
-    EXPECT_FALSE(FindGlidePathClearance(route.info, nullptr, kSlot, 0.0F, 0, -1, nullptr));
+    EXPECT_FALSE(FindGlidePathClearance(route.info, board, false, kSlot, 0.0F, 0, -1));
     EXPECT_EQ(route.legs[0].lowestSample[kSlot], -1);
     EXPECT_FLOAT_EQ(slot.conflictDistance, -1.0F);
     EXPECT_FLOAT_EQ(slot.minimumClearance, 100000.0F);
     // lastLeg -1 reaches the second leg; lastLeg beyond the route is refused.
-    EXPECT_TRUE(FindGlidePathClearance(route.info, nullptr, kSlot, 0.0F, 1, -1, nullptr));
-    EXPECT_FALSE(FindGlidePathClearance(route.info, nullptr, kSlot, 0.0F, 0, 2, nullptr));
-    EXPECT_FALSE(FindGlidePathClearance(route.info, nullptr, kGlideSlots, 0.0F, 1, -1, nullptr));
+    EXPECT_TRUE(FindGlidePathClearance(route.info, board, false, kSlot, 0.0F, 1, -1));
+    EXPECT_FALSE(FindGlidePathClearance(route.info, board, false, kSlot, 0.0F, 0, 2));
+    EXPECT_FALSE(FindGlidePathClearance(route.info, board, false, kGlideSlots, 0.0F, 1, -1));
     RouteTerrainInfo empty;
-    EXPECT_FALSE(FindGlidePathClearance(empty, nullptr, kSlot, 0.0F, 0, -1, nullptr));
+    EXPECT_FALSE(FindGlidePathClearance(empty, board, false, kSlot, 0.0F, 0, -1));
 }
 
 TEST(GlidePathTest, SamplingNeedsKnownRoutePoints) {

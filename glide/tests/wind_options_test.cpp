@@ -17,40 +17,41 @@ class WindOptionsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         core::g_units.Set({});
-        gps::g_windSettings.Set({.method = gps::WindMethod::kHeading});
+        running_.Set({.method = gps::WindMethod::kHeading});
     }
     void TearDown() override { core::g_units.Set({}); }
     platform::SettingsStore store_{""};
+    core::SharedValue<gps::WindSettings> running_;
 };
 
 TEST_F(WindOptionsTest, KilometresPerHourShowTheMinimumSpeedAndItsBounds) {
     core::g_units.Set({.speed = 2});
-    WindOptions o = WindOptions::FromRunning();
+    WindOptions o = WindOptions::FromRunning(running_.Get());
     EXPECT_FLOAT_EQ(o.minimumSpeed, 18.5F);
     EXPECT_FLOAT_EQ(o.SpeedMinimum(), 9.2F);
     EXPECT_FLOAT_EQ(o.SpeedMaximum(), 92.6F);
-    o.Apply(store_);  // as shown: the running knots stay
-    EXPECT_FLOAT_EQ(gps::g_windSettings.Get().minimumSpeed, 10.0F);
+    o.Apply(store_, running_);  // as shown: the running knots stay
+    EXPECT_FLOAT_EQ(running_.Get().minimumSpeed, 10.0F);
     EXPECT_EQ(store_.GetString(kWinds, "MinimumSOGstr", std::string_view()), "10.0");
     o.minimumSpeed = 37.0F;
-    o.Apply(store_);
-    EXPECT_NEAR(gps::g_windSettings.Get().minimumSpeed, 19.98F, 0.01F);
+    o.Apply(store_, running_);
+    EXPECT_NEAR(running_.Get().minimumSpeed, 19.98F, 0.01F);
     EXPECT_EQ(store_.GetString(kWinds, "MinimumSOGstr", std::string_view()), "20.0");
 }
 
 TEST_F(WindOptionsTest, TheInstrumentMethodTakesNoTrigger) {
-    WindOptions o = WindOptions::FromRunning();
+    WindOptions o = WindOptions::FromRunning(running_.Get());
     o.method = 5;
-    o.Apply(store_);
-    EXPECT_EQ(gps::g_windSettings.Get().computeOn, -1);
-    EXPECT_EQ(gps::g_windSettings.Get().TriggerMask(), gps::kInstrumentWindMask);
+    o.Apply(store_, running_);
+    EXPECT_EQ(running_.Get().computeOn, -1);
+    EXPECT_EQ(running_.Get().TriggerMask(), gps::kInstrumentWindMask);
     EXPECT_EQ(store_.GetInt(kWinds, "Method", 0), 5U);
 
     o.method = 4;
     o.computeOn = -1;  // no trigger chosen: each position
-    o.Apply(store_);
-    EXPECT_EQ(gps::g_windSettings.Get().computeOn, 0);
-    EXPECT_EQ(gps::g_windSettings.Get().TriggerMask(), 3);
+    o.Apply(store_, running_);
+    EXPECT_EQ(running_.Get().computeOn, 0);
+    EXPECT_EQ(running_.Get().TriggerMask(), 3);
 }
 
 TEST_F(WindOptionsTest, EachMethodAllowsItsTriggers) {

@@ -62,7 +62,7 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     app::ProgramSettings settings_;
     texts::DisplayTexts texts_;
     nav::TaskState tasks_;
-    fix::FixObjects fixes_{settings_.core, texts_, tasks_};
+    fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, tasks_};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));

@@ -72,7 +72,7 @@ class CockpitScreenTest : public testing::BundleSuite {
   protected:
     TestSettings settings_;
     texts::DisplayTexts texts_;
-    fix::FixObjects fixes_{settings_.core, texts_, settings_.tasks};
+    fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, settings_.tasks};
 
     void SetUp() override {
         ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";
@@ -160,7 +160,8 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
 }
 
 TEST_F(CockpitScreenTest, TheFlightDialogs) {
-    CWindDialog wind(main_, fixes_.board, texts_, settings_.core.navigation);
+    CWindDialog wind(main_, fixes_.board, texts_, settings_.core.navigation,
+                     gps::WindMethod::kNone);
     Check(wind, [&] { return wind.DoModal(); }, "wind");
     CTeamDialog team(main_, nav::TeamDialogModel{});
     Check(team, [&] { return team.DoModal(); }, "team_code");

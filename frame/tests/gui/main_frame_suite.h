@@ -19,7 +19,7 @@ class MainFrameSuite : public BundleSuite {
   protected:
     TestSettings settings_;
     texts::DisplayTexts texts_;
-    fix::FixObjects fixes_{settings_.core, texts_, settings_.tasks};
+    fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, settings_.tasks};
 
     void TearDown() override {
         using namespace std::chrono_literals;

@@ -69,7 +69,7 @@ class PositionViewTest : public ::testing::Test {
   protected:
     frame::TestSettings settings_;
     texts::DisplayTexts texts_;
-    fix::FixObjects fixes_{settings_.core, texts_, settings_.tasks};
+    fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, settings_.tasks};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(fs::path()));
@@ -354,7 +354,7 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     glide::g_glideDisplayMode = 1;
     glide::FinalGlideResults results;
     results.macCready = {2.0F, 2.0F};
-    glide::SetFinalGlide(results);
+    fixes_.glide.finalGlide.Set(results);
     auto* view =
         new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(), fixes_.Path());
     view->SetClock([this] { return now_; });
@@ -367,7 +367,7 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     EXPECT_FLOAT_EQ(core::g_macCready.load(), 2.0F);
     EXPECT_EQ(texts_.MacCreadyText.Get(), L" 2.0");
     view->Destroy();
-    glide::ResetFinalGlide();
+    fixes_.glide.finalGlide.Reset();
     glide::g_glideDisplayMode = 0;
 }
 
@@ -378,8 +378,8 @@ TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
         nav.gpsAltitudeValid = 1;
     });
     {
-        const std::scoped_lock lock(glide::GlidePathLock);
-        glide::ProfileCopy& copy = glide::GlidePathProfile;
+        const std::scoped_lock lock(fixes_.glide.paths.glidePathLock);
+        glide::ProfileCopy& copy = fixes_.glide.paths.profile;
         copy.samples.assign(41, 500.0F);
         copy.samples[20] = 2500.0F;
         copy.lowest = 500.0F;
@@ -406,8 +406,6 @@ TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
     // Ticks every 10 km over the 40 km route.
     EXPECT_EQ(drawing.ticks.size(), 3U);
     glide::g_driftValid = 0;
-    const std::scoped_lock lock(glide::GlidePathLock);
-    glide::GlidePathProfile = {};
 }
 
 TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
@@ -424,13 +422,12 @@ TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
         std::size_t ticks;  // every 10 km
     };
     for (const Case c : {Case{-1.0F, 4U}, Case{30.0F, 4U}, Case{98.0F, 9U}, Case{250.0F, 4U}}) {
-        glide::QueueRouteFirstLegKm = c.firstLegKm;
+        fixes_.glide.paths.queueRouteFirstLegKm = c.firstLegKm;
         view_->OnProfileRequest();
         platform::gui::ProcessEventsFor(50ms);
         ASSERT_TRUE(view_->HasProfile()) << c.firstLegKm;
         EXPECT_EQ(view_->Profile()->ticks.size(), c.ticks) << c.firstLegKm;
     }
-    glide::QueueRouteFirstLegKm = -1.0F;
 }
 
 TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {

@@ -101,7 +101,6 @@ class DialogTest : public ::testing::Test {
 
 TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     ASSERT_TRUE(installation_.XrcLoaded());
-    gps::g_windSettings.Set({.method = gps::WindMethod::kHeading});
     const gps::NavBoard board;
     texts::DisplayTexts texts;
     const core::SharedValue<core::NavigationSettings> navigation;
@@ -110,7 +109,7 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     glide::SetCurrentWind({8.0F, 90.0 * kRadiansPerDegree, true});
     glide::FormatWindText(texts, gps::NavSnapshot{});
 
-    CWindDialog dialog(nullptr, board, texts, navigation);
+    CWindDialog dialog(nullptr, board, texts, navigation, gps::WindMethod::kHeading);
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(dialog, [&] { return dialog.DoModal(); }, [&] {
         EXPECT_EQ(TextOf(dialog, wind_ids::kDirectionEdit), L"90");
@@ -156,7 +155,6 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     const glide::Wind wind = glide::CurrentWind();
     EXPECT_NEAR(wind.speed, 14.5, 1e-4);
     EXPECT_NEAR(wind.direction, 225.0 * kRadiansPerDegree, 1e-6);
-    gps::g_windSettings.Set({});
 }
 
 TEST_F(DialogTest, ACodeTypedIntoTheTeamDialogShowsDistanceAndBearing) {

@@ -103,7 +103,7 @@ TEST_P(FlightInBothModes, AScriptedFlightArrivesSentenceBySentenceWithoutLoss) {
     SentenceRecorder direct;
     const GpsInputHandlers handlers = direct.Handlers();
     for (std::string sentence : flight)
-        handlers.line(sentence, CurrentGpsInputSettings(FixSettings{}));
+        handlers.line(sentence, CurrentGpsInputSettings(SettingsValues{}));
     EXPECT_EQ(fromPort, direct.Fixes());
     EXPECT_GT(fromPort.size(), 400u);
 }
@@ -164,11 +164,11 @@ TEST_F(PortReaderTest, AnUnpluggedPortIsWaitedOnQuietlyAndReadsAgainAfterReopeni
     FixInput input;
     const GpsInputHandlers standard = DefaultGpsInputHandlers(input);
     std::string altitude = Sentence("PGRMZ,2000,F");
-    standard.line(altitude, CurrentGpsInputSettings(FixSettings{}));
+    standard.line(altitude, CurrentGpsInputSettings(SettingsValues{}));
     EXPECT_EQ(CurrentGpsLink(), GpsLink::kLost);
     std::string fix =
         Sentence("GPGGA,134750.60,4857.88170,N,00705.83929,E,2,25,1.00,1452.0,M,47.2,M,,");
-    standard.line(fix, CurrentGpsInputSettings(FixSettings{}));
+    standard.line(fix, CurrentGpsInputSettings(SettingsValues{}));
     EXPECT_EQ(CurrentGpsLink(), GpsLink::kBack);
     ASSERT_EQ(posts->Records().size(), 2u);
     EXPECT_EQ(posts->Records()[1].lParam, 2);

@@ -143,7 +143,7 @@ class MapViewFlightTest : public ::testing::Test {
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
         ASSERT_TRUE(fixPath.thread.Start(fixPath.mailbox, fixPath.board, texts, tasks,
-                                         fixSettings_.Thread(coreSettings)));
+                                         fixPath.glide, fixSettings_.Thread(coreSettings)));
         view->StartupDone();
     }
 
@@ -333,12 +333,12 @@ class MapViewFlightTest : public ::testing::Test {
     FlightMap map;
     std::filesystem::path mapPath;
     core::SettingsValues coreSettings;
-    texts::DisplayTexts texts;
-    // The reader's step and the fix thread's mailbox, as start-up makes them.
-    nav::TaskState tasks;
-    fix::FixObjects fixPath{coreSettings, texts, tasks};
-    test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
+    texts::DisplayTexts texts;
+    nav::TaskState tasks;
+    // The reader's step and the fix thread's mailbox, as start-up makes them.
+    fix::FixObjects fixPath{coreSettings, glideSettings, texts, tasks};
+    test_support::PseudoTerminal pty;
     SettingsValues mapSettings;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;

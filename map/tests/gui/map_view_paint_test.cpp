@@ -33,7 +33,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     const core::SettingsValues coreSettings;
     texts::DisplayTexts texts;
     nav::TaskState tasks;
-    fix::FixObjects fixes{coreSettings, texts, tasks};
+    fix::FixObjects fixes{coreSettings, glideSettings, texts, tasks};
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
     services::g_documentsFolder = scratch.Path().wstring();

@@ -91,7 +91,7 @@ class MapViewTest : public ::testing::Test {
     core::SettingsValues coreSettings;
     texts::DisplayTexts texts;
     nav::TaskState tasks;
-    fix::FixObjects fixes{coreSettings, texts, tasks};
+    fix::FixObjects fixes{coreSettings, glideSettings, texts, tasks};
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     RecordingSink sink;

@@ -61,10 +61,11 @@ class DemoWind : public ::testing::Test {
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         // Computed on each position.
-        gps::g_windSettings.Set({.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
+        fix::testing::GpsSettings().wind.Set(
+            {.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
         ASSERT_TRUE(thread_.Start(fix::testing::Mailbox(), fix::testing::Board(),
                                   fix::testing::Texts(), fix::testing::Tasks(),
-                                  fixSettings_.Thread(coreSettings_)));
+                                  fix::testing::Glide(), fixSettings_.Thread(coreSettings_)));
     }
     void TearDown() override {
         thread_.Stop(2000);
@@ -73,7 +74,7 @@ class DemoWind : public ::testing::Test {
         glide::g_windEstimator.Reset();
         glide::ClearWindHistory();
         glide::SetCurrentWind({});
-        gps::g_windSettings.Set({});
+        fix::testing::GpsSettings().wind.Set({});
     }
 
     // Plays the seconds [from, to) as the reader would, one published fix
