@@ -53,8 +53,12 @@ map::CGPSmapView* MapViewOf(frame::CMainFrame* mainFrame) {
 
 class MapViewCommands final : public frame::MapCommandTarget {
   public:
-    MapViewCommands(frame::CMainFrame* mainFrame, const core::SettingsValues& coreSettings)
-        : view_(MapViewOf(mainFrame)), frame_(mainFrame), coreSettings_(coreSettings) {}
+    MapViewCommands(frame::CMainFrame* mainFrame, const core::SettingsValues& coreSettings,
+                    const gps::NavBoard& board)
+        : view_(MapViewOf(mainFrame)),
+          frame_(mainFrame),
+          coreSettings_(coreSettings),
+          board_(board) {}
 
     int DisplayMode() const override { return View() != nullptr ? View()->DisplayMode() : 0; }
     void SetDisplayMode(int mode) override {
@@ -98,7 +102,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
     bool BinaryMapLoaded() const override { return View() != nullptr && View()->BinaryMapLoaded(); }
     void AppendFixMark() override {
         if (View() == nullptr) return;
-        core::WaypointRecord mark = nav::CopyMapFix();
+        core::WaypointRecord mark = gps::PositionOf(*board_.Current());
         const float terrain = fix::g_terrainElevation.load();
         if (terrain != fix::kUnknownTerrain) {
             mark.altitude = terrain;
@@ -112,10 +116,11 @@ class MapViewCommands final : public frame::MapCommandTarget {
     void ChooseElevationModel() override { app::ChooseElevationModel(View(), Commands()); }
     void ConvertMapRecords() override {
         if (frame_)
-            app::ConvertMapRecords(View(), coreSettings_.position.Get(), frame_->Settings());
+            app::ConvertMapRecords(View(), coreSettings_.position.Get(), frame_->Settings(),
+                                   frame_->Fixes());
     }
     int NewMapPoint() override {
-        frame::RunNewMapPointDialog(frame_.get(), frame_->Settings());
+        if (frame_) frame::RunNewMapPointDialog(frame_.get(), frame_->Settings(), frame_->Fixes());
         return -1;  // a map point makes no waypoint list entry
     }
 
@@ -128,6 +133,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
     ViewRef view_;
     FrameRef frame_;
     const core::SettingsValues& coreSettings_;
+    const gps::NavBoard& board_;
 };
 
 // The options pages' view link over the map window: what the built-in link
@@ -219,7 +225,8 @@ class MapViewLink final : public frame::ViewLink {
 
 // What the map timer reads of the fix, the glide computer and the task.
 void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& settings,
-                         frame::CMainFrame& mainFrame, const gps::NavBoard& board) {
+                         frame::CMainFrame& mainFrame, const gps::NavBoard& board,
+                         nav::OlcState& olcState) {
     sources.circling = [&board] { return board.Current()->circling; };
     sources.speedDirector = [&director = settings.core.speedDirector, &board] {
         return map::SpeedDirectorNow(director.Get(), *board.Current());
@@ -227,16 +234,18 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     sources.task = [&limits = settings.nav.taskLimits, &board] {
         return map::TaskWarningNow(limits.Get(), *board.Current());
     };
-    sources.olcPoint = [](const core::WaypointRecord& fix) { nav::AddOlcPoint(&fix); };
-    sources.firstFix = [&olc = settings.nav.olc, &board] {
-        glide::SpeedToFlyText(core::g_macCready.load(), *board.Current());
-        nav::StartOlcThread(olc.Get());
+    sources.olcPoint = [&olcState](const core::WaypointRecord& fix) {
+        nav::AddOlcPoint(olcState, &fix);
     };
-    sources.destinationChanged = [&board] {
+    sources.firstFix = [&olc = settings.nav.olc, &board, &olcState] {
+        glide::SpeedToFlyText(core::g_macCready.load(), *board.Current());
+        nav::StartOlcThread(olcState, olc.Get());
+    };
+    sources.destinationChanged = [&board, &olcState] {
         glide::SpeedToFlyText(core::g_macCready.load(), *board.Current());
         // The search starts over toward the new destination. (The abandon
         // flag is the stop's: a block that sees it takes no more points.)
-        const auto olc = nav::CurrentOlcControl();
+        const auto olc = nav::CurrentOlcControl(olcState);
         if (olc == nullptr || olc->notRunning.load()) return;
         {
             const platform::CriticalSectionLock lock(olc->lock);
@@ -303,8 +312,8 @@ void BindReachableOutline(map::CGPSmapView& view, const gps::NavBoard& board) {
     outline.SetNotifyWindow(platform::kMapViewWindow);
     outline.SetFixSource([map = view.Status(), &board]() -> std::optional<glide::OutlineFix> {
         if (!map->haveFix.load()) return std::nullopt;
-        const core::WaypointRecord fix = nav::CopyMapFix();
         const std::shared_ptr<const gps::NavSnapshot> published = board.Current();
+        const core::WaypointRecord fix = gps::PositionOf(*published);
         return glide::OutlineFix{fix.latitude, fix.longitude, published->gpsAltitude,
                                  published->gpsAltitudeValid != 0, glide::AirDataOf(*published)};
     });
@@ -322,12 +331,12 @@ void BindReachableOutline(map::CGPSmapView& view, const gps::NavBoard& board) {
 }  // namespace
 
 void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position,
-                       const frame::FrameSettings& settings) {
+                       const frame::FrameSettings& settings, fix::FixPath fixes) {
     if (view == nullptr || !view->MapFileOpen()) return;
     view->Redraw().BeginContentsChange();
     view->WaitForMapReady(true, true);
     // One dialog serves every record.
-    frame::CNewWaypointDialog dialog(view->Frame(), settings, true);
+    frame::CNewWaypointDialog dialog(view->Frame(), settings, fixes, true);
     dialog.presetHemispheres = true;
     dialog.Model().editingMapRecord = true;
     const bool decimalMinutes = position.decimalMinutes != 0;
@@ -392,11 +401,12 @@ void ShowGlideModeButton(map::CGPSmapView* view, bool replaying) {
 }
 
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
-                         const gps::NavBoard& board) {
+                         fix::FixPath fixes) {
+    const gps::NavBoard& board = fixes.board;
     map::CGPSmapView* view = MapViewOf(mainFrame);
     fix::SetDisplayLinks(std::make_shared<FixDisplayLinks>(
         view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>()));
-    frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(mainFrame, settings.core));
+    frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(mainFrame, settings.core, board));
     frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board));
     if (view != nullptr) nav::SetMapPointFile(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the
@@ -412,7 +422,7 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     if (view != nullptr) {
         view->SetFrame(mainFrame);
         BindMapPopup(view->TimerSources(), *mainFrame);
-        BindMapTimerSources(view->TimerSources(), settings, *mainFrame, board);
+        BindMapTimerSources(view->TimerSources(), settings, *mainFrame, board, fixes.nav.olc);
         BindReachableOutline(*view, board);
     }
 }

@@ -6,6 +6,7 @@
 // UI thread only.
 
 #include "app/program_settings.h"
+#include "fix/fix_path.h"
 #include "gps/nav_fix.h"
 
 namespace frame {
@@ -20,10 +21,11 @@ namespace app {
 
 // Links to `mainFrame`'s map window and position page (null: links
 // without them); the links hold them weakly, so they outlive them safely at
-// exit. `settings` and `board` (the program's published fixes, which the
-// links read) live as long as the program.
+// exit. `settings` and the objects of `fixes` (the program's published
+// fixes, which the links read, and the optimiser the map feeds) live as
+// long as the program.
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
-                         const gps::NavBoard& board);
+                         fix::FixPath fixes);
 // Back to the built-in targets (exit).
 void RemoveMapViewLinks();
 
@@ -35,7 +37,7 @@ void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands
 // new-waypoint dialog; one converted to a map point leaves the map (its text
 // line commented out; a binary map written again).
 void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position,
-                       const frame::FrameSettings& settings);
+                       const frame::FrameSettings& settings, fix::FixPath fixes);
 
 // The map's glide-mode button: the replay's picture while a replay runs (a
 // press then holds the replay), else the glide mode's (a press switches

@@ -1,13 +1,15 @@
 #pragma once
 // The fix path's objects, owned together: the board the fix thread
 // publishes on (gps::NavBoard), the thread's mailbox and the pipeline that
-// commits into it. The program owns one set (app/) for as long as it runs, and hands
-// the windows a FixPath to them; a test owns a set of its own.
+// commits into it. The program owns one set (app/) for as long as it runs,
+// beside the navigation's objects (nav/nav_objects.h), and hands the
+// windows a FixPath to both; a test owns a set of its own.
 
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
 #include "fix/fix_pipeline.h"
 #include "gps/nav_fix.h"
+#include "nav/nav_objects.h"
 
 namespace fix {
 
@@ -18,6 +20,7 @@ struct FixPath {
     gps::NavBoard& board;   // the published fixes
     FixMailbox& mailbox;    // the instruments, the untaken wind, text requests
     FixPipeline& pipeline;  // what a replay fills and commits into
+    nav::NavObjects& nav;   // the waypoints and the optimiser
 };
 
 struct FixObjects {
@@ -29,7 +32,8 @@ struct FixObjects {
     FixMailbox mailbox;
     FixPipeline pipeline;
 
-    FixPath Path() { return {board, mailbox, pipeline}; }
+    // With the navigation's objects, which outlive the path as well.
+    FixPath Path(nav::NavObjects& nav) { return {board, mailbox, pipeline, nav}; }
 };
 
 }  // namespace fix

@@ -17,9 +17,9 @@ namespace {
 platform::WorkerThread g_fixThread;
 
 void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::NavBoard& board,
-                      const FixThreadSettings& settings) {
+                      const FixThreadSettings& settings, nav::OlcState& olc) {
     const std::stop_callback wake(stop, [&mailbox] { mailbox.Wake(); });
-    FixProcessor processor(mailbox, board, settings);
+    FixProcessor processor(mailbox, board, settings, olc);
     while (!stop.stop_requested()) {
         mailbox.WaitForWork();
         if (stop.stop_requested()) break;
@@ -63,13 +63,13 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
     UpdatePositionTexts({published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
-                        gps::g_bReplayRunning.load(), settings, route_);
+                        gps::g_bReplayRunning.load(), settings, route_, olc_);
 }
 
 bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
-                        const FixThreadSettings& settings) {
-    return g_fixThread.Start([&mailbox, &board, settings](const std::stop_token& stop) {
-        RunFixProcessing(stop, mailbox, board, settings);
+                        const FixThreadSettings& settings, nav::OlcState& olc) {
+    return g_fixThread.Start([&mailbox, &board, settings, &olc](const std::stop_token& stop) {
+        RunFixProcessing(stop, mailbox, board, settings, olc);
     });
 }
 

@@ -16,6 +16,7 @@
 #include "fix/fix_publication.h"
 #include "fix/waypoint_queue_texts.h"
 #include "gps/settings_values.h"
+#include "nav/olc_worker.h"
 #include "nav/settings_values.h"
 
 namespace fix {
@@ -34,10 +35,12 @@ struct FixThreadSettings {
 // the thread.
 class FixProcessor {
   public:
-    // Takes from `mailbox`, publishes on `board` (the program's) and reads
-    // `settings`; all outlive the processor.
-    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, const FixThreadSettings& settings)
-        : mailbox_(mailbox), publisher_(board), settings_(settings) {}
+    // Takes from `mailbox`, publishes on `board` (the program's), reads
+    // `settings` and shows the results of `olc`'s optimiser; all outlive
+    // the processor.
+    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, const FixThreadSettings& settings,
+                 nav::OlcState& olc)
+        : mailbox_(mailbox), publisher_(board), settings_(settings), olc_(olc) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
@@ -48,14 +51,15 @@ class FixProcessor {
     FixMailbox& mailbox_;
     FixPublisher publisher_;
     FixThreadSettings settings_;
+    nav::OlcState& olc_;
     DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
-// Starts the thread (after InitGpsData) over the program's mailbox and
-// board and with `settings`, which all outlive it; false when it runs
-// already.
+// Starts the thread (after InitGpsData) over the program's mailbox, board
+// and optimiser state and with `settings`, which all outlive it; false when
+// it runs already.
 bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
-                        const FixThreadSettings& settings);
+                        const FixThreadSettings& settings, nav::OlcState& olc);
 
 // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
 // ended; one that overruns is left to end by itself.

@@ -221,8 +221,8 @@ bool WriteSpeedTexts(const gps::NavSnapshot& published, const DisplayLinks& link
     return recompute;
 }
 
-void ShowOlcResult() {
-    const std::optional<float> km = nav::TakeNewOlcResult();
+void ShowOlcResult(nav::OlcState& olc) {
+    const std::optional<float> km = nav::TakeNewOlcResult(olc);
     if (!km || !std::isfinite(*km)) return;
     const texts::DisplayUnit unit = texts::CurrentDistanceUnit();
     texts::OlcDistanceText.Format(L"D: %01.0f%ls", *km * unit.factor,
@@ -244,7 +244,8 @@ void FollowTask(const gps::NavSnapshot& published, const core::WaypointRecord& p
 
 std::uint32_t UpdatePositionTexts(const FixChanges& changes,
                                   std::shared_ptr<const gps::NavSnapshot> snapshot, bool replaying,
-                                  const FixPassSettings& settings, DetectedRouteMemory& route) {
+                                  const FixPassSettings& settings, DetectedRouteMemory& route,
+                                  nav::OlcState& olc) {
     const auto start = ProcessTimeStatistics::Clock::now();
     std::uint32_t result = MovedSourceBits(changes.sourceMask);
     const bool position = HasPositionBits(changes.valueMask,
@@ -278,7 +279,7 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes,
     g_positionTextsMask.fetch_or(result);
 
     if (position) {
-        ShowOlcResult();
+        ShowOlcResult(olc);
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
             FollowTask(published, view.position, settings.task);
         UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0, view, route);

@@ -8,10 +8,10 @@
 //
 // Fix-processing thread only (ResetPositionTexts: any thread while no fix
 // is processed). Locks, never more than one of these chains at a time:
-// services::MapLock then the elevation model's lock (first_fix.h);
-// services::TaskLock for the task pass and its texts, taken after the copy of
-// the current position; the OLC locks inside nav::TakeNewOlcResult. No
-// lock is held while a message is posted or sent.
+// the elevation model's lock (first_fix.h); services::TaskLock for the task
+// pass and its texts; the OLC lock, then the running block's, inside
+// nav::TakeNewOlcResult. No lock is held while a message is posted or
+// sent.
 
 #include <atomic>
 #include <cstdint>
@@ -20,6 +20,7 @@
 #include "fix/fix_publication.h"
 #include "fix/waypoint_queue_texts.h"
 #include "gps/nav_fix.h"
+#include "nav/olc_worker.h"
 
 namespace fix {
 
@@ -51,10 +52,12 @@ struct FixChanges {
 // The pass over the snapshot just published; returns the result mask (0
 // while the first fixes are skipped). During a replay the map window's
 // new-fix message is sent, not posted. `settings` is the pass's copy;
-// `route`: the waypoint-queue step's memory (waypoint_queue_texts.h).
+// `route`: the waypoint-queue step's memory (waypoint_queue_texts.h);
+// `olc`: the optimiser whose new result the contest text shows.
 std::uint32_t UpdatePositionTexts(const FixChanges& changes,
                                   std::shared_ptr<const gps::NavSnapshot> published, bool replaying,
-                                  const FixPassSettings& settings, DetectedRouteMemory& route);
+                                  const FixPassSettings& settings, DetectedRouteMemory& route,
+                                  nav::OlcState& olc);
 
 // A replay starts: the low-altitude warning and the map heading start over.
 void ResetPositionTexts();

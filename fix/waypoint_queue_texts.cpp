@@ -114,7 +114,7 @@ std::optional<Target> TakeDetectedTarget(const core::WaypointRecord& fix,
         const nav::DetectedRoute route = nav::CurrentDetectedRoute();
         nav::CTaskPoint* next = route.Next();
         if (next == nullptr || route.first == nullptr) {
-            memory = {};
+            memory.ForgetRoute();
             return std::nullopt;
         }
         const int state = nav::IsFixInTaskPointZone(next, nullptr, nav::kZoneSlotQueue, &fix);
@@ -147,7 +147,7 @@ std::optional<Target> TakeTarget(const core::WaypointRecord& fix, DetectedRouteM
                                  bool& stepped) {
     const platform::CriticalSectionLock lock(services::TaskLock);
     if (nav::AutodetectModeOn()) return TakeDetectedTarget(fix, memory, stepped);
-    memory = {};
+    memory.ForgetRoute();
     if (nav::g_destinationValid.load() == 0) return std::nullopt;
     Target target;
     if (auto* point = dynamic_cast<nav::CTaskPoint*>(nav::g_activeTaskPoint)) {
@@ -476,7 +476,8 @@ void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemor
     }
     int state = target->zoneState;
     if (!target->taskPoint)
-        state = nav::UpdateProximityState(target->record, distance, settings.autodetectRadius);
+        state = nav::UpdateProximityState(route.proximity, fix, target->record, distance,
+                                          settings.autodetectRadius);
 
     const gps::NavSnapshot& published = view.Nav();
     const glide::GlideContext context =

@@ -8,13 +8,17 @@
 #include "core/shared_value.h"
 #include "frame/frame_services.h"
 #include "nav/settings_values.h"
+#include "nav/waypoint_store.h"
 
 namespace frame {
 
 class ProgramFrameTasks final : public FrameTasks {
   public:
-    // `task`: the program's task settings, which outlive this.
-    explicit ProgramFrameTasks(const core::SharedValue<nav::TaskSettings>& task) : task_(task) {}
+    // `task`: the program's task settings; `waypoints`: its waypoint store.
+    // Both outlive this.
+    ProgramFrameTasks(const core::SharedValue<nav::TaskSettings>& task,
+                      nav::WaypointStore& waypoints)
+        : task_(task), waypoints_(waypoints) {}
 
     bool WaypointFileOpen() const override;
     bool EnsureWaypointFileOpen() override;
@@ -46,6 +50,7 @@ class ProgramFrameTasks final : public FrameTasks {
 
   private:
     const core::SharedValue<nav::TaskSettings>& task_;
+    nav::WaypointStore& waypoints_;
 };
 
 }  // namespace frame

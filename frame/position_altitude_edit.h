@@ -9,14 +9,15 @@
 // records that still match, and nothing when the waypoint has gone.
 //
 // UI thread. The look-ups take services::TaskLock (the queue and the task list)
-// and nav::WaypointListLock (the waypoint file's list), one after the other,
-// never nested.
+// and the waypoint store's list lock (the waypoint file's list), one after
+// the other, never nested.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/waypoint_record.h"
+#include "nav/waypoint_store.h"
 
 namespace frame {
 
@@ -51,11 +52,12 @@ struct TaskFileTarget {
 
 // Stores the typed altitude in the waypoint: the queue slot's copy, the
 // task points at the same place with the same name (the linked one and
-// those of the task list) and the waypoint file's entries at that place.
+// those of the task list) and the entries of `waypoints` at that place.
 // With task points changed and a path, the task file is rewritten through a
 // temporary file; a task list whose read stopped at a broken task is never
 // written back (kTaskFileKept), nor is one whose save failed.
 AltitudeSetResult SetEditedAltitude(const AltitudeEditTarget& target, std::wstring_view text,
-                                    int unitAlt, const TaskFileTarget& taskFile);
+                                    int unitAlt, const TaskFileTarget& taskFile,
+                                    nav::WaypointStore& waypoints);
 
 }  // namespace frame

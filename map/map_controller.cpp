@@ -28,8 +28,9 @@ void RestartTaskStatistics() {
     if (nav::g_taskNavigationActive.load() != 0) stats->Start(nav::g_taskTargetPoint.load());
 }
 
-MapController::MapController(const core::SettingsValues& coreSettings)
-    : coreSettings_(coreSettings) {}
+MapController::MapController(const core::SettingsValues& coreSettings,
+                             const nav::WaypointStore& waypoints)
+    : coreSettings_(coreSettings), waypoints_(waypoints) {}
 
 void MapController::MapChanged() {
     model_.backBufferValid = 0;
@@ -388,8 +389,8 @@ TapResult MapController::Tap(const TapRequest& tap, MapLists& lists) {
     TapInfo info;
     {
         const std::lock_guard lock(lists.lock);
-        const platform::CriticalSectionLock waypoints(nav::WaypointListLock);
-        info = BuildTapInfo(lists, WaypointTapPoints(), model_.Published(), query);
+        const platform::CriticalSectionLock waypoints(waypoints_.listLock);
+        info = BuildTapInfo(lists, WaypointTapPoints(waypoints_), model_.Published(), query);
     }
     if (!info.text.empty() && sources_.showPopup) sources_.showPopup(info.text, kObjectInfoPopup);
     TapResult result;

@@ -36,6 +36,7 @@
 #include "map/tap_info.h"
 #include "mapdata/map_element.h"
 #include "mapdata/map_file.h"
+#include "nav/waypoint_store.h"
 
 namespace map {
 
@@ -184,8 +185,9 @@ void RestartTaskStatistics();
 
 class MapController {
   public:
-    // Reads the circling settings from `coreSettings`, which outlive it.
-    explicit MapController(const core::SettingsValues& coreSettings);
+    // Reads the circling settings from `coreSettings` and searches the
+    // symbols of `waypoints` on taps; both outlive it.
+    MapController(const core::SettingsValues& coreSettings, const nav::WaypointStore& waypoints);
     MapController(const MapController&) = delete;
     MapController& operator=(const MapController&) = delete;
 
@@ -272,7 +274,7 @@ class MapController {
     // A tap: in the object view (mode 3) it moves the destination's task
     // point target there when it lies in the point's zone; otherwise the
     // named points and zones within reach are looked up in `lists` and the
-    // waypoints' elements (under MapListLock and WaypointListLock), their
+    // waypoints' elements (under MapListLock and the store's list lock), their
     // information goes to the frame's popup (kObjectInfoPopup) and the
     // named points become Picked(). Nothing without a map.
     TapResult Tap(const TapRequest& tap, MapLists& lists);
@@ -314,6 +316,7 @@ class MapController {
     bool Changed() { return model_.TakeRedrawRequest(); }
 
     const core::SettingsValues& coreSettings_;
+    const nav::WaypointStore& waypoints_;
     mapdata::CMapFile mapFile_;
     MapViewModel model_{mapFile_};
     MapRedrawState redraw_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 #include "core/units.h"
@@ -373,7 +374,8 @@ void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,
 void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours,
                           const gps::NavSnapshot& published, const NavigationSettings& settings) {
     NavigationFix values;
-    values.position = fix != nullptr ? *fix : CopyMapFix();
+    assert(fix != nullptr);
+    values.position = *fix;
     values.timeHours = timeHours;
     values.groundSpeedKt = published.speedKt;
     values.altitudeFt = published.pressureKnown ? published.pressureAltitude : published.gpsAltitude;

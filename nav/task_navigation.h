@@ -68,7 +68,7 @@ struct NavigationFix {
 // The pass for task (which must be g_currentTask; anything else is
 // ignored), while navigation is active and a target is set. Ground speed
 // and altitude come from `published`, the snapshot the caller took, for
-// the overload given a position.
+// the overload given a position (`fix`, never null).
 void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours,
                           const gps::NavSnapshot& published, const NavigationSettings& settings);
 void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,

@@ -175,7 +175,7 @@ LegEstimate WalkLegs(TaskStatsControl& block, const CTaskPoint* timed,
         {
             const auto lock = LockTask(block);
             if (!lock.owns_lock() || block.stop) break;
-            const core::WaypointRecord position = CopyMapFix();
+            const core::WaypointRecord position = gps::PositionOf(*block.board->Current());
             AddLegEstimate(*point, timed, context, position, useWind, sums);
             if (point == target)
                 mark = {sums.altitude - (safety + KnownAltitude(*point)), sums.time};

@@ -65,7 +65,7 @@ class FixCommitTest : public ::testing::Test {
 
     platform::ScopedRecordingUiPost posts;
     core::SettingsValues coreSettings;
-    FixProcessor processor{Mailbox(), Board(), fixSettings_.Thread(coreSettings)};
+    FixProcessor processor{Mailbox(), Board(), fixSettings_.Thread(coreSettings), Olc()};
     std::string logPath_;
 };
 
@@ -120,7 +120,7 @@ TEST_F(FixCommitTest, ScriptedFlightAcrossMidnight) {
     EXPECT_EQ(nav::g_destinationValid.load(), 1);
     EXPECT_NEAR(nav::CopyDestination().latitude,
                 script.Fixes()[2].latitudeDeg * test_support::kRadiansPerDegree, 2e-9);
-    EXPECT_NEAR(nav::CopyMapFix().latitude,
+    EXPECT_NEAR(gps::PositionOf(*Board().Current()).latitude,
                 script.Fixes().back().latitudeDeg * test_support::kRadiansPerDegree, 2e-9);
 
     // Every position fix after the first two is logged, across midnight.
@@ -310,7 +310,7 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
         // Its timer starts anew.
-        FixProcessor fresh{Mailbox(), Board(), fixSettings_.Thread(coreSettings)};
+        FixProcessor fresh{Mailbox(), Board(), fixSettings_.Thread(coreSettings), Olc()};
         fixSettings_.gps.fix.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();

@@ -27,8 +27,8 @@ class FixProcessingThreadTest : public ::testing::Test {
 };
 
 TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsksForRedraws) {
-    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
-    EXPECT_FALSE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
+    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings), Olc()));
+    EXPECT_FALSE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings), Olc()));
 
     const FlightScript script = MidnightFlight();
     std::atomic<bool> readerDone{false};
@@ -75,14 +75,14 @@ TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsk
 }
 
 TEST_F(FixProcessingThreadTest, AnIdleThreadStopsAtOnce) {
-    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
+    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings), Olc()));
     std::this_thread::sleep_for(10ms);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(StopFixProcessing(2000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
     EXPECT_FALSE(FixProcessingRunning());
     // It can be started again (a port reopened after a replay, say).
-    EXPECT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
+    EXPECT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings), Olc()));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "gps/nmea_parser_state.h"
 #include "gps/settings_values.h"
 #include "nav/destination_queue.h"
+#include "nav/olc_worker.h"
 #include "nav/settings_values.h"
 #include "platform/numbers.h"
 #include "services/flight_log.h"
@@ -141,6 +142,12 @@ inline FixMailbox& Mailbox() {
 inline gps::NavBoard& Board() {
     static gps::NavBoard board;
     return board;
+}
+// The optimiser whose results the position texts show; none runs unless a
+// test starts one.
+inline nav::OlcState& Olc() {
+    static nav::OlcState olc(Board());
+    return olc;
 }
 // The core settings the pipeline reads: the built-in ones.
 inline core::SettingsValues& PipelineCoreSettings() {

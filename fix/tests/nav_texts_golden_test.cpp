@@ -73,7 +73,7 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
         const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_destination = second;
     }
-    nav::g_proximityState = 0;
+    PassRouteMemory().proximity = {};
     glide::ResetFinalGlide();
     core::g_navigationSettings.Set({.windCorrection = 1});
     glide::SetCurrentWind({12.0F, 0.0, true});

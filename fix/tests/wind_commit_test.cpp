@@ -125,7 +125,8 @@ class WindCommitTest : public ::testing::Test {
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         gps::g_windSettings.Update([](gps::WindSettings& s) { s.computeOn = 0; });  // each position
-        ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings_)));
+        ASSERT_TRUE(
+            StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings_), Olc()));
     }
     void TearDown() override {
         StopFixProcessing(2000);

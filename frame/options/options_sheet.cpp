@@ -33,7 +33,7 @@ constexpr int kLeastPageHeight = 160;
 }  // namespace
 
 CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
-                                 const FrameSettings& settings)
+                                 const FrameSettings& settings, fix::FixPath fixes)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxSize(kSheetWidth, kSheetHeight),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       pageToRemember_(static_cast<int>(startPage)) {
@@ -52,8 +52,8 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<COptionsAlarmZones>(settings.map.alarmZones,
                                                  settings.core.altitudeWarnings));
     AddPage(std::make_unique<COptionsShowQueue>());
-    AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc));
-    AddPage(std::make_unique<COptionsTeam>(settings));
+    AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc, fixes.nav.olc));
+    AddPage(std::make_unique<COptionsTeam>(settings, fixes));
     AddPage(std::make_unique<COptionsEvents>());
     AddPage(std::make_unique<CKOR_VANoptionsUnits>());
     AddPage(std::make_unique<COptionsTasks>(settings.nav.task));
@@ -136,8 +136,10 @@ void CKOR_VANoptions::OnOK(wxCommandEvent&) {
     if (ApplyAll()) EndModal(wxID_OK);
 }
 
-int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings) {
-    CKOR_VANoptions sheet("KOR_VAN options", parent, static_cast<unsigned>(lastPage), settings);
+int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings,
+                    fix::FixPath fixes) {
+    CKOR_VANoptions sheet("KOR_VAN options", parent, static_cast<unsigned>(lastPage), settings,
+                          fixes);
     const int result = platform::gui::ShowModalOnScreen(sheet);
     lastPage = sheet.PageToRemember();
     return result;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "fix/fix_path.h"
 #include "frame/frame_settings.h"
 
 class wxBookCtrlEvent;
@@ -22,9 +23,10 @@ class COptionsPage;
 
 class CKOR_VANoptions final : public wxDialog {
   public:
-    // The pages edit `settings`, which outlive the sheet.
+    // The pages edit `settings`; the OLC page reaches the optimiser and the
+    // team page the waypoints of `fixes`. All outlive the sheet.
     CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
-                    const FrameSettings& settings);
+                    const FrameSettings& settings, fix::FixPath fixes);
     ~CKOR_VANoptions() override;
 
     int PageCount() const;
@@ -50,6 +52,7 @@ class CKOR_VANoptions final : public wxDialog {
 
 // The frame's options command: runs the sheet from lastPage, which then
 // holds the page to open with next time; wxID_OK or wxID_CANCEL.
-int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings);
+int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings,
+                    fix::FixPath fixes);
 
 }  // namespace frame

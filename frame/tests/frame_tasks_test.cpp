@@ -38,7 +38,8 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     nav::testing::TaskStateScope state;
     for (const wchar_t* name : {L"A", L"B", L"C"}) nav::GoToWaypoint(At(45.0, 10.0, name));
     const core::SharedValue<nav::TaskSettings> taskSettings;
-    frame::ProgramFrameTasks tasks(taskSettings);
+    nav::WaypointStore waypoints;
+    frame::ProgramFrameTasks tasks(taskSettings, waypoints);
     ASSERT_EQ(tasks.QueueHighest(), 2);
     ASSERT_EQ(tasks.QueueIndex(), 2);
     EXPECT_EQ(tasks.StepQueue(+1), L"A");
@@ -55,7 +56,8 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     static const gps::NavBoard board;  // the installed link keeps it past the test
     nav::InstallTaskStatistics(board);
     const core::SharedValue<nav::TaskSettings> taskSettings;
-    frame::ProgramFrameTasks tasks(taskSettings);
+    nav::WaypointStore waypoints;
+    frame::ProgramFrameTasks tasks(taskSettings, waypoints);
 
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {

@@ -63,7 +63,8 @@ class MapControllerTest : public ::testing::Test {
     }
 
     core::SettingsValues coreSettings;
-    MapController controller{coreSettings};
+    nav::WaypointStore waypoints;
+    MapController controller{coreSettings, waypoints};
     SoundLog sound;
     std::vector<std::pair<std::wstring, int>> popups;
     SteadyMs now = 1000000;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -89,7 +90,7 @@ class TaskStatisticsTest : public ::testing::Test {
         g_taskTargetPoint = &Point(1);
         g_taskFinishPoint = &Point(3);
         // 0.25 degrees east of the start, 22.26 km short of the first turnpoint.
-        ResetCurrentPosition(0.0, -0.25 * kRadiansPerDegree);
+        PlaceGlider(-0.25 * kRadiansPerDegree);
         SetTaskStatsLocalClock(&TenPastEleven);
         SetTexts(L"-");
     }
@@ -107,10 +108,24 @@ class TaskStatisticsTest : public ::testing::Test {
 
     // Still air at sea level, not circling. Kept for the whole run: the
     // installed link still holds it after a test.
-    static const gps::NavBoard& StillAir() {
-        static const gps::NavBoard board;
+    static gps::NavBoard& StillAir() {
+        static gps::NavBoard board;
         return board;
     }
+
+    // The glider at (0, lonWest) on the board, with `altitude` (feet) when
+    // given.
+    static void PlaceGlider(double lonWest, std::optional<float> altitude = std::nullopt) {
+        StillAir().Reset();
+        StillAir().Change([&](gps::NavSnapshot& next) {
+            next.lonRad = lonWest;
+            if (altitude) {
+                next.gpsAltitude = *altitude;
+                next.gpsAltitudeValid = 1;
+            }
+        });
+    }
+    static core::WaypointRecord Here() { return gps::PositionOf(*StillAir().Current()); }
 
     CTask task;
     const gps::NavBoard& board_ = StillAir();
@@ -119,7 +134,7 @@ class TaskStatisticsTest : public ::testing::Test {
 TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
     const glide::GlideContext context = glide::CurrentGlideContext(*board_.Current());
     LegEstimate sums;
-    AddLegEstimate(Point(1), nullptr, context, CopyMapFix(), false, sums);
+    AddLegEstimate(Point(1), nullptr, context, Here(), false, sums);
     EXPECT_FLOAT_EQ(sums.distance, 50.0F);
     EXPECT_NEAR(sums.time, 0.38181, 1e-4);     // 50 / 1.852 / 70.71
     EXPECT_NEAR(sums.altitude, 3513.96, 0.1);  // 50 x 1.5147 / 70.71 x 3280.8
@@ -127,19 +142,19 @@ TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
 
     // The leg into the timed point starts at the current position.
     LegEstimate fromHere;
-    AddLegEstimate(Point(0), &Point(1), context, CopyMapFix(), false, fromHere);
+    AddLegEstimate(Point(0), &Point(1), context, Here(), false, fromHere);
     EXPECT_NEAR(fromHere.distance, 22.264, 1e-3);
 
     // Never below the point's own altitude plus the safety altitude.
     Point(2).altitude = 9000.0F;
     LegEstimate high;
-    AddLegEstimate(Point(2), nullptr, context, CopyMapFix(), false, high);
+    AddLegEstimate(Point(2), nullptr, context, Here(), false, high);
     EXPECT_FLOAT_EQ(high.altitude, 10000.0F);
 
     // Nothing once the task is finished.
     g_taskTargetPoint = nullptr;
     LegEstimate none;
-    AddLegEstimate(Point(1), nullptr, context, CopyMapFix(), false, none);
+    AddLegEstimate(Point(1), nullptr, context, Here(), false, none);
     EXPECT_EQ(none.distance, 0.0F);
 }
 
@@ -155,12 +170,7 @@ TEST_F(TaskStatisticsTest, SinglePassWritesTimesSpeedAndArrivalPastMidnight) {
     EXPECT_NEAR(g_taskNeededTime, 1.6497, 1e-3);
 
     // At 1000 ft the climb still missing for the first leg counts too.
-    ResetCurrentPosition(0.0, -0.25 * kRadiansPerDegree);
-    {
-        const platform::CriticalSectionLock lock(services::MapLock);
-        g_mapFix.altitude = 1000.0F;
-        g_mapFix.altitudeKnown = true;
-    }
+    PlaceGlider(-0.25 * kRadiansPerDegree, 1000.0F);
     StartTaskStatsThread(holder, false, true, &Point(1), board_);
     EXPECT_EQ(StatisticsTexts()[1], L"0h18");
 }
@@ -190,7 +200,7 @@ TEST_F(TaskStatisticsTest, WithoutATimedPointTheTimesReadZero) {
 
 TEST_F(TaskStatisticsTest, NoTimeLeftKeepsThePreviousSpeed) {
     // At the finish, timed on it, nothing left to fly or climb.
-    ResetCurrentPosition(0.0, -1.35 * kRadiansPerDegree);
+    PlaceGlider(-1.35 * kRadiansPerDegree);
     SetTexts(L"v12.3");
     TaskStatsHolder holder;
     StartTaskStatsThread(holder, false, true, &Point(3), board_);

@@ -70,7 +70,7 @@ class FixPtyTest : public ::testing::Test {
 };
 
 TEST_F(FixPtyTest, AScriptedFlightAcrossMidnightIsPublishedAndLoggedWithoutLoss) {
-    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
+    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings), Olc()));
     ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
 
     // The receiver writes each second's sentences in pieces split anywhere.

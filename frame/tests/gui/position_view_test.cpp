@@ -23,6 +23,7 @@
 #include "frame/position_keyboard_edit.h"
 #include "frame/position_links.h"
 #include "frame/position_spin.h"
+#include "frame/tests/test_objects.h"
 #include "frame/tests/test_settings.h"
 #include "glide/current_wind.h"
 #include "glide/final_glide.h"
@@ -68,14 +69,14 @@ class RidgeModel final : public core::ElevationModel {
 class PositionViewTest : public ::testing::Test {
   protected:
     frame::TestSettings settings_;
-    fix::FixObjects fixes_{settings_.core};
+    frame::TestObjects objects_{settings_.core};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(fs::path()));
         glide::g_displayTextSettings.Set({});
         frame_ = new wxFrame(nullptr, wxID_ANY, "position page", wxDefaultPosition, wxSize(240, 480));
         view_ = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
-                                fixes_.Path());
+                                objects_.Path());
         view_->SetClock([this] { return now_; });
         frame_->Show();
         platform::gui::ProcessEventsFor(50ms);
@@ -91,6 +92,13 @@ class PositionViewTest : public ::testing::Test {
         const std::scoped_lock lock(services::TaskLock);
         nav::g_waypointQueue = {};
         nav::g_destinationValid = 0;
+    }
+    // The glider at `at` on the board (its position only).
+    void PlaceGlider(const core::WaypointRecord& at) {
+        objects_.fixes.board.Change([&at](gps::NavSnapshot& nav) {
+            nav.latRad = at.latitude;
+            nav.lonRad = at.longitude;
+        });
     }
     void Mouse(wxEventType type, wxPoint at) {
         wxMouseEvent event(type);
@@ -141,7 +149,7 @@ TEST_F(PositionViewTest, TheTemperatureIsCycledOnlyOnceAnInstrumentSentOne) {
     const auto tapAt9 = [this](int ms) {
         glide::g_displayTextSettings.Update([](auto& s) { s.altString = 9; });
         auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
-                                     fixes_.Path());
+                                     objects_.Path());
         view->SetClock([ms] { return PageClock{ms}; });
         view->CycleFieldMode({200, 30});
         const int index = view->Model().Modes().altString;
@@ -151,9 +159,9 @@ TEST_F(PositionViewTest, TheTemperatureIsCycledOnlyOnceAnInstrumentSentOne) {
     EXPECT_EQ(tapAt9(100000), 0);
     fix::CommittedInstruments temperature;
     temperature.delivered.temperature = true;
-    fixes_.mailbox.Put({}, temperature, {});
+    objects_.fixes.mailbox.Put({}, temperature, {});
     EXPECT_EQ(tapAt9(101000), 10);
-    fixes_.mailbox.Reset();
+    objects_.fixes.mailbox.Reset();
 }
 
 TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
@@ -175,7 +183,7 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
         gps::GpsFixRecord committed;
         committed.instrumentWind = gps::WindRecord{.direction = 270.0F};
         committed.valueMask = gps::value_bit::kInstrumentWind;
-        fixes_.mailbox.Put(committed, {}, {});
+        objects_.fixes.mailbox.Put(committed, {}, {});
     }
     view_->CycleFieldMode({100, 10});
     EXPECT_TRUE(glide::CurrentWind().valid);
@@ -183,7 +191,7 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
     EXPECT_EQ(texts::DriftText.Get().substr(4, 1), L">");
     EXPECT_EQ(*mapWindShown, 1) << "the map's wind disc shows the adopted wind";
     EXPECT_EQ(view_->Model().Modes().lonLatString, 0);
-    fixes_.mailbox.Reset();
+    objects_.fixes.mailbox.Reset();
     glide::SetCurrentWind({});
     *thermal = false;
     view_->CycleFieldMode({100, 10});
@@ -221,10 +229,11 @@ TEST_F(PositionViewTest, ASwipeOpensTheGlidePanelWhichStepsAndCloses) {
 TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
     core::g_units.Set({});
     core::g_macCready = 1.0F;  // the page starts its manual value from it
-    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
+    objects_.fixes.board.Change(
+        [&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
     glide::g_displayTextSettings.Update([](auto& s) { s.varioString = 1; });
-    auto* view =
-        new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(), fixes_.Path());
+    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
+                                 objects_.Path());
     view->Refresh();
     view->Update();
     platform::gui::ProcessEventsFor(50ms);
@@ -354,8 +363,8 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     glide::FinalGlideResults results;
     results.macCready = {2.0F, 2.0F};
     glide::SetFinalGlide(results);
-    auto* view =
-        new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(), fixes_.Path());
+    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
+                                 objects_.Path());
     view->SetClock([this] { return now_; });
     view->SetManualMacCready(1.0F);
     sink->QueueAnswer(platform::kIdYes);
@@ -372,7 +381,7 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
 
 TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
     fix::g_terrainElevation = 500.0F;
-    fixes_.board.Change([&](gps::NavSnapshot& nav) {
+    objects_.fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
     });
@@ -412,12 +421,10 @@ TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
 TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
+    objects_.fixes.board.Change(
+        [&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
     core::g_units.Set({.dist = 2});
-    {
-        const std::scoped_lock lock(services::MapLock);
-        nav::g_mapFix = nav::testing::At(47.0, 8.0);
-    }
+    PlaceGlider(nav::testing::At(47.0, 8.0));
     struct Case {
         float firstLegKm;
         std::size_t ticks;  // every 10 km
@@ -435,7 +442,7 @@ TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
 TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    fixes_.board.Change([&](gps::NavSnapshot& nav) {
+    objects_.fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
         nav.trackRad = 3.14159265358979 / 2.0;  // east, at the ridge
@@ -444,10 +451,7 @@ TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
     view_->OnProfileRequest();
     platform::gui::ProcessEventsFor(50ms);
     for (const double flown : {0.0, 5.0, 12.0}) {
-        {
-            const std::scoped_lock lock(services::MapLock);
-            nav::g_mapFix = nav::testing::At(47.0, 8.0 + flown / kmPerDegree);
-        }
+        PlaceGlider(nav::testing::At(47.0, 8.0 + flown / kmPerDegree));
         // The fix thread's straight-flight message redraws the open profile.
         view_->OnWindowMessage({platform::kPosViewWindow, platform::WM_USER + 5, 0, 0, {}});
         ASSERT_TRUE(view_->HasProfile());
@@ -463,17 +467,15 @@ TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
 TEST_F(PositionViewTest, TheProfileShowsTheRidgeAhead) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    fixes_.board.Change([&](gps::NavSnapshot& nav) {
+    objects_.fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
     });
-    {
-        const std::scoped_lock lock(services::MapLock);
-        nav::g_mapFix = nav::testing::At(47.0, 8.0);
-    }
+    PlaceGlider(nav::testing::At(47.0, 8.0));
     Shoot("position_mode0_240x480");
     // A vertical swipe from the glide line opens the profile along the track (east).
-    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
+    objects_.fixes.board.Change(
+        [&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
     Gesture({100, 90}, {100, 40}, 700000, 200);
     platform::gui::ProcessEventsFor(100ms);
     ASSERT_EQ(view_->Mode(), ViewMode::kProfile);
@@ -507,16 +509,13 @@ TEST_F(PositionViewTest, ScreenshotsOfEveryModeInEveryLayout) {
     };
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    fixes_.board.Change([&](gps::NavSnapshot& nav) {
+    objects_.fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
         nav.trackRad = 3.14159265358979 / 2.0;
         nav.indicatedAirspeed = 55.0F;  // a glide line at the fixed glide ratio
     });
-    {
-        const std::scoped_lock lock(services::MapLock);
-        nav::g_mapFix = nav::testing::At(47.0, 8.0);
-    }
+    PlaceGlider(nav::testing::At(47.0, 8.0));
     SetDestination(L"");
     int ms = 900000;
     for (const Pane& pane : {Pane{"800x480", {240, 480}, frame::kCompactRows, 0},
@@ -548,7 +547,7 @@ TEST_F(PositionViewTest, ScreenshotsOfEveryModeInEveryLayout) {
         view_->FindWindow(frame::kSetButtonId)->GetEventHandler()->ProcessEvent(click);
         ASSERT_EQ(view_->Mode(), ViewMode::kFields) << name;
     }
-    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.indicatedAirspeed = 0.0F; });
+    objects_.fixes.board.Change([&](gps::NavSnapshot& nav) { nav.indicatedAirspeed = 0.0F; });
 }
 
 }  // namespace
