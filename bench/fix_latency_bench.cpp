@@ -48,12 +48,13 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     fix::InitGpsData();
     const core::SettingsValues coreSettings;
     fix::FixObjects fixes(coreSettings);
+    nav::NavObjects nav(fixes.board);
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
         !fix::StartFixProcessing(fixes.mailbox, fixes.board,
-                                 {navSettings, gpsSettings, coreSettings})) {
+                                 {navSettings, gpsSettings, coreSettings}, nav.olc)) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }

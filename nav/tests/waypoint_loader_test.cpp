@@ -190,6 +190,31 @@ TEST_F(WaypointLoaderTest, BackgroundLoadPublishesAndReportsOnce) {
     EXPECT_FALSE(messages[0].sent);
 }
 
+// Each store's loader publishes into its own store: a second store loading
+// at the same time neither sees the first one's list nor replaces it.
+TEST_F(WaypointLoaderTest, TwoStoresLoadSideBySideIntoTheirOwnLists) {
+    const platform::ScopedRecordingUiPost posts;
+    WaypointStore other;
+    std::wstring many = Write(Records(300));
+    std::wstring two = Write(Records(2, 1000));
+    ASSERT_EQ(OpenWaypointFile(store_, many, true, true, true).chosen, 1);
+    ASSERT_EQ(OpenWaypointFile(other, two, true, true, true).chosen, 1);
+    ASSERT_TRUE(WaitUntilIdle(store_.loader));
+    ASSERT_TRUE(WaitUntilIdle(other.loader));
+    EXPECT_EQ(ListNames().size(), 300U);
+    {
+        const platform::CriticalSectionLock lock(other.listLock);
+        ASSERT_EQ(other.list.Count(), 2);
+        EXPECT_FLOAT_EQ(other.list.At(1)->record.altitude, 1001.0F);
+    }
+    EXPECT_EQ(store_.loaded, 1);
+    EXPECT_EQ(other.loaded, 1);
+
+    CloseWaypoints(other, 5000);
+    EXPECT_EQ(ListNames().size(), 300U);  // closing one leaves the other
+    EXPECT_EQ(other.loaded, 0);
+}
+
 TEST_F(WaypointLoaderTest, ALineTooLongForARecordIsLeftOutAndReportedOnce) {
     // A 10 MB line of record-like text between two records gives no
     // waypoint at all, and one box names the file.

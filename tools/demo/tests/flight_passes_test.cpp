@@ -62,7 +62,8 @@ class DemoWind : public ::testing::Test {
         // Computed on each position.
         gps::g_windSettings.Set({.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
         ASSERT_TRUE(fix::StartFixProcessing(fix::testing::Mailbox(), fix::testing::Board(),
-                                            fixSettings_.Thread(coreSettings_)));
+                                            fixSettings_.Thread(coreSettings_),
+                                            fix::testing::Olc()));
     }
     void TearDown() override {
         fix::StopFixProcessing(2000);
