@@ -226,13 +226,13 @@ class MapViewLink final : public frame::ViewLink {
 // What the map timer reads of the fix, the glide computer and the task.
 void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& settings,
                          frame::CMainFrame& mainFrame, const gps::NavBoard& board,
-                         nav::OlcState& olcState) {
+                         const nav::TaskState& tasks, nav::OlcState& olcState) {
     sources.circling = [&board] { return board.Current()->circling; };
     sources.speedDirector = [&director = settings.core.speedDirector, &board] {
         return map::SpeedDirectorNow(director.Get(), *board.Current());
     };
-    sources.task = [&limits = settings.nav.taskLimits, &board] {
-        return map::TaskWarningNow(limits.Get(), *board.Current());
+    sources.task = [&limits = settings.nav.taskLimits, &board, &tasks] {
+        return map::TaskWarningNow(tasks, limits.Get(), *board.Current());
     };
     sources.olcPoint = [&olcState](const core::WaypointRecord& fix) {
         nav::AddOlcPoint(olcState, &fix);
@@ -289,19 +289,21 @@ void BindMapPopup(map::MapTimerSources& sources, frame::CMainFrame& mainFrame) {
 // zoom onto a destination the glider approaches.
 class FixDisplayLinks final : public fix::DisplayLinks {
   public:
-    explicit FixDisplayLinks(std::shared_ptr<const map::MapViewStatus> map)
-        : map_(std::move(map)) {}
+    FixDisplayLinks(std::shared_ptr<const map::MapViewStatus> map,
+                    std::shared_ptr<const frame::PositionPageStatus> page)
+        : map_(std::move(map)), page_(std::move(page)) {}
     bool MapZoomFixed() const override { return map_->displayMode.load() == map::kFocusObject; }
     void ZoomMap(const core::WaypointRecord& target, float radiusKm, int mode) override {
         platform::PostWindowMessage({platform::kMapViewWindow, platform::WM_APP_MAPFOCUS,
                                      static_cast<std::uintptr_t>(mode), 0,
                                      map::MapFocusRequest{target, radiusKm}});
     }
-    bool ProfileModeOn() const override { return frame::PositionPageShowsProfile(); }
+    bool ProfileModeOn() const override { return page_->showsProfile.load(); }
     void InvalidatePositionPage() override { frame::InvalidatePositionPage(); }
 
   private:
     std::shared_ptr<const map::MapViewStatus> map_;
+    std::shared_ptr<const frame::PositionPageStatus> page_;
 };
 
 // The reachable outline is computed from the map's position and the GPS
@@ -404,8 +406,10 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
                          fix::FixPath fixes) {
     const gps::NavBoard& board = fixes.board;
     map::CGPSmapView* view = MapViewOf(mainFrame);
+    frame::CGPSposView* page = mainFrame != nullptr ? mainFrame->PositionView() : nullptr;
     fix::SetDisplayLinks(std::make_shared<FixDisplayLinks>(
-        view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>()));
+        view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>(),
+        page != nullptr ? page->Status() : std::make_shared<const frame::PositionPageStatus>()));
     frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(mainFrame, settings.core, board));
     frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board));
     if (view != nullptr) nav::SetMapPointFile(map::MakeMapPointLink(*view));
@@ -422,7 +426,8 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     if (view != nullptr) {
         view->SetFrame(mainFrame);
         BindMapPopup(view->TimerSources(), *mainFrame);
-        BindMapTimerSources(view->TimerSources(), settings, *mainFrame, board, fixes.nav.olc);
+        BindMapTimerSources(view->TimerSources(), settings, *mainFrame, board, fixes.tasks,
+                            fixes.nav.olc);
         BindReachableOutline(*view, board);
     }
 }

@@ -8,6 +8,7 @@
 #include "app/program_settings.h"
 #include "fix/fix_path.h"
 #include "gps/nav_fix.h"
+#include "nav/task_state.h"
 
 namespace frame {
 class CMainFrame;
@@ -22,8 +23,8 @@ namespace app {
 // Links to `mainFrame`'s map window and position page (null: links
 // without them); the links hold them weakly, so they outlive them safely at
 // exit. `settings` and the objects of `fixes` (the program's published
-// fixes, which the links read, and the optimiser the map feeds) live as
-// long as the program.
+// fixes, which the links read, the task state the map's task warning reads
+// and the optimiser the map feeds) live as long as the program.
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
                          fix::FixPath fixes);
 // Back to the built-in targets (exit).

@@ -83,14 +83,15 @@ class ProgramDestinationListener final : public nav::DestinationListener {
 // Where the glider is going, once the map has had its first fix: in
 // auto-detect mode along the detected points' route, else from the present
 // position to the destination.
-std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const map::MapViewStatus& map,
+std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const nav::TaskState& tasks,
+                                                             const map::MapViewStatus& map,
                                                              const gps::NavBoard& board) {
     if (!map.haveFix.load()) return std::nullopt;
     glide::SpeedToFlyCourses courses;
     const core::WaypointRecord fix = gps::PositionOf(*board.Current());
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        const nav::DetectedRoute route = nav::CurrentDetectedRoute();
+        const nav::DetectedRoute route = nav::CurrentDetectedRoute(tasks);
         if (route.first != nullptr) {
             courses.autoDetect = true;
             courses.twoLegs = route.TwoLegs();
@@ -220,8 +221,9 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     AddReplaySteps(mapView);
     nav::SetDestinationListener(
         std::make_shared<ProgramDestinationListener>(fixes.mailbox, mapStatus));
-    glide::SetSpeedToFlyCourseSource(
-        [mapStatus, &board = fixes.board] { return SpeedToFlyCoursesNow(*mapStatus, board); });
+    glide::SetSpeedToFlyCourseSource([mapStatus, &tasks = fixes.tasks, &board = fixes.board] {
+        return SpeedToFlyCoursesNow(tasks, *mapStatus, board);
+    });
     nav::SetWaypointFileChooser([parent = wxWeakRef<frame::CMainFrame>(mainFrame)](
                                     bool openMode, const std::wstring& current) {
         return ChooseWaypointFile(parent.get(), openMode, current);

@@ -16,6 +16,7 @@
 #include "fix/fix_path.h"
 #include "frame/main_frame.h"
 #include "map/map_module.h"
+#include "nav/task_state.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/ui_bridge.h"
 
@@ -41,13 +42,18 @@ struct ProgramState {
     // version) is platform::gui::InstalledBundle()->Version()->revision.
     std::unique_ptr<platform::gui::ResourceBundleInstallation> bundle;
     std::unique_ptr<InstanceGuard> instanceGuard;
+    // The task's state: the task list, the edited and the flown task, its
+    // zones and statistics. Before the fix path, which names it, and the
+    // frame, whose windows read it; services::TaskLock guards it.
+    nav::TaskState tasks;
     // The fix path: the board of published fixes, the fix thread's mailbox
     // and the pipeline (the port reader's step and the replay's), which
     // reads the settings. Before the frame, whose windows read them, and
     // the port services.
-    fix::FixObjects fixObjects{settings.core};
+    fix::FixObjects fixObjects{settings.core, tasks};
     // The waypoints and the optimiser, which read the board; after it, so
-    // that the loader and the optimiser's workers end before it goes.
+    // that the loader and the optimiser's workers end before it goes. The
+    // fix thread feeds the optimiser: shut-down stops it before either goes.
     nav::NavObjects navObjects{fixObjects.board};
     ProgramPortServices portServices{fixObjects.board, settings.gps};
     // Owned by wx once created; null again once wx destroyed it.

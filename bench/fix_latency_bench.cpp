@@ -47,14 +47,15 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     const int master = pty.Master();
     fix::InitGpsData();
     const core::SettingsValues coreSettings;
-    fix::FixObjects fixes(coreSettings);
+    nav::TaskState tasks;
+    fix::FixObjects fixes(coreSettings, tasks);
     nav::NavObjects nav(fixes.board);
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
-        !fix::StartFixProcessing(fixes.mailbox, fixes.board,
-                                 {navSettings, gpsSettings, coreSettings}, nav.olc)) {
+        !fixes.thread.Start(fixes.mailbox, fixes.board, tasks,
+                            {navSettings, gpsSettings, coreSettings}, nav.olc)) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }
@@ -78,7 +79,7 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     }
     gps::CloseGpsPort();
     gps::SetGpsInputHandlers({});
-    fix::StopFixProcessing(2000);
+    fixes.thread.Stop(2000);
 
     state.counters["published_p50_us"] = bench::Percentile(latencies, 0.50);
     state.counters["published_p99_us"] = bench::Percentile(latencies, 0.99);

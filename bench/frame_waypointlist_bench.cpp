@@ -51,7 +51,8 @@ struct Setup {
         nav::PublishWaypoints(objects.nav.waypoints, loaded);
     }
     const core::SettingsValues coreSettings;
-    frame::TestObjects objects{coreSettings};  // the dialogs' list and fixes
+    nav::TaskState tasks;
+    frame::TestObjects objects{coreSettings, tasks};  // the dialogs' list and fixes
     bool ready = false;
     std::unique_ptr<gui::ResourceBundleInstallation> installation;
 };

@@ -1,15 +1,19 @@
 #pragma once
 // The fix path's objects, owned together: the board the fix thread
-// publishes on (gps::NavBoard), the thread's mailbox and the pipeline that
-// commits into it. The program owns one set (app/) for as long as it runs,
-// beside the navigation's objects (nav/nav_objects.h), and hands the
-// windows a FixPath to both; a test owns a set of its own.
+// publishes on (gps::NavBoard), the thread's mailbox, the pipeline that
+// commits into it and the thread. The program owns one set (app/) for as
+// long as it runs, beside the navigation's objects (nav/nav_objects.h),
+// and hands the windows a FixPath to both; a test owns a set of its own.
+// The path also names the task state (nav::TaskState) the fix thread's
+// pass follows and the windows show, which its owner keeps beside the set.
 
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
 #include "fix/fix_pipeline.h"
+#include "fix/fix_processing_thread.h"
 #include "gps/nav_fix.h"
 #include "nav/nav_objects.h"
+#include "nav/task_state.h"
 
 namespace fix {
 
@@ -20,20 +24,26 @@ struct FixPath {
     gps::NavBoard& board;   // the published fixes
     FixMailbox& mailbox;    // the instruments, the untaken wind, text requests
     FixPipeline& pipeline;  // what a replay fills and commits into
+    nav::TaskState& tasks;  // the task list, the flown task and its points
+    FixThread& thread;      // started by start-up, stopped by the close
     nav::NavObjects& nav;   // the waypoints and the optimiser
 };
 
 struct FixObjects {
     // The pipeline's log lines read `coreSettings`, which outlive the set.
-    explicit FixObjects(const core::SettingsValues& coreSettings)
-        : pipeline(coreSettings, mailbox, board) {}
+    // `tasks` outlives the set too.
+    FixObjects(const core::SettingsValues& coreSettings, nav::TaskState& taskState)
+        : pipeline(coreSettings, mailbox, board), tasks(taskState) {}
 
     gps::NavBoard board;
     FixMailbox mailbox;
     FixPipeline pipeline;
+    nav::TaskState& tasks;
+    // Last, so it is stopped before what it reads goes.
+    FixThread thread;
 
     // With the navigation's objects, which outlive the path as well.
-    FixPath Path(nav::NavObjects& nav) { return {board, mailbox, pipeline, nav}; }
+    FixPath Path(nav::NavObjects& nav) { return {board, mailbox, pipeline, tasks, thread, nav}; }
 };
 
 }  // namespace fix

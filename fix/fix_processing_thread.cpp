@@ -9,17 +9,15 @@
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
 #include "platform/ui_post.h"
-#include "platform/worker_thread.h"
 
 namespace fix {
 namespace {
 
-platform::WorkerThread g_fixThread;
-
 void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::NavBoard& board,
-                      const FixThreadSettings& settings, nav::OlcState& olc) {
+                      nav::TaskState& tasks, const FixThreadSettings& settings,
+                      nav::OlcState& olc) {
     const std::stop_callback wake(stop, [&mailbox] { mailbox.Wake(); });
-    FixProcessor processor(mailbox, board, settings, olc);
+    FixProcessor processor(mailbox, board, tasks, settings, olc);
     while (!stop.stop_requested()) {
         mailbox.WaitForWork();
         if (stop.stop_requested()) break;
@@ -54,7 +52,7 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     }
     if (requests != 0)
         UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView(publisher_.Board()),
-                                 route_);
+                                 tasks_, route_);
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
@@ -63,22 +61,22 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
     UpdatePositionTexts({published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
-                        gps::g_bReplayRunning.load(), settings, route_, olc_);
+                        gps::g_bReplayRunning.load(), settings, tasks_, route_, olc_);
 }
 
-bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
-                        const FixThreadSettings& settings, nav::OlcState& olc) {
-    return g_fixThread.Start([&mailbox, &board, settings, &olc](const std::stop_token& stop) {
-        RunFixProcessing(stop, mailbox, board, settings, olc);
+bool FixThread::Start(FixMailbox& mailbox, gps::NavBoard& board, nav::TaskState& tasks,
+                      const FixThreadSettings& settings, nav::OlcState& olc) {
+    return worker_.Start([&mailbox, &board, &tasks, settings, &olc](const std::stop_token& stop) {
+        RunFixProcessing(stop, mailbox, board, tasks, settings, olc);
     });
 }
 
-bool StopFixProcessing(std::uint32_t timeoutMs) {
-    return g_fixThread.Stop(timeoutMs);
+bool FixThread::Stop(std::uint32_t timeoutMs) {
+    return worker_.Stop(timeoutMs);
 }
 
-bool FixProcessingRunning() {
-    return g_fixThread.Running();
+bool FixThread::Running() const {
+    return worker_.Running();
 }
 
 }  // namespace fix

@@ -18,6 +18,7 @@
 #include "gps/settings_values.h"
 #include "nav/olc_worker.h"
 #include "nav/settings_values.h"
+#include "platform/worker_thread.h"
 
 namespace fix {
 
@@ -35,12 +36,16 @@ struct FixThreadSettings {
 // the thread.
 class FixProcessor {
   public:
-    // Takes from `mailbox`, publishes on `board` (the program's), reads
-    // `settings` and shows the results of `olc`'s optimiser; all outlive
-    // the processor.
-    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, const FixThreadSettings& settings,
-                 nav::OlcState& olc)
-        : mailbox_(mailbox), publisher_(board), settings_(settings), olc_(olc) {}
+    // Takes from `mailbox`, publishes on `board` (the program's), follows
+    // the task of `tasks`, reads `settings` and shows the results of `olc`'s
+    // optimiser; all outlive the processor.
+    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, nav::TaskState& tasks,
+                 const FixThreadSettings& settings, nav::OlcState& olc)
+        : mailbox_(mailbox),
+          publisher_(board, mailbox.Qnh()),
+          tasks_(tasks),
+          settings_(settings),
+          olc_(olc) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
@@ -50,21 +55,30 @@ class FixProcessor {
   private:
     FixMailbox& mailbox_;
     FixPublisher publisher_;
+    nav::TaskState& tasks_;
     FixThreadSettings settings_;
     nav::OlcState& olc_;
     DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
-// Starts the thread (after InitGpsData) over the program's mailbox, board
-// and optimiser state and with `settings`, which all outlive it; false when
-// it runs already.
-bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
-                        const FixThreadSettings& settings, nav::OlcState& olc);
+// The fix-processing thread itself. Its owner (fix::FixObjects) starts it
+// once the settings are in force and stops it at shut-down; UI thread.
+class FixThread {
+  public:
+    // Starts the thread (after InitGpsData) over `mailbox`, `board`, the
+    // task state `tasks` and the optimiser state `olc` and with `settings`,
+    // which all outlive it; false when it runs already.
+    bool Start(FixMailbox& mailbox, gps::NavBoard& board, nav::TaskState& tasks,
+               const FixThreadSettings& settings, nav::OlcState& olc);
 
-// Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
-// ended; one that overruns is left to end by itself.
-bool StopFixProcessing(std::uint32_t timeoutMs);
+    // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
+    // ended; one that overruns is left to end by itself.
+    bool Stop(std::uint32_t timeoutMs);
 
-bool FixProcessingRunning();
+    bool Running() const;
+
+  private:
+    platform::WorkerThread worker_;
+};
 
 }  // namespace fix

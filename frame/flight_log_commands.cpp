@@ -111,7 +111,7 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
     // The task editor's Declare button declares the edited task whether or
     // not it is being flown yet: the pilot declares before take-off.
     SetTaskDeclarationWriter(
-        [](const nav::CTask& task) { recorder::WriteTaskDeclaration(task, 1); });
+        [](const nav::CTask& task) { recorder::WriteTaskDeclaration(task, false, 1); });
     frame.Bind(
         wxEVT_MENU, [&settings](wxCommandEvent&) { OnStartLog(settings); },
         platform::gui::WxIdFromCommand(cmd::kStartLog));
@@ -145,11 +145,13 @@ void OnStartLog(const FrameSettings& settings) {
 void OnDeclareTask(wxFrame& frame, const FrameSettings& settings) {
     assert(wxIsMainThread());
     recorder::DeclarationSteps steps;
-    steps.selectTask = [](int mode) {
+    nav::TaskState& tasks = settings.tasks;
+    steps.selectTask = [&tasks](int mode) {
         if (g_declarationDialogs.selectTask) return g_declarationDialogs.selectTask(mode);
-        return mode == 1 && nav::g_currentTask.load() != nullptr ? 1 : 2;
+        return mode == 1 && tasks.current.load() != nullptr ? 1 : 2;
     };
-    steps.currentTask = []() -> const nav::CTask* { return nav::g_currentTask.load(); };
+    steps.currentTask = [&tasks]() -> const nav::CTask* { return tasks.current.load(); };
+    steps.taskNavigated = [&tasks] { return tasks.navigationActive.load() != 0; };
     steps.headerDialog = [&frame]() -> std::optional<std::vector<std::wstring>> {
         CIGCHeaderDlg dialog(&frame);
         if (dialog.DoModal() != wxID_OK) return std::nullopt;

@@ -368,7 +368,8 @@ bool WxFrameServices::AlarmZoneCheck() const {
 float WxFrameServices::AlarmZoneMargin() const {
     const FrameSettings& settings = frame_.Settings();
     return map::AlarmZoneOptions::FromRunning(settings.map.alarmZones.Get(),
-                                              settings.core.altitudeWarnings.Get())
+                                              settings.core.altitudeWarnings.Get(),
+                                              frame_.Fixes().mailbox.Qnh())
         .horGuard;
 }
 int WxFrameServices::LogInterval() const { return core::g_logSettings.Get().interval; }
@@ -387,7 +388,7 @@ bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
     return wind != nullptr && glide::OnWindEstimate(*wind, *frame_.Fixes().board.Current());
 }
 void WxFrameServices::UpdateAutodetectText(bool numbered) {
-    frame::UpdateAutodetectText(numbered);
+    frame::UpdateAutodetectText(frame_.Fixes().tasks, numbered);
 }
 
 // --- FrameWindow.

@@ -8,17 +8,18 @@
 #include "core/shared_value.h"
 #include "frame/frame_services.h"
 #include "nav/settings_values.h"
+#include "nav/task_state.h"
 #include "nav/waypoint_store.h"
 
 namespace frame {
 
 class ProgramFrameTasks final : public FrameTasks {
   public:
-    // `task`: the program's task settings; `waypoints`: its waypoint store.
-    // Both outlive this.
-    ProgramFrameTasks(const core::SharedValue<nav::TaskSettings>& task,
+    // `task`: the program's task settings; `tasks`: its task state;
+    // `waypoints`: its waypoint store. All outlive this.
+    ProgramFrameTasks(const core::SharedValue<nav::TaskSettings>& task, nav::TaskState& tasks,
                       nav::WaypointStore& waypoints)
-        : task_(task), waypoints_(waypoints) {}
+        : task_(task), tasks_(tasks), waypoints_(waypoints) {}
 
     bool WaypointFileOpen() const override;
     bool EnsureWaypointFileOpen() override;
@@ -50,6 +51,7 @@ class ProgramFrameTasks final : public FrameTasks {
 
   private:
     const core::SharedValue<nav::TaskSettings>& task_;
+    nav::TaskState& tasks_;
     nav::WaypointStore& waypoints_;
 };
 

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "core/waypoint_record.h"
+#include "nav/task_model.h"
 #include "nav/waypoint_store.h"
 
 namespace frame {
@@ -52,12 +53,13 @@ struct TaskFileTarget {
 
 // Stores the typed altitude in the waypoint: the queue slot's copy, the
 // task points at the same place with the same name (the linked one and
-// those of the task list) and the entries of `waypoints` at that place.
+// those of `taskList`, the program's) and the entries of `waypoints` at that
+// place.
 // With task points changed and a path, the task file is rewritten through a
 // temporary file; a task list whose read stopped at a broken task is never
 // written back (kTaskFileKept), nor is one whose save failed.
 AltitudeSetResult SetEditedAltitude(const AltitudeEditTarget& target, std::wstring_view text,
                                     int unitAlt, const TaskFileTarget& taskFile,
-                                    nav::WaypointStore& waypoints);
+                                    nav::CTaskList& taskList, nav::WaypointStore& waypoints);
 
 }  // namespace frame

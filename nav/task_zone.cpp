@@ -149,7 +149,7 @@ void AddSector(const CTaskPoint& p, std::vector<ZoneShape>& shapes) {
 }  // namespace
 
 int IsFixInTaskPointZone(CTaskPoint* p, float* outDistance, int slot,
-                         const core::WaypointRecord* fix) {
+                         const core::WaypointRecord* fix, const CTaskPoint* finish) {
     assert(fix != nullptr);
     const core::WaypointRecord& position = *fix;
     if (outDistance != nullptr) *outDistance = core::CourseAndDistance(position, p->target);
@@ -157,7 +157,7 @@ int IsFixInTaskPointZone(CTaskPoint* p, float* outDistance, int slot,
     const int oldState = stored;
     int flags = 0;
     if (p->faiArea != nullptr && p->faiArea->ClassifyTriangleWith(position) != 0) {
-        if (p != g_taskFinishPoint.load()) {
+        if (p != finish) {
             stored = kZoneInside + (Had(oldState, kZoneOutside) ? kZoneChanged : 0);
             return stored;
         }
@@ -210,7 +210,7 @@ int CTaskPoint::BuildZoneElements(TaskMapElements& elements, float zoneMargin) {
             if (auto element = hook->MakeZoneElement(shape)) elements.push_back(std::move(element));
         }
     }
-    insideCount = -2 * g_insideCountLimit.load() - 1;
+    insideCount = -2 * kInsideCountLimit - 1;
     box = InsideCountBox(drawing.bounds, zoneMargin);
     return 1;
 }

@@ -140,10 +140,12 @@ void DeclareTask(const DeclarationSteps& steps) {
     const DeclarationLog log = OpenDeclarationLog(steps, saved);
     if (log == DeclarationLog::kAbandoned) return;
     if (log == DeclarationLog::kOpen) WriteDeclarationHeader(*lines);
-    if (const nav::CTask* task = steps.currentTask()) WriteTaskDeclaration(*task, 0);
+    if (const nav::CTask* task = steps.currentTask())
+        WriteTaskDeclaration(*task, steps.taskNavigated(), 0);
     while (!steps.confirm()) {
         if (steps.selectTask(0) != 1) continue;
-        if (const nav::CTask* task = steps.currentTask()) WriteTaskDeclaration(*task, 0);
+        if (const nav::CTask* task = steps.currentTask())
+            WriteTaskDeclaration(*task, steps.taskNavigated(), 0);
     }
     WritePreferredName();
     const int interval = saved.before.interval != 0 ? saved.before.interval : 1;
@@ -187,8 +189,8 @@ void SetLoggerDeclaration(LoggerDeclaration declaration) {
     g_loggerDeclaration = std::move(declaration);
 }
 
-int WriteTaskDeclaration(const nav::CTask& task, int force) {
-    if (nav::g_taskNavigationActive.load() == 0 && force == 0) return 0;
+int WriteTaskDeclaration(const nav::CTask& task, bool taskNavigated, int force) {
+    if (!taskNavigated && force == 0) return 0;
     {
         const platform::CriticalSectionLock lock(services::LogFileLock);
         if (IgcLogOpen()) {

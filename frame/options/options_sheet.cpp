@@ -49,8 +49,8 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<CKOR_VANoptionsMisc2>(settings));
     AddPage(std::make_unique<COptionsCompass>());
     AddPage(std::make_unique<COptionsWinds>());
-    AddPage(std::make_unique<COptionsAlarmZones>(settings.map.alarmZones,
-                                                 settings.core.altitudeWarnings));
+    AddPage(std::make_unique<COptionsAlarmZones>(
+        settings.map.alarmZones, settings.core.altitudeWarnings, fixes.mailbox.Qnh()));
     AddPage(std::make_unique<COptionsShowQueue>());
     AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc, fixes.nav.olc));
     AddPage(std::make_unique<COptionsTeam>(settings, fixes));

@@ -23,8 +23,9 @@ class COptionsPage;
 
 class CKOR_VANoptions final : public wxDialog {
   public:
-    // The pages edit `settings`; the OLC page reaches the optimiser and the
-    // team page the waypoints of `fixes`. All outlive the sheet.
+    // The pages edit `settings`; the alarm-zone page hands a typed QNH to
+    // the fix thread's mailbox of `fixes`, the OLC page reaches its
+    // optimiser and the team page its waypoints. All outlive the sheet.
     CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
                     const FrameSettings& settings, fix::FixPath fixes);
     ~CKOR_VANoptions() override;

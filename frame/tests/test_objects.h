@@ -5,13 +5,15 @@
 #include "core/settings_values.h"
 #include "fix/fix_path.h"
 #include "nav/nav_objects.h"
+#include "nav/task_state.h"
 
 namespace frame {
 
 struct TestObjects {
-    // The pipeline reads `coreSettings`, which outlive the objects.
-    explicit TestObjects(const core::SettingsValues& coreSettings)
-        : fixes(coreSettings), nav(fixes.board) {}
+    // The pipeline reads `coreSettings`; the fix path names `tasks`. Both
+    // outlive the objects.
+    TestObjects(const core::SettingsValues& coreSettings, nav::TaskState& tasks)
+        : fixes(coreSettings, tasks), nav(fixes.board) {}
 
     fix::FixObjects fixes;
     nav::NavObjects nav;  // after the board it reads

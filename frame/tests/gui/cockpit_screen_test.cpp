@@ -71,7 +71,7 @@ constexpr char kWaypoints[] =
 class CockpitScreenTest : public testing::BundleSuite {
   protected:
     TestSettings settings_;
-    TestObjects objects_{settings_.core};
+    TestObjects objects_{settings_.core, settings_.tasks};
 
     void SetUp() override {
         ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";
@@ -149,7 +149,7 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
                            TaskDialogOptions{.mode = mode});
         Check(dialog, [&] { return dialog.DoModal(); }, name);
     }
-    CTaskPointDialog points(main_, nav::g_defaultTask, settings_.nav.task.Get());
+    CTaskPointDialog points(main_, settings_.tasks.edited, settings_.nav.task.Get());
     Check(points, [&] { return points.DoModal(); }, "task_points");
     CTaskLimitsDialog limits(main_, settings_.nav.taskLimits);
     Check(limits, [&] { return limits.DoModal(); }, "task_limits");

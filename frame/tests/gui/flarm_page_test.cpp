@@ -42,7 +42,7 @@ using xrc::options_flarm::kUrgentAlarmSound;
 class FlarmPageTest : public ::testing::Test {
   protected:
     TestSettings settings_;
-    TestObjects objects_{settings_.core};
+    TestObjects objects_{settings_.core, settings_.tasks};
 
     FlarmPageTest() {
         platform::SetAppSettings(

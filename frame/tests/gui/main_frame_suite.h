@@ -18,7 +18,7 @@ namespace frame::testing {
 class MainFrameSuite : public BundleSuite {
   protected:
     TestSettings settings_;
-    TestObjects objects_{settings_.core};
+    TestObjects objects_{settings_.core, settings_.tasks};
 
     void TearDown() override {
         using namespace std::chrono_literals;

@@ -48,7 +48,7 @@ namespace more_ids = xrc::options_more;
 class OptionsSheetTest : public ::testing::Test {
   protected:
     TestSettings settings_;
-    TestObjects objects_{settings_.core};
+    TestObjects objects_{settings_.core, settings_.tasks};
 
     OptionsSheetTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));

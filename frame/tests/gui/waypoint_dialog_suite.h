@@ -54,7 +54,7 @@ class WaypointDialogSuite : public ::testing::Test {
     std::shared_ptr<const platform::gui::ResourceBundle> bundle_ = OpenBuiltBundle();
     platform::gui::ResourceBundleInstallation installation_{bundle_};
     TestSettings settings_;  // what the dialogs are handed
-    TestObjects objects_{settings_.core};  // the waypoints and the fixes they read
+    TestObjects objects_{settings_.core, settings_.tasks};  // the waypoints and the fixes they read
     platform::gui::ScopedUiBridge bridge_;
     platform::ScopedRecordingSink boxes_;
     test_support::ScratchFolder folder_;

@@ -99,7 +99,7 @@ class MapViewFlightTest : public ::testing::Test {
     ~MapViewFlightTest() override {
         gps::CloseGpsPort();
         gps::SetGpsInputHandlers({});
-        fix::StopFixProcessing(2000);
+        fixPath.thread.Stop(2000);
         if (frame != nullptr) frame->Destroy();
         platform::gui::ProcessEventsFor(20ms);
         services::TrackCacheReset();
@@ -141,8 +141,8 @@ class MapViewFlightTest : public ::testing::Test {
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board,
-                                            fixSettings_.Thread(coreSettings), navObjects.olc));
+        ASSERT_TRUE(fixPath.thread.Start(fixPath.mailbox, fixPath.board, tasks,
+                                         fixSettings_.Thread(coreSettings), navObjects.olc));
         view->StartupDone();
     }
 
@@ -332,7 +332,8 @@ class MapViewFlightTest : public ::testing::Test {
     std::filesystem::path mapPath;
     core::SettingsValues coreSettings;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
-    fix::FixObjects fixPath{coreSettings};
+    nav::TaskState tasks;
+    fix::FixObjects fixPath{coreSettings, tasks};
     nav::NavObjects navObjects{fixPath.board};
     test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;

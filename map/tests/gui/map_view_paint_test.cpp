@@ -30,7 +30,8 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     const glide::SettingsValues glideSettings;
     const SettingsValues mapSettings;
     const core::SettingsValues coreSettings;
-    fix::FixObjects fixes{coreSettings};
+    nav::TaskState tasks;
+    fix::FixObjects fixes{coreSettings, tasks};
     nav::NavObjects navObjects{fixes.board};
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
