@@ -53,8 +53,12 @@ map::CGPSmapView* MapViewOf(frame::CMainFrame* mainFrame) {
 
 class MapViewCommands final : public frame::MapCommandTarget {
   public:
-    MapViewCommands(frame::CMainFrame* mainFrame, const core::SettingsValues& coreSettings)
-        : view_(MapViewOf(mainFrame)), frame_(mainFrame), coreSettings_(coreSettings) {}
+    MapViewCommands(frame::CMainFrame* mainFrame, const core::SettingsValues& coreSettings,
+                    const gps::NavBoard& board)
+        : view_(MapViewOf(mainFrame)),
+          frame_(mainFrame),
+          coreSettings_(coreSettings),
+          board_(board) {}
 
     int DisplayMode() const override { return View() != nullptr ? View()->DisplayMode() : 0; }
     void SetDisplayMode(int mode) override {
@@ -98,7 +102,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
     bool BinaryMapLoaded() const override { return View() != nullptr && View()->BinaryMapLoaded(); }
     void AppendFixMark() override {
         if (View() == nullptr) return;
-        core::WaypointRecord mark = nav::CopyMapFix();
+        core::WaypointRecord mark = gps::PositionOf(*board_.Current());
         const float terrain = fix::g_terrainElevation.load();
         if (terrain != fix::kUnknownTerrain) {
             mark.altitude = terrain;
@@ -112,10 +116,11 @@ class MapViewCommands final : public frame::MapCommandTarget {
     void ChooseElevationModel() override { app::ChooseElevationModel(View(), Commands()); }
     void ConvertMapRecords() override {
         if (frame_)
-            app::ConvertMapRecords(View(), coreSettings_.position.Get(), frame_->Settings());
+            app::ConvertMapRecords(View(), coreSettings_.position.Get(), frame_->Settings(),
+                                   frame_->Fixes());
     }
     int NewMapPoint() override {
-        frame::RunNewMapPointDialog(frame_.get(), frame_->Settings());
+        if (frame_) frame::RunNewMapPointDialog(frame_.get(), frame_->Settings(), frame_->Fixes());
         return -1;  // a map point makes no waypoint list entry
     }
 
@@ -128,6 +133,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
     ViewRef view_;
     FrameRef frame_;
     const core::SettingsValues& coreSettings_;
+    const gps::NavBoard& board_;
 };
 
 // The options pages' view link over the map window: what the built-in link
@@ -226,6 +232,7 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     const gps::NavBoard& board = fixes.board;
     const nav::TaskState& tasks = fixes.tasks;
     texts::DisplayTexts& texts = fixes.texts;
+    nav::OlcState& olcState = fixes.nav.olc;
     const core::SharedValue<core::NavigationSettings>& navigation = settings.core.navigation;
     sources.circling = [&board] { return board.Current()->circling; };
     sources.speedDirector = [&director = settings.core.speedDirector, &board] {
@@ -234,18 +241,20 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     sources.task = [&limits = settings.nav.taskLimits, &board, &tasks] {
         return map::TaskWarningNow(tasks, limits.Get(), *board.Current());
     };
-    sources.olcPoint = [](const core::WaypointRecord& fix) { nav::AddOlcPoint(&fix); };
-    sources.firstFix = [&olc = settings.nav.olc, &board, &texts, &navigation] {
+    sources.olcPoint = [&olcState](const core::WaypointRecord& fix) {
+        nav::AddOlcPoint(olcState, &fix);
+    };
+    sources.firstFix = [&olc = settings.nav.olc, &board, &texts, &navigation, &olcState] {
         glide::SpeedToFlyText(texts, core::g_macCready.load(), *board.Current(),
                               navigation.Get().windCorrection != 0);
-        nav::StartOlcThread(olc.Get());
+        nav::StartOlcThread(olcState, olc.Get());
     };
-    sources.destinationChanged = [&board, &texts, &navigation] {
+    sources.destinationChanged = [&board, &texts, &navigation, &olcState] {
         glide::SpeedToFlyText(texts, core::g_macCready.load(), *board.Current(),
                               navigation.Get().windCorrection != 0);
         // The search starts over toward the new destination. (The abandon
         // flag is the stop's: a block that sees it takes no more points.)
-        const auto olc = nav::CurrentOlcControl();
+        const auto olc = nav::CurrentOlcControl(olcState);
         if (olc == nullptr || olc->notRunning.load()) return;
         {
             const platform::CriticalSectionLock lock(olc->lock);
@@ -314,8 +323,8 @@ void BindReachableOutline(map::CGPSmapView& view, const gps::NavBoard& board) {
     outline.SetNotifyWindow(platform::kMapViewWindow);
     outline.SetFixSource([map = view.Status(), &board]() -> std::optional<glide::OutlineFix> {
         if (!map->haveFix.load()) return std::nullopt;
-        const core::WaypointRecord fix = nav::CopyMapFix();
         const std::shared_ptr<const gps::NavSnapshot> published = board.Current();
+        const core::WaypointRecord fix = gps::PositionOf(*published);
         return glide::OutlineFix{fix.latitude, fix.longitude, published->gpsAltitude,
                                  published->gpsAltitudeValid != 0, glide::AirDataOf(*published)};
     });
@@ -333,12 +342,12 @@ void BindReachableOutline(map::CGPSmapView& view, const gps::NavBoard& board) {
 }  // namespace
 
 void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position,
-                       const frame::FrameSettings& settings) {
+                       const frame::FrameSettings& settings, fix::FixPath fixes) {
     if (view == nullptr || !view->MapFileOpen()) return;
     view->Redraw().BeginContentsChange();
     view->WaitForMapReady(true, true);
     // One dialog serves every record.
-    frame::CNewWaypointDialog dialog(view->Frame(), settings, true);
+    frame::CNewWaypointDialog dialog(view->Frame(), settings, fixes, true);
     dialog.presetHemispheres = true;
     dialog.Model().editingMapRecord = true;
     const bool decimalMinutes = position.decimalMinutes != 0;
@@ -410,7 +419,7 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     fix::SetDisplayLinks(std::make_shared<FixDisplayLinks>(
         view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>(),
         page != nullptr ? page->Status() : std::make_shared<const frame::PositionPageStatus>()));
-    frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(mainFrame, settings.core));
+    frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(mainFrame, settings.core, board));
     frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts));
     if (view != nullptr) nav::SetMapPointFile(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the

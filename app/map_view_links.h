@@ -21,9 +21,10 @@ namespace app {
 
 // Links to `mainFrame`'s map window and position page (null: links
 // without them); the links hold them weakly, so they outlive them safely at
-// exit. `settings` and `fixes` (the program's published fixes and display
-// texts, which the links read and write, and the task state the map's task
-// warning reads) live as long as the program.
+// exit. `settings` and the objects of `fixes` (the program's published
+// fixes and display texts, which the links read and write, the task state
+// the map's task warning reads and the optimiser the map feeds) live as
+// long as the program.
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
                          fix::FixPath fixes);
 // Back to the built-in targets (exit).
@@ -37,7 +38,7 @@ void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands
 // new-waypoint dialog; one converted to a map point leaves the map (its text
 // line commented out; a binary map written again).
 void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& position,
-                       const frame::FrameSettings& settings);
+                       const frame::FrameSettings& settings, fix::FixPath fixes);
 
 // The map's glide-mode button: the replay's picture while a replay runs (a
 // press then holds the replay), else the glide mode's (a press switches

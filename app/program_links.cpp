@@ -86,10 +86,11 @@ class ProgramDestinationListener final : public nav::DestinationListener {
 // auto-detect mode along the detected points' route, else from the present
 // position to the destination.
 std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const nav::TaskState& tasks,
-                                                             const map::MapViewStatus& map) {
+                                                             const map::MapViewStatus& map,
+                                                             const gps::NavBoard& board) {
     if (!map.haveFix.load()) return std::nullopt;
     glide::SpeedToFlyCourses courses;
-    const core::WaypointRecord fix = nav::CopyMapFix();
+    const core::WaypointRecord fix = gps::PositionOf(*board.Current());
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
         const nav::DetectedRoute route = nav::CurrentDetectedRoute(tasks);
@@ -224,8 +225,9 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     AddReplaySteps(mapView, fixes.texts, fixes.glide.finalGlide);
     nav::SetDestinationListener(
         std::make_shared<ProgramDestinationListener>(fixes.mailbox, fixes.texts, mapStatus));
-    glide::SetSpeedToFlyCourseSource(
-        [mapStatus, &tasks = fixes.tasks] { return SpeedToFlyCoursesNow(tasks, *mapStatus); });
+    glide::SetSpeedToFlyCourseSource([mapStatus, &tasks = fixes.tasks, &board = fixes.board] {
+        return SpeedToFlyCoursesNow(tasks, *mapStatus, board);
+    });
     nav::SetWaypointFileChooser([parent = wxWeakRef<frame::CMainFrame>(mainFrame)](
                                     bool openMode, const std::wstring& current) {
         return ChooseWaypointFile(parent.get(), openMode, current);

@@ -89,9 +89,10 @@ char16_t KeyCode(std::uint32_t value) {
     return static_cast<char16_t>(value & 0xFFFFU);
 }
 
-void ResetPositionRecords() {
-    nav::ResetCurrentPosition(core::kBuiltInLatitude, core::kBuiltInLonWest);
-    nav::SetDestinationToCurrentPosition(L"Start");
+// The destination starts at the built-in position, named "Start".
+void ResetDestination() {
+    nav::SetDestinationToCurrentPosition(
+        core::WaypointRecord(core::kBuiltInLatitude, core::kBuiltInLonWest, false), L"Start");
 }
 
 void ReadTaskGateAndAutoZoom(const SettingsReader& r, ProgramSettings& settings) {
@@ -145,7 +146,8 @@ void ReadFonts(const SettingsReader& r, ProgramSettings& settings) {
 }
 
 // "InitLatitude" / "InitLongitude" (degrees, stored "%.6lf", longitude
-// positive west): the position texts and the current-position record.
+// positive west): the position texts and the start position, which
+// start-up publishes as the position before the first fix.
 void ReadInitialPosition(const SettingsReader& r, ProgramSettings& settings,
                          texts::DisplayTexts& texts) {
     const double builtInLatitude = core::kBuiltInLatitude * kDegreesPerRadian;
@@ -163,7 +165,6 @@ void ReadInitialPosition(const SettingsReader& r, ProgramSettings& settings,
         p.initLatitude = latitude / kDegreesPerRadian;
         p.initLonWest = lonWest / kDegreesPerRadian;
     });
-    nav::MoveCurrentPosition(latitude / kDegreesPerRadian, lonWest / kDegreesPerRadian);
 }
 
 void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settings,
@@ -441,7 +442,7 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
                   texts::DisplayTexts& texts, void* mainWindow) {
     const SettingsReader reader(store);
-    ResetPositionRecords();
+    ResetDestination();
     ReadTaskGateAndAutoZoom(reader, settings);
     ReadGlideSwitches(reader, settings);
     ReadFonts(reader, settings);

@@ -19,6 +19,7 @@
 #include "nav/task_activation.h"
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_loader.h"
+#include "nav/waypoint_store.h"
 #include "platform/ui_post.h"
 #include "recorder/logger_library.h"
 #include "recorder/replay.h"
@@ -35,7 +36,7 @@ constexpr std::uint32_t kSmallThreadStopLimitMs = 2000;
 
 // Asks every worker to stop, then waits for each; true when all ended.
 bool StopWorkers(ProgramState& state) {
-    nav::g_waypointLoader.RequestStop();
+    state.navObjects.waypoints.loader.RequestStop();
     nav::StopTaskStatistics(state.displayTexts, state.tasks);
     gps::g_bReplayRunning = false;
     if (gps::GpsPortOpen()) gps::CloseGpsPort();
@@ -44,9 +45,9 @@ bool StopWorkers(ProgramState& state) {
     if (state.instanceGuard) {
         stopped = state.instanceGuard->StopServing(kSmallThreadStopLimitMs) && stopped;
     }
-    stopped = nav::StopOlcThreadsAndWait(kSmallThreadStopLimitMs) && stopped;
+    stopped = nav::StopOlcThreadsAndWait(state.navObjects.olc, kSmallThreadStopLimitMs) && stopped;
     stopped = services::StopSoundQueue() && stopped;
-    stopped = nav::g_waypointLoader.Stop(kWaypointLoaderStopLimitMs) && stopped;
+    stopped = state.navObjects.waypoints.loader.Stop(kWaypointLoaderStopLimitMs) && stopped;
     return stopped;
 }
 
@@ -58,7 +59,7 @@ void FreeResources(ProgramState& state) {
     nav::ClearTaskZoneElements(state.tasks);
     gps::g_bRawDataCapture = 0;
     gps::OpenRawDataLog();  // closes the capture file
-    nav::CloseWaypoints(0);
+    nav::CloseWaypoints(state.navObjects.waypoints, 0);
     services::TrackCacheFree();
     gps::SetPortReaderServices(nullptr);
     gps::SetFlarmTransfer(nullptr);

@@ -50,6 +50,7 @@
 #include "nav/task_statistics.h"
 #include "nav/team_code.h"
 #include "nav/waypoint_file_open.h"
+#include "nav/waypoint_store.h"
 #include "platform/dynamic_library.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
@@ -144,7 +145,7 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     // The map's reachable outline takes its point count when it is made.
     state.settings.glide.reachableOutline.Set(glide::ReadReachableOutlineSettings(Settings()));
     auto window = std::make_unique<frame::CMainFrame>(state.settings.Frame(state.tasks),
-                                                      state.fixObjects.Path());
+                                                      state.fixObjects.Path(state.navObjects));
     if (!window->LoadFrame(screen)) return false;
     state.frame = window.release();  // wx owns the window from here
     return true;
@@ -196,7 +197,7 @@ bool StartGpsInput(ProgramState& state) {
     }
     state.fixObjects.thread.Start(state.fixObjects.mailbox, state.fixObjects.board,
                                   state.displayTexts, state.tasks, state.fixObjects.glide,
-                                  state.settings.FixThread());
+                                  state.settings.FixThread(), state.navObjects.olc);
     return true;
 }
 
@@ -215,6 +216,10 @@ void ReadLastTaskFile(nav::TaskState& tasks, const nav::TaskSettings& settings,
 void LoadProgramSettings(ProgramState& state) {
     map::LoadMapIconTable(state.screen.resolution);
     LoadSettings(state.settings, state.displayTexts, state.frame);
+    // The map and the navigation stand at the start position until the
+    // first fix moves them.
+    const core::PositionSettings start = state.settings.core.position.Get();
+    gps::PublishStartPosition(state.fixObjects.board, start.initLatitude, start.initLonWest);
     // The fonts the settings made are the page's from its next paint.
     if (frame::CGPSposView* page = state.frame->PositionView()) page->Refresh(false);
     if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();
@@ -259,13 +264,13 @@ void RestoreNavigationDisplay(ProgramState& state) {
 }
 
 // The waypoint file, loaded in the background.
-void OpenLastWaypointFile() {
+void OpenLastWaypointFile(nav::WaypointStore& waypoints) {
     std::wstring path =
         Settings().GetString(kStartupSettingsSection, "WaypointFile", std::wstring_view());
-    nav::g_waypointFileName.Set(path);
+    waypoints.fileName.Set(path);
     if (!path.empty())
         platform::ShowMessageBoxes(
-            nav::OpenWaypointFile(nav::g_waypointFile, path, false, true, true).reports);
+            nav::OpenWaypointFile(waypoints, path, false, true, true).reports);
 }
 
 // The first redraw draws the whole map.
@@ -285,7 +290,7 @@ void ShowAndFinish(ProgramState& state) {
     recorder::g_strLoggerId.Set(recorder::MakeLoggerIdFromOwner());
     services::InitSoundQueue();
     RestoreNavigationDisplay(state);
-    OpenLastWaypointFile();
+    OpenLastWaypointFile(state.navObjects.waypoints);
     if (core::g_logSettings.Get().interval > 0) {
         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                     xrc::main_frame::kStartLog);
@@ -324,7 +329,8 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());
-    InstallProgramLinks(state.portServices, state.frame, state.settings, state.fixObjects.Path());
+    InstallProgramLinks(state.portServices, state.frame, state.settings,
+                        state.fixObjects.Path(state.navObjects));
     PrepareGpsInput(state);
     LoadProgramSettings(state);
     if (!StartGpsInput(state)) return abandon();

@@ -58,6 +58,10 @@ struct ProgramState {
     // reads the settings. Before the frame, whose windows read them, and
     // the port services.
     fix::FixObjects fixObjects{settings.core, settings.glide, displayTexts, tasks};
+    // The waypoints and the optimiser, which read the board; after it, so
+    // that the loader and the optimiser's workers end before it goes. The
+    // fix thread feeds the optimiser: shut-down stops it before either goes.
+    nav::NavObjects navObjects{fixObjects.board};
     ProgramPortServices portServices{fixObjects.board, settings.gps};
     // Owned by wx once created; null again once wx destroyed it.
     wxWeakRef<frame::CMainFrame> frame;

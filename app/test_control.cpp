@@ -30,9 +30,7 @@
 #include "map/map_sprite.h"
 #include "map/map_view.h"
 #include "map/waypoint_layer.h"
-#include "nav/current_position.h"
-#include "nav/waypoint_list.h"
-#include "nav/waypoint_loader.h"
+#include "nav/nav_objects.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/layout_check.h"
 #include "platform/gui/screenshot.h"
@@ -287,8 +285,9 @@ void LogSymbols() {
     map::CGPSmapView* view = MapView();
     if (view == nullptr) return;
     const mapdata::MapDrawState state = view->Model().Published();
-    const platform::CriticalSectionLock lock(nav::WaypointListLock);
-    for (const auto& element : nav::g_waypointMapElements) {
+    const nav::WaypointStore& waypoints = MainFrame()->Fixes().nav.waypoints;
+    const platform::CriticalSectionLock lock(waypoints.listLock);
+    for (const auto& element : waypoints.mapElements) {
         const auto* symbol = dynamic_cast<const map::WaypointElement*>(element.get());
         if (symbol == nullptr) continue;
         const mapdata::ScreenPoint at = mapdata::ProjectToScreen(state, symbol->Element().position);
@@ -419,8 +418,9 @@ void LogMenuItem(const std::string& id) {
 // waypoint file's background load. "readers done" or "readers busy".
 void LogReaders() {
     const map::CGPSmapView* view = MapView();
-    const bool reading =
-        (view != nullptr && !view->MapReadDone()) || nav::g_waypointLoader.Running();
+    const bool loading =
+        MainFrame() != nullptr && MainFrame()->Fixes().nav.waypoints.loader.Running();
+    const bool reading = (view != nullptr && !view->MapReadDone()) || loading;
     test_hooks::Record(reading ? "readers busy" : "readers done");
 }
 
@@ -428,7 +428,9 @@ void LogReaders() {
 // east positive): "settled 1|0\t<latitude>\t<longitude>".
 void LogMapSettled() {
     const map::CGPSmapView* view = MapView();
-    const core::WaypointRecord fix = nav::CopyMapFix();
+    const core::WaypointRecord fix = MainFrame() != nullptr
+                                         ? gps::PositionOf(*MainFrame()->Fixes().board.Current())
+                                         : core::WaypointRecord{};
     const double perRadian = 180.0 / std::numbers::pi;
     test_hooks::Record(platform::FormatC("settled %d\t%.7f\t%.7f",
                                          view != nullptr && view->DrawingSettled() ? 1 : 0,

@@ -52,12 +52,13 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     nav::TaskState tasks;
     const glide::SettingsValues glideSettings;
     fix::FixObjects fixes(coreSettings, glideSettings, texts, tasks);
+    nav::NavObjects nav(fixes.board);
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
         !fixes.thread.Start(fixes.mailbox, fixes.board, texts, tasks, fixes.glide,
-                            {navSettings, gpsSettings, coreSettings, glideSettings})) {
+                            {navSettings, gpsSettings, coreSettings, glideSettings}, nav.olc)) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }

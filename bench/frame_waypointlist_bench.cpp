@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/task_dialog.h"
+#include "frame/tests/test_objects.h"
 #include "frame/tests/test_settings.h"
 #include "nav/waypoint_list.h"
 #include "nav/waypoint_loader.h"
@@ -47,8 +48,11 @@ struct Setup {
                 std::make_unique<nav::CWaypointEntry>(record, 0, core::MapExtension{}));
         }
         nav::LoadedWaypoints loaded{*nav::WaypointList::FromEntries(std::move(entries)), {}, {}};
-        nav::PublishWaypoints(loaded);
+        nav::PublishWaypoints(objects.nav.waypoints, loaded);
     }
+    const core::SettingsValues coreSettings;
+    nav::TaskState tasks;
+    frame::TestObjects objects{coreSettings, tasks};  // the dialogs' list and fixes
     bool ready = false;
     std::unique_ptr<gui::ResourceBundleInstallation> installation;
 };
@@ -66,8 +70,8 @@ void BM_OpenWaypointList(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        auto dialog = std::make_unique<frame::CTaskDialog>(nullptr, settings.Frame(),
-                                                           frame::TaskDialogOptions{});
+        auto dialog = std::make_unique<frame::CTaskDialog>(
+            nullptr, settings.Frame(), TheSetup().objects.Path(), frame::TaskDialogOptions{});
         dialog->InitDialog();
         dialog->Show();
         dialog->Update();
@@ -88,8 +92,8 @@ void BM_FirstLetterJump(benchmark::State& state) {
         state.SkipWithError("no display or no bundle");
         return;
     }
-    auto dialog =
-        std::make_unique<frame::CTaskDialog>(nullptr, settings.Frame(), frame::TaskDialogOptions{});
+    auto dialog = std::make_unique<frame::CTaskDialog>(
+        nullptr, settings.Frame(), TheSetup().objects.Path(), frame::TaskDialogOptions{});
     dialog->InitDialog();
     dialog->Show();
     int letter = 0;

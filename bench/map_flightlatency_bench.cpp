@@ -37,12 +37,10 @@
 #include "map/map_view.h"
 #include "mapdata/map_draw_state.h"
 #include "mapdata/sphere_geometry.h"
-#include "nav/current_position.h"
 #include "platform/gui/ui_bridge.h"
 #include "platform/settings_store.h"
 #include "platform/utf.h"
 #include "services/module_services.h"
-#include "services/shared_locks.h"
 #include "services/track_cache.h"
 #include "testing/flight_map.h"
 #include "testing/igc_flight.h"
@@ -109,7 +107,7 @@ class Flight {
         frame_ = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition,
                              wxSize(kWidth + 40, kHeight + 40));
         view_ = new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), coreSettings_,
-                                     glideSettings_, mapSettings_, fixPath_.Path());
+                                     glideSettings_, mapSettings_, fixPath_.Path(nav_));
         view_->KillMapTimer();
         view_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
             if (watched_ && (!watchedFix_ || AtFix(*watchedFix_)) &&
@@ -122,10 +120,10 @@ class Flight {
         fix::InitGpsData();
         gps::SetGpsInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix();
-        ok_ =
-            pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-            fixPath_.thread.Start(fixPath_.mailbox, fixPath_.board, texts_, tasks_, fixPath_.glide,
-                                  {navSettings_, gpsSettings_, coreSettings_, glideSettings_});
+        ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
+              fixPath_.thread.Start(
+                  fixPath_.mailbox, fixPath_.board, texts_, tasks_, fixPath_.glide,
+                  {navSettings_, gpsSettings_, coreSettings_, glideSettings_}, nav_.olc);
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(mapPath, 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
@@ -163,9 +161,16 @@ class Flight {
     }
     const IgcFix& Fix(std::size_t i) const { return fixes_[i]; }
 
+    // The map's position: the published one.
+    core::WaypointRecord Position() const { return gps::PositionOf(*fixPath_.board.Current()); }
+    // The aircraft `radians` further north, as the fix thread would leave it.
+    void MoveNorth(double radians) {
+        fixPath_.board.Change([radians](gps::NavSnapshot& next) { next.latRad += radians; });
+    }
+
     // Whether the map's position is fix i.
     bool AtFix(std::size_t i) const {
-        const core::WaypointRecord at = nav::CopyMapFix();
+        const core::WaypointRecord at = Position();
         return std::fabs(at.latitude - fixes_[i].latitude * kRad) < 1e-7 &&
                std::fabs(at.longitude + fixes_[i].longitude * kRad) < 1e-7;
     }
@@ -181,7 +186,7 @@ class Flight {
     void StopWatching() { watched_ = false; }
 
     wxPoint AircraftPoint() const {
-        const core::WaypointRecord at = nav::CopyMapFix();
+        const core::WaypointRecord at = Position();
         const mapdata::ScreenPoint p = mapdata::ProjectToScreen(
             view_->Model().Published(), mapdata::ToUnitVector(at.longitude, at.latitude));
         return {static_cast<int>(p.x), static_cast<int>(p.y)};
@@ -209,6 +214,7 @@ class Flight {
     nav::TaskState tasks_;
     // The reader's step and the fix thread's mailbox.
     fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_, tasks_};
+    nav::NavObjects nav_{fixPath_.board};
     test_support::PseudoTerminal pty_;
     map::SettingsValues mapSettings_;
     wxFrame* frame_ = nullptr;
@@ -266,11 +272,7 @@ void BM_TimerTickToAircraftPainted(benchmark::State& state) {
     for (auto _ : state) {
         PumpUntil([] { return false; }, kBetweenIterations);
         // The aircraft a little further on, as the fix thread would leave it.
-        {
-            const platform::CriticalSectionLock lock(services::MapLock);
-            const core::WaypointRecord at = nav::g_mapFix;
-            nav::MoveCurrentPosition(at.latitude + 0.0005 * kRad, at.longitude);
-        }
+        flight.MoveNorth(0.0005 * kRad);
         flight.WatchAircraft();
         const Clock::time_point tick = Clock::now();
         flight.View().TimerTick();

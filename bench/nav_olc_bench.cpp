@@ -69,18 +69,20 @@ std::vector<core::WaypointRecord> Flight() {
 
 // The trail a running worker keeps of the flight.
 std::vector<core::WaypointRecord> KeptTrail(const nav::OlcWeights& weights) {
-    nav::StartOlcThread(nav::MakeOlcSettings(weights, false));
-    const auto block = nav::CurrentOlcControl();
+    const gps::NavBoard board;
+    nav::OlcState olc{board};
+    nav::StartOlcThread(olc, nav::MakeOlcSettings(weights, false));
+    const auto block = nav::CurrentOlcControl(olc);
     while (block->notRunning)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (const core::WaypointRecord& fix : Flight())
-        nav::AddOlcPoint(&fix);
+        nav::AddOlcPoint(olc, &fix);
     std::vector<core::WaypointRecord> trail;
     {
         const platform::CriticalSectionLock lock(block->lock);
         trail = block->points;
     }
-    nav::StopOlcThreadsAndWait(20000);
+    nav::StopOlcThreadsAndWait(olc, 20000);
     return trail;
 }
 

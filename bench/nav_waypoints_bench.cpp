@@ -33,6 +33,7 @@
 #include "bench/bench_support.h"
 #include "nav/waypoint_file.h"
 #include "nav/waypoint_loader.h"
+#include "nav/waypoint_store.h"
 #include "platform/utf.h"
 
 namespace {
@@ -321,13 +322,14 @@ BENCHMARK(BM_ReadAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(40);
 // publishing, and freeing the list it replaced.
 void BM_BackgroundLoad(benchmark::State& state) {
     Fixture();
+    nav::WaypointStore store;
     for (auto _ : state) {
-        nav::g_waypointLoader.Start(Fixture().Path(), 0);
-        nav::g_waypointLoader.Wait(60000);
+        store.loader.Start(Fixture().Path(), 0);
+        store.loader.Wait(60000);
     }
     state.counters["waypoints/s"] =
         benchmark::Counter(kWaypoints, benchmark::Counter::kIsIterationInvariantRate);
-    nav::ClearPublishedWaypoints();
+    nav::ClearPublishedWaypoints(store);
 }
 BENCHMARK(BM_BackgroundLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -8,7 +8,6 @@
 #include "nav/current_position.h"
 #include "nav/destination_queue.h"
 #include "platform/ui_post.h"
-#include "services/shared_locks.h"
 
 namespace fix {
 namespace {
@@ -16,10 +15,9 @@ namespace {
 // Fixes still to skip (below 0), 0 until the map has the first fix, then 1.
 std::atomic<int> g_firstFixCounter{-2};
 
+// The published position, and the terrain under it.
 core::WaypointRecord MoveCurrentPosition(const gps::NavSnapshot& published) {
-    const platform::CriticalSectionLock lock(services::MapLock);
-    core::WaypointRecord& fix = nav::g_mapFix;
-    fix = PositionOf(published);
+    core::WaypointRecord fix = gps::PositionOf(published);
     const auto model = core::CurrentElevationModel();
     const std::optional<float> terrain =
         model ? model->GetElevationAt(fix.longitude, fix.latitude) : std::nullopt;
@@ -27,9 +25,9 @@ core::WaypointRecord MoveCurrentPosition(const gps::NavSnapshot& published) {
     return fix;
 }
 
-void AnnounceFirstFix() {
+void AnnounceFirstFix(const core::WaypointRecord& position) {
     if (nav::g_destinationValid.load() == 0) {
-        nav::SetDestinationToCurrentPosition(L" ???");
+        nav::SetDestinationToCurrentPosition(position, L" ???");
         nav::g_destinationValid = 1;
     }
     if (platform::SendWindowMessage(platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT))
@@ -45,7 +43,7 @@ FollowedPosition FollowPublishedPosition(const gps::NavSnapshot& published) {
         g_firstFixCounter = counter + 1;
         return followed;
     }
-    if (counter == 0) AnnounceFirstFix();
+    if (counter == 0) AnnounceFirstFix(followed.position);
     followed.counts = true;
     return followed;
 }

@@ -8,8 +8,8 @@
 // WM_USER_MAPFIXCOMMIT. A map window that is not there yet gets it with the
 // next fix.
 //
-// With the position, the terrain elevation under it is looked up (under
-// services::MapLock, then the elevation model's own lock).
+// With the position, the terrain elevation under it is looked up (under the
+// elevation model's own lock).
 
 #include <atomic>
 
@@ -31,8 +31,8 @@ struct FollowedPosition {
 };
 
 // After each published fix with a new position or altitude (the
-// fix-processing thread, holding no lock): the current-position record
-// becomes PositionOf(published), the only place it follows the fix.
+// fix-processing thread, holding no lock): the current position is
+// gps::PositionOf(published), and the terrain under it is looked up.
 FollowedPosition FollowPublishedPosition(const gps::NavSnapshot& published);
 
 // The next fix counts as the first again (a replay starts).

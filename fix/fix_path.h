@@ -2,12 +2,12 @@
 // The fix path's objects, owned together: the board the fix thread
 // publishes on (gps::NavBoard), the thread's mailbox, the pipeline that
 // commits into it, the glide computer's state the thread's pass keeps and
-// the thread. The program owns one set (app/) for as long as it runs, and
-// hands the windows a FixPath to them; a test owns a set of its own. The
-// path also names the display texts the fix path writes
-// (texts::DisplayTexts) and the task state (nav::TaskState) the fix
-// thread's pass follows and the windows show, which its owner keeps beside
-// the set.
+// the thread. The program owns one set (app/) for as long as it runs,
+// beside the navigation's objects (nav/nav_objects.h), and hands the
+// windows a FixPath to both; a test owns a set of its own. The path also
+// names the display texts the fix path writes (texts::DisplayTexts) and
+// the task state (nav::TaskState) the fix thread's pass follows and the
+// windows show, which its owner keeps beside the set.
 
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
@@ -15,6 +15,7 @@
 #include "fix/fix_processing_thread.h"
 #include "glide/glide_state.h"
 #include "gps/nav_fix.h"
+#include "nav/nav_objects.h"
 #include "nav/task_state.h"
 #include "texts/display_texts.h"
 
@@ -31,6 +32,7 @@ struct FixPath {
     nav::TaskState& tasks;       // the task list, the flown task and its points
     glide::GlideState& glide;    // what the pass leaves for the windows
     FixThread& thread;           // started by start-up, stopped by the close
+    nav::NavObjects& nav;        // the waypoints and the optimiser
 };
 
 struct FixObjects {
@@ -52,7 +54,10 @@ struct FixObjects {
     // Last, so it is stopped before what it reads goes.
     FixThread thread;
 
-    FixPath Path() { return {board, mailbox, pipeline, texts, tasks, glide, thread}; }
+    // With the navigation's objects, which outlive the path as well.
+    FixPath Path(nav::NavObjects& nav) {
+        return {board, mailbox, pipeline, texts, tasks, glide, thread, nav};
+    }
 };
 
 }  // namespace fix

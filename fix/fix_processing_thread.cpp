@@ -15,9 +15,9 @@ namespace {
 
 void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::NavBoard& board,
                       texts::DisplayTexts& texts, nav::TaskState& tasks, glide::GlideState& glide,
-                      const FixThreadSettings& settings) {
+                      const FixThreadSettings& settings, nav::OlcState& olc) {
     const std::stop_callback wake(stop, [&mailbox] { mailbox.Wake(); });
-    FixProcessor processor(mailbox, board, texts, tasks, glide, settings);
+    FixProcessor processor(mailbox, board, texts, tasks, glide, settings, olc);
     while (!stop.stop_requested()) {
         mailbox.WaitForWork();
         if (stop.stop_requested()) break;
@@ -64,15 +64,15 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     if (stop.stop_requested()) return;
     UpdatePositionTexts(texts_, {published.mask, committed->fix.sourceMask},
                         std::move(published.snapshot), gps::g_bReplayRunning.load(), settings,
-                        tasks_, route_, glide_);
+                        tasks_, route_, glide_, olc_);
 }
 
 bool FixThread::Start(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
                       nav::TaskState& tasks, glide::GlideState& glide,
-                      const FixThreadSettings& settings) {
+                      const FixThreadSettings& settings, nav::OlcState& olc) {
     return worker_.Start(
-        [&mailbox, &board, &texts, &tasks, &glide, settings](const std::stop_token& stop) {
-            RunFixProcessing(stop, mailbox, board, texts, tasks, glide, settings);
+        [&mailbox, &board, &texts, &tasks, &glide, settings, &olc](const std::stop_token& stop) {
+            RunFixProcessing(stop, mailbox, board, texts, tasks, glide, settings, olc);
         });
 }
 

@@ -18,6 +18,7 @@
 #include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "gps/settings_values.h"
+#include "nav/olc_worker.h"
 #include "nav/settings_values.h"
 #include "platform/worker_thread.h"
 #include "texts/display_texts.h"
@@ -41,15 +42,18 @@ class FixProcessor {
   public:
     // Takes from `mailbox`, publishes on `board` (the program's), writes
     // `texts`, follows the task of `tasks`, leaves the glide results in
-    // `glide` and reads `settings`; all outlive the processor.
+    // `glide`, reads `settings` and shows the results of `olc`'s optimiser;
+    // all outlive the processor.
     FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
-                 nav::TaskState& tasks, glide::GlideState& glide, const FixThreadSettings& settings)
+                 nav::TaskState& tasks, glide::GlideState& glide, const FixThreadSettings& settings,
+                 nav::OlcState& olc)
         : mailbox_(mailbox),
           texts_(texts),
           publisher_(board, texts, mailbox.Qnh()),
           tasks_(tasks),
           glide_(glide),
-          settings_(settings) {}
+          settings_(settings),
+          olc_(olc) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
@@ -63,6 +67,7 @@ class FixProcessor {
     nav::TaskState& tasks_;
     glide::GlideState& glide_;
     FixThreadSettings settings_;
+    nav::OlcState& olc_;
     DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
@@ -71,11 +76,12 @@ class FixProcessor {
 class FixThread {
   public:
     // Starts the thread (after InitGpsData) over `mailbox`, `board`, the
-    // display texts `texts`, the task state `tasks` and the glide state
-    // `glide` and with `settings`, which all outlive it; false when it runs
-    // already.
+    // display texts `texts`, the task state `tasks`, the glide state
+    // `glide` and the optimiser state `olc` and with `settings`, which all
+    // outlive it; false when it runs already.
     bool Start(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
-               nav::TaskState& tasks, glide::GlideState& glide, const FixThreadSettings& settings);
+               nav::TaskState& tasks, glide::GlideState& glide, const FixThreadSettings& settings,
+               nav::OlcState& olc);
 
     // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
     // ended; one that overruns is left to end by itself.

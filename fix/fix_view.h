@@ -1,6 +1,6 @@
 #pragma once
 // One fix as a consumer reads it in one pass: the published snapshot and
-// the current-position record that follows it. A pass takes the view once
+// the current-position record made of it (gps::PositionOf). A pass takes the view once
 // and hands it down, so that everything it writes belongs to the same fix.
 
 #include <memory>
@@ -17,13 +17,8 @@ struct FixView {
     const gps::NavSnapshot& Nav() const { return *published; }
 };
 
-// The current-position record of a published fix: its position with the
-// unit vector, and its GPS altitude when it has one.
-core::WaypointRecord PositionOf(const gps::NavSnapshot& published);
-
 // The view as it stands now (a pass without a new fix): the current
-// snapshot on `board` and a copy of the current-position record, taken
-// under services::MapLock.
+// snapshot on `board` and its position.
 FixView TakeFixView(const gps::NavBoard& board);
 
 }  // namespace fix

@@ -225,8 +225,8 @@ bool WriteSpeedTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& publish
     return recompute;
 }
 
-void ShowOlcResult(texts::DisplayTexts& texts) {
-    const std::optional<float> km = nav::TakeNewOlcResult();
+void ShowOlcResult(texts::DisplayTexts& texts, nav::OlcState& olc) {
+    const std::optional<float> km = nav::TakeNewOlcResult(olc);
     if (!km || !std::isfinite(*km)) return;
     const texts::DisplayUnit unit = texts::CurrentDistanceUnit();
     texts.OlcDistanceText.Format(L"D: %01.0f%ls", *km * unit.factor,
@@ -251,7 +251,8 @@ void FollowTask(texts::DisplayTexts& texts, nav::TaskState& tasks,
 std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& changes,
                                   std::shared_ptr<const gps::NavSnapshot> snapshot, bool replaying,
                                   const FixPassSettings& settings, nav::TaskState& tasks,
-                                  DetectedRouteMemory& route, glide::GlideState& glideState) {
+                                  DetectedRouteMemory& route, glide::GlideState& glideState,
+                                  nav::OlcState& olc) {
     const auto start = ProcessTimeStatistics::Clock::now();
     std::uint32_t result = MovedSourceBits(changes.sourceMask);
     const bool position = HasPositionBits(changes.valueMask,
@@ -285,7 +286,7 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
     g_positionTextsMask.fetch_or(result);
 
     if (position) {
-        ShowOlcResult(texts);
+        ShowOlcResult(texts, olc);
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
             FollowTask(texts, tasks, published, view.position, settings.task);
         UpdateWaypointQueueTexts(texts, recompute ? kQueueRecomputeFinalGlide : 0, view, tasks,

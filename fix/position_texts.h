@@ -8,10 +8,10 @@
 //
 // Fix-processing thread only (ResetPositionTexts: any thread while no fix
 // is processed). Locks, never more than one of these chains at a time:
-// services::MapLock then the elevation model's lock (first_fix.h);
-// services::TaskLock for the task pass and its texts, taken after the copy of
-// the current position; the OLC locks inside nav::TakeNewOlcResult. No
-// lock is held while a message is posted or sent.
+// the elevation model's lock (first_fix.h); services::TaskLock for the task
+// pass and its texts; the OLC lock, then the running block's, inside
+// nav::TakeNewOlcResult. No lock is held while a message is posted or
+// sent.
 
 #include <atomic>
 #include <cstdint>
@@ -21,6 +21,7 @@
 #include "fix/waypoint_queue_texts.h"
 #include "glide/glide_state.h"
 #include "gps/nav_fix.h"
+#include "nav/olc_worker.h"
 
 namespace fix {
 
@@ -55,11 +56,12 @@ struct FixChanges {
 // `settings` is the pass's copy; `tasks` the program's task state, which
 // the task's navigation follows; `route`: the waypoint-queue step's memory
 // (waypoint_queue_texts.h); `glideState`: where the pass leaves the glide
-// results.
+// results; `olc`: the optimiser whose new result the contest text shows.
 std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& changes,
                                   std::shared_ptr<const gps::NavSnapshot> published, bool replaying,
                                   const FixPassSettings& settings, nav::TaskState& tasks,
-                                  DetectedRouteMemory& route, glide::GlideState& glideState);
+                                  DetectedRouteMemory& route, glide::GlideState& glideState,
+                                  nav::OlcState& olc);
 
 // A replay starts: the low-altitude warning and the map heading start over.
 void ResetPositionTexts();

@@ -116,7 +116,7 @@ std::optional<Target> TakeDetectedTarget(nav::TaskState& tasks, const core::Wayp
         const nav::DetectedRoute route = nav::CurrentDetectedRoute(tasks);
         nav::CTaskPoint* next = route.Next();
         if (next == nullptr || route.first == nullptr) {
-            memory = {};
+            memory.ForgetRoute();
             return std::nullopt;
         }
         const int state = nav::IsFixInTaskPointZone(next, nullptr, nav::kZoneSlotQueue, &fix,
@@ -151,7 +151,7 @@ std::optional<Target> TakeTarget(nav::TaskState& tasks, const core::WaypointReco
                                  DetectedRouteMemory& memory, bool& stepped) {
     const platform::CriticalSectionLock lock(services::TaskLock);
     if (nav::AutodetectModeOn(tasks)) return TakeDetectedTarget(tasks, fix, memory, stepped);
-    memory = {};
+    memory.ForgetRoute();
     if (nav::g_destinationValid.load() == 0) return std::nullopt;
     Target target;
     if (auto* point = dynamic_cast<nav::CTaskPoint*>(nav::g_activeTaskPoint)) {
@@ -491,8 +491,9 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     }
     int state = target->zoneState;
     if (!target->taskPoint)
-        state = nav::UpdateProximityState(target->record, distance, settings.autodetectRadius,
-                                          navigation.autoZoomWaypoint != 0);
+        state =
+            nav::UpdateProximityState(route.proximity, fix, target->record, distance,
+                                      settings.autodetectRadius, navigation.autoZoomWaypoint != 0);
 
     const gps::NavSnapshot& published = view.Nav();
     const glide::GlideContext context =

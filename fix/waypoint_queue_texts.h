@@ -30,6 +30,7 @@
 #include "glide/settings_values.h"
 #include "nav/autodetect.h"
 #include "nav/task_state.h"
+#include "nav/waypoint_proximity.h"
 #include "platform/window_messages.h"
 #include "texts/display_texts.h"
 
@@ -43,15 +44,26 @@ inline constexpr int kQueueRecomputeFinalGlide = 0x4;
 // selecting a task or picking a destination on the map switches it on.
 inline std::atomic<bool> g_arrivalTestOn{true};
 
-// What the step remembers of auto-detect mode's route from one pass to the
-// next. The fix-processing thread's processor owns it; its points are only
-// compared, or tested under TaskLock once found in the current task.
+// What the step remembers from one pass to the next: auto-detect mode's
+// route and how close the glider is to a destination that is no task
+// point. The fix-processing thread's processor owns it; the route's points
+// are only compared, or tested under TaskLock once found in the current
+// task.
 struct DetectedRouteMemory {
     nav::DetectedRoute last;  // the route last seen
     // The point the route last stepped past: the glider is still in its
     // zone after the step, and counts as in a turnpoint's zone until it
     // leaves it.
     nav::CTaskPoint* passed = nullptr;
+    // How close the glider is to a destination that is no task point; it
+    // outlives the route.
+    nav::ProximityState proximity;
+
+    // The route is forgotten (auto-detect mode ended or is not on).
+    void ForgetRoute() {
+        last = {};
+        passed = nullptr;
+    }
 };
 
 // What the step reads of the settings: the wind correction and the approach

@@ -93,9 +93,12 @@ void SetReplayItem(wxFrame& frame, bool running) {
 
 DeclarationDialogs g_declarationDialogs;
 
-// The navigation state a replay starts from.
+// The navigation state a replay starts from. The aircraft stays where it
+// was until the replay's first position comes.
 void ResetForReplay(gps::NavBoard& board) {
+    const std::shared_ptr<const gps::NavSnapshot> last = board.Current();
     board.Reset();
+    gps::PublishStartPosition(board, last->latRad, last->lonRad);
     recorder::RunReplayStartSteps();
 }
 

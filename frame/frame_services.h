@@ -49,9 +49,9 @@ class FrameMap {
     virtual void ZoomMap(bool in) = 0;
     virtual void SetMapRotation(double rotation) = 0;
     virtual void ToggleZoomedMap() = 0;
-    // Centres on g_mapFix (copied under the map lock).
+    // Centres on the published position.
     virtual void CenterOnFix() = 0;
-    // Appends g_mapFix (copied under the map lock) as a mark, with the
+    // Appends the published position as a mark, with the
     // terrain elevation as its altitude where known.
     virtual void AppendFixMark() = 0;
     // Simplifies the third and then the first element list.

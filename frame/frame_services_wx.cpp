@@ -104,8 +104,9 @@ void WxFrameServices::LoadMapFile() {
     if (map::CGPSmapView* view = frame_.MapView()) view->LoadMapFile(view->Settings().mapFile, 0);
 }
 int WxFrameServices::WaypointElementCount() const {
-    const platform::CriticalSectionLock lock(nav::WaypointListLock);
-    return static_cast<int>(nav::g_waypointMapElements.size());
+    const nav::WaypointStore& waypoints = frame_.Fixes().nav.waypoints;
+    const platform::CriticalSectionLock lock(waypoints.listLock);
+    return static_cast<int>(waypoints.mapElements.size());
 }
 int WxFrameServices::GlideModeImage() const {
     const map::CGPSmapView* view = frame_.MapView();
@@ -250,8 +251,7 @@ bool WxFrameServices::PortSettings(PortDialogValues& values) {
 }
 
 int WxFrameServices::Options(int& lastPage) {
-    return DialogResult(
-        RunOptionsSheet(&frame_, lastPage, frame_.Settings(), frame_.Fixes().mailbox.Qnh()));
+    return DialogResult(RunOptionsSheet(&frame_, lastPage, frame_.Settings(), frame_.Fixes()));
 }
 
 // Mode 1 (a fix is needed) lists the reachable waypoints; mode 0 the list.
@@ -260,7 +260,7 @@ int WxFrameServices::TaskList(int mode) {
     options.mode = mode == 1 ? TaskDialogMode::kReachable : TaskDialogMode::kWaypointList;
     options.published = *frame_.Fixes().board.Current();
     options.portrait = frame_.Portrait();
-    return DialogResult(RunTaskDialog(&frame_, frame_.Settings(), options));
+    return DialogResult(RunTaskDialog(&frame_, frame_.Settings(), frame_.Fixes(), options));
 }
 
 int WxFrameServices::TaskEditor(bool declaring) {
@@ -268,12 +268,12 @@ int WxFrameServices::TaskEditor(bool declaring) {
     options.mode = TaskDialogMode::kEditor;
     options.declaration = declaring;
     options.portrait = frame_.Portrait();
-    return DialogResult(RunTaskDialog(&frame_, frame_.Settings(), options));
+    return DialogResult(RunTaskDialog(&frame_, frame_.Settings(), frame_.Fixes(), options));
 }
 
 int WxFrameServices::NewWaypoint(bool mapPoint) {
     return mapPoint ? CurrentMapCommandTarget().NewMapPoint()
-                    : RunNewWaypointDialog(&frame_, frame_.Settings());
+                    : RunNewWaypointDialog(&frame_, frame_.Settings(), frame_.Fixes());
 }
 
 int WxFrameServices::Wind() {

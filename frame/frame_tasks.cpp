@@ -25,26 +25,31 @@ constexpr int kTaskPointSkipBit = 64;
 
 }  // namespace
 
-bool ProgramFrameTasks::WaypointFileOpen() const { return nav::g_waypointFile.IsOpen(); }
+bool ProgramFrameTasks::WaypointFileOpen() const {
+    return waypoints_.file.IsOpen();
+}
 bool ProgramFrameTasks::EnsureWaypointFileOpen() {
-    const nav::WaypointFileOpen file = nav::EnsureWaypointFileOpen();
+    const nav::WaypointFileOpen file = nav::EnsureWaypointFileOpen(waypoints_);
     platform::ShowMessageBoxes(file.reports);
     return file.open;
 }
-bool ProgramFrameTasks::LoaderIdle() const { return !nav::g_waypointLoader.Running(); }
+bool ProgramFrameTasks::LoaderIdle() const {
+    return !waypoints_.loader.Running();
+}
 void ProgramFrameTasks::SetLoaderAbort(bool on) {
-    if (on) nav::g_waypointLoader.Stop(platform::WorkerThread::kDefaultStopLimitMs);
+    if (on) waypoints_.loader.Stop(platform::WorkerThread::kDefaultStopLimitMs);
 }
 bool ProgramFrameTasks::OpenWaypointFile() {
-    std::wstring path = nav::g_waypointFileName.Get();
-    platform::ShowMessageBoxes(
-        nav::OpenWaypointFile(nav::g_waypointFile, path, true, false, true).reports);
-    return nav::g_waypointFile.IsOpen();
+    std::wstring path = waypoints_.fileName.Get();
+    platform::ShowMessageBoxes(nav::OpenWaypointFile(waypoints_, path, true, false, true).reports);
+    return waypoints_.file.IsOpen();
 }
-std::wstring ProgramFrameTasks::WaypointFileName() const { return nav::g_waypointFileName.Get(); }
+std::wstring ProgramFrameTasks::WaypointFileName() const {
+    return waypoints_.fileName.Get();
+}
 // The waypoints' symbols are drawn with the rest of the map.
 void ProgramFrameTasks::WaypointsLoaded() {
-    nav::g_waypointsLoaded = 1;
+    waypoints_.loaded = 1;
     platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0, 0);
 }
 

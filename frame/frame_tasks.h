@@ -9,17 +9,19 @@
 #include "frame/frame_services.h"
 #include "nav/settings_values.h"
 #include "nav/task_state.h"
+#include "nav/waypoint_store.h"
 #include "texts/display_texts.h"
 
 namespace frame {
 
 class ProgramFrameTasks final : public FrameTasks {
   public:
-    // `task`: the program's task settings; `tasks`: its task state; the task
-    // changes under the lock of `texts`; all outlive this.
+    // `task`: the program's task settings; `tasks`: its task state, which
+    // changes under the lock of `texts`; `waypoints`: its waypoint store.
+    // All outlive this.
     ProgramFrameTasks(const core::SharedValue<nav::TaskSettings>& task, texts::DisplayTexts& texts,
-                      nav::TaskState& tasks)
-        : task_(task), texts_(texts), tasks_(tasks) {}
+                      nav::TaskState& tasks, nav::WaypointStore& waypoints)
+        : task_(task), texts_(texts), tasks_(tasks), waypoints_(waypoints) {}
 
     bool WaypointFileOpen() const override;
     bool EnsureWaypointFileOpen() override;
@@ -53,6 +55,7 @@ class ProgramFrameTasks final : public FrameTasks {
     const core::SharedValue<nav::TaskSettings>& task_;
     texts::DisplayTexts& texts_;
     nav::TaskState& tasks_;
+    nav::WaypointStore& waypoints_;
 };
 
 }  // namespace frame

@@ -224,7 +224,7 @@ void CMainFrame::CreateClient(ScreenSize screen) {
 
     mapView_ = mapView;
     // Both panes are children of the splitter and go together.
-    position->SetMapLink(FrameMapLink(*mapView));
+    position->SetMapLink(FrameMapLink(*mapView, fixes_.board));
     positionView_ = position;
     popupText_ = &position->NotesWindow();
     notes_.push_back(std::make_unique<ColorEdit>(position->NotesWindow(), platform::kMainFrameWindow));
@@ -246,7 +246,8 @@ void CMainFrame::CreateClient(ScreenSize screen) {
 // keep the bindings that come with their save dialog.
 void CMainFrame::BindCommands() {
     services_ = std::make_unique<WxFrameServices>(*this);
-    tasks_ = std::make_unique<ProgramFrameTasks>(settings_.nav.task, fixes_.texts, settings_.tasks);
+    tasks_ = std::make_unique<ProgramFrameTasks>(settings_.nav.task, fixes_.texts, settings_.tasks,
+                                                 fixes_.nav.waypoints);
     commands_ = std::make_unique<FrameCommands>(services_->Services(*tasks_),
                                                 platform::AppSettings(), settings_);
     for (const MessageTableEntry& entry : kFrameMessageTable) {
@@ -472,7 +473,7 @@ void CMainFrame::StopWorkers() {
         },
         20s, 30ms);
     recorder::JoinReplay();
-    nav::StopOlcThreadsAndWait(20000);
+    nav::StopOlcThreadsAndWait(fixes_.nav.olc, 20000);
     fixes_.thread.Stop(20000);
     if (FlarmPresent() && services::g_flarm.terminateThreads != nullptr) {
         services::g_flarm.terminateThreads(nullptr);

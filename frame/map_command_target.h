@@ -23,9 +23,9 @@ class MapCommandTarget {
     virtual void ZoomMap(int /*in*/) {}
     virtual void SetMapRotation(double /*rotation*/) {}
     virtual void ToggleZoomedMap() {}
-    // Centres on g_mapFix, copied under the map lock.
+    // Centres on the published position.
     virtual void CenterMapOnFix() {}
-    // Appends g_mapFix (copied under the map lock) as a mark, its altitude
+    // Appends the published position as a mark, its altitude
     // the terrain's where known.
     virtual void AppendFixMark() {}
     // Simplifies every element of the third, then the first element list.

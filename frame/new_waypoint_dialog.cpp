@@ -62,8 +62,8 @@ int MapSymbolCount() {
 }  // namespace
 
 CNewWaypointDialog::CNewWaypointDialog(wxWindow* parent, const FrameSettings& settings,
-                                       bool mapPointMode)
-    : settings_(settings), model_(core::g_units.Get().alt != 0, mapPointMode) {
+                                       fix::FixPath fixes, bool mapPointMode)
+    : settings_(settings), fixes_(fixes), model_(core::g_units.Get().alt != 0, mapPointMode) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kNewWaypointTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CNewWaypointDialog::OnInitDialog, this);
@@ -164,7 +164,7 @@ void CNewWaypointDialog::OnOK(wxCommandEvent& /*event*/) {
         FocusControl(*this, nav::kAltitudeEdit);
         return;
     }
-    result_ = model_.Accept(nav::g_waypointFile, platform::AppSettings());
+    result_ = model_.Accept(fixes_.nav.waypoints, platform::AppSettings());
     if (result_.outcome == nav::NewWaypointOutcome::kRefused) {
         if (result_.box) platform::ShowMessageBox(*result_.box);
         if (result_.focus != 0) FocusControl(*this, result_.focus);
@@ -175,14 +175,14 @@ void CNewWaypointDialog::OnOK(wxCommandEvent& /*event*/) {
 
 void CNewWaypointDialog::OnFileOrPick(wxCommandEvent& /*event*/) {
     if (!model_.MapPointMode()) {
-        std::wstring path = nav::g_waypointFileName.Get();
+        std::wstring path = fixes_.nav.waypoints.fileName.Get();
         const nav::WaypointFileOpen file =
-            nav::OpenWaypointFile(nav::g_waypointFile, path, false, false, false);
+            nav::OpenWaypointFile(fixes_.nav.waypoints, path, false, false, false);
         platform::ShowMessageBoxes(file.reports);
         if (file.chosen != 0) newFileChosen_ = true;
         return;
     }
-    const std::optional<core::WaypointRecord> picked = PickWaypoint(this, settings_);
+    const std::optional<core::WaypointRecord> picked = PickWaypoint(this, settings_, fixes_);
     if (!picked) return;
     model_.FillFrom(*picked, nullptr);
     gui::UpdateData(*this, false, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
@@ -253,19 +253,21 @@ void CNewWaypointDialog::OnPenSpin(wxSpinEvent& event) {
 namespace {
 
 // A new waypoint or map point starts where the glider is.
-void StartAtPresentPosition(CNewWaypointDialog& dialog) {
-    dialog.Model().StartAt(nav::CopyMapFix());
+void StartAtPresentPosition(CNewWaypointDialog& dialog, const gps::NavBoard& board) {
+    dialog.Model().StartAt(gps::PositionOf(*board.Current()));
     dialog.presetHemispheres = true;
 }
 
 }  // namespace
 
-int RunNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, int editIndex) {
-    CNewWaypointDialog dialog(parent, settings);
-    if (editIndex < 0) StartAtPresentPosition(dialog);
+int RunNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
+                         int editIndex) {
+    CNewWaypointDialog dialog(parent, settings, fixes);
+    if (editIndex < 0) StartAtPresentPosition(dialog, fixes.board);
     if (editIndex >= 0) {
-        const platform::CriticalSectionLock lock(nav::WaypointListLock);
-        const nav::CWaypointEntry* entry = nav::g_waypoints.At(editIndex);
+        const nav::WaypointStore& waypoints = fixes.nav.waypoints;
+        const platform::CriticalSectionLock lock(waypoints.listLock);
+        const nav::CWaypointEntry* entry = waypoints.list.At(editIndex);
         if (entry == nullptr) return -1;
         dialog.Model().FillFrom(entry->record, &entry->extension);
         dialog.Model().editIndex = editIndex;
@@ -275,9 +277,9 @@ int RunNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, int ed
     return dialog.Result().outcome == nav::NewWaypointOutcome::kAdded ? dialog.Result().index : -1;
 }
 
-void RunNewMapPointDialog(wxWindow* parent, const FrameSettings& settings) {
-    CNewWaypointDialog dialog(parent, settings, true);
-    StartAtPresentPosition(dialog);
+void RunNewMapPointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes) {
+    CNewWaypointDialog dialog(parent, settings, fixes, true);
+    StartAtPresentPosition(dialog, fixes.board);
     dialog.DoModal();
 }
 

@@ -6,6 +6,7 @@
 
 #include <wx/dialog.h>
 
+#include "fix/fix_path.h"
 #include "frame/frame_settings.h"
 #include "nav/new_waypoint_model.h"
 #include "platform/gui/ddx.h"
@@ -18,8 +19,10 @@ namespace frame {
 
 class CNewWaypointDialog final : public wxDialog {
   public:
-    // `settings` outlive the dialog.
-    CNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, bool mapPointMode = false);
+    // `settings` and the objects of `fixes` (the waypoint store OK writes
+    // to) outlive the dialog.
+    CNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
+                       bool mapPointMode = false);
 
     nav::NewWaypointModel& Model() { return model_; }
     // The hemisphere radios keep the model's values instead of the stored
@@ -46,6 +49,7 @@ class CNewWaypointDialog final : public wxDialog {
     void UpdatePreviews();
 
     FrameSettings settings_;
+    fix::FixPath fixes_;
     nav::NewWaypointModel model_;
     nav::NewWaypointResult result_;
     bool newFileChosen_ = false;
@@ -53,10 +57,11 @@ class CNewWaypointDialog final : public wxDialog {
 };
 
 // Runs the dialog for a new waypoint at the glider's position (editIndex
-// -1) or for the list entry editIndex; the new entry's index when a
-// waypoint was written, else -1.
-int RunNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, int editIndex = -1);
+// -1) or for the entry editIndex of the list of `fixes`; the new entry's
+// index when a waypoint was written, else -1.
+int RunNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
+                         int editIndex = -1);
 // Runs the dialog for a new map point at the glider's position.
-void RunNewMapPointDialog(wxWindow* parent, const FrameSettings& settings);
+void RunNewMapPointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes);
 
 }  // namespace frame

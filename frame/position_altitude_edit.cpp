@@ -58,10 +58,11 @@ bool StoreInQueueAndTasks(const AltitudeEditTarget& target, float feet, nav::CTa
     return true;
 }
 
-void StoreInWaypointFile(const core::WaypointRecord& copy, float feet) {
-    const std::scoped_lock lock(nav::WaypointListLock);
-    for (int i = 0; i < nav::g_waypoints.Count(); ++i) {
-        nav::CWaypointEntry* entry = nav::g_waypoints.At(i);
+void StoreInWaypointFile(nav::WaypointStore& waypoints, const core::WaypointRecord& copy,
+                         float feet) {
+    const std::scoped_lock lock(waypoints.listLock);
+    for (int i = 0; i < waypoints.list.Count(); ++i) {
+        nav::CWaypointEntry* entry = waypoints.list.At(i);
         if (entry != nullptr && SameWaypoint(entry->record, copy)) {
             entry->record.altitude = feet;
             entry->record.altitudeKnown = true;
@@ -95,14 +96,14 @@ std::optional<float> ParseAltitudeEdit(std::wstring_view text, int unitAlt) {
 
 AltitudeSetResult SetEditedAltitude(const AltitudeEditTarget& target, std::wstring_view text,
                                     int unitAlt, const TaskFileTarget& taskFile,
-                                    nav::CTaskList& taskList) {
+                                    nav::CTaskList& taskList, nav::WaypointStore& waypoints) {
     const std::optional<float> feet = ParseAltitudeEdit(text, unitAlt);
     if (!feet) return AltitudeSetResult::kNotANumber;
     bool taskPointsChanged = false;
     if (!StoreInQueueAndTasks(target, *feet, taskList, taskPointsChanged)) {
         return AltitudeSetResult::kWaypointGone;
     }
-    StoreInWaypointFile(target.copy, *feet);
+    StoreInWaypointFile(waypoints, target.copy, *feet);
     if (!taskPointsChanged || taskFile.path.empty()) return AltitudeSetResult::kStored;
 
     nav::TaskFileSave saved;

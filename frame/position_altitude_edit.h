@@ -9,8 +9,8 @@
 // records that still match, and nothing when the waypoint has gone.
 //
 // UI thread. The look-ups take services::TaskLock (the queue and the task list)
-// and nav::WaypointListLock (the waypoint file's list), one after the other,
-// never nested.
+// and the waypoint store's list lock (the waypoint file's list), one after
+// the other, never nested.
 
 #include <optional>
 #include <string>
@@ -18,6 +18,7 @@
 
 #include "core/waypoint_record.h"
 #include "nav/task_model.h"
+#include "nav/waypoint_store.h"
 
 namespace frame {
 
@@ -52,13 +53,13 @@ struct TaskFileTarget {
 
 // Stores the typed altitude in the waypoint: the queue slot's copy, the
 // task points at the same place with the same name (the linked one and
-// those of `taskList`, the program's) and the waypoint file's entries at
-// that place.
+// those of `taskList`, the program's) and the entries of `waypoints` at that
+// place.
 // With task points changed and a path, the task file is rewritten through a
 // temporary file; a task list whose read stopped at a broken task is never
 // written back (kTaskFileKept), nor is one whose save failed.
 AltitudeSetResult SetEditedAltitude(const AltitudeEditTarget& target, std::wstring_view text,
                                     int unitAlt, const TaskFileTarget& taskFile,
-                                    nav::CTaskList& taskList);
+                                    nav::CTaskList& taskList, nav::WaypointStore& waypoints);
 
 }  // namespace frame

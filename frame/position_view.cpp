@@ -137,11 +137,11 @@ bool DestinationEditable(const nav::TaskState& tasks) {
 
 }  // namespace
 
-PositionMapLink FrameMapLink(map::CGPSmapView& view) {
+PositionMapLink FrameMapLink(map::CGPSmapView& view, const gps::NavBoard& board) {
     PositionMapLink link;
-    link.showObjectOnMap = [&view](const core::WaypointRecord& record) {
+    link.showObjectOnMap = [&view, &board](const core::WaypointRecord& record) {
         std::optional<core::WaypointRecord> aircraft;
-        if (view.HaveFix()) aircraft = nav::CopyMapFix();
+        if (view.HaveFix()) aircraft = gps::PositionOf(*board.Current());
         view.ShowObjectOnMap(WaypointBoxWithAircraft(record, aircraft));
     };
     link.resumeMovingMap = [&view] { view.ResumeMovingMap(); };
@@ -550,7 +550,8 @@ void CGPSposView::OnSetValueFromEdit() {
             file.path = platform::AppSettings().GetString("Settings", "TaskFileName", std::wstring());
         }
         SetEditedAltitude(*editTarget_, altitudeEdit_->GetValue().ToStdWstring(),
-                          core::g_units.Get().alt, file, settings_.tasks.list);
+                          core::g_units.Get().alt, file, settings_.tasks.list,
+                          fixes_.nav.waypoints);
     }
     editTarget_.reset();
     altitudeEdit_->Hide();

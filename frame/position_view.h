@@ -104,7 +104,9 @@ struct PositionMapLink {
     // together (the page paces itself without a map).
     map::RedrawPacer* pacer = nullptr;
 };
-PositionMapLink FrameMapLink(map::CGPSmapView& view);
+// The link over `view`; the aircraft's position is read from `board`. Both
+// outlive the link.
+PositionMapLink FrameMapLink(map::CGPSmapView& view, const gps::NavBoard& board);
 
 class CGPSposView : public wxWindow {
   public:

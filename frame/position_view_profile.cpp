@@ -72,13 +72,9 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
         RepaintPaced();
         return;
     }
-    core::WaypointRecord position;
-    {
-        const std::scoped_lock lock(services::MapLock);
-        position = nav::g_mapFix;
-    }
-    // One published fix for the whole profile.
+    // One published fix for the whole profile, and its position.
     const std::shared_ptr<const gps::NavSnapshot> published = fixes_.board.Current();
+    const core::WaypointRecord position = gps::PositionOf(*published);
     ProfileInput input;
     input.altitude = GliderAltitude(*published);
     input.large = model_.Modes().demProfileSize != 0;

@@ -89,11 +89,6 @@ bool CanDeclare() {
     return IgcLogOpen() || recorder::g_bLoggerLibraryBound.load() != 0;
 }
 
-core::WaypointRecord CurrentPosition() {
-    const platform::CriticalSectionLock lock(services::MapLock);
-    return nav::g_mapFix;
-}
-
 std::wstring TaskListPath() {
     return platform::AppSettings().GetString("Settings", "TaskFileName",
                                              std::wstring_view(nav::kTaskListFileName));
@@ -111,8 +106,9 @@ void SetTaskDeclarationWriter(TaskDeclarationWriter writer) {
     g_declarationWriter = std::move(writer);
 }
 
-CTaskDialog::CTaskDialog(wxWindow* parent, const FrameSettings& settings, TaskDialogOptions options)
-    : options_(options), timer_(this), settings_(settings) {
+CTaskDialog::CTaskDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
+                         TaskDialogOptions options)
+    : options_(options), timer_(this), settings_(settings), fixes_(fixes) {
     const int name = options.portrait ? kTaskPortraitTemplate : kTaskLandscapeTemplate;
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(name));
     if (!loaded_) return;
@@ -147,9 +143,9 @@ void CTaskDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
     wxWindow* list = nullptr;
     switch (options_.mode) {
         case TaskDialogMode::kWaypointList:
-            waypointList_ = new CSelectListCtrl(this, kWaypointListId, "Name", [](long item) {
-                const platform::CriticalSectionLock lock(nav::WaypointListLock);
-                const nav::CWaypointEntry* entry = nav::g_waypoints.At(static_cast<int>(item));
+            waypointList_ = new CSelectListCtrl(this, kWaypointListId, "Name", [this](long item) {
+                const platform::CriticalSectionLock lock(Waypoints().listLock);
+                const nav::CWaypointEntry* entry = Waypoints().list.At(static_cast<int>(item));
                 return entry != nullptr ? wxString(std::wstring(entry->record.name.View()))
                                         : wxString();
             });
@@ -216,7 +212,7 @@ void CTaskDialog::InitEditor() {
         EnableControl(*this, kExtraFinish, false);
     }
     FillPointList(0);
-    EnableControl(*this, kAddOrEdit, !nav::g_waypointLoader.Running());
+    EnableControl(*this, kAddOrEdit, !Waypoints().loader.Running());
     timer_.Start(kTimerMs);
 }
 
@@ -234,8 +230,8 @@ void CTaskDialog::InitLists() {
     if (waypointList_ != nullptr) {
         int count = 0;
         {
-            const platform::CriticalSectionLock lock(nav::WaypointListLock);
-            count = nav::g_waypoints.Count();
+            const platform::CriticalSectionLock lock(Waypoints().listLock);
+            count = Waypoints().list.Count();
         }
         waypointList_->SetItemCount(count);
         waypointList_->SelectItem(0);
@@ -253,8 +249,8 @@ void CTaskDialog::InitLists() {
             .currentAltitude = position.altitude};
         std::vector<nav::ReachableEntry> entries;
         {
-            const platform::CriticalSectionLock lock(nav::WaypointListLock);
-            entries = nav::RankReachable(nav::g_waypoints, position, *glide, reach);
+            const platform::CriticalSectionLock lock(Waypoints().listLock);
+            entries = nav::RankReachable(Waypoints().list, position, *glide, reach);
         }
         for (const nav::ReachableEntry& entry : entries)
             reachableList_->Append(entry.text, entry.index);
@@ -276,8 +272,8 @@ void CTaskDialog::UpdateInfoText() {
         index = static_cast<int>(reachableList_->GetItemData(index));
     std::optional<core::WaypointRecord> waypoint;
     if (index >= 0 && pointList_ == nullptr) {
-        const platform::CriticalSectionLock lock(nav::WaypointListLock);
-        if (const nav::CWaypointEntry* entry = nav::g_waypoints.At(index)) waypoint = entry->record;
+        const platform::CriticalSectionLock lock(Waypoints().listLock);
+        if (const nav::CWaypointEntry* entry = Waypoints().list.At(index)) waypoint = entry->record;
     }
     if (!waypoint) {
         SetControlText(*this, kInfoText, wxString());
@@ -332,12 +328,12 @@ bool CTaskDialog::HandleKey(int keyCode) {
     if (keyCode < 32 || keyCode >= WXK_START) return false;
     int found = -1;
     {
-        const platform::CriticalSectionLock lock(nav::WaypointListLock);
+        const platform::CriticalSectionLock lock(Waypoints().listLock);
         const auto letter = static_cast<wchar_t>(keyCode);
-        found = nav::g_waypoints.FindFirstLetter(letter);
+        found = Waypoints().list.FindFirstLetter(letter);
         // The search stops at the first name not before the letter: only a
         // name that begins with it counts.
-        const nav::CWaypointEntry* entry = nav::g_waypoints.At(found);
+        const nav::CWaypointEntry* entry = Waypoints().list.At(found);
         const std::wstring_view name =
             entry != nullptr ? entry->record.name.View() : std::wstring_view();
         if (name.empty() || nav::FoldNameCase(name.front()) != nav::FoldNameCase(letter))
@@ -379,12 +375,12 @@ void CTaskDialog::OnNewOrOk(wxCommandEvent& /*event*/) {
         return;
     }
     busy_ = true;
-    const int index = RunNewWaypointDialog(this, settings_);
+    const int index = RunNewWaypointDialog(this, settings_, fixes_);
     busy_ = false;
     if (index < 0 || waypointList_ == nullptr) return;
     {
-        const platform::CriticalSectionLock lock(nav::WaypointListLock);
-        waypointList_->SetItemCount(nav::g_waypoints.Count());
+        const platform::CriticalSectionLock lock(Waypoints().listLock);
+        waypointList_->SetItemCount(Waypoints().list.Count());
     }
     waypointList_->SelectItem(index);
     waypointList_->Refresh();
@@ -396,8 +392,8 @@ void CTaskDialog::AcceptList() {
     if (reachableList_ != nullptr && index >= 0)
         index = static_cast<int>(reachableList_->GetItemData(index));
     {
-        const platform::CriticalSectionLock lock(nav::WaypointListLock);
-        const nav::CWaypointEntry* entry = index >= 0 ? nav::g_waypoints.At(index) : nullptr;
+        const platform::CriticalSectionLock lock(Waypoints().listLock);
+        const nav::CWaypointEntry* entry = index >= 0 ? Waypoints().list.At(index) : nullptr;
         if (entry == nullptr) return;
         chosen_ = entry->record;
     }
@@ -500,11 +496,12 @@ void CTaskDialog::OnAddOrEdit(wxCommandEvent& /*event*/) {
     busy_ = true;
     if (!editor_) {
         const int selected = SelectedRow();
-        const int index = selected >= 0 ? RunNewWaypointDialog(this, settings_, selected) : -1;
+        const int index =
+            selected >= 0 ? RunNewWaypointDialog(this, settings_, fixes_, selected) : -1;
         if (index >= 0 && waypointList_ != nullptr) {
             {
-                const platform::CriticalSectionLock lock(nav::WaypointListLock);
-                waypointList_->SetItemCount(nav::g_waypoints.Count());
+                const platform::CriticalSectionLock lock(Waypoints().listLock);
+                waypointList_->SetItemCount(Waypoints().list.Count());
             }
             waypointList_->SelectItem(index);
             waypointList_->Refresh();
@@ -513,12 +510,12 @@ void CTaskDialog::OnAddOrEdit(wxCommandEvent& /*event*/) {
         busy_ = false;
         return;
     }
-    const nav::WaypointFileOpen file = nav::EnsureWaypointFileOpen();
+    const nav::WaypointFileOpen file = nav::EnsureWaypointFileOpen(Waypoints());
     platform::ShowMessageBoxes(file.reports);
     if (file.open) {
         int notCounted = 0;
         if (const std::optional<core::WaypointRecord> picked =
-                PickWaypoint(this, settings_, &notCounted)) {
+                PickWaypoint(this, settings_, fixes_, &notCounted)) {
             const int index =
                 editor_->AddPoint(pointList_->GetSelection(), *picked, notCounted != 0);
             FillPointList(index);
@@ -607,21 +604,21 @@ void CTaskDialog::OnDeclare(wxCommandEvent& /*event*/) {
 }
 
 void CTaskDialog::OnTimer(wxTimerEvent& /*event*/) {
-    EnableControl(*this, kAddOrEdit, !nav::g_waypointLoader.Running());
+    EnableControl(*this, kAddOrEdit, !Waypoints().loader.Running());
 }
 
-int RunTaskDialog(wxWindow* parent, const FrameSettings& settings,
+int RunTaskDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
                   const TaskDialogOptions& options) {
-    CTaskDialog dialog(parent, settings, options);
+    CTaskDialog dialog(parent, settings, fixes, options);
     return dialog.DoModal();
 }
 
 std::optional<core::WaypointRecord> PickWaypoint(wxWindow* parent, const FrameSettings& settings,
-                                                 int* notCounted) {
+                                                 fix::FixPath fixes, int* notCounted) {
     TaskDialogOptions options;
     options.pickOnly = true;
     options.notCountedCheck = notCounted != nullptr ? *notCounted : -1;
-    CTaskDialog dialog(parent, settings, options);
+    CTaskDialog dialog(parent, settings, fixes, options);
     if (dialog.DoModal() != wxID_OK) return std::nullopt;
     if (notCounted != nullptr) *notCounted = dialog.NotCountedCheck();
     return dialog.Chosen();

@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "core/waypoint_record.h"
+#include "fix/fix_path.h"
 #include "frame/frame_settings.h"
 #include "frame/select_list_ctrl.h"
 #include "frame/value_list_box.h"
@@ -65,7 +66,10 @@ void SetTaskDeclarationWriter(TaskDeclarationWriter writer);
 class CTaskDialog final : public wxDialog {
   public:
     // `settings` outlive the dialog.
-    CTaskDialog(wxWindow* parent, const FrameSettings& settings, TaskDialogOptions options);
+    // `fixes`: the program's published fixes and waypoints (the list the
+    // dialog shows), which outlive it.
+    CTaskDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
+                TaskDialogOptions options);
     ~CTaskDialog() override;
     CTaskDialog(const CTaskDialog&) = delete;
     CTaskDialog& operator=(const CTaskDialog&) = delete;
@@ -122,6 +126,12 @@ class CTaskDialog final : public wxDialog {
 
     TaskDialogOptions options_;
     std::unique_ptr<nav::TaskEditor> editor_;
+    nav::WaypointStore& Waypoints() const { return fixes_.nav.waypoints; }
+    // The aircraft's position as published now.
+    core::WaypointRecord CurrentPosition() const {
+        return gps::PositionOf(*fixes_.board.Current());
+    }
+
     CSelectListCtrl* waypointList_ = nullptr;
     CValueListBox* reachableList_ = nullptr;
     COwnerDrawListBox* pointList_ = nullptr;
@@ -130,17 +140,18 @@ class CTaskDialog final : public wxDialog {
     int dragFrom_ = -1;
     bool busy_ = false;
     FrameSettings settings_;
+    fix::FixPath fixes_;
     bool loaded_ = false;
 };
 
 // Runs the dialog over `parent` (the frame's commands); its result.
-int RunTaskDialog(wxWindow* parent, const FrameSettings& settings,
+int RunTaskDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
                   const TaskDialogOptions& options);
 
 // The pick-only waypoint list: the chosen waypoint, or nothing when
 // cancelled. notCounted, when given, shows the "not counted" box with its
 // state and returns the pilot's choice.
 std::optional<core::WaypointRecord> PickWaypoint(wxWindow* parent, const FrameSettings& settings,
-                                                 int* notCounted = nullptr);
+                                                 fix::FixPath fixes, int* notCounted = nullptr);
 
 }  // namespace frame

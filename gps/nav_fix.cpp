@@ -20,4 +20,21 @@ std::shared_ptr<const NavSnapshot> NavBoard::Publish(NavSnapshot snapshot) {
     return made;
 }
 
+core::WaypointRecord PositionOf(const NavSnapshot& published) {
+    core::WaypointRecord position;
+    position.latitude = published.latRad;
+    position.longitude = published.lonRad;
+    position.ComputeUnitVector();
+    position.altitude = published.gpsAltitude;
+    position.altitudeKnown = published.gpsAltitudeValid != 0;
+    return position;
+}
+
+void PublishStartPosition(NavBoard& board, double latitude, double lonWest) {
+    board.Change([latitude, lonWest](NavSnapshot& next) {
+        next.latRad = latitude;
+        next.lonRad = lonWest;
+    });
+}
+
 }  // namespace gps

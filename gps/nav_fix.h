@@ -16,6 +16,7 @@
 #include <mutex>
 #include <utility>
 
+#include "core/waypoint_record.h"
 #include "gps/gps_fix_record.h"
 #include "platform/critical_section.h"
 
@@ -103,6 +104,12 @@ struct NavSnapshot {
     unsigned circlingEnds = 0;  // how often circling ended so far
 };
 
+// The aircraft's position as the map and the navigation use it: the
+// snapshot's position with its unit vector, and its GPS altitude when it
+// has one. Before the first fix it is the start position, which start-up
+// publishes (PublishStartPosition).
+core::WaypointRecord PositionOf(const NavSnapshot& published);
+
 // Where the snapshots are published: one current snapshot, never null,
 // never changed once published, swapped whole under a lock held only for
 // the swap.
@@ -147,6 +154,11 @@ class NavBoard {
     std::shared_ptr<const NavSnapshot> snapshot_ = std::make_shared<const NavSnapshot>();
     std::atomic<double> fixAgeHours_{0.0};
 };
+
+// Publishes the start position (radians, longitude positive west) on
+// `board` as the position before the first fix. Start-up, before the fix
+// thread runs.
+void PublishStartPosition(NavBoard& board, double latitude, double lonWest);
 
 // Set while a replay feeds the fixes instead of the port reader.
 inline std::atomic<bool> g_bReplayRunning{false};

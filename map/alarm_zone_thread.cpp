@@ -5,14 +5,13 @@
 #include "fix/first_fix.h"
 #include "gps/nav_fix.h"
 #include "map/map_worker.h"
-#include "nav/current_position.h"
 #include "platform/thread_priority.h"
 
 namespace map {
 
 AlarmFixInput ReadLiveAlarmFix(const AlarmZoneSettings& settings,
                                const gps::NavSnapshot& published) {
-    AlarmFixInput input{nav::CopyMapFix(), fix::g_terrainElevation.load()};
+    AlarmFixInput input{gps::PositionOf(published), fix::g_terrainElevation.load()};
     ChooseZoneAltitude(input.fix, settings.pressureAltForZones != 0,
                        published.pressureKnown ? 1U : 0U, published.pressureAltitude);
     return input;

@@ -25,15 +25,15 @@
 
 namespace map {
 
-// What a pass reads: the fix copied under MapLock with its altitude chosen
+// What a pass reads: the published position with its altitude chosen
 // (ChooseZoneAltitude) and the terrain under it.
 struct AlarmFixInput {
     core::WaypointRecord fix;
     float terrain = mapdata::kNoTerrain;
 };
 
-// The flying inputs: the current-position record (copied under MapLock)
-// with the published pressure altitude in place of its own where the
+// The flying inputs: the position of `published` (gps::PositionOf) with
+// the published pressure altitude in place of its own where the
 // settings' "PressureAltForZones" or a missing altitude asks for it, and the
 // terrain under the aircraft.
 AlarmFixInput ReadLiveAlarmFix(const AlarmZoneSettings& settings,

@@ -29,8 +29,8 @@ void RestartTaskStatistics(nav::TaskState& tasks) {
 }
 
 MapController::MapController(const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
-                             nav::TaskState& tasks)
-    : coreSettings_(coreSettings), texts_(texts), tasks_(tasks) {}
+                             nav::TaskState& tasks, const nav::WaypointStore& waypoints)
+    : coreSettings_(coreSettings), texts_(texts), tasks_(tasks), waypoints_(waypoints) {}
 
 void MapController::MapChanged() {
     model_.backBufferValid = 0;
@@ -390,8 +390,8 @@ TapResult MapController::Tap(const TapRequest& tap, MapLists& lists) {
     TapInfo info;
     {
         const std::lock_guard lock(lists.lock);
-        const platform::CriticalSectionLock waypoints(nav::WaypointListLock);
-        info = BuildTapInfo(lists, WaypointTapPoints(), model_.Published(), query);
+        const platform::CriticalSectionLock waypoints(waypoints_.listLock);
+        info = BuildTapInfo(lists, WaypointTapPoints(waypoints_), model_.Published(), query);
     }
     if (!info.text.empty() && sources_.showPopup) sources_.showPopup(info.text, kObjectInfoPopup);
     TapResult result;

@@ -37,6 +37,7 @@
 #include "mapdata/map_element.h"
 #include "mapdata/map_file.h"
 #include "nav/task_state.h"
+#include "nav/waypoint_store.h"
 #include "texts/display_texts.h"
 
 namespace map {
@@ -191,10 +192,10 @@ void RestartTaskStatistics(nav::TaskState& tasks);
 class MapController {
   public:
     // Reads the circling settings from `coreSettings` and the flown task
-    // from `tasks`, and writes the drift and destination name texts of
-    // `texts`; all outlive it.
+    // from `tasks`, writes the drift and destination name texts of `texts`,
+    // and searches the symbols of `waypoints` on taps; all outlive it.
     MapController(const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
-                  nav::TaskState& tasks);
+                  nav::TaskState& tasks, const nav::WaypointStore& waypoints);
     MapController(const MapController&) = delete;
     MapController& operator=(const MapController&) = delete;
 
@@ -281,7 +282,7 @@ class MapController {
     // A tap: in the object view (mode 3) it moves the destination's task
     // point target there when it lies in the point's zone; otherwise the
     // named points and zones within reach are looked up in `lists` and the
-    // waypoints' elements (under MapListLock and WaypointListLock), their
+    // waypoints' elements (under MapListLock and the store's list lock), their
     // information goes to the frame's popup (kObjectInfoPopup) and the
     // named points become Picked(). Nothing without a map.
     TapResult Tap(const TapRequest& tap, MapLists& lists);
@@ -325,6 +326,7 @@ class MapController {
     const core::SettingsValues& coreSettings_;
     texts::DisplayTexts& texts_;
     nav::TaskState& tasks_;
+    const nav::WaypointStore& waypoints_;
     mapdata::CMapFile mapFile_;
     MapViewModel model_{mapFile_};
     MapRedrawState redraw_;

@@ -107,7 +107,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       fixes_(fixes),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
-      controller_(coreSettings, fixes.texts, fixes.tasks),
+      controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints),
       reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings,
                         coreSettings.navigation) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -289,7 +289,7 @@ void CGPSmapView::MapChanged() {
 void CGPSmapView::PlaceAircraftAnew() {
     MapViewModel& model = controller_.Model();
     if (model.mapLoaded == 0 || !engine_->painter.AircraftFix()) return;
-    engine_->painter.PlaceSprites(model.PublishMapTransform(), nav::CopyMapFix(),
+    engine_->painter.PlaceSprites(model.PublishMapTransform(), CurrentPosition(),
                                   fixes_.board.Current()->trackDeg, model.rotationDeg,
                                   view_parts::GlidePathConflictPoint(fixes_.glide.paths));
 }
@@ -392,7 +392,9 @@ void CGPSmapView::StartRender() {
     input.labelBottom = labelBottom_;
     input.drawElements = model.zoomed == 0 || mapSettings_.map.Get().showMapInThermalMode != 0;
     input.overlayShown = Status()->overlayShown.load();
-    input.drawWaypoints = DrawWaypointElements;
+    input.drawWaypoints = [&waypoints = fixes_.nav.waypoints](const mapdata::MapDrawContext& c) {
+        DrawWaypointElements(waypoints, c);
+    };
     const bool zoomed = model.zoomed != 0;
     input.track = TrackDrawInput{input.draw.state, TrackStyleFor(settings_, zoomed),
                                  zoomed ? model.zoomedTrackPoints : TrackPointLimit()};
@@ -413,7 +415,7 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     ComposeLayers layers = PaintLayers(
         controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
         mapSettings_.font.Get(), controller_.HaveFix(), fixes_.tasks.navigationActive.load() != 0,
-        lineAircraft_.value_or(nav::CopyMapFix()));
+        lineAircraft_.value_or(CurrentPosition()));
     for (wxRegionIterator part(GetUpdateRegion()); part; ++part)
         layers.area.push_back(platform::gui::ToPixelRect(part.GetRect()));
     if (layers.gotoLine) {
@@ -483,7 +485,7 @@ void CGPSmapView::OnDestroy(wxWindowDestroyEvent& event) {
     KillMapTimer();
     pacingTimer_.Stop();
     if (controller_.HaveFix()) {
-        const core::WaypointRecord fix = nav::CopyMapFix();
+        const core::WaypointRecord fix = CurrentPosition();
         constexpr double kDegrees = 180.0 / 3.14159265358979323846;
         platform::SettingsStore& store = platform::AppSettings();
         store.WriteString("Options\\Miscellaneous", "InitLatitude", InitCoordinateText(fix.latitude * kDegrees));

@@ -286,6 +286,12 @@ class CGPSmapView : public wxWindow {
   private:
     struct Engine;
 
+    // The aircraft's position: the current snapshot's (the start position
+    // before the first fix).
+    core::WaypointRecord CurrentPosition() const {
+        return gps::PositionOf(*fixes_.board.Current());
+    }
+
     std::intptr_t OnWindowMessage(const platform::WindowMessage& message);
     void CreateChildren();
     void CreateFlarmWindow();

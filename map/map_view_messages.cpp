@@ -269,7 +269,7 @@ bool CGPSmapView::OpenDefaultMap() {
         if (!kept.ok) continue;
         std::filesystem::remove(place, error);  // an empty one is made anew here
         if (LoadMapFile(place.wstring(), 0) == 1) {
-            controller_.Model().CenterMapOn(nav::CopyMapFix(), true);
+            controller_.Model().CenterMapOn(gps::PositionOf(*fixes_.board.Current()), true);
             return true;
         }
     }
@@ -350,7 +350,8 @@ void CGPSmapView::TapAt(wxPoint at) {
     const AlarmZoneSettings settings = mapSettings_.alarmZones.Get();
     tap.showEnlarged = settings.showEnlarged != 0;
     tap.exactSuaCheck = settings.exactSuaCheck != 0;
-    tap.arrival = ArrivalFrom(nav::CopyMapFix(), tap.altitudeInMetres, *fixes_.board.Current());
+    const std::shared_ptr<const gps::NavSnapshot> published = fixes_.board.Current();
+    tap.arrival = ArrivalFrom(gps::PositionOf(*published), tap.altitudeInMetres, *published);
     const TapResult result = controller_.Tap(tap, engine_->lists);
     if (result.terrainFeet) {
         platform::SendWindowMessage(

@@ -9,8 +9,8 @@
 // The map window owns one and calls it on the UI thread only. Whatever
 // needs a window (redraws, repaints of the position page) is asked for
 // through the flags the window takes (TakeRedrawRequest), so that the model
-// is tested without a display. Positions the caller copied under MapLock
-// are passed in.
+// is tested without a display. Positions the caller took from the published
+// snapshot are passed in.
 
 #include "core/waypoint_record.h"
 #include "map/map_view_state.h"

@@ -59,7 +59,7 @@ int CGPSmapView::LoadMapFile(const std::wstring& fileName, int option) {
     mapdata::CMapFile& mapFile = controller_.MapFile();
     mapdata::MapFileChoice choice;
     choice.haveFix = controller_.HaveFix();
-    choice.position = nav::CopyMapFix();
+    choice.position = CurrentPosition();
     choice.mapRadius = mapSettings_.map.Get().mapRadius;
     choice.chooser = [this] { return ChooseMapFileName(); };
     const LoadResult result = engine_->loader.LoadMapFile(fileName, option == 1, choice);
@@ -266,7 +266,8 @@ bool CGPSmapView::AppendWaypointToMap(const core::WaypointRecord& record) {
     });
     if (nav::QueueSettings().saveDroppedWpts != 0) {
         const bool terrainKnown = fix::g_terrainElevation.load() != fix::kUnknownTerrain;
-        nav::AddWaypoint(nav::g_waypointFile, DroppedWaypoint(record, code, UtcNow(), terrainKnown));
+        nav::AddWaypoint(fixes_.nav.waypoints,
+                         DroppedWaypoint(record, code, UtcNow(), terrainKnown));
         if (TimerSources().waypointsChanged) TimerSources().waypointsChanged();
     }
     return true;

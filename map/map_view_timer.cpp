@@ -71,14 +71,14 @@ bool CGPSmapView::DrawingSettled() const {
     if (model.mapLoaded == 0) return true;
     const MapSprite& aircraft = engine_->painter.Aircraft();
     return aircraft.Shown() &&
-           aircraft.Position() == ProjectToScreenPoint(model.Published(), nav::CopyMapFix());
+           aircraft.Position() == ProjectToScreenPoint(model.Published(), CurrentPosition());
 }
 
 void CGPSmapView::UpdateAircraftSprite() {
     aircraftWaits_ = false;
     const MapViewModel& model = controller_.Model();
     if (model.mapLoaded == 0) return;
-    const core::WaypointRecord fix = nav::CopyMapFix();
+    const core::WaypointRecord fix = CurrentPosition();
     lineAircraft_ = fix;
     mapdata::MapDrawState state = model.Published();
     platform::Point at = ProjectToScreenPoint(state, fix);

@@ -3,8 +3,8 @@
 // and then the waypoints' (at most four, kept as copies so that no pointer
 // into a list outlives it), each with the altitude the glider would arrive
 // with over it, and the zones over the tapped position with their altitude
-// band and note. The caller holds MapListLock, and WaypointListLock while
-// it passes waypoints, while it walks. No wx.
+// band and note. The caller holds MapListLock, and the waypoint store's
+// list lock while it passes waypoints, while it walks. No wx.
 
 #include <functional>
 #include <span>

@@ -1,7 +1,5 @@
 #include "map/waypoint_layer.h"
 
-#include "nav/waypoint_list.h"
-
 namespace map {
 
 WaypointElement::WaypointElement(const core::WaypointRecord& record,
@@ -17,17 +15,18 @@ void WaypointElementMaker::ElementsReplaced() {
     if (replaced_) replaced_();
 }
 
-void DrawWaypointElements(const mapdata::MapDrawContext& context) {
-    const platform::CriticalSectionLock lock(nav::WaypointListLock);
-    for (const auto& element : nav::g_waypointMapElements) {
+void DrawWaypointElements(const nav::WaypointStore& waypoints,
+                          const mapdata::MapDrawContext& context) {
+    const platform::CriticalSectionLock lock(waypoints.listLock);
+    for (const auto& element : waypoints.mapElements) {
         if (const auto* waypoint = dynamic_cast<const WaypointElement*>(element.get()))
             mapdata::DrawMapElement(waypoint->Element(), context);
     }
 }
 
-std::vector<TapPoint> WaypointTapPoints() {
+std::vector<TapPoint> WaypointTapPoints(const nav::WaypointStore& waypoints) {
     std::vector<TapPoint> points;
-    for (const auto& element : nav::g_waypointMapElements) {
+    for (const auto& element : waypoints.mapElements) {
         if (const auto* waypoint = dynamic_cast<const WaypointElement*>(element.get()))
             points.push_back({&waypoint->Element(), &waypoint->Record()});
     }

@@ -12,6 +12,7 @@
 #include "mapdata/map_element_draw.h"
 #include "mapdata/map_text_element.h"
 #include "nav/waypoint_map_elements.h"
+#include "nav/waypoint_store.h"
 
 namespace map {
 
@@ -30,7 +31,7 @@ class WaypointElement final : public nav::WaypointMapElement {
 };
 
 // Makes the waypoint list's elements; `replaced` runs when a new list is
-// about to be published (under WaypointListLock: it may only post).
+// about to be published (under the store's list lock: it may only post).
 class WaypointElementMaker final : public nav::WaypointMapHook {
   public:
     explicit WaypointElementMaker(std::function<void()> replaced) : replaced_(std::move(replaced)) {}
@@ -42,11 +43,13 @@ class WaypointElementMaker final : public nav::WaypointMapHook {
     std::function<void()> replaced_;
 };
 
-// Draws the published waypoint elements (takes WaypointListLock).
-void DrawWaypointElements(const mapdata::MapDrawContext& context);
+// Draws the waypoint elements published in `waypoints` (takes its list
+// lock).
+void DrawWaypointElements(const nav::WaypointStore& waypoints,
+                          const mapdata::MapDrawContext& context);
 
-// The published waypoint elements as tap points; the caller holds
-// WaypointListLock while it uses them.
-std::vector<TapPoint> WaypointTapPoints();
+// The waypoint elements published in `waypoints` as tap points; the caller
+// holds its list lock while it uses them.
+std::vector<TapPoint> WaypointTapPoints(const nav::WaypointStore& waypoints);
 
 }  // namespace map

@@ -60,7 +60,7 @@ ParsedCoordinates ParseCoordinates(std::wstring_view text);
 struct MapFileChoice {
     std::function<std::optional<std::wstring>()> chooser;
     bool haveFix = false;
-    core::WaypointRecord position;        // the current position (copied under MapLock)
+    core::WaypointRecord position;       // the current position (the published one)
     double mapRadius = 16.0;             // the map radius setting, user's distance unit
     double earthRadiusInUnit = 6371.0;   // the earth radius in the user's distance unit
 };

@@ -1,10 +1,9 @@
 #pragma once
-// The current-position record and the destination.
+// The destination.
 //
-// g_mapFix is the aircraft's position as the map and the navigation use it;
-// read and write it only under services::MapLock. g_destination is the waypoint
-// flown to; read and write it only under services::TaskLock. Positions are in
-// radians, longitude positive west.
+// g_destination is the waypoint flown to; read and write it only under
+// services::TaskLock. The aircraft's position is the published snapshot's
+// (gps::PositionOf). Positions are in radians, longitude positive west.
 
 #include <string_view>
 
@@ -12,22 +11,13 @@
 
 namespace nav {
 
-extern core::WaypointRecord g_mapFix;
 extern core::WaypointRecord g_destination;
 
-// Copies taken under the records' locks.
-core::WaypointRecord CopyMapFix();
+// A copy taken under services::TaskLock.
 core::WaypointRecord CopyDestination();
 
-// Puts the current-position record at (latitude, lonWest) with its unit
-// vector, and clears its altitude, altitude-known flag and flags.
-void ResetCurrentPosition(double latitude, double lonWest);
-
-// Moves the current-position record to (latitude, lonWest) and recomputes
-// its unit vector; the rest of the record stays.
-void MoveCurrentPosition(double latitude, double lonWest);
-
-// The destination becomes a copy of the current-position record, named name.
-void SetDestinationToCurrentPosition(std::wstring_view name);
+// The destination becomes a copy of `position` (the current position),
+// named name.
+void SetDestinationToCurrentPosition(const core::WaypointRecord& position, std::wstring_view name);
 
 }  // namespace nav

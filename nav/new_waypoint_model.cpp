@@ -301,7 +301,8 @@ std::optional<platform::MessageBoxRequest> NewWaypointModel::NoAltitudeQuestion(
     return Box(ids::kIdsNoAltitudeCaption, ids::kIdsNoAltitudeQuestion, kQuestion);
 }
 
-NewWaypointResult NewWaypointModel::Accept(CWaypointFile& file, platform::SettingsStore& store) {
+NewWaypointResult NewWaypointModel::Accept(WaypointStore& waypoints,
+                                           platform::SettingsStore& store) {
     const std::wstring_view typed = SkipBlanks(fields.name);
     const bool commentedOut = !typed.empty() && typed.front() == L';';
     if (NothingToWrite()) return {NewWaypointOutcome::kNothingWritten};
@@ -330,7 +331,7 @@ NewWaypointResult NewWaypointModel::Accept(CWaypointFile& file, platform::Settin
         return {NewWaypointOutcome::kInitialPosition};
     }
     return mapPointMode_ ? AcceptMapPoint(latitude, lonWest)
-                         : AcceptWaypoint(file, latitude, lonWest);
+                         : AcceptWaypoint(waypoints, latitude, lonWest);
 }
 
 NewWaypointResult NewWaypointModel::AcceptMapPoint(double latitude, double lonWest) {
@@ -350,13 +351,13 @@ NewWaypointResult NewWaypointModel::AcceptMapPoint(double latitude, double lonWe
     return {NewWaypointOutcome::kMapPoint};
 }
 
-NewWaypointResult NewWaypointModel::AcceptWaypoint(CWaypointFile& file, double latitude,
+NewWaypointResult NewWaypointModel::AcceptWaypoint(WaypointStore& waypoints, double latitude,
                                                    double lonWest) {
     const NameAndExtension named = ParseNameField(fields.name);
     if (!named.name.empty() && named.name.front() == L';') {
         // A name commented out is neither written nor listed; an edited
         // waypoint renamed so is taken out of the file and the list.
-        if (editIndex >= 0 && !DeleteWaypointEntry(file, editIndex))
+        if (editIndex >= 0 && !DeleteWaypointEntry(waypoints, editIndex))
             return {NewWaypointOutcome::kRefused, kNameEdit};
         return {NewWaypointOutcome::kNothingWritten};
     }
@@ -383,9 +384,9 @@ NewWaypointResult NewWaypointModel::AcceptWaypoint(CWaypointFile& file, double l
     }
     if (fields.marker != 0 && record.altitudeKnown) record.flags |= core::kMarkerFlag;
 
-    const std::optional<int> index = editIndex >= 0
-                                         ? EditWaypoint(file, editIndex, record, &named.extension)
-                                         : AddWaypoint(file, record, &named.extension);
+    const std::optional<int> index =
+        editIndex >= 0 ? EditWaypoint(waypoints, editIndex, record, &named.extension)
+                       : AddWaypoint(waypoints, record, &named.extension);
     if (!index) return Refusal(kNameEdit, ids::kIdsNameCaption, ids::kIdsWaypointNotWritten);
     return {NewWaypointOutcome::kAdded, 0, *index};
 }

@@ -8,7 +8,7 @@
 // converted with 3.2808), angles as degrees, minutes and seconds. The model
 // shows no box: its questions and refusals are boxes (texts from the string
 // table) it returns for the dialog to show. UI thread; the list is changed
-// under WaypointListLock (waypoint_edit.h).
+// under the store's list lock (waypoint_edit.h).
 
 #include <optional>
 #include <string>
@@ -22,6 +22,8 @@
 #include "resources/ids/new_waypoint_dialog.h"
 
 namespace nav {
+
+struct WaypointStore;
 
 // Controls a refusal focuses.
 using xrc::new_waypoint_dialog::kAltitudeEdit;
@@ -164,7 +166,8 @@ class NewWaypointModel {
     // back to the altitude field, and Accept is not called). Then Accept
     // checks and writes; a refusal carries its box.
     [[nodiscard]] std::optional<platform::MessageBoxRequest> NoAltitudeQuestion() const;
-    [[nodiscard]] NewWaypointResult Accept(CWaypointFile& file, platform::SettingsStore& store);
+    [[nodiscard]] NewWaypointResult Accept(WaypointStore& waypoints,
+                                           platform::SettingsStore& store);
 
   private:
     void FillPosition(const core::WaypointRecord& record);
@@ -172,7 +175,7 @@ class NewWaypointModel {
     std::optional<NewWaypointResult> CheckPosition(double& latitude, double& lonWest) const;
     bool NothingToWrite() const;
     NewWaypointResult AcceptMapPoint(double latitude, double lonWest);
-    NewWaypointResult AcceptWaypoint(CWaypointFile& file, double latitude, double lonWest);
+    NewWaypointResult AcceptWaypoint(WaypointStore& waypoints, double latitude, double lonWest);
 
     bool metres_;
     bool mapPointMode_;

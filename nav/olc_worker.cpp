@@ -6,19 +6,15 @@
 #include <stop_token>
 #include <utility>
 
+#include "core/waypoint_course.h"
 #include "nav/current_position.h"
 #include "nav/destination_queue.h"
 #include "nav/olc_search.h"
 #include "nav/olc_settings.h"
-#include "nav/olc_worker_group.h"
-#include "core/waypoint_course.h"
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 
 namespace nav {
-
-std::shared_ptr<OlcControlBlock> g_olcControl;
-std::optional<core::WaypointRecord> g_olcLastPoint;
 
 namespace {
 
@@ -30,8 +26,6 @@ constexpr double kPercent = 100.0;
 constexpr auto kClosingPointPoll = std::chrono::milliseconds(250);
 constexpr std::string_view kPerformanceSection = "Performance\\OLC";
 
-WorkerGroup g_olcWorkers;
-
 void MarkStopped(OlcControlBlock& block) {
     block.abandon = true;
     block.stop = true;
@@ -40,9 +34,9 @@ void MarkStopped(OlcControlBlock& block) {
     block.wake.notify_all();
 }
 
-core::WaypointRecord ClosingPoint(bool toDestination) {
+core::WaypointRecord ClosingPoint(bool toDestination, const gps::NavBoard& board) {
     if (toDestination && g_destinationValid != 0) return CopyDestination();
-    return CopyMapFix();
+    return gps::PositionOf(*board.Current());
 }
 
 // What one search works from, read under the block's lock.
@@ -88,13 +82,14 @@ void WritePerformance(std::uint32_t elapsedMs, std::size_t pointCount) {
 // over it and what the last search was made with.
 class OlcWorkerState {
   public:
-    explicit OlcWorkerState(OlcControlBlock& block) : block_(block) {}
+    OlcWorkerState(OlcControlBlock& block, const gps::NavBoard& board)
+        : block_(block), board_(board) {}
 
     // One round: a search when something changed, else a wait.
     void Step() {
         const std::uint32_t started = platform::TickCount();
         SearchInput input = ReadInput(block_, trail_.size());
-        const core::WaypointRecord closing = ClosingPoint(input.toDestination);
+        const core::WaypointRecord closing = ClosingPoint(input.toDestination, board_);
         if (!Changed(input, closing)) {
             WaitForChange(block_, input);
             return;
@@ -148,6 +143,7 @@ class OlcWorkerState {
     }
 
     OlcControlBlock& block_;
+    const gps::NavBoard& board_;
     std::vector<core::WaypointRecord> trail_;
     std::optional<OlcSearch> search_;
     std::optional<core::WaypointRecord> lastClosing_;
@@ -158,41 +154,42 @@ class OlcWorkerState {
 
 }  // namespace
 
-int OlcThreadProc(const std::shared_ptr<OlcControlBlock>& block) {
+int OlcThreadProc(const std::shared_ptr<OlcControlBlock>& block, const gps::NavBoard& board) {
     if (!block) return kNullBlockExit;
     {
         const platform::CriticalSectionLock lock(block->lock);
         block->resultValid = false;
     }
     block->notRunning = false;
-    OlcWorkerState state(*block);
+    OlcWorkerState state(*block, board);
     while (!block->stop)
         state.Step();
     block->notRunning = true;
     return kStoppedExit;
 }
 
-void StartOlcThread(const OlcSettings& settings) {
-    const platform::CriticalSectionLock lock(OlcLock);
-    StopOlcThread();
+void StartOlcThread(OlcState& olc, const OlcSettings& settings) {
+    const platform::CriticalSectionLock lock(olc.lock);
+    StopOlcThread(olc);
     auto block = std::make_shared<OlcControlBlock>();
     block->legCount = std::clamp(settings.LegCount(), 1, kMaxOlcLegs);
     block->weights = settings.weights;
     block->toDestination = settings.toDestination;
     block->minSpacing = settings.minSpacing;
-    g_olcLastPoint.reset();
-    const bool started = g_olcWorkers.Start([block](const std::stop_token& token) {
-        const std::stop_callback onStop(token, [&block] { MarkStopped(*block); });
-        LowerThisThreadPriority(kLowestPriority);
-        OlcThreadProc(block);
-    });
-    if (started) g_olcControl = std::move(block);
+    olc.lastPoint.reset();
+    const bool started =
+        olc.workers.Start([block, &board = olc.board](const std::stop_token& token) {
+            const std::stop_callback onStop(token, [&block] { MarkStopped(*block); });
+            LowerThisThreadPriority(kLowestPriority);
+            OlcThreadProc(block, board);
+        });
+    if (started) olc.control = std::move(block);
 }
 
-void ApplyOlcSettings(const OlcSettings& settings) {
-    const platform::CriticalSectionLock lock(OlcLock);
-    if (!g_olcControl) return;
-    OlcControlBlock& block = *g_olcControl;
+void ApplyOlcSettings(OlcState& olc, const OlcSettings& settings) {
+    const platform::CriticalSectionLock lock(olc.lock);
+    if (!olc.control) return;
+    OlcControlBlock& block = *olc.control;
     block.minSpacing = settings.minSpacing;
     {
         const platform::CriticalSectionLock blockLock(block.lock);
@@ -204,28 +201,27 @@ void ApplyOlcSettings(const OlcSettings& settings) {
     block.wake.notify_all();
 }
 
-void StopOlcThread() {
-    const platform::CriticalSectionLock lock(OlcLock);
-    if (!g_olcControl) return;
-    MarkStopped(*g_olcControl);
-    g_olcControl.reset();
+void StopOlcThread(OlcState& olc) {
+    const platform::CriticalSectionLock lock(olc.lock);
+    if (!olc.control) return;
+    MarkStopped(*olc.control);
+    olc.control.reset();
 }
 
-bool StopOlcThreadsAndWait(std::uint32_t limitMs) {
-    StopOlcThread();
-    return g_olcWorkers.StopAll(limitMs);
+bool StopOlcThreadsAndWait(OlcState& olc, std::uint32_t limitMs) {
+    StopOlcThread(olc);
+    return olc.workers.StopAll(limitMs);
 }
 
-void AddOlcPoint(const core::WaypointRecord* fix) {
-    const platform::CriticalSectionLock lock(OlcLock);
-    OlcControlBlock* const block = g_olcControl.get();
+void AddOlcPoint(OlcState& olc, const core::WaypointRecord* fix) {
+    const platform::CriticalSectionLock lock(olc.lock);
+    OlcControlBlock* const block = olc.control.get();
     if (fix == nullptr || block == nullptr || block->abandon || block->notRunning) {
-        g_olcLastPoint.reset();
+        olc.lastPoint.reset();
         return;
     }
-    if (g_olcLastPoint && core::CourseAndDistance(*g_olcLastPoint, *fix) < block->minSpacing)
-        return;
-    g_olcLastPoint = *fix;
+    if (olc.lastPoint && core::CourseAndDistance(*olc.lastPoint, *fix) < block->minSpacing) return;
+    olc.lastPoint = *fix;
     {
         const platform::CriticalSectionLock blockLock(block->lock);
         block->points.push_back(*fix);
@@ -233,18 +229,18 @@ void AddOlcPoint(const core::WaypointRecord* fix) {
     block->wake.notify_all();
 }
 
-std::optional<float> TakeNewOlcResult() {
-    const platform::CriticalSectionLock lock(OlcLock);
-    if (!g_olcControl) return std::nullopt;
-    const platform::CriticalSectionLock blockLock(g_olcControl->lock);
-    if (!g_olcControl->resultValid) return std::nullopt;
-    g_olcControl->resultValid = false;
-    return g_olcControl->result;
+std::optional<float> TakeNewOlcResult(OlcState& olc) {
+    const platform::CriticalSectionLock lock(olc.lock);
+    if (!olc.control) return std::nullopt;
+    const platform::CriticalSectionLock blockLock(olc.control->lock);
+    if (!olc.control->resultValid) return std::nullopt;
+    olc.control->resultValid = false;
+    return olc.control->result;
 }
 
-std::shared_ptr<OlcControlBlock> CurrentOlcControl() {
-    const platform::CriticalSectionLock lock(OlcLock);
-    return g_olcControl;
+std::shared_ptr<OlcControlBlock> CurrentOlcControl(OlcState& olc) {
+    const platform::CriticalSectionLock lock(olc.lock);
+    return olc.control;
 }
 
 }  // namespace nav

@@ -6,8 +6,8 @@
 // position or, with "toDestination", at the destination, and stores the result (km) in its control
 // block for the display texts to show once.
 //
-// Each run has its own control block, shared by the worker and
-// g_olcControl. A stop marks the block it stops and lets go of it; the
+// Each run has its own control block, shared by the worker and the
+// OlcState's `control`. A stop marks the block it stops and lets go of it; the
 // worker frees it when it ends. A worker only ever touches its own block, so
 // a stopped worker finishing late never disturbs the next one.
 //
@@ -16,8 +16,9 @@
 // between searches it sleeps until a new point arrives, a stop or a
 // settings change wakes it, or it is time to look at the closing point.
 //
-// Locks: OlcLock before a block's own lock. The worker takes services::TaskLock
-// or services::MapLock only to copy the closing point, never with a block lock.
+// Locks: the OlcState's lock (the OLC lock) before a block's own lock. The
+// worker takes services::TaskLock only to copy the closing point, never with
+// a block lock.
 
 #include <atomic>
 #include <condition_variable>
@@ -28,13 +29,12 @@
 #include <vector>
 
 #include "core/waypoint_record.h"
+#include "gps/nav_fix.h"
 #include "nav/olc_settings.h"
+#include "nav/olc_worker_group.h"
 #include "platform/critical_section.h"
 
 namespace nav {
-
-// Guards g_olcControl and g_olcLastPoint.
-inline platform::CriticalSection OlcLock;
 
 struct OlcControlBlock {
     // Guards points, result, resultValid, legCount, weights, toDestination
@@ -56,7 +56,8 @@ struct OlcControlBlock {
     bool toDestination = false;
     int legCount = 1;  // 1..8
     OlcWeights weights{};
-    // The least distance (km) between two kept trail points; under OlcLock.
+    // The least distance (km) between two kept trail points; under the OLC
+    // lock.
     float minSpacing = -1.0F;
     // Counts settings changes; the worker searches again after one.
     std::uint32_t settingsChanges = 0;
@@ -69,43 +70,62 @@ struct OlcControlBlock {
     std::atomic<std::uint32_t> searches{0};
 };
 
-// The running block, or null. Under OlcLock.
-extern std::shared_ptr<OlcControlBlock> g_olcControl;
-// The last trail point kept, or nothing. Under OlcLock.
-extern std::optional<core::WaypointRecord> g_olcLastPoint;
+// The optimiser's state: the running block and the last trail point kept,
+// under the OLC lock, and every worker started so far. The program owns one
+// (app/) and hands it to the map's feed, the position texts and shut-down;
+// a test owns one of its own. The workers close the flight at the position
+// published on `board`, which outlives the state.
+struct OlcState {
+    explicit OlcState(const gps::NavBoard& published) : board(published) {}
+    OlcState(const OlcState&) = delete;
+    OlcState& operator=(const OlcState&) = delete;
+
+    // The OLC lock: guards control and lastPoint.
+    platform::CriticalSection lock;
+    // The running block, or null. Under lock.
+    std::shared_ptr<OlcControlBlock> control;
+    // The last trail point kept, or nothing. Under lock.
+    std::optional<core::WaypointRecord> lastPoint;
+
+    const gps::NavBoard& board;
+    // Last: destroyed first, so every worker has ended (or been left to
+    // end) before the rest goes.
+    WorkerGroup workers;
+};
 
 // Stops a running worker, then starts a new one with an empty trail and
 // the weights, leg count, closing choice and spacing of `settings`.
-void StartOlcThread(const OlcSettings& settings);
+void StartOlcThread(OlcState& olc, const OlcSettings& settings);
 
 // Hands the settings the options page applied to the running worker, which
 // takes the leg count, weights, closing choice and spacing over and
 // searches again; without a running worker nothing happens.
-void ApplyOlcSettings(const OlcSettings& settings);
+void ApplyOlcSettings(OlcState& olc, const OlcSettings& settings);
 
 // Marks the running block stopped and abandoned and lets go of it without
 // waiting; its worker ends by itself.
-void StopOlcThread();
+void StopOlcThread(OlcState& olc);
 
 // Shut-down: StopOlcThread, then waits up to limitMs for every worker
 // started so far (those still running then are left to end by themselves).
 // True when all have ended.
-bool StopOlcThreadsAndWait(std::uint32_t limitMs);
+bool StopOlcThreadsAndWait(OlcState& olc, std::uint32_t limitMs);
 
 // A new position (null: none). Kept when a worker runs and takes points and
 // the fix is at least the settings' minSpacing km from the last kept point; without a
 // running worker, or with no fix, the last kept point is forgotten.
-void AddOlcPoint(const core::WaypointRecord* fix);
+void AddOlcPoint(OlcState& olc, const core::WaypointRecord* fix);
 
 // The display pass: the result (km) when a new one was stored since the
 // last call, which takes it.
-std::optional<float> TakeNewOlcResult();
+std::optional<float> TakeNewOlcResult(OlcState& olc);
 
-// The running block (null when none), taken under OlcLock.
-std::shared_ptr<OlcControlBlock> CurrentOlcControl();
+// The running block (null when none), taken under the OLC lock.
+std::shared_ptr<OlcControlBlock> CurrentOlcControl(OlcState& olc);
 
-// The worker's body: runs searches on block until it is stopped. Returns 31
-// for a null block, 30 when stopped.
-int OlcThreadProc(const std::shared_ptr<OlcControlBlock>& block);
+// The worker's body: runs searches on block until it is stopped, closing
+// at the position published on `board` (or the destination). Returns 31 for
+// a null block, 30 when stopped.
+int OlcThreadProc(const std::shared_ptr<OlcControlBlock>& block, const gps::NavBoard& board);
 
 }  // namespace nav

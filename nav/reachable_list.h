@@ -5,8 +5,8 @@
 // chosen waypoint.
 //
 // Altitudes are in feet inside, shown in the altitude unit; distances in
-// km inside, shown in the distance unit. The caller holds
-// WaypointListLock while ranking (the list is read). UI thread.
+// km inside, shown in the distance unit. The caller holds the waypoint
+// store's list lock while ranking (the list is read). UI thread.
 
 #include <memory>
 #include <string>

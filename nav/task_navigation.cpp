@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 #include "core/units.h"
@@ -380,7 +381,8 @@ void UpdateTaskNavigation(texts::DisplayTexts& texts, TaskState& tasks, CTask* t
                           const core::WaypointRecord* fix, float timeHours,
                           const gps::NavSnapshot& published, const NavigationSettings& settings) {
     NavigationFix values;
-    values.position = fix != nullptr ? *fix : CopyMapFix();
+    assert(fix != nullptr);
+    values.position = *fix;
     values.timeHours = timeHours;
     values.groundSpeedKt = published.speedKt;
     values.altitudeFt = published.pressureKnown ? published.pressureAltitude : published.gpsAltitude;

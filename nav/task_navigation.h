@@ -69,7 +69,7 @@ struct NavigationFix {
 // is ignored), while navigation is active and a target is set; it writes
 // the task distance into `texts`. Ground speed and altitude come from
 // `published`, the snapshot the caller took, for the overload given a
-// position.
+// position (`fix`, never null).
 void UpdateTaskNavigation(texts::DisplayTexts& texts, TaskState& tasks, CTask* task,
                           const core::WaypointRecord* fix, float timeHours,
                           const gps::NavSnapshot& published, const NavigationSettings& settings);

@@ -169,7 +169,7 @@ LegEstimate WalkLegs(TaskStatsControl& block, const CTaskPoint* timed,
         {
             const auto lock = LockTask(block);
             if (!lock.owns_lock() || block.stop) break;
-            const core::WaypointRecord position = CopyMapFix();
+            const core::WaypointRecord position = gps::PositionOf(*block.sources->board.Current());
             AddLegEstimate(*block.tasks, *point, timed, context, position, useWind, sums);
             if (point == target)
                 mark = {sums.altitude - (safety + KnownAltitude(*point)), sums.time};

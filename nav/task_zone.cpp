@@ -1,6 +1,7 @@
 #include "nav/task_zone.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "core/angles.h"
@@ -149,7 +150,8 @@ void AddSector(const CTaskPoint& p, std::vector<ZoneShape>& shapes) {
 
 int IsFixInTaskPointZone(CTaskPoint* p, float* outDistance, int slot,
                          const core::WaypointRecord* fix, const CTaskPoint* finish) {
-    const core::WaypointRecord position = fix != nullptr ? *fix : CopyMapFix();
+    assert(fix != nullptr);
+    const core::WaypointRecord& position = *fix;
     if (outDistance != nullptr) *outDistance = core::CourseAndDistance(position, p->target);
     int& stored = p->zoneState.at(static_cast<std::size_t>(slot));
     const int oldState = stored;

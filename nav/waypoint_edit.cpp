@@ -7,12 +7,13 @@
 #include "nav/waypoint_list.h"
 #include "nav/waypoint_loader.h"
 #include "nav/waypoint_map_elements.h"
+#include "nav/waypoint_store.h"
 
 namespace nav {
 namespace {
 
-bool Usable(const CWaypointFile& file) {
-    return file.IsOpen() && !g_waypointLoader.Running();
+bool Usable(const WaypointStore& store) {
+    return store.file.IsOpen() && !store.loader.Running();
 }
 
 // Appends the record and reads it back from its new line. Null when the
@@ -43,10 +44,10 @@ std::unique_ptr<WaypointMapElement> ElementFor(const CWaypointEntry& entry) {
     }
 }
 
-void PublishElement(std::unique_ptr<WaypointMapElement> element) {
+void PublishElement(WaypointStore& store, std::unique_ptr<WaypointMapElement> element) {
     if (!element) return;
     try {
-        g_waypointMapElements.push_back(std::move(element));
+        store.mapElements.push_back(std::move(element));
     } catch (const std::bad_alloc&) {
         // The waypoint is listed; only its map symbol is missing.
     }
@@ -54,43 +55,46 @@ void PublishElement(std::unique_ptr<WaypointMapElement> element) {
 
 }  // namespace
 
-std::optional<int> AddWaypoint(CWaypointFile& file, const core::WaypointRecord& record,
+std::optional<int> AddWaypoint(WaypointStore& store, const core::WaypointRecord& record,
                                const core::MapExtension* extension) {
-    if (!Usable(file)) return std::nullopt;
+    if (!Usable(store)) return std::nullopt;
+    CWaypointFile& file = store.file;
     auto entry = AppendAndReadBack(file, record, extension);
     if (!entry) return std::nullopt;
     const std::uint64_t line = entry->lineOffset;
     const core::WaypointRecord written = entry->record;
     auto element = ElementFor(*entry);
 
-    const platform::CriticalSectionLock lock(WaypointListLock);
-    const int index = g_waypoints.Insert(std::move(entry));
+    const platform::CriticalSectionLock lock(store.listLock);
+    const int index = store.list.Insert(std::move(entry));
     if (index < 0) {
         file.DeleteWaypoint(line, written);
         return std::nullopt;
     }
-    PublishElement(std::move(element));
+    PublishElement(store, std::move(element));
     return index;
 }
 
-bool DeleteWaypointEntry(CWaypointFile& file, int index) {
-    if (!Usable(file)) return false;
+bool DeleteWaypointEntry(WaypointStore& store, int index) {
+    if (!Usable(store)) return false;
+    CWaypointFile& file = store.file;
     std::unique_ptr<CWaypointEntry> removed;
-    const platform::CriticalSectionLock lock(WaypointListLock);
-    const CWaypointEntry* entry = g_waypoints.At(index);
+    const platform::CriticalSectionLock lock(store.listLock);
+    const CWaypointEntry* entry = store.list.At(index);
     if (entry == nullptr || !file.DeleteWaypoint(entry->lineOffset, entry->record)) return false;
-    removed = g_waypoints.Remove(index);
+    removed = store.list.Remove(index);
     return true;
 }
 
-std::optional<int> EditWaypoint(CWaypointFile& file, int index, const core::WaypointRecord& record,
+std::optional<int> EditWaypoint(WaypointStore& store, int index, const core::WaypointRecord& record,
                                 const core::MapExtension* extension) {
-    if (!Usable(file)) return std::nullopt;
+    if (!Usable(store)) return std::nullopt;
+    CWaypointFile& file = store.file;
     std::uint64_t oldLine = 0;
     core::WaypointRecord old;
     {
-        const platform::CriticalSectionLock lock(WaypointListLock);
-        const CWaypointEntry* entry = g_waypoints.At(index);
+        const platform::CriticalSectionLock lock(store.listLock);
+        const CWaypointEntry* entry = store.list.At(index);
         if (entry == nullptr) return std::nullopt;
         oldLine = entry->lineOffset;
         old = entry->record;
@@ -105,11 +109,11 @@ std::optional<int> EditWaypoint(CWaypointFile& file, int index, const core::Wayp
     auto element = ElementFor(*entry);
 
     std::unique_ptr<CWaypointEntry> removed;
-    const platform::CriticalSectionLock lock(WaypointListLock);
-    removed = g_waypoints.Remove(index);
+    const platform::CriticalSectionLock lock(store.listLock);
+    removed = store.list.Remove(index);
     // The list just shrank, so the insertion needs no room and cannot fail.
-    const int newIndex = g_waypoints.Insert(std::move(entry));
-    PublishElement(std::move(element));
+    const int newIndex = store.list.Insert(std::move(entry));
+    PublishElement(store, std::move(element));
     return newIndex;
 }
 

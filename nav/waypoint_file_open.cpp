@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "nav/waypoint_loader.h"
+#include "nav/waypoint_store.h"
 #include "platform/settings_store.h"
 
 namespace nav {
@@ -41,17 +42,18 @@ bool WaypointFileChooserInstalled() {
     return static_cast<bool>(Chooser());
 }
 
-WaypointFileOpen OpenWaypointFile(CWaypointFile& file, std::wstring& path, bool openMode,
+WaypointFileOpen OpenWaypointFile(WaypointStore& store, std::wstring& path, bool openMode,
                                   bool noDialog, bool useThread) {
+    CWaypointFile& file = store.file;
     if (!noDialog) {
-        const auto chosen = Choose(openMode, g_waypointFileName.Get());
+        const auto chosen = Choose(openMode, store.fileName.Get());
         if (!chosen) return {0, file.IsOpen()};
         path = *chosen;
     }
-    g_waypointLoader.Stop(platform::WorkerThread::kDefaultStopLimitMs);
+    store.loader.Stop(platform::WorkerThread::kDefaultStopLimitMs);
 
     const bool opened = file.OpenWaypoints(path);
-    g_waypointFileName.Set(path);
+    store.fileName.Set(path);
     platform::AppSettings().WriteString("Settings", "WaypointFile", std::wstring_view(path));
     WaypointFileOpen result{1, opened};
     if (!opened) {
@@ -59,30 +61,30 @@ WaypointFileOpen OpenWaypointFile(CWaypointFile& file, std::wstring& path, bool 
         return result;
     }
 
-    ClearPublishedWaypoints();
+    ClearPublishedWaypoints(store);
     if (useThread) {
-        g_waypointLoader.Start(file.GetFullPath());
+        store.loader.Start(file.GetFullPath());
     } else {
-        result.reports = LoadWaypoints(file).reports;
+        result.reports = LoadWaypoints(store, file).reports;
     }
     return result;
 }
 
-WaypointFileOpen EnsureWaypointFileOpen(CWaypointFile& file) {
-    if (g_waypointLoader.Running()) return {};
+WaypointFileOpen EnsureWaypointFileOpen(WaypointStore& store) {
+    if (store.loader.Running()) return {};
     WaypointFileOpen result;
-    if (!file.IsOpen()) {
-        std::wstring path = g_waypointFileName.Get();
-        result = OpenWaypointFile(file, path, true, false, false);
+    if (!store.file.IsOpen()) {
+        std::wstring path = store.fileName.Get();
+        result = OpenWaypointFile(store, path, true, false, false);
     }
-    result.open = file.IsOpen();
+    result.open = store.file.IsOpen();
     return result;
 }
 
-void CloseWaypoints(std::uint32_t timeoutMs) {
-    g_waypointLoader.Stop(timeoutMs);
-    g_waypointFile.Close();
-    ClearPublishedWaypoints();
+void CloseWaypoints(WaypointStore& store, std::uint32_t timeoutMs) {
+    store.loader.Stop(timeoutMs);
+    store.file.Close();
+    ClearPublishedWaypoints(store);
 }
 
 }  // namespace nav

@@ -15,10 +15,7 @@
 
 namespace nav {
 
-// The open waypoint file, for the program's lifetime, and its full path
-// ("WaypointFile" in "Settings").
-extern CWaypointFile g_waypointFile;
-inline core::SharedText g_waypointFileName;
+struct WaypointStore;
 
 // Asks the pilot for a waypoint file: an open dialog in open mode (with a
 // create prompt), a save dialog otherwise (no overwrite prompt), starting at
@@ -36,12 +33,13 @@ using WaypointFileChooser =
 void SetWaypointFileChooser(WaypointFileChooser chooser);
 bool WaypointFileChooserInstalled();
 
-// Opens a waypoint file into `file`: unless noDialog, the chooser picks the
-// path first (0 when cancelled). A running background load is stopped. The
-// file is opened for reading and writing, created when missing; the name is
-// stored in g_waypointFileName and "WaypointFile". When it opened, the
-// waypoint list is emptied and filled from the file: by the background
-// loader with useThread (which reports to the main window), else at once.
+// Opens a waypoint file into the store's file: unless noDialog, the chooser
+// picks the path first (0 when cancelled). The store's running background
+// load is stopped. The file is opened for reading and writing, created when
+// missing; the name is stored in the store's fileName and "WaypointFile".
+// When it opened, the store's list is emptied and filled from the file: by
+// its background loader with useThread (which reports to the main window),
+// else at once.
 // `chosen` is 1 whenever a path was chosen, also when the file could not
 // be opened (the list is then untouched); `reports` holds the boxes the
 // caller shows: the file's error box when it did not open, else what an
@@ -51,16 +49,17 @@ struct WaypointFileOpen {
     bool open = false;  // the file is open for use
     std::vector<platform::MessageBoxRequest> reports = {};
 };
-[[nodiscard]] WaypointFileOpen OpenWaypointFile(CWaypointFile& file, std::wstring& path,
+[[nodiscard]] WaypointFileOpen OpenWaypointFile(WaypointStore& store, std::wstring& path,
                                                 bool openMode, bool noDialog, bool useThread);
 
-// Whether `file` is open for use (`open`): false while the background
-// loader runs; when it is not open, it is opened from g_waypointFileName
-// (with the chooser, inline) first, and `reports` says what that found.
-[[nodiscard]] WaypointFileOpen EnsureWaypointFileOpen(CWaypointFile& file = g_waypointFile);
+// Whether the store's file is open for use (`open`): false while the
+// background loader runs; when it is not open, it is opened from the
+// store's fileName (with the chooser, inline) first, and `reports` says
+// what that found.
+[[nodiscard]] WaypointFileOpen EnsureWaypointFileOpen(WaypointStore& store);
 
-// Shut-down: stops the background loader (waiting up to timeoutMs), closes
-// the waypoint file and frees the waypoint list and its map elements.
-void CloseWaypoints(std::uint32_t timeoutMs);
+// Shut-down: stops the store's background loader (waiting up to
+// timeoutMs), closes its waypoint file and frees its list and map elements.
+void CloseWaypoints(WaypointStore& store, std::uint32_t timeoutMs);
 
 }  // namespace nav

@@ -86,12 +86,4 @@ class WaypointListBuilder {
     std::vector<Key> keys_;
 };
 
-// Guards g_waypoints and g_waypointMapElements (waypoint_map_elements.h).
-// The map and the navigation threads read them while the user interface
-// changes single entries and the loader publishes a newly read file.
-inline platform::CriticalSection WaypointListLock;
-
-// The waypoints of the open waypoint file. Only under WaypointListLock.
-extern WaypointList g_waypoints;
-
 }  // namespace nav

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "nav/waypoint_store.h"
 #include "platform/thread_priority.h"
 #include "platform/ui_post.h"
 #include "services/file_reports.h"
@@ -35,14 +36,14 @@ LoadResult AddElement(WaypointMapHook& hook, const CWaypointEntry& entry,
 // Publishes unless a stop was asked for; the test and the swap are made
 // under the lock, so a load that was asked to stop never overwrites what the
 // one who stopped it publishes afterwards.
-bool PublishLoaded(LoadedWaypoints& loaded, const std::stop_token& stop) {
+bool PublishLoaded(WaypointStore& store, LoadedWaypoints& loaded, const std::stop_token& stop) {
     const auto hook = GetWaypointMapHook();
-    const platform::CriticalSectionLock lock(WaypointListLock);
+    const platform::CriticalSectionLock lock(store.listLock);
     if (stop.stop_requested()) return false;
     if (hook) hook->ElementsReplaced();
-    swap(g_waypoints, loaded.list);
-    g_waypointMapElements.swap(loaded.elements);
-    g_waypointsLoaded = 1;
+    swap(store.list, loaded.list);
+    store.mapElements.swap(loaded.elements);
+    store.loaded = 1;
     return true;
 }
 
@@ -94,30 +95,31 @@ LoadResult ReadAllWaypoints(CWaypointFile& file, LoadedWaypoints& loaded, std::s
     return result;
 }
 
-void PublishWaypoints(LoadedWaypoints& loaded) {
-    PublishLoaded(loaded, {});
+void PublishWaypoints(WaypointStore& store, LoadedWaypoints& loaded) {
+    PublishLoaded(store, loaded, {});
 }
 
-void ClearPublishedWaypoints() {
+void ClearPublishedWaypoints(WaypointStore& store) {
     LoadedWaypoints empty;
     {
         const auto hook = GetWaypointMapHook();
-        const platform::CriticalSectionLock lock(WaypointListLock);
+        const platform::CriticalSectionLock lock(store.listLock);
         if (hook) hook->ElementsReplaced();
-        swap(g_waypoints, empty.list);
-        g_waypointMapElements.swap(empty.elements);
-        g_waypointsLoaded = 0;
+        swap(store.list, empty.list);
+        store.mapElements.swap(empty.elements);
+        store.loaded = 0;
     }
 }
 
-WaypointLoad LoadWaypoints(CWaypointFile& file) {
+WaypointLoad LoadWaypoints(WaypointStore& store, CWaypointFile& file) {
     LoadedWaypoints loaded;
     const LoadResult result = ReadAllWaypoints(file, loaded);
-    PublishWaypoints(loaded);
+    PublishWaypoints(store, loaded);
     return {result, std::move(loaded.reports)};
 }
 
-WaypointLoader::WaypointLoader() : state_(std::make_shared<State>()) {}
+WaypointLoader::WaypointLoader(WaypointStore& store)
+    : store_(store), state_(std::make_shared<State>()) {}
 
 WaypointLoader::~WaypointLoader() {
     Stop(thread_.StopLimit());
@@ -128,8 +130,8 @@ bool WaypointLoader::Start(std::wstring path, platform::WindowId window) {
     auto state = std::make_shared<State>();
     state->running = true;
     state_ = state;
-    const bool started =
-        thread_.Start([state, path = std::move(path), window](std::stop_token stop) {
+    const bool started = thread_.Start(
+        [&store = store_, state, path = std::move(path), window](std::stop_token stop) {
             platform::LowerThisThreadPriority(kLoaderNiceness);
             LoadedWaypoints loaded;
             LoadResult result = LoadResult::kFileUnreadable;
@@ -139,7 +141,7 @@ bool WaypointLoader::Start(std::wstring path, platform::WindowId window) {
                     result = ReadAllWaypoints(file, loaded, stop);
                 }
             }
-            const bool published = PublishLoaded(loaded, stop);
+            const bool published = PublishLoaded(store, loaded, stop);
             state->result = static_cast<int>(result);
             state->running.store(false, std::memory_order_release);
             if (published && window != 0) {

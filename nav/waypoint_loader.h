@@ -3,8 +3,8 @@
 // background thread.
 //
 // A load reads every record into a list and map elements of its own, sorts
-// them by name and only then publishes them: under WaypointListLock the new
-// list and elements take the place of g_waypoints and g_waypointMapElements,
+// them by name and only then publishes them: under the store's list lock
+// the new list and elements take the place of the store's (waypoint_store.h),
 // so a reader sees the old list or the whole new one, never a part.
 
 #include <atomic>
@@ -23,6 +23,8 @@
 
 namespace nav {
 
+struct WaypointStore;
+
 // How a load ended: the lParam of WM_APP_WAYPOINTSLOADED.
 enum class LoadResult : int {
     kComplete = 0,
@@ -31,9 +33,6 @@ enum class LoadResult : int {
     kElementAppendFailed = 3,  // no memory for the element list
     kFileUnreadable = 4,       // the loader could not open the file
 };
-
-// 0 while a load runs, 1 once its list is published.
-inline std::atomic<int> g_waypointsLoaded{0};
 
 struct LoadedWaypoints {
     WaypointList list;
@@ -52,23 +51,24 @@ struct LoadedWaypoints {
 LoadResult ReadAllWaypoints(CWaypointFile& file, LoadedWaypoints& loaded,
                             std::stop_token stop = {});
 
-// Swaps `loaded` with the published list and elements under
-// WaypointListLock and sets g_waypointsLoaded; `loaded` then holds what was
-// published before (free it outside the lock).
-void PublishWaypoints(LoadedWaypoints& loaded);
+// Swaps `loaded` with the store's list and elements under its list lock
+// and sets its `loaded`; `loaded` then holds what was published before
+// (free it outside the lock).
+void PublishWaypoints(WaypointStore& store, LoadedWaypoints& loaded);
 
-// Publishes an empty list and clears g_waypointsLoaded (a new file opens).
-void ClearPublishedWaypoints();
+// Publishes an empty list into `store` and clears its `loaded` (a new file
+// opens).
+void ClearPublishedWaypoints(WaypointStore& store);
 
-// Reads and publishes `file` on the calling thread: how the load ended and
-// the reports for the caller to show.
+// Reads `file` on the calling thread and publishes it into `store`: how the
+// load ended and the reports for the caller to show.
 struct WaypointLoad {
     LoadResult result = LoadResult::kComplete;
     std::vector<platform::MessageBoxRequest> reports = {};
 };
-[[nodiscard]] WaypointLoad LoadWaypoints(CWaypointFile& file);
+[[nodiscard]] WaypointLoad LoadWaypoints(WaypointStore& store, CWaypointFile& file);
 
-// The background loader. It reads the file through a read-only file object
+// The background loader of a store. It reads the file through a read-only file object
 // of its own, at a lower thread priority, and on success or failure
 // publishes what it read and posts WM_APP_WAYPOINTSLOADED (lParam: the
 // LoadResult, payload: the reports, a std::vector<platform::MessageBoxRequest>
@@ -76,7 +76,8 @@ struct WaypointLoad {
 // and posts nothing.
 class WaypointLoader {
   public:
-    WaypointLoader();
+    // Publishes into `store`, which holds the loader and so outlives it.
+    explicit WaypointLoader(WaypointStore& store);
     ~WaypointLoader();
     WaypointLoader(const WaypointLoader&) = delete;
     WaypointLoader& operator=(const WaypointLoader&) = delete;
@@ -100,11 +101,9 @@ class WaypointLoader {
         std::atomic<bool> running{false};
         std::atomic<int> result{0};
     };
+    WaypointStore& store_;
     std::shared_ptr<State> state_;
     platform::WorkerThread thread_;
 };
-
-// The program's loader.
-extern WaypointLoader g_waypointLoader;
 
 }  // namespace nav

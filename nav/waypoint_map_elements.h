@@ -4,7 +4,8 @@
 // The map draws such waypoints with point elements of its own. It installs a
 // hook at start-up that makes one element from a record and its map values;
 // the waypoint code owns the elements it gets and publishes them with the
-// waypoint list, under WaypointListLock. Without a hook no elements are made.
+// waypoint list, under the store's list lock (nav/waypoint_store.h). Without a hook no elements are
+// made.
 
 #include <memory>
 #include <vector>
@@ -32,7 +33,7 @@ class WaypointMapHook {
     virtual std::unique_ptr<WaypointMapElement> MakeElement(
         const core::WaypointRecord& record, const core::MapExtension& extension) = 0;
     // The published elements are about to be replaced: forget every
-    // reference into them. Called with WaypointListLock held.
+    // reference into them. Called with the store's list lock held.
     virtual void ElementsReplaced() {}
 };
 
@@ -48,8 +49,5 @@ inline bool WantsMapElement(const core::MapExtension& extension) {
 // only when its second value is above 0 and differs from its first, else both
 // become 0.
 core::MapExtension ElementExtension(const core::MapExtension& extension);
-
-// The elements of the waypoints in g_waypoints. Only under WaypointListLock.
-extern WaypointMapElements g_waypointMapElements;
 
 }  // namespace nav

@@ -1,12 +1,8 @@
 #include "nav/waypoint_proximity.h"
 
 #include "core/settings_values.h"
-#include "nav/current_position.h"
-#include "services/shared_locks.h"
 
 namespace nav {
-
-core::CourseResult g_proximityCourse;
 
 int NextProximityState(int previous, float distance, float radius, bool approachBand) {
     int state = 0;
@@ -35,15 +31,12 @@ int NextProximityState(int previous, float distance, float radius, bool approach
     return state;
 }
 
-int UpdateProximityState(const core::WaypointRecord& target, float& distance, float radius,
+int UpdateProximityState(ProximityState& proximity, const core::WaypointRecord& position,
+                         const core::WaypointRecord& target, float& distance, float radius,
                          bool approachBand) {
-    {
-        const platform::CriticalSectionLock lock(services::MapLock);
-        distance = core::CourseAndDistance(g_mapFix, target, &g_proximityCourse);
-    }
-    const int state = NextProximityState(g_proximityState.load(), distance, radius, approachBand);
-    g_proximityState = state;
-    return state;
+    distance = core::CourseAndDistance(position, target, &proximity.course);
+    proximity.state = NextProximityState(proximity.state, distance, radius, approachBand);
+    return proximity.state;
 }
 
 }  // namespace nav

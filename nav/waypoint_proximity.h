@@ -3,8 +3,6 @@
 // it from fix to fix: outside or inside a radius, just entered or just left,
 // and (with "AutoZoomWaypoint") an approach band just outside the radius.
 
-#include <atomic>
-
 #include "core/waypoint_course.h"
 #include "core/waypoint_record.h"
 
@@ -21,20 +19,25 @@ inline constexpr int kProximityApproachEdge = 64;   // in the band's outer part
 // reaches 1.5 times as far.
 inline constexpr float kApproachMargin = 0.5F;
 
-// The last state UpdateProximityState computed.
-inline std::atomic<int> g_proximityState{0};
-// The course from the current position to the last target (under
-// services::MapLock).
-extern core::CourseResult g_proximityCourse;
+// What UpdateProximityState keeps from one fix to the next. Its one user
+// (the fix-processing thread's waypoint-queue step) owns it.
+struct ProximityState {
+    // The last state computed.
+    int state = 0;
+    // The course from the current position to the last target.
+    core::CourseResult course;
+};
 
 // The state that follows `previous` at `distance` from a target with the
 // given radius.
 int NextProximityState(int previous, float distance, float radius, bool approachBand);
 
-// The distance from g_mapFix to `target` (into distance) and the state that
-// follows g_proximityState, which it becomes. The band is used with
-// approachBand (the navigation settings' "AutoZoomWaypoint").
-int UpdateProximityState(const core::WaypointRecord& target, float& distance, float radius,
+// The distance from `position` (the current position) to `target` (into
+// distance, the course into proximity.course) and the state that follows
+// proximity.state, which it becomes. The band is used with approachBand
+// (the navigation settings' "AutoZoomWaypoint").
+int UpdateProximityState(ProximityState& proximity, const core::WaypointRecord& position,
+                         const core::WaypointRecord& target, float& distance, float radius,
                          bool approachBand);
 
 }  // namespace nav

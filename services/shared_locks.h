@@ -8,8 +8,7 @@
 
 namespace services {
 
-// Guards the current-position record (g_mapFix) and the map window's shared
-// state.
+// Guards the map window's shared state.
 inline platform::CriticalSection MapLock;
 
 // Guards the destination, the active task point and the current task.

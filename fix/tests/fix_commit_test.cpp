@@ -66,8 +66,8 @@ class FixCommitTest : public ::testing::Test {
 
     platform::ScopedRecordingUiPost posts;
     core::SettingsValues coreSettings;
-    FixProcessor processor{Mailbox(), Board(), Texts(),
-                           Tasks(),   Glide(), fixSettings_.Thread(coreSettings)};
+    FixProcessor processor{
+        Mailbox(), Board(), Texts(), Tasks(), Glide(), fixSettings_.Thread(coreSettings), Olc()};
     std::string logPath_;
 };
 
@@ -122,7 +122,7 @@ TEST_F(FixCommitTest, ScriptedFlightAcrossMidnight) {
     EXPECT_EQ(nav::g_destinationValid.load(), 1);
     EXPECT_NEAR(nav::CopyDestination().latitude,
                 script.Fixes()[2].latitudeDeg * test_support::kRadiansPerDegree, 2e-9);
-    EXPECT_NEAR(nav::CopyMapFix().latitude,
+    EXPECT_NEAR(gps::PositionOf(*Board().Current()).latitude,
                 script.Fixes().back().latitudeDeg * test_support::kRadiansPerDegree, 2e-9);
 
     // Every position fix after the first two is logged, across midnight.
@@ -334,7 +334,8 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
         // Its timer starts anew.
         FixProcessor fresh{Mailbox(), Board(), Texts(),
-                           Tasks(),   Glide(), fixSettings_.Thread(coreSettings)};
+                           Tasks(),   Glide(), fixSettings_.Thread(coreSettings),
+                           Olc()};
         fixSettings_.gps.fix.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();
@@ -374,8 +375,8 @@ TEST_F(FixCommitTest, ATypedQnhReplacesTheAutomaticEstimate) {
     FixMailbox mailbox;
     FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), mailbox,
                          Board());
-    FixProcessor own{mailbox, Board(), Texts(),
-                     Tasks(), Glide(), fixSettings_.Thread(coreSettings)};
+    FixProcessor own{mailbox, Board(), Texts(), Tasks(), Glide(), fixSettings_.Thread(coreSettings),
+                     Olc()};
     const gps::GpsInputSettings settings = ReaderSettings();
     auto feed = [&](std::string_view body) {
         std::string line = Sentence(body);

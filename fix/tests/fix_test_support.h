@@ -25,6 +25,7 @@
 #include "gps/nmea_parser_state.h"
 #include "gps/settings_values.h"
 #include "nav/destination_queue.h"
+#include "nav/olc_worker.h"
 #include "nav/settings_values.h"
 #include "nav/task_state.h"
 #include "platform/numbers.h"
@@ -173,6 +174,13 @@ inline glide::GlideState& Glide() {
 inline nav::TaskState& Tasks() {
     static nav::TaskState tasks;
     return tasks;
+}
+
+// The optimiser whose results the position texts show; none runs unless a
+// test starts one.
+inline nav::OlcState& Olc() {
+    static nav::OlcState olc(Board());
+    return olc;
 }
 // The core settings the pipeline reads: the built-in ones.
 inline core::SettingsValues& PipelineCoreSettings() {

@@ -75,7 +75,7 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
         const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_destination = second;
     }
-    nav::g_proximityState = 0;
+    PassRouteMemory().proximity = {};
     Glide().finalGlide.Reset();
     FixPassSettings pass;
     pass.navigation.windCorrection = 1;

@@ -115,7 +115,6 @@ class NavTextsScope {
         g_arrivalTestOn = true;
         g_positionTextsMask = 0;
         g_terrainElevation = kUnknownTerrain;
-        nav::g_proximityState = 0;
         const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_destinationValid = 0;
         nav::g_activeTaskPoint = nullptr;
@@ -157,7 +156,7 @@ inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false
         {gps::value_bit::kPosition | gps::value_bit::kGpsAltitude | gps::value_bit::kCourseAndSpeed,
          gps::source_bit::kRmcCourse | gps::source_bit::kGgaPosition |
              gps::source_bit::kGpsAltitude},
-        Board().Current(), replaying, settings, Tasks(), PassRouteMemory(), Glide());
+        Board().Current(), replaying, settings, Tasks(), PassRouteMemory(), Glide(), Olc());
 }
 
 }  // namespace fix::testing

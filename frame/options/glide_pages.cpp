@@ -147,8 +147,12 @@ void COptionsShowQueue::OnApply() {
 
 // --- OLC weights.
 
-COptionsOLCdistance::COptionsOLCdistance(core::SharedValue<nav::OlcSettings>& olc)
-    : COptionsPage(kOlcPage, "OLC"), olc_(olc), values_(OlcOptions::FromRunning(olc.Get())) {}
+COptionsOLCdistance::COptionsOLCdistance(core::SharedValue<nav::OlcSettings>& olc,
+                                         nav::OlcState& worker)
+    : COptionsPage(kOlcPage, "OLC"),
+      olc_(olc),
+      worker_(worker),
+      values_(OlcOptions::FromRunning(olc.Get())) {}
 
 void COptionsOLCdistance::DoDataExchange(gui::CDataExchange* pDX) {
     for (int leg = 0; leg < kOlcEditedLegs; ++leg) {
@@ -160,7 +164,7 @@ void COptionsOLCdistance::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsOLCdistance::OnApply() {
-    values_.Apply(platform::AppSettings(), olc_);
+    values_.Apply(platform::AppSettings(), olc_, worker_);
 }
 
 // --- Tasks.

@@ -49,13 +49,15 @@ class COptionsShowQueue final : public CScrolledPropertyPage {
 
 class COptionsOLCdistance final : public COptionsPage {
   public:
-    explicit COptionsOLCdistance(core::SharedValue<nav::OlcSettings>& olc);
+    // `olc` and `worker` (the optimiser a change reaches) outlive the page.
+    COptionsOLCdistance(core::SharedValue<nav::OlcSettings>& olc, nav::OlcState& worker);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
 
     core::SharedValue<nav::OlcSettings>& olc_;
+    nav::OlcState& worker_;
     OlcOptions values_;
 };
 

@@ -13,8 +13,8 @@ OlcOptions OlcOptions::FromRunning(const nav::OlcSettings& running) {
     return o;
 }
 
-void OlcOptions::Apply(platform::SettingsStore& store,
-                       core::SharedValue<nav::OlcSettings>& olc) const {
+void OlcOptions::Apply(platform::SettingsStore& store, core::SharedValue<nav::OlcSettings>& olc,
+                       nav::OlcState& worker) const {
     const nav::OlcSettings running = olc.Get();
     nav::OlcWeights all = running.weights;
     bool changed = (toDestination != 0) != running.toDestination;
@@ -31,7 +31,7 @@ void OlcOptions::Apply(platform::SettingsStore& store,
     if (!changed) return;
     const nav::OlcSettings applied = nav::MakeOlcSettings(all, toDestination != 0);
     olc.Set(applied);
-    nav::ApplyOlcSettings(applied);
+    nav::ApplyOlcSettings(worker, applied);
 }
 
 }  // namespace frame

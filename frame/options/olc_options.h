@@ -9,6 +9,7 @@
 
 #include "core/shared_value.h"
 #include "nav/olc_settings.h"
+#include "nav/olc_worker.h"
 #include "platform/settings_store.h"
 
 namespace frame {
@@ -21,8 +22,9 @@ struct OlcOptions {
 
     static OlcOptions FromRunning(const nav::OlcSettings& running);
     // Stores the values, and when they changed sets `olc` to them and
-    // hands them to the running optimiser.
-    void Apply(platform::SettingsStore& store, core::SharedValue<nav::OlcSettings>& olc) const;
+    // hands them to the optimiser of `worker`, when one runs.
+    void Apply(platform::SettingsStore& store, core::SharedValue<nav::OlcSettings>& olc,
+               nav::OlcState& worker) const;
 };
 
 }  // namespace frame

@@ -33,7 +33,7 @@ constexpr int kLeastPageHeight = 160;
 }  // namespace
 
 CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
-                                 const FrameSettings& settings, gps::QnhHandOver& qnh)
+                                 const FrameSettings& settings, fix::FixPath fixes)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxSize(kSheetWidth, kSheetHeight),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       pageToRemember_(static_cast<int>(startPage)) {
@@ -49,11 +49,11 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<CKOR_VANoptionsMisc2>(settings));
     AddPage(std::make_unique<COptionsCompass>(settings.gps.compass));
     AddPage(std::make_unique<COptionsWinds>(settings.gps.wind));
-    AddPage(std::make_unique<COptionsAlarmZones>(settings.map.alarmZones,
-                                                 settings.core.altitudeWarnings, qnh));
+    AddPage(std::make_unique<COptionsAlarmZones>(
+        settings.map.alarmZones, settings.core.altitudeWarnings, fixes.mailbox.Qnh()));
     AddPage(std::make_unique<COptionsShowQueue>(settings.glide.displayText));
-    AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc));
-    AddPage(std::make_unique<COptionsTeam>(settings));
+    AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc, fixes.nav.olc));
+    AddPage(std::make_unique<COptionsTeam>(settings, fixes));
     AddPage(std::make_unique<COptionsEvents>());
     AddPage(std::make_unique<CKOR_VANoptionsUnits>());
     AddPage(std::make_unique<COptionsTasks>(settings.nav.task, settings.core.navigation));
@@ -137,9 +137,9 @@ void CKOR_VANoptions::OnOK(wxCommandEvent&) {
 }
 
 int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings,
-                    gps::QnhHandOver& qnh) {
+                    fix::FixPath fixes) {
     CKOR_VANoptions sheet("KOR_VAN options", parent, static_cast<unsigned>(lastPage), settings,
-                          qnh);
+                          fixes);
     const int result = platform::gui::ShowModalOnScreen(sheet);
     lastPage = sheet.PageToRemember();
     return result;

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "fix/fix_path.h"
 #include "frame/frame_settings.h"
-#include "gps/qnh_hand_over.h"
 
 class wxBookCtrlEvent;
 class wxCommandEvent;
@@ -24,9 +24,10 @@ class COptionsPage;
 class CKOR_VANoptions final : public wxDialog {
   public:
     // The pages edit `settings`; the alarm-zone page hands a typed QNH to
-    // `qnh` (the fix thread's). Both outlive the sheet.
+    // the fix thread's mailbox of `fixes`, the OLC page reaches its
+    // optimiser and the team page its waypoints. All outlive the sheet.
     CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
-                    const FrameSettings& settings, gps::QnhHandOver& qnh);
+                    const FrameSettings& settings, fix::FixPath fixes);
     ~CKOR_VANoptions() override;
 
     int PageCount() const;
@@ -53,6 +54,6 @@ class CKOR_VANoptions final : public wxDialog {
 // The frame's options command: runs the sheet from lastPage, which then
 // holds the page to open with next time; wxID_OK or wxID_CANCEL.
 int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings,
-                    gps::QnhHandOver& qnh);
+                    fix::FixPath fixes);
 
 }  // namespace frame

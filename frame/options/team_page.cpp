@@ -39,9 +39,10 @@ using core::kRadiansPerDegree;
 
 }  // namespace
 
-COptionsTeam::COptionsTeam(const FrameSettings& settings)
+COptionsTeam::COptionsTeam(const FrameSettings& settings, fix::FixPath fixes)
     : COptionsPage(kTeamPage, "Team"),
       settings_(settings),
+      fixes_(fixes),
       values_(nav::TeamOptions::FromRunning()) {
     Bind(wxEVT_TEXT, &COptionsTeam::OnCodeTyped, this, kCode);
     Bind(wxEVT_BUTTON, &COptionsTeam::OnPickCentre, this, kPickCentre);
@@ -128,7 +129,7 @@ void COptionsTeam::OnCodeTyped(wxCommandEvent&) {
 }
 
 void COptionsTeam::OnPickCentre(wxCommandEvent&) {
-    const std::optional<core::WaypointRecord> picked = PickWaypoint(this, settings_);
+    const std::optional<core::WaypointRecord> picked = PickWaypoint(this, settings_, fixes_);
     if (!picked) return;
     values_.wptName = std::wstring(picked->name.View());
     ShowCentre(picked->longitude, picked->latitude);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "fix/fix_path.h"
 #include "frame/frame_settings.h"
 #include "frame/options/options_page.h"
 #include "nav/team_options.h"
@@ -16,8 +17,9 @@ namespace frame {
 
 class COptionsTeam final : public COptionsPage {
   public:
-    // `settings` (for the waypoint picker) outlive the page.
-    explicit COptionsTeam(const FrameSettings& settings);
+    // `settings` and the objects of `fixes` (for the waypoint picker)
+    // outlive the page.
+    COptionsTeam(const FrameSettings& settings, fix::FixPath fixes);
     void OnApply() override;
 
   private:
@@ -28,6 +30,7 @@ class COptionsTeam final : public COptionsPage {
     void ShowCentre(double lonWest, double latitude);
 
     FrameSettings settings_;
+    fix::FixPath fixes_;
     nav::TeamOptions values_;
     int south_ = 0;  // 0 north, 1 south
     int east_ = 0;   // 0 east, 1 west

@@ -40,7 +40,8 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     for (const wchar_t* name : {L"A", L"B", L"C"}) nav::GoToWaypoint(At(45.0, 10.0, name));
     const core::SharedValue<nav::TaskSettings> taskSettings;
     texts::DisplayTexts texts;
-    frame::ProgramFrameTasks tasks(taskSettings, texts, state.tasks);
+    nav::WaypointStore waypoints;
+    frame::ProgramFrameTasks tasks(taskSettings, texts, state.tasks, waypoints);
     ASSERT_EQ(tasks.QueueHighest(), 2);
     ASSERT_EQ(tasks.QueueIndex(), 2);
     EXPECT_EQ(tasks.StepQueue(+1), L"A");
@@ -60,7 +61,8 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     static const core::SharedValue<core::NavigationSettings> navigation;
     nav::InstallTaskStatistics(state.tasks, {board, texts, navigation});
     const core::SharedValue<nav::TaskSettings> taskSettings;
-    frame::ProgramFrameTasks tasks(taskSettings, texts, state.tasks);
+    nav::WaypointStore waypoints;
+    frame::ProgramFrameTasks tasks(taskSettings, texts, state.tasks, waypoints);
 
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {

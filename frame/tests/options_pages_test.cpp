@@ -29,6 +29,7 @@
 #include "map/map_view.h"
 #include "map/settings_values.h"
 #include "nav/olc_settings.h"
+#include "nav/olc_worker.h"
 #include "nav/settings_values.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
@@ -282,11 +283,13 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
         float spacing;
     };
     core::SharedValue<nav::OlcSettings> olc;
+    const gps::NavBoard board;
+    nav::OlcState worker{board};  // none runs: the settings alone change
     for (const Case& c : {Case{{100, 100, 100, 0, 100, 100}, 3, 1.0F}, Case{{100, 100, 100, 100, 0, 0}, 4, 1.0F},
                           Case{{100, 0, 100, 100, 100, 100}, 1, 1.0F}, Case{{100, 90, 80, 70, 60, 50}, 6, 2.0F}}) {
         OlcOptions o = OlcOptions::FromRunning(olc.Get());
         o.weights = c.weights;
-        o.Apply(store_, olc);
+        o.Apply(store_, olc, worker);
         const nav::OlcSettings applied = olc.Get();
         EXPECT_EQ(applied.LegCount(), c.legs);
         EXPECT_FLOAT_EQ(applied.minSpacing, c.spacing);
@@ -296,7 +299,7 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
 
     // Nothing changed: nothing is applied again.
     olc.Update([](nav::OlcSettings& s) { s.minSpacing = 99.0F; });
-    OlcOptions::FromRunning(olc.Get()).Apply(store_, olc);
+    OlcOptions::FromRunning(olc.Get()).Apply(store_, olc, worker);
     EXPECT_EQ(olc.Get().minSpacing, 99.0F);
 }
 

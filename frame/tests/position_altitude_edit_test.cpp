@@ -58,6 +58,7 @@ class AltitudeEditTest : public ::testing::Test {
     nav::CTaskList taskList_;  // the program's task list
     test_support::ScratchFolder folder_;
     std::filesystem::path path_;
+    nav::WaypointStore waypoints_;  // no waypoint file open
 };
 
 TEST_F(AltitudeEditTest, TheSetCommandRewritesTheTaskFileInFeetAndMetres) {
@@ -65,15 +66,16 @@ TEST_F(AltitudeEditTest, TheSetCommandRewritesTheTaskFileInFeetAndMetres) {
     ASSERT_TRUE(target.has_value());
     EXPECT_EQ(target->slot, 3);
 
-    EXPECT_EQ(frame::SetEditedAltitude(*target, L" 1234", 0, File(), taskList_),
+    EXPECT_EQ(frame::SetEditedAltitude(*target, L" 1234", 0, File(), taskList_, waypoints_),
               AltitudeSetResult::kStored);
     EXPECT_FLOAT_EQ(StoredRidgeAltitude(), 1234.0F);
     EXPECT_FLOAT_EQ(nav::g_waypointQueue.slots[3].record.altitude, 1234.0F);
     EXPECT_TRUE(nav::g_waypointQueue.slots[3].record.altitudeKnown);
 
     // Metres, typed in full-width digits.
-    EXPECT_EQ(frame::SetEditedAltitude(*target, L"\xFF15\xFF10\xFF10m", 1, File(), taskList_),
-              AltitudeSetResult::kStored);
+    EXPECT_EQ(
+        frame::SetEditedAltitude(*target, L"\xFF15\xFF10\xFF10m", 1, File(), taskList_, waypoints_),
+        AltitudeSetResult::kStored);
     EXPECT_NEAR(StoredRidgeAltitude(), 500.0F * 3.2808F, 0.5F);
     EXPECT_EQ(frame::AltitudeEditText(1640.4F, 1), L"500");
     EXPECT_EQ(frame::AltitudeEditText(1640.4F, 0), L"1640");
@@ -84,14 +86,14 @@ TEST_F(AltitudeEditTest, NothingIsWrittenWhenTheWaypointHasGoneOrTheTextIsNoNumb
     ASSERT_TRUE(target.has_value());
     const std::string before = Contents(path_);
 
-    EXPECT_EQ(frame::SetEditedAltitude(*target, L"high", 0, File(), taskList_),
+    EXPECT_EQ(frame::SetEditedAltitude(*target, L"high", 0, File(), taskList_, waypoints_),
               AltitudeSetResult::kNotANumber);
     {
         // The queue moved on while the edit was open.
         const std::scoped_lock lock(services::TaskLock);
         nav::g_waypointQueue.slots[3].record = At(47.5, 9.0, L"OTHER");
     }
-    EXPECT_EQ(frame::SetEditedAltitude(*target, L"900", 0, File(), taskList_),
+    EXPECT_EQ(frame::SetEditedAltitude(*target, L"900", 0, File(), taskList_, waypoints_),
               AltitudeSetResult::kWaypointGone);
     EXPECT_EQ(Contents(path_), before);
     EXPECT_NE(taskList_[0].points[1]->altitude, 900.0F);
@@ -105,7 +107,7 @@ TEST_F(AltitudeEditTest, AListWhoseReadStoppedAtABrokenTaskIsNotWrittenBack) {
         const std::scoped_lock lock(services::TaskLock);
         taskList_.SetUnreadText(L"[broken\r\n");
     }
-    EXPECT_EQ(frame::SetEditedAltitude(*target, L"700", 0, File(), taskList_),
+    EXPECT_EQ(frame::SetEditedAltitude(*target, L"700", 0, File(), taskList_, waypoints_),
               AltitudeSetResult::kTaskFileKept);
     EXPECT_EQ(Contents(path_), before);
 }

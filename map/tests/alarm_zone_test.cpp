@@ -223,15 +223,19 @@ TEST(ZoneAltitude, TheLiveFixTakesTheSettingThePublishedPressureAltitudeAndTheTe
         float expected;
     };
     const Case cases[] = {
-        {0, true, true, 3000.0F}, {1, true, true, 4000.0F},
-        {0, false, true, 4000.0F}, {1, true, false, 3000.0F},
+        {0, true, true, 3000.0F},
+        {1, true, true, 4000.0F},
+        {0, false, true, 4000.0F},
+        {1, true, false, 3000.0F},
     };
-    const core::WaypointRecord saved = nav::g_mapFix;
     gps::NavBoard board;
     for (const Case& c : cases) {
-        nav::g_mapFix = FixAt(47.0, 8.0, 3000.0F);
-        nav::g_mapFix.altitudeKnown = c.known;
+        const core::WaypointRecord at = FixAt(47.0, 8.0, 3000.0F);
         board.Change([&](gps::NavSnapshot& nav) {
+            nav.latRad = at.latitude;
+            nav.lonRad = at.longitude;
+            nav.gpsAltitude = at.altitude;
+            nav.gpsAltitudeValid = c.known ? 1 : 0;
             nav.pressureKnown = c.pressureKnown;
             nav.pressureAltitude = 4000.0F;
         });
@@ -241,7 +245,6 @@ TEST(ZoneAltitude, TheLiveFixTakesTheSettingThePublishedPressureAltitudeAndTheTe
         EXPECT_EQ(input.fix.altitudeKnown, c.known || c.pressureKnown);
         EXPECT_EQ(input.terrain, 1200.0F);
     }
-    nav::g_mapFix = saved;
     fix::g_terrainElevation = fix::kUnknownTerrain;
 }
 

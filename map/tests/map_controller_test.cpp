@@ -66,7 +66,8 @@ class MapControllerTest : public ::testing::Test {
     core::SettingsValues coreSettings;
     texts::DisplayTexts texts;
     nav::TaskState tasks;
-    MapController controller{coreSettings, texts, tasks};
+    nav::WaypointStore waypoints;
+    MapController controller{coreSettings, texts, tasks, waypoints};
     SoundLog sound;
     std::vector<std::pair<std::wstring, int>> popups;
     SteadyMs now = 1000000;

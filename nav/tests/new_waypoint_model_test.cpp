@@ -14,6 +14,7 @@
 #include "nav/tests/waypoint_test_support.h"
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_list.h"
+#include "nav/waypoint_store.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
@@ -143,11 +144,11 @@ class NewWaypointModelTest : public ::testing::Test {
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         path_ = folder_.Write("new.dta", "ALT[M]\r\nHome,47,0,0,-8,0,0,400\r\n");
         std::wstring path = testing::Wide(path_);
-        ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, false).chosen, 1);
+        ASSERT_EQ(OpenWaypointFile(store_, path, true, true, false).chosen, 1);
         core::g_units.Set({.alt = 1});
     }
     void TearDown() override {
-        CloseWaypoints(1000);
+        CloseWaypoints(store_, 1000);
         platform::SetAppSettings(nullptr);
         core::g_units.Set({});
     }
@@ -161,10 +162,10 @@ class NewWaypointModelTest : public ::testing::Test {
         model.fields.eastWest = 0;
         return model;
     }
-    static int IndexOf(std::wstring_view name) {
-        const platform::CriticalSectionLock lock(WaypointListLock);
-        for (int i = 0; i < g_waypoints.Count(); ++i)
-            if (g_waypoints.At(i)->record.name.View() == name) return i;
+    int IndexOf(std::wstring_view name) const {
+        const platform::CriticalSectionLock lock(store_.listLock);
+        for (int i = 0; i < store_.list.Count(); ++i)
+            if (store_.list.At(i)->record.name.View() == name) return i;
         return -1;
     }
     std::string File() const { return testing::ReadBytes(path_); }
@@ -172,12 +173,13 @@ class NewWaypointModelTest : public ::testing::Test {
     testing::ScratchFolder folder_;
     std::filesystem::path path_;
     platform::ScopedRecordingSink boxes_;
+    WaypointStore store_;
 };
 
 TEST_F(NewWaypointModelTest, AddsInMetresAndEditingCommentsTheOldLineOut) {
     NewWaypointModel model = Model(L"Peak", 3000.0F);
     model.fields.marker = 1;
-    const NewWaypointResult added = model.Accept(g_waypointFile, platform::AppSettings());
+    const NewWaypointResult added = model.Accept(store_, platform::AppSettings());
     ASSERT_EQ(added.outcome, NewWaypointOutcome::kAdded);
     EXPECT_NE(File().find("^Peak,46.5000000,0,0,-7.0000000,0,0,3000M\r\n"), std::string::npos)
         << File();
@@ -186,8 +188,7 @@ TEST_F(NewWaypointModelTest, AddsInMetresAndEditingCommentsTheOldLineOut) {
 
     NewWaypointModel edit = Model(L"Summit", 3100.0F);
     edit.editIndex = added.index;
-    ASSERT_EQ(edit.Accept(g_waypointFile, platform::AppSettings()).outcome,
-              NewWaypointOutcome::kAdded);
+    ASSERT_EQ(edit.Accept(store_, platform::AppSettings()).outcome, NewWaypointOutcome::kAdded);
     EXPECT_NE(File().find(";Peak,"), std::string::npos) << File();
     EXPECT_NE(File().find("Summit,46.5000000,0,0,-7.0000000,0,0,3100M\r\n"), std::string::npos);
     EXPECT_EQ(IndexOf(L"Peak"), -1);
@@ -197,11 +198,11 @@ TEST_F(NewWaypointModelTest, AddsInMetresAndEditingCommentsTheOldLineOut) {
 TEST_F(NewWaypointModelTest, AFailedAppendKeepsTheOldLineAndEntry) {
     const int home = IndexOf(L"Home");
     ASSERT_GE(home, 0);
-    ASSERT_TRUE(g_waypointFile.OpenWaypoints(testing::Wide(path_), core::OpenMode::kRead));
+    ASSERT_TRUE(store_.file.OpenWaypoints(testing::Wide(path_), core::OpenMode::kRead));
     const std::string before = File();
     NewWaypointModel edit = Model(L"Home2", 500.0F);
     edit.editIndex = home;
-    const NewWaypointResult result = edit.Accept(g_waypointFile, platform::AppSettings());
+    const NewWaypointResult result = edit.Accept(store_, platform::AppSettings());
     EXPECT_EQ(result.outcome, NewWaypointOutcome::kRefused);
     EXPECT_EQ(File(), before);
     EXPECT_EQ(IndexOf(L"Home"), home);
@@ -228,7 +229,7 @@ TEST_F(NewWaypointModelTest, RefusalsLeaveEverythingAlone) {
         model.fields.latMinutes = 0.0;
         model.fields.latDegrees = c.latDegrees;
         model.fields.lonDegrees = c.lonDegrees;
-        const NewWaypointResult result = model.Accept(g_waypointFile, platform::AppSettings());
+        const NewWaypointResult result = model.Accept(store_, platform::AppSettings());
         EXPECT_EQ(result.outcome, NewWaypointOutcome::kRefused) << c.what;
         EXPECT_EQ(result.focus, c.focus) << c.what;
         ASSERT_TRUE(result.box) << c.what;
@@ -239,7 +240,7 @@ TEST_F(NewWaypointModelTest, RefusalsLeaveEverythingAlone) {
 
     // A name commented out is neither written nor listed.
     NewWaypointModel hidden = Model(L";Hidden", 100.0F);
-    EXPECT_EQ(hidden.Accept(g_waypointFile, platform::AppSettings()).outcome,
+    EXPECT_EQ(hidden.Accept(store_, platform::AppSettings()).outcome,
               NewWaypointOutcome::kNothingWritten);
     EXPECT_EQ(File(), before);
     EXPECT_EQ(IndexOf(L";Hidden"), -1);
@@ -251,7 +252,7 @@ TEST_F(NewWaypointModelTest, ThePoleAndTheStartUpPosition) {
     model.fields.latMinutes = 0.0;
     ASSERT_TRUE(model.StartupPositionQuestion());
     ASSERT_TRUE(model.ConfirmAltitude(true));  // yes, the start-up position
-    EXPECT_EQ(model.Accept(g_waypointFile, platform::AppSettings()).outcome,
+    EXPECT_EQ(model.Accept(store_, platform::AppSettings()).outcome,
               NewWaypointOutcome::kInitialPosition);
     const platform::SettingsStore& store = platform::AppSettings();
     EXPECT_EQ(store.GetString("Options\\Miscellaneous", "InitLatitude", std::string_view()),
@@ -278,8 +279,7 @@ TEST_F(NewWaypointModelTest, ThePoleAndTheStartUpPosition) {
     EXPECT_EQ(question->style,
               platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost);
     EXPECT_FALSE(Model(L"Alt", 100.0F).NoAltitudeQuestion());
-    EXPECT_EQ(none.Accept(g_waypointFile, platform::AppSettings()).outcome,
-              NewWaypointOutcome::kAdded);
+    EXPECT_EQ(none.Accept(store_, platform::AppSettings()).outcome, NewWaypointOutcome::kAdded);
     EXPECT_NE(File().find("NoAlt,46.5000000,0,0,-7.0000000,0,0\r\n"), std::string::npos) << File();
 }
 
@@ -308,13 +308,12 @@ TEST_F(NewWaypointModelTest, MapPointsGoToTheMapFile) {
     model.fields.lonDegrees = 7.0;
     model.fields.eastWest = 0;
     model.fields.comment = L"red light";
-    EXPECT_EQ(model.Accept(g_waypointFile, platform::AppSettings()).outcome,
-              NewWaypointOutcome::kMapPoint);
+    EXPECT_EQ(model.Accept(store_, platform::AppSettings()).outcome, NewWaypointOutcome::kMapPoint);
     EXPECT_EQ(map->written, L"46.0000000,0,0,-7.0000000,0,0,4,\\Mast\r\nred light\r\n\r\n");
     EXPECT_EQ(map->elements, (std::vector<std::wstring>{L"Mast:4"}));
 
     model.fields.mapCode = 0;
-    EXPECT_EQ(model.Accept(g_waypointFile, platform::AppSettings()).focus, kAltitudeEdit);
+    EXPECT_EQ(model.Accept(store_, platform::AppSettings()).focus, kAltitudeEdit);
     SetMapPointFile(nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "gps/nav_fix.h"
 #include "nav/current_position.h"
 #include "nav/destination_queue.h"
 #include "nav/olc_search.h"
@@ -41,18 +42,24 @@ std::vector<core::WaypointRecord> TrailOf(const OlcControlBlock& block) {
 
 class OlcWorkerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        g_destinationValid = 0;
-        ResetCurrentPosition(0.0, 0.0);
+    void SetUp() override { g_destinationValid = 0; }
+    void TearDown() override { EXPECT_TRUE(StopOlcThreadsAndWait(olc_, 10000)); }
+
+    // The closing point: the position published on the board.
+    core::WaypointRecord Here() const { return gps::PositionOf(*board_.Current()); }
+    void MoveTo(double lonWest) {
+        board_.Change([lonWest](gps::NavSnapshot& next) { next.lonRad = lonWest; });
     }
-    void TearDown() override { EXPECT_TRUE(StopOlcThreadsAndWait(10000)); }
+
+    gps::NavBoard board_;
+    OlcState olc_{board_};
 
     const OlcSettings fourLegs_ = MakeOlcSettings(kFourLegs, false);
 
     // Starts a worker and waits until it takes points.
     std::shared_ptr<OlcControlBlock> StartRunning() {
-        StartOlcThread(fourLegs_);
-        auto block = CurrentOlcControl();
+        StartOlcThread(olc_, fourLegs_);
+        auto block = CurrentOlcControl(olc_);
         EXPECT_NE(block, nullptr);
         EXPECT_TRUE(test_support::WaitUntil([&block] { return !block->notRunning; }));
         return block;
@@ -60,12 +67,12 @@ class OlcWorkerTest : public ::testing::Test {
 
     // Waits for a stored result equal to the search over the block's trail
     // closed at `closing`.
-    static bool WaitForResult(const OlcControlBlock& block, const core::WaypointRecord& closing,
-                              int legs) {
+    bool WaitForResult(const OlcControlBlock& block, const core::WaypointRecord& closing,
+                       int legs) {
         const auto expected = OptimiseOlcDistance(TrailOf(block), closing, kFourLegs, legs);
         const auto km = static_cast<float>(expected->value / 100.0);
-        return test_support::WaitUntil([km] {
-            const auto result = TakeNewOlcResult();
+        return test_support::WaitUntil([this, km] {
+            const auto result = TakeNewOlcResult(olc_);
             return result && *result == km;
         });
     }
@@ -75,11 +82,11 @@ TEST_F(OlcWorkerTest, KeepsOnePointPerSpacing) {
     const auto block = StartRunning();
     for (const double km : {0.0, 0.5, 1.1, 1.5, 2.3, 2.4}) {
         const core::WaypointRecord fix = East(km);
-        AddOlcPoint(&fix);
+        AddOlcPoint(olc_, &fix);
     }
-    AddOlcPoint(nullptr);  // no fix: the next one starts the spacing anew
+    AddOlcPoint(olc_, nullptr);  // no fix: the next one starts the spacing anew
     const core::WaypointRecord close = East(2.5);
-    AddOlcPoint(&close);
+    AddOlcPoint(olc_, &close);
 
     const auto trail = TrailOf(*block);
     ASSERT_EQ(trail.size(), 4U);
@@ -94,41 +101,41 @@ TEST_F(OlcWorkerTest, ShowsEachResultOnceAndSearchesAgainOnlyOnAChange) {
         // The worker takes the whole trail at once: a search over a part of
         // it could find the same distance (the last point lies on the way
         // back to the closing point) and be taken for the final result.
-        const platform::CriticalSectionLock olcLock(OlcLock);
+        const platform::CriticalSectionLock olcLock(olc_.lock);
         const platform::CriticalSectionLock lock(block->lock);
         for (const double km : {0.0, 10.0, 20.0, 15.0, 30.0, 5.0}) {
             const core::WaypointRecord fix = East(km, km == 15.0 ? 8.0 : 0.0);
-            AddOlcPoint(&fix);
+            AddOlcPoint(olc_, &fix);
         }
     }
-    ASSERT_TRUE(WaitForResult(*block, CopyMapFix(), 4));
-    EXPECT_FALSE(TakeNewOlcResult().has_value());
+    ASSERT_TRUE(WaitForResult(*block, Here(), 4));
+    EXPECT_FALSE(TakeNewOlcResult(olc_).has_value());
 
     // Nothing changes: no search, so no new result.
     const std::uint32_t searches = block->searches;
     std::this_thread::sleep_for(700ms);
     EXPECT_EQ(block->searches, searches);
-    EXPECT_FALSE(TakeNewOlcResult().has_value());
+    EXPECT_FALSE(TakeNewOlcResult(olc_).has_value());
 
     // The closing point moves.
-    MoveCurrentPosition(0.0, -40.0 / kKmPerRadian);
-    ASSERT_TRUE(WaitForResult(*block, CopyMapFix(), 4));
+    MoveTo(-40.0 / kKmPerRadian);
+    ASSERT_TRUE(WaitForResult(*block, Here(), 4));
 
     // A new trail point.
     const std::uint32_t before = block->searches;
     const core::WaypointRecord fix = East(50.0);
-    AddOlcPoint(&fix);
+    AddOlcPoint(olc_, &fix);
     EXPECT_TRUE(test_support::WaitUntil([&] { return block->searches > before; }));
-    ASSERT_TRUE(WaitForResult(*block, CopyMapFix(), 4));
+    ASSERT_TRUE(WaitForResult(*block, Here(), 4));
 }
 
 TEST_F(OlcWorkerTest, TakesSettingsAndTheDestinationWhileRunning) {
     const auto block = StartRunning();
     for (const double km : {0.0, 10.0, 25.0, 12.0, 40.0}) {
         const core::WaypointRecord fix = East(km);
-        AddOlcPoint(&fix);
+        AddOlcPoint(olc_, &fix);
     }
-    ASSERT_TRUE(WaitForResult(*block, CopyMapFix(), 4));
+    ASSERT_TRUE(WaitForResult(*block, Here(), 4));
 
     core::WaypointRecord destination = East(100.0);
     {
@@ -136,7 +143,7 @@ TEST_F(OlcWorkerTest, TakesSettingsAndTheDestinationWhileRunning) {
         g_destination = destination;
     }
     g_destinationValid = 1;
-    ApplyOlcSettings(MakeOlcSettings({100, 100, 0, 0, 0, 0, 0, 0}, true));
+    ApplyOlcSettings(olc_, MakeOlcSettings({100, 100, 0, 0, 0, 0, 0, 0}, true));
     {
         const platform::CriticalSectionLock lock(block->lock);
         EXPECT_EQ(block->legCount, 2);
@@ -145,17 +152,17 @@ TEST_F(OlcWorkerTest, TakesSettingsAndTheDestinationWhileRunning) {
     const auto expected =
         OptimiseOlcDistance(TrailOf(*block), destination, {100, 100, 0, 0, 0, 0, 0, 0}, 2);
     const auto km = static_cast<float>(expected->value / 100.0);
-    EXPECT_TRUE(test_support::WaitUntil([km] {
-        const auto result = TakeNewOlcResult();
+    EXPECT_TRUE(test_support::WaitUntil([this, km] {
+        const auto result = TakeNewOlcResult(olc_);
         return result && *result == km;
     }));
 }
 
 TEST_F(OlcWorkerTest, ANewStartOwnsItsOwnBlock) {
-    StartOlcThread(fourLegs_);
-    std::shared_ptr<OlcControlBlock> first = CurrentOlcControl();
-    StartOlcThread(fourLegs_);
-    const std::shared_ptr<OlcControlBlock> second = CurrentOlcControl();
+    StartOlcThread(olc_, fourLegs_);
+    std::shared_ptr<OlcControlBlock> first = CurrentOlcControl(olc_);
+    StartOlcThread(olc_, fourLegs_);
+    const std::shared_ptr<OlcControlBlock> second = CurrentOlcControl(olc_);
     ASSERT_NE(first, second);
     EXPECT_TRUE(first->stop && first->abandon);
     EXPECT_FALSE(second->stop || second->abandon);
@@ -163,10 +170,10 @@ TEST_F(OlcWorkerTest, ANewStartOwnsItsOwnBlock) {
     // The first worker ends and lets go of its block; the second runs on.
     ASSERT_TRUE(test_support::WaitUntil([&first] { return first.use_count() == 1; }));
     EXPECT_TRUE(first->notRunning);
-    EXPECT_EQ(CurrentOlcControl(), second);
+    EXPECT_EQ(CurrentOlcControl(olc_), second);
     ASSERT_TRUE(test_support::WaitUntil([&second] { return !second->notRunning; }));
     const core::WaypointRecord fix = East(1.0);
-    AddOlcPoint(&fix);
+    AddOlcPoint(olc_, &fix);
     EXPECT_EQ(TrailOf(*second).size(), 1U);
     EXPECT_TRUE(TrailOf(*first).empty());
 }
@@ -178,7 +185,7 @@ TEST_F(OlcWorkerTest, AStopDuringASearchStoresNoResult) {
     block->weights = {100, 100, 100, 100, 100, 100, 100, 100};
     for (int i = 0; i < 3000; ++i)
         block->points.push_back(East(0.5 * i, 20.0 * std::sin(i * 0.01)));
-    std::thread worker([&block] { EXPECT_EQ(OlcThreadProc(block), 30); });
+    std::thread worker([this, &block] { EXPECT_EQ(OlcThreadProc(block, board_), 30); });
     ASSERT_TRUE(test_support::WaitUntil([&block] { return !block->notRunning; }));
     block->abandon = true;
     block->stop = true;
@@ -188,28 +195,29 @@ TEST_F(OlcWorkerTest, AStopDuringASearchStoresNoResult) {
     EXPECT_FALSE(block->resultValid);
     EXPECT_EQ(block->searches, 0U);
     EXPECT_TRUE(block->notRunning);
-    EXPECT_EQ(OlcThreadProc(nullptr), 31);
+    EXPECT_EQ(OlcThreadProc(nullptr, board_), 31);
 }
 
 TEST_F(OlcWorkerTest, StartsAndStopsWhileOthersAddPointsAndReadResults) {
     std::atomic<bool> done{false};
-    std::thread adder([&done] {
+    std::thread adder([this, &done] {
         for (int i = 0; !done; ++i) {
             const core::WaypointRecord fix = East(1.5 * (i % 200));
-            AddOlcPoint(&fix);
-            MoveCurrentPosition(0.0, -0.1 * (i % 50) / kKmPerRadian);
+            AddOlcPoint(olc_, &fix);
+            MoveTo(-0.1 * (i % 50) / kKmPerRadian);
         }
     });
-    std::thread reader([&done] {
+    std::thread reader([this, &done] {
         while (!done) {
-            static_cast<void>(TakeNewOlcResult());
-            if (const auto block = CurrentOlcControl()) static_cast<void>(block->searches.load());
+            static_cast<void>(TakeNewOlcResult(olc_));
+            if (const auto block = CurrentOlcControl(olc_))
+                static_cast<void>(block->searches.load());
         }
     });
     for (int round = 0; round < 40; ++round) {
-        StartOlcThread(fourLegs_);
+        StartOlcThread(olc_, fourLegs_);
         std::this_thread::sleep_for(std::chrono::milliseconds(round % 5));
-        if (round % 3 == 0) StopOlcThread();
+        if (round % 3 == 0) StopOlcThread(olc_);
     }
     done = true;
     adder.join();
@@ -219,14 +227,14 @@ TEST_F(OlcWorkerTest, StartsAndStopsWhileOthersAddPointsAndReadResults) {
     // worker of the rounds ends within the shut-down limit (TearDown).
     const auto block = StartRunning();
     {
-        const platform::CriticalSectionLock olcLock(OlcLock);
+        const platform::CriticalSectionLock olcLock(olc_.lock);
         const platform::CriticalSectionLock lock(block->lock);
         for (const double km : {0.0, 10.0, 20.0, 15.0, 30.0, 5.0}) {
             const core::WaypointRecord fix = East(km, km == 15.0 ? 8.0 : 0.0);
-            AddOlcPoint(&fix);
+            AddOlcPoint(olc_, &fix);
         }
     }
-    EXPECT_TRUE(WaitForResult(*block, CopyMapFix(), 4));
+    EXPECT_TRUE(WaitForResult(*block, Here(), 4));
 }
 
 }  // namespace

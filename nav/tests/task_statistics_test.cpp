@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,14 +37,18 @@ using test_support::kRadiansPerDegree;
 
 using namespace std::chrono_literals;
 
-// Still air at sea level, not circling, the wind not allowed for, and the
-// texts the runs write. Kept for the whole run: the installed link still
-// holds them after a test.
+// Still air at sea level, not circling. Kept for the whole run: the
+// installed link still holds it after a test.
+gps::NavBoard& StillAir() {
+    static gps::NavBoard board;
+    return board;
+}
+
+// The board above, the wind not allowed for, and the texts the runs write.
 const TaskStatsSources& Sources() {
-    static const gps::NavBoard board;
     static texts::DisplayTexts texts;
     static const core::SharedValue<core::NavigationSettings> navigation;
-    static const TaskStatsSources sources{board, texts, navigation};
+    static const TaskStatsSources sources{StillAir(), texts, navigation};
     return sources;
 }
 
@@ -104,7 +109,7 @@ class TaskStatisticsTest : public ::testing::Test {
         tasks_.targetPoint = &Point(1);
         tasks_.finishPoint = &Point(3);
         // 0.25 degrees east of the start, 22.26 km short of the first turnpoint.
-        ResetCurrentPosition(0.0, -0.25 * kRadiansPerDegree);
+        PlaceGlider(-0.25 * kRadiansPerDegree);
         tasks_.localClock = &TenPastEleven;
         SetTexts(L"-");
     }
@@ -120,6 +125,20 @@ class TaskStatisticsTest : public ::testing::Test {
 
     CTaskPoint& Point(int index) { return *task.points[static_cast<std::size_t>(index)]; }
 
+    // The glider at (0, lonWest) on the board, with `altitude` (feet) when
+    // given.
+    static void PlaceGlider(double lonWest, std::optional<float> altitude = std::nullopt) {
+        StillAir().Reset();
+        StillAir().Change([&](gps::NavSnapshot& next) {
+            next.lonRad = lonWest;
+            if (altitude) {
+                next.gpsAltitude = *altitude;
+                next.gpsAltitudeValid = 1;
+            }
+        });
+    }
+    static core::WaypointRecord Here() { return gps::PositionOf(*StillAir().Current()); }
+
     CTask task;
     // After the task, so that its workers end before the task goes.
     TaskState tasks_;
@@ -130,7 +149,7 @@ class TaskStatisticsTest : public ::testing::Test {
 TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
     const glide::GlideContext context = glide::CurrentGlideContext(*board_.Current());
     LegEstimate sums;
-    AddLegEstimate(tasks_, Point(1), nullptr, context, CopyMapFix(), false, sums);
+    AddLegEstimate(tasks_, Point(1), nullptr, context, Here(), false, sums);
     EXPECT_FLOAT_EQ(sums.distance, 50.0F);
     EXPECT_NEAR(sums.time, 0.38181, 1e-4);     // 50 / 1.852 / 70.71
     EXPECT_NEAR(sums.altitude, 3513.96, 0.1);  // 50 x 1.5147 / 70.71 x 3280.8
@@ -138,19 +157,19 @@ TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
 
     // The leg into the timed point starts at the current position.
     LegEstimate fromHere;
-    AddLegEstimate(tasks_, Point(0), &Point(1), context, CopyMapFix(), false, fromHere);
+    AddLegEstimate(tasks_, Point(0), &Point(1), context, Here(), false, fromHere);
     EXPECT_NEAR(fromHere.distance, 22.264, 1e-3);
 
     // Never below the point's own altitude plus the safety altitude.
     Point(2).altitude = 9000.0F;
     LegEstimate high;
-    AddLegEstimate(tasks_, Point(2), nullptr, context, CopyMapFix(), false, high);
+    AddLegEstimate(tasks_, Point(2), nullptr, context, Here(), false, high);
     EXPECT_FLOAT_EQ(high.altitude, 10000.0F);
 
     // Nothing once the task is finished.
     tasks_.targetPoint = nullptr;
     LegEstimate none;
-    AddLegEstimate(tasks_, Point(1), nullptr, context, CopyMapFix(), false, none);
+    AddLegEstimate(tasks_, Point(1), nullptr, context, Here(), false, none);
     EXPECT_EQ(none.distance, 0.0F);
 }
 
@@ -167,12 +186,7 @@ TEST_F(TaskStatisticsTest, SinglePassWritesTimesSpeedAndArrivalPastMidnight) {
     EXPECT_NEAR(tasks_.neededTime, 1.6497, 1e-3);
 
     // At 1000 ft the climb still missing for the first leg counts too.
-    ResetCurrentPosition(0.0, -0.25 * kRadiansPerDegree);
-    {
-        const platform::CriticalSectionLock lock(services::MapLock);
-        g_mapFix.altitude = 1000.0F;
-        g_mapFix.altitudeKnown = true;
-    }
+    PlaceGlider(-0.25 * kRadiansPerDegree, 1000.0F);
     StartTaskStatsThread(tasks_, holder, false, true, &Point(1), sources_);
     EXPECT_EQ(StatisticsTexts()[1], L"0h18");
 }
@@ -204,7 +218,7 @@ TEST_F(TaskStatisticsTest, WithoutATimedPointTheTimesReadZero) {
 
 TEST_F(TaskStatisticsTest, NoTimeLeftKeepsThePreviousSpeed) {
     // At the finish, timed on it, nothing left to fly or climb.
-    ResetCurrentPosition(0.0, -1.35 * kRadiansPerDegree);
+    PlaceGlider(-1.35 * kRadiansPerDegree);
     SetTexts(L"v12.3");
     TaskStatsHolder holder;
     StartTaskStatsThread(tasks_, holder, false, true, &Point(3), sources_);

@@ -8,6 +8,7 @@
 
 #include "core/settings_values.h"
 #include "core/waypoint_course.h"
+#include "gps/nav_fix.h"
 #include "nav/current_position.h"
 #include "nav/waypoint_entry.h"
 #include "nav/waypoint_proximity.h"
@@ -167,38 +168,41 @@ TEST(ProximityTest, ApproachBand) {
 }
 
 TEST(ProximityTest, UpdateMeasuresFromTheCurrentPosition) {
-    ResetCurrentPosition(0.0, 0.0);
-    g_proximityState = kProximityOutside;
+    ProximityState proximity;
+    proximity.state = kProximityOutside;
     float distance = 0.0F;
+    const core::WaypointRecord here(0.0, 0.0, false);
     const core::WaypointRecord target = CoursePointAt(0.001, 0.0);
-    EXPECT_EQ(UpdateProximityState(target, distance, 1.0F, false),
+    EXPECT_EQ(UpdateProximityState(proximity, here, target, distance, 1.0F, false),
               kProximityChange | kProximityInside);
     EXPECT_NEAR(distance, 6371.0 * 0.001 * kPi / 180.0, 1e-4);
-    EXPECT_EQ(g_proximityState, kProximityChange | kProximityInside);
-    const platform::CriticalSectionLock lock(services::MapLock);
-    EXPECT_NEAR(g_proximityCourse.trueCourseDeg, 0.0, 1e-6);
+    EXPECT_EQ(proximity.state, kProximityChange | kProximityInside);
+    EXPECT_NEAR(proximity.course.trueCourseDeg, 0.0, 1e-6);
 }
 
 TEST(CurrentPositionTest, StartPositionAndDestination) {
-    ResetCurrentPosition(0.5, 2.0);
-    {
-        const platform::CriticalSectionLock lock(services::MapLock);
-        g_mapFix.altitude = 1234.0F;
-        g_mapFix.altitudeKnown = true;
-    }
-    MoveCurrentPosition(0.6, 2.1);
-    const core::WaypointRecord fix = CopyMapFix();
+    gps::NavBoard board;
+    board.Change([](gps::NavSnapshot& next) {
+        next.latRad = 0.5;
+        next.lonRad = 2.0;
+        next.gpsAltitude = 1234.0F;
+        next.gpsAltitudeValid = 1;
+    });
+    gps::PublishStartPosition(board, 0.6, 2.1);
+    const core::WaypointRecord fix = gps::PositionOf(*board.Current());
     EXPECT_DOUBLE_EQ(fix.latitude, 0.6);
+    EXPECT_DOUBLE_EQ(fix.longitude, 2.1);
     EXPECT_NEAR(fix.z, std::sin(0.6), 1e-15);
-    EXPECT_TRUE(fix.altitudeKnown);  // a move keeps the rest
+    EXPECT_TRUE(fix.altitudeKnown);  // the start position keeps the rest
+    EXPECT_FLOAT_EQ(fix.altitude, 1234.0F);
 
-    SetDestinationToCurrentPosition(L"Start");
+    SetDestinationToCurrentPosition(fix, L"Start");
     const core::WaypointRecord destination = CopyDestination();
     EXPECT_EQ(destination.name.View(), L"Start");
     EXPECT_TRUE(destination.IsSamePosition(fix));
 
-    ResetCurrentPosition(0.5, 2.0);
-    EXPECT_FALSE(CopyMapFix().altitudeKnown);
+    // A board as the program loads it: no altitude.
+    EXPECT_FALSE(gps::PositionOf(*gps::NavBoard().Current()).altitudeKnown);
 }
 
 TEST(WaypointEntryTest, NamesCompareIgnoringCase) {

@@ -13,6 +13,7 @@
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_list.h"
 #include "nav/waypoint_loader.h"
+#include "nav/waypoint_store.h"
 #include "platform/message_box.h"
 
 namespace nav {
@@ -20,33 +21,6 @@ namespace {
 
 using testing::ReadBytes;
 using testing::Wide;
-
-std::vector<std::string> ListDump() {
-    const platform::CriticalSectionLock lock(WaypointListLock);
-    std::vector<std::string> dump;
-    for (int i = 0; i < g_waypoints.Count(); ++i) {
-        const CWaypointEntry* entry = g_waypoints.At(i);
-        dump.push_back(testing::Dump(entry->record, entry->lineOffset, entry->extension));
-    }
-    return dump;
-}
-
-int IndexOf(std::wstring_view name) {
-    const platform::CriticalSectionLock lock(WaypointListLock);
-    for (int i = 0; i < g_waypoints.Count(); ++i) {
-        if (g_waypoints.At(i)->record.name.View() == name) return i;
-    }
-    return -1;
-}
-
-std::vector<std::wstring> ElementNames() {
-    const platform::CriticalSectionLock lock(WaypointListLock);
-    std::vector<std::wstring> names;
-    for (const auto& element : g_waypointMapElements) {
-        names.push_back(static_cast<const testing::TestMapElement&>(*element).name);
-    }
-    return names;
-}
 
 class WaypointEditTest : public ::testing::Test {
   protected:
@@ -56,14 +30,41 @@ class WaypointEditTest : public ::testing::Test {
         original_ = ReadBytes(testing::DataFolder() / "decimal.dta") + "\r\nfor the last\r\n";
         path_ = folder_.Write("edit.dta", original_);
         Open();
-        ASSERT_EQ(g_waypoints.Count(), 16);
+        ASSERT_EQ(store_.list.Count(), 16);
     }
-    void TearDown() override { CloseWaypoints(1000); }
+    void TearDown() override { CloseWaypoints(store_, 1000); }
+
+    std::vector<std::string> ListDump() const {
+        const platform::CriticalSectionLock lock(store_.listLock);
+        std::vector<std::string> dump;
+        for (int i = 0; i < store_.list.Count(); ++i) {
+            const CWaypointEntry* entry = store_.list.At(i);
+            dump.push_back(testing::Dump(entry->record, entry->lineOffset, entry->extension));
+        }
+        return dump;
+    }
+
+    int IndexOf(std::wstring_view name) const {
+        const platform::CriticalSectionLock lock(store_.listLock);
+        for (int i = 0; i < store_.list.Count(); ++i) {
+            if (store_.list.At(i)->record.name.View() == name) return i;
+        }
+        return -1;
+    }
+
+    std::vector<std::wstring> ElementNames() const {
+        const platform::CriticalSectionLock lock(store_.listLock);
+        std::vector<std::wstring> names;
+        for (const auto& element : store_.mapElements) {
+            names.push_back(static_cast<const testing::TestMapElement&>(*element).name);
+        }
+        return names;
+    }
 
     void Open() {
         std::wstring path = Wide(path_);
-        ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, false).chosen, 1);
-        ASSERT_TRUE(g_waypointFile.IsOpen());
+        ASSERT_EQ(OpenWaypointFile(store_, path, true, true, false).chosen, 1);
+        ASSERT_TRUE(store_.file.IsOpen());
     }
 
     static core::WaypointRecord NewRecord(const wchar_t* name) {
@@ -86,32 +87,33 @@ class WaypointEditTest : public ::testing::Test {
     testing::ScratchFolder folder_;
     std::filesystem::path path_;
     std::string original_;
+    WaypointStore store_;
 };
 
 TEST_F(WaypointEditTest, LoadingMakesElementsForMapSymbols) {
     EXPECT_EQ(ElementNames(), (std::vector<std::wstring>{L"Map", L"MapNoAltitude"}));
-    EXPECT_EQ(g_waypointsLoaded, 1);
+    EXPECT_EQ(store_.loaded, 1);
 }
 
 TEST_F(WaypointEditTest, AddAppendsAndListsWhatReadsBack) {
     const core::MapExtension map{4.0F, 1.0F, 1.0F, 0.0F, 2.0F, 3.0F};
-    const auto index = AddWaypoint(g_waypointFile, NewRecord(L"Zulu"), &map);
+    const auto index = AddWaypoint(store_, NewRecord(L"Zulu"), &map);
     ASSERT_TRUE(index);
     EXPECT_EQ(ReadBytes(path_),
               original_ + "Zulu,47.2500000,0,0,-8.5000000,0,0,1200, 4,1.0,1.0,2.0,3.0\r\n");
     EXPECT_EQ(*index, IndexOf(L"Zulu"));
-    EXPECT_EQ(g_waypoints.Count(), 17);
+    EXPECT_EQ(store_.list.Count(), 17);
     EXPECT_EQ(ElementNames().back(), L"Zulu");
     // The element gets the map values with the equal first pair dropped.
-    const platform::CriticalSectionLock lock(WaypointListLock);
-    EXPECT_EQ(static_cast<const testing::TestMapElement&>(*g_waypointMapElements.back()).extension,
+    const platform::CriticalSectionLock lock(store_.listLock);
+    EXPECT_EQ(static_cast<const testing::TestMapElement&>(*store_.mapElements.back()).extension,
               (core::MapExtension{4.0F, 0.0F, 0.0F, 0.0F, 2.0F, 3.0F}));
 }
 
 TEST_F(WaypointEditTest, DeleteCommentsOutTheLineAndDropsTheEntry) {
     const int plain = IndexOf(L"Plain");
     ASSERT_GE(plain, 0);
-    EXPECT_TRUE(DeleteWaypointEntry(g_waypointFile, plain));
+    EXPECT_TRUE(DeleteWaypointEntry(store_, plain));
     EXPECT_EQ(IndexOf(L"Plain"), -1);
     EXPECT_EQ(ReadBytes(path_), CommentedAt(59));
 }
@@ -119,7 +121,7 @@ TEST_F(WaypointEditTest, DeleteCommentsOutTheLineAndDropsTheEntry) {
 TEST_F(WaypointEditTest, EditReplacesAndAReloadAgrees) {
     const int marked = IndexOf(L"Marked");
     ASSERT_GE(marked, 0);
-    const auto index = EditWaypoint(g_waypointFile, marked, NewRecord(L"Remarked"));
+    const auto index = EditWaypoint(store_, marked, NewRecord(L"Remarked"));
     ASSERT_TRUE(index);
     EXPECT_EQ(IndexOf(L"Marked"), -1);
     EXPECT_EQ(*index, IndexOf(L"Remarked"));
@@ -128,7 +130,7 @@ TEST_F(WaypointEditTest, EditReplacesAndAReloadAgrees) {
 
     // An edited record with a comment line loses both lines.
     const int described = IndexOf(L"Described");
-    ASSERT_TRUE(EditWaypoint(g_waypointFile, described, NewRecord(L"Plainer")));
+    ASSERT_TRUE(EditWaypoint(store_, described, NewRecord(L"Plainer")));
     std::string expected = CommentedAt(204);
     expected[596] = ';';
     expected[628] = ';';
@@ -143,25 +145,25 @@ TEST_F(WaypointEditTest, EditReplacesAndAReloadAgrees) {
 }
 
 TEST_F(WaypointEditTest, AFailedWriteChangesNothing) {
-    ASSERT_TRUE(g_waypointFile.OpenWaypoints(Wide(path_), core::OpenMode::kRead));
+    ASSERT_TRUE(store_.file.OpenWaypoints(Wide(path_), core::OpenMode::kRead));
     const auto before = ListDump();
-    EXPECT_FALSE(EditWaypoint(g_waypointFile, IndexOf(L"Marked"), NewRecord(L"Remarked")));
-    EXPECT_FALSE(AddWaypoint(g_waypointFile, NewRecord(L"Zulu")));
-    EXPECT_FALSE(DeleteWaypointEntry(g_waypointFile, IndexOf(L"Plain")));
+    EXPECT_FALSE(EditWaypoint(store_, IndexOf(L"Marked"), NewRecord(L"Remarked")));
+    EXPECT_FALSE(AddWaypoint(store_, NewRecord(L"Zulu")));
+    EXPECT_FALSE(DeleteWaypointEntry(store_, IndexOf(L"Plain")));
     EXPECT_EQ(ReadBytes(path_), original_);
     EXPECT_EQ(ListDump(), before);
 }
 
 TEST_F(WaypointEditTest, AMissingFileLeavesTheListAlone) {
     std::wstring missing = Wide(folder_.Path() / "no" / "such.dta");
-    const WaypointFileOpen opened = OpenWaypointFile(g_waypointFile, missing, true, true, false);
+    const WaypointFileOpen opened = OpenWaypointFile(store_, missing, true, true, false);
     EXPECT_EQ(opened.chosen, 1);
     EXPECT_FALSE(opened.open);
     EXPECT_EQ(opened.reports,
               (std::vector<platform::MessageBoxRequest>{core::FileErrorBox(missing, ENOENT)}));
-    EXPECT_FALSE(g_waypointFile.IsOpen());
-    EXPECT_EQ(g_waypoints.Count(), 16);
-    EXPECT_EQ(g_waypointFileName.Get(), missing);
+    EXPECT_FALSE(store_.file.IsOpen());
+    EXPECT_EQ(store_.list.Count(), 16);
+    EXPECT_EQ(store_.fileName.Get(), missing);
 }
 
 TEST_F(WaypointEditTest, TheChooserPicksTheFile) {
@@ -170,11 +172,11 @@ TEST_F(WaypointEditTest, TheChooserPicksTheFile) {
         return openMode ? std::optional<std::wstring>(chosen) : std::nullopt;
     });
     std::wstring path;
-    EXPECT_EQ(OpenWaypointFile(g_waypointFile, path, false, false, false).chosen, 0);
-    EXPECT_EQ(OpenWaypointFile(g_waypointFile, path, true, false, false).chosen, 1);
+    EXPECT_EQ(OpenWaypointFile(store_, path, false, false, false).chosen, 0);
+    EXPECT_EQ(OpenWaypointFile(store_, path, true, false, false).chosen, 1);
     SetWaypointFileChooser(nullptr);
     EXPECT_EQ(path, chosen);
-    EXPECT_EQ(g_waypoints.Count(), 3);
+    EXPECT_EQ(store_.list.Count(), 3);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_list.h"
 #include "nav/waypoint_loader.h"
+#include "nav/waypoint_store.h"
 #include "platform/message_box.h"
 #include "platform/ui_post.h"
 
@@ -26,15 +27,6 @@ namespace {
 
 using testing::ScratchFolder;
 using testing::Wide;
-
-std::vector<std::wstring> ListNames() {
-    const platform::CriticalSectionLock lock(WaypointListLock);
-    std::vector<std::wstring> names;
-    for (int i = 0; i < g_waypoints.Count(); ++i) {
-        names.emplace_back(g_waypoints.At(i)->record.name.View());
-    }
-    return names;
-}
 
 std::string Records(int count, int firstAltitude = 0) {
     std::string text;
@@ -75,7 +67,16 @@ std::vector<platform::MessageBoxRequest> LoadedReports(
 
 class WaypointLoaderTest : public ::testing::Test {
   protected:
-    void TearDown() override { CloseWaypoints(5000); }
+    void TearDown() override { CloseWaypoints(store_, 5000); }
+
+    std::vector<std::wstring> ListNames() const {
+        const platform::CriticalSectionLock lock(store_.listLock);
+        std::vector<std::wstring> names;
+        for (int i = 0; i < store_.list.Count(); ++i) {
+            names.emplace_back(store_.list.At(i)->record.name.View());
+        }
+        return names;
+    }
 
     std::wstring Write(const std::string& bytes) {
         return Wide(folder_.Write("load" + std::to_string(files_++) + ".dta", bytes));
@@ -83,6 +84,7 @@ class WaypointLoaderTest : public ::testing::Test {
 
     ScratchFolder folder_;
     int files_ = 0;
+    WaypointStore store_;
 };
 
 TEST_F(WaypointLoaderTest, SortsByNameIgnoringCaseAndKeepsDuplicates) {
@@ -92,18 +94,18 @@ TEST_F(WaypointLoaderTest, SortsByNameIgnoringCaseAndKeepsDuplicates) {
         "\xC3\x89t\xC3\xA9,1,0,0,1,0,0\r\n"
         "\xC3\xA9"
         "cole,1,0,0,1,0,0\r\n");
-    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, false).chosen, 1);
+    ASSERT_EQ(OpenWaypointFile(store_, path, true, true, false).chosen, 1);
     EXPECT_EQ(ListNames(),
               (std::vector<std::wstring>{L"[x", L"_y", L"Alpha", L"alpha2", L"beta", L"BETA",
                                          L"Zed", L"\u00E9cole", L"\u00C9t\u00E9"}));
     // Equal names keep their file order.
-    EXPECT_FLOAT_EQ(g_waypoints.At(4)->record.altitude, 10.0F);
+    EXPECT_FLOAT_EQ(store_.list.At(4)->record.altitude, 10.0F);
 
     // Every initial is found where its names sort, in either case.
-    const platform::CriticalSectionLock lock(WaypointListLock);
+    const platform::CriticalSectionLock lock(store_.listLock);
     for (const auto& [letter, index] : std::vector<std::pair<wchar_t, int>>{
              {L'[', 0}, {L'_', 1}, {L'a', 2}, {L'A', 2}, {L'b', 4}, {L'z', 6}, {L'\u00C9', 7}}) {
-        EXPECT_EQ(g_waypoints.FindFirstLetter(letter), index) << static_cast<int>(letter);
+        EXPECT_EQ(store_.list.FindFirstLetter(letter), index) << static_cast<int>(letter);
     }
 }
 
@@ -177,15 +179,40 @@ TEST(WaypointListOrderTest, ALongListSortsAsTheFullComparisonDoes) {
 TEST_F(WaypointLoaderTest, BackgroundLoadPublishesAndReportsOnce) {
     const platform::ScopedRecordingUiPost posts;
     std::wstring path = Write(Records(500));
-    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true).chosen, 1);
-    ASSERT_TRUE(WaitUntilIdle(g_waypointLoader));
-    EXPECT_EQ(g_waypointsLoaded, 1);
+    ASSERT_EQ(OpenWaypointFile(store_, path, true, true, true).chosen, 1);
+    ASSERT_TRUE(WaitUntilIdle(store_.loader));
+    EXPECT_EQ(store_.loaded, 1);
     EXPECT_EQ(ListNames().size(), 500U);
     const auto messages = LoadedMessages(*posts);
     ASSERT_EQ(messages.size(), 1U);
     EXPECT_EQ(messages[0].window, platform::kMainFrameWindow);
     EXPECT_EQ(messages[0].lParam, static_cast<std::intptr_t>(LoadResult::kComplete));
     EXPECT_FALSE(messages[0].sent);
+}
+
+// Each store's loader publishes into its own store: a second store loading
+// at the same time neither sees the first one's list nor replaces it.
+TEST_F(WaypointLoaderTest, TwoStoresLoadSideBySideIntoTheirOwnLists) {
+    const platform::ScopedRecordingUiPost posts;
+    WaypointStore other;
+    std::wstring many = Write(Records(300));
+    std::wstring two = Write(Records(2, 1000));
+    ASSERT_EQ(OpenWaypointFile(store_, many, true, true, true).chosen, 1);
+    ASSERT_EQ(OpenWaypointFile(other, two, true, true, true).chosen, 1);
+    ASSERT_TRUE(WaitUntilIdle(store_.loader));
+    ASSERT_TRUE(WaitUntilIdle(other.loader));
+    EXPECT_EQ(ListNames().size(), 300U);
+    {
+        const platform::CriticalSectionLock lock(other.listLock);
+        ASSERT_EQ(other.list.Count(), 2);
+        EXPECT_FLOAT_EQ(other.list.At(1)->record.altitude, 1001.0F);
+    }
+    EXPECT_EQ(store_.loaded, 1);
+    EXPECT_EQ(other.loaded, 1);
+
+    CloseWaypoints(other, 5000);
+    EXPECT_EQ(ListNames().size(), 300U);  // closing one leaves the other
+    EXPECT_EQ(other.loaded, 0);
 }
 
 TEST_F(WaypointLoaderTest, ALineTooLongForARecordIsLeftOutAndReportedOnce) {
@@ -197,8 +224,8 @@ TEST_F(WaypointLoaderTest, ALineTooLongForARecordIsLeftOutAndReportedOnce) {
     const platform::ScopedRecordingSink boxes;
     const platform::ScopedRecordingUiPost posts;
     std::wstring path = Write(Records(1) + longLine + "\r\n" + Records(2).substr(Records(1).size()));
-    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true).chosen, 1);
-    ASSERT_TRUE(WaitUntilIdle(g_waypointLoader));
+    ASSERT_EQ(OpenWaypointFile(store_, path, true, true, true).chosen, 1);
+    ASSERT_TRUE(WaitUntilIdle(store_.loader));
     EXPECT_EQ(ListNames(), (std::vector<std::wstring>{L"WP0", L"WP1"}));
     EXPECT_TRUE(boxes->Boxes().empty());  // the main window shows the reports
     const auto shown = LoadedReports(*posts);
@@ -220,8 +247,8 @@ TEST_F(WaypointLoaderTest, AFileWithoutASingleRecordIsReportedButAnEmptyOneIsNot
         SCOPED_TRACE(c.bytes);
         const platform::ScopedRecordingUiPost posts;
         std::wstring path = Write(c.bytes);
-        ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true).chosen, 1);
-        ASSERT_TRUE(WaitUntilIdle(g_waypointLoader));
+        ASSERT_EQ(OpenWaypointFile(store_, path, true, true, true).chosen, 1);
+        ASSERT_TRUE(WaitUntilIdle(store_.loader));
         const auto shown = LoadedReports(*posts);
         ASSERT_EQ(shown.size(), c.reported ? 1U : 0U);
         if (c.reported) {
@@ -238,12 +265,12 @@ TEST_F(WaypointLoaderTest, MapElementsAndAFailingElement) {
         "2,1.0,2.0,0.0,0.0\r\n"
         "D,1,0,0,1,0,0,10, 4,0.0,0.0,0.0,0.0\r\nE,1,0,0,1,0,0,10, 4,0.0,0.0,0.0,0.0\r\n";
     std::wstring path = Write(bytes);
-    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true).chosen, 1);
-    ASSERT_TRUE(WaitUntilIdle(g_waypointLoader));
+    ASSERT_EQ(OpenWaypointFile(store_, path, true, true, true).chosen, 1);
+    ASSERT_TRUE(WaitUntilIdle(store_.loader));
     {
-        const platform::CriticalSectionLock lock(WaypointListLock);
-        ASSERT_EQ(g_waypointMapElements.size(), 4U);
-        const auto& first = static_cast<const testing::TestMapElement&>(*g_waypointMapElements[0]);
+        const platform::CriticalSectionLock lock(store_.listLock);
+        ASSERT_EQ(store_.mapElements.size(), 4U);
+        const auto& first = static_cast<const testing::TestMapElement&>(*store_.mapElements[0]);
         EXPECT_EQ(first.name, L"A");
         EXPECT_EQ(first.extension, (core::MapExtension{3.0F, 0.0F, 0.0F, 0.0F, 0.0F, 8.0F}));
     }
@@ -251,8 +278,8 @@ TEST_F(WaypointLoaderTest, MapElementsAndAFailingElement) {
 
     hook->failAt = L"D";
     path = Write(bytes);
-    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true).chosen, 1);
-    ASSERT_TRUE(WaitUntilIdle(g_waypointLoader));
+    ASSERT_EQ(OpenWaypointFile(store_, path, true, true, true).chosen, 1);
+    ASSERT_TRUE(WaitUntilIdle(store_.loader));
     EXPECT_EQ(ListNames(), (std::vector<std::wstring>{L"A", L"B", L"C", L"D"}));
     const auto messages = LoadedMessages(*posts);
     ASSERT_EQ(messages.size(), 2U);
@@ -262,18 +289,18 @@ TEST_F(WaypointLoaderTest, MapElementsAndAFailingElement) {
 TEST_F(WaypointLoaderTest, AStoppedLoadPublishesNothing) {
     const platform::ScopedRecordingUiPost posts;
     std::wstring path = Write(Records(200000));
-    ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true).chosen, 1);
-    EXPECT_FALSE(EnsureWaypointFileOpen().open);
+    ASSERT_EQ(OpenWaypointFile(store_, path, true, true, true).chosen, 1);
+    EXPECT_FALSE(EnsureWaypointFileOpen(store_).open);
     const auto asked = std::chrono::steady_clock::now();
-    EXPECT_TRUE(g_waypointLoader.Stop(5000));
+    EXPECT_TRUE(store_.loader.Stop(5000));
     // The stop is seen between two records, long before the file's end; the
     // margin is for a machine busy with other tests.
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
-    EXPECT_FALSE(g_waypointLoader.Running());
-    EXPECT_EQ(g_waypointsLoaded, 0);
+    EXPECT_FALSE(store_.loader.Running());
+    EXPECT_EQ(store_.loaded, 0);
     EXPECT_TRUE(ListNames().empty());
     EXPECT_TRUE(LoadedMessages(*posts).empty());
-    EXPECT_TRUE(EnsureWaypointFileOpen().open);
+    EXPECT_TRUE(EnsureWaypointFileOpen(store_).open);
 }
 
 // Readers see the old list or the whole new one, never a part of one.
@@ -286,20 +313,20 @@ TEST_F(WaypointLoaderTest, ReadersNeverSeeAHalfFilledList) {
     std::atomic<long> reads{0};
     std::thread reader([&] {
         while (!done) {
-            const platform::CriticalSectionLock lock(WaypointListLock);
-            const int count = g_waypoints.Count();
+            const platform::CriticalSectionLock lock(store_.listLock);
+            const int count = store_.list.Count();
             if (count != 0 && count != kRecords) ++partial;
             double sum = 0.0;
             for (int i = 0; i < count; ++i)
-                sum += g_waypoints.At(i)->record.altitude;
+                sum += store_.list.At(i)->record.altitude;
             if (count == kRecords && sum != kRecords * (kRecords - 1) / 2.0) ++partial;
             ++reads;
         }
     });
     constexpr int kLoads = 5;
     for (int i = 0; i < kLoads; ++i) {
-        ASSERT_EQ(OpenWaypointFile(g_waypointFile, path, true, true, true).chosen, 1);
-        ASSERT_TRUE(WaitUntilIdle(g_waypointLoader));
+        ASSERT_EQ(OpenWaypointFile(store_, path, true, true, true).chosen, 1);
+        ASSERT_TRUE(WaitUntilIdle(store_.loader));
     }
     done = true;
     reader.join();

@@ -63,13 +63,14 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     texts::DisplayTexts texts_;
     nav::TaskState tasks_;
     fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, tasks_};
+    nav::NavObjects nav_{fixes_.board};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
-        window_ = new frame::CMainFrame(settings_.Frame(tasks_), fixes_.Path());
+        window_ = new frame::CMainFrame(settings_.Frame(tasks_), fixes_.Path(nav_));
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
-        app::InstallMapViewLinks(window_, settings_, fixes_.Path());
+        app::InstallMapViewLinks(window_, settings_, fixes_.Path(nav_));
         platform::gui::ProcessEventsFor(200ms);
         ASSERT_NE(window_->MapView(), nullptr);
         ASSERT_EQ(Map().LoadMapFile(scratch_.Write("main.map", kMainMap).wstring(), 0), 1);

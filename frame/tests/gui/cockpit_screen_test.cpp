@@ -30,6 +30,7 @@
 #include "frame/task_point_dialog.h"
 #include "frame/team_dialog.h"
 #include "frame/tests/gui/dialog_test_support.h"
+#include "frame/tests/test_objects.h"
 #include "frame/tests/test_settings.h"
 #include "frame/wind_dialog.h"
 #include "nav/task_model.h"
@@ -71,15 +72,14 @@ constexpr char kWaypoints[] =
 class CockpitScreenTest : public testing::BundleSuite {
   protected:
     TestSettings settings_;
-    texts::DisplayTexts texts_;
-    fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, settings_.tasks};
+    TestObjects objects_{settings_.core, settings_.glide, settings_.tasks};
 
     void SetUp() override {
         ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         services::g_documentsFolder = platform::FromUtf8(folder_.Path().string()) + L"/";
         std::wstring path = platform::FromUtf8(folder_.Write("points.dta", kWaypoints).string());
-        ASSERT_EQ(nav::OpenWaypointFile(nav::g_waypointFile, path, true, true, false).chosen, 1);
+        ASSERT_EQ(nav::OpenWaypointFile(objects_.nav.waypoints, path, true, true, false).chosen, 1);
         // The main window as the program lays it out on this screen.
         main_ = new wxFrame(nullptr, wxID_ANY, "KOR_VAN", wxPoint(0, 0),
                             wxSize(test_support::kCockpitWidth, test_support::kCockpitHeight));
@@ -87,7 +87,7 @@ class CockpitScreenTest : public testing::BundleSuite {
     }
     void TearDown() override {
         main_->Destroy();
-        nav::CloseWaypoints(1000);
+        nav::CloseWaypoints(objects_.nav.waypoints, 1000);
         platform::SetAppSettings(nullptr);
     }
 
@@ -146,21 +146,22 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
     for (const auto& [mode, name] : {std::pair{TaskDialogMode::kWaypointList, "waypoint_list"},
                                      std::pair{TaskDialogMode::kReachable, "reachable_list"},
                                      std::pair{TaskDialogMode::kEditor, "task_editor"}}) {
-        CTaskDialog dialog(main_, settings_.Frame(), TaskDialogOptions{.mode = mode});
+        CTaskDialog dialog(main_, settings_.Frame(), objects_.Path(),
+                           TaskDialogOptions{.mode = mode});
         Check(dialog, [&] { return dialog.DoModal(); }, name);
     }
     CTaskPointDialog points(main_, settings_.tasks.edited, settings_.nav.task.Get());
     Check(points, [&] { return points.DoModal(); }, "task_points");
     CTaskLimitsDialog limits(main_, settings_.nav.taskLimits);
     Check(limits, [&] { return limits.DoModal(); }, "task_limits");
-    CNewWaypointDialog waypoint(main_, settings_.Frame());
+    CNewWaypointDialog waypoint(main_, settings_.Frame(), objects_.Path());
     Check(waypoint, [&] { return waypoint.DoModal(); }, "new_waypoint");
-    CNewWaypointDialog mapPoint(main_, settings_.Frame(), true);
+    CNewWaypointDialog mapPoint(main_, settings_.Frame(), objects_.Path(), true);
     Check(mapPoint, [&] { return mapPoint.DoModal(); }, "new_map_point");
 }
 
 TEST_F(CockpitScreenTest, TheFlightDialogs) {
-    CWindDialog wind(main_, fixes_.board, texts_, settings_.core.navigation,
+    CWindDialog wind(main_, objects_.fixes.board, objects_.fixes.texts, settings_.core.navigation,
                      gps::WindMethod::kNone);
     Check(wind, [&] { return wind.DoModal(); }, "wind");
     CTeamDialog team(main_, nav::TeamDialogModel{});
@@ -189,7 +190,7 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
 }
 
 TEST_F(CockpitScreenTest, EveryPageOfTheOptions) {
-    CKOR_VANoptions sheet("KOR_VAN options", main_, 0, settings_.Frame(), fixes_.mailbox.Qnh());
+    CKOR_VANoptions sheet("KOR_VAN options", main_, 0, settings_.Frame(), objects_.Path());
     testing::RunModal(sheet, [&] { return gui::ShowModalOnScreen(sheet); }, [&] {
         for (int i = 0; i < sheet.PageCount(); ++i) {
             sheet.SetActivePage(i);
@@ -246,7 +247,7 @@ void ExpectPopupHolds(CMainFrame& window, const std::string& name) {
 }
 
 TEST_F(CockpitScreenTest, PopupsGrowToALongTextWithinTheScreen) {
-    auto* window = new CMainFrame(settings_.Frame(), fixes_.Path());
+    auto* window = new CMainFrame(settings_.Frame(), objects_.Path());
     ASSERT_TRUE(window->LoadFrame({test_support::kCockpitWidth, test_support::kCockpitHeight}));
     window->Show();
     gui::ProcessEventsFor(std::chrono::milliseconds(200));

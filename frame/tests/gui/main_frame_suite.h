@@ -7,6 +7,7 @@
 
 #include "frame/main_frame.h"
 #include "frame/tests/gui/dialog_test_support.h"
+#include "frame/tests/test_objects.h"
 #include "frame/tests/test_settings.h"
 #include "platform/gui/event_pump.h"
 #include "platform/settings_store.h"
@@ -18,8 +19,7 @@ namespace frame::testing {
 class MainFrameSuite : public BundleSuite {
   protected:
     TestSettings settings_;
-    texts::DisplayTexts texts_;
-    fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, settings_.tasks};
+    TestObjects objects_{settings_.core, settings_.glide, settings_.tasks};
 
     void TearDown() override {
         using namespace std::chrono_literals;
@@ -32,7 +32,7 @@ class MainFrameSuite : public BundleSuite {
     // The frame laid out for `screen`, shown, and its first events handled.
     CMainFrame& Open(ScreenSize screen) {
         using namespace std::chrono_literals;
-        frame_ = new CMainFrame(settings_.Frame(), fixes_.Path());
+        frame_ = new CMainFrame(settings_.Frame(), objects_.Path());
         EXPECT_TRUE(frame_->LoadFrame(screen));
         frame_->Show();
         platform::gui::ProcessEventsFor(200ms);

@@ -18,6 +18,7 @@
 #include "frame/options/options_sheet.h"
 #include "frame/options/view_link.h"
 #include "frame/tests/gui/dialog_test_support.h"
+#include "frame/tests/test_objects.h"
 #include "frame/tests/test_settings.h"
 #include "glide/settings_values.h"
 #include "gps/settings_values.h"
@@ -47,7 +48,7 @@ namespace more_ids = xrc::options_more;
 class OptionsSheetTest : public ::testing::Test {
   protected:
     TestSettings settings_;
-    gps::QnhHandOver qnh_;  // what the fix thread takes a typed QNH from
+    TestObjects objects_{settings_.core, settings_.glide, settings_.tasks};
 
     OptionsSheetTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
@@ -89,7 +90,7 @@ class OptionsSheetTest : public ::testing::Test {
 
 TEST_F(OptionsSheetTest, PagesComeInTheirOrderAndTheTitleFromTheStringTable) {
     ASSERT_TRUE(installation_.XrcLoaded());
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), qnh_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
     // The FLARM page would follow the fonts page when the FLARM object exists.
     const int expected[] = {
         general_ids::kLogPage,     more_ids::kMapPage,      more_ids::kThermalPage,
@@ -106,7 +107,7 @@ TEST_F(OptionsSheetTest, PagesComeInTheirOrderAndTheTitleFromTheStringTable) {
 TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     settings_.gps.fix.Set({.timeOffset = -3.5F});
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), qnh_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
     sheet.SetActivePage(IndexOf(sheet, general_ids::kUnitsPage));
     auto* metres = dynamic_cast<wxRadioButton*>(
         sheet.Page(IndexOf(sheet, general_ids::kUnitsPage))->FindWindow(general_ids::kMetres));
@@ -123,11 +124,11 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
 
 TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
     const int misc = [this] {
-        CKOR_VANoptions probe("", nullptr, 0, settings_.Frame(), qnh_);
+        CKOR_VANoptions probe("", nullptr, 0, settings_.Frame(), objects_.Path());
         return IndexOf(probe, general_ids::kMiscPage);
     }();
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, static_cast<unsigned>(misc),
-                          settings_.Frame(), qnh_);
+                          settings_.Frame(), objects_.Path());
     const int result = testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         COptionsPage& page = *sheet.Page(misc);
         EXPECT_EQ(TextOf(page, general_ids::kTimeOffset), L"0");
@@ -150,7 +151,7 @@ TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
 }
 
 TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), qnh_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
     const int team = IndexOf(sheet, general_ids::kTeamPage);
     sheet.SetActivePage(team);
     COptionsPage& page = *sheet.Page(team);
@@ -174,7 +175,7 @@ TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
 }
 
 TEST_F(OptionsSheetTest, CancelKeepsTheStartPageAndEveryValue) {
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 2, settings_.Frame(), qnh_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 2, settings_.Frame(), objects_.Path());
     const int result = testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         EXPECT_EQ(sheet.ActivePage(), 2);
         sheet.SetActivePage(0);
@@ -186,7 +187,7 @@ TEST_F(OptionsSheetTest, CancelKeepsTheStartPageAndEveryValue) {
 }
 
 TEST_F(OptionsSheetTest, TallPagesScrollAndEveryPageHasAScreenshot) {
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), qnh_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
     sheet.SetSize(800, 480);
     testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         for (int i = 0; i < sheet.PageCount(); ++i) {
@@ -220,7 +221,7 @@ void Check(wxWindow& page, int id, bool checked) {
 }
 
 TEST_F(OptionsSheetTest, LinesAndTheMapInThermalModeAreRefusedTogether) {
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), qnh_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
     const int thermal = IndexOf(sheet, more_ids::kThermalPage);
     sheet.SetActivePage(thermal);
     COptionsPage& page = *sheet.Page(thermal);
@@ -260,7 +261,7 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     settings_.glide.reachableOutline.Set({.defaultMc = 1.234F});
     settings_.nav.task.Set({.postRadius = 2.345F});
     {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), qnh_);
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
         ASSERT_TRUE(sheet.ApplyAll());
     }
     EXPECT_EQ(Store().GetInt("Settings", "Resolution", 0), 2U);
@@ -272,7 +273,7 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     const std::string before = FileWithout(file, "[Options\\Units]");
 
     {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), qnh_);
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
         const int units = IndexOf(sheet, general_ids::kUnitsPage);
         sheet.SetActivePage(units);
         for (const int id : {general_ids::kMetres, general_ids::kKilometres,
@@ -299,7 +300,7 @@ TEST_F(OptionsSheetTest, OkOnEveryPageOfAFreshInstallChangesNoStoredValue) {
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(file));
     const map::MapViewSettings fresh = map::ReadMapViewSettings(Store(), {});
     const auto okOnEveryPage = [this] {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), qnh_);
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
         for (int i = 0; i < sheet.PageCount(); ++i)
             sheet.SetActivePage(i);
         return sheet.ApplyAll();
@@ -345,7 +346,7 @@ TEST_F(OptionsSheetTest, ValuesSetOnEveryPageAreFoundAgainFromTheFile) {
                            {more_ids::kFontsPage, more_ids::kMainOffset, L"2"},
                            {general_ids::kMiscPage, general_ids::kEarthRadius, L"6370.5"}};
     {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), qnh_);
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
         for (int i = 0; i < sheet.PageCount(); ++i) sheet.SetActivePage(i);
         for (const Typed& t : typed) Type(*sheet.Page(IndexOf(sheet, t.templateId)), t.id, t.text);
         Check(*sheet.Page(IndexOf(sheet, more_ids::kCyclePage)), more_ids::kFirstMode + 1, false);
@@ -358,7 +359,7 @@ TEST_F(OptionsSheetTest, ValuesSetOnEveryPageAreFoundAgainFromTheFile) {
 
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(file));
     SetViews(nullptr);
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), qnh_);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
     for (const Typed& t : typed) {
         const int index = IndexOf(sheet, t.templateId);
         sheet.SetActivePage(index);

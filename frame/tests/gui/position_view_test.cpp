@@ -23,6 +23,7 @@
 #include "frame/position_keyboard_edit.h"
 #include "frame/position_links.h"
 #include "frame/position_spin.h"
+#include "frame/tests/test_objects.h"
 #include "frame/tests/test_settings.h"
 #include "glide/current_wind.h"
 #include "glide/final_glide.h"
@@ -68,15 +69,14 @@ class RidgeModel final : public core::ElevationModel {
 class PositionViewTest : public ::testing::Test {
   protected:
     frame::TestSettings settings_;
-    texts::DisplayTexts texts_;
-    fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, settings_.tasks};
+    frame::TestObjects objects_{settings_.core, settings_.glide, settings_.tasks};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(fs::path()));
         settings_.glide.displayText.Set({});
         frame_ = new wxFrame(nullptr, wxID_ANY, "position page", wxDefaultPosition, wxSize(240, 480));
         view_ = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
-                                fixes_.Path());
+                                objects_.Path());
         view_->SetClock([this] { return now_; });
         frame_->Show();
         platform::gui::ProcessEventsFor(50ms);
@@ -92,6 +92,13 @@ class PositionViewTest : public ::testing::Test {
         const std::scoped_lock lock(services::TaskLock);
         nav::g_waypointQueue = {};
         nav::g_destinationValid = 0;
+    }
+    // The glider at `at` on the board (its position only).
+    void PlaceGlider(const core::WaypointRecord& at) {
+        objects_.fixes.board.Change([&at](gps::NavSnapshot& nav) {
+            nav.latRad = at.latitude;
+            nav.lonRad = at.longitude;
+        });
     }
     void Mouse(wxEventType type, wxPoint at) {
         wxMouseEvent event(type);
@@ -142,7 +149,7 @@ TEST_F(PositionViewTest, TheTemperatureIsCycledOnlyOnceAnInstrumentSentOne) {
     const auto tapAt9 = [this](int ms) {
         settings_.glide.displayText.Update([](auto& s) { s.altString = 9; });
         auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
-                                     fixes_.Path());
+                                     objects_.Path());
         view->SetClock([ms] { return PageClock{ms}; });
         view->CycleFieldMode({200, 30});
         const int index = view->Model().Modes().altString;
@@ -152,9 +159,9 @@ TEST_F(PositionViewTest, TheTemperatureIsCycledOnlyOnceAnInstrumentSentOne) {
     EXPECT_EQ(tapAt9(100000), 0);
     fix::CommittedInstruments temperature;
     temperature.delivered.temperature = true;
-    fixes_.mailbox.Put({}, temperature, {});
+    objects_.fixes.mailbox.Put({}, temperature, {});
     EXPECT_EQ(tapAt9(101000), 10);
-    fixes_.mailbox.Reset();
+    objects_.fixes.mailbox.Reset();
 }
 
 TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
@@ -169,22 +176,22 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
     // first 60 pixels takes the drift estimate's wind from the last committed
     // fix (a calm as well) and leaves the line's mode alone.
     glide::SetCurrentWind({});
-    texts_.DriftText.Reset();
+    objects_.texts.DriftText.Reset();
     view_->CycleFieldMode({100, 10});
     EXPECT_FALSE(glide::CurrentWind().valid);  // no wind computed yet
     {
         gps::GpsFixRecord committed;
         committed.instrumentWind = gps::WindRecord{.direction = 270.0F};
         committed.valueMask = gps::value_bit::kInstrumentWind;
-        fixes_.mailbox.Put(committed, {}, {});
+        objects_.fixes.mailbox.Put(committed, {}, {});
     }
     view_->CycleFieldMode({100, 10});
     EXPECT_TRUE(glide::CurrentWind().valid);
     EXPECT_FLOAT_EQ(glide::CurrentWind().speed, 0.0F);
-    EXPECT_EQ(texts_.DriftText.Get().substr(4, 1), L">");
+    EXPECT_EQ(objects_.texts.DriftText.Get().substr(4, 1), L">");
     EXPECT_EQ(*mapWindShown, 1) << "the map's wind disc shows the adopted wind";
     EXPECT_EQ(view_->Model().Modes().lonLatString, 0);
-    fixes_.mailbox.Reset();
+    objects_.fixes.mailbox.Reset();
     glide::SetCurrentWind({});
     *thermal = false;
     view_->CycleFieldMode({100, 10});
@@ -209,7 +216,7 @@ TEST_F(PositionViewTest, ASwipeOpensTheGlidePanelWhichStepsAndCloses) {
     EXPECT_EQ(panel.Line(), L" MC  1.0");
     panel.StepSelectedValue(1);
     EXPECT_FLOAT_EQ(view_->ManualMacCready(), 1.2F);
-    EXPECT_EQ(texts_.MacCreadyText.Get(), L" 1.2");
+    EXPECT_EQ(objects_.texts.MacCreadyText.Get(), L" 1.2");
     panel.HandleTap(60, 10);  // the text: the wind next
     EXPECT_EQ(panel.Mode(), 1);
     Shoot("position_glide_panel_compact_240x480");
@@ -222,10 +229,11 @@ TEST_F(PositionViewTest, ASwipeOpensTheGlidePanelWhichStepsAndCloses) {
 TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
     core::g_units.Set({});
     core::g_macCready = 1.0F;  // the page starts its manual value from it
-    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
+    objects_.fixes.board.Change(
+        [&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
     settings_.glide.displayText.Update([](auto& s) { s.varioString = 1; });
-    auto* view =
-        new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(), fixes_.Path());
+    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
+                                 objects_.Path());
     view->Refresh();
     view->Update();
     platform::gui::ProcessEventsFor(50ms);
@@ -354,9 +362,9 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     glide::g_glideDisplayMode = 1;
     glide::FinalGlideResults results;
     results.macCready = {2.0F, 2.0F};
-    fixes_.glide.finalGlide.Set(results);
-    auto* view =
-        new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(), fixes_.Path());
+    objects_.fixes.glide.finalGlide.Set(results);
+    auto* view = new CGPSposView(frame_, wxPoint(0, 0), wxSize(240, 480), settings_.Frame(),
+                                 objects_.Path());
     view->SetClock([this] { return now_; });
     view->SetManualMacCready(1.0F);
     sink->QueueAnswer(platform::kIdYes);
@@ -365,21 +373,21 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     EXPECT_NE(sink->Boxes()[0].text.find(L" 2.0"), std::wstring::npos);
     EXPECT_FLOAT_EQ(view->ManualMacCready(), 2.0F);
     EXPECT_FLOAT_EQ(core::g_macCready.load(), 2.0F);
-    EXPECT_EQ(texts_.MacCreadyText.Get(), L" 2.0");
+    EXPECT_EQ(objects_.texts.MacCreadyText.Get(), L" 2.0");
     view->Destroy();
-    fixes_.glide.finalGlide.Reset();
+    objects_.fixes.glide.finalGlide.Reset();
     glide::g_glideDisplayMode = 0;
 }
 
 TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
     fix::g_terrainElevation = 500.0F;
-    fixes_.board.Change([&](gps::NavSnapshot& nav) {
+    objects_.fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
     });
     {
-        const std::scoped_lock lock(fixes_.glide.paths.glidePathLock);
-        glide::ProfileCopy& copy = fixes_.glide.paths.profile;
+        const std::scoped_lock lock(objects_.fixes.glide.paths.glidePathLock);
+        glide::ProfileCopy& copy = objects_.fixes.glide.paths.profile;
         copy.samples.assign(41, 500.0F);
         copy.samples[20] = 2500.0F;
         copy.lowest = 500.0F;
@@ -411,18 +419,16 @@ TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
 TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
+    objects_.fixes.board.Change(
+        [&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
     core::g_units.Set({.dist = 2});
-    {
-        const std::scoped_lock lock(services::MapLock);
-        nav::g_mapFix = nav::testing::At(47.0, 8.0);
-    }
+    PlaceGlider(nav::testing::At(47.0, 8.0));
     struct Case {
         float firstLegKm;
         std::size_t ticks;  // every 10 km
     };
     for (const Case c : {Case{-1.0F, 4U}, Case{30.0F, 4U}, Case{98.0F, 9U}, Case{250.0F, 4U}}) {
-        fixes_.glide.paths.queueRouteFirstLegKm = c.firstLegKm;
+        objects_.fixes.glide.paths.queueRouteFirstLegKm = c.firstLegKm;
         view_->OnProfileRequest();
         platform::gui::ProcessEventsFor(50ms);
         ASSERT_TRUE(view_->HasProfile()) << c.firstLegKm;
@@ -433,7 +439,7 @@ TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
 TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    fixes_.board.Change([&](gps::NavSnapshot& nav) {
+    objects_.fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
         nav.trackRad = 3.14159265358979 / 2.0;  // east, at the ridge
@@ -442,10 +448,7 @@ TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
     view_->OnProfileRequest();
     platform::gui::ProcessEventsFor(50ms);
     for (const double flown : {0.0, 5.0, 12.0}) {
-        {
-            const std::scoped_lock lock(services::MapLock);
-            nav::g_mapFix = nav::testing::At(47.0, 8.0 + flown / kmPerDegree);
-        }
+        PlaceGlider(nav::testing::At(47.0, 8.0 + flown / kmPerDegree));
         // The fix thread's straight-flight message redraws the open profile.
         view_->OnWindowMessage({platform::kPosViewWindow, platform::WM_USER + 5, 0, 0, {}});
         ASSERT_TRUE(view_->HasProfile());
@@ -461,17 +464,15 @@ TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
 TEST_F(PositionViewTest, TheProfileShowsTheRidgeAhead) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    fixes_.board.Change([&](gps::NavSnapshot& nav) {
+    objects_.fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
     });
-    {
-        const std::scoped_lock lock(services::MapLock);
-        nav::g_mapFix = nav::testing::At(47.0, 8.0);
-    }
+    PlaceGlider(nav::testing::At(47.0, 8.0));
     Shoot("position_mode0_240x480");
     // A vertical swipe from the glide line opens the profile along the track (east).
-    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
+    objects_.fixes.board.Change(
+        [&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
     Gesture({100, 90}, {100, 40}, 700000, 200);
     platform::gui::ProcessEventsFor(100ms);
     ASSERT_EQ(view_->Mode(), ViewMode::kProfile);
@@ -505,16 +506,13 @@ TEST_F(PositionViewTest, ScreenshotsOfEveryModeInEveryLayout) {
     };
     core::SetElevationModel(std::make_shared<RidgeModel>());
     fix::g_terrainElevation = 500.0F;
-    fixes_.board.Change([&](gps::NavSnapshot& nav) {
+    objects_.fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
         nav.trackRad = 3.14159265358979 / 2.0;
         nav.indicatedAirspeed = 55.0F;  // a glide line at the fixed glide ratio
     });
-    {
-        const std::scoped_lock lock(services::MapLock);
-        nav::g_mapFix = nav::testing::At(47.0, 8.0);
-    }
+    PlaceGlider(nav::testing::At(47.0, 8.0));
     SetDestination(L"");
     int ms = 900000;
     for (const Pane& pane : {Pane{"800x480", {240, 480}, frame::kCompactRows, 0},
@@ -546,7 +544,7 @@ TEST_F(PositionViewTest, ScreenshotsOfEveryModeInEveryLayout) {
         view_->FindWindow(frame::kSetButtonId)->GetEventHandler()->ProcessEvent(click);
         ASSERT_EQ(view_->Mode(), ViewMode::kFields) << name;
     }
-    fixes_.board.Change([&](gps::NavSnapshot& nav) { nav.indicatedAirspeed = 0.0F; });
+    objects_.fixes.board.Change([&](gps::NavSnapshot& nav) { nav.indicatedAirspeed = 0.0F; });
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ class TaskDialogsTest : public testing::WaypointDialogSuite {
 };
 
 TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
-    CTaskDialog editor(nullptr, settings_.Frame(),
+    CTaskDialog editor(nullptr, settings_.Frame(), objects_.Path(),
                        TaskDialogOptions{.mode = TaskDialogMode::kEditor});
     ASSERT_TRUE(editor.Loaded());
     const int result = RunModal(
@@ -154,7 +154,7 @@ TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
         const platform::CriticalSectionLock lock(services::TaskLock);
         settings_.tasks.edited.DeletePoints();
     }
-    CTaskDialog reopened(nullptr, settings_.Frame(),
+    CTaskDialog reopened(nullptr, settings_.Frame(), objects_.Path(),
                          TaskDialogOptions{.mode = TaskDialogMode::kEditor});
     RunModal(
         reopened, [&] { return reopened.DoModal(); },
@@ -175,10 +175,10 @@ TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
     nav::TaskEditor tasks(settings_.tasks.edited, settings_.tasks.list);
     for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta"}) {
         core::WaypointRecord record;
-        const platform::CriticalSectionLock listLock(nav::WaypointListLock);
-        for (int i = 0; i < nav::g_waypoints.Count(); ++i)
-            if (nav::g_waypoints.At(i)->record.name.View() == platform::FromUtf8(name))
-                record = nav::g_waypoints.At(i)->record;
+        const platform::CriticalSectionLock listLock(Waypoints().listLock);
+        for (int i = 0; i < Waypoints().list.Count(); ++i)
+            if (Waypoints().list.At(i)->record.name.View() == platform::FromUtf8(name))
+                record = Waypoints().list.At(i)->record;
         tasks.AddPoint(tasks.Count() - 1, record, false);
     }
     CTaskPointDialog zones(nullptr, settings_.tasks.edited, settings_.nav.task.Get());

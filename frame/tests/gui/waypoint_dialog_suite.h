@@ -1,8 +1,9 @@
 #pragma once
 // What the tests over the waypoint and task dialogs share: the built bundle
 // installed for each test with the UI bridge, message boxes recorded, the
-// bundle's strings, an in-memory settings store, chosen units, and a
-// waypoint file in a scratch folder; all of it undone after the test.
+// bundle's strings, an in-memory settings store, chosen units, the fix and
+// navigation objects, and a waypoint file in a scratch folder; all of it
+// undone after the test.
 
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "core/settings_values.h"
 #include "frame/tests/gui/dialog_test_support.h"
+#include "frame/tests/test_objects.h"
 #include "frame/tests/test_settings.h"
 #include "nav/waypoint_file_open.h"
 #include "platform/gui/resource_bundle.h"
@@ -39,10 +41,11 @@ class WaypointDialogSuite : public ::testing::Test {
     void OpenWaypoints(const char* name, const std::string& text) {
         path_ = folder_.Write(name, text);
         std::wstring path = platform::FromUtf8(path_.string());  // the opener may rewrite it
-        ASSERT_EQ(nav::OpenWaypointFile(nav::g_waypointFile, path, true, true, false).chosen, 1);
+        ASSERT_EQ(nav::OpenWaypointFile(Waypoints(), path, true, true, false).chosen, 1);
     }
+    nav::WaypointStore& Waypoints() { return objects_.nav.waypoints; }
     void TearDown() override {
-        nav::CloseWaypoints(1000);
+        nav::CloseWaypoints(Waypoints(), 1000);
         platform::SetAppSettings(nullptr);
         services::SetStringProvider(nullptr);
         core::g_units.Set({});
@@ -51,6 +54,8 @@ class WaypointDialogSuite : public ::testing::Test {
     std::shared_ptr<const platform::gui::ResourceBundle> bundle_ = OpenBuiltBundle();
     platform::gui::ResourceBundleInstallation installation_{bundle_};
     TestSettings settings_;  // what the dialogs are handed
+    TestObjects objects_{settings_.core, settings_.glide,
+                         settings_.tasks};  // the waypoints and the fixes they read
     platform::gui::ScopedUiBridge bridge_;
     platform::ScopedRecordingSink boxes_;
     test_support::ScratchFolder folder_;

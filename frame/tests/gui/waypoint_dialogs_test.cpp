@@ -68,19 +68,6 @@ std::string ReadFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-int IndexOf(std::wstring_view name) {
-    const platform::CriticalSectionLock lock(nav::WaypointListLock);
-    for (int i = 0; i < nav::g_waypoints.Count(); ++i)
-        if (nav::g_waypoints.At(i)->record.name.View() == name) return i;
-    return -1;
-}
-
-std::wstring NameAt(int index) {
-    const platform::CriticalSectionLock lock(nav::WaypointListLock);
-    const nav::CWaypointEntry* entry = nav::g_waypoints.At(index);
-    return entry != nullptr ? std::wstring(entry->record.name.View()) : std::wstring();
-}
-
 class WaypointDialogsTest : public testing::WaypointDialogSuite {
   protected:
     WaypointDialogsTest() : WaypointDialogSuite("kv-waypoint-dialogs") {}
@@ -88,15 +75,32 @@ class WaypointDialogsTest : public testing::WaypointDialogSuite {
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Install({.dist = 2, .alt = 1}));
         ASSERT_NO_FATAL_FAILURE(OpenWaypoints("fixture.dta", FixtureFile()));
-        ASSERT_EQ(nav::g_waypoints.Count(), kWaypointCount);
-        const platform::CriticalSectionLock lock(services::MapLock);
-        nav::g_mapFix = core::WaypointRecord(46.5, -7.5, true);
-        nav::g_mapFix.altitude = 6000.0F;
+        ASSERT_EQ(Waypoints().list.Count(), kWaypointCount);
+        const core::WaypointRecord here(46.5, -7.5, true);
+        objects_.fixes.board.Change([&here](gps::NavSnapshot& next) {
+            next.latRad = here.latitude;
+            next.lonRad = here.longitude;
+            next.gpsAltitude = 6000.0F;  // an altitude the fix does not vouch for
+        });
+    }
+
+    int IndexOf(std::wstring_view name) {
+        const platform::CriticalSectionLock lock(Waypoints().listLock);
+        for (int i = 0; i < Waypoints().list.Count(); ++i)
+            if (Waypoints().list.At(i)->record.name.View() == name) return i;
+        return -1;
+    }
+
+    std::wstring NameAt(int index) {
+        const platform::CriticalSectionLock lock(Waypoints().listLock);
+        const nav::CWaypointEntry* entry = Waypoints().list.At(index);
+        return entry != nullptr ? std::wstring(entry->record.name.View()) : std::wstring();
     }
 };
 
 TEST_F(WaypointDialogsTest, TheListJumpsToTheFirstNameOfATypedLetter) {
-    CTaskDialog dialog(nullptr, settings_.Frame(), TaskDialogOptions{.pickOnly = true});
+    CTaskDialog dialog(nullptr, settings_.Frame(), objects_.Path(),
+                       TaskDialogOptions{.pickOnly = true});
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(
         dialog, [&] { return dialog.DoModal(); },
@@ -130,7 +134,7 @@ TEST_F(WaypointDialogsTest, TheListJumpsToTheFirstNameOfATypedLetter) {
 }
 
 TEST_F(WaypointDialogsTest, TheReachableListRanksTheMarkedWaypoints) {
-    CTaskDialog dialog(nullptr, settings_.Frame(),
+    CTaskDialog dialog(nullptr, settings_.Frame(), objects_.Path(),
                        TaskDialogOptions{.mode = TaskDialogMode::kReachable});
     RunModal(
         dialog, [&] { return dialog.DoModal(); },
@@ -147,7 +151,7 @@ TEST_F(WaypointDialogsTest, TheReachableListRanksTheMarkedWaypoints) {
 
 TEST_F(WaypointDialogsTest, AMapPointShowsTheControlsOfEachCodeClass) {
     map::CreateMapGdiResources(gui::BundleImage, folder_.Path());
-    CNewWaypointDialog dialog(nullptr, settings_.Frame(), true);
+    CNewWaypointDialog dialog(nullptr, settings_.Frame(), objects_.Path(), true);
     ASSERT_TRUE(dialog.Loaded());
     dialog.Model().fields.mapCode = 1;  // an airfield
     dialog.Model().fields.pen = 3;
@@ -205,7 +209,7 @@ TEST_F(WaypointDialogsTest, AMapPointShowsTheControlsOfEachCodeClass) {
 }
 
 TEST_F(WaypointDialogsTest, AddsAWaypointInMetresAndEditingCommentsTheOldLineOut) {
-    CNewWaypointDialog dialog(nullptr, settings_.Frame());
+    CNewWaypointDialog dialog(nullptr, settings_.Frame(), objects_.Path());
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(
         dialog, [&] { return dialog.DoModal(); },
@@ -243,10 +247,10 @@ TEST_F(WaypointDialogsTest, AddsAWaypointInMetresAndEditingCommentsTheOldLineOut
     EXPECT_EQ(dialog.Result().index, added);
 
     // Edit it: the new line is appended, the old one commented out.
-    CNewWaypointDialog edit(nullptr, settings_.Frame());
+    CNewWaypointDialog edit(nullptr, settings_.Frame(), objects_.Path());
     {
-        const platform::CriticalSectionLock lock(nav::WaypointListLock);
-        const nav::CWaypointEntry* entry = nav::g_waypoints.At(added);
+        const platform::CriticalSectionLock lock(Waypoints().listLock);
+        const nav::CWaypointEntry* entry = Waypoints().list.At(added);
         edit.Model().FillFrom(entry->record, &entry->extension);
     }
     edit.Model().editIndex = added;
@@ -277,7 +281,7 @@ TEST_F(WaypointDialogsTest, AddsAWaypointInMetresAndEditingCommentsTheOldLineOut
 }
 
 TEST_F(WaypointDialogsTest, NewWaypointFromTheListSelectsIt) {
-    CTaskDialog dialog(nullptr, settings_.Frame(), TaskDialogOptions{});
+    CTaskDialog dialog(nullptr, settings_.Frame(), objects_.Path(), TaskDialogOptions{});
     RunModal(
         dialog, [&] { return dialog.DoModal(); },
         [&] {

@@ -112,7 +112,7 @@ class MapViewFlightTest : public ::testing::Test {
     void Start() {
         frame = new wxFrame(nullptr, wxID_ANY, "flight", wxDefaultPosition, wxSize(840, 520));
         view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), coreSettings, glideSettings,
-                               mapSettings, fixPath.Path());
+                               mapSettings, fixPath.Path(navObjects));
         view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sound);
         view->KillMapTimer();  // the test ticks
@@ -143,7 +143,8 @@ class MapViewFlightTest : public ::testing::Test {
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
         ASSERT_TRUE(fixPath.thread.Start(fixPath.mailbox, fixPath.board, texts, tasks,
-                                         fixPath.glide, fixSettings_.Thread(coreSettings)));
+                                         fixPath.glide, fixSettings_.Thread(coreSettings),
+                                         navObjects.olc));
         view->StartupDone();
     }
 
@@ -158,7 +159,7 @@ class MapViewFlightTest : public ::testing::Test {
             [&] {
                 if (std::fabs(fixPath.board.Current()->fixTimeHours - hours) > 1e-4F) return false;
                 if (!fix::FirstFixAnnounced()) return true;
-                const core::WaypointRecord at = nav::CopyMapFix();
+                const core::WaypointRecord at = gps::PositionOf(*fixPath.board.Current());
                 return std::fabs(at.latitude - f.latitude * kRadiansPerDegree) < 1e-6 &&
                        std::fabs(at.longitude + f.longitude * kRadiansPerDegree) < 1e-6;
             },
@@ -338,6 +339,7 @@ class MapViewFlightTest : public ::testing::Test {
     nav::TaskState tasks;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
     fix::FixObjects fixPath{coreSettings, glideSettings, texts, tasks};
+    nav::NavObjects navObjects{fixPath.board};
     test_support::PseudoTerminal pty;
     SettingsValues mapSettings;
     wxFrame* frame = nullptr;
@@ -582,7 +584,8 @@ TEST_F(MapViewFlightTest, ReloadsAndOptionChangesDuringTheFlightLoseNothing) {
     view->KillMapTimer();
     ASSERT_TRUE(WaitForMap());
     EXPECT_EQ(view->Model().mapLoaded, 1);
-    EXPECT_NEAR(nav::CopyMapFix().latitude, fixes[kLast].latitude * kRadiansPerDegree, 1e-6);
+    EXPECT_NEAR(gps::PositionOf(*fixPath.board.Current()).latitude,
+                fixes[kLast].latitude * kRadiansPerDegree, 1e-6);
     // The map and its overlay are both there after the last read: the
     // overlay's label is drawn, the map's town can be tapped.
     view->ResumeMovingMap();
@@ -613,13 +616,14 @@ TEST_F(MapViewFlightTest, ATappedWaypointBecomesTheDestinationThroughTheGotoList
         platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0, 0);
     }));
     struct Cleanup {
+        nav::WaypointStore& waypoints;
         ~Cleanup() {
-            nav::CloseWaypoints(1000);
+            nav::CloseWaypoints(waypoints, 1000);
             nav::SetWaypointMapHook(nullptr);
         }
-    } cleanup;
+    } cleanup{navObjects.waypoints};
     std::wstring path = file.wstring();
-    ASSERT_EQ(nav::OpenWaypointFile(nav::g_waypointFile, path, true, true, false).chosen, 1);
+    ASSERT_EQ(nav::OpenWaypointFile(navObjects.waypoints, path, true, true, false).chosen, 1);
     Start();
     TakeOffWithTheFlightMap();
     for (int i = 0; i < 3; ++i) Click(kExpandId);

@@ -34,16 +34,15 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     texts::DisplayTexts texts;
     nav::TaskState tasks;
     fix::FixObjects fixes{coreSettings, glideSettings, texts, tasks};
+    nav::NavObjects navObjects{fixes.board};
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
     services::g_documentsFolder = scratch.Path().wstring();
-    {
-        const platform::CriticalSectionLock lock(services::MapLock);
-        nav::ResetCurrentPosition(47.0 * test_support::kRadiansPerDegree, 8.0 * test_support::kRadiansPerDegree);
-    }
+    gps::PublishStartPosition(fixes.board, 47.0 * test_support::kRadiansPerDegree,
+                              8.0 * test_support::kRadiansPerDegree);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
     auto* view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings,
-                                 glideSettings, mapSettings, fixes.Path());
+                                 glideSettings, mapSettings, fixes.Path(navObjects));
     frame->Show();
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
@@ -57,15 +56,18 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     });
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPNEWFIX, 0, 0, {}});
     platform::gui::ProcessEventsFor(100ms);
-    const platform::Point at = ProjectToScreenPoint(view->Model().Published(), nav::CopyMapFix());
-    {
-        // The aircraft flies on, so that its picture no longer covers the dot.
-        const platform::CriticalSectionLock lock(services::MapLock);
-        nav::ResetCurrentPosition(47.05 * test_support::kRadiansPerDegree, 8.0 * test_support::kRadiansPerDegree);
-    }
+    const platform::Point at =
+        ProjectToScreenPoint(view->Model().Published(), gps::PositionOf(*fixes.board.Current()));
+    // The aircraft flies on, so that its picture no longer covers the dot.
+    gps::PublishStartPosition(fixes.board, 47.05 * test_support::kRadiansPerDegree,
+                              8.0 * test_support::kRadiansPerDegree);
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPNEWFIX, 0, 0, {}});
     platform::gui::ProcessEventsFor(100ms);
-    ASSERT_GT(std::abs(ProjectToScreenPoint(view->Model().Published(), nav::CopyMapFix()).y - at.y), 10);
+    ASSERT_GT(std::abs(ProjectToScreenPoint(view->Model().Published(),
+                                            gps::PositionOf(*fixes.board.Current()))
+                           .y -
+                       at.y),
+              10);
     view->Refresh();  // a full paint keeps the dot: it is on the frame, not the window
     platform::gui::ProcessEventsFor(100ms);
 

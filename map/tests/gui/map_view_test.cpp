@@ -59,13 +59,10 @@ class MapViewTest : public ::testing::Test {
     MapViewTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
         services::g_documentsFolder = scratch.Path().wstring();
-        {
-            const platform::CriticalSectionLock lock(services::MapLock);
-            nav::ResetCurrentPosition(47.0 * kRad, 8.0 * kRad);
-        }
+        gps::PublishStartPosition(fixes.board, 47.0 * kRad, 8.0 * kRad);
         frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
         view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
-                               mapSettings, fixes.Path());
+                               mapSettings, fixes.Path(navObjects));
         view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sink);
         frame->Show();
@@ -76,6 +73,9 @@ class MapViewTest : public ::testing::Test {
         platform::gui::ProcessEventsFor(20ms);
         platform::SetAppSettings(nullptr);
     }
+
+    // The aircraft's position as the map reads it.
+    core::WaypointRecord Here() const { return gps::PositionOf(*fixes.board.Current()); }
 
     void CloseWindow() {
         frame->Destroy();
@@ -92,6 +92,7 @@ class MapViewTest : public ::testing::Test {
     texts::DisplayTexts texts;
     nav::TaskState tasks;
     fix::FixObjects fixes{coreSettings, glideSettings, texts, tasks};
+    nav::NavObjects navObjects{fixes.board};
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     RecordingSink sink;
@@ -162,7 +163,7 @@ TEST_F(MapViewTest, FirstFixGivesTheDefaultMapAroundTheAircraftAndADragPans) {
 
     // A dropped waypoint goes into the default map as the first point code.
     ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
-    EXPECT_TRUE(view->AppendWaypointToMap(nav::CopyMapFix()));
+    EXPECT_TRUE(view->AppendWaypointToMap(Here()));
     std::ifstream map(mapPath);
     std::string header;
     std::string point;
@@ -196,7 +197,7 @@ TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
     ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
     const float movingRadius = view->Model().mapRadius;
 
-    const core::WaypointRecord fix = nav::CopyMapFix();
+    const core::WaypointRecord fix = Here();
     focus(kFocusPoint, fix.latitude / kRad + 0.05, fix.longitude / kRad, 2.0F);
     EXPECT_EQ(view->DisplayMode(), kFocusPoint);
     EXPECT_EQ(view->Status()->displayMode.load(), kFocusPoint);
@@ -362,12 +363,12 @@ TEST_F(MapViewTest, ZoneEntryAnnouncesWithSoundPopupAndHoldAndALongHoldAcknowled
         popups.emplace_back(text, kind);
     };
     view->KillMapTimer();
-    {
-        const platform::CriticalSectionLock lock(services::MapLock);
-        nav::ResetCurrentPosition(47.5 * kRad, -7.0 * kRad);
-        nav::g_mapFix.altitude = 3000.0F;
-        nav::g_mapFix.altitudeKnown = true;
-    }
+    fixes.board.Change([](gps::NavSnapshot& next) {
+        next.latRad = 47.5 * kRad;
+        next.lonRad = -7.0 * kRad;
+        next.gpsAltitude = 3000.0F;
+        next.gpsAltitudeValid = 1;
+    });
     const auto mapPath = scratch.Write("zones.map", kZonesMap);
     view->StartupDone();
     ASSERT_EQ(view->LoadMapFile(mapPath.wstring(), 1), 1);
@@ -447,7 +448,7 @@ TEST_F(MapViewTest, ADroppedPointShowsAtOnceAndJoinsTheWaypointsWhenAskedTo) {
     const auto mapPath = scratch.Write("drop.map", "48,0,0,-8,0,0,46,0,0,-6,0,0,10N,0\r\n"
                                                    "47,0,0,-7,0,0,-5,Town\r\n");
     const auto waypointPath = scratch.Write("points.dta", "");
-    ASSERT_TRUE(nav::g_waypointFile.OpenWaypoints(waypointPath.wstring()));
+    ASSERT_TRUE(navObjects.waypoints.file.OpenWaypoints(waypointPath.wstring()));
     ASSERT_EQ(view->LoadMapFile(mapPath.wstring(), 1), 1);
     ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
     const auto markers = [this] {
@@ -473,16 +474,17 @@ TEST_F(MapViewTest, ADroppedPointShowsAtOnceAndJoinsTheWaypointsWhenAskedTo) {
     EXPECT_EQ(markers(), (std::vector<std::int32_t>{-5, -11, -12}));
     nav::UpdateQueueSettings([](nav::DestinationQueueSettings& s) { s.saveDroppedWpts = 1; });
     fix::g_terrainElevation = fix::kUnknownTerrain;
-    nav::g_waypointFile.Close();
+    navObjects.waypoints.file.Close();
 
     {
-        const platform::CriticalSectionLock lock(nav::WaypointListLock);
-        ASSERT_EQ(nav::g_waypoints.Count(), 1) << "only the first, while SaveDroppedWpts was on";
-        const nav::CWaypointEntry& entry = *nav::g_waypoints.At(0);
+        const platform::CriticalSectionLock lock(navObjects.waypoints.listLock);
+        ASSERT_EQ(navObjects.waypoints.list.Count(), 1)
+            << "only the first, while SaveDroppedWpts was on";
+        const nav::CWaypointEntry& entry = *navObjects.waypoints.list.At(0);
         EXPECT_EQ(entry.record.name.View(), L"Waypoint    1");
         EXPECT_NE(entry.record.attachments.comment.find(L"  GL"), std::wstring::npos)
             << "the altitude is the known terrain's";
-        nav::g_waypoints.Clear();
+        navObjects.waypoints.list.Clear();
     }
     std::ifstream waypoints(waypointPath);
     const std::string text((std::istreambuf_iterator<char>(waypoints)), std::istreambuf_iterator<char>());
@@ -642,7 +644,7 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
     services::g_flarm.closeWindow = &FakeFlarm::Close;
     frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
     view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
-                           mapSettings, fixes.Path());
+                           mapSettings, fixes.Path(navObjects));
     frame->Show();
     platform::gui::ProcessEventsFor(50ms);
     ASSERT_NE(view->FlarmWindow(), nullptr);
@@ -674,7 +676,7 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
     ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
     const auto aircraft = [this] {
-        return ProjectToScreenPoint(view->Model().Published(), nav::CopyMapFix());
+        return ProjectToScreenPoint(view->Model().Published(), Here());
     };
     const platform::Point centred = aircraft();
     view->PointerDown({centred.x, centred.y});
@@ -700,7 +702,7 @@ TEST_F(MapViewTest, StartPositionWrittenAtCloseOnlyAfterAFix) {
 
     frame = new wxFrame(nullptr, wxID_ANY, "map");
     view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
-                           mapSettings, fixes.Path());
+                           mapSettings, fixes.Path(navObjects));
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
     CloseWindow();

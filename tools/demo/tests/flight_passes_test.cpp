@@ -65,7 +65,8 @@ class DemoWind : public ::testing::Test {
             {.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
         ASSERT_TRUE(thread_.Start(fix::testing::Mailbox(), fix::testing::Board(),
                                   fix::testing::Texts(), fix::testing::Tasks(),
-                                  fix::testing::Glide(), fixSettings_.Thread(coreSettings_)));
+                                  fix::testing::Glide(), fixSettings_.Thread(coreSettings_),
+                                  fix::testing::Olc()));
     }
     void TearDown() override {
         thread_.Stop(2000);
@@ -132,8 +133,10 @@ TEST(DemoOlc, TheDistanceShownEndsAtNavsSearchAndNeverFallsBeyondRounding) {
     const Flight& f = TheDemoFlight();
     fix::testing::NavTextsScope scope;
     fix::testing::UseStandardClassPolar();
-    nav::StartOlcThread(nav::MakeOlcSettings(nav::OlcSettings{}.weights, false));
-    const std::shared_ptr<nav::OlcControlBlock> worker = nav::CurrentOlcControl();
+    nav::StartOlcThread(fix::testing::Olc(),
+                        nav::MakeOlcSettings(nav::OlcSettings{}.weights, false));
+    const std::shared_ptr<nav::OlcControlBlock> worker =
+        nav::CurrentOlcControl(fix::testing::Olc());
     ASSERT_TRUE(worker);
     ASSERT_TRUE(test_support::WaitUntil([&] { return !worker->notRunning.load(); }, 5000ms));
 
@@ -157,8 +160,8 @@ TEST(DemoOlc, TheDistanceShownEndsAtNavsSearchAndNeverFallsBeyondRounding) {
         fix.speed = static_cast<float>(std::hypot(s.groundEastMs, s.groundNorthMs) /
                                        kMetresPerSecondPerKnot);
         fix::testing::PublishAndRun(fix);
-        const core::WaypointRecord here = nav::CopyMapFix();
-        nav::AddOlcPoint(&here);
+        const core::WaypointRecord here = gps::PositionOf(*fix::testing::Board().Current());
+        nav::AddOlcPoint(fix::testing::Olc(), &here);
         return here;
     };
     std::uint32_t searches = 0;  // before the last fix
@@ -177,7 +180,7 @@ TEST(DemoOlc, TheDistanceShownEndsAtNavsSearchAndNeverFallsBeyondRounding) {
     ASSERT_TRUE(test_support::WaitUntil([&] { return worker->searches.load() > searches; }, 60s));
     test_support::WaitUntil([&] { return worker->searches.load() > searches + 1; }, 2s);
     publish(f.samples[f.events.landing]);
-    nav::StopOlcThreadsAndWait(5000);
+    nav::StopOlcThreadsAndWait(fix::testing::Olc(), 5000);
 
     nav::OlcSearch search({100, 100, 100, 100, 0, 0, 0, 0}, 4);
     search.Append(std::span<const core::WaypointRecord>(trail).first(trail.size() - 1));

@@ -1,0 +1,27 @@
+#pragma once
+// The fix path's and the navigation's objects a test owns and hands the
+// frame, its dialogs and pages, as the program hands its own.
+
+#include "core/settings_values.h"
+#include "fix/fix_path.h"
+#include "glide/settings_values.h"
+#include "nav/nav_objects.h"
+#include "nav/task_state.h"
+
+namespace frame {
+
+struct TestObjects {
+    // The pipeline reads `coreSettings` and `glideSettings`; the fix path
+    // names `tasks`. All outlive the objects.
+    TestObjects(const core::SettingsValues& coreSettings,
+                const glide::SettingsValues& glideSettings, nav::TaskState& tasks)
+        : fixes(coreSettings, glideSettings, texts, tasks), nav(fixes.board) {}
+
+    texts::DisplayTexts texts;  // before the fix objects, which write it
+    fix::FixObjects fixes;
+    nav::NavObjects nav;  // after the board it reads
+
+    fix::FixPath Path() { return fixes.Path(nav); }
+};
+
+}  // namespace frame

@@ -1,0 +1,23 @@
+#pragma once
+// The navigation's run-time objects, owned together: the waypoint store
+// (the open file, its list and the loader) and the contest optimiser's
+// state. The program owns one set (app/) for as long as it runs and hands
+// it to the windows, the fix thread and shut-down; a test owns a set of its
+// own.
+
+#include "gps/nav_fix.h"
+#include "nav/olc_worker.h"
+#include "nav/waypoint_store.h"
+
+namespace nav {
+
+struct NavObjects {
+    // The optimiser closes the flight at the position on `board`, which
+    // outlives the set.
+    explicit NavObjects(const gps::NavBoard& board) : olc(board) {}
+
+    WaypointStore waypoints;
+    OlcState olc;
+};
+
+}  // namespace nav

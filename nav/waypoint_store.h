@@ -1,0 +1,49 @@
+#pragma once
+// The program's waypoints in one place: the open waypoint file and its
+// name, the list read from it with the map elements of its records,
+// whether a load has published, and the background loader that fills them.
+//
+// The program owns one store (app/) for as long as it runs and hands it to
+// its readers and writers (the dialogs, the map's layer, the navigation);
+// a test owns a store of its own. The members are declared so that they
+// are destroyed in the reverse order: the loader (which stops its thread)
+// first, the list it publishes into last.
+
+#include <atomic>
+
+#include "core/settings_values.h"
+#include "nav/waypoint_file.h"
+#include "nav/waypoint_list.h"
+#include "nav/waypoint_loader.h"
+#include "nav/waypoint_map_elements.h"
+#include "platform/critical_section.h"
+
+namespace nav {
+
+struct WaypointStore {
+    WaypointStore() : loader(*this) {}
+    WaypointStore(const WaypointStore&) = delete;
+    WaypointStore& operator=(const WaypointStore&) = delete;
+
+    // The waypoint list lock: guards list and mapElements. The map and the
+    // navigation threads read them while the user interface changes single
+    // entries and the loader publishes a newly read file.
+    mutable platform::CriticalSection listLock;
+    // The waypoints of the open waypoint file. Only under listLock.
+    WaypointList list;
+    // The elements of the waypoints in list. Only under listLock.
+    WaypointMapElements mapElements;
+
+    // The open waypoint file and its full path ("WaypointFile" in
+    // "Settings").
+    CWaypointFile file;
+    core::SharedText fileName;
+    // 0 while a load runs, 1 once its list is published.
+    std::atomic<int> loaded{0};
+
+    // Last: destroyed first, so its thread ends before what it publishes
+    // into goes.
+    WaypointLoader loader;
+};
+
+}  // namespace nav
