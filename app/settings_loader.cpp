@@ -293,7 +293,7 @@ void ReadRotationTimeAndVariation(const SettingsReader& r, ProgramSettings& sett
     const float minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;
     settings.gps.fix.Update(
         [minCirclingRate](gps::FixSettings& s) { s.minCirclingRate = minCirclingRate; });
-    core::g_logSettings.Update([&r](core::LogSettings& s) {
+    settings.core.log.Update([&r](core::LogSettings& s) {
         s.screenUpdates = r.Float(kSettings, "ScreenUpdates", "2.0", 2.0F) / 3600.0F;
     });
 }
@@ -325,7 +325,7 @@ void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r, ProgramSettings& sett
     nav::UpdateQueueSettings([&r](nav::DestinationQueueSettings& queue) {
         queue.saveDroppedWpts = r.Int(kLogging, "SaveDroppedWpts", 1);
     });
-    core::g_logSettings.Update([&r](core::LogSettings& s) {
+    settings.core.log.Update([&r](core::LogSettings& s) {
         s.format = r.Int(kLogging, "LogFormat", 1);
         s.speedTrack = r.Int(kLogging, "LogSpeedTrack", 1);
         s.interval = r.Int(kLogging, "LogInterval", 1);
@@ -383,8 +383,8 @@ void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
     map::LimitTrackPoints(settings.core.trackCache.Get().length);
 }
 
-void ReadFxaAndLoadOtherSettings(const SettingsReader& r) {
-    core::g_logSettings.Update(
+void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& settings) {
+    settings.core.log.Update(
         [&r](core::LogSettings& s) { s.fxa = ToFloat(r.Unsigned(kIgcHeaders, "FXA", 10)); });
     map::BuildSinCosTable();
     platform::ShowMessageBoxes(glide::LoadPolarSettings());
@@ -419,7 +419,7 @@ void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r, ProgramSettings& 
 
 // The sensor reads its filter settings from "ENLset.txt" while it starts;
 // the file's presence is what switches the sensor on.
-void StartEngineNoiseSensorWhenSet(void* mainWindow) {
+void StartEngineNoiseSensorWhenSet(void* mainWindow, services::EngineNoiseLevel& level) {
     const std::filesystem::path path = platform::ResolveDataFilePath(
         platform::ToUtf8(services::g_documentsFolder + L"ENLset.txt"));
     // A device or a pipe under the name is not waited for.
@@ -427,7 +427,7 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
     if (file == nullptr) return;
     // On only when capture began: a log never declares ENL nobody measures.
     const recorder::EngineNoiseStart started =
-        recorder::StartEngineNoiseSensor(mainWindow, file.get());
+        recorder::StartEngineNoiseSensor(mainWindow, file.get(), level);
     recorder::g_engineNoiseDeclaration.Update(
         [on = started.on](recorder::EngineNoiseDeclaration& declared) { declared.on = on; });
     platform::ShowMessageBoxes(started.boxes);
@@ -435,7 +435,8 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
 
 }  // namespace
 
-void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, void* mainWindow) {
+void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
+                  services::EngineNoiseLevel& engineNoise, void* mainWindow) {
     const SettingsReader reader(store);
     ResetPositionRecords();
     ReadTaskGateAndAutoZoom(reader, settings);
@@ -449,14 +450,15 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings, voi
     ReadAlarmZonesLoggingAndNmea(reader, settings);
     ReadUtm(reader);
     ReadMapAndTrackCache(reader, settings);
-    ReadFxaAndLoadOtherSettings(reader);
+    ReadFxaAndLoadOtherSettings(reader, settings);
     RestartProcessTimeAndLoadLabels(reader);
     ReadTaskOptionsAndSetFlarmSounds(reader, settings);
-    StartEngineNoiseSensorWhenSet(mainWindow);
+    StartEngineNoiseSensorWhenSet(mainWindow, engineNoise);
 }
 
-void LoadSettings(ProgramSettings& settings, void* mainWindow) {
-    LoadSettings(platform::AppSettings(), settings, mainWindow);
+void LoadSettings(ProgramSettings& settings, services::EngineNoiseLevel& engineNoise,
+                  void* mainWindow) {
+    LoadSettings(platform::AppSettings(), settings, engineNoise, mainWindow);
 }
 
 }  // namespace app

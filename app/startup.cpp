@@ -173,7 +173,7 @@ void PrepareGpsInput(ProgramState& state) {
     if (const auto bundle = platform::gui::InstalledBundle(); bundle && bundle->Version())
         recorder::g_loggerBundleRevision = bundle->Version()->revision;
     BindLogger(state.frame);
-    fix::InitGpsData();
+    fix::InitGpsData(state.flightLog);
     gps::SetGpsInputHandlers(state.fixObjects.pipeline.Handlers());
     services::TrackCacheAlloc(state.settings.core.trackCache);
     LoadSerialSettings(Settings());
@@ -213,7 +213,7 @@ void ReadLastTaskFile(const nav::TaskSettings& settings, const gps::NavBoard& bo
 // the MacCready text.
 void LoadProgramSettings(ProgramState& state) {
     map::LoadMapIconTable(state.screen.resolution);
-    LoadSettings(state.settings, state.frame);
+    LoadSettings(state.settings, state.flightLog.EngineNoise(), state.frame);
     // The fonts the settings made are the page's from its next paint.
     if (frame::CGPSposView* page = state.frame->PositionView()) page->Refresh(false);
     if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();
@@ -282,7 +282,7 @@ void ShowAndFinish(ProgramState& state) {
     services::InitSoundQueue();
     RestoreNavigationDisplay(state);
     OpenLastWaypointFile();
-    if (core::g_logSettings.Get().interval > 0) {
+    if (state.settings.core.log.Get().interval > 0) {
         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                     xrc::main_frame::kStartLog);
     }

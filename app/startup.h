@@ -18,6 +18,7 @@
 #include "map/map_module.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/ui_bridge.h"
+#include "services/flight_log.h"
 
 namespace app {
 
@@ -41,12 +42,16 @@ struct ProgramState {
     // version) is platform::gui::InstalledBundle()->Version()->revision.
     std::unique_ptr<platform::gui::ResourceBundleInstallation> bundle;
     std::unique_ptr<InstanceGuard> instanceGuard;
+    // The flight log: its file, digest and lock. Before the fix path and
+    // the port services, which write into it, and the frame, which opens
+    // and closes it.
+    services::FlightLog flightLog{settings.core.log};
     // The fix path: the board of published fixes, the fix thread's mailbox
     // and the pipeline (the port reader's step and the replay's), which
-    // reads the settings. Before the frame, whose windows read them, and
-    // the port services.
-    fix::FixObjects fixObjects{settings.core};
-    ProgramPortServices portServices{fixObjects.board, settings.gps};
+    // reads the settings and logs the fixes. Before the frame, whose
+    // windows read them, and the port services.
+    fix::FixObjects fixObjects{settings.core, flightLog};
+    ProgramPortServices portServices{fixObjects.board, settings.gps, flightLog};
     // Owned by wx once created; null again once wx destroyed it.
     wxWeakRef<frame::CMainFrame> frame;
     // Set by shut-down when a worker did not end in its time: what it uses

@@ -45,9 +45,10 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
         return;
     }
     const int master = pty.Master();
-    fix::InitGpsData();
-    const core::SettingsValues coreSettings;
-    fix::FixObjects fixes(coreSettings);
+    core::SettingsValues coreSettings;
+    services::FlightLog flightLog(coreSettings.log);
+    fix::InitGpsData(flightLog);
+    fix::FixObjects fixes(coreSettings, flightLog);
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;

@@ -115,7 +115,7 @@ class Flight {
         });
         frame_->Show();
         Pump();
-        fix::InitGpsData();
+        fix::InitGpsData(flightLog_);
         gps::SetGpsInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix();
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
@@ -197,7 +197,9 @@ class Flight {
     nav::SettingsValues navSettings_;  // what the fix thread is handed
     gps::SettingsValues gpsSettings_;
     core::SettingsValues coreSettings_;
-    fix::FixObjects fixPath_{coreSettings_};  // the reader's step and the fix thread's mailbox
+    services::FlightLog flightLog_{coreSettings_.log};
+    fix::FixObjects fixPath_{coreSettings_,
+                             flightLog_};  // the reader's step and the fix thread's mailbox
     test_support::PseudoTerminal pty_;
     glide::SettingsValues glideSettings_;
     map::SettingsValues mapSettings_;

@@ -1,13 +1,15 @@
 #pragma once
 // The fix path's objects, owned together: the board the fix thread
 // publishes on (gps::NavBoard), the thread's mailbox and the pipeline that
-// commits into it. The program owns one set (app/) for as long as it runs, and hands
-// the windows a FixPath to them; a test owns a set of its own.
+// commits into it and writes the fixes to the flight log. The program owns
+// one set (app/) for as long as it runs, and hands the windows a FixPath to
+// them; a test owns a set of its own.
 
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
 #include "fix/fix_pipeline.h"
 #include "gps/nav_fix.h"
+#include "services/flight_log.h"
 
 namespace fix {
 
@@ -18,18 +20,21 @@ struct FixPath {
     gps::NavBoard& board;   // the published fixes
     FixMailbox& mailbox;    // the instruments, the untaken wind, text requests
     FixPipeline& pipeline;  // what a replay fills and commits into
+    services::FlightLog& log;  // where the fixes are logged, opened and closed
 };
 
 struct FixObjects {
-    // The pipeline's log lines read `coreSettings`, which outlive the set.
-    explicit FixObjects(const core::SettingsValues& coreSettings)
-        : pipeline(coreSettings, mailbox, board) {}
+    // The pipeline's log lines read `coreSettings` and go to `log`, which
+    // outlive the set.
+    FixObjects(core::SettingsValues& coreSettings, services::FlightLog& flightLog)
+        : log(flightLog), pipeline(coreSettings, mailbox, board, flightLog) {}
 
+    services::FlightLog& log;
     gps::NavBoard board;
     FixMailbox mailbox;
     FixPipeline pipeline;
 
-    FixPath Path() { return {board, mailbox, pipeline}; }
+    FixPath Path() { return {board, mailbox, pipeline, log}; }
 };
 
 }  // namespace fix

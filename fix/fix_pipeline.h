@@ -18,6 +18,7 @@
 #include "gps/nav_fix.h"
 #include "gps/port_reader.h"
 #include "gps/settings_values.h"
+#include "services/flight_log.h"
 
 namespace fix {
 
@@ -25,15 +26,19 @@ class FixPipeline {
   public:
     // The load values; commits go to `mailbox`, the parser and the commit
     // read the snapshots published on `board`, and the log lines and the
-    // circling read `coreSettings`; all must outlive the pipeline (the
-    // program's: the fix thread's mailbox and board and the program's
-    // settings).
-    FixPipeline(const core::SettingsValues& coreSettings, FixMailbox& mailbox,
-                const gps::NavBoard& board);
+    // circling read `coreSettings`, and the log lines go to `log`; all
+    // must outlive the pipeline (the program's: the fix thread's mailbox
+    // and board, the program's settings and its flight log).
+    FixPipeline(core::SettingsValues& coreSettings, FixMailbox& mailbox, const gps::NavBoard& board,
+                services::FlightLog& log);
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
 
     gps::FixInput& Input() { return input_; }
+
+    // The logging settings the pipeline reads (a replay takes the geoid
+    // separation off its altitudes).
+    core::LogSettings LogSettings() const { return coreSettings_.log.Get(); }
 
     // The port reader's step: parse into the input, then, for each
     // sentence or frame the parser accepted, LogAndCommit.
@@ -60,14 +65,18 @@ class FixPipeline {
     // The commit's history and the committed flight state back to the load
     // values (a replay starts).
     void ResetCommit();
+    // The log lines' state back to the load values, a line still held for
+    // its altitude written first (a replay starts).
+    void ResetLogLines();
 
   private:
     void CommitWith(const gps::NavSnapshot& published, const gps::GpsInputSettings& settings);
 
-    const core::SettingsValues& coreSettings_;
+    core::SettingsValues& coreSettings_;
     FixMailbox& mailbox_;
     const gps::NavBoard& board_;
-    PublishedEnvironment environment_{board_};
+    services::FlightLog& log_;
+    PublishedEnvironment environment_{board_, coreSettings_.log};
     // The pending record, the parser state and the commit state: the port
     // reader's step or the replay's; taken before FixLock.
     std::mutex lock_;

@@ -64,6 +64,7 @@ constexpr int kEditorOnly[] = {kStep,        kStore,  kTaskName, kExtraStart,
 
 std::mutex g_writerMutex;
 TaskDeclarationWriter g_declarationWriter;
+std::function<bool()> g_igcLogOpen;
 
 void WriteTaskDeclaration(const nav::CTask& task) {
     TaskDeclarationWriter writer;
@@ -81,8 +82,12 @@ int Box(wxWindow* owner, unsigned textId, unsigned captionId, unsigned icon) {
 }
 
 bool IgcLogOpen() {
-    const platform::CriticalSectionLock lock(services::LogFileLock);
-    return core::g_logSettings.Get().Igc() && services::g_hFlightLog.IsOpen();
+    std::function<bool()> igcLogOpen;
+    {
+        const std::lock_guard lock(g_writerMutex);
+        igcLogOpen = g_igcLogOpen;
+    }
+    return igcLogOpen && igcLogOpen();
 }
 
 bool CanDeclare() {
@@ -106,9 +111,10 @@ void SetLabelFromString(wxWindow& dialog, int id, unsigned stringId) {
 
 }  // namespace
 
-void SetTaskDeclarationWriter(TaskDeclarationWriter writer) {
+void SetTaskDeclarationWriter(TaskDeclarationWriter writer, std::function<bool()> igcLogOpen) {
     const std::lock_guard lock(g_writerMutex);
     g_declarationWriter = std::move(writer);
+    g_igcLogOpen = std::move(igcLogOpen);
 }
 
 CTaskDialog::CTaskDialog(wxWindow* parent, const FrameSettings& settings, TaskDialogOptions options)

@@ -57,10 +57,11 @@ struct TaskDialogOptions {
     bool portrait = false;
 };
 
-// Writing a declared task to the recorder. The recorder's frame side
-// installs it; without one a declaration writes nothing.
+// Writing a declared task to the recorder, and whether an IGC log is open
+// to take it. The recorder's frame side installs them; without them a
+// declaration writes nothing and no log is open.
 using TaskDeclarationWriter = std::function<void(const nav::CTask& task)>;
-void SetTaskDeclarationWriter(TaskDeclarationWriter writer);
+void SetTaskDeclarationWriter(TaskDeclarationWriter writer, std::function<bool()> igcLogOpen);
 
 class CTaskDialog final : public wxDialog {
   public:

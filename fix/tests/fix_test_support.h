@@ -147,6 +147,11 @@ inline core::SettingsValues& PipelineCoreSettings() {
     static core::SettingsValues settings;
     return settings;
 }
+// The flight log the pipeline writes to; StartFromLoad closes it.
+inline services::FlightLog& PipelineLog() {
+    static services::FlightLog log(PipelineCoreSettings().log);
+    return log;
+}
 inline std::unique_ptr<FixPipeline>& PipelineHolder() {
     static std::unique_ptr<FixPipeline> pipeline;
     return pipeline;
@@ -170,19 +175,21 @@ inline void StartFromLoad() {
     gps::g_bReplayRunning = false;
     core::g_navigationSettings.Set({});
     core::g_variationSettings.Set({});
-    core::g_logSettings.Set({});
+    PipelineCoreSettings().log.Set({});
     glide::SetCurrentWind({});
     glide::g_driftValid = 0;
     glide::g_thermalEstablished = 0;
     nav::g_destinationValid = 0;
     {
-        const platform::CriticalSectionLock lock(services::LogFileLock);
-        services::g_hFlightLog.Close();
+        const platform::CriticalSectionLock lock(PipelineLog().FileLock());
+        PipelineLog().Close();
+        PipelineLog().SetDateHeaderOffset(-1);
     }
-    InitGpsData();
+    InitGpsData(PipelineLog());
     Mailbox().Reset();
     Board().Reset();
-    PipelineHolder() = std::make_unique<FixPipeline>(PipelineCoreSettings(), Mailbox(), Board());
+    PipelineHolder() =
+        std::make_unique<FixPipeline>(PipelineCoreSettings(), Mailbox(), Board(), PipelineLog());
     RestartFirstFix();
 }
 

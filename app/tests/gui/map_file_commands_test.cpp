@@ -59,7 +59,8 @@ constexpr char kOverlayMap[] =
 class MapFileCommandsTest : public frame::testing::BundleSuite {
   protected:
     app::ProgramSettings settings_;
-    fix::FixObjects fixes_{settings_.core};
+    services::FlightLog flightLog_{settings_.core.log};
+    fix::FixObjects fixes_{settings_.core, flightLog_};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));

@@ -70,7 +70,8 @@ constexpr char kWaypoints[] =
 class CockpitScreenTest : public testing::BundleSuite {
   protected:
     TestSettings settings_;
-    fix::FixObjects fixes_{settings_.core};
+    services::FlightLog flightLog_{settings_.core.log};
+    fix::FixObjects fixes_{settings_.core, flightLog_};
 
     void SetUp() override {
         ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";
@@ -180,7 +181,7 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
                             ->GetLabel()
                             .StartsWith("Number"));
         });
-    CGpsPortDialog port(main_);
+    CGpsPortDialog port(main_, settings_.core.log);
     port.Model().portName = L"/dev/ttyUSB0";
     Check(port, [&] { return port.DoModal(); }, "gps_port");
 }

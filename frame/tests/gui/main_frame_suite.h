@@ -17,7 +17,8 @@ namespace frame::testing {
 class MainFrameSuite : public BundleSuite {
   protected:
     TestSettings settings_;
-    fix::FixObjects fixes_{settings_.core};
+    services::FlightLog flightLog_{settings_.core.log};
+    fix::FixObjects fixes_{settings_.core, flightLog_};
 
     void TearDown() override {
         using namespace std::chrono_literals;

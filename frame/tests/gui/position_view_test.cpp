@@ -68,7 +68,8 @@ class RidgeModel final : public core::ElevationModel {
 class PositionViewTest : public ::testing::Test {
   protected:
     frame::TestSettings settings_;
-    fix::FixObjects fixes_{settings_.core};
+    services::FlightLog flightLog_{settings_.core.log};
+    fix::FixObjects fixes_{settings_.core, flightLog_};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(fs::path()));

@@ -136,7 +136,7 @@ class MapViewFlightTest : public ::testing::Test {
             });
         frame->Show();
         platform::gui::ProcessEventsFor(50ms);
-        fix::InitGpsData();
+        fix::InitGpsData(flightLog);
         gps::SetGpsInputHandlers(fixPath.pipeline.Handlers());
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
@@ -332,7 +332,8 @@ class MapViewFlightTest : public ::testing::Test {
     std::filesystem::path mapPath;
     core::SettingsValues coreSettings;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
-    fix::FixObjects fixPath{coreSettings};
+    services::FlightLog flightLog{coreSettings.log};
+    fix::FixObjects fixPath{coreSettings, flightLog};
     test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;

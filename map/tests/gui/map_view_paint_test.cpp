@@ -29,8 +29,9 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     test_support::ScratchFolder scratch{"mapviewpaint"};
     const glide::SettingsValues glideSettings;
     const SettingsValues mapSettings;
-    const core::SettingsValues coreSettings;
-    fix::FixObjects fixes{coreSettings};
+    core::SettingsValues coreSettings;
+    services::FlightLog flightLog{coreSettings.log};
+    fix::FixObjects fixes{coreSettings, flightLog};
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
     services::g_documentsFolder = scratch.Path().wstring();

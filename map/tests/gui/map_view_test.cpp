@@ -89,7 +89,8 @@ class MapViewTest : public ::testing::Test {
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;
     core::SettingsValues coreSettings;
-    fix::FixObjects fixes{coreSettings};
+    services::FlightLog flightLog{coreSettings.log};
+    fix::FixObjects fixes{coreSettings, flightLog};
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     RecordingSink sink;
