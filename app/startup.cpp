@@ -278,7 +278,9 @@ void ShowAndFinish(ProgramState& state) {
     state.frame->Update();
     map::CGPSmapView* view = state.frame->MapView();
     LoadMapAtStartup(view, state.settings.map.map.Get());
-    recorder::g_strLoggerId.Set(recorder::MakeLoggerIdFromOwner());
+    const std::wstring loggerId = recorder::MakeLoggerIdFromOwner();
+    state.flightLog.Names().Update(
+        [&loggerId](services::LogNames& names) { names.loggerId = loggerId; });
     services::InitSoundQueue();
     RestoreNavigationDisplay(state);
     OpenLastWaypointFile();

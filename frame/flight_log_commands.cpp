@@ -109,11 +109,12 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
     // not it is being flown yet: the pilot declares before take-off.
     services::FlightLog& log = fixes.log;
     SetTaskDeclarationWriter(
-        [&log](const nav::CTask& task) { recorder::WriteTaskDeclaration(log, task, 1); },
-        [&log] {
-            const platform::CriticalSectionLock lock(log.FileLock());
-            return log.IgcOpen();
-        });
+        {.write = [&log](const nav::CTask& task) { recorder::WriteTaskDeclaration(log, task, 1); },
+         .igcLogOpen =
+             [&log] {
+                 const platform::CriticalSectionLock lock(log.FileLock());
+                 return log.IgcOpen();
+             }});
     frame.Bind(
         wxEVT_MENU, [&settings, &log](wxCommandEvent&) { OnStartLog(settings, log); },
         platform::gui::WxIdFromCommand(cmd::kStartLog));

@@ -64,15 +64,15 @@ constexpr int kEditorOnly[] = {kStep,        kStore,  kTaskName, kExtraStart,
 
 std::mutex g_writerMutex;
 TaskDeclarationWriter g_declarationWriter;
-std::function<bool()> g_igcLogOpen;
+
+TaskDeclarationWriter InstalledWriter() {
+    const std::lock_guard lock(g_writerMutex);
+    return g_declarationWriter;
+}
 
 void WriteTaskDeclaration(const nav::CTask& task) {
-    TaskDeclarationWriter writer;
-    {
-        const std::lock_guard lock(g_writerMutex);
-        writer = g_declarationWriter;
-    }
-    if (writer) writer(task);
+    const TaskDeclarationWriter writer = InstalledWriter();
+    if (writer.write) writer.write(task);
 }
 
 int Box(wxWindow* owner, unsigned textId, unsigned captionId, unsigned icon) {
@@ -82,12 +82,8 @@ int Box(wxWindow* owner, unsigned textId, unsigned captionId, unsigned icon) {
 }
 
 bool IgcLogOpen() {
-    std::function<bool()> igcLogOpen;
-    {
-        const std::lock_guard lock(g_writerMutex);
-        igcLogOpen = g_igcLogOpen;
-    }
-    return igcLogOpen && igcLogOpen();
+    const TaskDeclarationWriter writer = InstalledWriter();
+    return writer.igcLogOpen && writer.igcLogOpen();
 }
 
 bool CanDeclare() {
@@ -111,10 +107,9 @@ void SetLabelFromString(wxWindow& dialog, int id, unsigned stringId) {
 
 }  // namespace
 
-void SetTaskDeclarationWriter(TaskDeclarationWriter writer, std::function<bool()> igcLogOpen) {
+void SetTaskDeclarationWriter(TaskDeclarationWriter writer) {
     const std::lock_guard lock(g_writerMutex);
     g_declarationWriter = std::move(writer);
-    g_igcLogOpen = std::move(igcLogOpen);
 }
 
 CTaskDialog::CTaskDialog(wxWindow* parent, const FrameSettings& settings, TaskDialogOptions options)

@@ -60,8 +60,11 @@ struct TaskDialogOptions {
 // Writing a declared task to the recorder, and whether an IGC log is open
 // to take it. The recorder's frame side installs them; without them a
 // declaration writes nothing and no log is open.
-using TaskDeclarationWriter = std::function<void(const nav::CTask& task)>;
-void SetTaskDeclarationWriter(TaskDeclarationWriter writer, std::function<bool()> igcLogOpen);
+struct TaskDeclarationWriter {
+    std::function<void(const nav::CTask& task)> write;
+    std::function<bool()> igcLogOpen;
+};
+void SetTaskDeclarationWriter(TaskDeclarationWriter writer);
 
 class CTaskDialog final : public wxDialog {
   public:

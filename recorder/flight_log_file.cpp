@@ -101,8 +101,9 @@ platform::MessageBoxRequest Box(unsigned text, std::wstring_view caption, unsign
 
 std::wstring ProposedName(const services::FlightLog& flightLog, int format) {
     const platform::SystemTime local = platform::ToSystemTimeLocal(flightLog.Now());
-    const std::string prefix = format == kFormatIgc ? IgcLogNamePrefix(local, g_strLoggerId.Get())
-                                                    : TextLogNamePrefix(local);
+    const std::string prefix = format == kFormatIgc
+                                   ? IgcLogNamePrefix(local, flightLog.Names().Get().loggerId)
+                                   : TextLogNamePrefix(local);
     const std::string name = ProposeLogName(LogFolder(), prefix);
     return {name.begin(), name.end()};
 }
@@ -149,7 +150,7 @@ services::IgcHeaderValues ReadIgcHeaderValues() {
 // The A and date lines; with the H block, the I record and the program's
 // L records unless a declaration writes them. Under LogFileLock.
 void WriteIgcHeader(services::FlightLog& flightLog, int declarationMode) {
-    const std::string aRecord = services::IgcARecord(g_strLoggerId.Get());
+    const std::string aRecord = services::IgcARecord(flightLog.Names().Get().loggerId);
     flightLog.StartIgcSecurity();
     flightLog.WriteLine(aRecord);
     const off_t offset = ::lseek(flightLog.Fd(), 0, SEEK_CUR);
@@ -242,8 +243,10 @@ LogStart StartFlightLog(services::FlightLog& flightLog, int restoreMapFlag, int 
     const PaintModeScope paintMode(restoreMapFlag);
     const int format = flightLog.Settings().Get().format;
     const std::wstring name = ProposedName(flightLog, format);
-    g_strLogName.Set(name);
-    g_strLogPath.Set((LogFolder() / name).wstring());
+    flightLog.Names().Update([&name](services::LogNames& names) {
+        names.name = name;
+        names.path = (LogFolder() / name).wstring();
+    });
 
     const std::wstring extension = format == kFormatIgc ? L"igc" : L"gps";
     const std::wstring offered = name + L"." + extension;
@@ -261,7 +264,7 @@ LogStart StartFlightLog(services::FlightLog& flightLog, int restoreMapFlag, int 
     CloseFlightLog(flightLog, box);
     const bool igc = FormatOfFilter(answer->filterIndex, format) == kFormatIgc;
     const std::filesystem::path path = LogPathForFormat(answer->path, offered, igc);
-    g_strLogPath.Set(path.wstring());
+    flightLog.Names().Update([&path](services::LogNames& names) { names.path = path.wstring(); });
     const std::filesystem::path folder = path.parent_path();
     platform::AppSettings().WriteString(kLogging, "Directory", (folder / "").wstring());
 

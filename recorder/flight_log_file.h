@@ -23,10 +23,6 @@
 
 namespace recorder {
 
-// The proposed name without folder or extension, then the chosen path.
-inline core::SharedText g_strLogName;
-inline core::SharedText g_strLogPath;
-
 // What the save dialog is asked: a 1-based filter index over the filters
 // text logs, IGC logs, all files.
 struct LogSaveRequest {

@@ -127,7 +127,7 @@ void WriteDeclarationHeader(services::FlightLog& flightLog,
 
 void WritePreferredName(services::FlightLog& flightLog) {
     const platform::CriticalSectionLock lock(flightLog.FileLock());
-    const std::wstring name = g_strLogName.Get();
+    const std::wstring name = flightLog.Names().Get().name;
     if (!flightLog.IsOpen() || name.empty()) return;
     flightLog.WriteLine("LXKV Preferred file name: " + services::IgcValue(name) + "\r\n");
 }
@@ -197,8 +197,9 @@ int WriteTaskDeclaration(services::FlightLog& flightLog, const nav::CTask& task,
             const std::vector<services::DeclaredPoint> points = DeclaredPointsOf(task);
             const platform::SystemTime utc = platform::ToSystemTimeUtc(flightLog.Now());
             const std::vector<std::string> lines =
-                services::IgcCRecords(points, utc, g_nDeclarations + 1);
-            if (!lines.empty()) ++g_nDeclarations;
+                services::IgcCRecords(points, utc, flightLog.Names().Get().declarations + 1);
+            if (!lines.empty())
+                flightLog.Names().Update([](services::LogNames& names) { ++names.declarations; });
             for (const std::string& line : lines)
                 flightLog.WriteLine(line);
         }

@@ -33,9 +33,6 @@ void SetLoggerDeclaration(LoggerDeclaration declaration);
 // 0 without one.
 int LoggerPortNumber(std::wstring_view deviceName);
 
-// Declarations written in this run; the next C block carries this plus 1.
-inline int g_nDeclarations = 0;
-
 // Writes the task's C block into flightLog when an IGC log is open there
 // (nothing with fewer than 4 points), then declares it to the external
 // logger with its E record. Does nothing, returning 0, while no task is

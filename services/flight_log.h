@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/settings_values.h"
@@ -78,6 +79,18 @@ struct EngineNoiseLevel {
     std::optional<int> Reading();
 };
 
+// What the recorder names and numbers the logs by.
+struct LogNames {
+    // The id of the A record and the file names; start-up makes it from
+    // the owner's name.
+    std::wstring loggerId{L"000"};
+    std::wstring name = {};  // proposed for the log last opened, without folder or extension
+    std::wstring path = {};  // chosen for it
+    // Task declarations written in this run; the next C block carries one
+    // more.
+    int declarations = 0;
+};
+
 // The clock the recorder reads (file names, header dates, digest seeds,
 // declaration times): the system clock unless a test installs another.
 using LogClock = std::chrono::system_clock::time_point (*)();
@@ -86,7 +99,8 @@ using LogClock = std::chrono::system_clock::time_point (*)();
 void ReportLogWriteError(int error);
 
 // The flight log: its file, its IGC digest, the pending date header, the
-// engine-noise level its fix lines show and the serial-error epoch. The
+// engine-noise level its fix lines show, the serial-error epoch and the
+// names and numbers the recorder gives the logs. The
 // program owns one (app::ProgramState) and hands it to the port reader's
 // pipeline, the recorder and the frame; a test owns its own.
 class FlightLog {
@@ -142,6 +156,11 @@ class FlightLog {
         serialErrorCountsEpoch_.fetch_add(1, std::memory_order_relaxed);
     }
 
+    // The logger id, the name and path of the log last opened and the
+    // declarations written; any thread.
+    core::SharedValue<LogNames>& Names() { return names_; }
+    const core::SharedValue<LogNames>& Names() const { return names_; }
+
     // The recorder's clock; a test installs its own (null: the system
     // clock again).
     void SetClock(LogClock clock) { clock_.store(clock); }
@@ -189,6 +208,7 @@ class FlightLog {
     EngineNoiseLevel engineNoise_;
     std::atomic<unsigned> serialErrorCountsEpoch_{0};
     std::atomic<LogClock> clock_{nullptr};
+    core::SharedValue<LogNames> names_;
 };
 
 }  // namespace services

@@ -54,8 +54,7 @@ class RecorderTest : public ::testing::Test {
         fix::testing::StartFromLoad();
         flightLog_.SetClock(&FakeNow);
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(""));
-        g_strLoggerId.Set(L"Q7Z");
-        g_nDeclarations = 0;
+        flightLog_.Names().Set({.loggerId = L"Q7Z"});
         Answer("flight.igc", 2);
     }
     void TearDown() override {
