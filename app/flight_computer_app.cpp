@@ -9,7 +9,15 @@
 #include "app/shutdown.h"
 #include "app/test_control.h"
 #include "app/test_hooks.h"
+#include "map/redraw_pacer.h"
 #include "platform/gui/screenshot.h"
+
+namespace {
+
+// The menus' and tools' states are asked for at most this often.
+constexpr long kUpdateUiIntervalMs = map::RedrawPacer::kDefaultIntervalMs;
+
+}  // namespace
 
 bool CFlightComputerApp::OnInit() {
     // The command line takes no file and only the standard options.
@@ -19,6 +27,12 @@ bool CFlightComputerApp::OnInit() {
     // tools) get update-UI events: otherwise every pass of the event loop
     // would send one to each of the program's windows.
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
+    // Their states change with commands and the flight's progress, not
+    // with every fix: at most one update a drawing, not one each pass.
+    wxUpdateUIEvent::SetUpdateInterval(kUpdateUiIntervalMs);
+    // No window of the program handles idle events; the toolkit's own idle
+    // work (OnInternalIdle) runs regardless.
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
     state_.uiBridge = std::make_unique<platform::gui::ScopedUiBridge>();
     if (auto sink = app::test_hooks::MessageBoxLog()) platform::SetMessageBoxSink(std::move(sink));
     // A signal sent since main began is delivered from here on.

@@ -219,13 +219,14 @@ class MapViewLink final : public frame::ViewLink {
 
 // What the map timer reads of the fix, the glide computer and the task.
 void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& settings,
-                         frame::CMainFrame& mainFrame, const gps::NavBoard& board) {
+                         frame::CMainFrame& mainFrame, const gps::NavBoard& board,
+                         const nav::TaskState& tasks) {
     sources.circling = [&board] { return board.Current()->circling; };
     sources.speedDirector = [&director = settings.core.speedDirector, &board] {
         return map::SpeedDirectorNow(director.Get(), *board.Current());
     };
-    sources.task = [&limits = settings.nav.taskLimits, &board] {
-        return map::TaskWarningNow(limits.Get(), *board.Current());
+    sources.task = [&limits = settings.nav.taskLimits, &board, &tasks] {
+        return map::TaskWarningNow(tasks, limits.Get(), *board.Current());
     };
     sources.olcPoint = [](const core::WaypointRecord& fix) { nav::AddOlcPoint(&fix); };
     sources.firstFix = [&olc = settings.nav.olc, &board] {
@@ -280,19 +281,21 @@ void BindMapPopup(map::MapTimerSources& sources, frame::CMainFrame& mainFrame) {
 // zoom onto a destination the glider approaches.
 class FixDisplayLinks final : public fix::DisplayLinks {
   public:
-    explicit FixDisplayLinks(std::shared_ptr<const map::MapViewStatus> map)
-        : map_(std::move(map)) {}
+    FixDisplayLinks(std::shared_ptr<const map::MapViewStatus> map,
+                    std::shared_ptr<const frame::PositionPageStatus> page)
+        : map_(std::move(map)), page_(std::move(page)) {}
     bool MapZoomFixed() const override { return map_->displayMode.load() == map::kFocusObject; }
     void ZoomMap(const core::WaypointRecord& target, float radiusKm, int mode) override {
         platform::PostWindowMessage({platform::kMapViewWindow, platform::WM_APP_MAPFOCUS,
                                      static_cast<std::uintptr_t>(mode), 0,
                                      map::MapFocusRequest{target, radiusKm}});
     }
-    bool ProfileModeOn() const override { return frame::PositionPageShowsProfile(); }
+    bool ProfileModeOn() const override { return page_->showsProfile.load(); }
     void InvalidatePositionPage() override { frame::InvalidatePositionPage(); }
 
   private:
     std::shared_ptr<const map::MapViewStatus> map_;
+    std::shared_ptr<const frame::PositionPageStatus> page_;
 };
 
 // The reachable outline is computed from the map's position and the GPS
@@ -392,10 +395,12 @@ void ShowGlideModeButton(map::CGPSmapView* view, bool replaying) {
 }
 
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
-                         const gps::NavBoard& board) {
+                         const gps::NavBoard& board, const nav::TaskState& tasks) {
     map::CGPSmapView* view = MapViewOf(mainFrame);
+    frame::CGPSposView* page = mainFrame != nullptr ? mainFrame->PositionView() : nullptr;
     fix::SetDisplayLinks(std::make_shared<FixDisplayLinks>(
-        view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>()));
+        view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>(),
+        page != nullptr ? page->Status() : std::make_shared<const frame::PositionPageStatus>()));
     frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(mainFrame, settings.core));
     frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board));
     if (view != nullptr) nav::SetMapPointFile(map::MakeMapPointLink(*view));
@@ -412,7 +417,7 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     if (view != nullptr) {
         view->SetFrame(mainFrame);
         BindMapPopup(view->TimerSources(), *mainFrame);
-        BindMapTimerSources(view->TimerSources(), settings, *mainFrame, board);
+        BindMapTimerSources(view->TimerSources(), settings, *mainFrame, board, tasks);
         BindReachableOutline(*view, board);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "app/program_settings.h"
 #include "gps/nav_fix.h"
+#include "nav/task_state.h"
 
 namespace frame {
 class CMainFrame;
@@ -20,10 +21,11 @@ namespace app {
 
 // Links to `mainFrame`'s map window and position page (null: links
 // without them); the links hold them weakly, so they outlive them safely at
-// exit. `settings` and `board` (the program's published fixes, which the
-// links read) live as long as the program.
+// exit. `settings`, `board` (the program's published fixes, which the
+// links read) and `tasks` (the task state the map's task warning reads)
+// live as long as the program.
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
-                         const gps::NavBoard& board);
+                         const gps::NavBoard& board, const nav::TaskState& tasks);
 // Back to the built-in targets (exit).
 void RemoveMapViewLinks();
 

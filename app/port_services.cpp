@@ -39,7 +39,9 @@ void ProgramPortServices::SetLoggerToNmeaMode() {
 }
 
 gps::GpsInputSettings ProgramPortServices::InputSettings() const {
-    return gps::CurrentGpsInputSettings(settings_.fix.Get());
+    gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(settings_.fix.Get());
+    settings.driftEveryFix = map_ != nullptr && map_->driftUpdate.load();
+    return settings;
 }
 
 }  // namespace app

@@ -83,13 +83,14 @@ class ProgramDestinationListener final : public nav::DestinationListener {
 // Where the glider is going, once the map has had its first fix: in
 // auto-detect mode along the detected points' route, else from the present
 // position to the destination.
-std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const map::MapViewStatus& map) {
+std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const nav::TaskState& tasks,
+                                                             const map::MapViewStatus& map) {
     if (!map.haveFix.load()) return std::nullopt;
     glide::SpeedToFlyCourses courses;
     const core::WaypointRecord fix = nav::CopyMapFix();
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        const nav::DetectedRoute route = nav::CurrentDetectedRoute();
+        const nav::DetectedRoute route = nav::CurrentDetectedRoute(tasks);
         if (route.first != nullptr) {
             courses.autoDetect = true;
             courses.twoLegs = route.TwoLegs();
@@ -212,14 +213,15 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     // What the workers read of the map window outlives it at exit.
     const std::shared_ptr<map::MapViewStatus> mapStatus =
         mapView != nullptr ? mapView->Status() : std::make_shared<map::MapViewStatus>();
-    InstallMapViewLinks(mainFrame, settings, fixes.board);
+    InstallMapViewLinks(mainFrame, settings, fixes.board, fixes.tasks);
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
     AddReplaySteps(mapView);
     nav::SetDestinationListener(
         std::make_shared<ProgramDestinationListener>(fixes.mailbox, mapStatus));
-    glide::SetSpeedToFlyCourseSource([mapStatus] { return SpeedToFlyCoursesNow(*mapStatus); });
+    glide::SetSpeedToFlyCourseSource(
+        [mapStatus, &tasks = fixes.tasks] { return SpeedToFlyCoursesNow(tasks, *mapStatus); });
     nav::SetWaypointFileChooser([parent = wxWeakRef<frame::CMainFrame>(mainFrame)](
                                     bool openMode, const std::wstring& current) {
         return ChooseWaypointFile(parent.get(), openMode, current);

@@ -29,7 +29,10 @@ struct ProgramSettings {
     recorder::SettingsValues recorder;
 
     // What the main frame, its dialogs and its option pages edit.
-    frame::FrameSettings Frame() { return {core, frame, glide, gps, map, nav, recorder}; }
+    // The frame's settings, handed with the program's task state.
+    frame::FrameSettings Frame(nav::TaskState& tasks) {
+        return {core, frame, glide, gps, map, nav, recorder, tasks};
+    }
     // What the fix-processing thread reads.
     fix::FixThreadSettings FixThread() const { return {nav, gps, core}; }
 };

@@ -36,11 +36,11 @@ constexpr std::uint32_t kSmallThreadStopLimitMs = 2000;
 // Asks every worker to stop, then waits for each; true when all ended.
 bool StopWorkers(ProgramState& state) {
     nav::g_waypointLoader.RequestStop();
-    nav::StopTaskStatistics();
+    nav::StopTaskStatistics(state.tasks);
     gps::g_bReplayRunning = false;
     if (gps::GpsPortOpen()) gps::CloseGpsPort();
 
-    bool stopped = fix::StopFixProcessing(kFixThreadStopLimitMs);
+    bool stopped = state.fixObjects.thread.Stop(kFixThreadStopLimitMs);
     if (state.instanceGuard) {
         stopped = state.instanceGuard->StopServing(kSmallThreadStopLimitMs) && stopped;
     }
@@ -54,8 +54,8 @@ bool StopWorkers(ProgramState& state) {
 void FreeResources(ProgramState& state) {
     glide::FreeWindResults();
     map::FreeMapGdiResources();
-    nav::DeleteCopiedCurrentTask();
-    nav::ClearTaskZoneElements();
+    nav::DeleteCopiedCurrentTask(state.tasks);
+    nav::ClearTaskZoneElements(state.tasks);
     gps::g_bRawDataCapture = 0;
     gps::OpenRawDataLog();  // closes the capture file
     nav::CloseWaypoints(0);

@@ -78,8 +78,8 @@ namespace {
 constexpr std::string_view kStartupSettingsSection = "Settings";
 constexpr std::string_view kStartupMiscSection = "Options\\Miscellaneous";
 constexpr std::string_view kStartupMapsSection = "Options\\Maps";
-using ids::kIdsPortQuestion;
 using ids::kIdsPortCaption;
+using ids::kIdsPortQuestion;
 
 constexpr int kHighestNavDisplay = 2;
 
@@ -143,8 +143,8 @@ void PrepareSubsystems(ProgramSettings& settings) {
 bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     // The map's reachable outline takes its point count when it is made.
     state.settings.glide.reachableOutline.Set(glide::ReadReachableOutlineSettings(Settings()));
-    auto window =
-        std::make_unique<frame::CMainFrame>(state.settings.Frame(), state.fixObjects.Path());
+    auto window = std::make_unique<frame::CMainFrame>(state.settings.Frame(state.tasks),
+                                                      state.fixObjects.Path());
     if (!window->LoadFrame(screen)) return false;
     state.frame = window.release();  // wx owns the window from here
     return true;
@@ -195,18 +195,19 @@ bool StartGpsInput(ProgramState& state) {
             platform::mb::kYesNo | platform::mb::kIconHand | platform::mb::kTopmost);
         if (answer == platform::kIdNo) return false;
     }
-    fix::StartFixProcessing(state.fixObjects.mailbox, state.fixObjects.board,
-                            state.settings.FixThread());
+    state.fixObjects.thread.Start(state.fixObjects.mailbox, state.fixObjects.board, state.tasks,
+                                  state.settings.FixThread());
     return true;
 }
 
 // The task file used last. Task activation and navigation steer the task
 // statistics worker through its link, which is there before any task is.
-void ReadLastTaskFile(const nav::TaskSettings& settings, const gps::NavBoard& board) {
-    nav::InstallTaskStatistics(board);
+void ReadLastTaskFile(nav::TaskState& tasks, const nav::TaskSettings& settings,
+                      const gps::NavBoard& board) {
+    nav::InstallTaskStatistics(tasks, board);
     const std::wstring file =
         Settings().GetString("Options\\TaskFiles", "file", std::wstring_view());
-    if (!file.empty()) ReportTaskFileProblem(file, nav::ReadTaskFile(file, settings));
+    if (!file.empty()) ReportTaskFileProblem(file, nav::ReadTaskFile(tasks, file, settings));
 }
 
 // The map's icons, the settings, the last tasks, the glide-mode picture and
@@ -219,7 +220,7 @@ void LoadProgramSettings(ProgramState& state) {
     if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();
     const int showMcr = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
     glide::g_displayTextSettings.Update([showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
-    ReadLastTaskFile(state.settings.nav.task.Get(), state.fixObjects.board);
+    ReadLastTaskFile(state.tasks, state.settings.nav.task.Get(), state.fixObjects.board);
     ShowGlideModeButton(state.frame->MapView(), false);
     const float macCready = core::g_macCready.load() * texts::CurrentClimbUnit().factor;
     texts::MacCreadyText.Set(platform::FormatC(L" %0.1f", static_cast<double>(macCready)));

@@ -16,6 +16,7 @@
 #include "fix/fix_path.h"
 #include "frame/main_frame.h"
 #include "map/map_module.h"
+#include "nav/task_state.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/ui_bridge.h"
 #include "services/flight_log.h"
@@ -46,11 +47,15 @@ struct ProgramState {
     // the port services, which write into it, and the frame, which opens
     // and closes it.
     services::FlightLog flightLog{settings.core.log};
+    // The task's state: the task list, the edited and the flown task, its
+    // zones and statistics. Before the fix path, which names it, and the
+    // frame, whose windows read it; services::TaskLock guards it.
+    nav::TaskState tasks;
     // The fix path: the board of published fixes, the fix thread's mailbox
     // and the pipeline (the port reader's step and the replay's), which
     // reads the settings and logs the fixes. Before the frame, whose
     // windows read them, and the port services.
-    fix::FixObjects fixObjects{settings.core, flightLog};
+    fix::FixObjects fixObjects{settings.core, flightLog, tasks};
     ProgramPortServices portServices{fixObjects.board, settings.gps, flightLog};
     // Owned by wx once created; null again once wx destroyed it.
     wxWeakRef<frame::CMainFrame> frame;

@@ -48,13 +48,14 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     core::SettingsValues coreSettings;
     services::FlightLog flightLog(coreSettings.log);
     fix::InitGpsData(flightLog);
-    fix::FixObjects fixes(coreSettings, flightLog);
+    nav::TaskState tasks;
+    fix::FixObjects fixes(coreSettings, flightLog, tasks);
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
-        !fix::StartFixProcessing(fixes.mailbox, fixes.board,
-                                 {navSettings, gpsSettings, coreSettings})) {
+        !fixes.thread.Start(fixes.mailbox, fixes.board, tasks,
+                            {navSettings, gpsSettings, coreSettings})) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }
@@ -78,7 +79,7 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     }
     gps::CloseGpsPort();
     gps::SetGpsInputHandlers({});
-    fix::StopFixProcessing(2000);
+    fixes.thread.Stop(2000);
 
     state.counters["published_p50_us"] = bench::Percentile(latencies, 0.50);
     state.counters["published_p99_us"] = bench::Percentile(latencies, 0.99);

@@ -25,7 +25,7 @@ class RidgeModel final : public core::ElevationModel {
 
 void BM_PositionTextsPass(benchmark::State& state) {
     fix::testing::NavTextsScope scope;
-    nav::testing::TaskStateScope taskState;
+    nav::testing::TaskStateScope taskState{fix::testing::Tasks()};
     fix::testing::UseStandardClassPolar();
     core::SetElevationModel(std::make_shared<RidgeModel>());
     for (int i = 0; i < 16; ++i)
@@ -37,7 +37,7 @@ void BM_PositionTextsPass(benchmark::State& state) {
          nav::testing::Offset(start, 120.0, 30.0), nav::testing::Offset(start, 180.0, 20.0),
          nav::testing::Offset(start, 10.0, 1.0)});
     nav::testing::MakeCylinder(*task->points.back(), nav::kRoleFinish, 1.0F);
-    static_cast<void>(nav::ActivateTask(task.get(), true, nav::TaskSettings{}));
+    static_cast<void>(nav::ActivateTask(taskState.tasks, task.get(), true, nav::TaskSettings{}));
 
     fix::testing::PublishedFix fix{};
     fix.altitude = 6000.0F;

@@ -95,15 +95,18 @@ class Flight {
     Flight()
         : fixes_(test_support::ReadIgcFile(std::filesystem::path(KV_SOURCE_DIR) /
                                            "../shared/testdata/igc/apf-bug554.igc")) {
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings.ini"));
+        platform::SetAppSettings(
+            std::make_unique<platform::SettingsStore>(scratch_ / "settings.ini"));
         services::g_documentsFolder = scratch_.Path().wstring();
         coreSettings_.mapRotation.Set({.allowToTog = 0});
         services::TrackCacheAlloc(coreSettings_.trackCache);
         const auto map = test_support::MakeFlightMap(
-            fixes_, {.first = kFirst, .last = kLast, .underAt = 2480, .crossAt = 2600, .townAt = 2640});
+            fixes_,
+            {.first = kFirst, .last = kLast, .underAt = 2480, .crossAt = 2600, .townAt = 2640});
         const std::wstring mapPath = scratch_.Write("flight.map", map.text).wstring();
 
-        frame_ = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(kWidth + 40, kHeight + 40));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition,
+                             wxSize(kWidth + 40, kHeight + 40));
         view_ = new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), coreSettings_,
                                      glideSettings_, mapSettings_, fixPath_.Path());
         view_->KillMapTimer();
@@ -119,21 +122,23 @@ class Flight {
         gps::SetGpsInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix();
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-              fix::StartFixProcessing(fixPath_.mailbox, fixPath_.board,
-                                      {navSettings_, gpsSettings_, coreSettings_});
+              fixPath_.thread.Start(fixPath_.mailbox, fixPath_.board, tasks_,
+                                    {navSettings_, gpsSettings_, coreSettings_});
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(mapPath, 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
-        for (next_ = kFirst; ok_ && next_ < kFirst + 4; ++next_) ok_ = SendAndWait(next_);
+        for (next_ = kFirst; ok_ && next_ < kFirst + 4; ++next_)
+            ok_ = SendAndWait(next_);
         ok_ = ok_ && fix::FirstFixAnnounced();
         // Closer in, so that every fix moves the aircraft by some pixels.
-        for (int i = 0; i < 3; ++i) view_->ZoomMap(true);
+        for (int i = 0; i < 3; ++i)
+            view_->ZoomMap(true);
         PumpUntil([] { return false; }, 300ms);
     }
     ~Flight() {
         gps::CloseGpsPort();
         gps::SetGpsInputHandlers({});
-        fix::StopFixProcessing(2000);
+        fixPath_.thread.Stop(2000);
         frame_->Destroy();
         PumpUntil([] { return false; }, 50ms);
         wxTheApp->ProcessIdle();
@@ -198,8 +203,9 @@ class Flight {
     gps::SettingsValues gpsSettings_;
     core::SettingsValues coreSettings_;
     services::FlightLog flightLog_{coreSettings_.log};
-    fix::FixObjects fixPath_{coreSettings_,
-                             flightLog_};  // the reader's step and the fix thread's mailbox
+    nav::TaskState tasks_;
+    // The reader's step and the fix thread's mailbox.
+    fix::FixObjects fixPath_{coreSettings_, flightLog_, tasks_};
     test_support::PseudoTerminal pty_;
     glide::SettingsValues glideSettings_;
     map::SettingsValues mapSettings_;
@@ -277,12 +283,17 @@ void BM_TimerTickToAircraftPainted(benchmark::State& state) {
     }
     Report(state, latencies);
 }
-BENCHMARK(BM_TimerTickToAircraftPainted)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimerTickToAircraftPainted)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 double CpuSeconds() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -305,7 +316,8 @@ void BM_IdleCpuWithAStandingFix(benchmark::State& state) {
                 ++now.utc;
                 flight.Terminal().Send(test_support::FixSentences(now, &before));
                 before = now;
-                for (int i = 0; i < 10 && !stop; ++i) std::this_thread::sleep_for(100ms);
+                for (int i = 0; i < 10 && !stop; ++i)
+                    std::this_thread::sleep_for(100ms);
             }
         });
         wxEventLoop loop;

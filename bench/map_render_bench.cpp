@@ -11,15 +11,21 @@
 //   taskset -c 3 map_render_bench --benchmark_filter=AgainstPlainCairo
 #include <benchmark/benchmark.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <semaphore>
 #include <string>
+#include <thread>
 
 #include "bench/bench_support.h"
 #include "bench/plain_cairo_map.h"
 #include "map/map_export.h"
 #include "map/map_render.h"
 #include "map/map_view_model.h"
+#include "mapdata/map_text_element.h"
 #include "mapdata/text_map_reader.h"
 #include "platform/utf.h"
 #include "testing/generated_map.h"
@@ -50,6 +56,20 @@ bool LoadGeneratedMap(const test_support::ScratchFolder& scratch, mapdata::CMapF
     lists.symbols17 = std::move(context.symbols17);
     lists.symbols27 = std::move(context.symbols27);
     return true;
+}
+
+// The characters of every label and symbol name of the lists: the glyph
+// writing's work. The region's place names grow longer with their number,
+// so a region of twice the records has more than twice of them.
+double LabelCharacters(const map::MapLists& lists) {
+    std::size_t characters = 0;
+    for (const auto* list : {&lists.general, &lists.zones, &lists.symbols17, &lists.symbols27}) {
+        for (const auto& e : *list) {
+            if (e->Kind() == mapdata::ElementKind::kText)
+                characters += static_cast<const mapdata::CMapTextElement&>(*e).text.size();
+        }
+    }
+    return static_cast<double>(characters);
 }
 
 // The view of the generated map after `zoomSteps` zooms in from the
@@ -171,7 +191,8 @@ BENCHMARK(BM_MapRenderAgainstPlainCairo)
 // in view against all of one of `records`, interleaved in one run, each
 // with its own text run cache kept across frames. "ratio_median" is the
 // larger map's time over the smaller's (the per-element cost is flat when
-// it stays under 2).
+// it stays under 2); "label_chars_ratio" the larger map's characters of
+// labels over the smaller's, the growth of the glyph writing's work.
 void BM_MapRenderGrowth(benchmark::State& state) {
     test_support::ScratchFolder smallScratch("maprendergrowth1");
     test_support::ScratchFolder largeScratch("maprendergrowth2");
@@ -210,6 +231,8 @@ void BM_MapRenderGrowth(benchmark::State& state) {
         return;
     }
     bench::ReportAgainstPeer(state, times);
+    state.counters["label_chars_ratio"] =
+        LabelCharacters(large.lists) / LabelCharacters(small.lists);
 }
 BENCHMARK(BM_MapRenderGrowth)
     ->ArgNames({"region", "records"})
@@ -217,6 +240,100 @@ BENCHMARK(BM_MapRenderGrowth)
     ->Args({kRegion, kRecords})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
+
+// The growth benchmark's frames with each map's on a thread of its own,
+// handed over in turn (so still interleaved on one core), for a profile of
+// each map from one run: the threads' ids go to stderr, for `perf report
+// --sort pid,sym`. With KV_PERF_CTL naming the control fifo of a `perf
+// record -D -1 --control=fifo:...`, the profile is enabled only for the
+// frames after the first of each map (which builds the cull indices and
+// shapes the labels). Arguments: the map (MapKind) and the zoom steps.
+void BM_MapRenderGrowthByThread(benchmark::State& state) {
+    test_support::ScratchFolder smallScratch("maprendergrowththread1");
+    test_support::ScratchFolder largeScratch("maprendergrowththread2");
+    const auto kind = static_cast<MapKind>(state.range(0));
+    struct Sized {
+        mapdata::CMapFile file;
+        map::MapLists lists;
+        platform::TextRunCache textRuns;
+        platform::Canvas canvas{800, 480};
+        map::MapRenderInput input;
+        std::vector<double> ms;
+        std::binary_semaphore go{0};
+    };
+    Sized small;
+    Sized large;
+    if (!LoadGeneratedMap(smallScratch, small.file, small.lists, kind, kRecords) ||
+        !LoadGeneratedMap(largeScratch, large.file, large.lists, kind, 2 * kRecords)) {
+        state.SkipWithError("map not readable");
+        return;
+    }
+    small.input = ViewInput(small.file, static_cast<int>(state.range(1)));
+    large.input = small.input;
+    const std::atomic<bool> never{false};
+    std::binary_semaphore done{0};
+    std::atomic<bool> quit{false};
+    const auto worker = [&](Sized& sized, const char* name) {
+        std::fprintf(stderr, "%s tid %ld\n", name, static_cast<long>(syscall(SYS_gettid)));
+        for (;;) {
+            sized.go.acquire();
+            if (quit) return;
+            const auto start = std::chrono::steady_clock::now();
+            sized.canvas.UseTextRuns(&sized.textRuns);
+            sized.textRuns.BeginFrame();
+            map::RenderMapLayers(sized.canvas, sized.lists, sized.input, never);
+            sized.canvas.Finish();
+            sized.ms.push_back(bench::MillisecondsSince(start));
+            done.release();
+        }
+    };
+    const auto frame = [&done](Sized& sized) {
+        sized.go.release();
+        done.acquire();
+    };
+    std::jthread smallThread(worker, std::ref(small), "small");
+    std::jthread largeThread(worker, std::ref(large), "large");
+    // Two frames each first: the first builds, the second backs what the
+    // first built with large pages.
+    for (int i = 0; i < 2; ++i) {
+        frame(small);
+        frame(large);
+    }
+    small.ms.clear();
+    large.ms.clear();
+    const char* control = std::getenv("KV_PERF_CTL");
+    FILE* perf = control != nullptr ? std::fopen(control, "w") : nullptr;
+    const auto tell = [perf](const char* command) {
+        if (perf == nullptr) return;
+        std::fputs(command, perf);
+        std::fflush(perf);
+    };
+    tell("enable\n");
+    bool largeFirst = true;
+    for (auto _ : state) {
+        frame(largeFirst ? large : small);
+        frame(largeFirst ? small : large);
+        largeFirst = !largeFirst;
+    }
+    tell("disable\n");
+    if (perf != nullptr) std::fclose(perf);
+    quit = true;
+    small.go.release();
+    large.go.release();
+    state.counters["median_ms"] = bench::Percentile(large.ms, 0.5);
+    state.counters["peer_median_ms"] = bench::Percentile(small.ms, 0.5);
+    state.counters["ratio_median"] =
+        bench::Percentile(large.ms, 0.5) / bench::Percentile(small.ms, 0.5);
+    state.counters["label_chars_ratio"] =
+        LabelCharacters(large.lists) / LabelCharacters(small.lists);
+}
+BENCHMARK(BM_MapRenderGrowthByThread)
+    ->ArgNames({"region", "zoom"})
+    ->Args({kRepeatedCells, 0})
+    ->Args({kRegion, 0})
+    ->Args({kRegion, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(150);
 
 // The bitmap export of the whole generated map from an 800 x 480 pane at
 // the magnification given (24-bit, and 8-bit with the second argument),

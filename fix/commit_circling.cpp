@@ -90,7 +90,7 @@ void UpdateCircling(gps::GpsFixRecord& fix, CommitState& state, double courseCha
         TestCircling(fix, state, courseChange, t - state.previousFixTime, settings, circling,
                      published);
     state.previousFixTime = t;
-    if (gps::g_mapDriftUpdate.load() || state.flight.circling)
+    if (settings.driftEveryFix || state.flight.circling)
         UpdateDrift(fix, circling, settings.wind.minimumSpeed);
 }
 

@@ -14,6 +14,7 @@
 
 #include "fix/fix_commit.h"
 #include "gps/gps_fix_record.h"
+#include "gps/qnh_hand_over.h"
 #include "gps/settings_values.h"
 #include "platform/events.h"
 
@@ -68,12 +69,16 @@ class FixMailbox {
     }
     void Wake() { wake_.Set(); }
 
+    // The QNH the pilot types on the alarm-zone page (any thread).
+    gps::QnhHandOver& Qnh() { return qnh_; }
+
   private:
     // The masks say what was committed and not yet taken. Under FixLock.
     CommittedFix committed_ = Loaded();
     // The redraw requests: the OR of (reason + 1). Under FixLock.
     std::uint32_t requests_ = 0;
     platform::AutoResetEvent wake_;
+    gps::QnhHandOver qnh_;
 
     static CommittedFix Loaded();
 };

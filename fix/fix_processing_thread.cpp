@@ -9,17 +9,14 @@
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
 #include "platform/ui_post.h"
-#include "platform/worker_thread.h"
 
 namespace fix {
 namespace {
 
-platform::WorkerThread g_fixThread;
-
 void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::NavBoard& board,
-                      const FixThreadSettings& settings) {
+                      nav::TaskState& tasks, const FixThreadSettings& settings) {
     const std::stop_callback wake(stop, [&mailbox] { mailbox.Wake(); });
-    FixProcessor processor(mailbox, board, settings);
+    FixProcessor processor(mailbox, board, tasks, settings);
     while (!stop.stop_requested()) {
         mailbox.WaitForWork();
         if (stop.stop_requested()) break;
@@ -54,7 +51,7 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     }
     if (requests != 0)
         UpdateWaypointQueueTexts(static_cast<int>(requests) - 1, TakeFixView(publisher_.Board()),
-                                 route_);
+                                 tasks_, route_);
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
@@ -63,22 +60,22 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
     UpdatePositionTexts({published.mask, committed->fix.sourceMask}, std::move(published.snapshot),
-                        gps::g_bReplayRunning.load(), settings, route_);
+                        gps::g_bReplayRunning.load(), settings, tasks_, route_);
 }
 
-bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
-                        const FixThreadSettings& settings) {
-    return g_fixThread.Start([&mailbox, &board, settings](const std::stop_token& stop) {
-        RunFixProcessing(stop, mailbox, board, settings);
+bool FixThread::Start(FixMailbox& mailbox, gps::NavBoard& board, nav::TaskState& tasks,
+                      const FixThreadSettings& settings) {
+    return worker_.Start([&mailbox, &board, &tasks, settings](const std::stop_token& stop) {
+        RunFixProcessing(stop, mailbox, board, tasks, settings);
     });
 }
 
-bool StopFixProcessing(std::uint32_t timeoutMs) {
-    return g_fixThread.Stop(timeoutMs);
+bool FixThread::Stop(std::uint32_t timeoutMs) {
+    return worker_.Stop(timeoutMs);
 }
 
-bool FixProcessingRunning() {
-    return g_fixThread.Running();
+bool FixThread::Running() const {
+    return worker_.Running();
 }
 
 }  // namespace fix

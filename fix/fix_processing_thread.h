@@ -17,6 +17,7 @@
 #include "fix/waypoint_queue_texts.h"
 #include "gps/settings_values.h"
 #include "nav/settings_values.h"
+#include "platform/worker_thread.h"
 
 namespace fix {
 
@@ -34,10 +35,11 @@ struct FixThreadSettings {
 // the thread.
 class FixProcessor {
   public:
-    // Takes from `mailbox`, publishes on `board` (the program's) and reads
-    // `settings`; all outlive the processor.
-    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, const FixThreadSettings& settings)
-        : mailbox_(mailbox), publisher_(board), settings_(settings) {}
+    // Takes from `mailbox`, publishes on `board` (the program's), follows
+    // the task of `tasks` and reads `settings`; all outlive the processor.
+    FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, nav::TaskState& tasks,
+                 const FixThreadSettings& settings)
+        : mailbox_(mailbox), publisher_(board, mailbox.Qnh()), tasks_(tasks), settings_(settings) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
@@ -47,20 +49,29 @@ class FixProcessor {
   private:
     FixMailbox& mailbox_;
     FixPublisher publisher_;
+    nav::TaskState& tasks_;
     FixThreadSettings settings_;
     DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
-// Starts the thread (after InitGpsData) over the program's mailbox and
-// board and with `settings`, which all outlive it; false when it runs
-// already.
-bool StartFixProcessing(FixMailbox& mailbox, gps::NavBoard& board,
-                        const FixThreadSettings& settings);
+// The fix-processing thread itself. Its owner (fix::FixObjects) starts it
+// once the settings are in force and stops it at shut-down; UI thread.
+class FixThread {
+  public:
+    // Starts the thread (after InitGpsData) over `mailbox`, `board` and
+    // the task state `tasks` and with `settings`, which all outlive it;
+    // false when it runs already.
+    bool Start(FixMailbox& mailbox, gps::NavBoard& board, nav::TaskState& tasks,
+               const FixThreadSettings& settings);
 
-// Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
-// ended; one that overruns is left to end by itself.
-bool StopFixProcessing(std::uint32_t timeoutMs);
+    // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
+    // ended; one that overruns is left to end by itself.
+    bool Stop(std::uint32_t timeoutMs);
 
-bool FixProcessingRunning();
+    bool Running() const;
+
+  private:
+    platform::WorkerThread worker_;
+};
 
 }  // namespace fix

@@ -189,9 +189,9 @@ void FixPublisher::CalibrateQnh(gps::NavSnapshot& next, float pressureAltitude) 
     // The typed correction is taken before the stop is looked at: the page
     // sets the stop first, so a correction taken here always comes with it,
     // and no estimate of this pass overwrites it.
-    const float typed = gps::g_typedQnhCorrection.exchange(std::nanf(""));
-    if (gps::g_stopAutoQnh.load() != 0) qnh_.counter = 51;
-    if (!std::isnan(typed)) next.autoQnhCorrection = typed;
+    const gps::QnhHandOver::Taken typed = typedQnh_.Take();
+    if (typed.automaticStopped) qnh_.counter = 51;
+    if (typed.typedCorrection) next.autoQnhCorrection = *typed.typedCorrection;
     if (qnh_.counter < 0) {
         ++qnh_.counter;
         return;

@@ -10,6 +10,7 @@
 #include "fix/fix_commit.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
+#include "gps/qnh_hand_over.h"
 #include "gps/settings_values.h"
 #include "nav/task_navigation.h"
 
@@ -39,7 +40,10 @@ struct Publication {
 class FixPublisher {
   public:
     // Publishes on `board` (the program's), which outlives the publisher.
-    explicit FixPublisher(gps::NavBoard& board) : board_(board) {}
+    // Publishes on `board` and takes the pilot's QNH from `typedQnh`; both
+    // outlive it.
+    FixPublisher(gps::NavBoard& board, gps::QnhHandOver& typedQnh)
+        : board_(board), typedQnh_(typedQnh) {}
 
     const gps::NavBoard& Board() const { return board_; }
 
@@ -73,6 +77,7 @@ class FixPublisher {
 
     gps::NavBoard& board_;
     QnhCalibration qnh_;
+    gps::QnhHandOver& typedQnh_;
     bool timerRunning_ = false;
     float timerStart_ = 0.0F;
 };

@@ -229,22 +229,23 @@ void ShowOlcResult() {
                                   std::wstring(unit.name).c_str());
 }
 
-void FollowTask(const gps::NavSnapshot& published, const core::WaypointRecord& position,
-                const nav::NavigationSettings& settings) {
-    if (nav::g_taskNavigationActive.load() == 0) return;
+void FollowTask(nav::TaskState& tasks, const gps::NavSnapshot& published,
+                const core::WaypointRecord& position, const nav::NavigationSettings& settings) {
+    if (tasks.navigationActive.load() == 0) return;
     const platform::CriticalSectionLock lock(services::TaskLock);
-    nav::CTask* task = nav::g_currentTask.load();
-    if (task == nullptr || nav::g_taskTargetPoint.load() == nullptr) return;
-    nav::UpdateTaskNavigation(task, &position, published.fixTimeHours, published, settings);
-    nav::WriteTaskText(*task);
-    nav::WriteLegText(nav::g_taskTargetPoint.load());
+    nav::CTask* task = tasks.current.load();
+    if (task == nullptr || tasks.targetPoint.load() == nullptr) return;
+    nav::UpdateTaskNavigation(tasks, task, &position, published.fixTimeHours, published, settings);
+    nav::WriteTaskText(*task, tasks.textShowsRest.load() != 0);
+    nav::WriteLegText(tasks.targetPoint.load());
 }
 
 }  // namespace
 
 std::uint32_t UpdatePositionTexts(const FixChanges& changes,
                                   std::shared_ptr<const gps::NavSnapshot> snapshot, bool replaying,
-                                  const FixPassSettings& settings, DetectedRouteMemory& route) {
+                                  const FixPassSettings& settings, nav::TaskState& tasks,
+                                  DetectedRouteMemory& route) {
     const auto start = ProcessTimeStatistics::Clock::now();
     std::uint32_t result = MovedSourceBits(changes.sourceMask);
     const bool position = HasPositionBits(changes.valueMask,
@@ -280,8 +281,8 @@ std::uint32_t UpdatePositionTexts(const FixChanges& changes,
     if (position) {
         ShowOlcResult();
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
-            FollowTask(published, view.position, settings.task);
-        UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0, view, route);
+            FollowTask(tasks, published, view.position, settings.task);
+        UpdateWaypointQueueTexts(recompute ? kQueueRecomputeFinalGlide : 0, view, tasks, route);
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 

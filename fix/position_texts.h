@@ -51,10 +51,12 @@ struct FixChanges {
 // The pass over the snapshot just published; returns the result mask (0
 // while the first fixes are skipped). During a replay the map window's
 // new-fix message is sent, not posted. `settings` is the pass's copy;
+// `tasks` the program's task state, which the task's navigation follows;
 // `route`: the waypoint-queue step's memory (waypoint_queue_texts.h).
 std::uint32_t UpdatePositionTexts(const FixChanges& changes,
                                   std::shared_ptr<const gps::NavSnapshot> published, bool replaying,
-                                  const FixPassSettings& settings, DetectedRouteMemory& route);
+                                  const FixPassSettings& settings, nav::TaskState& tasks,
+                                  DetectedRouteMemory& route);
 
 // A replay starts: the low-altitude warning and the map heading start over.
 void ResetPositionTexts();

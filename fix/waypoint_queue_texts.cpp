@@ -76,8 +76,8 @@ struct Target {
 // At most this many points are passed in one pass.
 constexpr int kMaxDetectedSteps = 32;
 
-bool InCurrentTask(const nav::CTaskPoint* point) {
-    const nav::CTask* task = nav::g_currentTask.load();
+bool InCurrentTask(const nav::TaskState& tasks, const nav::CTaskPoint* point) {
+    const nav::CTask* task = tasks.current.load();
     if (point == nullptr || task == nullptr) return false;
     return std::any_of(task->points.begin(), task->points.end(),
                        [point](const auto& p) { return p.get() == point; });
@@ -94,10 +94,12 @@ bool InOrNearZone(const nav::CTaskPoint& point, int state, const core::WaypointR
 
 // Under TaskLock; forgets the passed point once the glider left its zone
 // or the point left the task.
-bool StillInPassedZone(const core::WaypointRecord& fix, DetectedRouteMemory& memory) {
+bool StillInPassedZone(const nav::TaskState& tasks, const core::WaypointRecord& fix,
+                       DetectedRouteMemory& memory) {
     nav::CTaskPoint* passed = std::exchange(memory.passed, nullptr);
-    if (!InCurrentTask(passed)) return false;
-    const int state = nav::IsFixInTaskPointZone(passed, nullptr, nav::kZoneSlotQueue, &fix);
+    if (!InCurrentTask(tasks, passed)) return false;
+    const int state = nav::IsFixInTaskPointZone(passed, nullptr, nav::kZoneSlotQueue, &fix,
+                                                tasks.finishPoint.load());
     if (!InOrNearZone(*passed, state, fix)) return false;
     memory.passed = passed;
     return true;
@@ -108,20 +110,21 @@ bool StillInPassedZone(const core::WaypointRecord& fix, DetectedRouteMemory& mem
 // a start yet to be given) the route steps on. Under TaskLock. Nothing when
 // the route has gone: the prompts are switched on the UI thread, so the mode
 // can end between the caller's test and this pass.
-std::optional<Target> TakeDetectedTarget(const core::WaypointRecord& fix,
+std::optional<Target> TakeDetectedTarget(nav::TaskState& tasks, const core::WaypointRecord& fix,
                                          DetectedRouteMemory& memory, bool& stepped) {
     for (int step = 0;; ++step) {
-        const nav::DetectedRoute route = nav::CurrentDetectedRoute();
+        const nav::DetectedRoute route = nav::CurrentDetectedRoute(tasks);
         nav::CTaskPoint* next = route.Next();
         if (next == nullptr || route.first == nullptr) {
             memory = {};
             return std::nullopt;
         }
-        const int state = nav::IsFixInTaskPointZone(next, nullptr, nav::kZoneSlotQueue, &fix);
-        const bool unstarted = nav::IsUnstartedStart(*next);
+        const int state = nav::IsFixInTaskPointZone(next, nullptr, nav::kZoneSlotQueue, &fix,
+                                                    tasks.finishPoint.load());
+        const bool unstarted = nav::IsUnstartedStart(tasks, *next);
         if (route.TwoLegs() && (state & kStateInside) != 0 && !unstarted &&
             step < kMaxDetectedSteps) {
-            nav::StepDetectedPast(*next);
+            nav::StepDetectedPast(tasks, *next);
             memory.passed = next;
             stepped = true;
             continue;
@@ -135,7 +138,8 @@ std::optional<Target> TakeDetectedTarget(const core::WaypointRecord& fix,
         target.endOrdinal = route.first->ordinal;
         target.zoneState = state;
         target.insideCount = next->UpdateInsideCount(fix);
-        target.inTurnpointZone = InOrNearZone(*next, state, fix) || StillInPassedZone(fix, memory);
+        target.inTurnpointZone =
+            InOrNearZone(*next, state, fix) || StillInPassedZone(tasks, fix, memory);
         if (route != memory.last) stepped = true;
         memory.last = route;
         return target;
@@ -143,17 +147,18 @@ std::optional<Target> TakeDetectedTarget(const core::WaypointRecord& fix,
 }
 
 // stepped: the route of auto-detect mode changed.
-std::optional<Target> TakeTarget(const core::WaypointRecord& fix, DetectedRouteMemory& memory,
-                                 bool& stepped) {
+std::optional<Target> TakeTarget(nav::TaskState& tasks, const core::WaypointRecord& fix,
+                                 DetectedRouteMemory& memory, bool& stepped) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    if (nav::AutodetectModeOn()) return TakeDetectedTarget(fix, memory, stepped);
+    if (nav::AutodetectModeOn(tasks)) return TakeDetectedTarget(tasks, fix, memory, stepped);
     memory = {};
     if (nav::g_destinationValid.load() == 0) return std::nullopt;
     Target target;
     if (auto* point = dynamic_cast<nav::CTaskPoint*>(nav::g_activeTaskPoint)) {
         target.record = point->QueueRecord();
         target.taskPoint = true;
-        target.zoneState = nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotQueue, &fix);
+        target.zoneState = nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotQueue, &fix,
+                                                     tasks.finishPoint.load());
         target.insideCount = point->UpdateInsideCount(fix);
         target.inTurnpointZone = InOrNearZone(*point, target.zoneState, fix);
     } else {
@@ -443,10 +448,11 @@ double FoldDegrees(double degrees) {
 
 }  // namespace
 
-void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemory& route) {
+void UpdateWaypointQueueTexts(int flags, const FixView& view, nav::TaskState& tasks,
+                              DetectedRouteMemory& route) {
     const core::WaypointRecord& fix = view.position;
     bool stepped = false;
-    const std::optional<Target> target = TakeTarget(fix, route, stepped);
+    const std::optional<Target> target = TakeTarget(tasks, fix, route, stepped);
     if (!target) {
         glide::QueueRouteFirstLegKm = -1.0F;
         gps::g_bInTurnpointZone = false;

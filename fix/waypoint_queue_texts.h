@@ -26,6 +26,7 @@
 
 #include "fix/fix_view.h"
 #include "nav/autodetect.h"
+#include "nav/task_state.h"
 #include "platform/window_messages.h"
 
 namespace fix {
@@ -50,8 +51,9 @@ struct DetectedRouteMemory {
 };
 
 // One pass over `view`, the fix of the pass (the one just published, or
-// TakeFixView() for a redraw request).
-void UpdateWaypointQueueTexts(int flags, const FixView& view, DetectedRouteMemory& route);
+// TakeFixView() for a redraw request), with the program's task state.
+void UpdateWaypointQueueTexts(int flags, const FixView& view, nav::TaskState& tasks,
+                              DetectedRouteMemory& route);
 
 // Forgets a pending arrival and whether the destination was reached (the
 // destination changed, a replay starts); the prefix shows "To" again.

@@ -108,13 +108,15 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
     // The task editor's Declare button declares the edited task whether or
     // not it is being flown yet: the pilot declares before take-off.
     services::FlightLog& log = fixes.log;
-    SetTaskDeclarationWriter(
-        {.write = [&log](const nav::CTask& task) { recorder::WriteTaskDeclaration(log, task, 1); },
-         .igcLogOpen =
-             [&log] {
-                 const platform::CriticalSectionLock lock(log.FileLock());
-                 return log.IgcOpen();
-             }});
+    SetTaskDeclarationWriter({.write =
+                                  [&log](const nav::CTask& task) {
+                                      recorder::WriteTaskDeclaration(log, task, false, 1);
+                                  },
+                              .igcLogOpen =
+                                  [&log] {
+                                      const platform::CriticalSectionLock lock(log.FileLock());
+                                      return log.IgcOpen();
+                                  }});
     frame.Bind(
         wxEVT_MENU, [&settings, &log](wxCommandEvent&) { OnStartLog(settings, log); },
         platform::gui::WxIdFromCommand(cmd::kStartLog));
@@ -149,11 +151,13 @@ void OnStartLog(const FrameSettings& settings, services::FlightLog& log) {
 void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::FlightLog& log) {
     assert(wxIsMainThread());
     recorder::DeclarationSteps steps;
-    steps.selectTask = [](int mode) {
+    nav::TaskState& tasks = settings.tasks;
+    steps.selectTask = [&tasks](int mode) {
         if (g_declarationDialogs.selectTask) return g_declarationDialogs.selectTask(mode);
-        return mode == 1 && nav::g_currentTask.load() != nullptr ? 1 : 2;
+        return mode == 1 && tasks.current.load() != nullptr ? 1 : 2;
     };
-    steps.currentTask = []() -> const nav::CTask* { return nav::g_currentTask.load(); };
+    steps.currentTask = [&tasks]() -> const nav::CTask* { return tasks.current.load(); };
+    steps.taskNavigated = [&tasks] { return tasks.navigationActive.load() != 0; };
     steps.headerDialog = [&frame, &log]() -> std::optional<std::vector<std::wstring>> {
         CIGCHeaderDlg dialog(&frame, [&log] { return log.Now(); });
         if (dialog.DoModal() != wxID_OK) return std::nullopt;

@@ -257,7 +257,8 @@ bool WxFrameServices::PortSettings(PortDialogValues& values) {
 }
 
 int WxFrameServices::Options(int& lastPage) {
-    return DialogResult(RunOptionsSheet(&frame_, lastPage, frame_.Settings()));
+    return DialogResult(
+        RunOptionsSheet(&frame_, lastPage, frame_.Settings(), frame_.Fixes().mailbox.Qnh()));
 }
 
 // Mode 1 (a fix is needed) lists the reachable waypoints; mode 0 the list.
@@ -374,7 +375,8 @@ bool WxFrameServices::AlarmZoneCheck() const {
 float WxFrameServices::AlarmZoneMargin() const {
     const FrameSettings& settings = frame_.Settings();
     return map::AlarmZoneOptions::FromRunning(settings.map.alarmZones.Get(),
-                                              settings.core.altitudeWarnings.Get())
+                                              settings.core.altitudeWarnings.Get(),
+                                              frame_.Fixes().mailbox.Qnh())
         .horGuard;
 }
 int WxFrameServices::LogInterval() const {
@@ -395,7 +397,7 @@ bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
     return wind != nullptr && glide::OnWindEstimate(*wind, *frame_.Fixes().board.Current());
 }
 void WxFrameServices::UpdateAutodetectText(bool numbered) {
-    frame::UpdateAutodetectText(numbered);
+    frame::UpdateAutodetectText(frame_.Fixes().tasks, numbered);
 }
 
 // --- FrameWindow.

@@ -3,6 +3,9 @@
 // edit. The program owns them (app::ProgramSettings) and hands the frame
 // these references when it creates it; the frame passes each page the
 // values it edits. A test owns a set of its own and hands it the same way.
+// Beside the settings it names the program's task state (the task list, the
+// edited and the flown task), which the task dialogs, the position page and
+// the frame's task commands read and change.
 //
 // UI thread only, apart from the values' own SharedValue reads.
 
@@ -12,6 +15,7 @@
 #include "gps/settings_values.h"
 #include "map/settings_values.h"
 #include "nav/settings_values.h"
+#include "nav/task_state.h"
 #include "recorder/settings_values.h"
 
 namespace frame {
@@ -24,6 +28,7 @@ struct FrameSettings {
     map::SettingsValues& map;
     nav::SettingsValues& nav;
     recorder::SettingsValues& recorder;
+    nav::TaskState& tasks;
 };
 
 }  // namespace frame

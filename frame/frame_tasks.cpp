@@ -77,22 +77,27 @@ void ProgramFrameTasks::SelectQueueSlotOfPoint(std::intptr_t point) {
     int slot = static_cast<int>(point & 0xFFFF);
     if (point == 0) {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        const nav::CTaskPoint* next = nav::g_taskTargetPoint.load();
+        const nav::CTaskPoint* next = tasks_.targetPoint.load();
         if (next == nullptr) return;
         slot = next->QueueSlot() & 0xFFFF;
     }
-    if (slot != nav::kNoQueueSlot) nav::SelectQueueWaypoint(slot);
+    if (slot != nav::kNoQueueSlot)
+        nav::SelectQueueWaypoint(slot, tasks_.navigationActive.load() != 0);
 }
 
-bool ProgramFrameTasks::NavigationActive() const { return nav::g_taskNavigationActive.load() != 0; }
+bool ProgramFrameTasks::NavigationActive() const {
+    return tasks_.navigationActive.load() != 0;
+}
 bool ProgramFrameTasks::TaskStarted() const {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    const nav::CTaskPoint* start = nav::g_taskStartPoint.load();
+    const nav::CTaskPoint* start = tasks_.startPoint.load();
     return start != nullptr && start->IsReached();
 }
-bool ProgramFrameTasks::HasCurrentTask() const { return nav::g_currentTask.load() != nullptr; }
+bool ProgramFrameTasks::HasCurrentTask() const {
+    return tasks_.current.load() != nullptr;
+}
 bool ProgramFrameTasks::CurrentTaskAdopted() const {
-    return nav::g_currentTaskAdopted.load() != nullptr;
+    return tasks_.adopted.load() != nullptr;
 }
 bool ProgramFrameTasks::ActivePointTappable() const {
     const platform::CriticalSectionLock lock(services::TaskLock);
@@ -108,22 +113,24 @@ bool ProgramFrameTasks::SelectedSlotHasTaskPoint() const {
 }
 bool ProgramFrameTasks::DetectedNextQualifies() const {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    return nav::DetectedNextPoint() != nullptr;
+    return nav::DetectedNextPoint(tasks_) != nullptr;
 }
 bool ProgramFrameTasks::TargetHasNextLeg() const {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
+    const nav::CTaskPoint* target = tasks_.targetPoint.load();
     return target != nullptr && target->next != nullptr;
 }
 
 bool ProgramFrameTasks::SelectedWaypointInsertable() const {
-    return nav::CanInsertQueueWaypointIntoTask(QueueIndex());
+    return nav::CanInsertQueueWaypointIntoTask(tasks_, QueueIndex());
 }
 void ProgramFrameTasks::InsertSelectedWaypointIntoTask() {
-    nav::InsertQueueWaypointIntoTask(QueueIndex(), task_.Get());
+    nav::InsertQueueWaypointIntoTask(tasks_, QueueIndex(), task_.Get());
 }
 
-bool ProgramFrameTasks::EditedTaskValid() const { return nav::g_defaultTask.IsValid(); }
+bool ProgramFrameTasks::EditedTaskValid() const {
+    return tasks_.edited.IsValid();
+}
 
 // Activation stops and waits for the statistics worker, so it runs without
 // TaskLock; only the queue and the zone copy are done under it.
@@ -132,10 +139,10 @@ void ProgramFrameTasks::ActivateEditedTask() {
         const platform::CriticalSectionLock lock(services::TaskLock);
         nav::ClearQueueTaskPoints();
     }
-    nav::CTask& edited = nav::g_defaultTask;
-    nav::CTask* current = nav::g_currentTask.load();
+    nav::CTask& edited = tasks_.edited;
+    nav::CTask* current = tasks_.current.load();
     if (current == nullptr) {
-        ShowActivationProblem(nav::ActivateTask(&edited, true, task_.Get()));
+        ShowActivationProblem(nav::ActivateTask(tasks_, &edited, true, task_.Get()));
         return;
     }
     bool useEdited = false;
@@ -150,26 +157,29 @@ void ProgramFrameTasks::ActivateEditedTask() {
                 current->points[i]->TakeZoneShape(*edited.points[i]);
         }
     }
-    ShowActivationProblem(nav::ActivateTask(useEdited ? &edited : current, true, task_.Get()));
+    ShowActivationProblem(
+        nav::ActivateTask(tasks_, useEdited ? &edited : current, true, task_.Get()));
 }
 
 // The statistics worker takes TaskLock for every leg: it is stopped and
 // waited for first, without the lock; then the flown task is forgotten
 // under the lock, so navigation never sees a freed point.
 void ProgramFrameTasks::CancelTaskSelection() {
-    if (const auto link = nav::GetTaskStatisticsLink()) link->Stop(true);
+    if (const auto link = tasks_.StatisticsLink()) link->Stop(true);
     nav::g_bAutodetectPrevPrompt = 0;
-    nav::DeleteCopiedCurrentTask();
-    nav::SelectQueueWaypoint(QueueIndex());
+    nav::DeleteCopiedCurrentTask(tasks_);
+    nav::SelectQueueWaypoint(QueueIndex(), tasks_.navigationActive.load() != 0);
 }
 
-bool ProgramFrameTasks::TaskListEmpty() const { return nav::g_taskList.empty(); }
+bool ProgramFrameTasks::TaskListEmpty() const {
+    return tasks_.list.empty();
+}
 void ProgramFrameTasks::SaveTaskFile(const std::wstring& path) {
-    if (const auto problem = nav::SaveTaskFile(path, nav::g_taskList).problem)
+    if (const auto problem = nav::SaveTaskFile(path, tasks_.list).problem)
         platform::ShowMessageBox(*problem);
 }
 void ProgramFrameTasks::LoadTaskFile(const std::wstring& path) {
-    nav::LoadTaskFile(path, nav::g_taskList, task_.Get());
+    nav::LoadTaskFile(path, tasks_.list, task_.Get());
 }
 
 }  // namespace frame

@@ -8,13 +8,16 @@
 #include "core/shared_value.h"
 #include "frame/frame_services.h"
 #include "nav/settings_values.h"
+#include "nav/task_state.h"
 
 namespace frame {
 
 class ProgramFrameTasks final : public FrameTasks {
   public:
-    // `task`: the program's task settings, which outlive this.
-    explicit ProgramFrameTasks(const core::SharedValue<nav::TaskSettings>& task) : task_(task) {}
+    // `task`: the program's task settings; `tasks`: its task state; both
+    // outlive this.
+    ProgramFrameTasks(const core::SharedValue<nav::TaskSettings>& task, nav::TaskState& tasks)
+        : task_(task), tasks_(tasks) {}
 
     bool WaypointFileOpen() const override;
     bool EnsureWaypointFileOpen() override;
@@ -46,6 +49,7 @@ class ProgramFrameTasks final : public FrameTasks {
 
   private:
     const core::SharedValue<nav::TaskSettings>& task_;
+    nav::TaskState& tasks_;
 };
 
 }  // namespace frame

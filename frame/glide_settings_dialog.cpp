@@ -50,11 +50,10 @@ using ids::kIdsMissingPointCaption;
 
 constexpr int kDialogKilometres = 2;
 
-bool DetectedNextPoint() {
+bool NextPointAfterTarget(const nav::TaskState& tasks) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
-    return target != nullptr && target->next != nullptr &&
-           target->next != nav::g_taskStartPoint.load();
+    const nav::CTaskPoint* target = tasks.targetPoint.load();
+    return target != nullptr && target->next != nullptr && target->next != tasks.startPoint.load();
 }
 
 }  // namespace
@@ -62,8 +61,8 @@ bool DetectedNextPoint() {
 CGlideSettingsDlg::CGlideSettingsDlg(wxWindow* parent, const FrameSettings& settings,
                                      int& numberedPrompt)
     : settings_(settings), numberedPrompt_(numberedPrompt) {
-    navigating_ = nav::g_taskNavigationActive.load() != 0;
-    nextDetected_ = navigating_ && DetectedNextPoint();
+    navigating_ = settings.tasks.navigationActive.load() != 0;
+    nextDetected_ = navigating_ && NextPointAfterTarget(settings.tasks);
     values_ = GlideSettingsValues::InForce(navigating_, nextDetected_, numberedPrompt);
     loaded_ =
         wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kGlideSettingsTemplate));
@@ -163,7 +162,7 @@ void CGlideSettingsDlg::OnOK(wxCommandEvent& /*event*/) {
     if (!values_.Apply(platform::AppSettings(), settings_, &recompute)) return;
     if (recompute) Views().RequestOutlineRecompute();
     numberedPrompt_ = values_.numberedPrompt;
-    UpdateAutodetectText(numberedPrompt_ != 0);
+    UpdateAutodetectText(settings_.tasks, numberedPrompt_ != 0);
     glide::SpeedToFlyText(core::g_macCready.load(), *Views().PublishedFix());
     EndDialog(wxID_OK);
 }
@@ -173,7 +172,7 @@ int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings, int&
     return dialog.DoModal() == wxID_OK ? 1 : 2;
 }
 
-void UpdateAutodetectText(bool numbered) {
+void UpdateAutodetectText(nav::TaskState& tasks, bool numbered) {
     auto& prev = nav::g_bAutodetectPrevPrompt;
     auto& next = nav::g_bAutodetectNextPrompt;
     if (prev.load() == 0 && next.load() == 0) return;
@@ -183,8 +182,8 @@ void UpdateAutodetectText(bool numbered) {
         // The name and the route the glide computer follows come from the
         // same detected points.
         const platform::CriticalSectionLock lock(services::TaskLock);
-        nav::DetectPointsForPrompt();
-        text = nav::DetectedRouteName(numbered);
+        nav::DetectPointsForPrompt(tasks);
+        text = nav::DetectedRouteName(tasks, numbered);
     }
     if (text.empty()) {
         prev = 0;

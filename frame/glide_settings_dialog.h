@@ -49,6 +49,6 @@ int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings, int&
 // and the destination's name becomes the end of their route, "<queue
 // number>," and the name when numbered or not the finish, else "F," and the
 // name. A prompt without its point is cleared and the user told (162/163).
-void UpdateAutodetectText(bool numbered);
+void UpdateAutodetectText(nav::TaskState& tasks, bool numbered);
 
 }  // namespace frame

@@ -246,7 +246,7 @@ void CMainFrame::CreateClient(ScreenSize screen) {
 // keep the bindings that come with their save dialog.
 void CMainFrame::BindCommands() {
     services_ = std::make_unique<WxFrameServices>(*this);
-    tasks_ = std::make_unique<ProgramFrameTasks>(settings_.nav.task);
+    tasks_ = std::make_unique<ProgramFrameTasks>(settings_.nav.task, settings_.tasks);
     commands_ = std::make_unique<FrameCommands>(services_->Services(*tasks_),
                                                 platform::AppSettings(), settings_);
     for (const MessageTableEntry& entry : kFrameMessageTable) {
@@ -473,7 +473,7 @@ void CMainFrame::StopWorkers() {
         20s, 30ms);
     recorder::JoinReplay();
     nav::StopOlcThreadsAndWait(20000);
-    fix::StopFixProcessing(20000);
+    fixes_.thread.Stop(20000);
     if (FlarmPresent() && services::g_flarm.terminateThreads != nullptr) {
         services::g_flarm.terminateThreads(nullptr);
     }

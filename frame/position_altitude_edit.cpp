@@ -35,7 +35,8 @@ void StoreAltitude(nav::CTaskPoint& point, float feet) {
 
 // Under TaskLock: the queue slot and the task points. False when the slot
 // no longer holds the waypoint.
-bool StoreInQueueAndTasks(const AltitudeEditTarget& target, float feet, bool& taskPointsChanged) {
+bool StoreInQueueAndTasks(const AltitudeEditTarget& target, float feet, nav::CTaskList& taskList,
+                          bool& taskPointsChanged) {
     const std::scoped_lock lock(services::TaskLock);
     if (target.slot < 0 || target.slot >= nav::kQueueSlots) return false;
     nav::QueueSlot& slot = nav::g_waypointQueue.slots[static_cast<std::size_t>(target.slot)];
@@ -46,7 +47,7 @@ bool StoreInQueueAndTasks(const AltitudeEditTarget& target, float feet, bool& ta
         StoreAltitude(*linked, feet);
         taskPointsChanged = true;
     }
-    for (const auto& task : nav::g_taskList) {
+    for (const auto& task : taskList) {
         for (auto& point : task->points) {
             if (point && SamePlace(*point, target.copy)) {
                 StoreAltitude(*point, feet);
@@ -93,11 +94,12 @@ std::optional<float> ParseAltitudeEdit(std::wstring_view text, int unitAlt) {
 }
 
 AltitudeSetResult SetEditedAltitude(const AltitudeEditTarget& target, std::wstring_view text,
-                                    int unitAlt, const TaskFileTarget& taskFile) {
+                                    int unitAlt, const TaskFileTarget& taskFile,
+                                    nav::CTaskList& taskList) {
     const std::optional<float> feet = ParseAltitudeEdit(text, unitAlt);
     if (!feet) return AltitudeSetResult::kNotANumber;
     bool taskPointsChanged = false;
-    if (!StoreInQueueAndTasks(target, *feet, taskPointsChanged)) {
+    if (!StoreInQueueAndTasks(target, *feet, taskList, taskPointsChanged)) {
         return AltitudeSetResult::kWaypointGone;
     }
     StoreInWaypointFile(target.copy, *feet);
@@ -108,8 +110,8 @@ AltitudeSetResult SetEditedAltitude(const AltitudeEditTarget& target, std::wstri
         const std::scoped_lock lock(services::TaskLock);
         // The text after a broken task was never understood: writing the
         // list back would rewrite what the pilot never saw.
-        if (!nav::g_taskList.UnreadText().empty()) return AltitudeSetResult::kTaskFileKept;
-        saved = nav::SaveTaskFile(taskFile.path, nav::g_taskList);
+        if (!taskList.UnreadText().empty()) return AltitudeSetResult::kTaskFileKept;
+        saved = nav::SaveTaskFile(taskFile.path, taskList);
     }
     if (saved.problem) platform::ShowMessageBox(*saved.problem);  // not under TaskLock
     return saved.saved ? AltitudeSetResult::kStored : AltitudeSetResult::kTaskFileKept;

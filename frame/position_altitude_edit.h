@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "core/waypoint_record.h"
+#include "nav/task_model.h"
 
 namespace frame {
 
@@ -51,11 +52,13 @@ struct TaskFileTarget {
 
 // Stores the typed altitude in the waypoint: the queue slot's copy, the
 // task points at the same place with the same name (the linked one and
-// those of the task list) and the waypoint file's entries at that place.
+// those of `taskList`, the program's) and the waypoint file's entries at
+// that place.
 // With task points changed and a path, the task file is rewritten through a
 // temporary file; a task list whose read stopped at a broken task is never
 // written back (kTaskFileKept), nor is one whose save failed.
 AltitudeSetResult SetEditedAltitude(const AltitudeEditTarget& target, std::wstring_view text,
-                                    int unitAlt, const TaskFileTarget& taskFile);
+                                    int unitAlt, const TaskFileTarget& taskFile,
+                                    nav::CTaskList& taskList);
 
 }  // namespace frame

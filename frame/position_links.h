@@ -14,12 +14,14 @@ namespace frame {
 // Posted to the page for a repaint of its fields.
 inline constexpr unsigned kPositionPageRepaint = platform::WM_APP + 3;
 
-// Set by the page (UI thread) whenever it paints or its view mode changes.
-inline std::atomic<bool> g_positionPageShowsProfile{false};
-
-inline bool PositionPageShowsProfile() {
-    return g_positionPageShowsProfile.load();
-}
+// What other threads read of the position page. The page owns it and hands
+// it out as a shared pointer, so that a reader outlives the page safely at
+// exit. The page writes (UI thread), any thread reads.
+struct PositionPageStatus {
+    // The page shows its terrain profile: set whenever it paints or its
+    // view mode changes, cleared when the page goes.
+    std::atomic<bool> showsProfile{false};
+};
 
 // Queues a repaint of the page; nothing while it does not exist.
 void InvalidatePositionPage();

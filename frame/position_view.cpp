@@ -122,7 +122,7 @@ void SaveMode(core::SharedValue<core::CirclingSettings>& circling, PageSetting s
     }
 }
 
-bool DestinationEditable() {
+bool DestinationEditable(const nav::TaskState& tasks) {
     const std::scoped_lock lock(services::TaskLock);
     const int slot = nav::g_waypointQueue.current;
     if (nav::g_destinationValid == 0 || slot < 0 || slot >= nav::kQueueSlots) return false;
@@ -130,7 +130,7 @@ bool DestinationEditable() {
     if (entry.record.HasMarker()) return false;
     const nav::QueueTaskPoint* point = entry.taskPoint;
     return point == nullptr ||
-           (point != nav::g_taskTargetPoint.load() && point != nav::g_taskFinishPoint.load());
+           (point != tasks.targetPoint.load() && point != tasks.finishPoint.load());
 }
 
 }  // namespace
@@ -193,7 +193,7 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
 
 CGPSposView::~CGPSposView() {
     registration_.Reset();
-    g_positionPageShowsProfile = false;
+    status_->showsProfile = false;
 }
 
 void CGPSposView::CreateChildren() {
@@ -252,8 +252,8 @@ PageConditions CGPSposView::Conditions() {
     model_.AdoptMode(PageSetting::kWindCorrection, core::g_navigationSettings.Get().windCorrection);
     const std::shared_ptr<const gps::NavSnapshot> fix = fixes_.board.Current();
     PageConditions c;
-    c.taskNavigation = nav::g_taskNavigationActive.load() != 0;
-    c.taskFlown = c.taskNavigation && nav::g_taskTargetPoint.load() != nullptr;
+    c.taskNavigation = settings_.tasks.navigationActive.load() != 0;
+    c.taskFlown = c.taskNavigation && settings_.tasks.targetPoint.load() != nullptr;
     c.instrumentData = fix->instrumentTextShown;
     c.instrumentMacCready = fix->instrumentMacCreadyKnown;
     const fix::CommittedInstruments instruments = fixes_.mailbox.Instruments();
@@ -273,7 +273,7 @@ PageConditions CGPSposView::Conditions() {
     c.terrainKnown = fix::g_terrainElevation.load() != fix::kUnknownTerrain;
     c.doubleClickOption = settings_.frame.input.Get().doubleClick != 0;
     c.altStringCycling = glide::g_displayTextSettings.Get().altStringCycling != 0;
-    c.destinationEditable = DestinationEditable();
+    c.destinationEditable = DestinationEditable(settings_.tasks);
     c.showQueue = g_showQueueFlags;
     return c;
 }
@@ -292,9 +292,10 @@ PositionTextRequest CGPSposView::TextRequest() const {
         double startHours = -1.0;
         {
             const std::scoped_lock lock(services::TaskLock);
-            if (const nav::CTask* task = nav::g_currentTask.load()) flown = task->distanceFlown;
-            const nav::CTaskPoint* start = nav::g_taskStartPoint.load();
-            const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
+            if (const nav::CTask* task = settings_.tasks.current.load())
+                flown = task->distanceFlown;
+            const nav::CTaskPoint* start = settings_.tasks.startPoint.load();
+            const nav::CTaskPoint* target = settings_.tasks.targetPoint.load();
             if (start != nullptr && target != nullptr && target != start && start->IsReached()) {
                 startHours = start->timeReached;
             }
@@ -344,7 +345,7 @@ platform::Canvas& CGPSposView::Render() {
     if (conditions.taskFlown && nav::g_bAutodetectNextPrompt.load() != 0) {
         texts.destinationNumber = L"+";
     }
-    g_positionPageShowsProfile = model_.Mode() == ViewMode::kProfile;
+    status_->showsProfile = model_.Mode() == ViewMode::kProfile;
     PaintPositionFields(*canvas_, model_.Layout(), paint, texts, Fonts());
     shown_ = Shown{paint, std::move(texts)};
     if (model_.Mode() == ViewMode::kProfile && profile_) {
@@ -362,7 +363,8 @@ platform::Canvas& CGPSposView::Render() {
 }
 
 void CGPSposView::RepaintPaced() {
-    if (!IsShownOnScreen() || ShowsCurrentValues()) return;
+    // A drawing that waits looks for what changed when it is due.
+    if (pacingTimer_.IsRunning() || !IsShownOnScreen() || ShowsCurrentValues()) return;
     const map::RedrawPacer::Step step = pacer_->Ask(map::SteadyNow());
     if (step.waitMs && !pacingTimer_.IsRunning())
         pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
@@ -534,13 +536,13 @@ void CGPSposView::OnSetValueFromEdit() {
         bool taskLoaded = false;
         {
             const std::scoped_lock lock(services::TaskLock);
-            taskLoaded = !nav::g_taskList.empty();
+            taskLoaded = !settings_.tasks.list.empty();
         }
         if (taskLoaded) {
             file.path = platform::AppSettings().GetString("Settings", "TaskFileName", std::wstring());
         }
         SetEditedAltitude(*editTarget_, altitudeEdit_->GetValue().ToStdWstring(),
-                          core::g_units.Get().alt, file);
+                          core::g_units.Get().alt, file, settings_.tasks.list);
     }
     editTarget_.reset();
     altitudeEdit_->Hide();
@@ -548,7 +550,7 @@ void CGPSposView::OnSetValueFromEdit() {
     fixes_.mailbox.RequestTexts(nav::kNewDataQueue);
     if (mapLink_.resumeMovingMap) mapLink_.resumeMovingMap();
     model_.CloseAltitudeEdit();
-    if (nav::g_currentTask.load() != nullptr) RewriteTaskText();
+    if (settings_.tasks.current.load() != nullptr) RewriteTaskText();
     Refresh(false);
 }
 

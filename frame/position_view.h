@@ -42,6 +42,7 @@
 #include "fix/fix_path.h"
 #include "frame/frame_settings.h"
 #include "frame/position_altitude_edit.h"
+#include "frame/position_links.h"
 #include "frame/position_page_model.h"
 #include "frame/position_painter.h"
 #include "frame/position_profile.h"
@@ -147,6 +148,8 @@ class CGPSposView : public wxWindow {
     CKeyboardEdit& AltitudeEdit() const { return *altitudeEdit_; }
     bool HasProfile() const { return profile_.has_value(); }
     const std::optional<ProfileDrawing>& Profile() const { return profile_; }
+    // What the fix-processing thread reads of the page.
+    std::shared_ptr<PositionPageStatus> Status() const { return status_; }
 
     void SetMapLink(PositionMapLink link) {
         mapLink_ = std::move(link);
@@ -200,6 +203,7 @@ class CGPSposView : public wxWindow {
 
     FrameSettings settings_;
     fix::FixPath fixes_;
+    std::shared_ptr<PositionPageStatus> status_ = std::make_shared<PositionPageStatus>();
     PositionPageModel model_;
     wxWindow* frame_ = nullptr;
     int layoutWord_ = 0;

@@ -85,10 +85,11 @@ void CGPSposView::AskNextPoint() {
     int slot = nav::kNoQueueSlot;
     {
         const std::scoped_lock lock(services::TaskLock);
-        const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
+        const nav::CTaskPoint* target = settings_.tasks.targetPoint.load();
         if (target != nullptr && target->next != nullptr) slot = target->next->QueueSlot() & 0xFFFF;
     }
-    if (slot != nav::kNoQueueSlot) nav::SelectQueueWaypoint(slot);
+    if (slot != nav::kNoQueueSlot)
+        nav::SelectQueueWaypoint(slot, settings_.tasks.navigationActive.load() != 0);
 }
 
 void CGPSposView::ShowAttachments() {
@@ -161,9 +162,10 @@ void CGPSposView::RewriteTrackText() {
 }
 
 void CGPSposView::RewriteTaskText() {
-    nav::g_taskTextShowsRest = model_.Modes().taskSpeedForm ? 0 : 1;
+    settings_.tasks.textShowsRest = model_.Modes().taskSpeedForm ? 0 : 1;
     const std::scoped_lock lock(services::TaskLock);
-    if (const nav::CTask* task = nav::g_currentTask.load()) nav::WriteTaskText(*task);
+    if (const nav::CTask* task = settings_.tasks.current.load())
+        nav::WriteTaskText(*task, settings_.tasks.textShowsRest.load() != 0);
 }
 
 }  // namespace frame

@@ -64,7 +64,7 @@ float GliderAltitude(const gps::NavSnapshot& published) {
 void CGPSposView::OnProfileRequest() {
     if (fix::g_terrainElevation.load() == fix::kUnknownTerrain) return;
     model_.OpenProfile();
-    g_positionPageShowsProfile = true;
+    status_->showsProfile = true;
     const bool leg = glide::g_driftValid.load() != 0;
     const float track = static_cast<float>(fixes_.board.Current()->trackRad);
     CallAfter([this, leg, track] { DrawTerrainProfile(leg, track); });
@@ -120,7 +120,7 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
     const ProfileUnits units{shown.dist, texts::DistanceUnit(shown.dist).factor, shown.alt};
     profile_ = LayOutProfile(input, model_.Layout(), std::max(GetClientSize().x, 1), units);
     if (!profile_) model_.CloseProfile();  // fewer than two samples: no profile
-    g_positionPageShowsProfile = model_.Mode() == ViewMode::kProfile;
+    status_->showsProfile = model_.Mode() == ViewMode::kProfile;
     shown_.reset();
     RepaintPaced();
 }

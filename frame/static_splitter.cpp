@@ -1,6 +1,9 @@
 #include "frame/static_splitter.h"
 
+#include <wx/brush.h>
 #include <wx/dcclient.h>
+#include <wx/pen.h>
+#include <wx/region.h>
 #include <wx/settings.h>
 
 namespace frame {
@@ -15,9 +18,11 @@ void Place(wxWindow* pane, const platform::PixelRect& rect) {
 CStaticSplitter::CStaticSplitter(wxWindow* parent, bool portrait, int positionLength)
     : wxWindow(parent, wxID_ANY), portrait_(portrait), positionLength_(positionLength) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-    // Every paint of a pane also paints the splitter behind it, and its
-    // drawing context asks for the font and text colour: given here, they
-    // are not looked up in the theme each time.
+    // Every paint of a pane also paints the splitter behind it: the paint
+    // fills the gap itself, with no erasing, whose drawing context would be
+    // made for every paint of a pane. A drawing context asks for the font
+    // and text colour: given here, they are not looked up in the theme.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetOwnFont(GetFont());
     SetOwnForegroundColour(GetForegroundColour());
     Bind(wxEVT_SIZE, &CStaticSplitter::OnSize, this);
@@ -50,8 +55,19 @@ void CStaticSplitter::OnSize(wxSizeEvent& event) {
 }
 
 void CStaticSplitter::OnPaint(wxPaintEvent& /*event*/) {
-    // The gap shows the window's face colour (its background).
+    // The gap shows the window's face colour (its background); the shown
+    // panes cover the rest. Nothing is drawn when a pane's repaint leaves
+    // the gap alone.
+    wxRegion gap = GetUpdateRegion();
+    for (const wxWindow* pane : {map_, position_}) {
+        if (pane != nullptr && pane->IsShown()) gap.Subtract(pane->GetRect());
+    }
+    if (gap.IsEmpty()) return;
     wxPaintDC dc(this);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(GetBackgroundColour()));
+    for (wxRegionIterator part(gap); part; ++part)
+        dc.DrawRectangle(part.GetRect());
 }
 
 void CStaticSplitter::LayoutPanes() {

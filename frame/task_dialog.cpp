@@ -202,15 +202,15 @@ void CTaskDialog::InitEditor() {
     ShowControl(*this, kInfoText, false);
     if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(kStep))) spin->SetRange(-99, 100);
     ShowControl(*this, kDeclare, !options_.pickOnly && CanDeclare());
-    editor_ = std::make_unique<nav::TaskEditor>(nav::g_defaultTask, nav::g_taskList);
+    editor_ = std::make_unique<nav::TaskEditor>(settings_.tasks.edited, settings_.tasks.list);
     SetControlText(*this, kTaskName, editor_->SuggestedName());
-    pointList_->SetTask(&nav::g_defaultTask);
+    pointList_->SetTask(&settings_.tasks.edited);
     editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get());
     if (options_.declaration) {
-        nav::g_taskExtraStartCheck = 1;
-        nav::g_taskExtraFinishCheck = 1;
+        settings_.tasks.extraStartCheck = 1;
+        settings_.tasks.extraFinishCheck = 1;
     }
-    editor_->SetExtraPoints(nav::g_taskExtraStartCheck, nav::g_taskExtraFinishCheck);
+    editor_->SetExtraPoints(settings_.tasks.extraStartCheck, settings_.tasks.extraFinishCheck);
     ShowEditorChecks();
     if (options_.declaration) {
         EnableControl(*this, kExtraStart, false);
@@ -409,13 +409,13 @@ void CTaskDialog::AcceptList() {
 }
 
 void CTaskDialog::AcceptEditor() {
-    nav::g_taskExtraStartCheck = CheckOf(*this, kExtraStart);
-    nav::g_taskExtraFinishCheck = CheckOf(*this, kExtraFinish);
-    editor_->SetExtraPoints(nav::g_taskExtraStartCheck, nav::g_taskExtraFinishCheck);
+    settings_.tasks.extraStartCheck = CheckOf(*this, kExtraStart);
+    settings_.tasks.extraFinishCheck = CheckOf(*this, kExtraFinish);
+    editor_->SetExtraPoints(settings_.tasks.extraStartCheck, settings_.tasks.extraFinishCheck);
     bool valid = false;
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        valid = nav::g_defaultTask.IsValid();
+        valid = settings_.tasks.edited.IsValid();
     }
     if (!valid) {
         Box(this, ids::kIdsTaskNeedsStartFinish, ids::kIdsTaskCaption, platform::mb::kIconHand);
@@ -428,25 +428,25 @@ bool CTaskDialog::Confirm(bool declare) {
     busy_ = true;
     editor_->NumberPoints();
     const bool toLoggerLibrary = declare && recorder::g_bLoggerLibraryBound.load() != 0;
-    bool confirmed =
-        RunTaskPointDialog(this, nav::g_defaultTask, settings_.nav.task.Get(), !toLoggerLibrary);
+    bool confirmed = RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(),
+                                        !toLoggerLibrary);
     if (confirmed) {
         int triangle = 0;
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
-            triangle = nav::g_defaultTask.FindTriangleCorners();
+            triangle = settings_.tasks.edited.FindTriangleCorners();
         }
         confirmed = RunTaskLimitsDialog(this, triangle != 0, settings_.nav.taskLimits);
     }
     if (confirmed) {
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
-            nav::g_defaultTask.ownedCopy = 1;  // activation copies the edited task
+            settings_.tasks.edited.ownedCopy = 1;  // activation copies the edited task
         }
         // A task that was not saved is not confirmed: the next start would
         // load an older one.
         const nav::TaskSaveResult saved =
-            nav::SaveTaskToFile(nav::g_defaultTask, services::g_documentsFolder);
+            nav::SaveTaskToFile(settings_.tasks.edited, services::g_documentsFolder);
         platform::ShowMessageBoxes(saved.fileErrors);
         if (!saved.saved) platform::ShowMessageBox(nav::TaskSaveFailedBox(saved));
         confirmed = saved.saved;
@@ -462,10 +462,10 @@ void CTaskDialog::Revert() {
         nav::ClearQueueTaskPoints();
     }
     editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get());
-    editor_->SetExtraPoints(nav::g_taskExtraStartCheck, nav::g_taskExtraFinishCheck);
+    editor_->SetExtraPoints(settings_.tasks.extraStartCheck, settings_.tasks.extraFinishCheck);
     ShowEditorChecks();
-    nav::g_taskExtraStartCheck = CheckOf(*this, kExtraStart);
-    nav::g_taskExtraFinishCheck = CheckOf(*this, kExtraFinish);
+    settings_.tasks.extraStartCheck = CheckOf(*this, kExtraStart);
+    settings_.tasks.extraFinishCheck = CheckOf(*this, kExtraFinish);
     EndModal(wxID_CANCEL);
 }
 
@@ -571,7 +571,8 @@ void CTaskDialog::OnStore(wxCommandEvent& /*event*/) {
         return;
     }
     busy_ = true;
-    const bool zones = RunTaskPointDialog(this, nav::g_defaultTask, settings_.nav.task.Get(), true);
+    const bool zones =
+        RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(), true);
     busy_ = false;
     if (!zones) return;
     editor_->SetExtraPoints(CheckOf(*this, kExtraStart), CheckOf(*this, kExtraFinish));
@@ -601,7 +602,7 @@ void CTaskDialog::OnDeclare(wxCommandEvent& /*event*/) {
     }
     if (!Confirm(true)) return;
     busy_ = true;
-    WriteTaskDeclaration(nav::g_defaultTask);
+    WriteTaskDeclaration(settings_.tasks.edited);
     busy_ = false;
     EndModal(wxID_OK);
 }

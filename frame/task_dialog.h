@@ -7,9 +7,9 @@
 //                  it; new and edit waypoint; a typed letter jumps to the
 //                  first name beginning with it.
 //   reachable      the marked waypoints that can be glided to, best first.
-//   task editor    the points of g_defaultTask: add, delete, drag to move,
-//                  extra start and finish points, store under a name, step
-//                  through the stored tasks, declare; OK runs the zone and
+//   task editor    the points of the edited task (TaskState::edited): add,
+//                  delete, drag to move, extra start and finish points, store
+//                  under a name, step through the stored tasks, declare; OK runs the zone and
 //                  limit dialogs and saves the task before the caller
 //                  activates it.
 //

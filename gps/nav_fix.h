@@ -148,10 +148,6 @@ class NavBoard {
     std::atomic<double> fixAgeHours_{0.0};
 };
 
-// Raised by the map view in its thermal display mode: the commit then runs
-// the drift update on every fix with a course, circling or not.
-inline std::atomic<bool> g_mapDriftUpdate{false};
-
 // Set while a replay feeds the fixes instead of the port reader.
 inline std::atomic<bool> g_bReplayRunning{false};
 

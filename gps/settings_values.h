@@ -116,6 +116,9 @@ struct GpsInputSettings {
     FixSettings fix{};
     CompassSettings compass{};
     WindSettings wind{};
+    // Run-time, not stored: the map shows its thermal view, so the commit
+    // runs the drift update on every fix with a course, circling or not.
+    bool driftEveryFix = false;
 };
 // `fix`: the fix settings of the values the reader was handed.
 inline GpsInputSettings CurrentGpsInputSettings(const FixSettings& fix) {
@@ -129,21 +132,5 @@ inline GpsInputSettings CurrentGpsInputSettings(const FixSettings& fix) {
 struct SettingsValues {
     core::SharedValue<FixSettings> fix;
 };
-
-// --- QNH hand-over (run-time state, not stored). The alarm-zone page
-// writes, the fix-processing thread reads; each is a single word, and the
-// page stores g_stopAutoQnh before g_typedQnhCorrection, so a thread that
-// took a typed correction also sees the stop.
-// The QNH the pilot set on the alarm-zone page, inches of mercury (standard
-// pressure at start).
-inline std::atomic<float> g_qnhInches{29.92F};
-// Set once the pilot starts typing a QNH: the fix thread's automatic QNH
-// estimate stops for the rest of the run, so it never overwrites the typed
-// one.
-inline std::atomic<int> g_stopAutoQnh{0};
-// The pressure-altitude correction of a typed QNH, feet, waiting for the fix
-// thread to take it over (which alone writes the published correction);
-// NaN when none waits.
-inline std::atomic<float> g_typedQnhCorrection{std::numeric_limits<float>::quiet_NaN()};
 
 }  // namespace gps

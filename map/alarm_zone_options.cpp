@@ -40,13 +40,14 @@ float QnhCorrectionFeet(float qnhInches) {
 }
 
 AlarmZoneOptions AlarmZoneOptions::FromRunning(const AlarmZoneSettings& running,
-                                               const core::AltitudeWarningSettings& altitudes) {
+                                               const core::AltitudeWarningSettings& altitudes,
+                                               const gps::QnhHandOver& typedQnh) {
     AlarmZoneOptions o;
     const core::UnitSettings units = core::g_units.Get();
     o.metres = units.alt >= 1;
     o.horMetres = units.dist == 2;
     o.hectopascal = units.pressure == 1;
-    const float inches = gps::g_qnhInches;
+    const float inches = typedQnh.Inches();
     o.qnh = static_cast<int>(std::lround(inches * (o.hectopascal ? kHpaPerInch * 10.0F : 100.0F)));
     const float altFactor = o.metres ? 1.0F / core::f32::kFeetPerMetre : 1.0F;
     o.transitionAltitude = Whole(altitudes.transitionAltitude * altFactor);
@@ -80,13 +81,12 @@ AlarmZoneOptions::Range AlarmZoneOptions::HorGuardRange() const {
 
 void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOptions& shown,
                              core::SharedValue<AlarmZoneSettings>& settings,
-                             core::SharedValue<core::AltitudeWarningSettings>& altitudes) const {
+                             core::SharedValue<core::AltitudeWarningSettings>& altitudes,
+                             gps::QnhHandOver& typedQnh) const {
     // A QNH left as shown keeps the correction the fix thread found.
     if (qnh != shown.qnh) {
         const float inches = static_cast<float>(qnh) / (hectopascal ? kHpaPerInch * 10.0F : 100.0F);
-        gps::g_qnhInches = inches;
-        gps::g_stopAutoQnh = 1;
-        gps::g_typedQnhCorrection = QnhCorrectionFeet(inches);
+        typedQnh.Type(inches, QnhCorrectionFeet(inches));
     }
     // Fields left as shown keep their unrounded running values.
     const float toFeet = metres ? core::f32::kFeetPerMetre : 1.0F;

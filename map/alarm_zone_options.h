@@ -10,6 +10,7 @@
 
 #include "core/settings_values.h"
 #include "core/shared_value.h"
+#include "gps/qnh_hand_over.h"
 #include "map/settings_values.h"
 #include "platform/settings_store.h"
 
@@ -35,9 +36,10 @@ struct AlarmZoneOptions {
     bool horMetres = false;
     bool hectopascal = false;
 
-    // `altitudes` gives the transition altitude.
+    // `altitudes` gives the transition altitude, `typedQnh` the QNH set last.
     static AlarmZoneOptions FromRunning(const AlarmZoneSettings& running,
-                                        const core::AltitudeWarningSettings& altitudes);
+                                        const core::AltitudeWarningSettings& altitudes,
+                                        const gps::QnhHandOver& typedQnh);
 
     struct Range {
         float minimum;
@@ -52,10 +54,11 @@ struct AlarmZoneOptions {
     // `shown` is what the page started from: only a changed QNH or guard
     // acts beyond the stored values.
     // The alarm's settings are written back to `settings`, the transition
-    // altitude to `altitudes`.
+    // altitude to `altitudes`, a changed QNH to `typedQnh` for the fix thread.
     void Apply(platform::SettingsStore& store, const AlarmZoneOptions& shown,
                core::SharedValue<AlarmZoneSettings>& settings,
-               core::SharedValue<core::AltitudeWarningSettings>& altitudes) const;
+               core::SharedValue<core::AltitudeWarningSettings>& altitudes,
+               gps::QnhHandOver& typedQnh) const;
 };
 
 // Feet to subtract from a pressure altitude for the QNH altitude.

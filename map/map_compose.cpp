@@ -184,8 +184,8 @@ bool ComposeFromHandover(platform::Canvas& out, const MapFrameHandover& back,
     return ComposeFromPixels(out, read, outline, layers);
 }
 
-void TaskLayerCanvas::Render(int width, int height, const mapdata::MapDrawContext& context,
-                             int lineWidth) {
+void TaskLayerCanvas::Render(const nav::TaskState& tasks, int width, int height,
+                             const mapdata::MapDrawContext& context, int lineWidth) {
     if (width < kButtonColumn || height <= 0) return;
     if (!canvas_ || canvas_->Width() != width || canvas_->Height() != height) {
         canvas_ = std::make_unique<platform::Canvas>(width, height);
@@ -196,7 +196,7 @@ void TaskLayerCanvas::Render(int width, int height, const mapdata::MapDrawContex
     }
     canvas_->ResetClip();
     canvas_->FillRect(canvas_->Bounds(), platform::Brush::Solid(platform::kWhite));
-    DrawCurrentTaskLayer(*canvas_, context, lineWidth, true);
+    DrawCurrentTaskLayer(*canvas_, tasks, context, lineWidth, true);
     canvas_->Finish();
 }
 

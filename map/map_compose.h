@@ -23,6 +23,7 @@
 #include "map/map_sprite.h"
 #include "mapdata/map_draw_state.h"
 #include "mapdata/map_element_draw.h"
+#include "nav/task_state.h"
 #include "platform/canvas.h"
 #include "platform/canvas_handover.h"
 #include "platform/pixel_rect.h"
@@ -102,8 +103,10 @@ bool ComposeFromHandover(platform::Canvas& out, const MapFrameHandover& back,
 class TaskLayerCanvas {
   public:
     // Draws the layer anew at the size with the context's transform and
-    // pens: white, then the flown task. Nothing below 24 pixels wide.
-    void Render(int width, int height, const mapdata::MapDrawContext& context, int lineWidth);
+    // pens: white, then the flown task of `tasks`. Nothing below 24 pixels
+    // wide.
+    void Render(const nav::TaskState& tasks, int width, int height,
+                const mapdata::MapDrawContext& context, int lineWidth);
     // The pixels, or null before the first Render.
     const platform::Image* Pixels() const;
 

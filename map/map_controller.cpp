@@ -21,15 +21,15 @@
 
 namespace map {
 
-void RestartTaskStatistics() {
-    const auto stats = nav::GetTaskStatisticsLink();
+void RestartTaskStatistics(nav::TaskState& tasks) {
+    const auto stats = tasks.StatisticsLink();
     if (!stats) return;
     stats->Stop(true);
-    if (nav::g_taskNavigationActive.load() != 0) stats->Start(nav::g_taskTargetPoint.load());
+    if (tasks.navigationActive.load() != 0) stats->Start(tasks.targetPoint.load());
 }
 
-MapController::MapController(const core::SettingsValues& coreSettings)
-    : coreSettings_(coreSettings) {}
+MapController::MapController(const core::SettingsValues& coreSettings, nav::TaskState& tasks)
+    : coreSettings_(coreSettings), tasks_(tasks) {}
 
 void MapController::MapChanged() {
     model_.backBufferValid = 0;
@@ -182,6 +182,7 @@ bool MapController::SetDisplayMode(int mode, const MapFixView& fix) {
     }
     model_.SetMapDisplayMode(mode, fix.position);
     status_->displayMode = model_.displayMode;
+    status_->driftUpdate = model_.displayMode == kZoomedMap;
     return Changed();
 }
 
@@ -227,7 +228,7 @@ bool MapController::SetRotation(float angle, const MapFixView& fix) {
 
 bool MapController::ShowObject(const core::GeoBox& object, const MapFixView& fix) {
     if (model_.displayMode == kFocusObject) return false;
-    RestartTaskStatistics();
+    RestartTaskStatistics(tasks_);
     model_.FocusOnObject(object, kFocusObject, true, fix.position);
     return SetDisplayMode(kFocusObject, fix);
 }
@@ -235,7 +236,7 @@ bool MapController::ShowObject(const core::GeoBox& object, const MapFixView& fix
 bool MapController::ResumeMovingMap(const MapFixView& fix) {
     bool redraw = SetDisplayMode(kMovingMap, fix);
     redraw = CenterOnFix(fix) || redraw;
-    RestartTaskStatistics();
+    RestartTaskStatistics(tasks_);
     return redraw;
 }
 
@@ -406,17 +407,18 @@ TapResult MapController::MoveTaskTarget(const core::WaypointRecord& tapped) {
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
         auto* point = dynamic_cast<nav::CTaskPoint*>(nav::g_activeTaskPoint);
-        nav::CTask* task = nav::g_currentTask.load();
+        nav::CTask* task = tasks_.current.load();
         core::WaypointRecord at = tapped;
         if (point == nullptr || task == nullptr ||
-            (nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotMap, &at) &
+            (nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotMap, &at,
+                                       tasks_.finishPoint.load()) &
              nav::kZoneInside) == 0)
             return result;
         point->target.CopyPosition(tapped);
         nav::ComputeTaskLegs(*task, false, true, true);
     }
     result.redraw = true;
-    RestartTaskStatistics();
+    RestartTaskStatistics(tasks_);
     if (const auto terrain = core::CurrentElevationModel())
         result.terrainFeet = terrain->GetElevationAt(tapped.longitude, tapped.latitude);
     if (sources_.repaintPositionPage) sources_.repaintPositionPage();
@@ -451,7 +453,7 @@ bool MapController::FlyToPicked(std::size_t row, fix::FixMailbox& mailbox) {
         if (nav::g_activeTaskPoint != nullptr) nav::g_activeTaskPoint->LeftDestination();
         nav::g_activeTaskPoint = nullptr;
         nav::g_destination = target;
-        nav::g_taskNavigationActive = 0;
+        tasks_.navigationActive = 0;
         nav::QueueWaypoint(target, nullptr);
     }
     nav::g_destinationValid = 1;

@@ -36,6 +36,7 @@
 #include "map/tap_info.h"
 #include "mapdata/map_element.h"
 #include "mapdata/map_file.h"
+#include "nav/task_state.h"
 
 namespace map {
 
@@ -47,6 +48,10 @@ struct MapViewStatus {
     std::atomic<bool> haveFix{false};
     // The display mode (DisplayMode), as the fix thread and the replay read it.
     std::atomic<int> displayMode{kMovingMap};
+    // The thermal view (the zoomed map the pilot asked for) is shown: the
+    // fix commit then runs the drift update on every fix with a course,
+    // circling or not. Any other display mode lowers it.
+    std::atomic<bool> driftUpdate{false};
     // The replay waits while the pilot holds the glide-mode button during
     // a replay.
     std::atomic<bool> replayHold{false};
@@ -179,13 +184,14 @@ struct PickRow {
 };
 
 // The task statistics start over (the target or the view of the task
-// changed); they run again only while a task is flown.
-void RestartTaskStatistics();
+// changed); they run again only while a task of `tasks` is flown.
+void RestartTaskStatistics(nav::TaskState& tasks);
 
 class MapController {
   public:
-    // Reads the circling settings from `coreSettings`, which outlive it.
-    explicit MapController(const core::SettingsValues& coreSettings);
+    // Reads the circling settings from `coreSettings` and the flown task
+    // from `tasks`, which outlive it.
+    MapController(const core::SettingsValues& coreSettings, nav::TaskState& tasks);
     MapController(const MapController&) = delete;
     MapController& operator=(const MapController&) = delete;
 
@@ -314,6 +320,7 @@ class MapController {
     bool Changed() { return model_.TakeRedrawRequest(); }
 
     const core::SettingsValues& coreSettings_;
+    nav::TaskState& tasks_;
     mapdata::CMapFile mapFile_;
     MapViewModel model_{mapFile_};
     MapRedrawState redraw_;

@@ -28,8 +28,9 @@ class MapPainter {
     explicit MapPainter(const MapDrawingTables* tables);
 
     // The task layer anew (RenderMapToBackBuffer's part).
-    void RenderTaskLayer(int width, int height, const mapdata::MapDrawContext& context) {
-        taskLayer_.Render(width, height, context, context.lineWidth);
+    void RenderTaskLayer(const nav::TaskState& tasks, int width, int height,
+                         const mapdata::MapDrawContext& context) {
+        taskLayer_.Render(tasks, width, height, context, context.lineWidth);
     }
 
     // Puts the aircraft where the fix lands, in the picture of its track's

@@ -25,10 +25,10 @@ SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director,
     return in;
 }
 
-std::optional<TaskWarningInput> TaskWarningNow(const nav::TaskLimitSettings& limits,
+std::optional<TaskWarningInput> TaskWarningNow(const nav::TaskState& tasks,
+                                               const nav::TaskLimitSettings& limits,
                                                const gps::NavSnapshot& fix) {
-    if (nav::g_taskNavigationActive.load() == 0 || nav::g_currentTask.load() == nullptr)
-        return std::nullopt;
+    if (tasks.navigationActive.load() == 0 || tasks.current.load() == nullptr) return std::nullopt;
     TaskWarningInput in;
     if (fix.pressureKnown) {
         in.altitude = fix.pressureAltitude;
@@ -37,8 +37,8 @@ std::optional<TaskWarningInput> TaskWarningNow(const nav::TaskLimitSettings& lim
     } else {
         return std::nullopt;
     }
-    const nav::CTaskPoint* target = nav::g_taskTargetPoint.load();
-    in.beforeStart = target != nullptr && target == nav::g_taskStartPoint.load();
+    const nav::CTaskPoint* target = tasks.targetPoint.load();
+    in.beforeStart = target != nullptr && target == tasks.startPoint.load();
     in.limits = TaskAltitudeLimits::FromWorking(limits.WarningAltitudeBefore(),
                                                 limits.WarningAltitudeOnTask());
     return in;

@@ -10,6 +10,7 @@
 #include "gps/nav_fix.h"
 #include "map/map_timer_duties.h"
 #include "nav/task_limit_settings.h"
+#include "nav/task_state.h"
 
 namespace map {
 
@@ -22,7 +23,8 @@ SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director,
 // The altitude warning's inputs while a task is navigated, under the task
 // limits in force, with the altitude of `fix`; nothing without a task or
 // without any altitude.
-std::optional<TaskWarningInput> TaskWarningNow(const nav::TaskLimitSettings& limits,
+std::optional<TaskWarningInput> TaskWarningNow(const nav::TaskState& tasks,
+                                               const nav::TaskLimitSettings& limits,
                                                const gps::NavSnapshot& fix);
 
 }  // namespace map

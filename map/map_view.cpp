@@ -51,7 +51,7 @@ std::atomic<int> g_trackPointLimit{100000};
 // outline and the sprites.
 ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBottom,
                           int layoutClass, int navDisplay, const MapViewSettings& settings,
-                          const MapFontSettings& font, bool haveFix,
+                          const MapFontSettings& font, bool haveFix, bool taskNavigated,
                           const core::WaypointRecord& aircraft) {
     ComposeLayers layers;
     layers.state = model.Published();
@@ -67,17 +67,16 @@ ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBot
     const glide::Wind wind = glide::CurrentWind();
     if (wind.valid) layers.wind = WindInput{wind.speed, wind.direction * 180.0 / std::numbers::pi};
     if (const MapDrawingTables* tables = DrawingTables()) layers.windArrows = &tables->windArrows;
-    if (GotoLineDrawn(settings, haveFix))
+    if (GotoLineDrawn(settings, haveFix, taskNavigated))
         layers.gotoLine = GotoLineInput{aircraft, nav::CopyDestination()};
     return layers;
 }
 
 }  // namespace
 
-bool GotoLineDrawn(const MapViewSettings& settings, bool haveFix) {
-    return haveFix &&
-           GotoLineShown(settings.showGotoLine != 0, nav::g_destinationValid.load() != 0,
-                         nav::g_taskNavigationActive.load() != 0, settings.allowGotoWithTask != 0);
+bool GotoLineDrawn(const MapViewSettings& settings, bool haveFix, bool taskNavigated) {
+    return haveFix && GotoLineShown(settings.showGotoLine != 0, nav::g_destinationValid.load() != 0,
+                                    taskNavigated, settings.allowGotoWithTask != 0);
 }
 
 using view_parts::DrawContextFor;
@@ -108,7 +107,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       fixes_(fixes),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
-      controller_(coreSettings),
+      controller_(coreSettings, fixes.tasks),
       reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     controller_.SetSoundSink(&queueSound_);
@@ -382,7 +381,7 @@ void CGPSmapView::StartRender() {
     const mapdata::MapDrawContext draw = DrawContextFor(model, client.y, mapSettings_.font.Get());
     // The task layer follows the transform at once, even while the render before this one still
     // draws (the paint moves that render's canvas to the transform meanwhile).
-    engine_->painter.RenderTaskLayer(client.x, client.y, draw);
+    engine_->painter.RenderTaskLayer(fixes_.tasks, client.x, client.y, draw);
     if (!engine_->render.Finished()) return;
     MapRenderInput input;
     input.width = client.x;
@@ -410,10 +409,10 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     ++paintCount_;
     // Only what the paint shows is composed and copied anew: a moving
     // aircraft repaints a few pixels, and its GOTO line a band along it.
-    ComposeLayers layers =
-        PaintLayers(controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
-                    mapSettings_.font.Get(), controller_.HaveFix(),
-                    lineAircraft_.value_or(nav::CopyMapFix()));
+    ComposeLayers layers = PaintLayers(
+        controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
+        mapSettings_.font.Get(), controller_.HaveFix(), fixes_.tasks.navigationActive.load() != 0,
+        lineAircraft_.value_or(nav::CopyMapFix()));
     for (wxRegionIterator part(GetUpdateRegion()); part; ++part)
         layers.area.push_back(platform::gui::ToPixelRect(part.GetRect()));
     if (layers.gotoLine) {
@@ -452,7 +451,8 @@ void CGPSmapView::PaintNow() {
 void CGPSmapView::RenderMapToBackBuffer() {
     const wxSize client = GetClientSize();
     engine_->painter.RenderTaskLayer(
-        client.x, client.y, DrawContextFor(controller_.Model(), client.y, mapSettings_.font.Get()));
+        fixes_.tasks, client.x, client.y,
+        DrawContextFor(controller_.Model(), client.y, mapSettings_.font.Get()));
     Refresh(false);
 }
 

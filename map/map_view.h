@@ -335,6 +335,10 @@ class CGPSmapView : public wxWindow {
     void MapChanged();
     void StopThreads();
     void UpdateAircraftSprite();
+    // A new fix moves the aircraft: its sprites and GOTO line are placed
+    // when the paced drawing that shows them is made, for the latest fix;
+    // the fixes in between move nothing that is seen.
+    void PlaceAircraftWithDrawing();
     // What the fixes change on the map is repainted through the pacer:
     // `area` (the whole map right of the button column when null) now, or with the next paced
     // drawing while fixes come faster than drawings are worth.
@@ -378,6 +382,8 @@ class CGPSmapView : public wxWindow {
     wxTimer pacingTimer_;
     wxRegion pacedArea_;  // what the paced drawing repaints
     bool pacedWhole_ = false;
+    bool aircraftWaits_ = false;      // placed with the next paced drawing
+    bool placingForDrawing_ = false;  // what it moves joins the drawing being made
     // The fix the aircraft's sprite was last placed for: the GOTO line
     // starts there, so that a band repaint finds the line where it is.
     std::optional<core::WaypointRecord> lineAircraft_;

@@ -96,7 +96,7 @@ struct CGPSmapView::Engine {
 
 // The GOTO line is drawn now: after the first fix, by the settings, the
 // destination and the task.
-bool GotoLineDrawn(const MapViewSettings& settings, bool haveFix);
+bool GotoLineDrawn(const MapViewSettings& settings, bool haveFix, bool taskNavigated);
 
 namespace view_parts {
 

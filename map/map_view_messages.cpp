@@ -210,7 +210,7 @@ void CGPSmapView::OnCirclingChanged(bool zoomIn) {
 }
 
 void CGPSmapView::OnDestinationChanged() {
-    Redrawn(controller_.DestinationChanged(nav::g_taskNavigationActive.load() != 0, FixNow()));
+    Redrawn(controller_.DestinationChanged(fixes_.tasks.navigationActive.load() != 0, FixNow()));
 }
 
 void CGPSmapView::OnAlarmHold(std::uintptr_t wParam) {
@@ -285,7 +285,13 @@ void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
     if (wParam == 0 && step.drawTrackPoint) DrawNewestTrackPoint(view);
     if (step.refreshPickArrivals) RefreshPickArrivals(view);
     if (wParam == 1) Redrawn(controller_.TurnWithTrack(static_cast<float>(lParam), fix));
-    if (step.placeAircraft) UpdateAircraftSprite();
+    if (!step.placeAircraft) return;
+    // A turned map shows the aircraft where the turn puts it at once.
+    if (wParam == 1) {
+        UpdateAircraftSprite();
+    } else {
+        PlaceAircraftWithDrawing();
+    }
 }
 
 void CGPSmapView::DrawNewestTrackPoint(const fix::FixView& view) {

@@ -67,7 +67,7 @@ void CGPSmapView::TimerTick() {
 bool CGPSmapView::DrawingSettled() const {
     if (!engine_ || !engine_->render.Finished() || !engine_->render.TrackFinished()) return false;
     const MapViewModel& model = controller_.Model();
-    if (model.backBufferValid == 0 || pacer_.Waiting()) return false;
+    if (model.backBufferValid == 0 || pacer_.Waiting() || aircraftWaits_) return false;
     if (model.mapLoaded == 0) return true;
     const MapSprite& aircraft = engine_->painter.Aircraft();
     return aircraft.Shown() &&
@@ -75,6 +75,7 @@ bool CGPSmapView::DrawingSettled() const {
 }
 
 void CGPSmapView::UpdateAircraftSprite() {
+    aircraftWaits_ = false;
     const MapViewModel& model = controller_.Model();
     if (model.mapLoaded == 0) return;
     const core::WaypointRecord fix = nav::CopyMapFix();
@@ -119,7 +120,7 @@ void CGPSmapView::UpdateAircraftSprite() {
 std::vector<platform::PixelRect> CGPSmapView::GotoLineRepaint(
     const mapdata::MapDrawState& state, const core::WaypointRecord& aircraft) {
     std::vector<LineEnds> lines;
-    if (GotoLineDrawn(settings_, controller_.HaveFix()))
+    if (GotoLineDrawn(settings_, controller_.HaveFix(), fixes_.tasks.navigationActive.load() != 0))
         lines.push_back(GotoLineEnds(state, aircraft, nav::CopyDestination()));
     if (paintedLines_ == lines) return {};
     lines.insert(lines.end(), paintedLines_.begin(), paintedLines_.end());
@@ -159,7 +160,14 @@ void CGPSmapView::RepaintPaced(const std::vector<platform::PixelRect>& parts) {
     AskPacer();
 }
 
+void CGPSmapView::PlaceAircraftWithDrawing() {
+    aircraftWaits_ = true;
+    AskPacer();
+}
+
 void CGPSmapView::AskPacer() {
+    // The drawing being made repaints it.
+    if (placingForDrawing_) return;
     const RedrawPacer::Step step = pacer_.Ask(SteadyNow());
     if (step.waitMs && !pacingTimer_.IsRunning())
         pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
@@ -204,6 +212,11 @@ wxRegion CGPSmapView::PacedRegion() const {
 }
 
 void CGPSmapView::RepaintWaiting() {
+    if (aircraftWaits_) {
+        placingForDrawing_ = true;
+        UpdateAircraftSprite();
+        placingForDrawing_ = false;
+    }
     const wxRegion waiting = PacedRegion();
     for (wxRegionIterator part(waiting); part; ++part)
         RefreshRect(part.GetRect(), false);

@@ -155,14 +155,14 @@ void DrawTaskLayer(platform::Canvas& canvas, const mapdata::MapDrawContext& cont
     }
 }
 
-void DrawCurrentTaskLayer(platform::Canvas& canvas, const mapdata::MapDrawContext& context,
-                          int lineWidth, bool drawZones) {
+void DrawCurrentTaskLayer(platform::Canvas& canvas, const nav::TaskState& tasks,
+                          const mapdata::MapDrawContext& context, int lineWidth, bool drawZones) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    if (nav::g_taskNavigationActive.load() == 0) return;
+    if (tasks.navigationActive.load() == 0) return;
     TaskLayerSource source;
-    source.task = nav::g_currentTask.load();
-    source.zones = &nav::g_taskZoneElements;
-    if (const nav::CTaskPoint* corner = nav::g_faiAreaPoint.load()) source.faiArea = corner->faiArea;
+    source.task = tasks.current.load();
+    source.zones = &tasks.zoneElements;
+    if (const nav::CTaskPoint* corner = tasks.faiAreaPoint.load()) source.faiArea = corner->faiArea;
     source.lineWidth = lineWidth;
     source.drawZones = drawZones;
     DrawTaskLayer(canvas, context, source);

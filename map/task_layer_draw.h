@@ -20,6 +20,7 @@
 #include "mapdata/map_element_draw.h"
 #include "nav/task_map_elements.h"
 #include "nav/task_model.h"
+#include "nav/task_state.h"
 #include "platform/canvas.h"
 
 namespace map {
@@ -111,7 +112,7 @@ class MapTaskHook : public nav::TaskMapHook {
 // What the task layer draws, read under services::TaskLock.
 struct TaskLayerSource {
     const nav::CTask* task = nullptr;             // null: no task flown
-    const nav::TaskMapElements* zones = nullptr;  // g_taskZoneElements
+    const nav::TaskMapElements* zones = nullptr;  // TaskState::zoneElements
     const nav::FaiAreaElement* faiArea = nullptr;
     int lineWidth = 1;  // the task line width setting
     bool drawZones = true;
@@ -127,9 +128,9 @@ std::vector<core::WaypointRecord> TaskLegPoints(const nav::CTask& task);
 void DrawTaskLayer(platform::Canvas& canvas, const mapdata::MapDrawContext& context,
                    const TaskLayerSource& source);
 
-// The flown task's layer (nothing while no task is navigated), under
-// services::TaskLock.
-void DrawCurrentTaskLayer(platform::Canvas& canvas, const mapdata::MapDrawContext& context,
-                          int lineWidth, bool drawZones);
+// The layer of the task flown in `tasks` (nothing while no task is
+// navigated), under services::TaskLock.
+void DrawCurrentTaskLayer(platform::Canvas& canvas, const nav::TaskState& tasks,
+                          const mapdata::MapDrawContext& context, int lineWidth, bool drawZones);
 
 }  // namespace map

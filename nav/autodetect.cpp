@@ -1,14 +1,15 @@
 #include "nav/autodetect.h"
 
 #include "nav/destination_queue.h"
+#include "nav/task_state.h"
 #include "platform/numbers.h"
 
 namespace nav {
 namespace {
 
-CTaskPoint* Second() {
-    CTaskPoint* first = g_taskLegPoints[0].load();
-    CTaskPoint* second = g_taskLegPoints[1].load();
+CTaskPoint* Second(const TaskState& tasks) {
+    CTaskPoint* first = tasks.legPoints[0].load();
+    CTaskPoint* second = tasks.legPoints[1].load();
     return second == first ? nullptr : second;
 }
 
@@ -18,54 +19,54 @@ bool PromptOn() {
 
 }  // namespace
 
-bool AutodetectModeOn() {
-    return PromptOn() && g_taskNavigationActive.load() != 0 && g_taskLegPoints[0].load() != nullptr;
+bool AutodetectModeOn(const TaskState& tasks) {
+    return PromptOn() && tasks.navigationActive.load() != 0 && tasks.legPoints[0].load() != nullptr;
 }
 
-DetectedRoute CurrentDetectedRoute() {
-    if (!AutodetectModeOn()) return {};
-    return {g_taskLegPoints[0].load(), Second()};
+DetectedRoute CurrentDetectedRoute(const TaskState& tasks) {
+    if (!AutodetectModeOn(tasks)) return {};
+    return {tasks.legPoints[0].load(), Second(tasks)};
 }
 
-CTaskPoint* DetectedNextPoint() {
-    CTaskPoint* target = g_taskTargetPoint.load();
+CTaskPoint* DetectedNextPoint(const TaskState& tasks) {
+    CTaskPoint* target = tasks.targetPoint.load();
     return target != nullptr ? target->next : nullptr;
 }
 
-void DetectPointsForPrompt() {
+void DetectPointsForPrompt(TaskState& tasks) {
     if (g_bAutodetectPrevPrompt.load() != 0) {
-        CTaskPoint* finish = g_taskFinishPoint.load();
+        CTaskPoint* finish = tasks.finishPoint.load();
         CTaskPoint* last = finish != nullptr ? finish->previous : nullptr;
         const bool passed =
-            last == nullptr || last->IsReached() || g_taskTargetPoint.load() == finish;
-        g_taskLegPoints[0] = finish;
-        g_taskLegPoints[1] = passed ? finish : last;
+            last == nullptr || last->IsReached() || tasks.targetPoint.load() == finish;
+        tasks.legPoints[0] = finish;
+        tasks.legPoints[1] = passed ? finish : last;
     } else if (g_bAutodetectNextPrompt.load() != 0) {
-        CTaskPoint* target = g_taskTargetPoint.load();
-        CTaskPoint* next = DetectedNextPoint();
-        g_taskLegPoints[0] = next != nullptr ? next : target;
-        g_taskLegPoints[1] = target;
+        CTaskPoint* target = tasks.targetPoint.load();
+        CTaskPoint* next = DetectedNextPoint(tasks);
+        tasks.legPoints[0] = next != nullptr ? next : target;
+        tasks.legPoints[1] = target;
     }
 }
 
-void StepDetectedPast(const CTaskPoint& reached) {
-    if (g_taskLegPoints[1].load() != &reached) return;
+void StepDetectedPast(TaskState& tasks, const CTaskPoint& reached) {
+    if (tasks.legPoints[1].load() != &reached) return;
     CTaskPoint* successor = reached.next;
-    g_taskLegPoints[1] = successor != nullptr ? successor : g_taskLegPoints[0].load();
+    tasks.legPoints[1] = successor != nullptr ? successor : tasks.legPoints[0].load();
 }
 
-std::wstring DetectedRouteName(bool numbered) {
-    const CTaskPoint* end = g_taskLegPoints[0].load();
+std::wstring DetectedRouteName(const TaskState& tasks, bool numbered) {
+    const CTaskPoint* end = tasks.legPoints[0].load();
     if (end == nullptr) return {};
     const int slot = end->QueueSlot();
-    const bool finish = end == g_taskFinishPoint.load();
+    const bool finish = end == tasks.finishPoint.load();
     if ((numbered || !finish) && slot != kNoQueueSlot)
         return platform::FormatC(L"%d,", slot + 1) + end->name;
     return L"F," + end->name;
 }
 
-bool IsUnstartedStart(const CTaskPoint& point) {
-    return &point == g_taskStartPoint.load() && !point.IsReached();
+bool IsUnstartedStart(const TaskState& tasks, const CTaskPoint& point) {
+    return &point == tasks.startPoint.load() && !point.IsReached();
 }
 
 }  // namespace nav

@@ -150,7 +150,7 @@ void QueueWaypoint(const core::WaypointRecord& record, QueueTaskPoint* point) {
     queue.highest = std::max(queue.highest, slot);
 }
 
-void SelectQueueWaypoint(int slot) {
+void SelectQueueWaypoint(int slot, bool taskNavigated) {
     core::WaypointRecord destination;
     int highest = 0;
     {
@@ -158,7 +158,7 @@ void SelectQueueWaypoint(int slot) {
         WaypointQueue& queue = g_waypointQueue;
         if (queue.current < 0 || slot < 0 || slot > queue.highest) return;
         const bool prompting = g_bAutodetectPrevPrompt != 0 || g_bAutodetectNextPrompt != 0;
-        if (g_taskNavigationActive != 0 && prompting) return;
+        if (taskNavigated && prompting) return;
 
         const QueueSlot& entry = queue.slots[static_cast<std::size_t>(slot)];
         queue.current = slot;

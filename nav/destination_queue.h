@@ -91,9 +91,8 @@ extern WaypointQueue g_waypointQueue;
 extern QueueTaskPoint* g_activeTaskPoint;
 inline std::atomic<int> g_destinationValid{0};
 
-// The task state the queue looks at: a task is being navigated; the
-// auto-detect prompts for the previous and the next task point are shown.
-inline std::atomic<int> g_taskNavigationActive{0};
+// The auto-detect prompts for the previous and the next task point are
+// shown.
 inline std::atomic<int> g_bAutodetectPrevPrompt{0};
 inline std::atomic<int> g_bAutodetectNextPrompt{0};
 
@@ -145,8 +144,9 @@ void ResetWaypointQueue();
 void QueueWaypoint(const core::WaypointRecord& record, QueueTaskPoint* point);
 
 // Makes an existing slot the destination. Ignored for a slot that was never
-// used, and while a task is navigated and an auto-detect prompt is shown.
-void SelectQueueWaypoint(int slot);
+// used, and while a task is navigated (taskNavigated: the task state's
+// navigationActive) and an auto-detect prompt is shown.
+void SelectQueueWaypoint(int slot, bool taskNavigated);
 
 // Makes a waypoint the destination outside the task, and queues it.
 void GoToWaypoint(const core::WaypointRecord& record);

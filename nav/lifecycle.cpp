@@ -2,19 +2,21 @@
 
 #include "nav/task_activation.h"
 #include "nav/task_file.h"
+#include "nav/task_state.h"
 #include "nav/task_statistics.h"
 #include "platform/worker_thread.h"
 
 namespace nav {
 
-TaskFileLoad ReadTaskFile(const std::wstring& path, const TaskSettings& settings) {
+TaskFileLoad ReadTaskFile(TaskState& tasks, const std::wstring& path,
+                          const TaskSettings& settings) {
     // The list is not replaced under a task of it that is being flown.
-    if (g_currentTaskAdopted.load() != nullptr) return {};
-    return LoadTaskFile(path, g_taskList, settings);
+    if (tasks.adopted.load() != nullptr) return {};
+    return LoadTaskFile(path, tasks.list, settings);
 }
 
-void StopTaskStatistics() {
-    StopTaskStatsThreadsAndWait(platform::WorkerThread::kDefaultStopLimitMs);
+void StopTaskStatistics(TaskState& tasks) {
+    StopTaskStatsThreadsAndWait(tasks, platform::WorkerThread::kDefaultStopLimitMs);
 }
 
 }  // namespace nav

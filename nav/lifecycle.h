@@ -7,12 +7,14 @@
 
 namespace nav {
 
+struct TaskState;
+
 // Start-up: reads every task of the task file `path` into the task list
-// (the list stays as it is when the file cannot be opened, or while a task
-// of it is flown: nothing is then opened and error is 0).
-TaskFileLoad ReadTaskFile(const std::wstring& path, const TaskSettings& settings);
+// of `tasks` (the list stays as it is when the file cannot be opened, or
+// while a task of it is flown: nothing is then opened and error is 0).
+TaskFileLoad ReadTaskFile(TaskState& tasks, const std::wstring& path, const TaskSettings& settings);
 
 // Exit: stops the task statistics thread and waits for it.
-void StopTaskStatistics();
+void StopTaskStatistics(TaskState& tasks);
 
 }  // namespace nav

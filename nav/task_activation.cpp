@@ -7,6 +7,7 @@
 #include "nav/optimised_path.h"
 #include "nav/settings_values.h"
 #include "nav/task_navigation.h"
+#include "nav/task_state.h"
 #include "platform/critical_section.h"
 #include "platform/message_box.h"
 #include "resources/ids/strings_frame.h"
@@ -17,21 +18,14 @@
 namespace nav {
 namespace {
 
-// The navigation's own copy of the flown task (g_currentTask when it is
-// not adopted). Under services::TaskLock.
-std::unique_ptr<CTask>& OwnedTask() {
-    static std::unique_ptr<CTask> task;
-    return task;
-}
-
-void ClearPublishedPoints() {
-    g_taskTargetPoint = nullptr;
-    g_taskStartPoint = nullptr;
-    g_taskFinishPoint = nullptr;
-    g_taskBeforeFinishPoint = nullptr;
-    g_taskDisplayPoint = nullptr;
-    g_faiAreaPoint = nullptr;
-    for (auto& point : g_taskLegPoints)
+void ClearPublishedPoints(TaskState& tasks) {
+    tasks.targetPoint = nullptr;
+    tasks.startPoint = nullptr;
+    tasks.finishPoint = nullptr;
+    tasks.beforeFinishPoint = nullptr;
+    tasks.displayPoint = nullptr;
+    tasks.faiAreaPoint = nullptr;
+    for (auto& point : tasks.legPoints)
         point = nullptr;
 }
 
@@ -47,27 +41,27 @@ bool DropPromptWithoutFinishAltitude(const CTaskPoint* finish) {
 
 // Makes `task` the current task: itself when it is already current, a copy
 // when it asks for one, else the task itself. Under TaskLock.
-void TakeCurrentTask(CTask* task) {
-    if (task == g_currentTask.load()) return;  // activated again: keep it as it is
+void TakeCurrentTask(TaskState& tasks, CTask* task) {
+    if (task == tasks.current.load()) return;  // activated again: keep it as it is
     ClearQueueTaskPoints();                    // the queue must not keep points that may go
-    ClearPublishedPoints();
-    std::unique_ptr<CTask>& owned = OwnedTask();
+    ClearPublishedPoints(tasks);
+    std::unique_ptr<CTask>& owned = tasks.ownCopy;
     if (task->ownedCopy != 0) {
         if (!owned) owned = std::make_unique<CTask>();
         *owned = *task;
-        g_currentTask = owned.get();
-        g_currentTaskAdopted = nullptr;
+        tasks.current = owned.get();
+        tasks.adopted = nullptr;
     } else {
-        g_currentTask = task;
-        g_currentTaskAdopted = task;
+        tasks.current = task;
+        tasks.adopted = task;
         owned.reset();
     }
 }
 
 // A closed triangle of four counted points gets a turnpoint at the finish,
 // so that the way back to the start is a leg of its own.
-void AddTriangleClosingPoint(CTask& task) {
-    CTaskPoint* finish = g_taskFinishPoint.load();
+void AddTriangleClosingPoint(TaskState& tasks, CTask& task) {
+    CTaskPoint* finish = tasks.finishPoint.load();
     if (finish == nullptr) return;
     auto closing = std::make_unique<CTaskPoint>(*finish);
     closing->pointKind = kKindTurnpoint;
@@ -84,7 +78,7 @@ void AddTriangleClosingPoint(CTask& task) {
     closing->next = finish;
     if (before != nullptr) before->next = closing.get();
     finish->previous = closing.get();
-    g_taskBeforeFinishPoint = closing.get();
+    tasks.beforeFinishPoint = closing.get();
     const auto at = task.points.begin() + task.IndexOf(finish);
     task.points.insert(at, std::move(closing));
     ComputeTaskLegs(task, false, true, true);
@@ -92,11 +86,11 @@ void AddTriangleClosingPoint(CTask& task) {
 
 // LinkTaskPoints; `tell` is set when the pilot is to be told that the
 // previous-point prompt went off for want of a finish altitude.
-int LinkPoints(CTask& task, bool& tell) {
+int LinkPoints(TaskState& tasks, CTask& task, bool& tell) {
     const platform::CriticalSectionLock lock(services::TaskLock);
     const int n = static_cast<int>(task.points.size()) - (task.extraFinish != 0 ? 1 : 0);
     const int first = task.extraStart != 0 ? 1 : 0;
-    ClearPublishedPoints();
+    ClearPublishedPoints(tasks);
     if ((task.extraStart != 0 && n < 3) || n <= first) return 0;
 
     task.ResetProgress();
@@ -110,21 +104,21 @@ int LinkPoints(CTask& task, bool& tell) {
         last->next = point;
         last = point;
     }
-    g_taskStartPoint = start;
-    g_taskTargetPoint = start;
-    g_taskDisplayPoint = start;
-    g_taskFinishPoint = last;
-    g_taskBeforeFinishPoint = last->previous;
+    tasks.startPoint = start;
+    tasks.targetPoint = start;
+    tasks.displayPoint = start;
+    tasks.finishPoint = last;
+    tasks.beforeFinishPoint = last->previous;
 
     g_bAutodetectNextPrompt = 0;
     tell = DropPromptWithoutFinishAltitude(last) || tell;
     if (g_bAutodetectPrevPrompt.load() != 0) {
-        g_taskLegPoints[0] = last;
-        g_taskLegPoints[1] = last->previous;
+        tasks.legPoints[0] = last;
+        tasks.legPoints[1] = last->previous;
     } else {
-        g_taskLegPoints[0] = start->next;
-        g_taskLegPoints[1] = start;
-        g_taskLegPoints[2] = start;
+        tasks.legPoints[0] = start->next;
+        tasks.legPoints[1] = start;
+        tasks.legPoints[2] = start;
     }
     return last->altitudeKnown;
 }
@@ -137,67 +131,68 @@ platform::MessageBoxRequest NoFinishAltitudeBox() {
             platform::mb::kIconHand | platform::mb::kTopmost};
 }
 
-TaskLinks LinkTaskPoints(CTask& task) {
+TaskLinks LinkTaskPoints(TaskState& tasks, CTask& task) {
     bool tell = false;
-    const int known = LinkPoints(task, tell);
+    const int known = LinkPoints(tasks, task, tell);
     if (tell) return {known, NoFinishAltitudeBox()};
     return {known, std::nullopt};
 }
 
-TaskActivation ActivateTask(CTask* task, bool loadQueue, const TaskSettings& settings) {
-    if (const auto stats = GetTaskStatisticsLink()) stats->Stop(/*wait=*/true);
-    if (task == nullptr) return {g_taskNavigationActive.load(), std::nullopt};
+TaskActivation ActivateTask(TaskState& tasks, CTask* task, bool loadQueue,
+                            const TaskSettings& settings) {
+    if (const auto stats = tasks.StatisticsLink()) stats->Stop(/*wait=*/true);
+    if (task == nullptr) return {tasks.navigationActive.load(), std::nullopt};
     int active = 0;
     bool tellNoFinishAltitude = false;
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        for (auto& point : g_taskLegPoints)
+        for (auto& point : tasks.legPoints)
             point = nullptr;
         const int triangle = task->triangle;
-        TakeCurrentTask(task);
-        CTask& current = *g_currentTask.load();
+        TakeCurrentTask(tasks, task);
+        CTask& current = *tasks.current.load();
         current.triangle = triangle;
 
         // The box is the caller's, once TaskLock is released.
-        g_finishAltitudeKnown = LinkPoints(current, tellNoFinishAltitude);
+        tasks.finishAltitudeKnown = LinkPoints(tasks, current, tellNoFinishAltitude);
         {
             const platform::CriticalSectionLock textLock(texts::DisplayTextLock);
             TaskDistanceText.Set(FormatTaskDistance(0.0F));
         }
         if (current.triangle != 0 && current.FindTriangleCorners() == 4) {
-            AddTriangleClosingPoint(current);
+            AddTriangleClosingPoint(tasks, current);
         }
         if (loadQueue) {
             LoadTaskIntoQueue(current);
             if (const auto hook = GetTaskMapHook()) hook->ShowHiddenTaskPanel();
         }
-        if (CTaskPoint* start = g_taskStartPoint.load()) OptimiseTaskPath(start, 2);
-        BuildTaskZoneElements(current, settings);
+        if (CTaskPoint* start = tasks.startPoint.load()) OptimiseTaskPath(start, 2);
+        BuildTaskZoneElements(tasks, current, settings);
         g_bAutodetectNextPrompt = 0;
         tellNoFinishAltitude =
-            DropPromptWithoutFinishAltitude(g_taskFinishPoint.load()) || tellNoFinishAltitude;
+            DropPromptWithoutFinishAltitude(tasks.finishPoint.load()) || tellNoFinishAltitude;
         active = current.IsValid() ? 1 : 0;
-        g_taskNavigationActive = active;
+        tasks.navigationActive = active;
     }
     if (active != 0) {
-        if (const auto stats = GetTaskStatisticsLink()) stats->Start(nullptr);
+        if (const auto stats = tasks.StatisticsLink()) stats->Start(nullptr);
     }
     if (tellNoFinishAltitude) return {active, NoFinishAltitudeBox()};
     return {active, std::nullopt};
 }
 
-void BuildTaskZoneElements(CTask& task, const TaskSettings& settings) {
+void BuildTaskZoneElements(TaskState& tasks, CTask& task, const TaskSettings& settings) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    g_taskZoneElements.clear();
+    tasks.zoneElements.clear();
     const std::size_t first = task.extraStart != 0 ? 1 : 0;
     const std::size_t end =
         task.points.size() - (task.extraFinish != 0 && !task.points.empty() ? 1 : 0);
     for (std::size_t i = first; i < end; ++i)
-        task.points[i]->BuildZoneElements(g_taskZoneElements, settings.minMapZoneRadiusMargin);
+        task.points[i]->BuildZoneElements(tasks.zoneElements, settings.minMapZoneRadiusMargin);
 
     for (const auto& point : task.points)
         point->faiArea = nullptr;
-    g_faiAreaPoint = nullptr;
+    tasks.faiAreaPoint = nullptr;
     const auto hook = GetTaskMapHook();
     FaiAreaElement* area = hook ? hook->FaiArea() : nullptr;
     if (area != nullptr) area->Reset();
@@ -205,22 +200,22 @@ void BuildTaskZoneElements(CTask& task, const TaskSettings& settings) {
     const auto& corners = task.corners;
     area->BuildOutline(corners[2]->target, corners[0]->target, corners[1]->target);
     corners[1]->faiArea = area;
-    g_faiAreaPoint = corners[1];
+    tasks.faiAreaPoint = corners[1];
 }
 
-void ClearTaskZoneElements() {
+void ClearTaskZoneElements(TaskState& tasks) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    g_taskZoneElements.clear();
+    tasks.zoneElements.clear();
 }
 
-void DeleteCopiedCurrentTask() {
+void DeleteCopiedCurrentTask(TaskState& tasks) {
     const platform::CriticalSectionLock lock(services::TaskLock);
     ClearQueueTaskPoints();
-    ClearPublishedPoints();
-    g_taskNavigationActive = 0;
-    g_currentTask = nullptr;
-    g_currentTaskAdopted = nullptr;
-    OwnedTask().reset();
+    ClearPublishedPoints(tasks);
+    tasks.navigationActive = 0;
+    tasks.current = nullptr;
+    tasks.adopted = nullptr;
+    tasks.ownCopy.reset();
 }
 
 }  // namespace nav

@@ -8,6 +8,8 @@
 // current task again (the frame does so after an edit) keeps it and only
 // starts it over.
 //
+// Everything read and written is in the TaskState handed in.
+//
 // Every change of the current task and of the published points happens
 // under services::TaskLock, which the navigation pass holds for its whole run.
 // The statistics worker is stopped, and waited for, before TaskLock is
@@ -20,18 +22,20 @@
 
 namespace nav {
 
+struct TaskState;
+
 // The box that tells the pilot the previous-point prompt was switched off
 // because the finish has no altitude ("Turnpoint detection").
 [[nodiscard]] platform::MessageBoxRequest NoFinishAltitudeBox();
 
 // Activates task (with loadQueue, also queues its points): `active` is the
-// new g_taskNavigationActive, and `problem` the NoFinishAltitudeBox when the
+// new navigationActive of `tasks`, and `problem` the NoFinishAltitudeBox when the
 // prompt was switched off, for the caller to show (holding no lock).
 struct TaskActivation {
     int active = 0;
     std::optional<platform::MessageBoxRequest> problem = std::nullopt;
 };
-[[nodiscard]] TaskActivation ActivateTask(CTask* task, bool loadQueue,
+[[nodiscard]] TaskActivation ActivateTask(TaskState& tasks, CTask* task, bool loadQueue,
                                           const TaskSettings& settings);
 
 // Links the task's points and publishes the task pointers: the finish's
@@ -41,23 +45,24 @@ struct TaskLinks {
     int finishAltitudeKnown = 0;
     std::optional<platform::MessageBoxRequest> problem = std::nullopt;
 };
-[[nodiscard]] TaskLinks LinkTaskPoints(CTask& task);
+[[nodiscard]] TaskLinks LinkTaskPoints(TaskState& tasks, CTask& task);
 
 // Inserts the waypoint of queue slot `slot` into the flown task, as a
 // turnpoint before the finish or, with "insertPOSTatFinish", as the new
 // finish; the list and the links get it at the same place.
-void InsertQueueWaypointIntoTask(int slot, const TaskSettings& settings);
+void InsertQueueWaypointIntoTask(TaskState& tasks, int slot, const TaskSettings& settings);
 // Whether InsertQueueWaypointIntoTask(slot) would insert: a task navigated
 // with a finish and no triangle, and a plain waypoint in that used slot.
 // Takes services::TaskLock.
-bool CanInsertQueueWaypointIntoTask(int slot);
+bool CanInsertQueueWaypointIntoTask(const TaskState& tasks, int slot);
 
-// Rebuilds g_taskZoneElements and the FAI area for the task; empties them.
-void BuildTaskZoneElements(CTask& task, const TaskSettings& settings);
-void ClearTaskZoneElements();
+// Rebuilds the zone elements of `tasks` and the FAI area for the task;
+// empties them.
+void BuildTaskZoneElements(TaskState& tasks, CTask& task, const TaskSettings& settings);
+void ClearTaskZoneElements(TaskState& tasks);
 
 // Exit: forgets the flown task, deleting it when it is the navigation's own
 // copy.
-void DeleteCopiedCurrentTask();
+void DeleteCopiedCurrentTask(TaskState& tasks);
 
 }  // namespace nav

@@ -1,6 +1,6 @@
 #pragma once
 // What the task editor does without its window: the points of the edited
-// task (g_defaultTask) in list order, adding, deleting and moving points,
+// task (TaskState::edited) in list order, adding, deleting and moving points,
 // the extra start and finish points, storing the task in the task list and
 // stepping through the stored tasks, numbering the points for the zone
 // dialogs, and the task list file that keeps the last task between runs.
@@ -21,11 +21,6 @@ namespace nav {
 // The file that keeps the last task, and where it is looked for first.
 inline constexpr std::wstring_view kTaskListFileName = L"^KOR_VN#^.STK";
 inline constexpr std::wstring_view kProgramDocumentsFolder = L"KOR_VAN WinCE/";
-
-// The extra-start (1183) and extra-finish (1184) boxes as the pilot left
-// them, kept between dialogs.
-inline int g_taskExtraStartCheck = 0;
-inline int g_taskExtraFinishCheck = 0;
 
 // "Task " and the letter after the last stored task ('A' with none).
 std::wstring SuggestedTaskName(std::size_t storedTasks);
@@ -65,7 +60,7 @@ TaskLegValue TaskLegValueText(const CTask& task, int item, float distanceFactor)
 
 class TaskEditor {
   public:
-    // Edits `task` (the program's g_defaultTask), storing into `list`.
+    // Edits `task` (the program's TaskState::edited), storing into `list`.
     TaskEditor(CTask& task, CTaskList& list);
 
     CTask& Task() const { return task_; }

@@ -7,6 +7,7 @@
 
 #include "nav/settings_values.h"
 #include "nav/task_activation.h"
+#include "nav/task_state.h"
 #include "nav/task_texts.h"
 #include "services/shared_locks.h"
 #include "texts/display_texts.h"
@@ -14,11 +15,11 @@
 namespace nav {
 namespace {
 
-bool CanInsert(int slot) {
+bool CanInsert(const TaskState& tasks, int slot) {
     if (slot < 0 || slot >= kQueueSlots || slot > g_waypointQueue.highest) return false;
-    const CTask* task = g_currentTask.load();
-    return g_taskNavigationActive.load() != 0 && task != nullptr && task->triangle == 0 &&
-           g_taskFinishPoint.load() != nullptr &&
+    const CTask* task = tasks.current.load();
+    return tasks.navigationActive.load() != 0 && task != nullptr && task->triangle == 0 &&
+           tasks.finishPoint.load() != nullptr &&
            g_waypointQueue.slots[static_cast<std::size_t>(slot)].taskPoint == nullptr;
 }
 
@@ -115,10 +116,10 @@ CTaskPoint* PlacePoint(CTask& task, std::unique_ptr<CTaskPoint> point, CTaskPoin
 
 // The insertion itself, under TaskLock; returns the slot the waypoint ends
 // in, or -1 when nothing was inserted.
-int Insert(int slot, const TaskSettings& settings) {
-    if (!CanInsert(slot)) return -1;
-    CTask& task = *g_currentTask.load();
-    CTaskPoint& finish = *g_taskFinishPoint.load();
+int Insert(TaskState& tasks, int slot, const TaskSettings& settings) {
+    if (!CanInsert(tasks, slot)) return -1;
+    CTask& task = *tasks.current.load();
+    CTaskPoint& finish = *tasks.finishPoint.load();
     const int k = TurnpointCount(task);
     if (k < 1 || task.IndexOf(&finish) < 0) return -1;
 
@@ -151,47 +152,47 @@ int Insert(int slot, const TaskSettings& settings) {
     {
         const platform::CriticalSectionLock lock(texts::DisplayTextLock);
         if (atFinish) {
-            g_taskFinishPoint = added;
-            g_taskBeforeFinishPoint = added->previous;
-            if (g_taskTargetPoint.load() == nullptr) g_taskTargetPoint = added;
+            tasks.finishPoint = added;
+            tasks.beforeFinishPoint = added->previous;
+            if (tasks.targetPoint.load() == nullptr) tasks.targetPoint = added;
         } else {
-            if (g_taskTargetPoint.load() == &finish) g_taskTargetPoint = added;
-            g_taskBeforeFinishPoint = added;
+            if (tasks.targetPoint.load() == &finish) tasks.targetPoint = added;
+            tasks.beforeFinishPoint = added;
             if (settings.updateTaskFinishGate != 0 && finish.hasCylinder == 0) {
                 finish.sectorDirection =
                     static_cast<float>(added->CourseTo(finish.PositionRecord()));
             }
         }
     }
-    BuildTaskZoneElements(task, settings);
+    BuildTaskZoneElements(tasks, task, settings);
     return placed;
 }
 
 }  // namespace
 
-bool CanInsertQueueWaypointIntoTask(int slot) {
+bool CanInsertQueueWaypointIntoTask(const TaskState& tasks, int slot) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    return CanInsert(slot);
+    return CanInsert(tasks, slot);
 }
 
-void InsertQueueWaypointIntoTask(int slot, const TaskSettings& settings) {
+void InsertQueueWaypointIntoTask(TaskState& tasks, int slot, const TaskSettings& settings) {
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        if (!CanInsert(slot)) return;
+        if (!CanInsert(tasks, slot)) return;
     }
-    const auto stats = GetTaskStatisticsLink();
+    const auto stats = tasks.StatisticsLink();
     if (stats) stats->Stop(/*wait=*/true);
     int placed = -1;
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        placed = Insert(slot, settings);
-        CTask* task = g_currentTask.load();
-        if (placed >= 0 && task != nullptr && g_taskTextShowsRest.load() != 0)
+        placed = Insert(tasks, slot, settings);
+        CTask* task = tasks.current.load();
+        if (placed >= 0 && task != nullptr && tasks.textShowsRest.load() != 0)
             WriteTaskTextWithRest(*task);
     }
-    if (stats && g_taskNavigationActive.load() != 0) stats->Start(g_taskTargetPoint.load());
+    if (stats && tasks.navigationActive.load() != 0) stats->Start(tasks.targetPoint.load());
     if (placed < 0) return;
-    SelectQueueWaypoint(placed);
+    SelectQueueWaypoint(placed, tasks.navigationActive.load() != 0);
     if (const auto hook = GetTaskMapHook()) hook->TaskZonesChanged();
 }
 

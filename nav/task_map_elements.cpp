@@ -18,8 +18,6 @@ std::shared_ptr<TaskMapHook>& Hook() {
 
 }  // namespace
 
-TaskMapElements g_taskZoneElements;
-
 void SetTaskMapHook(std::shared_ptr<TaskMapHook> hook) {
     const std::lock_guard lock(HookMutex());
     Hook() = std::move(hook);

@@ -6,7 +6,7 @@
 // The task code works out the geometry of each zone (ZoneShape: a line, a
 // circle or an arc, with its bounds) and the map installs a TaskMapHook that
 // turns a shape into a drawable element of its own. The task code owns the
-// elements it gets (g_taskZoneElements, the touch-point markers) and changes
+// elements it gets (TaskState::zoneElements, the touch-point markers) and changes
 // them only under services::TaskLock; the map reads them under that lock too.
 // Without a hook no elements are made, and the zone bounds still are.
 
@@ -84,8 +84,5 @@ class TaskMapHook {
 
 void SetTaskMapHook(std::shared_ptr<TaskMapHook> hook);
 std::shared_ptr<TaskMapHook> GetTaskMapHook();
-
-// The zone elements of the current task. Only under services::TaskLock.
-extern TaskMapElements g_taskZoneElements;
 
 }  // namespace nav

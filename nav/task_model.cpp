@@ -17,30 +17,7 @@ namespace {
 
 constexpr double kSphereRadiusKm = 6371.0;
 
-std::mutex& LinkMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<TaskStatisticsLink>& LinkSlot() {
-    static std::shared_ptr<TaskStatisticsLink> link;
-    return link;
-}
-
 }  // namespace
-
-CTaskList g_taskList;
-CTask g_defaultTask;
-std::atomic<CTask*> g_currentTask{nullptr};
-std::atomic<CTask*> g_currentTaskAdopted{nullptr};
-std::atomic<CTaskPoint*> g_taskTargetPoint{nullptr};
-std::atomic<CTaskPoint*> g_taskStartPoint{nullptr};
-std::atomic<CTaskPoint*> g_taskFinishPoint{nullptr};
-std::atomic<CTaskPoint*> g_taskBeforeFinishPoint{nullptr};
-std::atomic<CTaskPoint*> g_taskDisplayPoint{nullptr};
-std::atomic<CTaskPoint*> g_faiAreaPoint{nullptr};
-std::array<std::atomic<CTaskPoint*>, 3> g_taskLegPoints{};
-std::atomic<int> g_finishAltitudeKnown{0};
 
 int MakeOrdinal(int number, int slot) {
     const auto high = static_cast<unsigned>(number) << 16;
@@ -57,7 +34,7 @@ EllipsoidLeg EllipsoidLegBetween(const core::WaypointRecord& from, const core::W
 // --- CTaskPoint.
 
 CTaskPoint::CTaskPoint() {
-    insideCount = -2 * g_insideCountLimit.load();
+    insideCount = -2 * kInsideCountLimit;
 }
 
 CTaskPoint::CTaskPoint(const core::WaypointRecord& record) : CTaskPoint() {
@@ -138,13 +115,13 @@ void CTaskPoint::LeftDestination() {
 }
 
 void CTaskPoint::DetachedFromQueue() {
-    insideCount = -1 - g_insideCountLimit.load();
+    insideCount = -1 - kInsideCountLimit;
 }
 
 int CTaskPoint::UpdateInsideCount(const core::WaypointRecord& position) {
     const bool inside =
         box.ContainsInside(core::FromRadiansWest(position.latitude, position.longitude));
-    const int limit = g_insideCountLimit.load();
+    const int limit = kInsideCountLimit;
     const bool settled = std::abs(insideCount) > limit;
     insideCount += inside ? 1 : -1;
     if (insideCount > limit) {
@@ -316,18 +293,6 @@ CTask* CTaskList::FindByName(std::wstring_view name) const {
         if (task->name == name) return task.get();
     }
     return nullptr;
-}
-
-// --- Statistics link.
-
-void SetTaskStatisticsLink(std::shared_ptr<TaskStatisticsLink> link) {
-    const std::lock_guard lock(LinkMutex());
-    LinkSlot() = std::move(link);
-}
-
-std::shared_ptr<TaskStatisticsLink> GetTaskStatisticsLink() {
-    const std::lock_guard lock(LinkMutex());
-    return LinkSlot();
 }
 
 CTaskPoint* CountedNext(const CTaskPoint* point) {

@@ -1,8 +1,9 @@
 #pragma once
 // Tasks in memory: CTaskPoint (one observation zone with its flight
 // progress), CTask (the ordered points of a task with its legs) and CTaskList
-// (the tasks of the task file), and the task state that activation,
-// navigation and the task statistics share.
+// (the tasks of the task file), and the link through which activation and
+// navigation steer the task statistics. The state they share, the flown
+// task and its published points, is one nav::TaskState (task_state.h).
 //
 // Units: distances km, angles degrees, positions radians with longitude
 // positive west (as in WaypointRecord), altitudes feet, times hours.
@@ -80,8 +81,8 @@ inline int OrdinalSlot(int ordinal) {
     return ordinal & 0xFFFF;
 }
 
-// "The hysteresis limit of the inside counter."
-inline std::atomic<int> g_insideCountLimit{1};
+// The hysteresis limit of the inside counter.
+inline constexpr int kInsideCountLimit = 1;
 
 // The optimised point of a zone (see optimised_path.h) and its map marker.
 struct TouchPoint {
@@ -306,45 +307,21 @@ class CTaskList {
     std::wstring unreadText_;
 };
 
-// The program's task list and the task the editor works on (UI thread).
-extern CTaskList g_taskList;
-extern CTask g_defaultTask;
-
-// --- The flown task and its published points. Written under services::TaskLock
-// (the target and display points also under texts::DisplayTextLock, which
-// the statistics worker takes to read them); the values may be read
-// without a lock, but the points they name only under TaskLock.
-extern std::atomic<CTask*> g_currentTask;
-// g_currentTask when the caller's task was adopted; null when
-// g_currentTask is the navigation's own copy.
-extern std::atomic<CTask*> g_currentTaskAdopted;
-extern std::atomic<CTaskPoint*> g_taskTargetPoint;  // flown to; null when finished
-extern std::atomic<CTaskPoint*> g_taskStartPoint;
-extern std::atomic<CTaskPoint*> g_taskFinishPoint;
-extern std::atomic<CTaskPoint*> g_taskBeforeFinishPoint;
-extern std::atomic<CTaskPoint*> g_taskDisplayPoint;  // the target as last shown
-extern std::atomic<CTaskPoint*> g_faiAreaPoint;      // the corner with the FAI area
-// The three further leg pointers of activation (auto-detect prompts).
-extern std::array<std::atomic<CTaskPoint*>, 3> g_taskLegPoints;
-extern std::atomic<int> g_finishAltitudeKnown;
-
-// --- The task statistics worker as activation and navigation drive it.
-// The statistics code installs its link; without one nothing runs.
+// --- The task statistics worker as activation and navigation drive it
+// (nav::TaskState holds the link; without one nothing runs).
 class TaskStatisticsLink {
   public:
     virtual ~TaskStatisticsLink() = default;
     // Stops the running worker (none: nothing). With wait, returns once it
     // has ended; never called with services::TaskLock held.
     virtual void Stop(bool wait) = 0;
-    // Starts a new repeating worker on g_currentTask from timedPoint.
+    // Starts a new repeating worker on the flown task from timedPoint.
     virtual void Start(CTaskPoint* timedPoint) = 0;
     // The running worker's timed point (null without a worker), and moving
     // it. Called with texts::DisplayTextLock held.
     virtual CTaskPoint* TimedPoint() = 0;
     virtual void SetTimedPoint(CTaskPoint* point) = 0;
 };
-void SetTaskStatisticsLink(std::shared_ptr<TaskStatisticsLink> link);
-std::shared_ptr<TaskStatisticsLink> GetTaskStatisticsLink();
 
 // The ellipsoid distance (km) and initial course (degrees true) between two
 // records; valid false when the geodesic could not be computed (identical

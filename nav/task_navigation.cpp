@@ -9,6 +9,7 @@
 #include "nav/current_position.h"
 #include "nav/optimised_path.h"
 #include "nav/settings_values.h"
+#include "nav/task_state.h"
 #include "nav/task_zone.h"
 #include "platform/numbers.h"
 #include "platform/ui_post.h"
@@ -51,14 +52,16 @@ void SetTaskDistanceText(float km) {
 
 class NavigationPass {
   public:
-    NavigationPass(CTask& task, const NavigationFix& fix, const NavigationSettings& settings)
-        : task_(task),
+    NavigationPass(TaskState& tasks, CTask& task, const NavigationFix& fix,
+                   const NavigationSettings& settings)
+        : tasks_(tasks),
+          task_(task),
           fix_(fix),
           settings_(settings),
-          stats_(GetTaskStatisticsLink()),
-          start_(g_taskStartPoint.load()),
-          finish_(g_taskFinishPoint.load()),
-          target_(g_taskTargetPoint.load()),
+          stats_(tasks.StatisticsLink()),
+          start_(tasks.startPoint.load()),
+          finish_(tasks.finishPoint.load()),
+          target_(tasks.targetPoint.load()),
           previous_(CountedPrevious(target_)),
           next_(CountedNext(target_)) {}
 
@@ -77,7 +80,7 @@ class NavigationPass {
 
   private:
     int Zone(CTaskPoint& point, int slot) {
-        return IsFixInTaskPointZone(&point, nullptr, slot, &fix_.position);
+        return IsFixInTaskPointZone(&point, nullptr, slot, &fix_.position, finish_);
     }
 
     // What remains of the task from `from`'s working record, with `flown`.
@@ -131,11 +134,11 @@ class NavigationPass {
         if (target_ == start) {
             const platform::CriticalSectionLock lock(texts::DisplayTextLock);
             CTaskPoint* next = start->next;
-            g_taskDisplayPoint = next;
+            tasks_.displayPoint = next;
             SetTimedPoint(next);
             while (next != nullptr && next->notCounted != 0)
                 next = next->next;
-            g_taskTargetPoint = next;
+            tasks_.targetPoint = next;
         }
         CheckStartLimits();
         return true;
@@ -178,13 +181,13 @@ class NavigationPass {
             TaskDistanceText.Set(FormatTaskDistance(task_.distanceToLastPoint));
             target->working.flags |= kReachedFlag;
             finish_->working.flags |= kReachedFlag;
-            if (target->sectorMode != 0 || target == g_faiAreaPoint.load()) {
+            if (target->sectorMode != 0 || target == tasks_.faiAreaPoint.load()) {
                 target->working.flags |= kMarkedFlag;
                 PostMarked(target);
             }
             SetTimedPoint(nullptr);
-            g_taskTargetPoint = nullptr;
-            g_taskDisplayPoint = nullptr;
+            tasks_.targetPoint = nullptr;
+            tasks_.displayPoint = nullptr;
         }
         if (g_activeTaskPoint == task_.corners[0]) PostCommand(kCommandTriangleClosed);
         return true;
@@ -194,14 +197,14 @@ class NavigationPass {
     void BackToPrevious(int& s) {
         CTaskPoint* previous = previous_;
         if (previous == nullptr || (s & kZoneInside) != 0) return;
-        if (!(previous->sectorMode > 0 || previous == g_faiAreaPoint.load())) return;
+        if (!(previous->sectorMode > 0 || previous == tasks_.faiAreaPoint.load())) return;
         if ((Zone(*previous, kZoneSlotNavigation) & kZoneInside) == 0) return;
 
         target_->distanceFlown = 0.0F;
         target_->legSpeed = 0.0F;
         {
             const platform::CriticalSectionLock lock(texts::DisplayTextLock);
-            g_taskTargetPoint = previous;
+            tasks_.targetPoint = previous;
             SetTimedPoint(previous->next);
         }
         target_ = previous;
@@ -218,7 +221,7 @@ class NavigationPass {
     // nearer to it than half way from the corner just reached.
     void MoveFaiArea() {
         CTaskPoint* corner = previous_;
-        if (corner == nullptr || corner != g_faiAreaPoint.load() || corner->faiArea == nullptr)
+        if (corner == nullptr || corner != tasks_.faiAreaPoint.load() || corner->faiArea == nullptr)
             return;
         if ((corner->zoneState[kZoneSlotNavigation] & kZoneOutside) == 0) return;
         if (corner->trianglePrevious == nullptr) return;
@@ -231,7 +234,7 @@ class NavigationPass {
         area->BuildOutline(corner->trianglePrevious->working, corner->working, next->target);
         corner->faiArea = nullptr;
         next->faiArea = area;
-        g_faiAreaPoint = next;
+        tasks_.faiAreaPoint = next;
         PostMarked(next);
     }
 
@@ -312,25 +315,26 @@ class NavigationPass {
                 TaskDistanceText.Set(FormatTaskDistance(task_.achievedDistance));
             }
             target.working.flags |= kReachedFlag;
-            if (target.sectorMode != 0 || &target == g_faiAreaPoint.load()) {
+            if (target.sectorMode != 0 || &target == tasks_.faiAreaPoint.load()) {
                 target.working.flags |= kMarkedFlag;
                 optimise = target.sectorMode != 0;
                 PostMarked(&target);
             }
             SetTimedPoint(target.next);
-            if (g_taskDisplayPoint.load() != target.next) {
+            if (tasks_.displayPoint.load() != target.next) {
                 PostToFrame(WM_APP_TASKTARGETSHOWN, 2, 0);
             }
-            g_taskDisplayPoint = next_;
-            g_taskTargetPoint = next_;
+            tasks_.displayPoint = next_;
+            tasks_.targetPoint = next_;
         }
-        if (optimise) OptimiseTaskPath(g_taskStartPoint.load(), 2);
+        if (optimise) OptimiseTaskPath(tasks_.startPoint.load(), 2);
         target_ = next_;
         if (target_ == nullptr) return;
         if (const CTaskPoint* previous = CountedPrevious(target_))
             LegFromPrevious(*target_, *previous);
     }
 
+    TaskState& tasks_;
     CTask& task_;
     const NavigationFix& fix_;
     const NavigationSettings& settings_;
@@ -361,23 +365,24 @@ NavigationSettings MakeNavigationSettings(const TaskSettings& task,
     return settings;
 }
 
-void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,
+void UpdateTaskNavigation(TaskState& tasks, CTask* task, const NavigationFix& fix,
                           const NavigationSettings& settings) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    if (task == nullptr || task != g_currentTask.load() || g_taskNavigationActive.load() == 0)
+    if (task == nullptr || task != tasks.current.load() || tasks.navigationActive.load() == 0)
         return;
-    if (g_taskTargetPoint.load() == nullptr) return;
-    NavigationPass(*task, fix, settings).Run();
+    if (tasks.targetPoint.load() == nullptr) return;
+    NavigationPass(tasks, *task, fix, settings).Run();
 }
 
-void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours,
-                          const gps::NavSnapshot& published, const NavigationSettings& settings) {
+void UpdateTaskNavigation(TaskState& tasks, CTask* task, const core::WaypointRecord* fix,
+                          float timeHours, const gps::NavSnapshot& published,
+                          const NavigationSettings& settings) {
     NavigationFix values;
     values.position = fix != nullptr ? *fix : CopyMapFix();
     values.timeHours = timeHours;
     values.groundSpeedKt = published.speedKt;
     values.altitudeFt = published.pressureKnown ? published.pressureAltitude : published.gpsAltitude;
-    UpdateTaskNavigation(task, values, settings);
+    UpdateTaskNavigation(tasks, task, values, settings);
 }
 
 }  // namespace nav

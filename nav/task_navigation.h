@@ -21,6 +21,8 @@
 
 namespace nav {
 
+struct TaskState;
+
 // Messages to the main frame: platform::WM_APP_STARTLIMITS,
 // WM_APP_TASKPOINTMARKED and WM_APP_TASKTARGETSHOWN.
 using platform::WM_APP_STARTLIMITS;
@@ -65,13 +67,14 @@ struct NavigationFix {
     float altitudeFt = 0.0F;
 };
 
-// The pass for task (which must be g_currentTask; anything else is
-// ignored), while navigation is active and a target is set. Ground speed
+// The pass for task (which must be the flown task of `tasks`; anything else
+// is ignored), while navigation is active and a target is set. Ground speed
 // and altitude come from `published`, the snapshot the caller took, for
 // the overload given a position.
-void UpdateTaskNavigation(CTask* task, const core::WaypointRecord* fix, float timeHours,
-                          const gps::NavSnapshot& published, const NavigationSettings& settings);
-void UpdateTaskNavigation(CTask* task, const NavigationFix& fix,
+void UpdateTaskNavigation(TaskState& tasks, CTask* task, const core::WaypointRecord* fix,
+                          float timeHours, const gps::NavSnapshot& published,
+                          const NavigationSettings& settings);
+void UpdateTaskNavigation(TaskState& tasks, CTask* task, const NavigationFix& fix,
                           const NavigationSettings& settings);
 
 }  // namespace nav

@@ -15,15 +15,13 @@
 #include "glide/speed_to_fly.h"
 #include "gps/nav_fix.h"
 #include "nav/current_position.h"
-#include "nav/olc_worker_group.h"
+#include "nav/task_state.h"
 #include "platform/numbers.h"
 #include "services/shared_locks.h"
 #include "texts/display_texts.h"
 #include "texts/display_units.h"
 
 namespace nav {
-
-TaskStatsHolder g_taskStatsControl;
 
 namespace {
 
@@ -57,9 +55,6 @@ constexpr std::wstring_view kUnknownTime = L"?h??";
 constexpr std::wstring_view kUnknownArrival = L"e??:??";
 constexpr std::wstring_view kNoTime = L"0h00";
 
-WorkerGroup g_statsWorkers;
-std::atomic<TaskStatsLocalClock> g_localClock{nullptr};
-
 // --- Texts (callers hold texts::DisplayTextLock).
 
 void SetText(std::size_t index, std::wstring_view text) {
@@ -75,8 +70,7 @@ std::wstring HoursText(float hours) {
     return platform::FormatC(L"%0.0fh%02.0f", whole, minutes);
 }
 
-std::wstring ArrivalText(float neededHours) {
-    const TaskStatsLocalClock clock = g_localClock.load();
+std::wstring ArrivalText(float neededHours, TaskStatsLocalClock clock) {
     const platform::SystemTime now = clock != nullptr ? clock() : platform::SystemTimeLocal();
     const double rounded = std::max(0.0, static_cast<double>(neededHours + kHalfMinute));
     const double hours = std::floor(rounded);
@@ -176,7 +170,7 @@ LegEstimate WalkLegs(TaskStatsControl& block, const CTaskPoint* timed,
             const auto lock = LockTask(block);
             if (!lock.owns_lock() || block.stop) break;
             const core::WaypointRecord position = CopyMapFix();
-            AddLegEstimate(*point, timed, context, position, useWind, sums);
+            AddLegEstimate(*block.tasks, *point, timed, context, position, useWind, sums);
             if (point == target)
                 mark = {sums.altitude - (safety + KnownAltitude(*point)), sums.time};
             const bool intoTimed = point->next == timed;
@@ -195,8 +189,8 @@ void Publish(const TaskStatsControl& block, const LegEstimate& sums, float baseA
     if (climbTime > 0.0F) needed += climbTime;
 
     const platform::CriticalSectionLock lock(texts::DisplayTextLock);
-    g_taskNeededAltitude = sums.altitude;
-    g_taskNeededTime = needed;
+    block.tasks->neededAltitude = sums.altitude;
+    block.tasks->neededTime = needed;
     if ((fromStart && !block.singlePass) || !sums.flyable) {
         WritePlaceholders();
         return;
@@ -208,7 +202,7 @@ void Publish(const TaskStatsControl& block, const LegEstimate& sums, float baseA
         SetText(kSpeedText, platform::FormatC(L"v%03.1f", static_cast<double>(speed)));
     }
     SetText(kFinishTimeText, HoursText(needed));
-    SetText(kArrivalText, ArrivalText(needed));
+    SetText(kArrivalText, ArrivalText(needed, block.tasks->localClock.load()));
 }
 
 enum class CycleEnd { kGoOn, kStopped, kNoTimedPoint };
@@ -226,7 +220,7 @@ CycleEnd RunCycle(TaskStatsControl& block) {
     {
         const auto lock = LockTask(block);
         if (!lock.owns_lock() || block.stop) return CycleEnd::kStopped;
-        const CTaskPoint* const start = g_taskStartPoint;
+        const CTaskPoint* const start = block.tasks->startPoint;
         fromStart = start != nullptr && timed == start;
         if (fromStart) baseAltitude += KnownAltitude(*start);
     }
@@ -252,30 +246,31 @@ int Finish(const TaskStatsHolder& block) {
 
 class StatisticsLink final : public TaskStatisticsLink {
   public:
-    explicit StatisticsLink(const gps::NavBoard& board) : board_(board) {}
-    void Stop(bool wait) override { StopTaskStatsThread(g_taskStatsControl, wait); }
+    StatisticsLink(TaskState& tasks, const gps::NavBoard& board) : tasks_(tasks), board_(board) {}
+    void Stop(bool wait) override { StopTaskStatsThread(tasks_.statsControl, wait); }
     void Start(CTaskPoint* timedPoint) override {
-        StartTaskStatsThread(g_taskStatsControl, true, false, timedPoint, board_);
+        StartTaskStatsThread(tasks_, tasks_.statsControl, true, false, timedPoint, board_);
     }
     CTaskPoint* TimedPoint() override {
         const platform::CriticalSectionLock lock(texts::DisplayTextLock);
-        return g_taskStatsControl ? g_taskStatsControl->timedPoint : nullptr;
+        return tasks_.statsControl ? tasks_.statsControl->timedPoint : nullptr;
     }
     void SetTimedPoint(CTaskPoint* point) override {
         const platform::CriticalSectionLock lock(texts::DisplayTextLock);
-        if (g_taskStatsControl) g_taskStatsControl->timedPoint = point;
+        if (tasks_.statsControl) tasks_.statsControl->timedPoint = point;
     }
 
   private:
+    TaskState& tasks_;
     const gps::NavBoard& board_;
 };
 
 }  // namespace
 
-void AddLegEstimate(const CTaskPoint& point, const CTaskPoint* timedPoint,
+void AddLegEstimate(const TaskState& tasks, const CTaskPoint& point, const CTaskPoint* timedPoint,
                     const glide::GlideContext& context, const core::WaypointRecord& position,
                     bool useWind, LegEstimate& sums) {
-    if (g_taskTargetPoint.load() == nullptr || point.next == nullptr) return;
+    if (tasks.targetPoint.load() == nullptr || point.next == nullptr) return;
     float km = point.legDistance;
     double courseDeg = point.legCourse;
     if (point.next == timedPoint) {
@@ -307,22 +302,23 @@ int TaskStatsThreadProc(const TaskStatsHolder& block) {
     }
     if (end == CycleEnd::kNoTimedPoint) {
         const platform::CriticalSectionLock lock(texts::DisplayTextLock);
-        g_taskNeededTime = 0.0F;
+        self->tasks->neededTime = 0.0F;
         SetText(kTargetTimeText, kNoTime);
         SetText(kFinishTimeText, kNoTime);
     }
     return Finish(self);
 }
 
-int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
+int StartTaskStatsThread(TaskState& tasks, TaskStatsHolder& holder, bool paced, bool singlePass,
                          CTaskPoint* timedPoint, const gps::NavBoard& board) {
     auto block = std::make_shared<TaskStatsControl>();
+    block->tasks = &tasks;
     block->board = &board;
     block->paced = paced && !singlePass;
     block->singlePass = singlePass;
-    block->timedPoint = timedPoint != nullptr ? timedPoint : g_taskStartPoint.load();
-    block->finishPoint = g_taskFinishPoint;
-    block->task = g_currentTask;
+    block->timedPoint = timedPoint != nullptr ? timedPoint : tasks.startPoint.load();
+    block->finishPoint = tasks.finishPoint;
+    block->task = tasks.current;
     block->holder = &holder;
     StopTaskStatsThread(holder, false);
     {
@@ -331,7 +327,7 @@ int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
     }
     if (singlePass) return TaskStatsThreadProc(block);
 
-    const bool started = g_statsWorkers.Start([block](const std::stop_token& token) {
+    const bool started = tasks.statsWorkers.Start([block](const std::stop_token& token) {
         const std::stop_callback onStop(token, [&block] { RequestStop(*block); });
         LowerThisThreadPriority(kBelowNormalPriority);
         TaskStatsThreadProc(block);
@@ -362,17 +358,13 @@ void StopTaskStatsThread(TaskStatsHolder& holder, bool wait) {
     if (holder == block) holder.reset();
 }
 
-bool StopTaskStatsThreadsAndWait(std::uint32_t limitMs) {
-    StopTaskStatsThread(g_taskStatsControl, false);
-    return g_statsWorkers.StopAll(limitMs);
+bool StopTaskStatsThreadsAndWait(TaskState& tasks, std::uint32_t limitMs) {
+    StopTaskStatsThread(tasks.statsControl, false);
+    return tasks.statsWorkers.StopAll(limitMs);
 }
 
-void InstallTaskStatistics(const gps::NavBoard& board) {
-    SetTaskStatisticsLink(std::make_shared<StatisticsLink>(board));
-}
-
-void SetTaskStatsLocalClock(TaskStatsLocalClock clock) {
-    g_localClock = clock;
+void InstallTaskStatistics(TaskState& tasks, const gps::NavBoard& board) {
+    tasks.SetStatisticsLink(std::make_shared<StatisticsLink>(tasks, board));
 }
 
 }  // namespace nav

@@ -3,13 +3,13 @@
 // target turnpoint and to the finish, the arrival clock time and the speed
 // over the rest of the task, from a final-glide estimate summed over the
 // remaining legs (walking back from the finish). The worker writes the four
-// texts::TaskStatText texts and g_taskNeededAltitude / g_taskNeededTime under
+// texts::TaskStatText texts and the task state's needed altitude and time under
 // texts::DisplayTextLock. It runs on a thread of its own, repeating with a
 // pause, while a task is flown, or once on the caller's thread (a single
 // pass, which never pauses) when a view wants fresh values at once.
 //
 // Each run has its own control block, held by the caller's holder
-// (g_taskStatsControl for the running worker) and by the worker. Every
+// (TaskState::statsControl for the running worker) and by the worker. Every
 // holder and the blocks' timed points are read and written under
 // texts::DisplayTextLock. A stop concerns the block it finds in the holder:
 // the stopped worker never touches the holder again, so a worker that ends
@@ -35,6 +35,7 @@
 
 namespace nav {
 
+struct TaskState;
 struct TaskStatsControl;
 using TaskStatsHolder = std::shared_ptr<TaskStatsControl>;
 
@@ -50,6 +51,8 @@ struct TaskStatsControl {
     CTaskPoint* timedPoint = nullptr;
     CTaskPoint* finishPoint = nullptr;
     CTask* task = nullptr;
+    // The task state the run belongs to, which outlives it.
+    TaskState* tasks = nullptr;
     // Where the air data of each cycle come from (the program's board).
     const gps::NavBoard* board = nullptr;
     // The caller's holder; null once a stop has let go of the block. Under
@@ -63,26 +66,19 @@ struct TaskStatsControl {
     std::condition_variable signal;
 };
 
-// The running repeating worker's block, or null. Under texts::DisplayTextLock.
-extern TaskStatsHolder g_taskStatsControl;
-
-// The altitude (feet) and the time (hours) needed for the rest of the task.
-inline std::atomic<float> g_taskNeededAltitude{0.0F};
-inline std::atomic<float> g_taskNeededTime{0.0F};
-
 // Exit codes of a run: the stopper took the block over; the worker let go
 // of it itself.
 inline constexpr int kTaskStatsStopperFrees = -2;
 inline constexpr int kTaskStatsWorkerFrees = -3;
 
 // Starts a run in `holder` (a run the holder still holds is stopped first,
-// without waiting) from timedPoint (null: g_taskStartPoint) to
-// g_taskFinishPoint of g_currentTask. A single pass runs here and returns
+// without waiting) from timedPoint (null: the start point of `tasks`) to
+// the finish point of its flown task. A single pass runs here and returns
 // its exit code; otherwise the worker starts on its own thread below normal
 // priority and 1 comes back (0 when no thread could be started). Each cycle
 // reads the air data of the snapshot then on `board`, which outlives the
 // run.
-int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
+int StartTaskStatsThread(TaskState& tasks, TaskStatsHolder& holder, bool paced, bool singlePass,
                          CTaskPoint* timedPoint, const gps::NavBoard& board);
 
 // Stops the run in `holder`, if any, and clears the holder. With wait,
@@ -90,18 +86,18 @@ int StartTaskStatsThread(TaskStatsHolder& holder, bool paced, bool singlePass,
 // at once, leaving the worker to end by itself.
 void StopTaskStatsThread(TaskStatsHolder& holder, bool wait);
 
-// Shut-down: stops g_taskStatsControl's worker and waits up to limitMs for
-// every statistics thread started so far. True when all have ended.
-bool StopTaskStatsThreadsAndWait(std::uint32_t limitMs);
+// Shut-down: stops the running worker of `tasks` and waits up to limitMs
+// for every statistics thread it started so far. True when all have ended.
+bool StopTaskStatsThreadsAndWait(TaskState& tasks, std::uint32_t limitMs);
 
 // The run itself: cycles until stopped (or once for a single pass); returns
 // kTaskStatsStopperFrees or kTaskStatsWorkerFrees.
 int TaskStatsThreadProc(const TaskStatsHolder& block);
 
 // Installs the link through which task activation and navigation start,
-// stop and steer the worker in g_taskStatsControl (start-up); its runs read
-// `board` (the program's), which outlives them.
-void InstallTaskStatistics(const gps::NavBoard& board);
+// stop and steer the worker in `tasks` (start-up); its runs read `board`
+// (the program's), which outlives them.
+void InstallTaskStatistics(TaskState& tasks, const gps::NavBoard& board);
 
 // One leg's contribution to the estimate.
 struct LegEstimate {
@@ -116,15 +112,14 @@ struct LegEstimate {
 // Adds the leg from `point` to its next point: its leg distance and course,
 // or, when the next point is the timed point, from `position` (the current
 // position) to the next point's target. Nothing while there is no target
-// point (g_taskTargetPoint null) or no next point. useWind: the speed to fly
+// point (the target point of `tasks` null) or no next point. useWind: the speed to fly
 // allows for the wind ("WindCorrection").
-void AddLegEstimate(const CTaskPoint& point, const CTaskPoint* timedPoint,
+void AddLegEstimate(const TaskState& tasks, const CTaskPoint& point, const CTaskPoint* timedPoint,
                     const glide::GlideContext& context, const core::WaypointRecord& position,
                     bool useWind, LegEstimate& sums);
 
-// The local clock the arrival time is counted from; tests install their own
-// (null: the system's).
+// The local clock the arrival time is counted from (TaskState::localClock;
+// tests set their own, null: the system's).
 using TaskStatsLocalClock = platform::SystemTime (*)();
-void SetTaskStatsLocalClock(TaskStatsLocalClock clock);
 
 }  // namespace nav

@@ -31,8 +31,8 @@ void WriteTaskTextWithRest(const CTask& task) {
                            ShownValue(rest, distance.factor), unit.c_str());
 }
 
-void WriteTaskText(const CTask& task) {
-    if (g_taskTextShowsRest.load() != 0) {
+void WriteTaskText(const CTask& task, bool showsRest) {
+    if (showsRest) {
         WriteTaskTextWithRest(task);
         return;
     }

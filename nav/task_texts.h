@@ -11,12 +11,9 @@
 
 namespace nav {
 
-// The second form of the task line shows the distance still to fly instead
-// of the task speed (the position page switches it).
-inline std::atomic<int> g_taskTextShowsRest{0};
-
-// TaskText in the form in force.
-void WriteTaskText(const CTask& task);
+// TaskText in the form in force: showsRest is TaskState::textShowsRest, set
+// for the second form.
+void WriteTaskText(const CTask& task, bool showsRest);
 // TaskText in the second form, whatever the form in force.
 void WriteTaskTextWithRest(const CTask& task);
 // LegText for the leg into target; the label alone without a target.

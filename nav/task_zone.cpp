@@ -148,14 +148,14 @@ void AddSector(const CTaskPoint& p, std::vector<ZoneShape>& shapes) {
 }  // namespace
 
 int IsFixInTaskPointZone(CTaskPoint* p, float* outDistance, int slot,
-                         const core::WaypointRecord* fix) {
+                         const core::WaypointRecord* fix, const CTaskPoint* finish) {
     const core::WaypointRecord position = fix != nullptr ? *fix : CopyMapFix();
     if (outDistance != nullptr) *outDistance = core::CourseAndDistance(position, p->target);
     int& stored = p->zoneState.at(static_cast<std::size_t>(slot));
     const int oldState = stored;
     int flags = 0;
     if (p->faiArea != nullptr && p->faiArea->ClassifyTriangleWith(position) != 0) {
-        if (p != g_taskFinishPoint.load()) {
+        if (p != finish) {
             stored = kZoneInside + (Had(oldState, kZoneOutside) ? kZoneChanged : 0);
             return stored;
         }
@@ -208,7 +208,7 @@ int CTaskPoint::BuildZoneElements(TaskMapElements& elements, float zoneMargin) {
             if (auto element = hook->MakeZoneElement(shape)) elements.push_back(std::move(element));
         }
     }
-    insideCount = -2 * g_insideCountLimit.load() - 1;
+    insideCount = -2 * kInsideCountLimit - 1;
     box = InsideCountBox(drawing.bounds, zoneMargin);
     return 1;
 }

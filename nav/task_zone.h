@@ -19,9 +19,11 @@ namespace nav {
 // services::MapLock) for point p, also stored in p's state slot. Callers hold
 // services::TaskLock (points are relinked and freed under it); each caller
 // writes only its own slot. *outDistance,
-// when given, gets the distance from the fix to p's target (km).
+// when given, gets the distance from the fix to p's target (km). `finish` is
+// the flown task's finish (TaskState::finishPoint): inside the FAI area, any
+// other point counts as reached.
 int IsFixInTaskPointZone(CTaskPoint* p, float* outDistance, int slot,
-                         const core::WaypointRecord* fix);
+                         const core::WaypointRecord* fix, const CTaskPoint* finish);
 
 // The shapes that draw p's zone and their common bounds; empty when the zone
 // cannot be drawn (an extra point, a negative sector mode, a zone without a

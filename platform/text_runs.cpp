@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/large_pages.h"
+
 namespace platform {
 
 std::size_t ShapedLine::Bytes() const {
@@ -136,6 +138,7 @@ std::shared_ptr<const ShapedLine> TextRunCache::Find(const Font& font, std::stri
         LinkFront(at);
     }
     entries_[at].frame = frame_;
+    PrefetchNext(entries_[at]);
     return entries_[at].line;
 }
 
@@ -179,10 +182,37 @@ void TextRunCache::Unindex(std::size_t slot) {
     --used_;
 }
 
+std::array<const void*, 3> TextRunCache::LineData(const Entry& entry) {
+    const ShapedLine* line = entry.line.get();
+    if (line == nullptr) return {};
+    return {line, line->runs.data(),
+            line->runs.empty() ? nullptr : line->runs.front().glyphs.data()};
+}
+
+void TextRunCache::PrefetchNext(const Entry& entry) const {
+    if (entry.next == kNone) return;
+    const auto* next = reinterpret_cast<const char*>(&entries_[entry.next]);
+    __builtin_prefetch(next);
+    __builtin_prefetch(next + sizeof(Entry) - 1);
+    const auto& [line, runs, glyphs] = entry.nextData;
+    if (line == nullptr) return;
+    // A line made with its count of owners (std::make_shared, as the
+    // canvas makes them) has the count in the 16 bytes before it, written
+    // when the line is handed out.
+    constexpr std::size_t kCountBytes = 16;
+    __builtin_prefetch(static_cast<const char*>(line) - kCountBytes, 1);
+    __builtin_prefetch(line);
+    __builtin_prefetch(runs);
+    if (glyphs == nullptr) return;
+    __builtin_prefetch(glyphs);
+    __builtin_prefetch(static_cast<const char*>(glyphs) + 64);
+}
+
 void TextRunCache::Follow(std::uint32_t entry) {
-    if (lastFound_ != kNone)
+    if (lastFound_ != kNone) {
         entries_[lastFound_].next = entry;
-    else if (frame_ != 0)
+        entries_[lastFound_].nextData = LineData(entries_[entry]);
+    } else if (frame_ != 0)
         frameFirst_ = entry;
     lastFound_ = entry;
 }
@@ -252,12 +282,13 @@ void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<
         at = static_cast<std::uint32_t>(entries_.size());
         entries_.emplace_back();
     }
-    entries_[at] = {std::move(key), hash, std::move(line), bytes, frame_, kNone, kNone, kNone};
+    entries_[at] = {std::move(key), hash, std::move(line), bytes, frame_, kNone, kNone, kNone, {}};
     Follow(at);
     LinkFront(at);
     Index(at);
     bytes_ += bytes;
     ++count_;
+    ++addedSinceBacked_;
     while (bytes_ > limit_ && count_ > 1) {
         const Entry& last = entries_[oldest_];
         Drop(oldest_, Probe(last.key, last.hash));
@@ -268,6 +299,25 @@ void TextRunCache::BeginFrame() {
     const std::lock_guard lock(mutex_);
     ++frame_;
     lastFound_ = kNone;
+    if (addedSinceBacked_ >= kLargePageLines) {
+        BackWithLargePages();
+        addedSinceBacked_ = 0;
+    }
+}
+
+void TextRunCache::BackWithLargePages() const {
+    LargePageBlocks blocks;
+    blocks.Add(slots_.data(), slots_.size() * sizeof(Slot));
+    blocks.Add(entries_.data(), entries_.size() * sizeof(Entry));
+    for (const Entry& entry : entries_) {
+        if (!entry.line) continue;
+        blocks.Add(entry.key.data(), entry.key.size());
+        blocks.Add(entry.line.get(), sizeof(ShapedLine));
+        blocks.Add(entry.line->runs.data(), entry.line->runs.size() * sizeof(ShapedLine::Run));
+        for (const ShapedLine::Run& run : entry.line->runs)
+            blocks.Add(run.glyphs.data(), run.glyphs.size() * sizeof(ShapedLine::Glyph));
+    }
+    blocks.Collapse();
 }
 
 void TextRunCache::Clear() {
@@ -283,6 +333,7 @@ void TextRunCache::Clear() {
     masks_.Clear();
     bytes_ = 0;
     limit_ = initialLimit_;
+    addedSinceBacked_ = 0;
 }
 
 std::size_t TextRunCache::Count() const {

@@ -24,7 +24,9 @@
 // drawn but not kept, so a frame with more labels than the ceiling allows
 // still finds the same part of them every time, instead of evicting each
 // line just before the next frame would have found it. Clear() brings the
-// size back to where it started.
+// size back to where it started. Once thousands of lines were added, the
+// next BeginFrame() has the memory they lie in backed by large pages, as
+// the cull index has the elements' (platform/large_pages.h).
 //
 // Threads: a ShapedLine is immutable once made and may be drawn by any
 // number of threads at once (cairo locks its scaled fonts itself). The
@@ -35,6 +37,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -129,12 +132,28 @@ class TextRunCache {
         // The entry found or added right after this one, the last time:
         // where the next lookup of a frame like the last looks first.
         std::uint32_t next = kNone;
+        // Where that entry's line lies (LineData): asked for from memory
+        // when this one is found, so that the next label's line arrives
+        // while this one is drawn, without first waiting for its entry.
+        std::array<const void*, 3> nextData{};
     };
+    // The memory a drawn line reads first: the line with its count, its
+    // runs and its first run's glyphs; none for an entry without a line.
+    static std::array<const void*, 3> LineData(const Entry& entry);
+    // Hints that the entry after `entry` will be looked up next.
+    void PrefetchNext(const Entry& entry) const;
     // Notes entry as found or added now: it follows the one before.
     void Follow(std::uint32_t entry);
     // Takes entry out of the chain of recency, or puts it at its front.
     void Unlink(std::uint32_t entry);
     void LinkFront(std::uint32_t entry);
+    // Once this many lines were added since, the next BeginFrame() asks for
+    // the memory of the lines and of the table to be backed by large pages
+    // (platform/large_pages.h): a frame of tens of thousands of labels
+    // reads each line's runs and glyphs scattered over the heap, and would
+    // otherwise wait on the page tables before each of them.
+    static constexpr std::size_t kLargePageLines = 4096;
+    void BackWithLargePages() const;
     // Drops an entry from the chain, the table and the pool.
     void Drop(std::uint32_t entry, std::size_t slot);
 
@@ -177,6 +196,7 @@ class TextRunCache {
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
     std::size_t bytes_ = 0;
+    std::size_t addedSinceBacked_ = 0;
     std::uint64_t frame_ = 0;  // 0: no frame begun, plain least-recent eviction
     std::string probe_;        // the key looked up, kept so a lookup allocates nothing
     std::vector<Font> fonts_;  // the fonts of the keys, by number

@@ -142,10 +142,12 @@ void DeclareTask(services::FlightLog& flightLog, const DeclarationSteps& steps) 
     const DeclarationLog log = OpenDeclarationLog(flightLog, steps, saved);
     if (log == DeclarationLog::kAbandoned) return;
     if (log == DeclarationLog::kOpen) WriteDeclarationHeader(flightLog, *lines);
-    if (const nav::CTask* task = steps.currentTask()) WriteTaskDeclaration(flightLog, *task, 0);
+    if (const nav::CTask* task = steps.currentTask())
+        WriteTaskDeclaration(flightLog, *task, steps.taskNavigated(), 0);
     while (!steps.confirm()) {
         if (steps.selectTask(0) != 1) continue;
-        if (const nav::CTask* task = steps.currentTask()) WriteTaskDeclaration(flightLog, *task, 0);
+        if (const nav::CTask* task = steps.currentTask())
+            WriteTaskDeclaration(flightLog, *task, steps.taskNavigated(), 0);
     }
     WritePreferredName(flightLog);
     const int interval = saved.before.interval != 0 ? saved.before.interval : 1;
@@ -189,8 +191,9 @@ void SetLoggerDeclaration(LoggerDeclaration declaration) {
     g_loggerDeclaration = std::move(declaration);
 }
 
-int WriteTaskDeclaration(services::FlightLog& flightLog, const nav::CTask& task, int force) {
-    if (nav::g_taskNavigationActive.load() == 0 && force == 0) return 0;
+int WriteTaskDeclaration(services::FlightLog& flightLog, const nav::CTask& task, bool taskNavigated,
+                         int force) {
+    if (!taskNavigated && force == 0) return 0;
     {
         const platform::CriticalSectionLock lock(flightLog.FileLock());
         if (flightLog.IgcOpen()) {

@@ -36,8 +36,10 @@ int LoggerPortNumber(std::wstring_view deviceName);
 // Writes the task's C block into flightLog when an IGC log is open there
 // (nothing with fewer than 4 points), then declares it to the external
 // logger with its E record. Does nothing, returning 0, while no task is
-// navigated unless force is set; 1 otherwise.
-int WriteTaskDeclaration(services::FlightLog& flightLog, const nav::CTask& task, int force);
+// navigated (taskNavigated: the task state's navigationActive) unless force
+// is set; 1 otherwise.
+int WriteTaskDeclaration(services::FlightLog& flightLog, const nav::CTask& task, bool taskNavigated,
+                         int force);
 
 // What the declaration command asks of the windows around it.
 struct DeclarationSteps {
@@ -46,6 +48,8 @@ struct DeclarationSteps {
     std::function<int(int mode)> selectTask;
     // The current task; null when there is none.
     std::function<const nav::CTask*()> currentTask;
+    // Whether a task is navigated.
+    std::function<bool()> taskNavigated;
     // The IGC header dialog: its header lines in the order GPS, PRS, CID,
     // CCL, SIT, SEC; nothing when it was not left with OK.
     std::function<std::optional<std::vector<std::wstring>>()> headerDialog;

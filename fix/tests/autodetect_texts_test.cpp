@@ -37,7 +37,7 @@ class AutodetectTextsTest : public ::testing::Test {
     AutodetectTextsTest() {
         UseStandardClassPolar();
         core::g_units.Set({.dist = 2, .alt = 2, .alt2 = 2});
-        nav::SetTaskStatisticsLink(stats_);
+        tasks_.SetStatisticsLink(stats_);
         nav::SetTaskMapHook(hook_);
         const core::WaypointRecord start = nav::testing::At(47.0, 8.0, L"Start");
         one_ = nav::testing::Offset(start, 0.0, 20.0);
@@ -53,10 +53,10 @@ class AutodetectTextsTest : public ::testing::Test {
         nav::testing::MakeCylinder(*task_->points[1], nav::kRoleOrdinary, 1.0F);
         nav::testing::MakeCylinder(*task_->points[2], nav::kRoleOrdinary, 1.0F);
         nav::testing::MakeCylinder(*task_->points[3], nav::kRoleFinish, 1.0F);
-        EXPECT_EQ(nav::ActivateTask(task_.get(), true, nav::TaskSettings{}).active, 1);
+        EXPECT_EQ(nav::ActivateTask(tasks_, task_.get(), true, nav::TaskSettings{}).active, 1);
         const platform::CriticalSectionLock lock(services::TaskLock);
         Point(0)->timeReached = 12.0F;
-        nav::g_taskTargetPoint = Point(1);
+        tasks_.targetPoint = Point(1);
         gps::g_bInTurnpointZone = false;
     }
     ~AutodetectTextsTest() override {
@@ -64,13 +64,13 @@ class AutodetectTextsTest : public ::testing::Test {
         core::g_units.Set(units_);
     }
 
-    static nav::CTaskPoint* Point(int i) {
-        return nav::g_currentTask.load()->points[static_cast<std::size_t>(i)].get();
+    nav::CTaskPoint* Point(int i) const {
+        return tasks_.current.load()->points[static_cast<std::size_t>(i)].get();
     }
-    static void PromptForThePreviousTurnpoint() {
+    void PromptForThePreviousTurnpoint() {
         const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_bAutodetectPrevPrompt = 1;
-        nav::DetectPointsForPrompt();
+        nav::DetectPointsForPrompt(tasks_);
     }
     static PublishedFix FixAt(const core::WaypointRecord& at, float altitude = 8000.0F) {
         PublishedFix fix;
@@ -100,9 +100,10 @@ class AutodetectTextsTest : public ::testing::Test {
 
     const core::UnitSettings units_ = core::g_units.Get();
     NavTextsScope scope_;
-    nav::testing::TaskStateScope taskState_;
+    nav::testing::TaskStateScope taskState_{Tasks()};
+    nav::TaskState& tasks_ = taskState_.tasks;
     std::shared_ptr<nav::testing::RecordingStatisticsLink> stats_ =
-        std::make_shared<nav::testing::RecordingStatisticsLink>();
+        std::make_shared<nav::testing::RecordingStatisticsLink>(tasks_);
     std::shared_ptr<nav::testing::RecordingTaskMapHook> hook_ =
         std::make_shared<nav::testing::RecordingTaskMapHook>();
     std::unique_ptr<nav::CTask> task_;
@@ -154,7 +155,7 @@ TEST_F(AutodetectTextsTest, InTheZoneOfTheLastTurnpointTheRouteGoesOnHomeAndEver
     EXPECT_TRUE(gps::g_bInTurnpointZone.load()) << "inside Two's 1 km cylinder";
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        EXPECT_FALSE(nav::CurrentDetectedRoute().TwoLegs());
+        EXPECT_FALSE(nav::CurrentDetectedRoute(tasks_).TwoLegs());
     }
     Fly(FixAt(nav::testing::Offset(two_, 180.0, 0.5)));
     EXPECT_TRUE(gps::g_bInTurnpointZone.load()) << "still inside after the step";
@@ -168,7 +169,7 @@ TEST_F(AutodetectTextsTest, ArrivingHomeIsToldOnceWithThePointAndLeavingMovesNot
     PromptForThePreviousTurnpoint();
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        nav::StepDetectedPast(*Point(2));
+        nav::StepDetectedPast(tasks_, *Point(2));
     }
     Fly(FixAt(nav::testing::Offset(home_, 0.0, 5.0), 3000.0F), 3);
     EXPECT_EQ(ArrivalsTold(Point(3)->ordinal), 0);
@@ -194,14 +195,14 @@ TEST_F(AutodetectTextsTest, AStartNotYetGivenIsNotPassedByTheRoute) {
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
         Point(0)->timeReached = nav::kNotReached;
-        nav::g_taskTargetPoint = Point(0);
+        tasks_.targetPoint = Point(0);
         nav::g_bAutodetectNextPrompt = 1;
-        nav::DetectPointsForPrompt();
+        nav::DetectPointsForPrompt(tasks_);
     }
     const core::WaypointRecord inStart = nav::testing::Offset(home_, 0.0, 1.0);
     Fly(FixAt(inStart), 3);
     const platform::CriticalSectionLock lock(services::TaskLock);
-    EXPECT_TRUE(nav::CurrentDetectedRoute().TwoLegs());
+    EXPECT_TRUE(nav::CurrentDetectedRoute(tasks_).TwoLegs());
     EXPECT_EQ(ArrivalsTold(Point(1)->ordinal), 0);
 }
 

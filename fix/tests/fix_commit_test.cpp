@@ -12,6 +12,7 @@
 
 #include "fix/fix_processing_thread.h"
 #include "fix/tests/fix_test_support.h"
+#include "glide/thermal_drift.h"
 #include "nav/current_position.h"
 #include "platform/ui_post.h"
 #include "testing/units.h"
@@ -65,7 +66,7 @@ class FixCommitTest : public ::testing::Test {
 
     platform::ScopedRecordingUiPost posts;
     core::SettingsValues coreSettings;
-    FixProcessor processor{Mailbox(), Board(), fixSettings_.Thread(coreSettings)};
+    FixProcessor processor{Mailbox(), Board(), Tasks(), fixSettings_.Thread(coreSettings)};
     std::string logPath_;
 };
 
@@ -207,6 +208,27 @@ TEST_F(FixCommitTest, CirclingNeedsMoreThan10Knots) {
     }
 }
 
+// Below 10 knots the glider does not count as circling, so its circles
+// feed the drift estimate only while the map shows its thermal view.
+TEST_F(FixCommitTest, TheThermalViewRunsTheDriftUpdateWithoutCircling) {
+    for (const bool thermalView : {false, true}) {
+        SCOPED_TRACE(thermalView);
+        StartFromLoad();
+        glide::ResetDriftEstimate(0.0, 1);
+        glide::RestartDriftReference(47.5 * kRadiansPerDegree, -8.25 * kRadiansPerDegree);
+        gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(gps::FixSettings{});
+        settings.driftEveryFix = thermalView;
+        FlightScript script(12 * 3600, 47.5, 8.25);
+        script.Circle(120, 10.0, 9.0);
+        for (const ScriptedFix& fix : script.Fixes()) {
+            ASSERT_TRUE(Receive(fix.rmc, settings));
+            processor.Pass();
+        }
+        EXPECT_FALSE(Board().Current()->circling);
+        EXPECT_EQ(glide::DriftReference().has_value(), thermalView);
+    }
+}
+
 // The thermal climb is known only while its circling lasts, even when the
 // fix that ends the circling is published together with the ones after it.
 TEST_F(FixCommitTest, TheThermalClimbIsForgottenWhenCirclingEnds) {
@@ -324,7 +346,7 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.settings.timeOffset);
         // Its timer starts anew.
-        FixProcessor fresh{Mailbox(), Board(), fixSettings_.Thread(coreSettings)};
+        FixProcessor fresh{Mailbox(), Board(), Tasks(), fixSettings_.Thread(coreSettings)};
         fixSettings_.gps.fix.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();
@@ -355,6 +377,30 @@ TEST_F(FixCommitTest, AutomaticQnhCalibratesAtRestAgainstTheReceiverAltitude) {
     EXPECT_FLOAT_EQ(Board().Current()->autoQnhCorrection, gps::kNoValue);
     EXPECT_FLOAT_EQ(Board().Current()->qnhAltitude, 1100.0F);
     EXPECT_FLOAT_EQ(Board().Current()->gpsAltitude, 1100.0F);  // stood in for the GPS altitude
+}
+
+// A QNH the pilot typed reaches the fix thread through its mailbox: its
+// correction is published with the next fix and the automatic estimate
+// (which would give +100 ft here) stops for the rest of the run.
+TEST_F(FixCommitTest, ATypedQnhReplacesTheAutomaticEstimate) {
+    FixMailbox mailbox;
+    services::FlightLog log(PipelineCoreSettings().log);
+    FixPipeline pipeline(PipelineCoreSettings(), mailbox, Board(), log);
+    FixProcessor own{mailbox, Board(), Tasks(), fixSettings_.Thread(coreSettings)};
+    const gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(gps::FixSettings{});
+    auto feed = [&](std::string_view body) {
+        std::string line = Sentence(body);
+        ASSERT_TRUE(gps::HandleNmeaLine(pipeline.Input(), line, settings).accepted) << body;
+        pipeline.LogAndCommit(settings);
+        own.Pass();
+    };
+    mailbox.Qnh().Type(30.10F, -170.0F);
+    for (int i = 0; i < 15; ++i) {
+        feed("GPGGA,120000,4730.000,N,00815.000,E,1,08,0.9,304.8,M,0.0,M,,");
+        feed("PGRMZ,1100,F");
+        EXPECT_FLOAT_EQ(Board().Current()->autoQnhCorrection, -170.0F) << i;
+    }
+    EXPECT_NEAR(Board().Current()->qnhAltitude, 1270.0, 0.5);
 }
 
 TEST_F(FixCommitTest, ShownAltitudeChangesSidesOfTheTransitionOnlyWhenBothAgree) {

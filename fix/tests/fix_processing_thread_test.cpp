@@ -19,16 +19,17 @@ using Record = platform::RecordingUiPostBackend::Record;
 class FixProcessingThreadTest : public ::testing::Test {
   protected:
     fix::testing::FixTestSettings fixSettings_;  // what the fix thread is handed
+    FixThread thread_;
     void SetUp() override { StartFromLoad(); }
-    void TearDown() override { StopFixProcessing(2000); }
+    void TearDown() override { thread_.Stop(2000); }
 
     core::SettingsValues coreSettings;
     platform::ScopedRecordingUiPost posts;
 };
 
 TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsksForRedraws) {
-    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
-    EXPECT_FALSE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
+    ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Tasks(), fixSettings_.Thread(coreSettings)));
+    EXPECT_FALSE(thread_.Start(Mailbox(), Board(), Tasks(), fixSettings_.Thread(coreSettings)));
 
     const FlightScript script = MidnightFlight();
     std::atomic<bool> readerDone{false};
@@ -60,8 +61,8 @@ TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsk
     EXPECT_NEAR(Board().Current()->latRad, last.latitudeDeg * std::numbers::pi / 180.0, 5e-9);
     EXPECT_NEAR(Board().Current()->trackDeg, last.courseDeg, 0.05);
 
-    EXPECT_TRUE(StopFixProcessing(2000));
-    EXPECT_FALSE(FixProcessingRunning());
+    EXPECT_TRUE(thread_.Stop(2000));
+    EXPECT_FALSE(thread_.Running());
 
     int circlingPosts = 0;
     int firstFixSends = 0;
@@ -75,14 +76,14 @@ TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsk
 }
 
 TEST_F(FixProcessingThreadTest, AnIdleThreadStopsAtOnce) {
-    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
+    ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Tasks(), fixSettings_.Thread(coreSettings)));
     std::this_thread::sleep_for(10ms);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(StopFixProcessing(2000));
+    EXPECT_TRUE(thread_.Stop(2000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
-    EXPECT_FALSE(FixProcessingRunning());
+    EXPECT_FALSE(thread_.Running());
     // It can be started again (a port reopened after a replay, say).
-    EXPECT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
+    EXPECT_TRUE(thread_.Start(Mailbox(), Board(), Tasks(), fixSettings_.Thread(coreSettings)));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "gps/settings_values.h"
 #include "nav/destination_queue.h"
 #include "nav/settings_values.h"
+#include "nav/task_state.h"
 #include "platform/numbers.h"
 #include "services/flight_log.h"
 
@@ -142,6 +143,12 @@ inline gps::NavBoard& Board() {
     static gps::NavBoard board;
     return board;
 }
+// The task state the fix thread's pass follows, as the program owns it;
+// tests that fly a task reset it with a nav::testing::TaskStateScope.
+inline nav::TaskState& Tasks() {
+    static nav::TaskState tasks;
+    return tasks;
+}
 // The core settings the pipeline reads: the built-in ones.
 inline core::SettingsValues& PipelineCoreSettings() {
     static core::SettingsValues settings;
@@ -171,7 +178,6 @@ inline void StartFromLoad() {
     gps::g_serialPortSettings.Set({});
     gps::g_compassSettings.Set({});
     gps::g_windSettings.Set({.computeOn = -1});
-    gps::g_mapDriftUpdate = false;
     gps::g_bReplayRunning = false;
     core::g_navigationSettings.Set({});
     core::g_variationSettings.Set({});
@@ -199,8 +205,8 @@ inline void SetWindMethod(gps::WindMethod method) {
 }
 
 // The reader's step for one received line, with the settings in force.
-inline bool Receive(std::string line) {
-    const gps::GpsInputSettings settings = gps::CurrentGpsInputSettings(gps::FixSettings{});
+inline bool Receive(std::string line, gps::GpsInputSettings settings =
+                                          gps::CurrentGpsInputSettings(gps::FixSettings{})) {
     if (!gps::HandleNmeaLine(Pipeline().Input(), line, settings).accepted) return false;
     Pipeline().LogAndCommit(settings);
     return true;

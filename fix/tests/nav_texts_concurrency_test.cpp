@@ -14,7 +14,7 @@ namespace {
 
 TEST(NavTextsConcurrencyTest, ThePassRunsWhileTheUiReadsAndChangesWhatItUses) {
     NavTextsScope scope;
-    nav::testing::TaskStateScope taskState;
+    nav::testing::TaskStateScope taskState{Tasks()};
     UseStandardClassPolar();
     const core::WaypointRecord a = nav::testing::At(47.05, 8.0, L"A");
     const core::WaypointRecord b = nav::testing::At(47.2, 8.1, L"B");

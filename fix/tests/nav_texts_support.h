@@ -157,7 +157,7 @@ inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false
         {gps::value_bit::kPosition | gps::value_bit::kGpsAltitude | gps::value_bit::kCourseAndSpeed,
          gps::source_bit::kRmcCourse | gps::source_bit::kGgaPosition |
              gps::source_bit::kGpsAltitude},
-        Board().Current(), replaying, settings, PassRouteMemory());
+        Board().Current(), replaying, settings, Tasks(), PassRouteMemory());
 }
 
 }  // namespace fix::testing

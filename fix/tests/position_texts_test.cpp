@@ -70,7 +70,7 @@ TEST_F(PositionTextsTest, SourceBitsAreMovedIntoTheResult) {
         PublishAndRun({});
     const std::uint32_t result =
         UpdatePositionTexts({gps::value_bit::kCourseAndSpeed, 0x800 | 0x100 | 0x8000 | 0x10000},
-                            Board().Current(), false, {}, PassRouteMemory());
+                            Board().Current(), false, {}, Tasks(), PassRouteMemory());
     EXPECT_EQ(result, 0x2U | 0x40U | 0x100U | 0x8000U);
     EXPECT_EQ(g_positionTextsMask.load() & 0x8142U, 0x8142U);
 }

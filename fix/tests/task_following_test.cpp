@@ -18,12 +18,14 @@ using namespace std::chrono_literals;
 class TaskProgressTest : public ::testing::Test {
   protected:
     fix::testing::FixTestSettings fixSettings_;  // what the fix thread is handed
+    FixThread thread_;
     void SetUp() override { StartFromLoad(); }
-    void TearDown() override { StopFixProcessing(2000); }
+    void TearDown() override { thread_.Stop(2000); }
 
     core::SettingsValues coreSettings_;
     platform::ScopedRecordingUiPost posts_;
-    nav::testing::TaskStateScope taskState_;
+    nav::testing::TaskStateScope taskState_{Tasks()};
+    nav::TaskState& tasks_ = taskState_.tasks;
 };
 
 TEST_F(TaskProgressTest, FlyingAcrossTheStartLineStartsTheTask) {
@@ -33,23 +35,23 @@ TEST_F(TaskProgressTest, FlyingAcrossTheStartLineStartsTheTask) {
     auto task = nav::testing::MakeTask({start, nav::testing::Offset(start, 0.0, 20.0)});
     nav::testing::MakeStartLine(*task->points[0], 2.0F, 0.0F);
     nav::testing::MakeCylinder(*task->points[1], nav::kRoleFinish, 1.0F);
-    ASSERT_EQ(nav::ActivateTask(task.get(), false, nav::TaskSettings{}).active, 1);
-    nav::CTaskPoint* const startPoint = nav::g_taskTargetPoint.load();
+    ASSERT_EQ(nav::ActivateTask(tasks_, task.get(), false, nav::TaskSettings{}).active, 1);
+    nav::CTaskPoint* const startPoint = tasks_.targetPoint.load();
     ASSERT_NE(startPoint, nullptr);
 
     FlightScript script(12 * 3600, 47.5 - 1.0 / 111.2, 8.25);
     script.Straight(120, 0.0, 50.0);  // 3 km north
-    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings_)));
+    ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Tasks(), fixSettings_.Thread(coreSettings_)));
     for (const ScriptedFix& fix : script.Fixes()) {
         ASSERT_TRUE(Receive(fix.rmc));
         ASSERT_TRUE(Receive(fix.gga));
         std::this_thread::sleep_for(1ms);  // let each fix be published
     }
     const auto end = std::chrono::steady_clock::now() + 5s;
-    while (nav::g_taskTargetPoint.load() == startPoint && std::chrono::steady_clock::now() < end)
+    while (tasks_.targetPoint.load() == startPoint && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(5ms);
 
-    EXPECT_NE(nav::g_taskTargetPoint.load(), startPoint);
+    EXPECT_NE(tasks_.targetPoint.load(), startPoint);
     EXPECT_GT(startPoint->timeReached, 12.0F);
     EXPECT_LT(startPoint->timeReached, 12.0F + 120.0F / 3600.0F);
 }

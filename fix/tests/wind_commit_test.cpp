@@ -118,6 +118,7 @@ double DirectionDegrees(const glide::Wind& wind) {
 class WindCommitTest : public ::testing::Test {
   protected:
     fix::testing::FixTestSettings fixSettings_;  // what the fix thread is handed
+    FixThread thread_;
     void SetUp() override {
         StartFromLoad();
         glide::ResetHeadingWind();
@@ -125,10 +126,10 @@ class WindCommitTest : public ::testing::Test {
         glide::g_windEstimator.Reset();
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         gps::g_windSettings.Update([](gps::WindSettings& s) { s.computeOn = 0; });  // each position
-        ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings_)));
+        ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Tasks(), fixSettings_.Thread(coreSettings_)));
     }
     void TearDown() override {
-        StopFixProcessing(2000);
+        thread_.Stop(2000);
         glide::g_windEstimator.StopFits();
         glide::g_windEstimator.SetNotifyWindow(0);
         glide::g_windEstimator.Reset();
@@ -285,7 +286,7 @@ TEST_F(WindCommitTest, ACaptureWithoutAirspeedOrHeadingGivesNoWind) {
             Receive(line + "\r\n");
         }
     }
-    StopFixProcessing(2000);
+    thread_.Stop(2000);
     glide::g_windEstimator.StopFits();
     EXPECT_TRUE(glide::g_windEstimator.KeptSamples().empty());
     for (const auto& record : posts->Records())

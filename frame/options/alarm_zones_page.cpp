@@ -29,11 +29,13 @@ using xrc::options_general::alarm_zones_page::kTransitionUnit;
 }  // namespace
 
 COptionsAlarmZones::COptionsAlarmZones(core::SharedValue<map::AlarmZoneSettings>& settings,
-                                       core::SharedValue<core::AltitudeWarningSettings>& altitudes)
+                                       core::SharedValue<core::AltitudeWarningSettings>& altitudes,
+                                       gps::QnhHandOver& qnh)
     : CScrolledPropertyPage(kAlarmZonesPage, "Airspace"),
       settings_(settings),
       altitudes_(altitudes),
-      shown_(map::AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get())),
+      qnh_(qnh),
+      shown_(map::AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get(), qnh)),
       values_(shown_) {}
 
 void COptionsAlarmZones::OnInitDialog() {
@@ -50,7 +52,7 @@ void COptionsAlarmZones::OnInitDialog() {
 
 // A QNH the pilot types must not be overwritten by the automatic estimate.
 void COptionsAlarmZones::OnQnhFocus(wxFocusEvent& event) {
-    gps::g_stopAutoQnh = 1;
+    qnh_.StopAutomatic();
     event.Skip();
 }
 
@@ -79,7 +81,7 @@ void COptionsAlarmZones::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsAlarmZones::OnApply() {
-    values_.Apply(platform::AppSettings(), shown_, settings_, altitudes_);
+    values_.Apply(platform::AppSettings(), shown_, settings_, altitudes_, qnh_);
 }
 
 }  // namespace frame

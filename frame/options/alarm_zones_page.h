@@ -12,8 +12,11 @@ namespace frame {
 
 class COptionsAlarmZones final : public CScrolledPropertyPage {
   public:
+    // `qnh`: the fix thread's hand-over of the pilot's QNH (it outlives the
+    // page).
     COptionsAlarmZones(core::SharedValue<map::AlarmZoneSettings>& settings,
-                       core::SharedValue<core::AltitudeWarningSettings>& altitudes);
+                       core::SharedValue<core::AltitudeWarningSettings>& altitudes,
+                       gps::QnhHandOver& qnh);
     void OnApply() override;
 
   private:
@@ -23,6 +26,7 @@ class COptionsAlarmZones final : public CScrolledPropertyPage {
 
     core::SharedValue<map::AlarmZoneSettings>& settings_;
     core::SharedValue<core::AltitudeWarningSettings>& altitudes_;
+    gps::QnhHandOver& qnh_;
     map::AlarmZoneOptions shown_;
     map::AlarmZoneOptions values_;
     int alarmDisplayed_ = 1;  // the box shows the inverse of "off, no display"

@@ -33,7 +33,7 @@ constexpr int kLeastPageHeight = 160;
 }  // namespace
 
 CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
-                                 const FrameSettings& settings)
+                                 const FrameSettings& settings, gps::QnhHandOver& qnh)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxSize(kSheetWidth, kSheetHeight),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       pageToRemember_(static_cast<int>(startPage)) {
@@ -50,7 +50,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<COptionsCompass>());
     AddPage(std::make_unique<COptionsWinds>());
     AddPage(std::make_unique<COptionsAlarmZones>(settings.map.alarmZones,
-                                                 settings.core.altitudeWarnings));
+                                                 settings.core.altitudeWarnings, qnh));
     AddPage(std::make_unique<COptionsShowQueue>());
     AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc));
     AddPage(std::make_unique<COptionsTeam>(settings));
@@ -136,8 +136,10 @@ void CKOR_VANoptions::OnOK(wxCommandEvent&) {
     if (ApplyAll()) EndModal(wxID_OK);
 }
 
-int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings) {
-    CKOR_VANoptions sheet("KOR_VAN options", parent, static_cast<unsigned>(lastPage), settings);
+int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings,
+                    gps::QnhHandOver& qnh) {
+    CKOR_VANoptions sheet("KOR_VAN options", parent, static_cast<unsigned>(lastPage), settings,
+                          qnh);
     const int result = platform::gui::ShowModalOnScreen(sheet);
     lastPage = sheet.PageToRemember();
     return result;

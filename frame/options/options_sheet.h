@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/frame_settings.h"
+#include "gps/qnh_hand_over.h"
 
 class wxBookCtrlEvent;
 class wxCommandEvent;
@@ -22,9 +23,10 @@ class COptionsPage;
 
 class CKOR_VANoptions final : public wxDialog {
   public:
-    // The pages edit `settings`, which outlive the sheet.
+    // The pages edit `settings`; the alarm-zone page hands a typed QNH to
+    // `qnh` (the fix thread's). Both outlive the sheet.
     CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
-                    const FrameSettings& settings);
+                    const FrameSettings& settings, gps::QnhHandOver& qnh);
     ~CKOR_VANoptions() override;
 
     int PageCount() const;
@@ -50,6 +52,7 @@ class CKOR_VANoptions final : public wxDialog {
 
 // The frame's options command: runs the sheet from lastPage, which then
 // holds the page to open with next time; wxID_OK or wxID_CANCEL.
-int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings);
+int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings,
+                    gps::QnhHandOver& qnh);
 
 }  // namespace frame

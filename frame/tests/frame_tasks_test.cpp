@@ -38,7 +38,7 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     nav::testing::TaskStateScope state;
     for (const wchar_t* name : {L"A", L"B", L"C"}) nav::GoToWaypoint(At(45.0, 10.0, name));
     const core::SharedValue<nav::TaskSettings> taskSettings;
-    frame::ProgramFrameTasks tasks(taskSettings);
+    frame::ProgramFrameTasks tasks(taskSettings, state.tasks);
     ASSERT_EQ(tasks.QueueHighest(), 2);
     ASSERT_EQ(tasks.QueueIndex(), 2);
     EXPECT_EQ(tasks.StepQueue(+1), L"A");
@@ -53,16 +53,17 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     nav::testing::TaskStateScope state;
     platform::ScopedRecordingUiPost posts;
     static const gps::NavBoard board;  // the installed link keeps it past the test
-    nav::InstallTaskStatistics(board);
+    nav::InstallTaskStatistics(state.tasks, board);
     const core::SharedValue<nav::TaskSettings> taskSettings;
-    frame::ProgramFrameTasks tasks(taskSettings);
+    frame::ProgramFrameTasks tasks(taskSettings, state.tasks);
 
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {
         for (int step = 0; !stop.load(); ++step) {
             const core::WaypointRecord fix = Offset(kStart, 0.0, 0.1 * (step % 200));
-            nav::UpdateTaskNavigation(nav::g_currentTask.load(), &fix, 1.0F + step * 0.01F,
-                                      gps::NavSnapshot{}, nav::NavigationSettings{});
+            nav::UpdateTaskNavigation(state.tasks, state.tasks.current.load(), &fix,
+                                      1.0F + step * 0.01F, gps::NavSnapshot{},
+                                      nav::NavigationSettings{});
             // What it tells the frame goes by message, never by a call.
             platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_TASKTARGETSHOWN,
                                         2, 0);
@@ -70,7 +71,7 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     });
 
     for (int round = 0; round < 20; ++round) {
-        nav::g_defaultTask = *BaseTask();
+        state.tasks.edited = *BaseTask();
         ASSERT_TRUE(tasks.EditedTaskValid());
         tasks.ActivateEditedTask();
         EXPECT_TRUE(tasks.HasCurrentTask());
@@ -82,8 +83,8 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     }
     stop = true;
     fixThread.join();
-    nav::StopTaskStatsThreadsAndWait(5000);
-    nav::g_defaultTask = nav::CTask();
+    nav::StopTaskStatsThreadsAndWait(state.tasks, 5000);
+    state.tasks.edited = nav::CTask();
 }
 
 }  // namespace

@@ -32,19 +32,19 @@ class AltitudeEditTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const std::scoped_lock lock(services::TaskLock);
-        nav::g_taskList.DeleteAll();
-        nav::g_taskList.Append(nav::testing::MakeTask(
+        taskList_.DeleteAll();
+        taskList_.Append(nav::testing::MakeTask(
             {At(47.0, 8.0, L"HOME"), At(47.2, 8.4, L"RIDGE"), At(47.0, 8.8, L"LAKE")}));
         nav::g_waypointQueue = {};
         nav::g_waypointQueue.slots[3].record = At(47.2, 8.4, L"RIDGE");
         nav::g_waypointQueue.current = 3;
         nav::g_destinationValid = 1;
         path_ = folder_.Path() / "tasks.tsk";
-        ASSERT_TRUE(nav::SaveTaskFile(platform::FromUtf8(path_.string()), nav::g_taskList).saved);
+        ASSERT_TRUE(nav::SaveTaskFile(platform::FromUtf8(path_.string()), taskList_).saved);
     }
     void TearDown() override {
         const std::scoped_lock lock(services::TaskLock);
-        nav::g_taskList.DeleteAll();
+        taskList_.DeleteAll();
         nav::g_waypointQueue = {};
         nav::g_destinationValid = 0;
     }
@@ -55,6 +55,7 @@ class AltitudeEditTest : public ::testing::Test {
         return list.empty() ? -1.0F : list[0].points[1]->altitude;
     }
 
+    nav::CTaskList taskList_;  // the program's task list
     test_support::ScratchFolder folder_;
     std::filesystem::path path_;
 };
@@ -64,13 +65,14 @@ TEST_F(AltitudeEditTest, TheSetCommandRewritesTheTaskFileInFeetAndMetres) {
     ASSERT_TRUE(target.has_value());
     EXPECT_EQ(target->slot, 3);
 
-    EXPECT_EQ(frame::SetEditedAltitude(*target, L" 1234", 0, File()), AltitudeSetResult::kStored);
+    EXPECT_EQ(frame::SetEditedAltitude(*target, L" 1234", 0, File(), taskList_),
+              AltitudeSetResult::kStored);
     EXPECT_FLOAT_EQ(StoredRidgeAltitude(), 1234.0F);
     EXPECT_FLOAT_EQ(nav::g_waypointQueue.slots[3].record.altitude, 1234.0F);
     EXPECT_TRUE(nav::g_waypointQueue.slots[3].record.altitudeKnown);
 
     // Metres, typed in full-width digits.
-    EXPECT_EQ(frame::SetEditedAltitude(*target, L"\xFF15\xFF10\xFF10m", 1, File()),
+    EXPECT_EQ(frame::SetEditedAltitude(*target, L"\xFF15\xFF10\xFF10m", 1, File(), taskList_),
               AltitudeSetResult::kStored);
     EXPECT_NEAR(StoredRidgeAltitude(), 500.0F * 3.2808F, 0.5F);
     EXPECT_EQ(frame::AltitudeEditText(1640.4F, 1), L"500");
@@ -82,15 +84,17 @@ TEST_F(AltitudeEditTest, NothingIsWrittenWhenTheWaypointHasGoneOrTheTextIsNoNumb
     ASSERT_TRUE(target.has_value());
     const std::string before = Contents(path_);
 
-    EXPECT_EQ(frame::SetEditedAltitude(*target, L"high", 0, File()), AltitudeSetResult::kNotANumber);
+    EXPECT_EQ(frame::SetEditedAltitude(*target, L"high", 0, File(), taskList_),
+              AltitudeSetResult::kNotANumber);
     {
         // The queue moved on while the edit was open.
         const std::scoped_lock lock(services::TaskLock);
         nav::g_waypointQueue.slots[3].record = At(47.5, 9.0, L"OTHER");
     }
-    EXPECT_EQ(frame::SetEditedAltitude(*target, L"900", 0, File()), AltitudeSetResult::kWaypointGone);
+    EXPECT_EQ(frame::SetEditedAltitude(*target, L"900", 0, File(), taskList_),
+              AltitudeSetResult::kWaypointGone);
     EXPECT_EQ(Contents(path_), before);
-    EXPECT_NE(nav::g_taskList[0].points[1]->altitude, 900.0F);
+    EXPECT_NE(taskList_[0].points[1]->altitude, 900.0F);
 }
 
 TEST_F(AltitudeEditTest, AListWhoseReadStoppedAtABrokenTaskIsNotWrittenBack) {
@@ -99,9 +103,10 @@ TEST_F(AltitudeEditTest, AListWhoseReadStoppedAtABrokenTaskIsNotWrittenBack) {
     const std::string before = Contents(path_);
     {
         const std::scoped_lock lock(services::TaskLock);
-        nav::g_taskList.SetUnreadText(L"[broken\r\n");
+        taskList_.SetUnreadText(L"[broken\r\n");
     }
-    EXPECT_EQ(frame::SetEditedAltitude(*target, L"700", 0, File()), AltitudeSetResult::kTaskFileKept);
+    EXPECT_EQ(frame::SetEditedAltitude(*target, L"700", 0, File(), taskList_),
+              AltitudeSetResult::kTaskFileKept);
     EXPECT_EQ(Contents(path_), before);
 }
 

@@ -5,6 +5,7 @@
 #include "frame/glide_settings.h"
 #include "frame/glide_settings_dialog.h"
 #include "nav/destination_queue.h"
+#include "nav/task_state.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "testing/scratch_folder.h"
@@ -87,16 +88,17 @@ namespace {
 
 TEST(AutodetectTextTest, APromptWithoutItsPointIsClearedAndReported) {
     platform::ScopedRecordingSink boxes;
+    nav::TaskState tasks;
     nav::g_bAutodetectPrevPrompt = 1;
     nav::g_bAutodetectNextPrompt = 1;
-    frame::UpdateAutodetectText(false);  // no task flown: no point before the target
+    frame::UpdateAutodetectText(tasks, false);  // no task flown: no point before the target
     EXPECT_EQ(nav::g_bAutodetectPrevPrompt.load(), 0);
     EXPECT_EQ(nav::g_bAutodetectNextPrompt.load(), 0);
     ASSERT_EQ(boxes->Boxes().size(), 1U);
     EXPECT_EQ(boxes->Boxes()[0].style, platform::mb::kIconHand | platform::mb::kTopmost);
 
     boxes->Clear();
-    frame::UpdateAutodetectText(false);  // no prompt: nothing to do
+    frame::UpdateAutodetectText(tasks, false);  // no prompt: nothing to do
     EXPECT_TRUE(boxes->Boxes().empty());
 }
 

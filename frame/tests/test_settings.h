@@ -21,8 +21,10 @@ struct TestSettings {
     map::SettingsValues map;
     nav::SettingsValues nav;
     recorder::SettingsValues recorder;
+    // The task state the frame's windows are handed with the settings.
+    nav::TaskState tasks;
 
-    FrameSettings Frame() { return {core, frame, glide, gps, map, nav, recorder}; }
+    FrameSettings Frame() { return {core, frame, glide, gps, map, nav, recorder, tasks}; }
 };
 
 }  // namespace frame

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/settings_values.h"
-#include "gps/settings_values.h"
+#include "gps/qnh_hand_over.h"
 #include "map/settings_values.h"
 #include "platform/settings_store.h"
 
@@ -17,24 +17,27 @@ constexpr char kSection[] = "Settings\\AlarmZones";
 
 TEST(AlarmZoneOptions, QnhInHectopascalSetsTheCorrectionOnlyWhenChanged) {
     core::g_units.Set({.pressure = 1});
-    gps::g_qnhInches = 30.10F;
+    gps::QnhHandOver qnh;  // standard pressure, nothing typed
     platform::SettingsStore store("");
     core::SharedValue<AlarmZoneSettings> settings;
     core::SharedValue<core::AltitudeWarningSettings> altitudes;
-    const AlarmZoneOptions shown = AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get());
-    EXPECT_EQ(shown.qnh, 10193);
-    shown.Apply(store, shown, settings, altitudes);
-    EXPECT_TRUE(std::isnan(gps::g_typedQnhCorrection.load()));
-    EXPECT_EQ(gps::g_stopAutoQnh, 0);
+    const AlarmZoneOptions shown =
+        AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get(), qnh);
+    EXPECT_EQ(shown.qnh, 10132);
+    shown.Apply(store, shown, settings, altitudes, qnh);
+    EXPECT_FALSE(qnh.Take().typedCorrection);
+    EXPECT_FALSE(qnh.Take().automaticStopped);
 
     AlarmZoneOptions typed = shown;
-    typed.qnh = 10132;
-    typed.Apply(store, shown, settings, altitudes);
-    EXPECT_NEAR(gps::g_qnhInches, 29.92F, 0.001F);
-    EXPECT_NEAR(gps::g_typedQnhCorrection, 0.0F, 0.5F);
-    EXPECT_EQ(gps::g_stopAutoQnh, 1);
-    gps::g_stopAutoQnh = 0;
-    gps::g_typedQnhCorrection = std::nanf("");
+    typed.qnh = 10193;
+    typed.Apply(store, shown, settings, altitudes, qnh);
+    EXPECT_NEAR(qnh.Inches(), 30.10F, 0.001F);
+    const gps::QnhHandOver::Taken taken = qnh.Take();
+    ASSERT_TRUE(taken.typedCorrection);
+    EXPECT_NEAR(*taken.typedCorrection, QnhCorrectionFeet(30.10F), 0.5F);
+    EXPECT_TRUE(taken.automaticStopped);
+    EXPECT_FALSE(qnh.Take().typedCorrection) << "the fix thread takes it once";
+    EXPECT_EQ(AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get(), qnh).qnh, 10193);
     core::g_units.Set({});
 }
 
@@ -45,11 +48,13 @@ TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
     int builds = 0;
     SetBuildEnlargedZones([&builds] { ++builds; });
     platform::SettingsStore store("");
-    const AlarmZoneOptions shown = AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get());
+    gps::QnhHandOver qnh;
+    const AlarmZoneOptions shown =
+        AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get(), qnh);
     EXPECT_FLOAT_EQ(shown.horGuard, 500.0F);
     EXPECT_FLOAT_EQ(shown.transitionAltitude, 5486.0F);
     EXPECT_FLOAT_EQ(shown.TransitionRange().maximum, 10000.0F);
-    shown.Apply(store, shown, settings, altitudes);
+    shown.Apply(store, shown, settings, altitudes, qnh);
     EXPECT_EQ(builds, 0);
     EXPECT_FLOAT_EQ(altitudes.Get().transitionAltitude, 18000.0F);
     EXPECT_EQ(store.GetString(kSection, "transitionAltitude", std::string_view()), "18000.0");
@@ -57,7 +62,7 @@ TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
     AlarmZoneOptions changed = shown;
     changed.horGuard = 600.0F;
     changed.altGuardAbove = 100.0F;
-    changed.Apply(store, shown, settings, altitudes);
+    changed.Apply(store, shown, settings, altitudes, qnh);
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(store.GetString(kSection, "HorGuard", std::string_view()), "0.32397");
     const AlarmZoneSettings applied = settings.Get();

@@ -63,7 +63,8 @@ class MapControllerTest : public ::testing::Test {
     }
 
     core::SettingsValues coreSettings;
-    MapController controller{coreSettings};
+    nav::TaskState tasks;
+    MapController controller{coreSettings, tasks};
     SoundLog sound;
     std::vector<std::pair<std::wstring, int>> popups;
     SteadyMs now = 1000000;
@@ -173,11 +174,14 @@ TEST_F(MapControllerTest, TheFirstFixIsHandledOnlyAfterStartUpAndOpensTheModesTh
     FirstFix();
     EXPECT_TRUE(status->haveFix.load());
     EXPECT_EQ(olc.size(), 1U) << "the first fix goes to the OLC at once";
+    EXPECT_FALSE(status->driftUpdate.load());
     EXPECT_TRUE(controller.SetDisplayMode(kZoomedMap, fix));
     EXPECT_EQ(controller.DisplayMode(), kZoomedMap);
     EXPECT_EQ(status->displayMode.load(), kZoomedMap);
+    EXPECT_TRUE(status->driftUpdate.load()) << "the thermal view drifts on every fix";
     EXPECT_TRUE(controller.ToggleZoomed(fix));
     EXPECT_EQ(status->displayMode.load(), kMovingMap);
+    EXPECT_FALSE(status->driftUpdate.load()) << "leaving the thermal view lowers it";
 
     // An object shown with the aircraft holds the zoom button off.
     EXPECT_TRUE(controller.ShowObject({7.9, 46.9, 8.1, 47.1}, fix));
@@ -295,7 +299,7 @@ TEST_F(MapControllerTest, ATapNamesWhatItHitsAndOffersTheNamedPointsAsDestinatio
 }
 
 TEST_F(MapControllerTest, AChosenGotoRowBecomesTheDestinationInPlaceOfTheTask) {
-    const nav::testing::TaskStateScope scope;
+    const nav::testing::TaskStateScope scope{tasks};
     MapLists lists;
     AddTownAtTheFix(lists);
     int hidden = 0;
@@ -304,17 +308,17 @@ TEST_F(MapControllerTest, AChosenGotoRowBecomesTheDestinationInPlaceOfTheTask) {
     TapRequest tap;
     tap.at = ScreenOf(controller, fix.position);
     ASSERT_TRUE(controller.Tap(tap, lists).showPickList);
-    nav::g_taskNavigationActive = 1;
+    tasks.navigationActive = 1;
     fix::FixMailbox mailbox;
 
     EXPECT_FALSE(controller.FlyToPicked(1, mailbox)) << "a row past the list";
-    EXPECT_EQ(nav::g_taskNavigationActive.load(), 1);
+    EXPECT_EQ(tasks.navigationActive.load(), 1);
     EXPECT_EQ(mailbox.TakeRequests(), 0U);
     EXPECT_EQ(hidden, 1) << "the object's information goes all the same";
 
     EXPECT_TRUE(controller.FlyToPicked(0, mailbox));
     EXPECT_EQ(nav::CopyDestination().name.View(), L"Town");
-    EXPECT_EQ(nav::g_taskNavigationActive.load(), 0) << "the picked object ends the task";
+    EXPECT_EQ(tasks.navigationActive.load(), 0) << "the picked object ends the task";
     EXPECT_EQ(mailbox.TakeRequests(), static_cast<std::uint32_t>(nav::kNewDataQueue + 1))
         << "the fix thread computes the new destination's values";
     EXPECT_EQ(hidden, 2);
@@ -329,15 +333,15 @@ class FlatTerrain final : public core::ElevationModel {
 
 TEST_F(MapControllerTest, InTheObjectViewATapInTheTargetsZoneMovesItAndNothingElse) {
     using namespace nav::testing;
-    const nav::testing::TaskStateScope scope;
+    const nav::testing::TaskStateScope scope{tasks};
     const core::WaypointRecord turn = fix.position;
     auto task = MakeTask({Offset(turn, 180.0, 15.0), turn, Offset(turn, 0.0, 15.0)});
     nav::CTaskPoint* point = task->points[1].get();
     MakeCylinder(*point, nav::kRoleOrdinary, 5.0F);
-    auto stats = std::make_shared<RecordingStatisticsLink>();
-    nav::SetTaskStatisticsLink(stats);
-    nav::g_currentTask = task.get();
-    nav::g_taskNavigationActive = 1;
+    auto stats = std::make_shared<RecordingStatisticsLink>(tasks);
+    tasks.SetStatisticsLink(stats);
+    tasks.current = task.get();
+    tasks.navigationActive = 1;
     nav::g_activeTaskPoint = point;
     core::SetElevationModel(std::make_shared<FlatTerrain>());
     int positionPage = 0;
@@ -383,8 +387,8 @@ TEST_F(MapControllerTest, InTheObjectViewATapInTheTargetsZoneMovesItAndNothingEl
 
     core::SetElevationModel(nullptr);
     nav::g_activeTaskPoint = nullptr;
-    nav::g_currentTask = nullptr;
-    nav::g_taskNavigationActive = 0;
+    tasks.current = nullptr;
+    tasks.navigationActive = 0;
 }
 
 }  // namespace

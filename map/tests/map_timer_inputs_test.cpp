@@ -25,18 +25,18 @@ TEST(TaskWarningInputs, FromTheFlownTaskTheAltitudeAndThePublishedLimits) {
     limits.altMarginBefore = 200;  // warns at 4800 ft
 
     gps::NavBoard board;
-    EXPECT_FALSE(TaskWarningNow(limits, *board.Current())) << "no task";
-    nav::g_currentTask = task.get();
-    nav::g_taskNavigationActive = 1;
-    nav::g_taskStartPoint = task->points[0].get();
-    nav::g_taskTargetPoint = task->points[0].get();
-    EXPECT_FALSE(TaskWarningNow(limits, *board.Current())) << "no altitude known";
+    EXPECT_FALSE(TaskWarningNow(scope.tasks, limits, *board.Current())) << "no task";
+    scope.tasks.current = task.get();
+    scope.tasks.navigationActive = 1;
+    scope.tasks.startPoint = task->points[0].get();
+    scope.tasks.targetPoint = task->points[0].get();
+    EXPECT_FALSE(TaskWarningNow(scope.tasks, limits, *board.Current())) << "no altitude known";
 
     board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 5000.0F;
         nav.gpsAltitudeValid = 1;
     });
-    std::optional<TaskWarningInput> in = TaskWarningNow(limits, *board.Current());
+    std::optional<TaskWarningInput> in = TaskWarningNow(scope.tasks, limits, *board.Current());
     ASSERT_TRUE(in);
     EXPECT_EQ(in->altitude, 5000.0F);
     EXPECT_TRUE(in->beforeStart);
@@ -47,17 +47,18 @@ TEST(TaskWarningInputs, FromTheFlownTaskTheAltitudeAndThePublishedLimits) {
         nav.pressureAltitude = 4700.0F;
         nav.pressureKnown = true;
     });
-    nav::g_taskTargetPoint = task->points[1].get();
-    in = TaskWarningNow(limits, *board.Current());
+    scope.tasks.targetPoint = task->points[1].get();
+    in = TaskWarningNow(scope.tasks, limits, *board.Current());
     ASSERT_TRUE(in);
     EXPECT_EQ(in->altitude, 4700.0F);
     EXPECT_FALSE(in->beforeStart);
 
-    nav::g_taskNavigationActive = 0;
-    EXPECT_FALSE(TaskWarningNow(limits, *board.Current())) << "a task chosen but not flown";
+    scope.tasks.navigationActive = 0;
+    EXPECT_FALSE(TaskWarningNow(scope.tasks, limits, *board.Current()))
+        << "a task chosen but not flown";
 
-    nav::g_taskStartPoint = nullptr;
-    nav::g_taskTargetPoint = nullptr;
+    scope.tasks.startPoint = nullptr;
+    scope.tasks.targetPoint = nullptr;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class AutodetectTest : public ::testing::Test {
   protected:
     // Start, two turnpoints and the finish, loaded into the queue.
     AutodetectTest() {
-        SetTaskStatisticsLink(stats_);
+        tasks_.SetStatisticsLink(stats_);
         SetTaskMapHook(hook_);
         const core::WaypointRecord start = testing::At(45.0, 10.0, L"Start");
         core::WaypointRecord one = testing::Offset(start, 0.0, 20.0);
@@ -35,25 +35,26 @@ class AutodetectTest : public ::testing::Test {
         testing::MakeCylinder(*task_->points[1], kRoleOrdinary, 1.0F);
         testing::MakeCylinder(*task_->points[2], kRoleOrdinary, 1.0F);
         testing::MakeCylinder(*task_->points[3], kRoleFinish, 1.0F);
-        EXPECT_EQ(ActivateTask(task_.get(), true, TaskSettings{}).active, 1);
+        EXPECT_EQ(ActivateTask(tasks_, task_.get(), true, TaskSettings{}).active, 1);
     }
 
-    static CTaskPoint* Point(int i) {
-        return g_currentTask.load()->points[static_cast<std::size_t>(i)].get();
+    CTaskPoint* Point(int i) const {
+        return tasks_.current.load()->points[static_cast<std::size_t>(i)].get();
     }
     // The route for the prompt, with the target at point `target`.
-    static DetectedRoute RouteFor(bool previous, int target) {
+    DetectedRoute RouteFor(bool previous, int target) {
         const platform::CriticalSectionLock lock(services::TaskLock);
         g_bAutodetectPrevPrompt = previous ? 1 : 0;
         g_bAutodetectNextPrompt = previous ? 0 : 1;
-        g_taskTargetPoint = Point(target);
-        DetectPointsForPrompt();
-        return CurrentDetectedRoute();
+        tasks_.targetPoint = Point(target);
+        DetectPointsForPrompt(tasks_);
+        return CurrentDetectedRoute(tasks_);
     }
 
     testing::TaskStateScope state_;
+    TaskState& tasks_ = state_.tasks;
     std::shared_ptr<testing::RecordingStatisticsLink> stats_ =
-        std::make_shared<testing::RecordingStatisticsLink>();
+        std::make_shared<testing::RecordingStatisticsLink>(tasks_);
     std::shared_ptr<testing::RecordingTaskMapHook> hook_ =
         std::make_shared<testing::RecordingTaskMapHook>();
     std::unique_ptr<CTask> task_;
@@ -92,39 +93,39 @@ TEST_F(AutodetectTest, ThePreviousPromptGoesStraightHomeOnceTheLastTurnpointIsRe
 TEST_F(AutodetectTest, PassingThePointStepsToOneLegAndOnlyThatPointSteps) {
     RouteFor(true, 1);
     const platform::CriticalSectionLock lock(services::TaskLock);
-    StepDetectedPast(*Point(1));  // not on the route
-    EXPECT_EQ(CurrentDetectedRoute().second, Point(2));
-    StepDetectedPast(*Point(2));
-    EXPECT_EQ(CurrentDetectedRoute(), (DetectedRoute{Point(3), nullptr}));
+    StepDetectedPast(tasks_, *Point(1));  // not on the route
+    EXPECT_EQ(CurrentDetectedRoute(tasks_).second, Point(2));
+    StepDetectedPast(tasks_, *Point(2));
+    EXPECT_EQ(CurrentDetectedRoute(tasks_), (DetectedRoute{Point(3), nullptr}));
 }
 
 TEST_F(AutodetectTest, NoRouteWithoutAPromptOrANavigatedTask) {
     RouteFor(true, 1);
     g_bAutodetectPrevPrompt = 0;
-    EXPECT_EQ(CurrentDetectedRoute().first, nullptr);
+    EXPECT_EQ(CurrentDetectedRoute(tasks_).first, nullptr);
     g_bAutodetectPrevPrompt = 1;
-    g_taskNavigationActive = 0;
-    EXPECT_EQ(CurrentDetectedRoute().first, nullptr);
-    g_taskNavigationActive = 1;
+    tasks_.navigationActive = 0;
+    EXPECT_EQ(CurrentDetectedRoute(tasks_).first, nullptr);
+    tasks_.navigationActive = 1;
 }
 
 TEST_F(AutodetectTest, TheNameIsTheRoutesEnd) {
     RouteFor(true, 1);
     const platform::CriticalSectionLock lock(services::TaskLock);
-    EXPECT_EQ(DetectedRouteName(false), L"F,Home");
-    EXPECT_EQ(DetectedRouteName(true), L"4,Home");
+    EXPECT_EQ(DetectedRouteName(tasks_, false), L"F,Home");
+    EXPECT_EQ(DetectedRouteName(tasks_, true), L"4,Home");
     g_bAutodetectPrevPrompt = 0;
     g_bAutodetectNextPrompt = 1;
-    g_taskTargetPoint = Point(0);
-    DetectPointsForPrompt();
-    EXPECT_EQ(DetectedRouteName(false), L"2,One");
+    tasks_.targetPoint = Point(0);
+    DetectPointsForPrompt(tasks_);
+    EXPECT_EQ(DetectedRouteName(tasks_, false), L"2,One");
 }
 
 TEST_F(AutodetectTest, OnlyAStartNotYetGivenHoldsTheRoute) {
-    EXPECT_TRUE(IsUnstartedStart(*Point(0)));
-    EXPECT_FALSE(IsUnstartedStart(*Point(1)));
+    EXPECT_TRUE(IsUnstartedStart(tasks_, *Point(0)));
+    EXPECT_FALSE(IsUnstartedStart(tasks_, *Point(1)));
     Point(0)->timeReached = 12.0F;
-    EXPECT_FALSE(IsUnstartedStart(*Point(0)));
+    EXPECT_FALSE(IsUnstartedStart(tasks_, *Point(0)));
 }
 
 }  // namespace

@@ -92,7 +92,6 @@ class DestinationQueueTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetQueueSettings({});
-        g_taskNavigationActive = 0;
         g_bAutodetectPrevPrompt = 0;
         g_bAutodetectNextPrompt = 0;
         ResetWaypointQueue();
@@ -138,7 +137,7 @@ TEST_F(DestinationQueueTest, WithoutFifoANewEntryFollowsTheCurrentSlot) {
     UpdateQueueSettings([](DestinationQueueSettings& q) { q.queueFifo = 0; });
     for (int i = 0; i < 4; ++i)
         QueueWaypoint(Waypoint(L"W" + std::to_wstring(i)), nullptr);
-    SelectQueueWaypoint(1);
+    SelectQueueWaypoint(1, false);
     QueueWaypoint(Waypoint(L"New"), nullptr);
     EXPECT_EQ(SlotName(2), L"New");
     EXPECT_EQ(SlotName(3), L"W3");
@@ -279,23 +278,22 @@ TEST_F(DestinationQueueTest, SelectionMakesASlotTheDestination) {
     noisy.attachments.sound = L"beep.wav";
     QueueWaypoint(noisy, nullptr);  // slot 3
 
-    SelectQueueWaypoint(4);  // never used
+    SelectQueueWaypoint(4, false);  // never used
     EXPECT_EQ(g_waypointQueue.current, 3);
 
-    g_taskNavigationActive = 1;
     g_bAutodetectNextPrompt = 1;
-    SelectQueueWaypoint(1);  // blocked by the prompt
+    SelectQueueWaypoint(1, true);  // blocked by the prompt while a task is navigated
     EXPECT_EQ(CopyDestination().name.View(), L"S,Start");
     g_bAutodetectNextPrompt = 0;
 
-    SelectQueueWaypoint(1);
+    SelectQueueWaypoint(1, true);
     EXPECT_EQ(g_waypointQueue.current, 1);
     EXPECT_EQ(CopyDestination().name.View(), L"1,One");
     EXPECT_EQ(task.points[0]->insideCounter, 0);  // the start left the destination
     EXPECT_EQ(g_activeTaskPoint, task.points[1].get());
     EXPECT_EQ(posts_->Records().back().wParam, 2U);
 
-    SelectQueueWaypoint(3);
+    SelectQueueWaypoint(3, true);
     EXPECT_EQ(g_activeTaskPoint, nullptr);
     ASSERT_EQ(listener_->sounds.size(), 1U);
     EXPECT_EQ(listener_->sounds[0], testing::DataFolder() / "attachments" / "beep.wav");

@@ -24,7 +24,7 @@ const core::WaypointRecord kFinish = Offset(kTurn, 90.0, 20.0);
 class TaskActivationTest : public ::testing::Test {
   protected:
     TaskActivationTest() {
-        SetTaskStatisticsLink(stats_);
+        tasks_.SetStatisticsLink(stats_);
         SetTaskMapHook(hook_);
     }
 
@@ -42,7 +42,7 @@ class TaskActivationTest : public ::testing::Test {
         return task;
     }
 
-    CTask& Current() const { return *g_currentTask.load(); }
+    CTask& Current() const { return *tasks_.current.load(); }
 
     // The names of the used queue slots, and whether every task point in a
     // slot knows that slot.
@@ -66,38 +66,39 @@ class TaskActivationTest : public ::testing::Test {
         return names;
     }
 
-    static std::vector<std::wstring> LinkedNames() {
+    std::vector<std::wstring> LinkedNames() const {
         std::vector<std::wstring> names;
-        for (const CTaskPoint* p = g_taskStartPoint.load(); p != nullptr; p = p->next) {
+        for (const CTaskPoint* p = tasks_.startPoint.load(); p != nullptr; p = p->next) {
             names.push_back(p->name);
         }
         return names;
     }
 
     testing::TaskStateScope state_;
+    TaskState& tasks_ = state_.tasks;
     platform::ScopedRecordingUiPost posts_;
     platform::ScopedRecordingSink boxes_;
     std::shared_ptr<testing::RecordingStatisticsLink> stats_ =
-        std::make_shared<testing::RecordingStatisticsLink>();
+        std::make_shared<testing::RecordingStatisticsLink>(tasks_);
     std::shared_ptr<testing::RecordingTaskMapHook> hook_ =
         std::make_shared<testing::RecordingTaskMapHook>();
 };
 
 TEST_F(TaskActivationTest, PublishesTheLegChain) {
     auto task = ThreePoints();
-    ASSERT_EQ(ActivateTask(task.get(), false, TaskSettings{}).active, 1);
+    ASSERT_EQ(ActivateTask(tasks_, task.get(), false, TaskSettings{}).active, 1);
     EXPECT_NE(&Current(), task.get());  // copied
-    EXPECT_EQ(g_currentTaskAdopted.load(), nullptr);
+    EXPECT_EQ(tasks_.adopted.load(), nullptr);
     CTask& current = Current();
-    EXPECT_EQ(g_taskStartPoint.load(), current.points[0].get());
-    EXPECT_EQ(g_taskTargetPoint.load(), current.points[0].get());
-    EXPECT_EQ(g_taskFinishPoint.load(), current.points[2].get());
-    EXPECT_EQ(g_taskBeforeFinishPoint.load(), current.points[1].get());
-    EXPECT_EQ(g_taskLegPoints[0].load(), current.points[1].get());
-    EXPECT_EQ(g_taskLegPoints[1].load(), current.points[0].get());
-    EXPECT_EQ(g_finishAltitudeKnown.load(), 1);
+    EXPECT_EQ(tasks_.startPoint.load(), current.points[0].get());
+    EXPECT_EQ(tasks_.targetPoint.load(), current.points[0].get());
+    EXPECT_EQ(tasks_.finishPoint.load(), current.points[2].get());
+    EXPECT_EQ(tasks_.beforeFinishPoint.load(), current.points[1].get());
+    EXPECT_EQ(tasks_.legPoints[0].load(), current.points[1].get());
+    EXPECT_EQ(tasks_.legPoints[1].load(), current.points[0].get());
+    EXPECT_EQ(tasks_.finishAltitudeKnown.load(), 1);
     EXPECT_EQ(LinkedNames(), (std::vector<std::wstring>{L"S", L"T1", L"F"}));
-    EXPECT_EQ(g_taskZoneElements.size(), 3U);  // line, cylinder, cylinder
+    EXPECT_EQ(tasks_.zoneElements.size(), 3U);  // line, cylinder, cylinder
     EXPECT_EQ(stats_->waitingStops, 1);
     EXPECT_EQ(stats_->starts, 1);
     EXPECT_EQ(stats_->timed.load(), current.points[0].get());
@@ -107,24 +108,24 @@ TEST_F(TaskActivationTest, ShortTaskWithExtraStartActivatesNothing) {
     auto task = testing::MakeTask({kTurn, kStart, kFinish});  // before, start, after
     task->extraStart = 1;
     task->extraFinish = 1;
-    EXPECT_EQ(ActivateTask(task.get(), false, TaskSettings{}).active, 0);
-    EXPECT_EQ(g_taskNavigationActive.load(), 0);
-    EXPECT_EQ(g_taskStartPoint.load(), nullptr);
-    EXPECT_EQ(g_taskTargetPoint.load(), nullptr);
-    EXPECT_EQ(g_taskFinishPoint.load(), nullptr);
-    EXPECT_EQ(g_taskBeforeFinishPoint.load(), nullptr);
-    for (const auto& point : g_taskLegPoints)
+    EXPECT_EQ(ActivateTask(tasks_, task.get(), false, TaskSettings{}).active, 0);
+    EXPECT_EQ(tasks_.navigationActive.load(), 0);
+    EXPECT_EQ(tasks_.startPoint.load(), nullptr);
+    EXPECT_EQ(tasks_.targetPoint.load(), nullptr);
+    EXPECT_EQ(tasks_.finishPoint.load(), nullptr);
+    EXPECT_EQ(tasks_.beforeFinishPoint.load(), nullptr);
+    for (const auto& point : tasks_.legPoints)
         EXPECT_EQ(point.load(), nullptr);
     EXPECT_EQ(stats_->starts, 0);
 }
 
 TEST_F(TaskActivationTest, ActivatingTheCurrentTaskAgainKeepsIt) {
     auto task = ThreePoints();
-    EXPECT_FALSE(ActivateTask(task.get(), true, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(tasks_, task.get(), true, TaskSettings{}).problem);
     CTask* current = &Current();
     CTaskPoint* turn = current->points[1].get();
     turn->timeReached = 2.0F;
-    ASSERT_EQ(ActivateTask(current, true, TaskSettings{}).active, 1);
+    ASSERT_EQ(ActivateTask(tasks_, current, true, TaskSettings{}).active, 1);
     EXPECT_EQ(&Current(), current);
     ASSERT_EQ(current->points.size(), 3U);
     EXPECT_EQ(current->points[1].get(), turn);
@@ -132,24 +133,24 @@ TEST_F(TaskActivationTest, ActivatingTheCurrentTaskAgainKeepsIt) {
     EXPECT_EQ(LinkedNames(), (std::vector<std::wstring>{L"S", L"T1", L"F"}));
 
     task->ownedCopy = 0;  // adopted, then replaced by a copy: the caller keeps it
-    EXPECT_FALSE(ActivateTask(task.get(), false, TaskSettings{}).problem);
-    EXPECT_EQ(g_currentTaskAdopted.load(), task.get());
+    EXPECT_FALSE(ActivateTask(tasks_, task.get(), false, TaskSettings{}).problem);
+    EXPECT_EQ(tasks_.adopted.load(), task.get());
     auto other = ThreePoints();
-    EXPECT_FALSE(ActivateTask(other.get(), false, TaskSettings{}).problem);
-    EXPECT_EQ(g_currentTaskAdopted.load(), nullptr);
+    EXPECT_FALSE(ActivateTask(tasks_, other.get(), false, TaskSettings{}).problem);
+    EXPECT_EQ(tasks_.adopted.load(), nullptr);
     EXPECT_EQ(task->points.size(), 3U);
 }
 
 TEST_F(TaskActivationTest, PreviousPointPromptNeedsAFinishAltitude) {
     g_bAutodetectPrevPrompt = 1;
     auto task = ThreePoints();
-    EXPECT_FALSE(ActivateTask(task.get(), false, TaskSettings{}).problem);
-    EXPECT_EQ(g_taskLegPoints[0].load(), Current().points[2].get());
-    EXPECT_EQ(g_taskLegPoints[1].load(), Current().points[1].get());
+    EXPECT_FALSE(ActivateTask(tasks_, task.get(), false, TaskSettings{}).problem);
+    EXPECT_EQ(tasks_.legPoints[0].load(), Current().points[2].get());
+    EXPECT_EQ(tasks_.legPoints[1].load(), Current().points[1].get());
 
     task->points[2]->altitudeKnown = 0;
     services::SetStringProvider([](unsigned id) { return L"#" + std::to_wstring(id); });
-    const TaskActivation activation = ActivateTask(task.get(), false, TaskSettings{});
+    const TaskActivation activation = ActivateTask(tasks_, task.get(), false, TaskSettings{});
     services::SetStringProvider(nullptr);
     EXPECT_EQ(g_bAutodetectPrevPrompt.load(), 0);
     // The sentence is the text, "Turnpoint detection" the caption.
@@ -157,17 +158,17 @@ TEST_F(TaskActivationTest, PreviousPointPromptNeedsAFinishAltitude) {
               (platform::MessageBoxRequest{L"#162", L"#163",
                                            platform::mb::kIconHand | platform::mb::kTopmost}));
     EXPECT_TRUE(boxes_->Boxes().empty());  // the caller shows it
-    EXPECT_EQ(g_taskLegPoints[0].load(), Current().points[1].get());
+    EXPECT_EQ(tasks_.legPoints[0].load(), Current().points[1].get());
 }
 
 TEST_F(TaskActivationTest, InsertedPointGoesBeforeTheFinishInListLinksAndQueue) {
     auto task = ThreePoints();
-    EXPECT_FALSE(ActivateTask(task.get(), true, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(tasks_, task.get(), true, TaskSettings{}).problem);
     GoToWaypoint(At(45.1, 10.2, L"W"));
     EXPECT_EQ(SlotNames(), (std::vector<std::wstring>{L"S,S", L"1,T1", L"F,F", L"W"}));
     const int stops = stats_->waitingStops;
 
-    InsertQueueWaypointIntoTask(3, TaskSettings{});
+    InsertQueueWaypointIntoTask(tasks_, 3, TaskSettings{});
     CTask& current = Current();
     EXPECT_EQ(ListNames(current), (std::vector<std::wstring>{L"S", L"T1", L"W", L"F"}));
     EXPECT_EQ(LinkedNames(), ListNames(current));
@@ -177,7 +178,7 @@ TEST_F(TaskActivationTest, InsertedPointGoesBeforeTheFinishInListLinksAndQueue) 
     EXPECT_EQ(OrdinalNumber(current.points[3]->ordinal), 3);
     EXPECT_EQ(inserted.hasCylinder, 1);
     EXPECT_EQ(inserted.cylinderRadius, TaskSettings{}.postRadius);
-    EXPECT_EQ(g_taskBeforeFinishPoint.load(), &inserted);
+    EXPECT_EQ(tasks_.beforeFinishPoint.load(), &inserted);
     EXPECT_EQ(g_activeTaskPoint, &inserted);  // selected
     EXPECT_GT(current.totalDistance, 40.0F);
     EXPECT_EQ(stats_->waitingStops, stops + 1);
@@ -187,17 +188,17 @@ TEST_F(TaskActivationTest, InsertedPointGoesBeforeTheFinishInListLinksAndQueue) 
 TEST_F(TaskActivationTest, InsertedPointBecomesTheFinishWhenAsked) {
     const TaskSettings atFinish{.insertPostAtFinish = 1};
     auto task = ThreePoints();
-    EXPECT_FALSE(ActivateTask(task.get(), true, atFinish).problem);
+    EXPECT_FALSE(ActivateTask(tasks_, task.get(), true, atFinish).problem);
     GoToWaypoint(At(45.1, 10.5, L"W"));
-    InsertQueueWaypointIntoTask(3, atFinish);
+    InsertQueueWaypointIntoTask(tasks_, 3, atFinish);
     CTask& current = Current();
     EXPECT_EQ(ListNames(current), (std::vector<std::wstring>{L"S", L"T1", L"F", L"W"}));
     EXPECT_EQ(LinkedNames(), ListNames(current));
     EXPECT_EQ(SlotNames(), (std::vector<std::wstring>{L"S,S", L"1,T1", L"2,F", L"F,W"}));
     CTaskPoint& oldFinish = *current.points[2];
     CTaskPoint& newFinish = *current.points[3];
-    EXPECT_EQ(g_taskFinishPoint.load(), &newFinish);
-    EXPECT_EQ(g_taskBeforeFinishPoint.load(), &oldFinish);
+    EXPECT_EQ(tasks_.finishPoint.load(), &newFinish);
+    EXPECT_EQ(tasks_.beforeFinishPoint.load(), &oldFinish);
     EXPECT_EQ(newFinish.role, kRoleFinish);
     EXPECT_EQ(oldFinish.role, kRoleOrdinary);
     EXPECT_EQ(oldFinish.pointKind, kKindTurnpoint);
@@ -207,14 +208,14 @@ TEST_F(TaskActivationTest, InsertedPointBecomesTheFinishWhenAsked) {
 
 TEST_F(TaskActivationTest, FinishWithoutQueueSlotLeavesTheQueueOrder) {
     auto task = ThreePoints();
-    EXPECT_FALSE(ActivateTask(task.get(), false, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(tasks_, task.get(), false, TaskSettings{}).problem);
     QueueWaypoint(At(45.1, 10.2, L"A"), nullptr);
     QueueWaypoint(At(45.2, 10.2, L"W"), nullptr);
-    InsertQueueWaypointIntoTask(1, TaskSettings{});
+    InsertQueueWaypointIntoTask(tasks_, 1, TaskSettings{});
     EXPECT_EQ(ListNames(Current()), (std::vector<std::wstring>{L"S", L"T1", L"W", L"F"}));
     EXPECT_EQ(SlotNames(), (std::vector<std::wstring>{L"A", L"2,W"}));
 
-    InsertQueueWaypointIntoTask(1, TaskSettings{});  // a slot with a task point: nothing
+    InsertQueueWaypointIntoTask(tasks_, 1, TaskSettings{});  // a slot with a task point: nothing
     EXPECT_EQ(Current().points.size(), 4U);
 }
 

@@ -54,11 +54,11 @@ core::WaypointRecord FixAt(int step) {
 }
 
 // Every point reachable along the links belongs to the current task.
-bool LinksAreConsistent() {
+bool LinksAreConsistent(const TaskState& tasks) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    const CTask* task = g_currentTask.load();
+    const CTask* task = tasks.current.load();
     if (task == nullptr) return true;
-    for (const CTaskPoint* p = g_taskStartPoint.load(); p != nullptr; p = p->next) {
+    for (const CTaskPoint* p = tasks.startPoint.load(); p != nullptr; p = p->next) {
         if (task->IndexOf(p) < 0) return false;
         if (p->next != nullptr && p->next->previous != p) return false;
     }
@@ -67,48 +67,49 @@ bool LinksAreConsistent() {
 
 TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
     testing::TaskStateScope state;
+    TaskState& tasks = state.tasks;
     platform::ScopedRecordingUiPost posts;
     static const gps::NavBoard board;  // the installed link keeps it past the test
-    InstallTaskStatistics(board);
+    InstallTaskStatistics(tasks, board);
     auto base = BaseTask();
     auto adoptable = BaseTask();
     adoptable->ownedCopy = 0;
-    EXPECT_FALSE(ActivateTask(base.get(), true, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(tasks, base.get(), true, TaskSettings{}).problem);
 
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {
         for (int step = 0; !stop.load(); ++step) {
             const core::WaypointRecord fix = FixAt(step);
-            UpdateTaskNavigation(g_currentTask.load(), &fix, 1.0F + step * 0.01F,
+            UpdateTaskNavigation(tasks, tasks.current.load(), &fix, 1.0F + step * 0.01F,
                                  gps::NavSnapshot{}, NavigationSettings{});
         }
     });
 
     for (int round = 0; round < 20; ++round) {
-        EXPECT_FALSE(ActivateTask(base.get(), true, TaskSettings{}).problem);
+        EXPECT_FALSE(ActivateTask(tasks, base.get(), true, TaskSettings{}).problem);
         GoToWaypoint(At(45.05, 10.05 + round * 0.001, L"W"));
         int slot = 0;
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
             slot = g_waypointQueue.current;
         }
-        InsertQueueWaypointIntoTask(slot, TaskSettings{});
+        InsertQueueWaypointIntoTask(tasks, slot, TaskSettings{});
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
-            CTask& current = *g_currentTask.load();
+            CTask& current = *tasks.current.load();
             current.points[1]->cylinderRadius = 1.0F + round * 0.05F;
             ComputeTaskLegs(current, false, true, true);
         }
-        EXPECT_FALSE(ActivateTask(g_currentTask.load(), true, TaskSettings{}).problem);
-        EXPECT_TRUE(LinksAreConsistent());
-        EXPECT_FALSE(ActivateTask(adoptable.get(), false, TaskSettings{}).problem);
-        EXPECT_TRUE(LinksAreConsistent());
+        EXPECT_FALSE(ActivateTask(tasks, tasks.current.load(), true, TaskSettings{}).problem);
+        EXPECT_TRUE(LinksAreConsistent(tasks));
+        EXPECT_FALSE(ActivateTask(tasks, adoptable.get(), false, TaskSettings{}).problem);
+        EXPECT_TRUE(LinksAreConsistent(tasks));
     }
     stop = true;
     fixThread.join();
-    StopTaskStatsThreadsAndWait(5000);
-    SetTaskStatisticsLink(nullptr);
-    DeleteCopiedCurrentTask();  // lets go of the adopted task before it goes
+    StopTaskStatsThreadsAndWait(tasks, 5000);
+    tasks.SetStatisticsLink(nullptr);
+    DeleteCopiedCurrentTask(tasks);  // lets go of the adopted task before it goes
 }
 
 }  // namespace

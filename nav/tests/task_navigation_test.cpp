@@ -28,16 +28,16 @@ class TaskNavigationTest : public ::testing::Test {
         testing::MakeStartLine(*task->points[0], 2.0F, 0.0F);
         testing::MakeCylinder(*task->points[1], kRoleOrdinary, 1.0F);
         testing::MakeCylinder(*task->points[2], kRoleFinish, 1.0F);
-        ASSERT_EQ(ActivateTask(task.get(), false, TaskSettings{}).active, 1);
+        ASSERT_EQ(ActivateTask(tasks_, task.get(), false, TaskSettings{}).active, 1);
     }
 
     void Fly(const core::WaypointRecord& at, float hours, float speedKt = 60.0F,
              float altitude = 3000.0F) {
         NavigationFix fix{at, hours, speedKt, altitude};
-        UpdateTaskNavigation(g_currentTask.load(), fix, settings_);
+        UpdateTaskNavigation(tasks_, tasks_.current.load(), fix, settings_);
     }
 
-    CTask& Task() const { return *g_currentTask.load(); }
+    CTask& Task() const { return *tasks_.current.load(); }
     CTaskPoint& PointAt(std::size_t index) const { return *Task().points[index]; }
 
     std::vector<unsigned> Messages() const {
@@ -49,6 +49,7 @@ class TaskNavigationTest : public ::testing::Test {
 
     NavigationSettings settings_;
     testing::TaskStateScope state_;
+    TaskState& tasks_ = state_.tasks;
     platform::ScopedRecordingUiPost posts_;
 };
 
@@ -59,33 +60,33 @@ TEST_F(TaskNavigationTest, StartTurnpointFinish) {
     CTaskPoint& finish = PointAt(2);
 
     Fly(Offset(kNavigationStart, 180.0, 0.5), 1.00F);  // behind the line: nothing yet
-    EXPECT_EQ(g_taskTargetPoint.load(), &start);
+    EXPECT_EQ(tasks_.targetPoint.load(), &start);
     Fly(Offset(kNavigationStart, 0.0, 0.5), 1.01F);  // across it: the start
     EXPECT_EQ(start.timeReached, 1.01F);
-    EXPECT_EQ(g_taskTargetPoint.load(), &turn);
-    EXPECT_EQ(g_taskDisplayPoint.load(), &turn);
+    EXPECT_EQ(tasks_.targetPoint.load(), &turn);
+    EXPECT_EQ(tasks_.displayPoint.load(), &turn);
 
     Fly(Offset(kNavigationStart, 0.0, 10.0), 1.11F);
     EXPECT_NEAR(turn.distanceFlown, 10.0F, 0.6F);
     EXPECT_NEAR(turn.legSpeed, 10.0F / 0.1F / 1.852F, 3.0F);
     Fly(Offset(kNavigationTurn, 180.0, 0.5), 1.20F);  // into the cylinder: not passed yet
-    EXPECT_EQ(g_taskTargetPoint.load(), &turn);
+    EXPECT_EQ(tasks_.targetPoint.load(), &turn);
     EXPECT_EQ(turn.timeReached, 1.20F);
     Fly(Offset(kNavigationTurn, 0.0, 1.5), 1.22F);  // out of it: passed
-    EXPECT_EQ(g_taskTargetPoint.load(), &finish);
+    EXPECT_EQ(tasks_.targetPoint.load(), &finish);
     EXPECT_NE(turn.working.flags & kReachedFlag, 0U);
     EXPECT_NEAR(Task().distanceToLastPoint, 19.5F, 0.7F);
 
     Fly(Offset(kNavigationFinish, 270.0, 5.0), 1.40F);
-    EXPECT_EQ(g_taskTargetPoint.load(), &finish);
+    EXPECT_EQ(tasks_.targetPoint.load(), &finish);
     Fly(Offset(kNavigationFinish, 270.0, 0.5), 1.50F);  // into the finish: reached
-    EXPECT_EQ(g_taskTargetPoint.load(), nullptr);
+    EXPECT_EQ(tasks_.targetPoint.load(), nullptr);
     EXPECT_NE(finish.working.flags & kReachedFlag, 0U);
     EXPECT_NEAR(Task().distanceToLastPoint, 19.5F + 19.5F, 1.0F);
     EXPECT_EQ(Messages(), (std::vector<unsigned>{WM_APP_TASKTARGETSHOWN, WM_APP_TASKTARGETSHOWN}));
 
     Fly(Offset(kNavigationFinish, 0.0, 5.0), 1.60F);  // nothing flown any more
-    EXPECT_EQ(g_taskTargetPoint.load(), nullptr);
+    EXPECT_EQ(tasks_.targetPoint.load(), nullptr);
 }
 
 TEST_F(TaskNavigationTest, StartAboveTheLimitsPostsTheExcess) {
@@ -112,7 +113,7 @@ TEST_F(TaskNavigationTest, CrossingTheStartAgainRestartsTheTask) {
     Fly(Offset(kNavigationStart, 180.0, 0.5), 1.10F);  // back behind the line
     Fly(Offset(kNavigationStart, 0.0, 0.5), 1.12F);    // and across again
     EXPECT_EQ(PointAt(0).timeReached, 1.12F);
-    EXPECT_EQ(g_taskTargetPoint.load(), &PointAt(1));
+    EXPECT_EQ(tasks_.targetPoint.load(), &PointAt(1));
     EXPECT_EQ(Task().distanceToLastPoint, 0.0F);
     EXPECT_EQ(Task().distanceFlown, 0.0F);
 }
@@ -139,7 +140,7 @@ TEST_F(TaskNavigationTest, ClosedTriangleFinishesInTheFirstCorner) {
     testing::MakeCylinder(*task->points[2], kRoleOrdinary, 1.0F);
     testing::MakeCylinder(*task->points[3], kRoleFinish, 3.0F);
     task->triangle = 1;
-    ASSERT_EQ(ActivateTask(task.get(), false, TaskSettings{}).active, 1);
+    ASSERT_EQ(ActivateTask(tasks_, task.get(), false, TaskSettings{}).active, 1);
     ASSERT_EQ(Task().points.size(), 5U);  // the closing turnpoint before the finish
     CTaskPoint* closing = Task().corners[0];
     ASSERT_EQ(closing, Task().points[3].get());
@@ -154,10 +155,10 @@ TEST_F(TaskNavigationTest, ClosedTriangleFinishesInTheFirstCorner) {
     Fly(Offset(north, 20.0, 1.5), 2.1F);
     Fly(Offset(east, 260.0, 0.5), 3.0F);
     Fly(Offset(east, 80.0, 1.5), 3.1F);
-    ASSERT_EQ(g_taskTargetPoint.load(), closing);
+    ASSERT_EQ(tasks_.targetPoint.load(), closing);
     Fly(Offset(home, 45.0, 0.3), 4.0F);  // inside the closing cylinder and the finish
-    EXPECT_EQ(g_taskTargetPoint.load(), nullptr);
-    EXPECT_EQ(g_taskDisplayPoint.load(), nullptr);
+    EXPECT_EQ(tasks_.targetPoint.load(), nullptr);
+    EXPECT_EQ(tasks_.displayPoint.load(), nullptr);
     EXPECT_NE(Task().points[4]->working.flags & kReachedFlag, 0U);
     const auto records = posts_->Records();
     ASSERT_FALSE(records.empty());
@@ -171,11 +172,11 @@ TEST_F(TaskNavigationTest, OtherTasksAndInactiveNavigationAreIgnored) {
     ActivateOutAndAcross();
     auto other = testing::MakeTask({kNavigationStart, kNavigationTurn});
     Fly(Offset(kNavigationStart, 180.0, 0.5), 1.0F);
-    UpdateTaskNavigation(other.get(),
+    UpdateTaskNavigation(tasks_, other.get(),
                          NavigationFix{Offset(kNavigationStart, 0.0, 0.5), 1.01F, 60.0F, 0.0F},
                          settings_);
     EXPECT_EQ(PointAt(0).timeReached, kNotReached);
-    g_taskNavigationActive = 0;
+    tasks_.navigationActive = 0;
     Fly(Offset(kNavigationStart, 0.0, 0.5), 1.01F);
     EXPECT_EQ(PointAt(0).timeReached, kNotReached);
 }

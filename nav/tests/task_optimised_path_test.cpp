@@ -112,6 +112,7 @@ TEST(TaskOptimisedPathTest, AMarkedPreviousPointCountsWhereItWasReached) {
 
 TEST(TaskOptimisedPathTest, PathIsStoredAndMarkedAlongTheTask) {
     testing::TaskStateScope state;
+    TaskState& tasks = state.tasks;
     auto hook = std::make_shared<testing::RecordingTaskMapHook>();
     SetTaskMapHook(hook);
     auto task = testing::MakeTask({At(46.0, 9.0), At(46.3, 9.0), At(46.3, 9.4), At(46.0, 9.4)});
@@ -119,8 +120,8 @@ TEST(TaskOptimisedPathTest, PathIsStoredAndMarkedAlongTheTask) {
     testing::MakeCylinder(*task->points[1], kRoleOrdinary, 10.0F, 1);
     testing::MakeCylinder(*task->points[2], kRoleOrdinary, 10.0F, 1);
     testing::MakeCylinder(*task->points[3], kRoleFinish, 1.0F);
-    ASSERT_EQ(ActivateTask(task.get(), false, TaskSettings{}).active, 1);
-    const CTask& current = *g_currentTask.load();
+    ASSERT_EQ(ActivateTask(tasks, task.get(), false, TaskSettings{}).active, 1);
+    const CTask& current = *tasks.current.load();
     for (int i : {1, 2}) {
         const CTaskPoint& p = *current.points[static_cast<std::size_t>(i)];
         ASSERT_NE(p.touchPoint, nullptr);

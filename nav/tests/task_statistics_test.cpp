@@ -22,6 +22,7 @@
 #include "gps/nav_fix.h"
 #include "nav/current_position.h"
 #include "nav/task_model.h"
+#include "nav/task_state.h"
 #include "nav/task_statistics.h"
 #include "services/shared_locks.h"
 #include "testing/units.h"
@@ -84,23 +85,23 @@ class TaskStatisticsTest : public ::testing::Test {
             if (i > 0) Point(i).previous = &Point(i - 1);
             if (i < 3) Point(i).next = &Point(i + 1);
         }
-        g_currentTask = &task;
-        g_taskStartPoint = &Point(0);
-        g_taskTargetPoint = &Point(1);
-        g_taskFinishPoint = &Point(3);
+        tasks_.current = &task;
+        tasks_.startPoint = &Point(0);
+        tasks_.targetPoint = &Point(1);
+        tasks_.finishPoint = &Point(3);
         // 0.25 degrees east of the start, 22.26 km short of the first turnpoint.
         ResetCurrentPosition(0.0, -0.25 * kRadiansPerDegree);
-        SetTaskStatsLocalClock(&TenPastEleven);
+        tasks_.localClock = &TenPastEleven;
         SetTexts(L"-");
     }
 
     void TearDown() override {
-        EXPECT_TRUE(StopTaskStatsThreadsAndWait(10000));
-        g_currentTask = nullptr;
-        g_taskStartPoint = nullptr;
-        g_taskTargetPoint = nullptr;
-        g_taskFinishPoint = nullptr;
-        SetTaskStatsLocalClock(nullptr);
+        EXPECT_TRUE(StopTaskStatsThreadsAndWait(tasks_, 10000));
+        tasks_.current = nullptr;
+        tasks_.startPoint = nullptr;
+        tasks_.targetPoint = nullptr;
+        tasks_.finishPoint = nullptr;
+        tasks_.localClock = nullptr;
     }
 
     CTaskPoint& Point(int index) { return *task.points[static_cast<std::size_t>(index)]; }
@@ -113,13 +114,15 @@ class TaskStatisticsTest : public ::testing::Test {
     }
 
     CTask task;
+    // After the task, so that its workers end before the task goes.
+    TaskState tasks_;
     const gps::NavBoard& board_ = StillAir();
 };
 
 TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
     const glide::GlideContext context = glide::CurrentGlideContext(*board_.Current());
     LegEstimate sums;
-    AddLegEstimate(Point(1), nullptr, context, CopyMapFix(), false, sums);
+    AddLegEstimate(tasks_, Point(1), nullptr, context, CopyMapFix(), false, sums);
     EXPECT_FLOAT_EQ(sums.distance, 50.0F);
     EXPECT_NEAR(sums.time, 0.38181, 1e-4);     // 50 / 1.852 / 70.71
     EXPECT_NEAR(sums.altitude, 3513.96, 0.1);  // 50 x 1.5147 / 70.71 x 3280.8
@@ -127,32 +130,33 @@ TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
 
     // The leg into the timed point starts at the current position.
     LegEstimate fromHere;
-    AddLegEstimate(Point(0), &Point(1), context, CopyMapFix(), false, fromHere);
+    AddLegEstimate(tasks_, Point(0), &Point(1), context, CopyMapFix(), false, fromHere);
     EXPECT_NEAR(fromHere.distance, 22.264, 1e-3);
 
     // Never below the point's own altitude plus the safety altitude.
     Point(2).altitude = 9000.0F;
     LegEstimate high;
-    AddLegEstimate(Point(2), nullptr, context, CopyMapFix(), false, high);
+    AddLegEstimate(tasks_, Point(2), nullptr, context, CopyMapFix(), false, high);
     EXPECT_FLOAT_EQ(high.altitude, 10000.0F);
 
     // Nothing once the task is finished.
-    g_taskTargetPoint = nullptr;
+    tasks_.targetPoint = nullptr;
     LegEstimate none;
-    AddLegEstimate(Point(1), nullptr, context, CopyMapFix(), false, none);
+    AddLegEstimate(tasks_, Point(1), nullptr, context, CopyMapFix(), false, none);
     EXPECT_EQ(none.distance, 0.0F);
 }
 
 TEST_F(TaskStatisticsTest, SinglePassWritesTimesSpeedAndArrivalPastMidnight) {
     TaskStatsHolder holder;
-    EXPECT_EQ(StartTaskStatsThread(holder, true, true, &Point(1), board_), kTaskStatsWorkerFrees);
+    EXPECT_EQ(StartTaskStatsThread(tasks_, holder, true, true, &Point(1), board_),
+              kTaskStatsWorkerFrees);
     EXPECT_EQ(holder, nullptr);
     // 22.26 km to the first turnpoint, then 100 km; 9593 ft needed, climbed
     // at 2 kt from the safety altitude: 1.650 h in all, 23:10 + 1:39.
     EXPECT_EQ(StatisticsTexts(),
               (std::array<std::wstring, 4>{L"v40.0", L"0h10", L"1h39", L"e0:49"}));
-    EXPECT_NEAR(g_taskNeededAltitude, 9592.6, 0.5);
-    EXPECT_NEAR(g_taskNeededTime, 1.6497, 1e-3);
+    EXPECT_NEAR(tasks_.neededAltitude, 9592.6, 0.5);
+    EXPECT_NEAR(tasks_.neededTime, 1.6497, 1e-3);
 
     // At 1000 ft the climb still missing for the first leg counts too.
     ResetCurrentPosition(0.0, -0.25 * kRadiansPerDegree);
@@ -161,31 +165,33 @@ TEST_F(TaskStatisticsTest, SinglePassWritesTimesSpeedAndArrivalPastMidnight) {
         g_mapFix.altitude = 1000.0F;
         g_mapFix.altitudeKnown = true;
     }
-    StartTaskStatsThread(holder, false, true, &Point(1), board_);
+    StartTaskStatsThread(tasks_, holder, false, true, &Point(1), board_);
     EXPECT_EQ(StatisticsTexts()[1], L"0h18");
 }
 
 TEST_F(TaskStatisticsTest, BeforeTheStartOnlyASinglePassShowsNumbers) {
-    StartTaskStatsThread(g_taskStatsControl, true, false, nullptr, board_);  // from the start
+    StartTaskStatsThread(tasks_, tasks_.statsControl, true, false, nullptr,
+                         board_);  // from the start
     EXPECT_TRUE(test_support::WaitUntil([] { return StatisticsTexts()[3] == L"e??:??"; }));
     EXPECT_EQ(StatisticsTexts(),
               (std::array<std::wstring, 4>{L"v??.?", L"?h??", L"?h??", L"e??:??"}));
-    StopTaskStatsThread(g_taskStatsControl, true);
+    StopTaskStatsThread(tasks_.statsControl, true);
 
     TaskStatsHolder holder;
-    StartTaskStatsThread(holder, false, true, nullptr, board_);
+    StartTaskStatsThread(tasks_, holder, false, true, nullptr, board_);
     // Three legs, 11542 ft climbed from the start's safety altitude.
     EXPECT_EQ(StatisticsTexts()[0], L"v40.0");
     EXPECT_EQ(StatisticsTexts()[2], L"2h01");
 }
 
 TEST_F(TaskStatisticsTest, WithoutATimedPointTheTimesReadZero) {
-    g_taskStartPoint = nullptr;
+    tasks_.startPoint = nullptr;
     TaskStatsHolder holder;
-    EXPECT_EQ(StartTaskStatsThread(holder, false, true, nullptr, board_), kTaskStatsWorkerFrees);
+    EXPECT_EQ(StartTaskStatsThread(tasks_, holder, false, true, nullptr, board_),
+              kTaskStatsWorkerFrees);
     EXPECT_EQ(StatisticsTexts()[1], L"0h00");
     EXPECT_EQ(StatisticsTexts()[2], L"0h00");
-    EXPECT_EQ(g_taskNeededTime, 0.0F);
+    EXPECT_EQ(tasks_.neededTime, 0.0F);
 }
 
 TEST_F(TaskStatisticsTest, NoTimeLeftKeepsThePreviousSpeed) {
@@ -193,21 +199,21 @@ TEST_F(TaskStatisticsTest, NoTimeLeftKeepsThePreviousSpeed) {
     ResetCurrentPosition(0.0, -1.35 * kRadiansPerDegree);
     SetTexts(L"v12.3");
     TaskStatsHolder holder;
-    StartTaskStatsThread(holder, false, true, &Point(3), board_);
-    EXPECT_EQ(g_taskNeededTime, 0.0F);
+    StartTaskStatsThread(tasks_, holder, false, true, &Point(3), board_);
+    EXPECT_EQ(tasks_.neededTime, 0.0F);
     EXPECT_EQ(StatisticsTexts()[0], L"v12.3");
     EXPECT_EQ(StatisticsTexts()[2], L"0h00");
 }
 
 TEST_F(TaskStatisticsTest, StopsOwnOnlyTheirBlock) {
     TaskStatsHolder holder;
-    ASSERT_EQ(StartTaskStatsThread(holder, true, false, &Point(1), board_), 1);
+    ASSERT_EQ(StartTaskStatsThread(tasks_, holder, true, false, &Point(1), board_), 1);
     const TaskStatsHolder first = holder;
 
     // Without waiting: the holder is free at once, the worker lets go itself.
     StopTaskStatsThread(holder, false);
     EXPECT_EQ(holder, nullptr);
-    ASSERT_EQ(StartTaskStatsThread(holder, true, false, &Point(1), board_), 1);
+    ASSERT_EQ(StartTaskStatsThread(tasks_, holder, true, false, &Point(1), board_), 1);
     const TaskStatsHolder second = holder;
     ASSERT_TRUE(test_support::WaitUntil([&first] { return first->done.load(); }));
     EXPECT_EQ(first->exitCode, kTaskStatsWorkerFrees);
@@ -221,12 +227,12 @@ TEST_F(TaskStatisticsTest, StopsOwnOnlyTheirBlock) {
 }
 
 TEST_F(TaskStatisticsTest, AWorkerEndingByItselfClearsOnlyItsOwnHolder) {
-    InstallTaskStatistics(board_);
-    const auto link = GetTaskStatisticsLink();
+    InstallTaskStatistics(tasks_, board_);
+    const auto link = tasks_.StatisticsLink();
     link->Start(&Point(1));
-    const TaskStatsHolder running = [] {
+    const TaskStatsHolder running = [this] {
         const platform::CriticalSectionLock lock(texts::DisplayTextLock);
-        return g_taskStatsControl;
+        return tasks_.statsControl;
     }();
     ASSERT_NE(running, nullptr);
     {
@@ -236,36 +242,36 @@ TEST_F(TaskStatisticsTest, AWorkerEndingByItselfClearsOnlyItsOwnHolder) {
     }
     ASSERT_TRUE(test_support::WaitUntil([&running] { return running->done.load(); }));
     const platform::CriticalSectionLock lock(texts::DisplayTextLock);
-    EXPECT_EQ(g_taskStatsControl, nullptr);
+    EXPECT_EQ(tasks_.statsControl, nullptr);
     EXPECT_EQ(texts::TaskStatText[1].Get(), L"0h00");
 }
 
 TEST_F(TaskStatisticsTest, AWaitingStopUnderTheTaskLockStillEnds) {
-    StartTaskStatsThread(g_taskStatsControl, true, false, &Point(1), board_);
+    StartTaskStatsThread(tasks_, tasks_.statsControl, true, false, &Point(1), board_);
     const platform::CriticalSectionLock lock(services::TaskLock);
-    StopTaskStatsThread(g_taskStatsControl, true);
-    EXPECT_EQ(g_taskStatsControl, nullptr);
+    StopTaskStatsThread(tasks_.statsControl, true);
+    EXPECT_EQ(tasks_.statsControl, nullptr);
 }
 
 TEST_F(TaskStatisticsTest, StartsAndStopsWhileOthersReadAndSteer) {
-    InstallTaskStatistics(board_);
+    InstallTaskStatistics(tasks_, board_);
     std::atomic<bool> done{false};
     std::thread reader([&done, this] {
         for (int i = 0; !done; ++i) {
             static_cast<void>(StatisticsTexts());
-            static_cast<void>(g_taskNeededTime.load());
+            static_cast<void>(tasks_.neededTime.load());
             const platform::CriticalSectionLock lock(texts::DisplayTextLock);
-            const auto link = GetTaskStatisticsLink();
+            const auto link = tasks_.StatisticsLink();
             if (link->TimedPoint() != nullptr) link->SetTimedPoint(&Point(1 + i % 2));
         }
     });
     std::thread viewer([&done, this] {
         while (!done) {
             TaskStatsHolder holder;
-            StartTaskStatsThread(holder, false, true, &Point(2), board_);
+            StartTaskStatsThread(tasks_, holder, false, true, &Point(2), board_);
         }
     });
-    const auto link = GetTaskStatisticsLink();
+    const auto link = tasks_.StatisticsLink();
     for (int round = 0; round < 40; ++round) {
         link->Start(&Point(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(round % 4));
@@ -283,7 +289,7 @@ TEST_F(TaskStatisticsTest, StartsAndStopsWhileOthersReadAndSteer) {
     EXPECT_TRUE(test_support::WaitUntil([] { return StatisticsTexts()[1] == L"0h10"; }, 10s));
     link->Stop(true);
     const platform::CriticalSectionLock lock(texts::DisplayTextLock);
-    EXPECT_EQ(g_taskStatsControl, nullptr);
+    EXPECT_EQ(tasks_.statsControl, nullptr);
 }
 
 }  // namespace

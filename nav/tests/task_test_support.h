@@ -17,6 +17,7 @@
 #include "nav/task_limits.h"
 #include "nav/task_model.h"
 #include "nav/task_navigation.h"
+#include "nav/task_state.h"
 
 namespace nav::testing {
 
@@ -80,6 +81,8 @@ inline std::unique_ptr<CTask> MakeTask(const std::vector<core::WaypointRecord>& 
 // Counts stops and starts and keeps the timed point.
 class RecordingStatisticsLink final : public TaskStatisticsLink {
   public:
+    // Without a timed point a start times from the start point of `tasks`.
+    explicit RecordingStatisticsLink(const TaskState& tasks) : tasks_(tasks) {}
     void Stop(bool wait) override {
         ++stops;
         if (wait) ++waitingStops;
@@ -87,7 +90,7 @@ class RecordingStatisticsLink final : public TaskStatisticsLink {
     }
     void Start(CTaskPoint* timedPoint) override {
         ++starts;
-        timed = timedPoint != nullptr ? timedPoint : g_taskStartPoint.load();
+        timed = timedPoint != nullptr ? timedPoint : tasks_.startPoint.load();
     }
     CTaskPoint* TimedPoint() override { return timed; }
     void SetTimedPoint(CTaskPoint* point) override { timed = point; }
@@ -96,6 +99,9 @@ class RecordingStatisticsLink final : public TaskStatisticsLink {
     std::atomic<int> waitingStops{0};
     std::atomic<int> starts{0};
     std::atomic<CTaskPoint*> timed{nullptr};
+
+  private:
+    const TaskState& tasks_;
 };
 
 // An FAI area that accepts nothing but records its outlines.
@@ -139,24 +145,32 @@ class RecordingTaskMapHook final : public TaskMapHook {
     std::atomic<int> zoneChanges{0};
 };
 
-// Puts the flown task, the queue, the prompts, the limits and the installed
-// links back to the program's start, on entry and on exit.
+// A task state of the test's own (or the one given, which a test support
+// shares between its helpers), and the queue, the prompts, the limits and
+// the installed links back to the program's start, on entry and on exit.
 class TaskStateScope {
   public:
-    TaskStateScope() { Reset(); }
+    TaskStateScope() : TaskStateScope(own_) {}
+    explicit TaskStateScope(TaskState& state) : tasks(state) { Reset(); }
     ~TaskStateScope() { Reset(); }
     TaskStateScope(const TaskStateScope&) = delete;
     TaskStateScope& operator=(const TaskStateScope&) = delete;
 
   private:
-    static void Reset() {
-        DeleteCopiedCurrentTask();
-        ClearTaskZoneElements();
+    TaskState own_;
+
+  public:
+    TaskState& tasks;
+
+  private:
+    void Reset() {
+        DeleteCopiedCurrentTask(tasks);
+        ClearTaskZoneElements(tasks);
         ResetWaypointQueue();
         g_bAutodetectPrevPrompt = 0;
         g_bAutodetectNextPrompt = 0;
         SetQueueSettings({});
-        SetTaskStatisticsLink(nullptr);
+        tasks.SetStatisticsLink(nullptr);
         SetTaskMapHook(nullptr);
     }
 };

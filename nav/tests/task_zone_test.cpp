@@ -20,11 +20,13 @@ struct Fix {
     double bearing;
     double km;
 };
-std::vector<int> States(CTaskPoint& point, const std::vector<Fix>& fixes) {
+// `finish`: the flown task's finish.
+std::vector<int> States(CTaskPoint& point, const std::vector<Fix>& fixes,
+                        const CTaskPoint* finish = nullptr) {
     std::vector<int> states;
     for (const Fix& f : fixes) {
         const core::WaypointRecord fix = Offset(kCentre, f.bearing, f.km);
-        states.push_back(IsFixInTaskPointZone(&point, nullptr, kZoneSlotNavigation, &fix));
+        states.push_back(IsFixInTaskPointZone(&point, nullptr, kZoneSlotNavigation, &fix, finish));
     }
     return states;
 }
@@ -43,7 +45,7 @@ TEST(TaskZoneTest, CylinderCountsInsideOrOutsideForAnEntryStart) {
 
     float distance = 0.0F;
     const core::WaypointRecord fix = Offset(kCentre, 0.0, 3.0);
-    IsFixInTaskPointZone(&point, &distance, kZoneSlotMap, &fix);
+    IsFixInTaskPointZone(&point, &distance, kZoneSlotMap, &fix, nullptr);
     EXPECT_NEAR(distance, 3.0F, 0.02F);
 }
 
@@ -92,7 +94,6 @@ class AcceptingArea final : public FaiAreaElement {
 };
 
 TEST(TaskZoneTest, TheFaiAreaCountsAsTheZoneExceptAtTheFinish) {
-    testing::TaskStateScope state;
     AcceptingArea area;
     CTaskPoint corner(kCentre);
     corner.faiArea = &area;
@@ -101,9 +102,8 @@ TEST(TaskZoneTest, TheFaiAreaCountsAsTheZoneExceptAtTheFinish) {
     CTaskPoint finish(kCentre);
     testing::MakeCylinder(finish, kRoleFinish, 1.0F);
     finish.faiArea = &area;
-    g_taskFinishPoint = &finish;
-    EXPECT_EQ(States(finish, {{0, 50.0}, {0, 0.2}}), (std::vector<int>{2 | 128, 13 | 128}));
-    g_taskFinishPoint = nullptr;
+    EXPECT_EQ(States(finish, {{0, 50.0}, {0, 0.2}}, &finish),
+              (std::vector<int>{2 | 128, 13 | 128}));
 }
 
 TEST(TaskZoneTest, OnlyDrawableZonesGetShapes) {

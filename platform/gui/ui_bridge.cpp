@@ -1,6 +1,7 @@
 #include "platform/gui/ui_bridge.h"
 
 #include <wx/app.h>
+#include <wx/modalhook.h>
 #include <wx/thread.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -90,8 +91,10 @@ thread_local std::vector<Queued> t_held;
 
 // The messages from every thread wait in one queue, in order, and one pass
 // of the UI thread's event loop delivers all that are there: a burst of
-// messages wakes it once. A handler that opens a dialog runs a nested event
-// loop; the messages queued behind its own are delivered in that loop.
+// messages wakes it once, and takes one pass. A handler that opens a modal
+// dialog runs a nested event loop; the messages queued behind its own are
+// delivered in that loop (NestedLoopStarts), and so are the ones posted
+// meanwhile.
 class UiBridge::Queue : public std::enable_shared_from_this<Queue> {
   public:
     // Any thread; false without an application to deliver them.
@@ -109,6 +112,18 @@ class UiBridge::Queue : public std::enable_shared_from_this<Queue> {
         return true;
     }
 
+    // UI thread: a nested event loop is about to run. When a handler of the
+    // drain runs it, the messages behind that handler's are delivered there.
+    void NestedLoopStarts() {
+        if (draining_ == 0) return;
+        bool schedule = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (!queue_.empty() && !scheduled_) schedule = scheduled_ = true;
+        }
+        if (schedule) ScheduleDrain();
+    }
+
   private:
     void ScheduleDrain() {
         wxTheApp->CallAfter([weak = weak_from_this()] {
@@ -116,31 +131,32 @@ class UiBridge::Queue : public std::enable_shared_from_this<Queue> {
         });
     }
 
-    // UI thread.
+    // UI thread. Nothing is scheduled for the messages behind the one being
+    // handled unless its handler runs a nested loop: a drain scheduled from
+    // within a pass of the event loop would take a second pass.
     void Drain() {
         {
             std::lock_guard lock(mutex_);
             scheduled_ = false;
         }
+        ++draining_;
         for (;;) {
             Queued next;
-            bool schedule = false;
             {
                 std::lock_guard lock(mutex_);
-                if (queue_.empty()) return;
+                if (queue_.empty()) break;
                 next = std::move(queue_.front());
                 queue_.pop_front();
-                // Should the handler run a nested loop, it drains the rest.
-                if (!queue_.empty() && !scheduled_) schedule = scheduled_ = true;
             }
-            if (schedule) ScheduleDrain();
             bridge_queue::Hand(next);
         }
+        --draining_;
     }
 
     std::mutex mutex_;
     std::deque<Queued> queue_;
     bool scheduled_ = false;  // a drain is on the application's queue
+    int draining_ = 0;        // UI thread: drains running, nested ones counted
 };
 
 UiBridge::UiBridge() : queue_(std::make_shared<Queue>()) {}
@@ -206,6 +222,10 @@ std::optional<std::intptr_t> UiBridge::Send(WindowMessage message) {
     return reply->Wait();
 }
 
+void UiBridge::NestedLoopStarts() {
+    queue_->NestedLoopStarts();
+}
+
 void UiBridge::HoldPosts() {
     ++t_holds;
 }
@@ -215,9 +235,32 @@ void UiBridge::ReleasePosts() {
     queue_->Push(std::exchange(t_held, {}));
 }
 
-ScopedUiBridge::ScopedUiBridge()
-    : previousBackend_(SetUiPostBackend(std::make_shared<UiBridge>())),
-      previousSink_(SetMessageBoxSink(std::make_shared<WxMessageBoxSink>())) {}
+namespace {
+
+// Tells the bridge when a modal dialog is about to run its loop.
+class ModalLoopWatch final : public wxModalDialogHook {
+  public:
+    explicit ModalLoopWatch(std::weak_ptr<UiBridge> bridge) : bridge_(std::move(bridge)) {
+        Register();
+    }
+
+  private:
+    int Enter(wxDialog* /*dialog*/) override {
+        if (const auto bridge = bridge_.lock()) bridge->NestedLoopStarts();
+        return wxID_NONE;
+    }
+
+    std::weak_ptr<UiBridge> bridge_;
+};
+
+}  // namespace
+
+ScopedUiBridge::ScopedUiBridge() {
+    auto bridge = std::make_shared<UiBridge>();
+    modalLoops_ = std::make_unique<ModalLoopWatch>(bridge);
+    previousBackend_ = SetUiPostBackend(std::move(bridge));
+    previousSink_ = SetMessageBoxSink(std::make_shared<WxMessageBoxSink>());
+}
 
 ScopedUiBridge::~ScopedUiBridge() {
     SetMessageBoxSink(std::move(previousSink_));

@@ -19,6 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/ui_post.h"
 
+class wxModalDialogHook;
 class wxWindow;
 
 namespace platform::gui {
@@ -47,8 +48,8 @@ class WindowRegistration {
 };
 
 // The window-message backend over the registered windows. Messages from
-// other threads reach the UI thread in the order they were given, several
-// in one pass of its event loop.
+// other threads reach the UI thread in the order they were given, all that
+// wait in one pass of its event loop.
 class UiBridge final : public UiPostBackend {
   public:
     UiBridge();
@@ -60,6 +61,10 @@ class UiBridge final : public UiPostBackend {
     std::optional<std::intptr_t> Send(WindowMessage message) override;
     void HoldPosts() override;
     void ReleasePosts() override;
+    // UI thread: a modal dialog is about to run its event loop. When a
+    // message's handler opened it, the messages queued behind that one are
+    // delivered in the dialog's loop. ScopedUiBridge calls it.
+    void NestedLoopStarts();
 
   private:
     class Queue;
@@ -77,6 +82,7 @@ class ScopedUiBridge {
     ScopedUiBridge& operator=(const ScopedUiBridge&) = delete;
 
   private:
+    std::unique_ptr<wxModalDialogHook> modalLoops_;
     std::shared_ptr<UiPostBackend> previousBackend_;
     std::shared_ptr<MessageBoxSink> previousSink_;
 };

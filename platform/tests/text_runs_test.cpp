@@ -172,6 +172,43 @@ TEST(TextRunsTest, EachLookupFindsItsOwnLineWhateverTheOrderOfTheFrames) {
     EXPECT_LE(cache.Count(), static_cast<std::size_t>(kLines));
 }
 
+// A frame after thousands of lines were added (the oldest dropped again, the
+// last drop's place in the pool left empty) has their memory backed by
+// large pages:
+// every line kept is found again with its runs and glyphs as they were.
+TEST(TextRunsTest, ThousandsOfLinesAreFoundIntactAfterTheFrameThatBacksThem) {
+    const auto lineOf = [](int i) {
+        auto line = std::make_shared<ShapedLine>();
+        line->size = {i, 1};
+        line->runs.resize(2);
+        for (int g = 0; g < 1 + i % 7; ++g)
+            line->runs[1].glyphs.push_back({static_cast<unsigned long>(i), g, 0, {}});
+        return std::shared_ptr<const ShapedLine>(std::move(line));
+    };
+    const auto text = [](int i) { return "A label long enough for the heap " + std::to_string(i); };
+    TextRunCache one;
+    one.Add(Font{}, text(0), lineOf(0));
+    constexpr int kLines = 6000;
+    constexpr int kKept = 5000;
+    TextRunCache cache(kKept * one.Bytes());
+    for (int i = 0; i < kLines; ++i)
+        cache.Add(Font{}, text(i), lineOf(i));
+    cache.BeginFrame();
+    int found = 0;
+    for (int i = 0; i < kLines; ++i) {
+        const auto line = cache.Find(Font{}, text(i));
+        if (!line) continue;
+        ++found;
+        ASSERT_EQ(line->size.width, i);
+        ASSERT_EQ(line->runs.size(), 2U);
+        ASSERT_EQ(line->runs[1].glyphs.size(), static_cast<std::size_t>(1 + i % 7)) << i;
+        EXPECT_EQ(line->runs[1].glyphs.back().index, static_cast<unsigned long>(i));
+    }
+    EXPECT_EQ(found, static_cast<int>(cache.Count()));
+    EXPECT_GT(found, kKept / 2);
+    EXPECT_LT(found, kLines);
+}
+
 TEST(TextRunsTest, AFrameLargerThanTheCacheGrowsItOrKeepsFindingWhatFits) {
     Canvas canvas(10, 10);
     canvas.SetFont(Font{});

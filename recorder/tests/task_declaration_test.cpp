@@ -15,12 +15,12 @@ class TaskDeclarationTest : public RecorderTest {
   protected:
     void SetUp() override {
         RecorderTest::SetUp();
-        nav::g_taskNavigationActive = 1;
         steps_.selectTask = [this](int mode) {
             selections_.push_back(mode);
             return 1;
         };
         steps_.currentTask = [this] { return &task_; };
+        steps_.taskNavigated = [] { return true; };
         steps_.headerDialog = [] {
             return std::optional<std::vector<std::wstring>>(
                 {L"HFGPS: uBlox\r\n", L"", L"HFCIDCOMPETITION ID: A,B\r\n", L"", L"",
@@ -33,10 +33,7 @@ class TaskDeclarationTest : public RecorderTest {
             return platform::DefaultAnswer(box.style);
         };
     }
-    void TearDown() override {
-        nav::g_taskNavigationActive = 0;
-        RecorderTest::TearDown();
-    }
+    void TearDown() override { RecorderTest::TearDown(); }
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
         std::istringstream in(Log());

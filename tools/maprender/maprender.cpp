@@ -32,6 +32,7 @@
 #include "mapdata/text_map_reader.h"
 #include "nav/task_activation.h"
 #include "nav/task_file.h"
+#include "nav/task_state.h"
 #include "platform/numbers.h"
 #include "platform/utf.h"
 #include "platform/whole_file.h"
@@ -114,7 +115,7 @@ bool LoadTrack(const std::string& path, core::SharedValue<core::TrackCacheSettin
 
 // Reads the first task of a task file and flies it: its zones and FAI area
 // come to the map through the map's task hook.
-std::unique_ptr<nav::CTask> LoadTask(const std::string& path) {
+std::unique_ptr<nav::CTask> LoadTask(nav::TaskState& tasks, const std::string& path) {
     std::string bytes;
     if (platform::ReadWholeFile(path, bytes, kMaxInput)) {
         std::fprintf(stderr, "maprender: cannot read %s\n", path.c_str());
@@ -130,7 +131,8 @@ std::unique_ptr<nav::CTask> LoadTask(const std::string& path) {
     task->triangle = task->FindTriangleCorners() != 0 ? 1 : 0;
     nav::SetTaskMapHook(std::make_shared<map::MapTaskHook>());
     nav::ComputeSectorDirections(*task, nav::TaskSettings{});
-    if (const auto problem = nav::ActivateTask(task.get(), false, nav::TaskSettings{}).problem)
+    if (const auto problem =
+            nav::ActivateTask(tasks, task.get(), false, nav::TaskSettings{}).problem)
         std::fprintf(stderr, "%ls\n", problem->text.c_str());
     return task;
 }
@@ -212,9 +214,10 @@ int main(int argc, char** argv) {
 
     core::SharedValue<core::TrackCacheSettings> trackCache;
     if (!trackPath.empty() && !LoadTrack(trackPath, trackCache)) return 1;
+    nav::TaskState tasks;
     std::unique_ptr<nav::CTask> task;
     if (!taskPath.empty()) {
-        task = LoadTask(taskPath);
+        task = LoadTask(tasks, taskPath);
         if (!task) return 1;
     }
 
@@ -243,7 +246,7 @@ int main(int argc, char** argv) {
     }
 
     map::TaskLayerCanvas taskLayer;
-    if (task) taskLayer.Render(width, height, input.draw, 1);
+    if (task) taskLayer.Render(tasks, width, height, input.draw, 1);
 
     map::ComposeLayers layers;
     layers.state = input.draw.state;
@@ -263,9 +266,8 @@ int main(int argc, char** argv) {
         status = 1;
     }
     if (task) {
-        nav::ClearTaskZoneElements();
-        nav::g_taskNavigationActive = 0;
-        nav::g_currentTask = nullptr;
+        nav::DeleteCopiedCurrentTask(tasks);
+        nav::ClearTaskZoneElements(tasks);
         nav::SetTaskMapHook(nullptr);
     }
     services::TrackCacheFree();

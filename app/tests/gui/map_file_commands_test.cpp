@@ -20,7 +20,7 @@
 #include "frame/frame_commands.h"
 #include "frame/main_frame.h"
 #include "frame/map_command_dialogs_wx.h"
-#include "frame/position_links.h"
+#include "frame/position_view.h"
 #include "frame/small_dialogs.h"
 #include "frame/tests/gui/dialog_test_support.h"
 #include "map/map_view.h"
@@ -60,14 +60,15 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
   protected:
     app::ProgramSettings settings_;
     services::FlightLog flightLog_{settings_.core.log};
-    fix::FixObjects fixes_{settings_.core, flightLog_};
+    nav::TaskState tasks_;
+    fix::FixObjects fixes_{settings_.core, flightLog_, tasks_};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
-        window_ = new frame::CMainFrame(settings_.Frame(), fixes_.Path());
+        window_ = new frame::CMainFrame(settings_.Frame(tasks_), fixes_.Path());
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
-        app::InstallMapViewLinks(window_, settings_, fixes_.board);
+        app::InstallMapViewLinks(window_, settings_, fixes_.board, tasks_);
         platform::gui::ProcessEventsFor(200ms);
         ASSERT_NE(window_->MapView(), nullptr);
         ASSERT_EQ(Map().LoadMapFile(scratch_.Write("main.map", kMainMap).wstring(), 0), 1);
@@ -231,7 +232,7 @@ TEST_F(MapFileCommandsTest, TheFixPassReachesThePositionPage) {
     EXPECT_TRUE(platform::gui::ProcessEventsUntil([&repaints] { return repaints == 1; }, 2000ms));
 
     for (const bool shown : {true, false}) {
-        frame::g_positionPageShowsProfile = shown;
+        window_->PositionView()->Status()->showsProfile = shown;
         EXPECT_EQ(links->ProfileModeOn(), shown);
     }
     // The zoom near the destination leaves a map the pilot fixed alone.

@@ -31,6 +31,7 @@ using Record = platform::RecordingUiPostBackend::Record;
 class FixPtyTest : public ::testing::Test {
   protected:
     fix::testing::FixTestSettings fixSettings_;  // what the fix thread is handed
+    FixThread thread_;
     void SetUp() override {
         ASSERT_TRUE(pty.Valid());
         // The port settings at 4800 baud without the rate search; the
@@ -46,7 +47,7 @@ class FixPtyTest : public ::testing::Test {
     }
     void TearDown() override {
         gps::CloseGpsPort();
-        StopFixProcessing(2000);
+        thread_.Stop(2000);
         gps::SetGpsInputHandlers({});
         const platform::CriticalSectionLock lock(PipelineLog().FileLock());
         PipelineLog().Close();
@@ -70,7 +71,7 @@ class FixPtyTest : public ::testing::Test {
 };
 
 TEST_F(FixPtyTest, AScriptedFlightAcrossMidnightIsPublishedAndLoggedWithoutLoss) {
-    ASSERT_TRUE(StartFixProcessing(Mailbox(), Board(), fixSettings_.Thread(coreSettings)));
+    ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Tasks(), fixSettings_.Thread(coreSettings)));
     ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
 
     // The receiver writes each second's sentences in pieces split anywhere.

@@ -71,7 +71,7 @@ class CockpitScreenTest : public testing::BundleSuite {
   protected:
     TestSettings settings_;
     services::FlightLog flightLog_{settings_.core.log};
-    fix::FixObjects fixes_{settings_.core, flightLog_};
+    fix::FixObjects fixes_{settings_.core, flightLog_, settings_.tasks};
 
     void SetUp() override {
         ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";
@@ -148,7 +148,7 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
         CTaskDialog dialog(main_, settings_.Frame(), TaskDialogOptions{.mode = mode});
         Check(dialog, [&] { return dialog.DoModal(); }, name);
     }
-    CTaskPointDialog points(main_, nav::g_defaultTask, settings_.nav.task.Get());
+    CTaskPointDialog points(main_, settings_.tasks.edited, settings_.nav.task.Get());
     Check(points, [&] { return points.DoModal(); }, "task_points");
     CTaskLimitsDialog limits(main_, settings_.nav.taskLimits);
     Check(limits, [&] { return limits.DoModal(); }, "task_limits");
@@ -187,7 +187,7 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
 }
 
 TEST_F(CockpitScreenTest, EveryPageOfTheOptions) {
-    CKOR_VANoptions sheet("KOR_VAN options", main_, 0, settings_.Frame());
+    CKOR_VANoptions sheet("KOR_VAN options", main_, 0, settings_.Frame(), fixes_.mailbox.Qnh());
     testing::RunModal(sheet, [&] { return gui::ShowModalOnScreen(sheet); }, [&] {
         for (int i = 0; i < sheet.PageCount(); ++i) {
             sheet.SetActivePage(i);

@@ -41,6 +41,7 @@ using xrc::options_flarm::kUrgentAlarmSound;
 class FlarmPageTest : public ::testing::Test {
   protected:
     TestSettings settings_;
+    gps::QnhHandOver qnh_;  // what the fix thread takes a typed QNH from
 
     FlarmPageTest() {
         platform::SetAppSettings(
@@ -88,12 +89,12 @@ TEST_F(FlarmPageTest, ThePageIsThereOnlyWithTheFlarmObject) {
     ASSERT_TRUE(installation_.XrcLoaded());
     int without = 0;
     {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), qnh_);
         without = sheet.PageCount();
         EXPECT_EQ(FlarmPage(sheet), nullptr);
     }
     BindStub();
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), qnh_);
     EXPECT_EQ(without, 18);
     EXPECT_EQ(sheet.PageCount(), 19);
     EXPECT_EQ(sheet.Page(18)->TemplateId(), kFlarmTemplate);
@@ -104,7 +105,7 @@ TEST_F(FlarmPageTest, OkWritesTheBitsAndValuesIntoTheObjectAndTheSettings) {
     object.sounds = 0x15;  // 0x1, 0x4 and a bit the page does not show
     object.showTcas = 1;
     object.climb = 0;
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), qnh_);
     COptionsPage* page = FlarmPage(sheet);
     ASSERT_NE(page, nullptr);
     const int ids[] = {kTrafficSound,     kLowAlarmSound, kImportantAlarmSound,
@@ -143,7 +144,7 @@ TEST_F(FlarmPageTest, TheComboShowsThePortsRate) {
     for (const Case& c : cases) {
         gps::g_serialPortSettings.Update([&c](gps::SerialPortSettings& s) { s.baudRate = c.rate; });
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame());
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), qnh_);
         COptionsPage* page = FlarmPage(sheet);
         ASSERT_NE(page, nullptr);
         auto* combo = dynamic_cast<wxComboBox*>(page->FindWindow(kBaudCombo));

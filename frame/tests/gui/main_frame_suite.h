@@ -18,7 +18,7 @@ class MainFrameSuite : public BundleSuite {
   protected:
     TestSettings settings_;
     services::FlightLog flightLog_{settings_.core.log};
-    fix::FixObjects fixes_{settings_.core, flightLog_};
+    fix::FixObjects fixes_{settings_.core, flightLog_, settings_.tasks};
 
     void TearDown() override {
         using namespace std::chrono_literals;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -52,6 +53,24 @@ TEST_F(MainFrameTest, LandscapePutsThePositionPageRightOfTheMap) {
     EXPECT_EQ(window.MapView()->GetSize(), wxSize(client.x - 244, client.y));
     EXPECT_TRUE(window.MapView()->MapTimerRunning());  // the map's timer runs from its creation
     EXPECT_TRUE(platform::gui::SaveScreenshot(window, kScreenshots / "main_frame_landscape.png"));
+}
+
+// The splitter paints only its gap, itself: a pane's repaint leaves it
+// alone, and the gap keeps the face colour.
+TEST_F(MainFrameTest, TheGapBetweenThePanesShowsTheFaceColour) {
+    CMainFrame& window = Open({800, 480});
+    const wxImage picture = platform::gui::CaptureWindow(*window.Splitter());
+    ASSERT_TRUE(picture.IsOk());
+    const wxColour face = window.Splitter()->GetBackgroundColour();
+    const int gapLeft = window.MapView()->GetRect().GetRight() + 1;
+    for (const int x : {gapLeft, gapLeft + 3}) {
+        for (const int y : {0, picture.GetHeight() / 2, picture.GetHeight() - 1}) {
+            SCOPED_TRACE(::testing::Message() << x << "," << y);
+            const wxColour shown(picture.GetRed(x, y), picture.GetGreen(x, y),
+                                 picture.GetBlue(x, y));
+            EXPECT_EQ(shown.GetRGB(), face.GetRGB());
+        }
+    }
 }
 
 TEST_F(MainFrameTest, PortraitPutsThePositionPageBelowTheMap) {

@@ -69,7 +69,7 @@ class PositionViewTest : public ::testing::Test {
   protected:
     frame::TestSettings settings_;
     services::FlightLog flightLog_{settings_.core.log};
-    fix::FixObjects fixes_{settings_.core, flightLog_};
+    fix::FixObjects fixes_{settings_.core, flightLog_, settings_.tasks};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(fs::path()));
@@ -322,10 +322,10 @@ TEST_F(PositionViewTest, TheNextPointQuestionIsAnsweredThroughTheSink) {
          nav::testing::At(47.0, 8.8, L"LAKE")});
     {
         const std::scoped_lock lock(services::TaskLock);
-        ASSERT_FALSE(nav::LinkTaskPoints(*task).problem);
+        ASSERT_FALSE(nav::LinkTaskPoints(settings_.tasks, *task).problem);
         nav::LoadTaskIntoQueue(*task);
-        nav::g_taskTargetPoint = task->points[1].get();
-        nav::g_taskNavigationActive = 1;
+        settings_.tasks.targetPoint = task->points[1].get();
+        settings_.tasks.navigationActive = 1;
         nav::g_destinationValid = 1;
     }
     const int lakeSlot = task->points[2]->QueueSlot();
@@ -341,12 +341,12 @@ TEST_F(PositionViewTest, TheNextPointQuestionIsAnsweredThroughTheSink) {
 
     const std::scoped_lock lock(services::TaskLock);
     nav::ClearQueueTaskPoints();
-    nav::g_taskTargetPoint = nullptr;
-    nav::g_taskStartPoint = nullptr;
-    nav::g_taskFinishPoint = nullptr;
-    nav::g_taskBeforeFinishPoint = nullptr;
-    nav::g_taskDisplayPoint = nullptr;
-    nav::g_taskNavigationActive = 0;
+    settings_.tasks.targetPoint = nullptr;
+    settings_.tasks.startPoint = nullptr;
+    settings_.tasks.finishPoint = nullptr;
+    settings_.tasks.beforeFinishPoint = nullptr;
+    settings_.tasks.displayPoint = nullptr;
+    settings_.tasks.navigationActive = 0;
 }
 
 TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
@@ -479,7 +479,7 @@ TEST_F(PositionViewTest, TheProfileShowsTheRidgeAhead) {
     platform::gui::ProcessEventsFor(100ms);
     ASSERT_EQ(view_->Mode(), ViewMode::kProfile);
     ASSERT_TRUE(view_->HasProfile());
-    EXPECT_TRUE(frame::PositionPageShowsProfile());
+    EXPECT_TRUE(view_->Status()->showsProfile.load());
     platform::Canvas& canvas = view_->Render();
     // The ridge at 20 of 50 km: x = 24 + 0.4 (240 - 24) = 110, above the flat ground.
     EXPECT_NE(canvas.GetPixel({110, 85}), platform::kWhite);
@@ -489,7 +489,7 @@ TEST_F(PositionViewTest, TheProfileShowsTheRidgeAhead) {
     Gesture({60, 60}, {60, 60}, 800000);
     EXPECT_EQ(view_->Mode(), ViewMode::kFields);
     view_->Render();
-    EXPECT_FALSE(frame::PositionPageShowsProfile());
+    EXPECT_FALSE(view_->Status()->showsProfile.load());
 }
 
 }  // namespace

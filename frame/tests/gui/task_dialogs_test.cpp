@@ -63,17 +63,17 @@ class TaskDialogsTest : public testing::WaypointDialogSuite {
         services::g_documentsFolder = platform::FromUtf8(folder_.Path().string()) + L"/";
         std::filesystem::create_directory(folder_ / "KOR_VAN WinCE");
         ASSERT_NO_FATAL_FAILURE(OpenWaypoints("tasks.dta", kTaskDialogWaypoints));
-        nav::g_taskList.DeleteAll();
+        settings_.tasks.list.DeleteAll();
         const platform::CriticalSectionLock lock(services::TaskLock);
-        nav::g_defaultTask.DeletePoints();
-        nav::g_taskExtraStartCheck = 0;
-        nav::g_taskExtraFinishCheck = 0;
+        settings_.tasks.edited.DeletePoints();
+        settings_.tasks.extraStartCheck = 0;
+        settings_.tasks.extraFinishCheck = 0;
     }
     void TearDown() override {
-        nav::g_taskList.DeleteAll();
+        settings_.tasks.list.DeleteAll();
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
-            nav::g_defaultTask.DeletePoints();
+            settings_.tasks.edited.DeletePoints();
         }
         WaypointDialogSuite::TearDown();
     }
@@ -124,14 +124,14 @@ TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
             Type(editor, task_ids::kTaskName, "Valley");
             ConfirmZonesAndLimits(editor, false);
             Click(editor, task_ids::kStore);
-            ASSERT_EQ(nav::g_taskList.size(), 1U);
-            EXPECT_EQ(nav::g_taskList[0].name, L"Valley");
+            ASSERT_EQ(settings_.tasks.list.size(), 1U);
+            EXPECT_EQ(settings_.tasks.list[0].name, L"Valley");
             EXPECT_EQ(TextOf(editor, task_ids::kTaskName), L"Task B");
 
             // A name stored already is refused.
             Type(editor, task_ids::kTaskName, "Valley");
             Click(editor, task_ids::kStore);
-            EXPECT_EQ(nav::g_taskList.size(), 1U);
+            EXPECT_EQ(settings_.tasks.list.size(), 1U);
             EXPECT_EQ(boxes_->Boxes().back().text,
                       L"A task of this name is stored already. Please choose another name.");
 
@@ -143,7 +143,7 @@ TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
             Click(editor, task_ids::kNewOrOk);  // OK: zones, limits, saved
         });
     ASSERT_EQ(result, wxID_OK);
-    EXPECT_FLOAT_EQ(nav::g_defaultTask.startLineWidth, 3.0F);
+    EXPECT_FLOAT_EQ(settings_.tasks.edited.startLineWidth, 3.0F);
     const std::filesystem::path saved = folder_ / "KOR_VAN WinCE" / "^KOR_VN#^.STK";
     ASSERT_TRUE(std::filesystem::exists(saved));
     EXPECT_EQ(platform::AppSettings().GetString("Settings", "TaskFileName", std::string_view()),
@@ -152,7 +152,7 @@ TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
     // Reopened, the editor shows the saved task.
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        nav::g_defaultTask.DeletePoints();
+        settings_.tasks.edited.DeletePoints();
     }
     CTaskDialog reopened(nullptr, settings_.Frame(),
                          TaskDialogOptions{.mode = TaskDialogMode::kEditor});
@@ -162,17 +162,17 @@ TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
             EXPECT_EQ(reopened.Editor()->ItemNames(),
                       (std::vector<std::wstring>{L"Alpha", L"Bravo", L"Charlie", L"Alpha"}));
             // The finish row shows the total with its mark.
-            const nav::TaskLegValue finish = nav::TaskLegValueText(nav::g_defaultTask, 3, 1.0F);
+            const nav::TaskLegValue finish = nav::TaskLegValueText(settings_.tasks.edited, 3, 1.0F);
             EXPECT_EQ(finish.text.back(), L'*');
             Click(reopened, task_ids::kDelete);  // delete the first point
             EXPECT_EQ(reopened.PointList()->GetCount(), 3);
             EXPECT_TRUE(reopened.HandleKey(WXK_ESCAPE));  // reverts
         });
-    EXPECT_EQ(nav::g_defaultTask.PointCount(), 4);  // as saved
+    EXPECT_EQ(settings_.tasks.edited.PointCount(), 4);  // as saved
 }
 
 TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
-    nav::TaskEditor tasks(nav::g_defaultTask, nav::g_taskList);
+    nav::TaskEditor tasks(settings_.tasks.edited, settings_.tasks.list);
     for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta"}) {
         core::WaypointRecord record;
         const platform::CriticalSectionLock listLock(nav::WaypointListLock);
@@ -181,9 +181,9 @@ TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
                 record = nav::g_waypoints.At(i)->record;
         tasks.AddPoint(tasks.Count() - 1, record, false);
     }
-    CTaskPointDialog zones(nullptr, nav::g_defaultTask, settings_.nav.task.Get());
+    CTaskPointDialog zones(nullptr, settings_.tasks.edited, settings_.nav.task.Get());
     ASSERT_TRUE(zones.Loaded());
-    const std::wstring before = nav::FormatTaskBlock(nav::g_defaultTask);
+    const std::wstring before = nav::FormatTaskBlock(settings_.tasks.edited);
     const int result = RunModal(
         zones, [&] { return zones.DoModal(); },
         [&] {
@@ -213,7 +213,7 @@ TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
             Click(zones, wxID_OK);
         });
     EXPECT_EQ(result, wxID_OK);
-    EXPECT_NE(nav::FormatTaskBlock(nav::g_defaultTask), before);
+    EXPECT_NE(nav::FormatTaskBlock(settings_.tasks.edited), before);
     EXPECT_EQ(
         platform::AppSettings().GetString("Settings\\Task", "StartRadius", std::string_view()),
         " 2.00");

@@ -99,7 +99,7 @@ class MapViewFlightTest : public ::testing::Test {
     ~MapViewFlightTest() override {
         gps::CloseGpsPort();
         gps::SetGpsInputHandlers({});
-        fix::StopFixProcessing(2000);
+        fixPath.thread.Stop(2000);
         if (frame != nullptr) frame->Destroy();
         platform::gui::ProcessEventsFor(20ms);
         services::TrackCacheReset();
@@ -141,8 +141,8 @@ class MapViewFlightTest : public ::testing::Test {
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        ASSERT_TRUE(fix::StartFixProcessing(fixPath.mailbox, fixPath.board,
-                                            fixSettings_.Thread(coreSettings)));
+        ASSERT_TRUE(fixPath.thread.Start(fixPath.mailbox, fixPath.board, tasks,
+                                         fixSettings_.Thread(coreSettings)));
         view->StartupDone();
     }
 
@@ -333,7 +333,8 @@ class MapViewFlightTest : public ::testing::Test {
     core::SettingsValues coreSettings;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
     services::FlightLog flightLog{coreSettings.log};
-    fix::FixObjects fixPath{coreSettings, flightLog};
+    nav::TaskState tasks;
+    fix::FixObjects fixPath{coreSettings, flightLog, tasks};
     test_support::PseudoTerminal pty;
     glide::SettingsValues glideSettings;
     SettingsValues mapSettings;

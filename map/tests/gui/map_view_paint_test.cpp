@@ -31,7 +31,8 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     const SettingsValues mapSettings;
     core::SettingsValues coreSettings;
     services::FlightLog flightLog{coreSettings.log};
-    fix::FixObjects fixes{coreSettings, flightLog};
+    nav::TaskState tasks;
+    fix::FixObjects fixes{coreSettings, flightLog, tasks};
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
     services::g_documentsFolder = scratch.Path().wstring();

@@ -90,7 +90,8 @@ class MapViewTest : public ::testing::Test {
     SettingsValues mapSettings;
     core::SettingsValues coreSettings;
     services::FlightLog flightLog{coreSettings.log};
-    fix::FixObjects fixes{coreSettings, flightLog};
+    nav::TaskState tasks;
+    fix::FixObjects fixes{coreSettings, flightLog, tasks};
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     RecordingSink sink;
@@ -210,7 +211,7 @@ TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
 
     // The next task point as destination: the focus on the point left
     // behind ends (the fix thread never reports leaving it).
-    nav::g_taskNavigationActive = 1;
+    tasks.navigationActive = 1;
     focus(kFocusPoint, fix.latitude / kRad + 0.05, fix.longitude / kRad, 2.0F);
     ASSERT_EQ(view->DisplayMode(), kFocusPoint);
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_DESTINATION_CHANGED, 0, 0, {}});
@@ -220,7 +221,7 @@ TEST_F(MapViewTest, AFocusRequestZoomsOntoThePointAndBack) {
     view->ToggleZoomedMap();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_DESTINATION_CHANGED, 0, 0, {}});
     EXPECT_EQ(view->DisplayMode(), kZoomedMap);
-    nav::g_taskNavigationActive = 0;
+    tasks.navigationActive = 0;
 }
 
 // The Zoom Map button starts the thermal's drift anew, as circling's start
@@ -430,10 +431,10 @@ TEST_F(MapViewTest, ATapOnAPointOffersItAndPickingItSetsTheDestination) {
     EXPECT_TRUE(view->Child(kGotoId)->IsShown());
     EXPECT_TRUE(view->Child(kPickListId)->IsShown());
 
-    nav::g_taskNavigationActive = 1;
+    tasks.navigationActive = 1;
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_PICKROW, 0, 0, {}});
     EXPECT_EQ(nav::CopyDestination().name.View(), L"Town");
-    EXPECT_EQ(nav::g_taskNavigationActive.load(), 0) << "the picked object ends the task";
+    EXPECT_EQ(tasks.navigationActive.load(), 0) << "the picked object ends the task";
     EXPECT_FALSE(view->Child(kGotoId)->IsShown());
     EXPECT_TRUE(view->Controller().Picked().empty());
     // A row past the list changes nothing.
@@ -545,13 +546,13 @@ TEST_F(MapViewTest, InModeThreeATapInTheZoneMovesTheTaskPointTarget) {
     using namespace nav::testing;
     const core::WaypointRecord turn = At(47.0, 7.0, L"Turn");
     auto task = MakeTask({At(46.5, 6.5, L"Start"), turn, At(47.5, 7.5, L"Finish")});
-    const TaskStateScope scope;
-    auto stats = std::make_shared<RecordingStatisticsLink>();
-    nav::SetTaskStatisticsLink(stats);
+    const TaskStateScope scope{tasks};
+    auto stats = std::make_shared<RecordingStatisticsLink>(tasks);
+    tasks.SetStatisticsLink(stats);
     nav::CTaskPoint* point = task->points[1].get();
     MakeCylinder(*point, nav::kRoleOrdinary, 20.0F);
-    nav::g_currentTask = task.get();
-    nav::g_taskNavigationActive = 1;
+    tasks.current = task.get();
+    tasks.navigationActive = 1;
     nav::g_activeTaskPoint = point;
 
     view->ShowObjectOnMap({6.8, 46.8, 7.2, 47.2});
@@ -576,7 +577,7 @@ TEST_F(MapViewTest, InModeThreeATapInTheZoneMovesTheTaskPointTarget) {
     EXPECT_EQ(stats->starts.load(), 2);
     EXPECT_TRUE(view->Controller().Picked().empty()) << "no object information in mode 3";
     nav::g_activeTaskPoint = nullptr;
-    nav::g_currentTask = nullptr;
+    tasks.current = nullptr;
 }
 
 TEST_F(MapViewTest, RescaleSimplifiesTheLoadedLines) {

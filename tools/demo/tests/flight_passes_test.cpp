@@ -54,6 +54,7 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 class DemoWind : public ::testing::Test {
   protected:
     fix::testing::FixTestSettings fixSettings_;  // what the fix thread is handed
+    fix::FixThread thread_;
     void SetUp() override {
         fix::testing::StartFromLoad();
         glide::ClearWindHistory();
@@ -61,11 +62,11 @@ class DemoWind : public ::testing::Test {
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         // Computed on each position.
         gps::g_windSettings.Set({.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
-        ASSERT_TRUE(fix::StartFixProcessing(fix::testing::Mailbox(), fix::testing::Board(),
-                                            fixSettings_.Thread(coreSettings_)));
+        ASSERT_TRUE(thread_.Start(fix::testing::Mailbox(), fix::testing::Board(),
+                                  fix::testing::Tasks(), fixSettings_.Thread(coreSettings_)));
     }
     void TearDown() override {
-        fix::StopFixProcessing(2000);
+        thread_.Stop(2000);
         glide::g_windEstimator.StopFits();
         glide::g_windEstimator.SetNotifyWindow(0);
         glide::g_windEstimator.Reset();
@@ -78,15 +79,18 @@ class DemoWind : public ::testing::Test {
     // at a time, and hands the estimates posted meanwhile to the handler.
     void Fly(const std::vector<Epoch>& epochs, int from, int to) {
         for (int i = from; i < to; ++i) {
-            for (const std::string& line : epochs[i].lines) fix::testing::Receive(line + "\r\n");
+            for (const std::string& line : epochs[i].lines)
+                fix::testing::Receive(line + "\r\n");
             const float hours = kFlightHour + static_cast<float>(i) / 3600.0F;
-            ASSERT_TRUE(
-                test_support::WaitUntil([&] { return fix::testing::Board().Current()->fixTimeHours >= hours - 1e-5F; }, 5000ms))
+            ASSERT_TRUE(test_support::WaitUntil(
+                [&] { return fix::testing::Board().Current()->fixTimeHours >= hours - 1e-5F; },
+                5000ms))
                 << i;
             const std::vector<std::any> payloads = posts->Payloads();
             for (; handled_ < payloads.size(); ++handled_)
                 if (const auto* e = std::any_cast<glide::WindEstimate>(&payloads[handled_]))
-                    accepted_ += glide::OnWindEstimate(*e, *fix::testing::Board().Current()) ? 1 : 0;
+                    accepted_ +=
+                        glide::OnWindEstimate(*e, *fix::testing::Board().Current()) ? 1 : 0;
         }
     }
 
@@ -146,7 +150,8 @@ TEST(DemoOlc, TheDistanceShownEndsAtNavsSearchAndNeverFallsBeyondRounding) {
         fix.altitude = static_cast<float>(s.altitudeM * 3.2808);
         fix.track = std::atan2(s.groundEastMs, s.groundNorthMs) / kDegree + 360.0;
         fix.track = std::fmod(fix.track, 360.0);
-        fix.speed = static_cast<float>(std::hypot(s.groundEastMs, s.groundNorthMs) / kMetresPerSecondPerKnot);
+        fix.speed = static_cast<float>(std::hypot(s.groundEastMs, s.groundNorthMs) /
+                                       kMetresPerSecondPerKnot);
         fix::testing::PublishAndRun(fix);
         const core::WaypointRecord here = nav::CopyMapFix();
         nav::AddOlcPoint(&here);
@@ -179,8 +184,10 @@ TEST(DemoOlc, TheDistanceShownEndsAtNavsSearchAndNeverFallsBeyondRounding) {
     const double triangle = DistanceKm(t.start, t.turnpoint1) +
                             DistanceKm(t.turnpoint1, t.turnpoint2) +
                             DistanceKm(t.turnpoint2, t.finish);
-    std::printf("OLC shown %.0f km; nav's search over every fix %.1f km (triangle %.1f km, "
-                "flown %.1f km)\n", shown(), reference, triangle, flownKm);
+    std::printf(
+        "OLC shown %.0f km; nav's search over every fix %.1f km (triangle %.1f km, "
+        "flown %.1f km)\n",
+        shown(), reference, triangle, flownKm);
     EXPECT_GE(reference, triangle * 0.98);
     EXPECT_LE(reference, flownKm);
     EXPECT_NEAR(shown(), reference, reference * 0.02 + 0.5 / unit);

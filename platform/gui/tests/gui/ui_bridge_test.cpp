@@ -1,7 +1,9 @@
 #include "platform/gui/ui_bridge.h"
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <atomic>
 #include <chrono>
@@ -100,12 +102,25 @@ TEST_F(BridgeTest, AWorkersHeldPostsArriveTogetherInOrderAndBeforeItsSend) {
     EXPECT_EQ(ReceivedWParams(), (std::vector<std::uintptr_t>{1, 2, 3, 4, 5, 6}));
 }
 
-TEST_F(BridgeTest, MessagesBehindAHandlerThatRunsANestedLoopArriveInThatLoop) {
+TEST_F(BridgeTest, MessagesBehindAHandlerThatOpensAModalDialogArriveInItsLoop) {
     bool secondDuringFirst = false;
     onMessage_ = [&](const WindowMessage& m) {
-        // As a dialog's own loop would: the first handler waits for the second.
-        if (m.wParam == 1)
-            secondDuringFirst = ProcessEventsUntil([&] { return received_.size() == 2; }, 2s);
+        if (m.wParam != 1) return;
+        // The first handler's dialog stays up until the second message
+        // comes, or gives up after a while.
+        wxDialog dialog(frame_, wxID_ANY, "nested");
+        wxTimer poll;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (received_.size() == 2) {
+                secondDuringFirst = true;
+                dialog.EndModal(wxID_OK);
+            }
+        });
+        poll.Start(10);
+        wxTimer limit;
+        limit.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { dialog.EndModal(wxID_CANCEL); });
+        limit.StartOnce(2000);
+        dialog.ShowModal();
     };
     {
         std::jthread worker([] {

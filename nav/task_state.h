@@ -1,0 +1,97 @@
+#pragma once
+// The task's state, owned in one place: the task list and the task the
+// editor works on, the flown task with its published points, the zones the
+// map draws, the task statistics' worker and results, and the switches the
+// views set. The program owns one (app::ProgramState) for as long as it
+// runs and hands it to the fix thread's pass, the task dialogs, the map's
+// task layer and the frame's commands; a test owns one of its own.
+//
+// Locks: services::TaskLock (static, beside this object) guards the flown
+// task and every point named here; the target and display points are also
+// written under texts::DisplayTextLock, which the statistics worker takes
+// to read them, and so are the statistics holder and results. Lock order:
+// TaskLock before texts::DisplayTextLock before services::MapLock; never
+// TaskLock while holding DisplayTextLock. The pointer values may be read
+// without a lock, the points they name only under TaskLock.
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "nav/olc_worker_group.h"
+#include "nav/task_map_elements.h"
+#include "nav/task_model.h"
+#include "nav/task_statistics.h"
+
+namespace nav {
+
+struct TaskState {
+    TaskState() = default;
+    TaskState(const TaskState&) = delete;
+    TaskState& operator=(const TaskState&) = delete;
+
+    // --- The task file's tasks and the task the editor works on (UI thread).
+    CTaskList list;
+    CTask edited;
+    // The extra-start (1183) and extra-finish (1184) boxes as the pilot left
+    // them, kept between dialogs.
+    int extraStartCheck = 0;
+    int extraFinishCheck = 0;
+
+    // --- The flown task and its published points (see the locks above).
+    std::atomic<CTask*> current{nullptr};
+    // `current` when the caller's task was adopted; null when `current` is
+    // the navigation's own copy.
+    std::atomic<CTask*> adopted{nullptr};
+    // The navigation's own copy of the flown task (`current` when it is not
+    // adopted). Under TaskLock.
+    std::unique_ptr<CTask> ownCopy;
+    std::atomic<CTaskPoint*> targetPoint{nullptr};  // flown to; null when finished
+    std::atomic<CTaskPoint*> startPoint{nullptr};
+    std::atomic<CTaskPoint*> finishPoint{nullptr};
+    std::atomic<CTaskPoint*> beforeFinishPoint{nullptr};
+    std::atomic<CTaskPoint*> displayPoint{nullptr};  // the target as last shown
+    std::atomic<CTaskPoint*> faiAreaPoint{nullptr};  // the corner with the FAI area
+    // The three further leg pointers of activation (auto-detect prompts).
+    std::array<std::atomic<CTaskPoint*>, 3> legPoints{};
+    std::atomic<int> finishAltitudeKnown{0};
+    // A task is being navigated.
+    std::atomic<int> navigationActive{0};
+    // The zones of the flown task as the map draws them. Under TaskLock.
+    TaskMapElements zoneElements;
+
+    // --- The task statistics.
+    // The running repeating worker's block, or null. Under DisplayTextLock.
+    TaskStatsHolder statsControl;
+    // The altitude (feet) and the time (hours) needed for the rest of the task.
+    std::atomic<float> neededAltitude{0.0F};
+    std::atomic<float> neededTime{0.0F};
+    // The second form of the task line shows the distance still to fly
+    // instead of the task speed (the position page switches it).
+    std::atomic<int> textShowsRest{0};
+    // The local clock the arrival time is counted from (null: the system's).
+    std::atomic<TaskStatsLocalClock> localClock{nullptr};
+
+    // The link through which activation, navigation and the frame start,
+    // stop and steer the statistics worker (start-up installs the
+    // program's; without one nothing runs).
+    void SetStatisticsLink(std::shared_ptr<TaskStatisticsLink> link) {
+        const std::lock_guard lock(linkMutex_);
+        statisticsLink_ = std::move(link);
+    }
+    std::shared_ptr<TaskStatisticsLink> StatisticsLink() const {
+        const std::lock_guard lock(linkMutex_);
+        return statisticsLink_;
+    }
+
+    // Every statistics thread started; after everything they read, so that
+    // they are stopped and joined before it goes.
+    WorkerGroup statsWorkers;
+
+  private:
+    mutable std::mutex linkMutex_;
+    std::shared_ptr<TaskStatisticsLink> statisticsLink_;
+};
+
+}  // namespace nav
