@@ -10,12 +10,15 @@
 namespace app {
 
 bool ProgramPortServices::AppendLogRecords(std::span<const std::string_view> lines) {
-    const platform::CriticalSectionLock lock(services::LogFileLock);
-    if (!services::g_hFlightLog.IsOpen()) return false;
-    bool written = true;
-    for (const std::string_view line : lines)
-        written = services::WriteLogLine(line) && written;
-    return written;
+    return log_.WriteLines(lines);
+}
+
+core::LogSettings ProgramPortServices::LogSettings() const {
+    return log_.Settings().Get();
+}
+
+unsigned ProgramPortServices::SerialErrorCountsEpoch() const {
+    return log_.SerialErrorCountsEpoch();
 }
 
 bool ProgramPortServices::HaveFix() const {

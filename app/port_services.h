@@ -9,17 +9,21 @@
 #include "gps/nav_fix.h"
 #include "gps/port_services.h"
 #include "map/map_controller.h"
+#include "services/flight_log.h"
 
 namespace app {
 
 class ProgramPortServices final : public gps::PortReaderServices {
   public:
     // Reads the fix clock from `board` and the port's settings from
-    // `settings` (the program's), which outlive it.
-    ProgramPortServices(const gps::NavBoard& board, const gps::SettingsValues& settings)
-        : board_(board), settings_(settings) {}
+    // `settings` (the program's), and writes to `log`; all outlive it.
+    ProgramPortServices(const gps::NavBoard& board, const gps::SettingsValues& settings,
+                        services::FlightLog& log)
+        : board_(board), settings_(settings), log_(log) {}
     // Every line under one hold of LogFileLock, so nothing comes between.
     bool AppendLogRecords(std::span<const std::string_view> lines) override;
+    unsigned SerialErrorCountsEpoch() const override;
+    core::LogSettings LogSettings() const override;
     // The map window's first fix is the program's (start-up, once the
     // window exists); none before.
     void WatchMap(std::shared_ptr<const map::MapViewStatus> map) { map_ = std::move(map); }
@@ -32,6 +36,7 @@ class ProgramPortServices final : public gps::PortReaderServices {
   private:
     const gps::NavBoard& board_;
     const gps::SettingsValues& settings_;
+    services::FlightLog& log_;
     std::shared_ptr<const map::MapViewStatus> map_;
 };
 

@@ -297,7 +297,7 @@ void ReadRotationTimeAndVariation(const SettingsReader& r, ProgramSettings& sett
     const float minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;
     settings.gps.fix.Update(
         [minCirclingRate](gps::FixSettings& s) { s.minCirclingRate = minCirclingRate; });
-    core::g_logSettings.Update([&r](core::LogSettings& s) {
+    settings.core.log.Update([&r](core::LogSettings& s) {
         s.screenUpdates = r.Float(kSettings, "ScreenUpdates", "2.0", 2.0F) / 3600.0F;
     });
 }
@@ -329,7 +329,7 @@ void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r, ProgramSettings& sett
     nav::UpdateQueueSettings([&r](nav::DestinationQueueSettings& queue) {
         queue.saveDroppedWpts = r.Int(kLogging, "SaveDroppedWpts", 1);
     });
-    core::g_logSettings.Update([&r](core::LogSettings& s) {
+    settings.core.log.Update([&r](core::LogSettings& s) {
         s.format = r.Int(kLogging, "LogFormat", 1);
         s.speedTrack = r.Int(kLogging, "LogSpeedTrack", 1);
         s.interval = r.Int(kLogging, "LogInterval", 1);
@@ -388,7 +388,7 @@ void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
 }
 
 void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& settings) {
-    core::g_logSettings.Update(
+    settings.core.log.Update(
         [&r](core::LogSettings& s) { s.fxa = ToFloat(r.Unsigned(kIgcHeaders, "FXA", 10)); });
     map::BuildSinCosTable();
     platform::ShowMessageBoxes(glide::LoadPolarSettings());
@@ -423,7 +423,7 @@ void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r, ProgramSettings& 
 
 // The sensor reads its filter settings from "ENLset.txt" while it starts;
 // the file's presence is what switches the sensor on.
-void StartEngineNoiseSensorWhenSet(void* mainWindow) {
+void StartEngineNoiseSensorWhenSet(void* mainWindow, services::EngineNoiseLevel& level) {
     const std::filesystem::path path = platform::ResolveDataFilePath(
         platform::ToUtf8(services::g_documentsFolder + L"ENLset.txt"));
     // A device or a pipe under the name is not waited for.
@@ -431,7 +431,7 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
     if (file == nullptr) return;
     // On only when capture began: a log never declares ENL nobody measures.
     const recorder::EngineNoiseStart started =
-        recorder::StartEngineNoiseSensor(mainWindow, file.get());
+        recorder::StartEngineNoiseSensor(mainWindow, file.get(), level);
     recorder::g_engineNoiseDeclaration.Update(
         [on = started.on](recorder::EngineNoiseDeclaration& declared) { declared.on = on; });
     platform::ShowMessageBoxes(started.boxes);
@@ -440,7 +440,8 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow) {
 }  // namespace
 
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
-                  texts::DisplayTexts& texts, void* mainWindow) {
+                  texts::DisplayTexts& texts, services::EngineNoiseLevel& engineNoise,
+                  void* mainWindow) {
     const SettingsReader reader(store);
     ResetDestination();
     ReadTaskGateAndAutoZoom(reader, settings);
@@ -457,11 +458,12 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
     ReadFxaAndLoadOtherSettings(reader, settings);
     RestartProcessTimeAndLoadLabels(reader);
     ReadTaskOptionsAndSetFlarmSounds(reader, settings);
-    StartEngineNoiseSensorWhenSet(mainWindow);
+    StartEngineNoiseSensorWhenSet(mainWindow, engineNoise);
 }
 
-void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts, void* mainWindow) {
-    LoadSettings(platform::AppSettings(), settings, texts, mainWindow);
+void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,
+                  services::EngineNoiseLevel& engineNoise, void* mainWindow) {
+    LoadSettings(platform::AppSettings(), settings, texts, engineNoise, mainWindow);
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 
 #include "app/program_settings.h"
 #include "platform/settings_store.h"
+#include "services/flight_log.h"
 #include "texts/display_texts.h"
 
 namespace app {
@@ -14,17 +15,21 @@ namespace app {
 // map module, fonts, track cache, polar, compass and wind settings, sound
 // files, position-text labels, FLARM sounds. Writes back what the first run settles
 // ("UseGPSvariation", "Variation") and restarts the "Performance" maximum. Finally starts the
-// engine-noise sensor, notifying mainWindow, when "ENLset.txt" is in the
-// documents folder.
+// engine-noise sensor, notifying mainWindow and measuring into
+// `engineNoise` (the flight log's), when "ENLset.txt" is in the documents
+// folder.
 //
 // Runs on the user-interface thread once the port reader and the
 // fix-processing thread run; no value read can make it fail or hang.
 // The position lines, the destination separator and the contest distance
-// of `texts` follow what was read.
+// of `texts` follow what was read; a started engine-noise sensor measures
+// into `engineNoise`.
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
-                  texts::DisplayTexts& texts, void* mainWindow);
+                  texts::DisplayTexts& texts, services::EngineNoiseLevel& engineNoise,
+                  void* mainWindow);
 
 // The same, from the program's settings (platform::AppSettings()).
-void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts, void* mainWindow);
+void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,
+                  services::EngineNoiseLevel& engineNoise, void* mainWindow);
 
 }  // namespace app

@@ -173,7 +173,7 @@ void PrepareGpsInput(ProgramState& state) {
     if (const auto bundle = platform::gui::InstalledBundle(); bundle && bundle->Version())
         recorder::g_loggerBundleRevision = bundle->Version()->revision;
     BindLogger(state.frame);
-    fix::InitGpsData();
+    fix::InitGpsData(state.flightLog);
     gps::SetGpsInputHandlers(state.fixObjects.pipeline.Handlers());
     services::TrackCacheAlloc(state.settings.core.trackCache);
     LoadSerialSettings(Settings());
@@ -215,7 +215,7 @@ void ReadLastTaskFile(nav::TaskState& tasks, const nav::TaskSettings& settings,
 // the MacCready text.
 void LoadProgramSettings(ProgramState& state) {
     map::LoadMapIconTable(state.screen.resolution);
-    LoadSettings(state.settings, state.displayTexts, state.frame);
+    LoadSettings(state.settings, state.displayTexts, state.flightLog.EngineNoise(), state.frame);
     // The map and the navigation stand at the start position until the
     // first fix moves them.
     const core::PositionSettings start = state.settings.core.position.Get();
@@ -287,11 +287,13 @@ void ShowAndFinish(ProgramState& state) {
     state.frame->Update();
     map::CGPSmapView* view = state.frame->MapView();
     LoadMapAtStartup(view, state.settings.map.map.Get());
-    recorder::g_strLoggerId.Set(recorder::MakeLoggerIdFromOwner());
+    const std::wstring loggerId = recorder::MakeLoggerIdFromOwner();
+    state.flightLog.Names().Update(
+        [&loggerId](services::LogNames& names) { names.loggerId = loggerId; });
     services::InitSoundQueue();
     RestoreNavigationDisplay(state);
     OpenLastWaypointFile(state.navObjects.waypoints);
-    if (core::g_logSettings.Get().interval > 0) {
+    if (state.settings.core.log.Get().interval > 0) {
         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                     xrc::main_frame::kStartLog);
     }

@@ -19,6 +19,7 @@
 #include "nav/task_state.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/ui_bridge.h"
+#include "services/flight_log.h"
 #include "texts/display_texts.h"
 
 namespace app {
@@ -49,20 +50,24 @@ struct ProgramState {
     // statistics worker writes it, the fix path and the frame, which write
     // and read it.
     texts::DisplayTexts displayTexts;
+    // The flight log: its file, digest and lock. Before the fix path and
+    // the port services, which write into it, and the frame, which opens
+    // and closes it.
+    services::FlightLog flightLog{settings.core.log};
     // The task's state: the task list, the edited and the flown task, its
     // zones and statistics. Before the fix path, which names it, and the
     // frame, whose windows read it; services::TaskLock guards it.
     nav::TaskState tasks;
     // The fix path: the board of published fixes, the fix thread's mailbox
     // and the pipeline (the port reader's step and the replay's), which
-    // reads the settings. Before the frame, whose windows read them, and
-    // the port services.
-    fix::FixObjects fixObjects{settings.core, settings.glide, displayTexts, tasks};
+    // reads the settings and logs the fixes. Before the frame, whose
+    // windows read them, and the port services.
+    fix::FixObjects fixObjects{settings.core, settings.glide, displayTexts, flightLog, tasks};
     // The waypoints and the optimiser, which read the board; after it, so
     // that the loader and the optimiser's workers end before it goes. The
     // fix thread feeds the optimiser: shut-down stops it before either goes.
     nav::NavObjects navObjects{fixObjects.board};
-    ProgramPortServices portServices{fixObjects.board, settings.gps};
+    ProgramPortServices portServices{fixObjects.board, settings.gps, flightLog};
     // Owned by wx once created; null again once wx destroyed it.
     wxWeakRef<frame::CMainFrame> frame;
     // Set by shut-down when a worker did not end in its time: what it uses

@@ -46,12 +46,13 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
         return;
     }
     const int master = pty.Master();
-    fix::InitGpsData();
-    const core::SettingsValues coreSettings;
+    core::SettingsValues coreSettings;
+    services::FlightLog flightLog(coreSettings.log);
+    fix::InitGpsData(flightLog);
     texts::DisplayTexts texts;
     nav::TaskState tasks;
     const glide::SettingsValues glideSettings;
-    fix::FixObjects fixes(coreSettings, glideSettings, texts, tasks);
+    fix::FixObjects fixes(coreSettings, glideSettings, texts, flightLog, tasks);
     nav::NavObjects nav(fixes.board);
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;

@@ -117,7 +117,7 @@ class Flight {
         });
         frame_->Show();
         Pump();
-        fix::InitGpsData();
+        fix::InitGpsData(flightLog_);
         gps::SetGpsInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix();
         ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
@@ -211,9 +211,10 @@ class Flight {
     core::SettingsValues coreSettings_;
     glide::SettingsValues glideSettings_;
     texts::DisplayTexts texts_;
+    services::FlightLog flightLog_{coreSettings_.log};
     nav::TaskState tasks_;
     // The reader's step and the fix thread's mailbox.
-    fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_, tasks_};
+    fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_, flightLog_, tasks_};
     nav::NavObjects nav_{fixPath_.board};
     test_support::PseudoTerminal pty_;
     map::SettingsValues mapSettings_;

@@ -139,7 +139,6 @@ struct LogSettings {
 
     bool Igc() const { return format == kLogFormatIgc; }
 };
-inline SharedValue<LogSettings> g_logSettings;
 
 // --- Fonts ("Options\Fonts").
 inline SharedText g_fontFamily{L"Arial"};  // "Family"
@@ -169,6 +168,10 @@ struct SettingsValues {
     SharedValue<PositionSettings> position;
     SharedValue<CirclingSettings> circling;
     SharedValue<NavigationSettings> navigation;
+    // The flight log's (services::FlightLog) and the port reader's: the
+    // recorder rewrites the format, interval and data bit, and a receiver's
+    // GGA the geoid separation.
+    SharedValue<LogSettings> log;
 };
 
 }  // namespace core

@@ -167,8 +167,8 @@ float AveragingTime() {
 
 }  // namespace commit
 
-void InitGpsData() {
-    gps::ResetFixRecords();
+void InitGpsData(services::FlightLog& log) {
+    gps::ResetFixRecords(log);
     InstallFixEnvironment();
 }
 

@@ -11,6 +11,7 @@
 
 #include "gps/gps_fix_record.h"
 #include "gps/nmea_parser_state.h"
+#include "services/flight_log.h"
 
 namespace fix {
 
@@ -30,10 +31,10 @@ struct FlightState {
 };
 
 // The start-up of the fix path's shared side, before the GPS port opens:
-// the log records start from their load values and the text log reads the
-// current wind. The port reader's step comes from the program's fix
+// the log records of `log` start from their load values and the text log
+// reads the current wind. The port reader's step comes from the program's fix
 // pipeline (FixPipeline::Handlers), whose parser reads the board it is
 // given.
-void InitGpsData();
+void InitGpsData(services::FlightLog& log);
 
 }  // namespace fix

@@ -19,6 +19,10 @@ gps::LoggedWind CurrentLoggedWind() {
 
 }  // namespace
 
+double PublishedEnvironment::GeoidSeparation() const {
+    return log_.Get().geoidSeparation;
+}
+
 double PublishedEnvironment::TrueCourse() const {
     return board_.Current()->trackDeg;
 }

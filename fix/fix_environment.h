@@ -2,6 +2,7 @@
 // What the port reader's side reads of the published values: the sentence
 // parser's environment and the current wind for the text log.
 
+#include "core/settings_values.h"
 #include "gps/nav_fix.h"
 #include "gps/nmea_environment.h"
 
@@ -11,8 +12,10 @@ namespace fix {
 // pipeline's, which points its input at it) and of the current wind.
 class PublishedEnvironment final : public gps::NmeaEnvironment {
   public:
-    // `board` outlives the environment.
-    explicit PublishedEnvironment(const gps::NavBoard& board) : board_(board) {}
+    // `board` and `log` (the logging settings) outlive the environment.
+    PublishedEnvironment(const gps::NavBoard& board,
+                         const core::SharedValue<core::LogSettings>& log)
+        : board_(board), log_(log) {}
 
     double TrueCourse() const override;
     double FixTime() const override;
@@ -23,9 +26,11 @@ class PublishedEnvironment final : public gps::NmeaEnvironment {
     double DensityFactor() const override;
     // No correction until the calibration has found one.
     double AutomaticQnhCorrection() const override;
+    double GeoidSeparation() const override;
 
   private:
     const gps::NavBoard& board_;
+    const core::SharedValue<core::LogSettings>& log_;
 };
 
 // Installs the text log's wind source (start-up, before the port reader

@@ -1,13 +1,14 @@
 #pragma once
 // The fix path's objects, owned together: the board the fix thread
 // publishes on (gps::NavBoard), the thread's mailbox, the pipeline that
-// commits into it, the glide computer's state the thread's pass keeps and
-// the thread. The program owns one set (app/) for as long as it runs,
-// beside the navigation's objects (nav/nav_objects.h), and hands the
-// windows a FixPath to both; a test owns a set of its own. The path also
-// names the display texts the fix path writes (texts::DisplayTexts) and
-// the task state (nav::TaskState) the fix thread's pass follows and the
-// windows show, which its owner keeps beside the set.
+// commits into it and writes the fixes to the flight log, the glide
+// computer's state the thread's pass keeps and the thread. The program
+// owns one set (app/) for as long as it runs, beside the navigation's
+// objects (nav/nav_objects.h), and hands the windows a FixPath to both; a
+// test owns a set of its own. The path also names the display texts the
+// fix path writes (texts::DisplayTexts) and the task state
+// (nav::TaskState) the fix thread's pass follows and the windows show,
+// which its owner keeps beside the set.
 
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
@@ -17,6 +18,7 @@
 #include "gps/nav_fix.h"
 #include "nav/nav_objects.h"
 #include "nav/task_state.h"
+#include "services/flight_log.h"
 #include "texts/display_texts.h"
 
 namespace fix {
@@ -29,6 +31,7 @@ struct FixPath {
     FixMailbox& mailbox;         // the instruments, the untaken wind, text requests
     FixPipeline& pipeline;       // what a replay fills and commits into
     texts::DisplayTexts& texts;  // what the fix path writes and the windows draw
+    services::FlightLog& log;    // where the fixes are logged, opened and closed
     nav::TaskState& tasks;       // the task list, the flown task and its points
     glide::GlideState& glide;    // what the pass leaves for the windows
     FixThread& thread;           // started by start-up, stopped by the close
@@ -36,16 +39,20 @@ struct FixPath {
 };
 
 struct FixObjects {
-    // The pipeline's log lines and circling read `coreSettings`, its
-    // thermals `glideSettings`, and its drift text goes to `displayTexts`;
-    // all outlive the set. `tasks` outlives the set too.
-    FixObjects(const core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
-               texts::DisplayTexts& displayTexts, nav::TaskState& taskState)
+    // The pipeline's log lines and circling read `coreSettings` and the
+    // lines go to `flightLog`, its thermals read `glideSettings`, and its
+    // drift text goes to `displayTexts`; all outlive the set. `tasks`
+    // outlives the set too.
+    FixObjects(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
+               texts::DisplayTexts& displayTexts, services::FlightLog& flightLog,
+               nav::TaskState& taskState)
         : texts(displayTexts),
-          pipeline(coreSettings, glideSettings, displayTexts, mailbox, board),
+          log(flightLog),
+          pipeline(coreSettings, glideSettings, displayTexts, mailbox, board, flightLog),
           tasks(taskState) {}
 
     texts::DisplayTexts& texts;
+    services::FlightLog& log;
     gps::NavBoard board;
     FixMailbox mailbox;
     FixPipeline pipeline;
@@ -56,7 +63,7 @@ struct FixObjects {
 
     // With the navigation's objects, which outlive the path as well.
     FixPath Path(nav::NavObjects& nav) {
-        return {board, mailbox, pipeline, texts, tasks, glide, thread, nav};
+        return {board, mailbox, pipeline, texts, log, tasks, glide, thread, nav};
     }
 };
 

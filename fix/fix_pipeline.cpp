@@ -4,14 +4,15 @@
 
 namespace fix {
 
-FixPipeline::FixPipeline(const core::SettingsValues& coreSettings,
+FixPipeline::FixPipeline(core::SettingsValues& coreSettings,
                          const glide::SettingsValues& glideSettings, texts::DisplayTexts& texts,
-                         FixMailbox& mailbox, const gps::NavBoard& board)
+                         FixMailbox& mailbox, const gps::NavBoard& board, services::FlightLog& log)
     : coreSettings_(coreSettings),
       glideSettings_(glideSettings),
       texts_(texts),
       mailbox_(mailbox),
-      board_(board) {
+      board_(board),
+      log_(log) {
     input_.environment = &environment_;
 }
 
@@ -21,7 +22,9 @@ gps::GpsInputHandlers FixPipeline::Handlers() {
     return {[this, line = std::move(step.line)](std::span<char> text,
                                                 const gps::GpsInputSettings& settings) {
                 const std::lock_guard hold(lock_);
-                return line(text, settings);
+                const gps::NmeaLineResult result = line(text, settings);
+                gps::StoreReceivedGeoid(input_, coreSettings_.log);
+                return result;
             },
             [this, frame = std::move(step.frame)](const gps::BinaryFrame& binary,
                                                   const gps::GpsInputSettings& settings) {
@@ -42,8 +45,11 @@ void FixPipeline::Commit(const gps::GpsInputSettings& settings) {
 }
 
 void FixPipeline::LogAndCommit(const gps::GpsInputSettings& settings) {
+    // The line's own separation is in force for its log line already.
+    gps::StoreReceivedGeoid(input_, coreSettings_.log);
     const std::shared_ptr<const gps::NavSnapshot> published = board_.Current();
-    gps::WriteFixRecords(input_, *published, coreSettings_.position.Get());
+    gps::WriteFixRecords(log_, input_, *published, coreSettings_.log.Get(),
+                         coreSettings_.position.Get());
     CommitWith(*published, settings);
 }
 
@@ -51,6 +57,11 @@ void FixPipeline::ResetCommit() {
     const std::lock_guard hold(lock_);
     commit_ = commit::CommitState{};
     mailbox_.ResetFlight();
+}
+
+void FixPipeline::ResetLogLines() {
+    const std::lock_guard hold(lock_);
+    gps::ResetFixRecords(log_);
 }
 
 }  // namespace fix

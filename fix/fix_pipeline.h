@@ -19,6 +19,7 @@
 #include "gps/nav_fix.h"
 #include "gps/port_reader.h"
 #include "gps/settings_values.h"
+#include "services/flight_log.h"
 #include "texts/display_texts.h"
 
 namespace fix {
@@ -28,16 +29,20 @@ class FixPipeline {
     // The load values; commits go to `mailbox`, the parser and the commit
     // read the snapshots published on `board`, and the log lines and the
     // circling read `coreSettings`, the thermal's circles `glideSettings`,
-    // the drift text goes to `texts`; all must outlive the pipeline (the
-    // program's: the fix thread's mailbox and board, the program's settings
-    // and display texts).
-    FixPipeline(const core::SettingsValues& coreSettings,
-                const glide::SettingsValues& glideSettings, texts::DisplayTexts& texts,
-                FixMailbox& mailbox, const gps::NavBoard& board);
+    // the drift text goes to `texts` and the log lines to `log`; all must
+    // outlive the pipeline (the program's: the fix thread's mailbox and
+    // board, the program's settings, display texts and flight log).
+    FixPipeline(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
+                texts::DisplayTexts& texts, FixMailbox& mailbox, const gps::NavBoard& board,
+                services::FlightLog& log);
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
 
     gps::FixInput& Input() { return input_; }
+
+    // The logging settings the pipeline reads (a replay takes the geoid
+    // separation off its altitudes).
+    core::LogSettings LogSettings() const { return coreSettings_.log.Get(); }
 
     // The port reader's step: parse into the input, then, for each
     // sentence or frame the parser accepted, LogAndCommit.
@@ -64,16 +69,20 @@ class FixPipeline {
     // The commit's history and the committed flight state back to the load
     // values (a replay starts).
     void ResetCommit();
+    // The log lines' state back to the load values, a line still held for
+    // its altitude written first (a replay starts).
+    void ResetLogLines();
 
   private:
     void CommitWith(const gps::NavSnapshot& published, const gps::GpsInputSettings& settings);
 
-    const core::SettingsValues& coreSettings_;
+    core::SettingsValues& coreSettings_;
     const glide::SettingsValues& glideSettings_;
     texts::DisplayTexts& texts_;
     FixMailbox& mailbox_;
     const gps::NavBoard& board_;
-    PublishedEnvironment environment_{board_};
+    services::FlightLog& log_;
+    PublishedEnvironment environment_{board_, coreSettings_.log};
     // The pending record, the parser state and the commit state: the port
     // reader's step or the replay's; taken before FixLock.
     std::mutex lock_;

@@ -59,15 +59,15 @@ std::optional<recorder::LogSaveAnswer> ShowSaveDialog(wxWindow* parent,
 // Opens the flight to replay through the open dialog; null when cancelled
 // or unreadable. The dialog starts in the folder a flight was last chosen
 // from, else (or when that is gone) where the logs are written, and until a
-// filter was chosen, with the filter of the logs written.
-std::unique_ptr<recorder::CFlightType> OpenFlightFile(wxWindow* parent) {
+// filter was chosen, with the filter of the logs written (IGC when igcLogs).
+std::unique_ptr<recorder::CFlightType> OpenFlightFile(wxWindow* parent, bool igcLogs) {
     platform::SettingsStore& settings = platform::AppSettings();
     platform::gui::FileDialogRequest dialog;
     dialog.title = "Flight File";
     dialog.folder = settings.GetString("Settings", "FlightFileFolder", std::wstring_view(L""));
     dialog.name = recorder::LogFolder() / "";
     dialog.wildcard = kFlightFilters;
-    const int logFilter = core::g_logSettings.Get().Igc() ? kIgcFlightFilter : kTextFlightFilter;
+    const int logFilter = igcLogs ? kIgcFlightFilter : kTextFlightFilter;
     dialog.filterIndex =
         static_cast<int>(settings.GetInt("Settings", "ReplayFileIndex", logFilter)) - 1;
     const auto answer = platform::gui::ShowFileDialog(parent, dialog);
@@ -110,10 +110,18 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
     });
     // The task editor's Declare button declares the edited task whether or
     // not it is being flown yet: the pilot declares before take-off.
-    SetTaskDeclarationWriter(
-        [](const nav::CTask& task) { recorder::WriteTaskDeclaration(task, false, 1); });
+    services::FlightLog& log = fixes.log;
+    SetTaskDeclarationWriter({.write =
+                                  [&log](const nav::CTask& task) {
+                                      recorder::WriteTaskDeclaration(log, task, false, 1);
+                                  },
+                              .igcLogOpen =
+                                  [&log] {
+                                      const platform::CriticalSectionLock lock(log.FileLock());
+                                      return log.IgcOpen();
+                                  }});
     frame.Bind(
-        wxEVT_MENU, [&settings](wxCommandEvent&) { OnStartLog(settings); },
+        wxEVT_MENU, [&settings, &log](wxCommandEvent&) { OnStartLog(settings, log); },
         platform::gui::WxIdFromCommand(cmd::kStartLog));
     frame.Bind(
         wxEVT_MENU,
@@ -122,7 +130,8 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
         },
         platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     frame.Bind(
-        wxEVT_MENU, [&frame, &settings](wxCommandEvent&) { OnDeclareTask(frame, settings); },
+        wxEVT_MENU,
+        [&frame, &settings, &log](wxCommandEvent&) { OnDeclareTask(frame, settings, log); },
         platform::gui::WxIdFromCommand(cmd::kDeclareTask));
 }
 
@@ -137,12 +146,12 @@ void SetDeclarationDialogs(DeclarationDialogs dialogs) {
     g_declarationDialogs = std::move(dialogs);
 }
 
-void OnStartLog(const FrameSettings& settings) {
-    recorder::StartFlightLog(0, 0, settings.recorder.recorder.Get(), settings.core.position.Get(),
-                             ShowLogBox);
+void OnStartLog(const FrameSettings& settings, services::FlightLog& log) {
+    recorder::StartFlightLog(log, 0, 0, settings.recorder.recorder.Get(),
+                             settings.core.position.Get(), ShowLogBox);
 }
 
-void OnDeclareTask(wxFrame& frame, const FrameSettings& settings) {
+void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::FlightLog& log) {
     assert(wxIsMainThread());
     recorder::DeclarationSteps steps;
     nav::TaskState& tasks = settings.tasks;
@@ -152,20 +161,20 @@ void OnDeclareTask(wxFrame& frame, const FrameSettings& settings) {
     };
     steps.currentTask = [&tasks]() -> const nav::CTask* { return tasks.current.load(); };
     steps.taskNavigated = [&tasks] { return tasks.navigationActive.load() != 0; };
-    steps.headerDialog = [&frame]() -> std::optional<std::vector<std::wstring>> {
-        CIGCHeaderDlg dialog(&frame);
+    steps.headerDialog = [&frame, &log]() -> std::optional<std::vector<std::wstring>> {
+        CIGCHeaderDlg dialog(&frame, [&log] { return log.Now(); });
         if (dialog.DoModal() != wxID_OK) return std::nullopt;
         return dialog.Lines();
     };
     steps.confirm = [] {
         return g_declarationDialogs.confirm ? g_declarationDialogs.confirm() : true;
     };
-    steps.startLog = [&settings] {
-        return recorder::StartFlightLog(1, 1, settings.recorder.recorder.Get(),
+    steps.startLog = [&settings, &log] {
+        return recorder::StartFlightLog(log, 1, 1, settings.recorder.recorder.Get(),
                                         settings.core.position.Get(), ShowLogBox);
     };
     steps.tell = ShowLogBox;
-    recorder::DeclareTask(steps);
+    recorder::DeclareTask(log, steps);
 }
 
 void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fix::FixPath fixes) {
@@ -176,7 +185,8 @@ void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fi
     if (const auto refuses = recorder::CurrentReplayMapHooks().refusesReplay; refuses && refuses())
         return;
     recorder::JoinReplay();
-    std::unique_ptr<recorder::CFlightType> file = OpenFlightFile(&frame);
+    std::unique_ptr<recorder::CFlightType> file =
+        OpenFlightFile(&frame, fixes.log.Settings().Get().Igc());
     if (!file) return;
     ResetForReplay(fixes.board);
     SetReplayItem(frame, true);

@@ -29,15 +29,16 @@ void SetDeclarationDialogs(DeclarationDialogs dialogs);
 
 // The `settings` given to these outlive the frame.
 
-// The declare-task command.
-void OnDeclareTask(wxFrame& frame, const FrameSettings& settings);
+// The declare-task command, into the flight log given.
+void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::FlightLog& log);
 
 // Binds the commands to frame's menu and installs the save dialog; the
-// replay plays into the fix path given, which outlives the frame.
+// replay plays into the fix path given, which outlives the frame, and the
+// logs are opened and declared into its flight log.
 void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::FixPath fixes);
 
-// The start-log command.
-void OnStartLog(const FrameSettings& settings);
+// The start-log command: opens a new log in `log`.
+void OnStartLog(const FrameSettings& settings, services::FlightLog& log);
 
 // The box the flight log asks and tells through (recorder::LogBox): shown
 // on the UI thread, its answer returned.

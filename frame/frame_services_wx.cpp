@@ -169,9 +169,15 @@ void WxFrameServices::ShowPopup(const std::wstring& text, int contentKind) {
 
 // --- FrameLog.
 
-bool WxFrameServices::IsOpen() const { return services::g_hFlightLog.IsOpen(); }
-int WxFrameServices::Format() const { return core::g_logSettings.Get().format; }
-void WxFrameServices::AppendLine(const std::string& line) { services::WriteLogLine(line); }
+bool WxFrameServices::IsOpen() const {
+    return frame_.Fixes().log.IsOpen();
+}
+int WxFrameServices::Format() const {
+    return frame_.Settings().core.log.Get().format;
+}
+void WxFrameServices::AppendLine(const std::string& line) {
+    frame_.Fixes().log.WriteLine(line);
+}
 
 // --- FrameClock.
 
@@ -233,12 +239,13 @@ void WxFrameServices::SetInForce(const PortDialogValues& values) {
 // --- FrameDialogs.
 
 bool WxFrameServices::PortSettings(PortDialogValues& values) {
-    gps::GpsPortDialogModel model;
+    core::SharedValue<core::LogSettings>& log = frame_.Settings().core.log;
+    gps::GpsPortDialogModel model(log.Get());
     model.portName = values.port;
     model.baudRate = values.baudRate;
     model.sentenceSet = values.nmeaCode;
     model.useRxFlag = values.useRxFlag;
-    CGpsPortDialog dialog(&frame_, model);
+    CGpsPortDialog dialog(&frame_, log, model);
     dialog.DoModal();
     const gps::GpsPortDialogModel& result = dialog.Model();
     if (!result.changed) return false;
@@ -311,7 +318,7 @@ std::optional<std::wstring> WxFrameServices::ChooseTaskFile(bool save, const std
 // --- FrameRecorder.
 
 void WxFrameServices::StartLog() {
-    OnStartLog(frame_.Settings());
+    OnStartLog(frame_.Settings(), frame_.Fixes().log);
 }
 void WxFrameServices::ReplayFlight() {
     OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Fixes());
@@ -321,13 +328,13 @@ void WxFrameServices::ReplayFinished() {
 }
 void WxFrameServices::StopReplay() { gps::g_bReplayRunning = false; }
 void WxFrameServices::DeclareTask() {
-    OnDeclareTask(frame_, frame_.Settings());
+    OnDeclareTask(frame_, frame_.Settings(), frame_.Fixes().log);
 }
 bool WxFrameServices::SensorBoxBound() const { return recorder::SensorBoxLoaded(); }
 bool WxFrameServices::FlarmBound() const { return FlarmPresent(); }
 int WxFrameServices::FlarmClimbDisplay() const { return ::FlarmClimbDisplay(); }
 void WxFrameServices::WaveInData(std::uintptr_t device, std::intptr_t buffer) {
-    recorder::OnEngineNoiseStall(device, buffer);
+    recorder::OnEngineNoiseStall(frame_.Fixes().log, device, buffer);
 }
 
 // --- FrameGlide.
@@ -383,7 +390,9 @@ float WxFrameServices::AlarmZoneMargin() const {
                                               frame_.Fixes().mailbox.Qnh())
         .horGuard;
 }
-int WxFrameServices::LogInterval() const { return core::g_logSettings.Get().interval; }
+int WxFrameServices::LogInterval() const {
+    return frame_.Settings().core.log.Get().interval;
+}
 bool WxFrameServices::TimeInMinutes() const {
     return frame_.Settings().gps.fix.Get().timeInMinutes != 0;
 }

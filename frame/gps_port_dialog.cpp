@@ -39,8 +39,12 @@ constexpr int kGpsOkCommand = 1080;
 
 }  // namespace
 
-CGpsPortDialog::CGpsPortDialog(wxWindow* parent, gps::GpsPortDialogModel model)
-    : model_(std::move(model)) {
+CGpsPortDialog::CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log)
+    : CGpsPortDialog(parent, log, gps::GpsPortDialogModel(log.Get())) {}
+
+CGpsPortDialog::CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
+                               gps::GpsPortDialogModel model)
+    : log_(log), model_(std::move(model)) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kGpsPortTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CGpsPortDialog::OnInitDialog, this);
@@ -76,7 +80,7 @@ void CGpsPortDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
     if (model_.Metric()) SetControlText(kGeoidUnit, "m");
     FillPortCombo();
 
-    const gps::GpsPortChecks checks = gps::GpsPortChecks::InForce();
+    const gps::GpsPortChecks checks = gps::GpsPortChecks::InForce(log_.Get());
     SetCheck(kSirfGgaCheck, checks.sirfGga);
     SetCheck(kAutoResetCheck, checks.autoReset);
     SetCheck(kNoEventsCheck, checks.noEventsRS232);
@@ -116,7 +120,7 @@ void CGpsPortDialog::OnOK(wxCommandEvent& /*event*/) {
                                     .autoReset = Check(kAutoResetCheck),
                                     .noEventsRS232 = Check(kNoEventsCheck),
                                     .ignoreComErrors = Check(kIgnoreErrorsCheck)};
-    if (!model_.Accept(ControlText(kPortCombo).ToStdWstring(), checks)) return;
+    if (!model_.Accept(ControlText(kPortCombo).ToStdWstring(), checks, log_)) return;
     StopFeed();
     EndDialog(wxID_OK);
 }

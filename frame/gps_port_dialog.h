@@ -24,8 +24,12 @@ namespace frame {
 class CGpsPortDialog final : public wxDialog {
   public:
     // Loads the template from the installed bundle; without it the dialog
-    // is not created and DoModal returns -1.
-    explicit CGpsPortDialog(wxWindow* parent, gps::GpsPortDialogModel model = {});
+    // is not created and DoModal returns -1. The options shown and taken
+    // on OK are those of `log` (the program's logging settings), which
+    // outlives the dialog; without a model, the one in force.
+    CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log);
+    CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
+                   gps::GpsPortDialogModel model);
     ~CGpsPortDialog() override;
     CGpsPortDialog(const CGpsPortDialog&) = delete;
     CGpsPortDialog& operator=(const CGpsPortDialog&) = delete;
@@ -54,6 +58,7 @@ class CGpsPortDialog final : public wxDialog {
     // The reader stops telling the dialog anything.
     void StopFeed();
 
+    core::SharedValue<core::LogSettings>& log_;
     gps::GpsPortDialogModel model_;
     platform::gui::WindowRegistration registration_;
     bool feeding_ = false;  // registered, and the reader feeds the dialog

@@ -70,8 +70,8 @@ void Fill(wxComboBox* box, const std::vector<std::wstring>& entries, const std::
 
 }  // namespace
 
-CIGCHeaderDlg::CIGCHeaderDlg(wxWindow* parent)
-    : model_(recorder::IgcHeaderModel::Load(platform::AppSettings())) {
+CIGCHeaderDlg::CIGCHeaderDlg(wxWindow* parent, Clock now)
+    : now_(std::move(now)), model_(recorder::IgcHeaderModel::Load(platform::AppSettings())) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kIgcHeaderTemplate));
     if (!loaded_) return;
     FillControls();
@@ -209,7 +209,8 @@ void CIGCHeaderDlg::OnOK(wxCommandEvent& /*event*/) {
             core::SaveHistory(platform::AppSettings(), section, ComboHistoryEntries(*names));
         }
     }
-    const platform::SystemTime utc = platform::ToSystemTimeUtc(services::LogNow());
+    const platform::SystemTime utc =
+        platform::ToSystemTimeUtc(now_ ? now_() : std::chrono::system_clock::now());
     lines_ = model_.Accept(platform::AppSettings(), utc.milliseconds);
     EndModal(wxID_OK);
 }

@@ -6,6 +6,8 @@
 
 #include <wx/dialog.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,13 @@ namespace frame {
 
 class CIGCHeaderDlg final : public wxDialog {
   public:
+    // The clock whose millisecond the accepted lines take (the recorder's).
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
     // Loads the template and the stored values; without the template the
-    // dialog is not created and DoModal returns -1.
-    explicit CIGCHeaderDlg(wxWindow* parent);
+    // dialog is not created and DoModal returns -1. Without a clock the
+    // system clock is read.
+    explicit CIGCHeaderDlg(wxWindow* parent, Clock now = {});
     CIGCHeaderDlg(const CIGCHeaderDlg&) = delete;
     CIGCHeaderDlg& operator=(const CIGCHeaderDlg&) = delete;
 
@@ -41,6 +47,7 @@ class CIGCHeaderDlg final : public wxDialog {
     wxComboBox* Combo(int id) const;
     wxString Text(int id) const;
 
+    Clock now_;
     recorder::IgcHeaderModel model_;
     recorder::HeaderKind shown_ = recorder::HeaderKind::kGps;
     std::vector<std::wstring> lines_;

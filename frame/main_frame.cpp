@@ -454,7 +454,7 @@ void CMainFrame::OnClose(wxCloseEvent& /*event*/) {
 void CMainFrame::StopWorkers() {
     // Workers waiting for this thread are let go from here on.
     platform::SetProgramStopping(true);
-    if (services::g_hFlightLog.IsOpen()) recorder::CloseFlightLog(ShowLogBox);
+    if (fixes_.log.IsOpen()) recorder::CloseFlightLog(fixes_.log, ShowLogBox);
 
     map::CGPSmapView* mapView = mapView_;
     if (mapView != nullptr) {

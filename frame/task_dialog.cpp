@@ -65,13 +65,14 @@ constexpr int kEditorOnly[] = {kStep,        kStore,  kTaskName, kExtraStart,
 std::mutex g_writerMutex;
 TaskDeclarationWriter g_declarationWriter;
 
+TaskDeclarationWriter InstalledWriter() {
+    const std::lock_guard lock(g_writerMutex);
+    return g_declarationWriter;
+}
+
 void WriteTaskDeclaration(const nav::CTask& task) {
-    TaskDeclarationWriter writer;
-    {
-        const std::lock_guard lock(g_writerMutex);
-        writer = g_declarationWriter;
-    }
-    if (writer) writer(task);
+    const TaskDeclarationWriter writer = InstalledWriter();
+    if (writer.write) writer.write(task);
 }
 
 int Box(wxWindow* owner, unsigned textId, unsigned captionId, unsigned icon) {
@@ -81,8 +82,8 @@ int Box(wxWindow* owner, unsigned textId, unsigned captionId, unsigned icon) {
 }
 
 bool IgcLogOpen() {
-    const platform::CriticalSectionLock lock(services::LogFileLock);
-    return core::g_logSettings.Get().Igc() && services::g_hFlightLog.IsOpen();
+    const TaskDeclarationWriter writer = InstalledWriter();
+    return writer.igcLogOpen && writer.igcLogOpen();
 }
 
 bool CanDeclare() {

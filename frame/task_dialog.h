@@ -58,9 +58,13 @@ struct TaskDialogOptions {
     bool portrait = false;
 };
 
-// Writing a declared task to the recorder. The recorder's frame side
-// installs it; without one a declaration writes nothing.
-using TaskDeclarationWriter = std::function<void(const nav::CTask& task)>;
+// Writing a declared task to the recorder, and whether an IGC log is open
+// to take it. The recorder's frame side installs them; without them a
+// declaration writes nothing and no log is open.
+struct TaskDeclarationWriter {
+    std::function<void(const nav::CTask& task)> write;
+    std::function<bool()> igcLogOpen;
+};
 void SetTaskDeclarationWriter(TaskDeclarationWriter writer);
 
 class CTaskDialog final : public wxDialog {

@@ -47,7 +47,6 @@ GpsInputSettings Configure(std::uint8_t flags) {
     g_pFlarmObject = (flags & 4) != 0 ? reinterpret_cast<CFLARMobject*>(&flarmObject) : nullptr;
     core::g_variationSettings.Set(
         {.variation = 3.5, .useGpsVariation = static_cast<int>((flags >> 4) & 1)});
-    core::g_logSettings.Update([](core::LogSettings& s) { s.geoidSeparation = 0.0F; });
     GpsInputSettings settings;
     settings.port.nmeaCode = flags & 3;
     settings.port.sirfGga = (flags >> 3) & 1;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/settings_values.h"
 #include "glide/modem_event_labels.h"
 #include "gps/port_modem_lines.h"
 #include "platform/numbers.h"
@@ -46,7 +45,7 @@ std::string EventChangeRecord(const gps::FixClock& time, const EventOptions& bef
 
 void EventOptions::Apply(platform::SettingsStore& store, const EventOptions& before) const {
     gps::PortReaderServices& services = gps::CurrentPortReaderServices();
-    if (!(*this == before) && core::g_logSettings.Get().Igc() && services.HaveFix()) {
+    if (!(*this == before) && services.LogSettings().Igc() && services.HaveFix()) {
         const std::string record = EventChangeRecord(services.CurrentFixClock(), before, *this);
         const std::string_view line = record;
         services.AppendLogRecords({&line, 1});

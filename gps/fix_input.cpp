@@ -1,10 +1,18 @@
 #include "gps/fix_input.h"
 
+#include <utility>
+
 namespace gps {
 
 FixInput::FixInput() {
     pending.densityBase = 1.0F;
     pending.pressureAltitudeTime = kNoTime;
+}
+
+void StoreReceivedGeoid(FixInput& input, core::SharedValue<core::LogSettings>& log) {
+    if (!std::exchange(input.parser.geoidToStore, false)) return;
+    const float separation = input.pending.geoidSeparation;
+    log.Update([separation](core::LogSettings& s) { s.geoidSeparation = separation; });
 }
 
 }  // namespace gps

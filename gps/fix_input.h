@@ -5,6 +5,7 @@
 // while it runs); the flight-log writer and the commit, which run on that
 // thread too, read it.
 
+#include "core/settings_values.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nmea_environment.h"
 #include "gps/nmea_parser_state.h"
@@ -23,5 +24,9 @@ struct FixInput {
     // built-in one.
     const NmeaEnvironment* environment = &BuiltInNmeaEnvironment();
 };
+
+// A geoid separation a GGA brought (parser.geoidToStore) becomes the one
+// in force in `log`, the settings the environment reads it from.
+void StoreReceivedGeoid(FixInput& input, core::SharedValue<core::LogSettings>& log);
 
 }  // namespace gps

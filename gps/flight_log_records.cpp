@@ -108,16 +108,16 @@ double GnssAltitudeFeet(const LineInputs& in) {
     return static_cast<double>(in.fix.gpsAltitude) + in.log.geoidSeparation;
 }
 
-void WriteSatelliteRecord(const GpsFixRecord& fix, SatelliteList& satellites) {
+void WriteSatelliteRecord(services::FlightLog& log, const GpsFixRecord& fix,
+                          SatelliteList& satellites) {
     if (g_bSatellitesForNewLog.exchange(false) && !satellites.Text().empty())
         satellites.changed = true;
     if (!satellites.changed) return;
-    services::WriteLogLine(
-        services::IgcFRecord(fix.hours, fix.minutes, fix.seconds, satellites.Text()));
+    log.WriteLine(services::IgcFRecord(fix.hours, fix.minutes, fix.seconds, satellites.Text()));
     satellites.changed = false;
 }
 
-std::string IgcFixLine(const LineInputs& in) {
+std::string IgcFixLine(services::FlightLog& log, const LineInputs& in) {
     const GpsFixRecord& fix = in.fix;
     const double gnss = GnssAltitudeFeet(in) / core::kFeetPerMetre;
     return services::IgcBRecord({
@@ -133,7 +133,7 @@ std::string IgcFixLine(const LineInputs& in) {
         .pressureMetres = in.pressureKnown ? fix.pressureAltitude / core::kFeetPerMetre : gnss,
         .gnssMetres = gnss,
         .fxa = static_cast<double>(in.hdop) * std::max(1.0F, in.log.fxa),
-        .engineNoise = services::EngineNoiseReading(),
+        .engineNoise = log.EngineNoiseReading(),
     });
 }
 
@@ -208,16 +208,16 @@ void AppendTextSpeedTrack(LogLine& line, const LineInputs& in) {
 }
 
 // Writes the line; under LogFileLock. Reads no state of the port reader.
-void WriteFixLine(const LineInputs& in) {
+void WriteFixLine(services::FlightLog& log, const LineInputs& in) {
     if (in.log.Igc()) {
-        services::WriteLogLine(IgcFixLine(in));
+        log.WriteLine(IgcFixLine(log, in));
         return;
     }
     LogLine line;
     AppendTextPosition(line, in);
     AppendTextAltitude(line, in);
     if (in.log.speedTrack != 0) AppendTextSpeedTrack(line, in);
-    services::WriteLogLine(line.Finish());
+    log.WriteLine(line.Finish());
 }
 
 LineInputs TakeLineInputs(const GpsFixRecord& fix, const NmeaParserState& parser,
@@ -261,7 +261,8 @@ bool PressureStillToCome(const GpsFixRecord& fix, const NmeaParserState& parser)
 // altitude after its position, and is written once it has what it waits
 // for; or, with what was known, as soon as another epoch's position or GPS
 // altitude comes.
-void SettleHeldLine(const GpsFixRecord& fix, const NmeaParserState& parser) {
+void SettleHeldLine(services::FlightLog& log, const GpsFixRecord& fix,
+                    const NmeaParserState& parser) {
     if (!g_heldLine) return;
     HeldLine& held = *g_heldLine;
     LineInputs& line = held.inputs;
@@ -291,20 +292,21 @@ void SettleHeldLine(const GpsFixRecord& fix, const NmeaParserState& parser) {
         }
         if (held.gpsAltitudeToCome || held.pressureToCome) return;
     }
-    WriteFixLine(line);
+    WriteFixLine(log, line);
     g_heldLine.reset();
 }
 
 // The placeholder date header of an IGC log becomes the GPS date once the
 // receiver knows it; the digest then covers the corrected header.
-void CompleteDateHeader(const GpsDate& date, const core::LogSettings& log) {
-    if (!log.Igc() || services::g_dateHeaderOffset < 0 || !date.known) return;
-    if (!services::OverwriteLogAt(services::g_dateHeaderOffset,
-                              services::IgcDateHeader(date.day, date.month, date.year))) {
+void CompleteDateHeader(services::FlightLog& flightLog, const GpsDate& date,
+                        const core::LogSettings& log) {
+    if (!log.Igc() || flightLog.DateHeaderOffset() < 0 || !date.known) return;
+    if (!flightLog.OverwriteAt(flightLog.DateHeaderOffset(),
+                               services::IgcDateHeader(date.day, date.month, date.year))) {
         return;
     }
-    services::g_dateHeaderOffset = -1;
-    services::RebuildIgcDigest();
+    flightLog.SetDateHeaderOffset(-1);
+    flightLog.RebuildIgcDigest();
 }
 
 void CollectChanges(const GpsFixRecord& fix, bool utm) {
@@ -339,8 +341,8 @@ void SubstitutePressureAltitude(GpsFixRecord& fix, NmeaParserState& state, float
     state.glideGpsAltitude = altitude;
 }
 
-bool LineDue(const core::LogSettings& log) {
-    if (!services::g_hFlightLog.IsOpen()) return false;
+bool LineDue(const services::FlightLog& flightLog, const core::LogSettings& log) {
+    if (!flightLog.IsOpen()) return false;
     if ((g_writer.changes & static_cast<std::uint32_t>(log.dataOn)) == 0) return false;
     if (log.interval <= 0 || !g_writer.positionSeen) return false;
     const int interval = g_bInTurnpointZone.load() ? 1 : log.interval;
@@ -357,8 +359,8 @@ void SetLoggedWindSource(LoggedWindSource source) {
     g_windSource.store(source);
 }
 
-void WriteFixRecords(FixInput& input, const NavSnapshot& published,
-                     const core::PositionSettings& position) {
+void WriteFixRecords(services::FlightLog& flightLog, FixInput& input, const NavSnapshot& published,
+                     const core::LogSettings& log, const core::PositionSettings& position) {
     GpsFixRecord& fix = input.pending;
     NmeaParserState& parser = input.parser;
     const GpsDate& date = parser.date;
@@ -370,12 +372,11 @@ void WriteFixRecords(FixInput& input, const NavSnapshot& published,
     const bool utm = position.useUtm != 0;
     CollectChanges(fix, utm);
     SubstitutePressureAltitude(fix, parser, published.autoQnhCorrection);
-    const core::LogSettings log = core::g_logSettings.Get();
     {
-        const platform::CriticalSectionLock lock(services::LogFileLock);
-        SettleHeldLine(fix, parser);
-        if (LineDue(log)) {
-            if (log.Igc()) WriteSatelliteRecord(fix, parser.satellites);
+        const platform::CriticalSectionLock lock(flightLog.FileLock());
+        SettleHeldLine(flightLog, fix, parser);
+        if (LineDue(flightLog, log)) {
+            if (log.Igc()) WriteSatelliteRecord(flightLog, fix, parser.satellites);
             const LineInputs inputs = TakeLineInputs(fix, parser, published, log, utm);
             g_writer.changes = 0;
             const HeldLine held{inputs, GpsAltitudeStillToCome(fix, parser),
@@ -383,23 +384,23 @@ void WriteFixRecords(FixInput& input, const NavSnapshot& published,
             if (held.gpsAltitudeToCome || held.pressureToCome) {
                 g_heldLine = held;
             } else {
-                WriteFixLine(inputs);
+                WriteFixLine(flightLog, inputs);
             }
-            CompleteDateHeader(date, log);
+            CompleteDateHeader(flightLog, date, log);
         }
     }
     g_writer.changes &= ~static_cast<std::uint32_t>(log.dataOn);
 }
 
-void WriteHeldFixLine() {
-    const platform::CriticalSectionLock lock(services::LogFileLock);
+void WriteHeldFixLine(services::FlightLog& log) {
+    const platform::CriticalSectionLock lock(log.FileLock());
     if (!g_heldLine) return;
-    WriteFixLine(g_heldLine->inputs);
+    WriteFixLine(log, g_heldLine->inputs);
     g_heldLine.reset();
 }
 
-void ResetFixRecords() {
-    WriteHeldFixLine();
+void ResetFixRecords(services::FlightLog& log) {
+    WriteHeldFixLine(log);
     g_writer = WriterState{};
     g_loggedGpsDate = 0;
 }

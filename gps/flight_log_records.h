@@ -31,6 +31,7 @@
 
 #include "gps/fix_input.h"
 #include "gps/nav_fix.h"
+#include "services/flight_log.h"
 
 namespace gps {
 
@@ -62,19 +63,20 @@ void SetLoggedWindSource(LoggedWindSource source);
 // satellites, date and dilution; `published` is the last published fix
 // (its time and QNH correction). While no receiver has delivered a GPS
 // altitude, a pressure altitude first becomes the GPS altitude (less the
-// automatic QNH correction once there is one). A text log's lines show
-// the position as `position` chooses (UTM or not).
-void WriteFixRecords(FixInput& input, const NavSnapshot& published,
-                     const core::PositionSettings& position);
+// automatic QNH correction once there is one). The lines go to `flightLog`
+// as `log` (the pass's copy of the logging settings) asks; a text log's
+// lines show the position as `position` chooses (UTM or not).
+void WriteFixRecords(services::FlightLog& flightLog, FixInput& input, const NavSnapshot& published,
+                     const core::LogSettings& log, const core::PositionSettings& position);
 
 // Writes a line still waiting for its altitude, with the altitude known
 // when it fell due; nothing when none waits. Any thread: the held line is
-// kept under LogFileLock, which this takes. The recorder calls it before it
-// seals and closes a log.
-void WriteHeldFixLine();
+// kept under the log's LogFileLock, which this takes. The recorder calls it
+// before it seals and closes a log.
+void WriteHeldFixLine(services::FlightLog& log);
 
 // Back to the load values: no position seen, interval counter -2 (start-up,
 // replay start, tests). A held line is written first.
-void ResetFixRecords();
+void ResetFixRecords(services::FlightLog& log);
 
 }  // namespace gps

@@ -32,6 +32,9 @@ class NmeaEnvironment {
     virtual double DensityFactor() const { return 1.0; }
     // The QNH correction found by the automatic calibration, feet.
     virtual double AutomaticQnhCorrection() const { return 0.0; }
+    // The geoid separation in force, feet ("GeoidSeparation", or the
+    // receiver's own once a GGA brought one).
+    virtual double GeoidSeparation() const { return 0.0; }
 
     // The calendar clock as UTC and as local time.
     virtual platform::SystemTime UtcNow() const { return platform::SystemTimeUtc(); }

@@ -226,17 +226,17 @@ void StoreGgaAltitude(ParseContext& context, const GgaFields& f, int count) {
     float separation = 0.0F;
     if (count == 16) {
         separation = f.geoidSeparation * kFeetPerMetre;
-        core::g_logSettings.Update(
-            [separation](core::LogSettings& s) { s.geoidSeparation = separation; });
         fix.geoidSeparation = separation;
         state.geoidFromGps = true;
+        state.geoidToStore = true;
     }
     if (f.satellites < 3) {
         fix.gpsAltitudeValid = 0;
         return;
     }
     if (context.settings.port.sirfGga != 0)
-        altitude -= count == 16 ? separation : core::g_logSettings.Get().geoidSeparation;
+        altitude -=
+            count == 16 ? separation : static_cast<float>(context.environment.GeoidSeparation());
     fix.gpsAltitudeValid = 1;
     state.ggaAltitudeSeen = 1;
     fix.gpsAltitude = altitude;

@@ -75,6 +75,9 @@ struct NmeaParserState {
     GpsDate date;
     float hdop = 1.0F;          // until a GGA gives one, the log takes 1.0
     bool geoidFromGps = false;  // the geoid separation came from a GGA
+    // A GGA brought a geoid separation (the record's) that is not yet in
+    // the settings; whoever owns them stores it and clears this.
+    bool geoidToStore = false;
     // 1 after a GGA altitude, -1 after a binary frame, 0 before either.
     int ggaAltitudeSeen = 0;
     bool rmzAltitudeSeen = false;

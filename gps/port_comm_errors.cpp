@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "platform/serial_device.h"
-#include "services/flight_log.h"
 
 namespace gps {
 namespace {
@@ -40,7 +39,7 @@ int CommErrorClass(std::uint32_t errors) {
 }
 
 int CommErrorLog::Record(std::uint32_t errors, bool autoBaud, PortReaderServices& services) {
-    const unsigned epoch = services::g_serialErrorCountsEpoch.load(std::memory_order_relaxed);
+    const unsigned epoch = services.SerialErrorCountsEpoch();
     if (epoch != epoch_) {
         counters_ = {};
         epoch_ = epoch;

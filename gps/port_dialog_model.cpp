@@ -44,7 +44,8 @@ bool IsControl(wchar_t c) {
     return c < L' ' || c == 0x7F;
 }
 
-void WriteChecksAndGeoid(const GpsPortChecks& checks, std::int32_t geoidFeet) {
+void WriteChecksAndGeoid(const GpsPortChecks& checks, std::int32_t geoidFeet,
+                         core::SharedValue<core::LogSettings>& log) {
     int autoBaud = 0;
     g_serialPortSettings.Update([&checks, &autoBaud](SerialPortSettings& s) {
         s.sirfGga = checks.sirfGga;
@@ -53,7 +54,7 @@ void WriteChecksAndGeoid(const GpsPortChecks& checks, std::int32_t geoidFeet) {
         autoBaud = s.autoBaud;
     });
     const int lookAtComErrors = checks.ignoreComErrors == 0 ? 1 : 0;
-    core::g_logSettings.Update([lookAtComErrors, geoidFeet](core::LogSettings& s) {
+    log.Update([lookAtComErrors, geoidFeet](core::LogSettings& s) {
         s.geoidSeparation = static_cast<float>(geoidFeet);
         s.lookAtComErrors = lookAtComErrors;
     });
@@ -69,27 +70,27 @@ void WriteChecksAndGeoid(const GpsPortChecks& checks, std::int32_t geoidFeet) {
 
 }  // namespace
 
-GpsPortChecks GpsPortChecks::InForce() {
+GpsPortChecks GpsPortChecks::InForce(const core::LogSettings& log) {
     const SerialPortSettings port = g_serialPortSettings.Get();
     return {.sirfGga = port.sirfGga,
             .autoReset = port.autoReset,
             .noEventsRS232 = port.noEventsRS232,
-            .ignoreComErrors = core::g_logSettings.Get().lookAtComErrors == 0 ? 1 : 0};
+            .ignoreComErrors = log.lookAtComErrors == 0 ? 1 : 0};
 }
 
-GpsPortDialogModel::GpsPortDialogModel()
-    : GpsPortDialogModel(core::g_units.Get().alt != 0,
-                         core::g_logSettings.Get().geoidSeparation) {}
+GpsPortDialogModel::GpsPortDialogModel(const core::LogSettings& log)
+    : GpsPortDialogModel(core::g_units.Get().alt != 0, log.geoidSeparation) {}
 
 GpsPortDialogModel::GpsPortDialogModel(bool metric, double geoidFeet)
     : geoidSeparation(GeoidInDialogUnit(geoidFeet, metric)), metric_(metric) {}
 
-bool GpsPortDialogModel::Accept(std::wstring_view typedPortName, const GpsPortChecks& checks) {
+bool GpsPortDialogModel::Accept(std::wstring_view typedPortName, const GpsPortChecks& checks,
+                                core::SharedValue<core::LogSettings>& log) {
     if (!kPortDialogBaudRange.Holds(baudRate) || !GeoidRange().Holds(geoidSeparation)) return false;
     SetGpsPortBaudText(platform::FormatC(L"%d", static_cast<int>(baudRate)));
     changed = true;
     portName = StoredPortName(typedPortName);
-    WriteChecksAndGeoid(checks, GeoidDialogValueInFeet(geoidSeparation, metric_));
+    WriteChecksAndGeoid(checks, GeoidDialogValueInFeet(geoidSeparation, metric_), log);
     return true;
 }
 

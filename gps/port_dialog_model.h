@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings_values.h"
 #include "gps/gps_port.h"
 
 namespace gps {
@@ -38,15 +39,15 @@ struct GpsPortChecks {
     int noEventsRS232 = 0;    // the reader polls; shown, not changeable
     int ignoreComErrors = 0;  // the inverse of "lookAtComErrors"
 
-    // The options in force.
-    static GpsPortChecks InForce();
+    // The options in force, with the logging settings `log`.
+    static GpsPortChecks InForce(const core::LogSettings& log);
     friend bool operator==(const GpsPortChecks&, const GpsPortChecks&) = default;
 };
 
 class GpsPortDialogModel {
   public:
-    // With the altitude unit and the geoid separation in force.
-    GpsPortDialogModel();
+    // With the altitude unit in force and the geoid separation of `log`.
+    explicit GpsPortDialogModel(const core::LogSettings& log);
     // With a given unit and separation (feet).
     GpsPortDialogModel(bool metric, double geoidFeet);
 
@@ -64,11 +65,13 @@ class GpsPortDialogModel {
     // OK, once the controls have been read into the members: the baud text
     // becomes the baud rate as a number, the port name the typed one after
     // StoredPortName, and the geoid separation and the check boxes become
-    // the settings in force and are written ("Options\NMEA":
+    // the settings in force (`log` takes the separation and whether serial
+    // errors are logged) and are written ("Options\NMEA":
     // "lookAtComErrors", "Sirf_GGA", "GeoidSeparation" in whole feet;
     // "NMEA": "AutoReset", "AutoBaud", "noEventsRS232"). False, with nothing
     // changed, when the baud rate or the separation is out of range.
-    bool Accept(std::wstring_view typedPortName, const GpsPortChecks& checks);
+    bool Accept(std::wstring_view typedPortName, const GpsPortChecks& checks,
+                core::SharedValue<core::LogSettings>& log);
 
   private:
     bool metric_ = false;

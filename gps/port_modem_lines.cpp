@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/settings_values.h"
 #include "platform/clock.h"
 #include "platform/numbers.h"
 #include "platform/serial_device.h"
@@ -20,10 +19,6 @@ ModemEventTexts g_texts;
 
 unsigned Bit(std::size_t line) {
     return 1U << line;
-}
-
-bool IgcLog() {
-    return core::g_logSettings.Get().Igc();
 }
 
 }  // namespace
@@ -91,7 +86,7 @@ void ModemLineMonitor::Look(std::optional<unsigned> lines, int nowMs,
             pendingLevels_ |= levels;
         }
     }
-    if (pendingBits_ != 0 && IgcLog()) WritePending(services);
+    if (pendingBits_ != 0 && services.LogSettings().Igc()) WritePending(services);
     stable_ = levels;
 }
 

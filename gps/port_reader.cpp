@@ -115,7 +115,7 @@ void PortReader::CommThreadProc(std::stop_token stop) {
         if (!work || stop.stop_requested()) continue;  // stopped, or the port was lost
         if (TakeBaudStepRequest()) StepBaudRate();
         const GpsInputSettings settings = services_.InputSettings();
-        if (work->status.errors != 0 && core::g_logSettings.Get().lookAtComErrors != 0 &&
+        if (work->status.errors != 0 && services_.LogSettings().lookAtComErrors != 0 &&
             HandleErrors(work->status.errors, settings)) {
             continue;
         }

@@ -2,9 +2,6 @@
 
 #include <atomic>
 
-#include "gps/nav_fix.h"
-#include "services/flight_log.h"
-
 namespace gps {
 namespace {
 
@@ -12,14 +9,6 @@ PortReaderServices g_builtIn;
 std::atomic<PortReaderServices*> g_installed{nullptr};
 
 }  // namespace
-
-bool PortReaderServices::AppendLogRecords(std::span<const std::string_view> lines) {
-    const platform::CriticalSectionLock lock(services::LogFileLock);
-    if (!services::g_hFlightLog.IsOpen()) return false;
-    for (const std::string_view line : lines)
-        services::WriteLogLine(line);
-    return true;
-}
 
 void SetPortReaderServices(PortReaderServices* services) {
     g_installed.store(services, std::memory_order_release);

@@ -1,14 +1,14 @@
 #pragma once
 // What the GPS port and its reader need from the rest of the program: the
 // flight log, the navigation side's fix and the external instruments.
-// The built-in services write to the flight log (services/flight_log.h) and read
-// the published fix time; they know of no first fix, no sensor box and no
-// logger to switch. Start-up installs services that know the rest before the
+// The built-in services know of no flight log, no first fix, no sensor box
+// and no logger to switch. Start-up installs services that know the rest before the
 // port opens; tests install their own.
 
 #include <span>
 #include <string_view>
 
+#include "core/settings_values.h"
 #include "gps/settings_values.h"
 
 namespace gps {
@@ -27,8 +27,15 @@ class PortReaderServices {
     // Appends lines (each ending in CR LF) to the open flight log the way
     // every writer of log lines does: under the log's lock, each folded into
     // the security digest of an IGC log and flushed, a failed write reported
-    // to the main window. False, writing nothing, when no log is open.
-    virtual bool AppendLogRecords(std::span<const std::string_view> lines);
+    // to the main window. False, writing nothing, when no log is open
+    // (built in: there is none).
+    virtual bool AppendLogRecords(std::span<const std::string_view> /*lines*/) { return false; }
+    // The flight log's serial-error epoch (services::FlightLog): the
+    // error counts start again from zero when it changes.
+    virtual unsigned SerialErrorCountsEpoch() const { return 0; }
+    // The logging settings in force: the log's format, whether serial
+    // errors are logged (built in: the built-in ones).
+    virtual core::LogSettings LogSettings() const { return {}; }
 
     // The program has had its first fix.
     virtual bool HaveFix() const { return false; }

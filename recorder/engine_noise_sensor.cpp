@@ -31,10 +31,12 @@ CEngineNoiseSensor::~CEngineNoiseSensor() {
     }
 }
 
-bool CEngineNoiseSensor::Start(void* notifyWindow, std::FILE* settingsFile) {
+bool CEngineNoiseSensor::Start(void* notifyWindow, std::FILE* settingsFile,
+                               services::EngineNoiseLevel& level) {
     if (IsOpen()) Close(kRestartCloseMs);
     SetQuiet(false);
     notify_ = notifyWindow;
+    level_ = &level;
     SetFormat(kRate, 8, 1);
     if (!AllocateBuffer(kBlockMs)) {
         ReportError(mm::kNoMemory);
@@ -58,8 +60,8 @@ bool CEngineNoiseSensor::Start(void* notifyWindow, std::FILE* settingsFile) {
     }
     SetQuiet(true);
     if (capturing) {
-        const platform::CriticalSectionLock lock(services::g_enlValue.lock);
-        services::g_enlValue.running = true;
+        const platform::CriticalSectionLock lock(level.lock);
+        level.running = true;
     }
     return capturing;
 }
@@ -85,9 +87,9 @@ void CEngineNoiseSensor::OnWaveData() {
     }
     // A block too short to measure keeps the last level: reporting the
     // maximum would read as an engine running.
-    if (level) {
-        const platform::CriticalSectionLock lock(services::g_enlValue.lock);
-        services::g_enlValue.value = *level;
+    if (level && level_ != nullptr) {
+        const platform::CriticalSectionLock lock(level_->lock);
+        level_->value = *level;
     }
     Requeue();
 }
@@ -98,18 +100,19 @@ void CEngineNoiseSensor::OnCaptureStalled() {
                                 reinterpret_cast<std::intptr_t>(this));
 }
 
-EngineNoiseStart StartEngineNoiseSensor(void* notifyWindow, std::FILE* settingsFile) {
-    const bool on = g_engineNoiseSensor.Start(notifyWindow, settingsFile);
+EngineNoiseStart StartEngineNoiseSensor(void* notifyWindow, std::FILE* settingsFile,
+                                        services::EngineNoiseLevel& level) {
+    const bool on = g_engineNoiseSensor.Start(notifyWindow, settingsFile, level);
     return {on, g_engineNoiseSensor.TakeBoxes()};
 }
 
-void OnEngineNoiseStall(std::uintptr_t wParam, std::intptr_t lParam) {
+void OnEngineNoiseStall(services::FlightLog& log, std::uintptr_t wParam, std::intptr_t lParam) {
     if (wParam != 0 || lParam == 0 || !g_engineNoiseDeclaration.Get().on) return;
     // The sensor posts its own address; it lives as long as the program.
     auto* sensor = reinterpret_cast<CEngineNoiseSensor*>(lParam);
     {
-        const platform::CriticalSectionLock lock(services::LogFileLock);
-        if (services::g_hFlightLog.IsOpen()) services::WriteLogLine("LXKV ENL SENSOR RESET\r\n");
+        const platform::CriticalSectionLock lock(log.FileLock());
+        if (log.IsOpen()) log.WriteLine("LXKV ENL SENSOR RESET\r\n");
     }
     sensor->Restart();
     sensor->StallHandled();

@@ -4,10 +4,10 @@
 // the filtered signal. Switched on by "ENLset.txt" in the documents folder,
 // which may also set the filter and the number of restarts.
 //
-// The level lives in services::g_enlValue under its own lock; the per-fix
-// writer reads it while it holds LogFileLock, so the order is LogFileLock
-// before the sensor's lock, and the sensor never takes LogFileLock while it
-// holds its own.
+// The level goes to the flight log's services::EngineNoiseLevel, under its
+// own lock; the per-fix writer reads it while it holds LogFileLock, so the
+// order is LogFileLock before the sensor's lock, and the sensor never takes
+// LogFileLock while it holds its own.
 
 #include <atomic>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "platform/message_box.h"
 #include "recorder/engine_noise_level.h"
 #include "recorder/wave_recorder.h"
+#include "services/flight_log.h"
 
 namespace recorder {
 
@@ -32,7 +33,8 @@ class CEngineNoiseSensor final : public CWaveRecorder {
     // 120 bytes) and starts capturing, keeping start errors as boxes
     // (TakeBoxes; none for an absent sound device); true when capture began. A stall is
     // posted to the main window (MM_WIM_DATA) when notifyWindow is set.
-    bool Start(void* notifyWindow, std::FILE* settingsFile);
+    // The levels go to `level`, which outlives the capture.
+    bool Start(void* notifyWindow, std::FILE* settingsFile, services::EngineNoiseLevel& level);
     // Closes and reopens the capture while restarts remain. UI thread,
     // never with LogFileLock held.
     void Restart();
@@ -51,6 +53,7 @@ class CEngineNoiseSensor final : public CWaveRecorder {
 
   private:
     void* notify_ = nullptr;
+    services::EngineNoiseLevel* level_ = nullptr;  // set by Start
     EnlSettings settings_;
     float k_;
     int restartCount_ = 0;
@@ -68,12 +71,14 @@ struct EngineNoiseStart {
     bool on = false;
     std::vector<platform::MessageBoxRequest> boxes = {};
 };
-[[nodiscard]] EngineNoiseStart StartEngineNoiseSensor(void* notifyWindow, std::FILE* settingsFile);
+[[nodiscard]] EngineNoiseStart StartEngineNoiseSensor(void* notifyWindow, std::FILE* settingsFile,
+                                                      services::EngineNoiseLevel& level);
 
 // The main window's MM_WIM_DATA handler: for wParam 0 and the sensor in
-// lParam while the sensor is on, writes "LXKV ENL SENSOR RESET" to an open log
-// (digested in an IGC log, flushed), restarts the sensor, and lets the next
-// stall be posted; stalls posted meanwhile were never queued.
-void OnEngineNoiseStall(std::uintptr_t wParam, std::intptr_t lParam);
+// lParam while the sensor is on, writes "LXKV ENL SENSOR RESET" to the log
+// when it is open (digested in an IGC log, flushed), restarts the sensor,
+// and lets the next stall be posted; stalls posted meanwhile were never
+// queued.
+void OnEngineNoiseStall(services::FlightLog& log, std::uintptr_t wParam, std::intptr_t lParam);
 
 }  // namespace recorder

@@ -99,10 +99,11 @@ platform::MessageBoxRequest Box(unsigned text, std::wstring_view caption, unsign
             style | platform::mb::kTopmost};
 }
 
-std::wstring ProposedName(int format) {
-    const platform::SystemTime local = platform::ToSystemTimeLocal(services::LogNow());
-    const std::string prefix = format == kFormatIgc ? IgcLogNamePrefix(local, g_strLoggerId.Get())
-                                                    : TextLogNamePrefix(local);
+std::wstring ProposedName(const services::FlightLog& flightLog, int format) {
+    const platform::SystemTime local = platform::ToSystemTimeLocal(flightLog.Now());
+    const std::string prefix = format == kFormatIgc
+                                   ? IgcLogNamePrefix(local, flightLog.Names().Get().loggerId)
+                                   : TextLogNamePrefix(local);
     const std::string name = ProposeLogName(LogFolder(), prefix);
     return {name.begin(), name.end()};
 }
@@ -148,37 +149,36 @@ services::IgcHeaderValues ReadIgcHeaderValues() {
 
 // The A and date lines; with the H block, the I record and the program's
 // L records unless a declaration writes them. Under LogFileLock.
-void WriteIgcHeader(int declarationMode) {
-    const std::string aRecord = services::IgcARecord(g_strLoggerId.Get());
-    services::StartIgcSecurity();
-    services::WriteLogLine(aRecord);
-    const off_t offset = ::lseek(services::g_hFlightLog.Fd(), 0, SEEK_CUR);
-    services::g_dateHeaderOffset = offset;
+void WriteIgcHeader(services::FlightLog& flightLog, int declarationMode) {
+    const std::string aRecord = services::IgcARecord(flightLog.Names().Get().loggerId);
+    flightLog.StartIgcSecurity();
+    flightLog.WriteLine(aRecord);
+    const off_t offset = ::lseek(flightLog.Fd(), 0, SEEK_CUR);
+    flightLog.SetDateHeaderOffset(offset);
     // The receiver's date when it has one; it replaces the local one with
     // the first logged fix in any case.
     if (const std::uint32_t gps = gps::g_loggedGpsDate.load(); gps != 0) {
-        services::WriteLogLine(services::IgcDateHeader(static_cast<int>(gps & 0xFF),
-                                               static_cast<int>((gps >> 8) & 0xFF),
-                                               static_cast<int>(gps >> 16)));
+        flightLog.WriteLine(services::IgcDateHeader(static_cast<int>(gps & 0xFF),
+                                                    static_cast<int>((gps >> 8) & 0xFF),
+                                                    static_cast<int>(gps >> 16)));
     } else {
-        const platform::SystemTime local = platform::ToSystemTimeLocal(services::LogNow());
-        services::WriteLogLine(services::IgcDateHeader(local.day, local.month, local.year));
+        const platform::SystemTime local = platform::ToSystemTimeLocal(flightLog.Now());
+        flightLog.WriteLine(services::IgcDateHeader(local.day, local.month, local.year));
     }
     if (declarationMode != 0) return;
-    WriteIgcHeaderRecords();
+    WriteIgcHeaderRecords(flightLog);
     const EngineNoiseDeclaration enl = g_engineNoiseDeclaration.Get();
-    services::WriteLogLine(services::IgcIRecord(enl.on));
+    flightLog.WriteLine(services::IgcIRecord(enl.on));
     if (enl.on) {
-        services::WriteLogLine(
+        flightLog.WriteLine(
             platform::FormatC("LXKV ENL FT-%d P-%d\r\n", enl.settleValue, enl.twoStage));
     }
-    if (FlarmClimbDisplay() != 0)
-        services::WriteLogLine("LXKV FLARM CLIMB RATE DISPLAY ENABLED\r\n");
+    if (FlarmClimbDisplay() != 0) flightLog.WriteLine("LXKV FLARM CLIMB RATE DISPLAY ENABLED\r\n");
 }
 
-void WriteTextLogHeader(const core::PositionSettings& position) {
-    services::WriteLogLine(kTextLogHeader);
-    services::WriteLogLine(position.useUtm != 0 ? kTextLogUtmColumns : kTextLogColumns);
+void WriteTextLogHeader(services::FlightLog& flightLog, const core::PositionSettings& position) {
+    flightLog.WriteLine(kTextLogHeader);
+    flightLog.WriteLine(position.useUtm != 0 ? kTextLogUtmColumns : kTextLogColumns);
 }
 
 // The format the dialog's filter chose: text logs, IGC logs, or as before.
@@ -190,9 +190,10 @@ int FormatOfFilter(int filterIndex, int before) {
 
 // The new log's format, and with an IGC log the data bit that makes a line
 // due (a line on every position, unless the altitude was chosen).
-core::LogSettings TakeFormatFromFilter(int filterIndex) {
+core::LogSettings TakeFormatFromFilter(core::SharedValue<core::LogSettings>& settings,
+                                       int filterIndex) {
     core::LogSettings log;
-    core::g_logSettings.Update([filterIndex, &log](core::LogSettings& s) {
+    settings.Update([filterIndex, &log](core::LogSettings& s) {
         s.format = FormatOfFilter(filterIndex, s.format);
         if (s.Igc() && s.dataOn != kLogDataOnAltitude) s.dataOn = 1;
         log = s;
@@ -236,31 +237,34 @@ void SetMapPaintModeHook(MapPaintModeHook hook) {
     g_paintModeHook = std::move(hook);
 }
 
-LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderSettings& settings,
-                        const core::PositionSettings& position, const LogBox& box) {
+LogStart StartFlightLog(services::FlightLog& flightLog, int restoreMapFlag, int declarationMode,
+                        const RecorderSettings& settings, const core::PositionSettings& position,
+                        const LogBox& box) {
     const PaintModeScope paintMode(restoreMapFlag);
-    const int format = core::g_logSettings.Get().format;
-    const std::wstring name = ProposedName(format);
-    g_strLogName.Set(name);
-    g_strLogPath.Set((LogFolder() / name).wstring());
+    const int format = flightLog.Settings().Get().format;
+    const std::wstring name = ProposedName(flightLog, format);
+    flightLog.Names().Update([&name](services::LogNames& names) {
+        names.name = name;
+        names.path = (LogFolder() / name).wstring();
+    });
 
     const std::wstring extension = format == kFormatIgc ? L"igc" : L"gps";
     const std::wstring offered = name + L"." + extension;
     const std::optional<LogSaveAnswer> answer =
         AskForFile({L"GPS Data log", LogFolder(), offered, extension, format + 1});
     if (!answer) {
-        if (services::g_hFlightLog.IsOpen() &&
+        if (flightLog.IsOpen() &&
             box({services::LoadResourceString(kIdsCloseOpenLog), L"KOR_VAN Win32",
                  platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost}) ==
                 platform::kIdYes) {
-            CloseFlightLog(box);
+            CloseFlightLog(flightLog, box);
         }
         return LogStart::kCancelled;
     }
-    CloseFlightLog(box);
+    CloseFlightLog(flightLog, box);
     const bool igc = FormatOfFilter(answer->filterIndex, format) == kFormatIgc;
     const std::filesystem::path path = LogPathForFormat(answer->path, offered, igc);
-    g_strLogPath.Set(path.wstring());
+    flightLog.Names().Update([&path](services::LogNames& names) { names.path = path.wstring(); });
     const std::filesystem::path folder = path.parent_path();
     platform::AppSettings().WriteString(kLogging, "Directory", (folder / "").wstring());
 
@@ -274,67 +278,68 @@ LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderS
     AskAboutExistingContent(fd.Get(), box);
     ::lseek(fd.Get(), 0, SEEK_END);
     {
-        const platform::CriticalSectionLock lock(services::LogFileLock);
-        const core::LogSettings log = TakeFormatFromFilter(answer->filterIndex);
-        services::ClearSerialErrorCounts();
-        services::g_dateHeaderOffset = -1;
-        services::g_hFlightLog.Attach(std::move(fd));
+        const platform::CriticalSectionLock lock(flightLog.FileLock());
+        const core::LogSettings log =
+            TakeFormatFromFilter(flightLog.Settings(), answer->filterIndex);
+        flightLog.ClearSerialErrorCounts();
+        flightLog.SetDateHeaderOffset(-1);
+        flightLog.Attach(std::move(fd));
         if (log.Igc()) {
-            WriteIgcHeader(declarationMode);
+            WriteIgcHeader(flightLog, declarationMode);
             // The first logged fix is preceded by the satellites in use.
             gps::g_bSatellitesForNewLog = true;
         } else {
-            WriteTextLogHeader(position);
+            WriteTextLogHeader(flightLog, position);
         }
     }
     if (declarationMode == 0) {
-        core::g_logSettings.Update([](core::LogSettings& s) {
+        flightLog.Settings().Update([](core::LogSettings& s) {
             if (s.interval == 0) s.interval = 2;
         });
     }
     return LogStart::kOpened;
 }
 
-void WriteIgcHeaderRecords() {
-    const platform::CriticalSectionLock lock(services::LogFileLock);
-    if (!services::g_hFlightLog.IsOpen() || !core::g_logSettings.Get().Igc()) return;
+void WriteIgcHeaderRecords(services::FlightLog& flightLog) {
+    const platform::CriticalSectionLock lock(flightLog.FileLock());
+    if (!flightLog.IgcOpen()) return;
     const services::IgcHeaderValues values = ReadIgcHeaderValues();
     const float fxa = std::max(1.0F, static_cast<float>(values.fxa));
-    core::g_logSettings.Update([fxa](core::LogSettings& s) { s.fxa = fxa; });
+    flightLog.Settings().Update([fxa](core::LogSettings& s) { s.fxa = fxa; });
     for (const std::string& line : services::IgcHeaderBlock(values))
-        services::WriteLogLine(line);
+        flightLog.WriteLine(line);
 }
 
-int WriteIgcSecurityRecords() {
-    const platform::CriticalSectionLock lock(services::LogFileLock);
+int WriteIgcSecurityRecords(services::FlightLog& flightLog) {
+    const platform::CriticalSectionLock lock(flightLog.FileLock());
     std::string records = platform::FormatC(
         "LXKV KOR_VAN WinCE %s\r\n", services::IgcValue(services::GetProgramVersionText()).c_str());
-    services::g_igcDigest.Fold(records);
-    for (const std::string& line : services::IgcSecurityLines(services::g_igcDigest))
+    flightLog.Digest().Fold(records);
+    for (const std::string& line : services::IgcSecurityLines(flightLog.Digest()))
         records += line;
     // Written whole or not at all. Without them the flight cannot be
     // verified, so a full disk that gets space again meanwhile is tried
     // again for a while; the port reader waits for the lock, so no fix can
     // come between.
-    int error = services::AppendToLog(records);
+    int error = flightLog.Append(records);
     const auto end = std::chrono::steady_clock::now() + kClosingRecordsRetryTime;
     while (error != 0 && error != EBADF && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(kClosingRecordsRetryInterval);
-        error = services::AppendToLog(records);
+        error = flightLog.Append(records);
     }
     return error;
 }
 
-void CloseFlightLog(const LogBox& box) {
+void CloseFlightLog(services::FlightLog& flightLog, const LogBox& box) {
     int error = 0;
     {
-        const platform::CriticalSectionLock lock(services::LogFileLock);
-        if (!services::g_hFlightLog.IsOpen()) return;
-        gps::WriteHeldFixLine();
-        if (core::g_logSettings.Get().Igc()) error = WriteIgcSecurityRecords();
-        ::fdatasync(services::g_hFlightLog.Fd());
-        services::g_hFlightLog.Close();
-        services::g_dateHeaderOffset = -1;
+        const platform::CriticalSectionLock lock(flightLog.FileLock());
+        if (!flightLog.IsOpen()) return;
+        gps::WriteHeldFixLine(flightLog);
+        if (flightLog.Settings().Get().Igc()) error = WriteIgcSecurityRecords(flightLog);
+        ::fdatasync(flightLog.Fd());
+        flightLog.Close();
+        flightLog.SetDateHeaderOffset(-1);
     }
     if (error != 0) {
         box({platform::SystemErrorText(error), services::LoadResourceString(kIdsSystemErrorCaption),

@@ -6,8 +6,10 @@
 // save dialog, asks the questions the file raises (free space, existing
 // content) WITHOUT LogFileLock held, so the port reader goes on logging and
 // committing fixes meanwhile, and only then takes the lock to attach the
-// file and write its header. Lock order: LogFileLock, then the engine-noise
-// sensor's lock.
+// file and write its header. Lock order: LogFileLock (the log's
+// FileLock()), then the engine-noise sensor's lock. Each function works on
+// the flight log it is given: the program's (app::ProgramState) or a
+// test's.
 
 #include <filesystem>
 #include <functional>
@@ -17,12 +19,9 @@
 #include "core/settings_values.h"
 #include "platform/message_box.h"
 #include "recorder/settings_values.h"
+#include "services/flight_log.h"
 
 namespace recorder {
-
-// The proposed name without folder or extension, then the chosen path.
-inline core::SharedText g_strLogName;
-inline core::SharedText g_strLogPath;
 
 // What the save dialog is asked: a 1-based filter index over the filters
 // text logs, IGC logs, all files.
@@ -64,22 +63,23 @@ using LogBox = std::function<int(const platform::MessageBoxRequest&)>;
 // log? empty the existing file?) and reports (not created, less free space
 // than `settings` warn of, a failed close) go through `box`, in that order.
 // A text log's columns show the position as `position` chooses.
-LogStart StartFlightLog(int restoreMapFlag, int declarationMode, const RecorderSettings& settings,
-                        const core::PositionSettings& position, const LogBox& box);
+LogStart StartFlightLog(services::FlightLog& flightLog, int restoreMapFlag, int declarationMode,
+                        const RecorderSettings& settings, const core::PositionSettings& position,
+                        const LogBox& box);
 
 // Under LogFileLock, when an IGC log is open: the H block from the
 // "IGCHeaders" settings (which also sets the fix-accuracy factor).
-void WriteIgcHeaderRecords();
+void WriteIgcHeaderRecords(services::FlightLog& flightLog);
 
 // Under LogFileLock: the closing "LXKV" and G records of the open IGC log,
 // folded as the digest requires, written whole or not at all; a failed
 // write is tried again for up to 2 s (space may come back). Returns 0 or
 // the errno of the last failed write.
-int WriteIgcSecurityRecords();
+int WriteIgcSecurityRecords(services::FlightLog& flightLog);
 
 // Ends an IGC log with its security records, flushes the log to the disk
 // and closes it; a failed closing record is told through `box` (after the
 // lock is let go). Nothing when no log is open.
-void CloseFlightLog(const LogBox& box);
+void CloseFlightLog(services::FlightLog& flightLog, const LogBox& box);
 
 }  // namespace recorder

@@ -15,9 +15,6 @@
 
 namespace recorder {
 
-// Start-up keeps MakeLoggerIdFromOwner's result here.
-inline core::SharedText g_strLoggerId{L"000"};
-
 // The logger id made from the owner's name: "Owner" of the settings store's
 // section "ControlPanel\Owner", read as bytes; "000" when there is none.
 std::wstring MakeLoggerIdFromOwner();

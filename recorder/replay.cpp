@@ -114,7 +114,7 @@ void Pace(int& delayMs) {
 }  // namespace
 
 void ReplayFixBuilder::Fill(const FlightRecord& record, const CFlightType& file,
-                            gps::GpsFixRecord& fix) {
+                            gps::GpsFixRecord& fix, float geoidFeet) {
     SetPosition(fix, record);
 
     const double time = file.lastTime + 24.0 * file.dayCount;
@@ -164,7 +164,7 @@ void ReplayFixBuilder::Fill(const FlightRecord& record, const CFlightType& file,
     // follow the replayed flight.
     fix.fixTime = static_cast<float>(time);
     fix.valueMask |= gps::value_bit::kFixTime;
-    fix.gpsAltitude = static_cast<float>(file.altitude - core::g_logSettings.Get().geoidSeparation);
+    fix.gpsAltitude = static_cast<float>(file.altitude - geoidFeet);
     fix.gpsAltitudeValid = file.hasAltitude ? 1 : 0;
     fix.valueMask |= gps::value_bit::kPosition | gps::value_bit::kGpsAltitude;
 
@@ -226,7 +226,9 @@ int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline, texts::Displ
         const std::optional<FlightRecord> record = file.ParseRecord();
         if (!record) break;
         pipeline.CommitReplayed(
-            [&](gps::GpsFixRecord& pending) { builder.Fill(*record, file, pending); },
+            [&](gps::GpsFixRecord& pending) {
+                builder.Fill(*record, file, pending, pipeline.LogSettings().geoidSeparation);
+            },
             gps::CurrentPortReaderServices().InputSettings());
         std::this_thread::sleep_for(kFixPause);
         if (const ReplayMapHooks hooks = MapHooks(); hooks.redraw) hooks.redraw();
@@ -250,7 +252,7 @@ bool StartReplay(std::unique_ptr<CFlightType> file, fix::FixPipeline& pipeline,
     return g_replayThread.Start([owned, &pipeline, &texts, &settings](std::stop_token) {
         platform::LowerThisThreadPriority(kBelowNormalSteps);
         pipeline.ResetCommit();
-        gps::ResetFixRecords();
+        pipeline.ResetLogLines();
         ReplayThreadProc(*owned, pipeline, texts, settings);
     });
 }

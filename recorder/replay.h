@@ -30,7 +30,10 @@ inline std::atomic<bool> g_bReplayClosing{false};
 // and course from the previous record when the file has none.
 class ReplayFixBuilder {
   public:
-    void Fill(const FlightRecord& record, const CFlightType& file, gps::GpsFixRecord& fix);
+    // The file's altitudes are above the ellipsoid: geoidFeet (the
+    // separation in force) is taken off them.
+    void Fill(const FlightRecord& record, const CFlightType& file, gps::GpsFixRecord& fix,
+              float geoidFeet);
 
   private:
     bool havePrevious_ = false;

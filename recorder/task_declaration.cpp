@@ -21,15 +21,11 @@ namespace {
 std::mutex g_declarationMutex;
 LoggerDeclaration g_loggerDeclaration;
 
-bool IgcLogOpen() {
-    return services::g_hFlightLog.IsOpen() && core::g_logSettings.Get().Igc();
-}
-
-void WriteDeclarationEvent(bool declared) {
-    const platform::CriticalSectionLock lock(services::LogFileLock);
-    if (!IgcLogOpen()) return;
-    const platform::SystemTime utc = platform::ToSystemTimeUtc(services::LogNow());
-    services::WriteLogLine(platform::FormatC(
+void WriteDeclarationEvent(services::FlightLog& flightLog, bool declared) {
+    const platform::CriticalSectionLock lock(flightLog.FileLock());
+    if (!flightLog.IgcOpen()) return;
+    const platform::SystemTime utc = platform::ToSystemTimeUtc(flightLog.Now());
+    flightLog.WriteLine(platform::FormatC(
         declared ? "E%02d%02d%02dPEV Declared to FAI logger (SysTime)\r\n"
                  : "E%02d%02d%02dPEV Declaration to FAI logger failed (SysTime)\r\n",
         utc.hour, utc.minute, utc.second));
@@ -65,10 +61,14 @@ const nav::CTask* ChooseTask(const DeclarationSteps& steps) {
 
 // The log settings a declaration changes; the others stay as they are.
 struct SavedLogSettings {
-    core::LogSettings before = core::g_logSettings.Get();
+    explicit SavedLogSettings(core::SharedValue<core::LogSettings>& values)
+        : settings(values), before(values.Get()) {}
+
+    core::SharedValue<core::LogSettings>& settings;
+    core::LogSettings before;
 
     void Restore() const {
-        core::g_logSettings.Update([this](core::LogSettings& s) {
+        settings.Update([this](core::LogSettings& s) {
             s.format = before.format;
             s.interval = before.interval;
             s.dataOn = before.dataOn;
@@ -80,76 +80,78 @@ enum class DeclarationLog { kOpen, kNone, kAbandoned };
 
 // Opens the declaration's IGC log, asking again while a text log is
 // chosen.
-DeclarationLog OpenDeclarationLog(const DeclarationSteps& steps, const SavedLogSettings& saved) {
+DeclarationLog OpenDeclarationLog(services::FlightLog& flightLog, const DeclarationSteps& steps,
+                                  const SavedLogSettings& saved) {
     for (;;) {
-        core::g_logSettings.Update([](core::LogSettings& s) {
+        flightLog.Settings().Update([](core::LogSettings& s) {
             s.interval = 0;  // no fixes while the declaration is written
             s.format = core::kLogFormatIgc;
         });
         if (steps.startLog() != LogStart::kOpened) {
             saved.Restore();
             if (!steps.toLogger) return DeclarationLog::kAbandoned;
-            CloseFlightLog(steps.tell);
+            CloseFlightLog(flightLog, steps.tell);
             steps.tell(DeclarationBox(kIdsLoggerWithoutLog, 0, platform::mb::kIconInformation));
             return DeclarationLog::kNone;
         }
-        if (!services::g_hFlightLog.IsOpen()) {
+        if (!flightLog.IsOpen()) {
             saved.Restore();
             steps.tell(DeclarationBox(kIdsNoLog, kIdsErrorCaption, platform::mb::kIconHand));
             return DeclarationLog::kAbandoned;
         }
-        if (core::g_logSettings.Get().Igc()) return DeclarationLog::kOpen;
+        if (flightLog.Settings().Get().Igc()) return DeclarationLog::kOpen;
         steps.tell(DeclarationBox(kIdsTextLog, kIdsFileTypeCaption, platform::mb::kIconHand));
     }
 }
 
 // The H block, the dialog's own lines (header lines of the observer, "HO",
 // and of the pilot, "HP", stay out of the digest), the I and L records.
-void WriteDeclarationHeader(const std::vector<std::wstring>& lines) {
-    const platform::CriticalSectionLock lock(services::LogFileLock);
-    if (!services::g_hFlightLog.IsOpen()) return;
+void WriteDeclarationHeader(services::FlightLog& flightLog,
+                            const std::vector<std::wstring>& lines) {
+    const platform::CriticalSectionLock lock(flightLog.FileLock());
+    if (!flightLog.IsOpen()) return;
     platform::AppSettings().WriteInt("Options\\Logging", "LogFormat", 1);
-    WriteIgcHeaderRecords();
+    WriteIgcHeaderRecords(flightLog);
     for (std::size_t i = kFirstDialogLine; i < lines.size(); ++i) {
         if (lines[i].size() <= 2) continue;
         const bool digested = lines[i][1] != L'O' && lines[i][1] != L'P';
-        services::WriteLogLine(services::IgcTextLine(lines[i]), digested);
+        flightLog.WriteLine(services::IgcTextLine(lines[i]), digested);
     }
     const EngineNoiseDeclaration enl = g_engineNoiseDeclaration.Get();
-    services::WriteLogLine(services::IgcIRecord(enl.on));
+    flightLog.WriteLine(services::IgcIRecord(enl.on));
     if (enl.on) {
-        services::WriteLogLine(
+        flightLog.WriteLine(
             platform::FormatC("LXKV ENL FT-%d P-%d\r\n", enl.settleValue, enl.twoStage));
     }
 }
 
-void WritePreferredName() {
-    const platform::CriticalSectionLock lock(services::LogFileLock);
-    const std::wstring name = g_strLogName.Get();
-    if (!services::g_hFlightLog.IsOpen() || name.empty()) return;
-    services::WriteLogLine("LXKV Preferred file name: " + services::IgcValue(name) + "\r\n");
+void WritePreferredName(services::FlightLog& flightLog) {
+    const platform::CriticalSectionLock lock(flightLog.FileLock());
+    const std::wstring name = flightLog.Names().Get().name;
+    if (!flightLog.IsOpen() || name.empty()) return;
+    flightLog.WriteLine("LXKV Preferred file name: " + services::IgcValue(name) + "\r\n");
 }
 
 }  // namespace
 
-void DeclareTask(const DeclarationSteps& steps) {
-    const SavedLogSettings saved;
+void DeclareTask(services::FlightLog& flightLog, const DeclarationSteps& steps) {
+    const SavedLogSettings saved(flightLog.Settings());
     if (ChooseTask(steps) == nullptr) return;
     const std::optional<std::vector<std::wstring>> lines = steps.headerDialog();
     if (!lines) return;
-    const DeclarationLog log = OpenDeclarationLog(steps, saved);
+    const DeclarationLog log = OpenDeclarationLog(flightLog, steps, saved);
     if (log == DeclarationLog::kAbandoned) return;
-    if (log == DeclarationLog::kOpen) WriteDeclarationHeader(*lines);
+    if (log == DeclarationLog::kOpen) WriteDeclarationHeader(flightLog, *lines);
     if (const nav::CTask* task = steps.currentTask())
-        WriteTaskDeclaration(*task, steps.taskNavigated(), 0);
+        WriteTaskDeclaration(flightLog, *task, steps.taskNavigated(), 0);
     while (!steps.confirm()) {
         if (steps.selectTask(0) != 1) continue;
         if (const nav::CTask* task = steps.currentTask())
-            WriteTaskDeclaration(*task, steps.taskNavigated(), 0);
+            WriteTaskDeclaration(flightLog, *task, steps.taskNavigated(), 0);
     }
-    WritePreferredName();
+    WritePreferredName(flightLog);
     const int interval = saved.before.interval != 0 ? saved.before.interval : 1;
-    core::g_logSettings.Update([interval](core::LogSettings& s) { s.interval = interval; });
+    flightLog.Settings().Update([interval](core::LogSettings& s) { s.interval = interval; });
 }
 
 std::vector<services::DeclaredPoint> DeclaredPointsOf(const nav::CTask& task) {
@@ -189,18 +191,20 @@ void SetLoggerDeclaration(LoggerDeclaration declaration) {
     g_loggerDeclaration = std::move(declaration);
 }
 
-int WriteTaskDeclaration(const nav::CTask& task, bool taskNavigated, int force) {
+int WriteTaskDeclaration(services::FlightLog& flightLog, const nav::CTask& task, bool taskNavigated,
+                         int force) {
     if (!taskNavigated && force == 0) return 0;
     {
-        const platform::CriticalSectionLock lock(services::LogFileLock);
-        if (IgcLogOpen()) {
+        const platform::CriticalSectionLock lock(flightLog.FileLock());
+        if (flightLog.IgcOpen()) {
             const std::vector<services::DeclaredPoint> points = DeclaredPointsOf(task);
-            const platform::SystemTime utc = platform::ToSystemTimeUtc(services::LogNow());
+            const platform::SystemTime utc = platform::ToSystemTimeUtc(flightLog.Now());
             const std::vector<std::string> lines =
-                services::IgcCRecords(points, utc, g_nDeclarations + 1);
-            if (!lines.empty()) ++g_nDeclarations;
+                services::IgcCRecords(points, utc, flightLog.Names().Get().declarations + 1);
+            if (!lines.empty())
+                flightLog.Names().Update([](services::LogNames& names) { ++names.declarations; });
             for (const std::string& line : lines)
-                services::WriteLogLine(line);
+                flightLog.WriteLine(line);
         }
     }
     LoggerDeclaration declaration;
@@ -210,7 +214,7 @@ int WriteTaskDeclaration(const nav::CTask& task, bool taskNavigated, int force) 
     }
     if (declaration) {
         if (const std::optional<bool> declared = declaration(task))
-            WriteDeclarationEvent(*declared);
+            WriteDeclarationEvent(flightLog, *declared);
     }
     return 1;
 }

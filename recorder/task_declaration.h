@@ -33,14 +33,13 @@ void SetLoggerDeclaration(LoggerDeclaration declaration);
 // 0 without one.
 int LoggerPortNumber(std::wstring_view deviceName);
 
-// Declarations written in this run; the next C block carries this plus 1.
-inline int g_nDeclarations = 0;
-
-// Writes the task's C block into an open IGC log (nothing with fewer than
-// 4 points), then declares it to the external logger with its E record.
-// Does nothing, returning 0, while no task is navigated (taskNavigated:
-// the task state's navigationActive) unless force is set; 1 otherwise.
-int WriteTaskDeclaration(const nav::CTask& task, bool taskNavigated, int force);
+// Writes the task's C block into flightLog when an IGC log is open there
+// (nothing with fewer than 4 points), then declares it to the external
+// logger with its E record. Does nothing, returning 0, while no task is
+// navigated (taskNavigated: the task state's navigationActive) unless force
+// is set; 1 otherwise.
+int WriteTaskDeclaration(services::FlightLog& flightLog, const nav::CTask& task, bool taskNavigated,
+                         int force);
 
 // What the declaration command asks of the windows around it.
 struct DeclarationSteps {
@@ -70,7 +69,7 @@ struct DeclarationSteps {
 // dialog, a new IGC log (asked again while a text log is chosen), its
 // header with the dialog's lines, the C records, the confirmation loop and
 // the preferred-name record. The log settings it changes for the
-// declaration are restored.
-void DeclareTask(const DeclarationSteps& steps);
+// declaration are restored. The log is flightLog.
+void DeclareTask(services::FlightLog& flightLog, const DeclarationSteps& steps);
 
 }  // namespace recorder

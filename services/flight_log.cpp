@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "core/settings_values.h"
@@ -42,12 +41,6 @@ int WriteWhole(int fd, std::string_view text) {
     if (error == 0) error = Flush(fd);
     if (error != 0 && start >= 0 && ::ftruncate(fd, start) == 0) ::lseek(fd, start, SEEK_SET);
     return error;
-}
-
-std::atomic<LogClock> g_logClock{nullptr};
-
-bool IgcLogOpen() {
-    return g_hFlightLog.IsOpen() && core::g_logSettings.Get().Igc();
 }
 
 // Reads the log from its start in lines of at most 255 bytes up to LF,
@@ -119,19 +112,19 @@ void IgcDigest::Fold(std::string_view line) {
     slot_ = (slot_ + 1) % kSlots;
 }
 
-void SetLogClock(LogClock clock) {
-    g_logClock.store(clock);
+bool FlightLog::IgcOpen() const {
+    return handle_.IsOpen() && settings_.Get().Igc();
 }
 
-std::chrono::system_clock::time_point LogNow() {
-    const LogClock clock = g_logClock.load();
+std::chrono::system_clock::time_point FlightLog::Now() const {
+    const LogClock clock = clock_.load();
     return clock != nullptr ? clock() : std::chrono::system_clock::now();
 }
 
-void StartIgcSecurity() {
-    const platform::CriticalSectionLock lock(LogFileLock);
-    const platform::SystemTime local = platform::ToSystemTimeLocal(LogNow());
-    g_igcDigest.Start(static_cast<std::uint8_t>(local.milliseconds / 4));
+void FlightLog::StartIgcSecurity() {
+    const platform::CriticalSectionLock lock(lock_);
+    const platform::SystemTime local = platform::ToSystemTimeLocal(Now());
+    digest_.Start(static_cast<std::uint8_t>(local.milliseconds / 4));
 }
 
 void ReportLogWriteError(int error) {
@@ -139,48 +132,57 @@ void ReportLogWriteError(int error) {
                                 error);
 }
 
-int AppendToLog(std::string_view text) {
-    const platform::CriticalSectionLock lock(LogFileLock);
-    if (!g_hFlightLog.IsOpen()) return EBADF;
-    return WriteWhole(g_hFlightLog.Fd(), text);
+int FlightLog::Append(std::string_view text) {
+    const platform::CriticalSectionLock lock(lock_);
+    if (!handle_.IsOpen()) return EBADF;
+    return WriteWhole(handle_.Fd(), text);
 }
 
-bool WriteLogLine(std::string_view line, bool fold) {
-    const platform::CriticalSectionLock lock(LogFileLock);
-    if (!g_hFlightLog.IsOpen()) return false;
-    const int error = WriteWhole(g_hFlightLog.Fd(), line);
+bool FlightLog::WriteLine(std::string_view line, bool fold) {
+    const platform::CriticalSectionLock lock(lock_);
+    if (!handle_.IsOpen()) return false;
+    const int error = WriteWhole(handle_.Fd(), line);
     if (error != 0) {
         ReportLogWriteError(error);
         return false;
     }
-    if (fold && core::g_logSettings.Get().Igc()) g_igcDigest.Fold(line);
+    if (fold && settings_.Get().Igc()) digest_.Fold(line);
     return true;
 }
 
-bool OverwriteLogAt(std::int64_t offset, std::string_view text) {
-    const platform::CriticalSectionLock lock(LogFileLock);
-    if (!g_hFlightLog.IsOpen() || offset < 0) return false;
-    int error = WriteAll(g_hFlightLog.Fd(), text, offset);
-    if (error == 0) error = Flush(g_hFlightLog.Fd());
+bool FlightLog::WriteLines(std::span<const std::string_view> lines) {
+    const platform::CriticalSectionLock lock(lock_);
+    if (!handle_.IsOpen()) return false;
+    bool written = true;
+    for (const std::string_view line : lines)
+        written = WriteLine(line) && written;
+    return written;
+}
+
+bool FlightLog::OverwriteAt(std::int64_t offset, std::string_view text) {
+    const platform::CriticalSectionLock lock(lock_);
+    if (!handle_.IsOpen() || offset < 0) return false;
+    int error = WriteAll(handle_.Fd(), text, offset);
+    if (error == 0) error = Flush(handle_.Fd());
     if (error != 0) ReportLogWriteError(error);
     return error == 0;
 }
 
-void RebuildIgcDigest() {
-    const platform::CriticalSectionLock lock(LogFileLock);
-    if (!IgcLogOpen()) return;
+void FlightLog::RebuildIgcDigest() {
+    const platform::CriticalSectionLock lock(lock_);
+    if (!IgcOpen()) return;
     StartIgcSecurity();
-    LogLineReader reader(g_hFlightLog.Fd());
+    LogLineReader reader(handle_.Fd());
     while (const std::optional<std::string_view> line = reader.Next()) {
         if (line->starts_with('G')) break;
-        if (FoldedInRebuild(*line)) g_igcDigest.Fold(line->substr(0, line->find('\n')));
+        if (FoldedInRebuild(*line)) digest_.Fold(line->substr(0, line->find('\n')));
     }
 }
 
-std::optional<int> EngineNoiseReading() {
-    const platform::CriticalSectionLock lock(g_enlValue.lock);
-    if (!g_enlValue.running) return std::nullopt;
-    return g_enlValue.value;
+std::optional<int> EngineNoiseLevel::Reading() {
+    const platform::CriticalSectionLock hold(lock);
+    if (!running) return std::nullopt;
+    return value;
 }
 
 }  // namespace services

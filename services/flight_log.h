@@ -3,7 +3,7 @@
 //
 // One log is open at a time: an IGC file or the program's own text log. The
 // frame, the option pages and the port reader all write into it, each line
-// the same way under LogFileLock: write the whole line and flush it to the
+// the same way under LogFileLock (FlightLog::FileLock()): write the whole line and flush it to the
 // disk, so that a crash loses at most the line being written; on a failure
 // (a full disk) cut the file back to the end of the last whole line and
 // report it to the main window (WM_APP_LOGWRITEERROR with errno); fold a
@@ -19,19 +19,17 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
+#include "core/settings_values.h"
 #include "platform/critical_section.h"
 #include "platform/unique_fd.h"
 
 namespace services {
 
-// Held while a line is written, flushed and folded into the digest, and
-// around every other use of the log, the digest and the date-header offset.
-// The engine-noise lock is taken inside it, never the other way round.
-inline platform::CriticalSection LogFileLock;
-
-// The open log's file; use it only under LogFileLock.
+// The open log's file descriptor.
 class FlightLogHandle {
   public:
     bool IsOpen() const { return fd_.Valid(); }
@@ -45,8 +43,6 @@ class FlightLogHandle {
   private:
     platform::UniqueFd fd_;
 };
-
-inline FlightLogHandle g_hFlightLog;
 
 // The IGC security digest: a 64-byte table into which every line written to
 // an IGC log is folded, one slot per line in turn.
@@ -72,72 +68,147 @@ class IgcDigest {
     int slot_ = 0;
 };
 
-// Under LogFileLock.
-inline IgcDigest g_igcDigest;
-
-// The clock the recorder reads (file names, header dates, digest seeds,
-// declaration times): the system clock unless a test installs another.
-using LogClock = std::chrono::system_clock::time_point (*)();
-void SetLogClock(LogClock clock);  // null: the system clock again
-std::chrono::system_clock::time_point LogNow();
-
-// Starts the digest of a new IGC log, seeded from the millisecond of the
-// local time divided by 4 (0..249). Call under LogFileLock.
-void StartIgcSecurity();
-
-// File offset of the placeholder date header ("HFDTE...") of the open IGC
-// log, to be overwritten once the GPS date is known; -1 when none is
-// pending. Under LogFileLock.
-inline std::int64_t g_dateHeaderOffset = -1;
-
-// Counts the times the serial-error record counts were cleared (each new
-// log clears them), so that the port reader, which keeps the counts, starts
-// again from zero for the new log.
-inline std::atomic<unsigned> g_serialErrorCountsEpoch{0};
-
-inline void ClearSerialErrorCounts() {
-    g_serialErrorCountsEpoch.fetch_add(1, std::memory_order_relaxed);
-}
-
-// Writes one whole line (its CR LF included) to the open log: takes
-// LogFileLock, writes and flushes it, or on a failure removes what was
-// written of it and reports the failure; folds a written line into the
-// digest when "LogFormat" is 1 and `fold` is set. False when no log is open
-// or the write or the flush failed.
-bool WriteLogLine(std::string_view line, bool fold = true);
-
-// Writes and flushes all of text at the end of the open log, or none of it,
-// without reporting or folding it; 0, or the errno of the failure (EBADF
-// when no log is open). Under LogFileLock.
-int AppendToLog(std::string_view text);
-
-// Writes text over the log's bytes at offset and flushes, leaving the file
-// position alone; a failure is reported like a failed line. Under
-// LogFileLock; false when no log is open or the write failed.
-bool OverwriteLogAt(std::int64_t offset, std::string_view text);
-
-// Posts WM_APP_LOGWRITEERROR to the main window with the error number.
-void ReportLogWriteError(int error);
-
-// Restarts the digest with a new seed and folds the open IGC log's lines
-// into it from the start of the file: lines up to LF, at most 255 bytes
-// each; "L" lines (and "HO", "HP" header lines) are left out unless they
-// start with the program's own "LXKV"; reading stops at the first "G" line.
-// The file position is not moved. Does nothing unless an IGC log is open.
-// Under LogFileLock.
-void RebuildIgcDigest();
-
 // The engine-noise sensor's level, written by the sensor and read for each
 // IGC fix line, under its own lock (taken inside LogFileLock).
 struct EngineNoiseLevel {
     platform::CriticalSection lock;
     bool running = false;
     std::uint16_t value = 0;
+
+    // The current level while the sensor runs.
+    std::optional<int> Reading();
 };
 
-inline EngineNoiseLevel g_enlValue;
+// What the recorder names and numbers the logs by.
+struct LogNames {
+    // The id of the A record and the file names; start-up makes it from
+    // the owner's name.
+    std::wstring loggerId{L"000"};
+    std::wstring name = {};  // proposed for the log last opened, without folder or extension
+    std::wstring path = {};  // chosen for it
+    // Task declarations written in this run; the next C block carries one
+    // more.
+    int declarations = 0;
+};
 
-// The current level while the sensor runs.
-std::optional<int> EngineNoiseReading();
+// The clock the recorder reads (file names, header dates, digest seeds,
+// declaration times): the system clock unless a test installs another.
+using LogClock = std::chrono::system_clock::time_point (*)();
+
+// Posts WM_APP_LOGWRITEERROR to the main window with the error number.
+void ReportLogWriteError(int error);
+
+// The flight log: its file, its IGC digest, the pending date header, the
+// engine-noise level its fix lines show, the serial-error epoch and the
+// names and numbers the recorder gives the logs. The
+// program owns one (app::ProgramState) and hands it to the port reader's
+// pipeline, the recorder and the frame; a test owns its own.
+class FlightLog {
+  public:
+    // Reads the log format from `settings` (the program's), which outlives
+    // the log.
+    explicit FlightLog(core::SharedValue<core::LogSettings>& settings) : settings_(settings) {}
+    FlightLog(const FlightLog&) = delete;
+    FlightLog& operator=(const FlightLog&) = delete;
+
+    // LogFileLock: held while a line is written, flushed and folded into
+    // the digest, and around every other use of the file, the digest and
+    // the date-header offset. The engine-noise lock is taken inside it,
+    // never the other way round.
+    platform::CriticalSection& FileLock() { return lock_; }
+
+    // The file; use it under FileLock().
+    bool IsOpen() const { return handle_.IsOpen(); }
+    int Fd() const { return handle_.Fd(); }
+    // Takes the descriptor of a newly opened log (closing one held before).
+    void Attach(platform::UniqueFd fd) { handle_.Attach(std::move(fd)); }
+    // Closes the log; no log is open afterwards.
+    void Close() { handle_.Close(); }
+    // An IGC log is open ("LogFormat" 1).
+    bool IgcOpen() const;
+
+    // The logging settings the log was given: the recorder reads and
+    // rewrites the format, the interval and the data bit through them.
+    core::SharedValue<core::LogSettings>& Settings() const { return settings_; }
+
+    // Under FileLock().
+    IgcDigest& Digest() { return digest_; }
+    const IgcDigest& Digest() const { return digest_; }
+
+    // File offset of the placeholder date header ("HFDTE...") of the open
+    // IGC log, to be overwritten once the GPS date is known; -1 when none
+    // is pending. Under FileLock().
+    std::int64_t DateHeaderOffset() const { return dateHeaderOffset_; }
+    void SetDateHeaderOffset(std::int64_t offset) { dateHeaderOffset_ = offset; }
+
+    // The engine-noise sensor's level, under its own lock.
+    EngineNoiseLevel& EngineNoise() { return engineNoise_; }
+    // The current level while the sensor runs.
+    std::optional<int> EngineNoiseReading() { return engineNoise_.Reading(); }
+
+    // Counts the times the serial-error record counts were cleared (each
+    // new log clears them), so that the port reader, which keeps the
+    // counts, starts again from zero for the new log.
+    unsigned SerialErrorCountsEpoch() const {
+        return serialErrorCountsEpoch_.load(std::memory_order_relaxed);
+    }
+    void ClearSerialErrorCounts() {
+        serialErrorCountsEpoch_.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // The logger id, the name and path of the log last opened and the
+    // declarations written; any thread.
+    core::SharedValue<LogNames>& Names() { return names_; }
+    const core::SharedValue<LogNames>& Names() const { return names_; }
+
+    // The recorder's clock; a test installs its own (null: the system
+    // clock again).
+    void SetClock(LogClock clock) { clock_.store(clock); }
+    std::chrono::system_clock::time_point Now() const;
+
+    // Starts the digest of a new IGC log, seeded from the millisecond of
+    // the local time divided by 4 (0..249). Takes FileLock().
+    void StartIgcSecurity();
+
+    // Writes one whole line (its CR LF included) to the open log: takes
+    // FileLock(), writes and flushes it, or on a failure removes what was
+    // written of it and reports the failure; folds a written line into the
+    // digest when "LogFormat" is 1 and `fold` is set. False when no log is
+    // open or the write or the flush failed.
+    bool WriteLine(std::string_view line, bool fold = true);
+    // Writes every line as WriteLine does, under one hold of FileLock() so
+    // that nothing comes between them. False when no log is open or a
+    // line was not written.
+    bool WriteLines(std::span<const std::string_view> lines);
+
+    // Writes and flushes all of text at the end of the open log, or none
+    // of it, without reporting or folding it; 0, or the errno of the
+    // failure (EBADF when no log is open). Takes FileLock().
+    int Append(std::string_view text);
+
+    // Writes text over the log's bytes at offset and flushes, leaving the
+    // file position alone; a failure is reported like a failed line. Takes
+    // FileLock(); false when no log is open or the write failed.
+    bool OverwriteAt(std::int64_t offset, std::string_view text);
+
+    // Restarts the digest with a new seed and folds the open IGC log's
+    // lines into it from the start of the file: lines up to LF, at most
+    // 255 bytes each; "L" lines (and "HO", "HP" header lines) are left out
+    // unless they start with the program's own "LXKV"; reading stops at
+    // the first "G" line. The file position is not moved. Does nothing
+    // unless an IGC log is open. Takes FileLock().
+    void RebuildIgcDigest();
+
+  private:
+    core::SharedValue<core::LogSettings>& settings_;
+    platform::CriticalSection lock_;
+    FlightLogHandle handle_;
+    IgcDigest digest_;
+    std::int64_t dateHeaderOffset_ = -1;
+    EngineNoiseLevel engineNoise_;
+    std::atomic<unsigned> serialErrorCountsEpoch_{0};
+    std::atomic<LogClock> clock_{nullptr};
+    core::SharedValue<LogNames> names_;
+};
 
 }  // namespace services

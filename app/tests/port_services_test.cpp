@@ -11,7 +11,9 @@ namespace {
 TEST(ProgramPortServices, InputSettingsCarryTheMapsThermalView) {
     const gps::NavBoard board;
     const gps::SettingsValues settings;
-    app::ProgramPortServices services(board, settings);
+    core::SettingsValues coreSettings;
+    services::FlightLog log(coreSettings.log);
+    app::ProgramPortServices services(board, settings, log);
     EXPECT_FALSE(services.InputSettings().driftEveryFix) << "no map window yet";
 
     const auto map = std::make_shared<map::MapViewStatus>();

@@ -120,6 +120,7 @@ class SettingsLoaderTest : public ::testing::Test {
 
     app::ProgramSettings settings_;
     texts::DisplayTexts texts_;
+    services::EngineNoiseLevel engineNoise_;  // what a started sensor measures into
     const test_support::ScratchFolder scratch_{"kv_loader"};
     const fs::path& root_ = scratch_.Path();
     fs::path documents_;
@@ -139,7 +140,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
     const core::SpeedDirectorSettings director = settings.core.speedDirector.Get();
     const core::MapRotationSettings rotation = settings.core.mapRotation.Get();
     const core::TrackCacheSettings cache = settings.core.trackCache.Get();
-    const core::LogSettings log = core::g_logSettings.Get();
+    const core::LogSettings log = settings.core.log.Get();
     return {
         {"updateTaskFinishGate", settings.nav.task.Get().updateTaskFinishGate, 0},
         {"AutoZoomWaypoint", navigation.autoZoomWaypoint, 0},
@@ -245,7 +246,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
 }
 
 TEST_F(SettingsLoaderTest, EmptyStoreGivesBuiltInDefaultsAndSettlesFirstRun) {
-    app::LoadSettings(settings_, texts_, nullptr);
+    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
 
     ExpectRows(BuiltInDefaults(settings_));
     // Rounded by the text.
@@ -303,7 +304,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
     store.WriteInt("Options\\NMEA", "GeoidSeparation", static_cast<std::uint32_t>(-60));
     store.WriteInt("Performance", "MaxProcessTime", 1234);
 
-    app::LoadSettings(settings_, texts_, nullptr);
+    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
 
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const glide::DisplayTextSettings display = settings_.glide.displayText.Get();
@@ -331,7 +332,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"Speed", core::g_units.Get().speed, 2},
         {"second altitude unit", core::g_units.Get().alt2, 1},
         {"goLeft in 16 bits", display.goLeft, 'A'},
-        {"8-byte LogInterval", core::g_logSettings.Get().interval, 1},
+        {"8-byte LogInterval", settings_.core.log.Get().interval, 1},
         {"8-byte MapRadius", settings_.map.map.Get().mapRadius, 16.0F},
         {"8-byte mapSimplifyDistance", settings_.map.map.Get().mapSimplifyDistance, 0.75F},
         {"TrackCacheLength -1", settings_.core.trackCache.Get().length, 8000},
@@ -340,7 +341,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"POSTradius without a number", settings_.nav.task.Get().postRadius, 1.609F},
         {"MinCirclingRate beyond a float", settings_.gps.fix.Get().minCirclingRate, 8.0F * 3600.0F},
         {"HorGuard", settings_.map.alarmZones.Get().horGuardNm, 1.5F},
-        {"GeoidSeparation signed", core::g_logSettings.Get().geoidSeparation, -60.0F},
+        {"GeoidSeparation signed", settings_.core.log.Get().geoidSeparation, -60.0F},
     });
     EXPECT_EQ(StoredText(kMisc, "Variation"), "370");  // a stored choice is not rewritten
     EXPECT_EQ(StoredInt("Performance", "LastMaxProcessTime"), 1234U);
@@ -370,7 +371,7 @@ TEST_P(VariationTest, IsSettledAndBroughtIntoRange) {
     if (c.variation) Store().WriteString(kMisc, "Variation", std::string_view(*c.variation));
     if (c.useGpsVariation) Store().WriteInt(kMisc, "UseGPSvariation", *c.useGpsVariation);
 
-    app::LoadSettings(settings_, texts_, nullptr);
+    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
 
     EXPECT_EQ(core::g_variationSettings.Get().variation, c.expectedVariation);
     EXPECT_EQ(core::g_magneticVariation, c.expectedVariation);
@@ -404,7 +405,7 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
     Store().WriteString(kMisc, "InitLatitude", std::string_view("-33.5"));
     Store().WriteString("Options\\Maps", "MapRadius", std::string_view("12.25"));
 
-    app::LoadSettings(settings_, texts_, nullptr);
+    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
 
     ExpectRows({
         {"InitLatitude", settings_.core.position.Get().initLatitude, -33.5 * kRadiansPerDegree},
@@ -430,7 +431,7 @@ TEST_F(SettingsLoaderTest, MapSettingsAreReadFromTheirSections) {
     Store().WriteInt("Options\\Maps", "ShowMapInThermalMode", 1);
     Store().WriteInt(kMisc, "LoadMapAtStartup", 0);
 
-    app::LoadSettings(settings_, texts_, nullptr);
+    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
 
     const map::MapSettings read = settings_.map.map.Get();
     EXPECT_EQ(read.mapSimplifyDistance, 1.25F);
@@ -445,7 +446,7 @@ TEST_F(SettingsLoaderTest, InputSettingsAreReadFromTheirSections) {
     Store().WriteInt("Settings", "ArrowKeysToDest", 1);
     Store().WriteInt(kMisc, "DoubleClick", 1);
 
-    app::LoadSettings(settings_, texts_, nullptr);
+    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
 
     const frame::InputSettings read = settings_.frame.input.Get();
     EXPECT_EQ(read.enableHardwareKeys, 0);
@@ -476,7 +477,7 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
     MakeFile(documents_ / "fl00#!b.wav");
     MakeFile(root_ / "work" / "korvn!gw.wav");
 
-    app::LoadSettings(settings_, texts_, nullptr);
+    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
 
     EXPECT_EQ(core::g_soundPathLt.Get(), alarm.wstring());
     EXPECT_EQ(core::g_soundFolder.Get(), (documents_ / "KOR_VAN WinCE").wstring() + L"/");
@@ -488,30 +489,30 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
 
 TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
     MakeFile(root_ / "work" / "korvn!lt.wav");
-    app::LoadSettings(settings_, texts_, nullptr);
+    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
     EXPECT_EQ(core::g_soundPathLt.Get(), L"korvn!lt.wav");
     EXPECT_EQ(core::g_soundFolder.Get(), L"");
 }
 
 TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
     const recorder::testing::ScopedFeed sound;
-    app::LoadSettings(settings_, texts_, nullptr);
+    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
     EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
 
     MakeFile(documents_ / "enlset.TXT");
-    app::LoadSettings(settings_, texts_, nullptr);
+    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
     EXPECT_TRUE(recorder::g_engineNoiseDeclaration.Get().on);
 
     // Without a sound device the sensor stays off.
     recorder::SetCaptureSourceFactory([] { return recorder::MakeAlsaCapture("kv_none"); });
-    app::LoadSettings(settings_, texts_, nullptr);
+    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
     EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
     EXPECT_TRUE(recorder::g_engineNoiseSensor.Close(150));
 }
 
 TEST_F(SettingsLoaderTest, PositionTextLabelsComeFromTheStringTable) {
     services::SetStringProvider(&LabelText);
-    app::LoadSettings(settings_, texts_, nullptr);
+    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
     EXPECT_EQ(glide::g_positionTextLabels[0].Get(), L"#2548");
     EXPECT_EQ(glide::g_positionTextLabels[1].Get(), L"#2549");
     EXPECT_EQ(glide::g_positionTextLabels[2].Get(), L"#2547");

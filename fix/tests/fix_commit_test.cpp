@@ -30,8 +30,8 @@ class FixCommitTest : public ::testing::Test {
     FixTestSettings fixSettings_;  // what the fix thread is handed
     void SetUp() override { StartFromLoad(); }
     void TearDown() override {
-        const platform::CriticalSectionLock lock(services::LogFileLock);
-        services::g_hFlightLog.Close();
+        const platform::CriticalSectionLock lock(PipelineLog().FileLock());
+        PipelineLog().Close();
         if (!logPath_.empty()) ::unlink(logPath_.c_str());
     }
 
@@ -45,9 +45,9 @@ class FixCommitTest : public ::testing::Test {
         logPath_ = ::testing::TempDir() + "kv_fix_log_XXXXXX";
         const int fd = ::mkstemp(logPath_.data());
         ASSERT_GE(fd, 0);
-        const platform::CriticalSectionLock lock(services::LogFileLock);
-        services::g_hFlightLog.Attach(platform::UniqueFd(fd));
-        services::g_igcDigest.Start(0);
+        const platform::CriticalSectionLock lock(PipelineLog().FileLock());
+        PipelineLog().Attach(platform::UniqueFd(fd));
+        PipelineLog().Digest().Start(0);
     }
     std::vector<std::string> LogLines() const {
         std::ifstream in(logPath_, std::ios::binary);
@@ -132,6 +132,20 @@ TEST_F(FixCommitTest, ScriptedFlightAcrossMidnight) {
     EXPECT_EQ(lines[86].substr(0, 7), "B235959");
     EXPECT_EQ(lines[87].substr(0, 7), "B000000");
     EXPECT_EQ(lines.back(), "B0000404730368N00815088EA0056000560009\r");
+}
+
+// The receiver's separation is put in force by the pipeline (the settings'
+// owner hands it the settings); a sentence without one leaves the pilot's
+// value.
+TEST_F(FixCommitTest, AReceiversGeoidSeparationBecomesTheOneInForce) {
+    core::SharedValue<core::LogSettings>& log = PipelineCoreSettings().log;
+    log.Update([](core::LogSettings& s) { s.geoidSeparation = 7.0F; });
+    Feed("GPRMC,120000,A,4730.000,N,00815.000,E,050.0,090.0,010124,,");
+    EXPECT_EQ(log.Get().geoidSeparation, 7.0F);
+    Feed("GPGGA,120001,4730.000,N,00815.000,E,1,08,0.9,1000.0,M,10.0,M,,");
+    EXPECT_NEAR(log.Get().geoidSeparation, 32.808F, 0.01F);  // feet
+    Feed("GPRMC,120002,A,4730.000,N,00815.000,E,050.0,090.0,010124,,");
+    EXPECT_NEAR(log.Get().geoidSeparation, 32.808F, 0.01F);
 }
 
 TEST_F(FixCommitTest, DayRollsOverOnlyWhenTheTimeFallsByMoreThan12Hours) {
@@ -373,8 +387,9 @@ TEST_F(FixCommitTest, AutomaticQnhCalibratesAtRestAgainstTheReceiverAltitude) {
 // (which would give +100 ft here) stops for the rest of the run.
 TEST_F(FixCommitTest, ATypedQnhReplacesTheAutomaticEstimate) {
     FixMailbox mailbox;
-    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), mailbox,
-                         Board());
+    services::FlightLog log(PipelineCoreSettings().log);
+    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), mailbox, Board(),
+                         log);
     FixProcessor own{mailbox, Board(), Texts(), Tasks(), Glide(), fixSettings_.Thread(coreSettings),
                      Olc()};
     const gps::GpsInputSettings settings = ReaderSettings();

@@ -192,6 +192,12 @@ inline glide::SettingsValues& PipelineGlideSettings() {
     static glide::SettingsValues settings;
     return settings;
 }
+
+// The flight log the pipeline writes to; StartFromLoad closes it.
+inline services::FlightLog& PipelineLog() {
+    static services::FlightLog log(PipelineCoreSettings().log);
+    return log;
+}
 inline std::unique_ptr<FixPipeline>& PipelineHolder() {
     static std::unique_ptr<FixPipeline> pipeline;
     return pipeline;
@@ -214,20 +220,22 @@ inline void StartFromLoad() {
     GpsSettings().wind.Set({.computeOn = -1});
     gps::g_bReplayRunning = false;
     core::g_variationSettings.Set({});
-    core::g_logSettings.Set({});
+    PipelineCoreSettings().log.Set({});
     glide::SetCurrentWind({});
     glide::g_driftValid = 0;
     glide::g_thermalEstablished = 0;
     nav::g_destinationValid = 0;
     {
-        const platform::CriticalSectionLock lock(services::LogFileLock);
-        services::g_hFlightLog.Close();
+        const platform::CriticalSectionLock lock(PipelineLog().FileLock());
+        PipelineLog().Close();
+        PipelineLog().SetDateHeaderOffset(-1);
     }
-    InitGpsData();
+    InitGpsData(PipelineLog());
     Mailbox().Reset();
     Board().Reset();
-    PipelineHolder() = std::make_unique<FixPipeline>(
-        PipelineCoreSettings(), PipelineGlideSettings(), Texts(), Mailbox(), Board());
+    PipelineHolder() =
+        std::make_unique<FixPipeline>(PipelineCoreSettings(), PipelineGlideSettings(), Texts(),
+                                      Mailbox(), Board(), PipelineLog());
     RestartFirstFix();
 }
 

@@ -18,7 +18,7 @@ constexpr char kLogSection[] = "Options\\Logging";
 }  // namespace
 
 LogOptions LogOptions::FromRunning(const FrameSettings& settings) {
-    const core::LogSettings log = core::g_logSettings.Get();
+    const core::LogSettings log = settings.core.log.Get();
     LogOptions o;
     o.logFormat = log.format;
     o.logSpeedTrack = log.speedTrack;
@@ -37,7 +37,7 @@ void LogOptions::Apply(platform::SettingsStore& store, const FrameSettings& sett
         [this](recorder::RecorderSettings& recorder) { recorder.diskWarning = diskWarning; });
     nav::UpdateQueueSettings(
         [this](nav::DestinationQueueSettings& queue) { queue.saveDroppedWpts = saveDroppedWpts; });
-    core::g_logSettings.Update([this, screenUpdatesChanged](core::LogSettings& log) {
+    settings.core.log.Update([this, screenUpdatesChanged](core::LogSettings& log) {
         if (screenUpdatesChanged) log.screenUpdates = (screenUpdates - 0.05F) / 3600.0F;
         log.format = logFormat;
         log.speedTrack = logSpeedTrack;

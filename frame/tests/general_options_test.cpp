@@ -33,7 +33,6 @@ class GeneralOptions : public ::testing::Test {
         glide::g_glideSettings.Set({});  // 1000 ft pattern, 500 ft clearance
         settings_.gps.fix.Set({});
         core::g_variationSettings.Set({.variation = 3.0, .useGpsVariation = 0});
-        core::g_logSettings.Set({});
     }
 
     std::uint32_t Int(const char* section, const char* name) const {
@@ -79,11 +78,11 @@ TEST_F(GeneralOptions, PatternAltitudeInMetresIsStoredInFeetWithHalfAsClearance)
 TEST_F(GeneralOptions, UntouchedPagesKeepTheRunningValuesUnrounded) {
     core::g_units.Set({.alt = 1});
     glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
-    core::g_logSettings.Set({.screenUpdates = 2.5F / 3600.0F});
+    settings_.core.log.Set({.screenUpdates = 2.5F / 3600.0F});
     MiscOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame());
     LogOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame());
     EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
-    EXPECT_FLOAT_EQ(core::g_logSettings.Get().screenUpdates, 2.5F / 3600.0F);
+    EXPECT_FLOAT_EQ(settings_.core.log.Get().screenUpdates, 2.5F / 3600.0F);
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "2.5");
     EXPECT_EQ(Text(kMisc, "Variation"), "3.0");
 }
@@ -131,19 +130,19 @@ TEST_F(GeneralOptions, MiscPageSetsTheDoubleClickAndKeepsTheKeys) {
 }
 
 TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
-    core::g_logSettings.Set({.dataOn = 0});
+    settings_.core.log.Set({.dataOn = 0});
     LogOptions o = LogOptions::FromRunning(settings_.Frame());
     EXPECT_FLOAT_EQ(o.screenUpdates, 2.0F);
     o.screenUpdates = 4.0F;
     o.logFormat = 0;
     o.Apply(store_, settings_.Frame());
-    EXPECT_NEAR(core::g_logSettings.Get().screenUpdates * 3600.0F, 3.95F, 1e-4F);
+    EXPECT_NEAR(settings_.core.log.Get().screenUpdates * 3600.0F, 3.95F, 1e-4F);
     EXPECT_FLOAT_EQ(LogOptions::FromRunning(settings_.Frame()).screenUpdates,
                     4.0F);  // reads back as typed
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "4.0");
     EXPECT_EQ(Int(kLogging, "LogFormat"), 0u);
     EXPECT_EQ(Int(kLogging, "LogDataOn"), 1u);
-    EXPECT_EQ(core::g_logSettings.Get().dataOn, 1);
+    EXPECT_EQ(settings_.core.log.Get().dataOn, 1);
 }
 
 // Both pages were open together: each writes its own part of the shared
@@ -174,7 +173,7 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
 // The GPS port dialog, the IGC header and the alarm page own the other
 // fields of the logging and altitude settings: these pages keep them.
 TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
-    core::g_logSettings.Set({.lookAtComErrors = 0, .geoidSeparation = -98.0F, .fxa = 4.0F});
+    settings_.core.log.Set({.lookAtComErrors = 0, .geoidSeparation = -98.0F, .fxa = 4.0F});
     settings_.core.altitudeWarnings.Set({.transitionAltitude = 5000.0F});
     LogOptions log = LogOptions::FromRunning(settings_.Frame());
     log.logInterval = 5;
@@ -183,7 +182,7 @@ TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
     misc2.gearWarnAt = 300;  // feet
     misc2.Apply(store_, settings_.Frame());
 
-    const core::LogSettings logged = core::g_logSettings.Get();
+    const core::LogSettings logged = settings_.core.log.Get();
     EXPECT_EQ(logged.interval, 5);
     EXPECT_EQ(logged.lookAtComErrors, 0);
     EXPECT_FLOAT_EQ(logged.geoidSeparation, -98.0F);
@@ -191,7 +190,6 @@ TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
     const core::AltitudeWarningSettings altitudes = settings_.core.altitudeWarnings.Get();
     EXPECT_FLOAT_EQ(altitudes.gearWarnAt, 300.0F);
     EXPECT_FLOAT_EQ(altitudes.transitionAltitude, 5000.0F);
-    core::g_logSettings.Set({});
 }
 
 TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {

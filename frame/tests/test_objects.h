@@ -7,17 +7,22 @@
 #include "glide/settings_values.h"
 #include "nav/nav_objects.h"
 #include "nav/task_state.h"
+#include "services/flight_log.h"
 
 namespace frame {
 
 struct TestObjects {
     // The pipeline reads `coreSettings` and `glideSettings`; the fix path
     // names `tasks`. All outlive the objects.
-    TestObjects(const core::SettingsValues& coreSettings,
-                const glide::SettingsValues& glideSettings, nav::TaskState& tasks)
-        : fixes(coreSettings, glideSettings, texts, tasks), nav(fixes.board) {}
+    TestObjects(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
+                nav::TaskState& tasks)
+        : flightLog(coreSettings.log),
+          fixes(coreSettings, glideSettings, texts, flightLog, tasks),
+          nav(fixes.board) {}
 
-    texts::DisplayTexts texts;  // before the fix objects, which write it
+    // Before the fix objects, which write them.
+    texts::DisplayTexts texts;
+    services::FlightLog flightLog;
     fix::FixObjects fixes;
     nav::NavObjects nav;  // after the board it reads
 

@@ -21,7 +21,9 @@ class RecordingServices final : public gps::PortReaderServices {
     }
     bool HaveFix() const override { return true; }
     gps::FixClock CurrentFixClock() const override { return {12, 34, 56}; }
+    core::LogSettings LogSettings() const override { return log; }
     std::vector<std::string> written;
+    core::LogSettings log;  // an IGC log
 };
 
 class EventOptionsTest : public ::testing::Test {
@@ -42,7 +44,6 @@ TEST_F(EventOptionsTest, TwoLinesMayNotSignalTheSameEvent) {
 }
 
 TEST_F(EventOptionsTest, ChangingOnlyTheInversionWritesOneRecordAndInstallsIt) {
-    core::g_logSettings.Set({});
     store_.WriteInt("Options\\Events", "CTSevent", 3);
     const EventOptions before = EventOptions::FromStore(store_);
     EventOptions after = before;
@@ -57,11 +58,10 @@ TEST_F(EventOptionsTest, ChangingOnlyTheInversionWritesOneRecordAndInstallsIt) {
 
     after.Apply(store_, after);  // nothing changed: no record
     EXPECT_EQ(services_.written.size(), 1U);
-    core::g_logSettings.Set({.format = 0});
+    services_.log = {.format = 0};
     after.invert = 0;
     after.Apply(store_, before);  // the text log takes no event records
     EXPECT_EQ(services_.written.size(), 1U);
-    core::g_logSettings.Set({});
 }
 
 }  // namespace

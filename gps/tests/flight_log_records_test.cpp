@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 #include "core/utm.h"
 #include "gps/nav_fix.h"
@@ -30,21 +31,24 @@ class FlightLogRecordsTest : public NmeaTest {
     void SetUp() override {
         NmeaTest::SetUp();
         g_bInTurnpointZone = false;
-        services::g_enlValue.running = false;
-        services::g_dateHeaderOffset = -1;
-        ResetFixRecords();
+        logSettings_.Set({});
+        log_ = std::make_unique<services::FlightLog>(logSettings_);
+        ResetFixRecords(*log_);
         SetLoggedWindSource(nullptr);
         path_ = ::testing::TempDir() + "kv_fix_records_XXXXXX";
         const int fd = ::mkstemp(path_.data());
         ASSERT_GE(fd, 0);
-        services::g_hFlightLog.Attach(platform::UniqueFd(fd));
-        services::g_igcDigest.Start(0);
+        log_->Attach(platform::UniqueFd(fd));
+        log_->Digest().Start(0);
     }
     // What the fix thread published: the log lines read it.
     NavBoard board_;
+    // The logging settings and a new log for each case (StartOver).
+    core::SharedValue<core::LogSettings> logSettings_;
+    std::unique_ptr<services::FlightLog> log_;
 
     void TearDown() override {
-        services::g_hFlightLog.Close();
+        log_->Close();
         ::unlink(path_.c_str());
         NmeaTest::TearDown();
     }
@@ -52,7 +56,8 @@ class FlightLogRecordsTest : public NmeaTest {
     // The parser and the log writer, and the commit's clearing of the masks.
     void Log(std::string_view body) {
         ASSERT_TRUE(HandleBody(body).accepted) << body;
-        WriteFixRecords(input, *board_.Current(), position_);
+        StoreReceivedGeoid(input, logSettings_);  // as the pipeline does
+        WriteFixRecords(*log_, input, *board_.Current(), logSettings_.Get(), position_);
         fix.valueMask = fix.sourceMask = 0;
     }
     // The two position fixes that are never logged.
@@ -111,13 +116,13 @@ TEST_F(FlightLogRecordsTest, IgcFixLines) {
         {"FXA from its setting",
          [this] {
              state.hdop = 1.5F;
-             core::g_logSettings.Set({.fxa = 4.0F});
+             logSettings_.Set({.fxa = 4.0F});
          },
          kRmc, "B1235194807038N01131000EA0000000000006\r\n"},
         {"engine noise level",
-         [] {
-             services::g_enlValue.running = true;
-             services::g_enlValue.value = 42;
+         [this] {
+             log_->EngineNoise().running = true;
+             log_->EngineNoise().value = 42;
          },
          kRmc, "B1235194807038N01131000EA0000000000010042\r\n"},
     };
@@ -154,27 +159,27 @@ TEST_F(FlightLogRecordsTest, IntervalCountsPositionFixesAndIsReachedOrPassed) {
     Log(kRmc);
     EXPECT_EQ(LinesLogged(Content()), 1);
 
-    core::g_logSettings.Set({.interval = 3});
+    logSettings_.Set({.interval = 3});
     for (int i = 0; i < 6; ++i)
         Log(kRmc);
     EXPECT_EQ(LinesLogged(Content()), 3);
 
     // Counter at 2 of 5; lowering the interval to 2 logs at once.
-    core::g_logSettings.Set({.interval = 5});
+    logSettings_.Set({.interval = 5});
     Log(kRmc);
     Log(kRmc);
-    core::g_logSettings.Set({.interval = 2});
+    logSettings_.Set({.interval = 2});
     Log(kRmc);
     EXPECT_EQ(LinesLogged(Content()), 4);
 
     // Inside a turnpoint zone every fix.
-    core::g_logSettings.Set({.interval = 5});
+    logSettings_.Set({.interval = 5});
     g_bInTurnpointZone = true;
     Log(kRmc);
     Log(kRmc);
     EXPECT_EQ(LinesLogged(Content()), 6);
 
-    core::g_logSettings.Set({.interval = 0});
+    logSettings_.Set({.interval = 0});
     Log(kRmc);
     EXPECT_EQ(LinesLogged(Content()), 6);
 }
@@ -212,7 +217,7 @@ TEST_F(FlightLogRecordsTest, EachLineHasTheAltitudesOfItsOwnEpochInEverySentence
                 SCOPED_TRACE("order " + std::to_string(static_cast<int>(order)) + ", interval " +
                              std::to_string(interval) + (barometric ? ", PGRMZ last" : ""));
                 StartOver();
-                core::g_logSettings.Set({.interval = interval});
+                logSettings_.Set({.interval = interval});
                 // A receiver of GGA alone: the position comes from the GGA.
                 settings.port.nmeaCode = order == Order::kGgaOnly ? 2 : 0;
                 std::string expected;
@@ -266,14 +271,14 @@ TEST_F(FlightLogRecordsTest, ALineWaitingForItsAltitudeIsNeverLost) {
     // The log closes before the GGA of 7 comes.
     Log(EpochRmc(7));
     const std::size_t before = Content().size();
-    WriteHeldFixLine();
+    WriteHeldFixLine(*log_);
     EXPECT_EQ(Content().substr(before), EpochLine(7, EpochAltitude(6)));
-    WriteHeldFixLine();
+    WriteHeldFixLine(*log_);
     EXPECT_EQ(Content().size(), before + EpochLine(7, 0).size());
 }
 
 TEST_F(FlightLogRecordsTest, TextLogLines) {
-    core::g_logSettings.Set({.format = 0});
+    logSettings_.Set({.format = 0});
     settings.compass.hcHdgTrue = 0;
     // 12:30:00 at 47.123456 N, 8.5 E (west positive: -8.5), no course.
     constexpr const char* kPosition = "GPRMC,123000,A,4707.40736,N,00830.00000,E,,,230394,,";
@@ -288,13 +293,13 @@ TEST_F(FlightLogRecordsTest, TextLogLines) {
     Log("HCHDG,101.5,,,,");
     EXPECT_EQ(Added(kPosition), "POS, 12.50000, 47.123456, -8.500000,,,,,, 101.5\r\n");
 
-    core::g_logSettings.Set({.format = 0, .speedTrack = 0});
+    logSettings_.Set({.format = 0, .speedTrack = 0});
     Log("GPGGA,123000,4707.40736,N,00830.00000,E,1,08,0.9,545.4,M,46.9,M,,");
     EXPECT_EQ(Added(kPosition), "POS, 12.50000, 47.123456, -8.500000, 1943\r\n");
 }
 
 TEST_F(FlightLogRecordsTest, TextLogInUtmHasNorthingBeforeEasting) {
-    core::g_logSettings.Set({.format = 0, .speedTrack = 0});
+    logSettings_.Set({.format = 0, .speedTrack = 0});
     position_.useUtm = 1;
     board_.Change([&](NavSnapshot& nav) { nav.fixTimeHours = 36.5F; });
     WarmUp();
@@ -316,11 +321,11 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.gpsAltitude = 1e30F;
     fix.latMinutes = std::nan("");
     fix.valueMask = value_bit::kPosition;
-    WriteFixRecords(input, *board_.Current(), position_);
-    WriteHeldFixLine();  // the line waited for a barometric altitude
+    WriteFixRecords(*log_, input, *board_.Current(), logSettings_.Get(), position_);
+    WriteHeldFixLine(*log_);  // the line waited for a barometric altitude
     EXPECT_EQ(Content(), "B1235194800000N01131000EA-999999999999\r\n");
 
-    core::g_logSettings.Set({.format = 0});
+    logSettings_.Set({.format = 0});
     fix.valueMask = value_bit::kPosition | value_bit::kGpsAltitude;
     fix.sourceMask = source_bit::kRmcCourse | source_bit::kHeading | source_bit::kAirspeed;
     fix.gpsAltitudeValid = 1;
@@ -329,15 +334,15 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.trueAirspeed = -3e38F;
     fix.latitude = 1e300;
     const std::size_t before = Content().size();
-    WriteFixRecords(input, *board_.Current(), position_);
-    WriteHeldFixLine();
+    WriteFixRecords(*log_, input, *board_.Current(), logSettings_.Get(), position_);
+    WriteHeldFixLine(*log_);
     EXPECT_EQ(Content().substr(before),
               "POS, 12.58861, 1000000.000000, -11.516667, 1000000, -1000000, 1000000.0, 84.4, "
               "84.4, 0.0, -1000000.0\r\n");
 }
 
 TEST_F(FlightLogRecordsTest, PressureAltitudeStandsInWithoutAReceiverAltitude) {
-    core::g_logSettings.Set({.format = 0, .speedTrack = 0});
+    logSettings_.Set({.format = 0, .speedTrack = 0});
     WarmUp();
     // No calibration yet: the pressure altitude as it is (not 10000 ft more).
     Log("PGRMZ,2000,F");
@@ -359,39 +364,39 @@ TEST_F(FlightLogRecordsTest, PressureAltitudeStandsInWithoutAReceiverAltitude) {
 }
 
 TEST_F(FlightLogRecordsTest, DateHeaderIsCompletedOnceAndTheDigestCoversIt) {
-    ASSERT_TRUE(services::WriteLogLine("AXKV000 KOR_VAN_WinCE\r\n"));
+    ASSERT_TRUE(log_->WriteLine("AXKV000 KOR_VAN_WinCE\r\n"));
     const auto headerOffset = static_cast<std::int64_t>(Content().size());
-    services::g_dateHeaderOffset = headerOffset;
-    ASSERT_TRUE(services::WriteLogLine("HFDTE000000\r\n"));
-    ASSERT_TRUE(services::WriteLogLine("LXKV TEST\r\n"));
+    log_->SetDateHeaderOffset(headerOffset);
+    ASSERT_TRUE(log_->WriteLine("HFDTE000000\r\n"));
+    ASSERT_TRUE(log_->WriteLine("LXKV TEST\r\n"));
     Log("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,,003.1,W");  // no date
     Log(kRmc);
     Log("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,,003.1,W");
-    EXPECT_EQ(services::g_dateHeaderOffset, headerOffset);  // a line, but no date yet
+    EXPECT_EQ(log_->DateHeaderOffset(), headerOffset);  // a line, but no date yet
     Log(kRmc);
-    EXPECT_EQ(services::g_dateHeaderOffset, -1);
+    EXPECT_EQ(log_->DateHeaderOffset(), -1);
     const std::string content = Content();
     EXPECT_EQ(content.substr(0, 36), "AXKV000 KOR_VAN_WinCE\r\nHFDTE230394\r\n");
 
     services::IgcDigest expected;
-    expected.Start(services::g_igcDigest.Seed());
+    expected.Start(log_->Digest().Seed());
     for (std::size_t start = 0; start < content.size();) {
         const std::size_t end = content.find('\n', start);
         expected.Fold(content.substr(start, end - start));
         start = end + 1;
     }
-    EXPECT_EQ(services::g_igcDigest.Table(), expected.Table());
+    EXPECT_EQ(log_->Digest().Table(), expected.Table());
 
     Log(kRmc);
     EXPECT_EQ(Content().substr(0, 36), "AXKV000 KOR_VAN_WinCE\r\nHFDTE230394\r\n");
-    EXPECT_EQ(services::g_igcDigest.Slot(), expected.Slot() + 1);
+    EXPECT_EQ(log_->Digest().Slot(), expected.Slot() + 1);
 }
 
 TEST_F(FlightLogRecordsTest, AFailedWriteIsReported) {
     const int fd = ::open("/dev/full", O_RDWR);
     if (fd < 0) GTEST_SKIP() << "no /dev/full";
     platform::ScopedRecordingUiPost posts;
-    services::g_hFlightLog.Attach(platform::UniqueFd(fd));
+    log_->Attach(platform::UniqueFd(fd));
     Log(kRmc);
     Log(kRmc);
     Log(kRmc);

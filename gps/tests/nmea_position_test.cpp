@@ -186,7 +186,7 @@ TEST_F(PositionTest, GgaAltitudeGeoidAndHdop) {
     EXPECT_FLOAT_EQ(fix.gpsAltitude, 545.4F * 3.2808F);
     EXPECT_EQ(fix.gpsAltitudeValid, 1);
     EXPECT_FLOAT_EQ(fix.geoidSeparation, 46.9F * 3.2808F);
-    EXPECT_FLOAT_EQ(core::g_logSettings.Get().geoidSeparation, 46.9F * 3.2808F);
+    EXPECT_TRUE(state.geoidToStore);  // for the owner of the settings to put in force
     EXPECT_TRUE(state.geoidFromGps);
     EXPECT_FLOAT_EQ(state.hdop, 0.9F);
     EXPECT_EQ(state.ggaAltitudeSeen, 1);
@@ -195,8 +195,12 @@ TEST_F(PositionTest, GgaAltitudeGeoidAndHdop) {
     EXPECT_EQ(fix.sourceMask, source_bit::kGpsAltitude);
 
     settings.port.sirfGga = 1;
+    environment.geoidSeparation = 100.0;  // the receiver's own separation counts
     EXPECT_TRUE(HandleBody(kClassicGga).accepted);
     EXPECT_FLOAT_EQ(fix.gpsAltitude, 545.4F * 3.2808F - 46.9F * 3.2808F);
+    // Without one, the separation in force.
+    EXPECT_TRUE(HandleBody("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M").accepted);
+    EXPECT_FLOAT_EQ(fix.gpsAltitude, 545.4F * 3.2808F - 100.0F);
 }
 
 TEST_F(PositionTest, GgaWithFewSatellitesInvalidatesTheAltitude) {

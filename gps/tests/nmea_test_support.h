@@ -45,6 +45,7 @@ class FakeEnvironment : public NmeaEnvironment {
     double WindCorrectionAngle() const override { return windCorrectionAngle; }
     double DensityFactor() const override { return densityFactor; }
     double AutomaticQnhCorrection() const override { return automaticQnh; }
+    double GeoidSeparation() const override { return geoidSeparation; }
     platform::SystemTime UtcNow() const override { return utc; }
     platform::SystemTime LocalNow() const override { return local; }
 
@@ -57,6 +58,7 @@ class FakeEnvironment : public NmeaEnvironment {
     double windCorrectionAngle = 0;
     double densityFactor = 1.0;
     double automaticQnh = 0;
+    double geoidSeparation = 0;  // feet
     platform::SystemTime utc{2024, 12, 6, 28, 13, 47, 49, 600};
     platform::SystemTime local{2024, 12, 6, 28, 14, 47, 49, 600};
 };
@@ -67,7 +69,6 @@ class NmeaTest : public ::testing::Test {
         input = FixInput{};  // a test may start over
         input.environment = &environment;
         core::g_variationSettings.Set({.variation = 0.0});
-        core::g_logSettings.Set({});
         g_pFlarmObject = nullptr;
     }
     void TearDown() override {

@@ -99,7 +99,6 @@ class PortDialogAcceptTest : public ::testing::Test {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         SetGpsPortBaudText(L"4800");
-        core::g_logSettings.Set({});
         g_serialPortSettings.Set({.autoBaud = 1, .noEventsRS232 = 1});
     }
     ~PortDialogAcceptTest() override {
@@ -110,6 +109,8 @@ class PortDialogAcceptTest : public ::testing::Test {
     static std::int32_t Stored(std::string_view section, std::string_view name) {
         return static_cast<std::int32_t>(platform::AppSettings().GetInt(section, name, 12345));
     }
+
+    core::SharedValue<core::LogSettings> log_;  // the logging settings the dialog is given
 };
 
 TEST_F(PortDialogAcceptTest, StoresTheValidatedValuesAndWritesTheOptions) {
@@ -118,19 +119,20 @@ TEST_F(PortDialogAcceptTest, StoresTheValidatedValuesAndWritesTheOptions) {
     model.geoidSeparation = -30;
     const GpsPortChecks checks{
         .sirfGga = 1, .autoReset = 1, .noEventsRS232 = 1, .ignoreComErrors = 1};
-    ASSERT_TRUE(model.Accept(L"com2:", checks));
+    ASSERT_TRUE(model.Accept(L"com2:", checks, log_));
 
     EXPECT_TRUE(model.changed);
     EXPECT_EQ(model.portName, L"COM2:");
     EXPECT_EQ(GpsPortBaudText(), L"19200");
-    const core::LogSettings log = core::g_logSettings.Get();
+    const core::LogSettings log = log_.Get();
     EXPECT_EQ(log.geoidSeparation, -98.0F);  // -98.42 ft
     EXPECT_EQ(log.lookAtComErrors, 0);
     const SerialPortSettings port = g_serialPortSettings.Get();
     EXPECT_EQ(port.sirfGga, 1);
     EXPECT_EQ(port.autoReset, 1);
     EXPECT_EQ(port.autoBaud, 1);  // not the dialog's to change
-    EXPECT_EQ(GpsPortChecks::InForce(), checks);
+    EXPECT_EQ(GpsPortChecks::InForce(log), checks);
+    EXPECT_EQ(GpsPortDialogModel(log).geoidSeparation, -98);  // the next dialog shows it
 
     EXPECT_EQ(Stored("Options\\NMEA", "lookAtComErrors"), 0);
     EXPECT_EQ(Stored("Options\\NMEA", "Sirf_GGA"), 1);
@@ -159,15 +161,15 @@ TEST_F(PortDialogAcceptTest, OutOfRangeValuesChangeNothing) {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         SetGpsPortBaudText(L"4800");
-        core::g_logSettings.Set({.geoidSeparation = 7.0F});
+        log_.Set({.geoidSeparation = 7.0F});
         GpsPortDialogModel model(c.metric, 0.0);
         model.baudRate = c.baud;
         model.geoidSeparation = c.geoid;
-        EXPECT_EQ(model.Accept(L"/dev/ttyUSB0", {}), c.accepted) << c.baud << ' ' << c.geoid;
+        EXPECT_EQ(model.Accept(L"/dev/ttyUSB0", {}, log_), c.accepted) << c.baud << ' ' << c.geoid;
         EXPECT_EQ(model.changed, c.accepted);
         EXPECT_EQ(GpsPortBaudText(), c.accepted ? std::to_wstring(c.baud) : L"4800");
         EXPECT_EQ(model.portName, c.accepted ? L"/dev/ttyUSB0" : L"COM1:");
-        EXPECT_EQ(core::g_logSettings.Get().geoidSeparation == 7.0F, !c.accepted);
+        EXPECT_EQ(log_.Get().geoidSeparation == 7.0F, !c.accepted);
         EXPECT_EQ(Stored("NMEA", "AutoReset") == 12345, !c.accepted);
     }
 }

@@ -1,14 +1,7 @@
 // The reader's parts that need no device: sentence assembly, error records,
 // modem-line events, the baud cycle and the dialog feed.
-#include <fcntl.h>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <cstdint>
 #include <span>
@@ -25,8 +18,6 @@
 #include "gps/port_modem_lines.h"
 #include "gps/settings_values.h"
 #include "platform/serial_device.h"
-#include "platform/unique_fd.h"
-#include "services/flight_log.h"
 
 namespace gps {
 namespace {
@@ -105,8 +96,12 @@ class RecordingServices : public PortReaderServices {
     }
     bool HaveFix() const override { return haveFix; }
     FixClock CurrentFixClock() const override { return {13, 47, 49}; }
+    unsigned SerialErrorCountsEpoch() const override { return epoch; }
+    core::LogSettings LogSettings() const override { return log; }
 
     bool logOpen = true;
+    unsigned epoch = 0;  // a new log moves it on
+    core::LogSettings log;
     bool haveFix = true;
     std::vector<std::string> records;
 };
@@ -157,7 +152,7 @@ TEST(CommErrorLog, ANewLogStartsTheLimitsAgain) {
     for (int i = 0; i < 80; ++i)
         log.Record(ce::kRxParity, false, services);
     ASSERT_EQ(services.records.size(), 76u);
-    services::ClearSerialErrorCounts();
+    ++services.epoch;
     services.records.clear();
     log.Record(ce::kRxParity, false, services);
     EXPECT_EQ(services.records, std::vector<std::string>{"LXKV COMERR-RXPARITY\r\n"});
@@ -190,13 +185,11 @@ class ModemLineTest : public ::testing::Test {
         texts.high = {"EON", "PEV", "", ""};
         texts.low = {"EOF", "", "", ""};
         SetModemEventTexts(texts);
-        core::g_logSettings.Set({});
         g_invertEvents = 0;
         monitor.Start(0u, 0);
     }
     void TearDown() override {
         SetModemEventTexts({});
-        core::g_logSettings.Set({});
         g_invertEvents = 0;
     }
 
@@ -236,10 +229,10 @@ TEST_F(ModemLineTest, NothingIsWrittenBeforeTheFirstFixOrWhenTheLinesCannotBeRea
 }
 
 TEST_F(ModemLineTest, EventsWaitForIgcLogging) {
-    core::g_logSettings.Set({.format = 2});
+    services.log = {.format = 2};
     Look(ml::kCts, 1000);
     EXPECT_TRUE(services.records.empty());
-    core::g_logSettings.Set({});
+    services.log = {};
     Look(ml::kCts, 2000);
     EXPECT_EQ(services.records, std::vector<std::string>{"E134749EON\r\n"});
 }
@@ -253,32 +246,11 @@ TEST_F(ModemLineTest, InvertingTheLinesIsNoEdgeButInvertsWhatFollows) {
     EXPECT_EQ(services.records, std::vector<std::string>{"E134749EOF\r\n"});
 }
 
-TEST(PortReaderServices, RecordsGoToTheOpenFlightLog) {
-    PortReaderServices& services = CurrentPortReaderServices();
-    const std::string_view records[] = {"LXKV COMERR-BREAK\r\n",
-                                        "LXKV BREAK - LOGGING MAXIMUM EXCEEDED\r\n"};
-    EXPECT_FALSE(services.AppendLogRecords(records));  // no log open
-
-    const std::filesystem::path path =
-        std::filesystem::path(::testing::TempDir()) /
-        ("kv_port_services_log_" + std::to_string(::getpid()) + ".txt");
-    {
-        const platform::CriticalSectionLock lock(services::LogFileLock);
-        services::g_hFlightLog.Attach(
-            platform::UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)));
-    }
-    core::g_logSettings.Set({.format = 2});
-    EXPECT_TRUE(services.AppendLogRecords(records));
-    {
-        const platform::CriticalSectionLock lock(services::LogFileLock);
-        services::g_hFlightLog.Close();
-    }
-    core::g_logSettings.Set({});
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    EXPECT_EQ(content.str(), std::string(records[0]) + std::string(records[1]));
-    std::filesystem::remove(path);
+// The program's services write into its flight log (services::FlightLog);
+// the built-in ones know of none, so a record never counts as written.
+TEST(PortReaderServices, TheBuiltInServicesHaveNoLogToWriteTo) {
+    const std::string_view records[] = {"LXKV COMERR-BREAK\r\n"};
+    EXPECT_FALSE(CurrentPortReaderServices().AppendLogRecords(records));
 }
 
 TEST(AutoBaud, TheCycleRunsThroughSevenRatesAndWraps) {

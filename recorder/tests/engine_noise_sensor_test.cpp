@@ -90,9 +90,9 @@ class EngineNoiseSensorTest : public RecorderTest {
         platform::SetUiPostBackend(nullptr);
         g_engineNoiseDeclaration.Set({});
         {
-            const platform::CriticalSectionLock lock(services::g_enlValue.lock);
-            services::g_enlValue.running = false;
-            services::g_enlValue.value = 0;
+            const platform::CriticalSectionLock lock(flightLog_.EngineNoise().lock);
+            flightLog_.EngineNoise().running = false;
+            flightLog_.EngineNoise().value = 0;
         }
         RecorderTest::TearDown();
     }
@@ -105,20 +105,20 @@ class EngineNoiseSensorTest : public RecorderTest {
         std::FILE* file = std::tmpfile();
         std::fputs(text.c_str(), file);
         std::rewind(file);
-        const bool on = sensor_->Start(&window_, file);
+        const bool on = sensor_->Start(&window_, file, flightLog_.EngineNoise());
         g_engineNoiseDeclaration.Update(
             [on](EngineNoiseDeclaration& declared) { declared.on = on; });
         std::fclose(file);
         return on;
     }
 
-    static std::uint16_t Level() {
-        const platform::CriticalSectionLock lock(services::g_enlValue.lock);
-        return services::g_enlValue.value;
+    std::uint16_t Level() {
+        const platform::CriticalSectionLock lock(flightLog_.EngineNoise().lock);
+        return flightLog_.EngineNoise().value;
     }
 
     // Waits until the level reads `level`.
-    static bool LevelBecomes(int level) {
+    bool LevelBecomes(int level) {
         for (int i = 0; i < 300 && Level() != level; ++i)
             std::this_thread::sleep_for(10ms);
         return Level() == level;
@@ -129,7 +129,7 @@ class EngineNoiseSensorTest : public RecorderTest {
         int handled = 0;
         for (const auto& r : posts_->Records()) {
             if (r.message != platform::MM_WIM_DATA) continue;
-            OnEngineNoiseStall(r.wParam, r.lParam);
+            OnEngineNoiseStall(flightLog_, r.wParam, r.lParam);
             ++handled;
         }
         posts_->Clear();
@@ -161,7 +161,7 @@ TEST_F(EngineNoiseSensorTest, CapturedBlocksSetTheLevelAndTheLogDeclaresIt) {
     const Block engine = EngineTone(40);
     source.feed->Push(engine);
     EXPECT_TRUE(LevelBecomes(*ReferenceLevel(engine, 200, true)));
-    EXPECT_EQ(services::EngineNoiseReading(), std::optional<int>(Level()));
+    EXPECT_EQ(flightLog_.EngineNoiseReading(), std::optional<int>(Level()));
 
     // A dropped block leaves the level; the next one is measured.
     sensor_->SetDiscardCounter(-1);
@@ -169,8 +169,8 @@ TEST_F(EngineNoiseSensorTest, CapturedBlocksSetTheLevelAndTheLogDeclaresIt) {
     source.feed->Push(Silence());
     EXPECT_TRUE(LevelBecomes(0));
 
-    ASSERT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kOpened);
-    CloseFlightLog(ShowBox);
+    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
+    CloseFlightLog(flightLog_, ShowBox);
     const std::string log = Log();
     EXPECT_NE(log.find("\r\nI023638FXA3941ENL\r\n"), std::string::npos);
     EXPECT_NE(log.find("\r\nLXKV ENL FT-200 P-1\r\n"), std::string::npos);
@@ -183,9 +183,9 @@ TEST_F(EngineNoiseSensorTest, NoSoundDeviceIsSilence) {
     SetCaptureSourceFactory(nullptr);
     EXPECT_FALSE(sensor_->IsOpen());
     EXPECT_TRUE(sensor_->TakeBoxes().empty());
-    EXPECT_EQ(services::EngineNoiseReading(), std::nullopt);
-    ASSERT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kOpened);
-    CloseFlightLog(ShowBox);
+    EXPECT_EQ(flightLog_.EngineNoiseReading(), std::nullopt);
+    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
+    CloseFlightLog(flightLog_, ShowBox);
     EXPECT_NE(Log().find("\r\nI013638FXA\r\n"), std::string::npos);
     EXPECT_EQ(Log().find("ENL"), std::string::npos);
 }
@@ -212,7 +212,7 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
         SCOPED_TRACE(c.settings);
         const ScopedFeed source;
         ASSERT_TRUE(StartSensor(c.settings, {150ms, 100ms}));
-        ASSERT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kOpened);
+        ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
         int stalls = 0;
         for (int i = 0; i < 500 && sensor_->CaptureRunning(); ++i) {
             stalls += HandleStalls();
@@ -224,7 +224,7 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
         EXPECT_EQ(stalls, c.stalls);
         EXPECT_EQ(sensor_->RestartCount(), c.restarts);
         EXPECT_EQ(source.feed->opens, 1 + c.restarts);
-        CloseFlightLog(ShowBox);
+        CloseFlightLog(flightLog_, ShowBox);
 
         // One reset line per stall, inside the digest.
         const std::string log = Log();
@@ -259,8 +259,8 @@ TEST_F(EngineNoiseSensorTest, CaptureReadsAndRestartsTogether) {
     });
     std::thread writer([&] {
         while (!done.load()) {
-            const platform::CriticalSectionLock lock(services::LogFileLock);
-            const std::optional<int> level = services::EngineNoiseReading();
+            const platform::CriticalSectionLock lock(flightLog_.FileLock());
+            const std::optional<int> level = flightLog_.EngineNoiseReading();
             EXPECT_TRUE(level.has_value() && *level >= 0 && *level <= 999);
         }
     });

@@ -53,16 +53,16 @@ class FlightLogFileTest : public RecorderTest {
 };
 
 TEST_F(FlightLogFileTest, AnIgcLogOpensWithItsHeaderAndClosesWithItsDigest) {
-    core::g_logSettings.Set({.interval = 0, .dataOn = 2});
-    ASSERT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kOpened);
+    flightLog_.Settings().Set({.interval = 0, .dataOn = 2});
+    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
     EXPECT_EQ(lastRequest_.name, L"4CVXQ7Z1.igc");
     EXPECT_EQ(lastRequest_.defaultExtension, L"igc");
     EXPECT_EQ(lastRequest_.filterIndex, 2);
-    EXPECT_EQ(core::g_logSettings.Get().dataOn, 1);
+    EXPECT_EQ(flightLog_.Settings().Get().dataOn, 1);
     EXPECT_EQ(platform::AppSettings().GetInt("Options\\Logging", "LogDataOn", 0), 1U);
-    EXPECT_EQ(core::g_logSettings.Get().interval, 2);  // for this log only
+    EXPECT_EQ(flightLog_.Settings().Get().interval, 2);  // for this log only
     EXPECT_EQ(platform::AppSettings().GetInt("Options\\Logging", "LogInterval", 7), 7U);
-    CloseFlightLog(ShowBox);
+    CloseFlightLog(flightLog_, ShowBox);
 
     const std::vector<std::string> lines = Lines();
     ASSERT_EQ(lines.size(), 16U);
@@ -84,41 +84,41 @@ TEST_F(FlightLogFileTest, AnIgcLogOpensWithItsHeaderAndClosesWithItsDigest) {
 TEST_F(FlightLogFileTest, TheReceiversDateWhenItHasOne) {
     ASSERT_TRUE(fix::testing::Receive(fix::testing::Sentence(
         "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")));
-    ASSERT_EQ(StartFlightLog(1, 1, {}, {}, ShowBox), LogStart::kOpened);
+    ASSERT_EQ(StartFlightLog(flightLog_, 1, 1, {}, {}, ShowBox), LogStart::kOpened);
     EXPECT_EQ(Log(), "AXKVQ7Z KOR_VAN_WinCE\r\nHFDTE230394\r\n");
 }
 
 TEST_F(FlightLogFileTest, TheFilterChoosesTheFormat) {
     Answer("flight.gps", 1);
-    const unsigned errorCountsEpoch = services::g_serialErrorCountsEpoch.load();
-    ASSERT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kOpened);
-    EXPECT_NE(services::g_serialErrorCountsEpoch.load(), errorCountsEpoch);  // counts cleared
-    EXPECT_EQ(core::g_logSettings.Get().format, 0);
+    const unsigned errorCountsEpoch = flightLog_.SerialErrorCountsEpoch();
+    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
+    EXPECT_NE(flightLog_.SerialErrorCountsEpoch(), errorCountsEpoch);  // counts cleared
+    EXPECT_EQ(flightLog_.Settings().Get().format, 0);
     EXPECT_EQ(platform::AppSettings().GetInt("Options\\Logging", "LogFormat", 9), 0U);
-    CloseFlightLog(ShowBox);
+    CloseFlightLog(flightLog_, ShowBox);
     EXPECT_EQ(Log().substr(0, 30), "KOR_VAN WinCE log data\r\nType, ");
     EXPECT_EQ(Log().find("G17"), std::string::npos);
 
     Answer("flight.any", 3);  // all files: the format stays
-    ASSERT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kOpened);
+    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
     EXPECT_EQ(lastRequest_.name, L"241231-1.gps");
     EXPECT_EQ(lastRequest_.filterIndex, 1);
-    EXPECT_EQ(core::g_logSettings.Get().format, 0);
+    EXPECT_EQ(flightLog_.Settings().Get().format, 0);
     EXPECT_EQ(platform::AppSettings().GetString("Options\\Logging", "Directory", ""),
               (folder_.Path() / "").string());
 }
 
 TEST_F(FlightLogFileTest, ANameTypedWithoutExtensionGetsTheFormatsOne) {
     Answer("flight", 2);
-    ASSERT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kOpened);
-    CloseFlightLog(ShowBox);
+    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
+    CloseFlightLog(flightLog_, ShowBox);
     path_ = folder_ / "flight.igc";
     EXPECT_TRUE(Log().starts_with("AXKV")) << "no IGC log at " << path_;
-    EXPECT_EQ(g_strLogPath.Get(), path_.wstring());
+    EXPECT_EQ(flightLog_.Names().Get().path, path_.wstring());
 }
 
 TEST_F(FlightLogFileTest, ADeclarationLogStopsAfterTheDate) {
-    ASSERT_EQ(StartFlightLog(1, 1, {}, {}, ShowBox), LogStart::kOpened);
+    ASSERT_EQ(StartFlightLog(flightLog_, 1, 1, {}, {}, ShowBox), LogStart::kOpened);
     EXPECT_EQ(Log(), "AXKVQ7Z KOR_VAN_WinCE\r\nHFDTE311224\r\n");
 }
 
@@ -127,9 +127,9 @@ TEST_F(FlightLogFileTest, AnExistingFileIsEmptiedOrAppendedTo) {
          {static_cast<int>(platform::kIdYes), static_cast<int>(platform::kIdNo)}) {
         folder_.Write("flight.igc", "old line\r\n");
         const auto sink = Boxes([answer](std::wstring_view, unsigned) { return answer; });
-        ASSERT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kOpened);
+        ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
         EXPECT_EQ(sink->texts.size(), 1U);
-        CloseFlightLog(ShowBox);
+        CloseFlightLog(flightLog_, ShowBox);
         const std::vector<std::string> lines = Lines();
         EXPECT_EQ(lines[0] == "old line\r", answer == platform::kIdNo);
         // An appended log's digest covers only its own lines.
@@ -146,7 +146,7 @@ TEST_F(FlightLogFileTest, TheReaderGoesOnWhileTheQuestionIsOpen) {
     folder_.Write("flight.igc", "old line\r\n");
     // An open log, so the reader's per-fix writer takes the log's lock.
     Answer("earlier.igc", 2);
-    ASSERT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kOpened);
+    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
     Answer("flight.igc", 2);
     bool committed = false;
     Boxes([&committed](std::wstring_view, unsigned style) {
@@ -158,33 +158,34 @@ TEST_F(FlightLogFileTest, TheReaderGoesOnWhileTheQuestionIsOpen) {
         committed = reader.wait_for(10s) == std::future_status::ready && reader.get();
         return static_cast<int>(platform::kIdNo);
     });
-    ASSERT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kOpened);
+    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
     EXPECT_TRUE(committed);
 }
 
 TEST_F(FlightLogFileTest, CancelAndFailures) {
-    ASSERT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kOpened);
+    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
     SetLogSaveDialog(nullptr);  // cancelled
     const auto sink =
         Boxes([](std::wstring_view, unsigned) { return static_cast<int>(platform::kIdNo); });
-    EXPECT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kCancelled);
-    EXPECT_TRUE(services::g_hFlightLog.IsOpen());  // "no" keeps it
+    EXPECT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kCancelled);
+    EXPECT_TRUE(flightLog_.IsOpen());  // "no" keeps it
     Boxes([](std::wstring_view, unsigned) { return static_cast<int>(platform::kIdYes); });
-    EXPECT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kCancelled);
-    EXPECT_FALSE(services::g_hFlightLog.IsOpen());
+    EXPECT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kCancelled);
+    EXPECT_FALSE(flightLog_.IsOpen());
     EXPECT_NE(Log().find("\r\nG17"), std::string::npos);
 
     Answer("missing/flight.igc", 2);
     const auto failed = Boxes([](std::wstring_view, unsigned) { return 1; });
-    EXPECT_EQ(StartFlightLog(0, 0, {}, {}, ShowBox), LogStart::kNotCreated);
+    EXPECT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kNotCreated);
     EXPECT_EQ(failed->texts.size(), 1U);
-    EXPECT_FALSE(services::g_hFlightLog.IsOpen());
+    EXPECT_FALSE(flightLog_.IsOpen());
 
     Answer("fresh.igc", 2);
     const auto warned = Boxes([](std::wstring_view, unsigned) { return 1; });
-    EXPECT_EQ(StartFlightLog(0, 0, {.diskWarning = 2000000000}, {}, ShowBox), LogStart::kOpened);
+    EXPECT_EQ(StartFlightLog(flightLog_, 0, 0, {.diskWarning = 2000000000}, {}, ShowBox),
+              LogStart::kOpened);
     ASSERT_EQ(warned->texts.size(), 1U);
-    EXPECT_TRUE(services::g_hFlightLog.IsOpen());
+    EXPECT_TRUE(flightLog_.IsOpen());
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ bool WholeLine(const std::string& text) {
 }
 
 [[noreturn]] void LogForever(const fix::testing::FlightScript& script) {
-    if (StartFlightLog(0, 0, {}, {}, ShowBox) != LogStart::kOpened) ::_exit(2);
+    if (StartFlightLog(fix::testing::PipelineLog(), 0, 0, {}, {}, ShowBox) != LogStart::kOpened)
+        ::_exit(2);
     for (;;) {
         for (const fix::testing::ScriptedFix& fix : script.Fixes()) {
             fix::testing::Receive(fix.gga);

@@ -67,20 +67,20 @@ TEST_F(FullDiskTest, TheLogKeepsWholeRecordsAndClosesWhenSpaceReturns) {
     const SmallDisk disk(folder_ / "disk");
     if (!disk.Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here (not root)";
     path_ = disk.Folder() / "flight.igc";
-    core::g_logSettings.Set({.interval = 0});
-    ASSERT_EQ(StartFlightLog(0, 0, settings_, {}, ShowBox), LogStart::kOpened);
+    flightLog_.Settings().Set({.interval = 0});
+    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, settings_, {}, ShowBox), LogStart::kOpened);
     disk.Fill();
 
     // Fixes go on until the log's last block is full: the line that no
     // longer fits, written in part, is cut off again.
     const std::string fix = "B1200004807038N01131000EA0054500545\r\n";
     int written = 0;
-    while (services::WriteLogLine(fix)) {
+    while (flightLog_.WriteLine(fix)) {
         ASSERT_LT(++written, 200);
     }
     const std::string whole = Log();
     EXPECT_TRUE(whole.ends_with(fix));
-    EXPECT_FALSE(services::WriteLogLine(fix));
+    EXPECT_FALSE(flightLog_.WriteLine(fix));
     EXPECT_EQ(Log(), whole);
 
     // Space comes back while the log closes.
@@ -88,7 +88,7 @@ TEST_F(FullDiskTest, TheLogKeepsWholeRecordsAndClosesWhenSpaceReturns) {
         std::this_thread::sleep_for(300ms);
         disk.Free();
     });
-    CloseFlightLog(ShowBox);
+    CloseFlightLog(flightLog_, ShowBox);
     freeing.join();
 
     const std::string text = Log();

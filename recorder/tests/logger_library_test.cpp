@@ -183,7 +183,7 @@ TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
     nav::CTask task = testing::TaskOf(4);
     task.name = L"Ost\u00e4rn";
 
-    ASSERT_EQ(WriteTaskDeclaration(task, false, 1), 1);
+    ASSERT_EQ(WriteTaskDeclaration(flightLog_, task, false, 1), 1);
     const platform::DynamicLibrary same = Stub("open_port", kLoggerLibraryFile);
     const StubDeclaration& d = *same.Symbol<StubLastDeclarationFunction>("StubLastDeclaration")();
     EXPECT_EQ(d.calls, 1);
@@ -205,7 +205,7 @@ TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
 
     // Not chosen in the task point dialog: the logger is not called.
     platform::AppSettings().WriteInt("Settings\\Task", "TransferToLogger", 0);
-    WriteTaskDeclaration(task, false, 1);
+    WriteTaskDeclaration(flightLog_, task, false, 1);
     EXPECT_EQ(d.calls, 1);
 }
 

@@ -52,16 +52,15 @@ class RecorderTest : public ::testing::Test {
         ::setenv("TZ", "UTC", 1);
         ::tzset();
         fix::testing::StartFromLoad();
-        services::SetLogClock(&FakeNow);
+        flightLog_.SetClock(&FakeNow);
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(""));
-        g_strLoggerId.Set(L"Q7Z");
-        g_nDeclarations = 0;
+        flightLog_.Names().Set({.loggerId = L"Q7Z"});
         Answer("flight.igc", 2);
     }
     void TearDown() override {
-        CloseFlightLog(ShowBox);
+        CloseFlightLog(flightLog_, ShowBox);
         SetLogSaveDialog(nullptr);
-        services::SetLogClock(nullptr);
+        flightLog_.SetClock(nullptr);
         platform::SetAppSettings(nullptr);
     }
 
@@ -75,6 +74,9 @@ class RecorderTest : public ::testing::Test {
     }
 
     std::string Log() const { return FileText(path_); }
+
+    // The log the fix pipeline writes to and the recorder opens and closes.
+    services::FlightLog& flightLog_ = fix::testing::PipelineLog();
 
     test_support::ScratchFolder folder_{"kv-recorder"};
     std::filesystem::path path_;

@@ -27,7 +27,7 @@ class TaskDeclarationTest : public RecorderTest {
                  L"HOSECOOSECURITYPHRASE: 16@A\r\n"});
         };
         steps_.confirm = [this] { return ++confirmations_ > 1; };
-        steps_.startLog = [] { return StartFlightLog(1, 1, {}, {}, ShowBox); };
+        steps_.startLog = [this] { return StartFlightLog(flightLog_, 1, 1, {}, {}, ShowBox); };
         steps_.tell = [this](const platform::MessageBoxRequest& box) {
             told_.push_back(box);
             return platform::DefaultAnswer(box.style);
@@ -51,12 +51,12 @@ class TaskDeclarationTest : public RecorderTest {
 };
 
 TEST_F(TaskDeclarationTest, ALogWithTheHeaderLinesAndTwoDeclaredTasks) {
-    core::g_logSettings.Set({.interval = 0});
-    DeclareTask(steps_);
+    flightLog_.Settings().Set({.interval = 0});
+    DeclareTask(flightLog_, steps_);
     EXPECT_EQ(selections_, (std::vector<int>{1, 0}));
-    EXPECT_EQ(core::g_logSettings.Get().interval, 1);
-    EXPECT_EQ(core::g_logSettings.Get().format, 1);
-    CloseFlightLog(ShowBox);
+    EXPECT_EQ(flightLog_.Settings().Get().interval, 1);
+    EXPECT_EQ(flightLog_.Settings().Get().format, 1);
+    CloseFlightLog(flightLog_, ShowBox);
 
     const std::vector<std::string> lines = Lines();
     ASSERT_EQ(lines.size(), 31U);
@@ -92,31 +92,31 @@ TEST_F(TaskDeclarationTest, TooFewPointsAndATextLogAreAskedAgain) {
     steps_.startLog = [&] {
         const bool first = opened++ == 0;
         Answer(first ? "first.gps" : "second.igc", first ? 1 : 2);
-        return StartFlightLog(1, 1, {}, {}, ShowBox);
+        return StartFlightLog(flightLog_, 1, 1, {}, {}, ShowBox);
     };
-    DeclareTask(steps_);
+    DeclareTask(flightLog_, steps_);
     EXPECT_EQ(opened, 2);
     ASSERT_EQ(told_.size(), 2U);
     EXPECT_EQ(told_[0].text, services::LoadResourceString(2057));
     EXPECT_EQ(told_[1].text, services::LoadResourceString(2045));
     EXPECT_TRUE(boxes_->Boxes().empty());  // told through the frame's step only
-    EXPECT_EQ(core::g_logSettings.Get().format, 1);
+    EXPECT_EQ(flightLog_.Settings().Get().format, 1);
     EXPECT_TRUE(Log().starts_with("AXKVQ7Z"));
 }
 
 TEST_F(TaskDeclarationTest, ACancelledLogRestoresTheSettings) {
-    core::g_logSettings.Set({.format = 0, .interval = 3});
-    steps_.startLog = [] {
+    flightLog_.Settings().Set({.format = 0, .interval = 3});
+    steps_.startLog = [this] {
         // A receiver's separation meanwhile is not undone by the restore.
-        core::g_logSettings.Update([](core::LogSettings& s) { s.geoidSeparation = 50.0F; });
+        flightLog_.Settings().Update([](core::LogSettings& s) { s.geoidSeparation = 50.0F; });
         return LogStart::kCancelled;
     };
-    DeclareTask(steps_);
-    const core::LogSettings log = core::g_logSettings.Get();
+    DeclareTask(flightLog_, steps_);
+    const core::LogSettings log = flightLog_.Settings().Get();
     EXPECT_EQ(log.interval, 3);
     EXPECT_EQ(log.format, 0);
     EXPECT_FLOAT_EQ(log.geoidSeparation, 50.0F);
-    EXPECT_FALSE(services::g_hFlightLog.IsOpen());
+    EXPECT_FALSE(flightLog_.IsOpen());
     EXPECT_EQ(confirmations_, 0);
 
     steps_.headerDialog = [] { return std::nullopt; };  // the dialog cancelled
@@ -124,7 +124,7 @@ TEST_F(TaskDeclarationTest, ACancelledLogRestoresTheSettings) {
         ADD_FAILURE() << "no log without the header";
         return LogStart::kCancelled;
     };
-    DeclareTask(steps_);
+    DeclareTask(flightLog_, steps_);
 }
 
 TEST(LoggerPortNumberTest, TheTrailingNumberOfTheDeviceName) {

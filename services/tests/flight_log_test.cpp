@@ -66,15 +66,13 @@ class FlightLogTest : public ::testing::Test {
         path_ = ::testing::TempDir() + "kv_flight_log_XXXXXX";
         const int fd = ::mkstemp(path_.data());
         ASSERT_GE(fd, 0);
-        const platform::CriticalSectionLock lock(LogFileLock);
-        g_hFlightLog.Attach(platform::UniqueFd(fd));
-        core::g_logSettings.Set({});
-        g_igcDigest.Start(0);
-        g_dateHeaderOffset = -1;
+        const platform::CriticalSectionLock lock(log_.FileLock());
+        log_.Attach(platform::UniqueFd(fd));
+        log_.Digest().Start(0);
     }
     void TearDown() override {
-        const platform::CriticalSectionLock lock(LogFileLock);
-        g_hFlightLog.Close();
+        const platform::CriticalSectionLock lock(log_.FileLock());
+        log_.Close();
         ::unlink(path_.c_str());
     }
 
@@ -83,21 +81,48 @@ class FlightLogTest : public ::testing::Test {
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
+    core::SharedValue<core::LogSettings> settings_;
+    FlightLog log_{settings_};
     std::string path_;
     platform::ScopedRecordingUiPost posts_;
 };
 
 TEST_F(FlightLogTest, LinesAreAppendedAndOnlyIgcLinesAreFolded) {
-    EXPECT_TRUE(WriteLogLine("AXKV000 KOR_VAN_WinCE\r\n"));
-    EXPECT_EQ(g_igcDigest.Slot(), 1);
-    core::g_logSettings.Set({.format = 0});
-    EXPECT_TRUE(WriteLogLine("POS, 1.00000, 2.000000, 3.000000\r\n"));
-    EXPECT_EQ(g_igcDigest.Slot(), 1);
+    EXPECT_TRUE(log_.WriteLine("AXKV000 KOR_VAN_WinCE\r\n"));
+    EXPECT_EQ(log_.Digest().Slot(), 1);
+    settings_.Set({.format = 0});
+    EXPECT_TRUE(log_.WriteLine("POS, 1.00000, 2.000000, 3.000000\r\n"));
+    EXPECT_EQ(log_.Digest().Slot(), 1);
     EXPECT_EQ(Content(), "AXKV000 KOR_VAN_WinCE\r\nPOS, 1.00000, 2.000000, 3.000000\r\n");
     EXPECT_TRUE(posts_->Records().empty());
 
-    g_hFlightLog.Close();
-    EXPECT_FALSE(WriteLogLine("B\r\n"));
+    log_.Close();
+    EXPECT_FALSE(log_.WriteLine("B\r\n"));
+}
+
+TEST_F(FlightLogTest, LinesWrittenTogetherAllReachTheLogOrNoneWithoutOne) {
+    const std::string_view records[] = {"LXKV COMERR-BREAK\r\n",
+                                        "LXKV BREAK - LOGGING MAXIMUM EXCEEDED\r\n"};
+    EXPECT_TRUE(log_.WriteLines(records));
+    EXPECT_EQ(Content(), std::string(records[0]) + std::string(records[1]));
+    EXPECT_EQ(log_.Digest().Slot(), 2);
+
+    log_.Close();
+    EXPECT_FALSE(log_.WriteLines(records));
+}
+
+// Two logs, as two tests or a test beside the program hold them, keep
+// apart: what one writes, folds or counts never reaches the other.
+TEST_F(FlightLogTest, EachLogKeepsItsOwnFileDigestAndEpoch) {
+    FlightLog other(settings_);
+    const unsigned epoch = log_.SerialErrorCountsEpoch();
+    other.ClearSerialErrorCounts();
+    EXPECT_FALSE(other.WriteLine("B\r\n"));  // none open there
+    EXPECT_TRUE(log_.WriteLine("A\r\n"));
+    EXPECT_EQ(other.Digest().Slot(), 0);
+    EXPECT_EQ(log_.SerialErrorCountsEpoch(), epoch);
+    EXPECT_NE(other.SerialErrorCountsEpoch(), epoch);
+    EXPECT_EQ(Content(), "A\r\n");
 }
 
 // A line that failed is not in the file, so it stays out of the digest: the
@@ -106,18 +131,19 @@ TEST(FlightLogWriteErrorTest, AFailedWriteIsReportedWithItsErrorAndNotFolded) {
     const int fd = ::open("/dev/full", O_RDWR);
     if (fd < 0) GTEST_SKIP() << "no /dev/full";
     platform::ScopedRecordingUiPost posts;
-    core::g_logSettings.Set({});
-    g_igcDigest.Start(0);
-    g_hFlightLog.Attach(platform::UniqueFd(fd));
-    EXPECT_FALSE(WriteLogLine("abc\r\n"));
-    g_hFlightLog.Close();
+    core::SharedValue<core::LogSettings> settings;
+    FlightLog log(settings);
+    log.Digest().Start(0);
+    log.Attach(platform::UniqueFd(fd));
+    EXPECT_FALSE(log.WriteLine("abc\r\n"));
+    log.Close();
 
     ASSERT_FALSE(posts->Records().empty());
     EXPECT_EQ(posts->Records().front(),
               (platform::RecordingUiPostBackend::Record{
                   platform::kMainFrameWindow, platform::WM_APP_LOGWRITEERROR, 0, ENOSPC, false}));
-    EXPECT_EQ(g_igcDigest.Slot(), 0);
-    EXPECT_EQ(g_igcDigest.Table()[0], 0);
+    EXPECT_EQ(log.Digest().Slot(), 0);
+    EXPECT_EQ(log.Digest().Table()[0], 0);
 }
 
 TEST_F(FlightLogTest, RebuildFoldsTheProgramsLinesUpToTheFirstGRecordWithoutMovingThePosition) {
@@ -134,42 +160,40 @@ TEST_F(FlightLogTest, RebuildFoldsTheProgramsLinesUpToTheFirstGRecordWithoutMovi
         "B1200004700000N00800000EA0010000100010\r\n"
         "G17ABC\r\n"
         "B1200014700000N00800000EA0010000100010\r\n";
-    ASSERT_EQ(::write(g_hFlightLog.Fd(), file.data(), file.size()),
-              static_cast<ssize_t>(file.size()));
-    const off_t position = ::lseek(g_hFlightLog.Fd(), 0, SEEK_CUR);
+    ASSERT_EQ(::write(log_.Fd(), file.data(), file.size()), static_cast<ssize_t>(file.size()));
+    const off_t position = ::lseek(log_.Fd(), 0, SEEK_CUR);
 
-    RebuildIgcDigest();
+    log_.RebuildIgcDigest();
 
     // The long line comes in a piece of 255 bytes and the rest.
-    const IgcDigest expected =
-        Folded(g_igcDigest.Seed(), {"AXKV000 KOR_VAN_WinCE", "HFDTE010224", "LXKV ENL SENSOR RESET",
-                                    longLine.substr(0, 255), longLine.substr(255),
-                                    "B1200004700000N00800000EA0010000100010"});
-    EXPECT_EQ(g_igcDigest.Table(), expected.Table());
-    EXPECT_EQ(g_igcDigest.Slot(), expected.Slot());
-    EXPECT_EQ(::lseek(g_hFlightLog.Fd(), 0, SEEK_CUR), position);
+    const IgcDigest expected = Folded(
+        log_.Digest().Seed(),
+        {"AXKV000 KOR_VAN_WinCE", "HFDTE010224", "LXKV ENL SENSOR RESET", longLine.substr(0, 255),
+         longLine.substr(255), "B1200004700000N00800000EA0010000100010"});
+    EXPECT_EQ(log_.Digest().Table(), expected.Table());
+    EXPECT_EQ(log_.Digest().Slot(), expected.Slot());
+    EXPECT_EQ(::lseek(log_.Fd(), 0, SEEK_CUR), position);
 }
 
 TEST_F(FlightLogTest, OverwriteReplacesBytesInPlaceAndNothingHappensForATextLog) {
-    ASSERT_TRUE(WriteLogLine("HFDTE000000\r\n"));
-    ASSERT_TRUE(WriteLogLine("B1\r\n"));
-    EXPECT_TRUE(OverwriteLogAt(0, "HFDTE241231\r\n"));
-    EXPECT_TRUE(WriteLogLine("B2\r\n"));
+    ASSERT_TRUE(log_.WriteLine("HFDTE000000\r\n"));
+    ASSERT_TRUE(log_.WriteLine("B1\r\n"));
+    EXPECT_TRUE(log_.OverwriteAt(0, "HFDTE241231\r\n"));
+    EXPECT_TRUE(log_.WriteLine("B2\r\n"));
     EXPECT_EQ(Content(), "HFDTE241231\r\nB1\r\nB2\r\n");
 
-    core::g_logSettings.Set({.format = 0});
-    g_igcDigest.Start(9);
-    RebuildIgcDigest();
-    EXPECT_EQ(g_igcDigest.Seed(), 9);
+    settings_.Set({.format = 0});
+    log_.Digest().Start(9);
+    log_.RebuildIgcDigest();
+    EXPECT_EQ(log_.Digest().Seed(), 9);
 }
 
 TEST(EngineNoiseTest, TheLevelIsReadOnlyWhileTheSensorRuns) {
-    g_enlValue.value = 123;
-    g_enlValue.running = false;
-    EXPECT_EQ(EngineNoiseReading(), std::nullopt);
-    g_enlValue.running = true;
-    EXPECT_EQ(EngineNoiseReading(), 123);
-    g_enlValue.running = false;
+    EngineNoiseLevel level;
+    level.value = 123;
+    EXPECT_EQ(level.Reading(), std::nullopt);
+    level.running = true;
+    EXPECT_EQ(level.Reading(), 123);
 }
 
 }  // namespace

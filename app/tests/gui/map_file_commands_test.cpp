@@ -61,8 +61,9 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
   protected:
     app::ProgramSettings settings_;
     texts::DisplayTexts texts_;
+    services::FlightLog flightLog_{settings_.core.log};
     nav::TaskState tasks_;
-    fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, tasks_};
+    fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, flightLog_, tasks_};
     nav::NavObjects nav_{fixes_.board};
 
     void SetUp() override {

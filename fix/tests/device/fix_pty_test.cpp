@@ -41,21 +41,21 @@ class FixPtyTest : public ::testing::Test {
         logPath_ = ::testing::TempDir() + "kv_fix_pty_log_XXXXXX";
         const int fd = ::mkstemp(logPath_.data());
         ASSERT_GE(fd, 0);
-        const platform::CriticalSectionLock lock(services::LogFileLock);
-        services::g_hFlightLog.Attach(platform::UniqueFd(fd));
-        services::g_igcDigest.Start(0);
+        const platform::CriticalSectionLock lock(PipelineLog().FileLock());
+        PipelineLog().Attach(platform::UniqueFd(fd));
+        PipelineLog().Digest().Start(0);
     }
     void TearDown() override {
         gps::CloseGpsPort();
         thread_.Stop(2000);
         gps::SetGpsInputHandlers({});
-        const platform::CriticalSectionLock lock(services::LogFileLock);
-        services::g_hFlightLog.Close();
+        const platform::CriticalSectionLock lock(PipelineLog().FileLock());
+        PipelineLog().Close();
         ::unlink(logPath_.c_str());
     }
 
     std::vector<std::string> LogLines() const {
-        const platform::CriticalSectionLock lock(services::LogFileLock);
+        const platform::CriticalSectionLock lock(PipelineLog().FileLock());
         std::ifstream in(logPath_, std::ios::binary);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)

@@ -184,7 +184,7 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
                             ->GetLabel()
                             .StartsWith("Number"));
         });
-    CGpsPortDialog port(main_);
+    CGpsPortDialog port(main_, settings_.core.log);
     port.Model().portName = L"/dev/ttyUSB0";
     Check(port, [&] { return port.DoModal(); }, "gps_port");
 }

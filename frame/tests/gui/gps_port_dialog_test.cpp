@@ -57,8 +57,7 @@ class GpsPortDialogTest : public ::testing::Test {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         gps::SetGpsPortBaudText(L"9600");
-        core::g_units.Set({.alt = 1});                          // metres
-        core::g_logSettings.Set({.geoidSeparation = -98.0F});  // -29.87 m
+        core::g_units.Set({.alt = 1});  // metres
         gps::g_serialPortSettings.Set({.noEventsRS232 = 1, .sirfGga = 1});
     }
     ~GpsPortDialogTest() override {
@@ -108,11 +107,14 @@ class GpsPortDialogTest : public ::testing::Test {
     gui::ResourceBundleInstallation installation_{bundle_};
     gui::ScopedUiBridge bridge_;
     platform::ScopedRecordingSink boxes_;
+    // The logging settings the dialog shows and changes.
+    core::SharedValue<core::LogSettings> log_{
+        core::LogSettings{.geoidSeparation = -98.0F}};  // -29.87 m
     std::unique_ptr<CGpsPortDialog> dialog_;
 
     void MakeDialog() {
         ASSERT_TRUE(installation_.XrcLoaded());
-        dialog_ = std::make_unique<CGpsPortDialog>(nullptr);
+        dialog_ = std::make_unique<CGpsPortDialog>(nullptr, log_);
         ASSERT_TRUE(dialog_->Loaded());
         gps::GpsPortDialogModel& model = dialog_->Model();  // as the frame fills it
         model.portName = L"/dev/ttyUSB7";
@@ -180,7 +182,7 @@ TEST_F(GpsPortDialogTest, ShowsTheSettingsAndTheArrivingTextAndOkStoresWhatWasTy
     EXPECT_EQ(gps::GpsPortBaudText(), L"38400");  // the number, not the typed text
     EXPECT_EQ(model.sentenceSet, 0);
     EXPECT_EQ(model.geoidSeparation, -1);
-    const core::LogSettings log = core::g_logSettings.Get();
+    const core::LogSettings log = log_.Get();
     EXPECT_EQ(log.geoidSeparation, -3.0F);  // -3.28 ft
     EXPECT_EQ(log.lookAtComErrors, 0);
     EXPECT_EQ(Stored("Options\\NMEA", "GeoidSeparation"), -3);

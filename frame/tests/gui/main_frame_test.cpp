@@ -134,10 +134,9 @@ TEST_F(MainFrameTest, CloseClosesTheLogAndStopsAtOnceWhenNothingRuns) {
     CMainFrame& window = Open({800, 480});
     const fs::path log = fs::temp_directory_path() / ("kv-frame-log-" + std::to_string(::getpid()));
     {
-        const platform::CriticalSectionLock lock(services::LogFileLock);
-        services::g_hFlightLog.Attach(
-            platform::UniqueFd(::open(log.c_str(), O_RDWR | O_CREAT, 0600)));
-        ASSERT_TRUE(services::g_hFlightLog.IsOpen());
+        const platform::CriticalSectionLock lock(objects_.flightLog.FileLock());
+        objects_.flightLog.Attach(platform::UniqueFd(::open(log.c_str(), O_RDWR | O_CREAT, 0600)));
+        ASSERT_TRUE(objects_.flightLog.IsOpen());
     }
     map::CGPSmapView* mapView = window.MapView();
     const wxWeakRef<map::CGPSmapView> mapRef(mapView);
@@ -146,7 +145,7 @@ TEST_F(MainFrameTest, CloseClosesTheLogAndStopsAtOnceWhenNothingRuns) {
     bool listened = false;
     CMainFrame::SetCloseListener([&] {
         listened = true;
-        EXPECT_FALSE(services::g_hFlightLog.IsOpen());
+        EXPECT_FALSE(objects_.flightLog.IsOpen());
         EXPECT_FALSE(mapView->MapTimerRunning());
         EXPECT_TRUE(mapView->MapReadDone());
         EXPECT_TRUE(platform::ProgramStopping());

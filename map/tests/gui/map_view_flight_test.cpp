@@ -137,7 +137,7 @@ class MapViewFlightTest : public ::testing::Test {
             });
         frame->Show();
         platform::gui::ProcessEventsFor(50ms);
-        fix::InitGpsData();
+        fix::InitGpsData(flightLog);
         gps::SetGpsInputHandlers(fixPath.pipeline.Handlers());
         fix::RestartFirstFix();  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
@@ -336,9 +336,10 @@ class MapViewFlightTest : public ::testing::Test {
     core::SettingsValues coreSettings;
     glide::SettingsValues glideSettings;
     texts::DisplayTexts texts;
+    services::FlightLog flightLog{coreSettings.log};
     nav::TaskState tasks;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
-    fix::FixObjects fixPath{coreSettings, glideSettings, texts, tasks};
+    fix::FixObjects fixPath{coreSettings, glideSettings, texts, flightLog, tasks};
     nav::NavObjects navObjects{fixPath.board};
     test_support::PseudoTerminal pty;
     SettingsValues mapSettings;

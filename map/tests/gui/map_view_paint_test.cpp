@@ -30,10 +30,11 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     test_support::ScratchFolder scratch{"mapviewpaint"};
     const glide::SettingsValues glideSettings;
     const SettingsValues mapSettings;
-    const core::SettingsValues coreSettings;
+    core::SettingsValues coreSettings;
     texts::DisplayTexts texts;
+    services::FlightLog flightLog{coreSettings.log};
     nav::TaskState tasks;
-    fix::FixObjects fixes{coreSettings, glideSettings, texts, tasks};
+    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks};
     nav::NavObjects navObjects{fixes.board};
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));

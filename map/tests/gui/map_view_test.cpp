@@ -90,8 +90,9 @@ class MapViewTest : public ::testing::Test {
     SettingsValues mapSettings;
     core::SettingsValues coreSettings;
     texts::DisplayTexts texts;
+    services::FlightLog flightLog{coreSettings.log};
     nav::TaskState tasks;
-    fix::FixObjects fixes{coreSettings, glideSettings, texts, tasks};
+    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks};
     nav::NavObjects navObjects{fixes.board};
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
