@@ -13,6 +13,7 @@
 
 #include "frame/task_dialog.h"
 #include "frame/tests/test_objects.h"
+#include "glide/settings_values.h"
 #include "frame/tests/test_settings.h"
 #include "nav/waypoint_list.h"
 #include "nav/waypoint_loader.h"
@@ -50,9 +51,10 @@ struct Setup {
         nav::LoadedWaypoints loaded{*nav::WaypointList::FromEntries(std::move(entries)), {}, {}};
         nav::PublishWaypoints(objects.nav.waypoints, loaded);
     }
-    const core::SettingsValues coreSettings;
+    core::SettingsValues coreSettings;
+    const glide::SettingsValues glideSettings;
     nav::TaskState tasks;
-    frame::TestObjects objects{coreSettings, tasks};  // the dialogs' list and fixes
+    frame::TestObjects objects{coreSettings, glideSettings, tasks};  // the dialogs' list and fixes
     bool ready = false;
     std::unique_ptr<gui::ResourceBundleInstallation> installation;
 };
