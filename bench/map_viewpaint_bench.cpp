@@ -14,6 +14,7 @@
 
 #include "bench/bench_support.h"
 #include "map/map_painter.h"
+#include "nav/task_state.h"
 #include "platform/canvas.h"
 #include "platform/canvas_handover.h"
 #include "platform/gui/canvas_bitmap.h"
@@ -40,7 +41,8 @@ void BM_MapViewPaintFromAValidBackCanvas(benchmark::State& state) {
     context.state.cx = 412.0F;
     context.state.cy = 240.0F;
     context.state.k = 10000.0F;
-    painter.RenderTaskLayer(800, 480, context);
+    const nav::TaskState tasks;  // no task: the layer stays empty
+    painter.RenderTaskLayer(tasks, 800, 480, context);
     map::MapFrameHandover handover;
     handover.Publish(std::move(back), context.state);
     painter.PlaceSprites(context.state, core::WaypointRecord(0.0, 0.0, false), 45.0, 0.0,
