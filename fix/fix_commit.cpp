@@ -152,8 +152,8 @@ double UpdateCourse(gps::GpsFixRecord& fix, CommitState& state) {
 }
 
 void HandOver(FixMailbox& mailbox, gps::GpsFixRecord& fix, const gps::NmeaParserState& parser,
-              const FlightState& flight) {
-    mailbox.Put(fix, {parser.instrumentKind, parser.instruments}, flight);
+              const FlightState& flight, FixMailbox::WakeThread wake) {
+    mailbox.Put(fix, {parser.instrumentKind, parser.instruments}, flight, wake);
     fix.valueMask = 0;
     fix.sourceMask = 0;
 }
@@ -173,7 +173,7 @@ void InitGpsData(services::FlightLog& log) {
 }
 
 void FixPipeline::CommitWith(const gps::NavSnapshot& published,
-                             const gps::GpsInputSettings& settings) {
+                             const gps::GpsInputSettings& settings, FixMailbox::WakeThread wake) {
     using namespace commit;
     gps::GpsFixRecord& fix = input_.pending;
     CommitState& state = commit_;
@@ -187,7 +187,7 @@ void FixPipeline::CommitWith(const gps::NavSnapshot& published,
                        glideSettings_.thermal.Get().initCirclesMacCready, published);
     }
     UpdateWind(fix, state, settings.wind, inputs);
-    HandOver(mailbox_, fix, input_.parser, state.flight);
+    HandOver(mailbox_, fix, input_.parser, state.flight, wake);
 }
 
 }  // namespace fix

@@ -13,7 +13,7 @@ CommittedFix FixMailbox::Loaded() {
 }
 
 void FixMailbox::Put(const gps::GpsFixRecord& fix, const CommittedInstruments& instruments,
-                     const FlightState& flight) {
+                     const FlightState& flight, WakeThread wake) {
     {
         const platform::CriticalSectionLock lock(gps::FixLock);
         const std::uint32_t values = committed_.fix.valueMask;
@@ -24,7 +24,7 @@ void FixMailbox::Put(const gps::GpsFixRecord& fix, const CommittedInstruments& i
         committed_.instruments = instruments;
         committed_.flight = flight;
     }
-    wake_.Set();
+    if (wake == WakeThread::kNow) wake_.Set();
 }
 
 std::optional<CommittedFix> FixMailbox::Take(gps::WindMethod method) {

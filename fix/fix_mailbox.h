@@ -28,12 +28,16 @@ struct CommittedFix {
 
 class FixMailbox {
   public:
+    // When a commit wakes the thread: at once, or later through Wake(), so
+    // that the commits of the sentences of one read cost it one pass.
+    enum class WakeThread { kNow, kLater };
+
     // The commit's hand-over: the record's values, its value and source
     // masks ORed into those not yet taken (so a commit the thread has not
     // taken loses nothing), the instruments and the flight state; then
-    // the thread is woken.
+    // the thread is woken unless `wake` says later.
     void Put(const gps::GpsFixRecord& fix, const CommittedInstruments& instruments,
-             const FlightState& flight);
+             const FlightState& flight, WakeThread wake = WakeThread::kNow);
 
     // The thread's take: the committed fix when it brought anything since
     // the last take, the masks then cleared. With no wind method the

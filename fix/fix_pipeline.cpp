@@ -1,5 +1,7 @@
 #include "fix/fix_pipeline.h"
 
+#include <utility>
+
 #include "gps/flight_log_records.h"
 
 namespace fix {
@@ -17,8 +19,11 @@ FixPipeline::FixPipeline(core::SettingsValues& coreSettings,
 }
 
 gps::GpsInputHandlers FixPipeline::Handlers() {
-    gps::GpsInputHandlers step = gps::DefaultGpsInputHandlers(
-        input_, [this](const gps::GpsInputSettings& settings) { LogAndCommit(settings); });
+    gps::GpsInputHandlers step =
+        gps::DefaultGpsInputHandlers(input_, [this](const gps::GpsInputSettings& settings) {
+            LogAndCommitWith(settings, FixMailbox::WakeThread::kLater);
+            wakeOwed_ = true;
+        });
     return {[this, line = std::move(step.line)](std::span<char> text,
                                                 const gps::GpsInputSettings& settings) {
                 const std::lock_guard hold(lock_);
@@ -30,6 +35,10 @@ gps::GpsInputHandlers FixPipeline::Handlers() {
                                                   const gps::GpsInputSettings& settings) {
                 const std::lock_guard hold(lock_);
                 frame(binary, settings);
+            },
+            [this] {
+                const std::lock_guard hold(lock_);
+                if (std::exchange(wakeOwed_, false)) mailbox_.Wake();
             }};
 }
 
@@ -41,16 +50,21 @@ void FixPipeline::CommitReplayed(const std::function<void(gps::GpsFixRecord&)>& 
 }
 
 void FixPipeline::Commit(const gps::GpsInputSettings& settings) {
-    CommitWith(*board_.Current(), settings);
+    CommitWith(*board_.Current(), settings, FixMailbox::WakeThread::kNow);
 }
 
 void FixPipeline::LogAndCommit(const gps::GpsInputSettings& settings) {
+    LogAndCommitWith(settings, FixMailbox::WakeThread::kNow);
+}
+
+void FixPipeline::LogAndCommitWith(const gps::GpsInputSettings& settings,
+                                   FixMailbox::WakeThread wake) {
     // The line's own separation is in force for its log line already.
     gps::StoreReceivedGeoid(input_, coreSettings_.log);
     const std::shared_ptr<const gps::NavSnapshot> published = board_.Current();
     gps::WriteFixRecords(log_, input_, *published, coreSettings_.log.Get(),
                          coreSettings_.position.Get());
-    CommitWith(*published, settings);
+    CommitWith(*published, settings, wake);
 }
 
 void FixPipeline::ResetCommit() {

@@ -45,7 +45,9 @@ class FixPipeline {
     core::LogSettings LogSettings() const { return coreSettings_.log.Get(); }
 
     // The port reader's step: parse into the input, then, for each
-    // sentence or frame the parser accepted, LogAndCommit.
+    // sentence or frame the parser accepted, LogAndCommit, except that the
+    // thread is woken once the read is handled: the sentences of one fix,
+    // which a receiver sends together, cost it one pass.
     gps::GpsInputHandlers Handlers();
 
     // Commits the pending record as the parser or the replay filled it:
@@ -74,7 +76,9 @@ class FixPipeline {
     void ResetLogLines();
 
   private:
-    void CommitWith(const gps::NavSnapshot& published, const gps::GpsInputSettings& settings);
+    void CommitWith(const gps::NavSnapshot& published, const gps::GpsInputSettings& settings,
+                    FixMailbox::WakeThread wake);
+    void LogAndCommitWith(const gps::GpsInputSettings& settings, FixMailbox::WakeThread wake);
 
     core::SettingsValues& coreSettings_;
     const glide::SettingsValues& glideSettings_;
@@ -88,6 +92,8 @@ class FixPipeline {
     std::mutex lock_;
     gps::FixInput input_;
     commit::CommitState commit_;
+    // The reader's read committed something the thread was not woken for.
+    bool wakeOwed_ = false;
 };
 
 }  // namespace fix

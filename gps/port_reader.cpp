@@ -53,7 +53,8 @@ GpsInputHandlers StandaloneGpsInputHandlers() {
             [input, frame = std::move(standard.frame)](const BinaryFrame& binary,
                                                        const GpsInputSettings& settings) {
                 frame(binary, settings);
-            }};
+            },
+            {}};
 }
 
 }  // namespace
@@ -69,6 +70,7 @@ GpsInputHandlers DefaultGpsInputHandlers(FixInput& input, AcceptedFixStep accept
             if (ParseBinaryFrame(input, frame, settings) != 0)
                 Accepted(input.pending, acceptedFix, settings);
         },
+        {},
     };
 }
 
@@ -82,7 +84,7 @@ GpsInputHandlers CurrentGpsInputHandlers() {
     if (g_handlers.line && g_handlers.frame) return g_handlers;
     GpsInputHandlers standard = StandaloneGpsInputHandlers();
     return {g_handlers.line ? g_handlers.line : standard.line,
-            g_handlers.frame ? g_handlers.frame : standard.frame};
+            g_handlers.frame ? g_handlers.frame : standard.frame, g_handlers.readHandled};
 }
 
 PortReader::PortReader(std::weak_ptr<platform::SerialDevice> device, GpsInputHandlers handlers,
@@ -288,11 +290,12 @@ void PortReader::HandleBytes(std::span<const std::uint8_t> bytes,
             ArmAutoBaud();
             handlers_.frame(frame, settings);
         });
-        return;
+    } else {
+        lines_.Push(bytes, [this, &settings](std::span<char> line) {
+            if (handlers_.line(line, settings).type != SentenceType::kNone) ArmAutoBaud();
+        });
     }
-    lines_.Push(bytes, [this, &settings](std::span<char> line) {
-        if (handlers_.line(line, settings).type != SentenceType::kNone) ArmAutoBaud();
-    });
+    if (handlers_.readHandled) handlers_.readHandled();
 }
 
 }  // namespace gps

@@ -10,9 +10,9 @@
 // flight log (purging the port after the serious ones), turns modem-line
 // changes into event records, and reads up to 500 bytes: those go to the raw capture and the port
 // dialog, and are cut into sentences (or, with "NMEA_code" 3, binary frames) that are handed on one
-// by one. Each pass takes one copy of the GPS input settings from its services
-// (PortReaderServices::InputSettings), which every step of the pass reads, so a pass never mixes an
-// old and a new setting.
+// by one, and then the read is reported handled. Each pass takes one copy of the GPS input settings
+// from its services (PortReaderServices::InputSettings), which every step of the pass reads, so a
+// pass never mixes an old and a new setting.
 //
 // A port that hangs up (unplugged; POLLHUP, or EIO, ENXIO or ENODEV on a
 // read) while it is the open port is lost: the link shows "GPS lost"
@@ -59,6 +59,10 @@ struct GpsInputHandlers {
     std::function<NmeaLineResult(std::span<char>, const GpsInputSettings&)> line;
     // A binary frame whose checksum holds.
     std::function<void(const BinaryFrame&, const GpsInputSettings&)> frame;
+    // Called once every sentence and frame that one read completed has been
+    // handed on; may be empty. What the read's sentences committed is then
+    // passed on together.
+    std::function<void()> readHandled;
 };
 
 // What is done with a fix the parser accepted, with the pass's settings.

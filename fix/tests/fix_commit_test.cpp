@@ -181,6 +181,34 @@ TEST_F(FixCommitTest, CommitsBeforeAPublicationAddUpAndARequestDoesNotSwallowThe
     EXPECT_FALSE(Mailbox().Take(gps::WindMethod::kHeading));  // nothing left
 }
 
+// The reader's step commits each sentence of a read, and wakes the thread
+// once the read is handled: one pass takes them all.
+TEST_F(FixCommitTest, TheSentencesOfOneReadWakeTheThreadOnceAfterTheRead) {
+    FixMailbox mailbox;
+    services::FlightLog log(PipelineCoreSettings().log);
+    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), mailbox, Board(),
+                         log);
+    const gps::GpsInputHandlers step = pipeline.Handlers();
+    const gps::GpsInputSettings settings = ReaderSettings();
+    for (std::string line :
+         {Sentence("GPRMC,120000,A,4730.000,N,00815.000,E,050.0,090.0,311224,002.0,E"),
+          Sentence("GPGGA,120000,4730.000,N,00815.000,E,1,08,0.9,1000.0,M,0.0,M,,")}) {
+        EXPECT_TRUE(step.line(line, settings).accepted) << line;
+    }
+    EXPECT_FALSE(mailbox.WorkPending());
+    step.readHandled();
+    EXPECT_TRUE(mailbox.WorkPending());
+    EXPECT_FALSE(mailbox.WorkPending());
+    const std::optional<CommittedFix> taken = mailbox.Take(gps::WindMethod::kHeading);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->fix.sourceMask, gps::source_bit::kRmcCourse | gps::source_bit::kGpsAltitude);
+    // A read that committed nothing wakes nobody.
+    std::string noise = "$GPXXX,1*00\r\n";
+    step.line(noise, settings);
+    step.readHandled();
+    EXPECT_FALSE(mailbox.WorkPending());
+}
+
 TEST_F(FixCommitTest, RedrawRequestsAddUpAndWakeTheThreadOnce) {
     Mailbox().RequestTexts(4);
     Mailbox().RequestTexts(0);

@@ -114,7 +114,8 @@ class SentenceRecorder {
                     const std::lock_guard lock(mutex_);
                     frames_.push_back(frame);
                     changed_.notify_all();
-                }};
+                },
+                {}};
     }
 
     // Waits until count sentences have come; false on timeout.
