@@ -180,6 +180,10 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
         pacer_->Drawn(map::SteadyNow());
         RepaintIfChanged();
     });
+    drawingDue_ = std::make_shared<const map::RedrawPacer::DueHandler>([this] {
+        waitsForDrawing_ = false;
+        RepaintIfChanged();
+    });
     Bind(wxEVT_LEFT_DOWN, &CGPSposView::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CGPSposView::OnLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &CGPSposView::OnLeftDoubleClick, this);
@@ -370,10 +374,20 @@ platform::Canvas& CGPSposView::Render() {
 
 void CGPSposView::RepaintPaced() {
     // A drawing that waits looks for what changed when it is due.
-    if (pacingTimer_.IsRunning() || !IsShownOnScreen() || ShowsCurrentValues()) return;
+    if (pacingTimer_.IsRunning() || waitsForDrawing_ || !IsShownOnScreen() ||
+        ShowsCurrentValues()) {
+        return;
+    }
     const map::RedrawPacer::Step step = pacer_->Ask(map::SteadyNow());
-    if (step.waitMs && !pacingTimer_.IsRunning())
-        pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
+    if (step.waitMs) {
+        // The map's timer where the page shares its pacer, else its own.
+        if (pacer_->TimerShared()) {
+            waitsForDrawing_ = true;
+            pacer_->WaitFor(*step.waitMs, drawingDue_);
+        } else {
+            pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
+        }
+    }
     if (step.drawNow) Refresh(false);
 }
 

@@ -157,6 +157,7 @@ class CGPSposView : public wxWindow {
     void SetMapLink(PositionMapLink link) {
         mapLink_ = std::move(link);
         pacer_ = mapLink_.pacer != nullptr ? mapLink_.pacer : &ownPacer_;
+        waitsForDrawing_ = false;
     }
 
     // The pointer with the page's clock (tests install a clock of their own).
@@ -252,7 +253,11 @@ class CGPSposView : public wxWindow {
     std::optional<Shown> shown_;
     map::RedrawPacer ownPacer_;
     map::RedrawPacer* pacer_ = &ownPacer_;
+    // The page's own timer, when its pacer has no shared one.
     wxTimer pacingTimer_;
+    // Called by the map's timer when a drawing the page waits for is due.
+    std::shared_ptr<const map::RedrawPacer::DueHandler> drawingDue_;
+    bool waitsForDrawing_ = false;
     platform::gui::WindowRegistration registration_;
 };
 

@@ -111,6 +111,10 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings,
                         coreSettings.navigation) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // The position page's paced drawings wait for this timer too.
+    pacer_.ShareTimer([this](RedrawPacer::Ms waitMs) {
+        if (!pacingTimer_.IsRunning()) pacingTimer_.StartOnce(static_cast<int>(waitMs));
+    });
     controller_.SetSoundSink(&queueSound_);
     settings_ = ReadMapViewSettings(platform::AppSettings(), {});
     timerIntervalMs_ = settings_.cursorBlinkMs;

@@ -176,7 +176,8 @@ void CGPSmapView::AskPacer() {
 }
 
 void CGPSmapView::OnPacingTimer(wxTimerEvent& /*event*/) {
-    pacer_.Drawn(SteadyNow());
+    // The position page's part first, so that both are painted together.
+    pacer_.TimerFired(SteadyNow());
     RepaintWaiting();
 }
 

@@ -1,6 +1,7 @@
 #include "map/redraw_pacer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace map {
 
@@ -21,6 +22,23 @@ void RedrawPacer::Drawn(Ms now) {
     due_.reset();
     joinable_ = false;
     lastDrawn_ = now;
+}
+
+void RedrawPacer::WaitFor(Ms waitMs, const std::shared_ptr<const DueHandler>& due) {
+    const bool known = std::any_of(waiting_.begin(), waiting_.end(), [&due](const auto& w) {
+        return !w.owner_before(due) && !due.owner_before(w);
+    });
+    if (!known) waiting_.push_back(due);
+    if (startTimer_) startTimer_(waitMs);
+}
+
+void RedrawPacer::TimerFired(Ms now) {
+    Drawn(now);
+    // A handler may wait for the next drawing already.
+    const std::vector<std::weak_ptr<const DueHandler>> waiting = std::exchange(waiting_, {});
+    for (const std::weak_ptr<const DueHandler>& w : waiting) {
+        if (const std::shared_ptr<const DueHandler> due = w.lock()) (*due)();
+    }
 }
 
 }  // namespace map

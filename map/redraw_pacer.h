@@ -14,11 +14,18 @@
 //
 // A window asks Ask() when something it shows changed and draws at once,
 // or starts its one-shot timer (unless it runs) for the wait it is given;
-// when the timer fires it calls Drawn() and draws. Times are steady-clock
-// milliseconds. No wx; UI thread only.
+// when the timer fires it calls Drawn() and draws. The windows that share
+// a pacer share one timer, run by the window that owns the pacer (the
+// map's): it installs how to start it (ShareTimer) and calls TimerFired()
+// when it fires; another window waits with WaitFor() and draws when its
+// handler is called. Times are steady-clock milliseconds. No wx; UI
+// thread only.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace map {
 
@@ -44,11 +51,26 @@ class RedrawPacer {
     // A deferred drawing is due.
     bool Waiting() const { return due_.has_value(); }
 
+    // The shared one-shot timer: `start` starts it for the wait given
+    // unless it runs already.
+    void ShareTimer(std::function<void(Ms)> start) { startTimer_ = std::move(start); }
+    bool TimerShared() const { return static_cast<bool>(startTimer_); }
+    // A window's part of the deferred drawing Ask() put off by `waitMs`:
+    // the shared timer is started, and `due` is called once when it fires,
+    // unless its owner has let it go by then.
+    using DueHandler = std::function<void()>;
+    void WaitFor(Ms waitMs, const std::shared_ptr<const DueHandler>& due);
+    // The shared timer fired at `now`: the drawing is made (Drawn), and the
+    // windows that wait for it are called.
+    void TimerFired(Ms now);
+
   private:
     Ms intervalMs_;
     std::optional<Ms> lastDrawn_;
     std::optional<Ms> due_;
     bool joinable_ = false;  // the last drawing was made at once
+    std::function<void(Ms)> startTimer_;
+    std::vector<std::weak_ptr<const DueHandler>> waiting_;
 };
 
 }  // namespace map

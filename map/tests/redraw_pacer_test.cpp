@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -102,6 +103,33 @@ TEST(RedrawPacer, ChangesJoinTheDrawingJustMadeOrTheOneThatIsDue) {
     pacer.Drawn(1750);
     // A clock that went back counts as a long pause.
     EXPECT_TRUE(pacer.Ask(400).drawNow);
+}
+
+// The page's deferred drawings wait for the map's timer: it is started for
+// them, and when it fires each waiting window is called once, the ones
+// gone by then not at all.
+TEST(RedrawPacer, WindowsSharingThePacerWaitForItsOneTimer) {
+    RedrawPacer pacer(250);
+    std::vector<Ms> starts;
+    pacer.ShareTimer([&starts](Ms wait) { starts.push_back(wait); });
+    int pageCalls = 0;
+    int goneCalls = 0;
+    const auto page = std::make_shared<const RedrawPacer::DueHandler>([&] { ++pageCalls; });
+    auto gone = std::make_shared<const RedrawPacer::DueHandler>([&] { ++goneCalls; });
+    ASSERT_TRUE(pacer.Ask(1000).drawNow);
+    const RedrawPacer::Step step = pacer.Ask(1100);
+    ASSERT_EQ(step.waitMs, 150);
+    pacer.WaitFor(*step.waitMs, page);
+    pacer.WaitFor(*pacer.Ask(1120).waitMs, page);
+    pacer.WaitFor(130, gone);
+    gone.reset();
+    EXPECT_EQ(starts, (std::vector<Ms>{150, 130, 130}));
+    pacer.TimerFired(1250);
+    EXPECT_FALSE(pacer.Waiting());
+    EXPECT_EQ(pageCalls, 1);
+    EXPECT_EQ(goneCalls, 0);
+    pacer.TimerFired(1500);  // nobody waits any more
+    EXPECT_EQ(pageCalls, 1);
 }
 
 }  // namespace
