@@ -58,7 +58,7 @@ void BM_LineFeedToHandOn(benchmark::State& state) {
                                   count.notify_one();
                                   return standard.line(line, settings);
                               },
-                              standard.frame});
+                              standard.frame, standard.readHandled});
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path()))) {
         state.SkipWithError("the port did not open");
         return;

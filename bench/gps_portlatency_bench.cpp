@@ -61,7 +61,7 @@ void BM_SentenceToReaderHandoff(benchmark::State& state) {
                                   handoff.count.notify_one();
                                   return result;
                               },
-                              standard.frame});
+                              standard.frame, standard.readHandled});
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path()))) {
         state.SkipWithError("the port did not open");
         return;
