@@ -131,7 +131,8 @@ void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts) {
         nav::g_destination.attachments.Clear();
         nav::g_activeTaskPoint = nullptr;
     }
-    LoadShowQueue(Settings(), frame::g_showQueueFlags);
+    settings.frame.displayCycle.Update(
+        [](frame::DisplayCycleSettings& s) { LoadShowQueue(Settings(), s.inCycle); });
     settings.core.mapRotation.Update([](core::MapRotationSettings& s) {
         s.allowToTog = ReadInt(kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
     });

@@ -284,7 +284,7 @@ PageConditions CGPSposView::Conditions() {
     c.doubleClickOption = settings_.frame.input.Get().doubleClick != 0;
     c.altStringCycling = settings_.glide.displayText.Get().altStringCycling != 0;
     c.destinationEditable = DestinationEditable(settings_.tasks);
-    c.showQueue = g_showQueueFlags;
+    c.showQueue = settings_.frame.displayCycle.Get().inCycle;
     return c;
 }
 

@@ -75,10 +75,6 @@ class CKeyboardEdit;
 // from its next paint, which the caller asks for.
 void CreateViewFonts(int baseSize);
 
-// Which cycling values the cycling field steps through (0..10; the rest are
-// spare). All on by default; start-up reads "ShowQueue".
-inline std::array<int, 16> g_showQueueFlags{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-
 // Child ids.
 inline constexpr int kNotesEditId = 122;
 inline constexpr int kMacCreadySpinId = 121;

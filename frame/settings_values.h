@@ -9,6 +9,7 @@
 // The turn letters ("goLeft", "goRight") are glide::DisplayTextSettings,
 // with the texts that show them.
 
+#include <array>
 #include <string>
 
 #include "core/shared_value.h"
@@ -35,12 +36,20 @@ struct AutodetectSettings {
     int autodetect = 0;  // "Autodetect"
 };
 
+// Which cycling values the position page's cycling field steps through
+// (0..10; the rest are spare): all on by default; start-up reads
+// "ShowQueue" ("Options\Display") and the display-cycle page rewrites it.
+struct DisplayCycleSettings {
+    std::array<int, 16> inCycle{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+};
+
 // frame's settings as the program owns them (app::ProgramSettings): the
 // loader fills them, the option pages rewrite them, and the windows that
 // read them are handed them when they are made.
 struct SettingsValues {
     core::SharedValue<InputSettings> input;
     core::SharedValue<AutodetectSettings> autodetect;
+    core::SharedValue<DisplayCycleSettings> displayCycle;
 };
 
 // What the main window reads from the store when it is created ("Settings").

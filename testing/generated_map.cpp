@@ -74,18 +74,21 @@ std::string Degrees(ArcPoint p) {
                              lon / 60 % 60, lon % 60);
 }
 
-// The index-th name of syllables, two to four of them: no two alike.
+// The index-th name: four syllables, the index's digits in base 24 taken
+// in a scrambled order (an odd multiplier is a bijection modulo 24^4), so
+// that no two are alike and a map's names are as long on average whatever
+// its size: twice the towns means twice the characters to draw.
 std::string PlaceName(int index) {
     static constexpr std::array<const char*, 24> kSyllables = {
         "Al",  "ber", "cha", "dor", "en",   "fel", "gar", "ho",  "in", "jun", "kel", "lan",
         "mor", "nes", "ob",  "pra", "quin", "ros", "sel", "tan", "ur", "ven", "wil", "zeg"};
+    constexpr std::uint64_t kNames = 24 * 24 * 24 * 24;
+    auto rest = static_cast<std::uint64_t>(index) * 104729 % kNames;
     std::string name;
-    int rest = index;
-    do {
+    for (int k = 0; k < 4; ++k) {
         name += kSyllables[rest % kSyllables.size()];
-        rest /= static_cast<int>(kSyllables.size());
-    } while (rest > 0);
-    if (name.size() < 5) name += "dorf";
+        rest /= kSyllables.size();
+    }
     name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     return name;
 }

@@ -121,10 +121,12 @@ void COptionsPolars::OnApply() {
 
 // --- Display cycle.
 
-COptionsShowQueue::COptionsShowQueue(core::SharedValue<glide::DisplayTextSettings>& display)
+COptionsShowQueue::COptionsShowQueue(core::SharedValue<glide::DisplayTextSettings>& display,
+                                     core::SharedValue<DisplayCycleSettings>& cycle)
     : CScrolledPropertyPage(kCyclePage, "Cycle"),
       display_(display),
-      values_(ShowQueueOptions::FromRunning(platform::AppSettings(), display.Get())) {}
+      cycle_(cycle),
+      values_(ShowQueueOptions::FromRunning(platform::AppSettings(), display.Get(), cycle.Get())) {}
 
 void COptionsShowQueue::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
@@ -142,7 +144,7 @@ void COptionsShowQueue::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsShowQueue::OnApply() {
-    values_.Apply(platform::AppSettings(), display_);
+    values_.Apply(platform::AppSettings(), display_, cycle_);
 }
 
 // --- OLC weights.

@@ -36,7 +36,8 @@ class COptionsPolars final : public COptionsPage {
 
 class COptionsShowQueue final : public CScrolledPropertyPage {
   public:
-    explicit COptionsShowQueue(core::SharedValue<glide::DisplayTextSettings>& display);
+    COptionsShowQueue(core::SharedValue<glide::DisplayTextSettings>& display,
+                      core::SharedValue<DisplayCycleSettings>& cycle);
     void OnApply() override;
 
   private:
@@ -44,6 +45,7 @@ class COptionsShowQueue final : public CScrolledPropertyPage {
     void OnInitDialog() override;
 
     core::SharedValue<glide::DisplayTextSettings>& display_;
+    core::SharedValue<DisplayCycleSettings>& cycle_;
     ShowQueueOptions values_;
 };
 

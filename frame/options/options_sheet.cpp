@@ -51,7 +51,8 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<COptionsWinds>(settings.gps.wind));
     AddPage(std::make_unique<COptionsAlarmZones>(
         settings.map.alarmZones, settings.core.altitudeWarnings, fixes.mailbox.Qnh()));
-    AddPage(std::make_unique<COptionsShowQueue>(settings.glide.displayText));
+    AddPage(std::make_unique<COptionsShowQueue>(settings.glide.displayText,
+                                                settings.frame.displayCycle));
     AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc, fixes.nav.olc));
     AddPage(std::make_unique<COptionsTeam>(settings, fixes));
     AddPage(std::make_unique<COptionsEvents>());

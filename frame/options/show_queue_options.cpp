@@ -1,6 +1,7 @@
 #include "frame/options/show_queue_options.h"
 
-#include "frame/position_view.h"
+#include <algorithm>
+
 #include "glide/settings_values.h"
 
 namespace frame {
@@ -28,19 +29,23 @@ int NextModeInCycle(const std::array<int, kAltStringModes>& inCycle, int current
 }
 
 ShowQueueOptions ShowQueueOptions::FromRunning(const platform::SettingsStore& store,
-                                               const glide::DisplayTextSettings& display) {
+                                               const glide::DisplayTextSettings& display,
+                                               const DisplayCycleSettings& cycle) {
     ShowQueueOptions o;
-    for (std::size_t i = 0; i < o.inCycle.size(); ++i) o.inCycle[i] = g_showQueueFlags[i] != 0 ? 1 : 0;
+    for (std::size_t i = 0; i < o.inCycle.size(); ++i)
+        o.inCycle[i] = cycle.inCycle[i] != 0 ? 1 : 0;
     o.altStringCycling = display.altStringCycling;
     o.resolution = static_cast<int>(store.GetInt("Settings", "Resolution", 1));
     return o;
 }
 
 void ShowQueueOptions::Apply(platform::SettingsStore& store,
-                             core::SharedValue<glide::DisplayTextSettings>& display) const {
+                             core::SharedValue<glide::DisplayTextSettings>& display,
+                             core::SharedValue<DisplayCycleSettings>& cycle) const {
     std::array<int, kAltStringModes> flags = inCycle;
     const std::uint32_t mask = ShowQueueMask(flags);
-    for (std::size_t i = 0; i < flags.size(); ++i) g_showQueueFlags[i] = flags[i];
+    cycle.Update(
+        [&](DisplayCycleSettings& s) { std::copy(flags.begin(), flags.end(), s.inCycle.begin()); });
     store.WriteInt("Options\\Display", "ShowQueue", mask);
 
     int current = 0;

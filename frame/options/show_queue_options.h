@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/shared_value.h"
+#include "frame/settings_values.h"
 #include "glide/settings_values.h"
 #include "platform/settings_store.h"
 
@@ -21,12 +22,15 @@ struct ShowQueueOptions {
     int altStringCycling = 0;
     int resolution = 1;
 
-    // The store gives "Resolution" (default 1); the rest is running, the
-    // cycling from `display`, which Apply rewrites.
+    // The store gives "Resolution" (default 1); the rest is running: the
+    // cycling from `display`, the modes in the cycle from `cycle`, both of
+    // which Apply rewrites.
     static ShowQueueOptions FromRunning(const platform::SettingsStore& store,
-                                        const glide::DisplayTextSettings& display);
+                                        const glide::DisplayTextSettings& display,
+                                        const DisplayCycleSettings& cycle);
     void Apply(platform::SettingsStore& store,
-               core::SharedValue<glide::DisplayTextSettings>& display) const;
+               core::SharedValue<glide::DisplayTextSettings>& display,
+               core::SharedValue<DisplayCycleSettings>& cycle) const;
 };
 
 // Mode 0 in bit 10 down to mode 10 in bit 0. With no mode in the cycle,

@@ -264,15 +264,15 @@ TEST_F(OptionsPages, DisplayCycleStoresModeZeroInTheHighestBit) {
     EXPECT_EQ(NextModeInCycle(early, 7), 2);  // wraps after mode 10
 
     settings_.glide.displayText.Set({.altString = 5});
-    ShowQueueOptions o = ShowQueueOptions::FromRunning(store_, settings_.glide.displayText.Get());
+    ShowQueueOptions o = ShowQueueOptions::FromRunning(store_, settings_.glide.displayText.Get(),
+                                                       settings_.frame.displayCycle.Get());
     EXPECT_EQ(o.resolution, 1);
     o.inCycle = flags;
-    o.Apply(store_, settings_.glide.displayText);
+    o.Apply(store_, settings_.glide.displayText, settings_.frame.displayCycle);
     EXPECT_EQ(Int("Options\\Display", "ShowQueue"), 1025u);
     EXPECT_EQ(settings_.glide.displayText.Get().altString, 10);
     EXPECT_EQ(Int("Settings", "AltString"), 10u);
-    EXPECT_EQ(g_showQueueFlags[4], 0);
-    g_showQueueFlags.fill(1);
+    EXPECT_EQ(settings_.frame.displayCycle.Get().inCycle[4], 0);
     settings_.glide.displayText.Set({});
 }
 
