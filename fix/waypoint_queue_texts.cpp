@@ -454,8 +454,8 @@ double FoldDegrees(double degrees) {
 
 void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixView& view,
                               nav::TaskState& tasks, DetectedRouteMemory& route,
-                              glide::GlideState& glideState,
-                              const QueueTextSettings& queueSettings) {
+                              glide::GlideState& glideState, const QueueTextSettings& queueSettings,
+                              PassState& pass) {
     glide::GlidePathBoard& paths = glideState.paths;
     glide::FinalGlideBoard& finalGlideBoard = glideState.finalGlide;
     const core::WaypointRecord& fix = view.position;
@@ -472,7 +472,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
         glide::SpeedToFlyText(texts, core::g_macCready.load(), view.Nav(),
                               queueSettings.navigation.windCorrection != 0);
     }
-    const std::shared_ptr<DisplayLinks> links = CurrentDisplayLinks();
+    const std::shared_ptr<DisplayLinks> links = pass.links.Current();
     // One copy of each settings struct for the whole pass.
     const glide::GlideSettings settings = glide::g_glideSettings.Get();
     const glide::DisplayTextSettings& display = queueSettings.display;

@@ -26,6 +26,7 @@
 
 #include "core/settings_values.h"
 #include "fix/fix_view.h"
+#include "fix/pass_state.h"
 #include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "nav/autodetect.h"
@@ -76,10 +77,12 @@ struct QueueTextSettings {
 // One pass over `view`, the fix of the pass (the one just published, or
 // TakeFixView() for a redraw request), with the program's task state,
 // writing `texts`; the route's terrain, its conflict, the profile for the
-// position page and the final glide go to `glideState`.
+// position page and the final glide go to `glideState`; the map window and
+// the position page are reached through the links of `pass`.
 void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixView& view,
                               nav::TaskState& tasks, DetectedRouteMemory& route,
-                              glide::GlideState& glideState, const QueueTextSettings& settings);
+                              glide::GlideState& glideState, const QueueTextSettings& settings,
+                              PassState& pass);
 
 // Forgets a pending arrival and whether the destination was reached (the
 // destination changed, a replay starts); the prefix of `texts` shows "To"
