@@ -50,17 +50,17 @@ struct FixObjects {
                nav::TaskState& taskState)
         : texts(displayTexts),
           log(flightLog),
-          pipeline(coreSettings, glideSettings, displayTexts, mailbox, board, flightLog),
+          pipeline(coreSettings, glideSettings, displayTexts, mailbox, board, flightLog, pass),
           tasks(taskState) {}
 
     texts::DisplayTexts& texts;
     services::FlightLog& log;
     gps::NavBoard board;
     FixMailbox mailbox;
+    PassState pass;  // before the pipeline, which reads it
     FixPipeline pipeline;
     glide::GlideState glide;
     nav::TaskState& tasks;
-    PassState pass;
     // Last, so it is stopped before what it reads goes.
     FixThread thread;
 

@@ -1,18 +1,18 @@
 #include "fix/fix_pipeline.h"
 
-#include "gps/flight_log_records.h"
-
 namespace fix {
 
 FixPipeline::FixPipeline(core::SettingsValues& coreSettings,
                          const glide::SettingsValues& glideSettings, texts::DisplayTexts& texts,
-                         FixMailbox& mailbox, const gps::NavBoard& board, services::FlightLog& log)
+                         FixMailbox& mailbox, const gps::NavBoard& board, services::FlightLog& log,
+                         const PassState& pass)
     : coreSettings_(coreSettings),
       glideSettings_(glideSettings),
       texts_(texts),
       mailbox_(mailbox),
       board_(board),
-      log_(log) {
+      log_(log),
+      pass_(pass) {
     input_.environment = &environment_;
 }
 
@@ -48,8 +48,8 @@ void FixPipeline::LogAndCommit(const gps::GpsInputSettings& settings) {
     // The line's own separation is in force for its log line already.
     gps::StoreReceivedGeoid(input_, coreSettings_.log);
     const std::shared_ptr<const gps::NavSnapshot> published = board_.Current();
-    gps::WriteFixRecords(log_, input_, *published, coreSettings_.log.Get(),
-                         coreSettings_.position.Get());
+    lines_.Write(input_, *published, coreSettings_.log.Get(), coreSettings_.position.Get(),
+                 pass_.inTurnpointZone.load());
     CommitWith(*published, settings);
 }
 
@@ -61,7 +61,7 @@ void FixPipeline::ResetCommit() {
 
 void FixPipeline::ResetLogLines() {
     const std::lock_guard hold(lock_);
-    gps::ResetFixRecords(log_);
+    lines_.Reset();
 }
 
 }  // namespace fix

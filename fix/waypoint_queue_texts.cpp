@@ -20,7 +20,6 @@
 #include "glide/settings_values.h"
 #include "glide/speed_to_fly.h"
 #include "glide/speed_to_fly_text.h"
-#include "gps/flight_log_records.h"
 #include "gps/nav_fix.h"
 #include "nav/autodetect.h"
 #include "nav/current_position.h"
@@ -463,10 +462,10 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     const std::optional<Target> target = TakeTarget(tasks, fix, route, stepped);
     if (!target) {
         paths.queueRouteFirstLegKm = -1.0F;
-        gps::g_bInTurnpointZone = false;
+        pass.inTurnpointZone = false;
         return;
     }
-    gps::g_bInTurnpointZone = target->inTurnpointZone;
+    pass.inTurnpointZone = target->inTurnpointZone;
     if (stepped) {
         flags |= kQueueRecomputeFinalGlide;
         glide::SpeedToFlyText(texts, core::g_macCready.load(), view.Nav(),

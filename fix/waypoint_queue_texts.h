@@ -16,7 +16,7 @@
 // passes and tells the main frame of the arrival at the route's end
 // (WM_APP_TASKTARGETSHOWN, wParam 2, the point's ordinal word). While the
 // glider is in the zone of the task point it flies to, every fix is logged
-// (gps::g_bInTurnpointZone).
+// (PassState::inTurnpointZone).
 //
 // Fix-processing thread only. Locks: services::TaskLock for the target and its zone
 // state (never both), the glide path board's glidePathLock for the profile

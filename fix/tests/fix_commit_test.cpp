@@ -390,7 +390,7 @@ TEST_F(FixCommitTest, ATypedQnhReplacesTheAutomaticEstimate) {
     FixMailbox mailbox;
     services::FlightLog log(PipelineCoreSettings().log);
     FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), mailbox, Board(),
-                         log);
+                         log, Pass());
     FixProcessor own{mailbox, Board(), Texts(), Tasks(), Glide(), fixSettings_.Thread(coreSettings),
                      Olc(),   Pass()};
     const gps::GpsInputSettings settings = ReaderSettings();

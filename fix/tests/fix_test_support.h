@@ -241,7 +241,7 @@ inline void StartFromLoad() {
     Board().Reset();
     PipelineHolder() =
         std::make_unique<FixPipeline>(PipelineCoreSettings(), PipelineGlideSettings(), Texts(),
-                                      Mailbox(), Board(), PipelineLog());
+                                      Mailbox(), Board(), PipelineLog(), Pass());
     RestartFirstFix(Pass());
 }
 
