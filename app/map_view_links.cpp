@@ -54,11 +54,12 @@ map::CGPSmapView* MapViewOf(frame::CMainFrame* mainFrame) {
 class MapViewCommands final : public frame::MapCommandTarget {
   public:
     MapViewCommands(frame::CMainFrame* mainFrame, const core::SettingsValues& coreSettings,
-                    const gps::NavBoard& board)
+                    const gps::NavBoard& board, const fix::PassState& pass)
         : view_(MapViewOf(mainFrame)),
           frame_(mainFrame),
           coreSettings_(coreSettings),
-          board_(board) {}
+          board_(board),
+          pass_(pass) {}
 
     int DisplayMode() const override { return View() != nullptr ? View()->DisplayMode() : 0; }
     void SetDisplayMode(int mode) override {
@@ -103,7 +104,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
     void AppendFixMark() override {
         if (View() == nullptr) return;
         core::WaypointRecord mark = gps::PositionOf(*board_.Current());
-        const float terrain = fix::g_terrainElevation.load();
+        const float terrain = pass_.terrainElevation.load();
         if (terrain != fix::kUnknownTerrain) {
             mark.altitude = terrain;
             mark.altitudeKnown = true;
@@ -134,6 +135,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
     FrameRef frame_;
     const core::SettingsValues& coreSettings_;
     const gps::NavBoard& board_;
+    const fix::PassState& pass_;
 };
 
 // The options pages' view link over the map window: what the built-in link
@@ -416,10 +418,11 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     const gps::NavBoard& board = fixes.board;
     map::CGPSmapView* view = MapViewOf(mainFrame);
     frame::CGPSposView* page = mainFrame != nullptr ? mainFrame->PositionView() : nullptr;
-    fix::SetDisplayLinks(std::make_shared<FixDisplayLinks>(
+    fixes.pass.links.Set(std::make_shared<FixDisplayLinks>(
         view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>(),
         page != nullptr ? page->Status() : std::make_shared<const frame::PositionPageStatus>()));
-    frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(mainFrame, settings.core, board));
+    frame::SetMapCommandTarget(
+        std::make_shared<MapViewCommands>(mainFrame, settings.core, board, fixes.pass));
     frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts));
     if (view != nullptr) nav::SetMapPointFile(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the
@@ -440,8 +443,8 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     }
 }
 
-void RemoveMapViewLinks() {
-    fix::SetDisplayLinks(nullptr);
+void RemoveMapViewLinks(fix::PassState& pass) {
+    pass.links.Set(nullptr);
     frame::SetMapCommandTarget(nullptr);
     frame::SetViews(nullptr);
     nav::SetMapPointFile(nullptr);

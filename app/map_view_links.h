@@ -27,8 +27,9 @@ namespace app {
 // long as the program.
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
                          fix::FixPath fixes);
-// Back to the built-in targets (exit).
-void RemoveMapViewLinks();
+// Back to the built-in targets (exit); `pass` is the fix path's the links
+// were installed in.
+void RemoveMapViewLinks(fix::PassState& pass);
 
 // The DEM file command: the header dialog (marked open in `commands`, when
 // given), then the model replaced and the map drawn anew (also on Cancel).

@@ -186,11 +186,11 @@ recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewSta
 // trail would otherwise join two flights). The map's glide-mode button
 // shows the replay while it runs.
 void AddReplaySteps(map::CGPSmapView* mapView, texts::DisplayTexts& texts,
-                    glide::FinalGlideBoard& finalGlide) {
+                    glide::FinalGlideBoard& finalGlide, fix::PassState& pass) {
     recorder::AddReplayStartStep(
-        [view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &finalGlide] {
+        [view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &finalGlide, &pass] {
             services::TrackCacheReset();
-            fix::ResetPositionTexts();
+            fix::ResetPositionTexts(pass);
             fix::ResetWaypointQueueTexts(texts);
             finalGlide.Reset();
             glide::ClearWindHistory();
@@ -222,7 +222,7 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
-    AddReplaySteps(mapView, fixes.texts, fixes.glide.finalGlide);
+    AddReplaySteps(mapView, fixes.texts, fixes.glide.finalGlide, fixes.pass);
     nav::SetDestinationListener(
         std::make_shared<ProgramDestinationListener>(fixes.mailbox, fixes.texts, mapStatus));
     glide::SetSpeedToFlyCourseSource([mapStatus, &tasks = fixes.tasks, &board = fixes.board] {
@@ -239,20 +239,20 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     glide::SetWindIndicatorRedraw(&RedrawWindIndicator);
 }
 
-void RemoveProgramLinks() {
+void RemoveProgramLinks(fix::PassState& pass) {
     glide::SetWindIndicatorRedraw(nullptr);
     recorder::SetMapPaintModeHook(nullptr);
     recorder::SetReplayMapHooks({});
     nav::SetWaypointFileChooser(nullptr);
     glide::SetSpeedToFlyCourseSource(nullptr);
     nav::SetDestinationListener(nullptr);
-    RemoveMapViewLinks();
+    RemoveMapViewLinks(pass);
 }
 
-std::vector<LinkState> ProgramLinkStates() {
+std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass) {
     const recorder::ReplayMapHooks replay = recorder::CurrentReplayMapHooks();
     // The built-in links are the base classes themselves.
-    const std::shared_ptr<fix::DisplayLinks> displayLinks = fix::CurrentDisplayLinks();
+    const std::shared_ptr<fix::DisplayLinks> displayLinks = pass.links.Current();
     const frame::MapCommandTarget& mapCommands = frame::CurrentMapCommandTarget();
     const frame::ViewLink& views = frame::Views();
     return {

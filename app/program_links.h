@@ -30,14 +30,16 @@ namespace app {
 // long as the program.
 void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFrame* mainFrame,
                          const ProgramSettings& settings, fix::FixPath fixes);
-// Back to the built-in defaults (exit).
-void RemoveProgramLinks();
+// Back to the built-in defaults (exit); `pass` is the fix path's pass
+// state the links were installed in.
+void RemoveProgramLinks(fix::PassState& pass);
 
 struct LinkState {
     std::string_view name;
     bool installed = false;
 };
-// Each global link and whether the program's own is installed now.
-std::vector<LinkState> ProgramLinkStates();
+// Each link and whether the program's own is installed now; `pass` as
+// above.
+std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass);
 
 }  // namespace app

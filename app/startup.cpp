@@ -198,7 +198,8 @@ bool StartGpsInput(ProgramState& state) {
     }
     state.fixObjects.thread.Start(state.fixObjects.mailbox, state.fixObjects.board,
                                   state.displayTexts, state.tasks, state.fixObjects.glide,
-                                  state.settings.FixThread(), state.navObjects.olc);
+                                  state.settings.FixThread(), state.navObjects.olc,
+                                  state.fixObjects.pass);
     return true;
 }
 

@@ -59,7 +59,8 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     const gps::SettingsValues gpsSettings;
     if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
         !fixes.thread.Start(fixes.mailbox, fixes.board, texts, tasks, fixes.glide,
-                            {navSettings, gpsSettings, coreSettings, glideSettings}, nav.olc)) {
+                            {navSettings, gpsSettings, coreSettings, glideSettings}, nav.olc,
+                            fixes.pass)) {
         state.SkipWithError("the port or the fix-processing thread did not start");
         return;
     }

@@ -119,17 +119,18 @@ class Flight {
         Pump();
         fix::InitGpsData(flightLog_);
         gps::SetGpsInputHandlers(fixPath_.pipeline.Handlers());
-        fix::RestartFirstFix();
-        ok_ = pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-              fixPath_.thread.Start(
-                  fixPath_.mailbox, fixPath_.board, texts_, tasks_, fixPath_.glide,
-                  {navSettings_, gpsSettings_, coreSettings_, glideSettings_}, nav_.olc);
+        fix::RestartFirstFix(fixPath_.pass);
+        ok_ =
+            pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
+            fixPath_.thread.Start(fixPath_.mailbox, fixPath_.board, texts_, tasks_, fixPath_.glide,
+                                  {navSettings_, gpsSettings_, coreSettings_, glideSettings_},
+                                  nav_.olc, fixPath_.pass);
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(mapPath, 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
         for (next_ = kFirst; ok_ && next_ < kFirst + 4; ++next_)
             ok_ = SendAndWait(next_);
-        ok_ = ok_ && fix::FirstFixAnnounced();
+        ok_ = ok_ && fix::FirstFixAnnounced(fixPath_.pass);
         // Closer in, so that every fix moves the aircraft by some pixels.
         for (int i = 0; i < 3; ++i)
             view_->ZoomMap(true);
@@ -198,7 +199,8 @@ class Flight {
         const float hours = static_cast<float>(fixes_[i].utc % 86400) / 3600.0F;
         return PumpUntil([&] {
             if (std::fabs(fixPath_.board.Current()->fixTimeHours - hours) > 1e-4F) return false;
-            return !fix::FirstFixAnnounced() || AtFix(i);  // the first two fixes are not followed
+            // The first two fixes are not followed.
+            return !fix::FirstFixAnnounced(fixPath_.pass) || AtFix(i);
         });
     }
 

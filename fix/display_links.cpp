@@ -1,6 +1,5 @@
 #include "fix/display_links.h"
 
-#include <mutex>
 #include <utility>
 
 #include "services/sound_queue.h"
@@ -10,13 +9,6 @@ namespace {
 
 constexpr std::uint32_t kSoundWaitMs = 3000;
 
-std::mutex g_linksMutex;
-
-std::shared_ptr<DisplayLinks>& Installed() {
-    static std::shared_ptr<DisplayLinks> links = std::make_shared<DisplayLinks>();
-    return links;
-}
-
 }  // namespace
 
 void DisplayLinks::PlaySound(std::wstring_view file) {
@@ -24,15 +16,15 @@ void DisplayLinks::PlaySound(std::wstring_view file) {
     services::PlaySoundAsync(file, services::SND_FILENAME, &services::SoundLock, kSoundWaitMs);
 }
 
-std::shared_ptr<DisplayLinks> SetDisplayLinks(std::shared_ptr<DisplayLinks> links) {
+std::shared_ptr<DisplayLinks> DisplayLinkSlot::Set(std::shared_ptr<DisplayLinks> links) {
     if (!links) links = std::make_shared<DisplayLinks>();
-    const std::lock_guard lock(g_linksMutex);
-    return std::exchange(Installed(), std::move(links));
+    const std::lock_guard lock(lock_);
+    return std::exchange(links_, std::move(links));
 }
 
-std::shared_ptr<DisplayLinks> CurrentDisplayLinks() {
-    const std::lock_guard lock(g_linksMutex);
-    return Installed();
+std::shared_ptr<DisplayLinks> DisplayLinkSlot::Current() const {
+    const std::lock_guard lock(lock_);
+    return links_;
 }
 
 }  // namespace fix

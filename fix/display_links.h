@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "core/waypoint_record.h"
@@ -38,8 +39,17 @@ class DisplayLinks {
     virtual void PlaySound(std::wstring_view file);
 };
 
-// Installs link (null: the built-in one); returns the previous one.
-std::shared_ptr<DisplayLinks> SetDisplayLinks(std::shared_ptr<DisplayLinks> links);
-std::shared_ptr<DisplayLinks> CurrentDisplayLinks();
+// Where the windows install their link for one fix path (fix::PassState);
+// any thread.
+class DisplayLinkSlot {
+  public:
+    // Installs links (null: the built-in one); returns the previous one.
+    std::shared_ptr<DisplayLinks> Set(std::shared_ptr<DisplayLinks> links);
+    std::shared_ptr<DisplayLinks> Current() const;
+
+  private:
+    mutable std::mutex lock_;
+    std::shared_ptr<DisplayLinks> links_ = std::make_shared<DisplayLinks>();
+};
 
 }  // namespace fix

@@ -1,6 +1,5 @@
 #include "fix/first_fix.h"
 
-#include <atomic>
 #include <cmath>
 #include <optional>
 
@@ -12,48 +11,45 @@
 namespace fix {
 namespace {
 
-// Fixes still to skip (below 0), 0 until the map has the first fix, then 1.
-std::atomic<int> g_firstFixCounter{-2};
-
 // The published position, and the terrain under it.
-core::WaypointRecord MoveCurrentPosition(const gps::NavSnapshot& published) {
+core::WaypointRecord MoveCurrentPosition(PassState& pass, const gps::NavSnapshot& published) {
     core::WaypointRecord fix = gps::PositionOf(published);
     const auto model = core::CurrentElevationModel();
     const std::optional<float> terrain =
         model ? model->GetElevationAt(fix.longitude, fix.latitude) : std::nullopt;
-    g_terrainElevation = terrain && std::isfinite(*terrain) ? *terrain : kUnknownTerrain;
+    pass.terrainElevation = terrain && std::isfinite(*terrain) ? *terrain : kUnknownTerrain;
     return fix;
 }
 
-void AnnounceFirstFix(const core::WaypointRecord& position) {
+void AnnounceFirstFix(PassState& pass, const core::WaypointRecord& position) {
     if (nav::g_destinationValid.load() == 0) {
         nav::SetDestinationToCurrentPosition(position, L" ???");
         nav::g_destinationValid = 1;
     }
     if (platform::SendWindowMessage(platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT))
-        g_firstFixCounter = 1;
+        pass.firstFixCounter = 1;
 }
 
 }  // namespace
 
-FollowedPosition FollowPublishedPosition(const gps::NavSnapshot& published) {
-    FollowedPosition followed{MoveCurrentPosition(published), false};
-    const int counter = g_firstFixCounter.load();
+FollowedPosition FollowPublishedPosition(PassState& pass, const gps::NavSnapshot& published) {
+    FollowedPosition followed{MoveCurrentPosition(pass, published), false};
+    const int counter = pass.firstFixCounter.load();
     if (counter < 0) {
-        g_firstFixCounter = counter + 1;
+        pass.firstFixCounter = counter + 1;
         return followed;
     }
-    if (counter == 0) AnnounceFirstFix(followed.position);
+    if (counter == 0) AnnounceFirstFix(pass, followed.position);
     followed.counts = true;
     return followed;
 }
 
-void RestartFirstFix() {
-    g_firstFixCounter = -2;
+void RestartFirstFix(PassState& pass) {
+    pass.firstFixCounter = -2;
 }
 
-bool FirstFixAnnounced() {
-    return g_firstFixCounter.load() > 0;
+bool FirstFixAnnounced(const PassState& pass) {
+    return pass.firstFixCounter.load() > 0;
 }
 
 }  // namespace fix

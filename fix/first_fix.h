@@ -9,18 +9,14 @@
 // next fix.
 //
 // With the position, the terrain elevation under it is looked up (under the
-// elevation model's own lock).
-
-#include <atomic>
+// elevation model's own lock) and left in the pass state's
+// terrainElevation (kUnknownTerrain outside the elevation grid or without
+// one). The count of fixes skipped is the pass state's too.
 
 #include "fix/fix_view.h"
+#include "fix/pass_state.h"
 
 namespace fix {
-
-// Feet of terrain under the current position; kUnknownTerrain outside the
-// elevation grid or without one. Written by the fix-processing thread.
-inline constexpr float kUnknownTerrain = -1000.0F;
-inline std::atomic<float> g_terrainElevation{kUnknownTerrain};
 
 // What FollowPublishedPosition did: the current-position record as it
 // moved it, and whether the fix counts (false while the first fixes are
@@ -33,12 +29,12 @@ struct FollowedPosition {
 // After each published fix with a new position or altitude (the
 // fix-processing thread, holding no lock): the current position is
 // gps::PositionOf(published), and the terrain under it is looked up.
-FollowedPosition FollowPublishedPosition(const gps::NavSnapshot& published);
+FollowedPosition FollowPublishedPosition(PassState& pass, const gps::NavSnapshot& published);
 
 // The next fix counts as the first again (a replay starts).
-void RestartFirstFix();
+void RestartFirstFix(PassState& pass);
 
 // The map has been told of the first fix.
-bool FirstFixAnnounced();
+bool FirstFixAnnounced(const PassState& pass);
 
 }  // namespace fix

@@ -168,8 +168,8 @@ float AveragingTime() {
 }  // namespace commit
 
 void InitGpsData(services::FlightLog& log) {
-    gps::ResetFixRecords(log);
-    InstallFixEnvironment();
+    log.WriteHeldLine();
+    log.SetReceiverDate(0);
 }
 
 void FixPipeline::CommitWith(const gps::NavSnapshot& published,

@@ -31,10 +31,10 @@ struct FlightState {
 };
 
 // The start-up of the fix path's shared side, before the GPS port opens:
-// the log records of `log` start from their load values and the text log
-// reads the current wind. The port reader's step comes from the program's fix
+// a fix line `log` still holds is written and the receiver's date it keeps
+// is forgotten. The port reader's step comes from the program's fix
 // pipeline (FixPipeline::Handlers), whose parser reads the board it is
-// given.
+// given and whose log writer starts from its load values.
 void InitGpsData(services::FlightLog& log);
 
 }  // namespace fix

@@ -11,13 +11,13 @@ namespace {
 
 constexpr double kEnvironmentDegreesPerRadian = 180.0 / std::numbers::pi;
 
+}  // namespace
+
 gps::LoggedWind CurrentLoggedWind() {
     const glide::Wind wind = glide::CurrentWind();
     return {wind.speed, static_cast<float>(wind.direction * kEnvironmentDegreesPerRadian),
             wind.valid};
 }
-
-}  // namespace
 
 double PublishedEnvironment::GeoidSeparation() const {
     return log_.Get().geoidSeparation;
@@ -54,10 +54,6 @@ double PublishedEnvironment::DensityFactor() const {
 double PublishedEnvironment::AutomaticQnhCorrection() const {
     const float correction = board_.Current()->autoQnhCorrection;
     return correction > -9000.0F ? correction : 0.0;
-}
-
-void InstallFixEnvironment() {
-    gps::SetLoggedWindSource(&CurrentLoggedWind);
 }
 
 }  // namespace fix

@@ -3,6 +3,7 @@
 // parser's environment and the current wind for the text log.
 
 #include "core/settings_values.h"
+#include "gps/flight_log_records.h"
 #include "gps/nav_fix.h"
 #include "gps/nmea_environment.h"
 
@@ -33,8 +34,8 @@ class PublishedEnvironment final : public gps::NmeaEnvironment {
     const core::SharedValue<core::LogSettings>& log_;
 };
 
-// Installs the text log's wind source (start-up, before the port reader
-// starts).
-void InstallFixEnvironment();
+// The current wind as the text log's airspeed columns show it (the fix
+// pipeline's log writer reads it on the port reader's thread).
+gps::LoggedWind CurrentLoggedWind();
 
 }  // namespace fix

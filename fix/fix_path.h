@@ -14,6 +14,7 @@
 #include "fix/fix_mailbox.h"
 #include "fix/fix_pipeline.h"
 #include "fix/fix_processing_thread.h"
+#include "fix/pass_state.h"
 #include "glide/glide_state.h"
 #include "gps/nav_fix.h"
 #include "nav/nav_objects.h"
@@ -36,6 +37,7 @@ struct FixPath {
     glide::GlideState& glide;    // what the pass leaves for the windows
     FixThread& thread;           // started by start-up, stopped by the close
     nav::NavObjects& nav;        // the waypoints and the optimiser
+    PassState& pass;             // the fix thread's pass state, its links and results
 };
 
 struct FixObjects {
@@ -48,13 +50,14 @@ struct FixObjects {
                nav::TaskState& taskState)
         : texts(displayTexts),
           log(flightLog),
-          pipeline(coreSettings, glideSettings, displayTexts, mailbox, board, flightLog),
+          pipeline(coreSettings, glideSettings, displayTexts, mailbox, board, flightLog, pass),
           tasks(taskState) {}
 
     texts::DisplayTexts& texts;
     services::FlightLog& log;
     gps::NavBoard board;
     FixMailbox mailbox;
+    PassState pass;  // before the pipeline, which reads it
     FixPipeline pipeline;
     glide::GlideState glide;
     nav::TaskState& tasks;
@@ -63,7 +66,7 @@ struct FixObjects {
 
     // With the navigation's objects, which outlive the path as well.
     FixPath Path(nav::NavObjects& nav) {
-        return {board, mailbox, pipeline, texts, log, tasks, glide, thread, nav};
+        return {board, mailbox, pipeline, texts, log, tasks, glide, thread, nav, pass};
     }
 };
 

@@ -2,19 +2,19 @@
 
 #include <utility>
 
-#include "gps/flight_log_records.h"
-
 namespace fix {
 
 FixPipeline::FixPipeline(core::SettingsValues& coreSettings,
                          const glide::SettingsValues& glideSettings, texts::DisplayTexts& texts,
-                         FixMailbox& mailbox, const gps::NavBoard& board, services::FlightLog& log)
+                         FixMailbox& mailbox, const gps::NavBoard& board, services::FlightLog& log,
+                         const PassState& pass)
     : coreSettings_(coreSettings),
       glideSettings_(glideSettings),
       texts_(texts),
       mailbox_(mailbox),
       board_(board),
-      log_(log) {
+      log_(log),
+      pass_(pass) {
     input_.environment = &environment_;
 }
 
@@ -62,8 +62,8 @@ void FixPipeline::LogAndCommitWith(const gps::GpsInputSettings& settings,
     // The line's own separation is in force for its log line already.
     gps::StoreReceivedGeoid(input_, coreSettings_.log);
     const std::shared_ptr<const gps::NavSnapshot> published = board_.Current();
-    gps::WriteFixRecords(log_, input_, *published, coreSettings_.log.Get(),
-                         coreSettings_.position.Get());
+    lines_.Write(input_, *published, coreSettings_.log.Get(), coreSettings_.position.Get(),
+                 pass_.inTurnpointZone.load());
     CommitWith(*published, settings, wake);
 }
 
@@ -75,7 +75,7 @@ void FixPipeline::ResetCommit() {
 
 void FixPipeline::ResetLogLines() {
     const std::lock_guard hold(lock_);
-    gps::ResetFixRecords(log_);
+    lines_.Reset();
 }
 
 }  // namespace fix

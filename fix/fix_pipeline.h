@@ -14,8 +14,10 @@
 #include "fix/commit_steps.h"
 #include "fix/fix_environment.h"
 #include "fix/fix_mailbox.h"
+#include "fix/pass_state.h"
 #include "glide/settings_values.h"
 #include "gps/fix_input.h"
+#include "gps/flight_log_records.h"
 #include "gps/nav_fix.h"
 #include "gps/port_reader.h"
 #include "gps/settings_values.h"
@@ -29,12 +31,14 @@ class FixPipeline {
     // The load values; commits go to `mailbox`, the parser and the commit
     // read the snapshots published on `board`, and the log lines and the
     // circling read `coreSettings`, the thermal's circles `glideSettings`,
-    // the drift text goes to `texts` and the log lines to `log`; all must
-    // outlive the pipeline (the program's: the fix thread's mailbox and
-    // board, the program's settings, display texts and flight log).
+    // the drift text goes to `texts` and the log lines to `log`, logged
+    // more often while the fix thread's `pass` finds the glider in a
+    // turnpoint's zone; all must outlive the pipeline (the program's: the
+    // fix thread's mailbox, board and pass state, the program's settings,
+    // display texts and flight log).
     FixPipeline(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
                 texts::DisplayTexts& texts, FixMailbox& mailbox, const gps::NavBoard& board,
-                services::FlightLog& log);
+                services::FlightLog& log, const PassState& pass);
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
 
@@ -86,6 +90,7 @@ class FixPipeline {
     FixMailbox& mailbox_;
     const gps::NavBoard& board_;
     services::FlightLog& log_;
+    const PassState& pass_;
     PublishedEnvironment environment_{board_, coreSettings_.log};
     // The pending record, the parser state and the commit state: the port
     // reader's step or the replay's; taken before FixLock.
@@ -94,6 +99,7 @@ class FixPipeline {
     commit::CommitState commit_;
     // The reader's read committed something the thread was not woken for.
     bool wakeOwed_ = false;
+    gps::FixLineWriter lines_{log_, &CurrentLoggedWind};
 };
 
 }  // namespace fix

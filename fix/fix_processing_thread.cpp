@@ -15,9 +15,9 @@ namespace {
 
 void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::NavBoard& board,
                       texts::DisplayTexts& texts, nav::TaskState& tasks, glide::GlideState& glide,
-                      const FixThreadSettings& settings, nav::OlcState& olc) {
+                      const FixThreadSettings& settings, nav::OlcState& olc, PassState& pass) {
     const std::stop_callback wake(stop, [&mailbox] { mailbox.Wake(); });
-    FixProcessor processor(mailbox, board, texts, tasks, glide, settings, olc);
+    FixProcessor processor(mailbox, board, texts, tasks, glide, settings, olc, pass);
     while (!stop.stop_requested()) {
         mailbox.WaitForWork();
         if (stop.stop_requested()) break;
@@ -54,7 +54,7 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     if (requests != 0)
         UpdateWaypointQueueTexts(texts_, static_cast<int>(requests) - 1,
                                  TakeFixView(publisher_.Board()), tasks_, route_, glide_,
-                                 {settings.navigation, settings.display});
+                                 {settings.navigation, settings.display}, pass_);
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
@@ -64,16 +64,16 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     if (stop.stop_requested()) return;
     UpdatePositionTexts(texts_, {published.mask, committed->fix.sourceMask},
                         std::move(published.snapshot), gps::g_bReplayRunning.load(), settings,
-                        tasks_, route_, glide_, olc_);
+                        tasks_, route_, glide_, olc_, pass_);
 }
 
 bool FixThread::Start(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
                       nav::TaskState& tasks, glide::GlideState& glide,
-                      const FixThreadSettings& settings, nav::OlcState& olc) {
-    return worker_.Start(
-        [&mailbox, &board, &texts, &tasks, &glide, settings, &olc](const std::stop_token& stop) {
-            RunFixProcessing(stop, mailbox, board, texts, tasks, glide, settings, olc);
-        });
+                      const FixThreadSettings& settings, nav::OlcState& olc, PassState& pass) {
+    return worker_.Start([&mailbox, &board, &texts, &tasks, &glide, settings, &olc,
+                          &pass](const std::stop_token& stop) {
+        RunFixProcessing(stop, mailbox, board, texts, tasks, glide, settings, olc, pass);
+    });
 }
 
 bool FixThread::Stop(std::uint32_t timeoutMs) {

@@ -14,6 +14,7 @@
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
 #include "fix/fix_publication.h"
+#include "fix/pass_state.h"
 #include "fix/waypoint_queue_texts.h"
 #include "glide/glide_state.h"
 #include "glide/settings_values.h"
@@ -42,18 +43,20 @@ class FixProcessor {
   public:
     // Takes from `mailbox`, publishes on `board` (the program's), writes
     // `texts`, follows the task of `tasks`, leaves the glide results in
-    // `glide`, reads `settings` and shows the results of `olc`'s optimiser;
-    // all outlive the processor.
+    // `glide`, reads `settings`, shows the results of `olc`'s optimiser and
+    // keeps its state from pass to pass in `pass`; all outlive the
+    // processor.
     FixProcessor(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
                  nav::TaskState& tasks, glide::GlideState& glide, const FixThreadSettings& settings,
-                 nav::OlcState& olc)
+                 nav::OlcState& olc, PassState& pass)
         : mailbox_(mailbox),
           texts_(texts),
           publisher_(board, texts, mailbox.Qnh()),
           tasks_(tasks),
           glide_(glide),
           settings_(settings),
-          olc_(olc) {}
+          olc_(olc),
+          pass_(pass) {}
 
     // One wake: the pending redraw requests first, then the fix committed
     // since the last wake, if any. Stops early, between publishing and the
@@ -68,6 +71,7 @@ class FixProcessor {
     glide::GlideState& glide_;
     FixThreadSettings settings_;
     nav::OlcState& olc_;
+    PassState& pass_;
     DetectedRouteMemory route_;  // the waypoint-queue step's, from pass to pass
 };
 
@@ -77,11 +81,11 @@ class FixThread {
   public:
     // Starts the thread (after InitGpsData) over `mailbox`, `board`, the
     // display texts `texts`, the task state `tasks`, the glide state
-    // `glide` and the optimiser state `olc` and with `settings`, which all
-    // outlive it; false when it runs already.
+    // `glide`, the optimiser state `olc` and the pass state `pass` and with
+    // `settings`, which all outlive it; false when it runs already.
     bool Start(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,
                nav::TaskState& tasks, glide::GlideState& glide, const FixThreadSettings& settings,
-               nav::OlcState& olc);
+               nav::OlcState& olc, PassState& pass);
 
     // Asks the thread to stop, wakes it and waits up to timeoutMs. True when it
     // ended; one that overruns is left to end by itself.

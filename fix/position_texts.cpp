@@ -37,17 +37,8 @@
 namespace fix {
 namespace {
 
-constexpr int kLowAltitudeStart = 1000;
 constexpr int kLowAltitudeRearmed = -5;
-constexpr double kNoHeading = -1.0;
 
-// The pass's memory from fix to fix.
-struct PassState {
-    int lowAltitudeCounter = kLowAltitudeStart;
-    double lastMapHeading = kNoHeading;
-};
-std::mutex g_stateMutex;
-PassState g_state;
 ProcessTimeStatistics& Statistics() {
     static ProcessTimeStatistics statistics;
     return statistics;
@@ -64,11 +55,11 @@ std::uint32_t MovedSourceBits(std::uint32_t source) {
     return moved;
 }
 
-void UpdateVarioBar(const gps::NavSnapshot& published) {
+void UpdateVarioBar(PassState& pass, const gps::NavSnapshot& published) {
     const float climb = published.vario;
     const double cell = std::isfinite(climb) ? std::floor(climb + 0.5) + 10.0 : 10.0;
     const int clamped = static_cast<int>(std::clamp(cell, 0.0, 20.0));
-    g_varioBarIndex = 2 * clamped + (published.averageVario > climb ? 1 : 0);
+    pass.varioBarIndex = 2 * clamped + (published.averageVario > climb ? 1 : 0);
 }
 
 // The stored point carries its colour index, which the map's track uses.
@@ -80,22 +71,22 @@ void AppendToTrack(const gps::NavSnapshot& published, const core::WaypointRecord
 }
 
 // Height above the terrain, the low-altitude warning and its text.
-void WatchGroundClearance(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
-                          float gearWarnAt) {
-    const float terrain = g_terrainElevation.load();
+void WatchGroundClearance(texts::DisplayTexts& texts, PassState& pass,
+                          const gps::NavSnapshot& published, float gearWarnAt) {
+    const float terrain = pass.terrainElevation.load();
     const float altitude = published.gpsAltitude;
     if (published.gpsAltitudeValid == 0 || terrain == kUnknownTerrain || !std::isfinite(altitude)) {
         texts.GroundClearanceText.Set(L"G: ?? ");
         return;
     }
     const float height = std::max(0.0F, altitude - terrain);
-    g_heightAboveTerrain = height;
+    pass.heightAboveTerrain = height;
     int counter = 0;
     {
-        const std::lock_guard lock(g_stateMutex);
-        int& c = g_state.lowAltitudeCounter;
+        const std::lock_guard lock(pass.memoryLock);
+        int& c = pass.memory.lowAltitudeCounter;
         c = height < gearWarnAt ? c + 1 : kLowAltitudeRearmed;
-        c = std::min(c, kLowAltitudeStart);
+        c = std::min(c, PassMemory::kLowAltitudeStart);
         counter = c;
     }
     if (counter == 0 || counter == 10 || counter == 30) {
@@ -166,17 +157,18 @@ bool SwitchToMacCreadyWhileCircling(const gps::NavSnapshot& published,
     return true;
 }
 
-void RotateMapToTrack(const gps::NavSnapshot& published,
+void RotateMapToTrack(PassState& pass, const gps::NavSnapshot& published,
                       const core::MapRotationSettings& rotation) {
     if (rotation.allowToTog == 0 || !published.straightFlight) return;
     const double track = published.trackDeg;
     {
-        const std::lock_guard lock(g_stateMutex);
-        if (g_state.lastMapHeading >= 0.0) {
-            const double turned = std::fabs(std::remainder(track - g_state.lastMapHeading, 360.0));
+        const std::lock_guard lock(pass.memoryLock);
+        double& last = pass.memory.lastMapHeading;
+        if (last >= 0.0) {
+            const double turned = std::fabs(std::remainder(track - last, 360.0));
             if (!(turned > rotation.minimumAngle)) return;
         }
-        g_state.lastMapHeading = track;
+        last = track;
     }
     // The map turns to the track it is given, in whole degrees.
     const auto wholeDegrees = static_cast<std::intptr_t>(std::lround(track)) % 360;
@@ -205,7 +197,7 @@ void WriteAirspeed(texts::DisplayTexts& texts, const gps::NavSnapshot& published
 }
 
 // True when the final glide must run again.
-bool WriteSpeedTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
+bool WriteSpeedTexts(texts::DisplayTexts& texts, PassState& pass, const gps::NavSnapshot& published,
                      const DisplayLinks& links, const FixPassSettings& settings,
                      const glide::FinalGlideBoard& finalGlide) {
     const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
@@ -219,7 +211,7 @@ bool WriteSpeedTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& publish
     WriteGroundStf(texts, published, context, useWind);
     const bool recompute = SwitchToMacCreadyWhileCircling(
         published, context, useWind, settings.display.showMcrWhileCircling != 0, finalGlide);
-    RotateMapToTrack(published, settings.mapRotation);
+    RotateMapToTrack(pass, published, settings.mapRotation);
     WriteTrackText(texts, published, links, navigation.togString);
     WriteAirspeed(texts, published);
     return recompute;
@@ -252,24 +244,24 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
                                   std::shared_ptr<const gps::NavSnapshot> snapshot, bool replaying,
                                   const FixPassSettings& settings, nav::TaskState& tasks,
                                   DetectedRouteMemory& route, glide::GlideState& glideState,
-                                  nav::OlcState& olc) {
+                                  nav::OlcState& olc, PassState& pass) {
     const auto start = ProcessTimeStatistics::Clock::now();
     std::uint32_t result = MovedSourceBits(changes.sourceMask);
     const bool position = HasPositionBits(changes.valueMask,
                                           gps::value_bit::kPosition | gps::value_bit::kGpsAltitude);
     const bool speed = HasPositionBits(changes.valueMask, gps::value_bit::kCourseAndSpeed);
-    const std::shared_ptr<DisplayLinks> links = CurrentDisplayLinks();
+    const std::shared_ptr<DisplayLinks> links = pass.links.Current();
     const gps::NavSnapshot& published = *snapshot;
 
     FixView view{std::move(snapshot), {}};
     if (position) {
-        FollowedPosition followed = FollowPublishedPosition(published);
+        FollowedPosition followed = FollowPublishedPosition(pass, published);
         if (!followed.counts) return 0;
         view.position = std::move(followed.position);
         const core::WaypointRecord& here = view.position;
-        UpdateVarioBar(published);
+        UpdateVarioBar(pass, published);
         AppendToTrack(published, here, settings.trackCache);
-        WatchGroundClearance(texts, published, settings.altitudes.gearWarnAt);
+        WatchGroundClearance(texts, pass, published, settings.altitudes.gearWarnAt);
         TellViewsOfPosition(published, replaying);
         texts::UpdateOwnTeamCodeText(texts, here.longitude, here.latitude);
         WritePositionLines(texts, here, settings.position);
@@ -277,33 +269,34 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
     }
     bool recompute = false;
     if (speed) {
-        recompute = WriteSpeedTexts(texts, published, *links, settings, glideState.finalGlide);
+        recompute =
+            WriteSpeedTexts(texts, pass, published, *links, settings, glideState.finalGlide);
         result |= position_bit::kSpeedAndCourse;
     }
     if (HasPositionBits(changes.valueMask,
                         gps::value_bit::kGpsAltitude | gps::value_bit::kPressureAltitude))
         result |= position_bit::kOtherValues;
-    g_positionTextsMask.fetch_or(result);
+    pass.positionTextsMask.fetch_or(result);
 
     if (position) {
         ShowOlcResult(texts, olc);
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
             FollowTask(texts, tasks, published, view.position, settings.task);
         UpdateWaypointQueueTexts(texts, recompute ? kQueueRecomputeFinalGlide : 0, view, tasks,
-                                 route, glideState, {settings.navigation, settings.display});
+                                 route, glideState, {settings.navigation, settings.display}, pass);
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 
-    if (FirstFixAnnounced()) {
+    if (FirstFixAnnounced(pass)) {
         const auto end = ProcessTimeStatistics::Clock::now();
         Statistics().Add(std::chrono::duration<double, std::milli>(end - start).count(), end);
     }
     return result;
 }
 
-void ResetPositionTexts() {
-    const std::lock_guard lock(g_stateMutex);
-    g_state = PassState{};
+void ResetPositionTexts(PassState& pass) {
+    const std::lock_guard lock(pass.memoryLock);
+    pass.memory = PassMemory{};
 }
 
 void FlushProcessTimeStatistics() {

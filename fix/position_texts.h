@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "fix/fix_publication.h"
+#include "fix/pass_state.h"
 #include "fix/waypoint_queue_texts.h"
 #include "glide/glide_state.h"
 #include "gps/nav_fix.h"
@@ -35,14 +36,6 @@ inline constexpr std::uint32_t kOtherValues = 0x4;
 // 0x8000.
 }  // namespace position_bit
 
-// The results of every pass ORed together; the position page takes and
-// clears them.
-inline std::atomic<std::uint32_t> g_positionTextsMask{0};
-// Height above the terrain (feet, at least 0) and the vario bar cell
-// (0..41) for the position page.
-inline std::atomic<float> g_heightAboveTerrain{0.0F};
-inline std::atomic<int> g_varioBarIndex{0};
-
 // What the published fix brought: its value mask as published and the
 // source mask of the sentences behind it.
 struct FixChanges {
@@ -56,15 +49,17 @@ struct FixChanges {
 // `settings` is the pass's copy; `tasks` the program's task state, which
 // the task's navigation follows; `route`: the waypoint-queue step's memory
 // (waypoint_queue_texts.h); `glideState`: where the pass leaves the glide
-// results; `olc`: the optimiser whose new result the contest text shows.
+// results; `olc`: the optimiser whose new result the contest text shows;
+// `pass`: the thread's state from pass to pass, where the results for the
+// position page are left (its positionTextsMask gets the result ORed in).
 std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& changes,
                                   std::shared_ptr<const gps::NavSnapshot> published, bool replaying,
                                   const FixPassSettings& settings, nav::TaskState& tasks,
                                   DetectedRouteMemory& route, glide::GlideState& glideState,
-                                  nav::OlcState& olc);
+                                  nav::OlcState& olc, PassState& pass);
 
 // A replay starts: the low-altitude warning and the map heading start over.
-void ResetPositionTexts();
+void ResetPositionTexts(PassState& pass);
 
 // Writes the running-time statistics now (the fix-processing thread's end).
 void FlushProcessTimeStatistics();

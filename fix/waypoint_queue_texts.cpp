@@ -20,7 +20,6 @@
 #include "glide/settings_values.h"
 #include "glide/speed_to_fly.h"
 #include "glide/speed_to_fly_text.h"
-#include "gps/flight_log_records.h"
 #include "gps/nav_fix.h"
 #include "nav/autodetect.h"
 #include "nav/current_position.h"
@@ -454,8 +453,8 @@ double FoldDegrees(double degrees) {
 
 void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixView& view,
                               nav::TaskState& tasks, DetectedRouteMemory& route,
-                              glide::GlideState& glideState,
-                              const QueueTextSettings& queueSettings) {
+                              glide::GlideState& glideState, const QueueTextSettings& queueSettings,
+                              PassState& pass) {
     glide::GlidePathBoard& paths = glideState.paths;
     glide::FinalGlideBoard& finalGlideBoard = glideState.finalGlide;
     const core::WaypointRecord& fix = view.position;
@@ -463,16 +462,16 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     const std::optional<Target> target = TakeTarget(tasks, fix, route, stepped);
     if (!target) {
         paths.queueRouteFirstLegKm = -1.0F;
-        gps::g_bInTurnpointZone = false;
+        pass.inTurnpointZone = false;
         return;
     }
-    gps::g_bInTurnpointZone = target->inTurnpointZone;
+    pass.inTurnpointZone = target->inTurnpointZone;
     if (stepped) {
         flags |= kQueueRecomputeFinalGlide;
         glide::SpeedToFlyText(texts, core::g_macCready.load(), view.Nav(),
                               queueSettings.navigation.windCorrection != 0);
     }
-    const std::shared_ptr<DisplayLinks> links = CurrentDisplayLinks();
+    const std::shared_ptr<DisplayLinks> links = pass.links.Current();
     // One copy of each settings struct for the whole pass.
     const glide::GlideSettings settings = glide::g_glideSettings.Get();
     const glide::DisplayTextSettings& display = queueSettings.display;

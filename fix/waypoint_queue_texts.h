@@ -16,7 +16,7 @@
 // passes and tells the main frame of the arrival at the route's end
 // (WM_APP_TASKTARGETSHOWN, wParam 2, the point's ordinal word). While the
 // glider is in the zone of the task point it flies to, every fix is logged
-// (gps::g_bInTurnpointZone).
+// (PassState::inTurnpointZone).
 //
 // Fix-processing thread only. Locks: services::TaskLock for the target and its zone
 // state (never both), the glide path board's glidePathLock for the profile
@@ -26,6 +26,7 @@
 
 #include "core/settings_values.h"
 #include "fix/fix_view.h"
+#include "fix/pass_state.h"
 #include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "nav/autodetect.h"
@@ -76,10 +77,12 @@ struct QueueTextSettings {
 // One pass over `view`, the fix of the pass (the one just published, or
 // TakeFixView() for a redraw request), with the program's task state,
 // writing `texts`; the route's terrain, its conflict, the profile for the
-// position page and the final glide go to `glideState`.
+// position page and the final glide go to `glideState`; the map window and
+// the position page are reached through the links of `pass`.
 void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixView& view,
                               nav::TaskState& tasks, DetectedRouteMemory& route,
-                              glide::GlideState& glideState, const QueueTextSettings& settings);
+                              glide::GlideState& glideState, const QueueTextSettings& settings,
+                              PassState& pass);
 
 // Forgets a pending arrival and whether the destination was reached (the
 // destination changed, a replay starts); the prefix of `texts` shows "To"

@@ -280,7 +280,7 @@ PageConditions CGPSposView::Conditions() {
         fixes_.glide.finalGlide.Current().macCready[static_cast<std::size_t>(slot)] >= 0.0F;
     c.autodetectPrompt = nav::g_bAutodetectNextPrompt.load() != 0 || nav::g_bAutodetectPrevPrompt.load() != 0;
     c.useDemInfo = glide::g_glideSettings.Get().useDemInfo != 0;
-    c.terrainKnown = fix::g_terrainElevation.load() != fix::kUnknownTerrain;
+    c.terrainKnown = fixes_.pass.terrainElevation.load() != fix::kUnknownTerrain;
     c.doubleClickOption = settings_.frame.input.Get().doubleClick != 0;
     c.altStringCycling = settings_.glide.displayText.Get().altStringCycling != 0;
     c.destinationEditable = DestinationEditable(settings_.tasks);

@@ -59,7 +59,7 @@ float GliderAltitude(const gps::NavSnapshot& published) {
 // --- The terrain profile.
 
 void CGPSposView::OnProfileRequest() {
-    if (fix::g_terrainElevation.load() == fix::kUnknownTerrain) return;
+    if (fixes_.pass.terrainElevation.load() == fix::kUnknownTerrain) return;
     model_.OpenProfile();
     status_->showsProfile = true;
     const bool leg = glide::g_driftValid.load() != 0;

@@ -33,16 +33,20 @@ constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 // Beyond any value a sentence may carry; text-log numbers are held to it.
 constexpr double kLargestValue = 1e6;
 
-// The writer's state; the port reader's thread only.
+}  // namespace
+
+// The writer's types, named outside the anonymous namespace because the
+// writer's state holds them.
+namespace fix_line {
+
+// What the writer keeps from one sentence to the next; the port reader's
+// thread only.
 struct WriterState {
     std::uint32_t changes = 0;
     bool positionSeen = false;
     std::int32_t intervalCounter = -2;
     core::UtmPosition utm{0.0, 0.0, 0};
 };
-
-WriterState g_writer;
-std::atomic<LoggedWindSource> g_windSource{nullptr};
 
 // Everything a fix line is written from, taken when the line fell due, so
 // that a line held for its altitude can be written on any thread.
@@ -66,7 +70,19 @@ struct HeldLine {
     bool gpsAltitudeToCome = false;
     bool pressureToCome = false;
 };
-std::optional<HeldLine> g_heldLine;
+
+}  // namespace fix_line
+
+struct FixLineWriter::State {
+    fix_line::WriterState writer;
+    std::optional<fix_line::HeldLine> held;  // under LogFileLock
+};
+
+namespace {
+
+using fix_line::HeldLine;
+using fix_line::LineInputs;
+using fix_line::WriterState;
 
 // NaN as 0; beyond the limits, the limit.
 double Bounded(double value, double low, double high) {
@@ -110,8 +126,7 @@ double GnssAltitudeFeet(const LineInputs& in) {
 
 void WriteSatelliteRecord(services::FlightLog& log, const GpsFixRecord& fix,
                           SatelliteList& satellites) {
-    if (g_bSatellitesForNewLog.exchange(false) && !satellites.Text().empty())
-        satellites.changed = true;
+    if (log.TakeSatelliteRecordRequest() && !satellites.Text().empty()) satellites.changed = true;
     if (!satellites.changed) return;
     log.WriteLine(services::IgcFRecord(fix.hours, fix.minutes, fix.seconds, satellites.Text()));
     satellites.changed = false;
@@ -220,16 +235,17 @@ void WriteFixLine(services::FlightLog& log, const LineInputs& in) {
     log.WriteLine(line.Finish());
 }
 
-LineInputs TakeLineInputs(const GpsFixRecord& fix, const NmeaParserState& parser,
-                          const NavSnapshot& published, const core::LogSettings& log, bool utm) {
+LineInputs TakeLineInputs(const WriterState& writer, LoggedWindSource wind, const GpsFixRecord& fix,
+                          const NmeaParserState& parser, const NavSnapshot& published,
+                          const core::LogSettings& log, bool utm) {
     // Only a text log's airspeed columns show the wind.
-    const bool windShown = !log.Igc() && (g_writer.changes & change_bit::kAirspeed) != 0;
-    const LoggedWindSource source = windShown ? g_windSource.load() : nullptr;
+    const bool windShown = !log.Igc() && (writer.changes & change_bit::kAirspeed) != 0;
+    const LoggedWindSource source = windShown ? wind : nullptr;
     return {.fix = fix,
-            .changes = g_writer.changes,
+            .changes = writer.changes,
             .hdop = parser.hdop,
             .pressureKnown = parser.pressureSource != 0,
-            .utmPosition = g_writer.utm,
+            .utmPosition = writer.utm,
             .navTimeHours = published.fixTimeHours,
             .wind = source != nullptr ? source() : LoggedWind{},
             .log = log,
@@ -261,10 +277,10 @@ bool PressureStillToCome(const GpsFixRecord& fix, const NmeaParserState& parser)
 // altitude after its position, and is written once it has what it waits
 // for; or, with what was known, as soon as another epoch's position or GPS
 // altitude comes.
-void SettleHeldLine(services::FlightLog& log, const GpsFixRecord& fix,
-                    const NmeaParserState& parser) {
-    if (!g_heldLine) return;
-    HeldLine& held = *g_heldLine;
+void SettleHeldLine(std::optional<HeldLine>& heldLine, services::FlightLog& log,
+                    const GpsFixRecord& fix, const NmeaParserState& parser) {
+    if (!heldLine) return;
+    HeldLine& held = *heldLine;
     LineInputs& line = held.inputs;
     const bool gpsAltitude = (fix.sourceMask & source_bit::kGpsAltitude) != 0;
     const bool ownGpsAltitude =
@@ -293,7 +309,7 @@ void SettleHeldLine(services::FlightLog& log, const GpsFixRecord& fix,
         if (held.gpsAltitudeToCome || held.pressureToCome) return;
     }
     WriteFixLine(log, line);
-    g_heldLine.reset();
+    heldLine.reset();
 }
 
 // The placeholder date header of an IGC log becomes the GPS date once the
@@ -309,16 +325,15 @@ void CompleteDateHeader(services::FlightLog& flightLog, const GpsDate& date,
     flightLog.RebuildIgcDigest();
 }
 
-void CollectChanges(const GpsFixRecord& fix, bool utm) {
-    std::uint32_t& changes = g_writer.changes;
+void CollectChanges(WriterState& writer, const GpsFixRecord& fix, bool utm) {
+    std::uint32_t& changes = writer.changes;
     if ((fix.sourceMask & (source_bit::kRmcCourse | source_bit::kVtg)) != 0)
         changes |= change_bit::kCourse;
     if ((fix.valueMask & value_bit::kPosition) != 0) {
         changes |= change_bit::kPosition;
-        g_writer.positionSeen = true;
+        writer.positionSeen = true;
         if (utm)
-            g_writer.utm =
-                core::LatLonToUTM(fix.latitude, fix.longitude, core::AngleUnit::kRadians);
+            writer.utm = core::LatLonToUTM(fix.latitude, fix.longitude, core::AngleUnit::kRadians);
     }
     if ((fix.valueMask & (value_bit::kGpsAltitude | value_bit::kPressureAltitude)) != 0)
         changes |= change_bit::kAltitude;
@@ -341,68 +356,79 @@ void SubstitutePressureAltitude(GpsFixRecord& fix, NmeaParserState& state, float
     state.glideGpsAltitude = altitude;
 }
 
-bool LineDue(const services::FlightLog& flightLog, const core::LogSettings& log) {
+bool LineDue(WriterState& writer, const services::FlightLog& flightLog,
+             const core::LogSettings& log, bool inTurnpointZone) {
     if (!flightLog.IsOpen()) return false;
-    if ((g_writer.changes & static_cast<std::uint32_t>(log.dataOn)) == 0) return false;
-    if (log.interval <= 0 || !g_writer.positionSeen) return false;
-    const int interval = g_bInTurnpointZone.load() ? 1 : log.interval;
+    if ((writer.changes & static_cast<std::uint32_t>(log.dataOn)) == 0) return false;
+    if (log.interval <= 0 || !writer.positionSeen) return false;
+    const int interval = inTurnpointZone ? 1 : log.interval;
     // Reached or passed: lowering the interval never stops the logging.
-    if (++g_writer.intervalCounter < interval) return false;
-    g_writer.intervalCounter = 0;
-    g_writer.changes &= ~change_bit::kPosition;
+    if (++writer.intervalCounter < interval) return false;
+    writer.intervalCounter = 0;
+    writer.changes &= ~change_bit::kPosition;
     return true;
 }
 
 }  // namespace
 
-void SetLoggedWindSource(LoggedWindSource source) {
-    g_windSource.store(source);
+FixLineWriter::FixLineWriter(services::FlightLog& log, LoggedWindSource wind)
+    : log_(log), wind_(wind), state_(std::make_unique<State>()) {
+    log_.AttachHeldLineWriter(this);
 }
 
-void WriteFixRecords(services::FlightLog& flightLog, FixInput& input, const NavSnapshot& published,
-                     const core::LogSettings& log, const core::PositionSettings& position) {
+FixLineWriter::~FixLineWriter() {
+    log_.DetachHeldLineWriter(this);
+}
+
+void FixLineWriter::Write(FixInput& input, const NavSnapshot& published,
+                          const core::LogSettings& log, const core::PositionSettings& position,
+                          bool inTurnpointZone) {
+    services::FlightLog& flightLog = log_;
+    WriterState& writer = state_->writer;
     GpsFixRecord& fix = input.pending;
     NmeaParserState& parser = input.parser;
     const GpsDate& date = parser.date;
-    g_loggedGpsDate = date.known
-                          ? static_cast<std::uint32_t>(std::clamp(date.day, 0, 255)) |
-                                static_cast<std::uint32_t>(std::clamp(date.month, 0, 255)) << 8 |
-                                static_cast<std::uint32_t>(std::clamp(date.year, 0, 65535)) << 16
-                          : 0U;
+    flightLog.SetReceiverDate(
+        date.known ? static_cast<std::uint32_t>(std::clamp(date.day, 0, 255)) |
+                         static_cast<std::uint32_t>(std::clamp(date.month, 0, 255)) << 8 |
+                         static_cast<std::uint32_t>(std::clamp(date.year, 0, 65535)) << 16
+                   : 0U);
     const bool utm = position.useUtm != 0;
-    CollectChanges(fix, utm);
+    CollectChanges(writer, fix, utm);
     SubstitutePressureAltitude(fix, parser, published.autoQnhCorrection);
     {
         const platform::CriticalSectionLock lock(flightLog.FileLock());
-        SettleHeldLine(flightLog, fix, parser);
-        if (LineDue(flightLog, log)) {
+        SettleHeldLine(state_->held, flightLog, fix, parser);
+        if (LineDue(writer, flightLog, log, inTurnpointZone)) {
             if (log.Igc()) WriteSatelliteRecord(flightLog, fix, parser.satellites);
-            const LineInputs inputs = TakeLineInputs(fix, parser, published, log, utm);
-            g_writer.changes = 0;
+            const LineInputs inputs =
+                TakeLineInputs(writer, wind_, fix, parser, published, log, utm);
+            writer.changes = 0;
             const HeldLine held{inputs, GpsAltitudeStillToCome(fix, parser),
                                 PressureStillToCome(fix, parser)};
             if (held.gpsAltitudeToCome || held.pressureToCome) {
-                g_heldLine = held;
+                state_->held = held;
             } else {
                 WriteFixLine(flightLog, inputs);
             }
             CompleteDateHeader(flightLog, date, log);
         }
     }
-    g_writer.changes &= ~static_cast<std::uint32_t>(log.dataOn);
+    writer.changes &= ~static_cast<std::uint32_t>(log.dataOn);
 }
 
-void WriteHeldFixLine(services::FlightLog& log) {
+void FixLineWriter::WriteHeldLine(services::FlightLog& log) {
     const platform::CriticalSectionLock lock(log.FileLock());
-    if (!g_heldLine) return;
-    WriteFixLine(log, g_heldLine->inputs);
-    g_heldLine.reset();
+    std::optional<HeldLine>& held = state_->held;
+    if (!held) return;
+    WriteFixLine(log, held->inputs);
+    held.reset();
 }
 
-void ResetFixRecords(services::FlightLog& log) {
-    WriteHeldFixLine(log);
-    g_writer = WriterState{};
-    g_loggedGpsDate = 0;
+void FixLineWriter::Reset() {
+    WriteHeldLine(log_);
+    state_->writer = WriterState{};
+    log_.SetReceiverDate(0);
 }
 
 }  // namespace gps

@@ -26,26 +26,13 @@
 // anything the sentences carried) cuts or clamps its own field and never
 // runs past the line.
 
-#include <atomic>
-#include <cstdint>
+#include <memory>
 
 #include "gps/fix_input.h"
 #include "gps/nav_fix.h"
 #include "services/flight_log.h"
 
 namespace gps {
-
-// Raised by the waypoint-queue update while the glider is inside the zone
-// of the current turnpoint: every qualifying fix is logged then.
-inline std::atomic<bool> g_bInTurnpointZone{false};
-
-// Set by the recorder when it opens an IGC log: the first logged fix is
-// preceded by an F record of the satellites in use, when there are any.
-inline std::atomic<bool> g_bSatellitesForNewLog{false};
-
-// The receiver's date as the writer last saw it, for a log opened on
-// another thread: day | month << 8 | year << 16; 0 while it is not known.
-inline std::atomic<std::uint32_t> g_loggedGpsDate{0};
 
 // The current wind as the text log's airspeed columns show it.
 struct LoggedWind {
@@ -55,28 +42,51 @@ struct LoggedWind {
 };
 using LoggedWindSource = LoggedWind (*)();
 
-// The glide computer installs where the current wind comes from before the
-// port reader starts; without one the wind columns are left out.
-void SetLoggedWindSource(LoggedWindSource source);
+// The writer of the fix lines of one flight log, and what it keeps from
+// one sentence to the next: what arrived since the last line, the interval
+// count, the line held for its altitude. The fix pipeline owns one (the
+// port reader's or the replay's thread writes through it); a test owns its
+// own. It attaches itself to its log as the log's held-line writer while
+// it lives; the log's satellite-record request and receiver date
+// (services::FlightLog) are what it shares with the recorder.
+class FixLineWriter final : public services::HeldLineWriter {
+  public:
+    // Writes to `log`, which outlives the writer; a text log's wind
+    // columns show what `wind` gives (the glide computer's current wind;
+    // null: the columns are left out).
+    explicit FixLineWriter(services::FlightLog& log, LoggedWindSource wind = nullptr);
+    ~FixLineWriter();
+    FixLineWriter(const FixLineWriter&) = delete;
+    FixLineWriter& operator=(const FixLineWriter&) = delete;
 
-// Logs the pending fix of `input` (port reader's thread), with the parser's
-// satellites, date and dilution; `published` is the last published fix
-// (its time and QNH correction). While no receiver has delivered a GPS
-// altitude, a pressure altitude first becomes the GPS altitude (less the
-// automatic QNH correction once there is one). The lines go to `flightLog`
-// as `log` (the pass's copy of the logging settings) asks; a text log's
-// lines show the position as `position` chooses (UTM or not).
-void WriteFixRecords(services::FlightLog& flightLog, FixInput& input, const NavSnapshot& published,
-                     const core::LogSettings& log, const core::PositionSettings& position);
+    // Logs the pending fix of `input` (port reader's thread), with the
+    // parser's satellites, date and dilution; `published` is the last
+    // published fix (its time and QNH correction). While no receiver has
+    // delivered a GPS altitude, a pressure altitude first becomes the GPS
+    // altitude (less the automatic QNH correction once there is one). The
+    // lines go to the log as `log` (the pass's copy of the logging
+    // settings) asks; a text log's lines show the position as `position`
+    // chooses (UTM or not). While `inTurnpointZone` (the glider is inside
+    // the zone of the current turnpoint) every qualifying fix is logged.
+    void Write(FixInput& input, const NavSnapshot& published, const core::LogSettings& log,
+               const core::PositionSettings& position, bool inTurnpointZone);
 
-// Writes a line still waiting for its altitude, with the altitude known
-// when it fell due; nothing when none waits. Any thread: the held line is
-// kept under the log's LogFileLock, which this takes. The recorder calls it
-// before it seals and closes a log.
-void WriteHeldFixLine(services::FlightLog& log);
+    // Writes a line still waiting for its altitude, with the altitude
+    // known when it fell due; nothing when none waits. Any thread: the held
+    // line is kept under the log's LogFileLock, which this takes. The
+    // recorder has the log call it before it seals and closes a log.
+    void WriteHeldLine(services::FlightLog& log) override;
 
-// Back to the load values: no position seen, interval counter -2 (start-up,
-// replay start, tests). A held line is written first.
-void ResetFixRecords(services::FlightLog& log);
+    // Back to the load values: no position seen, interval counter -2, the
+    // receiver's date not known (replay start, tests). A held line is
+    // written first.
+    void Reset();
+
+  private:
+    struct State;
+    services::FlightLog& log_;
+    const LoggedWindSource wind_;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace gps

@@ -2,16 +2,15 @@
 
 #include <utility>
 
-#include "fix/first_fix.h"
 #include "gps/nav_fix.h"
 #include "map/map_worker.h"
 #include "platform/thread_priority.h"
 
 namespace map {
 
-AlarmFixInput ReadLiveAlarmFix(const AlarmZoneSettings& settings,
-                               const gps::NavSnapshot& published) {
-    AlarmFixInput input{gps::PositionOf(published), fix::g_terrainElevation.load()};
+AlarmFixInput ReadLiveAlarmFix(const AlarmZoneSettings& settings, const gps::NavSnapshot& published,
+                               float terrain) {
+    AlarmFixInput input{gps::PositionOf(published), terrain};
     ChooseZoneAltitude(input.fix, settings.pressureAltForZones != 0,
                        published.pressureKnown ? 1U : 0U, published.pressureAltitude);
     return input;

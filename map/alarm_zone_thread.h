@@ -34,10 +34,10 @@ struct AlarmFixInput {
 
 // The flying inputs: the position of `published` (gps::PositionOf) with
 // the published pressure altitude in place of its own where the
-// settings' "PressureAltForZones" or a missing altitude asks for it, and the
-// terrain under the aircraft.
-AlarmFixInput ReadLiveAlarmFix(const AlarmZoneSettings& settings,
-                               const gps::NavSnapshot& published);
+// settings' "PressureAltForZones" or a missing altitude asks for it, and
+// `terrain`, the fix path's terrain under the aircraft (fix::PassState).
+AlarmFixInput ReadLiveAlarmFix(const AlarmZoneSettings& settings, const gps::NavSnapshot& published,
+                               float terrain);
 
 struct AlarmSources {
     std::function<bool()> haveFix;

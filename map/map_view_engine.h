@@ -48,8 +48,8 @@ struct CGPSmapView::Engine {
                          ShowMapReadError,
                          {},
                          ShowMapLinesLeftOut}),
-          alarm(lists.zones,
-                AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones, view.fixes_.board)),
+          alarm(lists.zones, AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones,
+                                             view.fixes_.board, view.fixes_.pass)),
           render(lists),
           loader(lists, view.controller_.MapFile(), view.controller_.Model(), alarm, reader,
                  platform::AppSettings(), view.mapSettings_.alarmZones,
@@ -71,12 +71,12 @@ struct CGPSmapView::Engine {
 
     static AlarmSources AlarmSourcesFor(std::shared_ptr<const MapViewStatus> status,
                                         const core::SharedValue<AlarmZoneSettings>& settings,
-                                        const gps::NavBoard& board) {
+                                        const gps::NavBoard& board, const fix::PassState& pass) {
         AlarmSources sources;
         sources.haveFix = [status] { return status->haveFix.load(); };
         sources.settings = [&settings] { return settings.Get(); };
-        sources.readFix = [&board](const AlarmZoneSettings& zones) {
-            return ReadLiveAlarmFix(zones, *board.Current());
+        sources.readFix = [&board, &pass](const AlarmZoneSettings& zones) {
+            return ReadLiveAlarmFix(zones, *board.Current(), pass.terrainElevation.load());
         };
         return sources;
     }

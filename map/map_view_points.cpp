@@ -265,7 +265,7 @@ bool CGPSmapView::AppendWaypointToMap(const core::WaypointRecord& record) {
             mapdata::PointMarkerElement(record, code, {}, 0.0F, 0.0F)));
     });
     if (nav::QueueSettings().saveDroppedWpts != 0) {
-        const bool terrainKnown = fix::g_terrainElevation.load() != fix::kUnknownTerrain;
+        const bool terrainKnown = fixes_.pass.terrainElevation.load() != fix::kUnknownTerrain;
         nav::AddWaypoint(fixes_.nav.waypoints,
                          DroppedWaypoint(record, code, UtcNow(), terrainKnown));
         if (TimerSources().waypointsChanged) TimerSources().waypointsChanged();

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <thread>
 
-#include "gps/flight_log_records.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
@@ -157,7 +156,7 @@ void WriteIgcHeader(services::FlightLog& flightLog, int declarationMode) {
     flightLog.SetDateHeaderOffset(offset);
     // The receiver's date when it has one; it replaces the local one with
     // the first logged fix in any case.
-    if (const std::uint32_t gps = gps::g_loggedGpsDate.load(); gps != 0) {
+    if (const std::uint32_t gps = flightLog.ReceiverDate(); gps != 0) {
         flightLog.WriteLine(services::IgcDateHeader(static_cast<int>(gps & 0xFF),
                                                     static_cast<int>((gps >> 8) & 0xFF),
                                                     static_cast<int>(gps >> 16)));
@@ -287,7 +286,7 @@ LogStart StartFlightLog(services::FlightLog& flightLog, int restoreMapFlag, int 
         if (log.Igc()) {
             WriteIgcHeader(flightLog, declarationMode);
             // The first logged fix is preceded by the satellites in use.
-            gps::g_bSatellitesForNewLog = true;
+            flightLog.RequestSatelliteRecord();
         } else {
             WriteTextLogHeader(flightLog, position);
         }
@@ -335,7 +334,7 @@ void CloseFlightLog(services::FlightLog& flightLog, const LogBox& box) {
     {
         const platform::CriticalSectionLock lock(flightLog.FileLock());
         if (!flightLog.IsOpen()) return;
-        gps::WriteHeldFixLine(flightLog);
+        flightLog.WriteHeldLine();
         if (flightLog.Settings().Get().Igc()) error = WriteIgcSecurityRecords(flightLog);
         ::fdatasync(flightLog.Fd());
         flightLog.Close();

@@ -116,6 +116,21 @@ bool FlightLog::IgcOpen() const {
     return handle_.IsOpen() && settings_.Get().Igc();
 }
 
+void FlightLog::AttachHeldLineWriter(HeldLineWriter* writer) {
+    const platform::CriticalSectionLock lock(lock_);
+    heldLineWriter_ = writer;
+}
+
+void FlightLog::DetachHeldLineWriter(const HeldLineWriter* writer) {
+    const platform::CriticalSectionLock lock(lock_);
+    if (heldLineWriter_ == writer) heldLineWriter_ = nullptr;
+}
+
+void FlightLog::WriteHeldLine() {
+    const platform::CriticalSectionLock lock(lock_);
+    if (heldLineWriter_ != nullptr) heldLineWriter_->WriteHeldLine(*this);
+}
+
 std::chrono::system_clock::time_point FlightLog::Now() const {
     const LogClock clock = clock_.load();
     return clock != nullptr ? clock() : std::chrono::system_clock::now();

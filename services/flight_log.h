@@ -98,6 +98,19 @@ using LogClock = std::chrono::system_clock::time_point (*)();
 // Posts WM_APP_LOGWRITEERROR to the main window with the error number.
 void ReportLogWriteError(int error);
 
+class FlightLog;
+
+// A writer that keeps a line back until the values it waits for have come
+// (the fix lines' writer, gps::FixLineWriter): it writes that line when the
+// log asks, before the log is sealed and closed. Called under FileLock().
+class HeldLineWriter {
+  public:
+    virtual void WriteHeldLine(FlightLog& log) = 0;
+
+  protected:
+    ~HeldLineWriter() = default;
+};
+
 // The flight log: its file, its IGC digest, the pending date header, the
 // engine-noise level its fix lines show, the serial-error epoch and the
 // names and numbers the recorder gives the logs. The
@@ -161,6 +174,25 @@ class FlightLog {
     core::SharedValue<LogNames>& Names() { return names_; }
     const core::SharedValue<LogNames>& Names() const { return names_; }
 
+    // The writer whose held line WriteHeldLine writes: it attaches itself
+    // when it is made and detaches itself when it goes (a writer attached
+    // since stays). All three take FileLock().
+    void AttachHeldLineWriter(HeldLineWriter* writer);
+    void DetachHeldLineWriter(const HeldLineWriter* writer);
+    void WriteHeldLine();
+
+    // The recorder asks, when it opens an IGC log, that the first logged
+    // fix be preceded by an F record of the satellites in use; the fix
+    // lines' writer takes the request. Any thread.
+    void RequestSatelliteRecord() { satelliteRecordWanted_ = true; }
+    bool TakeSatelliteRecordRequest() { return satelliteRecordWanted_.exchange(false); }
+
+    // The receiver's date as the fix lines' writer last saw it, for a log
+    // opened on another thread: day | month << 8 | year << 16; 0 while it
+    // is not known. Any thread.
+    std::uint32_t ReceiverDate() const { return receiverDate_.load(); }
+    void SetReceiverDate(std::uint32_t date) { receiverDate_ = date; }
+
     // The recorder's clock; a test installs its own (null: the system
     // clock again).
     void SetClock(LogClock clock) { clock_.store(clock); }
@@ -209,6 +241,9 @@ class FlightLog {
     std::atomic<unsigned> serialErrorCountsEpoch_{0};
     std::atomic<LogClock> clock_{nullptr};
     core::SharedValue<LogNames> names_;
+    HeldLineWriter* heldLineWriter_ = nullptr;  // under lock_
+    std::atomic<bool> satelliteRecordWanted_{false};
+    std::atomic<std::uint32_t> receiverDate_{0};
 };
 
 }  // namespace services

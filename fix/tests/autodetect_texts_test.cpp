@@ -58,10 +58,10 @@ class AutodetectTextsTest : public ::testing::Test {
         const platform::CriticalSectionLock lock(services::TaskLock);
         Point(0)->timeReached = 12.0F;
         tasks_.targetPoint = Point(1);
-        gps::g_bInTurnpointZone = false;
+        Pass().inTurnpointZone = false;
     }
     ~AutodetectTextsTest() override {
-        gps::g_bInTurnpointZone = false;
+        Pass().inTurnpointZone = false;
         core::g_units.Set(units_);
     }
 
@@ -147,22 +147,22 @@ TEST_F(AutodetectTextsTest, InTheZoneOfTheLastTurnpointTheRouteGoesOnHomeAndEver
     PromptForThePreviousTurnpoint();
     const core::WaypointRecord before = nav::testing::Offset(two_, 270.0, 3.0);
     Fly(FixAt(before), 3);
-    EXPECT_FALSE(gps::g_bInTurnpointZone.load());
+    EXPECT_FALSE(Pass().inTurnpointZone.load());
 
     const core::WaypointRecord inside = nav::testing::Offset(two_, 270.0, 0.5);
     Fly(FixAt(inside));
     EXPECT_NEAR(LeadingNumber(Texts().DestinationDistanceText.Get()), Km(inside, home_), 0.051)
         << Texts().DestinationDistanceText.Get();
-    EXPECT_TRUE(gps::g_bInTurnpointZone.load()) << "inside Two's 1 km cylinder";
+    EXPECT_TRUE(Pass().inTurnpointZone.load()) << "inside Two's 1 km cylinder";
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
         EXPECT_FALSE(nav::CurrentDetectedRoute(tasks_).TwoLegs());
     }
     Fly(FixAt(nav::testing::Offset(two_, 180.0, 0.5)));
-    EXPECT_TRUE(gps::g_bInTurnpointZone.load()) << "still inside after the step";
+    EXPECT_TRUE(Pass().inTurnpointZone.load()) << "still inside after the step";
 
     Fly(FixAt(nav::testing::Offset(two_, 180.0, 3.0)));
-    EXPECT_FALSE(gps::g_bInTurnpointZone.load());
+    EXPECT_FALSE(Pass().inTurnpointZone.load());
     EXPECT_EQ(ArrivalsTold(Point(3)->ordinal), 0);
 }
 
@@ -179,7 +179,7 @@ TEST_F(AutodetectTextsTest, ArrivingHomeIsToldOnceWithThePointAndLeavingMovesNot
     Fly(home, 2);
     EXPECT_EQ(ArrivalsTold(Point(3)->ordinal), 1);
     EXPECT_EQ(Texts().DestinationPrefixText.Get().substr(0, 2), L"At");
-    EXPECT_TRUE(gps::g_bInTurnpointZone.load());
+    EXPECT_TRUE(Pass().inTurnpointZone.load());
 
     Fly(FixAt(nav::testing::Offset(home_, 0.0, 3.0), 2000.0F));
     EXPECT_EQ(Texts().DestinationPrefixText.Get().substr(0, 2), L"To");

@@ -66,8 +66,9 @@ class FixCommitTest : public ::testing::Test {
 
     platform::ScopedRecordingUiPost posts;
     core::SettingsValues coreSettings;
-    FixProcessor processor{
-        Mailbox(), Board(), Texts(), Tasks(), Glide(), fixSettings_.Thread(coreSettings), Olc()};
+    FixProcessor processor{Mailbox(), Board(), Texts(),
+                           Tasks(),   Glide(), fixSettings_.Thread(coreSettings),
+                           Olc(),     Pass()};
     std::string logPath_;
 };
 
@@ -377,7 +378,7 @@ TEST_F(FixCommitTest, ClockTextsFollowTheFixSettings) {
         // Its timer starts anew.
         FixProcessor fresh{Mailbox(), Board(), Texts(),
                            Tasks(),   Glide(), fixSettings_.Thread(coreSettings),
-                           Olc()};
+                           Olc(),     Pass()};
         fixSettings_.gps.fix.Set(c.settings);
         Feed("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         fresh.Pass();
@@ -417,9 +418,9 @@ TEST_F(FixCommitTest, ATypedQnhReplacesTheAutomaticEstimate) {
     FixMailbox mailbox;
     services::FlightLog log(PipelineCoreSettings().log);
     FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), mailbox, Board(),
-                         log);
+                         log, Pass());
     FixProcessor own{mailbox, Board(), Texts(), Tasks(), Glide(), fixSettings_.Thread(coreSettings),
-                     Olc()};
+                     Olc(),   Pass()};
     const gps::GpsInputSettings settings = ReaderSettings();
     auto feed = [&](std::string_view body) {
         std::string line = Sentence(body);

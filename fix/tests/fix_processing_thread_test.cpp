@@ -29,9 +29,9 @@ class FixProcessingThreadTest : public ::testing::Test {
 
 TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsksForRedraws) {
     ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), Glide(),
-                              fixSettings_.Thread(coreSettings), Olc()));
+                              fixSettings_.Thread(coreSettings), Olc(), Pass()));
     EXPECT_FALSE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), Glide(),
-                               fixSettings_.Thread(coreSettings), Olc()));
+                               fixSettings_.Thread(coreSettings), Olc(), Pass()));
 
     const FlightScript script = MidnightFlight();
     std::atomic<bool> readerDone{false};
@@ -79,7 +79,7 @@ TEST_F(FixProcessingThreadTest, PublishesEverythingTheReaderCommitsWhileTheUiAsk
 
 TEST_F(FixProcessingThreadTest, AnIdleThreadStopsAtOnce) {
     ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), Glide(),
-                              fixSettings_.Thread(coreSettings), Olc()));
+                              fixSettings_.Thread(coreSettings), Olc(), Pass()));
     std::this_thread::sleep_for(10ms);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(thread_.Stop(2000));
@@ -87,7 +87,7 @@ TEST_F(FixProcessingThreadTest, AnIdleThreadStopsAtOnce) {
     EXPECT_FALSE(thread_.Running());
     // It can be started again (a port reopened after a replay, say).
     EXPECT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), Glide(),
-                              fixSettings_.Thread(coreSettings), Olc()));
+                              fixSettings_.Thread(coreSettings), Olc(), Pass()));
 }
 
 }  // namespace

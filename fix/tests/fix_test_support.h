@@ -176,6 +176,12 @@ inline nav::TaskState& Tasks() {
     return tasks;
 }
 
+// The fix thread's state from pass to pass, as FixObjects owns it.
+inline PassState& Pass() {
+    static PassState pass;
+    return pass;
+}
+
 // The optimiser whose results the position texts show; none runs unless a
 // test starts one.
 inline nav::OlcState& Olc() {
@@ -235,8 +241,8 @@ inline void StartFromLoad() {
     Board().Reset();
     PipelineHolder() =
         std::make_unique<FixPipeline>(PipelineCoreSettings(), PipelineGlideSettings(), Texts(),
-                                      Mailbox(), Board(), PipelineLog());
-    RestartFirstFix();
+                                      Mailbox(), Board(), PipelineLog(), Pass());
+    RestartFirstFix(Pass());
 }
 
 // The wind method the commit and the fix-processing thread take next.

@@ -84,10 +84,10 @@ class NavTextsScope {
   public:
     NavTextsScope() : links_(std::make_shared<RecordingLinks>()) {
         Reset();
-        previousLinks_ = SetDisplayLinks(links_);
+        previousLinks_ = Pass().links.Set(links_);
     }
     ~NavTextsScope() {
-        SetDisplayLinks(previousLinks_);
+        Pass().links.Set(previousLinks_);
         Reset();
     }
     NavTextsScope(const NavTextsScope&) = delete;
@@ -99,8 +99,8 @@ class NavTextsScope {
   private:
     static void Reset() {
         Board().Reset();
-        RestartFirstFix();
-        ResetPositionTexts();
+        RestartFirstFix(Pass());
+        ResetPositionTexts(Pass());
         ResetWaypointQueueTexts(Texts());
         PassRouteMemory() = {};
         Texts().Reset();
@@ -113,8 +113,8 @@ class NavTextsScope {
         core::g_variationSettings.Set({});
         core::g_magneticVariation = 0.0;  // a receiver's, left by an earlier test
         g_arrivalTestOn = true;
-        g_positionTextsMask = 0;
-        g_terrainElevation = kUnknownTerrain;
+        Pass().positionTextsMask = 0;
+        Pass().terrainElevation = kUnknownTerrain;
         const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_destinationValid = 0;
         nav::g_activeTaskPoint = nullptr;
@@ -156,7 +156,7 @@ inline std::uint32_t PublishAndRun(const PublishedFix& f, bool replaying = false
         {gps::value_bit::kPosition | gps::value_bit::kGpsAltitude | gps::value_bit::kCourseAndSpeed,
          gps::source_bit::kRmcCourse | gps::source_bit::kGgaPosition |
              gps::source_bit::kGpsAltitude},
-        Board().Current(), replaying, settings, Tasks(), PassRouteMemory(), Glide(), Olc());
+        Board().Current(), replaying, settings, Tasks(), PassRouteMemory(), Glide(), Olc(), Pass());
 }
 
 }  // namespace fix::testing

@@ -72,9 +72,9 @@ TEST_F(PositionTextsTest, SourceBitsAreMovedIntoTheResult) {
         PublishAndRun({});
     const std::uint32_t result = UpdatePositionTexts(
         Texts(), {gps::value_bit::kCourseAndSpeed, 0x800 | 0x100 | 0x8000 | 0x10000},
-        Board().Current(), false, {}, Tasks(), PassRouteMemory(), Glide(), Olc());
+        Board().Current(), false, {}, Tasks(), PassRouteMemory(), Glide(), Olc(), Pass());
     EXPECT_EQ(result, 0x2U | 0x40U | 0x100U | 0x8000U);
-    EXPECT_EQ(g_positionTextsMask.load() & 0x8142U, 0x8142U);
+    EXPECT_EQ(Pass().positionTextsMask.load() & 0x8142U, 0x8142U);
 }
 
 TEST_F(PositionTextsTest, LowOverTheTerrainWarnsAtTheFifthFifteenthAndThirtyFifthFix) {
@@ -95,7 +95,7 @@ TEST_F(PositionTextsTest, LowOverTheTerrainWarnsAtTheFifthFifteenthAndThirtyFift
     }
     EXPECT_EQ(warnedAt, (std::vector<int>{5, 15, 35}));
     EXPECT_EQ(Texts().GroundClearanceText.Get(), L"G:0.5kF");
-    EXPECT_FLOAT_EQ(g_heightAboveTerrain.load(), 500.0F);
+    EXPECT_FLOAT_EQ(Pass().heightAboveTerrain.load(), 500.0F);
 
     core::SetElevationModel(nullptr);
     PublishAndRun(low);

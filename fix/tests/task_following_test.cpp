@@ -42,7 +42,7 @@ TEST_F(TaskProgressTest, FlyingAcrossTheStartLineStartsTheTask) {
     FlightScript script(12 * 3600, 47.5 - 1.0 / 111.2, 8.25);
     script.Straight(120, 0.0, 50.0);  // 3 km north
     ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), Glide(),
-                              fixSettings_.Thread(coreSettings_), Olc()));
+                              fixSettings_.Thread(coreSettings_), Olc(), Pass()));
     for (const ScriptedFix& fix : script.Fixes()) {
         ASSERT_TRUE(Receive(fix.rmc));
         ASSERT_TRUE(Receive(fix.gga));

@@ -127,7 +127,7 @@ class WindCommitTest : public ::testing::Test {
         glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
         GpsSettings().wind.Update([](gps::WindSettings& s) { s.computeOn = 0; });  // each position
         ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), Glide(),
-                                  fixSettings_.Thread(coreSettings_), Olc()));
+                                  fixSettings_.Thread(coreSettings_), Olc(), Pass()));
     }
     void TearDown() override {
         thread_.Stop(2000);

@@ -38,7 +38,7 @@ class ProfileHandoverTest : public ::testing::Test {
     }
 
     void SetUp() override {
-        previous_ = fix::SetDisplayLinks(std::make_shared<ProfileOpenLinks>());
+        previous_ = fix::testing::Pass().links.Set(std::make_shared<ProfileOpenLinks>());
         fix::testing::UseStandardClassPolar();
         core::SetElevationModel(std::make_shared<FlatModel>());
         core::g_units.Set({.dist = 2});
@@ -50,7 +50,7 @@ class ProfileHandoverTest : public ::testing::Test {
         nav::g_destinationValid = 1;
     }
     void TearDown() override {
-        fix::SetDisplayLinks(previous_);
+        fix::testing::Pass().links.Set(previous_);
         core::g_units.Set({});
         glide::GlidePathBoard& paths = fix::testing::Glide().paths;
         paths.queueRouteFirstLegKm = -1.0F;

@@ -30,11 +30,10 @@ class FlightLogRecordsTest : public NmeaTest {
   protected:
     void SetUp() override {
         NmeaTest::SetUp();
-        g_bInTurnpointZone = false;
+        inTurnpointZone_ = false;
         logSettings_.Set({});
         log_ = std::make_unique<services::FlightLog>(logSettings_);
-        ResetFixRecords(*log_);
-        SetLoggedWindSource(nullptr);
+        writer_ = std::make_unique<FixLineWriter>(*log_);
         path_ = ::testing::TempDir() + "kv_fix_records_XXXXXX";
         const int fd = ::mkstemp(path_.data());
         ASSERT_GE(fd, 0);
@@ -46,8 +45,11 @@ class FlightLogRecordsTest : public NmeaTest {
     // The logging settings and a new log for each case (StartOver).
     core::SharedValue<core::LogSettings> logSettings_;
     std::unique_ptr<services::FlightLog> log_;
+    std::unique_ptr<FixLineWriter> writer_;  // attached to log_
+    bool inTurnpointZone_ = false;
 
     void TearDown() override {
+        writer_.reset();
         log_->Close();
         ::unlink(path_.c_str());
         NmeaTest::TearDown();
@@ -57,7 +59,7 @@ class FlightLogRecordsTest : public NmeaTest {
     void Log(std::string_view body) {
         ASSERT_TRUE(HandleBody(body).accepted) << body;
         StoreReceivedGeoid(input, logSettings_);  // as the pipeline does
-        WriteFixRecords(*log_, input, *board_.Current(), logSettings_.Get(), position_);
+        writer_->Write(input, *board_.Current(), logSettings_.Get(), position_, inTurnpointZone_);
         fix.valueMask = fix.sourceMask = 0;
     }
     // The two position fixes that are never logged.
@@ -174,7 +176,7 @@ TEST_F(FlightLogRecordsTest, IntervalCountsPositionFixesAndIsReachedOrPassed) {
 
     // Inside a turnpoint zone every fix.
     logSettings_.Set({.interval = 5});
-    g_bInTurnpointZone = true;
+    inTurnpointZone_ = true;
     Log(kRmc);
     Log(kRmc);
     EXPECT_EQ(LinesLogged(Content()), 6);
@@ -271,10 +273,26 @@ TEST_F(FlightLogRecordsTest, ALineWaitingForItsAltitudeIsNeverLost) {
     // The log closes before the GGA of 7 comes.
     Log(EpochRmc(7));
     const std::size_t before = Content().size();
-    WriteHeldFixLine(*log_);
+    log_->WriteHeldLine();
     EXPECT_EQ(Content().substr(before), EpochLine(7, EpochAltitude(6)));
-    WriteHeldFixLine(*log_);
+    log_->WriteHeldLine();
     EXPECT_EQ(Content().size(), before + EpochLine(7, 0).size());
+}
+
+// A pipeline made anew attaches its writer before the old one goes: the
+// old one's leaving must not take the new one's held line from the log.
+TEST_F(FlightLogRecordsTest, AWriterThatGoesLeavesTheNewerOneAttached) {
+    auto newer = std::make_unique<FixLineWriter>(*log_);
+    writer_.swap(newer);
+    newer.reset();  // the first writer goes
+    for (int second = 1; second <= 3; ++second) {
+        Log(EpochRmc(second));
+        Log(EpochGga(second, EpochAltitude(second)));
+    }
+    Log(EpochRmc(4));  // held for its GGA
+    const std::size_t before = Content().size();
+    log_->WriteHeldLine();
+    EXPECT_EQ(Content().substr(before), EpochLine(4, EpochAltitude(3)));
 }
 
 TEST_F(FlightLogRecordsTest, TextLogLines) {
@@ -321,8 +339,8 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.gpsAltitude = 1e30F;
     fix.latMinutes = std::nan("");
     fix.valueMask = value_bit::kPosition;
-    WriteFixRecords(*log_, input, *board_.Current(), logSettings_.Get(), position_);
-    WriteHeldFixLine(*log_);  // the line waited for a barometric altitude
+    writer_->Write(input, *board_.Current(), logSettings_.Get(), position_, inTurnpointZone_);
+    log_->WriteHeldLine();  // the line waited for a barometric altitude
     EXPECT_EQ(Content(), "B1235194800000N01131000EA-999999999999\r\n");
 
     logSettings_.Set({.format = 0});
@@ -334,8 +352,8 @@ TEST_F(FlightLogRecordsTest, AbsurdValuesStayInsideTheirFields) {
     fix.trueAirspeed = -3e38F;
     fix.latitude = 1e300;
     const std::size_t before = Content().size();
-    WriteFixRecords(*log_, input, *board_.Current(), logSettings_.Get(), position_);
-    WriteHeldFixLine(*log_);
+    writer_->Write(input, *board_.Current(), logSettings_.Get(), position_, inTurnpointZone_);
+    log_->WriteHeldLine();
     EXPECT_EQ(Content().substr(before),
               "POS, 12.58861, 1000000.000000, -11.516667, 1000000, -1000000, 1000000.0, 84.4, "
               "84.4, 0.0, -1000000.0\r\n");

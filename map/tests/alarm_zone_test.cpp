@@ -239,13 +239,12 @@ TEST(ZoneAltitude, TheLiveFixTakesTheSettingThePublishedPressureAltitudeAndTheTe
             nav.pressureKnown = c.pressureKnown;
             nav.pressureAltitude = 4000.0F;
         });
-        fix::g_terrainElevation = 1200.0F;
-        const AlarmFixInput input = ReadLiveAlarmFix({.pressureAltForZones = c.setting}, *board.Current());
+        const AlarmFixInput input =
+            ReadLiveAlarmFix({.pressureAltForZones = c.setting}, *board.Current(), 1200.0F);
         EXPECT_EQ(input.fix.altitude, c.expected) << c.setting << c.known << c.pressureKnown;
         EXPECT_EQ(input.fix.altitudeKnown, c.known || c.pressureKnown);
         EXPECT_EQ(input.terrain, 1200.0F);
     }
-    fix::g_terrainElevation = fix::kUnknownTerrain;
 }
 
 AlarmSources FastSources(std::atomic<bool>& haveFix, core::WaypointRecord fix) {

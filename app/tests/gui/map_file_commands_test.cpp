@@ -79,7 +79,7 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     }
     void TearDown() override {
         frame::SetMapFileDialogHook({});
-        app::RemoveMapViewLinks();
+        app::RemoveMapViewLinks(fixes_.pass);
         if (window_ != nullptr) window_->Destroy();
         platform::gui::ProcessEventsFor(50ms);
         platform::SetAppSettings(nullptr);
@@ -229,7 +229,7 @@ TEST_F(MapFileCommandsTest, TheFixPassReachesThePositionPage) {
             if (message.message == frame::kPositionPageRepaint) ++repaints;
             return std::intptr_t{0};
         });
-    const std::shared_ptr<fix::DisplayLinks> links = fix::CurrentDisplayLinks();
+    const std::shared_ptr<fix::DisplayLinks> links = fixes_.pass.links.Current();
     ASSERT_NE(links, nullptr);
     links->InvalidatePositionPage();
     EXPECT_TRUE(platform::gui::ProcessEventsUntil([&repaints] { return repaints == 1; }, 2000ms));

@@ -72,7 +72,7 @@ class FixPtyTest : public ::testing::Test {
 
 TEST_F(FixPtyTest, AScriptedFlightAcrossMidnightIsPublishedAndLoggedWithoutLoss) {
     ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), Glide(),
-                              fixSettings_.Thread(coreSettings), Olc()));
+                              fixSettings_.Thread(coreSettings), Olc(), Pass()));
     ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
 
     // The receiver writes each second's sentences in pieces split anywhere.

@@ -87,7 +87,7 @@ class PositionViewTest : public ::testing::Test {
         platform::SetAppSettings(nullptr);
         core::SetElevationModel(nullptr);
         core::g_units.Set({});
-        fix::g_terrainElevation = fix::kUnknownTerrain;
+        objects_.fixes.pass.terrainElevation = fix::kUnknownTerrain;
         settings_.glide.displayText.Set({});
         const std::scoped_lock lock(services::TaskLock);
         nav::g_waypointQueue = {};
@@ -380,7 +380,7 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
 }
 
 TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
-    fix::g_terrainElevation = 500.0F;
+    objects_.fixes.pass.terrainElevation = 500.0F;
     objects_.fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
@@ -418,7 +418,7 @@ TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
 
 TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
-    fix::g_terrainElevation = 500.0F;
+    objects_.fixes.pass.terrainElevation = 500.0F;
     objects_.fixes.board.Change(
         [&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
     core::g_units.Set({.dist = 2});
@@ -438,7 +438,7 @@ TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
 
 TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
-    fix::g_terrainElevation = 500.0F;
+    objects_.fixes.pass.terrainElevation = 500.0F;
     objects_.fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
@@ -463,7 +463,7 @@ TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
 
 TEST_F(PositionViewTest, TheProfileShowsTheRidgeAhead) {
     core::SetElevationModel(std::make_shared<RidgeModel>());
-    fix::g_terrainElevation = 500.0F;
+    objects_.fixes.pass.terrainElevation = 500.0F;
     objects_.fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;
@@ -505,7 +505,7 @@ TEST_F(PositionViewTest, ScreenshotsOfEveryModeInEveryLayout) {
         int word;
     };
     core::SetElevationModel(std::make_shared<RidgeModel>());
-    fix::g_terrainElevation = 500.0F;
+    objects_.fixes.pass.terrainElevation = 500.0F;
     objects_.fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
         nav.gpsAltitudeValid = 1;

@@ -139,12 +139,12 @@ class MapViewFlightTest : public ::testing::Test {
         platform::gui::ProcessEventsFor(50ms);
         fix::InitGpsData(flightLog);
         gps::SetGpsInputHandlers(fixPath.pipeline.Handlers());
-        fix::RestartFirstFix();  // each test is a flight of its own
+        fix::RestartFirstFix(fixPath.pass);  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
         ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
         ASSERT_TRUE(fixPath.thread.Start(fixPath.mailbox, fixPath.board, texts, tasks,
                                          fixPath.glide, fixSettings_.Thread(coreSettings),
-                                         navObjects.olc));
+                                         navObjects.olc, fixPath.pass));
         view->StartupDone();
     }
 
@@ -158,7 +158,7 @@ class MapViewFlightTest : public ::testing::Test {
         const bool arrived = platform::gui::ProcessEventsUntil(
             [&] {
                 if (std::fabs(fixPath.board.Current()->fixTimeHours - hours) > 1e-4F) return false;
-                if (!fix::FirstFixAnnounced()) return true;
+                if (!fix::FirstFixAnnounced(fixPath.pass)) return true;
                 const core::WaypointRecord at = gps::PositionOf(*fixPath.board.Current());
                 return std::fabs(at.latitude - f.latitude * kRadiansPerDegree) < 1e-6 &&
                        std::fabs(at.longitude + f.longitude * kRadiansPerDegree) < 1e-6;
@@ -187,7 +187,7 @@ class MapViewFlightTest : public ::testing::Test {
     // The first fix, then the flight's own map.
     void TakeOffWithTheFlightMap() {
         FlyTo(kFirst + 3);
-        ASSERT_TRUE(fix::FirstFixAnnounced());
+        ASSERT_TRUE(fix::FirstFixAnnounced(fixPath.pass));
         ASSERT_TRUE(WaitForMap());
         ASSERT_EQ(view->LoadMapFile(mapPath.wstring(), 0), 1);
         ASSERT_TRUE(WaitForMap());
@@ -383,7 +383,7 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     Start();
     // The first fix: the default map around the aircraft.
     FlyTo(kFirst + 3);
-    ASSERT_TRUE(fix::FirstFixAnnounced());
+    ASSERT_TRUE(fix::FirstFixAnnounced(fixPath.pass));
     EXPECT_TRUE(view->HaveFix());
     EXPECT_TRUE(std::filesystem::exists(scratch / "KOR_VAN WinCE" / "!!!def##.map"));
     ASSERT_EQ(view->Model().mapLoaded, 1);

@@ -464,7 +464,7 @@ TEST_F(MapViewTest, ADroppedPointShowsAtOnceAndJoinsTheWaypointsWhenAskedTo) {
     };
     ASSERT_EQ(markers(), std::vector<std::int32_t>{-5});
 
-    fix::g_terrainElevation = 1500.0F;
+    fixes.pass.terrainElevation = 1500.0F;
     core::WaypointRecord point(47.1, -7.1, true);
     point.altitude = 1500.0F;
     point.altitudeKnown = true;
@@ -474,7 +474,7 @@ TEST_F(MapViewTest, ADroppedPointShowsAtOnceAndJoinsTheWaypointsWhenAskedTo) {
     ASSERT_TRUE(view->AppendWaypointToMap(point));
     EXPECT_EQ(markers(), (std::vector<std::int32_t>{-5, -11, -12}));
     nav::UpdateQueueSettings([](nav::DestinationQueueSettings& s) { s.saveDroppedWpts = 1; });
-    fix::g_terrainElevation = fix::kUnknownTerrain;
+    fixes.pass.terrainElevation = fix::kUnknownTerrain;
     navObjects.waypoints.file.Close();
 
     {

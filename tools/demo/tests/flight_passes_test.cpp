@@ -66,7 +66,7 @@ class DemoWind : public ::testing::Test {
         ASSERT_TRUE(thread_.Start(fix::testing::Mailbox(), fix::testing::Board(),
                                   fix::testing::Texts(), fix::testing::Tasks(),
                                   fix::testing::Glide(), fixSettings_.Thread(coreSettings_),
-                                  fix::testing::Olc()));
+                                  fix::testing::Olc(), fix::testing::Pass()));
     }
     void TearDown() override {
         thread_.Stop(2000);

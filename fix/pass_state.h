@@ -1,0 +1,63 @@
+#pragma once
+// The fix-processing thread's state from one pass to the next, and what a
+// pass leaves for the windows. Its owner (fix::FixObjects, or a test) keeps
+// one for as long as the fix thread runs and hands it to the pass
+// (fix/position_texts.h, fix/first_fix.h), to the windows that read its
+// results (through fix::FixPath) and to the log writer's caller (the
+// turnpoint-zone flag).
+//
+// The fix-processing thread writes it; the windows' threads read the
+// atomics; the map heading and the low-altitude counter are kept under
+// `memoryLock`, which is never held while another lock is taken.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "fix/display_links.h"
+
+namespace fix {
+
+// Feet of terrain under the current position when none is known (outside
+// the elevation grid or without one).
+inline constexpr float kUnknownTerrain = -1000.0F;
+
+// The position pass's memory: the low-altitude warning's counter and the
+// heading the map was last turned to (below 0: none yet).
+struct PassMemory {
+    static constexpr int kLowAltitudeStart = 1000;
+    static constexpr double kNoHeading = -1.0;
+
+    int lowAltitudeCounter = kLowAltitudeStart;
+    double lastMapHeading = kNoHeading;
+};
+
+struct PassState {
+    // --- First fix (first_fix.h).
+    // Fixes still to skip (below 0), 0 until the map has the first fix,
+    // then 1.
+    std::atomic<int> firstFixCounter{-2};
+    // Feet of terrain under the current position, or kUnknownTerrain.
+    std::atomic<float> terrainElevation{kUnknownTerrain};
+
+    // --- Position texts (position_texts.h).
+    // The results of every pass ORed together (position_bit); the position
+    // page takes and clears them.
+    std::atomic<std::uint32_t> positionTextsMask{0};
+    // Height above the terrain (feet, at least 0) and the vario bar cell
+    // (0..41) for the position page.
+    std::atomic<float> heightAboveTerrain{0.0F};
+    std::atomic<int> varioBarIndex{0};
+    std::mutex memoryLock;
+    PassMemory memory;  // under memoryLock
+
+    // Raised by the waypoint-queue step while the glider is inside the zone
+    // of the current turnpoint; the flight-log writer then logs every
+    // qualifying fix.
+    std::atomic<bool> inTurnpointZone{false};
+
+    // What the pass asks of the map window and the position page.
+    DisplayLinkSlot links;
+};
+
+}  // namespace fix
