@@ -1,5 +1,6 @@
 #include "app/flarm_binding.h"
 
+#include <atomic>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -20,9 +21,14 @@ using ids::kIdsFlarmRejected;
 // A logger type whose second byte is below this cannot take declarations.
 constexpr int kFirstDeclaringLoggerType = 0x2100;
 
+// The port the library writes to. Its writer is a plain C function without
+// a context, so the port it reaches is kept here from binding to unbinding.
+std::atomic<gps::GpsPort*> g_flarmPort{nullptr};
+
 int WriteFlarmBytesToGps(const unsigned char* bytes, unsigned count) {
-    if (bytes == nullptr || count == 0) return 0;
-    return gps::WriteToGps(std::span(bytes, count)) ? static_cast<int>(count) : 0;
+    gps::GpsPort* port = g_flarmPort.load(std::memory_order_acquire);
+    if (bytes == nullptr || count == 0 || port == nullptr) return 0;
+    return port->Write(std::span(bytes, count)) ? static_cast<int>(count) : 0;
 }
 
 // The seven entry points FLARM support needs; nothing when one is missing.
@@ -99,7 +105,8 @@ FlarmBinding BindFlarmLibrary(platform::DynamicLibrary library, const FlarmSetti
     return FlarmBinding::kBound;
 }
 
-FlarmBinding BindFlarmLibrary() {
+FlarmBinding BindFlarmLibrary(gps::GpsPort& port) {
+    g_flarmPort.store(&port, std::memory_order_release);
     return BindFlarmLibrary(
         platform::DynamicLibrary::OpenBesideExecutable(services::kFlarmLibraryFile),
         ReadFlarmSettings(platform::AppSettings()), &WriteFlarmBytesToGps);
@@ -107,6 +114,7 @@ FlarmBinding BindFlarmLibrary() {
 
 void UnbindFlarmLibrary() {
     g_pFlarmObject.store(nullptr, std::memory_order_release);
+    g_flarmPort.store(nullptr, std::memory_order_release);
     services::g_flarm = {};
     services::g_hFlarmLibrary.Close();
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "gps/gps_port.h"
 #include "platform/dynamic_library.h"
 #include "platform/settings_store.h"
 #include "services/flarm_library.h"
@@ -33,11 +34,13 @@ enum class FlarmBinding {
 FlarmBinding BindFlarmLibrary(platform::DynamicLibrary library, const FlarmSettings& settings,
                               FlarmGpsPortWriter writeGpsPort);
 
-// "FLARM_DLL.dll" beside the program, the program's settings, the GPS port.
-FlarmBinding BindFlarmLibrary();
+// "FLARM_DLL.dll" beside the program, the program's settings, `port` (the
+// program's GPS port, which outlives the binding).
+FlarmBinding BindFlarmLibrary(gps::GpsPort& port);
 
-// Clears the object and the entry points and unloads the library. Call
-// after every thread that used them has ended.
+// Clears the object and the entry points and unloads the library; the
+// library no longer writes to the port. Call after every thread that used
+// them has ended.
 void UnbindFlarmLibrary();
 
 // Hands a FLARM sentence to the bound library (gps::SetFlarmTransfer).

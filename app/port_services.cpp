@@ -34,8 +34,12 @@ bool ProgramPortServices::SensorBoxLoaded() const {
     return recorder::SensorBoxLoaded();
 }
 
-void ProgramPortServices::SetLoggerToNmeaMode() {
-    frame::CMainFrame::SetLoggerToNmeaMode();
+void ProgramPortServices::SetLoggerToNmeaMode(gps::GpsPort& port) {
+    frame::CMainFrame::SetLoggerToNmeaMode(port);
+}
+
+void ProgramPortServices::StoreBaudRate(std::uint32_t rate) {
+    settings_.port.Update([rate](gps::SerialPortSettings& s) { s.baudRate = rate; });
 }
 
 gps::GpsInputSettings ProgramPortServices::InputSettings() const {

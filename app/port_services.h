@@ -2,6 +2,7 @@
 // What the GPS port's reader asks of the rest of the program: the flight
 // log, the first fix and its clock, the sensor box and the logger.
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -15,9 +16,10 @@ namespace app {
 
 class ProgramPortServices final : public gps::PortReaderServices {
   public:
-    // Reads the fix clock from `board` and the port's settings from
-    // `settings` (the program's), and writes to `log`; all outlive it.
-    ProgramPortServices(const gps::NavBoard& board, const gps::SettingsValues& settings,
+    // Reads the fix clock from `board` and the input settings from
+    // `settings` (the program's), stores the baud search's rate there, and
+    // writes to `log`; all outlive it.
+    ProgramPortServices(const gps::NavBoard& board, gps::SettingsValues& settings,
                         services::FlightLog& log)
         : board_(board), settings_(settings), log_(log) {}
     // Every line under one hold of LogFileLock, so nothing comes between.
@@ -30,12 +32,13 @@ class ProgramPortServices final : public gps::PortReaderServices {
     bool HaveFix() const override;
     gps::FixClock CurrentFixClock() const override;
     bool SensorBoxLoaded() const override;
-    void SetLoggerToNmeaMode() override;
+    void SetLoggerToNmeaMode(gps::GpsPort& port) override;
+    void StoreBaudRate(std::uint32_t rate) override;
     gps::GpsInputSettings InputSettings() const override;
 
   private:
     const gps::NavBoard& board_;
-    const gps::SettingsValues& settings_;
+    gps::SettingsValues& settings_;
     services::FlightLog& log_;
     std::shared_ptr<const map::MapViewStatus> map_;
 };

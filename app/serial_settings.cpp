@@ -55,8 +55,9 @@ gps::SerialPortSettings ReadSerialSettings(platform::SettingsStore& store,
     return s;
 }
 
-void LoadSerialSettings(platform::SettingsStore& store) {
-    gps::g_serialPortSettings.Set(ReadSerialSettings(store, gps::g_serialPortSettings.Get()));
+void LoadSerialSettings(platform::SettingsStore& store,
+                        core::SharedValue<gps::SerialPortSettings>& settings) {
+    settings.Set(ReadSerialSettings(store, settings.Get()));
 }
 
 }  // namespace app

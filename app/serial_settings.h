@@ -25,7 +25,8 @@ inline constexpr std::uint32_t kHighestBaudRate = 115200;
 gps::SerialPortSettings ReadSerialSettings(platform::SettingsStore& store,
                                            const gps::SerialPortSettings& held = {});
 
-// Start-up: the same into gps::g_serialPortSettings.
-void LoadSerialSettings(platform::SettingsStore& store);
+// Start-up: the same into `settings` (the program's).
+void LoadSerialSettings(platform::SettingsStore& store,
+                        core::SharedValue<gps::SerialPortSettings>& settings);
 
 }  // namespace app

@@ -338,8 +338,7 @@ void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r, ProgramSettings& sett
         s.geoidSeparation = ToFloat(r.Int(kNmea, "GeoidSeparation", 0));
     });
     const int sirfGga = r.Int(kNmea, "Sirf_GGA", 0);
-    gps::g_serialPortSettings.Update(
-        [sirfGga](gps::SerialPortSettings& s) { s.sirfGga = sirfGga; });
+    settings.gps.port.Update([sirfGga](gps::SerialPortSettings& s) { s.sirfGga = sirfGga; });
 }
 
 // "Options\UTM": each value's default is its built-in value printed "%lf"

@@ -39,7 +39,7 @@ bool StopWorkers(ProgramState& state) {
     state.navObjects.waypoints.loader.RequestStop();
     nav::StopTaskStatistics(state.displayTexts, state.tasks);
     gps::g_bReplayRunning = false;
-    if (gps::GpsPortOpen()) gps::CloseGpsPort();
+    if (state.port.IsOpen()) state.port.Close();
 
     bool stopped = state.fixObjects.thread.Stop(kFixThreadStopLimitMs);
     if (state.instanceGuard) {
@@ -67,7 +67,7 @@ void FreeResources(ProgramState& state) {
     state.bundle.reset();
     UnbindFlarmLibrary();
     recorder::FreeSensorBoxLibrary();
-    gps::SetGpsInputHandlers({});
+    state.port.SetInputHandlers({});
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ bool TakeInstanceGuard(ProgramState& state) {
 // Team code, destination, display cycle, display texts, folders, the map's
 // drawing tables and the FLARM library. The shared locks are objects of
 // static lifetime and need no start.
-void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts) {
+void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gps::GpsPort& port) {
     nav::LoadTeamSettings();
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
@@ -139,14 +139,14 @@ void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts) {
     glide::InitDisplayTexts(texts);
     services::InitDocumentsFolder();
     map::CreateMapGdiResources(platform::gui::BundleImage, services::g_documentsFolder);
-    BindFlarmLibrary();
+    BindFlarmLibrary(port);
 }
 
 bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     // The map's reachable outline takes its point count when it is made.
     state.settings.glide.reachableOutline.Set(glide::ReadReachableOutlineSettings(Settings()));
-    auto window = std::make_unique<frame::CMainFrame>(state.settings.Frame(state.tasks),
-                                                      state.fixObjects.Path(state.navObjects));
+    auto window = std::make_unique<frame::CMainFrame>(
+        state.settings.Frame(state.tasks), state.fixObjects.Path(state.navObjects), state.port);
     if (!window->LoadFrame(screen)) return false;
     state.frame = window.release();  // wx owns the window from here
     return true;
@@ -154,13 +154,15 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
 
 // The FAI-logger library beside the program, or FLARM's logger: the pilot
 // is asked which when both are there.
-void BindLogger(wxWindow* frame) {
+void BindLogger(wxWindow* frame, gps::GpsPort& port,
+                core::SharedValue<gps::SerialPortSettings>& portSettings) {
     platform::DynamicLibrary library =
         platform::DynamicLibrary::OpenBesideExecutable(recorder::kLoggerLibraryFile);
     bool flarmChosen = false;
     if (const auto question = recorder::LoggerQuestion(library))
         flarmChosen = platform::ShowMessageBox(*question, frame) == platform::kIdYes;
-    const recorder::LoggerBind bound = recorder::BindLoggerLibrary(std::move(library), flarmChosen);
+    const recorder::LoggerBind bound =
+        recorder::BindLoggerLibrary(std::move(library), flarmChosen, port, portSettings);
     if (bound.problem) platform::ShowMessageBox(*bound.problem, frame);
     recorder::g_bLoggerLibraryBound = bound.bound;
 }
@@ -173,11 +175,11 @@ void PrepareGpsInput(ProgramState& state) {
     // A logger that declares with the port open is told the bundle's revision.
     if (const auto bundle = platform::gui::InstalledBundle(); bundle && bundle->Version())
         recorder::g_loggerBundleRevision = bundle->Version()->revision;
-    BindLogger(state.frame);
+    BindLogger(state.frame, state.port, state.settings.gps.port);
     fix::InitGpsData(state.flightLog);
-    gps::SetGpsInputHandlers(state.fixObjects.pipeline.Handlers());
+    state.port.SetInputHandlers(state.fixObjects.pipeline.Handlers());
     services::TrackCacheAlloc(state.settings.core.trackCache);
-    LoadSerialSettings(Settings());
+    LoadSerialSettings(Settings(), state.settings.gps.port);
 
     if (recorder::BindSensorBoxLibrary() == recorder::SensorBoxBind::kWrongVersion)
         platform::ShowMessageBox(recorder::WrongSensorBoxVersionBox(), state.frame);
@@ -187,7 +189,7 @@ void PrepareGpsInput(ProgramState& state) {
 // sentence read before them would be taken with the built-in values (a
 // magnetic variation of -999 degrees among them) and kept.
 bool StartGpsInput(ProgramState& state) {
-    const gps::GpsPortOpenResult port = gps::OpenGpsPort(gps::g_serialPortSettings.Get().portName);
+    const gps::GpsPortOpenResult port = gps::OpenStoredGpsPort(state.port, state.settings.gps.port);
     platform::ShowMessageBoxes(gps::GpsPortProblemBoxes(port.problem));
     if (!port.open) {
         const int answer = platform::ShowMessageBox(
@@ -329,7 +331,7 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     };
     if (!TakeInstanceGuard(state)) return abandon();
     ReportSettingsSaveFailures(Settings(), ReportSettingsProblem(Settings()));
-    PrepareSubsystems(state.settings, state.displayTexts);
+    PrepareSubsystems(state.settings, state.displayTexts, state.port);
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());

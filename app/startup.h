@@ -15,6 +15,7 @@
 #include "app/single_instance.h"
 #include "fix/fix_path.h"
 #include "frame/main_frame.h"
+#include "gps/gps_port.h"
 #include "map/map_module.h"
 #include "nav/task_state.h"
 #include "platform/gui/resource_bundle.h"
@@ -68,6 +69,11 @@ struct ProgramState {
     // fix thread feeds the optimiser: shut-down stops it before either goes.
     nav::NavObjects navObjects{fixObjects.board};
     ProgramPortServices portServices{fixObjects.board, settings.gps, flightLog};
+    // The GPS port and its reader, which uses the port services and hands
+    // its sentences to the fix path: after them, so that it is closed (its
+    // reader stopped) before they go. The frame, its windows and the logger
+    // declaration are handed it; shut-down closes it.
+    gps::GpsPort port{portServices};
     // Owned by wx once created; null again once wx destroyed it.
     wxWeakRef<frame::CMainFrame> frame;
     // Set by shut-down when a worker did not end in its time: what it uses

@@ -54,10 +54,11 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     const glide::SettingsValues glideSettings;
     fix::FixObjects fixes(coreSettings, glideSettings, texts, flightLog, tasks);
     nav::NavObjects nav(fixes.board);
-    gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
+    gps::GpsPort port;
+    port.SetInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;
-    if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path())) ||
+    if (!port.Open(platform::FromUtf8(pty.Path()), {}) ||
         !fixes.thread.Start(fixes.mailbox, fixes.board, texts, tasks, fixes.glide,
                             {navSettings, gpsSettings, coreSettings, glideSettings}, nav.olc,
                             fixes.pass)) {
@@ -82,8 +83,7 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
         state.SetIterationTime(latency.count());
         latencies.push_back(latency.count() * 1e6);
     }
-    gps::CloseGpsPort();
-    gps::SetGpsInputHandlers({});
+    port.Close();
     fixes.thread.Stop(2000);
 
     state.counters["published_p50_us"] = bench::Percentile(latencies, 0.50);

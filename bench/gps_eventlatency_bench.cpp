@@ -52,18 +52,19 @@ void BM_LineFeedToHandOn(benchmark::State& state) {
     std::atomic<std::int64_t> handedOn{0};
     std::atomic<std::uint32_t> count{0};
     const gps::GpsInputHandlers standard = gps::DefaultGpsInputHandlers(input);
-    gps::SetGpsInputHandlers({[&](std::span<char> line, const gps::GpsInputSettings& settings) {
-                                  handedOn = Now();
-                                  count.fetch_add(1);
-                                  count.notify_one();
-                                  return standard.line(line, settings);
-                              },
-                              standard.frame, standard.readHandled});
-    if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path()))) {
+    gps::GpsPort port;
+    port.SetInputHandlers({[&](std::span<char> line, const gps::GpsInputSettings& settings) {
+                               handedOn = Now();
+                               count.fetch_add(1);
+                               count.notify_one();
+                               return standard.line(line, settings);
+                           },
+                           standard.frame, standard.readHandled});
+    if (!port.Open(platform::FromUtf8(pty.Path()), {})) {
         state.SkipWithError("the port did not open");
         return;
     }
-    gps::SetGpsPortPolling(!events);
+    port.Events().SetPolling(!events);
 
     const std::string_view head = std::string_view(kRmc).substr(0, kRmc.size() - 1);
     std::vector<double> latencies;
@@ -85,8 +86,7 @@ void BM_LineFeedToHandOn(benchmark::State& state) {
         state.SetIterationTime(latency);
         latencies.push_back(latency * 1e6);
     }
-    gps::CloseGpsPort();
-    gps::SetGpsInputHandlers({});
+    port.Close();
     state.counters["handon_p50_us"] = bench::Percentile(latencies, 0.50);
     state.counters["handon_p99_us"] = bench::Percentile(latencies, 0.99);
 }

@@ -53,16 +53,17 @@ void BM_SentenceToReaderHandoff(benchmark::State& state) {
     gps::FixInput input;  // the parser as at load
     Handoff handoff;
     const gps::GpsInputHandlers standard = gps::DefaultGpsInputHandlers(input);
-    gps::SetGpsInputHandlers({[&](std::span<char> line, const gps::GpsInputSettings& settings) {
-                                  handoff.handedOn = Now();
-                                  const gps::NmeaLineResult result = standard.line(line, settings);
-                                  handoff.parsed = Now();
-                                  handoff.count.fetch_add(1);
-                                  handoff.count.notify_one();
-                                  return result;
-                              },
-                              standard.frame, standard.readHandled});
-    if (!gps::OpenGpsPort(platform::FromUtf8(pty.Path()))) {
+    gps::GpsPort port;
+    port.SetInputHandlers({[&](std::span<char> line, const gps::GpsInputSettings& settings) {
+                               handoff.handedOn = Now();
+                               const gps::NmeaLineResult result = standard.line(line, settings);
+                               handoff.parsed = Now();
+                               handoff.count.fetch_add(1);
+                               handoff.count.notify_one();
+                               return result;
+                           },
+                           standard.frame, standard.readHandled});
+    if (!port.Open(platform::FromUtf8(pty.Path()), {})) {
         state.SkipWithError("the port did not open");
         return;
     }
@@ -82,8 +83,7 @@ void BM_SentenceToReaderHandoff(benchmark::State& state) {
         toHandoff.push_back(latency * 1e6);
         toParsed.push_back(static_cast<double>(handoff.parsed.load() - written) / 1e3);
     }
-    gps::CloseGpsPort();
-    gps::SetGpsInputHandlers({});
+    port.Close();
 
     state.counters["handoff_p50_us"] = bench::Percentile(toHandoff, 0.50);
     state.counters["handoff_p99_us"] = bench::Percentile(toHandoff, 0.99);

@@ -107,7 +107,7 @@ class Flight {
         frame_ = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition,
                              wxSize(kWidth + 40, kHeight + 40));
         view_ = new map::CGPSmapView(frame_, wxPoint(0, 0), wxSize(kWidth, kHeight), coreSettings_,
-                                     glideSettings_, mapSettings_, fixPath_.Path(nav_));
+                                     glideSettings_, mapSettings_, fixPath_.Path(nav_), port_);
         view_->KillMapTimer();
         view_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
             if (watched_ && (!watchedFix_ || AtFix(*watchedFix_)) &&
@@ -118,13 +118,13 @@ class Flight {
         frame_->Show();
         Pump();
         fix::InitGpsData(flightLog_);
-        gps::SetGpsInputHandlers(fixPath_.pipeline.Handlers());
+        port_.SetInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix(fixPath_.pass);
-        ok_ =
-            pty_.Valid() && gps::OpenGpsPort(platform::FromUtf8(pty_.Path())) &&
-            fixPath_.thread.Start(fixPath_.mailbox, fixPath_.board, texts_, tasks_, fixPath_.glide,
-                                  {navSettings_, gpsSettings_, coreSettings_, glideSettings_},
-                                  nav_.olc, fixPath_.pass);
+        ok_ = pty_.Valid() && port_.Open(platform::FromUtf8(pty_.Path()), {}) &&
+              fixPath_.thread.Start(fixPath_.mailbox, fixPath_.board, texts_, tasks_,
+                                    fixPath_.glide,
+                                    {navSettings_, gpsSettings_, coreSettings_, glideSettings_},
+                                    nav_.olc, fixPath_.pass);
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(mapPath, 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });
@@ -137,8 +137,7 @@ class Flight {
         PumpUntil([] { return false; }, 300ms);
     }
     ~Flight() {
-        gps::CloseGpsPort();
-        gps::SetGpsInputHandlers({});
+        port_.Close();
         fixPath_.thread.Stop(2000);
         frame_->Destroy();
         PumpUntil([] { return false; }, 50ms);
@@ -218,6 +217,7 @@ class Flight {
     // The reader's step and the fix thread's mailbox.
     fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_, flightLog_, tasks_};
     nav::NavObjects nav_{fixPath_.board};
+    gps::GpsPort port_;
     test_support::PseudoTerminal pty_;
     map::SettingsValues mapSettings_;
     wxFrame* frame_ = nullptr;

@@ -34,7 +34,7 @@ gps::GpsInputHandlers FixPipeline::Handlers() {
             [this, frame = std::move(step.frame)](const gps::BinaryFrame& binary,
                                                   const gps::GpsInputSettings& settings) {
                 const std::lock_guard hold(lock_);
-                frame(binary, settings);
+                return frame(binary, settings);
             },
             [this] {
                 const std::lock_guard hold(lock_);

@@ -199,41 +199,47 @@ int WxFrameServices::Show(const std::wstring& text, const std::wstring& caption,
 
 // --- FramePort.
 
-bool WxFrameServices::PortOpen() const { return gps::GpsPortOpen(); }
-void WxFrameServices::ClosePort() { gps::CloseGpsPort(); }
+bool WxFrameServices::PortOpen() const {
+    return frame_.Port().IsOpen();
+}
+void WxFrameServices::ClosePort() {
+    frame_.Port().Close();
+}
 // Closing the port stops and joins its reader.
-bool WxFrameServices::ReaderRunning() const { return gps::GpsPortOpen(); }
+bool WxFrameServices::ReaderRunning() const {
+    return frame_.Port().IsOpen();
+}
 void WxFrameServices::DispatchPending() {
     platform::gui::ProcessEventsFor(std::chrono::milliseconds(0));
 }
 void WxFrameServices::OpenPort() {
     platform::ShowMessageBoxes(gps::GpsPortProblemBoxes(
-        gps::OpenGpsPort(gps::g_serialPortSettings.Get().portName).problem));
+        gps::OpenStoredGpsPort(frame_.Port(), frame_.Settings().gps.port).problem));
 }
 void WxFrameServices::Beep() { wxBell(); }
 
 PortDialogValues WxFrameServices::InForce() const {
-    const gps::SerialPortSettings port = gps::g_serialPortSettings.Get();
+    const gps::SerialPortSettings port = frame_.Settings().gps.port.Get();
     PortDialogValues values;
     values.nmeaCode = port.nmeaCode;
     values.useRxFlag = port.useRxFlag;
     values.port = port.portName;
     values.baudRate = static_cast<int>(port.baudRate);
-    values.baudText = gps::GpsPortBaudText();
+    values.baudText = frame_.Port().BaudText();
     return values;
 }
 
 void WxFrameServices::SetInForce(const PortDialogValues& values) {
     // One write: the reader's next pass sees the mode, flag, rate and name
     // together.
-    gps::g_serialPortSettings.Update([&values](gps::SerialPortSettings& s) {
+    frame_.Settings().gps.port.Update([&values](gps::SerialPortSettings& s) {
         s.checkMsgLength = 1;
         s.useRxFlag = values.useRxFlag;
         s.nmeaCode = values.nmeaCode;
         s.baudRate = static_cast<std::uint32_t>(values.baudRate);
         s.portName = values.port;
     });
-    gps::SetGpsPortBaudText(values.baudText);
+    frame_.Port().SetBaudText(values.baudText);
 }
 
 // --- FrameDialogs.
@@ -245,7 +251,7 @@ bool WxFrameServices::PortSettings(PortDialogValues& values) {
     model.baudRate = values.baudRate;
     model.sentenceSet = values.nmeaCode;
     model.useRxFlag = values.useRxFlag;
-    CGpsPortDialog dialog(&frame_, log, model);
+    CGpsPortDialog dialog(&frame_, log, frame_.Settings().gps.port, frame_.Port(), model);
     dialog.DoModal();
     const gps::GpsPortDialogModel& result = dialog.Model();
     if (!result.changed) return false;
@@ -258,7 +264,8 @@ bool WxFrameServices::PortSettings(PortDialogValues& values) {
 }
 
 int WxFrameServices::Options(int& lastPage) {
-    return DialogResult(RunOptionsSheet(&frame_, lastPage, frame_.Settings(), frame_.Fixes()));
+    return DialogResult(
+        RunOptionsSheet(&frame_, lastPage, frame_.Settings(), frame_.Fixes(), frame_.Port()));
 }
 
 // Mode 1 (a fix is needed) lists the reachable waypoints; mode 0 the list.

@@ -39,12 +39,15 @@ constexpr int kGpsOkCommand = 1080;
 
 }  // namespace
 
-CGpsPortDialog::CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log)
-    : CGpsPortDialog(parent, log, gps::GpsPortDialogModel(log.Get())) {}
+CGpsPortDialog::CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
+                               core::SharedValue<gps::SerialPortSettings>& portSettings,
+                               gps::GpsPort& port)
+    : CGpsPortDialog(parent, log, portSettings, port, gps::GpsPortDialogModel(log.Get())) {}
 
 CGpsPortDialog::CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
-                               gps::GpsPortDialogModel model)
-    : log_(log), model_(std::move(model)) {
+                               core::SharedValue<gps::SerialPortSettings>& portSettings,
+                               gps::GpsPort& port, gps::GpsPortDialogModel model)
+    : log_(log), portSettings_(portSettings), port_(port), model_(std::move(model)) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kGpsPortTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CGpsPortDialog::OnInitDialog, this);
@@ -76,11 +79,11 @@ void CGpsPortDialog::DoDataExchange(gui::CDataExchange* pDX) {
 
 void CGpsPortDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
     gui::UpdateData(*this, false, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
-    SetControlText(kBaudCombo, gps::GpsPortBaudText());
+    SetControlText(kBaudCombo, port_.BaudText());
     if (model_.Metric()) SetControlText(kGeoidUnit, "m");
     FillPortCombo();
 
-    const gps::GpsPortChecks checks = gps::GpsPortChecks::InForce(log_.Get());
+    const gps::GpsPortChecks checks = gps::GpsPortChecks::InForce(portSettings_.Get(), log_.Get());
     SetCheck(kSirfGgaCheck, checks.sirfGga);
     SetCheck(kAutoResetCheck, checks.autoReset);
     SetCheck(kNoEventsCheck, checks.noEventsRS232);
@@ -97,7 +100,7 @@ void CGpsPortDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
                                         return OnPortStatus();
                                     return 0;
                                 });
-    gps::SetGpsPortDialogOpen(true);
+    port_.SetDialogOpen(true);
     feeding_ = true;
 }
 
@@ -120,7 +123,8 @@ void CGpsPortDialog::OnOK(wxCommandEvent& /*event*/) {
                                     .autoReset = Check(kAutoResetCheck),
                                     .noEventsRS232 = Check(kNoEventsCheck),
                                     .ignoreComErrors = Check(kIgnoreErrorsCheck)};
-    if (!model_.Accept(ControlText(kPortCombo).ToStdWstring(), checks, log_)) return;
+    if (!model_.Accept(ControlText(kPortCombo).ToStdWstring(), checks, log_, portSettings_, port_))
+        return;
     StopFeed();
     EndDialog(wxID_OK);
 }
@@ -131,26 +135,26 @@ void CGpsPortDialog::OnCancel(wxCommandEvent& /*event*/) {
 }
 
 void CGpsPortDialog::OnAutoReset(wxCommandEvent& event) {
-    gps::ApplyAutoResetTick(event.IsChecked());
+    gps::ApplyAutoResetTick(event.IsChecked(), portSettings_, port_);
 }
 
 std::intptr_t CGpsPortDialog::OnSerialData() {
-    SetControlText(kSerialText, gps::PortDialogLine(gps::GpsPortDialogText()));
+    SetControlText(kSerialText, gps::PortDialogLine(port_.DialogText()));
     if (auto* text = dynamic_cast<wxTextCtrl*>(FindWindow(kSerialText)))
         text->ShowPosition(text->GetLastPosition());  // the newest characters
     return 1;
 }
 
 std::intptr_t CGpsPortDialog::OnPortStatus() {
-    SetControlText(kBaudCombo, gps::GpsPortBaudText());
+    SetControlText(kBaudCombo, port_.BaudText());
     // "GPS lost" or "GPS back" while the receiver's link is not simply up.
-    SetControlText(kSerialText, gps::GpsLinkText());
+    SetControlText(kSerialText, port_.LinkText());
     return 1;
 }
 
 void CGpsPortDialog::StopFeed() {
     if (!feeding_) return;
-    gps::SetGpsPortDialogOpen(false);
+    port_.SetDialogOpen(false);
     registration_.Reset();
     feeding_ = false;
 }

@@ -25,10 +25,14 @@ class CGpsPortDialog final : public wxDialog {
   public:
     // Loads the template from the installed bundle; without it the dialog
     // is not created and DoModal returns -1. The options shown and taken
-    // on OK are those of `log` (the program's logging settings), which
-    // outlives the dialog; without a model, the one in force.
-    CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log);
+    // on OK are those of `log` (the program's logging settings) and
+    // `portSettings` (its port settings); `port` feeds the dialog and takes
+    // the baud text and the "AutoReset" tick. All three outlive the dialog.
+    // Without a model, the one in force.
     CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
+                   core::SharedValue<gps::SerialPortSettings>& portSettings, gps::GpsPort& port);
+    CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
+                   core::SharedValue<gps::SerialPortSettings>& portSettings, gps::GpsPort& port,
                    gps::GpsPortDialogModel model);
     ~CGpsPortDialog() override;
     CGpsPortDialog(const CGpsPortDialog&) = delete;
@@ -59,6 +63,8 @@ class CGpsPortDialog final : public wxDialog {
     void StopFeed();
 
     core::SharedValue<core::LogSettings>& log_;
+    core::SharedValue<gps::SerialPortSettings>& portSettings_;
+    gps::GpsPort& port_;
     gps::GpsPortDialogModel model_;
     platform::gui::WindowRegistration registration_;
     bool feeding_ = false;  // registered, and the reader feeds the dialog

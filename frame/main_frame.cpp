@@ -148,8 +148,8 @@ void FitPopupToText(wxTextCtrl& popup) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes)
-    : settings_(programSettings), fixes_(fixes) {
+CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes, gps::GpsPort& port)
+    : settings_(programSettings), fixes_(fixes), port_(port) {
     const platform::SettingsStore& settings = platform::AppSettings();
     startSettings_ = ReadMainFrameSettings(settings);
     ReadIgcHeaderTexts(settings);
@@ -158,6 +158,9 @@ CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes)
 
 CMainFrame::~CMainFrame() {
     registration_.Reset();
+    // Here rather than at the destroy event, which the base class sends
+    // once this object's members are gone.
+    if (port_.IsOpen()) port_.Close();
     SetDeclarationDialogs({});
     commands_.reset();
     tasks_.reset();
@@ -218,8 +221,9 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     const auto size = [](const platform::PixelRect& r) { return wxSize(r.Width(), r.Height()); };
     auto* position = new frame::CGPSposView(splitter_, at(layout.position), size(layout.position),
                                             settings_, fixes_);
-    auto* mapView = new map::CGPSmapView(splitter_, at(layout.map), size(layout.map),
-                                         settings_.core, settings_.glide, settings_.map, fixes_);
+    auto* mapView =
+        new map::CGPSmapView(splitter_, at(layout.map), size(layout.map), settings_.core,
+                             settings_.glide, settings_.map, fixes_, port_);
     splitter_->SetPanes(mapView, position);
 
     mapView_ = mapView;
@@ -381,15 +385,15 @@ void CMainFrame::OnSwitchNavDisplay() {
     }
 }
 
-void CMainFrame::SetLoggerToNmeaMode() {
-    if (recorder::g_bLoggerLibraryBound.load() == 0 || !gps::GpsPortOpen() ||
+void CMainFrame::SetLoggerToNmeaMode(gps::GpsPort& port) {
+    if (recorder::g_bLoggerLibraryBound.load() == 0 || !port.IsOpen() ||
         (recorder::LoggerType() & 0xFF) != 4) {
         return;
     }
-    gps::WriteGpsPortByte(0x03);
+    port.WriteByte(0x03);
     std::this_thread::sleep_for(5000ms);
     for (const char c : std::string_view("NMEA\r"))
-        gps::WriteGpsPortByte(static_cast<std::uint8_t>(c));
+        port.WriteByte(static_cast<std::uint8_t>(c));
 }
 
 void CMainFrame::SetCloseListener(std::function<void()> listener) {
@@ -463,7 +467,7 @@ void CMainFrame::StopWorkers() {
         mapView->KillMapTimer();
     }
     recorder::g_bReplayClosing = gps::g_bReplayRunning.exchange(false);
-    if (gps::GpsPortOpen()) gps::CloseGpsPort();
+    if (port_.IsOpen()) port_.Close();
 
     // A replay clears its closing flag when it ends.
     WaitWhileBusy(
@@ -486,7 +490,6 @@ void CMainFrame::StopWorkers() {
 void CMainFrame::OnDestroyWindow(wxWindowDestroyEvent& event) {
     if (event.GetEventObject() == this) {
         registration_.Reset();
-        if (gps::GpsPortOpen()) gps::CloseGpsPort();
     }
     event.Skip();
 }

@@ -19,6 +19,7 @@
 #include "frame/frame_settings.h"
 #include "frame/nav_display_layout.h"
 #include "frame/settings_values.h"
+#include "gps/gps_port.h"
 #include "platform/gui/ui_bridge.h"
 #include "platform/window_messages.h"
 
@@ -56,8 +57,9 @@ class CMainFrame : public wxFrame {
     // Reads the start-up values (MainFrameSettings, the IGC header texts)
     // and loads the elevation model; a model that cannot be loaded is
     // reported and the program goes on without terrain.
-    // `settings` and the fix path's objects outlive the window.
-    CMainFrame(const FrameSettings& settings, fix::FixPath fixes);
+    // `settings`, the fix path's objects and the GPS port outlive the
+    // window.
+    CMainFrame(const FrameSettings& settings, fix::FixPath fixes, gps::GpsPort& port);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
@@ -75,6 +77,8 @@ class CMainFrame : public wxFrame {
     const FrameSettings& Settings() const { return settings_; }
     // The program's fix path, as the frame's windows and commands use it.
     const fix::FixPath& Fixes() const { return fixes_; }
+    // The program's GPS port, as the frame's commands and dialogs use it.
+    gps::GpsPort& Port() const { return port_; }
     // Applies (0) or advances (1) the navigation display layout; the state
     // in force before is stored as "lastNavDisplaySetting".
     void RestoreNavDisplay(int fromCommand);
@@ -93,9 +97,9 @@ class CMainFrame : public wxFrame {
     // Before and after every modal dialog; nothing to do on the desktop.
     void EnableInputPanel(bool /*show*/, int /*flag*/) {}
 
-    // With an FAI logger bound, the GPS port open and a logger of type 4:
+    // With an FAI logger bound, `port` open and a logger of type 4:
     // switches the logger back to NMEA output (about 5 s).
-    static void SetLoggerToNmeaMode();
+    static void SetLoggerToNmeaMode(gps::GpsPort& port);
 
     // Told when the close sequence has run, just before the window goes.
     static void SetCloseListener(std::function<void()> listener);
@@ -141,6 +145,7 @@ class CMainFrame : public wxFrame {
 
     FrameSettings settings_;
     fix::FixPath fixes_;
+    gps::GpsPort& port_;
     MainFrameSettings startSettings_;
     CStaticSplitter* splitter_ = nullptr;  // child
     map::CGPSmapView* mapView_ = nullptr;  // the splitter's map pane

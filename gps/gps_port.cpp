@@ -8,18 +8,12 @@
 #include <thread>
 #include <utility>
 
-#include "gps/port_auto_baud.h"
-#include "gps/port_dialog_feed.h"
-#include "gps/port_events.h"
 #include "gps/port_properties.h"
 #include "gps/port_reader.h"
-#include "gps/port_services.h"
-#include "gps/settings_values.h"
 #include "platform/gpsd_source.h"
 #include "platform/message_box.h"
 #include "platform/sys_error.h"
 #include "platform/ui_post.h"
-#include "platform/worker_thread.h"
 #include "resources/ids/strings_files.h"
 #include "resources/ids/strings_gps_port.h"
 #include "services/string_resources.h"
@@ -33,25 +27,9 @@ using platform::SerialPort;
 using ids::kIdsPortOpenFailed;
 using ids::kIdsPortOpenFailedCaption;
 
-// Under GpsPortLock.
-std::shared_ptr<platform::SerialDevice> g_device;
-std::wstring g_portName;
-std::wstring g_baudText = L"4800";
-
-std::atomic<bool> g_dataSeen{false};
-std::atomic<GpsLink> g_link{GpsLink::kUp};
-
 // The link strings of the resource bundle.
 using ids::kIdsGpsLost;
 using ids::kIdsGpsBack;
-
-// Opening and closing are serialised; the reader and the opener belong to
-// them. Re-entrant: a message loop run during an open may close the port.
-std::recursive_mutex g_openCloseMutex;
-GpsDeviceOpener g_opener;
-// Declared last: at exit it goes (stopping a reader still running) before
-// the state above.
-platform::WorkerThread g_reader;
 
 // What stands for a port that went away until it is reopened or closed:
 // it reads nothing and refuses writes, so the dead descriptor is not kept.
@@ -111,81 +89,6 @@ platform::MessageBoxRequest PortOpenFailedBox(std::wstring_view detail) {
             platform::mb::kIconHand | platform::mb::kTopmost};
 }
 
-// Changes the link; the main window tells the pilot of a lost or returned
-// port, once per change, and the port dialog, when open, shows the state.
-void SetGpsLink(GpsLink link) {
-    if (g_link.exchange(link) == link) return;
-    if (link != GpsLink::kUp) {
-        platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_GPSLINK, 0,
-                                    link == GpsLink::kLost ? 1 : 2);
-    }
-    bool tellDialog = false;
-    std::uint32_t rate = 0;
-    {
-        const platform::CriticalSectionLock lock(GpsPortLock);
-        tellDialog = GpsPortDialogOpen();
-        rate = g_serialPortSettings.Get().baudRate;
-    }
-    if (tellDialog) {
-        platform::PostWindowMessage(platform::kGpsPortDialogWindow, platform::WM_APP_PORTSTATUS, 0,
-                                    static_cast<std::intptr_t>(rate));
-    }
-}
-
-// The sensor box is powered through DTR and RTS and wants them low.
-void ApplyModemLineRule(platform::SerialDevice& device, PortReaderServices& services) {
-    const bool linesOn = !services.SensorBoxLoaded();
-    device.SetDtr(linesOn);
-    device.SetRts(linesOn);
-}
-
-GpsDeviceOpenResult OpenByName(const std::wstring& portName) {
-    return (g_opener ? g_opener : OpenGpsDevice)(platform::MapPortName(portName),
-                                                 g_serialPortSettings.Get().baudRate);
-}
-
-void CloseLocked() {
-    // The stop wakes a reader asleep in its wait; the limit runs on the
-    // steady clock, so a clock set meanwhile neither cuts it short nor
-    // stretches it.
-    g_reader.Stop(kReaderStopLimitMs);
-    SetGpsReaderWake(nullptr);
-    // A lost receiver stays lost until fixes come again, from whichever
-    // port is opened next.
-    GpsLink back = GpsLink::kBack;
-    g_link.compare_exchange_strong(back, GpsLink::kUp);
-    const platform::CriticalSectionLock lock(GpsPortLock);
-    if (g_device) {
-        g_device->SetDtr(false);
-        g_device->SetRts(false);
-    }
-    // A reader that overran its limit may still hold the device for one
-    // wait; the descriptor closes when it lets go.
-    g_device.reset();
-    g_dataSeen = false;
-}
-
-void StartReader(std::shared_ptr<platform::SerialDevice> device, const std::wstring& portName) {
-    PortReaderServices& services = CurrentPortReaderServices();
-    SetGpsPortEventMask();
-    ApplyModemLineRule(*device, services);
-    {
-        const platform::CriticalSectionLock lock(GpsPortLock);
-        g_device = device;
-        g_portName = portName;
-    }
-    services.SetLoggerToNmeaMode();
-    // Every reader starts polling; only clearing the polling flag later
-    // makes it wait for events.
-    g_serialPortSettings.Update([](SerialPortSettings& s) { s.noEventsRS232 = 1; });
-    SetGpsPortPolling(true);
-    // A receiver that sends nothing usable starts the baud search 4.5 s on.
-    ArmAutoBaud();
-    auto reader = std::make_shared<PortReader>(device, CurrentGpsInputHandlers(), services);
-    SetGpsReaderWake(reader->Wake());
-    g_reader.Start([reader](std::stop_token stop) { reader->CommThreadProc(stop); });
-}
-
 }  // namespace
 
 GpsDeviceOpenResult OpenGpsDevice(const platform::PortTarget& target, std::uint32_t baudRate) {
@@ -198,14 +101,116 @@ GpsDeviceOpenResult OpenGpsDevice(const platform::PortTarget& target, std::uint3
     return {std::move(opened.port), opened.failedStep, opened.error};
 }
 
-void SetGpsDeviceOpener(GpsDeviceOpener opener) {
-    const std::lock_guard serial(g_openCloseMutex);
-    g_opener = std::move(opener);
+GpsPort::GpsPort() : services_(builtInServices_) {}
+
+GpsPort::GpsPort(PortReaderServices& services) : services_(services) {}
+
+GpsPort::~GpsPort() {
+    Close();
 }
 
-GpsPortOpenResult OpenGpsPort(std::wstring_view name) {
-    const std::lock_guard serial(g_openCloseMutex);
+void GpsPort::SetDeviceOpener(GpsDeviceOpener opener) {
+    const std::lock_guard serial(openCloseMutex_);
+    opener_ = std::move(opener);
+}
+
+void GpsPort::SetInputHandlers(GpsInputHandlers handlers) {
+    const std::lock_guard lock(handlersMutex_);
+    handlers_ = std::move(handlers);
+}
+
+GpsInputHandlers GpsPort::InputHandlers() const {
+    const std::lock_guard lock(handlersMutex_);
+    return CompleteGpsInputHandlers(handlers_);
+}
+
+// Changes the link; the main window tells the pilot of a lost or returned
+// port, once per change, and the port dialog, when open, shows the state.
+void GpsPort::SetLink(GpsLink link) {
+    if (link_.exchange(link) == link) return;
+    if (link != GpsLink::kUp) {
+        platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_GPSLINK, 0,
+                                    link == GpsLink::kLost ? 1 : 2);
+    }
+    bool tellDialog = false;
+    std::uint32_t rate = 0;
+    {
+        const platform::CriticalSectionLock lock(lock_);
+        tellDialog = dialog_.Open();
+        rate = settings_.baudRate;
+    }
+    if (tellDialog) {
+        platform::PostWindowMessage(platform::kGpsPortDialogWindow, platform::WM_APP_PORTSTATUS, 0,
+                                    static_cast<std::intptr_t>(rate));
+    }
+}
+
+// The sensor box is powered through DTR and RTS and wants them low.
+void GpsPort::ApplyModemLineRule(platform::SerialDevice& device) {
+    const bool linesOn = !services_.SensorBoxLoaded();
+    device.SetDtr(linesOn);
+    device.SetRts(linesOn);
+}
+
+GpsDeviceOpenResult GpsPort::OpenByName(const std::wstring& portName) {
+    return (opener_ ? opener_ : OpenGpsDevice)(platform::MapPortName(portName),
+                                               Settings().baudRate);
+}
+
+void GpsPort::CloseLocked() {
+    // The stop wakes a reader asleep in its wait; the limit runs on the
+    // steady clock, so a clock set meanwhile neither cuts it short nor
+    // stretches it.
+    reader_.Stop(kReaderStopLimitMs);
+    events_.SetReaderWake(nullptr);
+    // A lost receiver stays lost until fixes come again, from whichever
+    // port is opened next.
+    GpsLink back = GpsLink::kBack;
+    link_.compare_exchange_strong(back, GpsLink::kUp);
+    const platform::CriticalSectionLock lock(lock_);
+    if (device_) {
+        device_->SetDtr(false);
+        device_->SetRts(false);
+    }
+    // A reader that overran its limit may still hold the device for one
+    // wait; the descriptor closes when it lets go.
+    device_.reset();
+    dataSeen_ = false;
+}
+
+void GpsPort::StartReader(std::shared_ptr<platform::SerialDevice> device,
+                          const std::wstring& portName) {
+    bool useRxFlag = false;
+    {
+        const platform::CriticalSectionLock lock(lock_);
+        // Every reader starts polling; only clearing the polling flag later
+        // makes it wait for events.
+        settings_.noEventsRS232 = 1;
+        useRxFlag = settings_.useRxFlag != 0;
+    }
+    events_.SetEventMask(useRxFlag);
+    ApplyModemLineRule(*device);
+    {
+        const platform::CriticalSectionLock lock(lock_);
+        device_ = device;
+        portName_ = portName;
+    }
+    services_.SetLoggerToNmeaMode(*this);
+    events_.SetPolling(true);
+    // A receiver that sends nothing usable starts the baud search 4.5 s on.
+    autoBaud_.Arm();
+    auto reader = std::make_shared<PortReader>(*this, device, InputHandlers());
+    events_.SetReaderWake(reader->Wake());
+    reader_.Start([reader](std::stop_token stop) { reader->CommThreadProc(stop); });
+}
+
+GpsPortOpenResult GpsPort::Open(std::wstring_view name, const SerialPortSettings& settings) {
+    const std::lock_guard serial(openCloseMutex_);
     CloseLocked();
+    {
+        const platform::CriticalSectionLock lock(lock_);
+        settings_ = settings;
+    }
     const std::wstring portName(name.empty() ? kDefaultGpsPortName : name);
     const platform::PortTarget target = platform::MapPortName(portName);
     GpsDeviceOpenResult opened = OpenByName(portName);
@@ -259,25 +264,37 @@ void DeliverGpsPortProblem(const GpsPortProblem& problem, ProblemDelivery delive
         platform::SendWindowMessage(std::move(message));
 }
 
-int CloseGpsPort() {
-    const std::lock_guard serial(g_openCloseMutex);
+GpsPortOpenResult OpenStoredGpsPort(GpsPort& port, core::SharedValue<SerialPortSettings>& stored) {
+    const SerialPortSettings settings = stored.Get();
+    const GpsPortOpenResult result = port.Open(settings.portName, settings);
+    if (result.open) stored.Update([](SerialPortSettings& s) { s.noEventsRS232 = 1; });
+    return result;
+}
+
+int GpsPort::Close() {
+    const std::lock_guard serial(openCloseMutex_);
     CloseLocked();
     return 1;
 }
 
-bool SetGpsPortBaud(std::uint32_t rate) {
+SerialPortSettings GpsPort::Settings() const {
+    const platform::CriticalSectionLock lock(lock_);
+    return settings_;
+}
+
+bool GpsPort::SetBaud(std::uint32_t rate) {
     bool applied = false;
     std::uint32_t inForce = 0;
     bool tellDialog = false;
     {
-        const platform::CriticalSectionLock lock(GpsPortLock);
-        applied = g_device && g_device->SetBaudRate(rate) == 0;
+        const platform::CriticalSectionLock lock(lock_);
+        applied = device_ && device_->SetBaudRate(rate) == 0;
         if (applied) {
-            g_serialPortSettings.Update([rate](SerialPortSettings& s) { s.baudRate = rate; });
-            g_baudText = std::to_wstring(rate);
+            settings_.baudRate = rate;
+            baudText_ = std::to_wstring(rate);
         }
-        inForce = g_serialPortSettings.Get().baudRate;
-        tellDialog = GpsPortDialogOpen();
+        inForce = settings_.baudRate;
+        tellDialog = dialog_.Open();
     }
     if (tellDialog) {
         platform::PostWindowMessage(platform::kGpsPortDialogWindow, platform::WM_APP_PORTSTATUS, 0,
@@ -286,12 +303,12 @@ bool SetGpsPortBaud(std::uint32_t rate) {
     return applied;
 }
 
-bool WriteToGps(std::span<const std::uint8_t> bytes) {
+bool GpsPort::Write(std::span<const std::uint8_t> bytes) {
     int error = 0;
     {
-        const platform::CriticalSectionLock lock(GpsPortLock);
-        if (!g_device) return false;
-        error = g_device->Write(bytes);
+        const platform::CriticalSectionLock lock(lock_);
+        if (!device_) return false;
+        error = device_->Write(bytes);
     }
     if (error != 0) {
         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_LOGWRITEERROR, 0,
@@ -300,58 +317,80 @@ bool WriteToGps(std::span<const std::uint8_t> bytes) {
     return error == 0;
 }
 
-void DrainGpsPort() {
-    const platform::CriticalSectionLock lock(GpsPortLock);
-    if (g_device) g_device->Drain();
+void GpsPort::Drain() {
+    const platform::CriticalSectionLock lock(lock_);
+    if (device_) device_->Drain();
 }
 
-bool WriteGpsPortByte(std::uint8_t byte) {
-    return WriteToGps(std::span(&byte, 1));
+bool GpsPort::WriteByte(std::uint8_t byte) {
+    return Write(std::span(&byte, 1));
 }
 
-bool GpsPortOpen() {
-    const platform::CriticalSectionLock lock(GpsPortLock);
-    return g_device != nullptr;
+bool GpsPort::IsOpen() const {
+    const platform::CriticalSectionLock lock(lock_);
+    return device_ != nullptr;
 }
 
-bool GpsPortDataSeen() {
-    return g_dataSeen.load();
+std::wstring GpsPort::Name() const {
+    const platform::CriticalSectionLock lock(lock_);
+    return portName_;
 }
 
-void MarkGpsDataSeen() {
-    g_dataSeen = true;
+std::wstring GpsPort::BaudText() const {
+    const platform::CriticalSectionLock lock(lock_);
+    return baudText_;
 }
 
-void ClearGpsPortDataSeen() {
-    g_dataSeen = false;
+void GpsPort::SetBaudText(std::wstring_view text) {
+    const platform::CriticalSectionLock lock(lock_);
+    baudText_ = text;
 }
 
-std::wstring GpsPortName() {
-    const platform::CriticalSectionLock lock(GpsPortLock);
-    return g_portName;
+void GpsPort::SetDialogOpen(bool open) {
+    const platform::CriticalSectionLock lock(lock_);
+    dialog_.SetOpen(open);
 }
 
-std::wstring GpsPortBaudText() {
-    const platform::CriticalSectionLock lock(GpsPortLock);
-    return g_baudText;
+bool GpsPort::DialogOpen() const {
+    const platform::CriticalSectionLock lock(lock_);
+    return dialog_.Open();
 }
 
-void SetGpsPortBaudText(std::wstring_view text) {
-    const platform::CriticalSectionLock lock(GpsPortLock);
-    g_baudText = text;
+std::string GpsPort::DialogText() const {
+    const platform::CriticalSectionLock lock(lock_);
+    return dialog_.Text();
 }
 
-std::shared_ptr<platform::SerialDevice> GpsPortDevice() {
-    const platform::CriticalSectionLock lock(GpsPortLock);
-    return g_device;
+bool GpsPort::FeedDialog(std::span<const std::uint8_t> bytes) {
+    const platform::CriticalSectionLock lock(lock_);
+    return dialog_.Feed(bytes);
 }
 
-GpsLink CurrentGpsLink() {
-    return g_link.load();
+void GpsPort::RequestNextBaudRate() {
+    const platform::CriticalSectionLock lock(lock_);
+    if (device_) {
+        autoBaud_.RequestStep();
+        // A silent port would otherwise keep a reader waiting for events
+        // asleep, and the rate would never move.
+        events_.WakeReader();
+    } else {
+        autoBaud_.Arm();
+    }
 }
 
-std::wstring GpsLinkText() {
-    switch (g_link.load()) {
+bool GpsPort::PollAutoBaud(std::uint32_t now) {
+    if (Settings().autoBaud == 0 || !autoBaud_.TakeDue(now)) return false;
+    RequestNextBaudRate();
+    return true;
+}
+
+std::shared_ptr<platform::SerialDevice> GpsPort::Device() const {
+    const platform::CriticalSectionLock lock(lock_);
+    return device_;
+}
+
+std::wstring GpsPort::LinkText() const {
+    switch (link_.load()) {
         case GpsLink::kUp:
             break;
         case GpsLink::kLost:
@@ -362,43 +401,43 @@ std::wstring GpsLinkText() {
     return {};
 }
 
-std::shared_ptr<platform::SerialDevice> MarkGpsPortLost(
+std::shared_ptr<platform::SerialDevice> GpsPort::MarkLost(
     const std::shared_ptr<platform::SerialDevice>& lost) {
     auto standIn = std::make_shared<LostDevice>();
     {
-        const platform::CriticalSectionLock lock(GpsPortLock);
-        if (!lost || g_device != lost) return nullptr;
-        g_device = standIn;
+        const platform::CriticalSectionLock lock(lock_);
+        if (!lost || device_ != lost) return nullptr;
+        device_ = standIn;
     }
-    SetGpsLink(GpsLink::kLost);
+    SetLink(GpsLink::kLost);
     return standIn;
 }
 
-void NoteGpsFixArrived() {
-    if (g_link.load() == GpsLink::kLost) SetGpsLink(GpsLink::kBack);
+void GpsPort::NoteFixArrived() {
+    if (link_.load() == GpsLink::kLost) SetLink(GpsLink::kBack);
 }
 
-std::shared_ptr<platform::SerialDevice> ReopenLostGpsPort(
+std::shared_ptr<platform::SerialDevice> GpsPort::ReopenLost(
     const std::shared_ptr<platform::SerialDevice>& lost) {
     // An open or close in progress decides for itself (and may be waiting
     // for this reader to stop).
-    const std::unique_lock serial(g_openCloseMutex, std::try_to_lock);
+    const std::unique_lock serial(openCloseMutex_, std::try_to_lock);
     if (!serial.owns_lock()) return nullptr;
     std::wstring portName;
     {
-        const platform::CriticalSectionLock lock(GpsPortLock);
-        if (!lost || g_device != lost) return nullptr;
-        portName = g_portName;
+        const platform::CriticalSectionLock lock(lock_);
+        if (!lost || device_ != lost) return nullptr;
+        portName = portName_;
     }
     GpsDeviceOpenResult opened = OpenByName(portName);
     if (!opened.device) return nullptr;
     std::shared_ptr<platform::SerialDevice> device = std::move(opened.device);
-    ApplyModemLineRule(*device, CurrentPortReaderServices());
+    ApplyModemLineRule(*device);
     {
-        const platform::CriticalSectionLock lock(GpsPortLock);
-        g_device = device;
+        const platform::CriticalSectionLock lock(lock_);
+        device_ = device;
     }
-    SetGpsLink(GpsLink::kBack);
+    SetLink(GpsLink::kBack);
     return device;
 }
 

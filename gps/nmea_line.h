@@ -16,6 +16,10 @@ struct NmeaLineResult {
     SentenceType type = SentenceType::kNone;
     // The parser asks for the fix to be logged and committed.
     bool accepted = false;
+    // What was accepted is a receiver's fix (a position, or a GPS altitude
+    // of a fix of quality): the receiver is there. Set by the standard step
+    // (DefaultGpsInputHandlers).
+    bool receiverFix = false;
 };
 
 // `line` is the reader's line: '$' first and LF last, a CR before the LF or

@@ -5,6 +5,7 @@
 // The text restarts at each '$' and is capped: a stream without '$' keeps
 // only its newest bytes.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,16 +15,29 @@ namespace gps {
 
 inline constexpr std::size_t kDialogTextLimit = 1024;
 
-// Called by the dialog as it opens and as it closes.
-void SetGpsPortDialogOpen(bool open);
-bool GpsPortDialogOpen();
+// The dialog's state; the port holds it under its lock and the dialog and
+// the reader reach it through the port (GpsPort::SetDialogOpen, DialogText,
+// FeedDialog).
+class PortDialogFeed {
+  public:
+    void SetOpen(bool open) { open_ = open; }
+    bool Open() const { return open_; }
 
-// The text of the current sentence (without its '$' and line end).
-std::string GpsPortDialogText();
+    // The text of the current sentence (without its '$' and line end).
+    std::string Text() const { return std::string(text_.data(), length_); }
 
-// The reader's part: feeds received bytes to the dialog's text when the
-// dialog is open. True when they held a line end (CR or LF), so the dialog
-// is to be told.
-bool FeedGpsPortDialog(std::span<const std::uint8_t> bytes);
+    // Feeds received bytes to the dialog's text when the dialog is open.
+    // True when they held a line end (CR or LF), so the dialog is to be told.
+    bool Feed(std::span<const std::uint8_t> bytes);
+
+  private:
+    // A long stream without '$' keeps its newest bytes, so the dialog's
+    // line stays live.
+    void DropOldestHalf();
+
+    bool open_ = false;
+    std::array<char, kDialogTextLimit> text_{};
+    std::size_t length_ = 0;
+};
 
 }  // namespace gps

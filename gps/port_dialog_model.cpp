@@ -45,9 +45,10 @@ bool IsControl(wchar_t c) {
 }
 
 void WriteChecksAndGeoid(const GpsPortChecks& checks, std::int32_t geoidFeet,
-                         core::SharedValue<core::LogSettings>& log) {
+                         core::SharedValue<core::LogSettings>& log,
+                         core::SharedValue<SerialPortSettings>& portSettings) {
     int autoBaud = 0;
-    g_serialPortSettings.Update([&checks, &autoBaud](SerialPortSettings& s) {
+    portSettings.Update([&checks, &autoBaud](SerialPortSettings& s) {
         s.sirfGga = checks.sirfGga;
         s.autoReset = checks.autoReset;
         s.noEventsRS232 = checks.noEventsRS232;
@@ -70,8 +71,7 @@ void WriteChecksAndGeoid(const GpsPortChecks& checks, std::int32_t geoidFeet,
 
 }  // namespace
 
-GpsPortChecks GpsPortChecks::InForce(const core::LogSettings& log) {
-    const SerialPortSettings port = g_serialPortSettings.Get();
+GpsPortChecks GpsPortChecks::InForce(const SerialPortSettings& port, const core::LogSettings& log) {
     return {.sirfGga = port.sirfGga,
             .autoReset = port.autoReset,
             .noEventsRS232 = port.noEventsRS232,
@@ -85,12 +85,15 @@ GpsPortDialogModel::GpsPortDialogModel(bool metric, double geoidFeet)
     : geoidSeparation(GeoidInDialogUnit(geoidFeet, metric)), metric_(metric) {}
 
 bool GpsPortDialogModel::Accept(std::wstring_view typedPortName, const GpsPortChecks& checks,
-                                core::SharedValue<core::LogSettings>& log) {
+                                core::SharedValue<core::LogSettings>& log,
+                                core::SharedValue<SerialPortSettings>& portSettings,
+                                GpsPort& port) {
     if (!kPortDialogBaudRange.Holds(baudRate) || !GeoidRange().Holds(geoidSeparation)) return false;
-    SetGpsPortBaudText(platform::FormatC(L"%d", static_cast<int>(baudRate)));
+    port.SetBaudText(platform::FormatC(L"%d", static_cast<int>(baudRate)));
     changed = true;
     portName = StoredPortName(typedPortName);
-    WriteChecksAndGeoid(checks, GeoidDialogValueInFeet(geoidSeparation, metric_), log);
+    WriteChecksAndGeoid(checks, GeoidDialogValueInFeet(geoidSeparation, metric_), log,
+                        portSettings);
     return true;
 }
 
@@ -133,11 +136,16 @@ std::wstring PortDialogLine(std::string_view received) {
     return line;
 }
 
-void ApplyAutoResetTick(bool ticked) {
+void ApplyAutoResetTick(bool ticked, core::SharedValue<SerialPortSettings>& portSettings,
+                        GpsPort& port) {
     const int autoReset = ticked ? 1 : 0;
-    g_serialPortSettings.Update([autoReset](SerialPortSettings& s) { s.autoReset = autoReset; });
-    if (ticked) RestartAutoBaud();
-    g_serialPortSettings.Update([autoReset](SerialPortSettings& s) { s.autoBaud = autoReset; });
+    const auto setAutoReset = [autoReset](SerialPortSettings& s) { s.autoReset = autoReset; };
+    portSettings.Update(setAutoReset);
+    port.UpdateSettings(setAutoReset);
+    if (ticked) port.AutoBaud().Restart();
+    const auto setAutoBaud = [autoReset](SerialPortSettings& s) { s.autoBaud = autoReset; };
+    portSettings.Update(setAutoBaud);
+    port.UpdateSettings(setAutoBaud);
 }
 
 }  // namespace gps

@@ -39,8 +39,9 @@ struct GpsPortChecks {
     int noEventsRS232 = 0;    // the reader polls; shown, not changeable
     int ignoreComErrors = 0;  // the inverse of "lookAtComErrors"
 
-    // The options in force, with the logging settings `log`.
-    static GpsPortChecks InForce(const core::LogSettings& log);
+    // The options of the port settings `port` and the logging settings
+    // `log`.
+    static GpsPortChecks InForce(const SerialPortSettings& port, const core::LogSettings& log);
     friend bool operator==(const GpsPortChecks&, const GpsPortChecks&) = default;
 };
 
@@ -64,14 +65,16 @@ class GpsPortDialogModel {
 
     // OK, once the controls have been read into the members: the baud text
     // becomes the baud rate as a number, the port name the typed one after
-    // StoredPortName, and the geoid separation and the check boxes become
-    // the settings in force (`log` takes the separation and whether serial
-    // errors are logged) and are written ("Options\NMEA":
+    // StoredPortName, the baud text of `port` the rate, and the geoid
+    // separation and the check boxes become the settings (`log` takes the
+    // separation and whether serial errors are logged, `portSettings` the
+    // rest) and are written ("Options\NMEA":
     // "lookAtComErrors", "Sirf_GGA", "GeoidSeparation" in whole feet;
     // "NMEA": "AutoReset", "AutoBaud", "noEventsRS232"). False, with nothing
     // changed, when the baud rate or the separation is out of range.
     bool Accept(std::wstring_view typedPortName, const GpsPortChecks& checks,
-                core::SharedValue<core::LogSettings>& log);
+                core::SharedValue<core::LogSettings>& log,
+                core::SharedValue<SerialPortSettings>& portSettings, GpsPort& port);
 
   private:
     bool metric_ = false;
@@ -97,9 +100,10 @@ std::int32_t GeoidDialogValueInFeet(std::int32_t value, bool metric);
 // kPortDialogLineLimit characters, control characters shown as U+FFFD.
 std::wstring PortDialogLine(std::string_view received);
 
-// A click on the "AutoReset" box: the option follows the box at once, and
-// so does "AutoBaud"; ticked, the rate search restarts, its next step going
-// to 4800.
-void ApplyAutoResetTick(bool ticked);
+// A click on the "AutoReset" box: the option follows the box at once, in
+// `portSettings` and in force on `port`, and so does "AutoBaud"; ticked,
+// the port's rate search restarts, its next step going to 4800.
+void ApplyAutoResetTick(bool ticked, core::SharedValue<SerialPortSettings>& portSettings,
+                        GpsPort& port);
 
 }  // namespace gps

@@ -14,8 +14,10 @@
 // "LF received"; the reader reads whatever is queued when bytes arrive, so
 // both hand each sentence on as its LF comes in.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "platform/wake_event.h"
 
@@ -34,21 +36,32 @@ inline constexpr std::uint32_t kLineEvents = kCts | kDsr | kRlsd | kErr | kRing;
 inline constexpr std::uint32_t kModemLines = kCts | kDsr | kRlsd | kRing;
 }  // namespace comm_event
 
-// The polling flag: true while the reader polls. Every reader start sets
-// it (and "noEventsRS232"); clearing it afterwards lets a running reader
-// wait for events from its next pass on.
-bool GpsPortPolling();
-void SetGpsPortPolling(bool polling);
+// How the reader of one port waits; the port owns it (GpsPort::Events()).
+class PortEvents {
+  public:
+    // The polling flag: true while the reader polls. Every reader start
+    // sets it (and "noEventsRS232"); clearing it afterwards lets a running
+    // reader wait for events from its next pass on.
+    bool Polling() const { return polling_.load(); }
+    void SetPolling(bool polling);
 
-// Recomputes the receive event and the event mask from "UseRxFlag" and lets
-// a waiting reader take the new mask.
-void SetGpsPortEventMask();
-std::uint32_t GpsPortReceiveEvent();
-std::uint32_t GpsPortEventMask();
+    // Recomputes the receive event and the event mask from "UseRxFlag" and
+    // lets a waiting reader take the new mask.
+    void SetEventMask(bool useRxFlag);
+    std::uint32_t ReceiveEvent() const { return receiveEvent_.load(); }
+    std::uint32_t EventMask() const { return eventMask_.load(); }
 
-// The wake event of the running reader (null when none runs); the reader
-// waiting for events wakes on it besides its port.
-void SetGpsReaderWake(std::shared_ptr<const platform::WakeEvent> wake);
-void WakeGpsPortReader();
+    // The wake event of the running reader (null when none runs); the
+    // reader waiting for events wakes on it besides its port.
+    void SetReaderWake(std::shared_ptr<const platform::WakeEvent> wake);
+    void WakeReader();
+
+  private:
+    std::atomic<bool> polling_{true};
+    std::atomic<std::uint32_t> receiveEvent_{comm_event::kRxChar};
+    std::atomic<std::uint32_t> eventMask_{comm_event::kLineEvents | comm_event::kRxChar};
+    std::mutex wakeMutex_;
+    std::shared_ptr<const platform::WakeEvent> wake_;
+};
 
 }  // namespace gps

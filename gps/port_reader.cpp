@@ -1,7 +1,6 @@
 #include "gps/port_reader.h"
 
 #include <cerrno>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -10,9 +9,6 @@
 #include "gps/gps_fix_record.h"
 #include "gps/gps_port.h"
 #include "gps/nmea_parse.h"
-#include "gps/port_auto_baud.h"
-#include "gps/port_dialog_feed.h"
-#include "gps/port_events.h"
 #include "gps/raw_capture.h"
 #include "gps/settings_values.h"
 #include "platform/thread_priority.h"
@@ -28,17 +24,16 @@ constexpr int kFirstPurgedErrorClass = 2;
 // The reader runs two priority steps above normal (of 5 nice levels each).
 constexpr int kReaderRaisedNice = 10;
 
-std::mutex g_handlersMutex;
-GpsInputHandlers g_handlers;
-
 // A receiver's fix (a position, or a GPS altitude of a fix of quality)
 // tells that the receiver is there; an instrument's pressure altitude does
-// not. Looked at before the commit takes the pending masks.
-void Accepted(const GpsFixRecord& pending, const AcceptedFixStep& acceptedFix,
+// not. Looked at before the commit takes the pending masks. True for a
+// receiver's fix.
+bool Accepted(const GpsFixRecord& pending, const AcceptedFixStep& acceptedFix,
               const GpsInputSettings& settings) {
-    if ((pending.valueMask & (value_bit::kPosition | value_bit::kGpsAltitude)) != 0)
-        NoteGpsFixArrived();
+    const bool receiverFix =
+        (pending.valueMask & (value_bit::kPosition | value_bit::kGpsAltitude)) != 0;
     if (acceptedFix) acceptedFix(settings);
+    return receiverFix;
 }
 
 // The standard step without a commit, into a record of its own that lives
@@ -52,7 +47,7 @@ GpsInputHandlers StandaloneGpsInputHandlers() {
             },
             [input, frame = std::move(standard.frame)](const BinaryFrame& binary,
                                                        const GpsInputSettings& settings) {
-                frame(binary, settings);
+                return frame(binary, settings);
             },
             {}};
 }
@@ -62,40 +57,38 @@ GpsInputHandlers StandaloneGpsInputHandlers() {
 GpsInputHandlers DefaultGpsInputHandlers(FixInput& input, AcceptedFixStep acceptedFix) {
     return {
         [&input, acceptedFix](std::span<char> line, const GpsInputSettings& settings) {
-            const NmeaLineResult result = HandleNmeaLine(input, line, settings);
-            if (result.accepted) Accepted(input.pending, acceptedFix, settings);
+            NmeaLineResult result = HandleNmeaLine(input, line, settings);
+            if (result.accepted)
+                result.receiverFix = Accepted(input.pending, acceptedFix, settings);
             return result;
         },
         [&input, acceptedFix](const BinaryFrame& frame, const GpsInputSettings& settings) {
-            if (ParseBinaryFrame(input, frame, settings) != 0)
-                Accepted(input.pending, acceptedFix, settings);
+            return ParseBinaryFrame(input, frame, settings) != 0 &&
+                   Accepted(input.pending, acceptedFix, settings);
         },
         {},
     };
 }
 
-void SetGpsInputHandlers(GpsInputHandlers handlers) {
-    const std::lock_guard lock(g_handlersMutex);
-    g_handlers = std::move(handlers);
-}
-
-GpsInputHandlers CurrentGpsInputHandlers() {
-    const std::lock_guard lock(g_handlersMutex);
-    if (g_handlers.line && g_handlers.frame) return g_handlers;
+GpsInputHandlers CompleteGpsInputHandlers(const GpsInputHandlers& handlers) {
+    if (handlers.line && handlers.frame) return handlers;
     GpsInputHandlers standard = StandaloneGpsInputHandlers();
-    return {g_handlers.line ? g_handlers.line : standard.line,
-            g_handlers.frame ? g_handlers.frame : standard.frame, g_handlers.readHandled};
+    return {handlers.line ? handlers.line : standard.line,
+            handlers.frame ? handlers.frame : standard.frame, handlers.readHandled};
 }
 
-PortReader::PortReader(std::weak_ptr<platform::SerialDevice> device, GpsInputHandlers handlers,
-                       PortReaderServices& services)
-    : device_(std::move(device)), handlers_(std::move(handlers)), services_(services) {}
+PortReader::PortReader(GpsPort& port, std::weak_ptr<platform::SerialDevice> device,
+                       GpsInputHandlers handlers)
+    : port_(port),
+      device_(std::move(device)),
+      handlers_(std::move(handlers)),
+      services_(port.Services()) {}
 
 template <typename Call>
 auto PortReader::OnPort(Call&& call) {
     using Result = decltype(call(std::declval<platform::SerialDevice&>()));
-    const platform::CriticalSectionLock lock(GpsPortLock);
-    const std::shared_ptr<platform::SerialDevice> open = GpsPortDevice();
+    const platform::CriticalSectionLock lock(port_.Lock());
+    const std::shared_ptr<platform::SerialDevice> open = port_.Device();
     if (!open || open != device_.lock()) return std::optional<Result>{};
     return std::optional<Result>(call(*open));
 }
@@ -115,8 +108,9 @@ void PortReader::CommThreadProc(std::stop_token stop) {
         }
         const std::optional<PortWork> work = WaitForWork(stop);
         if (!work || stop.stop_requested()) continue;  // stopped, or the port was lost
-        if (TakeBaudStepRequest()) StepBaudRate();
-        const GpsInputSettings settings = services_.InputSettings();
+        if (port_.AutoBaud().TakeStepRequest()) StepBaudRate();
+        GpsInputSettings settings = services_.InputSettings();
+        settings.port = port_.Settings();
         if (work->status.errors != 0 && services_.LogSettings().lookAtComErrors != 0 &&
             HandleErrors(work->status.errors, settings)) {
             continue;
@@ -141,9 +135,9 @@ void PortReader::SetUpReadTimeouts() {
 }
 
 std::shared_ptr<platform::SerialDevice> PortReader::OpenDevice() {
-    const platform::CriticalSectionLock lock(GpsPortLock);
+    const platform::CriticalSectionLock lock(port_.Lock());
     std::shared_ptr<platform::SerialDevice> device = device_.lock();
-    if (device != GpsPortDevice()) device.reset();
+    if (device != port_.Device()) device.reset();
     return device;
 }
 
@@ -170,8 +164,7 @@ bool PortReader::Pause() {
 
 void PortReader::MarkLost(const std::shared_ptr<platform::SerialDevice>& device) {
     // The dead device is let go; the stand-in keeps the port's place.
-    if (std::shared_ptr<platform::SerialDevice> standIn = MarkGpsPortLost(device))
-        device_ = standIn;
+    if (std::shared_ptr<platform::SerialDevice> standIn = port_.MarkLost(device)) device_ = standIn;
     lost_ = true;
     nextReopen_ = std::chrono::steady_clock::now() + kLostPortRetryInterval;
 }
@@ -189,7 +182,7 @@ void PortReader::RetryLostPort() {
         return;
     }
     nextReopen_ = now + kLostPortRetryInterval;
-    std::shared_ptr<platform::SerialDevice> device = ReopenLostGpsPort(device_.lock());
+    std::shared_ptr<platform::SerialDevice> device = port_.ReopenLost(device_.lock());
     if (!device) return;
     // A new start: nothing of the lost port's last sentence or frame is kept.
     device_ = device;
@@ -201,7 +194,7 @@ void PortReader::RetryLostPort() {
 
 std::optional<PortReader::PortWork> PortReader::WaitForWork(const std::stop_token& stop) {
     // Without a wake event nobody could end an event wait: it polls then.
-    if (GpsPortPolling() || !wake_->Valid()) return PollForWork(stop);
+    if (port_.Events().Polling() || !wake_->Valid()) return PollForWork(stop);
     return WaitForEvents(stop);
 }
 
@@ -214,7 +207,7 @@ std::optional<PortReader::PortWork> PortReader::PollForWork(const std::stop_toke
                           return port.TakeStatus();
                       }).value_or(platform::PortStatus{});
         if (work.status.queued > 0 || work.status.errors != 0) return work;
-    } while (!BaudStepRequested() && GpsPortPolling());
+    } while (!port_.AutoBaud().StepRequested() && port_.Events().Polling());
     return work;
 }
 
@@ -224,7 +217,7 @@ std::optional<PortReader::PortWork> PortReader::WaitForEvents(const std::stop_to
         std::this_thread::sleep_for(kReaderPollInterval);
         return PortWork{{}, false, false};
     }
-    const bool lineEvents = (GpsPortEventMask() & comm_event::kModemLines) != 0;
+    const bool lineEvents = (port_.Events().EventMask() & comm_event::kModemLines) != 0;
     const unsigned events = device->WaitForEvents(*wake_, lineEvents);
     if ((events & platform::port_event::kHangUp) != 0) {
         MarkLost(device);
@@ -245,8 +238,9 @@ std::optional<PortReader::PortWork> PortReader::WaitForEvents(const std::stop_to
 }
 
 void PortReader::StepBaudRate() {
-    SetGpsPortBaud(AdvanceAutoBaudRate());
-    ArmAutoBaud();
+    const std::uint32_t rate = port_.AutoBaud().AdvanceRate();
+    if (port_.SetBaud(rate)) services_.StoreBaudRate(rate);
+    port_.AutoBaud().Arm();
 }
 
 bool PortReader::HandleErrors(std::uint32_t errors, const GpsInputSettings& settings) {
@@ -268,10 +262,10 @@ void PortReader::ReadData(const GpsInputSettings& settings) {
     std::size_t count = 0;
     bool tellDialog = false;
     {
-        const platform::CriticalSectionLock lock(GpsPortLock);
+        const platform::CriticalSectionLock lock(port_.Lock());
         count =
             OnPort([this](platform::SerialDevice& port) { return port.Read(chunk_); }).value_or(0);
-        tellDialog = count > 0 && FeedGpsPortDialog(std::span(chunk_.data(), count));
+        tellDialog = count > 0 && port_.FeedDialog(std::span(chunk_.data(), count));
     }
     if (tellDialog) {
         platform::PostWindowMessage(platform::kGpsPortDialogWindow, platform::WM_APP_SERIALDATA,
@@ -282,17 +276,19 @@ void PortReader::ReadData(const GpsInputSettings& settings) {
 
 void PortReader::HandleBytes(std::span<const std::uint8_t> bytes,
                              const GpsInputSettings& settings) {
-    MarkGpsDataSeen();
+    port_.MarkDataSeen();
     WriteRawData(bytes);
     if (settings.port.nmeaCode == kBinaryFrameCode) {
         // A frame that checks shows the rate is right, as a sentence does.
         frames_.Push(bytes, [this, &settings](const BinaryFrame& frame) {
-            ArmAutoBaud();
-            handlers_.frame(frame, settings);
+            port_.AutoBaud().Arm();
+            if (handlers_.frame(frame, settings)) port_.NoteFixArrived();
         });
     } else {
         lines_.Push(bytes, [this, &settings](std::span<char> line) {
-            if (handlers_.line(line, settings).type != SentenceType::kNone) ArmAutoBaud();
+            const NmeaLineResult result = handlers_.line(line, settings);
+            if (result.type != SentenceType::kNone) port_.AutoBaud().Arm();
+            if (result.receiverFix) port_.NoteFixArrived();
         });
     }
     if (handlers_.readHandled) handlers_.readHandled();

@@ -17,12 +17,13 @@
 // A port that hangs up (unplugged; POLLHUP, or EIO, ENXIO or ENODEV on a
 // read) while it is the open port is lost: the link shows "GPS lost"
 // (gps_port.h) and the dead device is let go, and the reader tries every
-// 2 s to reopen the port by its name (ReopenLostGpsPort) until that works
+// 2 s to reopen the port by its name (GpsPort::ReopenLost) until that works
 // ("GPS back") or the port is closed. It never spins, and the loss raises no
 // box. The standard step also reports each accepted fix with a position
-// (NoteGpsFixArrived), which ends a loss whatever port brought it.
+// (NmeaLineResult::receiverFix; the reader tells GpsPort::NoteFixArrived),
+// which ends a loss whatever port brought it.
 //
-// The reader never holds GpsPortLock while it waits or while a sentence is
+// The reader never holds the port's lock (GpsPortLock) while it waits or while a sentence is
 // handled, so the flight log's lock is never taken inside it.
 
 #include <array>
@@ -57,8 +58,9 @@ struct GpsInputHandlers {
     // the pass's settings. Returns what it classified as (any type re-arms
     // the baud search).
     std::function<NmeaLineResult(std::span<char>, const GpsInputSettings&)> line;
-    // A binary frame whose checksum holds.
-    std::function<void(const BinaryFrame&, const GpsInputSettings&)> frame;
+    // A binary frame whose checksum holds. True when a receiver's fix was
+    // accepted from it (NmeaLineResult::receiverFix).
+    std::function<bool(const BinaryFrame&, const GpsInputSettings&)> frame;
     // Called once every sentence and frame that one read completed has been
     // handed on; may be empty. What the read's sentences committed is then
     // passed on together.
@@ -73,16 +75,18 @@ using AcceptedFixStep = std::function<void(const GpsInputSettings&)>;
 // parser accepted. `input` must outlive the handlers.
 GpsInputHandlers DefaultGpsInputHandlers(FixInput& input, AcceptedFixStep acceptedFix = {});
 
-// Installs the handlers for every later OpenGpsPort (start-up installs the
-// fix pipeline's step; tests their own). Empty handlers mean the standard
-// step without a commit, into a record of the port's own.
-void SetGpsInputHandlers(GpsInputHandlers handlers);
-GpsInputHandlers CurrentGpsInputHandlers();
+// `handlers` with the standard step without a commit (into a record of its
+// own) in place of any that is empty.
+GpsInputHandlers CompleteGpsInputHandlers(const GpsInputHandlers& handlers);
+
+class GpsPort;
 
 class PortReader {
   public:
-    PortReader(std::weak_ptr<platform::SerialDevice> device, GpsInputHandlers handlers,
-               PortReaderServices& services);
+    // Serves `port` while `device` is its open device; the port outlives
+    // the reader's thread.
+    PortReader(GpsPort& port, std::weak_ptr<platform::SerialDevice> device,
+               GpsInputHandlers handlers);
 
     // The thread's body; returns when stop is requested.
     void CommThreadProc(std::stop_token stop);
@@ -99,7 +103,7 @@ class PortReader {
         bool data = true;
     };
 
-    // Runs call(device) under GpsPortLock when this reader's device is still
+    // Runs call(device) under the port's lock when this reader's device is still
     // the open port; the result, or nothing.
     template <typename Call>
     auto OnPort(Call&& call);
@@ -126,6 +130,7 @@ class PortReader {
     void ReadData(const GpsInputSettings& settings);
     void HandleBytes(std::span<const std::uint8_t> bytes, const GpsInputSettings& settings);
 
+    GpsPort& port_;
     std::weak_ptr<platform::SerialDevice> device_;
     const std::shared_ptr<const platform::WakeEvent> wake_ =
         std::make_shared<const platform::WakeEvent>();

@@ -2,9 +2,11 @@
 // What the GPS port and its reader need from the rest of the program: the
 // flight log, the navigation side's fix and the external instruments.
 // The built-in services know of no flight log, no first fix, no sensor box
-// and no logger to switch. Start-up installs services that know the rest before the
-// port opens; tests install their own.
+// and no logger to switch. The port is given its services when it is made
+// (gps::GpsPort); the replay and the event options still find the program's
+// through the installed ones below.
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -12,6 +14,8 @@
 #include "gps/settings_values.h"
 
 namespace gps {
+
+class GpsPort;
 
 // Hours, minutes and whole seconds of the current fix time.
 struct FixClock {
@@ -46,8 +50,12 @@ class PortReaderServices {
     // low.
     virtual bool SensorBoxLoaded() const { return false; }
 
-    // Puts an attached logger into NMEA output once the port is open.
-    virtual void SetLoggerToNmeaMode() {}
+    // The baud search put `rate` in force on the port: it becomes the
+    // stored rate (built in: nothing is stored).
+    virtual void StoreBaudRate(std::uint32_t /*rate*/) {}
+
+    // Puts an attached logger into NMEA output once `port` is open.
+    virtual void SetLoggerToNmeaMode(GpsPort& /*port*/) {}
 
     // The settings one pass of the reader (or of a replay) works with, taken
     // once per pass; the built-in services give the built-in fix, compass

@@ -37,7 +37,6 @@ struct SerialPortSettings {
     // "Sirf_GGA" ("Options\NMEA"): GGA altitudes are above the ellipsoid.
     int sirfGga = 0;
 };
-inline core::SharedValue<SerialPortSettings> g_serialPortSettings;
 
 // --- Fix processing.
 struct FixSettings {
@@ -112,6 +111,10 @@ struct WindSettings {
 // (through its services) and the fix-processing thread take a copy each
 // pass.
 struct SettingsValues {
+    // The stored port settings; the port is given a copy at each open (and
+    // on apply), and what it changes (the rate of the baud search) is
+    // stored back here by its caller.
+    core::SharedValue<SerialPortSettings> port;
     core::SharedValue<FixSettings> fix;
     core::SharedValue<CompassSettings> compass;
     core::SharedValue<WindSettings> wind;
@@ -130,7 +133,7 @@ struct GpsInputSettings {
 };
 // One pass's copy of the values the reader was handed.
 inline GpsInputSettings CurrentGpsInputSettings(const SettingsValues& values) {
-    return {g_serialPortSettings.Get(), values.fix.Get(), values.compass.Get(), values.wind.Get()};
+    return {values.port.Get(), values.fix.Get(), values.compass.Get(), values.wind.Get()};
 }
 
 }  // namespace gps

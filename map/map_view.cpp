@@ -101,10 +101,11 @@ int TrackPointLimit() {
 CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
                          const core::SettingsValues& coreSettings,
                          const glide::SettingsValues& glideSettings,
-                         const SettingsValues& mapSettings, fix::FixPath fixes)
+                         const SettingsValues& mapSettings, fix::FixPath fixes, gps::GpsPort& port)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       mapSettings_(mapSettings),
       fixes_(fixes),
+      port_(port),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
       controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints),

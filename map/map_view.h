@@ -34,6 +34,7 @@
 #include "fix/fix_path.h"
 #include "fix/fix_view.h"
 #include "glide/reachable_outline.h"
+#include "gps/gps_port.h"
 #include "gps/nav_fix.h"
 #include "map/map_buttons.h"
 #include "map/map_child_layout.h"
@@ -85,11 +86,12 @@ class CGPSmapView : public wxWindow {
   public:
     // Creates the pane in `parent`, reads the map settings, creates the
     // children and starts the timer. `coreSettings`, `glideSettings`,
-    // `mapSettings` and the fix path's objects outlive the window.
+    // `mapSettings`, the fix path's objects and the GPS port (whose baud
+    // search and link the timer looks at) outlive the window.
     CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
                 const core::SettingsValues& coreSettings,
                 const glide::SettingsValues& glideSettings, const SettingsValues& mapSettings,
-                fix::FixPath fixes);
+                fix::FixPath fixes, gps::GpsPort& port);
     ~CGPSmapView() override;
     CGPSmapView(const CGPSmapView&) = delete;
     CGPSmapView& operator=(const CGPSmapView&) = delete;
@@ -383,6 +385,7 @@ class CGPSmapView : public wxWindow {
     wxWindow* flarmWindow_ = nullptr;  // the FLARM library's, a child of this
     const SettingsValues& mapSettings_;
     fix::FixPath fixes_;
+    gps::GpsPort& port_;
     wxTimer timer_;
     RedrawPacer pacer_;
     wxTimer pacingTimer_;

@@ -183,9 +183,9 @@ void CGPSmapView::OnButton(wxCommandEvent& event) {
 // the judgement queues behind it.
 void CGPSmapView::OnBackButton() {
     back_->Hide();
-    if (gps::g_serialPortSettings.Get().autoReset == 0) return;
-    wxTheApp->CallAfter([&board = fixes_.board] {
-        if (!gps::GpsPortDataSeen() && gps::GpsPortOpen()) {
+    if (port_.Settings().autoReset == 0) return;
+    wxTheApp->CallAfter([&board = fixes_.board, &port = port_] {
+        if (!port.DataSeen() && port.IsOpen()) {
             platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                         xrc::main_frame::kReopenPort);
         }

@@ -9,7 +9,6 @@
 #include "core/settings_values.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
-#include "gps/port_auto_baud.h"
 #include "map/drawing_tables.h"
 #include "map/line_repaint.h"
 #include "map/map_compose.h"
@@ -43,13 +42,13 @@ void CGPSmapView::OnTimer(wxTimerEvent& event) {
 
 void CGPSmapView::TimerTick() {
     // 1. The port's baud search.
-    gps::PollAutoBaud();
+    port_.PollAutoBaud();
 
     TimerTickInput in;
     in.now = controller_.Now();
     in.periodMs = timerIntervalMs_;
     in.fixAgeHours = fixes_.board.FixAgeHours();
-    in.gpsLinkLost = gps::CurrentGpsLink() == gps::GpsLink::kLost;
+    in.gpsLinkLost = port_.Link() == gps::GpsLink::kLost;
     in.circling = fixes_.board.Current()->circling;
     mapdata::CMapElement* zone = engine_->alarm.alarmedZone.load();
     if (engine_->alarm.alarmActive.load() != 0) in.alarmedZone = zone;
@@ -57,7 +56,7 @@ void CGPSmapView::TimerTick() {
     const TimerTickResult step = controller_.TimerTick(in);
 
     fixes_.board.AgeFix(in.fixAgeHours, step.fixAgeHours);
-    if (step.clearPortDataSeen) gps::ClearGpsPortDataSeen();
+    if (step.clearPortDataSeen) port_.ClearDataSeen();
     if (step.backButtonShown) back_->Show(*step.backButtonShown);
     if (step.alarmButtonShown) alarmAck_->Show(*step.alarmButtonShown);
     if (step.placeAircraft) UpdateAircraftSprite();

@@ -51,26 +51,28 @@ int FlarmBaudItemFor(std::span<const std::wstring> items, std::uint32_t rate) {
     return 0;
 }
 
-bool SetFlarmBaud(int index, std::wstring_view itemText, platform::SettingsStore& store,
-                  std::uint32_t pauseMs) {
+bool SetFlarmBaud(int index, std::wstring_view itemText, gps::GpsPort& port,
+                  core::SharedValue<gps::SerialPortSettings>& portSettings,
+                  platform::SettingsStore& store, std::uint32_t pauseMs) {
     // Rate 0 would hang the line up.
     const std::optional<std::uint32_t> rate = FlarmBaudItemRate(itemText);
-    if (!rate || index < 0 || !gps::GpsPortOpen()) return false;
+    if (!rate || index < 0 || !port.IsOpen()) return false;
     // A baud search must not step the port away while the unit changes.
-    gps::TakeBaudStepRequest();
-    gps::ArmAutoBaud();
+    port.AutoBaud().TakeStepRequest();
+    port.AutoBaud().Arm();
     const std::string command = platform::FormatC("$PFLAC,S,BAUD,%d\r\n", index);
     {
-        const platform::CriticalSectionLock lock(gps::GpsPortLock);
+        const platform::CriticalSectionLock lock(port.Lock());
         for (const char c : command) {
-            if (!gps::WriteGpsPortByte(static_cast<std::uint8_t>(c))) return false;
+            if (!port.WriteByte(static_cast<std::uint8_t>(c))) return false;
         }
     }
     // The unit switches after the whole command; the port follows later.
-    gps::DrainGpsPort();
+    port.Drain();
     std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-    if (!gps::SetGpsPortBaud(*rate)) return false;
-    gps::SetGpsPortBaudText(itemText);
+    if (!port.SetBaud(*rate)) return false;
+    portSettings.Update([&rate](gps::SerialPortSettings& s) { s.baudRate = *rate; });
+    port.SetBaudText(itemText);
     store.WriteString("NMEA", "Baud_RateStr", itemText);
     return true;
 }

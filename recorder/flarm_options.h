@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/shared_value.h"
+#include "gps/gps_port.h"
+#include "gps/settings_values.h"
 #include "platform/settings_store.h"
 #include "services/flarm_library.h"
 
@@ -39,13 +42,15 @@ std::optional<std::uint32_t> FlarmBaudItemRate(std::wstring_view text);
 // The item shown for a port at rate: the first that reads as it, else 0.
 int FlarmBaudItemFor(std::span<const std::wstring> items, std::uint32_t rate);
 
-// Tells the unit on the open GPS port to change to the rate of item
-// `index` ("$PFLAC,S,BAUD,<index>\r\n", sent under the port's lock), then
-// after pauseMs sets the port to that rate; when that worked, itemText
-// becomes the port's baud text and "Baud_RateStr" ("NMEA"). False, with
-// nothing sent, without a port or when the item is no rate; false, with
-// nothing stored, when the port refuses the rate.
-bool SetFlarmBaud(int index, std::wstring_view itemText, platform::SettingsStore& store,
-                  std::uint32_t pauseMs = 1000);
+// Tells the unit on `port` (open) to change to the rate of item `index`
+// ("$PFLAC,S,BAUD,<index>\r\n", sent under the port's lock), then after
+// pauseMs sets the port to that rate; when that worked, the rate becomes
+// the one of `portSettings`, itemText the port's baud text and
+// "Baud_RateStr" ("NMEA"). False, with nothing sent, without a port or when
+// the item is no rate; false, with nothing stored, when the port refuses
+// the rate.
+bool SetFlarmBaud(int index, std::wstring_view itemText, gps::GpsPort& port,
+                  core::SharedValue<gps::SerialPortSettings>& portSettings,
+                  platform::SettingsStore& store, std::uint32_t pauseMs = 1000);
 
 }  // namespace recorder

@@ -127,23 +127,25 @@ int LoggerCall::Call(DeclareTaskToLoggerFn declare) {
                    static_cast<void*>(texts_));
 }
 
-std::optional<bool> DeclareToBoundLogger(const nav::CTask& declared) {
+std::optional<bool> DeclareToBoundLogger(const nav::CTask& declared, gps::GpsPort& gpsPort,
+                                         core::SharedValue<gps::SerialPortSettings>& portSettings) {
     const DeclareTaskToLoggerFn declare = LoggerDeclareEntryPoint();
     if (g_bLoggerLibraryBound.load() == 0 || declare == nullptr || !DeclarationChosen())
         return std::nullopt;
     const int type = LoggerType();
     const bool portStaysOpen = (type & 0xFF) == kKindWithPortOpen;
-    const gps::SerialPortSettings port = gps::g_serialPortSettings.Get();
+    const gps::SerialPortSettings port = portSettings.Get();
     const std::wstring& portName = port.portName;
     const auto rate =
         static_cast<std::int32_t>(portStaysOpen ? g_loggerBundleRevision.load() : port.baudRate);
     // The logger talks on the GPS port itself; the reader must be gone.
-    if (!portStaysOpen) gps::CloseGpsPort();
+    if (!portStaysOpen) gpsPort.Close();
     LoggerCall call(declared, type, LoggerPortNumber(portName), rate);
     const bool declaredOk = call.Call(declare) != 0;
     if (!portStaysOpen) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        gps::DeliverGpsPortProblem(gps::OpenGpsPort(portName).problem, gps::ProblemDelivery::kSend);
+        gps::DeliverGpsPortProblem(gps::OpenStoredGpsPort(gpsPort, portSettings).problem,
+                                   gps::ProblemDelivery::kSend);
     }
     return declaredOk;
 }

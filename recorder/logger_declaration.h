@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/shared_value.h"
+#include "gps/gps_port.h"
+#include "gps/settings_values.h"
 #include "recorder/logger_abi.h"
 #include "services/flarm_library.h"
 
@@ -53,8 +56,10 @@ std::int32_t LoggerUnitsWord(int varioUnit, int distUnit);
 
 // The recorder's declaration to the logger (SetLoggerDeclaration): nothing
 // unless a logger is bound and "TransferToLogger" ("Settings\Task") is on;
-// else, unless the logger's kind is 6, the GPS port is closed around the
-// call and opened again a second after it; whether it declared.
-std::optional<bool> DeclareToBoundLogger(const nav::CTask& task);
+// else, unless the logger's kind is 6, `port` is closed around the call and
+// opened again a second after it, under the name and with the settings
+// `portSettings` holds (the program's); whether it declared.
+std::optional<bool> DeclareToBoundLogger(const nav::CTask& task, gps::GpsPort& port,
+                                         core::SharedValue<gps::SerialPortSettings>& portSettings);
 
 }  // namespace recorder

@@ -105,9 +105,12 @@ std::optional<platform::MessageBoxRequest> LoggerQuestion(const platform::Dynami
         platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost};
 }
 
-LoggerBind BindLoggerLibrary(platform::DynamicLibrary library, bool flarmChosen) {
+LoggerBind BindLoggerLibrary(platform::DynamicLibrary library, bool flarmChosen, gps::GpsPort& port,
+                             core::SharedValue<gps::SerialPortSettings>& portSettings) {
     FreeLoggerLibrary();
-    SetLoggerDeclaration(&DeclareToBoundLogger);
+    SetLoggerDeclaration([&port, &portSettings](const nav::CTask& task) {
+        return DeclareToBoundLogger(task, port, portSettings);
+    });
     if (!library.IsOpen()) {
         if (!FlarmOffersLogger()) return {};
         UseFlarmLogger();

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/shared_value.h"
+#include "gps/gps_port.h"
+#include "gps/settings_values.h"
 #include "platform/dynamic_library.h"
 #include "platform/message_box.h"
 #include "recorder/logger_abi.h"
@@ -28,13 +31,17 @@ inline constexpr int kSensorBoxLibraryVersion = 0x40001;
 //  - BindLoggerLibrary: binds, FLARM's logger when flarmChosen (the answer
 //    was Yes); `bound` is 1 when a logger can take declarations, 0
 //    otherwise, and `problem` the box for a library too old to declare.
+//    The recorder's declarations then go to the logger over `port`, opened
+//    again with `portSettings` (both the program's, outliving the binding).
 [[nodiscard]] std::optional<platform::MessageBoxRequest> LoggerQuestion(
     const platform::DynamicLibrary& library);
 struct LoggerBind {
     int bound = 0;
     std::optional<platform::MessageBoxRequest> problem = std::nullopt;
 };
-[[nodiscard]] LoggerBind BindLoggerLibrary(platform::DynamicLibrary library, bool flarmChosen);
+[[nodiscard]] LoggerBind BindLoggerLibrary(
+    platform::DynamicLibrary library, bool flarmChosen, gps::GpsPort& port,
+    core::SharedValue<gps::SerialPortSettings>& portSettings);
 
 // Binds the flight-sensor-box library beside the program. A library of the
 // wrong version is refused, and the caller tells the pilot with

@@ -10,7 +10,7 @@ namespace {
 // thermal view: the reader's (and the replay's) settings carry the map's flag.
 TEST(ProgramPortServices, InputSettingsCarryTheMapsThermalView) {
     const gps::NavBoard board;
-    const gps::SettingsValues settings;
+    gps::SettingsValues settings;
     core::SettingsValues coreSettings;
     services::FlightLog log(coreSettings.log);
     app::ProgramPortServices services(board, settings, log);
@@ -21,6 +21,23 @@ TEST(ProgramPortServices, InputSettingsCarryTheMapsThermalView) {
     EXPECT_FALSE(services.InputSettings().driftEveryFix);
     map->driftUpdate = true;
     EXPECT_TRUE(services.InputSettings().driftEveryFix);
+}
+
+// The rate the port's baud search put in force becomes the program's
+// stored rate, which the next open is given.
+TEST(ProgramPortServices, TheBaudSearchsRateIsStoredInTheProgramsSettings) {
+    const gps::NavBoard board;
+    gps::SettingsValues settings;
+    settings.port.Set({.portName = L"/dev/ttyUSB1", .autoBaud = 1});
+    core::SettingsValues coreSettings;
+    services::FlightLog log(coreSettings.log);
+    app::ProgramPortServices services(board, settings, log);
+    services.StoreBaudRate(38400);
+    const gps::SerialPortSettings stored = settings.port.Get();
+    EXPECT_EQ(stored.baudRate, 38400u);
+    EXPECT_EQ(stored.portName, L"/dev/ttyUSB1");
+    EXPECT_EQ(stored.autoBaud, 1);
+    EXPECT_EQ(services.InputSettings().port.baudRate, 38400u);
 }
 
 }  // namespace

@@ -226,7 +226,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
         {"lookAtComErrors", log.lookAtComErrors, 1},
         {"PermanentSUAalarmOff", alarm.permanentSuaAlarmOff, 0},
         {"PermanentSUAalarmOffnoDisplay", alarm.permanentSuaAlarmOffNoDisplay, 0},
-        {"Sirf_GGA", gps::g_serialPortSettings.Get().sirfGga, 0},
+        {"Sirf_GGA", settings.gps.port.Get().sirfGga, 0},
         {"GeoidSeparation", log.geoidSeparation, 0.0F},
         {"TrackCacheSaveInterval", cache.saveInterval, 3},
         {"TrackCacheLength", cache.length, 8000},

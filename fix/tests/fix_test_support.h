@@ -220,7 +220,7 @@ inline gps::GpsFixRecord& Pending() {
 // wind method is chosen and a received wind counts as the instrument's
 // (ComputeOn -1); no flight log open, recording posts.
 inline void StartFromLoad() {
-    gps::g_serialPortSettings.Set({});
+    GpsSettings().port.Set({});
     GpsSettings().fix.Set({});
     GpsSettings().compass.Set({});
     GpsSettings().wind.Set({.computeOn = -1});

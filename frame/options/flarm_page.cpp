@@ -31,7 +31,9 @@ constexpr int kSoundBoxes[4] = {kTrafficSound, kLowAlarmSound, kImportantAlarmSo
 
 }  // namespace
 
-CFLARMoptions::CFLARMoptions() : COptionsPage(kFlarmTemplate, "FLARM") {
+CFLARMoptions::CFLARMoptions(gps::GpsPort& port,
+                             core::SharedValue<gps::SerialPortSettings>& portSettings)
+    : COptionsPage(kFlarmTemplate, "FLARM"), port_(port), portSettings_(portSettings) {
     Bind(wxEVT_BUTTON, &CFLARMoptions::OnSetFlarmBaud, this, kSetBaud);
 }
 
@@ -45,14 +47,14 @@ void CFLARMoptions::OnInitDialog() {
         Show(kShowTcas, true);
         Show(kClimb, true);
     }
-    const bool portOpen = gps::GpsPortOpen();
+    const bool portOpen = port_.IsOpen();
     Show(kFlarmBaudCombo, portOpen);
     Show(kSetBaud, portOpen);
     if (auto* combo = dynamic_cast<wxComboBox*>(FindWindow(kFlarmBaudCombo)); combo && portOpen) {
         std::vector<std::wstring> items;
         for (unsigned i = 0; i < combo->GetCount(); ++i)
             items.push_back(combo->GetString(i).ToStdWstring());
-        const std::uint32_t rate = gps::g_serialPortSettings.Get().baudRate;
+        const std::uint32_t rate = port_.Settings().baudRate;
         combo->SetSelection(recorder::FlarmBaudItemFor(items, rate));
     }
 }
@@ -82,7 +84,7 @@ void CFLARMoptions::OnSetFlarmBaud(wxCommandEvent& /*event*/) {
     if (combo == nullptr || combo->GetSelection() < 0) return;
     const int index = combo->GetSelection();
     recorder::SetFlarmBaud(index, combo->GetString(static_cast<unsigned>(index)).ToStdWstring(),
-                           platform::AppSettings());
+                           port_, portSettings_, platform::AppSettings());
 }
 
 }  // namespace frame

@@ -5,7 +5,10 @@
 // recorder/flarm_options.h; this is its window. The sheet has it only
 // while the FLARM library's object exists. UI thread only.
 
+#include "core/shared_value.h"
 #include "frame/options/options_page.h"
+#include "gps/gps_port.h"
+#include "gps/settings_values.h"
 #include "recorder/flarm_options.h"
 
 class wxCommandEvent;
@@ -14,7 +17,9 @@ namespace frame {
 
 class CFLARMoptions final : public COptionsPage {
   public:
-    CFLARMoptions();
+    // The baud command sets `port` and stores its rate in `portSettings`;
+    // both outlive the page.
+    CFLARMoptions(gps::GpsPort& port, core::SharedValue<gps::SerialPortSettings>& portSettings);
     void OnApply() override;
 
   private:
@@ -25,6 +30,8 @@ class CFLARMoptions final : public COptionsPage {
     int sounds_[4] = {};
     int showTcas_ = 0;
     int climb_ = 0;
+    gps::GpsPort& port_;
+    core::SharedValue<gps::SerialPortSettings>& portSettings_;
 };
 
 }  // namespace frame

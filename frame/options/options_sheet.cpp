@@ -33,7 +33,8 @@ constexpr int kLeastPageHeight = 160;
 }  // namespace
 
 CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
-                                 const FrameSettings& settings, fix::FixPath fixes)
+                                 const FrameSettings& settings, fix::FixPath fixes,
+                                 gps::GpsPort& port)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxSize(kSheetWidth, kSheetHeight),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       pageToRemember_(static_cast<int>(startPage)) {
@@ -62,7 +63,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<CKOR_VANoptionsUTM>());
     AddPage(std::make_unique<COptionsFonts>(settings.map.font, settings.glide.displayText));
     // The 19th page, only while the FLARM library's object exists.
-    if (FlarmPresent()) AddPage(std::make_unique<CFLARMoptions>());
+    if (FlarmPresent()) AddPage(std::make_unique<CFLARMoptions>(port, settings.gps.port));
 
     // The pages scroll what they cannot show, so the sheet never asks for
     // more height than the screen leaves: else the whole sheet scrolled and
@@ -138,9 +139,9 @@ void CKOR_VANoptions::OnOK(wxCommandEvent&) {
 }
 
 int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings,
-                    fix::FixPath fixes) {
+                    fix::FixPath fixes, gps::GpsPort& port) {
     CKOR_VANoptions sheet("KOR_VAN options", parent, static_cast<unsigned>(lastPage), settings,
-                          fixes);
+                          fixes, port);
     const int result = platform::gui::ShowModalOnScreen(sheet);
     lastPage = sheet.PageToRemember();
     return result;

@@ -5,6 +5,7 @@
 #include "core/settings_values.h"
 #include "fix/fix_path.h"
 #include "glide/settings_values.h"
+#include "gps/gps_port.h"
 #include "nav/nav_objects.h"
 #include "nav/task_state.h"
 #include "services/flight_log.h"
@@ -25,6 +26,8 @@ struct TestObjects {
     services::FlightLog flightLog;
     fix::FixObjects fixes;
     nav::NavObjects nav;  // after the board it reads
+    // Last: closed (its reader stopped) before the fix path goes.
+    gps::GpsPort port;
 
     fix::FixPath Path() { return fixes.Path(nav); }
 };

@@ -98,19 +98,18 @@ class PortDialogAcceptTest : public ::testing::Test {
     PortDialogAcceptTest() {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        SetGpsPortBaudText(L"4800");
-        g_serialPortSettings.Set({.autoBaud = 1, .noEventsRS232 = 1});
+        port_.SetBaudText(L"4800");
     }
-    ~PortDialogAcceptTest() override {
-        platform::SetAppSettings(nullptr);
-        g_serialPortSettings.Set({});
-    }
+    ~PortDialogAcceptTest() override { platform::SetAppSettings(nullptr); }
 
     static std::int32_t Stored(std::string_view section, std::string_view name) {
         return static_cast<std::int32_t>(platform::AppSettings().GetInt(section, name, 12345));
     }
 
     core::SharedValue<core::LogSettings> log_;  // the logging settings the dialog is given
+    core::SharedValue<SerialPortSettings> portSettings_{
+        SerialPortSettings{.autoBaud = 1, .noEventsRS232 = 1}};
+    GpsPort port_;
 };
 
 TEST_F(PortDialogAcceptTest, StoresTheValidatedValuesAndWritesTheOptions) {
@@ -119,19 +118,19 @@ TEST_F(PortDialogAcceptTest, StoresTheValidatedValuesAndWritesTheOptions) {
     model.geoidSeparation = -30;
     const GpsPortChecks checks{
         .sirfGga = 1, .autoReset = 1, .noEventsRS232 = 1, .ignoreComErrors = 1};
-    ASSERT_TRUE(model.Accept(L"com2:", checks, log_));
+    ASSERT_TRUE(model.Accept(L"com2:", checks, log_, portSettings_, port_));
 
     EXPECT_TRUE(model.changed);
     EXPECT_EQ(model.portName, L"COM2:");
-    EXPECT_EQ(GpsPortBaudText(), L"19200");
+    EXPECT_EQ(port_.BaudText(), L"19200");
     const core::LogSettings log = log_.Get();
     EXPECT_EQ(log.geoidSeparation, -98.0F);  // -98.42 ft
     EXPECT_EQ(log.lookAtComErrors, 0);
-    const SerialPortSettings port = g_serialPortSettings.Get();
+    const SerialPortSettings port = portSettings_.Get();
     EXPECT_EQ(port.sirfGga, 1);
     EXPECT_EQ(port.autoReset, 1);
     EXPECT_EQ(port.autoBaud, 1);  // not the dialog's to change
-    EXPECT_EQ(GpsPortChecks::InForce(log), checks);
+    EXPECT_EQ(GpsPortChecks::InForce(port, log), checks);
     EXPECT_EQ(GpsPortDialogModel(log).geoidSeparation, -98);  // the next dialog shows it
 
     EXPECT_EQ(Stored("Options\\NMEA", "lookAtComErrors"), 0);
@@ -160,33 +159,40 @@ TEST_F(PortDialogAcceptTest, OutOfRangeValuesChangeNothing) {
     for (const Case& c : cases) {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        SetGpsPortBaudText(L"4800");
+        port_.SetBaudText(L"4800");
         log_.Set({.geoidSeparation = 7.0F});
         GpsPortDialogModel model(c.metric, 0.0);
         model.baudRate = c.baud;
         model.geoidSeparation = c.geoid;
-        EXPECT_EQ(model.Accept(L"/dev/ttyUSB0", {}, log_), c.accepted) << c.baud << ' ' << c.geoid;
+        EXPECT_EQ(model.Accept(L"/dev/ttyUSB0", {}, log_, portSettings_, port_), c.accepted)
+            << c.baud << ' ' << c.geoid;
         EXPECT_EQ(model.changed, c.accepted);
-        EXPECT_EQ(GpsPortBaudText(), c.accepted ? std::to_wstring(c.baud) : L"4800");
+        EXPECT_EQ(port_.BaudText(), c.accepted ? std::to_wstring(c.baud) : L"4800");
         EXPECT_EQ(model.portName, c.accepted ? L"/dev/ttyUSB0" : L"COM1:");
         EXPECT_EQ(log_.Get().geoidSeparation == 7.0F, !c.accepted);
         EXPECT_EQ(Stored("NMEA", "AutoReset") == 12345, !c.accepted);
     }
 }
 
+// The tick changes the stored settings and those in force on the port alike.
 TEST(AutoResetTick, RestartsTheRateSearchAtTheFirstRate) {
-    g_serialPortSettings.Set({});
-    ApplyAutoResetTick(true);
-    EXPECT_EQ(g_serialPortSettings.Get().autoReset, 1);
-    EXPECT_EQ(g_serialPortSettings.Get().autoBaud, 1);
-    EXPECT_TRUE(AutoBaudArmed());
-    EXPECT_EQ(AdvanceAutoBaudRate(), 4800u);  // the reader's next step
-    EXPECT_EQ(AdvanceAutoBaudRate(), 9600u);
+    core::SharedValue<SerialPortSettings> stored;
+    GpsPort port;
+    const auto bothAre = [&](int on) {
+        for (const SerialPortSettings& s : {stored.Get(), port.Settings()}) {
+            EXPECT_EQ(s.autoReset, on);
+            EXPECT_EQ(s.autoBaud, on);
+        }
+    };
+    ApplyAutoResetTick(true, stored, port);
+    bothAre(1);
+    EXPECT_TRUE(port.AutoBaud().Armed());
+    EXPECT_EQ(port.AutoBaud().AdvanceRate(), 4800u);  // the reader's next step
+    EXPECT_EQ(port.AutoBaud().AdvanceRate(), 9600u);
 
-    ApplyAutoResetTick(false);
-    EXPECT_EQ(g_serialPortSettings.Get().autoReset, 0);
-    EXPECT_EQ(g_serialPortSettings.Get().autoBaud, 0);
-    EXPECT_EQ(AutoBaudIndex(), 1u);  // unticking does not restart the search
+    ApplyAutoResetTick(false, stored, port);
+    bothAre(0);
+    EXPECT_EQ(port.AutoBaud().Index(), 1u);  // unticking does not restart the search
 }
 
 }  // namespace

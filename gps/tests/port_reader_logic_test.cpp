@@ -254,47 +254,45 @@ TEST(PortReaderServices, TheBuiltInServicesHaveNoLogToWriteTo) {
 }
 
 TEST(AutoBaud, TheCycleRunsThroughSevenRatesAndWraps) {
-    RestartAutoBaud();
+    AutoBaudSearch search;
+    search.Restart();
     std::vector<std::uint32_t> rates;
     for (int i = 0; i < 9; ++i)
-        rates.push_back(AdvanceAutoBaudRate());
+        rates.push_back(search.AdvanceRate());
     EXPECT_EQ(rates, (std::vector<std::uint32_t>{4800, 9600, 14400, 19200, 28800, 38400, 57600,
                                                  4800, 9600}));
 }
 
 TEST(AutoBaud, TheTimerStepsOnlyWhenOnArmedAndSilentLongEnough) {
-    ASSERT_FALSE(GpsPortOpen());
-    TakeBaudStepRequest();
+    GpsPort port;  // never opened
     const std::uint32_t start = 1'000'000;
-    const auto autoBaud = [](int on) {
-        g_serialPortSettings.Update([on](SerialPortSettings& s) { s.autoBaud = on; });
+    const auto autoBaud = [&port](int on) {
+        port.UpdateSettings([on](SerialPortSettings& s) { s.autoBaud = on; });
     };
     autoBaud(0);
-    ArmAutoBaud(start);
-    EXPECT_FALSE(PollAutoBaud(start + 10'000));
+    port.AutoBaud().Arm(start);
+    EXPECT_FALSE(port.PollAutoBaud(start + 10'000));
     autoBaud(1);
-    EXPECT_FALSE(PollAutoBaud(start + kAutoBaudSilenceMs));
-    EXPECT_TRUE(PollAutoBaud(start + kAutoBaudSilenceMs + 1));
+    EXPECT_FALSE(port.PollAutoBaud(start + kAutoBaudSilenceMs));
+    EXPECT_TRUE(port.PollAutoBaud(start + kAutoBaudSilenceMs + 1));
     // Without a port the request only re-arms the search, from now.
-    EXPECT_FALSE(BaudStepRequested());
-    EXPECT_TRUE(AutoBaudArmed());
-    autoBaud(0);
+    EXPECT_FALSE(port.AutoBaud().StepRequested());
+    EXPECT_TRUE(port.AutoBaud().Armed());
 }
 
 TEST(PortDialogFeed, TheDialogSeesTheCurrentSentenceAndIsToldAtLineEnds) {
-    SetGpsPortDialogOpen(false);
-    EXPECT_FALSE(FeedGpsPortDialog(Bytes("$GPRMC\r\n")));
-    SetGpsPortDialogOpen(true);
-    EXPECT_FALSE(FeedGpsPortDialog(Bytes("junk$GPRMC,1")));
-    EXPECT_EQ(GpsPortDialogText(), "GPRMC,1");
-    EXPECT_TRUE(FeedGpsPortDialog(Bytes("2*3\r\n$GP")));
-    EXPECT_EQ(GpsPortDialogText(), "GP");
-    FeedGpsPortDialog(Bytes(std::string(5000, 'x')));  // no '$' for long
-    EXPECT_TRUE(FeedGpsPortDialog(Bytes("END\r\n")));
-    const std::string text = GpsPortDialogText();
+    PortDialogFeed feed;
+    EXPECT_FALSE(feed.Feed(Bytes("$GPRMC\r\n")));
+    feed.SetOpen(true);
+    EXPECT_FALSE(feed.Feed(Bytes("junk$GPRMC,1")));
+    EXPECT_EQ(feed.Text(), "GPRMC,1");
+    EXPECT_TRUE(feed.Feed(Bytes("2*3\r\n$GP")));
+    EXPECT_EQ(feed.Text(), "GP");
+    feed.Feed(Bytes(std::string(5000, 'x')));  // no '$' for long
+    EXPECT_TRUE(feed.Feed(Bytes("END\r\n")));
+    const std::string text = feed.Text();
     EXPECT_LE(text.size(), kDialogTextLimit);
     EXPECT_TRUE(text.ends_with("xEND")) << text.substr(text.size() - 10);
-    SetGpsPortDialogOpen(false);
 }
 
 }  // namespace

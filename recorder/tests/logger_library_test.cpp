@@ -50,10 +50,14 @@ class LoggerLibraryTest : public testing::RecorderTest {
     LoggerBind BindLogger(const std::string& folder, int answer = platform::kIdNo) {
         platform::DynamicLibrary library = Stub(folder, kLoggerLibraryFile);
         asked_ = LoggerQuestion(library);
-        return BindLoggerLibrary(std::move(library), asked_ && answer == platform::kIdYes);
+        return BindLoggerLibrary(std::move(library), asked_ && answer == platform::kIdYes, port_,
+                                 portSettings_);
     }
 
     std::optional<platform::MessageBoxRequest> asked_;
+    // The port the declarations go over, closed, and its stored settings.
+    core::SharedValue<gps::SerialPortSettings> portSettings_;
+    gps::GpsPort port_;
 
     // The declaring FLARM library, bound as start-up binds its logger.
     void LoadFlarm() {
@@ -121,7 +125,7 @@ TEST_F(LoggerLibraryTest, RefusedLoggersLeaveNothingToCall) {
         EXPECT_EQ(g_bLoggerLibraryBound.load(), 0);
         EXPECT_EQ(LoggerType(), 0);
         EXPECT_EQ(LoggerDeclareEntryPoint(), nullptr);
-        EXPECT_EQ(DeclareToBoundLogger(task), std::nullopt);
+        EXPECT_EQ(DeclareToBoundLogger(task, port_, portSettings_), std::nullopt);
         EXPECT_EQ(bound.problem, c.box ? std::optional(platform::MessageBoxRequest{
                                              L"KorVnFAI.dll text 2067", L"",
                                              platform::mb::kIconHand | platform::mb::kTopmost})
@@ -172,7 +176,7 @@ TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
 TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
     ASSERT_EQ(BindLogger("open_port").bound, 1);
     ChooseDeclaration();
-    gps::g_serialPortSettings.Update([](gps::SerialPortSettings& s) {
+    portSettings_.Update([](gps::SerialPortSettings& s) {
         s.portName = L"/dev/ttyUSB3";
         s.baudRate = 19200;
     });
@@ -212,7 +216,8 @@ TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
 TEST_F(LoggerLibraryTest, ALoggerThatFailsAnswersFalse) {
     ASSERT_EQ(BindLogger("failing").bound, 1);
     ChooseDeclaration();
-    EXPECT_EQ(DeclareToBoundLogger(testing::TaskOf(4)), std::optional<bool>(false));
+    EXPECT_EQ(DeclareToBoundLogger(testing::TaskOf(4), port_, portSettings_),
+              std::optional<bool>(false));
 }
 
 TEST(LoggerUnitsTest, UnitsWordForLoggerKindsThreeAndFour) {

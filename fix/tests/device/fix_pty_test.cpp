@@ -37,7 +37,7 @@ class FixPtyTest : public ::testing::Test {
         // The port settings at 4800 baud without the rate search; the
         // reader's step is the pipeline's log and commit.
         StartFromLoad();
-        gps::SetGpsInputHandlers(Pipeline().Handlers());
+        port_.SetInputHandlers(Pipeline().Handlers());
         logPath_ = ::testing::TempDir() + "kv_fix_pty_log_XXXXXX";
         const int fd = ::mkstemp(logPath_.data());
         ASSERT_GE(fd, 0);
@@ -46,9 +46,8 @@ class FixPtyTest : public ::testing::Test {
         PipelineLog().Digest().Start(0);
     }
     void TearDown() override {
-        gps::CloseGpsPort();
+        port_.Close();
         thread_.Stop(2000);
-        gps::SetGpsInputHandlers({});
         const platform::CriticalSectionLock lock(PipelineLog().FileLock());
         PipelineLog().Close();
         ::unlink(logPath_.c_str());
@@ -68,12 +67,13 @@ class FixPtyTest : public ::testing::Test {
     platform::ScopedRecordingUiPost posts;
     test_support::PseudoTerminal pty;
     std::string logPath_;
+    gps::GpsPort port_;
 };
 
 TEST_F(FixPtyTest, AScriptedFlightAcrossMidnightIsPublishedAndLoggedWithoutLoss) {
     ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), Glide(),
                               fixSettings_.Thread(coreSettings), Olc(), Pass()));
-    ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
+    ASSERT_TRUE(port_.Open(platform::FromUtf8(pty.Path()), {}));
 
     // The receiver writes each second's sentences in pieces split anywhere.
     const FlightScript script = MidnightFlight();

@@ -184,13 +184,14 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
                             ->GetLabel()
                             .StartsWith("Number"));
         });
-    CGpsPortDialog port(main_, settings_.core.log);
+    CGpsPortDialog port(main_, settings_.core.log, settings_.gps.port, objects_.port);
     port.Model().portName = L"/dev/ttyUSB0";
     Check(port, [&] { return port.DoModal(); }, "gps_port");
 }
 
 TEST_F(CockpitScreenTest, EveryPageOfTheOptions) {
-    CKOR_VANoptions sheet("KOR_VAN options", main_, 0, settings_.Frame(), objects_.Path());
+    CKOR_VANoptions sheet("KOR_VAN options", main_, 0, settings_.Frame(), objects_.Path(),
+                          objects_.port);
     testing::RunModal(sheet, [&] { return gui::ShowModalOnScreen(sheet); }, [&] {
         for (int i = 0; i < sheet.PageCount(); ++i) {
             sheet.SetActivePage(i);
@@ -247,7 +248,7 @@ void ExpectPopupHolds(CMainFrame& window, const std::string& name) {
 }
 
 TEST_F(CockpitScreenTest, PopupsGrowToALongTextWithinTheScreen) {
-    auto* window = new CMainFrame(settings_.Frame(), objects_.Path());
+    auto* window = new CMainFrame(settings_.Frame(), objects_.Path(), objects_.port);
     ASSERT_TRUE(window->LoadFrame({test_support::kCockpitWidth, test_support::kCockpitHeight}));
     window->Show();
     gui::ProcessEventsFor(std::chrono::milliseconds(200));

@@ -50,8 +50,7 @@ class FlarmPageTest : public ::testing::Test {
     }
     ~FlarmPageTest() override {
         g_pFlarmObject.store(nullptr);
-        gps::CloseGpsPort();
-        gps::g_serialPortSettings.Set({});
+        objects_.port.Close();
         platform::SetAppSettings(nullptr);
     }
 
@@ -90,12 +89,14 @@ TEST_F(FlarmPageTest, ThePageIsThereOnlyWithTheFlarmObject) {
     ASSERT_TRUE(installation_.XrcLoaded());
     int without = 0;
     {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
+                              objects_.port);
         without = sheet.PageCount();
         EXPECT_EQ(FlarmPage(sheet), nullptr);
     }
     BindStub();
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
+                          objects_.port);
     EXPECT_EQ(without, 18);
     EXPECT_EQ(sheet.PageCount(), 19);
     EXPECT_EQ(sheet.Page(18)->TemplateId(), kFlarmTemplate);
@@ -106,7 +107,8 @@ TEST_F(FlarmPageTest, OkWritesTheBitsAndValuesIntoTheObjectAndTheSettings) {
     object.sounds = 0x15;  // 0x1, 0x4 and a bit the page does not show
     object.showTcas = 1;
     object.climb = 0;
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
+                          objects_.port);
     COptionsPage* page = FlarmPage(sheet);
     ASSERT_NE(page, nullptr);
     const int ids[] = {kTrafficSound,     kLowAlarmSound, kImportantAlarmSound,
@@ -143,9 +145,9 @@ TEST_F(FlarmPageTest, TheComboShowsThePortsRate) {
         int item;
     } const cases[] = {{19200, 2}, {14400, 0}, {115200, 6}};
     for (const Case& c : cases) {
-        gps::g_serialPortSettings.Update([&c](gps::SerialPortSettings& s) { s.baudRate = c.rate; });
-        ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
+        ASSERT_TRUE(objects_.port.Open(platform::FromUtf8(pty.Path()), {.baudRate = c.rate}));
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
+                              objects_.port);
         COptionsPage* page = FlarmPage(sheet);
         ASSERT_NE(page, nullptr);
         auto* combo = dynamic_cast<wxComboBox*>(page->FindWindow(kBaudCombo));
@@ -154,7 +156,7 @@ TEST_F(FlarmPageTest, TheComboShowsThePortsRate) {
         EXPECT_TRUE(page->FindWindow(kSetBaud)->IsShown());
         EXPECT_EQ(combo->GetSelection(), c.item) << c.rate;
         EXPECT_EQ(combo->GetString(2), "19200");
-        gps::CloseGpsPort();
+        objects_.port.Close();
     }
 }
 

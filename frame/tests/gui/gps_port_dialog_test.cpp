@@ -46,19 +46,13 @@ namespace port_ids = xrc::gps_port_dialog;
 using frame::testing::kBinaryDir;
 using frame::testing::OpenBuiltBundle;
 
-void Feed(std::string_view bytes) {
-    gps::FeedGpsPortDialog(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-}
-
 class GpsPortDialogTest : public ::testing::Test {
   protected:
     GpsPortDialogTest() {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        gps::SetGpsPortBaudText(L"9600");
+        port_.SetBaudText(L"9600");
         core::g_units.Set({.alt = 1});  // metres
-        gps::g_serialPortSettings.Set({.noEventsRS232 = 1, .sirfGga = 1});
     }
     ~GpsPortDialogTest() override {
         platform::SetAppSettings(nullptr);
@@ -110,11 +104,20 @@ class GpsPortDialogTest : public ::testing::Test {
     // The logging settings the dialog shows and changes.
     core::SharedValue<core::LogSettings> log_{
         core::LogSettings{.geoidSeparation = -98.0F}};  // -29.87 m
+    // The port settings and the port the dialog shows and changes.
+    core::SharedValue<gps::SerialPortSettings> portSettings_{
+        gps::SerialPortSettings{.noEventsRS232 = 1, .sirfGga = 1}};
+    gps::GpsPort port_;
     std::unique_ptr<CGpsPortDialog> dialog_;
+
+    void Feed(std::string_view bytes) {
+        port_.FeedDialog(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    }
 
     void MakeDialog() {
         ASSERT_TRUE(installation_.XrcLoaded());
-        dialog_ = std::make_unique<CGpsPortDialog>(nullptr, log_);
+        dialog_ = std::make_unique<CGpsPortDialog>(nullptr, log_, portSettings_, port_);
         ASSERT_TRUE(dialog_->Loaded());
         gps::GpsPortDialogModel& model = dialog_->Model();  // as the frame fills it
         model.portName = L"/dev/ttyUSB7";
@@ -140,7 +143,7 @@ TEST_F(GpsPortDialogTest, ShowsTheSettingsAndTheArrivingTextAndOkStoresWhatWasTy
         EXPECT_FALSE(Find<wxCheckBox>(port_ids::kIgnoreErrorsCheck)->GetValue());
         EXPECT_TRUE(Find<wxCheckBox>(port_ids::kNoEventsCheck)->GetValue());
         EXPECT_FALSE(Find<wxCheckBox>(port_ids::kNoEventsCheck)->IsEnabled());
-        EXPECT_TRUE(gps::GpsPortDialogOpen());
+        EXPECT_TRUE(port_.DialogOpen());
 
         // Text at a wrong rate with no '$' in it: the line shows its end.
         Feed("$" + std::string(600, 'x') + "END\r\n");
@@ -158,7 +161,7 @@ TEST_F(GpsPortDialogTest, ShowsTheSettingsAndTheArrivingTextAndOkStoresWhatWasTy
             [&] { return TextOf(port_ids::kSerialText).starts_with(L"GPRMC"); }, 5s));
         Type(port_ids::kBaudCombo, L"4800");
         EXPECT_TRUE(gui::SaveScreenshot(*dialog_, kBinaryDir / "screenshots" / "gps_port_130.png"));
-        gps::SetGpsPortBaudText(L"19200");
+        port_.SetBaudText(L"19200");
         platform::PostWindowMessage(platform::kGpsPortDialogWindow, platform::WM_APP_PORTSTATUS, 0,
                                     19200);
         EXPECT_TRUE(
@@ -179,7 +182,7 @@ TEST_F(GpsPortDialogTest, ShowsTheSettingsAndTheArrivingTextAndOkStoresWhatWasTy
     EXPECT_TRUE(model.changed);
     EXPECT_EQ(model.portName, L"COM3:");
     EXPECT_EQ(model.baudRate, 38400);
-    EXPECT_EQ(gps::GpsPortBaudText(), L"38400");  // the number, not the typed text
+    EXPECT_EQ(port_.BaudText(), L"38400");  // the number, not the typed text
     EXPECT_EQ(model.sentenceSet, 0);
     EXPECT_EQ(model.geoidSeparation, -1);
     const core::LogSettings log = log_.Get();
@@ -189,7 +192,7 @@ TEST_F(GpsPortDialogTest, ShowsTheSettingsAndTheArrivingTextAndOkStoresWhatWasTy
     EXPECT_EQ(Stored("Options\\NMEA", "lookAtComErrors"), 0);
     EXPECT_EQ(Stored("Options\\NMEA", "Sirf_GGA"), 1);
     EXPECT_EQ(Stored("NMEA", "noEventsRS232"), 1);
-    EXPECT_FALSE(gps::GpsPortDialogOpen());
+    EXPECT_FALSE(port_.DialogOpen());
     EXPECT_TRUE(boxes_->Boxes().empty());
     // Posts after the dialog has closed are dropped.
     EXPECT_FALSE(
@@ -202,7 +205,7 @@ TEST_F(GpsPortDialogTest, ABaudOutOfRangeKeepsTheDialogOpenAndCancelStoresNothin
     const int result = RunModal([&] {
         Type(port_ids::kBaudCombo, L"300");
         Click(wxID_OK);
-        stayedOpen = dialog_->IsShown() && gps::GpsPortDialogOpen();
+        stayedOpen = dialog_->IsShown() && port_.DialogOpen();
         Click(port_ids::kAutoResetCheck);  // acts at once, also when cancelled
         Click(wxID_CANCEL);
     });
@@ -214,12 +217,13 @@ TEST_F(GpsPortDialogTest, ABaudOutOfRangeKeepsTheDialogOpenAndCancelStoresNothin
                                      L"115200"));
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_FALSE(dialog_->Model().changed);
-    EXPECT_EQ(gps::GpsPortBaudText(), L"9600");
-    EXPECT_FALSE(gps::GpsPortDialogOpen());
+    EXPECT_EQ(port_.BaudText(), L"9600");
+    EXPECT_FALSE(port_.DialogOpen());
     EXPECT_EQ(Stored("NMEA", "AutoReset"), 12345);
-    EXPECT_EQ(gps::g_serialPortSettings.Get().autoReset, 1);
-    EXPECT_EQ(gps::g_serialPortSettings.Get().autoBaud, 1);
-    EXPECT_EQ(gps::AutoBaudIndex(), gps::kAutoBaudRates.size());  // next step: 4800
+    EXPECT_EQ(portSettings_.Get().autoReset, 1);
+    EXPECT_EQ(portSettings_.Get().autoBaud, 1);
+    EXPECT_EQ(port_.Settings().autoBaud, 1);  // in force on the port as well
+    EXPECT_EQ(port_.AutoBaud().Index(), gps::kAutoBaudRates.size());  // next step: 4800
 }
 
 }  // namespace

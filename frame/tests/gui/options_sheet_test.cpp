@@ -90,7 +90,8 @@ class OptionsSheetTest : public ::testing::Test {
 
 TEST_F(OptionsSheetTest, PagesComeInTheirOrderAndTheTitleFromTheStringTable) {
     ASSERT_TRUE(installation_.XrcLoaded());
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
+                          objects_.port);
     // The FLARM page would follow the fonts page when the FLARM object exists.
     const int expected[] = {
         general_ids::kLogPage,     more_ids::kMapPage,      more_ids::kThermalPage,
@@ -107,7 +108,8 @@ TEST_F(OptionsSheetTest, PagesComeInTheirOrderAndTheTitleFromTheStringTable) {
 TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     settings_.gps.fix.Set({.timeOffset = -3.5F});
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
+                          objects_.port);
     sheet.SetActivePage(IndexOf(sheet, general_ids::kUnitsPage));
     auto* metres = dynamic_cast<wxRadioButton*>(
         sheet.Page(IndexOf(sheet, general_ids::kUnitsPage))->FindWindow(general_ids::kMetres));
@@ -124,11 +126,11 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
 
 TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
     const int misc = [this] {
-        CKOR_VANoptions probe("", nullptr, 0, settings_.Frame(), objects_.Path());
+        CKOR_VANoptions probe("", nullptr, 0, settings_.Frame(), objects_.Path(), objects_.port);
         return IndexOf(probe, general_ids::kMiscPage);
     }();
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, static_cast<unsigned>(misc),
-                          settings_.Frame(), objects_.Path());
+                          settings_.Frame(), objects_.Path(), objects_.port);
     const int result = testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         COptionsPage& page = *sheet.Page(misc);
         EXPECT_EQ(TextOf(page, general_ids::kTimeOffset), L"0");
@@ -151,7 +153,8 @@ TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
 }
 
 TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
+                          objects_.port);
     const int team = IndexOf(sheet, general_ids::kTeamPage);
     sheet.SetActivePage(team);
     COptionsPage& page = *sheet.Page(team);
@@ -175,7 +178,8 @@ TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
 }
 
 TEST_F(OptionsSheetTest, CancelKeepsTheStartPageAndEveryValue) {
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 2, settings_.Frame(), objects_.Path());
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 2, settings_.Frame(), objects_.Path(),
+                          objects_.port);
     const int result = testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         EXPECT_EQ(sheet.ActivePage(), 2);
         sheet.SetActivePage(0);
@@ -187,7 +191,8 @@ TEST_F(OptionsSheetTest, CancelKeepsTheStartPageAndEveryValue) {
 }
 
 TEST_F(OptionsSheetTest, TallPagesScrollAndEveryPageHasAScreenshot) {
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
+                          objects_.port);
     sheet.SetSize(800, 480);
     testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         for (int i = 0; i < sheet.PageCount(); ++i) {
@@ -221,7 +226,8 @@ void Check(wxWindow& page, int id, bool checked) {
 }
 
 TEST_F(OptionsSheetTest, LinesAndTheMapInThermalModeAreRefusedTogether) {
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
+                          objects_.port);
     const int thermal = IndexOf(sheet, more_ids::kThermalPage);
     sheet.SetActivePage(thermal);
     COptionsPage& page = *sheet.Page(thermal);
@@ -261,7 +267,8 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     settings_.glide.reachableOutline.Set({.defaultMc = 1.234F});
     settings_.nav.task.Set({.postRadius = 2.345F});
     {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
+                              objects_.port);
         ASSERT_TRUE(sheet.ApplyAll());
     }
     EXPECT_EQ(Store().GetInt("Settings", "Resolution", 0), 2U);
@@ -273,7 +280,8 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     const std::string before = FileWithout(file, "[Options\\Units]");
 
     {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
+                              objects_.port);
         const int units = IndexOf(sheet, general_ids::kUnitsPage);
         sheet.SetActivePage(units);
         for (const int id : {general_ids::kMetres, general_ids::kKilometres,
@@ -300,7 +308,8 @@ TEST_F(OptionsSheetTest, OkOnEveryPageOfAFreshInstallChangesNoStoredValue) {
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(file));
     const map::MapViewSettings fresh = map::ReadMapViewSettings(Store(), {});
     const auto okOnEveryPage = [this] {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
+                              objects_.port);
         for (int i = 0; i < sheet.PageCount(); ++i)
             sheet.SetActivePage(i);
         return sheet.ApplyAll();
@@ -346,7 +355,8 @@ TEST_F(OptionsSheetTest, ValuesSetOnEveryPageAreFoundAgainFromTheFile) {
                            {more_ids::kFontsPage, more_ids::kMainOffset, L"2"},
                            {general_ids::kMiscPage, general_ids::kEarthRadius, L"6370.5"}};
     {
-        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
+        CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
+                              objects_.port);
         for (int i = 0; i < sheet.PageCount(); ++i) sheet.SetActivePage(i);
         for (const Typed& t : typed) Type(*sheet.Page(IndexOf(sheet, t.templateId)), t.id, t.text);
         Check(*sheet.Page(IndexOf(sheet, more_ids::kCyclePage)), more_ids::kFirstMode + 1, false);
@@ -359,7 +369,8 @@ TEST_F(OptionsSheetTest, ValuesSetOnEveryPageAreFoundAgainFromTheFile) {
 
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(file));
     SetViews(nullptr);
-    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path());
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
+                          objects_.port);
     for (const Typed& t : typed) {
         const int index = IndexOf(sheet, t.templateId);
         sheet.SetActivePage(index);

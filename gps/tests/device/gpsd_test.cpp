@@ -117,12 +117,9 @@ class GpsdTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!GpsfakeInstalled()) GTEST_SKIP() << "gpsfake is not installed (Debian gpsd-clients)";
-        ResetPortSettings();
     }
     void TearDown() override {
-        CloseGpsPort();
-        SetGpsInputHandlers({});
-        SetGpsDeviceOpener(nullptr);
+        port.Close();
         std::filesystem::remove(logFile);
     }
 
@@ -138,29 +135,30 @@ class GpsdTest : public ::testing::Test {
     }
 
     std::filesystem::path logFile;
+    GpsPort port;
 };
 
 TEST_F(GpsdTest, TheCaptureThroughGpsdGivesWhatItGivesThroughASerialPort) {
     const std::vector<std::string> capture = CaptureSentences();
     ASSERT_GT(capture.size(), 4000u);
     WriteLog(capture);
-    const std::uint16_t port = FreePort();
-    ASSERT_NE(port, 0);
+    const std::uint16_t gpsdPort = FreePort();
+    ASSERT_NE(gpsdPort, 0);
 
-    SetGpsDeviceOpener([port](const platform::PortTarget& target, std::uint32_t rate) {
+    port.SetDeviceOpener([gpsdPort](const platform::PortTarget& target, std::uint32_t rate) {
         if (target.kind != platform::PortTarget::Kind::kGpsd) return OpenGpsDevice(target, rate);
-        return GpsDeviceOpenResult{platform::GpsdSource::Connect(port)};
+        return GpsDeviceOpenResult{platform::GpsdSource::Connect(gpsdPort)};
     });
     SentenceRecorder viaGpsd;
-    SetGpsInputHandlers(viaGpsd.Handlers());
-    const Gpsfake gpsfake(logFile, port);
+    port.SetInputHandlers(viaGpsd.Handlers());
+    const Gpsfake gpsfake(logFile, gpsdPort);
     ASSERT_TRUE(gpsfake.Started());
     bool opened = false;
     for (int attempt = 0; attempt < 200 && !opened; ++attempt) {
-        opened = OpenGpsPort(L"#gpsAPI").open;
+        opened = port.Open(L"#gpsAPI", {}).open;
         if (!opened) std::this_thread::sleep_for(50ms);
     }
-    ASSERT_TRUE(opened) << "gpsd did not answer on port " << port;
+    ASSERT_TRUE(opened) << "gpsd did not answer on port " << gpsdPort;
 
     // Everything up to the capture's last sentence: the filler may be cut
     // short at its start, the capture must be whole.
@@ -174,20 +172,19 @@ TEST_F(GpsdTest, TheCaptureThroughGpsdGivesWhatItGivesThroughASerialPort) {
     while (captured().size() < capture.size() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(100ms);
     }
-    CloseGpsPort();
+    port.Close();
     const std::vector<std::string> sentences = viaGpsd.Sentences();
     ASSERT_TRUE(IsFiller(sentences.front())) << "the reader came too late for the capture's start";
     EXPECT_EQ(captured(), capture);
 
-    ResetPortSettings();
     SentenceRecorder viaPort;
-    SetGpsInputHandlers(viaPort.Handlers());
+    port.SetInputHandlers(viaPort.Handlers());
     test_support::PseudoTerminal pty;
-    ASSERT_TRUE(OpenGpsPort(platform::FromUtf8(pty.Path())));
+    ASSERT_TRUE(port.Open(platform::FromUtf8(pty.Path()), {}));
     for (const std::string& sentence : capture)
         pty.Send(sentence);
     ASSERT_TRUE(viaPort.WaitForSentences(capture.size(), 30s));
-    CloseGpsPort();
+    port.Close();
 
     EXPECT_EQ(viaPort.Sentences(), capture);
     EXPECT_EQ(viaGpsd.Fixes(), viaPort.Fixes());

@@ -52,7 +52,7 @@ class PortEventsTest : public GpsPortFixture {
             readerTid = ::gettid();
             return line(sentence, settings);
         };
-        SetGpsInputHandlers(handlers);
+        port.SetInputHandlers(handlers);
     }
 
     std::atomic<pid_t> readerTid{0};
@@ -70,27 +70,27 @@ TEST_F(PortEventsTest, AReaderWaitingForEventsSleepsWhileIdleAndClosesAtOnce) {
     EXPECT_EQ(VoluntarySwitches(readerTid), before);  // polling would have woken 100 times
 
     const auto start = Clock::now();
-    EXPECT_EQ(CloseGpsPort(), 1);
+    EXPECT_EQ(port.Close(), 1);
     EXPECT_LT(Clock::now() - start, 100ms);
-    EXPECT_FALSE(GpsPortOpen());
+    EXPECT_FALSE(port.IsOpen());
 }
 
 TEST_F(PortEventsTest, ABaudStepWakesAReaderOnASilentPort) {
-    RestartAutoBaud();
-    AdvanceAutoBaudRate();  // the search stands at 4800
+    port.AutoBaud().Restart();
+    port.AutoBaud().AdvanceRate();  // the search stands at 4800
     ASSERT_TRUE(OpenInMode(ReaderMode::kEvents));
     std::this_thread::sleep_for(50ms);  // asleep in its wait
-    RequestNextBaudRate();
+    port.RequestNextBaudRate();
     const auto deadline = Clock::now() + 100ms;
-    while (g_serialPortSettings.Get().baudRate != 9600 && Clock::now() < deadline)
+    while (port.Settings().baudRate != 9600 && Clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
-    EXPECT_EQ(g_serialPortSettings.Get().baudRate, 9600u);
+    EXPECT_EQ(port.Settings().baudRate, 9600u);
 
     // Sentences still arrive after the step (a pseudo-terminal ignores the
     // rate), and a changed event mask is taken up as well.
     ChangePortSettings([](SerialPortSettings& s) { s.useRxFlag = 1; });
-    SetGpsPortEventMask();
-    EXPECT_EQ(GpsPortEventMask(), comm_event::kLineEvents | comm_event::kRxFlag);
+    port.Events().SetEventMask(port.Settings().useRxFlag != 0);
+    EXPECT_EQ(port.Events().EventMask(), comm_event::kLineEvents | comm_event::kRxFlag);
     pty.Send(kRmc + kRmc);
     EXPECT_TRUE(recorder.WaitForSentences(2, 5s));
 }
@@ -172,7 +172,7 @@ TEST_F(PortEventsTest, FailedPortCallsAreToldAndOnlyAFailedFirstLookClosesThePor
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.failing));
         boxes->Clear();
-        SetGpsDeviceOpener([&](const platform::PortTarget& target, std::uint32_t rate) {
+        port.SetDeviceOpener([&](const platform::PortTarget& target, std::uint32_t rate) {
             GpsDeviceOpenResult opened = OpenGpsDevice(target, rate);
             if (opened.device)
                 opened.device = std::make_unique<FailingDevice>(std::move(opened.device), c.failing);
@@ -181,12 +181,12 @@ TEST_F(PortEventsTest, FailedPortCallsAreToldAndOnlyAFailedFirstLookClosesThePor
         const std::size_t before = recorder.Sentences().size();
         posts->Clear();
         ChangePortSettings([](SerialPortSettings& s) { s.useRxFlag = 0; });
-        const GpsPortOpenResult result = OpenGpsPort(platform::FromUtf8(pty.Path()));
+        const GpsPortOpenResult result = OpenPty();
         EXPECT_EQ(result.open, c.opens);
-        EXPECT_EQ(GpsPortOpen(), c.opens);
+        EXPECT_EQ(port.IsOpen(), c.opens);
         GpsPortProblem problem = result.problem;
         if (c.opens) {
-            SetGpsPortPolling(false);
+            port.Events().SetPolling(false);
             // The reader runs on.
             pty.Send(kRmc);
             EXPECT_TRUE(recorder.WaitForSentences(before + 1, 5s));
@@ -200,7 +200,7 @@ TEST_F(PortEventsTest, FailedPortCallsAreToldAndOnlyAFailedFirstLookClosesThePor
         ASSERT_EQ(shown.size(), c.captions.size());
         EXPECT_EQ(shown[0].caption, c.captions[0]);
         EXPECT_NE(shown[0].text.find(L"Input/output error"), std::wstring::npos);
-        CloseGpsPort();
+        port.Close();
     }
 }
 

@@ -93,13 +93,12 @@ TEST_P(FlightInBothModes, AScriptedFlightArrivesSentenceBySentenceWithoutLoss) {
     }
     ASSERT_TRUE(recorder.WaitForSentences(flight.size(), 60s));
     EXPECT_EQ(recorder.Sentences(), flight);
-    EXPECT_TRUE(GpsPortDataSeen());
+    EXPECT_TRUE(port.DataSeen());
 
     // The reader parsed as the parser does on its own.
     const std::vector<ParsedFix> fromPort = recorder.Fixes();
-    CloseGpsPort();
-    EXPECT_FALSE(GpsPortDataSeen());
-    ResetPortSettings();
+    port.Close();
+    EXPECT_FALSE(port.DataSeen());
     SentenceRecorder direct;
     const GpsInputHandlers handlers = direct.Handlers();
     for (std::string sentence : flight)
@@ -128,7 +127,7 @@ TEST_F(PortReaderTest, AnUnpluggedPortIsWaitedOnQuietlyAndReadsAgainAfterReopeni
         Sentence("GPGGA,134749.60,4857.88170,N,00705.83929,E,2,25,1.00,1452.0,M,47.2,M,,");
     const std::string rmc =
         Sentence("GPRMC,134749.60,A,4857.88170,N,00705.83929,E,35.9,270.6,281224,,,D");
-    ASSERT_TRUE(OpenGpsPort(platform::FromUtf8(pty.Path())));
+    ASSERT_TRUE(OpenPty());
     pty.Send(gga + rmc + rmc.substr(0, 30));
     ASSERT_TRUE(recorder.WaitForSentences(2, 5s));
     std::this_thread::sleep_for(50ms);  // the half sentence has been read too
@@ -139,8 +138,8 @@ TEST_F(PortReaderTest, AnUnpluggedPortIsWaitedOnQuietlyAndReadsAgainAfterReopeni
     // The reader keeps waiting at its usual pace, without spinning, and
     // raises no box: the link shows the port as lost until it is back.
     EXPECT_LT(ProcessCpuSeconds() - cpuBefore, 0.25);
-    EXPECT_TRUE(GpsPortOpen());
-    EXPECT_EQ(CurrentGpsLink(), GpsLink::kLost);
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_EQ(port.Link(), GpsLink::kLost);
     EXPECT_EQ(recorder.Sentences().size(), 2u);
     EXPECT_TRUE(boxes->Boxes().empty());
     // The main window is told once; the port dialog is not open.
@@ -153,25 +152,30 @@ TEST_F(PortReaderTest, AnUnpluggedPortIsWaitedOnQuietlyAndReadsAgainAfterReopeni
 
     // The pilot chooses another port: it is lost until a fix comes from it.
     PseudoTerminal pluggedBack;
-    ASSERT_TRUE(OpenGpsPort(platform::FromUtf8(pluggedBack.Path())));
+    ASSERT_TRUE(Open(platform::FromUtf8(pluggedBack.Path())));
     pluggedBack.Send(rmc.substr(30) + gga);
     ASSERT_TRUE(recorder.WaitForSentences(3, 5s));
     // The tail of the cut sentence is not glued to its head.
     EXPECT_EQ(recorder.Sentences(), (std::vector<std::string>{gga, rmc, gga}));
-    EXPECT_EQ(CurrentGpsLink(), GpsLink::kLost);
-    // The standard step reports a receiver's fix; a pressure altitude alone
-    // tells nothing of the receiver.
+    EXPECT_EQ(port.Link(), GpsLink::kLost);
+    // The standard step reports a receiver's fix and the reader passes it
+    // on; a pressure altitude alone tells nothing of the receiver. Opening
+    // the port again leaves the link lost.
     FixInput input;
-    const GpsInputHandlers standard = DefaultGpsInputHandlers(input);
-    std::string altitude = Sentence("PGRMZ,2000,F");
-    standard.line(altitude, CurrentGpsInputSettings(SettingsValues{}));
-    EXPECT_EQ(CurrentGpsLink(), GpsLink::kLost);
-    std::string fix =
-        Sentence("GPGGA,134750.60,4857.88170,N,00705.83929,E,2,25,1.00,1452.0,M,47.2,M,,");
-    standard.line(fix, CurrentGpsInputSettings(SettingsValues{}));
-    EXPECT_EQ(CurrentGpsLink(), GpsLink::kBack);
+    port.SetInputHandlers(DefaultGpsInputHandlers(input));
+    ASSERT_TRUE(Open(platform::FromUtf8(pluggedBack.Path())));
+    pluggedBack.Send(Sentence("PGRMZ,2000,F"));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(port.Link(), GpsLink::kLost);
+    pluggedBack.Send(
+        Sentence("GPGGA,134750.60,4857.88170,N,00705.83929,E,2,25,1.00,1452.0,M,47.2,M,,"));
+    const auto backBy = Clock::now() + 5s;
+    while (port.Link() != GpsLink::kBack && Clock::now() < backBy)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(port.Link(), GpsLink::kBack);
     ASSERT_EQ(posts->Records().size(), 2u);
     EXPECT_EQ(posts->Records()[1].lParam, 2);
+    port.Close();  // before the record the reader fills goes
 }
 
 TEST_F(PortReaderTest, APortReplacedUnderItsNameIsReadAgainAndThePilotIsTold) {
@@ -183,19 +187,19 @@ TEST_F(PortReaderTest, APortReplacedUnderItsNameIsReadAgainAndThePilotIsTold) {
     const test_support::ScratchFolder folder("kv-port-link");
     const std::filesystem::path link = folder / "gps";
     std::filesystem::create_symlink(pty.Path(), link);
-    SetGpsPortDialogOpen(true);
-    ASSERT_TRUE(OpenGpsPort(platform::FromUtf8(link.string())));
+    port.SetDialogOpen(true);
+    ASSERT_TRUE(Open(platform::FromUtf8(link.string())));
     const std::string gga =
         Sentence("GPGGA,134749.60,4857.88170,N,00705.83929,E,2,25,1.00,1452.0,M,47.2,M,,");
     pty.Send(gga);
     ASSERT_TRUE(recorder.WaitForSentences(1, 5s));
-    EXPECT_EQ(GpsLinkText(), L"");
+    EXPECT_EQ(port.LinkText(), L"");
 
     pty.Unplug();
     const auto lostBy = Clock::now() + 2s;
-    while (CurrentGpsLink() != GpsLink::kLost && Clock::now() < lostBy)
+    while (port.Link() != GpsLink::kLost && Clock::now() < lostBy)
         std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(GpsLinkText(), L"GPS lost");
+    EXPECT_EQ(port.LinkText(), L"GPS lost");
 
     PseudoTerminal pluggedBack;
     ASSERT_TRUE(pluggedBack.Valid());
@@ -208,8 +212,8 @@ TEST_F(PortReaderTest, APortReplacedUnderItsNameIsReadAgainAndThePilotIsTold) {
         flowing = recorder.WaitForSentences(2, 200ms);
     }
     EXPECT_TRUE(flowing) << "no fix within 5 s of the port coming back";
-    EXPECT_EQ(CurrentGpsLink(), GpsLink::kBack);
-    EXPECT_EQ(GpsLinkText(), L"GPS back");
+    EXPECT_EQ(port.Link(), GpsLink::kBack);
+    EXPECT_EQ(port.LinkText(), L"GPS back");
     EXPECT_TRUE(boxes->Boxes().empty());
     // The port dialog was told twice and the main window once each: lost,
     // then back.
@@ -223,9 +227,9 @@ TEST_F(PortReaderTest, APortReplacedUnderItsNameIsReadAgainAndThePilotIsTold) {
     EXPECT_EQ(mainWindowTold, (std::vector<std::intptr_t>{1, 2}));
 
     // A port closed by the user stays closed.
-    CloseGpsPort();
-    EXPECT_EQ(CurrentGpsLink(), GpsLink::kUp);
-    EXPECT_FALSE(GpsPortOpen());
+    port.Close();
+    EXPECT_EQ(port.Link(), GpsLink::kUp);
+    EXPECT_FALSE(port.IsOpen());
     services::SetStringProvider(nullptr);
 }
 
@@ -264,7 +268,7 @@ class RateCheckingDevice final : public ForwardingDevice {
 };
 
 TEST_F(PortReaderTest, TheBaudSearchFindsTheInstrumentsRateAndStaysThere) {
-    SetGpsDeviceOpener([](const platform::PortTarget& target, std::uint32_t rate) {
+    port.SetDeviceOpener([](const platform::PortTarget& target, std::uint32_t rate) {
         GpsDeviceOpenResult opened = OpenGpsDevice(target, rate);
         if (opened.device) {
             opened.device =
@@ -273,10 +277,10 @@ TEST_F(PortReaderTest, TheBaudSearchFindsTheInstrumentsRateAndStaysThere) {
         return opened;
     });
     ChangePortSettings([](SerialPortSettings& s) { s.autoBaud = 1; });
-    RestartAutoBaud();
-    AdvanceAutoBaudRate();  // the search stands at the first rate, 4800
-    ASSERT_TRUE(OpenGpsPort(platform::FromUtf8(pty.Path())));
-    SetGpsPortDialogOpen(true);
+    port.AutoBaud().Restart();
+    port.AutoBaud().AdvanceRate();  // the search stands at the first rate, 4800
+    ASSERT_TRUE(OpenPty());
+    port.SetDialogOpen(true);
 
     std::atomic<bool> sending{true};
     std::thread instrument([&] {
@@ -289,17 +293,18 @@ TEST_F(PortReaderTest, TheBaudSearchFindsTheInstrumentsRateAndStaysThere) {
     });
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(recorder.Sentences().empty());
-    EXPECT_FALSE(PollAutoBaud());  // armed when the port opened, not silent long enough
+    EXPECT_FALSE(port.PollAutoBaud());  // armed when the port opened, not silent long enough
 
     // 4.5 s without a sentence: the timer steps the rate.
-    EXPECT_TRUE(PollAutoBaud(platform::TickCount() + kAutoBaudSilenceMs + 1));
+    EXPECT_TRUE(port.PollAutoBaud(platform::TickCount() + kAutoBaudSilenceMs + 1));
     EXPECT_TRUE(recorder.WaitForSentences(3, 5s));
-    EXPECT_EQ(g_serialPortSettings.Get().baudRate, 9600u);
-    EXPECT_EQ(GpsPortBaudText(), L"9600");
+    EXPECT_EQ(port.Settings().baudRate, 9600u);
+    EXPECT_EQ(services.storedRate.load(), 9600u);  // handed back to be stored
+    EXPECT_EQ(port.BaudText(), L"9600");
     // Sentences keep the search from stepping again.
     std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(AutoBaudArmed());
-    EXPECT_FALSE(PollAutoBaud());
+    EXPECT_TRUE(port.AutoBaud().Armed());
+    EXPECT_FALSE(port.PollAutoBaud());
     sending = false;
     instrument.join();
 
@@ -310,29 +315,44 @@ TEST_F(PortReaderTest, TheBaudSearchFindsTheInstrumentsRateAndStaysThere) {
 }
 
 TEST_F(PortReaderTest, ClosingEndsAnIdleReaderWithinAPass) {
-    ASSERT_TRUE(OpenGpsPort(platform::FromUtf8(pty.Path())));
+    ASSERT_TRUE(OpenPty());
     std::this_thread::sleep_for(50ms);
     const auto start = Clock::now();
-    EXPECT_EQ(CloseGpsPort(), 1);
+    EXPECT_EQ(port.Close(), 1);
     EXPECT_LT(Clock::now() - start, 1s);  // far within the 5 s limit
-    EXPECT_FALSE(GpsPortOpen());
+    EXPECT_FALSE(port.IsOpen());
     // The device is free again.
-    EXPECT_TRUE(OpenGpsPort(platform::FromUtf8(pty.Path())));
+    EXPECT_TRUE(OpenPty());
+}
+
+// The program opens its port with its stored settings; a started reader is
+// recorded there ("noEventsRS232"), a failed open records nothing.
+TEST_F(PortReaderTest, TheStoredSettingsOpenThePortAndRecordTheStartedReader) {
+    core::SharedValue<SerialPortSettings> stored(
+        SerialPortSettings{.portName = L"/dev/kv-no-such-port", .baudRate = 9600});
+    EXPECT_FALSE(OpenStoredGpsPort(port, stored));
+    EXPECT_EQ(stored.Get().noEventsRS232, 0);
+
+    stored.Update([this](SerialPortSettings& s) { s.portName = platform::FromUtf8(pty.Path()); });
+    ASSERT_TRUE(OpenStoredGpsPort(port, stored));
+    EXPECT_EQ(port.Name(), platform::FromUtf8(pty.Path()));
+    EXPECT_EQ(port.Settings().baudRate, 9600u);
+    EXPECT_EQ(stored.Get().noEventsRS232, 1);
 }
 
 TEST_F(PortReaderTest, CommandsReachTheInstrument) {
-    EXPECT_FALSE(WriteGpsPortByte('x'));  // no port
-    ASSERT_TRUE(OpenGpsPort(platform::FromUtf8(pty.Path())));
+    EXPECT_FALSE(port.WriteByte('x'));  // no port
+    ASSERT_TRUE(OpenPty());
     const std::string command = "$PFLAC,S,BAUD,4*52\r\n";
-    EXPECT_TRUE(WriteToGps(
+    EXPECT_TRUE(port.Write(
         std::span(reinterpret_cast<const std::uint8_t*>(command.data()), command.size())));
-    EXPECT_TRUE(WriteGpsPortByte('\x1b'));
+    EXPECT_TRUE(port.WriteByte('\x1b'));
     EXPECT_EQ(pty.Receive(command.size() + 1), command + "\x1b");
 }
 
 TEST_F(PortReaderTest, TheDialogIsToldWhenALineHasArrived) {
-    ASSERT_TRUE(OpenGpsPort(platform::FromUtf8(pty.Path())));
-    SetGpsPortDialogOpen(true);
+    ASSERT_TRUE(OpenPty());
+    port.SetDialogOpen(true);
     const std::string rmc = Sentence("GPRMC,134749.60,V,,,,,,,281224,,,N");
     pty.Send(rmc);
     ASSERT_TRUE(recorder.WaitForSentences(1, 5s));
@@ -340,7 +360,7 @@ TEST_F(PortReaderTest, TheDialogIsToldWhenALineHasArrived) {
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back().window, platform::kGpsPortDialogWindow);
     EXPECT_EQ(records.back().message, platform::WM_APP_SERIALDATA);
-    EXPECT_EQ(GpsPortDialogText(), rmc.substr(1, rmc.size() - 3));
+    EXPECT_EQ(port.DialogText(), rmc.substr(1, rmc.size() - 3));
 }
 
 TEST_F(PortReaderTest, BinaryFramesAreCutFromTheStreamAndChecked) {
@@ -359,7 +379,7 @@ TEST_F(PortReaderTest, BinaryFramesAreCutFromTheStreamAndChecked) {
     const auto text = [](const BinaryFrame& f) {
         return std::string(reinterpret_cast<const char*>(f.data()), f.size());
     };
-    ASSERT_TRUE(OpenGpsPort(platform::FromUtf8(pty.Path())));
+    ASSERT_TRUE(OpenPty());
     pty.Send("noise" + text(broken) + "$$w" + text(frame) + text(frame));
     ASSERT_TRUE(recorder.WaitForFrames(2, 5s));
     std::this_thread::sleep_for(50ms);
@@ -390,10 +410,10 @@ TEST_F(PortReaderTest, TheRawCaptureAppendsEverythingReceived) {
     g_bRawDataCapture = 1;
     std::uintmax_t total = 0;
     for (const std::string& bytes : {first, second}) {
-        ASSERT_TRUE(OpenGpsPort(platform::FromUtf8(pty.Path())));
+        ASSERT_TRUE(OpenPty());
         pty.Send(bytes);
         waitForSize(total += bytes.size());
-        CloseGpsPort();
+        port.Close();
     }
     EXPECT_EQ(RawDataLogPath(), expected);
     g_bRawDataCapture = 0;
@@ -408,7 +428,7 @@ TEST_F(PortReaderTest, TheRawCaptureAppendsEverythingReceived) {
 }
 
 TEST_F(PortReaderTest, APortThatCannotBeOpenedIsExplainedToTheUser) {
-    const GpsPortOpenResult missing = OpenGpsPort(L"/dev/kv-no-such-port");
+    const GpsPortOpenResult missing = Open(L"/dev/kv-no-such-port");
     EXPECT_FALSE(missing.open);
     EXPECT_EQ(missing.problem, (GpsPortProblem{GpsPortStep::kOpen, ENOENT}));
     auto shown = GpsPortProblemBoxes(missing.problem);
@@ -416,7 +436,7 @@ TEST_F(PortReaderTest, APortThatCannotBeOpenedIsExplainedToTheUser) {
     EXPECT_NE(shown[0].text.find(L"No such file or directory"), std::wstring::npos);
     EXPECT_EQ(shown[0].style, platform::mb::kIconHand | platform::mb::kTopmost);
 
-    const GpsPortOpenResult notSerial = OpenGpsPort(L"/dev/null");
+    const GpsPortOpenResult notSerial = Open(L"/dev/null");
     EXPECT_FALSE(notSerial.open);
     shown = GpsPortProblemBoxes(notSerial.problem);
     ASSERT_EQ(shown.size(), 2u);
@@ -424,20 +444,20 @@ TEST_F(PortReaderTest, APortThatCannotBeOpenedIsExplainedToTheUser) {
     // Then the failed-open box, without the system's text.
     EXPECT_EQ(shown[1].caption, GpsPortProblemBoxes(missing.problem)[0].caption);
     EXPECT_EQ(shown[1].text.find(L"No such file"), std::wstring::npos);
-    EXPECT_FALSE(GpsPortOpen());
+    EXPECT_FALSE(port.IsOpen());
     // The caller shows them; opening shows nothing.
     EXPECT_TRUE(boxes->Boxes().empty());
 }
 
 TEST_F(PortReaderTest, StoredNamesOpenTheirDevicesAndTheGpsServiceFailsSilently) {
     std::vector<platform::PortTarget> asked;
-    SetGpsDeviceOpener([&](const platform::PortTarget& target, std::uint32_t) {
+    port.SetDeviceOpener([&](const platform::PortTarget& target, std::uint32_t) {
         asked.push_back(target);
         return GpsDeviceOpenResult{nullptr, platform::SerialPort::OpenStep::kOpen, ENOENT};
     });
-    EXPECT_EQ(OpenGpsPort(L"").problem.step, GpsPortStep::kOpen);
-    EXPECT_EQ(OpenGpsPort(L"COM12").problem.step, GpsPortStep::kOpen);
-    const GpsPortOpenResult gpsd = OpenGpsPort(L"#gpsAPI");  // no gpsd: no message
+    EXPECT_EQ(Open(L"").problem.step, GpsPortStep::kOpen);
+    EXPECT_EQ(Open(L"COM12").problem.step, GpsPortStep::kOpen);
+    const GpsPortOpenResult gpsd = Open(L"#gpsAPI");  // no gpsd: no message
     EXPECT_FALSE(gpsd.open);
     EXPECT_EQ(gpsd.problem.step, GpsPortStep::kNone);
     using Kind = platform::PortTarget::Kind;

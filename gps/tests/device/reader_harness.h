@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -63,17 +65,6 @@ inline ParsedFix Snapshot(const GpsFixRecord& fix) {
             fix.seconds,     fix.valueMask,        fix.sourceMask};
 }
 
-// The port settings as at program load.
-inline void ResetPortSettings() {
-    g_serialPortSettings.Set({});
-}
-
-// Changes the port settings the reader's next pass takes.
-template <class Change>
-void ChangePortSettings(Change change) {
-    g_serialPortSettings.Update(change);
-}
-
 // Passes every call on to a real port; tests override what they change.
 class ForwardingDevice : public platform::SerialDevice {
   public:
@@ -114,6 +105,7 @@ class SentenceRecorder {
                     const std::lock_guard lock(mutex_);
                     frames_.push_back(frame);
                     changed_.notify_all();
+                    return false;
                 },
                 {}};
     }
@@ -164,6 +156,13 @@ class SentenceRecorder {
     std::vector<BinaryFrame> frames_;
 };
 
+// The built-in services, keeping the rate the baud search hands back.
+class RateKeepingServices final : public PortReaderServices {
+  public:
+    void StoreBaudRate(std::uint32_t rate) override { storedRate = rate; }
+    std::atomic<std::uint32_t> storedRate{0};
+};
+
 // kEventsOnLineFeed: waiting for events with "UseRxFlag" on.
 enum class ReaderMode { kPolling, kEvents, kEventsOnLineFeed };
 
@@ -173,28 +172,29 @@ class GpsPortFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(pty.Valid());
-        ResetPortSettings();
-        SetGpsInputHandlers(recorder.Handlers());
+        port.SetInputHandlers(recorder.Handlers());
     }
-    void TearDown() override {
-        CloseGpsPort();
-        // A lost link ends only with a fix; a close then forgets it.
-        NoteGpsFixArrived();
-        CloseGpsPort();
-        SetGpsInputHandlers({});
-        SetGpsDeviceOpener(nullptr);
-        SetGpsPortDialogOpen(false);
-        g_serialPortSettings.Set({});
-        SetGpsPortEventMask();
+    void TearDown() override { port.Close(); }
+
+    // Changes the port settings the next open is given and the running
+    // port's reader takes at its next pass.
+    template <class Change>
+    void ChangePortSettings(Change change) {
+        change(portSettings);
+        port.UpdateSettings(change);
     }
+
+    // Opens `name` with the fixture's settings.
+    GpsPortOpenResult Open(std::wstring_view name) { return port.Open(name, portSettings); }
+    GpsPortOpenResult OpenPty() { return Open(platform::FromUtf8(pty.Path())); }
 
     // Opens the pseudo-terminal; waiting for events needs the polling flag
     // cleared once the reader has been started.
     bool OpenInMode(ReaderMode mode) {
         const int useRxFlag = mode == ReaderMode::kEventsOnLineFeed ? 1 : 0;
         ChangePortSettings([useRxFlag](SerialPortSettings& s) { s.useRxFlag = useRxFlag; });
-        if (!OpenGpsPort(platform::FromUtf8(pty.Path()))) return false;
-        if (mode != ReaderMode::kPolling) SetGpsPortPolling(false);
+        if (!OpenPty()) return false;
+        if (mode != ReaderMode::kPolling) port.Events().SetPolling(false);
         return true;
     }
 
@@ -202,6 +202,11 @@ class GpsPortFixture : public ::testing::Test {
     platform::ScopedRecordingUiPost posts;
     test_support::PseudoTerminal pty;
     SentenceRecorder recorder;
+    // The settings as at program load, until a test changes them.
+    SerialPortSettings portSettings;
+    RateKeepingServices services;
+    // Last: closed (its reader stopped) before what the reader uses goes.
+    GpsPort port{services};
 };
 
 }  // namespace gps::testing

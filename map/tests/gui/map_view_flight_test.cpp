@@ -98,8 +98,7 @@ class MapViewFlightTest : public ::testing::Test {
         mapPath = scratch.Write("flight.map", map.text);
     }
     ~MapViewFlightTest() override {
-        gps::CloseGpsPort();
-        gps::SetGpsInputHandlers({});
+        port.Close();
         fixPath.thread.Stop(2000);
         if (frame != nullptr) frame->Destroy();
         platform::gui::ProcessEventsFor(20ms);
@@ -112,7 +111,7 @@ class MapViewFlightTest : public ::testing::Test {
     void Start() {
         frame = new wxFrame(nullptr, wxID_ANY, "flight", wxDefaultPosition, wxSize(840, 520));
         view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(800, 480), coreSettings, glideSettings,
-                               mapSettings, fixPath.Path(navObjects));
+                               mapSettings, fixPath.Path(navObjects), port);
         view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sound);
         view->KillMapTimer();  // the test ticks
@@ -138,10 +137,10 @@ class MapViewFlightTest : public ::testing::Test {
         frame->Show();
         platform::gui::ProcessEventsFor(50ms);
         fix::InitGpsData(flightLog);
-        gps::SetGpsInputHandlers(fixPath.pipeline.Handlers());
+        port.SetInputHandlers(fixPath.pipeline.Handlers());
         fix::RestartFirstFix(fixPath.pass);  // each test is a flight of its own
         ASSERT_TRUE(pty.Valid());
-        ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty.Path())));
+        ASSERT_TRUE(port.Open(platform::FromUtf8(pty.Path()), {}));
         ASSERT_TRUE(fixPath.thread.Start(fixPath.mailbox, fixPath.board, texts, tasks,
                                          fixPath.glide, fixSettings_.Thread(coreSettings),
                                          navObjects.olc, fixPath.pass));
@@ -341,6 +340,7 @@ class MapViewFlightTest : public ::testing::Test {
     // The reader's step and the fix thread's mailbox, as start-up makes them.
     fix::FixObjects fixPath{coreSettings, glideSettings, texts, flightLog, tasks};
     nav::NavObjects navObjects{fixPath.board};
+    gps::GpsPort port;
     test_support::PseudoTerminal pty;
     SettingsValues mapSettings;
     wxFrame* frame = nullptr;

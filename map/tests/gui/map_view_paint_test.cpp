@@ -36,6 +36,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     nav::TaskState tasks;
     fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks};
     nav::NavObjects navObjects{fixes.board};
+    gps::GpsPort port;
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
     services::g_documentsFolder = scratch.Path().wstring();
@@ -43,7 +44,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
                               8.0 * test_support::kRadiansPerDegree);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
     auto* view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings,
-                                 glideSettings, mapSettings, fixes.Path(navObjects));
+                                 glideSettings, mapSettings, fixes.Path(navObjects), port);
     frame->Show();
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});

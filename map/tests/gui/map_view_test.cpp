@@ -62,7 +62,7 @@ class MapViewTest : public ::testing::Test {
         gps::PublishStartPosition(fixes.board, 47.0 * kRad, 8.0 * kRad);
         frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
         view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
-                               mapSettings, fixes.Path(navObjects));
+                               mapSettings, fixes.Path(navObjects), port);
         view->Controller().SetClock([this] { return now; });
         view->SetSoundSink(&sink);
         frame->Show();
@@ -94,6 +94,7 @@ class MapViewTest : public ::testing::Test {
     nav::TaskState tasks;
     fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks};
     nav::NavObjects navObjects{fixes.board};
+    gps::GpsPort port;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
     RecordingSink sink;
@@ -294,7 +295,7 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     // With it, a port that delivered nothing since the fixes stopped is
     // reopened, and the mark waits 0.056 h more. Without a port there is
     // nothing to reopen.
-    gps::g_serialPortSettings.Update([](gps::SerialPortSettings& s) { s.autoReset = 1; });
+    port.UpdateSettings([](gps::SerialPortSettings& s) { s.autoReset = 1; });
     pressBack();
     EXPECT_DOUBLE_EQ(fixes.board.FixAgeHours(), kBackButtonAgeHours);
     EXPECT_TRUE(posts->Records().empty());
@@ -303,7 +304,7 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     EXPECT_FALSE(backButton->IsShown());
 
     test_support::PseudoTerminal receiver;
-    ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(receiver.Path())));
+    ASSERT_TRUE(port.Open(platform::FromUtf8(receiver.Path()), port.Settings()));
     fixes.board.SetFixAgeHours(0.0109);
     view->TimerTick();
     pressBack();
@@ -315,11 +316,10 @@ TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
     posts->Clear();
     fixes.board.SetFixAgeHours(0.0109);
     view->TimerTick();
-    wxTheApp->CallAfter([] { gps::MarkGpsDataSeen(); });
+    wxTheApp->CallAfter([this] { port.MarkDataSeen(); });
     pressBack();
     EXPECT_TRUE(posts->Records().empty());
-    gps::CloseGpsPort();
-    gps::g_serialPortSettings.Set({});
+    port.Close();
     platform::SetUiPostBackend(previous);
 }
 
@@ -645,7 +645,7 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
     services::g_flarm.closeWindow = &FakeFlarm::Close;
     frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
     view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
-                           mapSettings, fixes.Path(navObjects));
+                           mapSettings, fixes.Path(navObjects), port);
     frame->Show();
     platform::gui::ProcessEventsFor(50ms);
     ASSERT_NE(view->FlarmWindow(), nullptr);
@@ -703,7 +703,7 @@ TEST_F(MapViewTest, StartPositionWrittenAtCloseOnlyAfterAFix) {
 
     frame = new wxFrame(nullptr, wxID_ANY, "map");
     view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
-                           mapSettings, fixes.Path(navObjects));
+                           mapSettings, fixes.Path(navObjects), port);
     view->StartupDone();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, {}});
     CloseWindow();

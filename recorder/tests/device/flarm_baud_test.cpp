@@ -58,13 +58,9 @@ class FlarmBaudTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(pty_.Valid());
-        gps::g_serialPortSettings.Set({});  // 4800 baud
-        ASSERT_TRUE(gps::OpenGpsPort(platform::FromUtf8(pty_.Path())));
+        ASSERT_TRUE(port_.Open(platform::FromUtf8(pty_.Path()), portSettings_.Get()));
     }
-    void TearDown() override {
-        gps::CloseGpsPort();
-        gps::g_serialPortSettings.Set({});  // 4800 baud
-    }
+    void TearDown() override { port_.Close(); }
 
     speed_t PortSpeed() const {
         termios t{};
@@ -76,26 +72,29 @@ class FlarmBaudTest : public ::testing::Test {
     platform::ScopedRecordingUiPost posts_;
     test_support::PseudoTerminal pty_;
     platform::SettingsStore store_{""};
+    core::SharedValue<gps::SerialPortSettings> portSettings_;  // 4800 baud
+    gps::GpsPort port_;
 };
 
 TEST_F(FlarmBaudTest, TheCommandReachesTheUnitAndThePortFollows) {
-    ASSERT_TRUE(SetFlarmBaud(2, L"19200", store_, 50));
+    ASSERT_TRUE(SetFlarmBaud(2, L"19200", port_, portSettings_, store_, 50));
     EXPECT_EQ(pty_.Receive(17), "$PFLAC,S,BAUD,2\r\n");
     EXPECT_EQ(PortSpeed(), static_cast<speed_t>(B19200));
-    EXPECT_EQ(gps::g_serialPortSettings.Get().baudRate, 19200U);
-    EXPECT_EQ(gps::GpsPortBaudText(), L"19200");
+    EXPECT_EQ(port_.Settings().baudRate, 19200U);
+    EXPECT_EQ(portSettings_.Get().baudRate, 19200U);
+    EXPECT_EQ(port_.BaudText(), L"19200");
     EXPECT_EQ(store_.GetString("NMEA", "Baud_RateStr", std::string_view()), "19200");
 }
 
 TEST_F(FlarmBaudTest, AnItemThatIsNoRateSendsNothing) {
-    EXPECT_FALSE(SetFlarmBaud(3, L"(reserved)", store_, 50));
+    EXPECT_FALSE(SetFlarmBaud(3, L"(reserved)", port_, portSettings_, store_, 50));
     EXPECT_EQ(pty_.Receive(1, 200ms), "");
     EXPECT_EQ(PortSpeed(), static_cast<speed_t>(B4800));
     EXPECT_FALSE(store_.Get("NMEA", "Baud_RateStr"));
 
-    gps::CloseGpsPort();
-    EXPECT_FALSE(SetFlarmBaud(2, L"19200", store_, 50));
-    EXPECT_EQ(gps::g_serialPortSettings.Get().baudRate, 4800U);
+    port_.Close();
+    EXPECT_FALSE(SetFlarmBaud(2, L"19200", port_, portSettings_, store_, 50));
+    EXPECT_EQ(portSettings_.Get().baudRate, 4800U);
 }
 
 }  // namespace
