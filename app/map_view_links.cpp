@@ -143,11 +143,16 @@ class MapViewCommands final : public frame::MapCommandTarget {
 class MapViewLink final : public frame::ViewLink {
   public:
     MapViewLink(frame::CMainFrame* mainFrame, const gps::NavBoard& board,
-                texts::DisplayTexts& texts)
-        : view_(MapViewOf(mainFrame)), frame_(mainFrame), board_(board), texts_(texts) {}
+                texts::DisplayTexts& texts, glide::GlideState& glide)
+        : view_(MapViewOf(mainFrame)),
+          frame_(mainFrame),
+          board_(board),
+          texts_(texts),
+          glide_(glide) {}
 
     std::shared_ptr<const gps::NavSnapshot> PublishedFix() override { return board_.Current(); }
     texts::DisplayTexts& Texts() override { return texts_; }
+    glide::GlideState& Glide() override { return glide_; }
 
     frame::MapViewValues Values() override {
         const bool first = !Loaded();
@@ -226,6 +231,7 @@ class MapViewLink final : public frame::ViewLink {
     FrameRef frame_;
     const gps::NavBoard& board_;
     texts::DisplayTexts& texts_;
+    glide::GlideState& glide_;
 };
 
 // What the map timer reads of the fix, the glide computer and the task.
@@ -234,11 +240,13 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     const gps::NavBoard& board = fixes.board;
     const nav::TaskState& tasks = fixes.tasks;
     texts::DisplayTexts& texts = fixes.texts;
+    glide::GlideState& glide = fixes.glide;
     nav::OlcState& olcState = fixes.nav.olc;
     const core::SharedValue<core::NavigationSettings>& navigation = settings.core.navigation;
     sources.circling = [&board] { return board.Current()->circling; };
-    sources.speedDirector = [&director = settings.core.speedDirector, &board] {
-        return map::SpeedDirectorNow(director.Get(), *board.Current());
+    sources.speedDirector = [&director = settings.core.speedDirector, &board, &glide] {
+        return map::SpeedDirectorNow(director.Get(), *board.Current(),
+                                     glide.speedToFly.speed.load());
     };
     sources.task = [&limits = settings.nav.taskLimits, &board, &tasks] {
         return map::TaskWarningNow(tasks, limits.Get(), *board.Current());
@@ -246,13 +254,13 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     sources.olcPoint = [&olcState](const core::WaypointRecord& fix) {
         nav::AddOlcPoint(olcState, &fix);
     };
-    sources.firstFix = [&olc = settings.nav.olc, &board, &texts, &navigation, &olcState] {
-        glide::SpeedToFlyText(texts, core::g_macCready.load(), *board.Current(),
+    sources.firstFix = [&olc = settings.nav.olc, &board, &texts, &glide, &navigation, &olcState] {
+        glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), *board.Current(),
                               navigation.Get().windCorrection != 0);
         nav::StartOlcThread(olcState, olc.Get());
     };
-    sources.destinationChanged = [&board, &texts, &navigation, &olcState] {
-        glide::SpeedToFlyText(texts, core::g_macCready.load(), *board.Current(),
+    sources.destinationChanged = [&board, &texts, &glide, &navigation, &olcState] {
+        glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), *board.Current(),
                               navigation.Get().windCorrection != 0);
         // The search starts over toward the new destination. (The abandon
         // flag is the stop's: a block that sees it takes no more points.)
@@ -423,7 +431,7 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
         page != nullptr ? page->Status() : std::make_shared<const frame::PositionPageStatus>()));
     frame::SetMapCommandTarget(
         std::make_shared<MapViewCommands>(mainFrame, settings.core, board, fixes.pass));
-    frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts));
+    frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts, fixes.glide));
     if (view != nullptr) nav::SetMapPointFile(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the
     // fix thread: the window is told by a post and draws them on its own.

@@ -15,6 +15,7 @@
 #include "app/single_instance.h"
 #include "fix/fix_path.h"
 #include "frame/main_frame.h"
+#include "glide/glide_state.h"
 #include "gps/gps_port.h"
 #include "map/map_module.h"
 #include "nav/task_state.h"
@@ -59,11 +60,18 @@ struct ProgramState {
     // zones and statistics. Before the fix path, which names it, and the
     // frame, whose windows read it; services::TaskLock guards it.
     nav::TaskState tasks;
+    // The glide computer's run-time state: the speed to fly, the thermal
+    // averages, the glide display mode and what the terrain searches and
+    // the final glide leave. Before the fix path, which writes it, and the
+    // frame, whose windows and dialogs read and write it.
+    glide::GlideState glide;
     // The fix path: the board of published fixes, the fix thread's mailbox
     // and the pipeline (the port reader's step and the replay's), which
     // reads the settings and logs the fixes. Before the frame, whose
     // windows read them, and the port services.
-    fix::FixObjects fixObjects{settings.core, settings.glide, displayTexts, flightLog, tasks};
+    fix::FixObjects fixObjects{
+        settings.core, settings.glide, displayTexts, flightLog, tasks, glide,
+    };
     // The waypoints and the optimiser, which read the board; after it, so
     // that the loader and the optimiser's workers end before it goes. The
     // fix thread feeds the optimiser: shut-down stops it before either goes.

@@ -52,7 +52,8 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     texts::DisplayTexts texts;
     nav::TaskState tasks;
     const glide::SettingsValues glideSettings;
-    fix::FixObjects fixes(coreSettings, glideSettings, texts, flightLog, tasks);
+    glide::GlideState glide;
+    fix::FixObjects fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide);
     nav::NavObjects nav(fixes.board);
     gps::GpsPort port;
     port.SetInputHandlers(fixes.pipeline.Handlers());

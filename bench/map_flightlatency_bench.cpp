@@ -214,8 +214,9 @@ class Flight {
     texts::DisplayTexts texts_;
     services::FlightLog flightLog_{coreSettings_.log};
     nav::TaskState tasks_;
+    glide::GlideState glide_;
     // The reader's step and the fix thread's mailbox.
-    fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_, flightLog_, tasks_};
+    fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_, flightLog_, tasks_, glide_};
     nav::NavObjects nav_{fixPath_.board};
     gps::GpsPort port_;
     test_support::PseudoTerminal pty_;

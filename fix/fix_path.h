@@ -1,14 +1,15 @@
 #pragma once
 // The fix path's objects, owned together: the board the fix thread
 // publishes on (gps::NavBoard), the thread's mailbox, the pipeline that
-// commits into it and writes the fixes to the flight log, the glide
-// computer's state the thread's pass keeps and the thread. The program
+// commits into it and writes the fixes to the flight log, and the thread.
+// The program
 // owns one set (app/) for as long as it runs, beside the navigation's
 // objects (nav/nav_objects.h), and hands the windows a FixPath to both; a
 // test owns a set of its own. The path also names the display texts the
-// fix path writes (texts::DisplayTexts) and the task state
-// (nav::TaskState) the fix thread's pass follows and the windows show,
-// which its owner keeps beside the set.
+// fix path writes (texts::DisplayTexts), the task state (nav::TaskState)
+// the fix thread's pass follows and the windows show, and the glide
+// computer's state (glide::GlideState) the path writes and the windows
+// read, which its owner keeps beside the set.
 
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
@@ -43,14 +44,15 @@ struct FixPath {
 struct FixObjects {
     // The pipeline's log lines and circling read `coreSettings` and the
     // lines go to `flightLog`, its thermals read `glideSettings`, and its
-    // drift text goes to `displayTexts`; all outlive the set. `tasks`
-    // outlives the set too.
+    // drift text goes to `displayTexts`; all outlive the set. `taskState`
+    // and `glideState` outlive the set too.
     FixObjects(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
                texts::DisplayTexts& displayTexts, services::FlightLog& flightLog,
-               nav::TaskState& taskState)
+               nav::TaskState& taskState, glide::GlideState& glideState)
         : texts(displayTexts),
           log(flightLog),
           pipeline(coreSettings, glideSettings, displayTexts, mailbox, board, flightLog, pass),
+          glide(glideState),
           tasks(taskState) {}
 
     texts::DisplayTexts& texts;
@@ -59,7 +61,7 @@ struct FixObjects {
     FixMailbox mailbox;
     PassState pass;  // before the pipeline, which reads it
     FixPipeline pipeline;
-    glide::GlideState glide;
+    glide::GlideState& glide;
     nav::TaskState& tasks;
     // Last, so it is stopped before what it reads goes.
     FixThread thread;

@@ -51,7 +51,7 @@ class FixProcessor {
                  nav::OlcState& olc, PassState& pass)
         : mailbox_(mailbox),
           texts_(texts),
-          publisher_(board, texts, mailbox.Qnh()),
+          publisher_(board, texts, glide, mailbox.Qnh()),
           tasks_(tasks),
           glide_(glide),
           settings_(settings),

@@ -65,12 +65,12 @@ void PublishPolarFactors(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, s
 }
 
 // The texts read the snapshot published last.
-void PublishWind(texts::DisplayTexts& texts, const gps::GpsFixRecord& fix,
+void PublishWind(texts::DisplayTexts& texts, glide::GlideState& glide, const gps::GpsFixRecord& fix,
                  const gps::NavSnapshot& published, bool windCorrection) {
     const gps::WindRecord& wind = fix.instrumentWind;
     glide::SetCurrentWind(glide::FromWindRecord(wind));
     glide::FormatWindText(texts, published);
-    glide::SpeedToFlyText(texts, core::g_macCready.load(), published, windCorrection);
+    glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
 }
 
 void PublishTime(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
@@ -139,18 +139,18 @@ void PublishGpsAltitude(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
         next.densityFactor = DensityFactorAt(fix.gpsAltitude);
 }
 
-void PublishThermalClimb(texts::DisplayTexts& texts, gps::NavSnapshot& next,
-                         const gps::GpsFixRecord& fix, bool autoMacCready) {
+void PublishThermalClimb(texts::DisplayTexts& texts, glide::ThermalAverages& thermals,
+                         gps::NavSnapshot& next, const gps::GpsFixRecord& fix, bool autoMacCready) {
     next.thermalClimb = fix.thermalClimb;
     next.thermalClimbKnown = true;
-    glide::LastThermalClimb = fix.thermalClimb;
+    thermals.lastClimb = fix.thermalClimb;
     if (glide::g_thermalEstablished.load() == 0) return;
     float weight = 0.0F;
     float average = 0.0F;
     {
         const platform::CriticalSectionLock lock(texts.lock);
-        weight = glide::ThermalWeight.load();
-        average = glide::ThermalAverage.load();
+        weight = thermals.weight.load();
+        average = thermals.average.load();
     }
     const float shown = std::max(0.0F, (weight * average + fix.thermalClimb) / (weight + 1.0F));
     next.thermalAverage = shown;
@@ -268,7 +268,8 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
         texts_.TemperatureText.Set(platform::FormatC(L"%4.0fC", double{fix.temperature}));
     }
     if (Has(mask, gps::value_bit::kInstrumentWind) && settings.windMethod != gps::WindMethod::kNone)
-        PublishWind(texts_, fix, *board_.Current(), settings.navigation.windCorrection != 0);
+        PublishWind(texts_, glide_, fix, *board_.Current(),
+                    settings.navigation.windCorrection != 0);
     if (Has(mask, gps::value_bit::kFixTime)) PublishTime(next, fix);
     if (Has(mask, gps::value_bit::kPosition)) {
         board_.SetFixAgeHours(0.0);
@@ -286,7 +287,8 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
     if (Has(mask, gps::value_bit::kAverageVario)) next.averageVario = fix.averageVario;
     if (Has(mask, gps::value_bit::kSecondVario)) next.secondVario = fix.secondVario;
     if (Has(mask, gps::value_bit::kThermalClimb))
-        PublishThermalClimb(texts_, next, fix, settings.circling.autoMacCready != 0);
+        PublishThermalClimb(texts_, glide_.thermals, next, fix,
+                            settings.circling.autoMacCready != 0);
     next.lastSourceMask = fix.sourceMask;
     if (Has(mask, gps::value_bit::kGpsAltitude)) {
         next.gpsClimb = fix.gpsClimb;

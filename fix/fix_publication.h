@@ -8,6 +8,7 @@
 
 #include "core/settings_values.h"
 #include "fix/fix_commit.h"
+#include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
@@ -42,10 +43,12 @@ struct Publication {
 
 class FixPublisher {
   public:
-    // Publishes on `board` and writes `texts` (the program's) and takes the
-    // pilot's QNH from `typedQnh`; all outlive the publisher.
-    FixPublisher(gps::NavBoard& board, texts::DisplayTexts& texts, gps::QnhHandOver& typedQnh)
-        : board_(board), texts_(texts), typedQnh_(typedQnh) {}
+    // Publishes on `board`, writes `texts` (the program's) and the wind,
+    // thermal and speed-to-fly values of `glide`, and takes the pilot's QNH
+    // from `typedQnh`; all outlive the publisher.
+    FixPublisher(gps::NavBoard& board, texts::DisplayTexts& texts, glide::GlideState& glide,
+                 gps::QnhHandOver& typedQnh)
+        : board_(board), texts_(texts), glide_(glide), typedQnh_(typedQnh) {}
 
     const gps::NavBoard& Board() const { return board_; }
 
@@ -79,6 +82,7 @@ class FixPublisher {
 
     gps::NavBoard& board_;
     texts::DisplayTexts& texts_;
+    glide::GlideState& glide_;
     QnhCalibration qnh_;
     gps::QnhHandOver& typedQnh_;
     bool timerRunning_ = false;

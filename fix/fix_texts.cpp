@@ -53,14 +53,15 @@ void WriteAltitudeTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& publ
     texts.FlightLevelText.Set(FlightLevel(pressureKnown ? pressure : altitude));
 }
 
-void TakeInstrumentMacCready(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
-                             bool autoMacCready, bool windCorrection) {
+void TakeInstrumentMacCready(texts::DisplayTexts& texts, glide::GlideState& glide,
+                             const gps::NavSnapshot& published, bool autoMacCready,
+                             bool windCorrection) {
     if (autoMacCready) return;
     const float macCready = published.instrumentMacCready;
     core::g_macCready = macCready;
     texts.MacCreadyText.Set(
         platform::FormatC(L" %0.1f", macCready * texts::CurrentClimbUnit().factor));
-    glide::SpeedToFlyText(texts, macCready, published, windCorrection);
+    glide::SpeedToFlyText(texts, glide, macCready, published, windCorrection);
 }
 
 bool InThermal(const gps::NavSnapshot& published) {
@@ -169,7 +170,7 @@ void FixPublisher::WriteTexts(std::uint32_t mask, const gps::NavSnapshot& publis
     if (HasTextBits(mask, gps::value_bit::kGpsAltitude | gps::value_bit::kPressureAltitude))
         WriteAltitudeTexts(texts_, published);
     if (HasTextBits(mask, gps::value_bit::kMacCready))
-        TakeInstrumentMacCready(texts_, published, settings.circling.autoMacCready != 0,
+        TakeInstrumentMacCready(texts_, glide_, published, settings.circling.autoMacCready != 0,
                                 settings.navigation.windCorrection != 0);
     if (HasTextBits(mask, gps::value_bit::kVario | gps::value_bit::kAverageVario |
                               gps::value_bit::kSecondVario | gps::value_bit::kThermalClimb)) {

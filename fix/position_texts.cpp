@@ -145,15 +145,16 @@ void WriteGroundStf(texts::DisplayTexts& texts, const gps::NavSnapshot& publishe
 // form. True when the final glide must run again for it.
 bool SwitchToMacCreadyWhileCircling(const gps::NavSnapshot& published,
                                     const glide::GlideContext& context, bool useWind, bool showMcr,
-                                    const glide::FinalGlideBoard& finalGlide) {
+                                    glide::GlideState& glide) {
+    const glide::FinalGlideBoard& finalGlide = glide.finalGlide;
     if (!published.circling || !showMcr || !context.driftValid ||
-        glide::g_glideDisplayMode.load() == texts::kGlideModeMacCready ||
+        glide.displayMode.load() == texts::kGlideModeMacCready ||
         !glide::PolarInUse(context.polar) || nav::g_destinationValid.load() == 0) {
         return false;
     }
     const std::size_t slot = useWind ? 1 : 0;
     if (!(finalGlide.Current().arrival[slot] >= 0.0F)) return false;
-    glide::g_glideDisplayMode = texts::kGlideModeMacCready;
+    glide.displayMode = texts::kGlideModeMacCready;
     return true;
 }
 
@@ -199,7 +200,7 @@ void WriteAirspeed(texts::DisplayTexts& texts, const gps::NavSnapshot& published
 // True when the final glide must run again.
 bool WriteSpeedTexts(texts::DisplayTexts& texts, PassState& pass, const gps::NavSnapshot& published,
                      const DisplayLinks& links, const FixPassSettings& settings,
-                     const glide::FinalGlideBoard& finalGlide) {
+                     glide::GlideState& glide) {
     const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
     const float speed = published.speedKt;
     if (std::isfinite(speed))
@@ -210,7 +211,7 @@ bool WriteSpeedTexts(texts::DisplayTexts& texts, PassState& pass, const gps::Nav
     const bool useWind = navigation.windCorrection != 0;
     WriteGroundStf(texts, published, context, useWind);
     const bool recompute = SwitchToMacCreadyWhileCircling(
-        published, context, useWind, settings.display.showMcrWhileCircling != 0, finalGlide);
+        published, context, useWind, settings.display.showMcrWhileCircling != 0, glide);
     RotateMapToTrack(pass, published, settings.mapRotation);
     WriteTrackText(texts, published, links, navigation.togString);
     WriteAirspeed(texts, published);
@@ -269,8 +270,7 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
     }
     bool recompute = false;
     if (speed) {
-        recompute =
-            WriteSpeedTexts(texts, pass, published, *links, settings, glideState.finalGlide);
+        recompute = WriteSpeedTexts(texts, pass, published, *links, settings, glideState);
         result |= position_bit::kSpeedAndCourse;
     }
     if (HasPositionBits(changes.valueMask,

@@ -259,18 +259,22 @@ struct Arrival {
 constexpr float kHighestTwoLegNeed = 80000.0F;
 
 // The altitude needed at the glider: over leg 0 only, or over leg 1 first
-// and then leg 0 to arrive at leg 1's start with what leg 1 needs.
+// and then leg 0 to arrive at leg 1's start with what leg 1 needs. Keeps the
+// energy height each computation gives in glideState.
 Arrival NeedOverRoute(const gps::NavSnapshot& published, const glide::GlideContext& context,
-                      const Route& way, float targetAltitude, float secondLegSpeed, bool useWind) {
+                      const Route& way, float targetAltitude, float secondLegSpeed, bool useWind,
+                      glide::GlideState& glideState) {
     const auto need = [&](float distance, float base, const core::CourseResult& course,
                           float speed) {
-        return glide::AltitudeRequired(context, distance, base, course.trueCourseRad,
-                                       published.speedKt, published.trackRad, useWind, 0, speed)
-            .altitude;
+        const glide::RequiredAltitude required =
+            glide::AltitudeRequired(context, distance, base, course.trueCourseRad,
+                                    published.speedKt, published.trackRad, useWind, 0, speed);
+        if (required.energyHeight) glideState.energyHeight = *required.energyHeight;
+        return required.altitude;
     };
+    const float speedToFly = glideState.speedToFly.speed.load();
     if (way.legs == 1) {
-        const float altitude =
-            need(way.distance0, targetAltitude, way.course0, glide::StfSpeed.load());
+        const float altitude = need(way.distance0, targetAltitude, way.course0, speedToFly);
         return {altitude >= 0.0F, altitude};
     }
     const auto inReach = [](float altitude) {
@@ -279,7 +283,7 @@ Arrival NeedOverRoute(const gps::NavSnapshot& published, const glide::GlideConte
     const float middle = need(way.distance1, targetAltitude, way.course1, secondLegSpeed);
     if (!inReach(middle)) return {false, glide::kUnreachable};
     const float altitude =
-        need(way.distance0, middle - context.safetyAltitude, way.course0, glide::StfSpeed.load());
+        need(way.distance0, middle - context.safetyAltitude, way.course0, speedToFly);
     if (!inReach(altitude)) return {false, glide::kUnreachable};
     return {true, altitude, false, middle};
 }
@@ -306,8 +310,8 @@ Arrival ArrivalAltitude(const gps::NavSnapshot& published, const glide::GlideCon
     const float gpsAltitude = published.gpsAltitude;
     const std::size_t k = useWind ? 1 : 0;
     glide::FinalGlideResults results = glideState.finalGlide.Current();
-    Arrival arrival =
-        NeedOverRoute(published, context, way, targetAltitude, results.secondLegSpeed[k], useWind);
+    Arrival arrival = NeedOverRoute(published, context, way, targetAltitude,
+                                    results.secondLegSpeed[k], useWind, glideState);
     float shortfall = 0.0F;
     if (arrival.reachable && terrain.usable) {
         auto& legs = terrain.info.legs;
@@ -323,7 +327,7 @@ Arrival ArrivalAltitude(const gps::NavSnapshot& published, const glide::GlideCon
         }
         arrival.need += shortfall;
     }
-    arrival.need -= glide::EnergyHeight.load();
+    arrival.need -= glideState.energyHeight.load();
     if (glide::PolarInUse(context.polar) && !context.driftValid) {
         float at = NeedAtFinalGlideSpeeds(context, way, targetAltitude, results, k, useWind);
         if (at > 0.0F) at += shortfall;
@@ -468,7 +472,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     pass.inTurnpointZone = target->inTurnpointZone;
     if (stepped) {
         flags |= kQueueRecomputeFinalGlide;
-        glide::SpeedToFlyText(texts, core::g_macCready.load(), view.Nav(),
+        glide::SpeedToFlyText(texts, glideState, core::g_macCready.load(), view.Nav(),
                               queueSettings.navigation.windCorrection != 0);
     }
     const std::shared_ptr<DisplayLinks> links = pass.links.Current();
@@ -517,9 +521,9 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
         return;
     SteerZoom(*target, state, settings.autodetectRadius, navigation.autoZoomWaypoint != 0, *links);
 
-    int mode = glide::g_glideDisplayMode.load();
+    int mode = glideState.displayMode.load();
     if (mode == texts::kGlideModeTerrain && !useDem) {
-        glide::g_glideDisplayMode = texts::kGlideModeAltitude;
+        glideState.displayMode = texts::kGlideModeAltitude;
         mode = texts::kGlideModeAltitude;
     }
     if (mode == texts::kGlideModeTerrain && !terrain.usable) mode = texts::kGlideModeAltitude;
@@ -541,7 +545,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     in.turnRight = static_cast<wchar_t>(display.goRight);
     in.gpsAltitude = published.gpsAltitude;
     in.showDifference = settings.showAltitudeDifference != 0;
-    in.energyHeight = glide::EnergyHeight.load();
+    in.energyHeight = glideState.energyHeight.load();
     in.finalGlideMc = finalGlide.macCready[k];
     in.finalGlideSpeed = finalGlide.speed[k];
     in.finalGlideSpeed2 = finalGlide.secondLegSpeed[k];

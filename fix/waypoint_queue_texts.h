@@ -7,7 +7,7 @@
 // (DestinationPrefixText's letters, DestinationLineText, RequiredGlideText,
 // BearingText): the altitude needed, the final glide's MacCready and
 // arrival, or the terrain clearance, by the glide display mode
-// (glide::g_glideDisplayMode). It also plays the arrival and leaving
+// (glide::GlideState::displayMode). It also plays the arrival and leaving
 // sounds, moves on to the next queued waypoint after leaving one it had
 // reached (posted to the main frame as the next-waypoint command; never
 // back to a task point already reached, such as the start once given), hands the

@@ -202,8 +202,8 @@ void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, bool windCorrection) {
     gps::g_bReplayRunning = false;
     recorder::g_replayPacing = -1;
     recorder::RunReplayEndSteps();
-    glide::SpeedToFlyText(fixes.texts, core::g_macCready.load(), *fixes.board.Current(),
-                          windCorrection);
+    glide::SpeedToFlyText(fixes.texts, fixes.glide, core::g_macCready.load(),
+                          *fixes.board.Current(), windCorrection);
     frame.Refresh();
 }
 

@@ -291,7 +291,7 @@ int WxFrameServices::NewWaypoint(bool mapPoint) {
 }
 
 int WxFrameServices::Wind() {
-    RunWindDialog(&frame_, frame_.Fixes().board, frame_.Fixes().texts,
+    RunWindDialog(&frame_, frame_.Fixes().board, frame_.Fixes().texts, frame_.Fixes().glide,
                   frame_.Settings().core.navigation, frame_.Settings().gps.wind.Get().method);
     return 1;
 }
@@ -363,7 +363,7 @@ void WxFrameServices::ClearDestinationReached() {
     fix::ResetWaypointQueueTexts(frame_.Fixes().texts);
 }
 void WxFrameServices::RecomputeSpeedToFlyText() {
-    glide::SpeedToFlyText(frame_.Fixes().texts, core::g_macCready.load(),
+    glide::SpeedToFlyText(frame_.Fixes().texts, frame_.Fixes().glide, core::g_macCready.load(),
                           *frame_.Fixes().board.Current(), WindCorrection());
 }
 void WxFrameServices::SetMacCreadyText() {
@@ -413,8 +413,8 @@ void WxFrameServices::PlaySound(const std::wstring& file) {
 bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
     const auto* wind = std::any_cast<glide::WindEstimate>(&estimate);
     return wind != nullptr &&
-           glide::OnWindEstimate(frame_.Fixes().texts, *wind, *frame_.Fixes().board.Current(),
-                                 WindCorrection());
+           glide::OnWindEstimate(frame_.Fixes().texts, frame_.Fixes().glide, *wind,
+                                 *frame_.Fixes().board.Current(), WindCorrection());
 }
 void WxFrameServices::UpdateAutodetectText(bool numbered) {
     frame::UpdateAutodetectText(frame_.Fixes().texts, frame_.Fixes().tasks, numbered);

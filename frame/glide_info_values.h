@@ -10,16 +10,19 @@
 
 #include "core/settings_values.h"
 #include "frame/glide_info_model.h"
+#include "glide/glide_state.h"
 #include "gps/nav_fix.h"
 #include "texts/display_texts.h"
 
 namespace frame {
 
-// Where the MacCready, wind and speed-to-fly texts go, and whether the
-// speed to fly allows for the wind (the navigation settings'
+// Where the MacCready, wind and speed-to-fly texts go, the glide state the
+// automatic MacCready comes from and the speed to fly goes to, and whether
+// the speed to fly allows for the wind (the navigation settings'
 // "WindCorrection").
 struct GlideTextTarget {
     texts::DisplayTexts& texts;
+    glide::GlideState& glide;
     bool windCorrection = false;
 };
 

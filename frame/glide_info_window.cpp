@@ -61,8 +61,8 @@ void CGlideInfoWnd::ClearKeys() {
 }
 
 void CGlideInfoWnd::Apply(unsigned change) {
-    ApplyGlideValues({fixes_.texts, navigation_.Get().windCorrection != 0}, change, model_.Values(),
-                     manualMacCready_, circling_, *fixes_.board.Current());
+    ApplyGlideValues({fixes_.texts, fixes_.glide, navigation_.Get().windCorrection != 0}, change,
+                     model_.Values(), manualMacCready_, circling_, *fixes_.board.Current());
     if ((change & kGlideNextMode) != 0 && onNextMode) onNextMode(model_.Mode());
     Refresh(false);
 }

@@ -164,7 +164,8 @@ void CGlideSettingsDlg::OnOK(wxCommandEvent& /*event*/) {
     if (recompute) Views().RequestOutlineRecompute();
     numberedPrompt_ = values_.numberedPrompt;
     UpdateAutodetectText(Views().Texts(), settings_.tasks, numberedPrompt_ != 0);
-    glide::SpeedToFlyText(Views().Texts(), core::g_macCready.load(), *Views().PublishedFix(),
+    glide::SpeedToFlyText(Views().Texts(), Views().Glide(), core::g_macCready.load(),
+                          *Views().PublishedFix(),
                           settings_.core.navigation.Get().windCorrection != 0);
     EndDialog(wxID_OK);
 }

@@ -65,8 +65,9 @@ PositionFonts& Fonts() {
     return fonts;
 }
 
-// The modes as the settings loader left them.
-PositionModes StoredModes(const FrameSettings& settings) {
+// The modes as the settings loader left them, the glide display mode as
+// the fix path left it.
+PositionModes StoredModes(const FrameSettings& settings, const glide::GlideState& glide) {
     const glide::DisplayTextSettings display = settings.glide.displayText.Get();
     PositionModes modes;
     modes.lonLatString = display.lonLatString;
@@ -79,13 +80,13 @@ PositionModes StoredModes(const FrameSettings& settings) {
     modes.autoSetMacCready = settings.core.circling.Get().autoSetMacCready;
     modes.demProfileSize =
         static_cast<int>(platform::AppSettings().GetInt("Settings", "DEMprofileSize", 0));
-    modes.glideDisplayMode = glide::g_glideDisplayMode.load();
+    modes.glideDisplayMode = glide.displayMode.load();
     return modes;
 }
 
 // A mode changed: the running value follows and the setting is stored.
 void SaveMode(const FrameSettings& settings, PageSetting setting, int value,
-              fix::FixMailbox& fixThread) {
+              fix::FixMailbox& fixThread, glide::GlideState& glide) {
     core::SharedValue<glide::DisplayTextSettings>& display = settings.glide.displayText;
     core::SharedValue<core::NavigationSettings>& navigation = settings.core.navigation;
     switch (setting) {
@@ -111,7 +112,9 @@ void SaveMode(const FrameSettings& settings, PageSetting setting, int value,
             settings.core.circling.Update([value](auto& s) { s.autoSetMacCready = value; });
             break;
         case PageSetting::kDemProfileSize: break;
-        case PageSetting::kGlideDisplayMode: glide::g_glideDisplayMode = value; break;
+        case PageSetting::kGlideDisplayMode:
+            glide.displayMode = value;
+            break;
     }
     if (const char* name = SettingName(setting)) {
         platform::AppSettings().WriteSignedInt("Settings", name, value);
@@ -160,9 +163,9 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE),
       settings_(settings),
       fixes_(fixes),
-      model_(StoredModes(settings),
+      model_(StoredModes(settings, fixes.glide),
              [this](PageSetting setting, int value) {
-                 SaveMode(settings_, setting, value, fixes_.mailbox);
+                 SaveMode(settings_, setting, value, fixes_.mailbox, fixes_.glide);
              }),
       clock_([] {
           return std::chrono::duration_cast<PageClock>(
@@ -251,7 +254,7 @@ void CGPSposView::SetPendingKeyReset(std::function<void()> reset) {
 }
 
 GlideTextTarget CGPSposView::TextTarget() const {
-    return {fixes_.texts, settings_.core.navigation.Get().windCorrection != 0};
+    return {fixes_.texts, fixes_.glide, settings_.core.navigation.Get().windCorrection != 0};
 }
 
 PageConditions CGPSposView::Conditions() {
@@ -479,8 +482,8 @@ void CGPSposView::Carry(FieldAction action) {
         case FieldAction::kAdoptComputedWind: AdoptComputedWind(); break;
         case FieldAction::kWindCorrectionToggled:
             fixes_.texts.SetDestinationSeparator(model_.Modes().windCorrection != 0 ? L'>' : L':');
-            glide::SpeedToFlyText(fixes_.texts, core::g_macCready.load(), *fixes_.board.Current(),
-                                  TextTarget().windCorrection);
+            glide::SpeedToFlyText(fixes_.texts, fixes_.glide, core::g_macCready.load(),
+                                  *fixes_.board.Current(), TextTarget().windCorrection);
             break;
         case FieldAction::kNextPointChoiceToggled:
             platform::PostWindowMessage(platform::kMainFrameWindow, kAutodetectUpdate, 0);
@@ -589,7 +592,8 @@ void CGPSposView::OnHideChild(int id) {
 void CGPSposView::OnCirclingChange(bool started, bool finishThermal) {
     model_.CirclingChanged(started, settings_.glide.displayText.Get().showWhileCircling);
     if (!started && finishThermal) {
-        glide::CommitThermalClimb(fixes_.texts, settings_.glide.thermal.Get().averageNthermals,
+        glide::CommitThermalClimb(fixes_.texts, fixes_.glide,
+                                  settings_.glide.thermal.Get().averageNthermals,
                                   settings_.core.circling.Get().autoSetMacCready != 0,
                                   *fixes_.board.Current(), TextTarget().windCorrection);
     }

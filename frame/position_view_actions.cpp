@@ -142,8 +142,8 @@ void CGPSposView::AdoptComputedWind() {
     glide::SetCurrentWind(wind);
     glide::FormatWindText(fixes_.texts, *fixes_.board.Current());
     fixes_.texts.DriftText.Overwrite(4, L">", 1);
-    glide::SpeedToFlyText(fixes_.texts, core::g_macCready.load(), *fixes_.board.Current(),
-                          TextTarget().windCorrection);
+    glide::SpeedToFlyText(fixes_.texts, fixes_.glide, core::g_macCready.load(),
+                          *fixes_.board.Current(), TextTarget().windCorrection);
     if (mapLink_.windChanged) mapLink_.windChanged();
 }
 

@@ -28,17 +28,17 @@ namespace {
 
 // Where the two glides along the track end (feet): at the constant glide
 // speed or the indicated airspeed, and at the ground speed to fly on the
-// track. The constant glide speed is the speed to fly (StfSpeed), the same
-// speed the destination's arrival altitude is computed at. An unreachable
-// result draws no line.
-std::vector<float> TrackGlideEnds(const glide::GlideContext& context, float altitude,
-                                  float lengthKm, float trackRadians, bool windCorrection) {
+// track. The constant glide speed is the speed to fly (speedToFly), the
+// same speed the destination's arrival altitude is computed at. An
+// unreachable result draws no line.
+std::vector<float> TrackGlideEnds(const glide::GlideContext& context, float speedToFly,
+                                  float altitude, float lengthKm, float trackRadians,
+                                  bool windCorrection) {
     float groundStf = 0.0F;
     if (context.polar.valid)
         groundStf = glide::SpeedToFlyForCourse(context, trackRadians, 0.0F, windCorrection).speed;
-    const TrackGlideSpeeds speeds =
-        ChooseTrackGlideSpeeds(context.useConstantGlideSpeed, glide::StfSpeed.load(),
-                               context.air.indicatedAirspeed, groundStf);
+    const TrackGlideSpeeds speeds = ChooseTrackGlideSpeeds(
+        context.useConstantGlideSpeed, speedToFly, context.air.indicatedAirspeed, groundStf);
     std::vector<float> ends;
     for (const float speed : {speeds.first, speeds.second}) {
         if (!(speed > 0.0F) || !std::isfinite(speed)) continue;
@@ -107,8 +107,9 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
         input.lowest = sampled.lowest;
         input.highest = sampled.highest;
         profileLabel_ = L"TRK";
-        input.glideEnds = TrackGlideEnds(context, input.altitude, input.lengthKm, trackRadians,
-                                         TextTarget().windCorrection);
+        input.glideEnds =
+            TrackGlideEnds(context, fixes_.glide.speedToFly.speed.load(), input.altitude,
+                           input.lengthKm, trackRadians, TextTarget().windCorrection);
     }
     input.ground = std::span<const float>(profileBuffer_.data(), count);
     const core::UnitSettings shown = core::g_units.Get();

@@ -39,9 +39,14 @@ constexpr int kWindOkCommand = 1080;
 }  // namespace
 
 CWindDialog::CWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
+                         glide::GlideState& glide,
                          const core::SharedValue<core::NavigationSettings>& navigation,
                          gps::WindMethod windMethod)
-    : board_(board), texts_(texts), navigation_(navigation), windMethod_(windMethod) {
+    : board_(board),
+      texts_(texts),
+      glide_(glide),
+      navigation_(navigation),
+      windMethod_(windMethod) {
     const glide::WindDialogValues values = glide::InitialWindDialogValues();
     direction_ = values.direction;
     speed_ = values.speed;
@@ -117,7 +122,7 @@ void CWindDialog::OnOK(wxCommandEvent& /*event*/) {
     } else {
         glide::ApplyWindEntry(direction_, speed_, *published);
     }
-    glide::FinishWindEntry(texts_, *published, navigation_.Get().windCorrection != 0);
+    glide::FinishWindEntry(texts_, glide_, *published, navigation_.Get().windCorrection != 0);
     EndDialog(wxID_OK);
 }
 
@@ -143,9 +148,10 @@ void CWindDialog::SetControlText(int id, const wxString& text) {
 }
 
 void RunWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
+                   glide::GlideState& glide,
                    const core::SharedValue<core::NavigationSettings>& navigation,
                    gps::WindMethod windMethod) {
-    CWindDialog dialog(parent, board, texts, navigation, windMethod);
+    CWindDialog dialog(parent, board, texts, glide, navigation, windMethod);
     dialog.DoModal();
 }
 

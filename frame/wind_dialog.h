@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/settings_values.h"
+#include "glide/glide_state.h"
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
 #include "platform/gui/ddx.h"
@@ -30,10 +31,12 @@ class CWindDialog final : public wxDialog {
     // Loads the template from the installed bundle; without it DoModal
     // returns -1. The fields start from the current wind; OK reads the fix
     // published then on `board` and rewrites the wind and speed-to-fly
-    // texts of `texts`, allowing for the wind as `navigation` says; all
+    // texts of `texts` and the speed to fly of `glide`, allowing for the
+    // wind as `navigation` says; all
     // outlive the dialog. The heading method's reset is offered for the
     // wind method in force.
     CWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
+                glide::GlideState& glide,
                 const core::SharedValue<core::NavigationSettings>& navigation,
                 gps::WindMethod windMethod);
 
@@ -52,6 +55,7 @@ class CWindDialog final : public wxDialog {
 
     const gps::NavBoard& board_;
     texts::DisplayTexts& texts_;
+    glide::GlideState& glide_;
     const core::SharedValue<core::NavigationSettings>& navigation_;
     gps::WindMethod windMethod_;
     CValueListBox* history_ = nullptr;
@@ -66,6 +70,7 @@ class CWindDialog final : public wxDialog {
 
 // The main window's wind command: runs the dialog.
 void RunWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
+                   glide::GlideState& glide,
                    const core::SharedValue<core::NavigationSettings>& navigation,
                    gps::WindMethod windMethod);
 

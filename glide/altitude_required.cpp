@@ -35,7 +35,7 @@ std::optional<AirSpeeds> PresentAirSpeeds(const GlideContext& context, float gro
     return AirSpeeds{0.0, context.air.indicatedAirspeed};
 }
 
-void StoreEnergyHeight(const GlideContext& context, double indicated) {
+float EnergyHeightAt(const GlideContext& context, double indicated) {
     const GlidePolar& polar = context.polar;
     const double factor = context.air.airspeedFactor;
     double height = 0.0;
@@ -44,7 +44,7 @@ void StoreEnergyHeight(const GlideContext& context, double indicated) {
         height = (indicated * indicated - vMin * vMin) / (factor * factor) * kFeetPerKnotSquared *
                  context.altTeCompFactor;
     }
-    EnergyHeight = static_cast<float>(height);
+    return static_cast<float>(height);
 }
 
 }  // namespace
@@ -94,27 +94,16 @@ float AltitudeRequiredAtSpeed(const GlideContext& context, float distanceKm, flo
     return static_cast<float>(distanceKm / groundRatio * core::kFeetPerKm * sinkRatio + base);
 }
 
-RequiredAltitude AltitudeRequired(const GlideContext& context, float distanceKm, float baseAltitude,
-                                  double course, float groundSpeed, double track, bool useWind,
-                                  int mode, float constantSpeed) {
-    const GlidePolar& polar = context.polar;
-    if ((context.air.circling || mode != 0) && polar.valid) {
-        const int slot = useWind ? 1 : 0;
-        const bool atMacCready = context.useMcrForAlt && mode < 2;
-        const LegAltitude leg =
-            AltitudeRequiredAtMacCready(context, distanceKm, baseAltitude, course, slot,
-                                        atMacCready ? context.macCready : 0.0F);
-        RequiredAltitude result{leg.altitude, std::nullopt};
-        if (mode < 2 && context.driftValid) result.speed = leg.speed;
-        return result;
-    }
+namespace {
 
+// The present-air-speed path of AltitudeRequired.
+RequiredAltitude AltitudeAtAirSpeed(const GlideContext& context, float distanceKm,
+                                    float baseAltitude, double course, const AirSpeeds& speeds,
+                                    bool useWind, float constantSpeed) {
+    const GlidePolar& polar = context.polar;
     const double base = baseAltitude + context.safetyAltitude;
-    const auto speeds = PresentAirSpeeds(context, groundSpeed, track, useWind);
-    if (!speeds) return {};
-    double trueSpeed = speeds->trueSpeed;
-    double indicated = speeds->indicated;
-    StoreEnergyHeight(context, indicated);
+    double trueSpeed = speeds.trueSpeed;
+    double indicated = speeds.indicated;
 
     double glideRatio = polar.glideRatio;
     if (PolarInUse(polar)) {
@@ -134,7 +123,33 @@ RequiredAltitude AltitudeRequired(const GlideContext& context, float distanceKm,
         glideRatio *= (std::sqrt(q) - h) / trueSpeed;
         if (glideRatio <= 0.0) return {};
     }
-    return {static_cast<float>(distanceKm * core::kFeetPerKm / glideRatio + base), std::nullopt};
+    return {static_cast<float>(distanceKm * core::kFeetPerKm / glideRatio + base), std::nullopt,
+            std::nullopt};
+}
+
+}  // namespace
+
+RequiredAltitude AltitudeRequired(const GlideContext& context, float distanceKm, float baseAltitude,
+                                  double course, float groundSpeed, double track, bool useWind,
+                                  int mode, float constantSpeed) {
+    const GlidePolar& polar = context.polar;
+    if ((context.air.circling || mode != 0) && polar.valid) {
+        const int slot = useWind ? 1 : 0;
+        const bool atMacCready = context.useMcrForAlt && mode < 2;
+        const LegAltitude leg =
+            AltitudeRequiredAtMacCready(context, distanceKm, baseAltitude, course, slot,
+                                        atMacCready ? context.macCready : 0.0F);
+        RequiredAltitude result{leg.altitude, std::nullopt, std::nullopt};
+        if (mode < 2 && context.driftValid) result.speed = leg.speed;
+        return result;
+    }
+
+    const auto speeds = PresentAirSpeeds(context, groundSpeed, track, useWind);
+    if (!speeds) return {};
+    RequiredAltitude result = AltitudeAtAirSpeed(context, distanceKm, baseAltitude, course, *speeds,
+                                                 useWind, constantSpeed);
+    result.energyHeight = EnergyHeightAt(context, speeds->indicated);
+    return result;
 }
 
 }  // namespace glide

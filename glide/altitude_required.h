@@ -19,10 +19,6 @@ inline constexpr float kUnreachable = -10000.0F;
 // No altitude gets there at that speed (AltitudeRequiredAtSpeed).
 inline constexpr float kUnreachableAtSpeed = -1.0F;
 
-// The altitude the present excess speed over the minimum speed is worth
-// (feet), as AltitudeRequired last computed it.
-inline std::atomic<float> EnergyHeight{0.0F};
-
 struct LegAltitude {
     float altitude = kUnreachable;
     float speed = 0.0F;         // the speed to fly on the leg
@@ -46,6 +42,10 @@ struct RequiredAltitude {
     float altitude = kUnreachable;
     // The speed to fly, given when the MacCready computation reports it.
     std::optional<float> speed;
+    // The altitude the present excess speed over the minimum speed is
+    // worth (feet), given on the present-air-speed path once the air speed
+    // is known (also when no altitude gets there).
+    std::optional<float> energyHeight;
 };
 
 // The altitude needed for distanceKm on the course. While circling, or in a
@@ -54,7 +54,7 @@ struct RequiredAltitude {
 // is reported in modes 0 and 1 while a drift estimate exists). Otherwise at
 // the present air speed (from the instrument, or from the ground speed and
 // track with the wind), or at constantSpeed when "useConstantGlideSpeed" is
-// on and it is above 0. Also stores EnergyHeight on that path.
+// on and it is above 0; that path also gives the energy height.
 RequiredAltitude AltitudeRequired(const GlideContext& context, float distanceKm, float baseAltitude,
                                   double course, float groundSpeed, double track, bool useWind,
                                   int mode, float constantSpeed);

@@ -1,17 +1,36 @@
 #pragma once
 // The glide computer's run-time state, owned together: what the terrain
-// searches and the final glide leave for the map and the position page. The program owns one
-// (fix::FixObjects) for as long as it runs and hands it to the fix thread's
-// pass and to the windows that read it; a test owns its own.
+// searches and the final glide leave for the map and the position page,
+// the speed to fly, the thermal averages and the glide display mode. The
+// program owns one (app::ProgramState) for as long as it runs and hands it
+// to the fix path (fix::FixObjects), the fix thread's pass and the windows
+// and dialogs that read or write it; a test owns its own.
+//
+// Any thread: the single values are atomics; each board and group says
+// which lock guards it.
+
+#include <atomic>
 
 #include "glide/final_glide.h"
 #include "glide/glide_path.h"
+#include "glide/speed_to_fly_text.h"
+#include "glide/thermal_average.h"
 
 namespace glide {
 
 struct GlideState {
     GlidePathBoard paths;
     FinalGlideBoard finalGlide;
+    // The speed to fly toward where the glider is going (SpeedToFlyText).
+    SpeedToFlySpeeds speedToFly;
+    // The climb of the thermals flown and the automatic MacCready value.
+    ThermalAverages thermals;
+    // The altitude the present excess speed over the minimum speed is worth
+    // (feet), as AltitudeRequired last reported it to the queue texts.
+    std::atomic<float> energyHeight{0.0F};
+    // The glide display mode the position page shows: 0 altitude,
+    // 1 MacCready, 2 terrain. The page and the fix-processing thread switch it.
+    std::atomic<int> displayMode{0};
 };
 
 }  // namespace glide

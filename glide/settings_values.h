@@ -81,10 +81,6 @@ struct SettingsValues {
 // The drift estimator's circle counter; starts at -1 - "InitCircles".
 inline std::atomic<int> g_circleCounter{-1};
 
-// The glide display mode the position page shows: 0 altitude, 1 MacCready,
-// 2 terrain. The page and the fix-processing thread switch it.
-inline std::atomic<int> g_glideDisplayMode{0};
-
 // The three labels of the position texts: ids::kIdsTaskLabel, kIdsLegLabel
 // and kIdsRestLabel in that order.
 inline std::array<core::SharedText, 3> g_positionTextLabels;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/settings_values.h"
+#include "glide/glide_state.h"
 #include "glide/speed_to_fly.h"
 #include "platform/numbers.h"
 #include "texts/display_texts.h"
@@ -47,8 +48,9 @@ bool SpeedToFlyCourseSourceInstalled() {
     return static_cast<bool>(g_source);
 }
 
-void SpeedToFlyText(texts::DisplayTexts& texts, float macCready, const gps::NavSnapshot& fix,
-                    bool windCorrection) {
+void SpeedToFlyText(texts::DisplayTexts& texts, GlideState& glide, float macCready,
+                    const gps::NavSnapshot& fix, bool windCorrection) {
+    SpeedToFlySpeeds& speeds = glide.speedToFly;
     const auto courses = Courses();
     if (!courses) return;
     const GlideContext context = CurrentGlideContext(fix);
@@ -58,16 +60,17 @@ void SpeedToFlyText(texts::DisplayTexts& texts, float macCready, const gps::NavS
             courses->course
                 ? SpeedToFlyForCourse(context, *courses->course, macCready, windCorrection).speed
                 : SpeedToFlyForCourse(context, 0.0, macCready, false).speed;
-        StfSpeed = speed;
+        speeds.speed = speed;
         texts.SpeedToFlyValueText.Set(FormatSpeedText(speed, context.wind.valid && windCorrection));
         return;
     }
     if (courses->twoLegs) {
-        StfNextLegSpeed =
+        speeds.nextLegSpeed =
             SpeedToFlyForCourse(context, courses->nextLegCourse, macCready, windCorrection).speed;
     }
     if (courses->course) {
-        StfSpeed = SpeedToFlyForCourse(context, *courses->course, macCready, windCorrection).speed;
+        speeds.speed =
+            SpeedToFlyForCourse(context, *courses->course, macCready, windCorrection).speed;
     }
 }
 

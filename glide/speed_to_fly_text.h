@@ -10,10 +10,15 @@
 
 namespace glide {
 
+struct GlideState;
+
 // Speed to fly toward the destination (or the first detected waypoint), and
-// on the leg after the next detected waypoint; knots.
-inline std::atomic<float> StfSpeed{0.0F};
-inline std::atomic<float> StfNextLegSpeed{0.0F};
+// on the leg after the next detected waypoint; knots. Written by
+// SpeedToFlyText, read by the queue texts, the map and the position page.
+struct SpeedToFlySpeeds {
+    std::atomic<float> speed{0.0F};
+    std::atomic<float> nextLegSpeed{0.0F};
+};
 
 // Where the glider is going, as the navigation sees it at one moment.
 struct SpeedToFlyCourses {
@@ -36,12 +41,12 @@ using SpeedToFlyCourseSource = std::function<std::optional<SpeedToFlyCourses>()>
 void SetSpeedToFlyCourseSource(SpeedToFlyCourseSource source);
 bool SpeedToFlyCourseSourceInstalled();
 
-// Recomputes StfSpeed (and StfNextLegSpeed) for macCready; outside
+// Recomputes glide.speedToFly (both speeds in auto-detect mode) for macCready; outside
 // auto-detect mode also texts.SpeedToFlyValueText: "v:%01.0f" and the speed
 // unit, with '>' as second character while a valid wind is allowed for, or
 // "v: ---" below 1 kt. The air data are those of `fix`; the wind is allowed
 // for with windCorrection (the navigation settings' "WindCorrection").
-void SpeedToFlyText(texts::DisplayTexts& texts, float macCready, const gps::NavSnapshot& fix,
-                    bool windCorrection);
+void SpeedToFlyText(texts::DisplayTexts& texts, GlideState& glide, float macCready,
+                    const gps::NavSnapshot& fix, bool windCorrection);
 
 }  // namespace glide

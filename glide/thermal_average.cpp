@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/settings_values.h"
+#include "glide/glide_state.h"
 #include "glide/speed_to_fly_text.h"
 #include "platform/numbers.h"
 #include "texts/display_texts.h"
@@ -15,25 +16,26 @@ float ThermalAverageDecay(int averageNthermals) {
     return static_cast<float>(std::exp(-1.0 / (averageNthermals - 1.0)));
 }
 
-float CommitThermalClimb(texts::DisplayTexts& texts, int averageNthermals, bool autoSetMacCready,
-                         const gps::NavSnapshot& fix, bool windCorrection) {
-    const float weight = ThermalWeight * ThermalAverageDecay(averageNthermals);
+float CommitThermalClimb(texts::DisplayTexts& texts, GlideState& glide, int averageNthermals,
+                         bool autoSetMacCready, const gps::NavSnapshot& fix, bool windCorrection) {
+    ThermalAverages& thermals = glide.thermals;
+    const float weight = thermals.weight * ThermalAverageDecay(averageNthermals);
     float average = 0.0F;
     {
         const platform::CriticalSectionLock lock(texts.lock);
-        average = (weight * ThermalAverage + LastThermalClimb) / (1.0F + weight);
-        ThermalAverage = average;
-        ThermalWeight = weight + 1.0F;
+        average = (weight * thermals.average + thermals.lastClimb) / (1.0F + weight);
+        thermals.average = average;
+        thermals.weight = weight + 1.0F;
     }
     const float autoMacCready = average < 0.0F ? 0.0F : average;
-    AutoMacCready = autoMacCready;
+    thermals.autoMacCready = autoMacCready;
 
     const float climbFactor = texts::CurrentClimbUnit().factor;
     if (autoSetMacCready) {
         core::g_macCready = autoMacCready;
         texts.MacCreadyText.Set(
             platform::FormatC(L" %0.1f", static_cast<double>(autoMacCready * climbFactor)));
-        SpeedToFlyText(texts, autoMacCready, fix, windCorrection);
+        SpeedToFlyText(texts, glide, autoMacCready, fix, windCorrection);
     }
     texts.ThermalClimbText.Set(
         average < 0.0F ? std::wstring(L"T:0.0")

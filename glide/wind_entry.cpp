@@ -84,10 +84,10 @@ void ApplyWindEntry(float direction, float displaySpeed, const gps::NavSnapshot&
     SetCurrentWind(wind);
 }
 
-void FinishWindEntry(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
-                     bool windCorrection) {
+void FinishWindEntry(texts::DisplayTexts& texts, GlideState& glide,
+                     const gps::NavSnapshot& published, bool windCorrection) {
     FormatWindText(texts, published);
-    SpeedToFlyText(texts, core::g_macCready.load(), published, windCorrection);
+    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
 }
 
 }  // namespace glide

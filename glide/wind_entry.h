@@ -15,6 +15,8 @@
 
 namespace glide {
 
+struct GlideState;
+
 // Direction 0..359.99 degrees, speed 0..300 in the display unit.
 inline constexpr float kWindDirectionMax = 359.99F;
 inline constexpr float kWindSpeedMax = 300.0F;
@@ -45,8 +47,9 @@ int ApplyWindHeading(float magneticHeading, const gps::NavSnapshot& published);
 // OK without a heading: direction (degrees) and speed (display unit) become
 // the current wind, at the altitude and time of `published`.
 void ApplyWindEntry(float direction, float displaySpeed, const gps::NavSnapshot& published);
-// After either: the wind texts and the speed-to-fly text.
-void FinishWindEntry(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
-                     bool windCorrection);
+// After either: the wind texts and the speed-to-fly text (and glide's
+// speed to fly).
+void FinishWindEntry(texts::DisplayTexts& texts, GlideState& glide,
+                     const gps::NavSnapshot& published, bool windCorrection);
 
 }  // namespace glide

@@ -295,7 +295,7 @@ void CWindEstimator::SaveSettings(platform::SettingsStore& store) const {
         write(platform::FormatC("confStat_%d", static_cast<int>(i)), bins[i]);
 }
 
-bool OnWindEstimate(texts::DisplayTexts& texts, const WindEstimate& estimate,
+bool OnWindEstimate(texts::DisplayTexts& texts, GlideState& glide, const WindEstimate& estimate,
                     const gps::NavSnapshot& published, bool windCorrection) {
     if (!AcceptWindEstimate(estimate, g_windEstimator.Settings().Acceptance())) return false;
     Wind wind = WindFromVector(estimate.x, estimate.y);
@@ -303,7 +303,7 @@ bool OnWindEstimate(texts::DisplayTexts& texts, const WindEstimate& estimate,
     wind.time = published.fixTimeHours;
     SetCurrentWind(wind);
     FormatWindText(texts, published);
-    SpeedToFlyText(texts, core::g_macCready.load(), published, windCorrection);
+    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
     return true;
 }
 

@@ -29,6 +29,8 @@
 
 namespace glide {
 
+struct GlideState;
+
 // The estimator's settings, stored under "Settings\<name>".
 struct WindEstimatorSettings {
     float altSpan = 500.0F;   // feet: samples further apart do not belong together
@@ -138,9 +140,9 @@ extern CWindEstimator g_windEstimator;
 // The main window's WM_APP_WINDESTIMATE handler: applies the estimator's
 // acceptance rule; an accepted estimate becomes the current wind (its time
 // that of `published`, the snapshot the caller took), the wind texts and
-// the speed-to-fly text are rebuilt. Returns whether it was accepted. UI
+// the speed-to-fly text (and glide's speed to fly) are rebuilt. Returns whether it was accepted. UI
 // thread (any thread works).
-bool OnWindEstimate(texts::DisplayTexts& texts, const WindEstimate& estimate,
+bool OnWindEstimate(texts::DisplayTexts& texts, GlideState& glide, const WindEstimate& estimate,
                     const gps::NavSnapshot& published, bool windCorrection);
 
 }  // namespace glide

@@ -2,7 +2,6 @@
 
 #include "core/settings_values.h"
 #include "glide/polar.h"
-#include "glide/speed_to_fly_text.h"
 #include "gps/nav_fix.h"
 #include "nav/destination_queue.h"
 #include "nav/task_limit_settings.h"
@@ -11,7 +10,7 @@
 namespace map {
 
 SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director,
-                                    const gps::NavSnapshot& fix) {
+                                    const gps::NavSnapshot& fix, float speedToFly) {
     SpeedDirectorInput in;
     in.enabled = director.on != 0;
     in.circling = fix.circling;
@@ -20,7 +19,7 @@ SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director,
     // The airspeed the fix processing makes from the ground speed and the
     // wind, and the speed to fly toward the destination.
     in.airspeed = fix.shownAirspeed;
-    in.speedToFly = glide::StfSpeed.load();
+    in.speedToFly = speedToFly;
     in.groundSpeedKnots = fix.speedKt;
     return in;
 }

@@ -15,10 +15,10 @@
 namespace map {
 
 // The speed director's inputs: "speedDirector", its tolerance, circling,
-// a fitted polar, the airspeed estimate, the speed to fly, the ground speed.
-// `fix` is the snapshot the caller took.
+// a fitted polar, the airspeed estimate, the speed to fly (speedToFly,
+// knots), the ground speed. `fix` is the snapshot the caller took.
 SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director,
-                                    const gps::NavSnapshot& fix);
+                                    const gps::NavSnapshot& fix, float speedToFly);
 
 // The altitude warning's inputs while a task is navigated, under the task
 // limits in force, with the altitude of `fix`; nothing without a task or

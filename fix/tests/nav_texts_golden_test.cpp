@@ -70,7 +70,7 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
         fix.latitude += 0.018;
         fix.altitude -= 100.0F;
     }
-    glide::g_glideDisplayMode = texts::kGlideModeMacCready;
+    Glide().displayMode = texts::kGlideModeMacCready;
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
         nav::g_destination = second;
@@ -84,14 +84,14 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
         dump += DumpTexts(n, PublishAndRun(fix, false, pass));
         fix.latitude += 0.02;
     }
-    glide::g_glideDisplayMode = texts::kGlideModeTerrain;
+    Glide().displayMode = texts::kGlideModeTerrain;
     pass.position = {.decimalMinutes = 1};
     for (; n < 12; ++n) {
         dump += DumpTexts(n, PublishAndRun(fix, false, pass));
         fix.latitude += 0.02;
     }
     pass.position = {.useUtm = 1, .decimalMinutes = 1};
-    glide::g_glideDisplayMode = texts::kGlideModeAltitude;
+    Glide().displayMode = texts::kGlideModeAltitude;
     dump += DumpTexts(n, PublishAndRun(fix, false, pass));
 
     const std::string file = std::string(KV_SOURCE_DIR) + "/fix/tests/data/nav_texts.golden";

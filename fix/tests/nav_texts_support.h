@@ -107,7 +107,7 @@ class NavTextsScope {
         Glide().finalGlide.Reset();
         glide::SetCurrentWind({});
         glide::g_driftValid = 0;
-        glide::g_glideDisplayMode = 0;
+        Glide().displayMode = 0;
         glide::g_glideSettings.Set({});
         core::SetElevationModel(nullptr);
         core::g_variationSettings.Set({});

@@ -106,7 +106,8 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views,
         const bool constantSpeed = glide::g_glideSettings.Get().useConstantGlideSpeed != 0;
         views.SetGlideModeIndicator(!inUse ? 7 : (constantSpeed ? 8 : 6));
     }
-    glide::SpeedToFlyText(views.Texts(), core::g_macCready, *views.PublishedFix(), windCorrection);
+    glide::SpeedToFlyText(views.Texts(), views.Glide(), core::g_macCready, *views.PublishedFix(),
+                          windCorrection);
 }
 
 int StepBugs(int percent, int steps) {

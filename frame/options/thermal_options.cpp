@@ -106,11 +106,11 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views,
     store.WriteSignedInt("Settings", "autoSetMacCready", circling.autoSetMacCready);
 
     if (circling.autoSetMacCready != 0)
-        core::g_macCready = std::max(glide::AutoMacCready.load(), 0.0F);
+        core::g_macCready = std::max(views.Glide().thermals.autoMacCready.load(), 0.0F);
     const float macCready = core::g_macCready;
     views.Texts().MacCreadyText.Set(platform::FormatC(
         L" %0.1f", static_cast<double>(macCready * texts::CurrentClimbUnit().factor)));
-    glide::SpeedToFlyText(views.Texts(), macCready, *views.PublishedFix(),
+    glide::SpeedToFlyText(views.Texts(), views.Glide(), macCready, *views.PublishedFix(),
                           settings.core.navigation.Get().windCorrection != 0);
 
     store.WriteSignedInt(kThermals, "thermalSearchTime", thermalSearchTime);

@@ -113,6 +113,10 @@ texts::DisplayTexts& ViewLink::Texts() {
     return texts_;
 }
 
+glide::GlideState& ViewLink::Glide() {
+    return glide_;
+}
+
 ViewLink& Views() {
     return *Installed();
 }

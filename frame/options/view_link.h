@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "glide/glide_state.h"
 #include "gps/nav_fix.h"
 #include "map/map_view_settings.h"
 #include "platform/settings_store.h"
@@ -80,6 +81,9 @@ class ViewLink {
     // The display texts the pages rewrite (the MacCready value, the speed
     // to fly); built in: texts of the link's own.
     virtual texts::DisplayTexts& Texts();
+    // The glide state the speed to fly goes to and the automatic MacCready
+    // comes from; built in: a state of the link's own.
+    virtual glide::GlideState& Glide();
 
   protected:
     // Whether Values has read the store yet.
@@ -90,6 +94,7 @@ class ViewLink {
     MapViewValues values_;
     int glideModeIndicator_ = 5;
     texts::DisplayTexts texts_;
+    glide::GlideState glide_;
 };
 
 // A notes window's font made bold (600) or normal (400).

@@ -4,6 +4,7 @@
 
 #include "core/settings_values.h"
 #include "fix/fix_path.h"
+#include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "gps/gps_port.h"
 #include "nav/nav_objects.h"
@@ -18,11 +19,12 @@ struct TestObjects {
     TestObjects(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
                 nav::TaskState& tasks)
         : flightLog(coreSettings.log),
-          fixes(coreSettings, glideSettings, texts, flightLog, tasks),
+          fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide),
           nav(fixes.board) {}
 
     // Before the fix objects, which write them.
     texts::DisplayTexts texts;
+    glide::GlideState glide;
     services::FlightLog flightLog;
     fix::FixObjects fixes;
     nav::NavObjects nav;  // after the board it reads

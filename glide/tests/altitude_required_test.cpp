@@ -136,7 +136,8 @@ TEST(AltitudeRequiredTest, FromTheAirSpeedOverTheGround) {
     EXPECT_NEAR(result.altitude, AltitudeAt(context, 100.0, 80.0), 0.05);
     EXPECT_FALSE(result.speed);
     const double vMin = context.polar.minimumSpeed;
-    EXPECT_NEAR(EnergyHeight, (100.0 * 100.0 - vMin * vMin) * 0.044, 0.01);
+    ASSERT_TRUE(result.energyHeight);
+    EXPECT_NEAR(*result.energyHeight, (100.0 * 100.0 - vMin * vMin) * 0.044, 0.01);
 
     // A constant glide speed replaces the air speed.
     context.useConstantGlideSpeed = true;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/settings_values.h"
+#include "glide/glide_state.h"
 #include "glide/speed_to_fly_text.h"
 #include "glide/tests/glide_test_support.h"
 #include "texts/display_texts.h"
@@ -170,21 +171,22 @@ class SpeedToFlyTextTest : public ::testing::Test {
     void TearDown() override { SetSpeedToFlyCourseSource(nullptr); }
 
     texts::DisplayTexts texts_;
+    GlideState glide_;
 };
 
 TEST_F(SpeedToFlyTextTest, TextShowsTheSpeedInTheUnitAndTheWindMark) {
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{false, false, 0.0, 0.0}; });
-    SpeedToFlyText(texts_, 0.0F, gps::NavSnapshot{}, false);
+    SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, false);
     const float still = std::sqrt(StandardClassPolar().a / StandardClassPolar().c);
-    EXPECT_NEAR(StfSpeed.load(), still, 1e-3);
+    EXPECT_NEAR(glide_.speedToFly.speed.load(), still, 1e-3);
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"v:55kts");
 
     core::g_units.Set({.speed = 2});
     SetCurrentWind({20.0F, 0.0, true});
-    SpeedToFlyText(texts_, 0.0F, gps::NavSnapshot{}, false);
+    SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, false);
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get().substr(0, 2), L"v:");  // the wind not allowed for
-    SpeedToFlyText(texts_, 0.0F, gps::NavSnapshot{}, true);
-    EXPECT_GT(StfSpeed.load(), still);  // into the wind
+    SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, true);
+    EXPECT_GT(glide_.speedToFly.speed.load(), still);  // into the wind
     const std::wstring text = texts_.SpeedToFlyValueText.Get();
     EXPECT_EQ(text.substr(0, 2), L"v>");
     EXPECT_TRUE(text.ends_with(L"kph"));
@@ -193,7 +195,7 @@ TEST_F(SpeedToFlyTextTest, TextShowsTheSpeedInTheUnitAndTheWindMark) {
 TEST_F(SpeedToFlyTextTest, NoFixNoTextAndASlowSpeedShowsDashes) {
     texts_.SpeedToFlyValueText.Set(L"before");
     SetSpeedToFlyCourseSource([] { return std::optional<SpeedToFlyCourses>{}; });
-    SpeedToFlyText(texts_, 1.0F, gps::NavSnapshot{}, false);
+    SpeedToFlyText(texts_, glide_, 1.0F, gps::NavSnapshot{}, false);
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"before");
 
     ChangePolarSettings([](PolarSettings& s) {
@@ -201,7 +203,7 @@ TEST_F(SpeedToFlyTextTest, NoFixNoTextAndASlowSpeedShowsDashes) {
         s.inUse.bestGlideSpeed = 0.5F;
     });
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{}; });
-    SpeedToFlyText(texts_, 1.0F, gps::NavSnapshot{}, false);
+    SpeedToFlyText(texts_, glide_, 1.0F, gps::NavSnapshot{}, false);
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"v: ---");
 }
 
@@ -209,8 +211,9 @@ TEST_F(SpeedToFlyTextTest, AutoDetectComputesBothLegsAndLeavesTheText) {
     SetCurrentWind({20.0F, 0.0, true});
     texts_.SpeedToFlyValueText.Set(L"kept");
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{true, true, 0.0, 180.0 * kDegree}; });
-    SpeedToFlyText(texts_, 2.0F, gps::NavSnapshot{}, true);
-    EXPECT_GT(StfSpeed.load(), StfNextLegSpeed.load());  // into the wind, then with it
+    SpeedToFlyText(texts_, glide_, 2.0F, gps::NavSnapshot{}, true);
+    EXPECT_GT(glide_.speedToFly.speed.load(),
+              glide_.speedToFly.nextLegSpeed.load());  // into the wind, then with it
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"kept");
 }
 

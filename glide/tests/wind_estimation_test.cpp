@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "glide/current_wind.h"
+#include "glide/glide_state.h"
 #include "glide/tests/wind_test_support.h"
 #include "glide/wind_history.h"
 #include "platform/settings_store.h"
@@ -171,12 +172,13 @@ TEST(WindEstimate, AnAcceptedEstimateBecomesTheCurrentWindAndItsHistoryLine) {
     ClearWindHistory();
     SetCurrentWind({});
     texts::DisplayTexts texts;
-    EXPECT_FALSE(
-        OnWindEstimate(texts, {3.0F, 4.0F, 0.0F, 7.0F, -1.0F, -1.0F}, gps::NavSnapshot{}, false));
+    GlideState glide;
+    EXPECT_FALSE(OnWindEstimate(texts, glide, {3.0F, 4.0F, 0.0F, 7.0F, -1.0F, -1.0F},
+                                gps::NavSnapshot{}, false));
     EXPECT_FALSE(CurrentWind().valid);
 
     // From 90 degrees: all east.
-    EXPECT_TRUE(OnWindEstimate(texts, {0.0F, 20.0F, 2000.0F, 9.0F, -1.0F, -1.0F},
+    EXPECT_TRUE(OnWindEstimate(texts, glide, {0.0F, 20.0F, 2000.0F, 9.0F, -1.0F, -1.0F},
                                gps::NavSnapshot{}, false));
     Wind wind = CurrentWind();
     EXPECT_TRUE(wind.valid);
@@ -186,8 +188,8 @@ TEST(WindEstimate, AnAcceptedEstimateBecomesTheCurrentWindAndItsHistoryLine) {
     EXPECT_FLOAT_EQ(WindHistory().front().wind.direction, 90.0F);
 
     // A zero-speed estimate comes from 0 degrees.
-    EXPECT_TRUE(
-        OnWindEstimate(texts, {0.0F, 0.0F, 0.0F, 0.5F, -1.0F, -1.0F}, gps::NavSnapshot{}, false));
+    EXPECT_TRUE(OnWindEstimate(texts, glide, {0.0F, 0.0F, 0.0F, 0.5F, -1.0F, -1.0F},
+                               gps::NavSnapshot{}, false));
     wind = CurrentWind();
     EXPECT_EQ(wind.speed, 0.0F);
     EXPECT_EQ(wind.direction, 0.0);

@@ -9,6 +9,7 @@
 
 #include "core/settings_values.h"
 #include "glide/current_wind.h"
+#include "glide/glide_state.h"
 #include "glide/heading_wind.h"
 #include "glide/tests/wind_test_support.h"
 #include "glide/wind_entry.h"
@@ -138,7 +139,8 @@ TEST(WindEntry, ATypedWindAndATypedHeadingSetTheCurrentWind) {
     core::g_units.Set({.speed = 2});  // km/h
     ApplyWindEntry(270.0F, 18.52F, gps::NavSnapshot{});
     texts::DisplayTexts texts;
-    FinishWindEntry(texts, gps::NavSnapshot{}, false);
+    GlideState glide;
+    FinishWindEntry(texts, glide, gps::NavSnapshot{}, false);
     Wind wind = CurrentWind();
     EXPECT_TRUE(wind.valid);
     EXPECT_NEAR(wind.speed, 10.0, 1e-4);

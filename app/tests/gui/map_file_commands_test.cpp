@@ -63,7 +63,8 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     texts::DisplayTexts texts_;
     services::FlightLog flightLog_{settings_.core.log};
     nav::TaskState tasks_;
-    fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, flightLog_, tasks_};
+    glide::GlideState glide_;
+    fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, flightLog_, tasks_, glide_};
     nav::NavObjects nav_{fixes_.board};
     gps::GpsPort port_;
 

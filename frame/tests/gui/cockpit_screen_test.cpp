@@ -161,8 +161,8 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
 }
 
 TEST_F(CockpitScreenTest, TheFlightDialogs) {
-    CWindDialog wind(main_, objects_.fixes.board, objects_.fixes.texts, settings_.core.navigation,
-                     gps::WindMethod::kNone);
+    CWindDialog wind(main_, objects_.fixes.board, objects_.fixes.texts, objects_.fixes.glide,
+                     settings_.core.navigation, gps::WindMethod::kNone);
     Check(wind, [&] { return wind.DoModal(); }, "wind");
     CTeamDialog team(main_, nav::TeamDialogModel{});
     Check(team, [&] { return team.DoModal(); }, "team_code");

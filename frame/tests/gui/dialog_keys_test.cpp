@@ -75,7 +75,9 @@ TEST_F(DialogKeysTest, EscapeCancelsGlideSettingsAndWind) {
                   glide, [&] { return glide.DoModal(); }, WXK_ESCAPE),
               wxID_CANCEL);
     texts::DisplayTexts texts;
-    CWindDialog wind(nullptr, board_, texts, settings_.core.navigation, gps::WindMethod::kNone);
+    glide::GlideState glideState;
+    CWindDialog wind(nullptr, board_, texts, glideState, settings_.core.navigation,
+                     gps::WindMethod::kNone);
     ASSERT_TRUE(wind.Loaded());
     EXPECT_EQ(PressIn(
                   wind, [&] { return wind.DoModal(); }, WXK_ESCAPE),

@@ -359,7 +359,7 @@ TEST_F(PositionViewTest, TheNextPointQuestionIsAnsweredThroughTheSink) {
 
 TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     platform::ScopedRecordingSink sink;
-    glide::g_glideDisplayMode = 1;
+    objects_.fixes.glide.displayMode = 1;
     glide::FinalGlideResults results;
     results.macCready = {2.0F, 2.0F};
     objects_.fixes.glide.finalGlide.Set(results);
@@ -376,7 +376,7 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     EXPECT_EQ(objects_.texts.MacCreadyText.Get(), L" 2.0");
     view->Destroy();
     objects_.fixes.glide.finalGlide.Reset();
-    glide::g_glideDisplayMode = 0;
+    objects_.fixes.glide.displayMode = 0;
 }
 
 TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {

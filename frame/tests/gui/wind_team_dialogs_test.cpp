@@ -109,7 +109,8 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     glide::SetCurrentWind({8.0F, 90.0 * kRadiansPerDegree, true});
     glide::FormatWindText(texts, gps::NavSnapshot{});
 
-    CWindDialog dialog(nullptr, board, texts, navigation, gps::WindMethod::kHeading);
+    glide::GlideState glideState;
+    CWindDialog dialog(nullptr, board, texts, glideState, navigation, gps::WindMethod::kHeading);
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(dialog, [&] { return dialog.DoModal(); }, [&] {
         EXPECT_EQ(TextOf(dialog, wind_ids::kDirectionEdit), L"90");

@@ -337,8 +337,9 @@ class MapViewFlightTest : public ::testing::Test {
     texts::DisplayTexts texts;
     services::FlightLog flightLog{coreSettings.log};
     nav::TaskState tasks;
+    glide::GlideState glide;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
-    fix::FixObjects fixPath{coreSettings, glideSettings, texts, flightLog, tasks};
+    fix::FixObjects fixPath{coreSettings, glideSettings, texts, flightLog, tasks, glide};
     nav::NavObjects navObjects{fixPath.board};
     gps::GpsPort port;
     test_support::PseudoTerminal pty;

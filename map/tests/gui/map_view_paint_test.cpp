@@ -34,7 +34,8 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     texts::DisplayTexts texts;
     services::FlightLog flightLog{coreSettings.log};
     nav::TaskState tasks;
-    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks};
+    glide::GlideState glide;
+    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide};
     nav::NavObjects navObjects{fixes.board};
     gps::GpsPort port;
     platform::gui::ScopedUiBridge bridge;

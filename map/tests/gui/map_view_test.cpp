@@ -92,7 +92,8 @@ class MapViewTest : public ::testing::Test {
     texts::DisplayTexts texts;
     services::FlightLog flightLog{coreSettings.log};
     nav::TaskState tasks;
-    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks};
+    glide::GlideState glide;
+    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide};
     nav::NavObjects navObjects{fixes.board};
     gps::GpsPort port;
     wxFrame* frame = nullptr;

@@ -92,8 +92,8 @@ class DemoWind : public ::testing::Test {
             const std::vector<std::any> payloads = posts->Payloads();
             for (; handled_ < payloads.size(); ++handled_)
                 if (const auto* e = std::any_cast<glide::WindEstimate>(&payloads[handled_]))
-                    accepted_ += glide::OnWindEstimate(fix::testing::Texts(), *e,
-                                                       *fix::testing::Board().Current(), false)
+                    accepted_ += glide::OnWindEstimate(fix::testing::Texts(), fix::testing::Glide(),
+                                                       *e, *fix::testing::Board().Current(), false)
                                      ? 1
                                      : 0;
         }
