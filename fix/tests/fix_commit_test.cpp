@@ -188,7 +188,7 @@ TEST_F(FixCommitTest, TheSentencesOfOneReadWakeTheThreadOnceAfterTheRead) {
     FixMailbox mailbox;
     services::FlightLog log(PipelineCoreSettings().log);
     FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), mailbox, Board(),
-                         log);
+                         log, Pass());
     const gps::GpsInputHandlers step = pipeline.Handlers();
     const gps::GpsInputSettings settings = ReaderSettings();
     for (std::string line :
