@@ -61,13 +61,14 @@ constexpr std::uint32_t kDestinationSoundWaitMs = 3000;
 class ProgramDestinationListener final : public nav::DestinationListener {
   public:
     ProgramDestinationListener(fix::FixMailbox& fixThread, texts::DisplayTexts& texts,
+                               nav::DestinationState& destination,
                                std::shared_ptr<map::MapViewStatus> map)
-        : fixThread_(fixThread), texts_(texts), map_(std::move(map)) {}
+        : fixThread_(fixThread), texts_(texts), destination_(destination), map_(std::move(map)) {}
     void DestinationNamed(std::wstring_view name) override {
         texts_.DestinationNameText.Set(std::wstring(name));
         frame::InvalidatePositionPage();
     }
-    void QueueTextsReset() override { fix::ResetWaypointQueueTexts(texts_); }
+    void QueueTextsReset() override { fix::ResetWaypointQueueTexts(texts_, destination_); }
     void NewDataRequested(int reason) override { fixThread_.RequestTexts(reason); }
     void PlaySound(const std::filesystem::path& file) override {
         map_->soundHoldOff = map::kSoundHoldOffTicks;
@@ -78,6 +79,7 @@ class ProgramDestinationListener final : public nav::DestinationListener {
   private:
     fix::FixMailbox& fixThread_;
     texts::DisplayTexts& texts_;
+    nav::DestinationState& destination_;
     // Its sound hold-off: the map starts no sound of its own meanwhile.
     std::shared_ptr<map::MapViewStatus> map_;
 };
@@ -108,9 +110,9 @@ std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const nav::TaskStat
             return courses;
         }
     }
-    if (nav::g_destinationValid.load() != 0) {
+    if (tasks.destination.valid.load() != 0) {
         core::CourseResult course;
-        core::CourseAndDistance(fix, nav::CopyDestination(), &course);
+        core::CourseAndDistance(fix, nav::CopyDestination(tasks.destination), &course);
         courses.course = course.trueCourseRad;
     }
     return courses;
@@ -186,12 +188,12 @@ recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewSta
 // trail would otherwise join two flights). The map's glide-mode button
 // shows the replay while it runs.
 void AddReplaySteps(map::CGPSmapView* mapView, texts::DisplayTexts& texts,
-                    glide::FinalGlideBoard& finalGlide) {
+                    nav::DestinationState& destination, glide::FinalGlideBoard& finalGlide) {
     recorder::AddReplayStartStep(
-        [view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &finalGlide] {
+        [view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &destination, &finalGlide] {
             services::TrackCacheReset();
             fix::ResetPositionTexts();
-            fix::ResetWaypointQueueTexts(texts);
+            fix::ResetWaypointQueueTexts(texts, destination);
             finalGlide.Reset();
             glide::ClearWindHistory();
             ShowGlideModeButton(view.get(), true);
@@ -222,9 +224,9 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
-    AddReplaySteps(mapView, fixes.texts, fixes.glide.finalGlide);
-    nav::SetDestinationListener(
-        std::make_shared<ProgramDestinationListener>(fixes.mailbox, fixes.texts, mapStatus));
+    AddReplaySteps(mapView, fixes.texts, fixes.tasks.destination, fixes.glide.finalGlide);
+    nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(
+        fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus));
     glide::SetSpeedToFlyCourseSource([mapStatus, &tasks = fixes.tasks, &board = fixes.board] {
         return SpeedToFlyCoursesNow(tasks, *mapStatus, board);
     });

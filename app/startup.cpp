@@ -124,12 +124,13 @@ bool TakeInstanceGuard(ProgramState& state) {
 // Team code, destination, display cycle, display texts, folders, the map's
 // drawing tables and the FLARM library. The shared locks are objects of
 // static lifetime and need no start.
-void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts) {
+void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts,
+                       nav::DestinationState& destination) {
     nav::LoadTeamSettings();
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        nav::g_destination.attachments.Clear();
-        nav::g_activeTaskPoint = nullptr;
+        destination.record.attachments.Clear();
+        destination.activeTaskPoint = nullptr;
     }
     LoadShowQueue(Settings(), frame::g_showQueueFlags);
     settings.core.mapRotation.Update([](core::MapRotationSettings& s) {
@@ -215,7 +216,8 @@ void ReadLastTaskFile(nav::TaskState& tasks, const nav::TaskSettings& settings,
 // the MacCready text.
 void LoadProgramSettings(ProgramState& state) {
     map::LoadMapIconTable(state.screen.resolution);
-    LoadSettings(state.settings, state.displayTexts, state.flightLog.EngineNoise(), state.frame);
+    LoadSettings(state.settings, state.displayTexts, state.tasks.destination,
+                 state.flightLog.EngineNoise(), state.frame);
     // The map and the navigation stand at the start position until the
     // first fix moves them.
     const core::PositionSettings start = state.settings.core.position.Get();
@@ -327,7 +329,7 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     };
     if (!TakeInstanceGuard(state)) return abandon();
     ReportSettingsSaveFailures(Settings(), ReportSettingsProblem(Settings()));
-    PrepareSubsystems(state.settings, state.displayTexts);
+    PrepareSubsystems(state.settings, state.displayTexts, state.tasks.destination);
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());

@@ -66,7 +66,7 @@ struct ProgramState {
     // The waypoints and the optimiser, which read the board; after it, so
     // that the loader and the optimiser's workers end before it goes. The
     // fix thread feeds the optimiser: shut-down stops it before either goes.
-    nav::NavObjects navObjects{fixObjects.board};
+    nav::NavObjects navObjects{fixObjects.board, tasks.destination};
     ProgramPortServices portServices{fixObjects.board, settings.gps, flightLog};
     // Owned by wx once created; null again once wx destroyed it.
     wxWeakRef<frame::CMainFrame> frame;

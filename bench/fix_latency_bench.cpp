@@ -53,7 +53,7 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     nav::TaskState tasks;
     const glide::SettingsValues glideSettings;
     fix::FixObjects fixes(coreSettings, glideSettings, texts, flightLog, tasks);
-    nav::NavObjects nav(fixes.board);
+    nav::NavObjects nav(fixes.board, tasks.destination);
     gps::SetGpsInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;
     const gps::SettingsValues gpsSettings;

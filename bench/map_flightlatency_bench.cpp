@@ -215,7 +215,7 @@ class Flight {
     nav::TaskState tasks_;
     // The reader's step and the fix thread's mailbox.
     fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_, flightLog_, tasks_};
-    nav::NavObjects nav_{fixPath_.board};
+    nav::NavObjects nav_{fixPath_.board, tasks_.destination};
     test_support::PseudoTerminal pty_;
     map::SettingsValues mapSettings_;
     wxFrame* frame_ = nullptr;

@@ -25,10 +25,10 @@ core::WaypointRecord MoveCurrentPosition(const gps::NavSnapshot& published) {
     return fix;
 }
 
-void AnnounceFirstFix(const core::WaypointRecord& position) {
-    if (nav::g_destinationValid.load() == 0) {
-        nav::SetDestinationToCurrentPosition(position, L" ???");
-        nav::g_destinationValid = 1;
+void AnnounceFirstFix(const core::WaypointRecord& position, nav::DestinationState& destination) {
+    if (destination.valid.load() == 0) {
+        nav::SetDestinationToCurrentPosition(destination, position, L" ???");
+        destination.valid = 1;
     }
     if (platform::SendWindowMessage(platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT))
         g_firstFixCounter = 1;
@@ -36,14 +36,15 @@ void AnnounceFirstFix(const core::WaypointRecord& position) {
 
 }  // namespace
 
-FollowedPosition FollowPublishedPosition(const gps::NavSnapshot& published) {
+FollowedPosition FollowPublishedPosition(const gps::NavSnapshot& published,
+                                         nav::DestinationState& destination) {
     FollowedPosition followed{MoveCurrentPosition(published), false};
     const int counter = g_firstFixCounter.load();
     if (counter < 0) {
         g_firstFixCounter = counter + 1;
         return followed;
     }
-    if (counter == 0) AnnounceFirstFix(followed.position);
+    if (counter == 0) AnnounceFirstFix(followed.position, destination);
     followed.counts = true;
     return followed;
 }

@@ -14,6 +14,7 @@
 #include <atomic>
 
 #include "fix/fix_view.h"
+#include "nav/destination_queue.h"
 
 namespace fix {
 
@@ -32,8 +33,10 @@ struct FollowedPosition {
 
 // After each published fix with a new position or altitude (the
 // fix-processing thread, holding no lock): the current position is
-// gps::PositionOf(published), and the terrain under it is looked up.
-FollowedPosition FollowPublishedPosition(const gps::NavSnapshot& published);
+// gps::PositionOf(published), and the terrain under it is looked up; at the
+// first fix it becomes `destination` when none is set.
+FollowedPosition FollowPublishedPosition(const gps::NavSnapshot& published,
+                                         nav::DestinationState& destination);
 
 // The next fix counts as the first again (a replay starts).
 void RestartFirstFix();

@@ -154,10 +154,10 @@ void WriteGroundStf(texts::DisplayTexts& texts, const gps::NavSnapshot& publishe
 // form. True when the final glide must run again for it.
 bool SwitchToMacCreadyWhileCircling(const gps::NavSnapshot& published,
                                     const glide::GlideContext& context, bool useWind, bool showMcr,
-                                    const glide::FinalGlideBoard& finalGlide) {
+                                    const glide::FinalGlideBoard& finalGlide, bool destinationSet) {
     if (!published.circling || !showMcr || !context.driftValid ||
         glide::g_glideDisplayMode.load() == texts::kGlideModeMacCready ||
-        !glide::PolarInUse(context.polar) || nav::g_destinationValid.load() == 0) {
+        !glide::PolarInUse(context.polar) || !destinationSet) {
         return false;
     }
     const std::size_t slot = useWind ? 1 : 0;
@@ -207,7 +207,8 @@ void WriteAirspeed(texts::DisplayTexts& texts, const gps::NavSnapshot& published
 // True when the final glide must run again.
 bool WriteSpeedTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
                      const DisplayLinks& links, const FixPassSettings& settings,
-                     const glide::FinalGlideBoard& finalGlide) {
+                     const glide::FinalGlideBoard& finalGlide,
+                     const nav::DestinationState& destination) {
     const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
     const float speed = published.speedKt;
     if (std::isfinite(speed))
@@ -218,7 +219,8 @@ bool WriteSpeedTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& publish
     const bool useWind = navigation.windCorrection != 0;
     WriteGroundStf(texts, published, context, useWind);
     const bool recompute = SwitchToMacCreadyWhileCircling(
-        published, context, useWind, settings.display.showMcrWhileCircling != 0, finalGlide);
+        published, context, useWind, settings.display.showMcrWhileCircling != 0, finalGlide,
+        destination.valid.load() != 0);
     RotateMapToTrack(published, settings.mapRotation);
     WriteTrackText(texts, published, links, navigation.togString);
     WriteAirspeed(texts, published);
@@ -263,7 +265,7 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
 
     FixView view{std::move(snapshot), {}};
     if (position) {
-        FollowedPosition followed = FollowPublishedPosition(published);
+        FollowedPosition followed = FollowPublishedPosition(published, tasks.destination);
         if (!followed.counts) return 0;
         view.position = std::move(followed.position);
         const core::WaypointRecord& here = view.position;
@@ -277,7 +279,8 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
     }
     bool recompute = false;
     if (speed) {
-        recompute = WriteSpeedTexts(texts, published, *links, settings, glideState.finalGlide);
+        recompute = WriteSpeedTexts(texts, published, *links, settings, glideState.finalGlide,
+                                    tasks.destination);
         result |= position_bit::kSpeedAndCourse;
     }
     if (HasPositionBits(changes.valueMask,

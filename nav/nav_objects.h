@@ -6,15 +6,17 @@
 // own.
 
 #include "gps/nav_fix.h"
+#include "nav/destination_queue.h"
 #include "nav/olc_worker.h"
 #include "nav/waypoint_store.h"
 
 namespace nav {
 
 struct NavObjects {
-    // The optimiser closes the flight at the position on `board`, which
-    // outlives the set.
-    explicit NavObjects(const gps::NavBoard& board) : olc(board) {}
+    // The optimiser closes the flight at the position on `board` or at
+    // `destination` (the task state's), which outlive the set.
+    NavObjects(const gps::NavBoard& board, const DestinationState& destination)
+        : olc(board, destination) {}
 
     WaypointStore waypoints;
     OlcState olc;

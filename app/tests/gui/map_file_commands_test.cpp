@@ -64,7 +64,7 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     services::FlightLog flightLog_{settings_.core.log};
     nav::TaskState tasks_;
     fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, flightLog_, tasks_};
-    nav::NavObjects nav_{fixes_.board};
+    nav::NavObjects nav_{fixes_.board, tasks_.destination};
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));

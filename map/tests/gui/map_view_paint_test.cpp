@@ -35,7 +35,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     services::FlightLog flightLog{coreSettings.log};
     nav::TaskState tasks;
     fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks};
-    nav::NavObjects navObjects{fixes.board};
+    nav::NavObjects navObjects{fixes.board, tasks.destination};
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
     services::g_documentsFolder = scratch.Path().wstring();
