@@ -421,7 +421,7 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
         page != nullptr ? page->Status() : std::make_shared<const frame::PositionPageStatus>()));
     frame::SetMapCommandTarget(std::make_shared<MapViewCommands>(mainFrame, settings.core, board));
     frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts));
-    if (view != nullptr) nav::SetMapPointFile(map::MakeMapPointLink(*view));
+    if (view != nullptr) fixes.nav.mapPointFile.Set(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the
     // fix thread: the window is told by a post and draws them on its own.
     nav::SetTaskMapHook(std::make_shared<map::MapTaskHook>([] {
@@ -440,11 +440,11 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     }
 }
 
-void RemoveMapViewLinks() {
+void RemoveMapViewLinks(nav::NavObjects& nav) {
     fix::SetDisplayLinks(nullptr);
     frame::SetMapCommandTarget(nullptr);
     frame::SetViews(nullptr);
-    nav::SetMapPointFile(nullptr);
+    nav.mapPointFile.Set(nullptr);
     nav::SetTaskMapHook(nullptr);
     nav::SetWaypointMapHook(nullptr);
 }

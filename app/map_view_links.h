@@ -27,8 +27,8 @@ namespace app {
 // long as the program.
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
                          fix::FixPath fixes);
-// Back to the built-in targets (exit).
-void RemoveMapViewLinks();
+// Back to the built-in targets (exit); `nav` loses the map's point file.
+void RemoveMapViewLinks(nav::NavObjects& nav);
 
 // The DEM file command: the header dialog (marked open in `commands`, when
 // given), then the model replaced and the map drawn anew (also on Cancel).

@@ -241,17 +241,17 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     glide::SetWindIndicatorRedraw(&RedrawWindIndicator);
 }
 
-void RemoveProgramLinks() {
+void RemoveProgramLinks(nav::NavObjects& nav) {
     glide::SetWindIndicatorRedraw(nullptr);
     recorder::SetMapPaintModeHook(nullptr);
     recorder::SetReplayMapHooks({});
     nav::SetWaypointFileChooser(nullptr);
     glide::SetSpeedToFlyCourseSource(nullptr);
     nav::SetDestinationListener(nullptr);
-    RemoveMapViewLinks();
+    RemoveMapViewLinks(nav);
 }
 
-std::vector<LinkState> ProgramLinkStates() {
+std::vector<LinkState> ProgramLinkStates(const nav::NavObjects& nav) {
     const recorder::ReplayMapHooks replay = recorder::CurrentReplayMapHooks();
     // The built-in links are the base classes themselves.
     const std::shared_ptr<fix::DisplayLinks> displayLinks = fix::CurrentDisplayLinks();
@@ -261,7 +261,7 @@ std::vector<LinkState> ProgramLinkStates() {
         {"fix display links", typeid(*displayLinks) != typeid(fix::DisplayLinks)},
         {"map commands", typeid(mapCommands) != typeid(frame::MapCommandTarget)},
         {"options view link", typeid(views) != typeid(frame::ViewLink)},
-        {"map point file", nav::GetMapPointFile() != nullptr},
+        {"map point file", nav.mapPointFile.Get() != nullptr},
         {"task map hook", nav::GetTaskMapHook() != nullptr},
         {"destination listener", nav::InstalledDestinationListener() != nullptr},
         {"speed-to-fly courses", glide::SpeedToFlyCourseSourceInstalled()},

@@ -30,14 +30,15 @@ namespace app {
 // long as the program.
 void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFrame* mainFrame,
                          const ProgramSettings& settings, fix::FixPath fixes);
-// Back to the built-in defaults (exit).
-void RemoveProgramLinks();
+// Back to the built-in defaults (exit); `nav` loses the map's point file.
+void RemoveProgramLinks(nav::NavObjects& nav);
 
 struct LinkState {
     std::string_view name;
     bool installed = false;
 };
-// Each global link and whether the program's own is installed now.
-std::vector<LinkState> ProgramLinkStates();
+// Each link and whether the program's own is installed now (the map's
+// point file in `nav`).
+std::vector<LinkState> ProgramLinkStates(const nav::NavObjects& nav);
 
 }  // namespace app

@@ -1,12 +1,13 @@
 #pragma once
 // The navigation's run-time objects, owned together: the waypoint store
-// (the open file, its list and the loader) and the contest optimiser's
-// state. The program owns one set (app/) for as long as it runs and hands
-// it to the windows, the fix thread and shut-down; a test owns a set of its
-// own.
+// (the open file, its list and the loader), the contest optimiser's state
+// and the slot where the map installs its map point file. The program owns one set (app/) for as
+// long as it runs and hands it to the windows, the fix thread and shut-down; a test owns a set of
+// its own.
 
 #include "gps/nav_fix.h"
 #include "nav/destination_queue.h"
+#include "nav/map_point_file.h"
 #include "nav/olc_worker.h"
 #include "nav/waypoint_store.h"
 
@@ -20,6 +21,7 @@ struct NavObjects {
 
     WaypointStore waypoints;
     OlcState olc;
+    MapPointFileSlot mapPointFile;
 };
 
 }  // namespace nav

@@ -79,7 +79,7 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     }
     void TearDown() override {
         frame::SetMapFileDialogHook({});
-        app::RemoveMapViewLinks();
+        app::RemoveMapViewLinks(nav_);
         if (window_ != nullptr) window_->Destroy();
         platform::gui::ProcessEventsFor(50ms);
         platform::SetAppSettings(nullptr);
