@@ -13,9 +13,9 @@
 //
 // The queue lives in DestinationState (below), which every function here is
 // handed. Every slot, the destination and the active task point are
-// changed under services::TaskLock; readers take it too. A task point's slot index always names
-// the slot that holds it, or is kNoQueueSlot: a point whose slot is taken by
-// another entry loses its index first.
+// changed under services::TaskLock; readers take it too. A task point's
+// slot index always names the slot that holds it, or is kNoQueueSlot: a
+// point whose slot is taken by another entry loses its index first.
 
 #include <array>
 #include <atomic>
