@@ -432,7 +432,7 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     frame::SetMapCommandTarget(
         std::make_shared<MapViewCommands>(mainFrame, settings.core, board, fixes.pass));
     frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts, fixes.glide));
-    if (view != nullptr) nav::SetMapPointFile(map::MakeMapPointLink(*view));
+    if (view != nullptr) fixes.nav.mapPointFile.Set(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the
     // fix thread: the window is told by a post and draws them on its own.
     nav::SetTaskMapHook(std::make_shared<map::MapTaskHook>([] {
@@ -451,11 +451,11 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     }
 }
 
-void RemoveMapViewLinks(fix::PassState& pass) {
+void RemoveMapViewLinks(fix::PassState& pass, nav::NavObjects& nav) {
     pass.links.Set(nullptr);
     frame::SetMapCommandTarget(nullptr);
     frame::SetViews(nullptr);
-    nav::SetMapPointFile(nullptr);
+    nav.mapPointFile.Set(nullptr);
     nav::SetTaskMapHook(nullptr);
     nav::SetWaypointMapHook(nullptr);
 }

@@ -28,8 +28,8 @@ namespace app {
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
                          fix::FixPath fixes);
 // Back to the built-in targets (exit); `pass` is the fix path's the links
-// were installed in.
-void RemoveMapViewLinks(fix::PassState& pass);
+// were installed in, `nav` loses the map's point file.
+void RemoveMapViewLinks(fix::PassState& pass, nav::NavObjects& nav);
 
 // The DEM file command: the header dialog (marked open in `commands`, when
 // given), then the model replaced and the map drawn anew (also on Cancel).

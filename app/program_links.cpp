@@ -61,13 +61,14 @@ constexpr std::uint32_t kDestinationSoundWaitMs = 3000;
 class ProgramDestinationListener final : public nav::DestinationListener {
   public:
     ProgramDestinationListener(fix::FixMailbox& fixThread, texts::DisplayTexts& texts,
+                               nav::DestinationState& destination,
                                std::shared_ptr<map::MapViewStatus> map)
-        : fixThread_(fixThread), texts_(texts), map_(std::move(map)) {}
+        : fixThread_(fixThread), texts_(texts), destination_(destination), map_(std::move(map)) {}
     void DestinationNamed(std::wstring_view name) override {
         texts_.DestinationNameText.Set(std::wstring(name));
         frame::InvalidatePositionPage();
     }
-    void QueueTextsReset() override { fix::ResetWaypointQueueTexts(texts_); }
+    void QueueTextsReset() override { fix::ResetWaypointQueueTexts(texts_, destination_); }
     void NewDataRequested(int reason) override { fixThread_.RequestTexts(reason); }
     void PlaySound(const std::filesystem::path& file) override {
         map_->soundHoldOff = map::kSoundHoldOffTicks;
@@ -78,6 +79,7 @@ class ProgramDestinationListener final : public nav::DestinationListener {
   private:
     fix::FixMailbox& fixThread_;
     texts::DisplayTexts& texts_;
+    nav::DestinationState& destination_;
     // Its sound hold-off: the map starts no sound of its own meanwhile.
     std::shared_ptr<map::MapViewStatus> map_;
 };
@@ -108,9 +110,9 @@ std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const nav::TaskStat
             return courses;
         }
     }
-    if (nav::g_destinationValid.load() != 0) {
+    if (tasks.destination.valid.load() != 0) {
         core::CourseResult course;
-        core::CourseAndDistance(fix, nav::CopyDestination(), &course);
+        core::CourseAndDistance(fix, nav::CopyDestination(tasks.destination), &course);
         courses.course = course.trueCourseRad;
     }
     return courses;
@@ -186,12 +188,13 @@ recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewSta
 // trail would otherwise join two flights). The map's glide-mode button
 // shows the replay while it runs.
 void AddReplaySteps(map::CGPSmapView* mapView, texts::DisplayTexts& texts,
-                    glide::FinalGlideBoard& finalGlide, fix::PassState& pass) {
+                    nav::DestinationState& destination, glide::FinalGlideBoard& finalGlide,
+                    fix::PassState& pass) {
     recorder::AddReplayStartStep(
-        [view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &finalGlide, &pass] {
+        [view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &destination, &finalGlide, &pass] {
             services::TrackCacheReset();
             fix::ResetPositionTexts(pass);
-            fix::ResetWaypointQueueTexts(texts);
+            fix::ResetWaypointQueueTexts(texts, destination);
             finalGlide.Reset();
             glide::ClearWindHistory();
             ShowGlideModeButton(view.get(), true);
@@ -222,9 +225,10 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
-    AddReplaySteps(mapView, fixes.texts, fixes.glide.finalGlide, fixes.pass);
-    nav::SetDestinationListener(
-        std::make_shared<ProgramDestinationListener>(fixes.mailbox, fixes.texts, mapStatus));
+    AddReplaySteps(mapView, fixes.texts, fixes.tasks.destination, fixes.glide.finalGlide,
+                   fixes.pass);
+    nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(
+        fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus));
     glide::SetSpeedToFlyCourseSource([mapStatus, &tasks = fixes.tasks, &board = fixes.board] {
         return SpeedToFlyCoursesNow(tasks, *mapStatus, board);
     });
@@ -239,17 +243,17 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     glide::SetWindIndicatorRedraw(&RedrawWindIndicator);
 }
 
-void RemoveProgramLinks(fix::PassState& pass) {
+void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav) {
     glide::SetWindIndicatorRedraw(nullptr);
     recorder::SetMapPaintModeHook(nullptr);
     recorder::SetReplayMapHooks({});
     nav::SetWaypointFileChooser(nullptr);
     glide::SetSpeedToFlyCourseSource(nullptr);
     nav::SetDestinationListener(nullptr);
-    RemoveMapViewLinks(pass);
+    RemoveMapViewLinks(pass, nav);
 }
 
-std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass) {
+std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::NavObjects& nav) {
     const recorder::ReplayMapHooks replay = recorder::CurrentReplayMapHooks();
     // The built-in links are the base classes themselves.
     const std::shared_ptr<fix::DisplayLinks> displayLinks = pass.links.Current();
@@ -259,7 +263,7 @@ std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass) {
         {"fix display links", typeid(*displayLinks) != typeid(fix::DisplayLinks)},
         {"map commands", typeid(mapCommands) != typeid(frame::MapCommandTarget)},
         {"options view link", typeid(views) != typeid(frame::ViewLink)},
-        {"map point file", nav::GetMapPointFile() != nullptr},
+        {"map point file", nav.mapPointFile.Get() != nullptr},
         {"task map hook", nav::GetTaskMapHook() != nullptr},
         {"destination listener", nav::InstalledDestinationListener() != nullptr},
         {"speed-to-fly courses", glide::SpeedToFlyCourseSourceInstalled()},

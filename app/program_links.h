@@ -31,15 +31,15 @@ namespace app {
 void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFrame* mainFrame,
                          const ProgramSettings& settings, fix::FixPath fixes);
 // Back to the built-in defaults (exit); `pass` is the fix path's pass
-// state the links were installed in.
-void RemoveProgramLinks(fix::PassState& pass);
+// state the links were installed in, `nav` loses the map's point file.
+void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav);
 
 struct LinkState {
     std::string_view name;
     bool installed = false;
 };
-// Each link and whether the program's own is installed now; `pass` as
-// above.
-std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass);
+// Each link and whether the program's own is installed now; `pass` and
+// `nav` as above.
+std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::NavObjects& nav);
 
 }  // namespace app

@@ -90,9 +90,10 @@ char16_t KeyCode(std::uint32_t value) {
 }
 
 // The destination starts at the built-in position, named "Start".
-void ResetDestination() {
+void ResetDestination(nav::DestinationState& destination) {
     nav::SetDestinationToCurrentPosition(
-        core::WaypointRecord(core::kBuiltInLatitude, core::kBuiltInLonWest, false), L"Start");
+        destination, core::WaypointRecord(core::kBuiltInLatitude, core::kBuiltInLonWest, false),
+        L"Start");
 }
 
 void ReadTaskGateAndAutoZoom(const SettingsReader& r, ProgramSettings& settings) {
@@ -206,10 +207,10 @@ void ReadThermals(const SettingsReader& r, ProgramSettings& settings) {
 }
 
 void ReadQueueAndPositionPage(const SettingsReader& r, ProgramSettings& settings,
-                              texts::DisplayTexts& texts) {
+                              texts::DisplayTexts& texts, nav::DestinationState& destination) {
     glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     glide::DisplayTextSettings display = settings.glide.displayText.Get();
-    nav::UpdateQueueSettings([&r](nav::DestinationQueueSettings& queue) {
+    nav::UpdateQueueSettings(destination, [&r](nav::DestinationQueueSettings& queue) {
         queue.queueFifo = r.Int(kMisc, "QueueFIFO", 1);
         // The queue has room for 16 destinations.
         queue.maxNumDestinations = InRangeOr(r.Int(kMisc, "MaxNumDestinations", 6), 1, 16, 6);
@@ -317,7 +318,8 @@ map::AlarmZoneSettings ReadAlarmZoneSettings(const SettingsReader& r) {
     return s;
 }
 
-void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r, ProgramSettings& settings) {
+void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r, ProgramSettings& settings,
+                                  nav::DestinationState& destination) {
     settings.map.alarmZones.Set(ReadAlarmZoneSettings(r));
     settings.core.altitudeWarnings.Update([&r](core::AltitudeWarningSettings& s) {
         s.transitionAltitude = r.Float(kAlarmZones, "transitionAltitude", "18000.0", 18000.0F);
@@ -326,7 +328,7 @@ void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r, ProgramSettings& sett
     settings.recorder.recorder.Update([&r](recorder::RecorderSettings& recorder) {
         recorder.diskWarning = r.Int(kLogging, "DiskWarning", 1000);
     });
-    nav::UpdateQueueSettings([&r](nav::DestinationQueueSettings& queue) {
+    nav::UpdateQueueSettings(destination, [&r](nav::DestinationQueueSettings& queue) {
         queue.saveDroppedWpts = r.Int(kLogging, "SaveDroppedWpts", 1);
     });
     settings.core.log.Update([&r](core::LogSettings& s) {
@@ -439,19 +441,19 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow, services::EngineNoiseLevel&
 }  // namespace
 
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
-                  texts::DisplayTexts& texts, services::EngineNoiseLevel& engineNoise,
-                  void* mainWindow) {
+                  texts::DisplayTexts& texts, nav::DestinationState& destination,
+                  services::EngineNoiseLevel& engineNoise, void* mainWindow) {
     const SettingsReader reader(store);
-    ResetDestination();
+    ResetDestination(destination);
     ReadTaskGateAndAutoZoom(reader, settings);
     ReadGlideSwitches(reader, settings);
     ReadFonts(reader, settings);
     ReadGlideValuesAndPosition(reader, settings, texts);
     ReadThermals(reader, settings);
-    ReadQueueAndPositionPage(reader, settings, texts);
+    ReadQueueAndPositionPage(reader, settings, texts, destination);
     ReadUnits(reader, texts);
     ReadRotationTimeAndVariation(reader, settings);
-    ReadAlarmZonesLoggingAndNmea(reader, settings);
+    ReadAlarmZonesLoggingAndNmea(reader, settings, destination);
     ReadUtm(reader);
     ReadMapAndTrackCache(reader, settings);
     ReadFxaAndLoadOtherSettings(reader, settings);
@@ -461,8 +463,9 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
 }
 
 void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,
-                  services::EngineNoiseLevel& engineNoise, void* mainWindow) {
-    LoadSettings(platform::AppSettings(), settings, texts, engineNoise, mainWindow);
+                  nav::DestinationState& destination, services::EngineNoiseLevel& engineNoise,
+                  void* mainWindow) {
+    LoadSettings(platform::AppSettings(), settings, texts, destination, engineNoise, mainWindow);
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // The start-up settings loader.
 
 #include "app/program_settings.h"
+#include "nav/destination_queue.h"
 #include "platform/settings_store.h"
 #include "services/flight_log.h"
 #include "texts/display_texts.h"
@@ -23,13 +24,15 @@ namespace app {
 // fix-processing thread run; no value read can make it fail or hang.
 // The position lines, the destination separator and the contest distance
 // of `texts` follow what was read; a started engine-noise sensor measures
-// into `engineNoise`.
+// into `engineNoise`. `destination` (the task state's) starts at the
+// built-in position, and its queue takes the queue settings read.
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
-                  texts::DisplayTexts& texts, services::EngineNoiseLevel& engineNoise,
-                  void* mainWindow);
+                  texts::DisplayTexts& texts, nav::DestinationState& destination,
+                  services::EngineNoiseLevel& engineNoise, void* mainWindow);
 
 // The same, from the program's settings (platform::AppSettings()).
 void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,
-                  services::EngineNoiseLevel& engineNoise, void* mainWindow);
+                  nav::DestinationState& destination, services::EngineNoiseLevel& engineNoise,
+                  void* mainWindow);
 
 }  // namespace app

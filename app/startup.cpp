@@ -124,12 +124,13 @@ bool TakeInstanceGuard(ProgramState& state) {
 // Team code, destination, display cycle, display texts, folders, the map's
 // drawing tables and the FLARM library. The shared locks are objects of
 // static lifetime and need no start.
-void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gps::GpsPort& port) {
+void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gps::GpsPort& port,
+                       nav::DestinationState& destination) {
     nav::LoadTeamSettings();
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        nav::g_destination.attachments.Clear();
-        nav::g_activeTaskPoint = nullptr;
+        destination.record.attachments.Clear();
+        destination.activeTaskPoint = nullptr;
     }
     settings.frame.displayCycle.Update(
         [](frame::DisplayCycleSettings& s) { LoadShowQueue(Settings(), s.inCycle); });
@@ -219,7 +220,8 @@ void ReadLastTaskFile(nav::TaskState& tasks, const nav::TaskSettings& settings,
 // the MacCready text.
 void LoadProgramSettings(ProgramState& state) {
     map::LoadMapIconTable(state.screen.resolution);
-    LoadSettings(state.settings, state.displayTexts, state.flightLog.EngineNoise(), state.frame);
+    LoadSettings(state.settings, state.displayTexts, state.tasks.destination,
+                 state.flightLog.EngineNoise(), state.frame);
     // The map and the navigation stand at the start position until the
     // first fix moves them.
     const core::PositionSettings start = state.settings.core.position.Get();
@@ -331,7 +333,7 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     };
     if (!TakeInstanceGuard(state)) return abandon();
     ReportSettingsSaveFailures(Settings(), ReportSettingsProblem(Settings()));
-    PrepareSubsystems(state.settings, state.displayTexts, state.port);
+    PrepareSubsystems(state.settings, state.displayTexts, state.port, state.tasks.destination);
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());

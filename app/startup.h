@@ -75,7 +75,7 @@ struct ProgramState {
     // The waypoints and the optimiser, which read the board; after it, so
     // that the loader and the optimiser's workers end before it goes. The
     // fix thread feeds the optimiser: shut-down stops it before either goes.
-    nav::NavObjects navObjects{fixObjects.board};
+    nav::NavObjects navObjects{fixObjects.board, tasks.destination};
     ProgramPortServices portServices{fixObjects.board, settings.gps, flightLog};
     // The GPS port and its reader, which uses the port services and hands
     // its sentences to the fix path: after them, so that it is closed (its

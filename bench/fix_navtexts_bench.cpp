@@ -30,8 +30,9 @@ void BM_PositionTextsPass(benchmark::State& state) {
     fix::testing::UseStandardClassPolar();
     core::SetElevationModel(std::make_shared<RidgeModel>());
     for (int i = 0; i < 16; ++i)
-        nav::GoToWaypoint(nav::testing::At(47.0 + 0.02 * i, 8.05, L"Queued"));
-    nav::g_destinationValid = 1;
+        nav::GoToWaypoint(fix::testing::Destination(),
+                          nav::testing::At(47.0 + 0.02 * i, 8.05, L"Queued"));
+    fix::testing::Destination().valid = 1;
     const core::WaypointRecord start = nav::testing::At(47.0, 8.0, L"Start");
     auto task = nav::testing::MakeTask(
         {start, nav::testing::Offset(start, 0.0, 20.0), nav::testing::Offset(start, 60.0, 30.0),
@@ -40,6 +41,8 @@ void BM_PositionTextsPass(benchmark::State& state) {
     nav::testing::MakeCylinder(*task->points.back(), nav::kRoleFinish, 1.0F);
     static_cast<void>(nav::ActivateTask(fix::testing::Texts(), taskState.tasks, task.get(), true,
                                         nav::TaskSettings{}));
+    fix::testing::Destination().arrivalTestOn =
+        true;  // as the pilot's choice of the task leaves it
 
     fix::testing::PublishedFix fix{};
     fix.altitude = 6000.0F;

@@ -70,7 +70,8 @@ std::vector<core::WaypointRecord> Flight() {
 // The trail a running worker keeps of the flight.
 std::vector<core::WaypointRecord> KeptTrail(const nav::OlcWeights& weights) {
     const gps::NavBoard board;
-    nav::OlcState olc{board};
+    const nav::DestinationState destination;
+    nav::OlcState olc{board, destination};
     nav::StartOlcThread(olc, nav::MakeOlcSettings(weights, false));
     const auto block = nav::CurrentOlcControl(olc);
     while (block->notRunning)

@@ -21,10 +21,11 @@ core::WaypointRecord MoveCurrentPosition(PassState& pass, const gps::NavSnapshot
     return fix;
 }
 
-void AnnounceFirstFix(PassState& pass, const core::WaypointRecord& position) {
-    if (nav::g_destinationValid.load() == 0) {
-        nav::SetDestinationToCurrentPosition(position, L" ???");
-        nav::g_destinationValid = 1;
+void AnnounceFirstFix(PassState& pass, const core::WaypointRecord& position,
+                      nav::DestinationState& destination) {
+    if (destination.valid.load() == 0) {
+        nav::SetDestinationToCurrentPosition(destination, position, L" ???");
+        destination.valid = 1;
     }
     if (platform::SendWindowMessage(platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT))
         pass.firstFixCounter = 1;
@@ -32,14 +33,15 @@ void AnnounceFirstFix(PassState& pass, const core::WaypointRecord& position) {
 
 }  // namespace
 
-FollowedPosition FollowPublishedPosition(PassState& pass, const gps::NavSnapshot& published) {
+FollowedPosition FollowPublishedPosition(PassState& pass, const gps::NavSnapshot& published,
+                                         nav::DestinationState& destination) {
     FollowedPosition followed{MoveCurrentPosition(pass, published), false};
     const int counter = pass.firstFixCounter.load();
     if (counter < 0) {
         pass.firstFixCounter = counter + 1;
         return followed;
     }
-    if (counter == 0) AnnounceFirstFix(pass, followed.position);
+    if (counter == 0) AnnounceFirstFix(pass, followed.position, destination);
     followed.counts = true;
     return followed;
 }

@@ -15,6 +15,7 @@
 
 #include "fix/fix_view.h"
 #include "fix/pass_state.h"
+#include "nav/destination_queue.h"
 
 namespace fix {
 
@@ -28,8 +29,10 @@ struct FollowedPosition {
 
 // After each published fix with a new position or altitude (the
 // fix-processing thread, holding no lock): the current position is
-// gps::PositionOf(published), and the terrain under it is looked up.
-FollowedPosition FollowPublishedPosition(PassState& pass, const gps::NavSnapshot& published);
+// gps::PositionOf(published), and the terrain under it is looked up; at the
+// first fix it becomes `destination` when none is set.
+FollowedPosition FollowPublishedPosition(PassState& pass, const gps::NavSnapshot& published,
+                                         nav::DestinationState& destination);
 
 // The next fix counts as the first again (a replay starts).
 void RestartFirstFix(PassState& pass);

@@ -145,11 +145,11 @@ void WriteGroundStf(texts::DisplayTexts& texts, const gps::NavSnapshot& publishe
 // form. True when the final glide must run again for it.
 bool SwitchToMacCreadyWhileCircling(const gps::NavSnapshot& published,
                                     const glide::GlideContext& context, bool useWind, bool showMcr,
-                                    glide::GlideState& glide) {
+                                    glide::GlideState& glide, bool destinationSet) {
     const glide::FinalGlideBoard& finalGlide = glide.finalGlide;
     if (!published.circling || !showMcr || !context.driftValid ||
         glide.displayMode.load() == texts::kGlideModeMacCready ||
-        !glide::PolarInUse(context.polar) || nav::g_destinationValid.load() == 0) {
+        !glide::PolarInUse(context.polar) || !destinationSet) {
         return false;
     }
     const std::size_t slot = useWind ? 1 : 0;
@@ -200,7 +200,7 @@ void WriteAirspeed(texts::DisplayTexts& texts, const gps::NavSnapshot& published
 // True when the final glide must run again.
 bool WriteSpeedTexts(texts::DisplayTexts& texts, PassState& pass, const gps::NavSnapshot& published,
                      const DisplayLinks& links, const FixPassSettings& settings,
-                     glide::GlideState& glide) {
+                     glide::GlideState& glide, const nav::DestinationState& destination) {
     const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
     const float speed = published.speedKt;
     if (std::isfinite(speed))
@@ -211,7 +211,8 @@ bool WriteSpeedTexts(texts::DisplayTexts& texts, PassState& pass, const gps::Nav
     const bool useWind = navigation.windCorrection != 0;
     WriteGroundStf(texts, published, context, useWind);
     const bool recompute = SwitchToMacCreadyWhileCircling(
-        published, context, useWind, settings.display.showMcrWhileCircling != 0, glide);
+        published, context, useWind, settings.display.showMcrWhileCircling != 0, glide,
+        destination.valid.load() != 0);
     RotateMapToTrack(pass, published, settings.mapRotation);
     WriteTrackText(texts, published, links, navigation.togString);
     WriteAirspeed(texts, published);
@@ -256,7 +257,7 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
 
     FixView view{std::move(snapshot), {}};
     if (position) {
-        FollowedPosition followed = FollowPublishedPosition(pass, published);
+        FollowedPosition followed = FollowPublishedPosition(pass, published, tasks.destination);
         if (!followed.counts) return 0;
         view.position = std::move(followed.position);
         const core::WaypointRecord& here = view.position;
@@ -270,7 +271,8 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
     }
     bool recompute = false;
     if (speed) {
-        recompute = WriteSpeedTexts(texts, pass, published, *links, settings, glideState);
+        recompute = WriteSpeedTexts(texts, pass, published, *links, settings, glideState,
+                                    tasks.destination);
         result |= position_bit::kSpeedAndCourse;
     }
     if (HasPositionBits(changes.valueMask,

@@ -41,15 +41,6 @@ constexpr int kStateInside = 0x4;
 constexpr int kStateChanged = 0x8;
 constexpr int kStateChangeMark = 0x1;
 
-// What the step remembers from fix to fix (fix-processing thread; the
-// reset comes from the UI thread, hence the lock).
-struct ArrivalState {
-    bool pending = false;  // reached; leaving it moves on to the next waypoint
-    bool arrived = false;
-};
-std::mutex g_arrivalMutex;
-ArrivalState g_arrival;
-
 // The target as taken under TaskLock: where leg 0 ends and, over two legs,
 // where the route ends.
 struct Target {
@@ -151,9 +142,10 @@ std::optional<Target> TakeTarget(nav::TaskState& tasks, const core::WaypointReco
     const platform::CriticalSectionLock lock(services::TaskLock);
     if (nav::AutodetectModeOn(tasks)) return TakeDetectedTarget(tasks, fix, memory, stepped);
     memory.ForgetRoute();
-    if (nav::g_destinationValid.load() == 0) return std::nullopt;
+    const nav::DestinationState& destination = tasks.destination;
+    if (destination.valid.load() == 0) return std::nullopt;
     Target target;
-    if (auto* point = dynamic_cast<nav::CTaskPoint*>(nav::g_activeTaskPoint)) {
+    if (auto* point = dynamic_cast<nav::CTaskPoint*>(destination.activeTaskPoint)) {
         target.record = point->QueueRecord();
         target.taskPoint = true;
         target.zoneState = nav::IsFixInTaskPointZone(point, nullptr, nav::kZoneSlotQueue, &fix,
@@ -161,7 +153,7 @@ std::optional<Target> TakeTarget(nav::TaskState& tasks, const core::WaypointReco
         target.insideCount = point->UpdateInsideCount(fix);
         target.inTurnpointZone = InOrNearZone(*point, target.zoneState, fix);
     } else {
-        target.record = nav::g_destination;
+        target.record = destination.record;
     }
     return target;
 }
@@ -385,9 +377,9 @@ void HandProfileToPage(const Terrain& terrain, const Route& way, std::array<floa
 // next-waypoint command steps) is not a point of the task already reached.
 // A waypoint the pilot chose after the task's start stays the destination
 // rather than giving way to the start or a turnpoint flown before.
-bool NextQueueSlotAhead() {
+bool NextQueueSlotAhead(const nav::DestinationState& destination) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    const nav::WaypointQueue& queue = nav::g_waypointQueue;
+    const nav::WaypointQueue& queue = destination.queue;
     if (queue.current < 0) return false;
     const int next = queue.current + 1 > queue.highest ? 0 : queue.current + 1;
     const auto* point = dynamic_cast<const nav::CTaskPoint*>(
@@ -399,26 +391,27 @@ bool NextQueueSlotAhead() {
 // auto-detect mode the arrival at the route's end is told to the main
 // frame with the point's ordinal word, which then takes it as the
 // destination; leaving a point moves nothing on.
-bool FollowArrival(texts::DisplayTexts& texts, int state, const Target& target,
-                   DisplayLinks& links) {
+bool FollowArrival(texts::DisplayTexts& texts, int state, const Target& target, DisplayLinks& links,
+                   nav::DestinationState& destination) {
     bool moveOn = false;
     bool playLeaving = false;
     bool playArrival = false;
     bool tellArrival = false;
     {
-        const std::lock_guard lock(g_arrivalMutex);
+        const std::lock_guard lock(destination.arrivalLock);
+        nav::DestinationArrival& arrival = destination.arrival;
         if ((state & kStateInside) == 0) {
-            g_arrival.arrived = false;
+            arrival.arrived = false;
             playLeaving = (state & kStateChanged) != 0;
-            if (g_arrival.pending && (state & kStateChangeMark) != 0) {
-                g_arrival.pending = false;
+            if (arrival.pending && (state & kStateChangeMark) != 0) {
+                arrival.pending = false;
                 moveOn = !target.autoDetect;
             }
         } else {
-            g_arrival.arrived = true;
+            arrival.arrived = true;
             playArrival = (state & kStateChanged) != 0;
-            tellArrival = target.autoDetect && target.arrivalCounts && !g_arrival.pending;
-            g_arrival.pending = true;
+            tellArrival = target.autoDetect && target.arrivalCounts && !arrival.pending;
+            arrival.pending = true;
         }
     }
     const bool inside = (state & kStateInside) != 0;
@@ -430,7 +423,7 @@ bool FollowArrival(texts::DisplayTexts& texts, int state, const Target& target,
                                     target.endOrdinal);
     }
     if (!moveOn) return true;
-    if (NextQueueSlotAhead()) {
+    if (NextQueueSlotAhead(destination)) {
         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_COMMAND,
                                     xrc::main_frame::kNextWaypoint);
     }
@@ -438,14 +431,15 @@ bool FollowArrival(texts::DisplayTexts& texts, int state, const Target& target,
 }
 
 // radius: "AutodetectRadius", km.
-void SteerZoom(const Target& target, int state, float radius, bool autoZoom, DisplayLinks& links) {
+void SteerZoom(const Target& target, int state, float radius, bool autoZoom, bool arrivalTestOn,
+               DisplayLinks& links) {
     if (links.MapZoomFixed()) return;
     const std::optional<MapZoomStep> step = MapZoomFor({.taskPoint = target.taskPoint,
                                                         .insideCount = target.insideCount,
                                                         .proximityState = state,
                                                         .radiusKm = radius,
                                                         .autoZoom = autoZoom,
-                                                        .arrivalTestOn = g_arrivalTestOn.load()});
+                                                        .arrivalTestOn = arrivalTestOn});
     if (step) links.ZoomMap(target.record, step->radiusKm, step->mode);
 }
 
@@ -516,10 +510,12 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
 
     HandProfileToPage(terrain, way, ProfileMargins(arrival, way, targetAltitude, context), *links,
                       context.driftValid, useWind, paths, finalGlideBoard);
-    if ((target->autoDetect || g_arrivalTestOn.load()) &&
-        !FollowArrival(texts, state, *target, *links))
+    const bool arrivalTestOn = tasks.destination.arrivalTestOn.load();
+    if ((target->autoDetect || arrivalTestOn) &&
+        !FollowArrival(texts, state, *target, *links, tasks.destination))
         return;
-    SteerZoom(*target, state, settings.autodetectRadius, navigation.autoZoomWaypoint != 0, *links);
+    SteerZoom(*target, state, settings.autodetectRadius, navigation.autoZoomWaypoint != 0,
+              arrivalTestOn, *links);
 
     int mode = glideState.displayMode.load();
     if (mode == texts::kGlideModeTerrain && !useDem) {
@@ -572,17 +568,17 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
         links->InvalidatePositionPage();
 }
 
-void ResetWaypointQueueTexts(texts::DisplayTexts& texts) {
+void ResetWaypointQueueTexts(texts::DisplayTexts& texts, nav::DestinationState& destination) {
     {
-        const std::lock_guard lock(g_arrivalMutex);
-        g_arrival = ArrivalState{};
+        const std::lock_guard lock(destination.arrivalLock);
+        destination.arrival = nav::DestinationArrival{};
     }
     SetPrefixFrom(texts, texts.ToPrefixText);
 }
 
-bool DestinationReached() {
-    const std::lock_guard lock(g_arrivalMutex);
-    return g_arrival.arrived;
+bool DestinationReached(const nav::DestinationState& destination) {
+    const std::lock_guard lock(destination.arrivalLock);
+    return destination.arrival.arrived;
 }
 
 }  // namespace fix

@@ -18,11 +18,13 @@
 // glider is in the zone of the task point it flies to, every fix is logged
 // (PassState::inTurnpointZone).
 //
+// Arrival is followed while the destination's arrival test is on
+// (nav::DestinationState::arrivalTestOn) or in auto-detect mode.
+//
 // Fix-processing thread only. Locks: services::TaskLock for the target and its zone
-// state (never both), the glide path board's glidePathLock for the profile
-// copy; no lock while it posts or plays a sound.
-
-#include <atomic>
+// state (never both), the destination's arrivalLock (alone) for the
+// arrival, the glide path board's glidePathLock for the profile copy; no
+// lock while it posts or plays a sound.
 
 #include "core/settings_values.h"
 #include "fix/fix_view.h"
@@ -40,10 +42,6 @@ namespace fix {
 // Flags of UpdateWaypointQueueTexts.
 inline constexpr int kQueueInvalidatePage = 0x1;
 inline constexpr int kQueueRecomputeFinalGlide = 0x4;
-
-// Arrival detection is on (the default); task activation switches it off,
-// selecting a task or picking a destination on the map switches it on.
-inline std::atomic<bool> g_arrivalTestOn{true};
 
 // What the step remembers from one pass to the next: auto-detect mode's
 // route and how close the glider is to a destination that is no task
@@ -84,12 +82,12 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
                               glide::GlideState& glideState, const QueueTextSettings& settings,
                               PassState& pass);
 
-// Forgets a pending arrival and whether the destination was reached (the
+// Forgets a pending arrival and whether `destination` was reached (the
 // destination changed, a replay starts); the prefix of `texts` shows "To"
-// again.
-void ResetWaypointQueueTexts(texts::DisplayTexts& texts);
+// again. Any thread; takes the destination's arrival lock.
+void ResetWaypointQueueTexts(texts::DisplayTexts& texts, nav::DestinationState& destination);
 
 // Whether the glider is inside the destination's zone or radius.
-bool DestinationReached();
+bool DestinationReached(const nav::DestinationState& destination);
 
 }  // namespace fix

@@ -441,10 +441,7 @@ int FrameCommands::SelectTask(bool clearOnCancel) {
 
 void FrameCommands::OnStepWaypoint(int delta) {
     if (s_.tasks.QueueIndex() < 0) return;
-    if (s_.tasks.NavigationActive() &&
-        (nav::g_bAutodetectPrevPrompt.load() != 0 || nav::g_bAutodetectNextPrompt.load() != 0)) {
-        return;
-    }
+    if (s_.tasks.NavigationActive() && s_.tasks.Destination().PromptShown()) return;
     s_.glide.ClearDestinationReached();
     s_.glide.CopyToPrefix();
     const std::wstring name = s_.tasks.StepQueue(delta);
@@ -716,8 +713,8 @@ std::intptr_t FrameCommands::OnAltitudeOffset(std::uintptr_t speedTenths, std::i
 }
 
 std::intptr_t FrameCommands::OnAutodetectUpdate(std::uintptr_t which, std::intptr_t point) {
-    auto& prev = nav::g_bAutodetectPrevPrompt;
-    auto& next = nav::g_bAutodetectNextPrompt;
+    auto& prev = s_.tasks.Destination().autodetectPrevPrompt;
+    auto& next = s_.tasks.Destination().autodetectNextPrompt;
     switch (which) {
         case 0:
             if (s_.tasks.NavigationActive() && s_.tasks.DetectedNextQualifies()) {

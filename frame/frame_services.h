@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/settings_values.h"
+#include "nav/destination_queue.h"
 #include "platform/window_messages.h"
 
 namespace frame {
@@ -183,6 +184,9 @@ class FrameTasks {
     virtual std::wstring WaypointFileName() const = 0;
     virtual void WaypointsLoaded() = 0;
 
+    // The destination, its queue and the auto-detect prompts the commands
+    // switch.
+    virtual nav::DestinationState& Destination() = 0;
     // The queue: current index (-1: none) and highest index used.
     virtual int QueueIndex() const = 0;
     // Under the task lock: steps the current index by delta with wrap-around,

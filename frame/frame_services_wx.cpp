@@ -301,7 +301,8 @@ int WxFrameServices::GlideSettings(int& numberedPrompt) {
 }
 
 bool WxFrameServices::TeamCode(bool haveFix) {
-    RunTeamCodeDialog(&frame_, haveFix, *frame_.Fixes().board.Current());
+    RunTeamCodeDialog(&frame_, haveFix, *frame_.Fixes().board.Current(),
+                      frame_.Fixes().tasks.destination);
     return true;
 }
 
@@ -360,7 +361,7 @@ void WxFrameServices::RequestNavigationValues() {
     frame_.Fixes().mailbox.RequestTexts(nav::kNewDataQueue);
 }
 void WxFrameServices::ClearDestinationReached() {
-    fix::ResetWaypointQueueTexts(frame_.Fixes().texts);
+    fix::ResetWaypointQueueTexts(frame_.Fixes().texts, frame_.Fixes().tasks.destination);
 }
 void WxFrameServices::RecomputeSpeedToFlyText() {
     glide::SpeedToFlyText(frame_.Fixes().texts, frame_.Fixes().glide, core::g_macCready.load(),

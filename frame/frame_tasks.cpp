@@ -55,24 +55,25 @@ void ProgramFrameTasks::WaypointsLoaded() {
 
 int ProgramFrameTasks::QueueIndex() const {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    return nav::g_waypointQueue.current;
+    return tasks_.destination.queue.current;
 }
 
 std::wstring ProgramFrameTasks::StepQueue(int delta) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    nav::WaypointQueue& queue = nav::g_waypointQueue;
+    nav::DestinationState& destination = tasks_.destination;
+    nav::WaypointQueue& queue = destination.queue;
     if (queue.current < 0) return {};
     queue.current = StepQueueIndex(queue.current, queue.highest, delta);
     const nav::QueueSlot& slot = queue.slots.at(static_cast<std::size_t>(queue.current));
-    nav::g_destination = slot.record;
-    if (nav::g_activeTaskPoint != nullptr) nav::g_activeTaskPoint->LeftDestination();
-    nav::g_activeTaskPoint = slot.taskPoint;
+    destination.record = slot.record;
+    if (destination.activeTaskPoint != nullptr) destination.activeTaskPoint->LeftDestination();
+    destination.activeTaskPoint = slot.taskPoint;
     return std::wstring(slot.record.name.View());
 }
 
 int ProgramFrameTasks::QueueHighest() const {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    return nav::g_waypointQueue.highest;
+    return tasks_.destination.queue.highest;
 }
 
 // The sender passes the point's queue number by value (never a pointer the
@@ -87,7 +88,7 @@ void ProgramFrameTasks::SelectQueueSlotOfPoint(std::intptr_t point) {
         slot = next->QueueSlot() & 0xFFFF;
     }
     if (slot != nav::kNoQueueSlot)
-        nav::SelectQueueWaypoint(slot, tasks_.navigationActive.load() != 0);
+        nav::SelectQueueWaypoint(tasks_.destination, slot, tasks_.navigationActive.load() != 0);
 }
 
 bool ProgramFrameTasks::NavigationActive() const {
@@ -106,13 +107,13 @@ bool ProgramFrameTasks::CurrentTaskAdopted() const {
 }
 bool ProgramFrameTasks::ActivePointTappable() const {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    const auto* point = dynamic_cast<const nav::CTaskPoint*>(nav::g_activeTaskPoint);
+    const auto* point = dynamic_cast<const nav::CTaskPoint*>(tasks_.destination.activeTaskPoint);
     return point != nullptr && !point->IsStartRole() && !point->IsFinishRole() &&
            (point->role & kTaskPointSkipBit) == 0;
 }
 bool ProgramFrameTasks::SelectedSlotHasTaskPoint() const {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    const nav::WaypointQueue& queue = nav::g_waypointQueue;
+    const nav::WaypointQueue& queue = tasks_.destination.queue;
     return queue.current >= 0 &&
            queue.slots.at(static_cast<std::size_t>(queue.current)).taskPoint != nullptr;
 }
@@ -142,12 +143,13 @@ bool ProgramFrameTasks::EditedTaskValid() const {
 void ProgramFrameTasks::ActivateEditedTask() {
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        nav::ClearQueueTaskPoints();
+        nav::ClearQueueTaskPoints(tasks_.destination);
     }
     nav::CTask& edited = tasks_.edited;
     nav::CTask* current = tasks_.current.load();
     if (current == nullptr) {
         ShowActivationProblem(nav::ActivateTask(texts_, tasks_, &edited, true, task_.Get()));
+        tasks_.destination.arrivalTestOn = true;  // the pilot chose the task
         return;
     }
     bool useEdited = false;
@@ -164,6 +166,7 @@ void ProgramFrameTasks::ActivateEditedTask() {
     }
     ShowActivationProblem(
         nav::ActivateTask(texts_, tasks_, useEdited ? &edited : current, true, task_.Get()));
+    tasks_.destination.arrivalTestOn = true;  // the pilot chose the task
 }
 
 // The statistics worker takes TaskLock for every leg: it is stopped and
@@ -171,9 +174,9 @@ void ProgramFrameTasks::ActivateEditedTask() {
 // under the lock, so navigation never sees a freed point.
 void ProgramFrameTasks::CancelTaskSelection() {
     if (const auto link = tasks_.StatisticsLink()) link->Stop(true);
-    nav::g_bAutodetectPrevPrompt = 0;
+    tasks_.destination.autodetectPrevPrompt = 0;
     nav::DeleteCopiedCurrentTask(tasks_);
-    nav::SelectQueueWaypoint(QueueIndex(), tasks_.navigationActive.load() != 0);
+    nav::SelectQueueWaypoint(tasks_.destination, QueueIndex(), tasks_.navigationActive.load() != 0);
 }
 
 bool ProgramFrameTasks::TaskListEmpty() const {

@@ -30,6 +30,7 @@ class ProgramFrameTasks final : public FrameTasks {
     bool OpenWaypointFile() override;
     std::wstring WaypointFileName() const override;
     void WaypointsLoaded() override;
+    nav::DestinationState& Destination() override { return tasks_.destination; }
     int QueueIndex() const override;
     std::wstring StepQueue(int delta) override;
     int QueueHighest() const override;

@@ -37,18 +37,19 @@ bool RadiusAcceptable(float shown, int distanceUnit) {
 
 GlideSettingsValues GlideSettingsValues::InForce(bool navigating, bool nextPointDetected,
                                                  int numberedPrompt,
-                                                 const core::NavigationSettings& navigation) {
+                                                 const core::NavigationSettings& navigation,
+                                                 nav::DestinationState& destination) {
     if (!navigating) {
-        nav::g_bAutodetectPrevPrompt = 0;
-        nav::g_bAutodetectNextPrompt = 0;
+        destination.autodetectPrevPrompt = 0;
+        destination.autodetectNextPrompt = 0;
     }
-    if (!nextPointDetected) nav::g_bAutodetectNextPrompt = 0;
+    if (!nextPointDetected) destination.autodetectNextPrompt = 0;
     const glide::GlideSettings settings = glide::g_glideSettings.Get();
     GlideSettingsValues v;
     v.numberedPrompt = numberedPrompt;
     v.showAltDifference = settings.showAltitudeDifferenceInGoto;
-    v.prevPrompt = nav::g_bAutodetectPrevPrompt.load();
-    v.nextPrompt = nav::g_bAutodetectNextPrompt.load();
+    v.prevPrompt = destination.autodetectPrevPrompt.load();
+    v.nextPrompt = destination.autodetectNextPrompt.load();
     v.detectRadius = RadiusForDisplay(settings.autodetectRadius, core::g_units.Get().dist);
     v.altCompFactor = settings.altTeCompFactor;
     v.autoZoom = navigation.autoZoomWaypoint;
@@ -79,8 +80,8 @@ bool GlideSettingsValues::Apply(platform::SettingsStore& store, const FrameSetti
                       platform::FormatC(L"%.2f", static_cast<double>(altCompFactor)));
     settings.core.navigation.Update(
         [this](core::NavigationSettings& s) { s.autoZoomWaypoint = autoZoom; });
-    nav::g_bAutodetectPrevPrompt = prevPrompt;
-    nav::g_bAutodetectNextPrompt = nextPrompt;
+    settings.tasks.destination.autodetectPrevPrompt = prevPrompt;
+    settings.tasks.destination.autodetectNextPrompt = nextPrompt;
     store.WriteSignedInt("Settings", "ShowAltitudeDifferenceInGOTO", showAltDifference);
     store.WriteSignedInt("Settings", "Autodetect", settings.frame.autodetect.Get().autodetect);
     store.WriteSignedInt("Settings", "AutoZoomWaypoint", autoZoom);

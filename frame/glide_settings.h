@@ -34,12 +34,13 @@ struct GlideSettingsValues {
     int constantGlideSpeed = 0;
     int useDemInfo = 0;
 
-    // The values in force, numberedPrompt the frame's. Without task
-    // navigation both prompts read off; the next-point prompt also without
-    // a detected next point.
-    // "AutoZoomWaypoint" comes from `navigation`.
+    // The values in force, numberedPrompt the frame's, the prompts those of
+    // `destination`. Without task navigation both prompts read off (and are
+    // switched off); the next-point prompt also without a detected next
+    // point. "AutoZoomWaypoint" comes from `navigation`.
     static GlideSettingsValues InForce(bool navigating, bool nextPointDetected, int numberedPrompt,
-                                       const core::NavigationSettings& navigation);
+                                       const core::NavigationSettings& navigation,
+                                       nav::DestinationState& destination);
     // OK: the values become the ones in force and are stored; false (with
     // nothing changed) when a value is out of range. Turning the elevation
     // model off asks for a new reachable outline (outlineRecompute set).

@@ -63,8 +63,9 @@ CGlideSettingsDlg::CGlideSettingsDlg(wxWindow* parent, const FrameSettings& sett
     : settings_(settings), numberedPrompt_(numberedPrompt) {
     navigating_ = settings.tasks.navigationActive.load() != 0;
     nextDetected_ = navigating_ && NextPointAfterTarget(settings.tasks);
-    values_ = GlideSettingsValues::InForce(navigating_, nextDetected_, numberedPrompt,
-                                           settings.core.navigation.Get());
+    values_ =
+        GlideSettingsValues::InForce(navigating_, nextDetected_, numberedPrompt,
+                                     settings.core.navigation.Get(), settings.tasks.destination);
     loaded_ =
         wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kGlideSettingsTemplate));
     if (!loaded_) return;
@@ -176,8 +177,8 @@ int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings, int&
 }
 
 void UpdateAutodetectText(texts::DisplayTexts& texts, nav::TaskState& tasks, bool numbered) {
-    auto& prev = nav::g_bAutodetectPrevPrompt;
-    auto& next = nav::g_bAutodetectNextPrompt;
+    auto& prev = tasks.destination.autodetectPrevPrompt;
+    auto& next = tasks.destination.autodetectNextPrompt;
     if (prev.load() == 0 && next.load() == 0) return;
     if (prev.load() != 0) next = 0;
     std::wstring text;

@@ -54,8 +54,8 @@ using xrc::new_waypoint_dialog::kPenColour;
 using xrc::new_waypoint_dialog::kPenSpin;
 using xrc::new_waypoint_dialog::kSymbol;
 
-int MapSymbolCount() {
-    const auto map = nav::GetMapPointFile();
+int MapSymbolCount(const nav::MapPointFileSlot& slot) {
+    const auto map = slot.Get();
     return map != nullptr ? map->SymbolCount() : 0;
 }
 
@@ -99,7 +99,7 @@ void CNewWaypointDialog::DoDataExchange(gui::CDataExchange* pDX) {
     gui::DDX_TextString(pDX, kComment, f.comment);
     if (model_.MapPointMode()) {
         gui::DDX_TextInt(pDX, nav::kAltitudeEdit, f.mapCode);
-        gui::DDV_MinMaxInt(pDX, f.mapCode, -7, MapSymbolCount());
+        gui::DDV_MinMaxInt(pDX, f.mapCode, -7, MapSymbolCount(fixes_.nav.mapPointFile));
         gui::DDX_TextInt(pDX, kPen, f.pen);
         gui::DDV_MinMaxInt(pDX, f.pen, -16, 16);
         return;
@@ -143,7 +143,7 @@ void CNewWaypointDialog::ShowModeControls() {
     if (map) {
         if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(kPenSpin))) spin->SetRange(-16, 16);
         if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(kCodeSpin))) {
-            spin->SetRange(-7, std::max(MapSymbolCount(), 1));
+            spin->SetRange(-7, std::max(MapSymbolCount(fixes_.nav.mapPointFile), 1));
             spin->SetValue(model_.fields.mapCode);
         }
         SetControlText(*this, kAltitudeLabel, services::LoadResourceString(ids::kIdsMapCodeLabel));
@@ -164,7 +164,8 @@ void CNewWaypointDialog::OnOK(wxCommandEvent& /*event*/) {
         FocusControl(*this, nav::kAltitudeEdit);
         return;
     }
-    result_ = model_.Accept(fixes_.nav.waypoints, platform::AppSettings());
+    result_ = model_.Accept(fixes_.nav.waypoints, platform::AppSettings(),
+                            fixes_.nav.mapPointFile.Get().get());
     if (result_.outcome == nav::NewWaypointOutcome::kRefused) {
         if (result_.box) platform::ShowMessageBox(*result_.box);
         if (result_.focus != 0) FocusControl(*this, result_.focus);
@@ -202,7 +203,7 @@ void CNewWaypointDialog::ShowCodeControls() {
 void CNewWaypointDialog::OnCodeSpin(wxSpinEvent& event) {
     const int code = model_.fields.mapCode;
     const int step = event.GetPosition() >= code ? 1 : -1;
-    ApplyMapCode(nav::StepMapCode(code, step, MapSymbolCount()));
+    ApplyMapCode(nav::StepMapCode(code, step, MapSymbolCount(fixes_.nav.mapPointFile)));
     SetControlText(*this, nav::kAltitudeEdit, wxString::Format("%d", model_.fields.mapCode));
 }
 

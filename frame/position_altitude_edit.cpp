@@ -35,11 +35,11 @@ void StoreAltitude(nav::CTaskPoint& point, float feet) {
 
 // Under TaskLock: the queue slot and the task points. False when the slot
 // no longer holds the waypoint.
-bool StoreInQueueAndTasks(const AltitudeEditTarget& target, float feet, nav::CTaskList& taskList,
-                          bool& taskPointsChanged) {
+bool StoreInQueueAndTasks(const AltitudeEditTarget& target, float feet, nav::WaypointQueue& queue,
+                          nav::CTaskList& taskList, bool& taskPointsChanged) {
     const std::scoped_lock lock(services::TaskLock);
     if (target.slot < 0 || target.slot >= nav::kQueueSlots) return false;
-    nav::QueueSlot& slot = nav::g_waypointQueue.slots[static_cast<std::size_t>(target.slot)];
+    nav::QueueSlot& slot = queue.slots[static_cast<std::size_t>(target.slot)];
     if (!SameWaypoint(slot.record, target.copy)) return false;
     slot.record.altitude = feet;
     slot.record.altitudeKnown = true;
@@ -72,11 +72,12 @@ void StoreInWaypointFile(nav::WaypointStore& waypoints, const core::WaypointReco
 
 }  // namespace
 
-std::optional<AltitudeEditTarget> CaptureDestinationForEdit() {
+std::optional<AltitudeEditTarget> CaptureDestinationForEdit(
+    const nav::DestinationState& destination) {
     const std::scoped_lock lock(services::TaskLock);
-    const int slot = nav::g_waypointQueue.current;
-    if (nav::g_destinationValid == 0 || slot < 0 || slot >= nav::kQueueSlots) return std::nullopt;
-    return AltitudeEditTarget{slot, nav::g_waypointQueue.slots[static_cast<std::size_t>(slot)].record};
+    const int slot = destination.queue.current;
+    if (destination.valid == 0 || slot < 0 || slot >= nav::kQueueSlots) return std::nullopt;
+    return AltitudeEditTarget{slot, destination.queue.slots[static_cast<std::size_t>(slot)].record};
 }
 
 std::wstring AltitudeEditText(float feet, int unitAlt) {
@@ -96,11 +97,12 @@ std::optional<float> ParseAltitudeEdit(std::wstring_view text, int unitAlt) {
 
 AltitudeSetResult SetEditedAltitude(const AltitudeEditTarget& target, std::wstring_view text,
                                     int unitAlt, const TaskFileTarget& taskFile,
-                                    nav::CTaskList& taskList, nav::WaypointStore& waypoints) {
+                                    nav::DestinationState& destination, nav::CTaskList& taskList,
+                                    nav::WaypointStore& waypoints) {
     const std::optional<float> feet = ParseAltitudeEdit(text, unitAlt);
     if (!feet) return AltitudeSetResult::kNotANumber;
     bool taskPointsChanged = false;
-    if (!StoreInQueueAndTasks(target, *feet, taskList, taskPointsChanged)) {
+    if (!StoreInQueueAndTasks(target, *feet, destination.queue, taskList, taskPointsChanged)) {
         return AltitudeSetResult::kWaypointGone;
     }
     StoreInWaypointFile(waypoints, target.copy, *feet);

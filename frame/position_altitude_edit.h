@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "core/waypoint_record.h"
+#include "nav/destination_queue.h"
 #include "nav/task_model.h"
 #include "nav/waypoint_store.h"
 
@@ -28,7 +29,8 @@ struct AltitudeEditTarget {
 };
 
 // The destination as the edit opens on it: nothing without a destination.
-std::optional<AltitudeEditTarget> CaptureDestinationForEdit();
+std::optional<AltitudeEditTarget> CaptureDestinationForEdit(
+    const nav::DestinationState& destination);
 
 // The edit's text for an altitude in feet: "%0.0f" in feet, or in metres
 // when the altitude unit is not feet (unitAlt != 0).
@@ -51,7 +53,8 @@ struct TaskFileTarget {
     std::wstring path;
 };
 
-// Stores the typed altitude in the waypoint: the queue slot's copy, the
+// Stores the typed altitude in the waypoint: the queue slot's copy (in
+// `destination`'s queue), the
 // task points at the same place with the same name (the linked one and
 // those of `taskList`, the program's) and the entries of `waypoints` at that
 // place.
@@ -60,6 +63,7 @@ struct TaskFileTarget {
 // written back (kTaskFileKept), nor is one whose save failed.
 AltitudeSetResult SetEditedAltitude(const AltitudeEditTarget& target, std::wstring_view text,
                                     int unitAlt, const TaskFileTarget& taskFile,
-                                    nav::CTaskList& taskList, nav::WaypointStore& waypoints);
+                                    nav::DestinationState& destination, nav::CTaskList& taskList,
+                                    nav::WaypointStore& waypoints);
 
 }  // namespace frame

@@ -129,9 +129,10 @@ void SaveMode(const FrameSettings& settings, PageSetting setting, int value,
 
 bool DestinationEditable(const nav::TaskState& tasks) {
     const std::scoped_lock lock(services::TaskLock);
-    const int slot = nav::g_waypointQueue.current;
-    if (nav::g_destinationValid == 0 || slot < 0 || slot >= nav::kQueueSlots) return false;
-    const nav::QueueSlot& entry = nav::g_waypointQueue.slots[static_cast<std::size_t>(slot)];
+    const nav::DestinationState& destination = tasks.destination;
+    const int slot = destination.queue.current;
+    if (destination.valid == 0 || slot < 0 || slot >= nav::kQueueSlots) return false;
+    const nav::QueueSlot& entry = destination.queue.slots[static_cast<std::size_t>(slot)];
     if (entry.record.HasMarker()) return false;
     const nav::QueueTaskPoint* point = entry.taskPoint;
     return point == nullptr ||
@@ -276,12 +277,12 @@ PageConditions CGPSposView::Conditions() {
     c.thermalMode = mapLink_.inThermalMode && mapLink_.inThermalMode();
     c.autoMacCreadyAvailable = circling.autoMacCready != 0;
     c.validWind = glide::CurrentWind().valid;
-    c.destinationExists = nav::g_destinationValid.load() != 0;
+    c.destinationExists = settings_.tasks.destination.valid.load() != 0;
     c.usePolar = glide::CurrentPolar().usePolar;
     const int slot = model_.Modes().windCorrection != 0 ? 1 : 0;
     c.finalGlideMcKnown =
         fixes_.glide.finalGlide.Current().macCready[static_cast<std::size_t>(slot)] >= 0.0F;
-    c.autodetectPrompt = nav::g_bAutodetectNextPrompt.load() != 0 || nav::g_bAutodetectPrevPrompt.load() != 0;
+    c.autodetectPrompt = settings_.tasks.destination.PromptShown();
     c.useDemInfo = glide::g_glideSettings.Get().useDemInfo != 0;
     c.terrainKnown = fixes_.pass.terrainElevation.load() != fix::kUnknownTerrain;
     c.doubleClickOption = settings_.frame.input.Get().doubleClick != 0;
@@ -355,7 +356,7 @@ platform::Canvas& CGPSposView::Render() {
     model_.AdvanceCyclingOnPaint(conditions);
     const PositionPaint paint = PaintState(conditions);
     PositionTexts texts = TakePositionTexts(fixes_.texts, TextRequest());
-    if (conditions.taskFlown && nav::g_bAutodetectNextPrompt.load() != 0) {
+    if (conditions.taskFlown && settings_.tasks.destination.autodetectNextPrompt.load() != 0) {
         texts.destinationNumber = L"+";
     }
     status_->showsProfile = model_.Mode() == ViewMode::kProfile;
@@ -406,7 +407,7 @@ bool CGPSposView::ShowsCurrentValues() {
     const PositionPaint paint = PaintState(conditions);
     if (paint != shown_->paint) return false;
     PositionTexts texts = TakePositionTexts(fixes_.texts, TextRequest());
-    if (conditions.taskFlown && nav::g_bAutodetectNextPrompt.load() != 0) {
+    if (conditions.taskFlown && settings_.tasks.destination.autodetectNextPrompt.load() != 0) {
         texts.destinationNumber = L"+";
     }
     return texts == shown_->texts;
@@ -523,7 +524,8 @@ void CGPSposView::OnShowPanel(int afterMode) {
 // --- The altitude edit.
 
 void CGPSposView::OpenAltitudeEdit() {
-    std::optional<AltitudeEditTarget> target = CaptureDestinationForEdit();
+    std::optional<AltitudeEditTarget> target =
+        CaptureDestinationForEdit(settings_.tasks.destination);
     if (!target) return;
     if (glidePanel_->IsShown()) glidePanel_->OnCloseButton();
     editTarget_ = std::move(target);
@@ -567,8 +569,8 @@ void CGPSposView::OnSetValueFromEdit() {
             file.path = platform::AppSettings().GetString("Settings", "TaskFileName", std::wstring());
         }
         SetEditedAltitude(*editTarget_, altitudeEdit_->GetValue().ToStdWstring(),
-                          core::g_units.Get().alt, file, settings_.tasks.list,
-                          fixes_.nav.waypoints);
+                          core::g_units.Get().alt, file, settings_.tasks.destination,
+                          settings_.tasks.list, fixes_.nav.waypoints);
     }
     editTarget_.reset();
     altitudeEdit_->Hide();

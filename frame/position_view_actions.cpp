@@ -90,16 +90,18 @@ void CGPSposView::AskNextPoint() {
         if (target != nullptr && target->next != nullptr) slot = target->next->QueueSlot() & 0xFFFF;
     }
     if (slot != nav::kNoQueueSlot)
-        nav::SelectQueueWaypoint(slot, settings_.tasks.navigationActive.load() != 0);
+        nav::SelectQueueWaypoint(settings_.tasks.destination, slot,
+                                 settings_.tasks.navigationActive.load() != 0);
 }
 
 void CGPSposView::ShowAttachments() {
     core::WaypointAttachments attachments;
     {
         const std::scoped_lock lock(services::TaskLock);
-        const int slot = nav::g_waypointQueue.current;
+        const nav::WaypointQueue& queue = settings_.tasks.destination.queue;
+        const int slot = queue.current;
         if (slot < 0 || slot >= nav::kQueueSlots) return;
-        attachments = nav::g_waypointQueue.slots[static_cast<std::size_t>(slot)].record.attachments;
+        attachments = queue.slots[static_cast<std::size_t>(slot)].record.attachments;
     }
     if (!attachments.comment.empty()) {
         notes_->SetValue(attachments.comment);

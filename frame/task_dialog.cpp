@@ -400,7 +400,7 @@ void CTaskDialog::AcceptList() {
     }
     chosen_->ComputeUnitVector();
     if (options_.notCountedCheck >= 0) options_.notCountedCheck = CheckOf(*this, kNotCounted);
-    if (!options_.pickOnly) nav::GoToWaypoint(*chosen_);
+    if (!options_.pickOnly) nav::GoToWaypoint(settings_.tasks.destination, *chosen_);
     EndModal(wxID_OK);
 }
 
@@ -455,7 +455,7 @@ bool CTaskDialog::Confirm(bool declare) {
 void CTaskDialog::Revert() {
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        nav::ClearQueueTaskPoints();
+        nav::ClearQueueTaskPoints(settings_.tasks.destination);
     }
     editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get());
     editor_->SetExtraPoints(settings_.tasks.extraStartCheck, settings_.tasks.extraFinishCheck);

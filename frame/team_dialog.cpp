@@ -126,7 +126,8 @@ void CTeamDialog::OnCharHook(wxKeyEvent& event) {
     ShowCode();
 }
 
-void RunTeamCodeDialog(wxWindow* parent, bool haveFix, const gps::NavSnapshot& published) {
+void RunTeamCodeDialog(wxWindow* parent, bool haveFix, const gps::NavSnapshot& published,
+                       nav::DestinationState& destination) {
     nav::TeamDialogModel model;
     const std::shared_ptr<const nav::TeamCoder> coder = nav::CurrentTeamCoder();
     const nav::TeamSettings& team = coder->Settings();
@@ -147,7 +148,7 @@ void RunTeamCodeDialog(wxWindow* parent, bool haveFix, const gps::NavSnapshot& p
         record.altitude = *elevation;
         record.altitudeKnown = true;
     }
-    nav::GoToWaypoint(record);
+    nav::GoToWaypoint(destination, record);
 }
 
 }  // namespace frame

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "gps/nav_fix.h"
+#include "nav/destination_queue.h"
 #include "nav/team_dialog_model.h"
 
 class wxCommandEvent;
@@ -46,7 +47,8 @@ class CTeamDialog final : public wxDialog {
 
 // The main window's team-code message: runs the dialog from the latest
 // published position (`published`, when a fix has been received) and makes the decoded
-// waypoint, with its terrain elevation, the destination.
-void RunTeamCodeDialog(wxWindow* parent, bool haveFix, const gps::NavSnapshot& published);
+// waypoint, with its terrain elevation, `destination`'s record.
+void RunTeamCodeDialog(wxWindow* parent, bool haveFix, const gps::NavSnapshot& published,
+                       nav::DestinationState& destination);
 
 }  // namespace frame

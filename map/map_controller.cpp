@@ -407,7 +407,7 @@ TapResult MapController::MoveTaskTarget(const core::WaypointRecord& tapped) {
     TapResult result;
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        auto* point = dynamic_cast<nav::CTaskPoint*>(nav::g_activeTaskPoint);
+        auto* point = dynamic_cast<nav::CTaskPoint*>(tasks_.destination.activeTaskPoint);
         nav::CTask* task = tasks_.current.load();
         core::WaypointRecord at = tapped;
         if (point == nullptr || task == nullptr ||
@@ -448,18 +448,20 @@ bool MapController::FlyToPicked(std::size_t row, fix::FixMailbox& mailbox) {
     if (row >= picked_.size()) return false;
     const PickedObject& picked = picked_[row];
     const core::WaypointRecord target = NamedRecord(picked);
+    nav::DestinationState& destination = tasks_.destination;
     {
         // The picked object replaces the task as what is flown to.
         const platform::CriticalSectionLock lock(services::TaskLock);
-        if (nav::g_activeTaskPoint != nullptr) nav::g_activeTaskPoint->LeftDestination();
-        nav::g_activeTaskPoint = nullptr;
-        nav::g_destination = target;
+        if (destination.activeTaskPoint != nullptr) destination.activeTaskPoint->LeftDestination();
+        destination.activeTaskPoint = nullptr;
+        destination.record = target;
         tasks_.navigationActive = 0;
-        nav::QueueWaypoint(target, nullptr);
+        nav::QueueWaypoint(destination, target, nullptr);
     }
-    nav::g_destinationValid = 1;
-    nav::g_bAutodetectPrevPrompt = 0;
-    nav::g_bAutodetectNextPrompt = 0;
+    destination.valid = 1;
+    destination.autodetectPrevPrompt = 0;
+    destination.autodetectNextPrompt = 0;
+    destination.arrivalTestOn = true;
     texts_.DestinationNameText.Set(picked.name);
     // The fix thread is woken only once the task lock is left.
     mailbox.RequestTexts(nav::kNewDataQueue);

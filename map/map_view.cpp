@@ -51,7 +51,7 @@ std::atomic<int> g_trackPointLimit{100000};
 // outline and the sprites.
 ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBottom,
                           int layoutClass, int navDisplay, const MapViewSettings& settings,
-                          const MapFontSettings& font, bool haveFix, bool taskNavigated,
+                          const MapFontSettings& font, bool haveFix, const nav::TaskState& tasks,
                           const core::WaypointRecord& aircraft) {
     ComposeLayers layers;
     layers.state = model.Published();
@@ -67,16 +67,17 @@ ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBot
     const glide::Wind wind = glide::CurrentWind();
     if (wind.valid) layers.wind = WindInput{wind.speed, wind.direction * 180.0 / std::numbers::pi};
     if (const MapDrawingTables* tables = DrawingTables()) layers.windArrows = &tables->windArrows;
-    if (GotoLineDrawn(settings, haveFix, taskNavigated))
-        layers.gotoLine = GotoLineInput{aircraft, nav::CopyDestination()};
+    if (GotoLineDrawn(settings, haveFix, tasks))
+        layers.gotoLine = GotoLineInput{aircraft, nav::CopyDestination(tasks.destination)};
     return layers;
 }
 
 }  // namespace
 
-bool GotoLineDrawn(const MapViewSettings& settings, bool haveFix, bool taskNavigated) {
-    return haveFix && GotoLineShown(settings.showGotoLine != 0, nav::g_destinationValid.load() != 0,
-                                    taskNavigated, settings.allowGotoWithTask != 0);
+bool GotoLineDrawn(const MapViewSettings& settings, bool haveFix, const nav::TaskState& tasks) {
+    return haveFix &&
+           GotoLineShown(settings.showGotoLine != 0, tasks.destination.valid.load() != 0,
+                         tasks.navigationActive.load() != 0, settings.allowGotoWithTask != 0);
 }
 
 using view_parts::DrawContextFor;
@@ -417,10 +418,10 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     ++paintCount_;
     // Only what the paint shows is composed and copied anew: a moving
     // aircraft repaints a few pixels, and its GOTO line a band along it.
-    ComposeLayers layers = PaintLayers(
-        controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
-        mapSettings_.font.Get(), controller_.HaveFix(), fixes_.tasks.navigationActive.load() != 0,
-        lineAircraft_.value_or(CurrentPosition()));
+    ComposeLayers layers =
+        PaintLayers(controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
+                    mapSettings_.font.Get(), controller_.HaveFix(), fixes_.tasks,
+                    lineAircraft_.value_or(CurrentPosition()));
     for (wxRegionIterator part(GetUpdateRegion()); part; ++part)
         layers.area.push_back(platform::gui::ToPixelRect(part.GetRect()));
     if (layers.gotoLine) {

@@ -21,6 +21,7 @@
 #include "map/map_render.h"
 #include "map/map_view.h"
 #include "map/settings_values.h"
+#include "nav/task_state.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
@@ -96,8 +97,8 @@ struct CGPSmapView::Engine {
 };
 
 // The GOTO line is drawn now: after the first fix, by the settings, the
-// destination and the task.
-bool GotoLineDrawn(const MapViewSettings& settings, bool haveFix, bool taskNavigated);
+// destination and the task navigation of `tasks`.
+bool GotoLineDrawn(const MapViewSettings& settings, bool haveFix, const nav::TaskState& tasks);
 
 namespace view_parts {
 

@@ -264,7 +264,7 @@ bool CGPSmapView::AppendWaypointToMap(const core::WaypointRecord& record) {
         lists.general.push_back(std::make_unique<mapdata::CMapTextElement>(
             mapdata::PointMarkerElement(record, code, {}, 0.0F, 0.0F)));
     });
-    if (nav::QueueSettings().saveDroppedWpts != 0) {
+    if (nav::QueueSettings(fixes_.tasks.destination).saveDroppedWpts != 0) {
         const bool terrainKnown = fixes_.pass.terrainElevation.load() != fix::kUnknownTerrain;
         nav::AddWaypoint(fixes_.nav.waypoints,
                          DroppedWaypoint(record, code, UtcNow(), terrainKnown));

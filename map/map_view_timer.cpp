@@ -120,8 +120,9 @@ void CGPSmapView::UpdateAircraftSprite() {
 std::vector<platform::PixelRect> CGPSmapView::GotoLineRepaint(
     const mapdata::MapDrawState& state, const core::WaypointRecord& aircraft) {
     std::vector<LineEnds> lines;
-    if (GotoLineDrawn(settings_, controller_.HaveFix(), fixes_.tasks.navigationActive.load() != 0))
-        lines.push_back(GotoLineEnds(state, aircraft, nav::CopyDestination()));
+    if (GotoLineDrawn(settings_, controller_.HaveFix(), fixes_.tasks))
+        lines.push_back(
+            GotoLineEnds(state, aircraft, nav::CopyDestination(fixes_.tasks.destination)));
     if (paintedLines_ == lines) return {};
     lines.insert(lines.end(), paintedLines_.begin(), paintedLines_.end());
     // Repainted now: the paint notes the line it draws anew.

@@ -13,14 +13,11 @@ CTaskPoint* Second(const TaskState& tasks) {
     return second == first ? nullptr : second;
 }
 
-bool PromptOn() {
-    return g_bAutodetectPrevPrompt.load() != 0 || g_bAutodetectNextPrompt.load() != 0;
-}
-
 }  // namespace
 
 bool AutodetectModeOn(const TaskState& tasks) {
-    return PromptOn() && tasks.navigationActive.load() != 0 && tasks.legPoints[0].load() != nullptr;
+    return tasks.destination.PromptShown() && tasks.navigationActive.load() != 0 &&
+           tasks.legPoints[0].load() != nullptr;
 }
 
 DetectedRoute CurrentDetectedRoute(const TaskState& tasks) {
@@ -34,14 +31,14 @@ CTaskPoint* DetectedNextPoint(const TaskState& tasks) {
 }
 
 void DetectPointsForPrompt(TaskState& tasks) {
-    if (g_bAutodetectPrevPrompt.load() != 0) {
+    if (tasks.destination.autodetectPrevPrompt.load() != 0) {
         CTaskPoint* finish = tasks.finishPoint.load();
         CTaskPoint* last = finish != nullptr ? finish->previous : nullptr;
         const bool passed =
             last == nullptr || last->IsReached() || tasks.targetPoint.load() == finish;
         tasks.legPoints[0] = finish;
         tasks.legPoints[1] = passed ? finish : last;
-    } else if (g_bAutodetectNextPrompt.load() != 0) {
+    } else if (tasks.destination.autodetectNextPrompt.load() != 0) {
         CTaskPoint* target = tasks.targetPoint.load();
         CTaskPoint* next = DetectedNextPoint(tasks);
         tasks.legPoints[0] = next != nullptr ? next : target;

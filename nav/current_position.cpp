@@ -4,18 +4,17 @@
 
 namespace nav {
 
-core::WaypointRecord g_destination;
-
-core::WaypointRecord CopyDestination() {
+core::WaypointRecord CopyDestination(const DestinationState& state) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    return g_destination;
+    return state.record;
 }
 
-void SetDestinationToCurrentPosition(const core::WaypointRecord& position, std::wstring_view name) {
+void SetDestinationToCurrentPosition(DestinationState& state, const core::WaypointRecord& position,
+                                     std::wstring_view name) {
     core::WaypointRecord destination = position;
     destination.name.Assign(name);
     const platform::CriticalSectionLock lock(services::TaskLock);
-    g_destination = destination;
+    state.record = destination;
 }
 
 }  // namespace nav

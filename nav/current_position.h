@@ -1,23 +1,24 @@
 #pragma once
-// The destination.
+// The destination (DestinationState::record in nav/destination_queue.h):
+// a copy of it and setting it to the current position.
 //
-// g_destination is the waypoint flown to; read and write it only under
-// services::TaskLock. The aircraft's position is the published snapshot's
-// (gps::PositionOf). Positions are in radians, longitude positive west.
+// The record is read and written only under services::TaskLock. The
+// aircraft's position is the published snapshot's (gps::PositionOf).
+// Positions are in radians, longitude positive west.
 
 #include <string_view>
 
 #include "core/waypoint_record.h"
+#include "nav/destination_queue.h"
 
 namespace nav {
 
-extern core::WaypointRecord g_destination;
-
 // A copy taken under services::TaskLock.
-core::WaypointRecord CopyDestination();
+core::WaypointRecord CopyDestination(const DestinationState& state);
 
 // The destination becomes a copy of `position` (the current position),
 // named name.
-void SetDestinationToCurrentPosition(const core::WaypointRecord& position, std::wstring_view name);
+void SetDestinationToCurrentPosition(DestinationState& state, const core::WaypointRecord& position,
+                                     std::wstring_view name);
 
 }  // namespace nav

@@ -4,14 +4,10 @@
 #include <mutex>
 #include <utility>
 
-#include "nav/current_position.h"
 #include "platform/ui_post.h"
 #include "services/shared_locks.h"
 
 namespace nav {
-
-WaypointQueue g_waypointQueue;
-QueueTaskPoint* g_activeTaskPoint = nullptr;
 
 namespace {
 
@@ -90,43 +86,45 @@ int QueueLength(const DestinationQueueSettings& settings) {
     return std::clamp(settings.maxNumDestinations, 1, kMaxQueueLength);
 }
 
-int QueueLength() {
-    return QueueLength(QueueSettings());
+int QueueLength(const DestinationState& state) {
+    return QueueLength(QueueSettings(state));
 }
 
-DestinationQueueSettings QueueSettings() {
+DestinationQueueSettings QueueSettings(const DestinationState& state) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    return g_waypointQueue.settings;
+    return state.queue.settings;
 }
 
-void SetQueueSettings(const DestinationQueueSettings& settings) {
+void SetQueueSettings(DestinationState& state, const DestinationQueueSettings& settings) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    g_waypointQueue.settings = settings;
+    state.queue.settings = settings;
 }
 
-void UpdateQueueSettings(const std::function<void(DestinationQueueSettings&)>& change) {
+void UpdateQueueSettings(DestinationState& state,
+                         const std::function<void(DestinationQueueSettings&)>& change) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    change(g_waypointQueue.settings);
+    change(state.queue.settings);
 }
 
-void RaiseQueueLength(int length) {
+void RaiseQueueLength(DestinationState& state, int length) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    DestinationQueueSettings& settings = g_waypointQueue.settings;
+    DestinationQueueSettings& settings = state.queue.settings;
     if (QueueLength(settings) < length)
         settings.maxNumDestinations = std::min(length, kMaxQueueLength);
 }
 
-void ResetWaypointQueue() {
+void ResetWaypointQueue(DestinationState& state) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    const DestinationQueueSettings kept = g_waypointQueue.settings;
-    g_waypointQueue = WaypointQueue{};
-    g_waypointQueue.settings = kept;
-    g_activeTaskPoint = nullptr;
+    const DestinationQueueSettings kept = state.queue.settings;
+    state.queue = WaypointQueue{};
+    state.queue.settings = kept;
+    state.activeTaskPoint = nullptr;
 }
 
-void QueueWaypoint(const core::WaypointRecord& record, QueueTaskPoint* point) {
+void QueueWaypoint(DestinationState& state, const core::WaypointRecord& record,
+                   QueueTaskPoint* point) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    WaypointQueue& queue = g_waypointQueue;
+    WaypointQueue& queue = state.queue;
     const DestinationQueueSettings settings = queue.settings;
     const int length = QueueLength(settings);
     const int slot = ChooseSlot(queue, length, settings.queueFifo != 0, point == nullptr);
@@ -150,22 +148,21 @@ void QueueWaypoint(const core::WaypointRecord& record, QueueTaskPoint* point) {
     queue.highest = std::max(queue.highest, slot);
 }
 
-void SelectQueueWaypoint(int slot, bool taskNavigated) {
+void SelectQueueWaypoint(DestinationState& state, int slot, bool taskNavigated) {
     core::WaypointRecord destination;
     int highest = 0;
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        WaypointQueue& queue = g_waypointQueue;
+        WaypointQueue& queue = state.queue;
         if (queue.current < 0 || slot < 0 || slot > queue.highest) return;
-        const bool prompting = g_bAutodetectPrevPrompt != 0 || g_bAutodetectNextPrompt != 0;
-        if (taskNavigated && prompting) return;
+        if (taskNavigated && state.PromptShown()) return;
 
         const QueueSlot& entry = queue.slots[static_cast<std::size_t>(slot)];
         queue.current = slot;
-        g_destination = entry.record;
-        if (g_activeTaskPoint != nullptr) g_activeTaskPoint->LeftDestination();
-        g_activeTaskPoint = entry.taskPoint;
-        destination = g_destination;
+        state.record = entry.record;
+        if (state.activeTaskPoint != nullptr) state.activeTaskPoint->LeftDestination();
+        state.activeTaskPoint = entry.taskPoint;
+        destination = state.record;
         highest = queue.highest;
     }
     const auto listener = Listener();
@@ -178,31 +175,31 @@ void SelectQueueWaypoint(int slot, bool taskNavigated) {
     }
 }
 
-void GoToWaypoint(const core::WaypointRecord& record) {
+void GoToWaypoint(DestinationState& state, const core::WaypointRecord& record) {
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        if (g_activeTaskPoint != nullptr) g_activeTaskPoint->LeftDestination();
-        g_activeTaskPoint = nullptr;
-        g_destination = record;
+        if (state.activeTaskPoint != nullptr) state.activeTaskPoint->LeftDestination();
+        state.activeTaskPoint = nullptr;
+        state.record = record;
     }
-    g_destinationValid = 1;
-    g_bAutodetectPrevPrompt = 0;
-    g_bAutodetectNextPrompt = 0;
+    state.valid = 1;
+    state.autodetectPrevPrompt = 0;
+    state.autodetectNextPrompt = 0;
     const auto listener = Listener();
     listener->DestinationNamed(record.name.View());
     listener->QueueTextsReset();
-    QueueWaypoint(record, nullptr);
+    QueueWaypoint(state, record, nullptr);
     PostDestinationChanged(kChangedByGoTo);
     listener->NewDataRequested(kNewDataGoTo);
 }
 
-void ClearQueueTaskPoints() {
+void ClearQueueTaskPoints(DestinationState& state) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    if (g_activeTaskPoint != nullptr) {
-        g_activeTaskPoint->DetachedFromQueue();
-        g_activeTaskPoint = nullptr;
+    if (state.activeTaskPoint != nullptr) {
+        state.activeTaskPoint->DetachedFromQueue();
+        state.activeTaskPoint = nullptr;
     }
-    for (QueueSlot& entry : g_waypointQueue.slots) {
+    for (QueueSlot& entry : state.queue.slots) {
         if (entry.taskPoint == nullptr) continue;
         const std::wstring name(entry.record.name.View());
         const std::size_t comma = name.find(L',');
@@ -211,7 +208,7 @@ void ClearQueueTaskPoints() {
     }
 }
 
-void LoadTaskIntoQueue(QueueTask& task) {
+void LoadTaskIntoQueue(DestinationState& state, QueueTask& task) {
     core::WaypointRecord destination;
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
@@ -226,13 +223,13 @@ void LoadTaskIntoQueue(QueueTask& task) {
         const int first = task.HasExtraStart() ? 1 : 0;
         const int toQueue = count - first;
         if (toQueue <= 0) return;
-        if (QueueLength() < toQueue + 1) {
-            RaiseQueueLength(toQueue + 1);
+        if (QueueLength(state) < toQueue + 1) {
+            RaiseQueueLength(state, toQueue + 1);
         }
         const bool separateFinish = extraFinish && !closed;
         const int finish = separateFinish ? count - 2 : count - 1;
         const int extraFinishIndex = separateFinish ? count - 1 : -1;
-        const int room = QueueLength();
+        const int room = QueueLength(state);
 
         int number = 0;
         int queued = 0;
@@ -249,19 +246,19 @@ void LoadTaskIntoQueue(QueueTask& task) {
             record.ComputeUnitVector();
             NameQueueRecord(record, TaskPrefix(i, first, finish, extraFinishIndex, number),
                             point.Name());
-            QueueWaypoint(record, i == extraFinishIndex ? nullptr : &point);
-            if (firstSlot < 0) firstSlot = g_waypointQueue.current;
+            QueueWaypoint(state, record, i == extraFinishIndex ? nullptr : &point);
+            if (firstSlot < 0) firstSlot = state.queue.current;
             ++queued;
         }
 
-        const int slot = g_bAutodetectPrevPrompt != 0 ? g_waypointQueue.current : firstSlot;
-        const QueueSlot& entry = g_waypointQueue.slots[static_cast<std::size_t>(slot)];
-        g_destination = entry.record;
-        g_activeTaskPoint = entry.taskPoint;
-        g_waypointQueue.current = slot;
-        destination = g_destination;
+        const int slot = state.autodetectPrevPrompt != 0 ? state.queue.current : firstSlot;
+        const QueueSlot& entry = state.queue.slots[static_cast<std::size_t>(slot)];
+        state.record = entry.record;
+        state.activeTaskPoint = entry.taskPoint;
+        state.queue.current = slot;
+        destination = state.record;
     }
-    g_destinationValid = 1;
+    state.valid = 1;
     const auto listener = Listener();
     listener->DestinationNamed(destination.name.View());
     PostDestinationChanged(kChangedByGoTo);

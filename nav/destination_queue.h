@@ -11,16 +11,18 @@
 // current slot. A plain waypoint does not take a slot that holds a task point
 // while another slot is free of one.
 //
-// Every slot, the destination and the active task point are changed under
-// services::TaskLock; readers take it too. A task point's slot index always names
-// the slot that holds it, or is kNoQueueSlot: a point whose slot is taken by
-// another entry loses its index first.
+// The queue lives in DestinationState (below), which every function here is
+// handed. Every slot, the destination and the active task point are
+// changed under services::TaskLock; readers take it too. A task point's
+// slot index always names the slot that holds it, or is kNoQueueSlot: a
+// point whose slot is taken by another entry loses its index first.
 
 #include <array>
 #include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -85,16 +87,48 @@ struct WaypointQueue {
     DestinationQueueSettings settings;
 };
 
-// The queue, the destination's task point and whether a destination was
-// set. Under services::TaskLock (the flag is read without it).
-extern WaypointQueue g_waypointQueue;
-extern QueueTaskPoint* g_activeTaskPoint;
-inline std::atomic<int> g_destinationValid{0};
+// Whether the glider arrived at the destination, as the fix-processing
+// thread's pass follows it from fix to fix.
+struct DestinationArrival {
+    bool pending = false;  // reached; leaving it moves on to the next waypoint
+    bool arrived = false;  // inside the destination's zone or radius
+};
 
-// The auto-detect prompts for the previous and the next task point are
-// shown.
-inline std::atomic<int> g_bAutodetectPrevPrompt{0};
-inline std::atomic<int> g_bAutodetectNextPrompt{0};
+// The destination and everything that chooses it: the queue, the task point
+// it stands for, the auto-detect prompts and the arrival at it. The task
+// state owns one (TaskState::destination); a test may own one of its own.
+//
+// Locks: services::TaskLock guards the record, the active task point and
+// the queue; the flags are read without it. arrivalLock guards the arrival
+// and is a leaf: nothing else is taken while it is held (it may be taken
+// under TaskLock).
+struct DestinationState {
+    DestinationState() = default;
+    DestinationState(const DestinationState&) = delete;
+    DestinationState& operator=(const DestinationState&) = delete;
+
+    // The waypoint flown to.
+    core::WaypointRecord record;
+    // The task point the destination stands for; null for a plain waypoint.
+    QueueTaskPoint* activeTaskPoint = nullptr;
+    WaypointQueue queue;
+    // A destination was set.
+    std::atomic<int> valid{0};
+    // The auto-detect prompts for the previous and the next task point are
+    // shown (the pilot's run-time choice, not stored with the settings).
+    std::atomic<int> autodetectPrevPrompt{0};
+    std::atomic<int> autodetectNextPrompt{0};
+    // Arrival detection is on: on at start, off while a task is activated,
+    // on again when the pilot selects a task or picks a destination on the
+    // map.
+    std::atomic<bool> arrivalTestOn{true};
+    mutable std::mutex arrivalLock;
+    DestinationArrival arrival;  // under arrivalLock
+
+    bool PromptShown() const {
+        return autodetectPrevPrompt.load() != 0 || autodetectNextPrompt.load() != 0;
+    }
+};
 
 // What the rest of the program does when the destination changes. Start-up
 // installs the program's listener; without one nothing happens.
@@ -122,44 +156,46 @@ inline constexpr int kNewDataQueue = 5;
 
 // The ring length in use: "MaxNumDestinations" within 1..16.
 int QueueLength(const DestinationQueueSettings& settings);
-int QueueLength();  // of the queue's settings
+int QueueLength(const DestinationState& state);  // of the queue's settings
 
 // The queue's settings: a copy, replacing them, and changing them in place
 // (the loader, the option pages). Each takes services::TaskLock.
-DestinationQueueSettings QueueSettings();
-void SetQueueSettings(const DestinationQueueSettings& settings);
-void UpdateQueueSettings(const std::function<void(DestinationQueueSettings&)>& change);
+DestinationQueueSettings QueueSettings(const DestinationState& state);
+void SetQueueSettings(DestinationState& state, const DestinationQueueSettings& settings);
+void UpdateQueueSettings(DestinationState& state,
+                         const std::function<void(DestinationQueueSettings&)>& change);
 
 // Makes the ring at least length slots long (at most 16), as a task that
 // needs more slots does; the setting in force changes with it.
-void RaiseQueueLength(int length);
+void RaiseQueueLength(DestinationState& state, int length);
 
 // Empties the queue (start state); the destination is left alone.
-void ResetWaypointQueue();
+void ResetWaypointQueue(DestinationState& state);
 
 // Puts a copy of the record into the queue, linked to point when given, and
 // makes that slot current. The note is the point's comment; a point without
 // one leaves the slot's record without a comment too. Without a point the
 // note is the record's comment.
-void QueueWaypoint(const core::WaypointRecord& record, QueueTaskPoint* point);
+void QueueWaypoint(DestinationState& state, const core::WaypointRecord& record,
+                   QueueTaskPoint* point);
 
 // Makes an existing slot the destination. Ignored for a slot that was never
 // used, and while a task is navigated (taskNavigated: the task state's
 // navigationActive) and an auto-detect prompt is shown.
-void SelectQueueWaypoint(int slot, bool taskNavigated);
+void SelectQueueWaypoint(DestinationState& state, int slot, bool taskNavigated);
 
 // Makes a waypoint the destination outside the task, and queues it.
-void GoToWaypoint(const core::WaypointRecord& record);
+void GoToWaypoint(DestinationState& state, const core::WaypointRecord& record);
 
 // Detaches every slot from its task point; a slot's name loses its task
 // prefix (everything up to and including its first comma).
-void ClearQueueTaskPoints();
+void ClearQueueTaskPoints(DestinationState& state);
 
 // Queues the task's points in order (without an extra start point; an extra
 // finish point with the same name as the finish is left out), raising the
 // ring length to hold them and one more, and makes the first the destination
 // (the last with the previous-point prompt). A task with more points than the
 // ring holds queues the first ones; the rest get kNoQueueSlot.
-void LoadTaskIntoQueue(QueueTask& task);
+void LoadTaskIntoQueue(DestinationState& state, QueueTask& task);
 
 }  // namespace nav

@@ -1,24 +1,17 @@
 #include "nav/map_point_file.h"
 
-#include <mutex>
 #include <utility>
 
 namespace nav {
-namespace {
 
-std::mutex g_mapPointFileMutex;
-std::shared_ptr<MapPointFile> g_mapPointFile;
-
-}  // namespace
-
-void SetMapPointFile(std::shared_ptr<MapPointFile> file) {
-    const std::lock_guard lock(g_mapPointFileMutex);
-    g_mapPointFile = std::move(file);
+void MapPointFileSlot::Set(std::shared_ptr<MapPointFile> file) {
+    const std::lock_guard lock(mutex_);
+    file_ = std::move(file);
 }
 
-std::shared_ptr<MapPointFile> GetMapPointFile() {
-    const std::lock_guard lock(g_mapPointFileMutex);
-    return g_mapPointFile;
+std::shared_ptr<MapPointFile> MapPointFileSlot::Get() const {
+    const std::lock_guard lock(mutex_);
+    return file_;
 }
 
 }  // namespace nav

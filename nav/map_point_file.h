@@ -1,9 +1,11 @@
 #pragma once
 // The map's text map file as the new-waypoint dialog writes points into it.
-// The map installs its implementation; without one no map file is
-// writable. UI thread.
+// The map installs its implementation in the navigation's slot for it
+// (NavObjects::mapPointFile); without one no map file is writable. The
+// file's calls: UI thread.
 
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "core/waypoint_record.h"
@@ -23,7 +25,17 @@ class MapPointFile {
     virtual void MakeElement(const core::WaypointRecord& record, int code, int pen) = 0;
 };
 
-void SetMapPointFile(std::shared_ptr<MapPointFile> file);
-std::shared_ptr<MapPointFile> GetMapPointFile();
+// Where the map installs its file when its window is made and takes it away
+// when the window goes. Any thread; its own lock, a leaf.
+class MapPointFileSlot {
+  public:
+    void Set(std::shared_ptr<MapPointFile> file);
+    // The installed file; null when none is.
+    std::shared_ptr<MapPointFile> Get() const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<MapPointFile> file_;
+};
 
 }  // namespace nav

@@ -1,23 +1,27 @@
 #pragma once
 // The navigation's run-time objects, owned together: the waypoint store
-// (the open file, its list and the loader) and the contest optimiser's
-// state. The program owns one set (app/) for as long as it runs and hands
-// it to the windows, the fix thread and shut-down; a test owns a set of its
-// own.
+// (the open file, its list and the loader), the contest optimiser's state
+// and the slot where the map installs its map point file. The program owns one set (app/) for as
+// long as it runs and hands it to the windows, the fix thread and shut-down; a test owns a set of
+// its own.
 
 #include "gps/nav_fix.h"
+#include "nav/destination_queue.h"
+#include "nav/map_point_file.h"
 #include "nav/olc_worker.h"
 #include "nav/waypoint_store.h"
 
 namespace nav {
 
 struct NavObjects {
-    // The optimiser closes the flight at the position on `board`, which
-    // outlives the set.
-    explicit NavObjects(const gps::NavBoard& board) : olc(board) {}
+    // The optimiser closes the flight at the position on `board` or at
+    // `destination` (the task state's), which outlive the set.
+    NavObjects(const gps::NavBoard& board, const DestinationState& destination)
+        : olc(board, destination) {}
 
     WaypointStore waypoints;
     OlcState olc;
+    MapPointFileSlot mapPointFile;
 };
 
 }  // namespace nav

@@ -301,8 +301,8 @@ std::optional<platform::MessageBoxRequest> NewWaypointModel::NoAltitudeQuestion(
     return Box(ids::kIdsNoAltitudeCaption, ids::kIdsNoAltitudeQuestion, kQuestion);
 }
 
-NewWaypointResult NewWaypointModel::Accept(WaypointStore& waypoints,
-                                           platform::SettingsStore& store) {
+NewWaypointResult NewWaypointModel::Accept(WaypointStore& waypoints, platform::SettingsStore& store,
+                                           MapPointFile* mapFile) {
     const std::wstring_view typed = SkipBlanks(fields.name);
     const bool commentedOut = !typed.empty() && typed.front() == L';';
     if (NothingToWrite()) return {NewWaypointOutcome::kNothingWritten};
@@ -330,13 +330,13 @@ NewWaypointResult NewWaypointModel::Accept(WaypointStore& waypoints,
                           platform::FormatC("%.6lf", lonWest));
         return {NewWaypointOutcome::kInitialPosition};
     }
-    return mapPointMode_ ? AcceptMapPoint(latitude, lonWest)
+    return mapPointMode_ ? AcceptMapPoint(latitude, lonWest, mapFile)
                          : AcceptWaypoint(waypoints, latitude, lonWest);
 }
 
-NewWaypointResult NewWaypointModel::AcceptMapPoint(double latitude, double lonWest) {
+NewWaypointResult NewWaypointModel::AcceptMapPoint(double latitude, double lonWest,
+                                                   MapPointFile* map) {
     const CommentAndAttachments comment = ParseCommentField(fields.comment);
-    const std::shared_ptr<MapPointFile> map = GetMapPointFile();
     if (map == nullptr || !map->Writable()) return {NewWaypointOutcome::kNothingWritten};
     const std::wstring name(SkipBlanks(fields.name));
     if (!map->Append(FormatMapPointLines(latitude, lonWest, fields.mapCode, fields.pen, name,

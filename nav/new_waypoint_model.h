@@ -164,17 +164,18 @@ class NewWaypointModel {
     // OK, once the fields were read. First the question Accept depends on:
     // a waypoint without an altitude asks whether to enter one (Yes goes
     // back to the altitude field, and Accept is not called). Then Accept
-    // checks and writes; a refusal carries its box.
+    // checks and writes (a map point into `mapFile`, the map's file, null
+    // when none is installed); a refusal carries its box.
     [[nodiscard]] std::optional<platform::MessageBoxRequest> NoAltitudeQuestion() const;
-    [[nodiscard]] NewWaypointResult Accept(WaypointStore& waypoints,
-                                           platform::SettingsStore& store);
+    [[nodiscard]] NewWaypointResult Accept(WaypointStore& waypoints, platform::SettingsStore& store,
+                                           MapPointFile* mapFile);
 
   private:
     void FillPosition(const core::WaypointRecord& record);
     float AltitudeField(const core::WaypointRecord& record) const;
     std::optional<NewWaypointResult> CheckPosition(double& latitude, double& lonWest) const;
     bool NothingToWrite() const;
-    NewWaypointResult AcceptMapPoint(double latitude, double lonWest);
+    NewWaypointResult AcceptMapPoint(double latitude, double lonWest, MapPointFile* map);
     NewWaypointResult AcceptWaypoint(WaypointStore& waypoints, double latitude, double lonWest);
 
     bool metres_;

@@ -34,9 +34,10 @@ void MarkStopped(OlcControlBlock& block) {
     block.wake.notify_all();
 }
 
-core::WaypointRecord ClosingPoint(bool toDestination, const gps::NavBoard& board) {
-    if (toDestination && g_destinationValid != 0) return CopyDestination();
-    return gps::PositionOf(*board.Current());
+core::WaypointRecord ClosingPoint(bool toDestination, const OlcSources& sources) {
+    if (toDestination && sources.destination.valid != 0)
+        return CopyDestination(sources.destination);
+    return gps::PositionOf(*sources.board.Current());
 }
 
 // What one search works from, read under the block's lock.
@@ -82,14 +83,14 @@ void WritePerformance(std::uint32_t elapsedMs, std::size_t pointCount) {
 // over it and what the last search was made with.
 class OlcWorkerState {
   public:
-    OlcWorkerState(OlcControlBlock& block, const gps::NavBoard& board)
-        : block_(block), board_(board) {}
+    OlcWorkerState(OlcControlBlock& block, const OlcSources& sources)
+        : block_(block), sources_(sources) {}
 
     // One round: a search when something changed, else a wait.
     void Step() {
         const std::uint32_t started = platform::TickCount();
         SearchInput input = ReadInput(block_, trail_.size());
-        const core::WaypointRecord closing = ClosingPoint(input.toDestination, board_);
+        const core::WaypointRecord closing = ClosingPoint(input.toDestination, sources_);
         if (!Changed(input, closing)) {
             WaitForChange(block_, input);
             return;
@@ -143,7 +144,7 @@ class OlcWorkerState {
     }
 
     OlcControlBlock& block_;
-    const gps::NavBoard& board_;
+    OlcSources sources_;
     std::vector<core::WaypointRecord> trail_;
     std::optional<OlcSearch> search_;
     std::optional<core::WaypointRecord> lastClosing_;
@@ -154,14 +155,14 @@ class OlcWorkerState {
 
 }  // namespace
 
-int OlcThreadProc(const std::shared_ptr<OlcControlBlock>& block, const gps::NavBoard& board) {
+int OlcThreadProc(const std::shared_ptr<OlcControlBlock>& block, const OlcSources& sources) {
     if (!block) return kNullBlockExit;
     {
         const platform::CriticalSectionLock lock(block->lock);
         block->resultValid = false;
     }
     block->notRunning = false;
-    OlcWorkerState state(*block, board);
+    OlcWorkerState state(*block, sources);
     while (!block->stop)
         state.Step();
     block->notRunning = true;
@@ -178,10 +179,10 @@ void StartOlcThread(OlcState& olc, const OlcSettings& settings) {
     block->minSpacing = settings.minSpacing;
     olc.lastPoint.reset();
     const bool started =
-        olc.workers.Start([block, &board = olc.board](const std::stop_token& token) {
+        olc.workers.Start([block, sources = olc.sources](const std::stop_token& token) {
             const std::stop_callback onStop(token, [&block] { MarkStopped(*block); });
             LowerThisThreadPriority(kLowestPriority);
-            OlcThreadProc(block, board);
+            OlcThreadProc(block, sources);
         });
     if (started) olc.control = std::move(block);
 }

@@ -30,6 +30,7 @@
 
 #include "core/waypoint_record.h"
 #include "gps/nav_fix.h"
+#include "nav/destination_queue.h"
 #include "nav/olc_settings.h"
 #include "nav/olc_worker_group.h"
 #include "platform/critical_section.h"
@@ -74,9 +75,16 @@ struct OlcControlBlock {
 // under the OLC lock, and every worker started so far. The program owns one
 // (app/) and hands it to the map's feed, the position texts and shut-down;
 // a test owns one of its own. The workers close the flight at the position
-// published on `board`, which outlives the state.
+// published on the sources' board, or at their destination; both outlive
+// the state.
+struct OlcSources {
+    const gps::NavBoard& board;
+    const DestinationState& destination;
+};
+
 struct OlcState {
-    explicit OlcState(const gps::NavBoard& published) : board(published) {}
+    OlcState(const gps::NavBoard& published, const DestinationState& destination)
+        : sources{published, destination} {}
     OlcState(const OlcState&) = delete;
     OlcState& operator=(const OlcState&) = delete;
 
@@ -87,7 +95,7 @@ struct OlcState {
     // The last trail point kept, or nothing. Under lock.
     std::optional<core::WaypointRecord> lastPoint;
 
-    const gps::NavBoard& board;
+    const OlcSources sources;
     // Last: destroyed first, so every worker has ended (or been left to
     // end) before the rest goes.
     WorkerGroup workers;
@@ -124,8 +132,8 @@ std::optional<float> TakeNewOlcResult(OlcState& olc);
 std::shared_ptr<OlcControlBlock> CurrentOlcControl(OlcState& olc);
 
 // The worker's body: runs searches on block until it is stopped, closing
-// at the position published on `board` (or the destination). Returns 31 for
+// at the position published on the sources' board (or their destination). Returns 31 for
 // a null block, 30 when stopped.
-int OlcThreadProc(const std::shared_ptr<OlcControlBlock>& block, const gps::NavBoard& board);
+int OlcThreadProc(const std::shared_ptr<OlcControlBlock>& block, const OlcSources& sources);
 
 }  // namespace nav

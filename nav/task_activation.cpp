@@ -31,11 +31,12 @@ void ClearPublishedPoints(TaskState& tasks) {
 
 // The previous-point prompt needs the finish's altitude: without it the
 // prompt is switched off. True when the pilot is to be told.
-bool DropPromptWithoutFinishAltitude(const CTaskPoint* finish) {
-    if (g_bAutodetectPrevPrompt.load() == 0 || finish == nullptr || finish->altitudeKnown != 0) {
+bool DropPromptWithoutFinishAltitude(DestinationState& destination, const CTaskPoint* finish) {
+    if (destination.autodetectPrevPrompt.load() == 0 || finish == nullptr ||
+        finish->altitudeKnown != 0) {
         return false;
     }
-    g_bAutodetectPrevPrompt = 0;
+    destination.autodetectPrevPrompt = 0;
     return true;
 }
 
@@ -43,7 +44,7 @@ bool DropPromptWithoutFinishAltitude(const CTaskPoint* finish) {
 // when it asks for one, else the task itself. Under TaskLock.
 void TakeCurrentTask(TaskState& tasks, CTask* task) {
     if (task == tasks.current.load()) return;  // activated again: keep it as it is
-    ClearQueueTaskPoints();                    // the queue must not keep points that may go
+    ClearQueueTaskPoints(tasks.destination);   // the queue must not keep points that may go
     ClearPublishedPoints(tasks);
     std::unique_ptr<CTask>& owned = tasks.ownCopy;
     if (task->ownedCopy != 0) {
@@ -110,9 +111,9 @@ int LinkPoints(TaskState& tasks, CTask& task, bool& tell) {
     tasks.finishPoint = last;
     tasks.beforeFinishPoint = last->previous;
 
-    g_bAutodetectNextPrompt = 0;
-    tell = DropPromptWithoutFinishAltitude(last) || tell;
-    if (g_bAutodetectPrevPrompt.load() != 0) {
+    tasks.destination.autodetectNextPrompt = 0;
+    tell = DropPromptWithoutFinishAltitude(tasks.destination, last) || tell;
+    if (tasks.destination.autodetectPrevPrompt.load() != 0) {
         tasks.legPoints[0] = last;
         tasks.legPoints[1] = last->previous;
     } else {
@@ -144,6 +145,9 @@ TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask*
     if (task == nullptr) return {tasks.navigationActive.load(), std::nullopt};
     int active = 0;
     bool tellNoFinishAltitude = false;
+    // Arrival detection waits until the pilot chooses the task or a
+    // destination (the frame's task selection, the map's pick).
+    tasks.destination.arrivalTestOn = false;
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
         for (auto& point : tasks.legPoints)
@@ -163,14 +167,15 @@ TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask*
             AddTriangleClosingPoint(tasks, current);
         }
         if (loadQueue) {
-            LoadTaskIntoQueue(current);
+            LoadTaskIntoQueue(tasks.destination, current);
             if (const auto hook = GetTaskMapHook()) hook->ShowHiddenTaskPanel();
         }
         if (CTaskPoint* start = tasks.startPoint.load()) OptimiseTaskPath(start, 2);
         BuildTaskZoneElements(tasks, current, settings);
-        g_bAutodetectNextPrompt = 0;
+        tasks.destination.autodetectNextPrompt = 0;
         tellNoFinishAltitude =
-            DropPromptWithoutFinishAltitude(tasks.finishPoint.load()) || tellNoFinishAltitude;
+            DropPromptWithoutFinishAltitude(tasks.destination, tasks.finishPoint.load()) ||
+            tellNoFinishAltitude;
         active = current.IsValid() ? 1 : 0;
         tasks.navigationActive = active;
     }
@@ -210,7 +215,7 @@ void ClearTaskZoneElements(TaskState& tasks) {
 
 void DeleteCopiedCurrentTask(TaskState& tasks) {
     const platform::CriticalSectionLock lock(services::TaskLock);
-    ClearQueueTaskPoints();
+    ClearQueueTaskPoints(tasks.destination);
     ClearPublishedPoints(tasks);
     tasks.navigationActive = 0;
     tasks.current = nullptr;

@@ -30,7 +30,9 @@ struct TaskState;
 [[nodiscard]] platform::MessageBoxRequest NoFinishAltitudeBox();
 
 // Activates task (with loadQueue, also queues its points; the task distance
-// in `texts` starts at 0): `active` is the new navigationActive of `tasks`,
+// in `texts` starts at 0) and switches the destination's arrival test off
+// (the caller that acts for the pilot switches it on again): `active` is
+// the new navigationActive of `tasks`,
 // and `problem` the NoFinishAltitudeBox when the prompt was switched off,
 // for the caller to show (holding no lock).
 struct TaskActivation {

@@ -16,11 +16,12 @@ namespace nav {
 namespace {
 
 bool CanInsert(const TaskState& tasks, int slot) {
-    if (slot < 0 || slot >= kQueueSlots || slot > g_waypointQueue.highest) return false;
+    const WaypointQueue& queue = tasks.destination.queue;
+    if (slot < 0 || slot >= kQueueSlots || slot > queue.highest) return false;
     const CTask* task = tasks.current.load();
     return tasks.navigationActive.load() != 0 && task != nullptr && task->triangle == 0 &&
            tasks.finishPoint.load() != nullptr &&
-           g_waypointQueue.slots[static_cast<std::size_t>(slot)].taskPoint == nullptr;
+           queue.slots[static_cast<std::size_t>(slot)].taskPoint == nullptr;
 }
 
 // The turnpoints of the task besides the start and the extra points.
@@ -29,9 +30,9 @@ int TurnpointCount(const CTask& task) {
            (task.extraFinish != 0 ? 1 : 0);
 }
 
-int SlotOf(const CTaskPoint* point) {
+int SlotOf(const WaypointQueue& queue, const CTaskPoint* point) {
     for (int slot = 0; slot < kQueueSlots; ++slot) {
-        if (g_waypointQueue.slots[static_cast<std::size_t>(slot)].taskPoint == point) return slot;
+        if (queue.slots[static_cast<std::size_t>(slot)].taskPoint == point) return slot;
     }
     return -1;
 }
@@ -62,19 +63,18 @@ void TakeZone(CTaskPoint& to, const CTaskPoint& from, float postRadius) {
     to.insideCount = from.insideCount;
 }
 
-void NameSlot(int slot, std::wstring_view prefix, std::wstring_view name) {
+void NameSlot(WaypointQueue& queue, int slot, std::wstring_view prefix, std::wstring_view name) {
     std::wstring text(prefix);
     text += name;
-    g_waypointQueue.slots[static_cast<std::size_t>(slot)].record.name.Assign(
-        text, core::kEnteredNameLength);
+    queue.slots[static_cast<std::size_t>(slot)].record.name.Assign(text, core::kEnteredNameLength);
 }
 
 // Moves the inserted entry along the used slots (the entries between move
 // one slot on) until it stands right before the finish's slot, or right
 // after it. Returns its new slot.
-int RotateIntoPlace(int inserted, int finishSlot, bool afterFinish) {
-    auto& slots = g_waypointQueue.slots;
-    const int used = g_waypointQueue.highest + 1;
+int RotateIntoPlace(WaypointQueue& queue, int inserted, int finishSlot, bool afterFinish) {
+    auto& slots = queue.slots;
+    const int used = queue.highest + 1;
     const auto wanted = [&] {
         return afterFinish ? (finishSlot + 1) % used : (finishSlot - 1 + used) % used;
     };
@@ -123,10 +123,11 @@ int Insert(texts::DisplayTexts& texts, TaskState& tasks, int slot, const TaskSet
     const int k = TurnpointCount(task);
     if (k < 1 || task.IndexOf(&finish) < 0) return -1;
 
-    QueueSlot& entry = g_waypointQueue.slots[static_cast<std::size_t>(slot)];
+    WaypointQueue& queue = tasks.destination.queue;
+    QueueSlot& entry = queue.slots[static_cast<std::size_t>(slot)];
     auto point = std::make_unique<CTaskPoint>(entry.record);
-    RaiseQueueLength(g_waypointQueue.highest + 2);
-    const int finishSlot = SlotOf(&finish);
+    RaiseQueueLength(tasks.destination, queue.highest + 2);
+    const int finishSlot = SlotOf(queue, &finish);
     const bool atFinish = settings.insertPostAtFinish != 0;
 
     entry.taskPoint = point.get();
@@ -143,9 +144,9 @@ int Insert(texts::DisplayTexts& texts, TaskState& tasks, int slot, const TaskSet
     }
 
     const std::wstring number = std::to_wstring(k) + L",";
-    if (atFinish && finishSlot >= 0) NameSlot(finishSlot, number, finish.name);
-    NameSlot(slot, atFinish ? std::wstring(L"F,") : number, point->name);
-    const int placed = finishSlot >= 0 ? RotateIntoPlace(slot, finishSlot, atFinish) : slot;
+    if (atFinish && finishSlot >= 0) NameSlot(queue, finishSlot, number, finish.name);
+    NameSlot(queue, slot, atFinish ? std::wstring(L"F,") : number, point->name);
+    const int placed = finishSlot >= 0 ? RotateIntoPlace(queue, slot, finishSlot, atFinish) : slot;
 
     CTaskPoint* added = PlacePoint(task, std::move(point), finish, atFinish);
     ComputeTaskLegs(task, false, false, true);
@@ -193,7 +194,7 @@ void InsertQueueWaypointIntoTask(texts::DisplayTexts& texts, TaskState& tasks, i
     }
     if (stats && tasks.navigationActive.load() != 0) stats->Start(tasks.targetPoint.load());
     if (placed < 0) return;
-    SelectQueueWaypoint(placed, tasks.navigationActive.load() != 0);
+    SelectQueueWaypoint(tasks.destination, placed, tasks.navigationActive.load() != 0);
     if (const auto hook = GetTaskMapHook()) hook->TaskZonesChanged();
 }
 

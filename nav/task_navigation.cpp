@@ -191,7 +191,8 @@ class NavigationPass {
             tasks_.targetPoint = nullptr;
             tasks_.displayPoint = nullptr;
         }
-        if (g_activeTaskPoint == task_.corners[0]) PostCommand(kCommandTriangleClosed);
+        if (tasks_.destination.activeTaskPoint == task_.corners[0])
+            PostCommand(kCommandTriangleClosed);
         return true;
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The task's state, owned in one place: the task list and the task the
-// editor works on, the flown task with its published points, the zones the
-// map draws, the task statistics' worker and results, and the switches the
+// editor works on, the flown task with its published points, the
+// destination with its queue and the auto-detect prompts, the zones the map
+// draws, the task statistics' worker and results, and the switches the
 // views set. The program owns one (app::ProgramState) for as long as it
 // runs and hands it to the fix thread's pass, the task dialogs, the map's
 // task layer and the frame's commands; a test owns one of its own.
@@ -20,6 +21,7 @@
 #include <memory>
 #include <mutex>
 
+#include "nav/destination_queue.h"
 #include "nav/olc_worker_group.h"
 #include "nav/task_map_elements.h"
 #include "nav/task_model.h"
@@ -61,6 +63,9 @@ struct TaskState {
     std::atomic<int> navigationActive{0};
     // The zones of the flown task as the map draws them. Under TaskLock.
     TaskMapElements zoneElements;
+    // The destination, its queue, the auto-detect prompts and the arrival
+    // (its locks: nav/destination_queue.h).
+    DestinationState destination;
 
     // --- The task statistics.
     // The running repeating worker's block, or null. Under the texts' lock.

@@ -120,6 +120,7 @@ class SettingsLoaderTest : public ::testing::Test {
 
     app::ProgramSettings settings_;
     texts::DisplayTexts texts_;
+    nav::DestinationState destination_;       // the queue takes its settings
     services::EngineNoiseLevel engineNoise_;  // what a started sensor measures into
     const test_support::ScratchFolder scratch_{"kv_loader"};
     const fs::path& root_ = scratch_.Path();
@@ -127,7 +128,8 @@ class SettingsLoaderTest : public ::testing::Test {
     fs::path previousFolder_;
 };
 
-std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
+std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
+                                 const nav::DestinationState& destination) {
     const map::MapFontSettings mapFont = settings.map.font.Get();
     const map::AlarmZoneSettings alarm = settings.map.alarmZones.Get();
     const map::MapSettings mapSettings = settings.map.map.Get();
@@ -181,8 +183,8 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
         {"thermalSearchTime", settings.gps.fix.Get().thermalSearchTime, 11.0F / 3600.0F},
         {"autoZoom", circling.autoZoom, 1},
         {"showAverage", thermal.showAverage, 0},
-        {"QueueFIFO", nav::QueueSettings().queueFifo, 1},
-        {"MaxNumDestinations", nav::QueueSettings().maxNumDestinations, 6},
+        {"QueueFIFO", nav::QueueSettings(destination).queueFifo, 1},
+        {"MaxNumDestinations", nav::QueueSettings(destination).maxNumDestinations, 6},
         {"ShowWhileCircling", display.showWhileCircling, 0},
         {"PatternAltitude", glideSettings.patternAltitude, 1000.0F},
         {"GroundClearAltitude", glideSettings.groundClearAltitude, 500.0F},
@@ -218,7 +220,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
         {"AltGuardBelow", alarm.altGuardBelow, 0.0F},
         {"HorGuard", alarm.horGuardNm, 0.0F},
         {"DiskWarning", settings.recorder.recorder.Get().diskWarning, 1000},
-        {"SaveDroppedWpts", nav::QueueSettings().saveDroppedWpts, 1},
+        {"SaveDroppedWpts", nav::QueueSettings(destination).saveDroppedWpts, 1},
         {"LogFormat", log.format, 1},
         {"LogSpeedTrack", log.speedTrack, 1},
         {"LogInterval", log.interval, 1},
@@ -246,9 +248,9 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings) {
 }
 
 TEST_F(SettingsLoaderTest, EmptyStoreGivesBuiltInDefaultsAndSettlesFirstRun) {
-    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
 
-    ExpectRows(BuiltInDefaults(settings_));
+    ExpectRows(BuiltInDefaults(settings_, destination_));
     // Rounded by the text.
     EXPECT_NE(settings_.core.position.Get().initLatitude, core::kBuiltInLatitude);
     EXPECT_EQ(core::g_fontFamily.Get(), L"Arial");
@@ -304,7 +306,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
     store.WriteInt("Options\\NMEA", "GeoidSeparation", static_cast<std::uint32_t>(-60));
     store.WriteInt("Performance", "MaxProcessTime", 1234);
 
-    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
 
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const glide::DisplayTextSettings display = settings_.glide.displayText.Get();
@@ -317,7 +319,8 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"PatternAltitude unsigned", glideSettings.patternAltitude, 4294967295.0F},
         {"GroundClearAltitude half the pattern", glideSettings.groundClearAltitude, 2147483648.0F},
         {"TimeOffset plus tenths", settings_.gps.fix.Get().timeOffset, -5.5F},
-        {"MaxNumDestinations beyond the queue", nav::QueueSettings().maxNumDestinations, 6},
+        {"MaxNumDestinations beyond the queue", nav::QueueSettings(destination_).maxNumDestinations,
+         6},
         {"macReadyManualDef without a number", glideSettings.macCreadyManualDefault, 1.0F},
         {"MacCready in use", core::g_macCready, 1.0F},
         {"empty EarthRadius", core::g_earthRadius, 6371.0},
@@ -371,7 +374,7 @@ TEST_P(VariationTest, IsSettledAndBroughtIntoRange) {
     if (c.variation) Store().WriteString(kMisc, "Variation", std::string_view(*c.variation));
     if (c.useGpsVariation) Store().WriteInt(kMisc, "UseGPSvariation", *c.useGpsVariation);
 
-    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
 
     EXPECT_EQ(core::g_variationSettings.Get().variation, c.expectedVariation);
     EXPECT_EQ(core::g_magneticVariation, c.expectedVariation);
@@ -405,7 +408,7 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
     Store().WriteString(kMisc, "InitLatitude", std::string_view("-33.5"));
     Store().WriteString("Options\\Maps", "MapRadius", std::string_view("12.25"));
 
-    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
 
     ExpectRows({
         {"InitLatitude", settings_.core.position.Get().initLatitude, -33.5 * kRadiansPerDegree},
@@ -431,7 +434,7 @@ TEST_F(SettingsLoaderTest, MapSettingsAreReadFromTheirSections) {
     Store().WriteInt("Options\\Maps", "ShowMapInThermalMode", 1);
     Store().WriteInt(kMisc, "LoadMapAtStartup", 0);
 
-    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
 
     const map::MapSettings read = settings_.map.map.Get();
     EXPECT_EQ(read.mapSimplifyDistance, 1.25F);
@@ -446,7 +449,7 @@ TEST_F(SettingsLoaderTest, InputSettingsAreReadFromTheirSections) {
     Store().WriteInt("Settings", "ArrowKeysToDest", 1);
     Store().WriteInt(kMisc, "DoubleClick", 1);
 
-    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
 
     const frame::InputSettings read = settings_.frame.input.Get();
     EXPECT_EQ(read.enableHardwareKeys, 0);
@@ -477,7 +480,7 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
     MakeFile(documents_ / "fl00#!b.wav");
     MakeFile(root_ / "work" / "korvn!gw.wav");
 
-    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
 
     EXPECT_EQ(core::g_soundPathLt.Get(), alarm.wstring());
     EXPECT_EQ(core::g_soundFolder.Get(), (documents_ / "KOR_VAN WinCE").wstring() + L"/");
@@ -489,30 +492,30 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
 
 TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
     MakeFile(root_ / "work" / "korvn!lt.wav");
-    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
     EXPECT_EQ(core::g_soundPathLt.Get(), L"korvn!lt.wav");
     EXPECT_EQ(core::g_soundFolder.Get(), L"");
 }
 
 TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
     const recorder::testing::ScopedFeed sound;
-    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
     EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
 
     MakeFile(documents_ / "enlset.TXT");
-    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
     EXPECT_TRUE(recorder::g_engineNoiseDeclaration.Get().on);
 
     // Without a sound device the sensor stays off.
     recorder::SetCaptureSourceFactory([] { return recorder::MakeAlsaCapture("kv_none"); });
-    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
     EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
     EXPECT_TRUE(recorder::g_engineNoiseSensor.Close(150));
 }
 
 TEST_F(SettingsLoaderTest, PositionTextLabelsComeFromTheStringTable) {
     services::SetStringProvider(&LabelText);
-    app::LoadSettings(settings_, texts_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
     EXPECT_EQ(glide::g_positionTextLabels[0].Get(), L"#2548");
     EXPECT_EQ(glide::g_positionTextLabels[1].Get(), L"#2549");
     EXPECT_EQ(glide::g_positionTextLabels[2].Get(), L"#2547");

@@ -55,6 +55,7 @@ class AutodetectTextsTest : public ::testing::Test {
         nav::testing::MakeCylinder(*task_->points[3], nav::kRoleFinish, 1.0F);
         EXPECT_EQ(nav::ActivateTask(Texts(), tasks_, task_.get(), true, nav::TaskSettings{}).active,
                   1);
+        Destination().arrivalTestOn = true;  // as the pilot's choice of the task leaves it
         const platform::CriticalSectionLock lock(services::TaskLock);
         Point(0)->timeReached = 12.0F;
         tasks_.targetPoint = Point(1);
@@ -70,7 +71,7 @@ class AutodetectTextsTest : public ::testing::Test {
     }
     void PromptForThePreviousTurnpoint() {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        nav::g_bAutodetectPrevPrompt = 1;
+        Destination().autodetectPrevPrompt = 1;
         nav::DetectPointsForPrompt(tasks_);
     }
     static PublishedFix FixAt(const core::WaypointRecord& at, float altitude = 8000.0F) {
@@ -130,13 +131,13 @@ TEST_F(AutodetectTextsTest, ThePreviousPromptLeadsOverTheLastTurnpointHome) {
     const std::wstring twoLegNeed = NeedPart(Texts().DestinationLineText.Get());
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        nav::g_bAutodetectPrevPrompt = 0;
+        Destination().autodetectPrevPrompt = 0;
         core::WaypointRecord asFar = nav::testing::Offset(glider, 180.0, total);
         asFar.altitude = kHomeFt;
         asFar.altitudeKnown = true;
-        nav::g_destination = asFar;
-        nav::g_destinationValid = 1;
-        nav::g_activeTaskPoint = nullptr;
+        Destination().record = asFar;
+        Destination().valid = 1;
+        Destination().activeTaskPoint = nullptr;
     }
     Fly(FixAt(glider));
     EXPECT_EQ(NeedPart(Texts().DestinationLineText.Get()), twoLegNeed)
@@ -197,7 +198,7 @@ TEST_F(AutodetectTextsTest, AStartNotYetGivenIsNotPassedByTheRoute) {
         const platform::CriticalSectionLock lock(services::TaskLock);
         Point(0)->timeReached = nav::kNotReached;
         tasks_.targetPoint = Point(0);
-        nav::g_bAutodetectNextPrompt = 1;
+        Destination().autodetectNextPrompt = 1;
         nav::DetectPointsForPrompt(tasks_);
     }
     const core::WaypointRecord inStart = nav::testing::Offset(home_, 0.0, 1.0);
@@ -217,7 +218,7 @@ TEST_F(AutodetectTextsTest, LeavingAChosenFieldNeverGoesBackToAStartAlreadyGiven
         Point(0)->timeReached = started ? 12.0F : nav::kNotReached;
         core::WaypointRecord field = nav::testing::Offset(home_, 0.0, 10.0);
         field.name.Assign(L"Field");
-        nav::GoToWaypoint(field);
+        nav::GoToWaypoint(Destination(), field);
         Fly(FixAt(nav::testing::Offset(field, 180.0, 3.0)), 3);
         Fly(FixAt(field));
         Fly(FixAt(nav::testing::Offset(field, 0.0, 3.0)));

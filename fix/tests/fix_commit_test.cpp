@@ -120,8 +120,8 @@ TEST_F(FixCommitTest, ScriptedFlightAcrossMidnight) {
     EXPECT_EQ(Posts(platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT),
               (std::vector<Record>{
                   {platform::kMapViewWindow, platform::WM_USER_MAPFIXCOMMIT, 0, 0, true}}));
-    EXPECT_EQ(nav::g_destinationValid.load(), 1);
-    EXPECT_NEAR(nav::CopyDestination().latitude,
+    EXPECT_EQ(Destination().valid.load(), 1);
+    EXPECT_NEAR(nav::CopyDestination(Destination()).latitude,
                 script.Fixes()[2].latitudeDeg * test_support::kRadiansPerDegree, 2e-9);
     EXPECT_NEAR(gps::PositionOf(*Board().Current()).latitude,
                 script.Fixes().back().latitudeDeg * test_support::kRadiansPerDegree, 2e-9);

@@ -175,6 +175,10 @@ inline nav::TaskState& Tasks() {
     static nav::TaskState tasks;
     return tasks;
 }
+// Its destination, queue and auto-detect prompts.
+inline nav::DestinationState& Destination() {
+    return Tasks().destination;
+}
 
 // The fix thread's state from pass to pass, as FixObjects owns it.
 inline PassState& Pass() {
@@ -185,7 +189,7 @@ inline PassState& Pass() {
 // The optimiser whose results the position texts show; none runs unless a
 // test starts one.
 inline nav::OlcState& Olc() {
-    static nav::OlcState olc(Board());
+    static nav::OlcState olc(Board(), Destination());
     return olc;
 }
 // The core settings the pipeline reads: the built-in ones.
@@ -230,7 +234,7 @@ inline void StartFromLoad() {
     glide::SetCurrentWind({});
     glide::g_driftValid = 0;
     glide::g_thermalEstablished = 0;
-    nav::g_destinationValid = 0;
+    Destination().valid = 0;
     {
         const platform::CriticalSectionLock lock(PipelineLog().FileLock());
         PipelineLog().Close();

@@ -20,8 +20,8 @@ TEST(NavTextsConcurrencyTest, ThePassRunsWhileTheUiReadsAndChangesWhatItUses) {
     UseStandardClassPolar();
     const core::WaypointRecord a = nav::testing::At(47.05, 8.0, L"A");
     const core::WaypointRecord b = nav::testing::At(47.2, 8.1, L"B");
-    nav::GoToWaypoint(a);
-    nav::g_destinationValid = 1;
+    nav::GoToWaypoint(Destination(), a);
+    Destination().valid = 1;
 
     std::atomic<bool> stop{false};
     core::SharedValue<core::NavigationSettings> navigation;
@@ -39,10 +39,10 @@ TEST(NavTextsConcurrencyTest, ThePassRunsWhileTheUiReadsAndChangesWhatItUses) {
     for (int i = 0; i < 400; ++i) {
         for (const texts::DisplayText* text : std::as_const(Texts()).All())
             seen += text->Get().size();
-        nav::GoToWaypoint(i % 2 == 0 ? b : a);
+        nav::GoToWaypoint(Destination(), i % 2 == 0 ? b : a);
         glide::SetCurrentWind({static_cast<float>(i % 20), 1.0, true});
         navigation.Set({.windCorrection = i % 2});
-        if (i % 50 == 0) ResetWaypointQueueTexts(Texts());
+        if (i % 50 == 0) ResetWaypointQueueTexts(Texts(), Destination());
     }
     stop = true;
     fixThread.join();

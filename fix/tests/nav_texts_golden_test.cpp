@@ -56,9 +56,9 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
     core::WaypointRecord first = nav::testing::At(47.05, 8.0, L"First");
     first.altitude = 1000.0F;
     first.altitudeKnown = true;
-    nav::GoToWaypoint(second);
-    nav::GoToWaypoint(first);
-    nav::g_destinationValid = 1;
+    nav::GoToWaypoint(Destination(), second);
+    nav::GoToWaypoint(Destination(), first);
+    Destination().valid = 1;
 
     std::string dump;
     int n = 0;
@@ -73,7 +73,7 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
     Glide().displayMode = texts::kGlideModeMacCready;
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        nav::g_destination = second;
+        Destination().record = second;
     }
     PassRouteMemory().proximity = {};
     Glide().finalGlide.Reset();

@@ -101,7 +101,7 @@ class NavTextsScope {
         Board().Reset();
         RestartFirstFix(Pass());
         ResetPositionTexts(Pass());
-        ResetWaypointQueueTexts(Texts());
+        ResetWaypointQueueTexts(Texts(), Destination());
         PassRouteMemory() = {};
         Texts().Reset();
         Glide().finalGlide.Reset();
@@ -112,13 +112,13 @@ class NavTextsScope {
         core::SetElevationModel(nullptr);
         core::g_variationSettings.Set({});
         core::g_magneticVariation = 0.0;  // a receiver's, left by an earlier test
-        g_arrivalTestOn = true;
+        Destination().arrivalTestOn = true;
         Pass().positionTextsMask = 0;
         Pass().terrainElevation = kUnknownTerrain;
         const platform::CriticalSectionLock lock(services::TaskLock);
-        nav::g_destinationValid = 0;
-        nav::g_activeTaskPoint = nullptr;
-        nav::g_destination = core::WaypointRecord{};
+        Destination().valid = 0;
+        Destination().activeTaskPoint = nullptr;
+        Destination().record = core::WaypointRecord{};
     }
 
     platform::ScopedRecordingUiPost posts_;

@@ -56,8 +56,8 @@ TEST_F(PositionTextsTest, TheFirstTwoFixesWriteNothingAndTheThirdTakesTheDestina
     const std::uint32_t result = PublishAndRun({});
     EXPECT_EQ(result & 0x7U, 0x7U);
     EXPECT_EQ(result & 0xFF00U, 0U);
-    EXPECT_EQ(nav::g_destinationValid.load(), 1);
-    EXPECT_EQ(nav::CopyDestination().name.View(), L" ???");
+    EXPECT_EQ(Destination().valid.load(), 1);
+    EXPECT_EQ(nav::CopyDestination(Destination()).name.View(), L" ???");
     EXPECT_EQ(Texts().LatitudeText.Get(), L" 47:00'00\" N");
     EXPECT_EQ(Texts().LongitudeText.Get(), L"  8:00'00\" E");
     EXPECT_EQ(Texts().GroundSpeedText.Get(), L" 50.0kts");
@@ -162,9 +162,9 @@ TEST_F(PositionTextsTest, ArrivingAndLeavingPlaySoundsAndMoveOnToTheNextWaypoint
     core::g_soundPathTo.Set(L"to.wav");
     const core::WaypointRecord first = nav::testing::At(47.05, 8.0, L"First");
     const core::WaypointRecord second = nav::testing::At(47.2, 8.0, L"Second");
-    nav::GoToWaypoint(second);
-    nav::GoToWaypoint(first);
-    nav::g_destinationValid = 1;
+    nav::GoToWaypoint(Destination(), second);
+    nav::GoToWaypoint(Destination(), first);
+    Destination().valid = 1;
     PublishedFix fix{};
     fix.latitude = 47.0;
     for (int i = 0; i < 3; ++i)
@@ -176,7 +176,7 @@ TEST_F(PositionTextsTest, ArrivingAndLeavingPlaySoundsAndMoveOnToTheNextWaypoint
     PublishAndRun(fix);
     EXPECT_EQ(scope_.Links().sounds, (std::vector<std::wstring>{L"at.wav"}));
     EXPECT_EQ(Texts().DestinationPrefixText.Get().substr(0, 2), L"At");
-    EXPECT_TRUE(DestinationReached());
+    EXPECT_TRUE(DestinationReached(Destination()));
     EXPECT_EQ(CountPosts(scope_.Posts(), platform::kMainFrameWindow, platform::WM_COMMAND,
                          xrc::main_frame::kNextWaypoint),
               0);
@@ -192,6 +192,28 @@ TEST_F(PositionTextsTest, ArrivingAndLeavingPlaySoundsAndMoveOnToTheNextWaypoint
     EXPECT_EQ(CountPosts(scope_.Posts(), platform::kMainFrameWindow, platform::WM_COMMAND,
                          xrc::main_frame::kNextWaypoint),
               1);
+}
+
+// After a task's activation, until the pilot chooses a task or a destination
+// on the map, a plain destination is flown to but never arrived at.
+TEST_F(PositionTextsTest, WithTheArrivalTestOffNothingArrivesOrMovesOn) {
+    core::g_soundPathAt.Set(L"at.wav");
+    core::g_soundPathTo.Set(L"to.wav");
+    nav::GoToWaypoint(Destination(), nav::testing::At(47.2, 8.0, L"Second"));
+    nav::GoToWaypoint(Destination(), nav::testing::At(47.05, 8.0, L"First"));
+    Destination().arrivalTestOn = false;
+    PublishedFix fix{};
+    for (const double latitude : {47.0, 47.0, 47.0, 47.05, 47.1, 47.1}) {
+        fix.latitude = latitude;
+        PublishAndRun(fix);
+        EXPECT_EQ(Texts().DestinationPrefixText.Get().substr(0, 2), L"To") << latitude;
+    }
+    EXPECT_TRUE(scope_.Links().sounds.empty());
+    EXPECT_FALSE(DestinationReached(Destination()));
+    EXPECT_EQ(CountPosts(scope_.Posts(), platform::kMainFrameWindow, platform::WM_COMMAND,
+                         xrc::main_frame::kNextWaypoint),
+              0);
+    EXPECT_EQ(nav::CopyDestination(Destination()).name.View(), L"First");
 }
 
 TEST_F(PositionTextsTest, PositionLinesFollowTheChosenForm) {

@@ -24,7 +24,7 @@ LogOptions LogOptions::FromRunning(const FrameSettings& settings) {
     o.logSpeedTrack = log.speedTrack;
     o.logInterval = log.interval;
     o.rawCapture = gps::g_bRawDataCapture;
-    o.saveDroppedWpts = nav::QueueSettings().saveDroppedWpts;
+    o.saveDroppedWpts = nav::QueueSettings(settings.tasks.destination).saveDroppedWpts;
     o.screenUpdates = std::floor(log.screenUpdates * 36000.0F + 0.51F) / 10.0F;
     o.diskWarning = settings.recorder.recorder.Get().diskWarning;
     return o;
@@ -36,6 +36,7 @@ void LogOptions::Apply(platform::SettingsStore& store, const FrameSettings& sett
     settings.recorder.recorder.Update(
         [this](recorder::RecorderSettings& recorder) { recorder.diskWarning = diskWarning; });
     nav::UpdateQueueSettings(
+        settings.tasks.destination,
         [this](nav::DestinationQueueSettings& queue) { queue.saveDroppedWpts = saveDroppedWpts; });
     settings.core.log.Update([this, screenUpdatesChanged](core::LogSettings& log) {
         if (screenUpdatesChanged) log.screenUpdates = (screenUpdates - 0.05F) / 3600.0F;

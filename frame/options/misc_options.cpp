@@ -43,7 +43,7 @@ MiscOptions MiscOptions::FromRunning(const FrameSettings& settings) {
     const float feet = glide::g_glideSettings.Get().patternAltitude;
     o.patternAltitude = o.metres ? static_cast<int>(feet / core::f32::kFeetPerMetre + 0.5F)
                                  : static_cast<int>(feet + 0.5F);
-    const nav::DestinationQueueSettings queue = nav::QueueSettings();
+    const nav::DestinationQueueSettings queue = nav::QueueSettings(settings.tasks.destination);
     o.maxNumDestinations = queue.maxNumDestinations;
     o.queueFifo = queue.queueFifo;
     o.timeInMinutes = fix.timeInMinutes;
@@ -61,10 +61,11 @@ void MiscOptions::Apply(platform::SettingsStore& store, const FrameSettings& set
     }
     const StoredTimeOffset offset = SplitTimeOffset(timeOffset);
 
-    nav::UpdateQueueSettings([this](nav::DestinationQueueSettings& queue) {
-        queue.queueFifo = queueFifo;
-        queue.maxNumDestinations = maxNumDestinations;
-    });
+    nav::UpdateQueueSettings(settings.tasks.destination,
+                             [this](nav::DestinationQueueSettings& queue) {
+                                 queue.queueFifo = queueFifo;
+                                 queue.maxNumDestinations = maxNumDestinations;
+                             });
     glide::g_glideSettings.Update([feet](glide::GlideSettings& s) {
         s.patternAltitude = feet;
         s.groundClearAltitude = feet / 2.0F;

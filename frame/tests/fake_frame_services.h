@@ -48,6 +48,7 @@ class FakeFrame : public FrameMap,
     int flarmClimb = 0, flarmClimbAfter = 0;
     bool waypointFile = true, loaderIdle = true, openWaypointOk = true;
     int queueIndex = 0, queueHighest = 2;
+    nav::DestinationState destination;  // its auto-detect prompts
     bool navigation = false, started = false, currentTask = false, adopted = false;
     bool tappable = true, slotHasPoint = false, detectedQualifies = true, targetNextLeg = true,
          insertable = false;
@@ -231,6 +232,7 @@ class FakeFrame : public FrameMap,
     }
     std::wstring WaypointFileName() const override { return L"/home/p/wp.dat"; }
     void WaypointsLoaded() override { Call("Tasks.WaypointsLoaded"); }
+    nav::DestinationState& Destination() override { return destination; }
     int QueueIndex() const override { return queueIndex; }
     std::wstring StepQueue(int delta) override {
         Call("Tasks.StepQueue(" + std::to_string(delta) + ")");

@@ -35,8 +35,8 @@ class FrameCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         services::SetStringProvider(&NumberedString);
-        nav::g_bAutodetectPrevPrompt = 0;
-        nav::g_bAutodetectNextPrompt = 0;
+        fake_.destination.autodetectPrevPrompt = 0;
+        fake_.destination.autodetectNextPrompt = 0;
     }
     void TearDown() override { services::SetStringProvider(nullptr); }
 
@@ -94,7 +94,7 @@ TEST_F(FrameCommandsTest, CommandWalkMatchesTheReviewedCalls) {
                     m.lParam = 1000;
                 }
                 if (entry.id == msg::kAutodetectUpdate) {
-                    nav::g_bAutodetectNextPrompt = 1;  // let the selection act
+                    fake_.destination.autodetectNextPrompt = 1;  // let the selection act
                     m.wParam = 2;
                     m.lParam = 9;
                 }
@@ -146,7 +146,7 @@ TEST_F(FrameCommandsTest, StepsAreRefusedWithoutQueueOrDuringAPrompt) {
 
     fake_.queueIndex = 1;
     fake_.navigation = true;
-    nav::g_bAutodetectPrevPrompt = 1;
+    fake_.destination.autodetectPrevPrompt = 1;
     commands_.Execute(cmd::kNextWaypoint);
     EXPECT_TRUE(fake_.calls.empty());
 }
@@ -249,8 +249,8 @@ TEST_F(FrameCommandsTest, APortProblemPostedByTheReaderIsShownAsItsBoxes) {
 }
 
 TEST_F(FrameCommandsTest, AutodetectUpdatesToggleThePrompts) {
-    auto& prev = nav::g_bAutodetectPrevPrompt;
-    auto& next = nav::g_bAutodetectNextPrompt;
+    auto& prev = fake_.destination.autodetectPrevPrompt;
+    auto& next = fake_.destination.autodetectNextPrompt;
     fake_.navigation = true;
     fake_.started = true;
 

@@ -37,7 +37,8 @@ std::unique_ptr<nav::CTask> BaseTask() {
 
 TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     nav::testing::TaskStateScope state;
-    for (const wchar_t* name : {L"A", L"B", L"C"}) nav::GoToWaypoint(At(45.0, 10.0, name));
+    for (const wchar_t* name : {L"A", L"B", L"C"})
+        nav::GoToWaypoint(state.tasks.destination, At(45.0, 10.0, name));
     const core::SharedValue<nav::TaskSettings> taskSettings;
     texts::DisplayTexts texts;
     nav::WaypointStore waypoints;
@@ -49,7 +50,27 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     EXPECT_EQ(tasks.StepQueue(-1), L"C");
     EXPECT_EQ(tasks.StepQueue(-1), L"B");
     const platform::CriticalSectionLock lock(services::TaskLock);
-    EXPECT_EQ(nav::g_destination.name.View(), L"B");
+    EXPECT_EQ(state.tasks.destination.record.name.View(), L"B");
+}
+
+// Activation switches arrival detection off; the pilot's choice of a task,
+// new or the current one again, switches it back on.
+TEST(FrameTasksTest, ChoosingATaskSwitchesTheArrivalTestOn) {
+    nav::testing::TaskStateScope state;
+    const core::SharedValue<nav::TaskSettings> taskSettings;
+    texts::DisplayTexts texts;
+    nav::WaypointStore waypoints;
+    frame::ProgramFrameTasks tasks(taskSettings, texts, state.tasks, waypoints);
+    std::atomic<bool>& arrivalTestOn = state.tasks.destination.arrivalTestOn;
+    state.tasks.edited = *BaseTask();
+    for (const bool current : {false, true}) {
+        arrivalTestOn = false;
+        tasks.ActivateEditedTask();
+        EXPECT_TRUE(tasks.HasCurrentTask());
+        EXPECT_TRUE(arrivalTestOn.load()) << (current ? "the current task" : "a new task");
+    }
+    tasks.CancelTaskSelection();
+    state.tasks.edited = nav::CTask();
 }
 
 TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {

@@ -158,7 +158,7 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
     log.diskWarning = 500;
     log.Apply(store_, settings_.Frame());
 
-    const nav::DestinationQueueSettings queue = nav::QueueSettings();
+    const nav::DestinationQueueSettings queue = nav::QueueSettings(settings_.tasks.destination);
     EXPECT_EQ(queue.maxNumDestinations, 9);
     EXPECT_EQ(queue.queueFifo, 0);
     EXPECT_EQ(queue.saveDroppedWpts, 0);
@@ -167,7 +167,7 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
     EXPECT_EQ(recorded.diskWarning, 500);
     EXPECT_EQ(Int(kMisc, "MaxNumDestinations"), 9u);
     EXPECT_EQ(Int(kLogging, "DiskWarning"), 500u);
-    nav::SetQueueSettings({});
+    nav::SetQueueSettings(settings_.tasks.destination, {});
 }
 
 // The GPS port dialog, the IGC header and the alarm page own the other

@@ -46,8 +46,8 @@ class ProfileHandoverTest : public ::testing::Test {
         first.altitude = 1000.0F;
         first.altitudeKnown = true;
         const platform::CriticalSectionLock lock(services::TaskLock);
-        nav::g_destination = first;
-        nav::g_destinationValid = 1;
+        fix::testing::Destination().record = first;
+        fix::testing::Destination().valid = 1;
     }
     void TearDown() override {
         fix::testing::Pass().links.Set(previous_);
@@ -97,7 +97,7 @@ TEST_F(ProfileHandoverTest, WithoutADestinationThereIsNoFirstLeg) {
     EXPECT_GT(fix::testing::Glide().paths.queueRouteFirstLegKm.load(), 0.0F);
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        nav::g_destinationValid = 0;
+        fix::testing::Destination().valid = 0;
     }
     fix::testing::PublishAndRun({.latitude = 46.99, .altitude = 4000.0F});
     EXPECT_LT(fix::testing::Glide().paths.queueRouteFirstLegKm.load(), 0.0F);

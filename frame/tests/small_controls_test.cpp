@@ -90,13 +90,13 @@ namespace {
 TEST(AutodetectTextTest, APromptWithoutItsPointIsClearedAndReported) {
     platform::ScopedRecordingSink boxes;
     nav::TaskState tasks;
-    nav::g_bAutodetectPrevPrompt = 1;
-    nav::g_bAutodetectNextPrompt = 1;
+    tasks.destination.autodetectPrevPrompt = 1;
+    tasks.destination.autodetectNextPrompt = 1;
     texts::DisplayTexts texts;
     texts.DestinationNameText.Set(L"kept");
     frame::UpdateAutodetectText(texts, tasks, false);  // no task flown: no point before the target
-    EXPECT_EQ(nav::g_bAutodetectPrevPrompt.load(), 0);
-    EXPECT_EQ(nav::g_bAutodetectNextPrompt.load(), 0);
+    EXPECT_EQ(tasks.destination.autodetectPrevPrompt.load(), 0);
+    EXPECT_EQ(tasks.destination.autodetectNextPrompt.load(), 0);
     ASSERT_EQ(boxes->Boxes().size(), 1U);
     EXPECT_EQ(boxes->Boxes()[0].style, platform::mb::kIconHand | platform::mb::kTopmost);
 

@@ -20,7 +20,7 @@ struct TestObjects {
                 nav::TaskState& tasks)
         : flightLog(coreSettings.log),
           fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide),
-          nav(fixes.board) {}
+          nav(fixes.board, tasks.destination) {}
 
     // Before the fix objects, which write them.
     texts::DisplayTexts texts;

@@ -312,16 +312,19 @@ TEST_F(MapControllerTest, AChosenGotoRowBecomesTheDestinationInPlaceOfTheTask) {
     tap.at = ScreenOf(controller, fix.position);
     ASSERT_TRUE(controller.Tap(tap, lists).showPickList);
     tasks.navigationActive = 1;
+    tasks.destination.arrivalTestOn = false;  // as the task's activation left it
     fix::FixMailbox mailbox;
 
     EXPECT_FALSE(controller.FlyToPicked(1, mailbox)) << "a row past the list";
     EXPECT_EQ(tasks.navigationActive.load(), 1);
+    EXPECT_FALSE(tasks.destination.arrivalTestOn.load());
     EXPECT_EQ(mailbox.TakeRequests(), 0U);
     EXPECT_EQ(hidden, 1) << "the object's information goes all the same";
 
     EXPECT_TRUE(controller.FlyToPicked(0, mailbox));
-    EXPECT_EQ(nav::CopyDestination().name.View(), L"Town");
+    EXPECT_EQ(nav::CopyDestination(tasks.destination).name.View(), L"Town");
     EXPECT_EQ(tasks.navigationActive.load(), 0) << "the picked object ends the task";
+    EXPECT_TRUE(tasks.destination.arrivalTestOn.load()) << "its arrival is followed";
     EXPECT_EQ(mailbox.TakeRequests(), static_cast<std::uint32_t>(nav::kNewDataQueue + 1))
         << "the fix thread computes the new destination's values";
     EXPECT_EQ(hidden, 2);
@@ -345,7 +348,7 @@ TEST_F(MapControllerTest, InTheObjectViewATapInTheTargetsZoneMovesItAndNothingEl
     tasks.SetStatisticsLink(stats);
     tasks.current = task.get();
     tasks.navigationActive = 1;
-    nav::g_activeTaskPoint = point;
+    tasks.destination.activeTaskPoint = point;
     core::SetElevationModel(std::make_shared<FlatTerrain>());
     int positionPage = 0;
     controller.Sources().repaintPositionPage = [&positionPage] { ++positionPage; };
@@ -389,7 +392,7 @@ TEST_F(MapControllerTest, InTheObjectViewATapInTheTargetsZoneMovesItAndNothingEl
     EXPECT_TRUE(popups.empty());
 
     core::SetElevationModel(nullptr);
-    nav::g_activeTaskPoint = nullptr;
+    tasks.destination.activeTaskPoint = nullptr;
     tasks.current = nullptr;
     tasks.navigationActive = 0;
 }

@@ -45,8 +45,8 @@ class AutodetectTest : public ::testing::Test {
     // The route for the prompt, with the target at point `target`.
     DetectedRoute RouteFor(bool previous, int target) {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        g_bAutodetectPrevPrompt = previous ? 1 : 0;
-        g_bAutodetectNextPrompt = previous ? 0 : 1;
+        tasks_.destination.autodetectPrevPrompt = previous ? 1 : 0;
+        tasks_.destination.autodetectNextPrompt = previous ? 0 : 1;
         tasks_.targetPoint = Point(target);
         DetectPointsForPrompt(tasks_);
         return CurrentDetectedRoute(tasks_);
@@ -103,9 +103,9 @@ TEST_F(AutodetectTest, PassingThePointStepsToOneLegAndOnlyThatPointSteps) {
 
 TEST_F(AutodetectTest, NoRouteWithoutAPromptOrANavigatedTask) {
     RouteFor(true, 1);
-    g_bAutodetectPrevPrompt = 0;
+    tasks_.destination.autodetectPrevPrompt = 0;
     EXPECT_EQ(CurrentDetectedRoute(tasks_).first, nullptr);
-    g_bAutodetectPrevPrompt = 1;
+    tasks_.destination.autodetectPrevPrompt = 1;
     tasks_.navigationActive = 0;
     EXPECT_EQ(CurrentDetectedRoute(tasks_).first, nullptr);
     tasks_.navigationActive = 1;
@@ -116,8 +116,8 @@ TEST_F(AutodetectTest, TheNameIsTheRoutesEnd) {
     const platform::CriticalSectionLock lock(services::TaskLock);
     EXPECT_EQ(DetectedRouteName(tasks_, false), L"F,Home");
     EXPECT_EQ(DetectedRouteName(tasks_, true), L"4,Home");
-    g_bAutodetectPrevPrompt = 0;
-    g_bAutodetectNextPrompt = 1;
+    tasks_.destination.autodetectPrevPrompt = 0;
+    tasks_.destination.autodetectNextPrompt = 1;
     tasks_.targetPoint = Point(0);
     DetectPointsForPrompt(tasks_);
     EXPECT_EQ(DetectedRouteName(tasks_, false), L"2,One");

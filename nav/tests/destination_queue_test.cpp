@@ -84,72 +84,73 @@ core::WaypointRecord Waypoint(const std::wstring& name, const std::wstring& comm
     return record;
 }
 
-std::wstring SlotName(int slot) {
-    return std::wstring(g_waypointQueue.slots[static_cast<std::size_t>(slot)].record.name.View());
-}
-
 class DestinationQueueTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetQueueSettings({});
-        g_bAutodetectPrevPrompt = 0;
-        g_bAutodetectNextPrompt = 0;
-        ResetWaypointQueue();
+        SetQueueSettings(state_, {});
+        state_.autodetectPrevPrompt = 0;
+        state_.autodetectNextPrompt = 0;
+        ResetWaypointQueue(state_);
         SetDestinationListener(listener_);
     }
     void TearDown() override {
         SetDestinationListener(nullptr);
-        ResetWaypointQueue();
-        SetQueueSettings({});
+        ResetWaypointQueue(state_);
+        SetQueueSettings(state_, {});
+    }
+
+    std::wstring SlotName(int slot) const {
+        return std::wstring(state_.queue.slots[static_cast<std::size_t>(slot)].record.name.View());
     }
 
     // Every task point's slot index names the slot that holds it.
-    static void ExpectConsistentSlots(const FakeTask& task) {
+    void ExpectConsistentSlots(const FakeTask& task) {
         for (const auto& point : task.points) {
             if (point->slot == kNoQueueSlot) continue;
             ASSERT_LT(point->slot, kQueueSlots);
-            EXPECT_EQ(g_waypointQueue.slots[static_cast<std::size_t>(point->slot)].taskPoint,
+            EXPECT_EQ(state_.queue.slots[static_cast<std::size_t>(point->slot)].taskPoint,
                       point.get());
         }
         for (int slot = 0; slot < kQueueSlots; ++slot) {
             const QueueTaskPoint* point =
-                g_waypointQueue.slots[static_cast<std::size_t>(slot)].taskPoint;
+                state_.queue.slots[static_cast<std::size_t>(slot)].taskPoint;
             if (point != nullptr) {
                 EXPECT_EQ(point->QueueSlot(), slot);
             }
         }
     }
 
+    DestinationState state_;
     std::shared_ptr<RecordingListener> listener_ = std::make_shared<RecordingListener>();
     const platform::ScopedRecordingUiPost posts_;
 };
 
 TEST_F(DestinationQueueTest, TheRingWrapsAtItsLength) {
     for (int i = 1; i <= 7; ++i)
-        QueueWaypoint(Waypoint(L"W" + std::to_wstring(i)), nullptr);
+        QueueWaypoint(state_, Waypoint(L"W" + std::to_wstring(i)), nullptr);
     EXPECT_EQ(SlotName(0), L"W7");
-    EXPECT_EQ(g_waypointQueue.current, 0);
-    EXPECT_EQ(g_waypointQueue.highest, 5);
-    EXPECT_EQ(g_waypointQueue.next, 1);
+    EXPECT_EQ(state_.queue.current, 0);
+    EXPECT_EQ(state_.queue.highest, 5);
+    EXPECT_EQ(state_.queue.next, 1);
 }
 
 TEST_F(DestinationQueueTest, WithoutFifoANewEntryFollowsTheCurrentSlot) {
-    UpdateQueueSettings([](DestinationQueueSettings& q) { q.queueFifo = 0; });
+    UpdateQueueSettings(state_, [](DestinationQueueSettings& q) { q.queueFifo = 0; });
     for (int i = 0; i < 4; ++i)
-        QueueWaypoint(Waypoint(L"W" + std::to_wstring(i)), nullptr);
-    SelectQueueWaypoint(1, false);
-    QueueWaypoint(Waypoint(L"New"), nullptr);
+        QueueWaypoint(state_, Waypoint(L"W" + std::to_wstring(i)), nullptr);
+    SelectQueueWaypoint(state_, 1, false);
+    QueueWaypoint(state_, Waypoint(L"New"), nullptr);
     EXPECT_EQ(SlotName(2), L"New");
     EXPECT_EQ(SlotName(3), L"W3");
 }
 
 TEST_F(DestinationQueueTest, NotesComeFromThePointOrTheRecord) {
-    QueueWaypoint(Waypoint(L"Plain", L"own note"), nullptr);
+    QueueWaypoint(state_, Waypoint(L"Plain", L"own note"), nullptr);
     FakeTaskPoint quiet(L"Quiet");
     FakeTaskPoint talking(L"Talking", L"point note");
-    QueueWaypoint(Waypoint(L"Q", L"record note"), &quiet);
-    QueueWaypoint(Waypoint(L"T", L"record note"), &talking);
-    const auto& slots = g_waypointQueue.slots;
+    QueueWaypoint(state_, Waypoint(L"Q", L"record note"), &quiet);
+    QueueWaypoint(state_, Waypoint(L"T", L"record note"), &talking);
+    const auto& slots = state_.queue.slots;
     EXPECT_EQ(slots[0].note, L"own note");
     EXPECT_EQ(slots[1].note, L"");
     EXPECT_EQ(slots[1].record.attachments.comment, L"");
@@ -160,28 +161,28 @@ TEST_F(DestinationQueueTest, NotesComeFromThePointOrTheRecord) {
 }
 
 TEST_F(DestinationQueueTest, PlainWaypointsLeaveTaskSlotsAloneWhileTheyCan) {
-    UpdateQueueSettings([](DestinationQueueSettings& q) { q.maxNumDestinations = 3; });
+    UpdateQueueSettings(state_, [](DestinationQueueSettings& q) { q.maxNumDestinations = 3; });
     FakeTaskPoint a(L"A");
     FakeTaskPoint b(L"B");
-    QueueWaypoint(Waypoint(L"A"), &a);       // slot 0
-    QueueWaypoint(Waypoint(L"X"), nullptr);  // slot 1
-    QueueWaypoint(Waypoint(L"B"), &b);       // slot 2
-    QueueWaypoint(Waypoint(L"Y"), nullptr);  // slot 0 holds A: goes to 1
+    QueueWaypoint(state_, Waypoint(L"A"), &a);       // slot 0
+    QueueWaypoint(state_, Waypoint(L"X"), nullptr);  // slot 1
+    QueueWaypoint(state_, Waypoint(L"B"), &b);       // slot 2
+    QueueWaypoint(state_, Waypoint(L"Y"), nullptr);  // slot 0 holds A: goes to 1
     EXPECT_EQ(SlotName(1), L"Y");
     EXPECT_EQ(a.slot, 0);
 
     FakeTaskPoint c(L"C");
-    QueueWaypoint(Waypoint(L"C"), &c);  // slot 2: B loses its slot
+    QueueWaypoint(state_, Waypoint(L"C"), &c);  // slot 2: B loses its slot
     EXPECT_EQ(b.slot, kNoQueueSlot);
     EXPECT_EQ(c.slot, 2);
 
     // When every slot holds a task point, the plain waypoint takes the next
     // one and that point loses its slot.
-    ResetWaypointQueue();
-    UpdateQueueSettings([](DestinationQueueSettings& q) { q.maxNumDestinations = 2; });
-    QueueWaypoint(Waypoint(L"A"), &a);
-    QueueWaypoint(Waypoint(L"B"), &b);
-    QueueWaypoint(Waypoint(L"Z"), nullptr);
+    ResetWaypointQueue(state_);
+    UpdateQueueSettings(state_, [](DestinationQueueSettings& q) { q.maxNumDestinations = 2; });
+    QueueWaypoint(state_, Waypoint(L"A"), &a);
+    QueueWaypoint(state_, Waypoint(L"B"), &b);
+    QueueWaypoint(state_, Waypoint(L"Z"), nullptr);
     EXPECT_EQ(SlotName(0), L"Z");
     EXPECT_EQ(a.slot, kNoQueueSlot);
     EXPECT_EQ(b.slot, 1);
@@ -190,20 +191,20 @@ TEST_F(DestinationQueueTest, PlainWaypointsLeaveTaskSlotsAloneWhileTheyCan) {
 TEST_F(DestinationQueueTest, LoadingATaskNumbersItsPoints) {
     FakeTask task({L"Start", L"One", L"Two", L"Three", L"Finish"});
     task.points[0]->slot = 0;
-    LoadTaskIntoQueue(task);
-    EXPECT_EQ(QueueLength(), 6);
+    LoadTaskIntoQueue(state_, task);
+    EXPECT_EQ(QueueLength(state_), 6);
     std::vector<std::wstring> names;
-    for (int slot = 0; slot <= g_waypointQueue.highest; ++slot)
+    for (int slot = 0; slot <= state_.queue.highest; ++slot)
         names.push_back(SlotName(slot));
     EXPECT_EQ(names,
               (std::vector<std::wstring>{L"S,Start", L"1,One", L"2,Two", L"3,Three", L"F,Finish"}));
-    EXPECT_EQ(g_waypointQueue.current, 0);
-    const core::WaypointRecord destination = CopyDestination();
+    EXPECT_EQ(state_.queue.current, 0);
+    const core::WaypointRecord destination = CopyDestination(state_);
     EXPECT_EQ(destination.name.View(), L"S,Start");
     EXPECT_EQ(destination.flags, 0U);
     EXPECT_EQ(destination.kind, core::kKindWaypoint);
-    EXPECT_EQ(g_activeTaskPoint, task.points[0].get());
-    EXPECT_EQ(g_destinationValid, 1);
+    EXPECT_EQ(state_.activeTaskPoint, task.points[0].get());
+    EXPECT_EQ(state_.valid, 1);
     EXPECT_EQ(listener_->names.back(), L"S,Start");
     EXPECT_EQ(listener_->reasons.back(), kNewDataQueue);
     const auto posted = posts_->Records();
@@ -232,25 +233,25 @@ TEST_F(DestinationQueueTest, ExtraPointsAndAClosedTask) {
                      true});
     for (Case& c : cases) {
         SCOPED_TRACE(c.label);
-        ResetWaypointQueue();
-        LoadTaskIntoQueue(c.task);
+        ResetWaypointQueue(state_);
+        LoadTaskIntoQueue(state_, c.task);
         std::vector<std::wstring> names;
-        for (int slot = 0; slot <= g_waypointQueue.highest; ++slot)
+        for (int slot = 0; slot <= state_.queue.highest; ++slot)
             names.push_back(SlotName(slot));
         EXPECT_EQ(names, c.queued);
-        const int last = g_waypointQueue.highest;
-        EXPECT_EQ(g_waypointQueue.slots[static_cast<std::size_t>(last)].taskPoint != nullptr,
+        const int last = state_.queue.highest;
+        EXPECT_EQ(state_.queue.slots[static_cast<std::size_t>(last)].taskPoint != nullptr,
                   c.lastLinked);
         ExpectConsistentSlots(c.task);
     }
 }
 
 TEST_F(DestinationQueueTest, ThePreviousPointPromptStartsAtTheEnd) {
-    g_bAutodetectPrevPrompt = 1;
+    state_.autodetectPrevPrompt = 1;
     FakeTask task({L"Start", L"One", L"Finish"});
-    LoadTaskIntoQueue(task);
-    EXPECT_EQ(g_waypointQueue.current, 2);
-    EXPECT_EQ(CopyDestination().name.View(), L"F,Finish");
+    LoadTaskIntoQueue(state_, task);
+    EXPECT_EQ(state_.queue.current, 2);
+    EXPECT_EQ(CopyDestination(state_).name.View(), L"F,Finish");
 }
 
 TEST_F(DestinationQueueTest, ATaskLargerThanTheRingKeepsItsSlotsConsistent) {
@@ -258,71 +259,71 @@ TEST_F(DestinationQueueTest, ATaskLargerThanTheRingKeepsItsSlotsConsistent) {
     for (int i = 0; i < 20; ++i)
         names.push_back(L"P" + std::to_wstring(i));
     FakeTask task(names);
-    LoadTaskIntoQueue(task);
-    EXPECT_EQ(QueueSettings().maxNumDestinations, kMaxQueueLength);
+    LoadTaskIntoQueue(state_, task);
+    EXPECT_EQ(QueueSettings(state_).maxNumDestinations, kMaxQueueLength);
     ExpectConsistentSlots(task);
-    EXPECT_EQ(CopyDestination().name.View(), L"S,P0");
+    EXPECT_EQ(CopyDestination(state_).name.View(), L"S,P0");
     EXPECT_EQ(task.points[0]->slot, 0);
     EXPECT_EQ(task.points[15]->slot, 15);
     EXPECT_EQ(task.points[16]->slot, kNoQueueSlot);
 
-    QueueWaypoint(Waypoint(L"Plain"), nullptr);  // every slot holds a task point
+    QueueWaypoint(state_, Waypoint(L"Plain"), nullptr);  // every slot holds a task point
     ExpectConsistentSlots(task);
 }
 
 TEST_F(DestinationQueueTest, SelectionMakesASlotTheDestination) {
     const testing::ScopedSoundFolder sounds;
     FakeTask task({L"Start", L"One", L"Finish"});
-    LoadTaskIntoQueue(task);
+    LoadTaskIntoQueue(state_, task);
     core::WaypointRecord noisy = Waypoint(L"Noisy");
     noisy.attachments.sound = L"beep.wav";
-    QueueWaypoint(noisy, nullptr);  // slot 3
+    QueueWaypoint(state_, noisy, nullptr);  // slot 3
 
-    SelectQueueWaypoint(4, false);  // never used
-    EXPECT_EQ(g_waypointQueue.current, 3);
+    SelectQueueWaypoint(state_, 4, false);  // never used
+    EXPECT_EQ(state_.queue.current, 3);
 
-    g_bAutodetectNextPrompt = 1;
-    SelectQueueWaypoint(1, true);  // blocked by the prompt while a task is navigated
-    EXPECT_EQ(CopyDestination().name.View(), L"S,Start");
-    g_bAutodetectNextPrompt = 0;
+    state_.autodetectNextPrompt = 1;
+    SelectQueueWaypoint(state_, 1, true);  // blocked by the prompt while a task is navigated
+    EXPECT_EQ(CopyDestination(state_).name.View(), L"S,Start");
+    state_.autodetectNextPrompt = 0;
 
-    SelectQueueWaypoint(1, true);
-    EXPECT_EQ(g_waypointQueue.current, 1);
-    EXPECT_EQ(CopyDestination().name.View(), L"1,One");
+    SelectQueueWaypoint(state_, 1, true);
+    EXPECT_EQ(state_.queue.current, 1);
+    EXPECT_EQ(CopyDestination(state_).name.View(), L"1,One");
     EXPECT_EQ(task.points[0]->insideCounter, 0);  // the start left the destination
-    EXPECT_EQ(g_activeTaskPoint, task.points[1].get());
+    EXPECT_EQ(state_.activeTaskPoint, task.points[1].get());
     EXPECT_EQ(posts_->Records().back().wParam, 2U);
 
-    SelectQueueWaypoint(3, true);
-    EXPECT_EQ(g_activeTaskPoint, nullptr);
+    SelectQueueWaypoint(state_, 3, true);
+    EXPECT_EQ(state_.activeTaskPoint, nullptr);
     ASSERT_EQ(listener_->sounds.size(), 1U);
     EXPECT_EQ(listener_->sounds[0], testing::DataFolder() / "attachments" / "beep.wav");
 }
 
 TEST_F(DestinationQueueTest, GoToQueuesAndClearsThePrompts) {
-    g_bAutodetectPrevPrompt = 1;
-    g_bAutodetectNextPrompt = 1;
-    GoToWaypoint(Waypoint(L"There"));
-    EXPECT_EQ(CopyDestination().name.View(), L"There");
-    EXPECT_EQ(SlotName(g_waypointQueue.current), L"There");
-    EXPECT_EQ(g_bAutodetectPrevPrompt, 0);
-    EXPECT_EQ(g_bAutodetectNextPrompt, 0);
-    EXPECT_EQ(g_destinationValid, 1);
+    state_.autodetectPrevPrompt = 1;
+    state_.autodetectNextPrompt = 1;
+    GoToWaypoint(state_, Waypoint(L"There"));
+    EXPECT_EQ(CopyDestination(state_).name.View(), L"There");
+    EXPECT_EQ(SlotName(state_.queue.current), L"There");
+    EXPECT_EQ(state_.autodetectPrevPrompt, 0);
+    EXPECT_EQ(state_.autodetectNextPrompt, 0);
+    EXPECT_EQ(state_.valid, 1);
     EXPECT_EQ(listener_->reasons.back(), kNewDataGoTo);
     EXPECT_EQ(posts_->Records().back().wParam, 1U);
 }
 
 TEST_F(DestinationQueueTest, ClearingDetachesAndDropsThePrefixes) {
     FakeTask task({L"Start", L"One", L"Finish"});
-    LoadTaskIntoQueue(task);
-    QueueWaypoint(Waypoint(L"No,prefix"), nullptr);
-    ClearQueueTaskPoints();
-    EXPECT_EQ(g_activeTaskPoint, nullptr);
+    LoadTaskIntoQueue(state_, task);
+    QueueWaypoint(state_, Waypoint(L"No,prefix"), nullptr);
+    ClearQueueTaskPoints(state_);
+    EXPECT_EQ(state_.activeTaskPoint, nullptr);
     EXPECT_EQ(task.points[0]->insideCounter, -2);
     EXPECT_EQ(SlotName(0), L"Start");
     EXPECT_EQ(SlotName(1), L"One");
     EXPECT_EQ(SlotName(3), L"No,prefix");  // not a task slot
-    for (const QueueSlot& slot : g_waypointQueue.slots)
+    for (const QueueSlot& slot : state_.queue.slots)
         EXPECT_EQ(slot.taskPoint, nullptr);
 }
 

@@ -179,7 +179,7 @@ class NewWaypointModelTest : public ::testing::Test {
 TEST_F(NewWaypointModelTest, AddsInMetresAndEditingCommentsTheOldLineOut) {
     NewWaypointModel model = Model(L"Peak", 3000.0F);
     model.fields.marker = 1;
-    const NewWaypointResult added = model.Accept(store_, platform::AppSettings());
+    const NewWaypointResult added = model.Accept(store_, platform::AppSettings(), nullptr);
     ASSERT_EQ(added.outcome, NewWaypointOutcome::kAdded);
     EXPECT_NE(File().find("^Peak,46.5000000,0,0,-7.0000000,0,0,3000M\r\n"), std::string::npos)
         << File();
@@ -188,7 +188,8 @@ TEST_F(NewWaypointModelTest, AddsInMetresAndEditingCommentsTheOldLineOut) {
 
     NewWaypointModel edit = Model(L"Summit", 3100.0F);
     edit.editIndex = added.index;
-    ASSERT_EQ(edit.Accept(store_, platform::AppSettings()).outcome, NewWaypointOutcome::kAdded);
+    ASSERT_EQ(edit.Accept(store_, platform::AppSettings(), nullptr).outcome,
+              NewWaypointOutcome::kAdded);
     EXPECT_NE(File().find(";Peak,"), std::string::npos) << File();
     EXPECT_NE(File().find("Summit,46.5000000,0,0,-7.0000000,0,0,3100M\r\n"), std::string::npos);
     EXPECT_EQ(IndexOf(L"Peak"), -1);
@@ -202,7 +203,7 @@ TEST_F(NewWaypointModelTest, AFailedAppendKeepsTheOldLineAndEntry) {
     const std::string before = File();
     NewWaypointModel edit = Model(L"Home2", 500.0F);
     edit.editIndex = home;
-    const NewWaypointResult result = edit.Accept(store_, platform::AppSettings());
+    const NewWaypointResult result = edit.Accept(store_, platform::AppSettings(), nullptr);
     EXPECT_EQ(result.outcome, NewWaypointOutcome::kRefused);
     EXPECT_EQ(File(), before);
     EXPECT_EQ(IndexOf(L"Home"), home);
@@ -229,7 +230,7 @@ TEST_F(NewWaypointModelTest, RefusalsLeaveEverythingAlone) {
         model.fields.latMinutes = 0.0;
         model.fields.latDegrees = c.latDegrees;
         model.fields.lonDegrees = c.lonDegrees;
-        const NewWaypointResult result = model.Accept(store_, platform::AppSettings());
+        const NewWaypointResult result = model.Accept(store_, platform::AppSettings(), nullptr);
         EXPECT_EQ(result.outcome, NewWaypointOutcome::kRefused) << c.what;
         EXPECT_EQ(result.focus, c.focus) << c.what;
         ASSERT_TRUE(result.box) << c.what;
@@ -240,7 +241,7 @@ TEST_F(NewWaypointModelTest, RefusalsLeaveEverythingAlone) {
 
     // A name commented out is neither written nor listed.
     NewWaypointModel hidden = Model(L";Hidden", 100.0F);
-    EXPECT_EQ(hidden.Accept(store_, platform::AppSettings()).outcome,
+    EXPECT_EQ(hidden.Accept(store_, platform::AppSettings(), nullptr).outcome,
               NewWaypointOutcome::kNothingWritten);
     EXPECT_EQ(File(), before);
     EXPECT_EQ(IndexOf(L";Hidden"), -1);
@@ -252,7 +253,7 @@ TEST_F(NewWaypointModelTest, ThePoleAndTheStartUpPosition) {
     model.fields.latMinutes = 0.0;
     ASSERT_TRUE(model.StartupPositionQuestion());
     ASSERT_TRUE(model.ConfirmAltitude(true));  // yes, the start-up position
-    EXPECT_EQ(model.Accept(store_, platform::AppSettings()).outcome,
+    EXPECT_EQ(model.Accept(store_, platform::AppSettings(), nullptr).outcome,
               NewWaypointOutcome::kInitialPosition);
     const platform::SettingsStore& store = platform::AppSettings();
     EXPECT_EQ(store.GetString("Options\\Miscellaneous", "InitLatitude", std::string_view()),
@@ -279,7 +280,8 @@ TEST_F(NewWaypointModelTest, ThePoleAndTheStartUpPosition) {
     EXPECT_EQ(question->style,
               platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost);
     EXPECT_FALSE(Model(L"Alt", 100.0F).NoAltitudeQuestion());
-    EXPECT_EQ(none.Accept(store_, platform::AppSettings()).outcome, NewWaypointOutcome::kAdded);
+    EXPECT_EQ(none.Accept(store_, platform::AppSettings(), nullptr).outcome,
+              NewWaypointOutcome::kAdded);
     EXPECT_NE(File().find("NoAlt,46.5000000,0,0,-7.0000000,0,0\r\n"), std::string::npos) << File();
 }
 
@@ -300,7 +302,6 @@ class FakeMapFile final : public MapPointFile {
 
 TEST_F(NewWaypointModelTest, MapPointsGoToTheMapFile) {
     auto map = std::make_shared<FakeMapFile>();
-    SetMapPointFile(map);
     NewWaypointModel model(true, true);
     model.fields.name = L"Mast";
     model.fields.mapCode = 4;
@@ -308,13 +309,13 @@ TEST_F(NewWaypointModelTest, MapPointsGoToTheMapFile) {
     model.fields.lonDegrees = 7.0;
     model.fields.eastWest = 0;
     model.fields.comment = L"red light";
-    EXPECT_EQ(model.Accept(store_, platform::AppSettings()).outcome, NewWaypointOutcome::kMapPoint);
+    EXPECT_EQ(model.Accept(store_, platform::AppSettings(), map.get()).outcome,
+              NewWaypointOutcome::kMapPoint);
     EXPECT_EQ(map->written, L"46.0000000,0,0,-7.0000000,0,0,4,\\Mast\r\nred light\r\n\r\n");
     EXPECT_EQ(map->elements, (std::vector<std::wstring>{L"Mast:4"}));
 
     model.fields.mapCode = 0;
-    EXPECT_EQ(model.Accept(store_, platform::AppSettings()).focus, kAltitudeEdit);
-    SetMapPointFile(nullptr);
+    EXPECT_EQ(model.Accept(store_, platform::AppSettings(), map.get()).focus, kAltitudeEdit);
 }
 
 }  // namespace

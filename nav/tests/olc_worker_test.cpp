@@ -42,7 +42,6 @@ std::vector<core::WaypointRecord> TrailOf(const OlcControlBlock& block) {
 
 class OlcWorkerTest : public ::testing::Test {
   protected:
-    void SetUp() override { g_destinationValid = 0; }
     void TearDown() override { EXPECT_TRUE(StopOlcThreadsAndWait(olc_, 10000)); }
 
     // The closing point: the position published on the board.
@@ -52,7 +51,8 @@ class OlcWorkerTest : public ::testing::Test {
     }
 
     gps::NavBoard board_;
-    OlcState olc_{board_};
+    DestinationState destination_;
+    OlcState olc_{board_, destination_};
 
     const OlcSettings fourLegs_ = MakeOlcSettings(kFourLegs, false);
 
@@ -140,9 +140,9 @@ TEST_F(OlcWorkerTest, TakesSettingsAndTheDestinationWhileRunning) {
     core::WaypointRecord destination = East(100.0);
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        g_destination = destination;
+        destination_.record = destination;
     }
-    g_destinationValid = 1;
+    destination_.valid = 1;
     ApplyOlcSettings(olc_, MakeOlcSettings({100, 100, 0, 0, 0, 0, 0, 0}, true));
     {
         const platform::CriticalSectionLock lock(block->lock);
@@ -185,7 +185,7 @@ TEST_F(OlcWorkerTest, AStopDuringASearchStoresNoResult) {
     block->weights = {100, 100, 100, 100, 100, 100, 100, 100};
     for (int i = 0; i < 3000; ++i)
         block->points.push_back(East(0.5 * i, 20.0 * std::sin(i * 0.01)));
-    std::thread worker([this, &block] { EXPECT_EQ(OlcThreadProc(block, board_), 30); });
+    std::thread worker([this, &block] { EXPECT_EQ(OlcThreadProc(block, olc_.sources), 30); });
     ASSERT_TRUE(test_support::WaitUntil([&block] { return !block->notRunning; }));
     block->abandon = true;
     block->stop = true;
@@ -195,7 +195,7 @@ TEST_F(OlcWorkerTest, AStopDuringASearchStoresNoResult) {
     EXPECT_FALSE(block->resultValid);
     EXPECT_EQ(block->searches, 0U);
     EXPECT_TRUE(block->notRunning);
-    EXPECT_EQ(OlcThreadProc(nullptr, board_), 31);
+    EXPECT_EQ(OlcThreadProc(nullptr, olc_.sources), 31);
 }
 
 TEST_F(OlcWorkerTest, StartsAndStopsWhileOthersAddPointsAndReadResults) {

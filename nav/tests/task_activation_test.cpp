@@ -47,11 +47,11 @@ class TaskActivationTest : public ::testing::Test {
 
     // The names of the used queue slots, and whether every task point in a
     // slot knows that slot.
-    static std::vector<std::wstring> SlotNames() {
+    std::vector<std::wstring> SlotNames() const {
         const platform::CriticalSectionLock lock(services::TaskLock);
         std::vector<std::wstring> names;
-        for (int slot = 0; slot <= g_waypointQueue.highest; ++slot) {
-            const QueueSlot& entry = g_waypointQueue.slots[static_cast<std::size_t>(slot)];
+        for (int slot = 0; slot <= tasks_.destination.queue.highest; ++slot) {
+            const QueueSlot& entry = tasks_.destination.queue.slots[static_cast<std::size_t>(slot)];
             names.emplace_back(entry.record.name.View());
             if (entry.taskPoint != nullptr) {
                 EXPECT_EQ(entry.taskPoint->QueueSlot(), slot);
@@ -88,7 +88,9 @@ class TaskActivationTest : public ::testing::Test {
 
 TEST_F(TaskActivationTest, PublishesTheLegChain) {
     auto task = ThreePoints();
+    ASSERT_TRUE(tasks_.destination.arrivalTestOn.load());
     ASSERT_EQ(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}).active, 1);
+    EXPECT_FALSE(tasks_.destination.arrivalTestOn.load()) << "until the pilot chooses";
     EXPECT_NE(&Current(), task.get());  // copied
     EXPECT_EQ(tasks_.adopted.load(), nullptr);
     CTask& current = Current();
@@ -144,7 +146,7 @@ TEST_F(TaskActivationTest, ActivatingTheCurrentTaskAgainKeepsIt) {
 }
 
 TEST_F(TaskActivationTest, PreviousPointPromptNeedsAFinishAltitude) {
-    g_bAutodetectPrevPrompt = 1;
+    tasks_.destination.autodetectPrevPrompt = 1;
     auto task = ThreePoints();
     EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}).problem);
     EXPECT_EQ(tasks_.legPoints[0].load(), Current().points[2].get());
@@ -155,7 +157,7 @@ TEST_F(TaskActivationTest, PreviousPointPromptNeedsAFinishAltitude) {
     const TaskActivation activation =
         ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{});
     services::SetStringProvider(nullptr);
-    EXPECT_EQ(g_bAutodetectPrevPrompt.load(), 0);
+    EXPECT_EQ(tasks_.destination.autodetectPrevPrompt.load(), 0);
     // The sentence is the text, "Turnpoint detection" the caption.
     EXPECT_EQ(activation.problem,
               (platform::MessageBoxRequest{L"#162", L"#163",
@@ -167,7 +169,7 @@ TEST_F(TaskActivationTest, PreviousPointPromptNeedsAFinishAltitude) {
 TEST_F(TaskActivationTest, InsertedPointGoesBeforeTheFinishInListLinksAndQueue) {
     auto task = ThreePoints();
     EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), true, TaskSettings{}).problem);
-    GoToWaypoint(At(45.1, 10.2, L"W"));
+    GoToWaypoint(tasks_.destination, At(45.1, 10.2, L"W"));
     EXPECT_EQ(SlotNames(), (std::vector<std::wstring>{L"S,S", L"1,T1", L"F,F", L"W"}));
     const int stops = stats_->waitingStops;
 
@@ -182,7 +184,7 @@ TEST_F(TaskActivationTest, InsertedPointGoesBeforeTheFinishInListLinksAndQueue) 
     EXPECT_EQ(inserted.hasCylinder, 1);
     EXPECT_EQ(inserted.cylinderRadius, TaskSettings{}.postRadius);
     EXPECT_EQ(tasks_.beforeFinishPoint.load(), &inserted);
-    EXPECT_EQ(g_activeTaskPoint, &inserted);  // selected
+    EXPECT_EQ(tasks_.destination.activeTaskPoint, &inserted);  // selected
     EXPECT_GT(current.totalDistance, 40.0F);
     EXPECT_EQ(stats_->waitingStops, stops + 1);
     EXPECT_EQ(hook_->zoneChanges, 1);
@@ -192,7 +194,7 @@ TEST_F(TaskActivationTest, InsertedPointBecomesTheFinishWhenAsked) {
     const TaskSettings atFinish{.insertPostAtFinish = 1};
     auto task = ThreePoints();
     EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), true, atFinish).problem);
-    GoToWaypoint(At(45.1, 10.5, L"W"));
+    GoToWaypoint(tasks_.destination, At(45.1, 10.5, L"W"));
     InsertQueueWaypointIntoTask(texts_, tasks_, 3, atFinish);
     CTask& current = Current();
     EXPECT_EQ(ListNames(current), (std::vector<std::wstring>{L"S", L"T1", L"F", L"W"}));
@@ -212,8 +214,8 @@ TEST_F(TaskActivationTest, InsertedPointBecomesTheFinishWhenAsked) {
 TEST_F(TaskActivationTest, FinishWithoutQueueSlotLeavesTheQueueOrder) {
     auto task = ThreePoints();
     EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}).problem);
-    QueueWaypoint(At(45.1, 10.2, L"A"), nullptr);
-    QueueWaypoint(At(45.2, 10.2, L"W"), nullptr);
+    QueueWaypoint(tasks_.destination, At(45.1, 10.2, L"A"), nullptr);
+    QueueWaypoint(tasks_.destination, At(45.2, 10.2, L"W"), nullptr);
     InsertQueueWaypointIntoTask(texts_, tasks_, 1, TaskSettings{});
     EXPECT_EQ(ListNames(Current()), (std::vector<std::wstring>{L"S", L"T1", L"W", L"F"}));
     EXPECT_EQ(SlotNames(), (std::vector<std::wstring>{L"A", L"2,W"}));

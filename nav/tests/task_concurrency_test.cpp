@@ -91,11 +91,11 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
 
     for (int round = 0; round < 20; ++round) {
         EXPECT_FALSE(ActivateTask(texts, tasks, base.get(), true, TaskSettings{}).problem);
-        GoToWaypoint(At(45.05, 10.05 + round * 0.001, L"W"));
+        GoToWaypoint(tasks.destination, At(45.05, 10.05 + round * 0.001, L"W"));
         int slot = 0;
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
-            slot = g_waypointQueue.current;
+            slot = tasks.destination.queue.current;
         }
         InsertQueueWaypointIntoTask(texts, tasks, slot, TaskSettings{});
         {

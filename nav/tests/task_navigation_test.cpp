@@ -148,7 +148,7 @@ TEST_F(TaskNavigationTest, ClosedTriangleFinishesInTheFirstCorner) {
     ASSERT_EQ(closing, Task().points[3].get());
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
-        g_activeTaskPoint = closing;
+        tasks_.destination.activeTaskPoint = closing;
     }
 
     Fly(Offset(home, 200.0, 0.5), 1.0F);

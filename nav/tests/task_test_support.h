@@ -166,10 +166,11 @@ class TaskStateScope {
     void Reset() {
         DeleteCopiedCurrentTask(tasks);
         ClearTaskZoneElements(tasks);
-        ResetWaypointQueue();
-        g_bAutodetectPrevPrompt = 0;
-        g_bAutodetectNextPrompt = 0;
-        SetQueueSettings({});
+        ResetWaypointQueue(tasks.destination);
+        tasks.destination.autodetectPrevPrompt = 0;
+        tasks.destination.autodetectNextPrompt = 0;
+        tasks.destination.arrivalTestOn = true;
+        SetQueueSettings(tasks.destination, {});
         tasks.SetStatisticsLink(nullptr);
         SetTaskMapHook(nullptr);
     }

@@ -182,6 +182,7 @@ TEST(ProximityTest, UpdateMeasuresFromTheCurrentPosition) {
 
 TEST(CurrentPositionTest, StartPositionAndDestination) {
     gps::NavBoard board;
+    DestinationState state;
     board.Change([](gps::NavSnapshot& next) {
         next.latRad = 0.5;
         next.lonRad = 2.0;
@@ -196,8 +197,8 @@ TEST(CurrentPositionTest, StartPositionAndDestination) {
     EXPECT_TRUE(fix.altitudeKnown);  // the start position keeps the rest
     EXPECT_FLOAT_EQ(fix.altitude, 1234.0F);
 
-    SetDestinationToCurrentPosition(fix, L"Start");
-    const core::WaypointRecord destination = CopyDestination();
+    SetDestinationToCurrentPosition(state, fix, L"Start");
+    const core::WaypointRecord destination = CopyDestination(state);
     EXPECT_EQ(destination.name.View(), L"Start");
     EXPECT_TRUE(destination.IsSamePosition(fix));
 

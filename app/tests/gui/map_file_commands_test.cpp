@@ -65,7 +65,7 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     nav::TaskState tasks_;
     glide::GlideState glide_;
     fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, flightLog_, tasks_, glide_};
-    nav::NavObjects nav_{fixes_.board};
+    nav::NavObjects nav_{fixes_.board, tasks_.destination};
     gps::GpsPort port_;
 
     void SetUp() override {
@@ -81,7 +81,7 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     }
     void TearDown() override {
         frame::SetMapFileDialogHook({});
-        app::RemoveMapViewLinks(fixes_.pass);
+        app::RemoveMapViewLinks(fixes_.pass, nav_);
         if (window_ != nullptr) window_->Destroy();
         platform::gui::ProcessEventsFor(50ms);
         platform::SetAppSettings(nullptr);

@@ -37,17 +37,17 @@ class PositionMapLinkTest : public frame::testing::MainFrameSuite {
     void TearDown() override {
         MainFrameSuite::TearDown();
         const std::scoped_lock lock(services::TaskLock);
-        nav::g_waypointQueue = {};
-        nav::g_destinationValid = 0;
+        settings_.tasks.destination.queue = {};
+        settings_.tasks.destination.valid = 0;
     }
 };
 
 TEST_F(PositionMapLinkTest, TheAltitudeEditShowsItsWaypointAndGivesTheMapBack) {
     {
         const std::scoped_lock lock(services::TaskLock);
-        nav::g_waypointQueue.slots[2].record = nav::testing::At(47.0, 8.0, L"RIDGE");
-        nav::g_waypointQueue.current = 2;
-        nav::g_destinationValid = 1;
+        settings_.tasks.destination.queue.slots[2].record = nav::testing::At(47.0, 8.0, L"RIDGE");
+        settings_.tasks.destination.queue.current = 2;
+        settings_.tasks.destination.valid = 1;
     }
     frame::CGPSposView& page = *frame_->PositionView();
     page.SetClock([] { return frame::PageClock{500000}; });

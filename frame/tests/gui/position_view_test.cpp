@@ -90,8 +90,8 @@ class PositionViewTest : public ::testing::Test {
         objects_.fixes.pass.terrainElevation = fix::kUnknownTerrain;
         settings_.glide.displayText.Set({});
         const std::scoped_lock lock(services::TaskLock);
-        nav::g_waypointQueue = {};
-        nav::g_destinationValid = 0;
+        settings_.tasks.destination.queue = {};
+        settings_.tasks.destination.valid = 0;
     }
     // The glider at `at` on the board (its position only).
     void PlaceGlider(const core::WaypointRecord& at) {
@@ -115,12 +115,12 @@ class PositionViewTest : public ::testing::Test {
     }
     void SetDestination(const wchar_t* note) {
         const std::scoped_lock lock(services::TaskLock);
-        nav::g_waypointQueue.slots[2].record = nav::testing::At(47.0, 8.0, L"RIDGE");
-        nav::g_waypointQueue.slots[2].record.altitude = 1500.0F;
-        nav::g_waypointQueue.slots[2].record.altitudeKnown = true;
-        nav::g_waypointQueue.slots[2].record.attachments.comment = note;
-        nav::g_waypointQueue.current = 2;
-        nav::g_destinationValid = 1;
+        settings_.tasks.destination.queue.slots[2].record = nav::testing::At(47.0, 8.0, L"RIDGE");
+        settings_.tasks.destination.queue.slots[2].record.altitude = 1500.0F;
+        settings_.tasks.destination.queue.slots[2].record.altitudeKnown = true;
+        settings_.tasks.destination.queue.slots[2].record.attachments.comment = note;
+        settings_.tasks.destination.queue.current = 2;
+        settings_.tasks.destination.valid = 1;
     }
     void Shoot(const std::string& name) {
         fs::create_directories(kPositionScreenshots);
@@ -286,7 +286,7 @@ TEST_F(PositionViewTest, TheAltitudeEditSurvivesFixesAndSetsTheAltitude) {
     EXPECT_EQ(view_->Mode(), ViewMode::kFields);
     EXPECT_EQ(mapCalls, (std::vector<std::wstring>{L"show RIDGE", L"resume"}));
     const std::scoped_lock lock(services::TaskLock);
-    EXPECT_FLOAT_EQ(nav::g_waypointQueue.slots[2].record.altitude, 1720.0F);
+    EXPECT_FLOAT_EQ(settings_.tasks.destination.queue.slots[2].record.altitude, 1720.0F);
 }
 
 TEST_F(PositionViewTest, MessagesFromOtherThreads) {
@@ -331,24 +331,24 @@ TEST_F(PositionViewTest, TheNextPointQuestionIsAnsweredThroughTheSink) {
     {
         const std::scoped_lock lock(services::TaskLock);
         ASSERT_FALSE(nav::LinkTaskPoints(settings_.tasks, *task).problem);
-        nav::LoadTaskIntoQueue(*task);
+        nav::LoadTaskIntoQueue(settings_.tasks.destination, *task);
         settings_.tasks.targetPoint = task->points[1].get();
         settings_.tasks.navigationActive = 1;
-        nav::g_destinationValid = 1;
+        settings_.tasks.destination.valid = 1;
     }
     const int lakeSlot = task->points[2]->QueueSlot();
     sink->QueueAnswer(platform::kIdNo);
     Gesture({200, 60}, {50, 60}, 600000, 200);
     ASSERT_EQ(sink->Boxes().size(), 1U);
     EXPECT_EQ(sink->Boxes()[0].caption, L"KOR_VAN Win32");
-    EXPECT_NE(nav::g_waypointQueue.current, lakeSlot);
+    EXPECT_NE(settings_.tasks.destination.queue.current, lakeSlot);
     sink->QueueAnswer(platform::kIdYes);
     Gesture({200, 60}, {50, 60}, 601000, 200);
     EXPECT_EQ(sink->Boxes().size(), 2U);
-    EXPECT_EQ(nav::g_waypointQueue.current, lakeSlot);
+    EXPECT_EQ(settings_.tasks.destination.queue.current, lakeSlot);
 
     const std::scoped_lock lock(services::TaskLock);
-    nav::ClearQueueTaskPoints();
+    nav::ClearQueueTaskPoints(settings_.tasks.destination);
     settings_.tasks.targetPoint = nullptr;
     settings_.tasks.startPoint = nullptr;
     settings_.tasks.finishPoint = nullptr;

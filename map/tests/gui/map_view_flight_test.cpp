@@ -340,7 +340,7 @@ class MapViewFlightTest : public ::testing::Test {
     glide::GlideState glide;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
     fix::FixObjects fixPath{coreSettings, glideSettings, texts, flightLog, tasks, glide};
-    nav::NavObjects navObjects{fixPath.board};
+    nav::NavObjects navObjects{fixPath.board, tasks.destination};
     gps::GpsPort port;
     test_support::PseudoTerminal pty;
     SettingsValues mapSettings;
@@ -526,7 +526,8 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     EXPECT_TRUE(view->Child(kPickListId)->IsShown());
     Screenshot("flight_tap_town.png");
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_PICKROW, 0, 0, {}});
-    EXPECT_EQ(nav::CopyDestination().name.View(), platform::FromUtf8(map.townName));
+    EXPECT_EQ(nav::CopyDestination(tasks.destination).name.View(),
+              platform::FromUtf8(map.townName));
     EXPECT_FALSE(view->Child(kGotoId)->IsShown());
 
     // The glide-mode button's release toggles the polar, twice over.
@@ -667,11 +668,11 @@ TEST_F(MapViewFlightTest, ATappedWaypointBecomesTheDestinationThroughTheGotoList
     // Its row, clicked: the message goes round the window bridge.
     gotoList->ClickAt(5);
     platform::gui::ProcessEventsFor(50ms);
-    const core::WaypointRecord destination = nav::CopyDestination();
+    const core::WaypointRecord destination = nav::CopyDestination(tasks.destination);
     EXPECT_EQ(destination.name.View(), L"Tap Field");
     EXPECT_TRUE(destination.altitudeKnown);
     EXPECT_NEAR(destination.altitude, 120.0 * core::kFeetPerMetre, 1.0);
-    EXPECT_EQ(nav::g_destinationValid.load(), 1);
+    EXPECT_EQ(tasks.destination.valid.load(), 1);
     EXPECT_FALSE(gotoList->IsShown());
     EXPECT_EQ(gotoList->RowCount(), 0);
 }

@@ -94,7 +94,7 @@ class MapViewTest : public ::testing::Test {
     nav::TaskState tasks;
     glide::GlideState glide;
     fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide};
-    nav::NavObjects navObjects{fixes.board};
+    nav::NavObjects navObjects{fixes.board, tasks.destination};
     gps::GpsPort port;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
@@ -436,13 +436,13 @@ TEST_F(MapViewTest, ATapOnAPointOffersItAndPickingItSetsTheDestination) {
 
     tasks.navigationActive = 1;
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_PICKROW, 0, 0, {}});
-    EXPECT_EQ(nav::CopyDestination().name.View(), L"Town");
+    EXPECT_EQ(nav::CopyDestination(tasks.destination).name.View(), L"Town");
     EXPECT_EQ(tasks.navigationActive.load(), 0) << "the picked object ends the task";
     EXPECT_FALSE(view->Child(kGotoId)->IsShown());
     EXPECT_TRUE(view->Controller().Picked().empty());
     // A row past the list changes nothing.
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_PICKROW, 3, 0, {}});
-    EXPECT_EQ(nav::CopyDestination().name.View(), L"Town");
+    EXPECT_EQ(nav::CopyDestination(tasks.destination).name.View(), L"Town");
 }
 
 TEST_F(MapViewTest, ADroppedPointShowsAtOnceAndJoinsTheWaypointsWhenAskedTo) {
@@ -471,10 +471,12 @@ TEST_F(MapViewTest, ADroppedPointShowsAtOnceAndJoinsTheWaypointsWhenAskedTo) {
     point.altitudeKnown = true;
     ASSERT_TRUE(view->AppendWaypointToMap(point));
     EXPECT_EQ(markers(), (std::vector<std::int32_t>{-5, -11})) << "drawn without reading the map again";
-    nav::UpdateQueueSettings([](nav::DestinationQueueSettings& s) { s.saveDroppedWpts = 0; });
+    nav::UpdateQueueSettings(tasks.destination,
+                             [](nav::DestinationQueueSettings& s) { s.saveDroppedWpts = 0; });
     ASSERT_TRUE(view->AppendWaypointToMap(point));
     EXPECT_EQ(markers(), (std::vector<std::int32_t>{-5, -11, -12}));
-    nav::UpdateQueueSettings([](nav::DestinationQueueSettings& s) { s.saveDroppedWpts = 1; });
+    nav::UpdateQueueSettings(tasks.destination,
+                             [](nav::DestinationQueueSettings& s) { s.saveDroppedWpts = 1; });
     fixes.pass.terrainElevation = fix::kUnknownTerrain;
     navObjects.waypoints.file.Close();
 
@@ -557,7 +559,7 @@ TEST_F(MapViewTest, InModeThreeATapInTheZoneMovesTheTaskPointTarget) {
     MakeCylinder(*point, nav::kRoleOrdinary, 20.0F);
     tasks.current = task.get();
     tasks.navigationActive = 1;
-    nav::g_activeTaskPoint = point;
+    tasks.destination.activeTaskPoint = point;
 
     view->ShowObjectOnMap({6.8, 46.8, 7.2, 47.2});
     ASSERT_EQ(view->DisplayMode(), kFocusObject);
@@ -580,7 +582,7 @@ TEST_F(MapViewTest, InModeThreeATapInTheZoneMovesTheTaskPointTarget) {
     EXPECT_EQ(stats->stops.load(), 2);
     EXPECT_EQ(stats->starts.load(), 2);
     EXPECT_TRUE(view->Controller().Picked().empty()) << "no object information in mode 3";
-    nav::g_activeTaskPoint = nullptr;
+    tasks.destination.activeTaskPoint = nullptr;
     tasks.current = nullptr;
 }
 
