@@ -31,11 +31,11 @@ gps::FixClock ProgramPortServices::CurrentFixClock() const {
 }
 
 bool ProgramPortServices::SensorBoxLoaded() const {
-    return recorder::SensorBoxLoaded();
+    return loggers_.SensorBoxLoaded();
 }
 
 void ProgramPortServices::SetLoggerToNmeaMode() {
-    frame::CMainFrame::SetLoggerToNmeaMode();
+    frame::CMainFrame::SetLoggerToNmeaMode(loggers_);
 }
 
 gps::GpsInputSettings ProgramPortServices::InputSettings() const {

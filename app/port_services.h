@@ -9,17 +9,19 @@
 #include "gps/nav_fix.h"
 #include "gps/port_services.h"
 #include "map/map_controller.h"
+#include "recorder/logger_library.h"
 #include "services/flight_log.h"
 
 namespace app {
 
 class ProgramPortServices final : public gps::PortReaderServices {
   public:
-    // Reads the fix clock from `board` and the port's settings from
-    // `settings` (the program's), and writes to `log`; all outlive it.
+    // Reads the fix clock from `board`, the port's settings from `settings`
+    // (the program's) and the sensor box and logger from `loggers`, and
+    // writes to `log`; all outlive it.
     ProgramPortServices(const gps::NavBoard& board, const gps::SettingsValues& settings,
-                        services::FlightLog& log)
-        : board_(board), settings_(settings), log_(log) {}
+                        services::FlightLog& log, const recorder::LoggerLibraries& loggers)
+        : board_(board), settings_(settings), log_(log), loggers_(loggers) {}
     // Every line under one hold of LogFileLock, so nothing comes between.
     bool AppendLogRecords(std::span<const std::string_view> lines) override;
     unsigned SerialErrorCountsEpoch() const override;
@@ -37,6 +39,7 @@ class ProgramPortServices final : public gps::PortReaderServices {
     const gps::NavBoard& board_;
     const gps::SettingsValues& settings_;
     services::FlightLog& log_;
+    const recorder::LoggerLibraries& loggers_;
     std::shared_ptr<const map::MapViewStatus> map_;
 };
 

@@ -19,6 +19,7 @@
 #include "nav/task_state.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/ui_bridge.h"
+#include "recorder/recorder_objects.h"
 #include "services/flight_log.h"
 #include "texts/display_texts.h"
 
@@ -67,7 +68,13 @@ struct ProgramState {
     // that the loader and the optimiser's workers end before it goes. The
     // fix thread feeds the optimiser: shut-down stops it before either goes.
     nav::NavObjects navObjects{fixObjects.board};
-    ProgramPortServices portServices{fixObjects.board, settings.gps, flightLog};
+    // The bound logger libraries and the replay: after the fix path, the
+    // texts and the settings, which a running replay uses, so that it is
+    // stopped and joined before they go; before the port services, which
+    // ask whether a sensor box is bound. The frame's log and replay
+    // commands and the map's links are handed it.
+    recorder::RecorderObjects recorder;
+    ProgramPortServices portServices{fixObjects.board, settings.gps, flightLog, recorder.loggers};
     // Owned by wx once created; null again once wx destroyed it.
     wxWeakRef<frame::CMainFrame> frame;
     // Set by shut-down when a worker did not end in its time: what it uses

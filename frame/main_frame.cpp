@@ -148,8 +148,9 @@ void FitPopupToText(wxTextCtrl& popup) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes)
-    : settings_(programSettings), fixes_(fixes) {
+CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes,
+                       recorder::RecorderObjects& recorder)
+    : settings_(programSettings), fixes_(fixes), recorder_(recorder) {
     const platform::SettingsStore& settings = platform::AppSettings();
     startSettings_ = ReadMainFrameSettings(settings);
     ReadIgcHeaderTexts(settings);
@@ -162,7 +163,7 @@ CMainFrame::~CMainFrame() {
     commands_.reset();
     tasks_.reset();
     services_.reset();
-    recorder::FreeLoggerLibrary();
+    recorder_.loggers.FreeLogger();
 }
 
 bool CMainFrame::LoadFrame(ScreenSize screen) {
@@ -185,7 +186,7 @@ bool CMainFrame::LoadFrame(ScreenSize screen) {
     // placeholder width while a window manager tells its decorations.
     platform::gui::RealizeBeforeShow(*this);
 
-    BindFlightLogCommands(*this, settings_, fixes_);
+    BindFlightLogCommands(*this, settings_, fixes_, recorder_);
     BindCommands();
     // Its menus and tools take their state from update-UI events.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
@@ -272,7 +273,8 @@ void CMainFrame::BindCommands() {
         }
     }
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { ShowAboutBox(this, portrait_); },
+        wxEVT_MENU,
+        [this](wxCommandEvent&) { ShowAboutBox(this, recorder_.loggers.LoggerType(), portrait_); },
         platform::gui::WxIdFromCommand(kAbout));
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Close(); },
@@ -381,9 +383,8 @@ void CMainFrame::OnSwitchNavDisplay() {
     }
 }
 
-void CMainFrame::SetLoggerToNmeaMode() {
-    if (recorder::g_bLoggerLibraryBound.load() == 0 || !gps::GpsPortOpen() ||
-        (recorder::LoggerType() & 0xFF) != 4) {
+void CMainFrame::SetLoggerToNmeaMode(const recorder::LoggerLibraries& loggers) {
+    if (!loggers.LoggerBound() || !gps::GpsPortOpen() || (loggers.LoggerType() & 0xFF) != 4) {
         return;
     }
     gps::WriteGpsPortByte(0x03);
@@ -462,23 +463,23 @@ void CMainFrame::StopWorkers() {
         mapView->StopMapRead();
         mapView->KillMapTimer();
     }
-    recorder::g_bReplayClosing = gps::g_bReplayRunning.exchange(false);
+    recorder::Replay& replay = recorder_.replay;
+    replay.MarkClosing(gps::g_bReplayRunning.exchange(false));
     if (gps::GpsPortOpen()) gps::CloseGpsPort();
 
     // A replay clears its closing flag when it ends.
     WaitWhileBusy(
-        [mapView] {
-            return recorder::g_bReplayClosing.load() ||
-                   (mapView != nullptr && !mapView->MapReadDone());
+        [mapView, &replay] {
+            return replay.Closing() || (mapView != nullptr && !mapView->MapReadDone());
         },
         20s, 30ms);
-    recorder::JoinReplay();
+    replay.Join();
     nav::StopOlcThreadsAndWait(fixes_.nav.olc, 20000);
     fixes_.thread.Stop(20000);
     if (FlarmPresent() && services::g_flarm.terminateThreads != nullptr) {
         services::g_flarm.terminateThreads(nullptr);
     }
-    recorder::CWaveRecorder& capture = recorder::g_engineNoiseSensor.Recorder();
+    recorder::CWaveRecorder& capture = recorder_.engineNoise.Recorder();
     if (capture.IsOpen()) capture.Close(150);
     glide::SaveWindEstimatorSettings();
 }

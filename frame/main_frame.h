@@ -21,6 +21,7 @@
 #include "frame/settings_values.h"
 #include "platform/gui/ui_bridge.h"
 #include "platform/window_messages.h"
+#include "recorder/recorder_objects.h"
 
 class wxMenu;
 class wxTextCtrl;
@@ -56,8 +57,9 @@ class CMainFrame : public wxFrame {
     // Reads the start-up values (MainFrameSettings, the IGC header texts)
     // and loads the elevation model; a model that cannot be loaded is
     // reported and the program goes on without terrain.
-    // `settings` and the fix path's objects outlive the window.
-    CMainFrame(const FrameSettings& settings, fix::FixPath fixes);
+    // `settings`, the fix path's objects and `recorder` outlive the window.
+    CMainFrame(const FrameSettings& settings, fix::FixPath fixes,
+               recorder::RecorderObjects& recorder);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
@@ -75,6 +77,9 @@ class CMainFrame : public wxFrame {
     const FrameSettings& Settings() const { return settings_; }
     // The program's fix path, as the frame's windows and commands use it.
     const fix::FixPath& Fixes() const { return fixes_; }
+    // The program's recorder objects: the bound loggers and the replay the
+    // replay commands start and stop.
+    recorder::RecorderObjects& Recorder() const { return recorder_; }
     // Applies (0) or advances (1) the navigation display layout; the state
     // in force before is stored as "lastNavDisplaySetting".
     void RestoreNavDisplay(int fromCommand);
@@ -93,9 +98,9 @@ class CMainFrame : public wxFrame {
     // Before and after every modal dialog; nothing to do on the desktop.
     void EnableInputPanel(bool /*show*/, int /*flag*/) {}
 
-    // With an FAI logger bound, the GPS port open and a logger of type 4:
-    // switches the logger back to NMEA output (about 5 s).
-    static void SetLoggerToNmeaMode();
+    // With an FAI logger bound in `loggers`, the GPS port open and a logger
+    // of type 4: switches the logger back to NMEA output (about 5 s).
+    static void SetLoggerToNmeaMode(const recorder::LoggerLibraries& loggers);
 
     // Told when the close sequence has run, just before the window goes.
     static void SetCloseListener(std::function<void()> listener);
@@ -141,6 +146,7 @@ class CMainFrame : public wxFrame {
 
     FrameSettings settings_;
     fix::FixPath fixes_;
+    recorder::RecorderObjects& recorder_;
     MainFrameSettings startSettings_;
     CStaticSplitter* splitter_ = nullptr;  // child
     map::CGPSmapView* mapView_ = nullptr;  // the splitter's map pane

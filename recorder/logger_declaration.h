@@ -4,13 +4,13 @@
 // it. UI thread.
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "recorder/logger_abi.h"
+#include "recorder/logger_library.h"
 #include "services/flarm_library.h"
 
 namespace nav {
@@ -18,10 +18,6 @@ class CTask;
 }
 
 namespace recorder {
-
-// The fourth number of the resource bundle's version; a type-6 logger is
-// handed it instead of the port's rate. Start-up sets it.
-inline std::atomic<unsigned> g_loggerBundleRevision{0};
 
 // The arguments of one DeclareTaskToLogger call, holding what its pointers
 // point to; neither copied nor moved, so they stay valid.
@@ -51,10 +47,11 @@ class LoggerCall {
 // The units word for the vario and distance units.
 std::int32_t LoggerUnitsWord(int varioUnit, int distUnit);
 
-// The recorder's declaration to the logger (SetLoggerDeclaration): nothing
-// unless a logger is bound and "TransferToLogger" ("Settings\Task") is on;
-// else, unless the logger's kind is 6, the GPS port is closed around the
-// call and opened again a second after it; whether it declared.
-std::optional<bool> DeclareToBoundLogger(const nav::CTask& task);
+// The recorder's declaration to the logger bound in `loggers` (the
+// LoggerDeclaration the frame hands WriteTaskDeclaration): nothing unless a
+// logger is bound and "TransferToLogger" ("Settings\Task") is on; else,
+// unless the logger's kind is 6, the GPS port is closed around the call and
+// opened again a second after it; whether it declared.
+std::optional<bool> DeclareToBoundLogger(const LoggerLibraries& loggers, const nav::CTask& task);
 
 }  // namespace recorder

@@ -1,12 +1,13 @@
 #pragma once
-// The fix path's and the navigation's objects a test owns and hands the
-// frame, its dialogs and pages, as the program hands its own.
+// The fix path's, the navigation's and the recorder's objects a test owns
+// and hands the frame, its dialogs and pages, as the program hands its own.
 
 #include "core/settings_values.h"
 #include "fix/fix_path.h"
 #include "glide/settings_values.h"
 #include "nav/nav_objects.h"
 #include "nav/task_state.h"
+#include "recorder/recorder_objects.h"
 #include "services/flight_log.h"
 
 namespace frame {
@@ -25,6 +26,8 @@ struct TestObjects {
     services::FlightLog flightLog;
     fix::FixObjects fixes;
     nav::NavObjects nav;  // after the board it reads
+    // Last: a replay is stopped before the fix path it plays into goes.
+    recorder::RecorderObjects recorder;
 
     fix::FixPath Path() { return fixes.Path(nav); }
 };

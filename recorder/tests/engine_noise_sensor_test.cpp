@@ -83,12 +83,10 @@ class EngineNoiseSensorTest : public RecorderTest {
     void SetUp() override {
         RecorderTest::SetUp();
         platform::SetUiPostBackend(posts_);
-        g_engineNoiseDeclaration.Set({});
     }
     void TearDown() override {
         sensor_.reset();
         platform::SetUiPostBackend(nullptr);
-        g_engineNoiseDeclaration.Set({});
         {
             const platform::CriticalSectionLock lock(flightLog_.EngineNoise().lock);
             flightLog_.EngineNoise().running = false;
@@ -105,9 +103,8 @@ class EngineNoiseSensorTest : public RecorderTest {
         std::FILE* file = std::tmpfile();
         std::fputs(text.c_str(), file);
         std::rewind(file);
-        const bool on = sensor_->Start(&window_, file, flightLog_.EngineNoise());
-        g_engineNoiseDeclaration.Update(
-            [on](EngineNoiseDeclaration& declared) { declared.on = on; });
+        const bool on = sensor_->Start(&window_, file, flightLog_.EngineNoise(), declaration_);
+        declaration_.Update([on](EngineNoiseDeclaration& declared) { declared.on = on; });
         std::fclose(file);
         return on;
     }
@@ -129,7 +126,7 @@ class EngineNoiseSensorTest : public RecorderTest {
         int handled = 0;
         for (const auto& r : posts_->Records()) {
             if (r.message != platform::MM_WIM_DATA) continue;
-            OnEngineNoiseStall(flightLog_, r.wParam, r.lParam);
+            OnEngineNoiseStall(flightLog_, r.wParam, r.lParam, declaration_.Get().on);
             ++handled;
         }
         posts_->Clear();
@@ -148,6 +145,7 @@ class EngineNoiseSensorTest : public RecorderTest {
         std::make_shared<platform::RecordingUiPostBackend>();
     platform::ScopedRecordingSink boxes_;
     int window_ = 0;
+    core::SharedValue<EngineNoiseDeclaration> declaration_;
     std::unique_ptr<CEngineNoiseSensor> sensor_;
 };
 
@@ -169,7 +167,8 @@ TEST_F(EngineNoiseSensorTest, CapturedBlocksSetTheLevelAndTheLogDeclaresIt) {
     source.feed->Push(Silence());
     EXPECT_TRUE(LevelBecomes(0));
 
-    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
+    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, declaration_.Get(), ShowBox),
+              LogStart::kOpened);
     CloseFlightLog(flightLog_, ShowBox);
     const std::string log = Log();
     EXPECT_NE(log.find("\r\nI023638FXA3941ENL\r\n"), std::string::npos);
@@ -184,7 +183,8 @@ TEST_F(EngineNoiseSensorTest, NoSoundDeviceIsSilence) {
     EXPECT_FALSE(sensor_->IsOpen());
     EXPECT_TRUE(sensor_->TakeBoxes().empty());
     EXPECT_EQ(flightLog_.EngineNoiseReading(), std::nullopt);
-    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
+    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, declaration_.Get(), ShowBox),
+              LogStart::kOpened);
     CloseFlightLog(flightLog_, ShowBox);
     EXPECT_NE(Log().find("\r\nI013638FXA\r\n"), std::string::npos);
     EXPECT_EQ(Log().find("ENL"), std::string::npos);
@@ -212,7 +212,8 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
         SCOPED_TRACE(c.settings);
         const ScopedFeed source;
         ASSERT_TRUE(StartSensor(c.settings, {150ms, 100ms}));
-        ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
+        ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, declaration_.Get(), ShowBox),
+                  LogStart::kOpened);
         int stalls = 0;
         for (int i = 0; i < 500 && sensor_->CaptureRunning(); ++i) {
             stalls += HandleStalls();

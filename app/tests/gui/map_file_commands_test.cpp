@@ -65,10 +65,11 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     nav::TaskState tasks_;
     fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, flightLog_, tasks_};
     nav::NavObjects nav_{fixes_.board};
+    recorder::RecorderObjects recorder_;
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
-        window_ = new frame::CMainFrame(settings_.Frame(tasks_), fixes_.Path(nav_));
+        window_ = new frame::CMainFrame(settings_.Frame(tasks_), fixes_.Path(nav_), recorder_);
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
         app::InstallMapViewLinks(window_, settings_, fixes_.Path(nav_));
