@@ -495,7 +495,8 @@ TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
 }
 
 TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
-    const recorder::testing::ScopedFeed sound;
+    const recorder::testing::TestFeed sound;
+    sensor_.SetCaptureSourceFactory(sound.Factory());
     app::LoadSettings(settings_, texts_, {sensor_, engineNoise_}, nullptr);
     EXPECT_FALSE(settings_.recorder.engineNoise.Get().on);
 
@@ -504,7 +505,7 @@ TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
     EXPECT_TRUE(settings_.recorder.engineNoise.Get().on);
 
     // Without a sound device the sensor stays off.
-    recorder::SetCaptureSourceFactory([] { return recorder::MakeAlsaCapture("kv_none"); });
+    sensor_.SetCaptureSourceFactory([] { return recorder::MakeAlsaCapture("kv_none"); });
     app::LoadSettings(settings_, texts_, {sensor_, engineNoise_}, nullptr);
     EXPECT_FALSE(settings_.recorder.engineNoise.Get().on);
     EXPECT_TRUE(sensor_.Close(150));

@@ -97,8 +97,10 @@ class EngineNoiseSensorTest : public RecorderTest {
 
     // Starts a sensor as the settings loader does, with "ENLset.txt"
     // holding text.
-    bool StartSensor(const std::string& text, WatchdogTimes times = {}) {
+    bool StartSensor(const std::string& text, CaptureSourceFactory source,
+                     WatchdogTimes times = {}) {
         sensor_ = std::make_unique<CEngineNoiseSensor>();
+        sensor_->SetCaptureSourceFactory(std::move(source));
         sensor_->SetWatchdogTimes(times);
         std::FILE* file = std::tmpfile();
         std::fputs(text.c_str(), file);
@@ -150,8 +152,8 @@ class EngineNoiseSensorTest : public RecorderTest {
 };
 
 TEST_F(EngineNoiseSensorTest, CapturedBlocksSetTheLevelAndTheLogDeclaresIt) {
-    const ScopedFeed source;
-    ASSERT_TRUE(StartSensor("50,1,3"));
+    const TestFeed source;
+    ASSERT_TRUE(StartSensor("50,1,3", source.Factory()));
     EXPECT_EQ(sensor_->Settings().settle, 200);
     EXPECT_EQ(sensor_->Settings().restartLimit, 3);
     EXPECT_TRUE(sensor_->IsOpen());
@@ -177,9 +179,7 @@ TEST_F(EngineNoiseSensorTest, CapturedBlocksSetTheLevelAndTheLogDeclaresIt) {
 }
 
 TEST_F(EngineNoiseSensorTest, NoSoundDeviceIsSilence) {
-    SetCaptureSourceFactory([] { return MakeAlsaCapture("kv_no_such_device"); });
-    EXPECT_FALSE(StartSensor("50,1,3"));
-    SetCaptureSourceFactory(nullptr);
+    EXPECT_FALSE(StartSensor("50,1,3", [] { return MakeAlsaCapture("kv_no_such_device"); }));
     EXPECT_FALSE(sensor_->IsOpen());
     EXPECT_TRUE(sensor_->TakeBoxes().empty());
     EXPECT_EQ(flightLog_.EngineNoiseReading(), std::nullopt);
@@ -191,9 +191,9 @@ TEST_F(EngineNoiseSensorTest, NoSoundDeviceIsSilence) {
 }
 
 TEST_F(EngineNoiseSensorTest, ABusyDeviceIsShownOnceAtStart) {
-    const ScopedFeed source;
+    const TestFeed source;
     source.feed->openResult = mm::kAllocated;
-    EXPECT_FALSE(StartSensor("50"));
+    EXPECT_FALSE(StartSensor("50", source.Factory()));
     EXPECT_EQ(sensor_->TakeBoxes(), (std::vector<platform::MessageBoxRequest>{
                                         {L"Specified resource is already allocated.", L"MM error",
                                          platform::mb::kIconHand | platform::mb::kTopmost}}));
@@ -210,8 +210,8 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
     } const cases[] = {{"50,1,3", 3, 4}, {"50", 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
-        const ScopedFeed source;
-        ASSERT_TRUE(StartSensor(c.settings, {150ms, 100ms}));
+        const TestFeed source;
+        ASSERT_TRUE(StartSensor(c.settings, source.Factory(), {150ms, 100ms}));
         ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, declaration_.Get(), ShowBox),
                   LogStart::kOpened);
         int stalls = 0;
@@ -249,8 +249,8 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
 // Capture, the per-fix writer's reads under LogFileLock and restarts at the
 // same time (run under ThreadSanitizer too).
 TEST_F(EngineNoiseSensorTest, CaptureReadsAndRestartsTogether) {
-    const ScopedFeed source;
-    ASSERT_TRUE(StartSensor("100,1,20", {300ms, 300ms}));
+    const TestFeed source;
+    ASSERT_TRUE(StartSensor("100,1,20", source.Factory(), {300ms, 300ms}));
     std::atomic<bool> done{false};
     std::thread feeder([&] {
         for (int i = 0; !done.load(); ++i) {
