@@ -68,9 +68,9 @@ struct ProgramState {
     // that the loader and the optimiser's workers end before it goes. The
     // fix thread feeds the optimiser: shut-down stops it before either goes.
     nav::NavObjects navObjects{fixObjects.board};
-    // The bound logger libraries and the replay: after the fix path, the
-    // texts and the settings, which a running replay uses, so that it is
-    // stopped and joined before they go; before the port services, which
+    // The logger libraries, the engine-noise sensor and the replay: after
+    // the fix path, the texts, the flight log and the settings, which they
+    // use, so that they are stopped before those go; before the port services, which
     // ask whether a sensor box is bound. The frame's log and replay
     // commands and the map's links are handed it.
     recorder::RecorderObjects recorder;

@@ -5,9 +5,9 @@
 // libraries, the engine-noise sensor and the replay. A test owns a set of
 // its own and hands it the same way.
 //
-// It outlives the objects a running replay was given to none of them: the
-// owner declares it after the fix path, the texts and the settings, so
-// that its destructor stops and joins a replay before they go.
+// What a running replay or sensor was given must outlive the set: the
+// owner declares it after the fix path, the texts, the flight log and the
+// settings, so that its destructor stops and joins them before those go.
 
 #include "recorder/engine_noise_sensor.h"
 #include "recorder/logger_library.h"

@@ -6,7 +6,7 @@
 // into the pending fix nor commits, and the replay runs no flight-log
 // writer, so an open log gets no replayed fixes.
 //
-// Threads: StartReplay, StopReplay and JoinReplay belong to the UI thread;
+// Threads: Replay::Start, Stop and Join belong to the UI thread;
 // the replay thread posts WM_USER_REPLAYDONE to the main window when it
 // ends, unless the window's close asked for no notice (MarkClosing, which
 // the thread then clears). The program owns one Replay (app::ProgramState)
