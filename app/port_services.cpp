@@ -31,11 +31,11 @@ gps::FixClock ProgramPortServices::CurrentFixClock() const {
 }
 
 bool ProgramPortServices::SensorBoxLoaded() const {
-    return recorder::SensorBoxLoaded();
+    return loggers_.SensorBoxLoaded();
 }
 
 void ProgramPortServices::SetLoggerToNmeaMode(gps::GpsPort& port) {
-    frame::CMainFrame::SetLoggerToNmeaMode(port);
+    frame::CMainFrame::SetLoggerToNmeaMode(loggers_, port);
 }
 
 void ProgramPortServices::StoreBaudRate(std::uint32_t rate) {

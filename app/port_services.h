@@ -10,18 +10,20 @@
 #include "gps/nav_fix.h"
 #include "gps/port_services.h"
 #include "map/map_controller.h"
+#include "recorder/logger_library.h"
 #include "services/flight_log.h"
 
 namespace app {
 
 class ProgramPortServices final : public gps::PortReaderServices {
   public:
-    // Reads the fix clock from `board` and the input settings from
-    // `settings` (the program's), stores the baud search's rate there, and
-    // writes to `log`; all outlive it.
+    // Reads the fix clock from `board`, the input settings from `settings`
+    // (the program's), where it stores the baud search's rate, and the
+    // sensor box and logger from `loggers`, and writes to `log`; all outlive
+    // it.
     ProgramPortServices(const gps::NavBoard& board, gps::SettingsValues& settings,
-                        services::FlightLog& log)
-        : board_(board), settings_(settings), log_(log) {}
+                        services::FlightLog& log, const recorder::LoggerLibraries& loggers)
+        : board_(board), settings_(settings), log_(log), loggers_(loggers) {}
     // Every line under one hold of LogFileLock, so nothing comes between.
     bool AppendLogRecords(std::span<const std::string_view> lines) override;
     unsigned SerialErrorCountsEpoch() const override;
@@ -40,6 +42,7 @@ class ProgramPortServices final : public gps::PortReaderServices {
     const gps::NavBoard& board_;
     gps::SettingsValues& settings_;
     services::FlightLog& log_;
+    const recorder::LoggerLibraries& loggers_;
     std::shared_ptr<const map::MapViewStatus> map_;
 };
 

@@ -187,19 +187,19 @@ recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewSta
 // heading method's lines and the track of the replayed flight behind (the
 // trail would otherwise join two flights). The map's glide-mode button
 // shows the replay while it runs.
-void AddReplaySteps(map::CGPSmapView* mapView, texts::DisplayTexts& texts,
+void AddReplaySteps(recorder::Replay& replay, map::CGPSmapView* mapView, texts::DisplayTexts& texts,
                     nav::DestinationState& destination, glide::FinalGlideBoard& finalGlide,
                     fix::PassState& pass) {
-    recorder::AddReplayStartStep(
-        [view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &destination, &finalGlide, &pass] {
-            services::TrackCacheReset();
-            fix::ResetPositionTexts(pass);
-            fix::ResetWaypointQueueTexts(texts, destination);
-            finalGlide.Reset();
-            glide::ClearWindHistory();
-            ShowGlideModeButton(view.get(), true);
-        });
-    recorder::AddReplayEndStep([view = wxWeakRef<map::CGPSmapView>(mapView)] {
+    replay.AddStartStep([view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &destination,
+                         &finalGlide, &pass] {
+        services::TrackCacheReset();
+        fix::ResetPositionTexts(pass);
+        fix::ResetWaypointQueueTexts(texts, destination);
+        finalGlide.Reset();
+        glide::ClearWindHistory();
+        ShowGlideModeButton(view.get(), true);
+    });
+    replay.AddEndStep([view = wxWeakRef<map::CGPSmapView>(mapView)] {
         services::TrackCacheReset();
         glide::ClearWindHistory();
         glide::ResetHeadingWind();
@@ -216,7 +216,8 @@ std::optional<std::wstring> OwnTeamCode(double lonWest, double latitude) {
 }  // namespace
 
 void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFrame* mainFrame,
-                         const ProgramSettings& settings, fix::FixPath fixes) {
+                         const ProgramSettings& settings, fix::FixPath fixes,
+                         recorder::Replay& replay) {
     map::CGPSmapView* mapView = mainFrame != nullptr ? mainFrame->MapView() : nullptr;
     // What the workers read of the map window outlives it at exit.
     const std::shared_ptr<map::MapViewStatus> mapStatus =
@@ -225,7 +226,7 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
-    AddReplaySteps(mapView, fixes.texts, fixes.tasks.destination, fixes.glide.finalGlide,
+    AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide.finalGlide,
                    fixes.pass);
     nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(
         fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus));
@@ -236,25 +237,26 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
                                     bool openMode, const std::wstring& current) {
         return ChooseWaypointFile(parent.get(), openMode, current);
     });
-    recorder::SetReplayMapHooks(ReplayHooks(mapStatus));
+    replay.SetMapHooks(ReplayHooks(mapStatus));
     recorder::SetMapPaintModeHook([](int mode) {
         if (mode != 1) RedrawMap();
     });
     glide::SetWindIndicatorRedraw(&RedrawWindIndicator);
 }
 
-void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav) {
+void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav, recorder::Replay& replay) {
     glide::SetWindIndicatorRedraw(nullptr);
     recorder::SetMapPaintModeHook(nullptr);
-    recorder::SetReplayMapHooks({});
+    replay.SetMapHooks({});
     nav::SetWaypointFileChooser(nullptr);
     glide::SetSpeedToFlyCourseSource(nullptr);
     nav::SetDestinationListener(nullptr);
     RemoveMapViewLinks(pass, nav);
 }
 
-std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::NavObjects& nav) {
-    const recorder::ReplayMapHooks replay = recorder::CurrentReplayMapHooks();
+std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::NavObjects& nav,
+                                         const recorder::Replay& replay) {
+    const recorder::ReplayMapHooks hooks = replay.MapHooks();
     // The built-in links are the base classes themselves.
     const std::shared_ptr<fix::DisplayLinks> displayLinks = pass.links.Current();
     const frame::MapCommandTarget& mapCommands = frame::CurrentMapCommandTarget();
@@ -269,7 +271,7 @@ std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::
         {"speed-to-fly courses", glide::SpeedToFlyCourseSourceInstalled()},
         {"waypoint file chooser", nav::WaypointFileChooserInstalled()},
         {"waypoint map hook", nav::GetWaypointMapHook() != nullptr},
-        {"replay map hooks", replay.paused && replay.redraw && replay.refusesReplay},
+        {"replay map hooks", hooks.paused && hooks.redraw && hooks.refusesReplay},
         {"map paint mode", recorder::MapPaintModeHookInstalled()},
         {"wind indicator redraw", glide::WindIndicatorRedrawInstalled()},
     };

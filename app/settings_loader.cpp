@@ -424,16 +424,18 @@ void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r, ProgramSettings& 
 
 // The sensor reads its filter settings from "ENLset.txt" while it starts;
 // the file's presence is what switches the sensor on.
-void StartEngineNoiseSensorWhenSet(void* mainWindow, services::EngineNoiseLevel& level) {
+void StartEngineNoiseSensorWhenSet(
+    void* mainWindow, EngineNoiseParts engineNoise,
+    core::SharedValue<recorder::EngineNoiseDeclaration>& declaration) {
     const std::filesystem::path path = platform::ResolveDataFilePath(
         platform::ToUtf8(services::g_documentsFolder + L"ENLset.txt"));
     // A device or a pipe under the name is not waited for.
     const platform::UniqueStream file = platform::OpenRegularStream(path);
     if (file == nullptr) return;
     // On only when capture began: a log never declares ENL nobody measures.
-    const recorder::EngineNoiseStart started =
-        recorder::StartEngineNoiseSensor(mainWindow, file.get(), level);
-    recorder::g_engineNoiseDeclaration.Update(
+    const recorder::EngineNoiseStart started = recorder::StartEngineNoiseSensor(
+        engineNoise.sensor, mainWindow, file.get(), engineNoise.level, declaration);
+    declaration.Update(
         [on = started.on](recorder::EngineNoiseDeclaration& declared) { declared.on = on; });
     platform::ShowMessageBoxes(started.boxes);
 }
@@ -442,7 +444,7 @@ void StartEngineNoiseSensorWhenSet(void* mainWindow, services::EngineNoiseLevel&
 
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
                   texts::DisplayTexts& texts, nav::DestinationState& destination,
-                  services::EngineNoiseLevel& engineNoise, void* mainWindow) {
+                  EngineNoiseParts engineNoise, void* mainWindow) {
     const SettingsReader reader(store);
     ResetDestination(destination);
     ReadTaskGateAndAutoZoom(reader, settings);
@@ -459,11 +461,11 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
     ReadFxaAndLoadOtherSettings(reader, settings);
     RestartProcessTimeAndLoadLabels(reader);
     ReadTaskOptionsAndSetFlarmSounds(reader, settings);
-    StartEngineNoiseSensorWhenSet(mainWindow, engineNoise);
+    StartEngineNoiseSensorWhenSet(mainWindow, engineNoise, settings.recorder.engineNoise);
 }
 
 void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,
-                  nav::DestinationState& destination, services::EngineNoiseLevel& engineNoise,
+                  nav::DestinationState& destination, EngineNoiseParts engineNoise,
                   void* mainWindow) {
     LoadSettings(platform::AppSettings(), settings, texts, destination, engineNoise, mainWindow);
 }

@@ -4,10 +4,17 @@
 #include "app/program_settings.h"
 #include "nav/destination_queue.h"
 #include "platform/settings_store.h"
+#include "recorder/engine_noise_sensor.h"
 #include "services/flight_log.h"
 #include "texts/display_texts.h"
 
 namespace app {
+
+// The program's engine-noise sensor and the level it measures into.
+struct EngineNoiseParts {
+    recorder::CEngineNoiseSensor& sensor;
+    services::EngineNoiseLevel& level;
+};
 
 // Reads the start-up settings from store into the settings values of every
 // subsystem (those the program owns into `settings`), in a fixed order
@@ -16,23 +23,23 @@ namespace app {
 // map module, fonts, track cache, polar, compass and wind settings, sound
 // files, position-text labels, FLARM sounds. Writes back what the first run settles
 // ("UseGPSvariation", "Variation") and restarts the "Performance" maximum. Finally starts the
-// engine-noise sensor, notifying mainWindow and measuring into
-// `engineNoise` (the flight log's), when "ENLset.txt" is in the documents
-// folder.
+// engine-noise sensor `engineNoise.sensor`, notifying mainWindow and
+// measuring into `engineNoise.level` (the flight log's), when "ENLset.txt"
+// is in the documents folder; the recorder settings' engine-noise
+// declaration then says whether it runs.
 //
 // Runs on the user-interface thread once the port reader and the
 // fix-processing thread run; no value read can make it fail or hang.
 // The position lines, the destination separator and the contest distance
-// of `texts` follow what was read; a started engine-noise sensor measures
-// into `engineNoise`. `destination` (the task state's) starts at the
-// built-in position, and its queue takes the queue settings read.
+// of `texts` follow what was read. `destination` (the task state's) starts
+// at the built-in position, and its queue takes the queue settings read.
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
                   texts::DisplayTexts& texts, nav::DestinationState& destination,
-                  services::EngineNoiseLevel& engineNoise, void* mainWindow);
+                  EngineNoiseParts engineNoise, void* mainWindow);
 
 // The same, from the program's settings (platform::AppSettings()).
 void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,
-                  nav::DestinationState& destination, services::EngineNoiseLevel& engineNoise,
+                  nav::DestinationState& destination, EngineNoiseParts engineNoise,
                   void* mainWindow);
 
 }  // namespace app

@@ -22,7 +22,6 @@
 #include "nav/waypoint_store.h"
 #include "platform/ui_post.h"
 #include "recorder/logger_library.h"
-#include "recorder/replay.h"
 #include "services/sound_queue.h"
 #include "services/string_resources.h"
 #include "services/track_cache.h"
@@ -38,7 +37,7 @@ constexpr std::uint32_t kSmallThreadStopLimitMs = 2000;
 bool StopWorkers(ProgramState& state) {
     state.navObjects.waypoints.loader.RequestStop();
     nav::StopTaskStatistics(state.displayTexts, state.tasks);
-    gps::g_bReplayRunning = false;
+    state.recorder.replay.Stop();
     if (state.port.IsOpen()) state.port.Close();
 
     bool stopped = state.fixObjects.thread.Stop(kFixThreadStopLimitMs);
@@ -47,6 +46,7 @@ bool StopWorkers(ProgramState& state) {
     }
     stopped = nav::StopOlcThreadsAndWait(state.navObjects.olc, kSmallThreadStopLimitMs) && stopped;
     stopped = services::StopSoundQueue() && stopped;
+    stopped = state.recorder.replay.Join() && stopped;
     stopped = state.navObjects.waypoints.loader.Stop(kWaypointLoaderStopLimitMs) && stopped;
     return stopped;
 }
@@ -66,7 +66,7 @@ void FreeResources(ProgramState& state) {
     services::SetStringProvider(nullptr);
     state.bundle.reset();
     UnbindFlarmLibrary();
-    recorder::FreeSensorBoxLibrary();
+    state.recorder.loggers.FreeSensorBox();
     state.port.SetInputHandlers({});
 }
 
@@ -77,7 +77,7 @@ int ExitInstance(ProgramState& state) {
     // A window left over from a start-up that ended early goes first.
     delete state.frame.get();
     state.frame = nullptr;
-    RemoveProgramLinks(state.fixObjects.pass, state.navObjects);
+    RemoveProgramLinks(state.fixObjects.pass, state.navObjects, state.recorder.replay);
     if (!StopWorkers(state)) {
         state.workersLeftRunning = true;
         return 0;

@@ -147,7 +147,8 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     // The map's reachable outline takes its point count when it is made.
     state.settings.glide.reachableOutline.Set(glide::ReadReachableOutlineSettings(Settings()));
     auto window = std::make_unique<frame::CMainFrame>(
-        state.settings.Frame(state.tasks), state.fixObjects.Path(state.navObjects), state.port);
+        state.settings.Frame(state.tasks), state.fixObjects.Path(state.navObjects), state.port,
+        state.recorder);
     if (!window->LoadFrame(screen)) return false;
     state.frame = window.release();  // wx owns the window from here
     return true;
@@ -155,17 +156,14 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
 
 // The FAI-logger library beside the program, or FLARM's logger: the pilot
 // is asked which when both are there.
-void BindLogger(wxWindow* frame, gps::GpsPort& port,
-                core::SharedValue<gps::SerialPortSettings>& portSettings) {
+void BindLogger(recorder::LoggerLibraries& loggers, wxWindow* frame) {
     platform::DynamicLibrary library =
         platform::DynamicLibrary::OpenBesideExecutable(recorder::kLoggerLibraryFile);
     bool flarmChosen = false;
     if (const auto question = recorder::LoggerQuestion(library))
         flarmChosen = platform::ShowMessageBox(*question, frame) == platform::kIdYes;
-    const recorder::LoggerBind bound =
-        recorder::BindLoggerLibrary(std::move(library), flarmChosen, port, portSettings);
+    const recorder::LoggerBind bound = loggers.BindLogger(std::move(library), flarmChosen);
     if (bound.problem) platform::ShowMessageBox(*bound.problem, frame);
-    recorder::g_bLoggerLibraryBound = bound.bound;
 }
 
 // The program's folder, the glide and contest tables, the logger and the
@@ -175,14 +173,14 @@ void PrepareGpsInput(ProgramState& state) {
     state.settings.nav.olc.Set(nav::ReadOlcSettings(Settings()));
     // A logger that declares with the port open is told the bundle's revision.
     if (const auto bundle = platform::gui::InstalledBundle(); bundle && bundle->Version())
-        recorder::g_loggerBundleRevision = bundle->Version()->revision;
-    BindLogger(state.frame, state.port, state.settings.gps.port);
+        state.recorder.loggers.SetBundleRevision(bundle->Version()->revision);
+    BindLogger(state.recorder.loggers, state.frame);
     fix::InitGpsData(state.flightLog);
     state.port.SetInputHandlers(state.fixObjects.pipeline.Handlers());
     services::TrackCacheAlloc(state.settings.core.trackCache);
     LoadSerialSettings(Settings(), state.settings.gps.port);
 
-    if (recorder::BindSensorBoxLibrary() == recorder::SensorBoxBind::kWrongVersion)
+    if (state.recorder.loggers.BindSensorBox() == recorder::SensorBoxBind::kWrongVersion)
         platform::ShowMessageBox(recorder::WrongSensorBoxVersionBox(), state.frame);
 }
 
@@ -221,7 +219,7 @@ void ReadLastTaskFile(nav::TaskState& tasks, const nav::TaskSettings& settings,
 void LoadProgramSettings(ProgramState& state) {
     map::LoadMapIconTable(state.screen.resolution);
     LoadSettings(state.settings, state.displayTexts, state.tasks.destination,
-                 state.flightLog.EngineNoise(), state.frame);
+                 {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.frame);
     // The map and the navigation stand at the start position until the
     // first fix moves them.
     const core::PositionSettings start = state.settings.core.position.Get();
@@ -338,7 +336,7 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());
     InstallProgramLinks(state.portServices, state.frame, state.settings,
-                        state.fixObjects.Path(state.navObjects));
+                        state.fixObjects.Path(state.navObjects), state.recorder.replay);
     PrepareGpsInput(state);
     LoadProgramSettings(state);
     if (!StartGpsInput(state)) return abandon();

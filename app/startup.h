@@ -21,6 +21,7 @@
 #include "nav/task_state.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/ui_bridge.h"
+#include "recorder/recorder_objects.h"
 #include "services/flight_log.h"
 #include "texts/display_texts.h"
 
@@ -76,7 +77,13 @@ struct ProgramState {
     // that the loader and the optimiser's workers end before it goes. The
     // fix thread feeds the optimiser: shut-down stops it before either goes.
     nav::NavObjects navObjects{fixObjects.board, tasks.destination};
-    ProgramPortServices portServices{fixObjects.board, settings.gps, flightLog};
+    // The logger libraries, the engine-noise sensor and the replay: after
+    // the fix path, the texts, the flight log and the settings, which they
+    // use, so that they are stopped before those go; before the port
+    // services, which ask whether a sensor box is bound. The frame's log and
+    // replay commands and the map's links are handed it.
+    recorder::RecorderObjects recorder;
+    ProgramPortServices portServices{fixObjects.board, settings.gps, flightLog, recorder.loggers};
     // The GPS port and its reader, which uses the port services and hands
     // its sentences to the fix path: after them, so that it is closed (its
     // reader stopped) before they go. The frame, its windows and the logger

@@ -22,6 +22,7 @@
 #include "platform/settings_store.h"
 #include "recorder/flight_file.h"
 #include "recorder/flight_log_file.h"
+#include "recorder/logger_declaration.h"
 #include "recorder/replay.h"
 #include "recorder/settings_values.h"
 #include "recorder/task_declaration.h"
@@ -93,45 +94,60 @@ void SetReplayItem(wxFrame& frame, bool running) {
 
 DeclarationDialogs g_declarationDialogs;
 
+// The declaration to the logger bound in `loggers` over `port`, opened
+// again with the settings in `portSettings`; all outlive it.
+recorder::LoggerDeclaration ToLogger(const recorder::LoggerLibraries& loggers, gps::GpsPort& port,
+                                     core::SharedValue<gps::SerialPortSettings>& portSettings) {
+    return [&loggers, &port, &portSettings](const nav::CTask& task) {
+        return recorder::DeclareToBoundLogger(loggers, task, port, portSettings);
+    };
+}
+
 // The navigation state a replay starts from. The aircraft stays where it
 // was until the replay's first position comes.
-void ResetForReplay(gps::NavBoard& board) {
+void ResetForReplay(gps::NavBoard& board, const recorder::Replay& replay) {
     const std::shared_ptr<const gps::NavSnapshot> last = board.Current();
     board.Reset();
     gps::PublishStartPosition(board, last->latRad, last->lonRad);
-    recorder::RunReplayStartSteps();
+    replay.RunStartSteps();
 }
 
 }  // namespace
 
-void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::FixPath fixes) {
+void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::FixPath fixes,
+                           recorder::RecorderObjects& recorder, gps::GpsPort& port) {
     recorder::SetLogSaveDialog([&frame](const recorder::LogSaveRequest& request) {
         return ShowSaveDialog(&frame, request);
     });
     // The task editor's Declare button declares the edited task whether or
     // not it is being flown yet: the pilot declares before take-off.
     services::FlightLog& log = fixes.log;
+    const recorder::LoggerLibraries& loggers = recorder.loggers;
     SetTaskDeclarationWriter({.write =
-                                  [&log](const nav::CTask& task) {
-                                      recorder::WriteTaskDeclaration(log, task, false, 1);
+                                  [&log, &loggers](const nav::CTask& task) {
+                                      recorder::WriteTaskDeclaration(log, task, false, 1,
+                                                                     ToLogger(loggers, port, settings.gps.port));
                                   },
                               .igcLogOpen =
                                   [&log] {
                                       const platform::CriticalSectionLock lock(log.FileLock());
                                       return log.IgcOpen();
-                                  }});
+                                  },
+                              .loggerBound = [&loggers] { return loggers.LoggerBound(); }});
     frame.Bind(
         wxEVT_MENU, [&settings, &log](wxCommandEvent&) { OnStartLog(settings, log); },
         platform::gui::WxIdFromCommand(cmd::kStartLog));
     frame.Bind(
         wxEVT_MENU,
-        [&frame, &settings, fixes](wxCommandEvent&) {
-            OnReplayFlight(frame, settings.recorder, fixes);
+        [&frame, &settings, fixes, &replay = recorder.replay](wxCommandEvent&) {
+            OnReplayFlight(frame, settings.recorder, fixes, replay);
         },
         platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     frame.Bind(
         wxEVT_MENU,
-        [&frame, &settings, &log](wxCommandEvent&) { OnDeclareTask(frame, settings, log); },
+        [&frame, &settings, &log, &loggers](wxCommandEvent&) {
+            OnDeclareTask(frame, settings, log, loggers, port);
+        },
         platform::gui::WxIdFromCommand(cmd::kDeclareTask));
 }
 
@@ -148,10 +164,12 @@ void SetDeclarationDialogs(DeclarationDialogs dialogs) {
 
 void OnStartLog(const FrameSettings& settings, services::FlightLog& log) {
     recorder::StartFlightLog(log, 0, 0, settings.recorder.recorder.Get(),
-                             settings.core.position.Get(), ShowLogBox);
+                             settings.core.position.Get(), settings.recorder.engineNoise.Get(),
+                             ShowLogBox);
 }
 
-void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::FlightLog& log) {
+void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::FlightLog& log,
+                   const recorder::LoggerLibraries& loggers, gps::GpsPort& port) {
     assert(wxIsMainThread());
     recorder::DeclarationSteps steps;
     nav::TaskState& tasks = settings.tasks;
@@ -171,37 +189,39 @@ void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::Flig
     };
     steps.startLog = [&settings, &log] {
         return recorder::StartFlightLog(log, 1, 1, settings.recorder.recorder.Get(),
-                                        settings.core.position.Get(), ShowLogBox);
+                                        settings.core.position.Get(),
+                                        settings.recorder.engineNoise.Get(), ShowLogBox);
     };
     steps.tell = ShowLogBox;
+    steps.declareToLogger = ToLogger(loggers, port, settings.gps.port);
+    steps.engineNoise = settings.recorder.engineNoise.Get();
     recorder::DeclareTask(log, steps);
 }
 
-void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fix::FixPath fixes) {
-    if (recorder::ReplayThreadRunning()) {
-        recorder::StopReplay();
+void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fix::FixPath fixes,
+                    recorder::Replay& replay) {
+    if (replay.ThreadRunning()) {
+        replay.Stop();
         return;
     }
-    if (const auto refuses = recorder::CurrentReplayMapHooks().refusesReplay; refuses && refuses())
-        return;
-    recorder::JoinReplay();
+    if (const auto refuses = replay.MapHooks().refusesReplay; refuses && refuses()) return;
+    replay.Join();
     std::unique_ptr<recorder::CFlightType> file =
         OpenFlightFile(&frame, fixes.log.Settings().Get().Igc());
     if (!file) return;
-    ResetForReplay(fixes.board);
+    ResetForReplay(fixes.board, replay);
     SetReplayItem(frame, true);
-    recorder::g_replayPacing = -1;
-    recorder::StartReplay(std::move(file), fixes.pipeline, fixes.texts, settings.recorder);
+    replay.Start(std::move(file), fixes.pipeline, fixes.texts, settings.recorder);
 }
 
-void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, bool windCorrection) {
+void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, recorder::Replay& replay,
+                      bool windCorrection) {
     // The end of an earlier replay, told after a new one started.
-    if (!recorder::LastReplayEnded()) return;
-    recorder::JoinReplay();
+    if (!replay.LastEnded()) return;
+    replay.Join();
     SetReplayItem(frame, false);
     gps::g_bReplayRunning = false;
-    recorder::g_replayPacing = -1;
-    recorder::RunReplayEndSteps();
+    replay.RunEndSteps();
     glide::SpeedToFlyText(fixes.texts, fixes.glide, core::g_macCready.load(),
                           *fixes.board.Current(), windCorrection);
     frame.Refresh();

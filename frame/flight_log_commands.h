@@ -10,7 +10,9 @@
 
 #include "fix/fix_path.h"
 #include "frame/frame_settings.h"
+#include "gps/gps_port.h"
 #include "platform/message_box.h"
+#include "recorder/recorder_objects.h"
 #include "recorder/settings_values.h"
 
 class wxFrame;
@@ -29,13 +31,18 @@ void SetDeclarationDialogs(DeclarationDialogs dialogs);
 
 // The `settings` given to these outlive the frame.
 
-// The declare-task command, into the flight log given.
-void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::FlightLog& log);
+// The declare-task command, into the flight log given and to the logger
+// bound in `loggers`, which talks over `port`.
+void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::FlightLog& log,
+                   const recorder::LoggerLibraries& loggers, gps::GpsPort& port);
 
-// Binds the commands to frame's menu and installs the save dialog; the
-// replay plays into the fix path given, which outlives the frame, and the
-// logs are opened and declared into its flight log.
-void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::FixPath fixes);
+// Binds the commands to frame's menu and installs the save dialog and the
+// task dialogs' declaration writer; the replay command runs the recorder's
+// replay into the fix path given, both outliving the frame, and the logs
+// are opened and declared into its flight log and to the recorder's
+// logger over `port`.
+void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::FixPath fixes,
+                           recorder::RecorderObjects& recorder, gps::GpsPort& port);
 
 // The start-log command: opens a new log in `log`.
 void OnStartLog(const FrameSettings& settings, services::FlightLog& log);
@@ -44,13 +51,15 @@ void OnStartLog(const FrameSettings& settings, services::FlightLog& log);
 // on the UI thread, its answer returned.
 int ShowLogBox(const platform::MessageBoxRequest& box);
 
-// The replay command: opens a recorded flight and starts its replay, or
-// stops the replay that runs. The replay fills and commits into the fix
+// The replay command: opens a recorded flight and starts `replay` over it,
+// or stops the replay that runs. The replay fills and commits into the fix
 // path's pipeline.
-void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fix::FixPath fixes);
+void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fix::FixPath fixes,
+                    recorder::Replay& replay);
 
 // WM_USER_REPLAYDONE: the menu item back to "replay", the replay flag off
 // and the replay's end steps (circling wind, contest, speed to fly).
-void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, bool windCorrection);
+void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, recorder::Replay& replay,
+                      bool windCorrection);
 
 }  // namespace frame

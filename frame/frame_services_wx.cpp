@@ -329,20 +329,24 @@ void WxFrameServices::StartLog() {
     OnStartLog(frame_.Settings(), frame_.Fixes().log);
 }
 void WxFrameServices::ReplayFlight() {
-    OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Fixes());
+    OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Fixes(), frame_.Recorder().replay);
 }
 void WxFrameServices::ReplayFinished() {
-    OnReplayFinished(frame_, frame_.Fixes(), WindCorrection());
+    OnReplayFinished(frame_, frame_.Fixes(), frame_.Recorder().replay, WindCorrection());
 }
 void WxFrameServices::StopReplay() { gps::g_bReplayRunning = false; }
 void WxFrameServices::DeclareTask() {
-    OnDeclareTask(frame_, frame_.Settings(), frame_.Fixes().log);
+    OnDeclareTask(frame_, frame_.Settings(), frame_.Fixes().log, frame_.Recorder().loggers,
+                  frame_.Port());
 }
-bool WxFrameServices::SensorBoxBound() const { return recorder::SensorBoxLoaded(); }
+bool WxFrameServices::SensorBoxBound() const {
+    return frame_.Recorder().loggers.SensorBoxLoaded();
+}
 bool WxFrameServices::FlarmBound() const { return FlarmPresent(); }
 int WxFrameServices::FlarmClimbDisplay() const { return ::FlarmClimbDisplay(); }
 void WxFrameServices::WaveInData(std::uintptr_t device, std::intptr_t buffer) {
-    recorder::OnEngineNoiseStall(frame_.Fixes().log, device, buffer);
+    recorder::OnEngineNoiseStall(frame_.Fixes().log, device, buffer,
+                                 frame_.Settings().recorder.engineNoise.Get().on);
 }
 
 // --- FrameGlide.

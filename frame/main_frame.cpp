@@ -148,8 +148,9 @@ void FitPopupToText(wxTextCtrl& popup) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes, gps::GpsPort& port)
-    : settings_(programSettings), fixes_(fixes), port_(port) {
+CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes, gps::GpsPort& port,
+                       recorder::RecorderObjects& recorder)
+    : settings_(programSettings), fixes_(fixes), port_(port), recorder_(recorder) {
     const platform::SettingsStore& settings = platform::AppSettings();
     startSettings_ = ReadMainFrameSettings(settings);
     ReadIgcHeaderTexts(settings);
@@ -165,7 +166,7 @@ CMainFrame::~CMainFrame() {
     commands_.reset();
     tasks_.reset();
     services_.reset();
-    recorder::FreeLoggerLibrary();
+    recorder_.loggers.FreeLogger();
 }
 
 bool CMainFrame::LoadFrame(ScreenSize screen) {
@@ -188,7 +189,7 @@ bool CMainFrame::LoadFrame(ScreenSize screen) {
     // placeholder width while a window manager tells its decorations.
     platform::gui::RealizeBeforeShow(*this);
 
-    BindFlightLogCommands(*this, settings_, fixes_);
+    BindFlightLogCommands(*this, settings_, fixes_, recorder_, port_);
     BindCommands();
     // Its menus and tools take their state from update-UI events.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
@@ -276,7 +277,8 @@ void CMainFrame::BindCommands() {
         }
     }
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { ShowAboutBox(this, portrait_); },
+        wxEVT_MENU,
+        [this](wxCommandEvent&) { ShowAboutBox(this, recorder_.loggers.LoggerType(), portrait_); },
         platform::gui::WxIdFromCommand(kAbout));
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Close(); },
@@ -385,9 +387,9 @@ void CMainFrame::OnSwitchNavDisplay() {
     }
 }
 
-void CMainFrame::SetLoggerToNmeaMode(gps::GpsPort& port) {
-    if (recorder::g_bLoggerLibraryBound.load() == 0 || !port.IsOpen() ||
-        (recorder::LoggerType() & 0xFF) != 4) {
+void CMainFrame::SetLoggerToNmeaMode(const recorder::LoggerLibraries& loggers,
+                                     gps::GpsPort& port) {
+    if (!loggers.LoggerBound() || !port.IsOpen() || (loggers.LoggerType() & 0xFF) != 4) {
         return;
     }
     port.WriteByte(0x03);
@@ -466,23 +468,23 @@ void CMainFrame::StopWorkers() {
         mapView->StopMapRead();
         mapView->KillMapTimer();
     }
-    recorder::g_bReplayClosing = gps::g_bReplayRunning.exchange(false);
+    recorder::Replay& replay = recorder_.replay;
+    replay.MarkClosing(gps::g_bReplayRunning.exchange(false));
     if (port_.IsOpen()) port_.Close();
 
     // A replay clears its closing flag when it ends.
     WaitWhileBusy(
-        [mapView] {
-            return recorder::g_bReplayClosing.load() ||
-                   (mapView != nullptr && !mapView->MapReadDone());
+        [mapView, &replay] {
+            return replay.Closing() || (mapView != nullptr && !mapView->MapReadDone());
         },
         20s, 30ms);
-    recorder::JoinReplay();
+    replay.Join();
     nav::StopOlcThreadsAndWait(fixes_.nav.olc, 20000);
     fixes_.thread.Stop(20000);
     if (FlarmPresent() && services::g_flarm.terminateThreads != nullptr) {
         services::g_flarm.terminateThreads(nullptr);
     }
-    recorder::CWaveRecorder& capture = recorder::g_engineNoiseSensor.Recorder();
+    recorder::CWaveRecorder& capture = recorder_.engineNoise.Recorder();
     if (capture.IsOpen()) capture.Close(150);
     glide::SaveWindEstimatorSettings();
 }

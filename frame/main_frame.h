@@ -22,6 +22,7 @@
 #include "gps/gps_port.h"
 #include "platform/gui/ui_bridge.h"
 #include "platform/window_messages.h"
+#include "recorder/recorder_objects.h"
 
 class wxMenu;
 class wxTextCtrl;
@@ -57,9 +58,10 @@ class CMainFrame : public wxFrame {
     // Reads the start-up values (MainFrameSettings, the IGC header texts)
     // and loads the elevation model; a model that cannot be loaded is
     // reported and the program goes on without terrain.
-    // `settings`, the fix path's objects and the GPS port outlive the
-    // window.
-    CMainFrame(const FrameSettings& settings, fix::FixPath fixes, gps::GpsPort& port);
+    // `settings`, the fix path's objects, the GPS port and `recorder`
+    // outlive the window.
+    CMainFrame(const FrameSettings& settings, fix::FixPath fixes, gps::GpsPort& port,
+               recorder::RecorderObjects& recorder);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
@@ -79,6 +81,9 @@ class CMainFrame : public wxFrame {
     const fix::FixPath& Fixes() const { return fixes_; }
     // The program's GPS port, as the frame's commands and dialogs use it.
     gps::GpsPort& Port() const { return port_; }
+    // The program's recorder objects: the bound loggers and the replay the
+    // replay commands start and stop.
+    recorder::RecorderObjects& Recorder() const { return recorder_; }
     // Applies (0) or advances (1) the navigation display layout; the state
     // in force before is stored as "lastNavDisplaySetting".
     void RestoreNavDisplay(int fromCommand);
@@ -97,9 +102,9 @@ class CMainFrame : public wxFrame {
     // Before and after every modal dialog; nothing to do on the desktop.
     void EnableInputPanel(bool /*show*/, int /*flag*/) {}
 
-    // With an FAI logger bound, `port` open and a logger of type 4:
-    // switches the logger back to NMEA output (about 5 s).
-    static void SetLoggerToNmeaMode(gps::GpsPort& port);
+    // With an FAI logger bound in `loggers`, `port` open and a logger of
+    // type 4: switches the logger back to NMEA output (about 5 s).
+    static void SetLoggerToNmeaMode(const recorder::LoggerLibraries& loggers, gps::GpsPort& port);
 
     // Told when the close sequence has run, just before the window goes.
     static void SetCloseListener(std::function<void()> listener);
@@ -146,6 +151,7 @@ class CMainFrame : public wxFrame {
     FrameSettings settings_;
     fix::FixPath fixes_;
     gps::GpsPort& port_;
+    recorder::RecorderObjects& recorder_;
     MainFrameSettings startSettings_;
     CStaticSplitter* splitter_ = nullptr;  // child
     map::CGPSmapView* mapView_ = nullptr;  // the splitter's map pane

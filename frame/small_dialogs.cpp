@@ -11,7 +11,6 @@
 #include "platform/gui/ddx.h"
 #include "platform/gui/screen_fit.h"
 #include "platform/settings_store.h"
-#include "recorder/logger_library.h"
 #include "resources/ids/about_box.h"
 #include "resources/ids/frame_dialogs.h"
 #include "resources/ids/help_dialog.h"
@@ -68,8 +67,8 @@ void CAboutDlg::OnInitDialog(wxInitDialogEvent& /*event*/) {
     FocusControl(*this, kAboutClose);
 }
 
-void ShowAboutBox(wxWindow* parent, bool portrait) {
-    CAboutDlg dialog(parent, recorder::LoggerType(), portrait);
+void ShowAboutBox(wxWindow* parent, int loggerType, bool portrait) {
+    CAboutDlg dialog(parent, loggerType, portrait);
     dialog.DoModal();
 }
 

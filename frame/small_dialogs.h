@@ -30,8 +30,9 @@ class CAboutDlg final : public wxDialog {
     bool loaded_ = false;
 };
 
-// Builds the about box for the bound logger and runs it.
-void ShowAboutBox(wxWindow* parent, bool portrait);
+// Builds the about box for the bound logger (loggerType as CAboutDlg
+// takes it) and runs it.
+void ShowAboutBox(wxWindow* parent, int loggerType, bool portrait);
 
 // The help page the resource bundle carries, run modal; false when the
 // bundle has none.

@@ -26,7 +26,6 @@
 #include "platform/gui/screen_fit.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
-#include "recorder/logger_library.h"
 #include "resources/ids/strings_recorder.h"
 #include "resources/ids/strings_task_dialogs.h"
 #include "resources/ids/task_dialog.h"
@@ -86,8 +85,13 @@ bool IgcLogOpen() {
     return writer.igcLogOpen && writer.igcLogOpen();
 }
 
+bool LoggerBound() {
+    const TaskDeclarationWriter writer = InstalledWriter();
+    return writer.loggerBound && writer.loggerBound();
+}
+
 bool CanDeclare() {
-    return IgcLogOpen() || recorder::g_bLoggerLibraryBound.load() != 0;
+    return IgcLogOpen() || LoggerBound();
 }
 
 std::wstring TaskListPath() {
@@ -423,9 +427,10 @@ void CTaskDialog::AcceptEditor() {
 bool CTaskDialog::Confirm(bool declare) {
     busy_ = true;
     editor_->NumberPoints();
-    const bool toLoggerLibrary = declare && recorder::g_bLoggerLibraryBound.load() != 0;
+    const bool loggerBound = LoggerBound();
+    const bool toLoggerLibrary = declare && loggerBound;
     bool confirmed = RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(),
-                                        !toLoggerLibrary);
+                                        !toLoggerLibrary, loggerBound);
     if (confirmed) {
         int triangle = 0;
         {
@@ -568,8 +573,8 @@ void CTaskDialog::OnStore(wxCommandEvent& /*event*/) {
         return;
     }
     busy_ = true;
-    const bool zones =
-        RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(), true);
+    const bool zones = RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(),
+                                          true, LoggerBound());
     busy_ = false;
     if (!zones) return;
     editor_->SetExtraPoints(CheckOf(*this, kExtraStart), CheckOf(*this, kExtraFinish));

@@ -58,12 +58,14 @@ struct TaskDialogOptions {
     bool portrait = false;
 };
 
-// Writing a declared task to the recorder, and whether an IGC log is open
-// to take it. The recorder's frame side installs them; without them a
-// declaration writes nothing and no log is open.
+// Writing a declared task to the recorder, whether an IGC log is open to
+// take it and whether a logger library is bound to take it. The recorder's
+// frame side installs them; without them a declaration writes nothing, no
+// log is open and no logger bound.
 struct TaskDeclarationWriter {
     std::function<void(const nav::CTask& task)> write;
     std::function<bool()> igcLogOpen;
+    std::function<bool()> loggerBound;
 };
 void SetTaskDeclarationWriter(TaskDeclarationWriter writer);
 

@@ -10,7 +10,6 @@
 #include "platform/gui/screen_fit.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
-#include "recorder/logger_library.h"
 #include "resources/ids/strings_recorder.h"
 #include "resources/ids/strings_task_dialogs.h"
 #include "resources/ids/task_point_dialog.h"
@@ -59,10 +58,10 @@ wxString DistanceLabel(int unit) {
 }  // namespace
 
 CTaskPointDialog::CTaskPointDialog(wxWindow* parent, nav::CTask& task,
-                                   const nav::TaskSettings& settings, bool declaring)
-    : declaring_(declaring) {
-    const bool recorder = recorder::g_bLoggerLibraryBound.load() != 0;
-    model_.emplace(task, nav::ZoneSettings::Read(platform::AppSettings(), recorder),
+                                   const nav::TaskSettings& settings, bool declaring,
+                                   bool loggerBound)
+    : declaring_(declaring), loggerBound_(loggerBound) {
+    model_.emplace(task, nav::ZoneSettings::Read(platform::AppSettings(), loggerBound),
                    core::DistanceUnitFactor(core::g_units.Get().dist), settings);
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kTaskPointTemplate));
     if (!loaded_) return;
@@ -129,7 +128,7 @@ void CTaskPointDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
         if (start != nullptr) start->Append(text);
         if (finish != nullptr && i < 3) finish->Append(text);
     }
-    EnableControl(*this, kTransfer, declaring_ && recorder::g_bLoggerLibraryBound.load() != 0);
+    EnableControl(*this, kTransfer, declaring_ && loggerBound_);
     SetControlText(*this, kUnitLabel, DistanceLabel(core::g_units.Get().dist));
     if (wxChoice* turnpoints = ChoiceOf(*this, kTurnpoint)) {
         for (const std::wstring& name : m.TurnpointNames())
@@ -218,8 +217,8 @@ void CTaskPointDialog::OnOK(wxCommandEvent& /*event*/) {
 }
 
 bool RunTaskPointDialog(wxWindow* parent, nav::CTask& task, const nav::TaskSettings& settings,
-                        bool declaring) {
-    CTaskPointDialog dialog(parent, task, settings, declaring);
+                        bool declaring, bool loggerBound) {
+    CTaskPointDialog dialog(parent, task, settings, declaring, loggerBound);
     return dialog.DoModal() == wxID_OK;
 }
 

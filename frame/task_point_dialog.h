@@ -18,10 +18,12 @@ namespace frame {
 class CTaskPointDialog final : public wxDialog {
   public:
     // declaring: the transfer-to-recorder box may be ticked (off when the
-    // task goes to a bound logger library by its own way).
+    // task goes to a bound logger library by its own way); loggerBound: a
+    // logger library is bound (the zones are then read as the recorder
+    // keeps them, and the box is offered).
     // The automatic sector directions shown follow `settings`.
     CTaskPointDialog(wxWindow* parent, nav::CTask& task, const nav::TaskSettings& settings,
-                     bool declaring = true);
+                     bool declaring = true, bool loggerBound = false);
 
     nav::TaskZonesModel& Model() { return *model_; }
     bool Loaded() const { return loaded_; }
@@ -44,11 +46,12 @@ class CTaskPointDialog final : public wxDialog {
     nav::TurnpointZone shown_;  // what the turnpoint edits show
     int selected_ = 0;
     bool declaring_;
+    bool loggerBound_;
     bool loaded_ = false;
 };
 
 // Runs the dialog on `task`; true on OK.
 bool RunTaskPointDialog(wxWindow* parent, nav::CTask& task, const nav::TaskSettings& settings,
-                        bool declaring);
+                        bool declaring, bool loggerBound);
 
 }  // namespace frame

@@ -12,8 +12,8 @@
 // worker and the UI thread all read tasks. Whoever changes a task that may
 // be flown, relinks or frees its points, holds services::TaskLock (recursive);
 // the navigation pass holds it for its whole run. Lock order: TaskLock
-// before the display texts' lock (texts::DisplayTexts::lock) before
-// services::MapLock; never TaskLock while holding the texts' lock.
+// before the display texts' lock (texts::DisplayTexts::lock); never
+// TaskLock while holding the texts' lock.
 
 #include <array>
 #include <atomic>

@@ -11,8 +11,8 @@
 // task and every point named here; the target and display points are also
 // written under the display texts' lock (texts::DisplayTexts::lock), which
 // the statistics worker takes to read them, and so are the statistics
-// holder and results. Lock order: TaskLock before the texts' lock before
-// services::MapLock; never TaskLock while holding the texts' lock. The
+// holder and results. Lock order: TaskLock before the texts' lock; never
+// TaskLock while holding the texts' lock. The
 // pointer values may be read without a lock, the points they name only
 // under TaskLock.
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <mutex>
 #include <utility>
 
 #include "recorder/capture_source.h"
@@ -112,26 +111,10 @@ class AlsaCapture final : public CaptureSource {
     snd_pcm_uframes_t readFrames_ = 1024;
 };
 
-std::mutex g_factoryMutex;
-CaptureSourceFactory g_factory;
-
 }  // namespace
 
 std::unique_ptr<CaptureSource> MakeAlsaCapture(std::string device) {
     return std::make_unique<AlsaCapture>(std::move(device));
-}
-
-void SetCaptureSourceFactory(CaptureSourceFactory factory) {
-    const std::lock_guard lock(g_factoryMutex);
-    g_factory = std::move(factory);
-}
-
-std::unique_ptr<CaptureSource> MakeCaptureSource() {
-    {
-        const std::lock_guard lock(g_factoryMutex);
-        if (g_factory) return g_factory();
-    }
-    return MakeAlsaCapture("default");
 }
 
 }  // namespace recorder

@@ -30,9 +30,8 @@ class CaptureSource {
 // The sound card's capture device `device` ("default": the system's).
 std::unique_ptr<CaptureSource> MakeAlsaCapture(std::string device);
 
-// Makes the source the recorder opens; null restores ALSA's "default".
+// Makes the source a recorder opens (CWaveRecorder::SetCaptureSourceFactory;
+// a test's feed); a recorder without one opens ALSA's "default".
 using CaptureSourceFactory = std::function<std::unique_ptr<CaptureSource>()>;
-void SetCaptureSourceFactory(CaptureSourceFactory factory);
-std::unique_ptr<CaptureSource> MakeCaptureSource();
 
 }  // namespace recorder

@@ -18,8 +18,6 @@ constexpr std::uint32_t kRestartCloseMs = 150;
 
 }  // namespace
 
-CEngineNoiseSensor g_engineNoiseSensor;
-
 CEngineNoiseSensor::CEngineNoiseSensor() : k_(EnlFilterCoefficient(kRate, settings_.settle)) {
     SetFormat(kRate, 8, 1);
 }
@@ -32,7 +30,8 @@ CEngineNoiseSensor::~CEngineNoiseSensor() {
 }
 
 bool CEngineNoiseSensor::Start(void* notifyWindow, std::FILE* settingsFile,
-                               services::EngineNoiseLevel& level) {
+                               services::EngineNoiseLevel& level,
+                               core::SharedValue<EngineNoiseDeclaration>& declaration) {
     if (IsOpen()) Close(kRestartCloseMs);
     SetQuiet(false);
     notify_ = notifyWindow;
@@ -49,7 +48,7 @@ bool CEngineNoiseSensor::Start(void* notifyWindow, std::FILE* settingsFile,
         settings_ = ParseEnlSettings(std::string_view(text, got), settings_);
     }
     k_ = EnlFilterCoefficient(kRate, settings_.settle);
-    g_engineNoiseDeclaration.Update([this](EngineNoiseDeclaration& declared) {
+    declaration.Update([this](EngineNoiseDeclaration& declared) {
         declared.settleValue = settings_.settle;
         declared.twoStage = settings_.twoStage;
     });
@@ -100,14 +99,16 @@ void CEngineNoiseSensor::OnCaptureStalled() {
                                 reinterpret_cast<std::intptr_t>(this));
 }
 
-EngineNoiseStart StartEngineNoiseSensor(void* notifyWindow, std::FILE* settingsFile,
-                                        services::EngineNoiseLevel& level) {
-    const bool on = g_engineNoiseSensor.Start(notifyWindow, settingsFile, level);
-    return {on, g_engineNoiseSensor.TakeBoxes()};
+EngineNoiseStart StartEngineNoiseSensor(CEngineNoiseSensor& sensor, void* notifyWindow,
+                                        std::FILE* settingsFile, services::EngineNoiseLevel& level,
+                                        core::SharedValue<EngineNoiseDeclaration>& declaration) {
+    const bool on = sensor.Start(notifyWindow, settingsFile, level, declaration);
+    return {on, sensor.TakeBoxes()};
 }
 
-void OnEngineNoiseStall(services::FlightLog& log, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (wParam != 0 || lParam == 0 || !g_engineNoiseDeclaration.Get().on) return;
+void OnEngineNoiseStall(services::FlightLog& log, std::uintptr_t wParam, std::intptr_t lParam,
+                        bool sensorOn) {
+    if (wParam != 0 || lParam == 0 || !sensorOn) return;
     // The sensor posts its own address; it lives as long as the program.
     auto* sensor = reinterpret_cast<CEngineNoiseSensor*>(lParam);
     {

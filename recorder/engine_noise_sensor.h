@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/shared_value.h"
 #include "platform/message_box.h"
 #include "recorder/engine_noise_level.h"
+#include "recorder/settings_values.h"
 #include "recorder/wave_recorder.h"
 #include "services/flight_log.h"
 
@@ -33,8 +35,10 @@ class CEngineNoiseSensor final : public CWaveRecorder {
     // 120 bytes) and starts capturing, keeping start errors as boxes
     // (TakeBoxes; none for an absent sound device); true when capture began. A stall is
     // posted to the main window (MM_WIM_DATA) when notifyWindow is set.
-    // The levels go to `level`, which outlives the capture.
-    bool Start(void* notifyWindow, std::FILE* settingsFile, services::EngineNoiseLevel& level);
+    // The levels go to `level`, which outlives the capture; the settle
+    // value and the two-stage flag read go to `declaration`.
+    bool Start(void* notifyWindow, std::FILE* settingsFile, services::EngineNoiseLevel& level,
+               core::SharedValue<EngineNoiseDeclaration>& declaration);
     // Closes and reopens the capture while restarts remain. UI thread,
     // never with LogFileLock held.
     void Restart();
@@ -61,24 +65,22 @@ class CEngineNoiseSensor final : public CWaveRecorder {
     std::atomic<bool> stallPosted_{false};
 };
 
-// The program's sensor.
-extern CEngineNoiseSensor g_engineNoiseSensor;
-
-// g_engineNoiseSensor.Start: whether capture began (the settings loader sets
-// g_engineNoiseDeclaration's `on` from it) and the boxes that say why not,
-// for the caller to show.
+// sensor.Start: whether capture began (the settings loader sets the
+// declaration's `on` from it) and the boxes that say why not, for the
+// caller to show.
 struct EngineNoiseStart {
     bool on = false;
     std::vector<platform::MessageBoxRequest> boxes = {};
 };
-[[nodiscard]] EngineNoiseStart StartEngineNoiseSensor(void* notifyWindow, std::FILE* settingsFile,
-                                                      services::EngineNoiseLevel& level);
+[[nodiscard]] EngineNoiseStart StartEngineNoiseSensor(
+    CEngineNoiseSensor& sensor, void* notifyWindow, std::FILE* settingsFile,
+    services::EngineNoiseLevel& level, core::SharedValue<EngineNoiseDeclaration>& declaration);
 
 // The main window's MM_WIM_DATA handler: for wParam 0 and the sensor in
-// lParam while the sensor is on, writes "LXKV ENL SENSOR RESET" to the log
-// when it is open (digested in an IGC log, flushed), restarts the sensor,
-// and lets the next stall be posted; stalls posted meanwhile were never
-// queued.
-void OnEngineNoiseStall(services::FlightLog& log, std::uintptr_t wParam, std::intptr_t lParam);
+// lParam while the sensor is on (sensorOn: the declaration's `on`), writes "LXKV ENL SENSOR RESET"
+// to the log when it is open (digested in an IGC log, flushed), restarts the sensor, and lets the
+// next stall be posted; stalls posted meanwhile were never queued.
+void OnEngineNoiseStall(services::FlightLog& log, std::uintptr_t wParam, std::intptr_t lParam,
+                        bool sensorOn);
 
 }  // namespace recorder

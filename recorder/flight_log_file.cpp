@@ -148,7 +148,8 @@ services::IgcHeaderValues ReadIgcHeaderValues() {
 
 // The A and date lines; with the H block, the I record and the program's
 // L records unless a declaration writes them. Under LogFileLock.
-void WriteIgcHeader(services::FlightLog& flightLog, int declarationMode) {
+void WriteIgcHeader(services::FlightLog& flightLog, int declarationMode,
+                    const EngineNoiseDeclaration& enl) {
     const std::string aRecord = services::IgcARecord(flightLog.Names().Get().loggerId);
     flightLog.StartIgcSecurity();
     flightLog.WriteLine(aRecord);
@@ -166,7 +167,6 @@ void WriteIgcHeader(services::FlightLog& flightLog, int declarationMode) {
     }
     if (declarationMode != 0) return;
     WriteIgcHeaderRecords(flightLog);
-    const EngineNoiseDeclaration enl = g_engineNoiseDeclaration.Get();
     flightLog.WriteLine(services::IgcIRecord(enl.on));
     if (enl.on) {
         flightLog.WriteLine(
@@ -238,7 +238,7 @@ void SetMapPaintModeHook(MapPaintModeHook hook) {
 
 LogStart StartFlightLog(services::FlightLog& flightLog, int restoreMapFlag, int declarationMode,
                         const RecorderSettings& settings, const core::PositionSettings& position,
-                        const LogBox& box) {
+                        const EngineNoiseDeclaration& engineNoise, const LogBox& box) {
     const PaintModeScope paintMode(restoreMapFlag);
     const int format = flightLog.Settings().Get().format;
     const std::wstring name = ProposedName(flightLog, format);
@@ -284,7 +284,7 @@ LogStart StartFlightLog(services::FlightLog& flightLog, int restoreMapFlag, int 
         flightLog.SetDateHeaderOffset(-1);
         flightLog.Attach(std::move(fd));
         if (log.Igc()) {
-            WriteIgcHeader(flightLog, declarationMode);
+            WriteIgcHeader(flightLog, declarationMode, engineNoise);
             // The first logged fix is preceded by the satellites in use.
             flightLog.RequestSatelliteRecord();
         } else {

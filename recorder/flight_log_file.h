@@ -62,10 +62,11 @@ using LogBox = std::function<int(const platform::MessageBoxRequest&)>;
 // because the declaration writes the rest. Its questions (close the open
 // log? empty the existing file?) and reports (not created, less free space
 // than `settings` warn of, a failed close) go through `box`, in that order.
-// A text log's columns show the position as `position` chooses.
+// A text log's columns show the position as `position` chooses; an IGC
+// header declares the engine-noise sensor as `engineNoise` says.
 LogStart StartFlightLog(services::FlightLog& flightLog, int restoreMapFlag, int declarationMode,
                         const RecorderSettings& settings, const core::PositionSettings& position,
-                        const LogBox& box);
+                        const EngineNoiseDeclaration& engineNoise, const LogBox& box);
 
 // Under LogFileLock, when an IGC log is open: the H block from the
 // "IGCHeaders" settings (which also sets the fix-accuracy factor).

@@ -127,17 +127,17 @@ int LoggerCall::Call(DeclareTaskToLoggerFn declare) {
                    static_cast<void*>(texts_));
 }
 
-std::optional<bool> DeclareToBoundLogger(const nav::CTask& declared, gps::GpsPort& gpsPort,
+std::optional<bool> DeclareToBoundLogger(const LoggerLibraries& loggers, const nav::CTask& declared,
+                                         gps::GpsPort& gpsPort,
                                          core::SharedValue<gps::SerialPortSettings>& portSettings) {
-    const DeclareTaskToLoggerFn declare = LoggerDeclareEntryPoint();
-    if (g_bLoggerLibraryBound.load() == 0 || declare == nullptr || !DeclarationChosen())
-        return std::nullopt;
-    const int type = LoggerType();
+    const DeclareTaskToLoggerFn declare = loggers.LoggerDeclareEntryPoint();
+    if (!loggers.LoggerBound() || declare == nullptr || !DeclarationChosen()) return std::nullopt;
+    const int type = loggers.LoggerType();
     const bool portStaysOpen = (type & 0xFF) == kKindWithPortOpen;
     const gps::SerialPortSettings port = portSettings.Get();
     const std::wstring& portName = port.portName;
     const auto rate =
-        static_cast<std::int32_t>(portStaysOpen ? g_loggerBundleRevision.load() : port.baudRate);
+        static_cast<std::int32_t>(portStaysOpen ? loggers.BundleRevision() : port.baudRate);
     // The logger talks on the GPS port itself; the reader must be gone.
     if (!portStaysOpen) gpsPort.Close();
     LoggerCall call(declared, type, LoggerPortNumber(portName), rate);

@@ -4,7 +4,6 @@
 // it. UI thread.
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "gps/gps_port.h"
 #include "gps/settings_values.h"
 #include "recorder/logger_abi.h"
+#include "recorder/logger_library.h"
 #include "services/flarm_library.h"
 
 namespace nav {
@@ -21,10 +21,6 @@ class CTask;
 }
 
 namespace recorder {
-
-// The fourth number of the resource bundle's version; a type-6 logger is
-// handed it instead of the port's rate. Start-up sets it.
-inline std::atomic<unsigned> g_loggerBundleRevision{0};
 
 // The arguments of one DeclareTaskToLogger call, holding what its pointers
 // point to; neither copied nor moved, so they stay valid.
@@ -54,12 +50,14 @@ class LoggerCall {
 // The units word for the vario and distance units.
 std::int32_t LoggerUnitsWord(int varioUnit, int distUnit);
 
-// The recorder's declaration to the logger (SetLoggerDeclaration): nothing
-// unless a logger is bound and "TransferToLogger" ("Settings\Task") is on;
-// else, unless the logger's kind is 6, `port` is closed around the call and
+// The recorder's declaration to the logger bound in `loggers` (the
+// LoggerDeclaration the frame hands WriteTaskDeclaration): nothing unless a
+// logger is bound and "TransferToLogger" ("Settings\Task") is on; else,
+// unless the logger's kind is 6, `port` is closed around the call and
 // opened again a second after it, under the name and with the settings
 // `portSettings` holds (the program's); whether it declared.
-std::optional<bool> DeclareToBoundLogger(const nav::CTask& task, gps::GpsPort& port,
+std::optional<bool> DeclareToBoundLogger(const LoggerLibraries& loggers, const nav::CTask& task,
+                                         gps::GpsPort& port,
                                          core::SharedValue<gps::SerialPortSettings>& portSettings);
 
 }  // namespace recorder

@@ -4,8 +4,6 @@
 #include <utility>
 
 #include "platform/message_box.h"
-#include "recorder/logger_declaration.h"
-#include "recorder/task_declaration.h"
 #include "resources/ids/strings_recorder.h"
 #include "services/string_resources.h"
 
@@ -17,86 +15,71 @@ using ids::kIdsLoggerTooOld;
 // A logger type whose second byte is below this cannot take declarations.
 constexpr int kFirstDeclaringVersion = 0x21;
 
-struct LoggerBinding {
-    platform::DynamicLibrary library;
-    DeclareTaskToLoggerFn declare = nullptr;
-    GetLoggerTypeFn getType = nullptr;
-    int type = 0;
-};
-
-struct SensorBoxBinding {
-    platform::DynamicLibrary library;
-    SetupFSBFn setup = nullptr;
-    GetFSBdllVerFn getVersion = nullptr;
-    GetFSBboxFn getBox = nullptr;
-    RequestPortValueFn requestPortValue = nullptr;
-    DecodeFSBstringFn decodeString = nullptr;
-    GetBoxParametersFn getBoxParameters = nullptr;
-    std::uint32_t box = 0;
-};
-
-LoggerBinding g_logger;
-SensorBoxBinding g_sensorBox;
-// Read by the GPS reader thread when it opens the port.
-std::atomic<bool> g_sensorBoxLoaded{false};
-
-// Clears every entry point before the code behind them goes away.
-void ReleaseLogger() {
-    g_bLoggerLibraryBound = 0;
-    g_logger.declare = nullptr;
-    g_logger.getType = nullptr;
-    g_logger.type = 0;
-    g_logger.library.Close();
-}
-
-void ReleaseSensorBox() {
-    g_sensorBoxLoaded = false;
-    g_sensorBox.setup = nullptr;
-    g_sensorBox.getVersion = nullptr;
-    g_sensorBox.getBox = nullptr;
-    g_sensorBox.requestPortValue = nullptr;
-    g_sensorBox.decodeString = nullptr;
-    g_sensorBox.getBoxParameters = nullptr;
-    g_sensorBox.box = 0;
-    g_sensorBox.library.Close();
-}
-
 bool FlarmOffersLogger() {
     return services::g_hFlarmLibrary.IsOpen() && services::g_flarm.declareTaskToLogger != nullptr;
 }
 
-void UseFlarmLogger() {
-    g_logger.declare = services::g_flarm.declareTaskToLogger;
-    g_logger.getType = services::g_flarm.getLoggerType;
-    g_logger.type = services::g_flarm.loggerType;
+}  // namespace
+
+LoggerLibraries::~LoggerLibraries() {
+    FreeLogger();
+    FreeSensorBox();
 }
 
-LoggerBind BindOwnLogger() {
-    const platform::DynamicLibrary& library = g_logger.library;
+// Clears every entry point before the code behind them goes away.
+void LoggerLibraries::FreeLogger() {
+    loggerBound_ = false;
+    logger_.declare = nullptr;
+    logger_.getType = nullptr;
+    logger_.type = 0;
+    logger_.library.Close();
+}
+
+void LoggerLibraries::FreeSensorBox() {
+    sensorBoxLoaded_ = false;
+    sensorBox_.setup = nullptr;
+    sensorBox_.getVersion = nullptr;
+    sensorBox_.getBox = nullptr;
+    sensorBox_.requestPortValue = nullptr;
+    sensorBox_.decodeString = nullptr;
+    sensorBox_.getBoxParameters = nullptr;
+    sensorBox_.box = 0;
+    sensorBox_.library.Close();
+}
+
+LoggerBind LoggerLibraries::UseFlarmLogger() {
+    logger_.declare = services::g_flarm.declareTaskToLogger;
+    logger_.getType = services::g_flarm.getLoggerType;
+    logger_.type = services::g_flarm.loggerType;
+    loggerBound_ = true;
+    return {1, std::nullopt};
+}
+
+LoggerBind LoggerLibraries::BindOwnLogger() {
+    const platform::DynamicLibrary& library = logger_.library;
     const auto declare = library.Symbol<DeclareTaskToLoggerFn>("DeclareTaskToLogger");
     const auto getType = library.Symbol<GetLoggerTypeFn>("GetLoggerType");
     const int type = getType != nullptr ? getType() : 0;
     if (type == 0) {
-        ReleaseLogger();
+        FreeLogger();
         return {};
     }
     if (((type >> 8) & 0xFF) < kFirstDeclaringVersion) {
-        ReleaseLogger();
+        FreeLogger();
         return {0, platform::MessageBoxRequest{
                        L"KorVnFAI.dll " + services::LoadResourceString(kIdsLoggerTooOld), L"",
                        platform::mb::kIconHand | platform::mb::kTopmost}};
     }
     if (declare == nullptr) {
-        ReleaseLogger();
+        FreeLogger();
         return {};
     }
-    g_logger.declare = declare;
-    g_logger.getType = getType;
-    g_logger.type = type;
-    return {g_bLoggerLibraryBound = 1, std::nullopt};
+    logger_.declare = declare;
+    logger_.getType = getType;
+    logger_.type = type;
+    loggerBound_ = true;
+    return {1, std::nullopt};
 }
-
-}  // namespace
 
 std::optional<platform::MessageBoxRequest> LoggerQuestion(const platform::DynamicLibrary& library) {
     if (!library.IsOpen() || !FlarmOffersLogger()) return std::nullopt;
@@ -105,34 +88,28 @@ std::optional<platform::MessageBoxRequest> LoggerQuestion(const platform::Dynami
         platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost};
 }
 
-LoggerBind BindLoggerLibrary(platform::DynamicLibrary library, bool flarmChosen, gps::GpsPort& port,
-                             core::SharedValue<gps::SerialPortSettings>& portSettings) {
-    FreeLoggerLibrary();
-    SetLoggerDeclaration([&port, &portSettings](const nav::CTask& task) {
-        return DeclareToBoundLogger(task, port, portSettings);
-    });
+LoggerBind LoggerLibraries::BindLogger(platform::DynamicLibrary library, bool flarmChosen) {
+    FreeLogger();
     if (!library.IsOpen()) {
         if (!FlarmOffersLogger()) return {};
-        UseFlarmLogger();
-        return {g_bLoggerLibraryBound = 1, std::nullopt};
+        return UseFlarmLogger();
     }
-    g_logger.library = std::move(library);
+    logger_.library = std::move(library);
     if (FlarmOffersLogger() && flarmChosen) {
-        ReleaseLogger();
-        UseFlarmLogger();
-        return {g_bLoggerLibraryBound = 1, std::nullopt};
+        FreeLogger();
+        return UseFlarmLogger();
     }
     return BindOwnLogger();
 }
 
-SensorBoxBind BindSensorBoxLibrary(platform::DynamicLibrary library) {
-    FreeSensorBoxLibrary();
+SensorBoxBind LoggerLibraries::BindSensorBox(platform::DynamicLibrary library) {
+    FreeSensorBox();
     if (!library.IsOpen()) return SensorBoxBind::kNotBound;
-    SensorBoxBinding& b = g_sensorBox;
+    SensorBoxBinding& b = sensorBox_;
     b.library = std::move(library);
     b.setup = b.library.Symbol<SetupFSBFn>("SetupFSB");
     if (b.setup == nullptr) {
-        ReleaseSensorBox();
+        FreeSensorBox();
         return SensorBoxBind::kNotBound;
     }
     b.getVersion = b.library.Symbol<GetFSBdllVerFn>("GetFSBdllVer");
@@ -141,15 +118,15 @@ SensorBoxBind BindSensorBoxLibrary(platform::DynamicLibrary library) {
     b.decodeString = b.library.Symbol<DecodeFSBstringFn>("DecodeFSBstring");
     b.getBoxParameters = b.library.Symbol<GetBoxParametersFn>("GetBoxParameters");
     if (b.getVersion == nullptr) {
-        ReleaseSensorBox();
+        FreeSensorBox();
         return SensorBoxBind::kNotBound;
     }
     if (b.getVersion() != kSensorBoxLibraryVersion || b.getBox == nullptr) {
-        ReleaseSensorBox();
+        FreeSensorBox();
         return SensorBoxBind::kWrongVersion;
     }
     b.box = b.getBox();
-    g_sensorBoxLoaded = true;
+    sensorBoxLoaded_ = true;
     return SensorBoxBind::kBound;
 }
 
@@ -158,39 +135,10 @@ platform::MessageBoxRequest WrongSensorBoxVersionBox() {
             platform::mb::kIconHand | platform::mb::kTopmost};
 }
 
-SensorBoxBind BindSensorBoxLibrary() {
-    if (g_sensorBox.library.IsOpen())
-        return g_sensorBoxLoaded.load() ? SensorBoxBind::kBound : SensorBoxBind::kNotBound;
-    return BindSensorBoxLibrary(
-        platform::DynamicLibrary::OpenBesideExecutable(kSensorBoxLibraryFile));
-}
-
-bool SensorBoxLoaded() {
-    return g_sensorBoxLoaded.load();
-}
-
-bool SensorBoxSetupBound() {
-    return g_sensorBox.setup != nullptr;
-}
-
-std::uint32_t SensorBoxValue() {
-    return g_sensorBox.box;
-}
-
-int LoggerType() {
-    return g_logger.type;
-}
-
-DeclareTaskToLoggerFn LoggerDeclareEntryPoint() {
-    return g_logger.declare;
-}
-
-void FreeLoggerLibrary() {
-    ReleaseLogger();
-}
-
-void FreeSensorBoxLibrary() {
-    ReleaseSensorBox();
+SensorBoxBind LoggerLibraries::BindSensorBox() {
+    if (sensorBox_.library.IsOpen())
+        return sensorBoxLoaded_.load() ? SensorBoxBind::kBound : SensorBoxBind::kNotBound;
+    return BindSensorBox(platform::DynamicLibrary::OpenBesideExecutable(kSensorBoxLibraryFile));
 }
 
 }  // namespace recorder

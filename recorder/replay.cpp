@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <mutex>
 #include <thread>
-#include <vector>
 
 #include "core/angles.h"
 #include "core/settings_values.h"
@@ -33,32 +31,6 @@ constexpr auto kPausedPoll = 100ms;
 constexpr int kStartDelayMs = 500;
 constexpr int kShortestDelayMs = 10;
 
-std::mutex g_mutex;
-ReplayMapHooks g_mapHooks;
-std::vector<std::function<void()>> g_startSteps;
-std::vector<std::function<void()>> g_endSteps;
-platform::WorkerThread g_replayThread;
-// How many replays were started, and how many had ended when the last end
-// was told: the end notice reaches the main window after its thread has
-// finished with the replay but may be handled before the thread has
-// returned, so the window tells the last replay's end from an earlier
-// one's by these, not by whether the thread still runs.
-std::atomic<unsigned> g_replaysStarted{0};
-std::atomic<unsigned> g_replaysEnded{0};
-
-ReplayMapHooks MapHooks() {
-    const std::lock_guard lock(g_mutex);
-    return g_mapHooks;
-}
-
-}  // namespace
-
-ReplayMapHooks CurrentReplayMapHooks() {
-    return MapHooks();
-}
-
-namespace {
-
 double Normalised(double degrees) {
     const double value = std::fmod(degrees, 360.0);
     return value < 0.0 ? value + 360.0 : value;
@@ -67,16 +39,6 @@ double Normalised(double degrees) {
 double Within180(double degrees) {
     const double value = Normalised(degrees + 180.0) - 180.0;
     return value;
-}
-
-void RunSteps(const std::vector<std::function<void()>>& steps) {
-    std::vector<std::function<void()>> copy;
-    {
-        const std::lock_guard lock(g_mutex);
-        copy = steps;
-    }
-    for (const auto& step : copy)
-        step();
 }
 
 void SetPosition(gps::GpsFixRecord& fix, const FlightRecord& record) {
@@ -90,25 +52,6 @@ void SetPosition(gps::GpsFixRecord& fix, const FlightRecord& record) {
     fix.lonMinutes = (lon - fix.lonDegrees) * 60.0;
     fix.latLetter = record.latitude >= 0.0 ? 'N' : 'S';
     fix.lonLetter = record.lonWest >= 0.0 ? 'W' : 'E';
-}
-
-// Sleeps the pace between fixes while a pace is set; a pause restarts the
-// pace slow. A replay runs as fast as it can until the pilot first pauses
-// it: that pause sets the pace, so that the playback then holds, and on
-// play starts again slow and speeds up.
-void Pace(int& delayMs) {
-    const ReplayMapHooks hooks = MapHooks();
-    const auto paused = [&hooks] { return hooks.paused && hooks.paused(); };
-    if (g_replayPacing.load() <= 0) {
-        if (!paused()) return;
-        g_replayPacing = 1;
-    }
-    while (paused() && gps::g_bReplayRunning.load()) {
-        std::this_thread::sleep_for(kPausedPoll);
-        delayMs = kStartDelayMs;
-    }
-    if (delayMs > kShortestDelayMs) delayMs = static_cast<int>(delayMs / 1.1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
 }
 
 }  // namespace
@@ -179,29 +122,6 @@ void ReplayFixBuilder::Fill(const FlightRecord& record, const CFlightType& file,
     }
 }
 
-void SetReplayMapHooks(ReplayMapHooks hooks) {
-    const std::lock_guard lock(g_mutex);
-    g_mapHooks = std::move(hooks);
-}
-
-void AddReplayStartStep(std::function<void()> step) {
-    const std::lock_guard lock(g_mutex);
-    g_startSteps.push_back(std::move(step));
-}
-
-void AddReplayEndStep(std::function<void()> step) {
-    const std::lock_guard lock(g_mutex);
-    g_endSteps.push_back(std::move(step));
-}
-
-void RunReplayStartSteps() {
-    RunSteps(g_startSteps);
-}
-
-void RunReplayEndSteps() {
-    RunSteps(g_endSteps);
-}
-
 void ShowReplayPlaceholders(texts::DisplayTexts& texts) {
     texts.TrackText.Set(L"  --   ");
     texts.GroundSpeedText.Set(L"  --     ");
@@ -216,8 +136,70 @@ void ShowReplayPlaceholders(texts::DisplayTexts& texts) {
     texts.TemperatureText.Set(L"  20C");
 }
 
-int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline, texts::DisplayTexts& texts,
-                     const core::SharedValue<RecorderSettings>& settings) {
+Replay::~Replay() {
+    if (ThreadRunning()) Stop();
+    Join();
+}
+
+ReplayMapHooks Replay::MapHooks() const {
+    const std::lock_guard lock(mutex_);
+    return mapHooks_;
+}
+
+void Replay::SetMapHooks(ReplayMapHooks hooks) {
+    const std::lock_guard lock(mutex_);
+    mapHooks_ = std::move(hooks);
+}
+
+void Replay::AddStartStep(std::function<void()> step) {
+    const std::lock_guard lock(mutex_);
+    startSteps_.push_back(std::move(step));
+}
+
+void Replay::AddEndStep(std::function<void()> step) {
+    const std::lock_guard lock(mutex_);
+    endSteps_.push_back(std::move(step));
+}
+
+void Replay::RunSteps(std::mutex& mutex, const std::vector<std::function<void()>>& steps) {
+    std::vector<std::function<void()>> copy;
+    {
+        const std::lock_guard lock(mutex);
+        copy = steps;
+    }
+    for (const auto& step : copy)
+        step();
+}
+
+void Replay::RunStartSteps() const {
+    RunSteps(mutex_, startSteps_);
+}
+
+void Replay::RunEndSteps() const {
+    RunSteps(mutex_, endSteps_);
+}
+
+// Sleeps the pace between fixes while a pace is set; a pause restarts the
+// pace slow. A replay runs as fast as it can until the pilot first pauses
+// it: that pause sets the pace, so that the playback then holds, and on
+// play starts again slow and speeds up.
+void Replay::Pace(int& delayMs) {
+    const ReplayMapHooks hooks = MapHooks();
+    const auto paused = [&hooks] { return hooks.paused && hooks.paused(); };
+    if (pacing_.load() <= 0) {
+        if (!paused()) return;
+        pacing_ = 1;
+    }
+    while (paused() && gps::g_bReplayRunning.load()) {
+        std::this_thread::sleep_for(kPausedPoll);
+        delayMs = kStartDelayMs;
+    }
+    if (delayMs > kShortestDelayMs) delayMs = static_cast<int>(delayMs / 1.1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+}
+
+int Replay::Play(CFlightType& file, fix::FixPipeline& pipeline, texts::DisplayTexts& texts,
+                 const core::SharedValue<RecorderSettings>& settings) {
     ShowReplayPlaceholders(texts);
     ReplayFixBuilder builder;
     int delayMs = kStartDelayMs;
@@ -235,42 +217,44 @@ int ReplayThreadProc(CFlightType& file, fix::FixPipeline& pipeline, texts::Displ
         Pace(delayMs);
     }
     file.CloseFile();
-    g_replaysEnded = g_replaysStarted.load();
-    if (!g_bReplayClosing.exchange(false)) {
+    ended_ = started_.load();
+    if (!closing_.exchange(false)) {
         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_USER_REPLAYDONE, 0, 0);
     }
     return kReplayExitCode;
 }
 
-bool StartReplay(std::unique_ptr<CFlightType> file, fix::FixPipeline& pipeline,
-                 texts::DisplayTexts& texts, const core::SharedValue<RecorderSettings>& settings) {
-    if (g_replayThread.Running()) return false;
-    g_replayThread.JoinFor(0);
+bool Replay::Start(std::unique_ptr<CFlightType> file, fix::FixPipeline& pipeline,
+                   texts::DisplayTexts& texts,
+                   const core::SharedValue<RecorderSettings>& settings) {
+    if (thread_.Running()) return false;
+    thread_.JoinFor(0);
     gps::g_bReplayRunning = true;
-    ++g_replaysStarted;
+    pacing_ = -1;
+    ++started_;
     std::shared_ptr<CFlightType> owned(std::move(file));
-    return g_replayThread.Start([owned, &pipeline, &texts, &settings](std::stop_token) {
+    return thread_.Start([this, owned, &pipeline, &texts, &settings](std::stop_token) {
         platform::LowerThisThreadPriority(kBelowNormalSteps);
         pipeline.ResetCommit();
         pipeline.ResetLogLines();
-        ReplayThreadProc(*owned, pipeline, texts, settings);
+        Play(*owned, pipeline, texts, settings);
     });
 }
 
-bool LastReplayEnded() {
-    return g_replaysEnded.load() == g_replaysStarted.load();
+bool Replay::LastEnded() const {
+    return ended_.load() == started_.load();
 }
 
-bool ReplayThreadRunning() {
-    return g_replayThread.Running();
+bool Replay::ThreadRunning() const {
+    return thread_.Running();
 }
 
-void StopReplay() {
+void Replay::Stop() {
     gps::g_bReplayRunning = false;
 }
 
-void JoinReplay() {
-    g_replayThread.JoinFor(platform::WorkerThread::kDefaultStopLimitMs);
+bool Replay::Join() {
+    return thread_.JoinFor(platform::WorkerThread::kDefaultStopLimitMs);
 }
 
 }  // namespace recorder

@@ -1,7 +1,7 @@
 #pragma once
 // Settings of the flight recorder and replay ("Options\Logging",
-// "Options\Miscellaneous"), the engine-noise sensor's state as the log
-// declares it, and the replay's pace. The shared logging values (format,
+// "Options\Miscellaneous") and the engine-noise sensor's state as the log
+// declares it. The shared logging values (format,
 // interval, FXA, geoid) are core::LogSettings (core/settings_values.h). The member
 // initialisers are the built-in defaults; a reader takes one copy per pass.
 
@@ -16,13 +16,6 @@ struct RecorderSettings {
     int fileReplayInterval = 4;  // "FileReplayInterval", seconds between replayed fixes
 };
 
-// recorder's settings as the program owns them (app::ProgramSettings): the
-// loader fills them, the option pages rewrite them, the replay reads them
-// while it plays and a new log takes a copy when it opens.
-struct SettingsValues {
-    core::SharedValue<RecorderSettings> recorder;
-};
-
 // What a log header says of the engine-noise sensor: whether it runs (the
 // settings loader sets it from the sensor's start) and the two
 // configuration numbers its L record shows, the settle value n and the
@@ -32,10 +25,14 @@ struct EngineNoiseDeclaration {
     int settleValue = 0;
     int twoStage = 0;
 };
-inline core::SharedValue<EngineNoiseDeclaration> g_engineNoiseDeclaration;
 
-// Run-time state of a replay, not a setting: -1 while no pace is set
-// ("ReplayFileIndex" and "FlightFileFolder" are read when a replay starts).
-inline std::atomic<int> g_replayPacing{-1};
+// recorder's settings as the program owns them (app::ProgramSettings): the
+// loader fills them, the option pages rewrite them, the replay reads them
+// while it plays and a new log takes a copy when it opens, as it does of
+// the engine-noise declaration.
+struct SettingsValues {
+    core::SharedValue<RecorderSettings> recorder;
+    core::SharedValue<EngineNoiseDeclaration> engineNoise;
+};
 
 }  // namespace recorder

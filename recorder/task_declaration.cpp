@@ -1,6 +1,5 @@
 #include "recorder/task_declaration.h"
 
-#include <mutex>
 #include <string>
 
 #include "core/settings_values.h"
@@ -17,9 +16,6 @@
 
 namespace recorder {
 namespace {
-
-std::mutex g_declarationMutex;
-LoggerDeclaration g_loggerDeclaration;
 
 void WriteDeclarationEvent(services::FlightLog& flightLog, bool declared) {
     const platform::CriticalSectionLock lock(flightLog.FileLock());
@@ -106,8 +102,8 @@ DeclarationLog OpenDeclarationLog(services::FlightLog& flightLog, const Declarat
 
 // The H block, the dialog's own lines (header lines of the observer, "HO",
 // and of the pilot, "HP", stay out of the digest), the I and L records.
-void WriteDeclarationHeader(services::FlightLog& flightLog,
-                            const std::vector<std::wstring>& lines) {
+void WriteDeclarationHeader(services::FlightLog& flightLog, const std::vector<std::wstring>& lines,
+                            const EngineNoiseDeclaration& enl) {
     const platform::CriticalSectionLock lock(flightLog.FileLock());
     if (!flightLog.IsOpen()) return;
     platform::AppSettings().WriteInt("Options\\Logging", "LogFormat", 1);
@@ -117,7 +113,6 @@ void WriteDeclarationHeader(services::FlightLog& flightLog,
         const bool digested = lines[i][1] != L'O' && lines[i][1] != L'P';
         flightLog.WriteLine(services::IgcTextLine(lines[i]), digested);
     }
-    const EngineNoiseDeclaration enl = g_engineNoiseDeclaration.Get();
     flightLog.WriteLine(services::IgcIRecord(enl.on));
     if (enl.on) {
         flightLog.WriteLine(
@@ -141,13 +136,13 @@ void DeclareTask(services::FlightLog& flightLog, const DeclarationSteps& steps) 
     if (!lines) return;
     const DeclarationLog log = OpenDeclarationLog(flightLog, steps, saved);
     if (log == DeclarationLog::kAbandoned) return;
-    if (log == DeclarationLog::kOpen) WriteDeclarationHeader(flightLog, *lines);
+    if (log == DeclarationLog::kOpen) WriteDeclarationHeader(flightLog, *lines, steps.engineNoise);
     if (const nav::CTask* task = steps.currentTask())
-        WriteTaskDeclaration(flightLog, *task, steps.taskNavigated(), 0);
+        WriteTaskDeclaration(flightLog, *task, steps.taskNavigated(), 0, steps.declareToLogger);
     while (!steps.confirm()) {
         if (steps.selectTask(0) != 1) continue;
         if (const nav::CTask* task = steps.currentTask())
-            WriteTaskDeclaration(flightLog, *task, steps.taskNavigated(), 0);
+            WriteTaskDeclaration(flightLog, *task, steps.taskNavigated(), 0, steps.declareToLogger);
     }
     WritePreferredName(flightLog);
     const int interval = saved.before.interval != 0 ? saved.before.interval : 1;
@@ -186,13 +181,8 @@ int LoggerPortNumber(std::wstring_view deviceName) {
     return number;
 }
 
-void SetLoggerDeclaration(LoggerDeclaration declaration) {
-    const std::lock_guard lock(g_declarationMutex);
-    g_loggerDeclaration = std::move(declaration);
-}
-
 int WriteTaskDeclaration(services::FlightLog& flightLog, const nav::CTask& task, bool taskNavigated,
-                         int force) {
+                         int force, const LoggerDeclaration& toLogger) {
     if (!taskNavigated && force == 0) return 0;
     {
         const platform::CriticalSectionLock lock(flightLog.FileLock());
@@ -207,13 +197,8 @@ int WriteTaskDeclaration(services::FlightLog& flightLog, const nav::CTask& task,
                 flightLog.WriteLine(line);
         }
     }
-    LoggerDeclaration declaration;
-    {
-        const std::lock_guard lock(g_declarationMutex);
-        declaration = g_loggerDeclaration;
-    }
-    if (declaration) {
-        if (const std::optional<bool> declared = declaration(task))
+    if (toLogger) {
+        if (const std::optional<bool> declared = toLogger(task))
             WriteDeclarationEvent(flightLog, *declared);
     }
     return 1;

@@ -10,6 +10,7 @@
 
 #include "platform/message_box.h"
 #include "recorder/flight_log_file.h"
+#include "recorder/settings_values.h"
 
 #include "services/igc_records.h"
 
@@ -24,9 +25,9 @@ std::vector<services::DeclaredPoint> DeclaredPointsOf(const nav::CTask& task);
 
 // Declares the task to the external FAI logger when the pilot chose that
 // and a logger library is bound: true declared, false failed; nothing when
-// no declaration to a logger was asked for. The logger binding installs it.
+// no declaration to a logger was asked for. The frame hands the program's
+// (DeclareToBoundLogger over its LoggerLibraries); empty: none.
 using LoggerDeclaration = std::function<std::optional<bool>(const nav::CTask& task)>;
-void SetLoggerDeclaration(LoggerDeclaration declaration);
 
 // The port number an external logger is told: the trailing number of the
 // GPS port's device name ("/dev/ttyUSB1" 1, "/dev/ttyS12" 12, "COM3:" 3);
@@ -35,11 +36,11 @@ int LoggerPortNumber(std::wstring_view deviceName);
 
 // Writes the task's C block into flightLog when an IGC log is open there
 // (nothing with fewer than 4 points), then declares it to the external
-// logger with its E record. Does nothing, returning 0, while no task is
-// navigated (taskNavigated: the task state's navigationActive) unless force
-// is set; 1 otherwise.
+// logger through `toLogger` with its E record. Does nothing, returning 0,
+// while no task is navigated (taskNavigated: the task state's
+// navigationActive) unless force is set; 1 otherwise.
 int WriteTaskDeclaration(services::FlightLog& flightLog, const nav::CTask& task, bool taskNavigated,
-                         int force);
+                         int force, const LoggerDeclaration& toLogger);
 
 // What the declaration command asks of the windows around it.
 struct DeclarationSteps {
@@ -63,6 +64,10 @@ struct DeclarationSteps {
     LogBox tell;
     // A logger library is bound and the pilot chose to declare to it.
     bool toLogger = false;
+    // The declaration to the external logger (WriteTaskDeclaration's).
+    LoggerDeclaration declareToLogger;
+    // What the declaration's log header says of the engine-noise sensor.
+    EngineNoiseDeclaration engineNoise;
 };
 
 // The declare-task command: a task of at least 4 points, the header

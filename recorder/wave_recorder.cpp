@@ -28,7 +28,7 @@ CWaveRecorder::~CWaveRecorder() {
 bool CWaveRecorder::Open() {
     if (IsOpen() || thread_.joinable()) return false;
     stop_ = false;
-    auto source = MakeCaptureSource();
+    auto source = factory_ ? factory_() : MakeAlsaCapture("default");
     const int result = source->Open(Format());
     if (result != 0) {
         // No sound device means silence, not an error to show.

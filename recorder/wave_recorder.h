@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "recorder/capture_source.h"
 #include "recorder/pcm_buffer.h"
@@ -54,6 +55,9 @@ class CWaveRecorder : public CPcmBuffer {
     int CaptureExitCode() const { return exitCode_.load(); }
 
     void SetWatchdogTimes(WatchdogTimes times) { watchdog_ = times; }
+    // Where Open takes its source from from now on; empty: ALSA's
+    // "default". UI thread, while closed.
+    void SetCaptureSourceFactory(CaptureSourceFactory factory) { factory_ = std::move(factory); }
 
   protected:
     // A block has been filled (bytesRecorded_ of buffer_); capture thread.
@@ -76,6 +80,7 @@ class CWaveRecorder : public CPcmBuffer {
     std::atomic<int> exitCode_{0};
     std::atomic<std::chrono::steady_clock::rep> lastStart_{0};
     WatchdogTimes watchdog_;
+    CaptureSourceFactory factory_;
 };
 
 }  // namespace recorder

@@ -13,7 +13,8 @@ TEST(ProgramPortServices, InputSettingsCarryTheMapsThermalView) {
     gps::SettingsValues settings;
     core::SettingsValues coreSettings;
     services::FlightLog log(coreSettings.log);
-    app::ProgramPortServices services(board, settings, log);
+    const recorder::LoggerLibraries loggers;
+    app::ProgramPortServices services(board, settings, log, loggers);
     EXPECT_FALSE(services.InputSettings().driftEveryFix) << "no map window yet";
 
     const auto map = std::make_shared<map::MapViewStatus>();

@@ -102,7 +102,6 @@ class SettingsLoaderTest : public ::testing::Test {
         services::g_documentsFolder = documents_.wstring() + L"/";
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(root_ / "settings"));
         services::SetStringProvider(nullptr);
-        recorder::g_engineNoiseDeclaration.Set({});
     }
 
     void TearDown() override {
@@ -122,6 +121,7 @@ class SettingsLoaderTest : public ::testing::Test {
     texts::DisplayTexts texts_;
     nav::DestinationState destination_;       // the queue takes its settings
     services::EngineNoiseLevel engineNoise_;  // what a started sensor measures into
+    recorder::CEngineNoiseSensor sensor_;
     const test_support::ScratchFolder scratch_{"kv_loader"};
     const fs::path& root_ = scratch_.Path();
     fs::path documents_;
@@ -243,12 +243,12 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
         {"resetClock", settings.nav.task.Get().resetClock, 0},
         {"startEndCheckpointDirection", settings.nav.task.Get().startEndCheckpointDirection, 1},
         {"insertPOSTatFinish", settings.nav.task.Get().insertPostAtFinish, 0},
-        {"engine-noise sensor on", recorder::g_engineNoiseDeclaration.Get().on, 0},
+        {"engine-noise sensor on", settings.recorder.engineNoise.Get().on, 0},
     };
 }
 
 TEST_F(SettingsLoaderTest, EmptyStoreGivesBuiltInDefaultsAndSettlesFirstRun) {
-    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
 
     ExpectRows(BuiltInDefaults(settings_, destination_));
     // Rounded by the text.
@@ -306,7 +306,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
     store.WriteInt("Options\\NMEA", "GeoidSeparation", static_cast<std::uint32_t>(-60));
     store.WriteInt("Performance", "MaxProcessTime", 1234);
 
-    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
 
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const glide::DisplayTextSettings display = settings_.glide.displayText.Get();
@@ -374,7 +374,7 @@ TEST_P(VariationTest, IsSettledAndBroughtIntoRange) {
     if (c.variation) Store().WriteString(kMisc, "Variation", std::string_view(*c.variation));
     if (c.useGpsVariation) Store().WriteInt(kMisc, "UseGPSvariation", *c.useGpsVariation);
 
-    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
 
     EXPECT_EQ(core::g_variationSettings.Get().variation, c.expectedVariation);
     EXPECT_EQ(core::g_magneticVariation, c.expectedVariation);
@@ -408,7 +408,7 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
     Store().WriteString(kMisc, "InitLatitude", std::string_view("-33.5"));
     Store().WriteString("Options\\Maps", "MapRadius", std::string_view("12.25"));
 
-    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
 
     ExpectRows({
         {"InitLatitude", settings_.core.position.Get().initLatitude, -33.5 * kRadiansPerDegree},
@@ -434,7 +434,7 @@ TEST_F(SettingsLoaderTest, MapSettingsAreReadFromTheirSections) {
     Store().WriteInt("Options\\Maps", "ShowMapInThermalMode", 1);
     Store().WriteInt(kMisc, "LoadMapAtStartup", 0);
 
-    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
 
     const map::MapSettings read = settings_.map.map.Get();
     EXPECT_EQ(read.mapSimplifyDistance, 1.25F);
@@ -449,7 +449,7 @@ TEST_F(SettingsLoaderTest, InputSettingsAreReadFromTheirSections) {
     Store().WriteInt("Settings", "ArrowKeysToDest", 1);
     Store().WriteInt(kMisc, "DoubleClick", 1);
 
-    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
 
     const frame::InputSettings read = settings_.frame.input.Get();
     EXPECT_EQ(read.enableHardwareKeys, 0);
@@ -480,7 +480,7 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
     MakeFile(documents_ / "fl00#!b.wav");
     MakeFile(root_ / "work" / "korvn!gw.wav");
 
-    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
 
     EXPECT_EQ(core::g_soundPathLt.Get(), alarm.wstring());
     EXPECT_EQ(core::g_soundFolder.Get(), (documents_ / "KOR_VAN WinCE").wstring() + L"/");
@@ -492,30 +492,31 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
 
 TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
     MakeFile(root_ / "work" / "korvn!lt.wav");
-    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
     EXPECT_EQ(core::g_soundPathLt.Get(), L"korvn!lt.wav");
     EXPECT_EQ(core::g_soundFolder.Get(), L"");
 }
 
 TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
-    const recorder::testing::ScopedFeed sound;
-    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
-    EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
+    const recorder::testing::TestFeed sound;
+    sensor_.SetCaptureSourceFactory(sound.Factory());
+    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    EXPECT_FALSE(settings_.recorder.engineNoise.Get().on);
 
     MakeFile(documents_ / "enlset.TXT");
-    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
-    EXPECT_TRUE(recorder::g_engineNoiseDeclaration.Get().on);
+    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    EXPECT_TRUE(settings_.recorder.engineNoise.Get().on);
 
     // Without a sound device the sensor stays off.
-    recorder::SetCaptureSourceFactory([] { return recorder::MakeAlsaCapture("kv_none"); });
-    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
-    EXPECT_FALSE(recorder::g_engineNoiseDeclaration.Get().on);
-    EXPECT_TRUE(recorder::g_engineNoiseSensor.Close(150));
+    sensor_.SetCaptureSourceFactory([] { return recorder::MakeAlsaCapture("kv_none"); });
+    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    EXPECT_FALSE(settings_.recorder.engineNoise.Get().on);
+    EXPECT_TRUE(sensor_.Close(150));
 }
 
 TEST_F(SettingsLoaderTest, PositionTextLabelsComeFromTheStringTable) {
     services::SetStringProvider(&LabelText);
-    app::LoadSettings(settings_, texts_, destination_, engineNoise_, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
     EXPECT_EQ(glide::g_positionTextLabels[0].Get(), L"#2548");
     EXPECT_EQ(glide::g_positionTextLabels[1].Get(), L"#2549");
     EXPECT_EQ(glide::g_positionTextLabels[2].Get(), L"#2547");

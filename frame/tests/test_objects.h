@@ -1,6 +1,6 @@
 #pragma once
-// The fix path's and the navigation's objects a test owns and hands the
-// frame, its dialogs and pages, as the program hands its own.
+// The fix path's, the navigation's and the recorder's objects a test owns
+// and hands the frame, its dialogs and pages, as the program hands its own.
 
 #include "core/settings_values.h"
 #include "fix/fix_path.h"
@@ -9,6 +9,7 @@
 #include "gps/gps_port.h"
 #include "nav/nav_objects.h"
 #include "nav/task_state.h"
+#include "recorder/recorder_objects.h"
 #include "services/flight_log.h"
 
 namespace frame {
@@ -28,6 +29,8 @@ struct TestObjects {
     services::FlightLog flightLog;
     fix::FixObjects fixes;
     nav::NavObjects nav;  // after the board it reads
+    // A replay is stopped before the fix path it plays into goes.
+    recorder::RecorderObjects recorder;
     // Last: closed (its reader stopped) before the fix path goes.
     gps::GpsPort port;
 

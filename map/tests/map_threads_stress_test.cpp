@@ -48,7 +48,7 @@ TEST(MapThreadsStress, EverythingAtOnceWhileTheAlarmRuns) {
     MapViewModel view(mapFile);
     view.client = {800, 480};
 
-    std::mutex fixLock;  // stands for MapLock
+    std::mutex fixLock;  // guards the shared fix
     core::WaypointRecord fix(47.0, -7.0, true);
     AlarmSources sources;
     sources.haveFix = [] { return true; };

@@ -87,14 +87,13 @@ TEST(AlsaCaptureTest, ASampleFileReadsAsTheTableSays) {
     probe->Close();
     probe.reset();
 
-    SetCaptureSourceFactory([] { return MakeAlsaCapture(kDevice); });
     LevelRecorder recorder;
+    recorder.SetCaptureSourceFactory([] { return MakeAlsaCapture(kDevice); });
     ASSERT_TRUE(recorder.Open());
     ASSERT_TRUE(recorder.Start());
     for (int i = 0; i < 1000 && recorder.Levels().size() < blocks.size(); ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(recorder.Close(150));
-    SetCaptureSourceFactory(nullptr);
     ::unsetenv("ALSA_CONFIG_PATH");
 
     const std::vector<std::optional<int>> levels = recorder.Levels();

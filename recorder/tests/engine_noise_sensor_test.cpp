@@ -83,12 +83,10 @@ class EngineNoiseSensorTest : public RecorderTest {
     void SetUp() override {
         RecorderTest::SetUp();
         platform::SetUiPostBackend(posts_);
-        g_engineNoiseDeclaration.Set({});
     }
     void TearDown() override {
         sensor_.reset();
         platform::SetUiPostBackend(nullptr);
-        g_engineNoiseDeclaration.Set({});
         {
             const platform::CriticalSectionLock lock(flightLog_.EngineNoise().lock);
             flightLog_.EngineNoise().running = false;
@@ -99,15 +97,16 @@ class EngineNoiseSensorTest : public RecorderTest {
 
     // Starts a sensor as the settings loader does, with "ENLset.txt"
     // holding text.
-    bool StartSensor(const std::string& text, WatchdogTimes times = {}) {
+    bool StartSensor(const std::string& text, CaptureSourceFactory source,
+                     WatchdogTimes times = {}) {
         sensor_ = std::make_unique<CEngineNoiseSensor>();
+        sensor_->SetCaptureSourceFactory(std::move(source));
         sensor_->SetWatchdogTimes(times);
         std::FILE* file = std::tmpfile();
         std::fputs(text.c_str(), file);
         std::rewind(file);
-        const bool on = sensor_->Start(&window_, file, flightLog_.EngineNoise());
-        g_engineNoiseDeclaration.Update(
-            [on](EngineNoiseDeclaration& declared) { declared.on = on; });
+        const bool on = sensor_->Start(&window_, file, flightLog_.EngineNoise(), declaration_);
+        declaration_.Update([on](EngineNoiseDeclaration& declared) { declared.on = on; });
         std::fclose(file);
         return on;
     }
@@ -129,7 +128,7 @@ class EngineNoiseSensorTest : public RecorderTest {
         int handled = 0;
         for (const auto& r : posts_->Records()) {
             if (r.message != platform::MM_WIM_DATA) continue;
-            OnEngineNoiseStall(flightLog_, r.wParam, r.lParam);
+            OnEngineNoiseStall(flightLog_, r.wParam, r.lParam, declaration_.Get().on);
             ++handled;
         }
         posts_->Clear();
@@ -148,12 +147,13 @@ class EngineNoiseSensorTest : public RecorderTest {
         std::make_shared<platform::RecordingUiPostBackend>();
     platform::ScopedRecordingSink boxes_;
     int window_ = 0;
+    core::SharedValue<EngineNoiseDeclaration> declaration_;
     std::unique_ptr<CEngineNoiseSensor> sensor_;
 };
 
 TEST_F(EngineNoiseSensorTest, CapturedBlocksSetTheLevelAndTheLogDeclaresIt) {
-    const ScopedFeed source;
-    ASSERT_TRUE(StartSensor("50,1,3"));
+    const TestFeed source;
+    ASSERT_TRUE(StartSensor("50,1,3", source.Factory()));
     EXPECT_EQ(sensor_->Settings().settle, 200);
     EXPECT_EQ(sensor_->Settings().restartLimit, 3);
     EXPECT_TRUE(sensor_->IsOpen());
@@ -169,7 +169,8 @@ TEST_F(EngineNoiseSensorTest, CapturedBlocksSetTheLevelAndTheLogDeclaresIt) {
     source.feed->Push(Silence());
     EXPECT_TRUE(LevelBecomes(0));
 
-    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
+    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, declaration_.Get(), ShowBox),
+              LogStart::kOpened);
     CloseFlightLog(flightLog_, ShowBox);
     const std::string log = Log();
     EXPECT_NE(log.find("\r\nI023638FXA3941ENL\r\n"), std::string::npos);
@@ -178,22 +179,21 @@ TEST_F(EngineNoiseSensorTest, CapturedBlocksSetTheLevelAndTheLogDeclaresIt) {
 }
 
 TEST_F(EngineNoiseSensorTest, NoSoundDeviceIsSilence) {
-    SetCaptureSourceFactory([] { return MakeAlsaCapture("kv_no_such_device"); });
-    EXPECT_FALSE(StartSensor("50,1,3"));
-    SetCaptureSourceFactory(nullptr);
+    EXPECT_FALSE(StartSensor("50,1,3", [] { return MakeAlsaCapture("kv_no_such_device"); }));
     EXPECT_FALSE(sensor_->IsOpen());
     EXPECT_TRUE(sensor_->TakeBoxes().empty());
     EXPECT_EQ(flightLog_.EngineNoiseReading(), std::nullopt);
-    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
+    ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, declaration_.Get(), ShowBox),
+              LogStart::kOpened);
     CloseFlightLog(flightLog_, ShowBox);
     EXPECT_NE(Log().find("\r\nI013638FXA\r\n"), std::string::npos);
     EXPECT_EQ(Log().find("ENL"), std::string::npos);
 }
 
 TEST_F(EngineNoiseSensorTest, ABusyDeviceIsShownOnceAtStart) {
-    const ScopedFeed source;
+    const TestFeed source;
     source.feed->openResult = mm::kAllocated;
-    EXPECT_FALSE(StartSensor("50"));
+    EXPECT_FALSE(StartSensor("50", source.Factory()));
     EXPECT_EQ(sensor_->TakeBoxes(), (std::vector<platform::MessageBoxRequest>{
                                         {L"Specified resource is already allocated.", L"MM error",
                                          platform::mb::kIconHand | platform::mb::kTopmost}}));
@@ -210,9 +210,10 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
     } const cases[] = {{"50,1,3", 3, 4}, {"50", 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
-        const ScopedFeed source;
-        ASSERT_TRUE(StartSensor(c.settings, {150ms, 100ms}));
-        ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, ShowBox), LogStart::kOpened);
+        const TestFeed source;
+        ASSERT_TRUE(StartSensor(c.settings, source.Factory(), {150ms, 100ms}));
+        ASSERT_EQ(StartFlightLog(flightLog_, 0, 0, {}, {}, declaration_.Get(), ShowBox),
+                  LogStart::kOpened);
         int stalls = 0;
         for (int i = 0; i < 500 && sensor_->CaptureRunning(); ++i) {
             stalls += HandleStalls();
@@ -248,8 +249,8 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
 // Capture, the per-fix writer's reads under LogFileLock and restarts at the
 // same time (run under ThreadSanitizer too).
 TEST_F(EngineNoiseSensorTest, CaptureReadsAndRestartsTogether) {
-    const ScopedFeed source;
-    ASSERT_TRUE(StartSensor("100,1,20", {300ms, 300ms}));
+    const TestFeed source;
+    ASSERT_TRUE(StartSensor("100,1,20", source.Factory(), {300ms, 300ms}));
     std::atomic<bool> done{false};
     std::thread feeder([&] {
         for (int i = 0; !done.load(); ++i) {

@@ -125,15 +125,16 @@ class FedSource final : public CaptureSource {
     std::shared_ptr<Feed> feed_;
 };
 
-// Every capture opened from now on reads `feed`; undone at destruction.
-class ScopedFeed {
+// Blocks a test pushes into every capture opened from its Factory().
+class TestFeed {
   public:
-    ScopedFeed() {
-        SetCaptureSourceFactory([f = feed] { return std::make_unique<FedSource>(f); });
+    TestFeed() = default;
+    TestFeed(const TestFeed&) = delete;
+    TestFeed& operator=(const TestFeed&) = delete;
+
+    CaptureSourceFactory Factory() const {
+        return [f = feed] { return std::make_unique<FedSource>(f); };
     }
-    ~ScopedFeed() { SetCaptureSourceFactory(nullptr); }
-    ScopedFeed(const ScopedFeed&) = delete;
-    ScopedFeed& operator=(const ScopedFeed&) = delete;
 
     std::shared_ptr<Feed> feed = std::make_shared<Feed>();
 };

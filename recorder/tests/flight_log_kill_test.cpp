@@ -43,7 +43,7 @@ bool WholeLine(const std::string& text) {
 }
 
 [[noreturn]] void LogForever(const fix::testing::FlightScript& script) {
-    if (StartFlightLog(fix::testing::PipelineLog(), 0, 0, {}, {}, ShowBox) != LogStart::kOpened)
+    if (StartFlightLog(fix::testing::PipelineLog(), 0, 0, {}, {}, {}, ShowBox) != LogStart::kOpened)
         ::_exit(2);
     for (;;) {
         for (const fix::testing::ScriptedFix& fix : script.Fixes()) {

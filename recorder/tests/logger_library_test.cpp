@@ -9,6 +9,7 @@
 #include "gps/settings_values.h"
 #include "platform/message_box.h"
 #include "recorder/logger_declaration.h"
+#include "recorder/task_declaration.h"
 #include "recorder/tests/recorder_test_support.h"
 #include "recorder/tests/stubs/fai_logger_stub.h"
 #include "services/string_resources.h"
@@ -36,11 +37,10 @@ class LoggerLibraryTest : public testing::RecorderTest {
         services::SetStringProvider(&Text);
     }
     void TearDown() override {
-        FreeLoggerLibrary();
-        FreeSensorBoxLibrary();
+        loggers_.FreeLogger();
+        loggers_.FreeSensorBox();
         services::g_flarm = {};
         services::g_hFlarmLibrary.Close();
-        SetLoggerDeclaration(nullptr);
         services::SetStringProvider(nullptr);
         RecorderTest::TearDown();
     }
@@ -50,10 +50,15 @@ class LoggerLibraryTest : public testing::RecorderTest {
     LoggerBind BindLogger(const std::string& folder, int answer = platform::kIdNo) {
         platform::DynamicLibrary library = Stub(folder, kLoggerLibraryFile);
         asked_ = LoggerQuestion(library);
-        return BindLoggerLibrary(std::move(library), asked_ && answer == platform::kIdYes, port_,
-                                 portSettings_);
+        return loggers_.BindLogger(std::move(library), asked_ && answer == platform::kIdYes);
     }
 
+    // The declaration the frame hands the recorder.
+    LoggerDeclaration ToLogger() {
+        return [this](const nav::CTask& task) { return DeclareToBoundLogger(loggers_, task); };
+    }
+
+    LoggerLibraries loggers_;
     std::optional<platform::MessageBoxRequest> asked_;
     // The port the declarations go over, closed, and its stored settings.
     core::SharedValue<gps::SerialPortSettings> portSettings_;
@@ -91,11 +96,11 @@ TEST_F(LoggerLibraryTest, SensorBoxBindingPaths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         sink_->Clear();
-        EXPECT_EQ(BindSensorBoxLibrary(Stub(c.folder, kSensorBoxLibraryFile)), c.bound);
+        EXPECT_EQ(loggers_.BindSensorBox(Stub(c.folder, kSensorBoxLibraryFile)), c.bound);
         const bool bound = c.bound == Bind::kBound;
-        EXPECT_EQ(SensorBoxLoaded(), bound);
-        EXPECT_EQ(SensorBoxSetupBound(), bound);
-        EXPECT_EQ(SensorBoxValue(), bound ? 0xB0C5U : 0U);
+        EXPECT_EQ(loggers_.SensorBoxLoaded(), bound);
+        EXPECT_EQ(loggers_.SensorBoxSetupBound(), bound);
+        EXPECT_EQ(loggers_.SensorBoxValue(), bound ? 0xB0C5U : 0U);
         EXPECT_TRUE(sink_->Boxes().empty());  // the caller shows the box
     }
     EXPECT_EQ(WrongSensorBoxVersionBox(),
@@ -105,9 +110,9 @@ TEST_F(LoggerLibraryTest, SensorBoxBindingPaths) {
     using Count = int (*)();
     const platform::DynamicLibrary same = Stub("fsb_accepted", kSensorBoxLibraryFile);
     EXPECT_EQ(same.Symbol<Count>("StubForbiddenCalls")(), 0);
-    FreeSensorBoxLibrary();
-    EXPECT_FALSE(SensorBoxLoaded());
-    EXPECT_FALSE(SensorBoxSetupBound());
+    loggers_.FreeSensorBox();
+    EXPECT_FALSE(loggers_.SensorBoxLoaded());
+    EXPECT_FALSE(loggers_.SensorBoxSetupBound());
 }
 
 TEST_F(LoggerLibraryTest, RefusedLoggersLeaveNothingToCall) {
@@ -122,10 +127,10 @@ TEST_F(LoggerLibraryTest, RefusedLoggersLeaveNothingToCall) {
         SCOPED_TRACE(c.folder);
         const LoggerBind bound = BindLogger(c.folder);
         EXPECT_EQ(bound.bound, 0);
-        EXPECT_EQ(g_bLoggerLibraryBound.load(), 0);
-        EXPECT_EQ(LoggerType(), 0);
-        EXPECT_EQ(LoggerDeclareEntryPoint(), nullptr);
-        EXPECT_EQ(DeclareToBoundLogger(task, port_, portSettings_), std::nullopt);
+        EXPECT_FALSE(loggers_.LoggerBound());
+        EXPECT_EQ(loggers_.LoggerType(), 0);
+        EXPECT_EQ(loggers_.LoggerDeclareEntryPoint(), nullptr);
+        EXPECT_EQ(DeclareToBoundLogger(loggers_, task, port_, portSettings_), std::nullopt);
         EXPECT_EQ(bound.problem, c.box ? std::optional(platform::MessageBoxRequest{
                                              L"KorVnFAI.dll text 2067", L"",
                                              platform::mb::kIconHand | platform::mb::kTopmost})
@@ -136,14 +141,14 @@ TEST_F(LoggerLibraryTest, RefusedLoggersLeaveNothingToCall) {
 
 TEST_F(LoggerLibraryTest, TheBoundLoggerIsReleasedWithItsEntryPoints) {
     EXPECT_EQ(BindLogger("bound").bound, 1);
-    EXPECT_EQ(g_bLoggerLibraryBound.load(), 1);
-    EXPECT_EQ(LoggerType(), 0x2104);
-    EXPECT_NE(LoggerDeclareEntryPoint(), nullptr);
+    EXPECT_TRUE(loggers_.LoggerBound());
+    EXPECT_EQ(loggers_.LoggerType(), 0x2104);
+    EXPECT_NE(loggers_.LoggerDeclareEntryPoint(), nullptr);
     EXPECT_TRUE(sink_->Boxes().empty());
-    FreeLoggerLibrary();
-    EXPECT_EQ(g_bLoggerLibraryBound.load(), 0);
-    EXPECT_EQ(LoggerType(), 0);
-    EXPECT_EQ(LoggerDeclareEntryPoint(), nullptr);
+    loggers_.FreeLogger();
+    EXPECT_FALSE(loggers_.LoggerBound());
+    EXPECT_EQ(loggers_.LoggerType(), 0);
+    EXPECT_EQ(loggers_.LoggerDeclareEntryPoint(), nullptr);
 }
 
 TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
@@ -153,23 +158,23 @@ TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
     // Without the FAI-logger library FLARM serves without a question.
     EXPECT_EQ(BindLogger("absent").bound, 1);
     EXPECT_FALSE(asked_);
-    EXPECT_EQ(LoggerDeclareEntryPoint(), flarm);
+    EXPECT_EQ(loggers_.LoggerDeclareEntryPoint(), flarm);
 
     EXPECT_EQ(BindLogger("bound", platform::kIdYes).bound, 1);
     EXPECT_EQ(asked_,
               (platform::MessageBoxRequest{
                   L"Do you want to use FLARM as your logger?", L"KOR_VAN WinCE",
                   platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost}));
-    EXPECT_EQ(LoggerDeclareEntryPoint(), flarm);
-    EXPECT_EQ(LoggerType(), services::g_flarm.loggerType);
+    EXPECT_EQ(loggers_.LoggerDeclareEntryPoint(), flarm);
+    EXPECT_EQ(loggers_.LoggerType(), services::g_flarm.loggerType);
 
     EXPECT_EQ(BindLogger("bound", platform::kIdNo).bound, 1);
     EXPECT_TRUE(asked_);
-    EXPECT_NE(LoggerDeclareEntryPoint(), flarm);
-    EXPECT_NE(LoggerDeclareEntryPoint(), nullptr);
+    EXPECT_NE(loggers_.LoggerDeclareEntryPoint(), flarm);
+    EXPECT_NE(loggers_.LoggerDeclareEntryPoint(), nullptr);
 
     // Letting the logger go leaves FLARM's own entry points as bound.
-    FreeLoggerLibrary();
+    loggers_.FreeLogger();
     EXPECT_EQ(services::g_flarm.declareTaskToLogger, flarm);
 }
 
@@ -180,14 +185,14 @@ TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
         s.portName = L"/dev/ttyUSB3";
         s.baudRate = 19200;
     });
-    g_loggerBundleRevision = 1400;
+    loggers_.SetBundleRevision(1400);
     g_igcHeaderTexts[kIgcPilot].Set(L"Anna M\u00fcller " + std::wstring(90, L'x'));
     g_igcHeaderTexts[kIgcGliderId].Set(L"D-1234");
     g_igcHeaderTexts[kIgcCompetitionId].Set(L"K7");
     nav::CTask task = testing::TaskOf(4);
     task.name = L"Ost\u00e4rn";
 
-    ASSERT_EQ(WriteTaskDeclaration(flightLog_, task, false, 1), 1);
+    ASSERT_EQ(WriteTaskDeclaration(flightLog_, task, false, 1, ToLogger()), 1);
     const platform::DynamicLibrary same = Stub("open_port", kLoggerLibraryFile);
     const StubDeclaration& d = *same.Symbol<StubLastDeclarationFunction>("StubLastDeclaration")();
     EXPECT_EQ(d.calls, 1);
@@ -209,15 +214,14 @@ TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
 
     // Not chosen in the task point dialog: the logger is not called.
     platform::AppSettings().WriteInt("Settings\\Task", "TransferToLogger", 0);
-    WriteTaskDeclaration(flightLog_, task, false, 1);
+    WriteTaskDeclaration(flightLog_, task, false, 1, ToLogger());
     EXPECT_EQ(d.calls, 1);
 }
 
 TEST_F(LoggerLibraryTest, ALoggerThatFailsAnswersFalse) {
     ASSERT_EQ(BindLogger("failing").bound, 1);
     ChooseDeclaration();
-    EXPECT_EQ(DeclareToBoundLogger(testing::TaskOf(4), port_, portSettings_),
-              std::optional<bool>(false));
+    EXPECT_EQ(DeclareToBoundLogger(loggers_, testing::TaskOf(4), port_, portSettings_), std::optional<bool>(false));
 }
 
 TEST(LoggerUnitsTest, UnitsWordForLoggerKindsThreeAndFour) {

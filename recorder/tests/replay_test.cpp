@@ -37,7 +37,6 @@ class ReplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         fix::testing::StartFromLoad();
-        g_replayPacing = -1;
         ReplayMapHooks hooks;
         // The replay's thread; nothing else takes from the mailbox here.
         hooks.redraw = [this] {
@@ -48,16 +47,18 @@ class ReplayTest : public ::testing::Test {
             committed_.push_back(
                 {fix.hours, fix.minutes, fix.seconds, fix.latitude, fix.longitude, fix.fixTime});
         };
-        SetReplayMapHooks(std::move(hooks));
+        replay_.SetMapHooks(std::move(hooks));
     }
     void TearDown() override {
-        SetReplayMapHooks({});
+        replay_.SetMapHooks({});
         gps::g_bReplayRunning = false;
-        JoinReplay();  // the thread reads settings_
+        replay_.Join();  // the thread reads settings_
     }
 
     core::SharedValue<RecorderSettings> settings_{{.fileReplayInterval = 0}};
     std::vector<Committed> committed_;
+    // Last: it stops and joins a replay before what the replay uses goes.
+    Replay replay_;
 };
 
 TEST_F(ReplayTest, EveryValidRecordIsCommittedInOrder) {
@@ -68,8 +69,8 @@ TEST_F(ReplayTest, EveryValidRecordIsCommittedInOrder) {
         CFlightType file;
         ASSERT_TRUE(file.Open(kReplayTestData / name));
         gps::g_bReplayRunning = true;
-        EXPECT_EQ(
-            ReplayThreadProc(file, fix::testing::Pipeline(), fix::testing::Texts(), settings_), 11);
+        EXPECT_EQ(replay_.Play(file, fix::testing::Pipeline(), fix::testing::Texts(), settings_),
+                  11);
         std::size_t i = 0;
         while (const auto record = reference.ParseRecord()) {
             ASSERT_LT(i, committed_.size()) << name;
@@ -96,7 +97,7 @@ TEST_F(ReplayTest, TheReplayShowsItsPlaceholdersAndKeepsTheOtherTexts) {
     CFlightType file;
     ASSERT_TRUE(file.Open(kReplayTestData / "2010-08-20-XCS-AAA-08.igc"));
     gps::g_bReplayRunning = true;
-    ReplayThreadProc(file, fix::testing::Pipeline(), fix::testing::Texts(), settings_);
+    replay_.Play(file, fix::testing::Pipeline(), fix::testing::Texts(), settings_);
     const std::pair<texts::DisplayText*, std::wstring> shown[] = {
         {&fix::testing::Texts().TrackText, L"  --   "},
         {&fix::testing::Texts().GroundSpeedText, L"  --     "},
@@ -135,16 +136,16 @@ TEST_F(ReplayTest, TheThreadStopsWhenAskedWhileLiveDataArrives) {
     auto file = std::make_unique<CFlightType>();
     ASSERT_TRUE(file->Open(kReplayTestData / "18BF14K1.igc"));
     ASSERT_TRUE(
-        StartReplay(std::move(file), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
+        replay_.Start(std::move(file), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
     EXPECT_TRUE(gps::g_bReplayRunning.load());
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < end) {
         EXPECT_FALSE(fix::testing::Receive(fix::testing::Sentence(
             "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")));
     }
-    StopReplay();
-    JoinReplay();
-    EXPECT_FALSE(ReplayThreadRunning());
+    replay_.Stop();
+    replay_.Join();
+    EXPECT_FALSE(replay_.ThreadRunning());
     EXPECT_GT(committed_.size(), 0U);
     EXPECT_LT(committed_.size(), 202U);
 }
@@ -157,14 +158,14 @@ TEST_F(ReplayTest, APauseHoldsThePlaybackAndPlayStartsSlow) {
     ReplayMapHooks hooks;
     hooks.paused = [&paused] { return paused.load(); };
     hooks.redraw = [&commits] { ++commits; };
-    SetReplayMapHooks(std::move(hooks));
+    replay_.SetMapHooks(std::move(hooks));
     auto file = std::make_unique<CFlightType>();
     ASSERT_TRUE(file->Open(kReplayTestData / "18BF14K1.igc"));
     ASSERT_TRUE(
-        StartReplay(std::move(file), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
+        replay_.Start(std::move(file), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(commits.load(), 1);
-    EXPECT_GT(g_replayPacing.load(), 0);
+    EXPECT_GT(replay_.Pacing(), 0);
 
     paused = false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -172,9 +173,9 @@ TEST_F(ReplayTest, APauseHoldsThePlaybackAndPlayStartsSlow) {
     // replay commits dozens.
     EXPECT_GE(commits.load(), 2);
     EXPECT_LE(commits.load(), 5);
-    StopReplay();
-    JoinReplay();
-    EXPECT_FALSE(ReplayThreadRunning());
+    replay_.Stop();
+    replay_.Join();
+    EXPECT_FALSE(replay_.ThreadRunning());
 }
 
 TEST_F(ReplayTest, SpeedAndCourseFromSuccessivePositions) {
@@ -213,9 +214,10 @@ TEST_F(ReplayTest, SpeedAndCourseFromSuccessivePositions) {
 // notes what the main window would then find.
 class EndNoticeProbe final : public platform::UiPostBackend {
   public:
+    explicit EndNoticeProbe(const Replay& replay) : replay_(replay) {}
     bool Post(platform::WindowMessage message) override {
         if (message.message == platform::WM_USER_REPLAYDONE) {
-            lastEndedAtNotice = LastReplayEnded();
+            lastEndedAtNotice = replay_.LastEnded();
             ++notices;
         }
         return true;
@@ -224,36 +226,39 @@ class EndNoticeProbe final : public platform::UiPostBackend {
 
     std::atomic<bool> lastEndedAtNotice{false};
     std::atomic<int> notices{0};
+
+  private:
+    const Replay& replay_;
 };
 
 // The main window handles the end notice while the replay thread may not
 // have returned yet: the replay already counts as ended then. A replay
 // started since is not taken for ended by an earlier one's notice.
 TEST_F(ReplayTest, TheEndNoticeFindsTheLastReplayEndedAndALaterOneRunning) {
-    const auto probe = std::make_shared<EndNoticeProbe>();
+    const auto probe = std::make_shared<EndNoticeProbe>(replay_);
     const auto previous = platform::SetUiPostBackend(probe);
     auto first = std::make_unique<CFlightType>();
     ASSERT_TRUE(first->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(
-        StartReplay(std::move(first), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
-    EXPECT_FALSE(LastReplayEnded());
-    StopReplay();
-    JoinReplay();
+    ASSERT_TRUE(replay_.Start(std::move(first), fix::testing::Pipeline(), fix::testing::Texts(),
+                              settings_));
+    EXPECT_FALSE(replay_.LastEnded());
+    replay_.Stop();
+    replay_.Join();
     EXPECT_EQ(probe->notices.load(), 1);
     EXPECT_TRUE(probe->lastEndedAtNotice.load());
 
     std::atomic<bool> paused{true};
     ReplayMapHooks hooks;
     hooks.paused = [&paused] { return paused.load(); };
-    SetReplayMapHooks(std::move(hooks));
+    replay_.SetMapHooks(std::move(hooks));
     auto second = std::make_unique<CFlightType>();
     ASSERT_TRUE(second->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(
-        StartReplay(std::move(second), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
-    EXPECT_FALSE(LastReplayEnded());  // the first replay's notice, handled late, is ignored
-    StopReplay();
-    JoinReplay();
-    EXPECT_TRUE(LastReplayEnded());
+    ASSERT_TRUE(replay_.Start(std::move(second), fix::testing::Pipeline(), fix::testing::Texts(),
+                              settings_));
+    EXPECT_FALSE(replay_.LastEnded());  // the first replay's notice, handled late, is ignored
+    replay_.Stop();
+    replay_.Join();
+    EXPECT_TRUE(replay_.LastEnded());
     platform::SetUiPostBackend(previous);
 }
 

@@ -66,11 +66,13 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     glide::GlideState glide_;
     fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, flightLog_, tasks_, glide_};
     nav::NavObjects nav_{fixes_.board, tasks_.destination};
+    recorder::RecorderObjects recorder_;
     gps::GpsPort port_;
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
-        window_ = new frame::CMainFrame(settings_.Frame(tasks_), fixes_.Path(nav_), port_);
+        window_ =
+            new frame::CMainFrame(settings_.Frame(tasks_), fixes_.Path(nav_), port_, recorder_);
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
         app::InstallMapViewLinks(window_, settings_, fixes_.Path(nav_));

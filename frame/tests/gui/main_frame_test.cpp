@@ -167,12 +167,12 @@ TEST_F(MainFrameTest, CloseClosesTheLogAndStopsAtOnceWhenNothingRuns) {
 TEST_F(MainFrameTest, AnElevationModelThatCannotBeReadIsReported) {
     platform::ScopedRecordingSink boxes;
     platform::AppSettings().WriteString("Settings", "DEMheaderFile", std::string_view(""));
-    CMainFrame withoutModel(settings_.Frame(), objects_.Path(), objects_.port);
+    CMainFrame withoutModel(settings_.Frame(), objects_.Path(), objects_.port, objects_.recorder);
     EXPECT_TRUE(boxes->Boxes().empty());
 
     platform::AppSettings().WriteString("Settings", "DEMheaderFile",
                                         std::string_view("/nowhere/terrain.hdr"));
-    CMainFrame withModel(settings_.Frame(), objects_.Path(), objects_.port);
+    CMainFrame withModel(settings_.Frame(), objects_.Path(), objects_.port, objects_.recorder);
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     EXPECT_EQ(boxes->Boxes()[0].text,
               services::LoadResourceString(ids::kIdsElevationHeaderUnreadable));

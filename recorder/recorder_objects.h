@@ -1,0 +1,27 @@
+#pragma once
+// What the program owns of the recorder (app::ProgramState) and hands to
+// the main window's log and replay commands, the port reader's services,
+// the settings loader and the map's links: the logger and sensor-box
+// libraries, the engine-noise sensor and the replay. A test owns a set of
+// its own and hands it the same way.
+//
+// What a running replay or sensor was given must outlive the set: the
+// owner declares it after the fix path, the texts, the flight log and the
+// settings, so that its destructor stops and joins them before those go.
+
+#include "recorder/engine_noise_sensor.h"
+#include "recorder/logger_library.h"
+#include "recorder/replay.h"
+
+namespace recorder {
+
+struct RecorderObjects {
+    LoggerLibraries loggers;
+    // Started by the settings loader when "ENLset.txt" is there; closed by
+    // the main window's close.
+    CEngineNoiseSensor engineNoise;
+    // Last: stopped and joined first.
+    Replay replay;
+};
+
+}  // namespace recorder
