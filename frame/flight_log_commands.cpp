@@ -124,7 +124,7 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
     services::FlightLog& log = fixes.log;
     const recorder::LoggerLibraries& loggers = recorder.loggers;
     SetTaskDeclarationWriter({.write =
-                                  [&log, &loggers](const nav::CTask& task) {
+                                  [&log, &loggers, &port, &settings](const nav::CTask& task) {
                                       recorder::WriteTaskDeclaration(log, task, false, 1,
                                                                      ToLogger(loggers, port, settings.gps.port));
                                   },
@@ -145,7 +145,7 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
         platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     frame.Bind(
         wxEVT_MENU,
-        [&frame, &settings, &log, &loggers](wxCommandEvent&) {
+        [&frame, &settings, &log, &loggers, &port](wxCommandEvent&) {
             OnDeclareTask(frame, settings, log, loggers, port);
         },
         platform::gui::WxIdFromCommand(cmd::kDeclareTask));

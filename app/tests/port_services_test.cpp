@@ -32,7 +32,8 @@ TEST(ProgramPortServices, TheBaudSearchsRateIsStoredInTheProgramsSettings) {
     settings.port.Set({.portName = L"/dev/ttyUSB1", .autoBaud = 1});
     core::SettingsValues coreSettings;
     services::FlightLog log(coreSettings.log);
-    app::ProgramPortServices services(board, settings, log);
+    const recorder::LoggerLibraries loggers;
+    app::ProgramPortServices services(board, settings, log, loggers);
     services.StoreBaudRate(38400);
     const gps::SerialPortSettings stored = settings.port.Get();
     EXPECT_EQ(stored.baudRate, 38400u);

@@ -55,7 +55,9 @@ class LoggerLibraryTest : public testing::RecorderTest {
 
     // The declaration the frame hands the recorder.
     LoggerDeclaration ToLogger() {
-        return [this](const nav::CTask& task) { return DeclareToBoundLogger(loggers_, task); };
+        return [this](const nav::CTask& task) {
+            return DeclareToBoundLogger(loggers_, task, port_, portSettings_);
+        };
     }
 
     LoggerLibraries loggers_;
