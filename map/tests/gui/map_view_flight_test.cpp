@@ -158,9 +158,15 @@ class MapViewFlightTest : public ::testing::Test {
             [&] {
                 if (std::fabs(fixPath.board.Current()->fixTimeHours - hours) > 1e-4F) return false;
                 if (!fix::FirstFixAnnounced(fixPath.pass)) return true;
-                const core::WaypointRecord at = gps::PositionOf(*fixPath.board.Current());
+                const std::shared_ptr<const gps::NavSnapshot> published = fixPath.board.Current();
+                const core::WaypointRecord at = gps::PositionOf(*published);
+                // The fix's sentences may come in two reads, and so in two
+                // publications: wait for its altitude as well.
+                const bool altitudeIn =
+                    !f.valid ||
+                    std::fabs(published->gpsAltitude - f.gpsAltitudeM * core::kFeetPerMetre) < 1.0;
                 return std::fabs(at.latitude - f.latitude * kRadiansPerDegree) < 1e-6 &&
-                       std::fabs(at.longitude + f.longitude * kRadiansPerDegree) < 1e-6;
+                       std::fabs(at.longitude + f.longitude * kRadiansPerDegree) < 1e-6 && altitudeIn;
             },
             3000ms);
         now += 2000;
