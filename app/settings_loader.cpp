@@ -265,7 +265,7 @@ void ReadUnits(const SettingsReader& r, texts::DisplayTexts& texts) {
 // "Variation" and "UseGPSvariation". On the first run (no "UseGPSvariation")
 // the GPS variation is used unless a manual one was stored, and the choice
 // is written back. An unusable stored variation counts as none stored.
-void ReadVariation(const SettingsReader& r) {
+void ReadVariation(const SettingsReader& r, core::SharedValue<gps::VariationSettings>& settings) {
     double variation = r.Double(kMisc, "Variation", "-999", kNoManualVariation);
     if (!IsSaneAngle(variation)) variation = kNoManualVariation;
     int useGpsVariation = r.Int(kMisc, "UseGPSvariation", kUseGpsVariationNotStored);
@@ -278,7 +278,7 @@ void ReadVariation(const SettingsReader& r) {
         }
     }
     variation = NormaliseDegrees180(variation);
-    core::g_variationSettings.Set({.variation = variation, .useGpsVariation = useGpsVariation});
+    settings.Set({.variation = variation, .useGpsVariation = useGpsVariation});
     core::g_magneticVariation = variation;
 }
 
@@ -292,7 +292,7 @@ void ReadRotationTimeAndVariation(const SettingsReader& r, ProgramSettings& sett
     core::PositionSettings position = settings.core.position.Get();
     position.useUtm = r.Int(kMisc, "UseUTM", 0);
     position.decimalMinutes = r.Int(kMisc, "DecimalMinutes", 0);
-    ReadVariation(r);
+    ReadVariation(r, settings.gps.variation);
     core::g_earthRadius = r.Double(kMisc, "EarthRadius", "6371.0", 6371.0);
     settings.core.position.Set(position);
     const float minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;

@@ -62,15 +62,9 @@ struct PositionSettings {
 // atomic, not a locked copy of the struct above.
 inline std::atomic<double> g_earthRadius{6371.0};
 
-// --- Magnetic variation ("Options\Miscellaneous").
-struct VariationSettings {
-    double variation = -999.0;  // "Variation": the manual value, -180..180 once loaded
-    int useGpsVariation = 1;    // "UseGPSvariation"
-};
-inline SharedValue<VariationSettings> g_variationSettings;
-// Run-time state: the variation in use, the manual one or the one the GPS
-// reports while useGpsVariation is set. The fix-processing thread rewrites
-// it on every fix that carries one, so it stays a lone atomic.
+// Run-time state: the magnetic variation in use, the manual one or the one
+// the GPS reports while the pilot takes the GPS one (gps::VariationSettings). The fix-processing
+// thread rewrites it on every fix that carries one, so it stays a lone atomic.
 inline std::atomic<double> g_magneticVariation{0.0};
 
 // --- Glide and navigation values read on several threads.

@@ -40,7 +40,8 @@ FixPassSettings FixThreadSettings::Take() const {
             .mapRotation = core.mapRotation.Get(),
             .trackCache = core.trackCache.Get(),
             .position = core.position.Get(),
-            .task = nav::MakeNavigationSettings(nav.task.Get(), nav.taskLimits.Get())};
+            .task = nav::MakeNavigationSettings(nav.task.Get(), nav.taskLimits.Get()),
+            .variation = gps.variation.Get()};
 }
 void FixProcessor::Pass(const std::stop_token& stop) {
     const FixPassSettings settings = settings_.Take();

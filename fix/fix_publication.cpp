@@ -280,8 +280,7 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
     if (Has(mask, gps::value_bit::kGpsAltitude)) PublishGpsAltitude(next, fix);
     if (Has(mask, gps::value_bit::kPressureAltitude))
         PublishPressureAltitude(next, fix, settings.altitudes.transitionAltitude);
-    if (Has(mask, gps::value_bit::kVariation) &&
-        core::g_variationSettings.Get().useGpsVariation != 0)
+    if (Has(mask, gps::value_bit::kVariation) && settings.variation.useGpsVariation != 0)
         core::g_magneticVariation = fix.variation;
     if (Has(mask, gps::value_bit::kVario)) next.vario = fix.vario;
     if (Has(mask, gps::value_bit::kAverageVario)) next.averageVario = fix.averageVario;

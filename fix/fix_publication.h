@@ -33,6 +33,7 @@ struct FixPassSettings {
     core::TrackCacheSettings trackCache;      // how often the trail keeps a point
     core::PositionSettings position;          // the position texts' form
     nav::NavigationSettings task;             // following the task
+    gps::VariationSettings variation;         // whether the GPS variation is taken
 };
 
 // What one publication gave: the mask as published and the snapshot.

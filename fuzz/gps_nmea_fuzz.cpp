@@ -45,9 +45,8 @@ void CheckFinite(const GpsFixRecord& f) {
 GpsInputSettings Configure(std::uint8_t flags) {
     static int flarmObject = 0;
     g_pFlarmObject = (flags & 4) != 0 ? reinterpret_cast<CFLARMobject*>(&flarmObject) : nullptr;
-    core::g_variationSettings.Set(
-        {.variation = 3.5, .useGpsVariation = static_cast<int>((flags >> 4) & 1)});
     GpsInputSettings settings;
+    settings.variation = {.variation = 3.5, .useGpsVariation = static_cast<int>((flags >> 4) & 1)};
     settings.port.nmeaCode = flags & 3;
     settings.port.sirfGga = (flags >> 3) & 1;
     settings.compass.hcHdgTrue = (flags >> 5) & 1;

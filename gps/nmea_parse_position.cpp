@@ -1,5 +1,4 @@
 // Position, time, course and speed: RMC, VTG, GGA and GLL.
-#include "core/settings_values.h"
 #include "gps/nmea_parse_internal.h"
 #include "gps/nmea_scanner.h"
 #include "gps/settings_values.h"
@@ -72,6 +71,12 @@ void UpdateDate(GpsDate& date, std::string_view text, int count, const GpsDate& 
     }
 }
 
+// The receiver's variation is taken while the pilot wants it and the
+// receiver has not shown it sends none; otherwise the manual one.
+bool UsesGpsVariation(const ParseContext& context) {
+    return context.settings.variation.useGpsVariation != 0 && !context.state.noReceiverVariation;
+}
+
 }  // namespace
 
 int ParseRmc(ParseContext& context, std::string_view text) {
@@ -84,14 +89,13 @@ int ParseRmc(ParseContext& context, std::string_view text) {
     double variation = f.variation;
     if (count < 17) {
         // This receiver sends none: for good.
-        core::g_variationSettings.Update([](core::VariationSettings& v) { v.useGpsVariation = 0; });
+        context.state.noReceiverVariation = true;
     } else if (IsLetter(f.variationLetter, 'W')) {
         variation = -variation;
     } else if (!IsLetter(f.variationLetter, 'E')) {
         return 0;
     }
-    const core::VariationSettings manual = core::g_variationSettings.Get();
-    if (manual.useGpsVariation == 0) variation = manual.variation;
+    if (!UsesGpsVariation(context)) variation = context.settings.variation.variation;
     if (!HemispheresValid(f.position)) return 0;
 
     GpsFixRecord& fix = context.fix;
@@ -182,9 +186,8 @@ int ParseVtg(ParseContext& context, std::string_view text) {
     GpsFixRecord& fix = context.fix;
     StoreCourseAndSpeed(context, trueCourse, f.speed);
     fix.magneticCourse = magneticCourse;
-    const core::VariationSettings manual = core::g_variationSettings.Get();
-    fix.variation = manual.useGpsVariation == 0 ? manual.variation
-                                                : WrapSignedDegrees(trueCourse - magneticCourse);
+    fix.variation = UsesGpsVariation(context) ? WrapSignedDegrees(trueCourse - magneticCourse)
+                                              : context.settings.variation.variation;
     fix.sourceMask |= source_bit::kVtg;
     fix.valueMask |= value_bit::kCourseAndSpeed | value_bit::kVariation;
     return 1;

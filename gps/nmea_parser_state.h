@@ -105,6 +105,10 @@ struct NmeaParserState {
     // A FLARM sentence came on the port, with or without the FLARM library:
     // the receiver is a FLARM, whose PGRMZ is its barometric altitude.
     bool flarmOnPort = false;
+    // An RMC without a variation came: this receiver sends none, so the
+    // manual variation is used for the rest of the run whatever the
+    // settings say.
+    bool noReceiverVariation = false;
 };
 
 }  // namespace gps

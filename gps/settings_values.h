@@ -106,6 +106,14 @@ struct WindSettings {
     }
 };
 
+// --- Magnetic variation ("Options\Miscellaneous"), as the pilot set it. A
+// receiver that sends no variation turns the GPS one off for the rest of
+// the run in the parser's state (NmeaParserState), not here.
+struct VariationSettings {
+    double variation = -999.0;  // "Variation": the manual value, -180..180 once loaded
+    int useGpsVariation = 1;    // "UseGPSvariation"
+};
+
 // gps's settings as the program owns them (app::ProgramSettings): the
 // loader fills them, the option pages rewrite them, and the port reader
 // (through its services) and the fix-processing thread take a copy each
@@ -118,6 +126,7 @@ struct SettingsValues {
     core::SharedValue<FixSettings> fix;
     core::SharedValue<CompassSettings> compass;
     core::SharedValue<WindSettings> wind;
+    core::SharedValue<VariationSettings> variation;
 };
 
 // What the port reader's thread works with, taken once per pass: the
@@ -127,13 +136,15 @@ struct GpsInputSettings {
     FixSettings fix{};
     CompassSettings compass{};
     WindSettings wind{};
+    VariationSettings variation{};
     // Run-time, not stored: the map shows its thermal view, so the commit
     // runs the drift update on every fix with a course, circling or not.
     bool driftEveryFix = false;
 };
 // One pass's copy of the values the reader was handed.
 inline GpsInputSettings CurrentGpsInputSettings(const SettingsValues& values) {
-    return {values.port.Get(), values.fix.Get(), values.compass.Get(), values.wind.Get()};
+    return {values.port.Get(), values.fix.Get(), values.compass.Get(), values.wind.Get(),
+            values.variation.Get()};
 }
 
 }  // namespace gps

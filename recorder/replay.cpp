@@ -57,7 +57,7 @@ void SetPosition(gps::GpsFixRecord& fix, const FlightRecord& record) {
 }  // namespace
 
 void ReplayFixBuilder::Fill(const FlightRecord& record, const CFlightType& file,
-                            gps::GpsFixRecord& fix, float geoidFeet) {
+                            gps::GpsFixRecord& fix, float geoidFeet, bool useGpsVariation) {
     SetPosition(fix, record);
 
     const double time = file.lastTime + 24.0 * file.dayCount;
@@ -67,7 +67,7 @@ void ReplayFixBuilder::Fill(const FlightRecord& record, const CFlightType& file,
     if (record.hasSpeed) {
         fix.groundSpeed = static_cast<float>(file.speed);
         fix.trueCourse = file.trueTrack;
-        if (core::g_variationSettings.Get().useGpsVariation == 0) {
+        if (!useGpsVariation) {
             fix.magneticCourse = Normalised(file.trueTrack - variation);
         } else {
             fix.magneticCourse = file.magneticTrack;
@@ -207,11 +207,13 @@ int Replay::Play(CFlightType& file, fix::FixPipeline& pipeline, texts::DisplayTe
         file.minimumStep = settings.Get().fileReplayInterval / 3600.0;
         const std::optional<FlightRecord> record = file.ParseRecord();
         if (!record) break;
+        const gps::GpsInputSettings input = gps::CurrentPortReaderServices().InputSettings();
         pipeline.CommitReplayed(
             [&](gps::GpsFixRecord& pending) {
-                builder.Fill(*record, file, pending, pipeline.LogSettings().geoidSeparation);
+                builder.Fill(*record, file, pending, pipeline.LogSettings().geoidSeparation,
+                             input.variation.useGpsVariation != 0);
             },
-            gps::CurrentPortReaderServices().InputSettings());
+            input);
         std::this_thread::sleep_for(kFixPause);
         if (const ReplayMapHooks hooks = MapHooks(); hooks.redraw) hooks.redraw();
         Pace(delayMs);

@@ -31,9 +31,11 @@ namespace recorder {
 class ReplayFixBuilder {
   public:
     // The file's altitudes are above the ellipsoid: geoidFeet (the
-    // separation in force) is taken off them.
+    // separation in force) is taken off them. With useGpsVariation the
+    // file's tracks give the variation; without, the one in use gives the
+    // magnetic course.
     void Fill(const FlightRecord& record, const CFlightType& file, gps::GpsFixRecord& fix,
-              float geoidFeet);
+              float geoidFeet, bool useGpsVariation);
 
   private:
     bool havePrevious_ = false;

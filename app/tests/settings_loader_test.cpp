@@ -206,8 +206,8 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
         {"TimeOffset", settings.gps.fix.Get().timeOffset, 0.0F},
         {"UseUTM", settings.core.position.Get().useUtm, 0},
         {"DecimalMinutes", settings.core.position.Get().decimalMinutes, 0},
-        {"Variation", core::g_variationSettings.Get().variation, 0.0},
-        {"UseGPSvariation", core::g_variationSettings.Get().useGpsVariation, 1},
+        {"Variation", settings.gps.variation.Get().variation, 0.0},
+        {"UseGPSvariation", settings.gps.variation.Get().useGpsVariation, 1},
         {"variation in use", core::g_magneticVariation, 0.0},
         {"EarthRadius", core::g_earthRadius, 6371.0},
         {"MinCirclingRate", settings.gps.fix.Get().minCirclingRate, 8.0F * 3600.0F},
@@ -326,9 +326,9 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"empty EarthRadius", core::g_earthRadius, 6371.0},
         {"InitLatitude", settings_.core.position.Get().initLatitude, -33.5 * kRadiansPerDegree},
         {"InitLongitude", settings_.core.position.Get().initLonWest, -151.25 * kRadiansPerDegree},
-        {"Variation 370", core::g_variationSettings.Get().variation, 10.0},
+        {"Variation 370", settings_.gps.variation.Get().variation, 10.0},
         {"variation in use", core::g_magneticVariation, 10.0},
-        {"UseGPSvariation stored", core::g_variationSettings.Get().useGpsVariation, 0},
+        {"UseGPSvariation stored", settings_.gps.variation.Get().useGpsVariation, 0},
         {"autoSetMacCready without autoMacCready", settings_.core.circling.Get().autoSetMacCready,
          0},
         {"Dist beyond its table", core::g_units.Get().dist, 0},
@@ -376,9 +376,9 @@ TEST_P(VariationTest, IsSettledAndBroughtIntoRange) {
 
     app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
 
-    EXPECT_EQ(core::g_variationSettings.Get().variation, c.expectedVariation);
+    EXPECT_EQ(settings_.gps.variation.Get().variation, c.expectedVariation);
     EXPECT_EQ(core::g_magneticVariation, c.expectedVariation);
-    EXPECT_EQ(core::g_variationSettings.Get().useGpsVariation, c.expectedUseGps);
+    EXPECT_EQ(settings_.gps.variation.Get().useGpsVariation, c.expectedUseGps);
     EXPECT_EQ(StoredInt(kMisc, "UseGPSvariation"), static_cast<std::uint32_t>(c.expectedUseGps));
     EXPECT_EQ(StoredText(kMisc, "Variation"), c.storedVariationAfter);
 }

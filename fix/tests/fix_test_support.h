@@ -229,7 +229,7 @@ inline void StartFromLoad() {
     GpsSettings().compass.Set({});
     GpsSettings().wind.Set({.computeOn = -1});
     gps::g_bReplayRunning = false;
-    core::g_variationSettings.Set({});
+    GpsSettings().variation.Set({});
     PipelineCoreSettings().log.Set({});
     glide::SetCurrentWind({});
     glide::g_driftValid = 0;

@@ -110,7 +110,7 @@ class NavTextsScope {
         Glide().displayMode = 0;
         glide::g_glideSettings.Set({});
         core::SetElevationModel(nullptr);
-        core::g_variationSettings.Set({});
+        GpsSettings().variation.Set({});
         core::g_magneticVariation = 0.0;  // a receiver's, left by an earlier test
         Destination().arrivalTestOn = true;
         Pass().positionTextsMask = 0;

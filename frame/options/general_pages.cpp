@@ -145,7 +145,7 @@ void CKOR_VANoptionsMisc::OnApply() {
     MiscOptions applied = values_;
     // A page never shown keeps the manual variation (the field would have
     // shown the GPS one).
-    if (!Initialised()) applied.variation = core::g_variationSettings.Get().variation;
+    if (!Initialised()) applied.variation = settings_.gps.variation.Get().variation;
     applied.Apply(platform::AppSettings(), settings_);
 }
 

@@ -29,7 +29,7 @@ StoredTimeOffset SplitTimeOffset(float hours) {
 MiscOptions MiscOptions::FromRunning(const FrameSettings& settings) {
     MiscOptions o;
     const core::PositionSettings position = settings.core.position.Get();
-    const core::VariationSettings variation = core::g_variationSettings.Get();
+    const gps::VariationSettings variation = settings.gps.variation.Get();
     o.decimalMinutes = position.decimalMinutes;
     o.useUtm = position.useUtm;
     const gps::FixSettings fix = settings.gps.fix.Get();
@@ -77,7 +77,7 @@ void MiscOptions::Apply(platform::SettingsStore& store, const FrameSettings& set
         s.timeInMinutes = timeInMinutes;
         s.timeOffset = static_cast<float>(offset.hours) + static_cast<float>(offset.tenths) / 10.0F;
     });
-    core::g_variationSettings.Set({.variation = variation, .useGpsVariation = useGpsVariation});
+    settings.gps.variation.Set({.variation = variation, .useGpsVariation = useGpsVariation});
     if (useGpsVariation == 0) core::g_magneticVariation = variation;
     core::g_earthRadius = earthRadius;
     settings.core.position.Update([this](core::PositionSettings& p) {

@@ -32,7 +32,7 @@ class GeneralOptions : public ::testing::Test {
         core::g_units.Set({});
         glide::g_glideSettings.Set({});  // 1000 ft pattern, 500 ft clearance
         settings_.gps.fix.Set({});
-        core::g_variationSettings.Set({.variation = 3.0, .useGpsVariation = 0});
+        settings_.gps.variation.Set({.variation = 3.0, .useGpsVariation = 0});
     }
 
     std::uint32_t Int(const char* section, const char* name) const {
@@ -95,7 +95,7 @@ TEST_F(GeneralOptions, MiscWritesItsTextsInTheCFormEvenUnderACommaLocale) {
     o.Apply(store_, settings_.Frame());
     EXPECT_EQ(Text(kMisc, "Variation"), "-2.2");
     EXPECT_EQ(Text(kMisc, "EarthRadius"), "6371.0");
-    EXPECT_DOUBLE_EQ(core::g_variationSettings.Get().variation, -2.25);
+    EXPECT_DOUBLE_EQ(settings_.gps.variation.Get().variation, -2.25);
     EXPECT_DOUBLE_EQ(core::g_magneticVariation, -2.25);
 }
 

@@ -56,13 +56,20 @@ TEST_F(PositionTest, RmcWithStatusVoidOnlyUpdatesTheDate) {
 }
 
 TEST_F(PositionTest, RmcWithoutVariationSwitchesGpsVariationOffForGood) {
-    core::g_variationSettings.Set({.variation = 2.5});
-    EXPECT_TRUE(HandleBody("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,").accepted);
-    EXPECT_EQ(core::g_variationSettings.Get().useGpsVariation, 0);
-    EXPECT_DOUBLE_EQ(fix.variation, 2.5);
+    settings.variation = {.variation = 2.5};
     EXPECT_TRUE(HandleBody(kClassicRmc).accepted);
-    EXPECT_EQ(core::g_variationSettings.Get().useGpsVariation, 0);
+    EXPECT_DOUBLE_EQ(fix.variation, -3.1);  // the receiver's, while it sends one
+    EXPECT_TRUE(HandleBody("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,").accepted);
+    EXPECT_TRUE(state.noReceiverVariation);
     EXPECT_DOUBLE_EQ(fix.variation, 2.5);
+    // The receiver's variation is no longer taken, in an RMC or a VTG; the
+    // pilot's setting stays as set.
+    EXPECT_TRUE(HandleBody(kClassicRmc).accepted);
+    EXPECT_DOUBLE_EQ(fix.variation, 2.5);
+    settings.port.nmeaCode = 1;
+    EXPECT_TRUE(HandleBody("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K").accepted);
+    EXPECT_DOUBLE_EQ(fix.variation, 2.5);
+    EXPECT_EQ(settings.variation.useGpsVariation, 1);
 }
 
 TEST_F(PositionTest, RmcWithoutCourseKeepsTheDateFromTheNinthField) {
@@ -176,7 +183,7 @@ TEST_F(PositionTest, VtgForms) {
         EXPECT_EQ(fix.sourceMask, source_bit::kVtg);
         EXPECT_EQ(fix.valueMask, value_bit::kCourseAndSpeed | value_bit::kVariation);
     }
-    core::g_variationSettings.Set({.variation = -1.5, .useGpsVariation = 0});
+    settings.variation = {.variation = -1.5, .useGpsVariation = 0};
     EXPECT_TRUE(HandleBody("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K").accepted);
     EXPECT_DOUBLE_EQ(fix.variation, -1.5);
 }

@@ -68,7 +68,6 @@ class NmeaTest : public ::testing::Test {
     void SetUp() override {
         input = FixInput{};  // a test may start over
         input.environment = &environment;
-        core::g_variationSettings.Set({.variation = 0.0});
         g_pFlarmObject = nullptr;
     }
     void TearDown() override {
@@ -86,8 +85,10 @@ class NmeaTest : public ::testing::Test {
     }
 
     // What the parser reads of the settings: the built-in ones, except that
-    // a received wind is taken as the instrument's.
-    GpsInputSettings settings{.wind = {.method = WindMethod::kInstrument}};
+    // a received wind is taken as the instrument's and the manual variation
+    // is 0.
+    GpsInputSettings settings{.wind = {.method = WindMethod::kInstrument},
+                              .variation = {.variation = 0.0}};
     FakeEnvironment environment;
     FixInput input;  // the load values
     GpsFixRecord& fix = input.pending;

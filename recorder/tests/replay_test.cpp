@@ -185,7 +185,8 @@ TEST_F(ReplayTest, SpeedAndCourseFromSuccessivePositions) {
     const auto fill = [&](double latitude, double lonWest, double hours, int dayCount) {
         file.lastTime = hours;
         file.dayCount = dayCount;
-        builder.Fill({lonWest, latitude, false, false, false}, file, fix::testing::Pending(), 0.0F);
+        builder.Fill({lonWest, latitude, false, false, false}, file, fix::testing::Pending(), 0.0F,
+                     false);
         return fix::testing::Pending();
     };
     gps::GpsFixRecord fix = fill(47.0, -8.5, 23.98, 0);

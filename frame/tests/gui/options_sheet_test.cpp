@@ -56,7 +56,7 @@ class OptionsSheetTest : public ::testing::Test {
         core::g_units.Set({});
         glide::g_glideSettings.Set({});  // a 1000 ft pattern altitude
         settings_.gps.fix.Set({});
-        core::g_variationSettings.Set({.variation = 1.5, .useGpsVariation = 0});
+        settings_.gps.variation.Set({.variation = 1.5, .useGpsVariation = 0});
         SetViews(nullptr);
     }
     ~OptionsSheetTest() override {
@@ -119,7 +119,7 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     EXPECT_EQ(core::g_units.Get().alt, 1);
     EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
     EXPECT_FLOAT_EQ(settings_.gps.fix.Get().timeOffset, -3.5F);
-    EXPECT_DOUBLE_EQ(core::g_variationSettings.Get().variation, 1.5);
+    EXPECT_DOUBLE_EQ(settings_.gps.variation.Get().variation, 1.5);
     EXPECT_EQ(static_cast<int>(Store().GetInt("Options\\Miscellaneous", "TimeOffset", 0)), -4);
     EXPECT_EQ(sheet.PageToRemember(), IndexOf(sheet, general_ids::kUnitsPage));
 }
