@@ -116,7 +116,7 @@ TEST(ProgramGpsState, FixesStoppingWithThePortOpenShowTheNoFixMarkUntilFixesCome
     EXPECT_EQ(AskUntil(
                   mark, [](const std::string& m) { return m == " back hidden"; }, 20s),
               " back hidden");
-    EXPECT_TRUE(flight.Running().Boxes().empty());
+    EXPECT_TRUE(flight.Running().Boxes().empty()) << flight.Running().Boxes().front();
 
     flight.FeedTo(kFirst + 40);
     EXPECT_EQ(AskUntil(

@@ -111,7 +111,7 @@ void RunAndEnd(const std::string& name, const std::string& screen, int signal) {
     program.Signal(signal);
     EXPECT_EQ(program.Wait(), 0) << program.Errors();
     EXPECT_TRUE(fs::exists(screenshot));
-    EXPECT_TRUE(program.Boxes().empty());
+    EXPECT_TRUE(program.Boxes().empty()) << program.Boxes().front();
     EXPECT_TRUE(program.Logged("closed"));  // through the window's close
     EXPECT_TRUE(program.Logged("threads 0"));
     EXPECT_TRUE(program.Logged("exit 0"));
@@ -220,7 +220,7 @@ TEST(Program, FlyingWritesAnIgcLogThatIsClosedOnTerminate) {
     }
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(), 0) << program.Errors();
-    EXPECT_TRUE(program.Boxes().empty());
+    EXPECT_TRUE(program.Boxes().empty()) << program.Boxes().front();
 
     std::ifstream file(log, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(file), {}};
@@ -321,7 +321,7 @@ TEST(Program, ASecondStartRaisesTheFirstAndEnds) {
 
     Program second(folder.Path(), "second", {kProgram, "", {}});
     EXPECT_NE(second.Wait(), 0) << second.Errors();
-    EXPECT_TRUE(second.Boxes().empty());
+    EXPECT_TRUE(second.Boxes().empty()) << second.Boxes().front();
     EXPECT_FALSE(second.Logged("shown"));
     EXPECT_TRUE(first.WaitFor("raised"));
     EXPECT_TRUE(first.Running());
