@@ -52,8 +52,8 @@ bool CFlightComputerApp::OnInit() {
     started_ = true;
     app::test_hooks::InstallSaveDialogAnswer();
     app::test_hooks::Record("shown");
-    for (const app::LinkState& link :
-         app::ProgramLinkStates(state_.fixObjects.pass, state_.navObjects, state_.recorder.replay)) {
+    for (const app::LinkState& link : app::ProgramLinkStates(
+             state_.fixObjects.pass, state_.navObjects, state_.recorder.replay)) {
         app::test_hooks::Record(std::string(link.installed ? "link ok " : "link missing ") +
                                 std::string(link.name));
     }

@@ -190,15 +190,15 @@ recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewSta
 void AddReplaySteps(recorder::Replay& replay, map::CGPSmapView* mapView, texts::DisplayTexts& texts,
                     nav::DestinationState& destination, glide::FinalGlideBoard& finalGlide,
                     fix::PassState& pass) {
-    replay.AddStartStep([view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &destination,
-                         &finalGlide, &pass] {
-        services::TrackCacheReset();
-        fix::ResetPositionTexts(pass);
-        fix::ResetWaypointQueueTexts(texts, destination);
-        finalGlide.Reset();
-        glide::ClearWindHistory();
-        ShowGlideModeButton(view.get(), true);
-    });
+    replay.AddStartStep(
+        [view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &destination, &finalGlide, &pass] {
+            services::TrackCacheReset();
+            fix::ResetPositionTexts(pass);
+            fix::ResetWaypointQueueTexts(texts, destination);
+            finalGlide.Reset();
+            glide::ClearWindHistory();
+            ShowGlideModeButton(view.get(), true);
+        });
     replay.AddEndStep([view = wxWeakRef<map::CGPSmapView>(mapView)] {
         services::TrackCacheReset();
         glide::ClearWindHistory();

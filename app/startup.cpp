@@ -146,9 +146,9 @@ void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gp
 bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     // The map's reachable outline takes its point count when it is made.
     state.settings.glide.reachableOutline.Set(glide::ReadReachableOutlineSettings(Settings()));
-    auto window = std::make_unique<frame::CMainFrame>(
-        state.settings.Frame(state.tasks), state.fixObjects.Path(state.navObjects), state.port,
-        state.recorder);
+    auto window = std::make_unique<frame::CMainFrame>(state.settings.Frame(state.tasks),
+                                                      state.fixObjects.Path(state.navObjects),
+                                                      state.port, state.recorder);
     if (!window->LoadFrame(screen)) return false;
     state.frame = window.release();  // wx owns the window from here
     return true;

@@ -120,11 +120,11 @@ class Flight {
         fix::InitGpsData(flightLog_);
         port_.SetInputHandlers(fixPath_.pipeline.Handlers());
         fix::RestartFirstFix(fixPath_.pass);
-        ok_ = pty_.Valid() && port_.Open(platform::FromUtf8(pty_.Path()), {}) &&
-              fixPath_.thread.Start(fixPath_.mailbox, fixPath_.board, texts_, tasks_,
-                                    fixPath_.glide,
-                                    {navSettings_, gpsSettings_, coreSettings_, glideSettings_},
-                                    nav_.olc, fixPath_.pass);
+        ok_ =
+            pty_.Valid() && port_.Open(platform::FromUtf8(pty_.Path()), {}) &&
+            fixPath_.thread.Start(fixPath_.mailbox, fixPath_.board, texts_, tasks_, fixPath_.glide,
+                                  {navSettings_, gpsSettings_, coreSettings_, glideSettings_},
+                                  nav_.olc, fixPath_.pass);
         view_->StartupDone();
         ok_ = ok_ && view_->LoadMapFile(mapPath, 1) == 1 &&
               PumpUntil([this] { return view_->MapReadDone(); });

@@ -125,8 +125,9 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
     const recorder::LoggerLibraries& loggers = recorder.loggers;
     SetTaskDeclarationWriter({.write =
                                   [&log, &loggers, &port, &settings](const nav::CTask& task) {
-                                      recorder::WriteTaskDeclaration(log, task, false, 1,
-                                                                     ToLogger(loggers, port, settings.gps.port));
+                                      recorder::WriteTaskDeclaration(
+                                          log, task, false, 1,
+                                          ToLogger(loggers, port, settings.gps.port));
                                   },
                               .igcLogOpen =
                                   [&log] {

@@ -387,8 +387,7 @@ void CMainFrame::OnSwitchNavDisplay() {
     }
 }
 
-void CMainFrame::SetLoggerToNmeaMode(const recorder::LoggerLibraries& loggers,
-                                     gps::GpsPort& port) {
+void CMainFrame::SetLoggerToNmeaMode(const recorder::LoggerLibraries& loggers, gps::GpsPort& port) {
     if (!loggers.LoggerBound() || !port.IsOpen() || (loggers.LoggerType() & 0xFF) != 4) {
         return;
     }

@@ -223,7 +223,8 @@ TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
 TEST_F(LoggerLibraryTest, ALoggerThatFailsAnswersFalse) {
     ASSERT_EQ(BindLogger("failing").bound, 1);
     ChooseDeclaration();
-    EXPECT_EQ(DeclareToBoundLogger(loggers_, testing::TaskOf(4), port_, portSettings_), std::optional<bool>(false));
+    EXPECT_EQ(DeclareToBoundLogger(loggers_, testing::TaskOf(4), port_, portSettings_),
+              std::optional<bool>(false));
 }
 
 TEST(LoggerUnitsTest, UnitsWordForLoggerKindsThreeAndFour) {

@@ -248,7 +248,8 @@ void ExpectPopupHolds(CMainFrame& window, const std::string& name) {
 }
 
 TEST_F(CockpitScreenTest, PopupsGrowToALongTextWithinTheScreen) {
-    auto* window = new CMainFrame(settings_.Frame(), objects_.Path(), objects_.port, objects_.recorder);
+    auto* window =
+        new CMainFrame(settings_.Frame(), objects_.Path(), objects_.port, objects_.recorder);
     ASSERT_TRUE(window->LoadFrame({test_support::kCockpitWidth, test_support::kCockpitHeight}));
     window->Show();
     gui::ProcessEventsFor(std::chrono::milliseconds(200));

@@ -32,7 +32,8 @@ class MainFrameSuite : public BundleSuite {
     // The frame laid out for `screen`, shown, and its first events handled.
     CMainFrame& Open(ScreenSize screen) {
         using namespace std::chrono_literals;
-        frame_ = new CMainFrame(settings_.Frame(), objects_.Path(), objects_.port, objects_.recorder);
+        frame_ =
+            new CMainFrame(settings_.Frame(), objects_.Path(), objects_.port, objects_.recorder);
         EXPECT_TRUE(frame_->LoadFrame(screen));
         frame_->Show();
         platform::gui::ProcessEventsFor(200ms);

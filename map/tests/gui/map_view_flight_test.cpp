@@ -166,7 +166,8 @@ class MapViewFlightTest : public ::testing::Test {
                     !f.valid ||
                     std::fabs(published->gpsAltitude - f.gpsAltitudeM * core::kFeetPerMetre) < 1.0;
                 return std::fabs(at.latitude - f.latitude * kRadiansPerDegree) < 1e-6 &&
-                       std::fabs(at.longitude + f.longitude * kRadiansPerDegree) < 1e-6 && altitudeIn;
+                       std::fabs(at.longitude + f.longitude * kRadiansPerDegree) < 1e-6 &&
+                       altitudeIn;
             },
             3000ms);
         now += 2000;
