@@ -59,8 +59,8 @@ bool LoadGeneratedMap(const test_support::ScratchFolder& scratch, mapdata::CMapF
 }
 
 // The characters of every label and symbol name of the lists: the glyph
-// writing's work. The region's place names grow longer with their number,
-// so a region of twice the records has more than twice of them.
+// writing's work. The repeated map's "Town n" grows longer with its number,
+// so a repeated map of twice the records has more than twice of them.
 double LabelCharacters(const map::MapLists& lists) {
     std::size_t characters = 0;
     for (const auto* list : {&lists.general, &lists.zones, &lists.symbols17, &lists.symbols27}) {
@@ -92,6 +92,39 @@ map::MapRenderInput ViewInput(mapdata::CMapFile& file, int zoomSteps) {
     input.mapLoaded = true;
     input.labelBottom = 477;
     return input;
+}
+
+// One of the growth benchmarks' two maps: its file, lists, view and the
+// text run cache kept across its frames.
+struct GrowthMap {
+    explicit GrowthMap(const char* scratchName) : scratch(scratchName) {}
+    test_support::ScratchFolder scratch;
+    mapdata::CMapFile file;
+    map::MapLists lists;
+    platform::TextRunCache textRuns;
+    platform::Canvas canvas{800, 480};
+    map::MapRenderInput input;
+
+    void DrawFrame(const std::atomic<bool>& stop) {
+        canvas.UseTextRuns(&textRuns);
+        textRuns.BeginFrame();
+        map::RenderMapLayers(canvas, lists, input, stop);
+        canvas.Finish();
+    }
+};
+
+// Loads a map of `records` into `small` and one of twice the records into
+// `large`, both viewed over the smaller one's whole extent after
+// `zoomSteps`; false when either cannot be read.
+bool LoadGrowthMaps(GrowthMap& small, GrowthMap& large, MapKind kind, int records,
+                    int zoomSteps) {
+    if (!LoadGeneratedMap(small.scratch, small.file, small.lists, kind, records) ||
+        !LoadGeneratedMap(large.scratch, large.file, large.lists, kind, 2 * records)) {
+        return false;
+    }
+    small.input = ViewInput(small.file, zoomSteps);
+    large.input = small.input;
+    return true;
 }
 
 // A frame of the project's render against the plain cairo driver on the
@@ -194,34 +227,17 @@ BENCHMARK(BM_MapRenderAgainstPlainCairo)
 // it stays under 2); "label_chars_ratio" the larger map's characters of
 // labels over the smaller's, the growth of the glyph writing's work.
 void BM_MapRenderGrowth(benchmark::State& state) {
-    test_support::ScratchFolder smallScratch("maprendergrowth1");
-    test_support::ScratchFolder largeScratch("maprendergrowth2");
-    const auto kind = static_cast<MapKind>(state.range(0));
-    const auto records = static_cast<int>(state.range(1));
-    struct Sized {
-        mapdata::CMapFile file;
-        map::MapLists lists;
-        platform::TextRunCache textRuns;
-        platform::Canvas canvas{800, 480};
-        map::MapRenderInput input;
-    };
-    Sized small;
-    Sized large;
-    if (!LoadGeneratedMap(smallScratch, small.file, small.lists, kind, records) ||
-        !LoadGeneratedMap(largeScratch, large.file, large.lists, kind, 2 * records)) {
+    GrowthMap small("maprendergrowth1");
+    GrowthMap large("maprendergrowth2");
+    if (!LoadGrowthMaps(small, large, static_cast<MapKind>(state.range(0)),
+                        static_cast<int>(state.range(1)), 0)) {
         state.SkipWithError("map not readable");
         return;
     }
-    // The same view of both: the smaller map's whole extent.
-    small.input = ViewInput(small.file, 0);
-    large.input = small.input;
     const std::atomic<bool> never{false};
-    const auto frame = [&never](Sized& sized) {
-        return [&sized, &never] {
-            sized.canvas.UseTextRuns(&sized.textRuns);
-            sized.textRuns.BeginFrame();
-            map::RenderMapLayers(sized.canvas, sized.lists, sized.input, never);
-            sized.canvas.Finish();
+    const auto frame = [&never](GrowthMap& map) {
+        return [&map, &never] {
+            map.DrawFrame(never);
             return true;
         };
     };
@@ -249,27 +265,19 @@ BENCHMARK(BM_MapRenderGrowth)
 // frames after the first of each map (which builds the cull indices and
 // shapes the labels). Arguments: the map (MapKind) and the zoom steps.
 void BM_MapRenderGrowthByThread(benchmark::State& state) {
-    test_support::ScratchFolder smallScratch("maprendergrowththread1");
-    test_support::ScratchFolder largeScratch("maprendergrowththread2");
-    const auto kind = static_cast<MapKind>(state.range(0));
     struct Sized {
-        mapdata::CMapFile file;
-        map::MapLists lists;
-        platform::TextRunCache textRuns;
-        platform::Canvas canvas{800, 480};
-        map::MapRenderInput input;
+        explicit Sized(const char* scratchName) : map(scratchName) {}
+        GrowthMap map;
         std::vector<double> ms;
         std::binary_semaphore go{0};
     };
-    Sized small;
-    Sized large;
-    if (!LoadGeneratedMap(smallScratch, small.file, small.lists, kind, kRecords) ||
-        !LoadGeneratedMap(largeScratch, large.file, large.lists, kind, 2 * kRecords)) {
+    Sized small("maprendergrowththread1");
+    Sized large("maprendergrowththread2");
+    if (!LoadGrowthMaps(small.map, large.map, static_cast<MapKind>(state.range(0)), kRecords,
+                        static_cast<int>(state.range(1)))) {
         state.SkipWithError("map not readable");
         return;
     }
-    small.input = ViewInput(small.file, static_cast<int>(state.range(1)));
-    large.input = small.input;
     const std::atomic<bool> never{false};
     std::binary_semaphore done{0};
     std::atomic<bool> quit{false};
@@ -279,10 +287,7 @@ void BM_MapRenderGrowthByThread(benchmark::State& state) {
             sized.go.acquire();
             if (quit) return;
             const auto start = std::chrono::steady_clock::now();
-            sized.canvas.UseTextRuns(&sized.textRuns);
-            sized.textRuns.BeginFrame();
-            map::RenderMapLayers(sized.canvas, sized.lists, sized.input, never);
-            sized.canvas.Finish();
+            sized.map.DrawFrame(never);
             sized.ms.push_back(bench::MillisecondsSince(start));
             done.release();
         }
@@ -325,7 +330,7 @@ void BM_MapRenderGrowthByThread(benchmark::State& state) {
     state.counters["ratio_median"] =
         bench::Percentile(large.ms, 0.5) / bench::Percentile(small.ms, 0.5);
     state.counters["label_chars_ratio"] =
-        LabelCharacters(large.lists) / LabelCharacters(small.lists);
+        LabelCharacters(large.map.lists) / LabelCharacters(small.map.lists);
 }
 BENCHMARK(BM_MapRenderGrowthByThread)
     ->ArgNames({"region", "zoom"})
