@@ -255,12 +255,12 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
         nav::AddOlcPoint(olcState, &fix);
     };
     sources.firstFix = [&olc = settings.nav.olc, &board, &texts, &glide, &navigation, &olcState] {
-        glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), *board.Current(),
+        glide::SpeedToFlyText(texts, glide, glide.macCready.load(), *board.Current(),
                               navigation.Get().windCorrection != 0);
         nav::StartOlcThread(olcState, olc.Get());
     };
     sources.destinationChanged = [&board, &texts, &glide, &navigation, &olcState] {
-        glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), *board.Current(),
+        glide::SpeedToFlyText(texts, glide, glide.macCready.load(), *board.Current(),
                               navigation.Get().windCorrection != 0);
         // The search starts over toward the new destination. (The abandon
         // flag is the stop's: a block that sees it takes no more points.)
@@ -413,9 +413,10 @@ void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands
     });
 }
 
-void ShowGlideModeButton(map::CGPSmapView* view, bool replaying) {
+void ShowGlideModeButton(map::CGPSmapView* view, bool replaying,
+                         const core::SharedValue<glide::GlideSettings>& glideSettings) {
     if (view == nullptr) return;
-    const bool constantSpeed = glide::g_glideSettings.Get().useConstantGlideSpeed != 0;
+    const bool constantSpeed = glideSettings.Get().useConstantGlideSpeed != 0;
     view->ShowGlideModeImage(
         replaying ? map::kGlideReplayRunning
                   : map::GlideModePicture(glide::CurrentPolar().usePolar, constantSpeed));

@@ -42,8 +42,9 @@ void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& pos
                        const frame::FrameSettings& settings, fix::FixPath fixes);
 
 // The map's glide-mode button: the replay's picture while a replay runs (a
-// press then holds the replay), else the glide mode's (a press switches
-// the polar's use).
-void ShowGlideModeButton(map::CGPSmapView* view, bool replaying);
+// press then holds the replay), else the glide mode's, with the constant
+// glide speed of `glideSettings` (a press switches the polar's use).
+void ShowGlideModeButton(map::CGPSmapView* view, bool replaying,
+                         const core::SharedValue<glide::GlideSettings>& glideSettings);
 
 }  // namespace app

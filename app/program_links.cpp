@@ -189,21 +189,23 @@ recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewSta
 // shows the replay while it runs.
 void AddReplaySteps(recorder::Replay& replay, map::CGPSmapView* mapView, texts::DisplayTexts& texts,
                     nav::DestinationState& destination, glide::FinalGlideBoard& finalGlide,
-                    fix::PassState& pass) {
+                    fix::PassState& pass,
+                    const core::SharedValue<glide::GlideSettings>& glideSettings) {
     replay.AddStartStep(
-        [view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &destination, &finalGlide, &pass] {
+        [view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &destination, &finalGlide, &pass,
+         &glideSettings] {
             services::TrackCacheReset();
             fix::ResetPositionTexts(pass);
             fix::ResetWaypointQueueTexts(texts, destination);
             finalGlide.Reset();
             glide::ClearWindHistory();
-            ShowGlideModeButton(view.get(), true);
+            ShowGlideModeButton(view.get(), true, glideSettings);
         });
-    replay.AddEndStep([view = wxWeakRef<map::CGPSmapView>(mapView)] {
+    replay.AddEndStep([view = wxWeakRef<map::CGPSmapView>(mapView), &glideSettings] {
         services::TrackCacheReset();
         glide::ClearWindHistory();
         glide::ResetHeadingWind();
-        ShowGlideModeButton(view.get(), false);
+        ShowGlideModeButton(view.get(), false, glideSettings);
     });
 }
 
@@ -227,7 +229,7 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
     AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide.finalGlide,
-                   fixes.pass);
+                   fixes.pass, settings.glide.glide);
     nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(
         fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus));
     glide::SetSpeedToFlyCourseSource([mapStatus, &tasks = fixes.tasks, &board = fixes.board] {

@@ -106,7 +106,7 @@ void ReadTaskGateAndAutoZoom(const SettingsReader& r, ProgramSettings& settings)
 }
 
 void ReadGlideSwitches(const SettingsReader& r, ProgramSettings& settings) {
-    glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
+    glide::GlideSettings glideSettings = settings.glide.glide.Get();
     settings.core.speedDirector.Update(
         [&r](core::SpeedDirectorSettings& s) { s.on = r.Int(kMisc, "speedDirector", 0); });
     glideSettings.useDemInfo = r.Int(kSettings, "useDEMinfo", 1);
@@ -125,7 +125,7 @@ void ReadGlideSwitches(const SettingsReader& r, ProgramSettings& settings) {
     settings.core.altitudeWarnings.Update([&r](core::AltitudeWarningSettings& s) {
         s.gearWarnAt = ToFloat(r.Int(kSettings, "GearWarnAt", 700));
     });
-    glide::g_glideSettings.Set(glideSettings);
+    settings.glide.glide.Set(glideSettings);
 }
 
 void ReadFonts(const SettingsReader& r, ProgramSettings& settings) {
@@ -169,11 +169,11 @@ void ReadInitialPosition(const SettingsReader& r, ProgramSettings& settings,
 }
 
 void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settings,
-                                texts::DisplayTexts& texts) {
-    glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
+                                texts::DisplayTexts& texts, glide::GlideState& glide) {
+    glide::GlideSettings glideSettings = settings.glide.glide.Get();
     const float manualMacCready = r.Float(kMisc, "macReadyManualDef", "1.00", 1.0F);
     glideSettings.macCreadyManualDefault = manualMacCready;
-    core::g_macCready = manualMacCready;
+    glide.macCready = manualMacCready;
     const float marginKm = r.Float(kTasks, "minMapZoneRadiusMargin", "1.30", 1.30F);
     settings.nav.task.Update([marginKm](nav::TaskSettings& task) {
         task.minMapZoneRadiusMargin = marginKm / kSphereRadiusKm;
@@ -185,7 +185,7 @@ void ReadGlideValuesAndPosition(const SettingsReader& r, ProgramSettings& settin
         s.tolerance = r.Float(kMisc, "speedDirectorTolerance", "1.00", 1.0F);
     });
     glideSettings.altTeCompFactor = r.Float(kSettings, "altTEcompFactor", "0.00", 0.0F);
-    glide::g_glideSettings.Set(glideSettings);
+    settings.glide.glide.Set(glideSettings);
     ReadInitialPosition(r, settings, texts);
 }
 
@@ -208,7 +208,7 @@ void ReadThermals(const SettingsReader& r, ProgramSettings& settings) {
 
 void ReadQueueAndPositionPage(const SettingsReader& r, ProgramSettings& settings,
                               texts::DisplayTexts& texts, nav::DestinationState& destination) {
-    glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
+    glide::GlideSettings glideSettings = settings.glide.glide.Get();
     glide::DisplayTextSettings display = settings.glide.displayText.Get();
     nav::UpdateQueueSettings(destination, [&r](nav::DestinationQueueSettings& queue) {
         queue.queueFifo = r.Int(kMisc, "QueueFIFO", 1);
@@ -239,7 +239,7 @@ void ReadQueueAndPositionPage(const SettingsReader& r, ProgramSettings& settings
     if (varioString == 0 && lonLatString == 3) lonLatString = 1;
     display.lonLatString = lonLatString;
     display.varioString = varioString;
-    glide::g_glideSettings.Set(glideSettings);
+    settings.glide.glide.Set(glideSettings);
     settings.glide.displayText.Set(display);
     texts.SetDestinationSeparator(windCorrection != 0 ? L'>' : L':');
 }
@@ -400,7 +400,7 @@ void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& setti
 
 // Each run measures the longest position update afresh; the last run's
 // figure is kept as "LastMaxProcessTime".
-void RestartProcessTimeAndLoadLabels(const SettingsReader& r) {
+void RestartProcessTimeAndLoadLabels(const SettingsReader& r, texts::DisplayTexts& texts) {
     const auto currentMax = static_cast<std::uint32_t>(glide::g_processTimeMax.load());
     const std::uint32_t lastMax = r.Unsigned(kPerformance, "MaxProcessTime", currentMax);
     r.Store().WriteInt(kPerformance, "LastMaxProcessTime", lastMax);
@@ -408,7 +408,7 @@ void RestartProcessTimeAndLoadLabels(const SettingsReader& r) {
     constexpr std::array<unsigned, 3> kLabelIds{ids::kIdsTaskLabel, ids::kIdsLegLabel,
                                                 ids::kIdsRestLabel};
     for (std::size_t i = 0; i < kLabelIds.size(); ++i) {
-        glide::g_positionTextLabels[i].Set(services::LoadResourceString(kLabelIds[i]));
+        texts.positionLabels[i].Set(services::LoadResourceString(kLabelIds[i]));
     }
 }
 
@@ -444,13 +444,13 @@ void StartEngineNoiseSensorWhenSet(
 
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
                   texts::DisplayTexts& texts, nav::DestinationState& destination,
-                  EngineNoiseParts engineNoise, void* mainWindow) {
+                  glide::GlideState& glide, EngineNoiseParts engineNoise, void* mainWindow) {
     const SettingsReader reader(store);
     ResetDestination(destination);
     ReadTaskGateAndAutoZoom(reader, settings);
     ReadGlideSwitches(reader, settings);
     ReadFonts(reader, settings);
-    ReadGlideValuesAndPosition(reader, settings, texts);
+    ReadGlideValuesAndPosition(reader, settings, texts, glide);
     ReadThermals(reader, settings);
     ReadQueueAndPositionPage(reader, settings, texts, destination);
     ReadUnits(reader, texts);
@@ -459,15 +459,16 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
     ReadUtm(reader);
     ReadMapAndTrackCache(reader, settings);
     ReadFxaAndLoadOtherSettings(reader, settings);
-    RestartProcessTimeAndLoadLabels(reader);
+    RestartProcessTimeAndLoadLabels(reader, texts);
     ReadTaskOptionsAndSetFlarmSounds(reader, settings);
     StartEngineNoiseSensorWhenSet(mainWindow, engineNoise, settings.recorder.engineNoise);
 }
 
 void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,
-                  nav::DestinationState& destination, EngineNoiseParts engineNoise,
-                  void* mainWindow) {
-    LoadSettings(platform::AppSettings(), settings, texts, destination, engineNoise, mainWindow);
+                  nav::DestinationState& destination, glide::GlideState& glide,
+                  EngineNoiseParts engineNoise, void* mainWindow) {
+    LoadSettings(platform::AppSettings(), settings, texts, destination, glide, engineNoise,
+                 mainWindow);
 }
 
 }  // namespace app

@@ -218,7 +218,7 @@ void ReadLastTaskFile(nav::TaskState& tasks, const nav::TaskSettings& settings,
 // the MacCready text.
 void LoadProgramSettings(ProgramState& state) {
     map::LoadMapIconTable(state.screen.resolution);
-    LoadSettings(state.settings, state.displayTexts, state.tasks.destination,
+    LoadSettings(state.settings, state.displayTexts, state.tasks.destination, state.glide,
                  {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.frame);
     // The map and the navigation stand at the start position until the
     // first fix moves them.
@@ -231,9 +231,10 @@ void LoadProgramSettings(ProgramState& state) {
     state.settings.glide.displayText.Update(
         [showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
     ReadLastTaskFile(state.tasks, state.settings.nav.task.Get(),
-                     {state.fixObjects.board, state.displayTexts, state.settings.core.navigation});
-    ShowGlideModeButton(state.frame->MapView(), false);
-    const float macCready = core::g_macCready.load() * texts::CurrentClimbUnit().factor;
+                     {state.fixObjects.board, state.displayTexts, state.settings.core.navigation,
+                      state.glide, state.settings.glide.glide});
+    ShowGlideModeButton(state.frame->MapView(), false, state.settings.glide.glide);
+    const float macCready = state.glide.macCready.load() * texts::CurrentClimbUnit().factor;
     state.displayTexts.MacCreadyText.Set(
         platform::FormatC(L" %0.1f", static_cast<double>(macCready)));
 }

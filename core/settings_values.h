@@ -68,10 +68,6 @@ inline std::atomic<double> g_earthRadius{6371.0};
 inline std::atomic<double> g_magneticVariation{0.0};
 
 // --- Glide and navigation values read on several threads.
-// The MacCready value in use, knots: run-time state the pilot and the
-// automatic MacCready change, not a stored setting.
-inline std::atomic<float> g_macCready{1.0F};
-
 // The thermal options page's values: what happens when circling starts.
 struct CirclingSettings {
     int autoMacCready = 1;     // "autoMacCready" (Settings\Vario)

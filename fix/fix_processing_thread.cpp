@@ -36,6 +36,7 @@ FixPassSettings FixThreadSettings::Take() const {
             .circling = core.circling.Get(),
             .navigation = core.navigation.Get(),
             .display = glide.displayText.Get(),
+            .glide = glide.glide.Get(),
             .altitudes = core.altitudeWarnings.Get(),
             .mapRotation = core.mapRotation.Get(),
             .trackCache = core.trackCache.Get(),
@@ -55,7 +56,7 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     if (requests != 0)
         UpdateWaypointQueueTexts(texts_, static_cast<int>(requests) - 1,
                                  TakeFixView(publisher_.Board()), tasks_, route_, glide_,
-                                 {settings.navigation, settings.display}, pass_);
+                                 {settings.navigation, settings.display, settings.glide}, pass_);
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);

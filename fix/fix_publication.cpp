@@ -70,7 +70,7 @@ void PublishWind(texts::DisplayTexts& texts, glide::GlideState& glide, const gps
     const gps::WindRecord& wind = fix.instrumentWind;
     glide::SetCurrentWind(glide::FromWindRecord(wind));
     glide::FormatWindText(texts, published);
-    glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
+    glide::SpeedToFlyText(texts, glide, glide.macCready.load(), published, windCorrection);
 }
 
 void PublishTime(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
@@ -139,8 +139,9 @@ void PublishGpsAltitude(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
         next.densityFactor = DensityFactorAt(fix.gpsAltitude);
 }
 
-void PublishThermalClimb(texts::DisplayTexts& texts, glide::ThermalAverages& thermals,
+void PublishThermalClimb(texts::DisplayTexts& texts, glide::GlideState& glide,
                          gps::NavSnapshot& next, const gps::GpsFixRecord& fix, bool autoMacCready) {
+    glide::ThermalAverages& thermals = glide.thermals;
     next.thermalClimb = fix.thermalClimb;
     next.thermalClimbKnown = true;
     thermals.lastClimb = fix.thermalClimb;
@@ -155,7 +156,7 @@ void PublishThermalClimb(texts::DisplayTexts& texts, glide::ThermalAverages& the
     const float shown = std::max(0.0F, (weight * average + fix.thermalClimb) / (weight + 1.0F));
     next.thermalAverage = shown;
     if (!autoMacCready) return;
-    core::g_macCready = shown;
+    glide.macCready = shown;
     const texts::DisplayUnit climb = texts::CurrentClimbUnit();
     texts.MacCreadyText.Set(platform::FormatC(L" %0.1f", shown * climb.factor));
 }
@@ -286,7 +287,7 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
     if (Has(mask, gps::value_bit::kAverageVario)) next.averageVario = fix.averageVario;
     if (Has(mask, gps::value_bit::kSecondVario)) next.secondVario = fix.secondVario;
     if (Has(mask, gps::value_bit::kThermalClimb))
-        PublishThermalClimb(texts_, glide_.thermals, next, fix,
+        PublishThermalClimb(texts_, glide_, next, fix,
                             settings.circling.autoMacCready != 0);
     next.lastSourceMask = fix.sourceMask;
     if (Has(mask, gps::value_bit::kGpsAltitude)) {

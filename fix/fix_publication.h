@@ -28,6 +28,7 @@ struct FixPassSettings {
     core::CirclingSettings circling;      // whose MacCready is in use
     core::NavigationSettings navigation;  // the wind correction, the track text
     glide::DisplayTextSettings display;   // the texts' forms, the glide display's mode
+    glide::GlideSettings glide;           // the glide calculation
     core::AltitudeWarningSettings altitudes;  // the transition, the gear warning
     core::MapRotationSettings mapRotation;    // how the map turns to the track
     core::TrackCacheSettings trackCache;      // how often the trail keeps a point

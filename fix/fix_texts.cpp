@@ -58,7 +58,7 @@ void TakeInstrumentMacCready(texts::DisplayTexts& texts, glide::GlideState& glid
                              bool windCorrection) {
     if (autoMacCready) return;
     const float macCready = published.instrumentMacCready;
-    core::g_macCready = macCready;
+    glide.macCready = macCready;
     texts.MacCreadyText.Set(
         platform::FormatC(L" %0.1f", macCready * texts::CurrentClimbUnit().factor));
     glide::SpeedToFlyText(texts, glide, macCready, published, windCorrection);
@@ -97,13 +97,14 @@ void WriteGlideRatio(texts::DisplayTexts& texts, const gps::NavSnapshot& publish
                                  : platform::FormatC(L"L/D %01.0f", double{ratio}));
 }
 
-void WriteAirMassTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
+void WriteAirMassTexts(texts::DisplayTexts& texts, const glide::GlideState& glide,
+                       const glide::GlideSettings& glideSettings, const gps::NavSnapshot& published,
                        bool useWind) {
-    const glide::GlideContext context = glide::CurrentGlideContext(published);
+    const glide::GlideContext context = glide::CurrentGlideContext(glide, glideSettings, published);
     const float averageVario = published.averageVario;
     if (context.polar.valid) {
         const glide::SpeedToFly stf = glide::SpeedToFlyWind(
-            context, published.trackRad, core::g_macCready.load() - averageVario, useWind);
+            context, published.trackRad, context.macCready - averageVario, useWind);
         const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
         std::wstring text = platform::FormatC(L"F:%01.0f%ls", stf.speed * unit.factor,
                                               std::wstring(unit.name).c_str());
@@ -177,7 +178,8 @@ void FixPublisher::WriteTexts(std::uint32_t mask, const gps::NavSnapshot& publis
         WriteVarioText(texts_, published, mask);
     }
     if (HasTextBits(mask, gps::value_bit::kAverageVario))
-        WriteAirMassTexts(texts_, published, settings.navigation.windCorrection != 0);
+        WriteAirMassTexts(texts_, glide_, settings.glide, published,
+                          settings.navigation.windCorrection != 0);
     if (HasTextBits(mask, gps::value_bit::kGpsAltitude))
         WriteGlideRatio(texts_, published, published.averagedGpsClimb, 1.0F);
     if (HasTextBits(mask, gps::value_bit::kBallast | gps::value_bit::kBugs))

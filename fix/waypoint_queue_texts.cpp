@@ -466,12 +466,12 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     pass.inTurnpointZone = target->inTurnpointZone;
     if (stepped) {
         flags |= kQueueRecomputeFinalGlide;
-        glide::SpeedToFlyText(texts, glideState, core::g_macCready.load(), view.Nav(),
+        glide::SpeedToFlyText(texts, glideState, glideState.macCready.load(), view.Nav(),
                               queueSettings.navigation.windCorrection != 0);
     }
     const std::shared_ptr<DisplayLinks> links = pass.links.Current();
     // One copy of each settings struct for the whole pass.
-    const glide::GlideSettings settings = glide::g_glideSettings.Get();
+    const glide::GlideSettings& settings = queueSettings.glide;
     const glide::DisplayTextSettings& display = queueSettings.display;
     const core::NavigationSettings& navigation = queueSettings.navigation;
     const bool useDem = settings.useDemInfo != 0;
@@ -494,7 +494,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
 
     const gps::NavSnapshot& published = view.Nav();
     const glide::GlideContext context =
-        glide::CurrentGlideContext(settings, glide::AirDataOf(published));
+        glide::CurrentGlideContext(glideState, settings, published);
     const bool haveFix = published.gpsAltitudeValid != 0;
     Terrain terrain;
     const bool sample = haveFix && (useDem || context.driftValid);

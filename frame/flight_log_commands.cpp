@@ -223,7 +223,7 @@ void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, recorder::Replay& repl
     SetReplayItem(frame, false);
     gps::g_bReplayRunning = false;
     replay.RunEndSteps();
-    glide::SpeedToFlyText(fixes.texts, fixes.glide, core::g_macCready.load(),
+    glide::SpeedToFlyText(fixes.texts, fixes.glide, fixes.glide.macCready.load(),
                           *fixes.board.Current(), windCorrection);
     frame.Refresh();
 }

@@ -359,7 +359,7 @@ void WxFrameServices::SetUsePolar(bool on) {
 // The glide computer keeps no cached best-glide values of its own here.
 void WxFrameServices::ResetBestGlide() {}
 bool WxFrameServices::ConstantGlideSpeed() const {
-    return glide::g_glideSettings.Get().useConstantGlideSpeed != 0;
+    return frame_.Settings().glide.glide.Get().useConstantGlideSpeed != 0;
 }
 void WxFrameServices::RequestNavigationValues() {
     frame_.Fixes().mailbox.RequestTexts(nav::kNewDataQueue);
@@ -368,13 +368,13 @@ void WxFrameServices::ClearDestinationReached() {
     fix::ResetWaypointQueueTexts(frame_.Fixes().texts, frame_.Fixes().tasks.destination);
 }
 void WxFrameServices::RecomputeSpeedToFlyText() {
-    glide::SpeedToFlyText(frame_.Fixes().texts, frame_.Fixes().glide, core::g_macCready.load(),
+    glide::SpeedToFlyText(frame_.Fixes().texts, frame_.Fixes().glide, frame_.Fixes().glide.macCready.load(),
                           *frame_.Fixes().board.Current(), WindCorrection());
 }
 void WxFrameServices::SetMacCreadyText() {
     frame_.Fixes().texts.MacCreadyText.Format(
         L" %0.1f",
-        static_cast<double>(core::g_macCready.load() * texts::CurrentClimbUnit().factor));
+        static_cast<double>(frame_.Fixes().glide.macCready.load() * texts::CurrentClimbUnit().factor));
 }
 void WxFrameServices::CopyToPrefix() {
     texts::DisplayTexts& texts = frame_.Fixes().texts;

@@ -56,7 +56,7 @@ void UseMacCready(const GlideTextTarget& target, bool automatic, float manualMac
                   const gps::NavSnapshot& published) {
     const float inUse =
         automatic ? std::max(target.glide.thermals.autoMacCready.load(), 0.0F) : manualMacCready;
-    core::g_macCready = inUse;
+    target.glide.macCready = inUse;
     target.texts.MacCreadyText.Format(L" %0.1f", double{inUse * texts::CurrentClimbUnit().factor});
     glide::SpeedToFlyText(target.texts, target.glide, inUse, published, target.windCorrection);
 }
@@ -79,7 +79,7 @@ void ApplyGlideValues(const GlideTextTarget& target, unsigned change, const Glid
     if ((change & kGlideWind) != 0) StoreWind(values, published);
     if ((change & kGlideFormatWind) != 0) {
         glide::FormatWindText(target.texts, published);
-        glide::SpeedToFlyText(target.texts, target.glide, core::g_macCready.load(), published,
+        glide::SpeedToFlyText(target.texts, target.glide, target.glide.macCready.load(), published,
                               target.windCorrection);
     }
     if ((change & kGlidePolar) != 0) {

@@ -38,13 +38,13 @@ bool RadiusAcceptable(float shown, int distanceUnit) {
 GlideSettingsValues GlideSettingsValues::InForce(bool navigating, bool nextPointDetected,
                                                  int numberedPrompt,
                                                  const core::NavigationSettings& navigation,
+                                                 const glide::GlideSettings& settings,
                                                  nav::DestinationState& destination) {
     if (!navigating) {
         destination.autodetectPrevPrompt = 0;
         destination.autodetectNextPrompt = 0;
     }
     if (!nextPointDetected) destination.autodetectNextPrompt = 0;
-    const glide::GlideSettings settings = glide::g_glideSettings.Get();
     GlideSettingsValues v;
     v.numberedPrompt = numberedPrompt;
     v.showAltDifference = settings.showAltitudeDifferenceInGoto;
@@ -67,7 +67,7 @@ bool GlideSettingsValues::Apply(platform::SettingsStore& store, const FrameSetti
     }
     const int hundredths = RadiusHundredthsForStore(detectRadius, unit);
     bool demWentOff = false;
-    glide::g_glideSettings.Update([&](glide::GlideSettings& s) {
+    settings.glide.glide.Update([&](glide::GlideSettings& s) {
         demWentOff = s.useDemInfo != 0 && useDemInfo == 0;
         s.altTeCompFactor = altCompFactor;
         s.showAltitudeDifferenceInGoto = showAltDifference;

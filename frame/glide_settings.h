@@ -37,9 +37,11 @@ struct GlideSettingsValues {
     // The values in force, numberedPrompt the frame's, the prompts those of
     // `destination`. Without task navigation both prompts read off (and are
     // switched off); the next-point prompt also without a detected next
-    // point. "AutoZoomWaypoint" comes from `navigation`.
+    // point. "AutoZoomWaypoint" comes from `navigation`, the glide values
+    // from `settings`.
     static GlideSettingsValues InForce(bool navigating, bool nextPointDetected, int numberedPrompt,
                                        const core::NavigationSettings& navigation,
+                                       const glide::GlideSettings& settings,
                                        nav::DestinationState& destination);
     // OK: the values become the ones in force and are stored; false (with
     // nothing changed) when a value is out of range. Turning the elevation

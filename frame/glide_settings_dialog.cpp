@@ -65,7 +65,8 @@ CGlideSettingsDlg::CGlideSettingsDlg(wxWindow* parent, const FrameSettings& sett
     nextDetected_ = navigating_ && NextPointAfterTarget(settings.tasks);
     values_ =
         GlideSettingsValues::InForce(navigating_, nextDetected_, numberedPrompt,
-                                     settings.core.navigation.Get(), settings.tasks.destination);
+                                     settings.core.navigation.Get(), settings.glide.glide.Get(),
+                                     settings.tasks.destination);
     loaded_ =
         wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kGlideSettingsTemplate));
     if (!loaded_) return;
@@ -165,7 +166,7 @@ void CGlideSettingsDlg::OnOK(wxCommandEvent& /*event*/) {
     if (recompute) Views().RequestOutlineRecompute();
     numberedPrompt_ = values_.numberedPrompt;
     UpdateAutodetectText(Views().Texts(), settings_.tasks, numberedPrompt_ != 0);
-    glide::SpeedToFlyText(Views().Texts(), Views().Glide(), core::g_macCready.load(),
+    glide::SpeedToFlyText(Views().Texts(), Views().Glide(), Views().Glide().macCready.load(),
                           *Views().PublishedFix(),
                           settings_.core.navigation.Get().windCorrection != 0);
     EndDialog(wxID_OK);

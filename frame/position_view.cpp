@@ -75,7 +75,7 @@ PositionModes StoredModes(const FrameSettings& settings, const glide::GlideState
     modes.altString = display.altString;
     const core::NavigationSettings navigation = settings.core.navigation.Get();
     modes.togString = navigation.togString;
-    modes.showAltitudeDifference = glide::g_glideSettings.Get().showAltitudeDifference;
+    modes.showAltitudeDifference = settings.glide.glide.Get().showAltitudeDifference;
     modes.windCorrection = navigation.windCorrection;
     modes.autoSetMacCready = settings.core.circling.Get().autoSetMacCready;
     modes.demProfileSize =
@@ -103,7 +103,7 @@ void SaveMode(const FrameSettings& settings, PageSetting setting, int value,
             navigation.Update([value](auto& s) { s.togString = value; });
             break;
         case PageSetting::kShowAltitudeDifference:
-            glide::g_glideSettings.Update([value](auto& s) { s.showAltitudeDifference = value; });
+            settings.glide.glide.Update([value](auto& s) { s.showAltitudeDifference = value; });
             break;
         case PageSetting::kWindCorrection:
             navigation.Update([value](auto& s) { s.windCorrection = value; });
@@ -178,7 +178,7 @@ CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize
     fixes_.texts.GroundClearanceText.Set(L"G: ?? ");
     CreateChildren();
     PlaceChildren();
-    manualMacCready_ = core::g_macCready.load();
+    manualMacCready_ = fixes_.glide.macCready.load();
     Bind(wxEVT_PAINT, &CGPSposView::OnPaint, this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         pacer_->Drawn(map::SteadyNow());
@@ -283,7 +283,7 @@ PageConditions CGPSposView::Conditions() {
     c.finalGlideMcKnown =
         fixes_.glide.finalGlide.Current().macCready[static_cast<std::size_t>(slot)] >= 0.0F;
     c.autodetectPrompt = settings_.tasks.destination.PromptShown();
-    c.useDemInfo = glide::g_glideSettings.Get().useDemInfo != 0;
+    c.useDemInfo = settings_.glide.glide.Get().useDemInfo != 0;
     c.terrainKnown = fixes_.pass.terrainElevation.load() != fix::kUnknownTerrain;
     c.doubleClickOption = settings_.frame.input.Get().doubleClick != 0;
     c.altStringCycling = settings_.glide.displayText.Get().altStringCycling != 0;
@@ -300,7 +300,7 @@ PositionTextRequest CGPSposView::TextRequest() const {
     request.editFirstStatistic = model_.EditShowsFirstStatistic();
     request.editStartTime = model_.EditShowsStartTime();
     const core::UnitSettings units = core::g_units.Get();
-    request.macCreadyShown = core::g_macCready.load() * texts::ClimbUnit(units.vario).factor;
+    request.macCreadyShown = fixes_.glide.macCready.load() * texts::ClimbUnit(units.vario).factor;
     if (model_.Mode() == ViewMode::kAltitudeEdit) {
         float flown = 0.0F;
         double startHours = -1.0;
@@ -315,7 +315,7 @@ PositionTextRequest CGPSposView::TextRequest() const {
             }
         }
         const texts::DisplayUnit unit = texts::DistanceUnit(units.dist);
-        request.taskDistanceLine = EditTopLine(glide::g_positionTextLabels[0].Get(),
+        request.taskDistanceLine = EditTopLine(fixes_.texts.positionLabels[0].Get(),
                                                double{flown * unit.factor}, unit.name);
         // Fix and start times are both fix times: the time offset cancels.
         request.startTime = TimeSinceStartText(double{fixes_.board.Current()->fixTimeHours}, startHours);
@@ -483,7 +483,7 @@ void CGPSposView::Carry(FieldAction action) {
         case FieldAction::kAdoptComputedWind: AdoptComputedWind(); break;
         case FieldAction::kWindCorrectionToggled:
             fixes_.texts.SetDestinationSeparator(model_.Modes().windCorrection != 0 ? L'>' : L':');
-            glide::SpeedToFlyText(fixes_.texts, fixes_.glide, core::g_macCready.load(),
+            glide::SpeedToFlyText(fixes_.texts, fixes_.glide, fixes_.glide.macCready.load(),
                                   *fixes_.board.Current(), TextTarget().windCorrection);
             break;
         case FieldAction::kNextPointChoiceToggled:
@@ -531,7 +531,7 @@ void CGPSposView::OpenAltitudeEdit() {
     editTarget_ = std::move(target);
     savedManualMacCready_ = manualMacCready_;
     savedAutoSetMacCready_ = settings_.core.circling.Get().autoSetMacCready;
-    manualMacCready_ = core::g_macCready.load();
+    manualMacCready_ = fixes_.glide.macCready.load();
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     const core::WaypointRecord& record = editTarget_->copy;
     altitudeEdit_->SetValue(record.altitudeKnown

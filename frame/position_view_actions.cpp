@@ -144,7 +144,7 @@ void CGPSposView::AdoptComputedWind() {
     glide::SetCurrentWind(wind);
     glide::FormatWindText(fixes_.texts, *fixes_.board.Current());
     fixes_.texts.DriftText.Overwrite(4, L">", 1);
-    glide::SpeedToFlyText(fixes_.texts, fixes_.glide, core::g_macCready.load(),
+    glide::SpeedToFlyText(fixes_.texts, fixes_.glide, fixes_.glide.macCready.load(),
                           *fixes_.board.Current(), TextTarget().windCorrection);
     if (mapLink_.windChanged) mapLink_.windChanged();
 }

@@ -245,8 +245,8 @@ void CTaskDialog::InitLists() {
         ShowControl(*this, kNewOrOk, false);
         ShowControl(*this, kAddOrEdit, false);
         const core::WaypointRecord position = CurrentPosition();
-        const auto glide = nav::MakeCurrentReachGlide(options_.published);
-        const glide::GlideSettings settings = glide::g_glideSettings.Get();
+        const glide::GlideSettings settings = settings_.glide.glide.Get();
+        const auto glide = nav::MakeCurrentReachGlide(fixes_.glide, settings, options_.published);
         const nav::ReachableOptions reach{
             .metres = core::g_units.Get().alt != 0,
             .showDifference =

@@ -1,6 +1,6 @@
 #include "glide/glide_context.h"
 
-#include "core/settings_values.h"
+#include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "glide/thermal_drift.h"
 #include "gps/nav_fix.h"
@@ -16,17 +16,19 @@ AirData AirDataOf(const gps::NavSnapshot& fix) {
     return air;
 }
 
-GlideContext CurrentGlideContext(const gps::NavSnapshot& fix) {
-    return CurrentGlideContext(g_glideSettings.Get(), AirDataOf(fix));
+GlideContext CurrentGlideContext(const GlideState& state, const GlideSettings& settings,
+                                 const gps::NavSnapshot& fix) {
+    return CurrentGlideContext(state, settings, AirDataOf(fix));
 }
 
-GlideContext CurrentGlideContext(const GlideSettings& settings, const AirData& air) {
+GlideContext CurrentGlideContext(const GlideState& state, const GlideSettings& settings,
+                                 const AirData& air) {
     GlideContext context;
     context.polar = CurrentPolar();
     context.wind = CurrentWind();
     context.air = air;
     context.safetyAltitude = settings.patternAltitude;
-    context.macCready = core::g_macCready;
+    context.macCready = state.macCready.load();
     context.useMcrForAlt = settings.useMcrForAlt != 0;
     context.useConstantGlideSpeed = settings.useConstantGlideSpeed != 0;
     context.altTeCompFactor = settings.altTeCompFactor;

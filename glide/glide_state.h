@@ -28,6 +28,10 @@ struct GlideState {
     // The altitude the present excess speed over the minimum speed is worth
     // (feet), as AltitudeRequired last reported it to the queue texts.
     std::atomic<float> energyHeight{0.0F};
+    // The MacCready value in use, knots: the pilot, the instrument and the
+    // automatic MacCready change it (the UI and the fix-processing thread),
+    // and every glide computation reads it; start-up sets the manual default.
+    std::atomic<float> macCready{1.0F};
     // The glide display mode the position page shows: 0 altitude,
     // 1 MacCready, 2 terrain. The page and the fix-processing thread switch it.
     std::atomic<int> displayMode{0};

@@ -42,10 +42,10 @@ double TerrainCutRange(const std::vector<float>& samples, double range, double g
 }  // namespace
 
 ReachSettings CurrentReachSettings(const ReachableOutlineSettings& outline,
-                                   const GlideSettings& glideSettings, float baseOffset,
-                                   bool useWind) {
+                                   const GlideSettings& glideSettings, float macCready,
+                                   float baseOffset, bool useWind) {
     ReachSettings settings;
-    settings.macCready = outline.useDefaultMc != 0 ? outline.defaultMc : core::g_macCready.load();
+    settings.macCready = outline.useDefaultMc != 0 ? outline.defaultMc : macCready;
     settings.useWind = useWind;
     settings.useDem = glideSettings.useDemInfo != 0;
     settings.groundClearAltitude = glideSettings.groundClearAltitude;

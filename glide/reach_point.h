@@ -25,12 +25,12 @@ struct ReachSettings {
     bool operator==(const ReachSettings&) const = default;
 };
 
-// From the outline's and the glide settings and the MacCready value in use,
-// with the given base offset; useWind is the navigation settings'
-// "WindCorrection".
+// From the outline's and the glide settings and the MacCready value in use
+// (macCready, knots), with the given base offset; useWind is the navigation
+// settings' "WindCorrection".
 ReachSettings CurrentReachSettings(const ReachableOutlineSettings& outline,
-                                   const GlideSettings& glideSettings, float baseOffset,
-                                   bool useWind);
+                                   const GlideSettings& glideSettings, float macCready,
+                                   float baseOffset, bool useWind);
 
 enum class ReachResult : int {
     kOk = 0,

@@ -51,12 +51,14 @@ ReachableOutlineSettings ReadReachableOutlineSettings(const platform::SettingsSt
 class CReachableOutline {
   public:
     // Takes its point count from `settings` (it holds for the life of the
-    // outline), reads them, the glide settings and the navigation settings'
-    // wind correction once per pass, and reads "ShowReachableOutline" from
-    // the program's settings. The values outlive the outline and its worker.
+    // outline), reads them, the glide settings, the navigation settings'
+    // wind correction and the MacCready value in use of `glide` once per
+    // pass, and reads "ShowReachableOutline" from the program's settings.
+    // The values and `glide` outlive the outline and its worker.
     CReachableOutline(const core::SharedValue<ReachableOutlineSettings>& settings,
                       const core::SharedValue<GlideSettings>& glideSettings,
-                      const core::SharedValue<core::NavigationSettings>& navigationSettings);
+                      const core::SharedValue<core::NavigationSettings>& navigationSettings,
+                      const GlideState& glide);
     // StopThread(10).
     ~CReachableOutline();
     CReachableOutline(const CReachableOutline&) = delete;

@@ -8,7 +8,6 @@
 // core::SharedValue: a reader takes one copy per pass and never mixes two
 // writes.
 
-#include <array>
 #include <atomic>
 
 #include "core/settings_values.h"
@@ -29,7 +28,6 @@ struct GlideSettings {
     float patternAltitude = 1000.0F;       // "PatternAltitude", feet
     float groundClearAltitude = 500.0F;    // "GroundClearAltitude", feet
 };
-inline core::SharedValue<GlideSettings> g_glideSettings;
 
 // The thermal average ("Options\Thermals", "Settings\Vario").
 struct ThermalSettings {
@@ -71,6 +69,7 @@ struct DisplayTextSettings {
 // loader fills them, the option pages rewrite them, and each worker or
 // window is handed those it reads.
 struct SettingsValues {
+    core::SharedValue<GlideSettings> glide;
     core::SharedValue<ReachableOutlineSettings> reachableOutline;
     core::SharedValue<DisplayTextSettings> displayText;
     core::SharedValue<ThermalSettings> thermal;
@@ -80,10 +79,6 @@ struct SettingsValues {
 
 // The drift estimator's circle counter; starts at -1 - "InitCircles".
 inline std::atomic<int> g_circleCounter{-1};
-
-// The three labels of the position texts: ids::kIdsTaskLabel, kIdsLegLabel
-// and kIdsRestLabel in that order.
-inline std::array<core::SharedText, 3> g_positionTextLabels;
 
 // The longest run of the position texts (ms) measured so far in this run.
 inline std::atomic<int> g_processTimeMax{0};

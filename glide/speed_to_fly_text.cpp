@@ -53,7 +53,8 @@ void SpeedToFlyText(texts::DisplayTexts& texts, GlideState& glide, float macCrea
     SpeedToFlySpeeds& speeds = glide.speedToFly;
     const auto courses = Courses();
     if (!courses) return;
-    const GlideContext context = CurrentGlideContext(fix);
+    // The speeds to fly read the polar, the wind and the air data alone.
+    const GlideContext context = CurrentGlideContext(glide, GlideSettings{}, fix);
 
     if (!courses->autoDetect) {
         const float speed =

@@ -32,7 +32,7 @@ float CommitThermalClimb(texts::DisplayTexts& texts, GlideState& glide, int aver
 
     const float climbFactor = texts::CurrentClimbUnit().factor;
     if (autoSetMacCready) {
-        core::g_macCready = autoMacCready;
+        glide.macCready = autoMacCready;
         texts.MacCreadyText.Set(
             platform::FormatC(L" %0.1f", static_cast<double>(autoMacCready * climbFactor)));
         SpeedToFlyText(texts, glide, autoMacCready, fix, windCorrection);

@@ -87,7 +87,7 @@ void ApplyWindEntry(float direction, float displaySpeed, const gps::NavSnapshot&
 void FinishWindEntry(texts::DisplayTexts& texts, GlideState& glide,
                      const gps::NavSnapshot& published, bool windCorrection) {
     FormatWindText(texts, published);
-    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
+    SpeedToFlyText(texts, glide, glide.macCready.load(), published, windCorrection);
 }
 
 }  // namespace glide

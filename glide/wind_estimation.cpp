@@ -303,7 +303,7 @@ bool OnWindEstimate(texts::DisplayTexts& texts, GlideState& glide, const WindEst
     wind.time = published.fixTimeHours;
     SetCurrentWind(wind);
     FormatWindText(texts, published);
-    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
+    SpeedToFlyText(texts, glide, glide.macCready.load(), published, windCorrection);
     return true;
 }
 

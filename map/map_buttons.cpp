@@ -179,8 +179,9 @@ void CPictureWnd::OnPaint(wxPaintEvent& /*event*/) {
 }
 
 CWaypointPickButton::CWaypointPickButton(wxWindow* parent, wxWindowID id, const wxPoint& position,
-                                         const wxSize& size)
-    : wxWindow(parent, id, position, size) {
+                                         const wxSize& size,
+                                         const core::SharedValue<glide::GlideSettings>& glideSettings)
+    : wxWindow(parent, id, position, size), glideSettings_(glideSettings) {
     Bind(wxEVT_PAINT, &CWaypointPickButton::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &CWaypointPickButton::OnLeftUp, this);
 }
@@ -214,7 +215,7 @@ void CWaypointPickButton::OnPaint(wxPaintEvent& /*event*/) {
     wxPaintDC dc(this);
     const wxSize size = GetClientSize();
     wxRendererNative::Get().DrawPushButton(this, dc, wxRect(size));
-    const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
+    const glide::GlideSettings glideSettings = glideSettings_.Get();
     const wxString sample(PickValueSample(glideSettings.showAltitudeDifference != 0,
                                           glideSettings.showAltitudeDifferenceInGoto != 0,
                                           core::g_units.Get().alt2));

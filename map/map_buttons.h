@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/waypoint_record.h"
+#include "glide/settings_values.h"
 #include "map/map_input_logic.h"
 #include "mapdata/picture_dib.h"
 #include "platform/window_messages.h"
@@ -98,10 +99,13 @@ class CPictureWnd : public wxWindow {
 
 // The goto list: one row per object a tap picked, its value (the arrival)
 // and its name; a click posts WM_USER_PICKROW with the row to the map
-// window. The button grows with its rows.
+// window. The button grows with its rows. Its value column is as wide as
+// the altitude differences of `glideSettings` ask, read at each paint; the
+// settings outlive the button.
 class CWaypointPickButton final : public wxWindow {
   public:
-    CWaypointPickButton(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
+    CWaypointPickButton(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
+                        const core::SharedValue<glide::GlideSettings>& glideSettings);
     void AddRow(const core::WaypointRecord& record, const std::wstring& text);
     void RemoveAllRows();
     int RowCount() const { return static_cast<int>(rows_.size()); }
@@ -116,6 +120,7 @@ class CWaypointPickButton final : public wxWindow {
     void OnPaint(wxPaintEvent& event);
     void OnLeftUp(wxMouseEvent& event);
 
+    const core::SharedValue<glide::GlideSettings>& glideSettings_;
     int rowHeight_ = kPickRowHeight;
     std::vector<core::WaypointRecord> rows_;
     std::vector<std::wstring> texts_;

@@ -105,13 +105,14 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
                          const SettingsValues& mapSettings, fix::FixPath fixes, gps::GpsPort& port)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       mapSettings_(mapSettings),
+      glideSettings_(glideSettings.glide),
       fixes_(fixes),
       port_(port),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
       controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints),
-      reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings,
-                        coreSettings.navigation) {
+      reachableOutline_(glideSettings.reachableOutline, glideSettings.glide,
+                        coreSettings.navigation, fixes.glide) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // The position page's paced drawings wait for this timer too.
     pacer_.ShareTimer([this](RedrawPacer::Ms waitMs) {
@@ -186,7 +187,7 @@ void CGPSmapView::CreateChildren() {
     };
     pickList_ = text(kPickListId, services::LoadResourceString(kIdsPickListClose), layout.pickList);
     goto_ = new CWaypointPickButton(this, kGotoId, ToWxRect(layout.gotoList).GetPosition(),
-                                    ToWxRect(layout.gotoList).GetSize());
+                                    ToWxRect(layout.gotoList).GetSize(), glideSettings_);
     goto_->SetLabel("GoTo");
     goto_->Hide();
     back_ = text(kBackId, services::LoadResourceString(kIdsGoBack), layout.back);

@@ -384,6 +384,7 @@ class CGPSmapView : public wxWindow {
     CPictureWnd* picture_ = nullptr;
     wxWindow* flarmWindow_ = nullptr;  // the FLARM library's, a child of this
     const SettingsValues& mapSettings_;
+    const core::SharedValue<glide::GlideSettings>& glideSettings_;
     fix::FixPath fixes_;
     gps::GpsPort& port_;
     wxTimer timer_;

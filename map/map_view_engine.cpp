@@ -46,8 +46,10 @@ TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed) {
 }
 
 std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
+    const glide::GlideState& glideState, const glide::GlideSettings& settings,
     const core::WaypointRecord& fix, bool metres, const gps::NavSnapshot& published) {
-    std::shared_ptr<nav::ReachGlide> glide = nav::MakeCurrentReachGlide(published);
+    std::shared_ptr<nav::ReachGlide> glide =
+        nav::MakeCurrentReachGlide(glideState, settings, published);
     return [glide, fix, metres](const core::WaypointRecord& to) {
         // Without the point's altitude there is nothing to arrive over.
         if (!to.altitudeKnown) return std::wstring();

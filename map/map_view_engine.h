@@ -13,6 +13,8 @@
 
 #include "core/waypoint_record.h"
 #include "glide/glide_path.h"
+#include "glide/glide_state.h"
+#include "glide/settings_values.h"
 #include "map/alarm_zone_thread.h"
 #include "map/drawing_tables.h"
 #include "map/map_loader.h"
@@ -111,9 +113,11 @@ mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeig
 // The track's look from the window's settings and the drawing tables.
 TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed);
 // The arrival over a tapped point for the glider at `fix`: the glide
-// computer in force (MacCready, wind, the air data of `published`, and the
-// terrain while it is used); nothing for a point without an altitude.
+// computer in force (the MacCready in use of `glide`, the wind, the glide
+// settings `settings`, the air data of `published`, and the terrain while it
+// is used); nothing for a point without an altitude.
 std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
+    const glide::GlideState& glide, const glide::GlideSettings& settings,
     const core::WaypointRecord& fix, bool metres, const gps::NavSnapshot& published);
 // The glide path's first meeting with the terrain, when one was found.
 std::optional<core::WaypointRecord> GlidePathConflictPoint(glide::GlidePathBoard& paths);

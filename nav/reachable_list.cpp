@@ -10,6 +10,7 @@
 #include "core/waypoint_course.h"
 #include "glide/altitude_required.h"
 #include "glide/glide_context.h"
+#include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "platform/numbers.h"
 
@@ -24,13 +25,14 @@ float Shown(float feet, bool metres) {
 
 class CurrentReachGlide final : public ReachGlide {
   public:
-    explicit CurrentReachGlide(const gps::NavSnapshot& fix)
-        : context_(glide::CurrentGlideContext(settings_, glide::AirDataOf(fix))) {}
+    CurrentReachGlide(const glide::GlideState& glide, const glide::GlideSettings& settings,
+                      const gps::NavSnapshot& fix)
+        : settings_(settings), context_(glide::CurrentGlideContext(glide, settings, fix)) {}
     float RequiredAltitude(const core::WaypointRecord& /*from*/, const core::WaypointRecord& to,
                            float distanceKm, double courseDeg) override {
         const glide::LegAltitude leg = glide::AltitudeRequiredAtMacCready(
             context_, distanceKm, to.altitude, courseDeg * kRadiansPerDegree, 1,
-            core::g_macCready.load());
+            context_.macCready);
         return leg.altitude;
     }
 
@@ -56,15 +58,17 @@ class CurrentReachGlide final : public ReachGlide {
 
   private:
     // One copy of the settings for the whole ranking.
-    glide::GlideSettings settings_ = glide::g_glideSettings.Get();
+    glide::GlideSettings settings_;
     glide::GlideContext context_;
     std::shared_ptr<const core::ElevationModel> model_ = core::CurrentElevationModel();
 };
 
 }  // namespace
 
-std::unique_ptr<ReachGlide> MakeCurrentReachGlide(const gps::NavSnapshot& fix) {
-    return std::make_unique<CurrentReachGlide>(fix);
+std::unique_ptr<ReachGlide> MakeCurrentReachGlide(const glide::GlideState& glide,
+                                                  const glide::GlideSettings& settings,
+                                                  const gps::NavSnapshot& fix) {
+    return std::make_unique<CurrentReachGlide>(glide, settings, fix);
 }
 
 std::vector<ReachableEntry> RankReachable(const WaypointList& list,

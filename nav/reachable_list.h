@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/waypoint_record.h"
+#include "glide/glide_state.h"
+#include "glide/settings_values.h"
 #include "gps/nav_fix.h"
 #include "nav/waypoint_list.h"
 
@@ -37,11 +39,13 @@ class ReachGlide {
                                    float distanceKm, double courseDeg, float required) = 0;
 };
 
-// The glide computer in force: the final glide at the MacCready in use with
-// the wind and the air data of `fix` (the snapshot the caller took), and,
-// while "useDEMinfo" is on, the elevation model with the ground clearance
-// margin.
-std::unique_ptr<ReachGlide> MakeCurrentReachGlide(const gps::NavSnapshot& fix);
+// The glide computer in force: the final glide at the MacCready in use of
+// `glide` with the wind, the glide settings `settings` (the caller's copy)
+// and the air data of `fix` (the snapshot the caller took), and, while
+// "useDEMinfo" is on, the elevation model with the ground clearance margin.
+std::unique_ptr<ReachGlide> MakeCurrentReachGlide(const glide::GlideState& glide,
+                                                  const glide::GlideSettings& settings,
+                                                  const gps::NavSnapshot& fix);
 
 struct ReachableEntry {
     int index = 0;          // into the waypoint list

@@ -32,6 +32,7 @@
 
 #include "core/waypoint_record.h"
 #include "glide/glide_context.h"
+#include "glide/glide_state.h"
 #include "nav/task_model.h"
 #include "platform/clock.h"
 #include "texts/display_texts.h"
@@ -43,13 +44,16 @@ struct TaskStatsControl;
 using TaskStatsHolder = std::shared_ptr<TaskStatsControl>;
 
 // What a run reads and writes: the air data of the snapshot on `board`,
-// the wind correction of `navigation`, and the TaskStatText texts of
+// the wind correction of `navigation`, the MacCready value in use of
+// `glide` with the glide settings `glideSettings`, and the TaskStatText texts of
 // `texts`, whose lock guards the holders and the timed points. The program's
 // (or a test's own); they outlive every run.
 struct TaskStatsSources {
     const gps::NavBoard& board;
     texts::DisplayTexts& texts;
     const core::SharedValue<core::NavigationSettings>& navigation;
+    const glide::GlideState& glide;
+    const core::SharedValue<glide::GlideSettings>& glideSettings;
 };
 
 struct TaskStatsControl {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "glide/settings_values.h"
+#include "core/settings_values.h"
 #include "texts/display_texts.h"
 #include "texts/display_units.h"
 
@@ -23,7 +23,7 @@ double ShownValue(float value, float factor) {
 
 void WriteTaskTextWithRest(texts::DisplayTexts& texts, const CTask& task) {
     const texts::DisplayUnit distance = texts::CurrentDistanceUnit();
-    const std::wstring label = glide::g_positionTextLabels[kTaskLabel].Get();
+    const std::wstring label = texts.positionLabels[kTaskLabel].Get();
     const std::wstring unit(distance.name);
     const float rest = std::max(0.0F, task.totalDistance - task.distanceFlown);
     texts.TaskText.Format(L"%ls: %4.0f%ls %5.0f%ls", label.c_str(),
@@ -39,7 +39,7 @@ void WriteTaskText(texts::DisplayTexts& texts, const CTask& task, bool showsRest
     const core::UnitSettings units = core::g_units.Get();
     const texts::DisplayUnit distance = texts::DistanceUnit(units.dist);
     const texts::DisplayUnit speed = texts::SpeedUnit(units.speed);
-    const std::wstring label = glide::g_positionTextLabels[kTaskLabel].Get();
+    const std::wstring label = texts.positionLabels[kTaskLabel].Get();
     texts.TaskText.Format(
         L"%ls: %4.0f%ls %5.1f%ls", label.c_str(), ShownValue(task.distanceFlown, distance.factor),
         std::wstring(distance.name).c_str(), ShownValue(task.taskSpeed, speed.factor),
@@ -47,7 +47,7 @@ void WriteTaskText(texts::DisplayTexts& texts, const CTask& task, bool showsRest
 }
 
 void WriteLegText(texts::DisplayTexts& texts, const CTaskPoint* target) {
-    const std::wstring label = glide::g_positionTextLabels[kLegLabel].Get();
+    const std::wstring label = texts.positionLabels[kLegLabel].Get();
     if (target == nullptr) {
         texts.LegText.Set(label);
         return;

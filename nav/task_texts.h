@@ -1,7 +1,7 @@
 #pragma once
 // The task and leg lines of the position texts (TaskText and LegText of
 // the display texts given): "Task:  123M   54.3kts" and the leg's distance and speed,
-// each label from the settings loader (glide::g_positionTextLabels).
+// each label from the settings loader (texts::DisplayTexts::positionLabels).
 //
 // Callers hold services::TaskLock (the task's points are read).
 

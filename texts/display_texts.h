@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/shared_value.h"
 #include "platform/critical_section.h"
 #include "texts/display_text.h"
 
@@ -96,6 +97,12 @@ struct DisplayTexts {
     // Every text above, in storage order (the table's texts first).
     std::array<DisplayText*, kCount> All();
     std::array<const DisplayText*, kCount> All() const;
+
+    // The labels of the task, leg and rest lines, in that order (the string
+    // table's kIdsTaskLabel, kIdsLegLabel and kIdsRestLabel): the settings
+    // loader sets them, the task texts and the position page read them. Not
+    // texts of their own, so Reset leaves them.
+    std::array<core::SharedText, 3> positionLabels;
 
     // Every text back to its default (start-up, and a replay's start).
     void Reset();

@@ -23,6 +23,7 @@
 #include "core/settings_values.h"
 #include "core/utm.h"
 #include "frame/settings_values.h"
+#include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "gps/settings_values.h"
 #include "map/settings_values.h"
@@ -102,6 +103,7 @@ class SettingsLoaderTest : public ::testing::Test {
         services::g_documentsFolder = documents_.wstring() + L"/";
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(root_ / "settings"));
         services::SetStringProvider(nullptr);
+        glide_.macCready = 3.0F;  // not the default the loader reads
     }
 
     void TearDown() override {
@@ -120,6 +122,7 @@ class SettingsLoaderTest : public ::testing::Test {
     app::ProgramSettings settings_;
     texts::DisplayTexts texts_;
     nav::DestinationState destination_;       // the queue takes its settings
+    glide::GlideState glide_;  // whose MacCready in use the loader sets
     services::EngineNoiseLevel engineNoise_;  // what a started sensor measures into
     recorder::CEngineNoiseSensor sensor_;
     const test_support::ScratchFolder scratch_{"kv_loader"};
@@ -129,11 +132,12 @@ class SettingsLoaderTest : public ::testing::Test {
 };
 
 std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
-                                 const nav::DestinationState& destination) {
+                                 const nav::DestinationState& destination,
+                                 const glide::GlideState& glide) {
     const map::MapFontSettings mapFont = settings.map.font.Get();
     const map::AlarmZoneSettings alarm = settings.map.alarmZones.Get();
     const map::MapSettings mapSettings = settings.map.map.Get();
-    const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
+    const glide::GlideSettings glideSettings = settings.glide.glide.Get();
     const glide::ThermalSettings thermal = settings.glide.thermal.Get();
     const glide::DisplayTextSettings display = settings.glide.displayText.Get();
     const core::CirclingSettings circling = settings.core.circling.Get();
@@ -165,7 +169,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
         {"goRight", display.goRight, 'R'},
         {"makeInitPosFromLast", settings.core.position.Get().makeInitPosFromLast, 1},
         {"macReadyManualDef", glideSettings.macCreadyManualDefault, 1.0F},
-        {"MacCready in use", core::g_macCready, 1.0F},
+        {"MacCready in use", glide.macCready, 1.0F},
         // 1.30 km over 6371 km, in floats.
         {"minMapZoneRadiusMargin", settings.nav.task.Get().minMapZoneRadiusMargin,
          0.00020404958922881633},
@@ -248,9 +252,9 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
 }
 
 TEST_F(SettingsLoaderTest, EmptyStoreGivesBuiltInDefaultsAndSettlesFirstRun) {
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
 
-    ExpectRows(BuiltInDefaults(settings_, destination_));
+    ExpectRows(BuiltInDefaults(settings_, destination_, glide_));
     // Rounded by the text.
     EXPECT_NE(settings_.core.position.Get().initLatitude, core::kBuiltInLatitude);
     EXPECT_EQ(core::g_fontFamily.Get(), L"Arial");
@@ -306,9 +310,9 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
     store.WriteInt("Options\\NMEA", "GeoidSeparation", static_cast<std::uint32_t>(-60));
     store.WriteInt("Performance", "MaxProcessTime", 1234);
 
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
 
-    const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
+    const glide::GlideSettings glideSettings = settings_.glide.glide.Get();
     const glide::DisplayTextSettings display = settings_.glide.displayText.Get();
     ExpectRows({
         {"averageNthermals below 1", settings_.glide.thermal.Get().averageNthermals, 1},
@@ -322,7 +326,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"MaxNumDestinations beyond the queue", nav::QueueSettings(destination_).maxNumDestinations,
          6},
         {"macReadyManualDef without a number", glideSettings.macCreadyManualDefault, 1.0F},
-        {"MacCready in use", core::g_macCready, 1.0F},
+        {"MacCready in use", glide_.macCready, 1.0F},
         {"empty EarthRadius", core::g_earthRadius, 6371.0},
         {"InitLatitude", settings_.core.position.Get().initLatitude, -33.5 * kRadiansPerDegree},
         {"InitLongitude", settings_.core.position.Get().initLonWest, -151.25 * kRadiansPerDegree},
@@ -374,7 +378,7 @@ TEST_P(VariationTest, IsSettledAndBroughtIntoRange) {
     if (c.variation) Store().WriteString(kMisc, "Variation", std::string_view(*c.variation));
     if (c.useGpsVariation) Store().WriteInt(kMisc, "UseGPSvariation", *c.useGpsVariation);
 
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
 
     EXPECT_EQ(settings_.gps.variation.Get().variation, c.expectedVariation);
     EXPECT_EQ(core::g_magneticVariation, c.expectedVariation);
@@ -408,7 +412,7 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
     Store().WriteString(kMisc, "InitLatitude", std::string_view("-33.5"));
     Store().WriteString("Options\\Maps", "MapRadius", std::string_view("12.25"));
 
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
 
     ExpectRows({
         {"InitLatitude", settings_.core.position.Get().initLatitude, -33.5 * kRadiansPerDegree},
@@ -434,7 +438,7 @@ TEST_F(SettingsLoaderTest, MapSettingsAreReadFromTheirSections) {
     Store().WriteInt("Options\\Maps", "ShowMapInThermalMode", 1);
     Store().WriteInt(kMisc, "LoadMapAtStartup", 0);
 
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
 
     const map::MapSettings read = settings_.map.map.Get();
     EXPECT_EQ(read.mapSimplifyDistance, 1.25F);
@@ -449,7 +453,7 @@ TEST_F(SettingsLoaderTest, InputSettingsAreReadFromTheirSections) {
     Store().WriteInt("Settings", "ArrowKeysToDest", 1);
     Store().WriteInt(kMisc, "DoubleClick", 1);
 
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
 
     const frame::InputSettings read = settings_.frame.input.Get();
     EXPECT_EQ(read.enableHardwareKeys, 0);
@@ -480,7 +484,7 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
     MakeFile(documents_ / "fl00#!b.wav");
     MakeFile(root_ / "work" / "korvn!gw.wav");
 
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
 
     EXPECT_EQ(core::g_soundPathLt.Get(), alarm.wstring());
     EXPECT_EQ(core::g_soundFolder.Get(), (documents_ / "KOR_VAN WinCE").wstring() + L"/");
@@ -492,7 +496,7 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
 
 TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
     MakeFile(root_ / "work" / "korvn!lt.wav");
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
     EXPECT_EQ(core::g_soundPathLt.Get(), L"korvn!lt.wav");
     EXPECT_EQ(core::g_soundFolder.Get(), L"");
 }
@@ -500,26 +504,26 @@ TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
 TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
     const recorder::testing::TestFeed sound;
     sensor_.SetCaptureSourceFactory(sound.Factory());
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
     EXPECT_FALSE(settings_.recorder.engineNoise.Get().on);
 
     MakeFile(documents_ / "enlset.TXT");
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
     EXPECT_TRUE(settings_.recorder.engineNoise.Get().on);
 
     // Without a sound device the sensor stays off.
     sensor_.SetCaptureSourceFactory([] { return recorder::MakeAlsaCapture("kv_none"); });
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
     EXPECT_FALSE(settings_.recorder.engineNoise.Get().on);
     EXPECT_TRUE(sensor_.Close(150));
 }
 
 TEST_F(SettingsLoaderTest, PositionTextLabelsComeFromTheStringTable) {
     services::SetStringProvider(&LabelText);
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
-    EXPECT_EQ(glide::g_positionTextLabels[0].Get(), L"#2548");
-    EXPECT_EQ(glide::g_positionTextLabels[1].Get(), L"#2549");
-    EXPECT_EQ(glide::g_positionTextLabels[2].Get(), L"#2547");
+    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
+    EXPECT_EQ(texts_.positionLabels[0].Get(), L"#2548");
+    EXPECT_EQ(texts_.positionLabels[1].Get(), L"#2549");
+    EXPECT_EQ(texts_.positionLabels[2].Get(), L"#2547");
 }
 
 }  // namespace

@@ -108,7 +108,6 @@ class NavTextsScope {
         glide::SetCurrentWind({});
         glide::g_driftValid = 0;
         Glide().displayMode = 0;
-        glide::g_glideSettings.Set({});
         core::SetElevationModel(nullptr);
         GpsSettings().variation.Set({});
         core::g_magneticVariation = 0.0;  // a receiver's, left by an earlier test

@@ -50,9 +50,11 @@ using xrc::options_more::kZoneMarginUnit;
 
 // --- Polar.
 
-COptionsPolars::COptionsPolars(const core::SharedValue<core::NavigationSettings>& navigation)
+COptionsPolars::COptionsPolars(const core::SharedValue<core::NavigationSettings>& navigation,
+                               const core::SharedValue<glide::GlideSettings>& glide)
     : COptionsPage(kPolarPage, "Polar"),
       navigation_(navigation),
+      glide_(glide),
       values_(PolarOptions::FromRunning()) {
     Bind(wxEVT_CHECKBOX, &COptionsPolars::OnBallastSetting, this, kBallastSetting);
     Bind(wxEVT_BUTTON, &COptionsPolars::OnBrowse, this, kBrowse);
@@ -116,7 +118,8 @@ void COptionsPolars::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsPolars::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), navigation_.Get().windCorrection != 0);
+    values_.Apply(platform::AppSettings(), Views(), navigation_.Get().windCorrection != 0,
+                  glide_.Get().useConstantGlideSpeed != 0);
 }
 
 // --- Display cycle.

@@ -18,8 +18,10 @@ namespace frame {
 
 class COptionsPolars final : public COptionsPage {
   public:
-    // The speed to fly follows the wind correction of `navigation`.
-    explicit COptionsPolars(const core::SharedValue<core::NavigationSettings>& navigation);
+    // The speed to fly follows the wind correction of `navigation`, the
+    // glide-mode picture the constant glide speed of `glide`.
+    COptionsPolars(const core::SharedValue<core::NavigationSettings>& navigation,
+                   const core::SharedValue<glide::GlideSettings>& glide);
     void OnApply() override;
 
   private:
@@ -31,6 +33,7 @@ class COptionsPolars final : public COptionsPage {
     void EnableBallast(bool ballastSetting);
 
     const core::SharedValue<core::NavigationSettings>& navigation_;
+    const core::SharedValue<glide::GlideSettings>& glide_;
     PolarOptions values_;
 };
 

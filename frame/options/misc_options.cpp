@@ -40,7 +40,7 @@ MiscOptions MiscOptions::FromRunning(const FrameSettings& settings) {
     o.doubleClick = settings.frame.input.Get().doubleClick;
     o.fileReplayInterval = settings.recorder.recorder.Get().fileReplayInterval;
     o.metres = core::g_units.Get().alt >= 1;
-    const float feet = glide::g_glideSettings.Get().patternAltitude;
+    const float feet = settings.glide.glide.Get().patternAltitude;
     o.patternAltitude = o.metres ? static_cast<int>(feet / core::f32::kFeetPerMetre + 0.5F)
                                  : static_cast<int>(feet + 0.5F);
     const nav::DestinationQueueSettings queue = nav::QueueSettings(settings.tasks.destination);
@@ -54,7 +54,7 @@ void MiscOptions::Apply(platform::SettingsStore& store, const FrameSettings& set
     // A page that was never shown holds the running height in whole units;
     // it keeps the running value rather than a rounded one.
     const MiscOptions running = FromRunning(settings);
-    float feet = glide::g_glideSettings.Get().patternAltitude;
+    float feet = settings.glide.glide.Get().patternAltitude;
     if (patternAltitude != running.patternAltitude || metres != running.metres) {
         feet = metres ? static_cast<float>(patternAltitude) * core::f32::kFeetPerMetre
                       : static_cast<float>(patternAltitude);
@@ -66,7 +66,7 @@ void MiscOptions::Apply(platform::SettingsStore& store, const FrameSettings& set
                                  queue.queueFifo = queueFifo;
                                  queue.maxNumDestinations = maxNumDestinations;
                              });
-    glide::g_glideSettings.Update([feet](glide::GlideSettings& s) {
+    settings.glide.glide.Update([feet](glide::GlideSettings& s) {
         s.patternAltitude = feet;
         s.groundClearAltitude = feet / 2.0F;
     });

@@ -47,8 +47,8 @@ PolarOptions PolarOptions::FromRunning() {
     return o;
 }
 
-void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views,
-                         bool windCorrection) const {
+void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views, bool windCorrection,
+                         bool constantGlideSpeed) const {
     const PolarOptions shown = FromRunning();
     const glide::PolarSettings running = glide::CurrentPolarSettings();
 
@@ -103,10 +103,9 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views,
     store.WriteString(kPolars, "WeightFactor", platform::FormatC("%3.2f", static_cast<double>(weight * weight)));
 
     if (views.GlideModeIndicator() != 5) {
-        const bool constantSpeed = glide::g_glideSettings.Get().useConstantGlideSpeed != 0;
-        views.SetGlideModeIndicator(!inUse ? 7 : (constantSpeed ? 8 : 6));
+        views.SetGlideModeIndicator(!inUse ? 7 : (constantGlideSpeed ? 8 : 6));
     }
-    glide::SpeedToFlyText(views.Texts(), views.Glide(), core::g_macCready, *views.PublishedFix(),
+    glide::SpeedToFlyText(views.Texts(), views.Glide(), views.Glide().macCready, *views.PublishedFix(),
                           windCorrection);
 }
 

@@ -106,8 +106,8 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views,
     store.WriteSignedInt("Settings", "autoSetMacCready", circling.autoSetMacCready);
 
     if (circling.autoSetMacCready != 0)
-        core::g_macCready = std::max(views.Glide().thermals.autoMacCready.load(), 0.0F);
-    const float macCready = core::g_macCready;
+        views.Glide().macCready = std::max(views.Glide().thermals.autoMacCready.load(), 0.0F);
+    const float macCready = views.Glide().macCready;
     views.Texts().MacCreadyText.Set(platform::FormatC(
         L" %0.1f", static_cast<double>(macCready * texts::CurrentClimbUnit().factor)));
     glide::SpeedToFlyText(views.Texts(), views.Glide(), macCready, *views.PublishedFix(),

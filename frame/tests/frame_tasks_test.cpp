@@ -80,7 +80,9 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     static const gps::NavBoard board;
     static texts::DisplayTexts texts;
     static const core::SharedValue<core::NavigationSettings> navigation;
-    nav::InstallTaskStatistics(state.tasks, {board, texts, navigation});
+    static const glide::GlideState glide;
+    static const core::SharedValue<glide::GlideSettings> glideSettings;
+    nav::InstallTaskStatistics(state.tasks, {board, texts, navigation, glide, glideSettings});
     const core::SharedValue<nav::TaskSettings> taskSettings;
     nav::WaypointStore waypoints;
     frame::ProgramFrameTasks tasks(taskSettings, texts, state.tasks, waypoints);

@@ -30,7 +30,7 @@ class GeneralOptions : public ::testing::Test {
 
     void SetUp() override {
         core::g_units.Set({});
-        glide::g_glideSettings.Set({});  // 1000 ft pattern, 500 ft clearance
+        settings_.glide.glide.Set({});  // 1000 ft pattern, 500 ft clearance
         settings_.gps.fix.Set({});
         settings_.gps.variation.Set({.variation = 3.0, .useGpsVariation = 0});
     }
@@ -68,7 +68,7 @@ TEST_F(GeneralOptions, PatternAltitudeInMetresIsStoredInFeetWithHalfAsClearance)
     EXPECT_EQ(o.patternAltitude, 305);  // 1000 ft
     o.patternAltitude = 300;
     o.Apply(store_, settings_.Frame());
-    const glide::GlideSettings applied = glide::g_glideSettings.Get();
+    const glide::GlideSettings applied = settings_.glide.glide.Get();
     EXPECT_NEAR(applied.patternAltitude, 984.24F, 0.01F);
     EXPECT_NEAR(applied.groundClearAltitude, 492.12F, 0.01F);
     EXPECT_EQ(Int(kMisc, "PatternAltitude"), 984u);
@@ -77,11 +77,11 @@ TEST_F(GeneralOptions, PatternAltitudeInMetresIsStoredInFeetWithHalfAsClearance)
 
 TEST_F(GeneralOptions, UntouchedPagesKeepTheRunningValuesUnrounded) {
     core::g_units.Set({.alt = 1});
-    glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
+    settings_.glide.glide.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     settings_.core.log.Set({.screenUpdates = 2.5F / 3600.0F});
     MiscOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame());
     LogOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame());
-    EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
+    EXPECT_FLOAT_EQ(settings_.glide.glide.Get().patternAltitude, 1234.5F);
     EXPECT_FLOAT_EQ(settings_.core.log.Get().screenUpdates, 2.5F / 3600.0F);
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "2.5");
     EXPECT_EQ(Text(kMisc, "Variation"), "3.0");

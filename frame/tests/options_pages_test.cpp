@@ -214,7 +214,7 @@ TEST_F(PolarPage, WeightAndBugsScaleTheFittedPolar) {
     o.fileName = polarFile_;
     o.weightFactor = 1.44F;
     o.bugsPercent = 60;  // B = 1 / (1 - 0.6), as the glide panel has it
-    o.Apply(store_, views_, false);
+    o.Apply(store_, views_, false, false);
     const glide::PolarSettings s = glide::CurrentPolarSettings();
     EXPECT_TRUE(s.inUse.usePolar);
     EXPECT_FLOAT_EQ(s.weightFactor, 1.2F);
@@ -232,7 +232,7 @@ TEST_F(PolarPage, AMissingFileIsToldOnceAndSwitchesThePolarOff) {
     PolarOptions o = PolarOptions::FromRunning();
     o.usePolar = 1;
     o.fileName = (folder_ / "gone.plr").wstring();
-    o.Apply(store_, views_, false);
+    o.Apply(store_, views_, false, false);
     EXPECT_EQ(boxes_->Boxes().size(), 1u);
     EXPECT_EQ(Int("Settings\\Polars", "UsePolar"), 0u);
     EXPECT_EQ(Text("Settings\\Polars", "Filename"), "");
@@ -240,7 +240,7 @@ TEST_F(PolarPage, AMissingFileIsToldOnceAndSwitchesThePolarOff) {
     EXPECT_EQ(views_.indicator, 7);
 
     views_.indicator = 5;  // the pilot's choice stays
-    o.Apply(store_, views_, false);
+    o.Apply(store_, views_, false, false);
     EXPECT_EQ(views_.indicator, 5);
 }
 

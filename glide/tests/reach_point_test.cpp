@@ -59,20 +59,19 @@ ReachSettings Settings(bool useDem) {
 }
 
 TEST(ReachPointTest, SettingsTakeTheDefaultMacCreadyOnlyWhenAskedTo) {
-    core::g_macCready = 2.0F;  // the value in use
+    constexpr float kInUse = 2.0F;  // the MacCready value in use
     const GlideSettings glide{.useDemInfo = 0, .groundClearAltitude = 300.0F};
     ReachableOutlineSettings outline{.useDefaultMc = 1, .defaultMc = 0.5F};
-    const ReachSettings withDefault = CurrentReachSettings(outline, glide, 150.0F, true);
+    const ReachSettings withDefault = CurrentReachSettings(outline, glide, kInUse, 150.0F, true);
     EXPECT_FLOAT_EQ(withDefault.macCready, 0.5F);
     EXPECT_FALSE(withDefault.useDem);
     EXPECT_FLOAT_EQ(withDefault.groundClearAltitude, 300.0F);
     EXPECT_FLOAT_EQ(withDefault.baseOffset, 150.0F);
     EXPECT_TRUE(withDefault.useWind);
     outline.useDefaultMc = 0;
-    const ReachSettings inUse = CurrentReachSettings(outline, glide, 0.0F, false);
+    const ReachSettings inUse = CurrentReachSettings(outline, glide, kInUse, 0.0F, false);
     EXPECT_FLOAT_EQ(inUse.macCready, 2.0F);
     EXPECT_FALSE(inUse.useWind);
-    core::g_macCready = 1.0F;
 }
 
 TEST(ReachPointTest, RangeIsTheGlideFromAboveTheSafetyAltitude) {

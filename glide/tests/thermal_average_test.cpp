@@ -67,7 +67,7 @@ TEST_F(ThermalAverageTest, AutomaticMacCreadySetsTheValueInUse) {
     ChangePolarSettings([&polar](PolarSettings& s) { s.inUse = polar; });
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{}; });
     Commit(4.0F);
-    EXPECT_FLOAT_EQ(core::g_macCready, 4.0F);
+    EXPECT_FLOAT_EQ(glide_.macCready, 4.0F);
     EXPECT_EQ(texts_.MacCreadyText.Get(), L" 2.1");  // 4 kt in m/s
     EXPECT_EQ(texts_.ThermalClimbText.Get(), L"T:2.1");
     EXPECT_NEAR(glide_.speedToFly.speed, std::sqrt((polar.a + 4.0F) / polar.c), 1e-3);

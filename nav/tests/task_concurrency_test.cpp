@@ -74,7 +74,9 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
     static const gps::NavBoard board;
     static texts::DisplayTexts texts;
     static const core::SharedValue<core::NavigationSettings> navigation;
-    InstallTaskStatistics(tasks, {board, texts, navigation});
+    static const glide::GlideState glide;
+    static const core::SharedValue<glide::GlideSettings> glideSettings;
+    InstallTaskStatistics(tasks, {board, texts, navigation, glide, glideSettings});
     auto base = BaseTask();
     auto adoptable = BaseTask();
     adoptable->ownedCopy = 0;

@@ -18,6 +18,7 @@
 
 #include "core/settings_values.h"
 #include "glide/glide_context.h"
+#include "glide/glide_state.h"
 #include "glide/polar.h"
 #include "glide/settings_values.h"
 #include "gps/nav_fix.h"
@@ -44,11 +45,20 @@ gps::NavBoard& StillAir() {
     return board;
 }
 
+// The MacCready value in use the runs read; kept for the whole run too.
+glide::GlideState& StatsGlide() {
+    static glide::GlideState glide;
+    return glide;
+}
+
 // The board above, the wind not allowed for, and the texts the runs write.
 const TaskStatsSources& Sources() {
     static texts::DisplayTexts texts;
     static const core::SharedValue<core::NavigationSettings> navigation;
-    static const TaskStatsSources sources{StillAir(), texts, navigation};
+    // A pattern altitude of 1000 ft.
+    static const core::SharedValue<glide::GlideSettings> glideSettings;
+    static const TaskStatsSources sources{StillAir(), texts, navigation, StatsGlide(),
+                                          glideSettings};
     return sources;
 }
 
@@ -88,9 +98,8 @@ class TaskStatisticsTest : public ::testing::Test {
             settings.inUse.valid = true;
             settings.inUse.usePolar = true;
         });
-        core::g_macCready = 2.0F;
+        StatsGlide().macCready = 2.0F;
         core::g_units.Set({});
-        glide::g_glideSettings.Set({});  // a pattern altitude of 1000 ft
 
         for (int i = 0; i < 4; ++i) {
             auto point = std::make_unique<CTaskPoint>(core::WaypointRecord(0.0, -0.45 * i, true));
@@ -147,7 +156,7 @@ class TaskStatisticsTest : public ::testing::Test {
 };
 
 TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
-    const glide::GlideContext context = glide::CurrentGlideContext(*board_.Current());
+    const glide::GlideContext context = glide::CurrentGlideContext(sources_.glide, sources_.glideSettings.Get(), *board_.Current());
     LegEstimate sums;
     AddLegEstimate(tasks_, Point(1), nullptr, context, Here(), false, sums);
     EXPECT_FLOAT_EQ(sums.distance, 50.0F);

@@ -54,7 +54,7 @@ class OptionsSheetTest : public ::testing::Test {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         services::SetStringProvider(&gui::BundleString);
         core::g_units.Set({});
-        glide::g_glideSettings.Set({});  // a 1000 ft pattern altitude
+        settings_.glide.glide.Set({});  // a 1000 ft pattern altitude
         settings_.gps.fix.Set({});
         settings_.gps.variation.Set({.variation = 1.5, .useGpsVariation = 0});
         SetViews(nullptr);
@@ -106,7 +106,7 @@ TEST_F(OptionsSheetTest, PagesComeInTheirOrderAndTheTitleFromTheStringTable) {
 }
 
 TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
-    glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
+    settings_.glide.glide.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     settings_.gps.fix.Set({.timeOffset = -3.5F});
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
                           objects_.port);
@@ -117,7 +117,7 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     metres->SetValue(true);
     ASSERT_TRUE(sheet.ApplyAll());
     EXPECT_EQ(core::g_units.Get().alt, 1);
-    EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
+    EXPECT_FLOAT_EQ(settings_.glide.glide.Get().patternAltitude, 1234.5F);
     EXPECT_FLOAT_EQ(settings_.gps.fix.Get().timeOffset, -3.5F);
     EXPECT_DOUBLE_EQ(settings_.gps.variation.Get().variation, 1.5);
     EXPECT_EQ(static_cast<int>(Store().GetInt("Options\\Miscellaneous", "TimeOffset", 0)), -4);
@@ -147,7 +147,7 @@ TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
         sheet.EndModal(wxID_OK);
     });
     EXPECT_EQ(result, wxID_OK);
-    EXPECT_NEAR(glide::g_glideSettings.Get().patternAltitude, 400.0F, 1e-3F);
+    EXPECT_NEAR(settings_.glide.glide.Get().patternAltitude, 400.0F, 1e-3F);
     EXPECT_EQ(Store().GetInt("Options\\Miscellaneous", "TimeOffset1", 0), 3U);
     EXPECT_EQ(sheet.PageToRemember(), misc);
 }

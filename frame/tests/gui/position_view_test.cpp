@@ -228,7 +228,7 @@ TEST_F(PositionViewTest, ASwipeOpensTheGlidePanelWhichStepsAndCloses) {
 
 TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
     core::g_units.Set({});
-    core::g_macCready = 1.0F;  // the page starts its manual value from it
+    objects_.fixes.glide.macCready = 1.0F;  // the page starts its manual value from it
     objects_.fixes.board.Change(
         [&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
     settings_.glide.displayText.Update([](auto& s) { s.varioString = 1; });
@@ -251,7 +251,7 @@ TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
     EXPECT_TRUE(wxRect(view->GetClientSize()).Contains(spin->GetRect()));
     spin->Press(true);
     EXPECT_FLOAT_EQ(view->ManualMacCready(), 1.2F);
-    EXPECT_FLOAT_EQ(core::g_macCready.load(), 1.2F);
+    EXPECT_FLOAT_EQ(objects_.fixes.glide.macCready.load(), 1.2F);
     EXPECT_EQ(spin->GetValue(), 30);
     view->Destroy();
 }
@@ -372,7 +372,7 @@ TEST_F(PositionViewTest, TheRequiredMacCreadyQuestionSetsTheManualValue) {
     ASSERT_EQ(sink->Boxes().size(), 1U);
     EXPECT_NE(sink->Boxes()[0].text.find(L" 2.0"), std::wstring::npos);
     EXPECT_FLOAT_EQ(view->ManualMacCready(), 2.0F);
-    EXPECT_FLOAT_EQ(core::g_macCready.load(), 2.0F);
+    EXPECT_FLOAT_EQ(objects_.fixes.glide.macCready.load(), 2.0F);
     EXPECT_EQ(objects_.texts.MacCreadyText.Get(), L" 2.0");
     view->Destroy();
     objects_.fixes.glide.finalGlide.Reset();

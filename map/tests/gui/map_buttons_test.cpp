@@ -131,7 +131,9 @@ TEST(MapIconTable, LoadsTheThirteenIconsScaled) {
 }
 
 TEST_F(MapButtonsTest, PickButtonGrowsWithItsRowsAndPostsTheRowClicked) {
-    auto* button = new CWaypointPickButton(frame, kGotoId, wxPoint(35, 6), wxSize(140, 24));
+    static const core::SharedValue<glide::GlideSettings> glideSettings;  // outlives the button
+    auto* button =
+        new CWaypointPickButton(frame, kGotoId, wxPoint(35, 6), wxSize(140, 24), glideSettings);
     for (const wchar_t* name : {L"Alpha", L"Bravo with a long name", L"Charlie"}) {
         core::WaypointRecord record;
         record.name.Assign(name);
