@@ -246,7 +246,7 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     sources.circling = [&board] { return board.Current()->circling; };
     sources.speedDirector = [&director = settings.core.speedDirector, &board, &glide] {
         return map::SpeedDirectorNow(director.Get(), *board.Current(),
-                                     glide.speedToFly.speed.load());
+                                     glide.speedToFly.speed.load(), glide.polar.InUse().valid);
     };
     sources.task = [&limits = settings.nav.taskLimits, &board, &tasks] {
         return map::TaskWarningNow(tasks, limits.Get(), *board.Current());
@@ -414,12 +414,13 @@ void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands
 }
 
 void ShowGlideModeButton(map::CGPSmapView* view, bool replaying,
-                         const core::SharedValue<glide::GlideSettings>& glideSettings) {
+                         const core::SharedValue<glide::GlideSettings>& glideSettings,
+                         const glide::PolarRecord& polar) {
     if (view == nullptr) return;
     const bool constantSpeed = glideSettings.Get().useConstantGlideSpeed != 0;
     view->ShowGlideModeImage(
         replaying ? map::kGlideReplayRunning
-                  : map::GlideModePicture(glide::CurrentPolar().usePolar, constantSpeed));
+                  : map::GlideModePicture(polar.InUse().usePolar, constantSpeed));
 }
 
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,

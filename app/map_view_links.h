@@ -43,8 +43,10 @@ void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& pos
 
 // The map's glide-mode button: the replay's picture while a replay runs (a
 // press then holds the replay), else the glide mode's, with the constant
-// glide speed of `glideSettings` (a press switches the polar's use).
+// glide speed of `glideSettings` and the use of `polar` (a press switches
+// the polar's use).
 void ShowGlideModeButton(map::CGPSmapView* view, bool replaying,
-                         const core::SharedValue<glide::GlideSettings>& glideSettings);
+                         const core::SharedValue<glide::GlideSettings>& glideSettings,
+                         const glide::PolarRecord& polar);
 
 }  // namespace app

@@ -190,22 +190,23 @@ recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewSta
 void AddReplaySteps(recorder::Replay& replay, map::CGPSmapView* mapView, texts::DisplayTexts& texts,
                     nav::DestinationState& destination, glide::FinalGlideBoard& finalGlide,
                     fix::PassState& pass,
-                    const core::SharedValue<glide::GlideSettings>& glideSettings) {
+                    const core::SharedValue<glide::GlideSettings>& glideSettings,
+                    const glide::PolarRecord& polar) {
     replay.AddStartStep(
         [view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &destination, &finalGlide, &pass,
-         &glideSettings] {
+         &glideSettings, &polar] {
             services::TrackCacheReset();
             fix::ResetPositionTexts(pass);
             fix::ResetWaypointQueueTexts(texts, destination);
             finalGlide.Reset();
             glide::ClearWindHistory();
-            ShowGlideModeButton(view.get(), true, glideSettings);
+            ShowGlideModeButton(view.get(), true, glideSettings, polar);
         });
-    replay.AddEndStep([view = wxWeakRef<map::CGPSmapView>(mapView), &glideSettings] {
+    replay.AddEndStep([view = wxWeakRef<map::CGPSmapView>(mapView), &glideSettings, &polar] {
         services::TrackCacheReset();
         glide::ClearWindHistory();
         glide::ResetHeadingWind();
-        ShowGlideModeButton(view.get(), false, glideSettings);
+        ShowGlideModeButton(view.get(), false, glideSettings, polar);
     });
 }
 
@@ -229,7 +230,7 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
     AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide.finalGlide,
-                   fixes.pass, settings.glide.glide);
+                   fixes.pass, settings.glide.glide, fixes.glide.polar);
     nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(
         fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus));
     glide::SetSpeedToFlyCourseSource([mapStatus, &tasks = fixes.tasks, &board = fixes.board] {

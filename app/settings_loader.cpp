@@ -388,11 +388,12 @@ void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
     map::LimitTrackPoints(settings.core.trackCache.Get().length);
 }
 
-void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& settings) {
+void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& settings,
+                                 glide::GlideState& glide) {
     settings.core.log.Update(
         [&r](core::LogSettings& s) { s.fxa = ToFloat(r.Unsigned(kIgcHeaders, "FXA", 10)); });
     map::BuildSinCosTable();
-    platform::ShowMessageBoxes(glide::LoadPolarSettings());
+    platform::ShowMessageBoxes(glide::LoadPolarSettings(glide.polar));
     gps::LoadCompassSettings(settings.gps.compass);
     gps::LoadWindSettings(settings.gps.wind);
     ResolveSoundFiles();
@@ -458,7 +459,7 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
     ReadAlarmZonesLoggingAndNmea(reader, settings, destination);
     ReadUtm(reader);
     ReadMapAndTrackCache(reader, settings);
-    ReadFxaAndLoadOtherSettings(reader, settings);
+    ReadFxaAndLoadOtherSettings(reader, settings, glide);
     RestartProcessTimeAndLoadLabels(reader, texts);
     ReadTaskOptionsAndSetFlarmSounds(reader, settings);
     StartEngineNoiseSensorWhenSet(mainWindow, engineNoise, settings.recorder.engineNoise);

@@ -34,7 +34,8 @@ struct EngineNoiseParts {
 // The position lines, the destination separator and the contest distance
 // of `texts` follow what was read. `destination` (the task state's) starts
 // at the built-in position, and its queue takes the queue settings read.
-// The MacCready value in use of `glide` starts at the manual default read.
+// The MacCready value in use of `glide` starts at the manual default read,
+// and its polar is loaded and scaled.
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
                   texts::DisplayTexts& texts, nav::DestinationState& destination,
                   glide::GlideState& glide, EngineNoiseParts engineNoise, void* mainWindow);

@@ -233,7 +233,8 @@ void LoadProgramSettings(ProgramState& state) {
     ReadLastTaskFile(state.tasks, state.settings.nav.task.Get(),
                      {state.fixObjects.board, state.displayTexts, state.settings.core.navigation,
                       state.glide, state.settings.glide.glide});
-    ShowGlideModeButton(state.frame->MapView(), false, state.settings.glide.glide);
+    ShowGlideModeButton(state.frame->MapView(), false, state.settings.glide.glide,
+                        state.glide.polar);
     const float macCready = state.glide.macCready.load() * texts::CurrentClimbUnit().factor;
     state.displayTexts.MacCreadyText.Set(
         platform::FormatC(L" %0.1f", static_cast<double>(macCready)));

@@ -3,6 +3,7 @@
 
 #include "core/settings_values.h"
 #include "fix/fix_commit.h"
+#include "glide/polar.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
 #include "gps/nmea_parser_state.h"
@@ -44,15 +45,18 @@ struct CommitState {
 };
 
 // What one commit reads beside the record and its history: the parser
-// state of the sentences behind the fix, and the fix published last (taken
-// once for the commit).
+// state of the sentences behind the fix, the fix published last and the
+// averaging time of climbs and speeds (hours; both taken once for the
+// commit).
 struct CommitInputs {
     const gps::NmeaParserState& parser;
     const gps::NavSnapshot& published;
+    float averagingTime = 20.0F / 3600.0F;
 };
 
-// The averaging time of climbs and speeds, hours.
-float AveragingTime();
+// The averaging time of climbs and speeds of the polar settings `polar`
+// (their vario average time), hours.
+float AveragingTime(const glide::PolarSettings& polar);
 
 // Circling, straight and steady flight from the course change since the
 // averaged course (degrees), and the drift update while circling: the

@@ -52,6 +52,7 @@ struct Climb {
 // time; the average weighs the new climb by its interval over the averaging
 // time. An average below noAverageBelow counts as none.
 std::optional<Climb> NextClimb(ClimbHistory& history, float altitude, float time,
+                               float averagingTime,
                                float noAverageBelow) {
     if (history.altitude < -9000.0F) {
         history = {altitude, time, gps::kNoValue};
@@ -63,7 +64,7 @@ std::optional<Climb> NextClimb(ClimbHistory& history, float altitude, float time
     const float climb = (altitude - history.altitude) / interval * kKnotsPerFootPerHour;
     float average = climb;
     if (history.average >= noAverageBelow) {
-        const float weight = interval / AveragingTime();
+        const float weight = interval / averagingTime;
         average = (weight * climb + history.average) / (weight + 1.0F);
     }
     history = {altitude, time, average};
@@ -80,7 +81,8 @@ void UpdateClimbs(gps::GpsFixRecord& fix, CommitState& state, const CommitInputs
     const float density = inputs.published.densityFactor;
     if ((fix.valueMask & gps::value_bit::kGpsAltitude) != 0) {
         if (const auto climb =
-                NextClimb(state.gps, fix.gpsAltitude, fix.gpsAltitudeTime, -9000.0F)) {
+                NextClimb(state.gps, fix.gpsAltitude, fix.gpsAltitudeTime, inputs.averagingTime,
+                          -9000.0F)) {
             fix.gpsClimb = climb->climb;
             fix.averagedGpsClimb = climb->average;
         }
@@ -91,7 +93,7 @@ void UpdateClimbs(gps::GpsFixRecord& fix, CommitState& state, const CommitInputs
             SetVario(fix, fix.gpsClimb, fix.averagedGpsClimb, density);
     } else if ((fix.valueMask & gps::value_bit::kPressureAltitude) != 0) {
         if (const auto climb = NextClimb(state.pressure, fix.pressureAltitude,
-                                         fix.pressureAltitudeTime, -100.0F)) {
+                                         fix.pressureAltitudeTime, inputs.averagingTime, -100.0F)) {
             SetVario(fix, climb->climb, climb->average, density);
         }
     }
@@ -99,7 +101,7 @@ void UpdateClimbs(gps::GpsFixRecord& fix, CommitState& state, const CommitInputs
 
 // An instrument that sends a vario but no average of its own.
 void AverageInstrumentVario(gps::GpsFixRecord& fix, CommitState& state,
-                            const gps::InstrumentFlags& delivered) {
+                            const gps::InstrumentFlags& delivered, float averagingTime) {
     if (!delivered.vario || delivered.averageVario || (fix.valueMask & gps::value_bit::kVario) == 0)
         return;
     const float time = fix.instrumentTime;
@@ -108,7 +110,7 @@ void AverageInstrumentVario(gps::GpsFixRecord& fix, CommitState& state,
         state.lastAverageVario = fix.vario;
         state.averageVarioKnown = true;
     } else if (time > state.lastInstrumentTime) {
-        const float weight = (time - state.lastInstrumentTime) / AveragingTime();
+        const float weight = (time - state.lastInstrumentTime) / averagingTime;
         state.lastAverageVario = (weight * fix.vario + state.lastAverageVario) / (weight + 1.0F);
     } else {
         return;
@@ -120,7 +122,7 @@ void AverageInstrumentVario(gps::GpsFixRecord& fix, CommitState& state,
 
 // Smoothed and averaged speed and course; returns the course change from
 // the averaged course, degrees (0 for the first course).
-double UpdateCourse(gps::GpsFixRecord& fix, CommitState& state) {
+double UpdateCourse(gps::GpsFixRecord& fix, CommitState& state, float averagingTime) {
     state.courseValid = true;
     const float t = fix.fixTime;
     const float speed = fix.groundSpeed;
@@ -128,7 +130,7 @@ double UpdateCourse(gps::GpsFixRecord& fix, CommitState& state) {
         state.smoothedSpeed = speed;
     } else {
         const float interval = std::max(0.0F, t - state.lastCourseTime);
-        const float tau = AveragingTime();
+        const float tau = averagingTime;
         state.smoothedSpeed = (interval * speed + state.smoothedSpeed * tau) / (tau + interval);
     }
     state.lastCourseTime = t;
@@ -160,8 +162,8 @@ void HandOver(FixMailbox& mailbox, gps::GpsFixRecord& fix, const gps::NmeaParser
 
 }  // namespace
 
-float AveragingTime() {
-    const float tau = glide::CurrentPolarSettings().varioAverageTime;
+float AveragingTime(const glide::PolarSettings& polar) {
+    const float tau = polar.varioAverageTime;
     return tau > 0.0F ? tau : 20.0F / 3600.0F;
 }
 
@@ -177,12 +179,12 @@ void FixPipeline::CommitWith(const gps::NavSnapshot& published,
     using namespace commit;
     gps::GpsFixRecord& fix = input_.pending;
     CommitState& state = commit_;
-    const CommitInputs inputs{input_.parser, published};
+    const CommitInputs inputs{input_.parser, published, AveragingTime(polar_.Settings())};
     StampFixTime(fix, state);
     UpdateClimbs(fix, state, inputs);
-    AverageInstrumentVario(fix, state, input_.parser.instruments);
+    AverageInstrumentVario(fix, state, input_.parser.instruments, inputs.averagingTime);
     if ((fix.sourceMask & kCourseSources) != 0) {
-        const double change = UpdateCourse(fix, state);
+        const double change = UpdateCourse(fix, state, inputs.averagingTime);
         UpdateCircling(texts_, fix, state, change, settings, coreSettings_.circling.Get(),
                        glideSettings_.thermal.Get().initCirclesMacCready, published);
     }

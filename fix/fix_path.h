@@ -44,14 +44,16 @@ struct FixPath {
 struct FixObjects {
     // The pipeline's log lines and circling read `coreSettings` and the
     // lines go to `flightLog`, its thermals read `glideSettings`, and its
-    // drift text goes to `displayTexts`; all outlive the set. `taskState`
+    // drift text goes to `displayTexts`, its averages take the vario
+    // average time of `glideState`'s polar; all outlive the set. `taskState`
     // and `glideState` outlive the set too.
     FixObjects(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
                texts::DisplayTexts& displayTexts, services::FlightLog& flightLog,
                nav::TaskState& taskState, glide::GlideState& glideState)
         : texts(displayTexts),
           log(flightLog),
-          pipeline(coreSettings, glideSettings, displayTexts, mailbox, board, flightLog, pass),
+          pipeline(coreSettings, glideSettings, glideState.polar, displayTexts, mailbox, board,
+                   flightLog, pass),
           glide(glideState),
           tasks(taskState) {}
 

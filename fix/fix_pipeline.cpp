@@ -5,11 +5,13 @@
 namespace fix {
 
 FixPipeline::FixPipeline(core::SettingsValues& coreSettings,
-                         const glide::SettingsValues& glideSettings, texts::DisplayTexts& texts,
+                         const glide::SettingsValues& glideSettings,
+                         const glide::PolarRecord& polar, texts::DisplayTexts& texts,
                          FixMailbox& mailbox, const gps::NavBoard& board, services::FlightLog& log,
                          const PassState& pass)
     : coreSettings_(coreSettings),
       glideSettings_(glideSettings),
+      polar_(polar),
       texts_(texts),
       mailbox_(mailbox),
       board_(board),

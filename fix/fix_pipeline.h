@@ -37,8 +37,8 @@ class FixPipeline {
     // fix thread's mailbox, board and pass state, the program's settings,
     // display texts and flight log).
     FixPipeline(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
-                texts::DisplayTexts& texts, FixMailbox& mailbox, const gps::NavBoard& board,
-                services::FlightLog& log, const PassState& pass);
+                const glide::PolarRecord& polar, texts::DisplayTexts& texts, FixMailbox& mailbox,
+                const gps::NavBoard& board, services::FlightLog& log, const PassState& pass);
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
 
@@ -86,6 +86,7 @@ class FixPipeline {
 
     core::SettingsValues& coreSettings_;
     const glide::SettingsValues& glideSettings_;
+    const glide::PolarRecord& polar_;  // its vario average time
     texts::DisplayTexts& texts_;
     FixMailbox& mailbox_;
     const gps::NavBoard& board_;

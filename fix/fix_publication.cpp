@@ -54,14 +54,15 @@ void PublishAirspeeds(gps::NavSnapshot& next, const gps::GpsFixRecord& fix,
 
 // The polar in use follows the instrument's ballast and bugs. A factor the
 // instrument has not sent (0) is not taken.
-void PublishPolarFactors(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, std::uint32_t mask) {
+void PublishPolarFactors(glide::PolarRecord& polar, gps::NavSnapshot& next,
+                         const gps::GpsFixRecord& fix, std::uint32_t mask) {
     if (Has(mask, gps::value_bit::kBallast)) next.ballastFromInstrument = true;
-    glide::ChangePolarSettings([&fix](glide::PolarSettings& settings) {
+    polar.Change([&fix](glide::PolarSettings& settings) {
         if (settings.useBallastSetting != 0 && fix.ballast > 0.0F)
             settings.weightFactor = fix.ballast;
         if (fix.bugs > 0.0F) settings.bugsFactor = fix.bugs;
     });
-    glide::ScalePolar();
+    polar.Scale();
 }
 
 // The texts read the snapshot published last.
@@ -261,7 +262,7 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
         next.instrumentMacCreadyKnown = true;
     }
     if (Has(mask, gps::value_bit::kBallast | gps::value_bit::kBugs)) {
-        PublishPolarFactors(next, fix, mask);
+        PublishPolarFactors(glide_.polar, next, fix, mask);
         if (ShowsInstrumentText(instruments.kind)) next.instrumentTextShown = true;
     }
     if (Has(mask, gps::value_bit::kTemperature)) {

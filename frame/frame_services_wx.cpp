@@ -351,10 +351,11 @@ void WxFrameServices::WaveInData(std::uintptr_t device, std::intptr_t buffer) {
 
 // --- FrameGlide.
 
-bool WxFrameServices::PolarAvailable() const { return glide::CurrentPolar().valid; }
-bool WxFrameServices::UsePolar() const { return glide::CurrentPolar().usePolar; }
+bool WxFrameServices::PolarAvailable() const { return frame_.Fixes().glide.polar.InUse().valid; }
+bool WxFrameServices::UsePolar() const { return frame_.Fixes().glide.polar.InUse().usePolar; }
 void WxFrameServices::SetUsePolar(bool on) {
-    glide::ChangePolarSettings([on](glide::PolarSettings& polar) { polar.inUse.usePolar = on; });
+    frame_.Fixes().glide.polar.Change(
+        [on](glide::PolarSettings& polar) { polar.inUse.usePolar = on; });
 }
 // The glide computer keeps no cached best-glide values of its own here.
 void WxFrameServices::ResetBestGlide() {}

@@ -32,14 +32,15 @@ void StoreWind(const GlideValues& values, const gps::NavSnapshot& published) {
 
 }  // namespace
 
-GlideValues LoadGlideValues(float manualMacCready, const core::CirclingSettings& circling) {
+GlideValues LoadGlideValues(float manualMacCready, const core::CirclingSettings& circling,
+                            const glide::PolarRecord& polarRecord) {
     GlideValues values;
     values.manualMacCready = manualMacCready;
     if (circling.autoMacCready != 0) values.autoMacCready = circling.autoSetMacCready != 0;
     const glide::Wind wind = glide::CurrentWind();
     values.windSpeed = wind.speed;
     values.windDirection = static_cast<float>(wind.direction / kRadiansPerDegree);
-    const glide::PolarSettings polar = glide::CurrentPolarSettings();
+    const glide::PolarSettings polar = polarRecord.Settings();
     values.weightFactor = polar.weightFactor;
     values.bugsFactor = polar.bugsFactor;
     values.glideRatio = polar.inUse.glideRatio;
@@ -83,14 +84,14 @@ void ApplyGlideValues(const GlideTextTarget& target, unsigned change, const Glid
                               target.windCorrection);
     }
     if ((change & kGlidePolar) != 0) {
-        glide::ChangePolarSettings([&](glide::PolarSettings& s) {
+        target.glide.polar.Change([&](glide::PolarSettings& s) {
             s.weightFactor = values.weightFactor;
             s.bugsFactor = values.bugsFactor;
         });
-        glide::ScalePolar();
+        target.glide.polar.Scale();
     }
     if ((change & kGlideRatio) != 0) {
-        glide::ChangePolarSettings(
+        target.glide.polar.Change(
             [&](glide::PolarSettings& s) { s.inUse.glideRatio = values.glideRatio; });
     }
 }

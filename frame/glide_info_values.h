@@ -26,14 +26,16 @@ struct GlideTextTarget {
     bool windCorrection = false;
 };
 
-GlideValues LoadGlideValues(float manualMacCready, const core::CirclingSettings& circling);
+// The values shown: W, B and the glide ratio from `polar`.
+GlideValues LoadGlideValues(float manualMacCready, const core::CirclingSettings& circling,
+                            const glide::PolarRecord& polar);
 GlideUnits CurrentGlideUnits();
 
 // Writes back the parts of values that `change` names (GlideChange bits):
 // the manual MacCready, the MacCready in use and its text, the automatic
 // flag (saved as "autoSetMacCready"), the current wind (and, with
-// kGlideFormatWind, its texts), W and B with the polar rescaled, the glide
-// ratio; the wind's time, the wind texts and the speed to fly from
+// kGlideFormatWind, its texts), W and B with the polar of the target's
+// glide state rescaled, the glide ratio; the wind's time, the wind texts and the speed to fly from
 // `published`.
 void ApplyGlideValues(const GlideTextTarget& target, unsigned change, const GlideValues& values,
                       float& manualMacCready, core::SharedValue<core::CirclingSettings>& circling,

@@ -278,7 +278,7 @@ PageConditions CGPSposView::Conditions() {
     c.autoMacCreadyAvailable = circling.autoMacCready != 0;
     c.validWind = glide::CurrentWind().valid;
     c.destinationExists = settings_.tasks.destination.valid.load() != 0;
-    c.usePolar = glide::CurrentPolar().usePolar;
+    c.usePolar = fixes_.glide.polar.InUse().usePolar;
     const int slot = model_.Modes().windCorrection != 0 ? 1 : 0;
     c.finalGlideMcKnown =
         fixes_.glide.finalGlide.Current().macCready[static_cast<std::size_t>(slot)] >= 0.0F;

@@ -24,7 +24,7 @@ GlideContext CurrentGlideContext(const GlideState& state, const GlideSettings& s
 GlideContext CurrentGlideContext(const GlideState& state, const GlideSettings& settings,
                                  const AirData& air) {
     GlideContext context;
-    context.polar = CurrentPolar();
+    context.polar = state.polar.InUse();
     context.wind = CurrentWind();
     context.air = air;
     context.safetyAltitude = settings.patternAltitude;

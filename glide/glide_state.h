@@ -1,7 +1,8 @@
 #pragma once
-// The glide computer's run-time state, owned together: what the terrain
-// searches and the final glide leave for the map and the position page,
-// the speed to fly, the thermal averages and the glide display mode. The
+// The glide computer's run-time state, owned together: the polar and the
+// MacCready value in use, what the terrain searches and the final glide
+// leave for the map and the position page, the speed to fly, the thermal
+// averages and the glide display mode. The
 // program owns one (app::ProgramState) for as long as it runs and hands it
 // to the fix path (fix::FixObjects), the fix thread's pass and the windows
 // and dialogs that read or write it; a test owns its own.
@@ -13,12 +14,15 @@
 
 #include "glide/final_glide.h"
 #include "glide/glide_path.h"
+#include "glide/polar.h"
 #include "glide/speed_to_fly_text.h"
 #include "glide/thermal_average.h"
 
 namespace glide {
 
 struct GlideState {
+    // The polar in use and its lock.
+    PolarRecord polar;
     GlidePathBoard paths;
     FinalGlideBoard finalGlide;
     // The speed to fly toward where the glider is going (SpeedToFlyText).

@@ -23,12 +23,7 @@ constexpr const char* kVario = "Settings\\Vario";
 using ids::kIdsPolarFitFailedBefore;
 using ids::kIdsPolarFitFailedAfter;
 
-PolarSettings& Settings() {
-    static PolarSettings settings;
-    return settings;
-}
-
-void Scale(PolarSettings& s) {
+void ScaleSettings(PolarSettings& s) {
     const float w = s.weightFactor;
     const float b = s.bugsFactor;
     GlidePolar& polar = s.inUse;
@@ -68,27 +63,31 @@ platform::MessageBoxRequest PolarFitFailedBox(std::wstring_view fileName) {
     return {std::move(text), L"", platform::mb::kTopmost | platform::mb::kIconExclamation};
 }
 
-GlidePolar CurrentPolar() {
-    const platform::CriticalSectionLock lock(PolarLock);
-    return Settings().inUse;
+GlidePolar PolarRecord::InUse() const {
+    const platform::CriticalSectionLock lock(lock_);
+    return settings_.inUse;
 }
 
-PolarSettings CurrentPolarSettings() {
-    const platform::CriticalSectionLock lock(PolarLock);
-    return Settings();
+PolarSettings PolarRecord::Settings() const {
+    const platform::CriticalSectionLock lock(lock_);
+    return settings_;
 }
 
-void ChangePolarSettings(const std::function<void(PolarSettings&)>& change) {
-    const platform::CriticalSectionLock lock(PolarLock);
-    change(Settings());
+void PolarRecord::Change(const std::function<void(PolarSettings&)>& change) {
+    const platform::CriticalSectionLock lock(lock_);
+    change(settings_);
 }
 
-void SetWeightFactor(float weightFactor) {
-    ChangePolarSettings([weightFactor](PolarSettings& s) { s.weightFactor = weightFactor; });
+void PolarRecord::SetWeightFactor(float weightFactor) {
+    Change([weightFactor](PolarSettings& s) { s.weightFactor = weightFactor; });
 }
 
-void SetBugsFactor(float bugsFactor) {
-    ChangePolarSettings([bugsFactor](PolarSettings& s) { s.bugsFactor = bugsFactor; });
+void PolarRecord::SetBugsFactor(float bugsFactor) {
+    Change([bugsFactor](PolarSettings& s) { s.bugsFactor = bugsFactor; });
+}
+
+void PolarRecord::Scale() {
+    Change(ScaleSettings);
 }
 
 float BugsFactorFromPercent(float percent) {
@@ -99,26 +98,22 @@ float BugsPercent(float bugsFactor) {
     return bugsFactor >= 1.0F ? 100.0F - 100.0F / bugsFactor : 0.0F;
 }
 
-void ScalePolar() {
-    ChangePolarSettings(Scale);
-}
-
-std::vector<platform::MessageBoxRequest> LoadPolarSettings() {
+std::vector<platform::MessageBoxRequest> LoadPolarSettings(PolarRecord& polar) {
     std::vector<platform::MessageBoxRequest> boxes;
-    const PolarSettings held = CurrentPolarSettings();
+    const PolarSettings held = polar.Settings();
     const int useBallastSetting =
         ReadPolarInt(kPolars, "UseBallastSetting", held.useBallastSetting);
     const std::wstring fileName = platform::AppSettings().GetString(kPolars, "Filename", L"");
     bool usePolar = ReadPolarInt(kPolars, "UsePolar", 0) != 0;
-    ChangePolarSettings([&](PolarSettings& s) {
+    polar.Change([&](PolarSettings& s) {
         s.useBallastSetting = useBallastSetting;
         s.fileName = fileName;
     });
 
     if (fileName.empty()) {
         usePolar = false;
-        ChangePolarSettings([](PolarSettings& s) { s.inUse.valid = false; });
-    } else if (PolarFitResult result = FitPolar(fileName); !result.fit) {
+        polar.Change([](PolarSettings& s) { s.inUse.valid = false; });
+    } else if (PolarFitResult result = FitPolar(polar, fileName); !result.fit) {
         if (result.problem) boxes.push_back(std::move(*result.problem));
         if (usePolar) {
             boxes.push_back(PolarFitFailedBox(fileName));
@@ -135,13 +130,13 @@ std::vector<platform::MessageBoxRequest> LoadPolarSettings() {
     if (!(glideRatio > 0.0F)) glideRatio = 20.0F;
     const int averageSeconds = ReadPolarInt(
         kVario, "AvgTime", static_cast<int>(std::lround(held.varioAverageTime * 3600.0F)));
-    ChangePolarSettings([&](PolarSettings& s) {
+    polar.Change([&](PolarSettings& s) {
         s.inUse.usePolar = usePolar;
         s.ballastRatio = static_cast<float>(ballastPercent) / 100.0F;
         s.weightFactor = weightFactor;
         s.inUse.glideRatio = glideRatio;
         s.varioAverageTime = static_cast<float>(averageSeconds) / 3600.0F;
-        Scale(s);
+        ScaleSettings(s);
     });
     return boxes;
 }

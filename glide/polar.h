@@ -7,10 +7,12 @@
 // bugs: a glider loaded by the ratio W^2 flies the unit polar with speeds and
 // sinks both multiplied by W; bugs multiply every sink by B.
 //
-// The values live in one process-wide record behind PolarLock: the UI
-// thread refits and rescales while the fix-processing, statistics and
-// outline threads compute, so readers take a consistent copy (CurrentPolar)
-// rather than reading values one by one.
+// The values live in one record behind its own lock (PolarRecord), which
+// the program owns in its glide state (glide::GlideState) and a test owns
+// for itself: the UI thread refits and rescales while the fix-processing,
+// statistics and outline threads compute, so readers take a consistent copy
+// (InUse) rather than reading values one by one. The lock is taken last:
+// nothing else is locked while it is held.
 
 #include <functional>
 #include <string>
@@ -60,35 +62,45 @@ struct PolarSettings {
     float varioAverageTime = 20.0F / 3600.0F;  // hours
 };
 
-// Guards the polar record.
-inline platform::CriticalSection PolarLock;
+// The polar settings and the lock that guards them. Any thread.
+class PolarRecord {
+  public:
+    PolarRecord() = default;
+    PolarRecord(const PolarRecord&) = delete;
+    PolarRecord& operator=(const PolarRecord&) = delete;
 
-// Copies taken under PolarLock.
-GlidePolar CurrentPolar();
-PolarSettings CurrentPolarSettings();
+    // Copies taken under the lock.
+    GlidePolar InUse() const;
+    PolarSettings Settings() const;
 
-// Changes the record under PolarLock. The polar in use changes only through
-// ScalePolar (and a fit); callers that change W, B or the fit call it.
-void ChangePolarSettings(const std::function<void(PolarSettings&)>& change);
-void SetWeightFactor(float weightFactor);
-void SetBugsFactor(float bugsFactor);
+    // Changes the record under the lock; `change` takes no other lock. The
+    // polar in use changes only through Scale (and a fit); callers that
+    // change W, B or the fit call it.
+    void Change(const std::function<void(PolarSettings&)>& change);
+    void SetWeightFactor(float weightFactor);
+    void SetBugsFactor(float bugsFactor);
+
+    // The polar in use from the fitted one and the current W and B:
+    // a = a0 W B, b = b0 B, c = c0 / W B; minimum speed and best-glide speed
+    // times W, minimum sink times W B.
+    void Scale();
+
+  private:
+    mutable platform::CriticalSection lock_;
+    PolarSettings settings_;
+};
 
 // Bugs as the pilot types them, a per cent of lost performance (0..80), and
 // as the factor B on every sink: B = 1 / (1 - per cent / 100).
 float BugsFactorFromPercent(float percent);
 float BugsPercent(float bugsFactor);
 
-// The polar in use from the fitted one and the current W and B:
-// a = a0 W B, b = b0 B, c = c0 / W B; minimum speed and best-glide speed
-// times W, minimum sink times W B.
-void ScalePolar();
-
-// Start-up: reads "Settings\Polars" (and "Settings\Vario" "AvgTime"), fits
-// the polar file and scales the polar. When the polar is to be used but the
-// file does not fit, "UsePolar" is switched off and stored. Returns the boxes
-// that tell the pilot (a singular system, then the fit that failed), in the
-// order they are to be shown.
-[[nodiscard]] std::vector<platform::MessageBoxRequest> LoadPolarSettings();
+// Start-up: reads "Settings\Polars" (and "Settings\Vario" "AvgTime") into
+// `polar`, fits the polar file and scales the polar. When the polar is to
+// be used but the file does not fit, "UsePolar" is switched off and stored.
+// Returns the boxes that tell the pilot (a singular system, then the fit
+// that failed), in the order they are to be shown.
+[[nodiscard]] std::vector<platform::MessageBoxRequest> LoadPolarSettings(PolarRecord& polar);
 
 // "The polar file <name> could not be fitted" (exclamation, topmost).
 [[nodiscard]] platform::MessageBoxRequest PolarFitFailedBox(std::wstring_view fileName);

@@ -315,13 +315,13 @@ void WriteAt(int fd, std::string_view bytes, std::size_t offset) {
     }
 }
 
-void ClearPolarValid() {
-    ChangePolarSettings([](PolarSettings& settings) { settings.inUse.valid = false; });
+void ClearPolarValid(PolarRecord& polar) {
+    polar.Change([](PolarSettings& settings) { settings.inUse.valid = false; });
 }
 
 // The fit becomes the polar in use, unscaled.
-void AdoptFit(const PolarFit& fit) {
-    ChangePolarSettings([&fit](PolarSettings& settings) {
+void AdoptFit(PolarRecord& record, const PolarFit& fit) {
+    record.Change([&fit](PolarSettings& settings) {
         settings.a0 = fit.a;
         settings.b0 = fit.b;
         settings.c0 = fit.c;
@@ -342,9 +342,9 @@ void AdoptFit(const PolarFit& fit) {
 
 }  // namespace
 
-PolarFitResult FitPolar(const std::wstring& path) {
+PolarFitResult FitPolar(PolarRecord& polar, const std::wstring& path) {
     if (path.empty()) {
-        ClearPolarValid();
+        ClearPolarValid(polar);
         return {};
     }
     const platform::UniqueFd file = platform::OpenRegularFile(platform::ToUtf8(path), O_RDWR);
@@ -353,12 +353,12 @@ PolarFitResult FitPolar(const std::wstring& path) {
     const auto bytes = ReadAll(file.Get());
     const auto contents = bytes ? ParsePolarFile(*bytes) : std::nullopt;
     PolarFitResult result;
-    if (contents) result = FitPolarContents(*contents, CurrentPolarSettings().minimumSpeedBase);
+    if (contents) result = FitPolarContents(*contents, polar.Settings().minimumSpeedBase);
     if (!result.fit) {
-        ClearPolarValid();
+        ClearPolarValid(polar);
         return result;
     }
-    AdoptFit(*result.fit);
+    AdoptFit(polar, *result.fit);
     WriteAt(file.Get(), FormatPolarReport(*result.fit, contents->unitSet), contents->reportOffset);
     return result;
 }

@@ -106,11 +106,11 @@ struct PolarFitResult {
 std::string FormatPolarReport(const PolarFit& fit, int unitSet);
 
 // Loads and fits a polar file and writes the report into it. On success the
-// fitted polar becomes the polar in use, unscaled (the caller applies
-// ScalePolar), and `valid` is set. An empty path or a file that does not fit
+// fitted polar becomes the polar in use of `polar`, unscaled (the caller
+// applies PolarRecord::Scale), and `valid` is set. An empty path or a file that does not fit
 // clears `valid` and keeps the polar it had; a file that cannot be opened
 // for reading and writing changes nothing. The fit when it succeeded, and
 // the singular system's box when that was the reason.
-[[nodiscard]] PolarFitResult FitPolar(const std::wstring& path);
+[[nodiscard]] PolarFitResult FitPolar(PolarRecord& polar, const std::wstring& path);
 
 }  // namespace glide

@@ -1,7 +1,6 @@
 #include "map/map_timer_inputs.h"
 
 #include "core/settings_values.h"
-#include "glide/polar.h"
 #include "gps/nav_fix.h"
 #include "nav/destination_queue.h"
 #include "nav/task_limit_settings.h"
@@ -10,11 +9,12 @@
 namespace map {
 
 SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director,
-                                    const gps::NavSnapshot& fix, float speedToFly) {
+                                    const gps::NavSnapshot& fix, float speedToFly,
+                                    bool polarFitted) {
     SpeedDirectorInput in;
     in.enabled = director.on != 0;
     in.circling = fix.circling;
-    in.polarFitted = glide::CurrentPolar().valid;
+    in.polarFitted = polarFitted;
     in.tolerance = director.tolerance;
     // The airspeed the fix processing makes from the ground speed and the
     // wind, and the speed to fly toward the destination.

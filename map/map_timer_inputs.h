@@ -15,10 +15,12 @@
 namespace map {
 
 // The speed director's inputs: "speedDirector", its tolerance, circling,
-// a fitted polar, the airspeed estimate, the speed to fly (speedToFly,
-// knots), the ground speed. `fix` is the snapshot the caller took.
+// a fitted polar (polarFitted), the airspeed estimate, the speed to fly
+// (speedToFly, knots), the ground speed. `fix` is the snapshot the caller
+// took.
 SpeedDirectorInput SpeedDirectorNow(const core::SpeedDirectorSettings& director,
-                                    const gps::NavSnapshot& fix, float speedToFly);
+                                    const gps::NavSnapshot& fix, float speedToFly,
+                                    bool polarFitted);
 
 // The altitude warning's inputs while a task is navigated, under the task
 // limits in force, with the altitude of `fix`; nothing without a task or

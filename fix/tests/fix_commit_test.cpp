@@ -187,7 +187,8 @@ TEST_F(FixCommitTest, CommitsBeforeAPublicationAddUpAndARequestDoesNotSwallowThe
 TEST_F(FixCommitTest, TheSentencesOfOneReadWakeTheThreadOnceAfterTheRead) {
     FixMailbox mailbox;
     services::FlightLog log(PipelineCoreSettings().log);
-    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), mailbox, Board(),
+    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Glide().polar, Texts(),
+                         mailbox, Board(),
                          log, Pass());
     const gps::GpsInputHandlers step = pipeline.Handlers();
     const gps::GpsInputSettings settings = ReaderSettings();
@@ -417,7 +418,8 @@ TEST_F(FixCommitTest, AutomaticQnhCalibratesAtRestAgainstTheReceiverAltitude) {
 TEST_F(FixCommitTest, ATypedQnhReplacesTheAutomaticEstimate) {
     FixMailbox mailbox;
     services::FlightLog log(PipelineCoreSettings().log);
-    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), mailbox, Board(),
+    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Glide().polar, Texts(),
+                         mailbox, Board(),
                          log, Pass());
     FixProcessor own{mailbox, Board(), Texts(), Tasks(), Glide(), fixSettings_.Thread(coreSettings),
                      Olc(),   Pass()};

@@ -244,8 +244,9 @@ inline void StartFromLoad() {
     Mailbox().Reset();
     Board().Reset();
     PipelineHolder() =
-        std::make_unique<FixPipeline>(PipelineCoreSettings(), PipelineGlideSettings(), Texts(),
-                                      Mailbox(), Board(), PipelineLog(), Pass());
+        std::make_unique<FixPipeline>(PipelineCoreSettings(), PipelineGlideSettings(),
+                                      Glide().polar, Texts(), Mailbox(), Board(), PipelineLog(),
+                                      Pass());
     RestartFirstFix(Pass());
 }
 

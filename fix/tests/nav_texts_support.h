@@ -57,7 +57,7 @@ class RecordingLinks final : public DisplayLinks {
 
 // A standard-class polar in use.
 inline void UseStandardClassPolar() {
-    glide::ChangePolarSettings([](glide::PolarSettings& settings) {
+    Glide().polar.Change([](glide::PolarSettings& settings) {
         glide::GlidePolar& polar = settings.inUse;
         polar.a = 3.19F;
         polar.b = -0.0935F;

@@ -51,11 +51,13 @@ using xrc::options_more::kZoneMarginUnit;
 // --- Polar.
 
 COptionsPolars::COptionsPolars(const core::SharedValue<core::NavigationSettings>& navigation,
-                               const core::SharedValue<glide::GlideSettings>& glide)
+                               const core::SharedValue<glide::GlideSettings>& glide,
+                               glide::PolarRecord& polar)
     : COptionsPage(kPolarPage, "Polar"),
       navigation_(navigation),
       glide_(glide),
-      values_(PolarOptions::FromRunning()) {
+      polar_(polar),
+      values_(PolarOptions::FromRunning(polar)) {
     Bind(wxEVT_CHECKBOX, &COptionsPolars::OnBallastSetting, this, kBallastSetting);
     Bind(wxEVT_BUTTON, &COptionsPolars::OnBrowse, this, kBrowse);
 }
@@ -118,7 +120,7 @@ void COptionsPolars::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsPolars::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), navigation_.Get().windCorrection != 0,
+    values_.Apply(platform::AppSettings(), Views(), polar_, navigation_.Get().windCorrection != 0,
                   glide_.Get().useConstantGlideSpeed != 0);
 }
 

@@ -18,10 +18,11 @@ namespace frame {
 
 class COptionsPolars final : public COptionsPage {
   public:
+    // Shows and rewrites `polar` (the program's, which outlives the page).
     // The speed to fly follows the wind correction of `navigation`, the
     // glide-mode picture the constant glide speed of `glide`.
     COptionsPolars(const core::SharedValue<core::NavigationSettings>& navigation,
-                   const core::SharedValue<glide::GlideSettings>& glide);
+                   const core::SharedValue<glide::GlideSettings>& glide, glide::PolarRecord& polar);
     void OnApply() override;
 
   private:
@@ -34,6 +35,7 @@ class COptionsPolars final : public COptionsPage {
 
     const core::SharedValue<core::NavigationSettings>& navigation_;
     const core::SharedValue<glide::GlideSettings>& glide_;
+    glide::PolarRecord& polar_;
     PolarOptions values_;
 };
 

@@ -45,7 +45,8 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<CKOR_VANoptionsLog>(settings));
     AddPage(std::make_unique<CKOR_VANoptionsMaps>(settings));
     AddPage(std::make_unique<COptionsThermalMode>(settings));
-    AddPage(std::make_unique<COptionsPolars>(settings.core.navigation, settings.glide.glide));
+    AddPage(std::make_unique<COptionsPolars>(settings.core.navigation, settings.glide.glide,
+                                             fixes.glide.polar));
     AddPage(std::make_unique<CKOR_VANoptionsMisc>(settings));
     AddPage(std::make_unique<CKOR_VANoptionsMisc2>(settings));
     AddPage(std::make_unique<COptionsCompass>(settings.gps.compass));

@@ -33,8 +33,8 @@ bool FileExists(const std::wstring& name) {
 
 }  // namespace
 
-PolarOptions PolarOptions::FromRunning() {
-    const glide::PolarSettings s = glide::CurrentPolarSettings();
+PolarOptions PolarOptions::FromRunning(const glide::PolarRecord& polar) {
+    const glide::PolarSettings s = polar.Settings();
     PolarOptions o;
     o.fileName = s.fileName;
     o.usePolar = s.inUse.usePolar && !s.fileName.empty() ? 1 : 0;
@@ -47,10 +47,10 @@ PolarOptions PolarOptions::FromRunning() {
     return o;
 }
 
-void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views, bool windCorrection,
-                         bool constantGlideSpeed) const {
-    const PolarOptions shown = FromRunning();
-    const glide::PolarSettings running = glide::CurrentPolarSettings();
+void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views, glide::PolarRecord& polar,
+                         bool windCorrection, bool constantGlideSpeed) const {
+    const PolarOptions shown = FromRunning(polar);
+    const glide::PolarSettings running = polar.Settings();
 
     int selected = usePolar;
     std::wstring name = fileName;
@@ -64,7 +64,7 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views, bool w
         name.clear();
     }
     // Every apply fits again: the file may have been edited since.
-    glide::PolarFitResult fit = glide::FitPolar(name);
+    glide::PolarFitResult fit = glide::FitPolar(polar, name);
     if (fit.problem) platform::ShowMessageBox(*fit.problem);
     const bool fitted = fit.fit.has_value();
     if (!fitted && selected != 0) platform::ShowMessageBox(glide::PolarFitFailedBox(name));
@@ -81,7 +81,7 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views, bool w
         useBallastSetting != 0 && views.PublishedFix()->ballastFromInstrument;
     if (!instrumentBallast && weightFactor != shown.weightFactor) weight = std::sqrt(weightFactor);
 
-    glide::ChangePolarSettings([&](glide::PolarSettings& s) {
+    polar.Change([&](glide::PolarSettings& s) {
         s.fileName = name;
         s.inUse.usePolar = inUse;
         s.useBallastSetting = useBallastSetting;
@@ -91,7 +91,7 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views, bool w
         s.inUse.glideRatio = ratio;
         s.weightFactor = weight;
     });
-    glide::ScalePolar();
+    polar.Scale();
 
     store.WriteSignedInt("Settings\\Vario", "AvgTime",
                          static_cast<int>(averageHours * 3600.0F + 0.5F));

@@ -22,15 +22,17 @@ struct PolarOptions {
     int bugsPercent = 0;         // 0..80; B = 1 / (1 - per cent / 100)
     float ballastPercent = 20.0F;  // 0..200
 
-    static PolarOptions FromRunning();
+    // The values of `polar`.
+    static PolarOptions FromRunning(const glide::PolarRecord& polar);
 
+    // Fits, scales and stores into `polar` (the program's).
     // Tells the pilot (a box) when the chosen polar cannot be used; fields
     // left as shown keep their unrounded running values.
-    // The speed to fly is recomputed allowing for the wind with
+    // The speed to fly of `views` is recomputed allowing for the wind with
     // windCorrection (the navigation settings' "WindCorrection"); the
     // glide-mode picture shows constantGlideSpeed ("useConstantGlideSpeed").
-    void Apply(platform::SettingsStore& store, ViewLink& views, bool windCorrection,
-               bool constantGlideSpeed) const;
+    void Apply(platform::SettingsStore& store, ViewLink& views, glide::PolarRecord& polar,
+               bool windCorrection, bool constantGlideSpeed) const;
 };
 
 // The bugs field's spin: 5 per step, kept within 0..80.

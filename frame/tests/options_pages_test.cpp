@@ -197,10 +197,6 @@ class PolarPage : public OptionsPages {
         std::ostringstream bytes;
         bytes << in.rdbuf();
         polarFile_ = folder_.Write("discus.plr", bytes.str()).wstring();
-        glide::ChangePolarSettings([](glide::PolarSettings& s) { s = glide::PolarSettings{}; });
-    }
-    ~PolarPage() override {
-        glide::ChangePolarSettings([](glide::PolarSettings& s) { s = glide::PolarSettings{}; });
     }
 
     test_support::ScratchFolder folder_;
@@ -209,13 +205,13 @@ class PolarPage : public OptionsPages {
 };
 
 TEST_F(PolarPage, WeightAndBugsScaleTheFittedPolar) {
-    PolarOptions o = PolarOptions::FromRunning();
+    PolarOptions o = PolarOptions::FromRunning(views_.Glide().polar);
     o.usePolar = 1;
     o.fileName = polarFile_;
     o.weightFactor = 1.44F;
     o.bugsPercent = 60;  // B = 1 / (1 - 0.6), as the glide panel has it
-    o.Apply(store_, views_, false, false);
-    const glide::PolarSettings s = glide::CurrentPolarSettings();
+    o.Apply(store_, views_, views_.Glide().polar, false, false);
+    const glide::PolarSettings s = views_.Glide().polar.Settings();
     EXPECT_TRUE(s.inUse.usePolar);
     EXPECT_FLOAT_EQ(s.weightFactor, 1.2F);
     EXPECT_FLOAT_EQ(s.bugsFactor, 2.5F);
@@ -225,22 +221,22 @@ TEST_F(PolarPage, WeightAndBugsScaleTheFittedPolar) {
     EXPECT_EQ(Int("Settings\\Polars", "UsePolar"), 1u);
     EXPECT_EQ(views_.indicator, 6);
     EXPECT_TRUE(boxes_->Boxes().empty());
-    EXPECT_EQ(PolarOptions::FromRunning().bugsPercent, 60);
+    EXPECT_EQ(PolarOptions::FromRunning(views_.Glide().polar).bugsPercent, 60);
 }
 
 TEST_F(PolarPage, AMissingFileIsToldOnceAndSwitchesThePolarOff) {
-    PolarOptions o = PolarOptions::FromRunning();
+    PolarOptions o = PolarOptions::FromRunning(views_.Glide().polar);
     o.usePolar = 1;
     o.fileName = (folder_ / "gone.plr").wstring();
-    o.Apply(store_, views_, false, false);
+    o.Apply(store_, views_, views_.Glide().polar, false, false);
     EXPECT_EQ(boxes_->Boxes().size(), 1u);
     EXPECT_EQ(Int("Settings\\Polars", "UsePolar"), 0u);
     EXPECT_EQ(Text("Settings\\Polars", "Filename"), "");
-    EXPECT_FALSE(glide::CurrentPolar().usePolar);
+    EXPECT_FALSE(views_.Glide().polar.InUse().usePolar);
     EXPECT_EQ(views_.indicator, 7);
 
     views_.indicator = 5;  // the pilot's choice stays
-    o.Apply(store_, views_, false, false);
+    o.Apply(store_, views_, views_.Glide().polar, false, false);
     EXPECT_EQ(views_.indicator, 5);
 }
 

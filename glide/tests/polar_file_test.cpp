@@ -28,20 +28,21 @@ std::string FixtureBytes(const char* name) {
 }
 
 // A good polar to start from, so that refusals can be seen to keep it.
-void LoadGoodPolar(const TempDir& dir) {
-    ASSERT_TRUE(FitPolar(Wide(dir.Write("good.plr", FixtureBytes("discus.plr")))).fit);
+void LoadGoodPolar(PolarRecord& polar, const TempDir& dir) {
+    ASSERT_TRUE(FitPolar(polar, Wide(dir.Write("good.plr", FixtureBytes("discus.plr")))).fit);
 }
 
 TEST(PolarFileTest, RealPolarFitsItsPublishedFigures) {
+    PolarRecord polar;
     // The published figures of the glider in the fixture: best glide 43:1
     // at 100 km/h, minimum sink 0.59 m/s at 78 km/h.
     constexpr double kBestGlideRatio = 43.0;
     constexpr double kMinimumSinkMs = 0.59;
     const TempDir dir;
     const auto file = dir.Write("discus.plr", FixtureBytes("discus.plr"));
-    ASSERT_TRUE(FitPolar(Wide(file)).fit);
+    ASSERT_TRUE(FitPolar(polar, Wide(file)).fit);
 
-    const PolarSettings fitted = CurrentPolarSettings();
+    const PolarSettings fitted = polar.Settings();
     EXPECT_TRUE(fitted.inUse.valid);
     const double a = fitted.a0, b = fitted.b0, c = fitted.c0;
     const double bestGlideSpeed = std::sqrt(a / c);
@@ -57,16 +58,17 @@ TEST(PolarFileTest, RealPolarFitsItsPublishedFigures) {
 }
 
 TEST(PolarFileTest, ReportIsRewrittenTheSameWayOnEveryLoad) {
+    PolarRecord polar;
     const TempDir dir;
     const std::string original = FixtureBytes("discus.plr");
     const auto file = dir.Write("discus.plr", original);
 
-    ASSERT_TRUE(FitPolar(Wide(file)).fit);
-    const PolarSettings first = CurrentPolarSettings();
+    ASSERT_TRUE(FitPolar(polar, Wide(file)).fit);
+    const PolarSettings first = polar.Settings();
     const std::string afterFirst = ReadBytes(file);
-    ASSERT_TRUE(FitPolar(Wide(file)).fit);
+    ASSERT_TRUE(FitPolar(polar, Wide(file)).fit);
     const std::string afterSecond = ReadBytes(file);
-    ASSERT_TRUE(FitPolar(Wide(file)).fit);
+    ASSERT_TRUE(FitPolar(polar, Wide(file)).fit);
     const std::string afterThird = ReadBytes(file);
 
     // The points run to the end: the first report is appended. The report
@@ -82,7 +84,7 @@ TEST(PolarFileTest, ReportIsRewrittenTheSameWayOnEveryLoad) {
                                 2));
     EXPECT_EQ(afterSecond, original + "\r\n\r\n" + report);
     EXPECT_EQ(afterThird, afterSecond);
-    const PolarSettings third = CurrentPolarSettings();
+    const PolarSettings third = polar.Settings();
     EXPECT_EQ(third.a0, first.a0);
     EXPECT_EQ(third.b0, first.b0);
     EXPECT_EQ(third.c0, first.c0);
@@ -185,16 +187,17 @@ std::string PolarText(int weight, const std::vector<std::array<double, 2>>& poin
 }
 
 TEST(PolarFileTest, FourPointsAreTooFewFiveAreEnough) {
+    PolarRecord polar;
     const platform::ScopedRecordingSink boxes;
     const TempDir dir;
     const std::vector<std::array<double, 2>> five{
         {40, 1.3}, {50, 1.2}, {60, 1.3}, {80, 1.9}, {100, 3.0}};
     const auto fiveFile = dir.Write("five.plr", PolarText(1, five));
-    EXPECT_TRUE(FitPolar(Wide(fiveFile)).fit);
+    EXPECT_TRUE(FitPolar(polar, Wide(fiveFile)).fit);
     const std::vector<std::array<double, 2>> four(five.begin(), five.begin() + 4);
     const auto fourFile = dir.Write("four.plr", PolarText(1, four));
-    EXPECT_FALSE(FitPolar(Wide(fourFile)).fit);
-    EXPECT_FALSE(CurrentPolar().valid);
+    EXPECT_FALSE(FitPolar(polar, Wide(fourFile)).fit);
+    EXPECT_FALSE(polar.InUse().valid);
     EXPECT_EQ(ReadBytes(fourFile), PolarText(1, four));  // no report
     EXPECT_TRUE(boxes->Boxes().empty());
 }
@@ -240,6 +243,7 @@ TEST(PolarFileTest, WeightedFitMatchesAnIndependentFit) {
 }
 
 TEST(PolarFileTest, SingularSystemsReturnTheirBoxAndShowNone) {
+    PolarRecord polar;
     const platform::ScopedRecordingSink boxes;
     const platform::MessageBoxRequest singular{L"GAUSSJ: Singular Matrix-2", L"",
                                                platform::mb::kTopmost};
@@ -253,7 +257,7 @@ TEST(PolarFileTest, SingularSystemsReturnTheirBoxAndShowNone) {
     // Five points at speed 0 leave only the constant term.
     const TempDir dir;
     const auto file = dir.Write("zero.plr", PolarText(0, {{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}));
-    const PolarFitResult fitted = FitPolar(Wide(file));
+    const PolarFitResult fitted = FitPolar(polar, Wide(file));
     EXPECT_FALSE(fitted.fit);
     EXPECT_EQ(fitted.problem, singular);
     EXPECT_TRUE(boxes->Boxes().empty());
@@ -269,9 +273,10 @@ TEST(PolarFileTest, SingularSystemsReturnTheirBoxAndShowNone) {
 }
 
 TEST(PolarFileTest, UnusableFitsAreRefusedAndThePolarStays) {
+    PolarRecord polar;
     const TempDir dir;
-    LoadGoodPolar(dir);
-    const PolarSettings good = CurrentPolarSettings();
+    LoadGoodPolar(polar, dir);
+    const PolarSettings good = polar.Settings();
     const platform::ScopedRecordingSink boxes;
 
     struct Case {
@@ -289,9 +294,9 @@ TEST(PolarFileTest, UnusableFitsAreRefusedAndThePolarStays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto file = dir.Write("bad.plr", c.text);
-        EXPECT_FALSE(FitPolar(Wide(file)).fit);
+        EXPECT_FALSE(FitPolar(polar, Wide(file)).fit);
         EXPECT_EQ(ReadBytes(file), c.text);  // no report
-        const PolarSettings after = CurrentPolarSettings();
+        const PolarSettings after = polar.Settings();
         EXPECT_FALSE(after.inUse.valid);
         EXPECT_EQ(after.a0, good.a0);
         EXPECT_EQ(after.c0, good.c0);
@@ -302,12 +307,13 @@ TEST(PolarFileTest, UnusableFitsAreRefusedAndThePolarStays) {
 }
 
 TEST(PolarFileTest, MissingFileKeepsTheFlagAnEmptyPathClearsIt) {
+    PolarRecord polar;
     const TempDir dir;
-    LoadGoodPolar(dir);
-    EXPECT_FALSE(FitPolar(Wide(dir.Path() / "missing.plr")).fit);
-    EXPECT_TRUE(CurrentPolar().valid);
-    EXPECT_FALSE(FitPolar(L"").fit);
-    EXPECT_FALSE(CurrentPolar().valid);
+    LoadGoodPolar(polar, dir);
+    EXPECT_FALSE(FitPolar(polar, Wide(dir.Path() / "missing.plr")).fit);
+    EXPECT_TRUE(polar.InUse().valid);
+    EXPECT_FALSE(FitPolar(polar, L"").fit);
+    EXPECT_FALSE(polar.InUse().valid);
 }
 
 }  // namespace

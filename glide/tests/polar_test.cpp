@@ -24,14 +24,14 @@ class PolarTest : public ::testing::Test {
   protected:
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(""));
-        ChangePolarSettings([](PolarSettings& s) { s = PolarSettings{}; });
         services::SetStringProvider([](unsigned id) { return L"<" + std::to_wstring(id) + L">"; });
     }
     void TearDown() override {
         services::SetStringProvider(nullptr);
         platform::SetAppSettings(nullptr);
-        ChangePolarSettings([](PolarSettings& s) { s = PolarSettings{}; });
     }
+
+    PolarRecord polar_;
 
     static std::string Fixture() {
         return testing::ReadBytes(std::filesystem::path(KV_SOURCE_DIR) /
@@ -40,7 +40,7 @@ class PolarTest : public ::testing::Test {
 };
 
 TEST_F(PolarTest, ScalingMultipliesSpeedsByWeightAndSinksByBugs) {
-    ChangePolarSettings([](PolarSettings& s) {
+    polar_.Change([](PolarSettings& s) {
         s.a0 = 3.0F;
         s.b0 = -0.1F;
         s.c0 = 0.001F;
@@ -48,10 +48,10 @@ TEST_F(PolarTest, ScalingMultipliesSpeedsByWeightAndSinksByBugs) {
         s.minimumSpeedSinkBase = 1.6F;
         s.bestGlideSpeedBase = 54.8F;
     });
-    SetWeightFactor(1.2F);  // a weight ratio of 1.44
-    SetBugsFactor(1.25F);   // 20 % bugs
-    ScalePolar();
-    const GlidePolar polar = CurrentPolar();
+    polar_.SetWeightFactor(1.2F);  // a weight ratio of 1.44
+    polar_.SetBugsFactor(1.25F);   // 20 % bugs
+    polar_.Scale();
+    const GlidePolar polar = polar_.InUse();
     EXPECT_FLOAT_EQ(polar.a, 3.0F * 1.2F * 1.25F);
     EXPECT_FLOAT_EQ(polar.b, -0.1F * 1.25F);
     EXPECT_FLOAT_EQ(polar.c, 0.001F / 1.2F * 1.25F);
@@ -60,7 +60,7 @@ TEST_F(PolarTest, ScalingMultipliesSpeedsByWeightAndSinksByBugs) {
     EXPECT_FLOAT_EQ(polar.bestGlideSpeed, 54.8F * 1.2F);
     // The scaled polar is the unit polar with speeds times W and sinks times
     // W B: at W times a speed it sinks W B times as fast.
-    const PolarSettings s = CurrentPolarSettings();
+    const PolarSettings s = polar_.Settings();
     const float unitSink = (s.c0 * 50.0F + s.b0) * 50.0F + s.a0;
     EXPECT_NEAR(polar.Sink(60.0F), unitSink * 1.2F * 1.25F, 1e-5F);
 }
@@ -87,8 +87,8 @@ TEST_F(PolarTest, StartUpFitsTheFileAndReadsTheFactors) {
     store.WriteString(kPolars, "GlideRatio", std::string_view("35.5"));
     store.WriteInt("Settings\\Vario", "AvgTime", 30);
 
-    EXPECT_TRUE(LoadPolarSettings().empty());
-    const PolarSettings s = CurrentPolarSettings();
+    EXPECT_TRUE(LoadPolarSettings(polar_).empty());
+    const PolarSettings s = polar_.Settings();
     EXPECT_TRUE(s.inUse.valid);
     EXPECT_TRUE(s.inUse.usePolar);
     EXPECT_EQ(s.useBallastSetting, 1);
@@ -105,9 +105,9 @@ TEST_F(PolarTest, StartUpWithAFileThatDoesNotFitSwitchesThePolarOff) {
     auto& store = platform::AppSettings();
     store.WriteString(kPolars, "Filename", std::wstring_view(L"/nowhere/glider.plr"));
     store.WriteInt(kPolars, "UsePolar", 1);
-    const auto told = LoadPolarSettings();
+    const auto told = LoadPolarSettings(polar_);
 
-    EXPECT_FALSE(CurrentPolar().usePolar);
+    EXPECT_FALSE(polar_.InUse().usePolar);
     EXPECT_EQ(store.GetInt(kPolars, "UsePolar", 7), 0U);
     EXPECT_EQ(told, (std::vector<platform::MessageBoxRequest>{
                         {L"<2050>/nowhere/glider.plr<2051>", L"",
@@ -118,10 +118,10 @@ TEST_F(PolarTest, StartUpWithAFileThatDoesNotFitSwitchesThePolarOff) {
 TEST_F(PolarTest, StartUpWithoutAFileUsesNoPolarAndSaysNothing) {
     const platform::ScopedRecordingSink boxes;
     platform::AppSettings().WriteInt(kPolars, "UsePolar", 1);
-    ChangePolarSettings([](PolarSettings& s) { s.inUse.valid = true; });
-    EXPECT_TRUE(LoadPolarSettings().empty());
-    EXPECT_FALSE(CurrentPolar().usePolar);
-    EXPECT_FALSE(CurrentPolar().valid);
+    polar_.Change([](PolarSettings& s) { s.inUse.valid = true; });
+    EXPECT_TRUE(LoadPolarSettings(polar_).empty());
+    EXPECT_FALSE(polar_.InUse().usePolar);
+    EXPECT_FALSE(polar_.InUse().valid);
     EXPECT_TRUE(boxes->Boxes().empty());
 }
 
@@ -131,30 +131,30 @@ TEST_F(PolarTest, UnusableFactorTextsFallBackToTheirDefaults) {
         SCOPED_TRACE(weight);
         store.WriteString(kPolars, "WeightFactor", std::string_view(weight));
         store.WriteString(kPolars, "GlideRatio", std::string_view("0"));
-        EXPECT_TRUE(LoadPolarSettings().empty());
-        EXPECT_FLOAT_EQ(CurrentPolarSettings().weightFactor, 1.0F);
-        EXPECT_FLOAT_EQ(CurrentPolar().glideRatio, 20.0F);
+        EXPECT_TRUE(LoadPolarSettings(polar_).empty());
+        EXPECT_FLOAT_EQ(polar_.Settings().weightFactor, 1.0F);
+        EXPECT_FLOAT_EQ(polar_.InUse().glideRatio, 20.0F);
     }
 }
 
 TEST_F(PolarTest, ReadersNeverSeeHalfScaledPolars) {
-    ChangePolarSettings([](PolarSettings& s) {
+    polar_.Change([](PolarSettings& s) {
         s.a0 = 3.0F;
         s.b0 = -0.1F;
         s.c0 = 0.001F;
     });
     std::atomic<bool> done{false};
-    std::thread ui([&done] {
+    std::thread ui([this, &done] {
         for (int i = 0; i < 5000; ++i) {
-            SetWeightFactor(i % 2 == 0 ? 1.0F : 2.0F);
-            ScalePolar();
+            polar_.SetWeightFactor(i % 2 == 0 ? 1.0F : 2.0F);
+            polar_.Scale();
         }
         done = true;
     });
     // a c does not depend on the weight: a torn copy would show it.
     bool whole = true;
     while (!done) {
-        const GlidePolar polar = CurrentPolar();
+        const GlidePolar polar = polar_.InUse();
         whole = whole && (polar.a == 0.0F || std::fabs(polar.a * polar.c - 0.003F) < 1e-6F);
     }
     ui.join();

@@ -36,7 +36,7 @@ class ReachableOutlineTest : public ::testing::Test {
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(""));
         platform::AppSettings().WriteInt(kMaps, "ShowReachableOutline", 1);
-        ChangePolarSettings([](PolarSettings& s) { s.inUse = testing::StandardClassPolar(); });
+        state_.polar.Change([](PolarSettings& s) { s.inUse = testing::StandardClassPolar(); });
         SetCurrentWind({});
         // Flat terrain at 200 m around 45.5 N 7.5 E.
         core::SetElevationModel(std::make_shared<mapdata::GridElevationModel>(

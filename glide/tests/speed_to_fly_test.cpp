@@ -164,7 +164,7 @@ TEST(SpeedToFlyTest, GroundGlideRatioOverTheGround) {
 class SpeedToFlyTextTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ChangePolarSettings([](PolarSettings& s) { s.inUse = StandardClassPolar(); });
+        glide_.polar.Change([](PolarSettings& s) { s.inUse = StandardClassPolar(); });
         SetCurrentWind({});
         core::g_units.Set({});
     }
@@ -198,7 +198,7 @@ TEST_F(SpeedToFlyTextTest, NoFixNoTextAndASlowSpeedShowsDashes) {
     SpeedToFlyText(texts_, glide_, 1.0F, gps::NavSnapshot{}, false);
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"before");
 
-    ChangePolarSettings([](PolarSettings& s) {
+    glide_.polar.Change([](PolarSettings& s) {
         s.inUse.valid = false;
         s.inUse.bestGlideSpeed = 0.5F;
     });

@@ -64,7 +64,7 @@ TEST_F(ThermalAverageTest, AutomaticMacCreadySetsTheValueInUse) {
     autoSetMacCready_ = true;
     core::g_units.Set({.vario = 1});  // m/s
     const GlidePolar polar = testing::StandardClassPolar();
-    ChangePolarSettings([&polar](PolarSettings& s) { s.inUse = polar; });
+    glide_.polar.Change([&polar](PolarSettings& s) { s.inUse = polar; });
     SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{}; });
     Commit(4.0F);
     EXPECT_FLOAT_EQ(glide_.macCready, 4.0F);

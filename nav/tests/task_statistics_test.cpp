@@ -91,7 +91,7 @@ platform::SystemTime TenPastEleven() {
 class TaskStatisticsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        glide::ChangePolarSettings([](glide::PolarSettings& settings) {
+        StatsGlide().polar.Change([](glide::PolarSettings& settings) {
             settings.inUse.a = 4.0F;
             settings.inUse.b = -0.12F;
             settings.inUse.c = 0.0012F;
