@@ -401,8 +401,10 @@ void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& setti
 
 // Each run measures the longest position update afresh; the last run's
 // figure is kept as "LastMaxProcessTime".
-void RestartProcessTimeAndLoadLabels(const SettingsReader& r, texts::DisplayTexts& texts) {
-    const auto currentMax = static_cast<std::uint32_t>(glide::g_processTimeMax.load());
+void RestartProcessTimeAndLoadLabels(const SettingsReader& r,
+                                     const fix::ProcessTimeStatistics& processTime,
+                                     texts::DisplayTexts& texts) {
+    const auto currentMax = static_cast<std::uint32_t>(processTime.MaxMs());
     const std::uint32_t lastMax = r.Unsigned(kPerformance, "MaxProcessTime", currentMax);
     r.Store().WriteInt(kPerformance, "LastMaxProcessTime", lastMax);
     r.Store().WriteInt(kPerformance, "MaxProcessTime", currentMax);
@@ -445,7 +447,8 @@ void StartEngineNoiseSensorWhenSet(
 
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
                   texts::DisplayTexts& texts, nav::DestinationState& destination,
-                  glide::GlideState& glide, EngineNoiseParts engineNoise, void* mainWindow) {
+                  glide::GlideState& glide, const fix::ProcessTimeStatistics& processTime,
+                  EngineNoiseParts engineNoise, void* mainWindow) {
     const SettingsReader reader(store);
     ResetDestination(destination);
     ReadTaskGateAndAutoZoom(reader, settings);
@@ -460,16 +463,17 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
     ReadUtm(reader);
     ReadMapAndTrackCache(reader, settings);
     ReadFxaAndLoadOtherSettings(reader, settings, glide);
-    RestartProcessTimeAndLoadLabels(reader, texts);
+    RestartProcessTimeAndLoadLabels(reader, processTime, texts);
     ReadTaskOptionsAndSetFlarmSounds(reader, settings);
     StartEngineNoiseSensorWhenSet(mainWindow, engineNoise, settings.recorder.engineNoise);
 }
 
 void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,
                   nav::DestinationState& destination, glide::GlideState& glide,
-                  EngineNoiseParts engineNoise, void* mainWindow) {
-    LoadSettings(platform::AppSettings(), settings, texts, destination, glide, engineNoise,
-                 mainWindow);
+                  const fix::ProcessTimeStatistics& processTime, EngineNoiseParts engineNoise,
+                  void* mainWindow) {
+    LoadSettings(platform::AppSettings(), settings, texts, destination, glide, processTime,
+                 engineNoise, mainWindow);
 }
 
 }  // namespace app

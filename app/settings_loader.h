@@ -2,6 +2,7 @@
 // The start-up settings loader.
 
 #include "app/program_settings.h"
+#include "fix/process_time.h"
 #include "glide/glide_state.h"
 #include "nav/destination_queue.h"
 #include "platform/settings_store.h"
@@ -35,14 +36,17 @@ struct EngineNoiseParts {
 // of `texts` follow what was read. `destination` (the task state's) starts
 // at the built-in position, and its queue takes the queue settings read.
 // The MacCready value in use of `glide` starts at the manual default read,
-// and its polar is loaded and scaled.
+// and its polar is loaded and scaled. The "Performance" maximum restarts
+// from the longest run `processTime` (the fix thread's) has measured.
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
                   texts::DisplayTexts& texts, nav::DestinationState& destination,
-                  glide::GlideState& glide, EngineNoiseParts engineNoise, void* mainWindow);
+                  glide::GlideState& glide, const fix::ProcessTimeStatistics& processTime,
+                  EngineNoiseParts engineNoise, void* mainWindow);
 
 // The same, from the program's settings (platform::AppSettings()).
 void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,
                   nav::DestinationState& destination, glide::GlideState& glide,
-                  EngineNoiseParts engineNoise, void* mainWindow);
+                  const fix::ProcessTimeStatistics& processTime, EngineNoiseParts engineNoise,
+                  void* mainWindow);
 
 }  // namespace app

@@ -25,7 +25,7 @@ void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::Nav
         const platform::ScopedPostBatch batch;
         processor.Pass(stop);
     }
-    FlushProcessTimeStatistics();
+    FlushProcessTimeStatistics(pass);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "fix/display_links.h"
+#include "fix/process_time.h"
 
 namespace fix {
 
@@ -50,6 +51,8 @@ struct PassState {
     std::atomic<int> varioBarIndex{0};
     std::mutex memoryLock;
     PassMemory memory;  // under memoryLock
+    // How long the position texts take (process_time.h).
+    ProcessTimeStatistics processTime;
 
     // Raised by the waypoint-queue step while the glider is inside the zone
     // of the current turnpoint; the flight-log writer then logs every

@@ -39,11 +39,6 @@ namespace {
 
 constexpr int kLowAltitudeRearmed = -5;
 
-ProcessTimeStatistics& Statistics() {
-    static ProcessTimeStatistics statistics;
-    return statistics;
-}
-
 bool HasPositionBits(std::uint32_t mask, std::uint32_t bits) {
     return (mask & bits) != 0;
 }
@@ -291,7 +286,7 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
 
     if (FirstFixAnnounced(pass)) {
         const auto end = ProcessTimeStatistics::Clock::now();
-        Statistics().Add(std::chrono::duration<double, std::milli>(end - start).count(), end);
+        pass.processTime.Add(std::chrono::duration<double, std::milli>(end - start).count(), end);
     }
     return result;
 }
@@ -301,8 +296,8 @@ void ResetPositionTexts(PassState& pass) {
     pass.memory = PassMemory{};
 }
 
-void FlushProcessTimeStatistics() {
-    Statistics().Flush();
+void FlushProcessTimeStatistics(PassState& pass) {
+    pass.processTime.Flush();
 }
 
 }  // namespace fix

@@ -61,7 +61,8 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
 // A replay starts: the low-altitude warning and the map heading start over.
 void ResetPositionTexts(PassState& pass);
 
-// Writes the running-time statistics now (the fix-processing thread's end).
-void FlushProcessTimeStatistics();
+// Writes the running-time statistics of `pass` now (the fix-processing
+// thread's end).
+void FlushProcessTimeStatistics(PassState& pass);
 
 }  // namespace fix

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "glide/settings_values.h"
 #include "platform/settings_store.h"
 
 namespace fix {
@@ -23,9 +22,8 @@ ProcessTimeStatistics::ProcessTimeStatistics(Writer writer)
 void ProcessTimeStatistics::Add(double ms, Clock::time_point now) {
     if (!std::isfinite(ms) || ms < 0.0) return;
     const int whole = static_cast<int>(ms);
-    if (whole > max_) {
+    if (whole > max_.load()) {
         max_ = whole;
-        glide::g_processTimeMax = whole;
         dirty_ = true;
     }
     if (ms < kLongestAveraged) {
@@ -42,7 +40,7 @@ void ProcessTimeStatistics::Add(double ms, Clock::time_point now) {
 
 void ProcessTimeStatistics::Flush() {
     if (!dirty_) return;
-    writer_(max_, static_cast<int>(average_));
+    writer_(max_.load(), static_cast<int>(average_));
     dirty_ = false;
 }
 

@@ -3,9 +3,13 @@
 // the runs under 200 ms, kept in memory and written to "Performance"
 // ("MaxProcessTime", "AvgProcessTime", whole milliseconds) at most once a
 // minute and at shut-down, since a settings write replaces the whole file.
+// The fix thread's pass state (PassState) owns the program's.
 //
-// Fix-processing thread only (the flush at its end included).
+// Fix-processing thread only (the flush at its end included), but for
+// MaxMs, which any thread may read (the settings loader restarts the stored
+// maximum with it).
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -24,7 +28,7 @@ class ProcessTimeStatistics {
     // Writes what changed since the last write.
     void Flush();
 
-    int MaxMs() const { return max_; }
+    int MaxMs() const { return max_.load(); }
     double AverageMs() const { return average_; }
 
   private:
@@ -32,7 +36,7 @@ class ProcessTimeStatistics {
     static constexpr std::chrono::seconds kWriteInterval{60};
 
     Writer writer_;
-    int max_ = 0;
+    std::atomic<int> max_{0};
     double average_ = 0.0;
     long count_ = 0;
     bool dirty_ = false;

@@ -80,7 +80,4 @@ struct SettingsValues {
 // The drift estimator's circle counter; starts at -1 - "InitCircles".
 inline std::atomic<int> g_circleCounter{-1};
 
-// The longest run of the position texts (ms) measured so far in this run.
-inline std::atomic<int> g_processTimeMax{0};
-
 }  // namespace glide

@@ -22,6 +22,7 @@
 #include "app/data_file_path.h"
 #include "core/settings_values.h"
 #include "core/utm.h"
+#include "fix/process_time.h"
 #include "frame/settings_values.h"
 #include "glide/glide_state.h"
 #include "glide/settings_values.h"
@@ -123,6 +124,7 @@ class SettingsLoaderTest : public ::testing::Test {
     texts::DisplayTexts texts_;
     nav::DestinationState destination_;       // the queue takes its settings
     glide::GlideState glide_;  // whose MacCready in use the loader sets
+    fix::ProcessTimeStatistics processTime_{[](int, int) {}};  // nothing measured yet
     services::EngineNoiseLevel engineNoise_;  // what a started sensor measures into
     recorder::CEngineNoiseSensor sensor_;
     const test_support::ScratchFolder scratch_{"kv_loader"};
@@ -252,7 +254,8 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
 }
 
 TEST_F(SettingsLoaderTest, EmptyStoreGivesBuiltInDefaultsAndSettlesFirstRun) {
-    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
+                      {sensor_, engineNoise_}, nullptr);
 
     ExpectRows(BuiltInDefaults(settings_, destination_, glide_));
     // Rounded by the text.
@@ -310,7 +313,8 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
     store.WriteInt("Options\\NMEA", "GeoidSeparation", static_cast<std::uint32_t>(-60));
     store.WriteInt("Performance", "MaxProcessTime", 1234);
 
-    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
+                      {sensor_, engineNoise_}, nullptr);
 
     const glide::GlideSettings glideSettings = settings_.glide.glide.Get();
     const glide::DisplayTextSettings display = settings_.glide.displayText.Get();
@@ -355,6 +359,15 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
     EXPECT_EQ(StoredInt("Performance", "MaxProcessTime"), 0U);
 }
 
+TEST_F(SettingsLoaderTest, PerformanceMaximumRestartsFromTheRunMeasuredSoFar) {
+    Store().WriteInt("Performance", "MaxProcessTime", 1234);
+    processTime_.Add(57.9, fix::ProcessTimeStatistics::Clock::now());
+    app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
+                      {sensor_, engineNoise_}, nullptr);
+    EXPECT_EQ(StoredInt("Performance", "LastMaxProcessTime"), 1234U);
+    EXPECT_EQ(StoredInt("Performance", "MaxProcessTime"), 57U);
+}
+
 // "Variation" and "UseGPSvariation" as stored (nullopt: not stored).
 struct VariationCase {
     std::optional<std::string> variation;
@@ -378,7 +391,8 @@ TEST_P(VariationTest, IsSettledAndBroughtIntoRange) {
     if (c.variation) Store().WriteString(kMisc, "Variation", std::string_view(*c.variation));
     if (c.useGpsVariation) Store().WriteInt(kMisc, "UseGPSvariation", *c.useGpsVariation);
 
-    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
+                      {sensor_, engineNoise_}, nullptr);
 
     EXPECT_EQ(settings_.gps.variation.Get().variation, c.expectedVariation);
     EXPECT_EQ(core::g_magneticVariation, c.expectedVariation);
@@ -412,7 +426,8 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
     Store().WriteString(kMisc, "InitLatitude", std::string_view("-33.5"));
     Store().WriteString("Options\\Maps", "MapRadius", std::string_view("12.25"));
 
-    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
+                      {sensor_, engineNoise_}, nullptr);
 
     ExpectRows({
         {"InitLatitude", settings_.core.position.Get().initLatitude, -33.5 * kRadiansPerDegree},
@@ -438,7 +453,8 @@ TEST_F(SettingsLoaderTest, MapSettingsAreReadFromTheirSections) {
     Store().WriteInt("Options\\Maps", "ShowMapInThermalMode", 1);
     Store().WriteInt(kMisc, "LoadMapAtStartup", 0);
 
-    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
+                      {sensor_, engineNoise_}, nullptr);
 
     const map::MapSettings read = settings_.map.map.Get();
     EXPECT_EQ(read.mapSimplifyDistance, 1.25F);
@@ -453,7 +469,8 @@ TEST_F(SettingsLoaderTest, InputSettingsAreReadFromTheirSections) {
     Store().WriteInt("Settings", "ArrowKeysToDest", 1);
     Store().WriteInt(kMisc, "DoubleClick", 1);
 
-    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
+                      {sensor_, engineNoise_}, nullptr);
 
     const frame::InputSettings read = settings_.frame.input.Get();
     EXPECT_EQ(read.enableHardwareKeys, 0);
@@ -484,7 +501,8 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
     MakeFile(documents_ / "fl00#!b.wav");
     MakeFile(root_ / "work" / "korvn!gw.wav");
 
-    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
+                      {sensor_, engineNoise_}, nullptr);
 
     EXPECT_EQ(core::g_soundPathLt.Get(), alarm.wstring());
     EXPECT_EQ(core::g_soundFolder.Get(), (documents_ / "KOR_VAN WinCE").wstring() + L"/");
@@ -496,7 +514,8 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
 
 TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
     MakeFile(root_ / "work" / "korvn!lt.wav");
-    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
+                      {sensor_, engineNoise_}, nullptr);
     EXPECT_EQ(core::g_soundPathLt.Get(), L"korvn!lt.wav");
     EXPECT_EQ(core::g_soundFolder.Get(), L"");
 }
@@ -504,23 +523,27 @@ TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
 TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
     const recorder::testing::TestFeed sound;
     sensor_.SetCaptureSourceFactory(sound.Factory());
-    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
+                      {sensor_, engineNoise_}, nullptr);
     EXPECT_FALSE(settings_.recorder.engineNoise.Get().on);
 
     MakeFile(documents_ / "enlset.TXT");
-    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
+                      {sensor_, engineNoise_}, nullptr);
     EXPECT_TRUE(settings_.recorder.engineNoise.Get().on);
 
     // Without a sound device the sensor stays off.
     sensor_.SetCaptureSourceFactory([] { return recorder::MakeAlsaCapture("kv_none"); });
-    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
+                      {sensor_, engineNoise_}, nullptr);
     EXPECT_FALSE(settings_.recorder.engineNoise.Get().on);
     EXPECT_TRUE(sensor_.Close(150));
 }
 
 TEST_F(SettingsLoaderTest, PositionTextLabelsComeFromTheStringTable) {
     services::SetStringProvider(&LabelText);
-    app::LoadSettings(settings_, texts_, destination_, glide_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
+                      {sensor_, engineNoise_}, nullptr);
     EXPECT_EQ(texts_.positionLabels[0].Get(), L"#2548");
     EXPECT_EQ(texts_.positionLabels[1].Get(), L"#2549");
     EXPECT_EQ(texts_.positionLabels[2].Get(), L"#2547");
