@@ -418,9 +418,9 @@ void ShowGlideModeButton(map::CGPSmapView* view, bool replaying,
                          const glide::PolarRecord& polar) {
     if (view == nullptr) return;
     const bool constantSpeed = glideSettings.Get().useConstantGlideSpeed != 0;
-    view->ShowGlideModeImage(
-        replaying ? map::kGlideReplayRunning
-                  : map::GlideModePicture(polar.InUse().usePolar, constantSpeed));
+    view->ShowGlideModeImage(replaying
+                                 ? map::kGlideReplayRunning
+                                 : map::GlideModePicture(polar.InUse().usePolar, constantSpeed));
 }
 
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,

@@ -219,7 +219,8 @@ void ReadLastTaskFile(nav::TaskState& tasks, const nav::TaskSettings& settings,
 void LoadProgramSettings(ProgramState& state) {
     map::LoadMapIconTable(state.screen.resolution);
     LoadSettings(state.settings, state.displayTexts, state.tasks.destination, state.glide,
-                 state.fixObjects.pass.processTime, {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.frame);
+                 state.fixObjects.pass.processTime,
+                 {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.frame);
     // The map and the navigation stand at the start position until the
     // first fix moves them.
     const core::PositionSettings start = state.settings.core.position.Get();

@@ -52,8 +52,7 @@ struct Climb {
 // time; the average weighs the new climb by its interval over the averaging
 // time. An average below noAverageBelow counts as none.
 std::optional<Climb> NextClimb(ClimbHistory& history, float altitude, float time,
-                               float averagingTime,
-                               float noAverageBelow) {
+                               float averagingTime, float noAverageBelow) {
     if (history.altitude < -9000.0F) {
         history = {altitude, time, gps::kNoValue};
         return std::nullopt;
@@ -80,9 +79,8 @@ void SetVario(gps::GpsFixRecord& fix, float vario, float average, float density)
 void UpdateClimbs(gps::GpsFixRecord& fix, CommitState& state, const CommitInputs& inputs) {
     const float density = inputs.published.densityFactor;
     if ((fix.valueMask & gps::value_bit::kGpsAltitude) != 0) {
-        if (const auto climb =
-                NextClimb(state.gps, fix.gpsAltitude, fix.gpsAltitudeTime, inputs.averagingTime,
-                          -9000.0F)) {
+        if (const auto climb = NextClimb(state.gps, fix.gpsAltitude, fix.gpsAltitudeTime,
+                                         inputs.averagingTime, -9000.0F)) {
             fix.gpsClimb = climb->climb;
             fix.averagedGpsClimb = climb->average;
         }

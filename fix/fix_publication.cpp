@@ -288,8 +288,7 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
     if (Has(mask, gps::value_bit::kAverageVario)) next.averageVario = fix.averageVario;
     if (Has(mask, gps::value_bit::kSecondVario)) next.secondVario = fix.secondVario;
     if (Has(mask, gps::value_bit::kThermalClimb))
-        PublishThermalClimb(texts_, glide_, next, fix,
-                            settings.circling.autoMacCready != 0);
+        PublishThermalClimb(texts_, glide_, next, fix, settings.circling.autoMacCready != 0);
     next.lastSourceMask = fix.sourceMask;
     if (Has(mask, gps::value_bit::kGpsAltitude)) {
         next.gpsClimb = fix.gpsClimb;

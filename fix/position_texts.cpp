@@ -201,7 +201,8 @@ bool WriteSpeedTexts(texts::DisplayTexts& texts, PassState& pass, const gps::Nav
     if (std::isfinite(speed))
         texts.GroundSpeedText.Format(L"%5.1f%ls", speed * unit.factor,
                                      std::wstring(unit.name).c_str());
-    const glide::GlideContext context = glide::CurrentGlideContext(glide, settings.glide, published);
+    const glide::GlideContext context =
+        glide::CurrentGlideContext(glide, settings.glide, published);
     const core::NavigationSettings& navigation = settings.navigation;
     const bool useWind = navigation.windCorrection != 0;
     WriteGroundStf(texts, published, context, useWind);
@@ -280,7 +281,8 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
             FollowTask(texts, tasks, published, view.position, settings.task);
         UpdateWaypointQueueTexts(texts, recompute ? kQueueRecomputeFinalGlide : 0, view, tasks,
-                                 route, glideState, {settings.navigation, settings.display, settings.glide}, pass);
+                                 route, glideState,
+                                 {settings.navigation, settings.display, settings.glide}, pass);
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 

@@ -493,8 +493,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
                                       settings.autodetectRadius, navigation.autoZoomWaypoint != 0);
 
     const gps::NavSnapshot& published = view.Nav();
-    const glide::GlideContext context =
-        glide::CurrentGlideContext(glideState, settings, published);
+    const glide::GlideContext context = glide::CurrentGlideContext(glideState, settings, published);
     const bool haveFix = published.gpsAltitudeValid != 0;
     Terrain terrain;
     const bool sample = haveFix && (useDem || context.driftValid);

@@ -351,8 +351,12 @@ void WxFrameServices::WaveInData(std::uintptr_t device, std::intptr_t buffer) {
 
 // --- FrameGlide.
 
-bool WxFrameServices::PolarAvailable() const { return frame_.Fixes().glide.polar.InUse().valid; }
-bool WxFrameServices::UsePolar() const { return frame_.Fixes().glide.polar.InUse().usePolar; }
+bool WxFrameServices::PolarAvailable() const {
+    return frame_.Fixes().glide.polar.InUse().valid;
+}
+bool WxFrameServices::UsePolar() const {
+    return frame_.Fixes().glide.polar.InUse().usePolar;
+}
 void WxFrameServices::SetUsePolar(bool on) {
     frame_.Fixes().glide.polar.Change(
         [on](glide::PolarSettings& polar) { polar.inUse.usePolar = on; });
@@ -369,13 +373,14 @@ void WxFrameServices::ClearDestinationReached() {
     fix::ResetWaypointQueueTexts(frame_.Fixes().texts, frame_.Fixes().tasks.destination);
 }
 void WxFrameServices::RecomputeSpeedToFlyText() {
-    glide::SpeedToFlyText(frame_.Fixes().texts, frame_.Fixes().glide, frame_.Fixes().glide.macCready.load(),
-                          *frame_.Fixes().board.Current(), WindCorrection());
+    glide::SpeedToFlyText(frame_.Fixes().texts, frame_.Fixes().glide,
+                          frame_.Fixes().glide.macCready.load(), *frame_.Fixes().board.Current(),
+                          WindCorrection());
 }
 void WxFrameServices::SetMacCreadyText() {
     frame_.Fixes().texts.MacCreadyText.Format(
-        L" %0.1f",
-        static_cast<double>(frame_.Fixes().glide.macCready.load() * texts::CurrentClimbUnit().factor));
+        L" %0.1f", static_cast<double>(frame_.Fixes().glide.macCready.load() *
+                                       texts::CurrentClimbUnit().factor));
 }
 void WxFrameServices::CopyToPrefix() {
     texts::DisplayTexts& texts = frame_.Fixes().texts;

@@ -63,10 +63,9 @@ CGlideSettingsDlg::CGlideSettingsDlg(wxWindow* parent, const FrameSettings& sett
     : settings_(settings), numberedPrompt_(numberedPrompt) {
     navigating_ = settings.tasks.navigationActive.load() != 0;
     nextDetected_ = navigating_ && NextPointAfterTarget(settings.tasks);
-    values_ =
-        GlideSettingsValues::InForce(navigating_, nextDetected_, numberedPrompt,
-                                     settings.core.navigation.Get(), settings.glide.glide.Get(),
-                                     settings.tasks.destination);
+    values_ = GlideSettingsValues::InForce(navigating_, nextDetected_, numberedPrompt,
+                                           settings.core.navigation.Get(),
+                                           settings.glide.glide.Get(), settings.tasks.destination);
     loaded_ =
         wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kGlideSettingsTemplate));
     if (!loaded_) return;

@@ -78,7 +78,8 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
     ProfileInput input;
     input.altitude = GliderAltitude(*published);
     input.large = model_.Modes().demProfileSize != 0;
-    const glide::GlideContext context = glide::CurrentGlideContext(fixes_.glide, settings_.glide.glide.Get(), *published);
+    const glide::GlideContext context =
+        glide::CurrentGlideContext(fixes_.glide, settings_.glide.glide.Get(), *published);
     std::size_t count = 0;
     if (legProfile) {
         glide::GlidePathBoard& paths = fixes_.glide.paths;

@@ -266,8 +266,7 @@ void ComputeUntilRestart(Shared& s, const std::stop_token& stop) {
         const GlideContext context = CurrentGlideContext(s.glideState, glideSettings, fix->air);
         const ReachSettings settings =
             CurrentReachSettings(s.outlineSettings.Get(), glideSettings, context.macCready,
-                                 s.baseOffset,
-                                 s.navigationSettings.Get().windCorrection != 0);
+                                 s.baseOffset, s.navigationSettings.Get().windCorrection != 0);
         const PassInputs inputs = InputsOf(*fix, settings, context);
         if (havePublished && published == inputs) {
             // The outline shown is still right: wait for something new.

@@ -178,9 +178,9 @@ void CPictureWnd::OnPaint(wxPaintEvent& /*event*/) {
     dc.DrawBitmap(wxBitmap(scaled), 0, 0);
 }
 
-CWaypointPickButton::CWaypointPickButton(wxWindow* parent, wxWindowID id, const wxPoint& position,
-                                         const wxSize& size,
-                                         const core::SharedValue<glide::GlideSettings>& glideSettings)
+CWaypointPickButton::CWaypointPickButton(
+    wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
+    const core::SharedValue<glide::GlideSettings>& glideSettings)
     : wxWindow(parent, id, position, size), glideSettings_(glideSettings) {
     Bind(wxEVT_PAINT, &CWaypointPickButton::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &CWaypointPickButton::OnLeftUp, this);

@@ -104,7 +104,8 @@ class CPictureWnd : public wxWindow {
 // settings outlive the button.
 class CWaypointPickButton final : public wxWindow {
   public:
-    CWaypointPickButton(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
+    CWaypointPickButton(wxWindow* parent, wxWindowID id, const wxPoint& position,
+                        const wxSize& size,
                         const core::SharedValue<glide::GlideSettings>& glideSettings);
     void AddRow(const core::WaypointRecord& record, const std::wstring& text);
     void RemoveAllRows();

@@ -376,9 +376,8 @@ void CGPSmapView::FillPickRows() {
 // not from where it was at the tap.
 void CGPSmapView::RefreshPickArrivals(const fix::FixView& view) {
     if (controller_.Picked().empty() || !goto_->IsShown()) return;
-    if (controller_.RefreshArrivals(
-            ArrivalFrom(fixes_.glide, glideSettings_.Get(), view.position,
-                        core::g_units.Get().alt != 0, view.Nav())))
+    if (controller_.RefreshArrivals(ArrivalFrom(fixes_.glide, glideSettings_.Get(), view.position,
+                                                core::g_units.Get().alt != 0, view.Nav())))
         FillPickRows();
 }
 

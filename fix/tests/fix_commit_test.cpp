@@ -188,8 +188,7 @@ TEST_F(FixCommitTest, TheSentencesOfOneReadWakeTheThreadOnceAfterTheRead) {
     FixMailbox mailbox;
     services::FlightLog log(PipelineCoreSettings().log);
     FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Glide().polar, Texts(),
-                         mailbox, Board(),
-                         log, Pass());
+                         mailbox, Board(), log, Pass());
     const gps::GpsInputHandlers step = pipeline.Handlers();
     const gps::GpsInputSettings settings = ReaderSettings();
     for (std::string line :
@@ -419,8 +418,7 @@ TEST_F(FixCommitTest, ATypedQnhReplacesTheAutomaticEstimate) {
     FixMailbox mailbox;
     services::FlightLog log(PipelineCoreSettings().log);
     FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Glide().polar, Texts(),
-                         mailbox, Board(),
-                         log, Pass());
+                         mailbox, Board(), log, Pass());
     FixProcessor own{mailbox, Board(), Texts(), Tasks(), Glide(), fixSettings_.Thread(coreSettings),
                      Olc(),   Pass()};
     const gps::GpsInputSettings settings = ReaderSettings();

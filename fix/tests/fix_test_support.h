@@ -243,10 +243,9 @@ inline void StartFromLoad() {
     InitGpsData(PipelineLog());
     Mailbox().Reset();
     Board().Reset();
-    PipelineHolder() =
-        std::make_unique<FixPipeline>(PipelineCoreSettings(), PipelineGlideSettings(),
-                                      Glide().polar, Texts(), Mailbox(), Board(), PipelineLog(),
-                                      Pass());
+    PipelineHolder() = std::make_unique<FixPipeline>(
+        PipelineCoreSettings(), PipelineGlideSettings(), Glide().polar, Texts(), Mailbox(), Board(),
+        PipelineLog(), Pass());
     RestartFirstFix(Pass());
 }
 

@@ -105,8 +105,8 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views, glide:
     if (views.GlideModeIndicator() != 5) {
         views.SetGlideModeIndicator(!inUse ? 7 : (constantGlideSpeed ? 8 : 6));
     }
-    glide::SpeedToFlyText(views.Texts(), views.Glide(), views.Glide().macCready, *views.PublishedFix(),
-                          windCorrection);
+    glide::SpeedToFlyText(views.Texts(), views.Glide(), views.Glide().macCready,
+                          *views.PublishedFix(), windCorrection);
 }
 
 int StepBugs(int percent, int steps) {

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "mapdata/grid_elevation_model.h"
 #include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "glide/tests/glide_test_support.h"
+#include "mapdata/grid_elevation_model.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 

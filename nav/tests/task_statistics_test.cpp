@@ -156,7 +156,8 @@ class TaskStatisticsTest : public ::testing::Test {
 };
 
 TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
-    const glide::GlideContext context = glide::CurrentGlideContext(sources_.glide, sources_.glideSettings.Get(), *board_.Current());
+    const glide::GlideContext context =
+        glide::CurrentGlideContext(sources_.glide, sources_.glideSettings.Get(), *board_.Current());
     LegEstimate sums;
     AddLegEstimate(tasks_, Point(1), nullptr, context, Here(), false, sums);
     EXPECT_FLOAT_EQ(sums.distance, 50.0F);
