@@ -35,7 +35,9 @@
 #include "nav/team_options.h"
 #include "platform/canvas.h"
 #include "platform/gui/canvas_bitmap.h"
+#include "platform/gui/paint_tally.h"
 #include "platform/gui/wx_rect.h"
+#include "platform/image_changes.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
@@ -57,6 +59,9 @@ using platform::gui::ToWxRect;
 using xrc::main_frame::kNextWaypoint;
 using xrc::main_frame::kPreviousWaypoint;
 constexpr unsigned kAutodetectUpdate = WM_APP + 0x20;
+// The tiles a change of the page's pixels repaints: about a text's height,
+// and a few characters wide.
+constexpr platform::Size kChangeTile{32, 16};
 
 // The fonts every page paints with; UI thread only.
 PositionFonts& Fonts() {
@@ -342,6 +347,7 @@ PositionPaint CGPSposView::PaintState(const PageConditions& conditions) {
 }
 
 platform::Canvas& CGPSposView::Render() {
+    changesAsked_ = false;
     const wxSize size = GetClientSize();
     const int width = std::max(size.x, 1);
     const int height = std::max(size.y, 1);
@@ -366,6 +372,7 @@ platform::Canvas& CGPSposView::Render() {
         DrawProfile(*canvas_, *profile_, profileLabel_, Fonts().profileLabel);
     }
     canvas_->Finish();
+    tally_.drawnPixels += static_cast<long long>(width) * height;
 
     // Children that follow the modes.
     const bool fields = model_.Mode() == ViewMode::kFields;
@@ -392,11 +399,25 @@ void CGPSposView::RepaintPaced() {
             pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
         }
     }
-    if (step.drawNow) Refresh(false);
+    if (step.drawNow) RepaintChanges();
 }
 
 void CGPSposView::RepaintIfChanged() {
-    if (IsShownOnScreen() && !ShowsCurrentValues()) Refresh(false);
+    if (IsShownOnScreen() && !ShowsCurrentValues()) RepaintChanges();
+}
+
+void CGPSposView::RepaintChanges() {
+    const platform::Canvas& canvas = Render();
+    const std::vector<platform::PixelRect> changed = platform::TakeChangedTiles(
+        shownPixels_, canvas.Pixels(), kChangeTile.width, kChangeTile.height);
+    for (const platform::PixelRect& r : changed)
+        RefreshRect(ToWxRect(r), false);
+    changesAsked_ = !changed.empty();
+}
+
+void CGPSposView::Refresh(bool eraseBackground, const wxRect* rect) {
+    changesAsked_ = false;
+    wxWindow::Refresh(eraseBackground, rect);
 }
 
 bool CGPSposView::ShowsCurrentValues() {
@@ -414,7 +435,19 @@ bool CGPSposView::ShowsCurrentValues() {
 }
 
 void CGPSposView::OnPaint(wxPaintEvent& /*event*/) {
-    const platform::Canvas& canvas = Render();
+    const wxRegion update = GetUpdateRegion();
+    ++tally_.paints;
+    tally_.shownPixels += platform::gui::RegionArea(update);
+    if (!changesAsked_ || !canvas_) {
+        Render();
+        // What changed outside this paint's region is painted next.
+        for (const platform::PixelRect& r : platform::TakeChangedTiles(
+                 shownPixels_, canvas_->Pixels(), kChangeTile.width, kChangeTile.height)) {
+            if (update.Contains(ToWxRect(r)) != wxInRegion) RefreshRect(ToWxRect(r), false);
+        }
+    }
+    changesAsked_ = false;
+    const platform::Canvas& canvas = *canvas_;
     wxPaintDC dc(this);
     if (platform::gui::PaintPixels(dc, canvas.Pixels())) return;
     if (platform::gui::CopyToBitmap(canvas.Pixels(), bitmap_)) dc.DrawBitmap(bitmap_, 0, 0);

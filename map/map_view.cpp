@@ -435,6 +435,10 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     // region leaves out still shows the map where it was, and is repainted
     // at once rather than with the paced drawing.
     const bool moved = !engine_->painter.FrameShows(state);
+    ++tally_.paints;
+    const long long shown = platform::gui::RegionArea(GetUpdateRegion());
+    tally_.shownPixels += shown;
+    tally_.drawnPixels += moved ? static_cast<long long>(client.x) * client.y : shown;
     const platform::Image* frame = engine_->painter.Compose(
         client.x, client.y, engine_->render.handover, &reachableOutline_, std::move(layers));
     lastFrame_ = frame;

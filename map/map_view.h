@@ -52,6 +52,7 @@
 #include "map/tap_info.h"
 #include "map/task_layer_draw.h"
 #include "mapdata/map_element_draw.h"
+#include "platform/gui/paint_tally.h"
 #include "platform/gui/ui_bridge.h"
 
 class wxTextCtrl;
@@ -241,6 +242,8 @@ class CGPSmapView : public wxWindow {
     bool LastFrame(wxBitmap& bitmap) const;
     // How many times the window was painted (for tests of the pacing).
     int PaintCount() const { return paintCount_; }
+    // The paints' counts and pixels (drawn: composed into the frame).
+    const platform::gui::PaintTally& Tally() const { return tally_; }
     // Whether a paint now shows the window's latest state: no render or
     // track drawing runs, nothing waits for a drawing, and the aircraft
     // stands where the map's fix lands (tests wait for it before they read
@@ -408,6 +411,7 @@ class CGPSmapView : public wxWindow {
     // The painter's frame the last paint showed (null before the first).
     const platform::Image* lastFrame_ = nullptr;
     int paintCount_ = 0;
+    platform::gui::PaintTally tally_;
     std::function<void(const PaintedFrame&)> paintWatcher_;
     bool destroyed_ = false;
     glide::CReachableOutline reachableOutline_;
