@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -321,6 +322,34 @@ TEST_F(PositionViewTest, MessagesFromOtherThreads) {
     view_->NotesWindow().Show();
     send(platform::WM_USER + 10, frame::kNotesEditId, 0);
     EXPECT_FALSE(view_->NotesWindow().IsShown());
+}
+
+TEST_F(PositionViewTest, NewValuesRepaintOnlyTheTilesWhosePixelsChanged) {
+    const wxSize client = view_->GetClientSize();
+    const long long page = static_cast<long long>(client.x) * client.y;
+    const auto shownAfter = [this](const std::function<void()>& step) {
+        const long long before = view_->Tally().shownPixels;
+        step();
+        platform::gui::ProcessEventsFor(400ms);  // a paced drawing may wait
+        return view_->Tally().shownPixels - before;
+    };
+    const auto newValues = [this] {
+        view_->OnWindowMessage({platform::kPosViewWindow, platform::WM_USER + 1, 0, 0, {}});
+    };
+    // A new latitude: its tiles, not the page.
+    const long long changed = shownAfter([&] {
+        objects_.fixes.texts.LatitudeText.Set(L" 47:12.34' N ");
+        newValues();
+    });
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, page / 8);
+    // The same values again: nothing is copied to the screen.
+    EXPECT_EQ(shownAfter(newValues), 0);
+    // A repaint asked for otherwise (a new mode, the toolkit) paints the
+    // whole page, drawn anew.
+    const long long drawn = view_->Tally().drawnPixels;
+    EXPECT_EQ(shownAfter([this] { view_->Refresh(false); }), page);
+    EXPECT_EQ(view_->Tally().drawnPixels - drawn, page);
 }
 
 TEST_F(PositionViewTest, TheNextPointQuestionIsAnsweredThroughTheSink) {
