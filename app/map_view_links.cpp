@@ -309,8 +309,9 @@ void BindMapPopup(map::MapTimerSources& sources, frame::CMainFrame& mainFrame) {
 class FixDisplayLinks final : public fix::DisplayLinks {
   public:
     FixDisplayLinks(std::shared_ptr<const map::MapViewStatus> map,
-                    std::shared_ptr<const frame::PositionPageStatus> page)
-        : map_(std::move(map)), page_(std::move(page)) {}
+                    std::shared_ptr<const frame::PositionPageStatus> page,
+                    services::SoundQueue& sounds)
+        : DisplayLinks(&sounds), map_(std::move(map)), page_(std::move(page)) {}
     bool MapZoomFixed() const override { return map_->displayMode.load() == map::kFocusObject; }
     void ZoomMap(const core::WaypointRecord& target, float radiusKm, int mode) override {
         platform::PostWindowMessage({platform::kMapViewWindow, platform::WM_APP_MAPFOCUS,
@@ -428,7 +429,8 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     frame::CGPSposView* page = mainFrame != nullptr ? mainFrame->PositionView() : nullptr;
     fixes.pass.links.Set(std::make_shared<FixDisplayLinks>(
         view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>(),
-        page != nullptr ? page->Status() : std::make_shared<const frame::PositionPageStatus>()));
+        page != nullptr ? page->Status() : std::make_shared<const frame::PositionPageStatus>(),
+        fixes.sounds));
     frame::SetMapCommandTarget(
         std::make_shared<MapViewCommands>(mainFrame, settings.core, board, fixes.pass));
     frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts, fixes.glide));

@@ -62,8 +62,13 @@ class ProgramDestinationListener final : public nav::DestinationListener {
   public:
     ProgramDestinationListener(fix::FixMailbox& fixThread, texts::DisplayTexts& texts,
                                nav::DestinationState& destination,
-                               std::shared_ptr<map::MapViewStatus> map)
-        : fixThread_(fixThread), texts_(texts), destination_(destination), map_(std::move(map)) {}
+                               std::shared_ptr<map::MapViewStatus> map,
+                               services::SoundQueue& sounds)
+        : fixThread_(fixThread),
+          texts_(texts),
+          destination_(destination),
+          map_(std::move(map)),
+          sounds_(sounds) {}
     void DestinationNamed(std::wstring_view name) override {
         texts_.DestinationNameText.Set(std::wstring(name));
         frame::InvalidatePositionPage();
@@ -72,8 +77,8 @@ class ProgramDestinationListener final : public nav::DestinationListener {
     void NewDataRequested(int reason) override { fixThread_.RequestTexts(reason); }
     void PlaySound(const std::filesystem::path& file) override {
         map_->soundHoldOff = map::kSoundHoldOffTicks;
-        services::PlaySoundAsync(file.wstring(), services::SND_FILENAME | services::SND_ASYNC,
-                                 &services::SoundLock, kDestinationSoundWaitMs);
+        sounds_.Play(file.wstring(), services::SND_FILENAME | services::SND_ASYNC, &sounds_.Lock(),
+                     kDestinationSoundWaitMs);
     }
 
   private:
@@ -82,6 +87,7 @@ class ProgramDestinationListener final : public nav::DestinationListener {
     nav::DestinationState& destination_;
     // Its sound hold-off: the map starts no sound of its own meanwhile.
     std::shared_ptr<map::MapViewStatus> map_;
+    services::SoundQueue& sounds_;
 };
 
 // Where the glider is going, once the map has had its first fix: in
@@ -229,7 +235,7 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide.finalGlide,
                    fixes.pass);
     nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(
-        fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus));
+        fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus, fixes.sounds));
     glide::SetSpeedToFlyCourseSource([mapStatus, &tasks = fixes.tasks, &board = fixes.board] {
         return SpeedToFlyCoursesNow(tasks, *mapStatus, board);
     });

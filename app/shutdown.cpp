@@ -45,7 +45,7 @@ bool StopWorkers(ProgramState& state) {
         stopped = state.instanceGuard->StopServing(kSmallThreadStopLimitMs) && stopped;
     }
     stopped = nav::StopOlcThreadsAndWait(state.navObjects.olc, kSmallThreadStopLimitMs) && stopped;
-    stopped = services::StopSoundQueue() && stopped;
+    stopped = state.sounds.Stop() && stopped;
     stopped = state.recorder.replay.Join() && stopped;
     stopped = state.navObjects.waypoints.loader.Stop(kWaypointLoaderStopLimitMs) && stopped;
     return stopped;

@@ -294,7 +294,7 @@ void ShowAndFinish(ProgramState& state) {
     const std::wstring loggerId = recorder::MakeLoggerIdFromOwner();
     state.flightLog.Names().Update(
         [&loggerId](services::LogNames& names) { names.loggerId = loggerId; });
-    services::InitSoundQueue();
+    state.sounds.Open();
     RestoreNavigationDisplay(state);
     OpenLastWaypointFile(state.navObjects.waypoints);
     if (state.settings.core.log.Get().interval > 0) {

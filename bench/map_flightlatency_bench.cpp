@@ -215,8 +215,10 @@ class Flight {
     services::FlightLog flightLog_{coreSettings_.log};
     nav::TaskState tasks_;
     glide::GlideState glide_;
+    services::SoundQueue sounds_;
     // The reader's step and the fix thread's mailbox.
-    fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_, flightLog_, tasks_, glide_};
+    fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_, flightLog_,
+                             tasks_,        glide_,         sounds_};
     nav::NavObjects nav_{fixPath_.board, tasks_.destination};
     gps::GpsPort port_;
     test_support::PseudoTerminal pty_;

@@ -33,6 +33,10 @@ struct PassMemory {
 };
 
 struct PassState {
+    // Without an installed link the pass plays its sounds through sounds
+    // (null: it stays silent).
+    explicit PassState(services::SoundQueue* sounds = nullptr) : links(sounds) {}
+
     // --- First fix (first_fix.h).
     // Fixes still to skip (below 0), 0 until the map has the first fix,
     // then 1.

@@ -412,8 +412,8 @@ core::UnitSettings WxFrameServices::Units() const {
     return core::g_units.Get();
 }
 void WxFrameServices::PlaySound(const std::wstring& file) {
-    services::PlaySoundAsync(file, services::SND_ASYNC | services::SND_FILENAME,
-                             &services::SoundLock, 3000);
+    services::SoundQueue& sounds = frame_.Fixes().sounds;
+    sounds.Play(file, services::SND_ASYNC | services::SND_FILENAME, &sounds.Lock(), 3000);
 }
 bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
     const auto* wind = std::any_cast<glide::WindEstimate>(&estimate);

@@ -114,7 +114,7 @@ void CGPSposView::ShowAttachments() {
     if (!attachments.sound.empty()) {
         std::filesystem::path sound(attachments.sound);
         if (sound.is_relative()) sound = platform::ExecutableFolder() / sound;
-        services::PlaySoundAsync(sound.wstring());
+        fixes_.sounds.Play(sound.wstring());
     }
 }
 

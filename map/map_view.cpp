@@ -85,10 +85,10 @@ using view_parts::TrackStyleFor;
 
 void QueueSoundSink::Play(const std::wstring& fileName) {
     const std::filesystem::path path = core::AttachmentPath(fileName);
-    services::PlaySoundAsync(
+    sounds_.Play(
         path.wstring(),
         services::SND_FILENAME | services::SND_ASYNC | services::SND_NOSTOP | services::SND_NOWAIT,
-        &services::SoundLock, 3000);
+        &sounds_.Lock(), 3000);
 }
 
 void LimitTrackPoints(int maxPoints) {
@@ -111,7 +111,8 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       pacingTimer_(this, kPacingTimerId),
       controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints),
       reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings,
-                        coreSettings.navigation) {
+                        coreSettings.navigation),
+      queueSound_(fixes.sounds) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // The position page's paced drawings wait for this timer too.
     pacer_.ShareTimer([this](RedrawPacer::Ms waitMs) {

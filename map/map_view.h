@@ -74,10 +74,14 @@ struct MapFocusRequest {
     float radiusKm = 0.0F;
 };
 
-// Plays a sound file through the sound queue (SoundLock, 3000 ms).
+// Plays a sound file through the sound queue (its lock, 3000 ms).
 class QueueSoundSink final : public SoundSink {
   public:
+    explicit QueueSoundSink(services::SoundQueue& sounds) : sounds_(sounds) {}
     void Play(const std::wstring& fileName) override;
+
+  private:
+    services::SoundQueue& sounds_;
 };
 
 struct MapExportSite;

@@ -345,8 +345,9 @@ class MapViewFlightTest : public ::testing::Test {
     services::FlightLog flightLog{coreSettings.log};
     nav::TaskState tasks;
     glide::GlideState glide;
+    services::SoundQueue sounds;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
-    fix::FixObjects fixPath{coreSettings, glideSettings, texts, flightLog, tasks, glide};
+    fix::FixObjects fixPath{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
     nav::NavObjects navObjects{fixPath.board, tasks.destination};
     gps::GpsPort port;
     test_support::PseudoTerminal pty;

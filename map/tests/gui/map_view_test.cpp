@@ -93,7 +93,8 @@ class MapViewTest : public ::testing::Test {
     services::FlightLog flightLog{coreSettings.log};
     nav::TaskState tasks;
     glide::GlideState glide;
-    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide};
+    services::SoundQueue sounds;
+    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
     nav::NavObjects navObjects{fixes.board, tasks.destination};
     gps::GpsPort port;
     wxFrame* frame = nullptr;
