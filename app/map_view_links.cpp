@@ -192,8 +192,8 @@ class MapViewLink final : public frame::ViewLink {
     void CreateMapFont() override {
         if (View() != nullptr) View()->CreateLabelFont();
     }
-    void CreateViewFonts(int baseSize) override {
-        ViewLink::CreateViewFonts(baseSize);
+    void CreateViewFonts(int baseSize, std::wstring_view family) override {
+        ViewLink::CreateViewFonts(baseSize, family);
         if (frame::CGPSposView* page = Page()) page->Refresh(false);
     }
     void SetNotesFont(bool bold) override {

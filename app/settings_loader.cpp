@@ -136,14 +136,14 @@ void ReadFonts(const SettingsReader& r, ProgramSettings& settings) {
     mapFont.baseMapSize = r.Int(kFonts, "baseMapSize", mapFont.baseMapSize);
     display.baseListSize = r.Int(kFonts, "baseListSize", 16);
     settings.map.font.Set(mapFont);
-    core::g_fontFamily.Set(r.Text(kFonts, "Family", L"Arial"));
+    settings.core.fontFamily.Set(r.Text(kFonts, "Family", core::kDefaultFontFamily));
     display.goLeft = KeyCode(r.Unsigned(kFonts, "goLeft", u'L'));
     display.goRight = KeyCode(r.Unsigned(kFonts, "goRight", u'R'));
     const int initPosFromLast = r.Int(kMisc, "makeInitPosFromLast", 1);
     settings.core.position.Update(
         [initPosFromLast](core::PositionSettings& p) { p.makeInitPosFromLast = initPosFromLast; });
     settings.glide.displayText.Set(display);
-    frame::CreateViewFonts(display.baseSize);
+    frame::CreateViewFonts(display.baseSize, settings.core.fontFamily.Get());
 }
 
 // "InitLatitude" / "InitLongitude" (degrees, stored "%.6lf", longitude
@@ -395,7 +395,7 @@ void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& setti
     platform::ShowMessageBoxes(glide::LoadPolarSettings());
     gps::LoadCompassSettings(settings.gps.compass);
     gps::LoadWindSettings(settings.gps.wind);
-    ResolveSoundFiles();
+    settings.core.sounds.Set(ResolveSoundFiles());
 }
 
 // Each run measures the longest position update afresh; the last run's
@@ -419,7 +419,7 @@ void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r, ProgramSettings& 
         task.startEndCheckpointDirection = r.Int(kTasks, "startEndCheckpointDirection", 1);
         task.insertPostAtFinish = r.Int(kTasks, "insertPOSTatFinish", 0);
     });
-    if (FlarmPresent()) recorder::SetSoundPaths(core::g_flarmSoundFolder.Get());
+    if (FlarmPresent()) recorder::SetSoundPaths(settings.core.sounds.Get().flarmFolder);
 }
 
 // The sensor reads its filter settings from "ENLset.txt" while it starts;

@@ -72,7 +72,8 @@ void AppendToTrack(const gps::NavSnapshot& published, const core::WaypointRecord
 
 // Height above the terrain, the low-altitude warning and its text.
 void WatchGroundClearance(texts::DisplayTexts& texts, PassState& pass,
-                          const gps::NavSnapshot& published, float gearWarnAt) {
+                          const gps::NavSnapshot& published, float gearWarnAt,
+                          const std::wstring& warningSound) {
     const float terrain = pass.terrainElevation.load();
     const float altitude = published.gpsAltitude;
     if (published.gpsAltitudeValid == 0 || terrain == kUnknownTerrain || !std::isfinite(altitude)) {
@@ -91,7 +92,7 @@ void WatchGroundClearance(texts::DisplayTexts& texts, PassState& pass,
     }
     if (counter == 0 || counter == 10 || counter == 30) {
         platform::WindowMessage message{platform::kMainFrameWindow, platform::WM_APP_PLAYSOUND, 0,
-                                        counter, std::wstring(core::g_soundPathGw.Get())};
+                                        counter, warningSound};
         platform::PostWindowMessage(std::move(message));
     }
     const texts::AltitudeUnit unit = texts::CurrentAltitudeUnit();
@@ -263,7 +264,8 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
         const core::WaypointRecord& here = view.position;
         UpdateVarioBar(pass, published);
         AppendToTrack(published, here, settings.trackCache);
-        WatchGroundClearance(texts, pass, published, settings.altitudes.gearWarnAt);
+        WatchGroundClearance(texts, pass, published, settings.altitudes.gearWarnAt,
+                             settings.sounds.gw);
         TellViewsOfPosition(published, replaying);
         texts::UpdateOwnTeamCodeText(texts, here.longitude, here.latitude);
         WritePositionLines(texts, here, settings.position);
@@ -285,7 +287,8 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
             FollowTask(texts, tasks, published, view.position, settings.task);
         UpdateWaypointQueueTexts(texts, recompute ? kQueueRecomputeFinalGlide : 0, view, tasks,
-                                 route, glideState, {settings.navigation, settings.display}, pass);
+                                 route, glideState,
+                                 {settings.navigation, settings.display, settings.sounds}, pass);
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 

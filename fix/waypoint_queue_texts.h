@@ -70,6 +70,7 @@ struct DetectedRouteMemory {
 struct QueueTextSettings {
     core::NavigationSettings navigation;
     glide::DisplayTextSettings display;
+    core::SoundFiles sounds;  // the arrival ("at") and leaving ("to") sounds
 };
 
 // One pass over `view`, the fix of the pass (the one just published, or

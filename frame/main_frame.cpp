@@ -232,8 +232,11 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     position->SetMapLink(FrameMapLink(*mapView, fixes_.board));
     positionView_ = position;
     popupText_ = &position->NotesWindow();
-    notes_.push_back(std::make_unique<ColorEdit>(position->NotesWindow(), platform::kMainFrameWindow));
-    notes_.push_back(std::make_unique<ColorEdit>(mapView->NotesWindow(), platform::kMainFrameWindow));
+    const std::wstring fontFamily = settings_.core.fontFamily.Get();
+    notes_.push_back(std::make_unique<ColorEdit>(position->NotesWindow(),
+                                                 platform::kMainFrameWindow, fontFamily));
+    notes_.push_back(std::make_unique<ColorEdit>(mapView->NotesWindow(), platform::kMainFrameWindow,
+                                                 fontFamily));
     position->SetFrame(this);
     // The flight-time field's tap starts and stops the frame's stopwatch.
     position->onFlightTimeFormat = [this] {

@@ -61,7 +61,7 @@ constexpr unsigned kAutodetectUpdate = WM_APP + 0x20;
 // The fonts every page paints with; UI thread only.
 PositionFonts& Fonts() {
     static PositionFonts fonts =
-        MakePositionFonts(glide::DisplayTextSettings{}.baseSize, core::g_fontFamily.Get());
+        MakePositionFonts(glide::DisplayTextSettings{}.baseSize, core::kDefaultFontFamily);
     return fonts;
 }
 
@@ -155,8 +155,8 @@ PositionMapLink FrameMapLink(map::CGPSmapView& view, const gps::NavBoard& board)
     return link;
 }
 
-void CreateViewFonts(int baseSize) {
-    Fonts() = MakePositionFonts(baseSize, core::g_fontFamily.Get());
+void CreateViewFonts(int baseSize, std::wstring_view family) {
+    Fonts() = MakePositionFonts(baseSize, family);
 }
 
 CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size,

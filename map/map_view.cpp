@@ -51,12 +51,12 @@ std::atomic<int> g_trackPointLimit{100000};
 // outline and the sprites.
 ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBottom,
                           int layoutClass, int navDisplay, const MapViewSettings& settings,
-                          const MapFontSettings& font, bool haveFix, const nav::TaskState& tasks,
-                          const core::WaypointRecord& aircraft) {
+                          const MapFontSettings& font, std::wstring_view fontFamily, bool haveFix,
+                          const nav::TaskState& tasks, const core::WaypointRecord& aircraft) {
     ComposeLayers layers;
     layers.state = model.Published();
     layers.labelBottom = labelBottom;
-    layers.font = MapLabelFont(font);
+    layers.font = MapLabelFont(font, fontFamily);
     layers.rotationDeg = model.rotationDeg;
     layers.windTop = WindDiscTop(layoutClass, navDisplay);
     if (model.mapLoaded != 0 && model.pixelsPerMile > 0.0F) {
@@ -104,6 +104,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
                          const glide::SettingsValues& glideSettings,
                          const SettingsValues& mapSettings, fix::FixPath fixes, gps::GpsPort& port)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
+      coreSettings_(coreSettings),
       mapSettings_(mapSettings),
       fixes_(fixes),
       port_(port),
@@ -250,7 +251,7 @@ void CGPSmapView::RequestMapRedraw() {
 }
 
 void CGPSmapView::CreateLabelFont() {
-    const wxString face(core::g_fontFamily.Get().substr(0, 31));
+    const wxString face(coreSettings_.fontFamily.Get().substr(0, 31));
     const MapFontSettings settings = mapSettings_.font.Get();
     labelFont_ = wxFont(wxFontInfo(wxSize(0, settings.baseMapSize))
                             .FaceName(face)
@@ -386,7 +387,8 @@ void CGPSmapView::StartRender() {
     if (client.x <= 0 || client.y <= 0) return;
     MapViewModel& model = controller_.Model();
     model.PublishMapTransform();
-    const mapdata::MapDrawContext draw = DrawContextFor(model, client.y, mapSettings_.font.Get());
+    const mapdata::MapDrawContext draw =
+        DrawContextFor(model, client.y, mapSettings_.font.Get(), coreSettings_.fontFamily.Get());
     // The task layer follows the transform at once, even while the render before this one still
     // draws (the paint moves that render's canvas to the transform meanwhile).
     engine_->painter.RenderTaskLayer(fixes_.tasks, client.x, client.y, draw);
@@ -421,8 +423,8 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     // aircraft repaints a few pixels, and its GOTO line a band along it.
     ComposeLayers layers =
         PaintLayers(controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
-                    mapSettings_.font.Get(), controller_.HaveFix(), fixes_.tasks,
-                    lineAircraft_.value_or(CurrentPosition()));
+                    mapSettings_.font.Get(), coreSettings_.fontFamily.Get(), controller_.HaveFix(),
+                    fixes_.tasks, lineAircraft_.value_or(CurrentPosition()));
     for (wxRegionIterator part(GetUpdateRegion()); part; ++part)
         layers.area.push_back(platform::gui::ToPixelRect(part.GetRect()));
     if (layers.gotoLine) {
@@ -462,7 +464,8 @@ void CGPSmapView::RenderMapToBackBuffer() {
     const wxSize client = GetClientSize();
     engine_->painter.RenderTaskLayer(
         fixes_.tasks, client.x, client.y,
-        DrawContextFor(controller_.Model(), client.y, mapSettings_.font.Get()));
+        DrawContextFor(controller_.Model(), client.y, mapSettings_.font.Get(),
+                       coreSettings_.fontFamily.Get()));
     Refresh(false);
 }
 

@@ -387,6 +387,7 @@ class CGPSmapView : public wxWindow {
     wxButton* close_ = nullptr;
     CPictureWnd* picture_ = nullptr;
     wxWindow* flarmWindow_ = nullptr;  // the FLARM library's, a child of this
+    const core::SettingsValues& coreSettings_;
     const SettingsValues& mapSettings_;
     fix::FixPath fixes_;
     gps::GpsPort& port_;

@@ -107,7 +107,7 @@ void SetZoneFlags(mapdata::CMapElement& zone, std::uint32_t bits);
 mapdata::MapDrawContext TablesDrawContext();
 // The tables with the published transform and the label font.
 mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeight,
-                                       const MapFontSettings& font);
+                                       const MapFontSettings& font, std::wstring_view fontFamily);
 // The track's look from the window's settings and the drawing tables.
 TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed);
 // The arrival over a tapped point for the glider at `fix`: the glide

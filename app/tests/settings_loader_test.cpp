@@ -253,7 +253,7 @@ TEST_F(SettingsLoaderTest, EmptyStoreGivesBuiltInDefaultsAndSettlesFirstRun) {
     ExpectRows(BuiltInDefaults(settings_, destination_));
     // Rounded by the text.
     EXPECT_NE(settings_.core.position.Get().initLatitude, core::kBuiltInLatitude);
-    EXPECT_EQ(core::g_fontFamily.Get(), L"Arial");
+    EXPECT_EQ(settings_.core.fontFamily.Get(), L"Arial");
 
     // Unstored UTM values come back with six decimals.
     const core::UtmParameters utm = core::GetUtmParameters();
@@ -482,18 +482,19 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
 
     app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
 
-    EXPECT_EQ(core::g_soundPathLt.Get(), alarm.wstring());
+    const core::SoundFiles sounds = settings_.core.sounds.Get();
+    EXPECT_EQ(sounds.lt, alarm.wstring());
     EXPECT_EQ(core::g_soundFolder.Get(), (documents_ / "KOR_VAN WinCE").wstring() + L"/");
-    EXPECT_EQ(core::g_soundPathFlarm.Get(), (documents_ / "fl00#!b.wav").wstring());
-    EXPECT_EQ(core::g_flarmSoundFolder.Get(), documents_.wstring() + L"/");
-    EXPECT_EQ(core::g_soundPathGw.Get(), L"korvn!gw.wav");
-    EXPECT_EQ(core::g_soundPathAt.Get(), L"");  // found nowhere
+    EXPECT_EQ(sounds.flarm, (documents_ / "fl00#!b.wav").wstring());
+    EXPECT_EQ(sounds.flarmFolder, documents_.wstring() + L"/");
+    EXPECT_EQ(sounds.gw, L"korvn!gw.wav");
+    EXPECT_EQ(sounds.at, L"");  // found nowhere
 }
 
 TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
     MakeFile(root_ / "work" / "korvn!lt.wav");
     app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
-    EXPECT_EQ(core::g_soundPathLt.Get(), L"korvn!lt.wav");
+    EXPECT_EQ(settings_.core.sounds.Get().lt, L"korvn!lt.wav");
     EXPECT_EQ(core::g_soundFolder.Get(), L"");
 }
 

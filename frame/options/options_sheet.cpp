@@ -61,7 +61,8 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<COptionsTasks>(settings.nav.task, settings.core.navigation));
     AddPage(std::make_unique<CReachableOutlineOptions>(settings.glide.reachableOutline));
     AddPage(std::make_unique<CKOR_VANoptionsUTM>());
-    AddPage(std::make_unique<COptionsFonts>(settings.map.font, settings.glide.displayText));
+    AddPage(std::make_unique<COptionsFonts>(settings.map.font, settings.glide.displayText,
+                                            settings.core.fontFamily));
     // The 19th page, only while the FLARM library's object exists.
     if (FlarmPresent()) AddPage(std::make_unique<CFLARMoptions>(port, settings.gps.port));
 

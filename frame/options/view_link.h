@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "glide/glide_state.h"
 #include "gps/nav_fix.h"
@@ -71,7 +72,7 @@ class ViewLink {
 
     // Fonts made again from the font settings.
     virtual void CreateMapFont();
-    virtual void CreateViewFonts(int baseSize);
+    virtual void CreateViewFonts(int baseSize, std::wstring_view family);
     virtual void SetNotesFont(bool bold);
     virtual void SetListFontFace(const std::wstring& face);
 

@@ -53,9 +53,10 @@ class RecordingLink final : public ViewLink {
     void SetOutlineShown(bool shown) override { outlineShown = shown; }
     void RequestOutlineRecompute() override { ++recomputes; }
     void CreateMapFont() override { ++mapFonts; }
-    void CreateViewFonts(int baseSize) override {
+    void CreateViewFonts(int baseSize, std::wstring_view family) override {
         ++viewFonts;
         viewFontSize = baseSize;
+        viewFontFamily = family;
     }
     void SetNotesFont(bool bold) override { notesFonts.push_back(bold); }
 
@@ -63,6 +64,7 @@ class RecordingLink final : public ViewLink {
     float margin = -1.0F;
     int invalidated = 0;
     int viewFontSize = 0;
+    std::wstring viewFontFamily;
     int indicator = 6;
     bool outlineShown = false;
     int recomputes = 0;
@@ -363,7 +365,8 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     const TurnLetters english;
     EXPECT_FALSE(english.Offered());
     FontOptions o =
-        FontOptions::FromRunning(store_, english, mapFont.Get(), settings_.glide.displayText.Get());
+        FontOptions::FromRunning(store_, english, mapFont.Get(), settings_.glide.displayText.Get(),
+                                 settings_.core.fontFamily.Get());
     EXPECT_EQ(o.guillemets, 0);
     o.guillemets = 1;
     o.family = L"No Such Family Here";
@@ -371,7 +374,7 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     o.mapOffset = 9;
     o.mapBold = 1;
     o.notesBold = 1;
-    o.Apply(store_, views_, mapFont, settings_.glide.displayText);
+    o.Apply(store_, views_, mapFont, settings_.glide.displayText, settings_.core.fontFamily);
     EXPECT_EQ(mapFont.Get().baseMapSize, 15);
     EXPECT_EQ(mapFont.Get().mapBold, 1);
     EXPECT_EQ(Int("Options\\Fonts", "baseMapSize"), 15u);
@@ -382,26 +385,31 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     EXPECT_EQ(views_.mapFonts, 1);
     EXPECT_EQ(views_.viewFonts, 1);
     EXPECT_EQ(views_.viewFontSize, 12);  // the page's fonts are made at the new size
+    EXPECT_EQ(views_.viewFontFamily, L"No Such Family Here");  // and in the new family
+    EXPECT_EQ(settings_.core.fontFamily.Get(), L"No Such Family Here");
     EXPECT_EQ(views_.notesFonts, std::vector<bool>{true});
     EXPECT_EQ(
-        FontOptions::FromRunning(store_, english, mapFont.Get(), settings_.glide.displayText.Get())
+        FontOptions::FromRunning(store_, english, mapFont.Get(), settings_.glide.displayText.Get(),
+                                 settings_.core.fontFamily.Get())
             .notesBold,
         1);
 
     const TurnLetters german{u'L', u'S'};  // "Links", "Rechts" would not differ; take another pair
     FontOptions g =
-        FontOptions::FromRunning(store_, german, mapFont.Get(), settings_.glide.displayText.Get());
+        FontOptions::FromRunning(store_, german, mapFont.Get(), settings_.glide.displayText.Get(),
+                                 settings_.core.fontFamily.Get());
     EXPECT_EQ(g.guillemets, 1);
     g.guillemets = 0;
     g.languageLetters = 0;  // both cleared
-    g.Apply(store_, views_, mapFont, settings_.glide.displayText);
+    g.Apply(store_, views_, mapFont, settings_.glide.displayText, settings_.core.fontFamily);
     EXPECT_EQ(settings_.glide.displayText.Get().goLeft, u'L');
     EXPECT_EQ(settings_.glide.displayText.Get().goRight, u'R');
     g.languageLetters = 1;
-    g.Apply(store_, views_, mapFont, settings_.glide.displayText);
+    g.Apply(store_, views_, mapFont, settings_.glide.displayText, settings_.core.fontFamily);
     EXPECT_EQ(settings_.glide.displayText.Get().goRight, u'S');
     EXPECT_EQ(
-        FontOptions::FromRunning(store_, german, mapFont.Get(), settings_.glide.displayText.Get())
+        FontOptions::FromRunning(store_, german, mapFont.Get(), settings_.glide.displayText.Get(),
+                                 settings_.core.fontFamily.Get())
             .languageLetters,
         1);
 
@@ -409,7 +417,6 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     EXPECT_EQ(ParseSizeOffset(L"x", -2, FontOptions::kMainRange), -2);
     EXPECT_EQ(ParseSizeOffset(L"-30", 0, FontOptions::kMainRange), -8);
     settings_.glide.displayText.Set({});
-    core::g_fontFamily.Set(L"Arial");
 }
 
 TEST_F(OptionsPages, StoredTextsKeepTheirPointUnderACommaLocale) {
