@@ -372,7 +372,8 @@ map::MapSettings ReadMapSettings(const SettingsReader& r) {
     return s;
 }
 
-void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
+void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings,
+                          glide::ThermalDrift& drift) {
     core::TrackCacheSettings cache;
     cache.saveInterval = r.Int(kMaps, "TrackCacheSaveInterval", 3);
     // The same bounds as the map options allow; a length beyond them is not
@@ -382,7 +383,7 @@ void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
     const int initCircles = r.Int(kMaps, "InitCircles", 1);
     settings.core.circling.Update(
         [initCircles](core::CirclingSettings& s) { s.initCircles = initCircles; });
-    glide::g_circleCounter = -1 - initCircles;
+    drift.circleCounter = -1 - initCircles;
     settings.map.map.Set(ReadMapSettings(r));
     services::TrackCacheAlloc(settings.core.trackCache);
     map::LimitTrackPoints(settings.core.trackCache.Get().length);
@@ -444,7 +445,7 @@ void StartEngineNoiseSensorWhenSet(
 
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
                   texts::DisplayTexts& texts, nav::DestinationState& destination,
-                  EngineNoiseParts engineNoise, void* mainWindow) {
+                  glide::ThermalDrift& drift, EngineNoiseParts engineNoise, void* mainWindow) {
     const SettingsReader reader(store);
     ResetDestination(destination);
     ReadTaskGateAndAutoZoom(reader, settings);
@@ -457,7 +458,7 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
     ReadRotationTimeAndVariation(reader, settings);
     ReadAlarmZonesLoggingAndNmea(reader, settings, destination);
     ReadUtm(reader);
-    ReadMapAndTrackCache(reader, settings);
+    ReadMapAndTrackCache(reader, settings, drift);
     ReadFxaAndLoadOtherSettings(reader, settings);
     RestartProcessTimeAndLoadLabels(reader);
     ReadTaskOptionsAndSetFlarmSounds(reader, settings);
@@ -465,9 +466,10 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
 }
 
 void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,
-                  nav::DestinationState& destination, EngineNoiseParts engineNoise,
-                  void* mainWindow) {
-    LoadSettings(platform::AppSettings(), settings, texts, destination, engineNoise, mainWindow);
+                  nav::DestinationState& destination, glide::ThermalDrift& drift,
+                  EngineNoiseParts engineNoise, void* mainWindow) {
+    LoadSettings(platform::AppSettings(), settings, texts, destination, drift, engineNoise,
+                 mainWindow);
 }
 
 }  // namespace app

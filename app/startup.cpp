@@ -218,7 +218,7 @@ void ReadLastTaskFile(nav::TaskState& tasks, const nav::TaskSettings& settings,
 // the MacCready text.
 void LoadProgramSettings(ProgramState& state) {
     map::LoadMapIconTable(state.screen.resolution);
-    LoadSettings(state.settings, state.displayTexts, state.tasks.destination,
+    LoadSettings(state.settings, state.displayTexts, state.tasks.destination, state.glide.drift,
                  {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.frame);
     // The map and the navigation stand at the start position until the
     // first fix moves them.
@@ -230,8 +230,9 @@ void LoadProgramSettings(ProgramState& state) {
     const int showMcr = ReadInt(kStartupMiscSection, "ShowMCRwhileCircling", 0);
     state.settings.glide.displayText.Update(
         [showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
-    ReadLastTaskFile(state.tasks, state.settings.nav.task.Get(),
-                     {state.fixObjects.board, state.displayTexts, state.settings.core.navigation});
+    ReadLastTaskFile(
+        state.tasks, state.settings.nav.task.Get(),
+        {state.fixObjects.board, state.displayTexts, state.settings.core.navigation, state.glide});
     ShowGlideModeButton(state.frame->MapView(), false);
     const float macCready = core::g_macCready.load() * texts::CurrentClimbUnit().factor;
     state.displayTexts.MacCreadyText.Set(

@@ -15,28 +15,29 @@ namespace {
 // Circling starts only above this ground speed, knots.
 constexpr float kCirclingSpeed = 10.0F;
 
-void StartCircling(texts::DisplayTexts& texts, const gps::GpsFixRecord& fix,
-                   const core::CirclingSettings& circling) {
-    glide::ResetDriftEstimate(texts, fix.trueCourse, circling.initCircles);
-    glide::RestartDriftReference(fix.latitude, fix.longitude);
-    glide::ClearThermalEntry();
+void StartCircling(texts::DisplayTexts& texts, glide::ThermalDrift& drift,
+                   const gps::GpsFixRecord& fix, const core::CirclingSettings& circling) {
+    glide::ResetDriftEstimate(drift, texts, fix.trueCourse, circling.initCircles);
+    glide::RestartDriftReference(drift, fix.latitude, fix.longitude);
+    glide::ClearThermalEntry(drift);
     platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_APP_CIRCLING, 0, 1);
 }
 
-void EndCircling(FlightState& flight, const gps::NavSnapshot& published) {
-    const bool thermalClimbed =
-        published.thermalClimbKnown && glide::g_thermalEstablished.load() != 0;
+void EndCircling(glide::ThermalDrift& drift, FlightState& flight,
+                 const gps::NavSnapshot& published) {
+    const bool thermalClimbed = published.thermalClimbKnown && drift.thermalEstablished.load() != 0;
     platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_APP_CIRCLING,
                                 thermalClimbed ? 1 : 0, 0);
     platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 0);
-    glide::g_thermalEstablished = 0;
+    drift.thermalEstablished = 0;
     flight.circling = false;
     ++flight.circlingEnds;
-    if (glide::g_driftValid.exchange(0) != 0) glide::ResetHeadingWind();
+    if (drift.valid.exchange(0) != 0) glide::ResetHeadingWind();
 }
 
-void TestCircling(texts::DisplayTexts& texts, const gps::GpsFixRecord& fix, CommitState& state,
-                  double courseChange, float interval, const gps::GpsInputSettings& settings,
+void TestCircling(texts::DisplayTexts& texts, glide::ThermalDrift& drift,
+                  const gps::GpsFixRecord& fix, CommitState& state, double courseChange,
+                  float interval, const gps::GpsInputSettings& settings,
                   const core::CirclingSettings& circling, const gps::NavSnapshot& published) {
     const gps::CompassSettings& compass = settings.compass;
     const double turnLimit = interval * static_cast<double>(compass.turnTolerance);
@@ -51,21 +52,21 @@ void TestCircling(texts::DisplayTexts& texts, const gps::GpsFixRecord& fix, Comm
     const float t = fix.fixTime;
     if (courseChange <= interval * static_cast<double>(settings.fix.minCirclingRate)) {
         if (t >= state.lastTurnTime + settings.fix.thermalSearchTime && flight.circling)
-            EndCircling(flight, published);
+            EndCircling(drift, flight, published);
         return;
     }
     state.lastTurnTime = t;
     if (speed > kCirclingSpeed) {
-        if (!flight.circling) StartCircling(texts, fix, circling);
+        if (!flight.circling) StartCircling(texts, drift, fix, circling);
         flight.circling = true;
     }
 }
 
-void UpdateDrift(texts::DisplayTexts& texts, gps::GpsFixRecord& fix,
+void UpdateDrift(texts::DisplayTexts& texts, glide::ThermalDrift& drift, gps::GpsFixRecord& fix,
                  const core::CirclingSettings& circling, int initCirclesMacCready,
                  float minimumWindSpeed) {
     const glide::DriftUpdate update =
-        glide::UpdateDrift(texts,
+        glide::UpdateDrift(drift, texts,
                            {fix.trueCourse, fix.groundSpeed, fix.latitude, fix.longitude,
                             fix.gpsAltitude, fix.fixTime},
                            circling, initCirclesMacCready, minimumWindSpeed);
@@ -85,17 +86,17 @@ void UpdateDrift(texts::DisplayTexts& texts, gps::GpsFixRecord& fix,
 
 }  // namespace
 
-void UpdateCircling(texts::DisplayTexts& texts, gps::GpsFixRecord& fix, CommitState& state,
-                    double courseChange, const gps::GpsInputSettings& settings,
+void UpdateCircling(texts::DisplayTexts& texts, glide::ThermalDrift& drift, gps::GpsFixRecord& fix,
+                    CommitState& state, double courseChange, const gps::GpsInputSettings& settings,
                     const core::CirclingSettings& circling, int initCirclesMacCready,
                     const gps::NavSnapshot& published) {
     const float t = fix.fixTime;
     if (state.previousFixTime > 0.0F && state.previousFixTime < t)
-        TestCircling(texts, fix, state, courseChange, t - state.previousFixTime, settings, circling,
-                     published);
+        TestCircling(texts, drift, fix, state, courseChange, t - state.previousFixTime, settings,
+                     circling, published);
     state.previousFixTime = t;
     if (settings.driftEveryFix || state.flight.circling)
-        UpdateDrift(texts, fix, circling, initCirclesMacCready, settings.wind.minimumSpeed);
+        UpdateDrift(texts, drift, fix, circling, initCirclesMacCready, settings.wind.minimumSpeed);
 }
 
 }  // namespace fix::commit

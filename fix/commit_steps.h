@@ -3,6 +3,7 @@
 
 #include "core/settings_values.h"
 #include "fix/fix_commit.h"
+#include "glide/thermal_drift.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
 #include "gps/nmea_parser_state.h"
@@ -60,9 +61,10 @@ float AveragingTime();
 // circling, the wind's minimum speed what drift is a wind, `circling` how a
 // thermal's circles are counted and when the map zooms into it, and
 // initCirclesMacCready ("initCirclesMacCready") after how many circles the
-// thermal counts as established. The drift text is written into `texts`.
-void UpdateCircling(texts::DisplayTexts& texts, gps::GpsFixRecord& fix, CommitState& state,
-                    double courseChange, const gps::GpsInputSettings& settings,
+// thermal counts as established. The drift text is written into `texts`,
+// the thermal's circles and drift into `drift`.
+void UpdateCircling(texts::DisplayTexts& texts, glide::ThermalDrift& drift, gps::GpsFixRecord& fix,
+                    CommitState& state, double courseChange, const gps::GpsInputSettings& settings,
                     const core::CirclingSettings& circling, int initCirclesMacCready,
                     const gps::NavSnapshot& published);
 

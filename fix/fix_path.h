@@ -51,7 +51,8 @@ struct FixObjects {
                nav::TaskState& taskState, glide::GlideState& glideState)
         : texts(displayTexts),
           log(flightLog),
-          pipeline(coreSettings, glideSettings, displayTexts, mailbox, board, flightLog, pass),
+          pipeline(coreSettings, glideSettings, displayTexts, glideState, mailbox, board, flightLog,
+                   pass),
           glide(glideState),
           tasks(taskState) {}
 

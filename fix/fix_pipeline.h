@@ -15,6 +15,7 @@
 #include "fix/fix_environment.h"
 #include "fix/fix_mailbox.h"
 #include "fix/pass_state.h"
+#include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "gps/fix_input.h"
 #include "gps/flight_log_records.h"
@@ -31,14 +32,15 @@ class FixPipeline {
     // The load values; commits go to `mailbox`, the parser and the commit
     // read the snapshots published on `board`, and the log lines and the
     // circling read `coreSettings`, the thermal's circles `glideSettings`,
-    // the drift text goes to `texts` and the log lines to `log`, logged
+    // the drift text goes to `texts`, the drift and the wind to `glide` and
+    // the log lines to `log`, logged
     // more often while the fix thread's `pass` finds the glider in a
     // turnpoint's zone; all must outlive the pipeline (the program's: the
     // fix thread's mailbox, board and pass state, the program's settings,
-    // display texts and flight log).
+    // display texts, glide state and flight log).
     FixPipeline(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
-                texts::DisplayTexts& texts, FixMailbox& mailbox, const gps::NavBoard& board,
-                services::FlightLog& log, const PassState& pass);
+                texts::DisplayTexts& texts, glide::GlideState& glide, FixMailbox& mailbox,
+                const gps::NavBoard& board, services::FlightLog& log, const PassState& pass);
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
 
@@ -87,6 +89,7 @@ class FixPipeline {
     core::SettingsValues& coreSettings_;
     const glide::SettingsValues& glideSettings_;
     texts::DisplayTexts& texts_;
+    glide::GlideState& glide_;
     FixMailbox& mailbox_;
     const gps::NavBoard& board_;
     services::FlightLog& log_;

@@ -139,12 +139,13 @@ void PublishGpsAltitude(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
         next.densityFactor = DensityFactorAt(fix.gpsAltitude);
 }
 
-void PublishThermalClimb(texts::DisplayTexts& texts, glide::ThermalAverages& thermals,
+void PublishThermalClimb(texts::DisplayTexts& texts, glide::GlideState& glide,
                          gps::NavSnapshot& next, const gps::GpsFixRecord& fix, bool autoMacCready) {
+    glide::ThermalAverages& thermals = glide.thermals;
     next.thermalClimb = fix.thermalClimb;
     next.thermalClimbKnown = true;
     thermals.lastClimb = fix.thermalClimb;
-    if (glide::g_thermalEstablished.load() == 0) return;
+    if (glide.drift.thermalEstablished.load() == 0) return;
     float weight = 0.0F;
     float average = 0.0F;
     {
@@ -286,8 +287,7 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
     if (Has(mask, gps::value_bit::kAverageVario)) next.averageVario = fix.averageVario;
     if (Has(mask, gps::value_bit::kSecondVario)) next.secondVario = fix.secondVario;
     if (Has(mask, gps::value_bit::kThermalClimb))
-        PublishThermalClimb(texts_, glide_.thermals, next, fix,
-                            settings.circling.autoMacCready != 0);
+        PublishThermalClimb(texts_, glide_, next, fix, settings.circling.autoMacCready != 0);
     next.lastSourceMask = fix.sourceMask;
     if (Has(mask, gps::value_bit::kGpsAltitude)) {
         next.gpsClimb = fix.gpsClimb;

@@ -64,17 +64,17 @@ void TakeInstrumentMacCready(texts::DisplayTexts& texts, glide::GlideState& glid
     glide::SpeedToFlyText(texts, glide, macCready, published, windCorrection);
 }
 
-bool InThermal(const gps::NavSnapshot& published) {
-    return glide::g_thermalEstablished.load() != 0 && published.thermalClimbKnown;
+bool InThermal(const glide::ThermalDrift& drift, const gps::NavSnapshot& published) {
+    return drift.thermalEstablished.load() != 0 && published.thermalClimbKnown;
 }
 
-void WriteVarioText(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
-                    std::uint32_t mask) {
+void WriteVarioText(texts::DisplayTexts& texts, const glide::ThermalDrift& drift,
+                    const gps::NavSnapshot& published, std::uint32_t mask) {
     const texts::DisplayUnit unit = texts::CurrentClimbUnit();
     const std::wstring name(unit.name);
     const double average = published.averageVario * unit.factor;
     std::wstring text;
-    if (InThermal(published)) {
+    if (InThermal(drift, published)) {
         text = platform::FormatC(L" Vz:%5.1f [%0.1f]%ls", average,
                                  published.thermalClimb * unit.factor, name.c_str());
     } else if (HasTextBits(mask, gps::value_bit::kSecondVario)) {
@@ -97,9 +97,9 @@ void WriteGlideRatio(texts::DisplayTexts& texts, const gps::NavSnapshot& publish
                                  : platform::FormatC(L"L/D %01.0f", double{ratio}));
 }
 
-void WriteAirMassTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
-                       bool useWind) {
-    const glide::GlideContext context = glide::CurrentGlideContext(published);
+void WriteAirMassTexts(texts::DisplayTexts& texts, const glide::GlideState& glide,
+                       const gps::NavSnapshot& published, bool useWind) {
+    const glide::GlideContext context = glide::CurrentGlideContext(glide, published);
     const float averageVario = published.averageVario;
     if (context.polar.valid) {
         const glide::SpeedToFly stf = glide::SpeedToFlyWind(
@@ -174,10 +174,10 @@ void FixPublisher::WriteTexts(std::uint32_t mask, const gps::NavSnapshot& publis
                                 settings.navigation.windCorrection != 0);
     if (HasTextBits(mask, gps::value_bit::kVario | gps::value_bit::kAverageVario |
                               gps::value_bit::kSecondVario | gps::value_bit::kThermalClimb)) {
-        WriteVarioText(texts_, published, mask);
+        WriteVarioText(texts_, glide_.drift, published, mask);
     }
     if (HasTextBits(mask, gps::value_bit::kAverageVario))
-        WriteAirMassTexts(texts_, published, settings.navigation.windCorrection != 0);
+        WriteAirMassTexts(texts_, glide_, published, settings.navigation.windCorrection != 0);
     if (HasTextBits(mask, gps::value_bit::kGpsAltitude))
         WriteGlideRatio(texts_, published, published.averagedGpsClimb, 1.0F);
     if (HasTextBits(mask, gps::value_bit::kBallast | gps::value_bit::kBugs))

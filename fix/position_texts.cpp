@@ -206,7 +206,7 @@ bool WriteSpeedTexts(texts::DisplayTexts& texts, PassState& pass, const gps::Nav
     if (std::isfinite(speed))
         texts.GroundSpeedText.Format(L"%5.1f%ls", speed * unit.factor,
                                      std::wstring(unit.name).c_str());
-    const glide::GlideContext context = glide::CurrentGlideContext(published);
+    const glide::GlideContext context = glide::CurrentGlideContext(glide, published);
     const core::NavigationSettings& navigation = settings.navigation;
     const bool useWind = navigation.windCorrection != 0;
     WriteGroundStf(texts, published, context, useWind);

@@ -494,7 +494,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
 
     const gps::NavSnapshot& published = view.Nav();
     const glide::GlideContext context =
-        glide::CurrentGlideContext(settings, glide::AirDataOf(published));
+        glide::CurrentGlideContext(glideState, settings, glide::AirDataOf(published));
     const bool haveFix = published.gpsAltitudeValid != 0;
     Terrain terrain;
     const bool sample = haveFix && (useDem || context.driftValid);

@@ -376,7 +376,7 @@ void CMainFrame::OnSwitchNavDisplay() {
     services_->LayoutButtons();
     // The profile view of the page draws the drift, or the course without it.
     if (navDisplay_ != kNavFullMap && services_->Mode() == kPageProfileMode) {
-        if (glide::g_driftValid.load() != 0) {
+        if (fixes_.glide.drift.valid.load() != 0) {
             platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_USER_MAPNEWFIX, 1, 0);
         } else {
             const auto course =

@@ -477,7 +477,8 @@ void CGPSposView::Carry(FieldAction action) {
             if (onFlightTimeFormat) onFlightTimeFormat();
             break;
         case FieldAction::kResetDrift:
-            glide::ResetDriftEstimate(fixes_.texts, fixes_.board.Current()->trackDeg,
+            glide::ResetDriftEstimate(fixes_.glide.drift, fixes_.texts,
+                                      fixes_.board.Current()->trackDeg,
                                       settings_.core.circling.Get().initCircles);
             break;
         case FieldAction::kAdoptComputedWind: AdoptComputedWind(); break;

@@ -62,7 +62,7 @@ void CGPSposView::OnProfileRequest() {
     if (fixes_.pass.terrainElevation.load() == fix::kUnknownTerrain) return;
     model_.OpenProfile();
     status_->showsProfile = true;
-    const bool leg = glide::g_driftValid.load() != 0;
+    const bool leg = fixes_.glide.drift.valid.load() != 0;
     const float track = static_cast<float>(fixes_.board.Current()->trackRad);
     CallAfter([this, leg, track] { DrawTerrainProfile(leg, track); });
 }
@@ -78,7 +78,7 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
     ProfileInput input;
     input.altitude = GliderAltitude(*published);
     input.large = model_.Modes().demProfileSize != 0;
-    const glide::GlideContext context = glide::CurrentGlideContext(*published);
+    const glide::GlideContext context = glide::CurrentGlideContext(fixes_.glide, *published);
     std::size_t count = 0;
     if (legProfile) {
         glide::GlidePathBoard& paths = fixes_.glide.paths;

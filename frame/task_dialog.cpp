@@ -245,7 +245,7 @@ void CTaskDialog::InitLists() {
         ShowControl(*this, kNewOrOk, false);
         ShowControl(*this, kAddOrEdit, false);
         const core::WaypointRecord position = CurrentPosition();
-        const auto glide = nav::MakeCurrentReachGlide(options_.published);
+        const auto glide = nav::MakeCurrentReachGlide(fixes_.glide, options_.published);
         const glide::GlideSettings settings = glide::g_glideSettings.Get();
         const nav::ReachableOptions reach{
             .metres = core::g_units.Get().alt != 0,

@@ -53,7 +53,7 @@ void SpeedToFlyText(texts::DisplayTexts& texts, GlideState& glide, float macCrea
     SpeedToFlySpeeds& speeds = glide.speedToFly;
     const auto courses = Courses();
     if (!courses) return;
-    const GlideContext context = CurrentGlideContext(fix);
+    const GlideContext context = CurrentGlideContext(glide, fix);
 
     if (!courses->autoDetect) {
         const float speed =

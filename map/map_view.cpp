@@ -109,9 +109,9 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       port_(port),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
-      controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints),
+      controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints, fixes.glide.drift),
       reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings,
-                        coreSettings.navigation) {
+                        coreSettings.navigation, fixes.glide) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // The position page's paced drawings wait for this timer too.
     pacer_.ShareTimer([this](RedrawPacer::Ms waitMs) {

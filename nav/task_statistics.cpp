@@ -209,7 +209,8 @@ void Publish(const TaskStatsControl& block, const LegEstimate& sums, float baseA
 enum class CycleEnd { kGoOn, kStopped, kNoTimedPoint };
 
 CycleEnd RunCycle(TaskStatsControl& block) {
-    const glide::GlideContext context = glide::CurrentGlideContext(*block.sources->board.Current());
+    const glide::GlideContext context =
+        glide::CurrentGlideContext(block.sources->glide, *block.sources->board.Current());
     const float climb = std::max(context.macCready, kLeastClimb);
     const LegEstimate sums = WalkLegs(block, TimedPoint(block), context, climb);
 

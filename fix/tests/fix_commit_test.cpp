@@ -187,8 +187,8 @@ TEST_F(FixCommitTest, CommitsBeforeAPublicationAddUpAndARequestDoesNotSwallowThe
 TEST_F(FixCommitTest, TheSentencesOfOneReadWakeTheThreadOnceAfterTheRead) {
     FixMailbox mailbox;
     services::FlightLog log(PipelineCoreSettings().log);
-    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), mailbox, Board(),
-                         log, Pass());
+    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), Glide(), mailbox,
+                         Board(), log, Pass());
     const gps::GpsInputHandlers step = pipeline.Handlers();
     const gps::GpsInputSettings settings = ReaderSettings();
     for (std::string line :
@@ -244,8 +244,9 @@ TEST_F(FixCommitTest, TheThermalViewRunsTheDriftUpdateWithoutCircling) {
     for (const bool thermalView : {false, true}) {
         SCOPED_TRACE(thermalView);
         StartFromLoad();
-        glide::ResetDriftEstimate(Texts(), 0.0, 1);
-        glide::RestartDriftReference(47.5 * kRadiansPerDegree, -8.25 * kRadiansPerDegree);
+        glide::ResetDriftEstimate(Glide().drift, Texts(), 0.0, 1);
+        glide::RestartDriftReference(Glide().drift, 47.5 * kRadiansPerDegree,
+                                     -8.25 * kRadiansPerDegree);
         gps::GpsInputSettings settings = ReaderSettings();
         settings.driftEveryFix = thermalView;
         FlightScript script(12 * 3600, 47.5, 8.25);
@@ -255,7 +256,7 @@ TEST_F(FixCommitTest, TheThermalViewRunsTheDriftUpdateWithoutCircling) {
             processor.Pass();
         }
         EXPECT_FALSE(Board().Current()->circling);
-        EXPECT_EQ(glide::DriftReference().has_value(), thermalView);
+        EXPECT_EQ(glide::DriftReference(Glide().drift).has_value(), thermalView);
     }
 }
 
@@ -417,8 +418,8 @@ TEST_F(FixCommitTest, AutomaticQnhCalibratesAtRestAgainstTheReceiverAltitude) {
 TEST_F(FixCommitTest, ATypedQnhReplacesTheAutomaticEstimate) {
     FixMailbox mailbox;
     services::FlightLog log(PipelineCoreSettings().log);
-    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), mailbox, Board(),
-                         log, Pass());
+    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), Glide(), mailbox,
+                         Board(), log, Pass());
     FixProcessor own{mailbox, Board(), Texts(), Tasks(), Glide(), fixSettings_.Thread(coreSettings),
                      Olc(),   Pass()};
     const gps::GpsInputSettings settings = ReaderSettings();

@@ -232,8 +232,8 @@ inline void StartFromLoad() {
     GpsSettings().variation.Set({});
     PipelineCoreSettings().log.Set({});
     glide::SetCurrentWind({});
-    glide::g_driftValid = 0;
-    glide::g_thermalEstablished = 0;
+    Glide().drift.valid = 0;
+    Glide().drift.thermalEstablished = 0;
     Destination().valid = 0;
     {
         const platform::CriticalSectionLock lock(PipelineLog().FileLock());
@@ -245,7 +245,7 @@ inline void StartFromLoad() {
     Board().Reset();
     PipelineHolder() =
         std::make_unique<FixPipeline>(PipelineCoreSettings(), PipelineGlideSettings(), Texts(),
-                                      Mailbox(), Board(), PipelineLog(), Pass());
+                                      Glide(), Mailbox(), Board(), PipelineLog(), Pass());
     RestartFirstFix(Pass());
 }
 

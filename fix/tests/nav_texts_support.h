@@ -106,7 +106,7 @@ class NavTextsScope {
         Texts().Reset();
         Glide().finalGlide.Reset();
         glide::SetCurrentWind({});
-        glide::g_driftValid = 0;
+        Glide().drift.valid = 0;
         Glide().displayMode = 0;
         glide::g_glideSettings.Set({});
         core::SetElevationModel(nullptr);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <thread>
 
+#include "glide/glide_state.h"
 #include "nav/current_position.h"
 #include "nav/task_statistics.h"
 #include "nav/tests/task_test_support.h"
@@ -80,7 +81,8 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     static const gps::NavBoard board;
     static texts::DisplayTexts texts;
     static const core::SharedValue<core::NavigationSettings> navigation;
-    nav::InstallTaskStatistics(state.tasks, {board, texts, navigation});
+    static const glide::GlideState glide;
+    nav::InstallTaskStatistics(state.tasks, {board, texts, navigation, glide});
     const core::SharedValue<nav::TaskSettings> taskSettings;
     nav::WaypointStore waypoints;
     frame::ProgramFrameTasks tasks(taskSettings, texts, state.tasks, waypoints);

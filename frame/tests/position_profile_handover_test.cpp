@@ -63,7 +63,7 @@ class ProfileHandoverTest : public ::testing::Test {
 };
 
 TEST_F(ProfileHandoverTest, TheLegProfileCarriesItsPlannedGlides) {
-    glide::g_driftValid = 1;  // the leg's profile is handed over only then
+    fix::testing::Glide().drift.valid = 1;  // the leg's profile is handed over only then
     FlyTo(46.98);
 
     glide::GlidePathBoard& paths = fix::testing::Glide().paths;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <thread>
 
+#include "glide/glide_state.h"
 #include "nav/task_activation.h"
 #include "nav/task_navigation.h"
 #include "nav/task_statistics.h"
@@ -74,7 +75,8 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
     static const gps::NavBoard board;
     static texts::DisplayTexts texts;
     static const core::SharedValue<core::NavigationSettings> navigation;
-    InstallTaskStatistics(tasks, {board, texts, navigation});
+    static const glide::GlideState glide;
+    InstallTaskStatistics(tasks, {board, texts, navigation, glide});
     auto base = BaseTask();
     auto adoptable = BaseTask();
     adoptable->ownedCopy = 0;

@@ -398,7 +398,7 @@ TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
         copy.ready = true;
     }
     core::g_units.Set({.dist = 2});
-    glide::g_driftValid = 1;  // the profile request asks for the leg's
+    objects_.glide.drift.valid = 1;  // the profile request asks for the leg's
     view_->OnProfileRequest();
     platform::gui::ProcessEventsFor(50ms);
     ASSERT_EQ(view_->Mode(), ViewMode::kProfile);
@@ -413,7 +413,6 @@ TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
     EXPECT_EQ(drawing.lines[0].to, (platform::Point{240, 98 - 19}));
     // Ticks every 10 km over the 40 km route.
     EXPECT_EQ(drawing.ticks.size(), 3U);
-    glide::g_driftValid = 0;
 }
 
 TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {

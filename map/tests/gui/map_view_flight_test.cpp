@@ -281,8 +281,9 @@ class MapViewFlightTest : public ::testing::Test {
     // estimator: their middle becomes the thermal's (returned, in degrees).
     std::pair<double, double> CircleAround(double latitude, double longitude) {
         const core::CirclingSettings circling;
-        glide::ResetDriftEstimate(texts, 0.0, circling.initCircles);
-        glide::RestartDriftReference(latitude * kRadiansPerDegree, -longitude * kRadiansPerDegree);
+        glide::ResetDriftEstimate(glide.drift, texts, 0.0, circling.initCircles);
+        glide::RestartDriftReference(glide.drift, latitude * kRadiansPerDegree,
+                                     -longitude * kRadiansPerDegree);
         constexpr double kRadiusDeg = 0.0009;
         float hours = 12.0F;
         for (int step = 0; step <= 3 * 36 + 1; ++step) {
@@ -296,11 +297,11 @@ class MapViewFlightTest : public ::testing::Test {
             constexpr int kInitCircles = 3;
             constexpr float kMinimumWindSpeed = 10.0F;
             glide::UpdateDrift(
-                texts,
+                glide.drift, texts,
                 {track, 40.0F, lat * kRadiansPerDegree, -lon * kRadiansPerDegree, 3000.0F, hours},
                 circling, kInitCircles, kMinimumWindSpeed);
         }
-        const auto middle = glide::DriftReference();
+        const auto middle = glide::DriftReference(glide.drift);
         EXPECT_TRUE(middle.has_value());
         if (!middle) return {latitude, longitude};
         EXPECT_NEAR(middle->latitude, latitude * kRadiansPerDegree, 2e-6);
