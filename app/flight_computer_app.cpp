@@ -53,7 +53,7 @@ bool CFlightComputerApp::OnInit() {
     app::test_hooks::InstallSaveDialogAnswer();
     app::test_hooks::Record("shown");
     for (const app::LinkState& link : app::ProgramLinkStates(
-             state_.fixObjects.pass, state_.navObjects, state_.recorder.replay)) {
+             state_.fixObjects.pass, state_.navObjects, state_.recorder.replay, state_.glide)) {
         app::test_hooks::Record(std::string(link.installed ? "link ok " : "link missing ") +
                                 std::string(link.name));
     }

@@ -53,7 +53,7 @@ bool StopWorkers(ProgramState& state) {
 
 // What the stopped workers used, in the order start-up took it.
 void FreeResources(ProgramState& state) {
-    glide::FreeWindResults();
+    glide::FreeWindResults(state.glide.wind);
     map::FreeMapGdiResources();
     nav::DeleteCopiedCurrentTask(state.tasks);
     nav::ClearTaskZoneElements(state.tasks);
@@ -77,7 +77,7 @@ int ExitInstance(ProgramState& state) {
     // A window left over from a start-up that ended early goes first.
     delete state.frame.get();
     state.frame = nullptr;
-    RemoveProgramLinks(state.fixObjects.pass, state.navObjects, state.recorder.replay);
+    RemoveProgramLinks(state.fixObjects.pass, state.navObjects, state.recorder.replay, state.glide);
     if (!StopWorkers(state)) {
         state.workersLeftRunning = true;
         return 0;

@@ -1,10 +1,11 @@
 // Circling, straight and steady flight, and the drift update while circling.
 #include <cmath>
 
-#include "glide/thermal_drift.h"
+#include "fix/commit_steps.h"
+#include "glide/glide_state.h"
 #include "glide/heading_wind.h"
 #include "glide/settings_values.h"
-#include "fix/commit_steps.h"
+#include "glide/thermal_drift.h"
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
 #include "platform/ui_post.h"
@@ -23,8 +24,8 @@ void StartCircling(texts::DisplayTexts& texts, glide::ThermalDrift& drift,
     platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_APP_CIRCLING, 0, 1);
 }
 
-void EndCircling(glide::ThermalDrift& drift, FlightState& flight,
-                 const gps::NavSnapshot& published) {
+void EndCircling(glide::GlideState& glide, FlightState& flight, const gps::NavSnapshot& published) {
+    glide::ThermalDrift& drift = glide.drift;
     const bool thermalClimbed = published.thermalClimbKnown && drift.thermalEstablished.load() != 0;
     platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_APP_CIRCLING,
                                 thermalClimbed ? 1 : 0, 0);
@@ -32,10 +33,10 @@ void EndCircling(glide::ThermalDrift& drift, FlightState& flight,
     drift.thermalEstablished = 0;
     flight.circling = false;
     ++flight.circlingEnds;
-    if (drift.valid.exchange(0) != 0) glide::ResetHeadingWind();
+    if (drift.valid.exchange(0) != 0) glide::ResetHeadingWind(glide.wind);
 }
 
-void TestCircling(texts::DisplayTexts& texts, glide::ThermalDrift& drift,
+void TestCircling(texts::DisplayTexts& texts, glide::GlideState& glide,
                   const gps::GpsFixRecord& fix, CommitState& state, double courseChange,
                   float interval, const gps::GpsInputSettings& settings,
                   const core::CirclingSettings& circling, const gps::NavSnapshot& published) {
@@ -52,12 +53,12 @@ void TestCircling(texts::DisplayTexts& texts, glide::ThermalDrift& drift,
     const float t = fix.fixTime;
     if (courseChange <= interval * static_cast<double>(settings.fix.minCirclingRate)) {
         if (t >= state.lastTurnTime + settings.fix.thermalSearchTime && flight.circling)
-            EndCircling(drift, flight, published);
+            EndCircling(glide, flight, published);
         return;
     }
     state.lastTurnTime = t;
     if (speed > kCirclingSpeed) {
-        if (!flight.circling) StartCircling(texts, drift, fix, circling);
+        if (!flight.circling) StartCircling(texts, glide.drift, fix, circling);
         flight.circling = true;
     }
 }
@@ -86,17 +87,18 @@ void UpdateDrift(texts::DisplayTexts& texts, glide::ThermalDrift& drift, gps::Gp
 
 }  // namespace
 
-void UpdateCircling(texts::DisplayTexts& texts, glide::ThermalDrift& drift, gps::GpsFixRecord& fix,
+void UpdateCircling(texts::DisplayTexts& texts, glide::GlideState& glide, gps::GpsFixRecord& fix,
                     CommitState& state, double courseChange, const gps::GpsInputSettings& settings,
                     const core::CirclingSettings& circling, int initCirclesMacCready,
                     const gps::NavSnapshot& published) {
     const float t = fix.fixTime;
     if (state.previousFixTime > 0.0F && state.previousFixTime < t)
-        TestCircling(texts, drift, fix, state, courseChange, t - state.previousFixTime, settings,
+        TestCircling(texts, glide, fix, state, courseChange, t - state.previousFixTime, settings,
                      circling, published);
     state.previousFixTime = t;
     if (settings.driftEveryFix || state.flight.circling)
-        UpdateDrift(texts, drift, fix, circling, initCirclesMacCready, settings.wind.minimumSpeed);
+        UpdateDrift(texts, glide.drift, fix, circling, initCirclesMacCready,
+                    settings.wind.minimumSpeed);
 }
 
 }  // namespace fix::commit

@@ -183,11 +183,10 @@ void FixPipeline::CommitWith(const gps::NavSnapshot& published,
     AverageInstrumentVario(fix, state, input_.parser.instruments);
     if ((fix.sourceMask & kCourseSources) != 0) {
         const double change = UpdateCourse(fix, state);
-        UpdateCircling(texts_, glide_.drift, fix, state, change, settings,
-                       coreSettings_.circling.Get(),
+        UpdateCircling(texts_, glide_, fix, state, change, settings, coreSettings_.circling.Get(),
                        glideSettings_.thermal.Get().initCirclesMacCready, published);
     }
-    UpdateWind(fix, state, settings.wind, inputs);
+    UpdateWind(glide_.wind, fix, state, settings.wind, inputs);
     HandOver(mailbox_, fix, input_.parser, state.flight, wake);
 }
 

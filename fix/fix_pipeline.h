@@ -94,7 +94,7 @@ class FixPipeline {
     const gps::NavBoard& board_;
     services::FlightLog& log_;
     const PassState& pass_;
-    PublishedEnvironment environment_{board_, coreSettings_.log};
+    PublishedEnvironment environment_{board_, coreSettings_.log, glide_.wind};
     // The pending record, the parser state and the commit state: the port
     // reader's step or the replay's; taken before FixLock.
     std::mutex lock_;
@@ -102,7 +102,7 @@ class FixPipeline {
     commit::CommitState commit_;
     // The reader's read committed something the thread was not woken for.
     bool wakeOwed_ = false;
-    gps::FixLineWriter lines_{log_, &CurrentLoggedWind};
+    gps::FixLineWriter lines_{log_, [&wind = glide_.wind] { return CurrentLoggedWind(wind); }};
 };
 
 }  // namespace fix

@@ -68,8 +68,8 @@ void PublishPolarFactors(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, s
 void PublishWind(texts::DisplayTexts& texts, glide::GlideState& glide, const gps::GpsFixRecord& fix,
                  const gps::NavSnapshot& published, bool windCorrection) {
     const gps::WindRecord& wind = fix.instrumentWind;
-    glide::SetCurrentWind(glide::FromWindRecord(wind));
-    glide::FormatWindText(texts, published);
+    glide::SetCurrentWind(glide.wind, glide::FromWindRecord(wind));
+    glide::FormatWindText(glide.wind, texts, published);
     glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
 }
 
@@ -94,10 +94,11 @@ void PublishPosition(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
 // The airspeed that flies the course against the current wind (law of
 // cosines with the wind from angle w - course) and the angle to steer into
 // the wind, positive to the right.
-void PublishWindCorrection(gps::NavSnapshot& next, float speed, double courseRad, bool useWind) {
+void PublishWindCorrection(const glide::WindState& windState, gps::NavSnapshot& next, float speed,
+                           double courseRad, bool useWind) {
     float angle = 0.0F;
     float shownAirspeed = next.indicatedAirspeed;
-    const glide::Wind wind = glide::CurrentWind();
+    const glide::Wind wind = glide::CurrentWind(windState);
     if (useWind && wind.valid) {
         const double w = wind.speed;
         const double relative = wind.direction - courseRad;
@@ -122,14 +123,15 @@ void PublishWindCorrection(gps::NavSnapshot& next, float speed, double courseRad
     next.shownAirspeed = shownAirspeed;
 }
 
-void PublishCourse(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, bool useWind) {
+void PublishCourse(const glide::WindState& wind, gps::NavSnapshot& next,
+                   const gps::GpsFixRecord& fix, bool useWind) {
     next.speedKt = fix.groundSpeed;
     next.smoothedSpeedKt = fix.smoothedGroundSpeed;
     next.magneticCourse = fix.magneticCourse;
     next.trackDeg = fix.trueCourse;
     next.trackRad = fix.trueCourseRad;
     next.courseUpdated = true;
-    PublishWindCorrection(next, fix.groundSpeed, fix.trueCourseRad, useWind);
+    PublishWindCorrection(wind, next, fix.groundSpeed, fix.trueCourseRad, useWind);
 }
 
 void PublishGpsAltitude(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
@@ -277,7 +279,7 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
         PublishPosition(next, fix);
     }
     if (Has(mask, gps::value_bit::kCourseAndSpeed))
-        PublishCourse(next, fix, settings.navigation.windCorrection != 0);
+        PublishCourse(glide_.wind, next, fix, settings.navigation.windCorrection != 0);
     if (Has(mask, gps::value_bit::kGpsAltitude)) PublishGpsAltitude(next, fix);
     if (Has(mask, gps::value_bit::kPressureAltitude))
         PublishPressureAltitude(next, fix, settings.altitudes.transitionAltitude);

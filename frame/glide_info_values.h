@@ -26,7 +26,9 @@ struct GlideTextTarget {
     bool windCorrection = false;
 };
 
-GlideValues LoadGlideValues(float manualMacCready, const core::CirclingSettings& circling);
+// The wind values are those of `windState`.
+GlideValues LoadGlideValues(const glide::WindState& windState, float manualMacCready,
+                            const core::CirclingSettings& circling);
 GlideUnits CurrentGlideUnits();
 
 // Writes back the parts of values that `change` names (GlideChange bits):

@@ -51,7 +51,8 @@ void CGlideInfoWnd::SetLineFont(const platform::Font& font) {
 }
 
 void CGlideInfoWnd::OpenMode(int mode) {
-    model_.Open(mode, LoadGlideValues(manualMacCready_, circling_.Get()), CurrentGlideUnits());
+    model_.Open(mode, LoadGlideValues(fixes_.glide.wind, manualMacCready_, circling_.Get()),
+                CurrentGlideUnits());
     Refresh(false);
 }
 

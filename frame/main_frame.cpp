@@ -241,8 +241,8 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     };
     mapView->SetFrame(this);
 
-    glide::SetWindEstimatorWindow(platform::kMainFrameWindow);
-    glide::LoadWindEstimatorSettings();
+    glide::SetWindEstimatorWindow(fixes_.glide.wind, platform::kMainFrameWindow);
+    glide::LoadWindEstimatorSettings(fixes_.glide.wind);
     InsertResimplifyItem();
 }
 
@@ -485,7 +485,7 @@ void CMainFrame::StopWorkers() {
     }
     recorder::CWaveRecorder& capture = recorder_.engineNoise.Recorder();
     if (capture.IsOpen()) capture.Close(150);
-    glide::SaveWindEstimatorSettings();
+    glide::SaveWindEstimatorSettings(fixes_.glide.wind);
 }
 
 void CMainFrame::OnDestroyWindow(wxWindowDestroyEvent& event) {

@@ -276,7 +276,7 @@ PageConditions CGPSposView::Conditions() {
     c.teamCodeEnabled = nav::TeamOptions::FromRunning().enable != 0;
     c.thermalMode = mapLink_.inThermalMode && mapLink_.inThermalMode();
     c.autoMacCreadyAvailable = circling.autoMacCready != 0;
-    c.validWind = glide::CurrentWind().valid;
+    c.validWind = glide::CurrentWind(fixes_.glide.wind).valid;
     c.destinationExists = settings_.tasks.destination.valid.load() != 0;
     c.usePolar = glide::CurrentPolar().usePolar;
     const int slot = model_.Modes().windCorrection != 0 ? 1 : 0;

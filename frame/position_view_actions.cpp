@@ -119,16 +119,18 @@ void CGPSposView::ShowAttachments() {
 }
 
 void CGPSposView::StepWindHistory(int step) {
-    const std::optional<glide::WindHistoryEntry> before = glide::WindHistoryAtCursor();
-    const std::optional<glide::WindHistoryEntry> after = glide::StepWindHistoryCursor(step);
-    if (!before || !after || glide::WindHistory().size() < 2) return;
+    glide::WindState& windState = fixes_.glide.wind;
+    const std::optional<glide::WindHistoryEntry> before = glide::WindHistoryAtCursor(windState);
+    const std::optional<glide::WindHistoryEntry> after =
+        glide::StepWindHistoryCursor(windState, step);
+    if (!before || !after || glide::WindHistory(windState).size() < 2) return;
     if (after->line == before->line && after->wind.direction == before->wind.direction &&
         after->wind.speed == before->wind.speed) {
         return;  // at an end of the history
     }
     glide::Wind wind = glide::FromWindRecord(after->wind);
     wind.valid = true;
-    glide::SetCurrentWind(wind);
+    glide::SetCurrentWind(windState, wind);
     fixes_.texts.WindText.Set(texts::WindDisplayText(after->wind, core::g_units.Get().speed));
     if (mapLink_.windChanged) mapLink_.windChanged();
 }
@@ -141,8 +143,8 @@ void CGPSposView::AdoptComputedWind() {
     if (!computed) return;
     glide::Wind wind = glide::FromWindRecord(*computed);
     wind.valid = true;
-    glide::SetCurrentWind(wind);
-    glide::FormatWindText(fixes_.texts, *fixes_.board.Current());
+    glide::SetCurrentWind(fixes_.glide.wind, wind);
+    glide::FormatWindText(fixes_.glide.wind, fixes_.texts, *fixes_.board.Current());
     fixes_.texts.DriftText.Overwrite(4, L">", 1);
     glide::SpeedToFlyText(fixes_.texts, fixes_.glide, core::g_macCready.load(),
                           *fixes_.board.Current(), TextTarget().windCorrection);

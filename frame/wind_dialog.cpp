@@ -47,7 +47,7 @@ CWindDialog::CWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::Di
       glide_(glide),
       navigation_(navigation),
       windMethod_(windMethod) {
-    const glide::WindDialogValues values = glide::InitialWindDialogValues();
+    const glide::WindDialogValues values = glide::InitialWindDialogValues(glide.wind);
     direction_ = values.direction;
     speed_ = values.speed;
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kWindTemplate));
@@ -102,7 +102,7 @@ void CWindDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
     gui::UpdateData(*this, false, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
     SetControlText(kWindSpeedUnit, wxString(std::wstring(texts::CurrentSpeedUnit().name)));
     if (history_ != nullptr) {
-        for (const glide::WindHistoryEntry& entry : glide::WindHistory())
+        for (const glide::WindHistoryEntry& entry : glide::WindHistory(glide_.wind))
             history_->Append(wxString(entry.line));
         history_->SetFocus();
     }
@@ -118,16 +118,16 @@ void CWindDialog::OnOK(wxCommandEvent& /*event*/) {
         return;
     const std::shared_ptr<const gps::NavSnapshot> published = board_.Current();
     if (heading_ >= 0.0F) {
-        glide::ApplyWindHeading(heading_, *published);
+        glide::ApplyWindHeading(glide_.wind, heading_, *published);
     } else {
-        glide::ApplyWindEntry(direction_, speed_, *published);
+        glide::ApplyWindEntry(glide_.wind, direction_, speed_, *published);
     }
     glide::FinishWindEntry(texts_, glide_, *published, navigation_.Get().windCorrection != 0);
     EndDialog(wxID_OK);
 }
 
 void CWindDialog::OnResetHeading(wxCommandEvent& /*event*/) {
-    glide::ResetHeadingWind();
+    glide::ResetHeadingWind(glide_.wind);
 }
 
 void CWindDialog::OnSelectLine(wxCommandEvent& /*event*/) {

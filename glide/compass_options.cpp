@@ -54,7 +54,8 @@ CompassOptions::Range CompassOptions::SpeedToleranceRange() const {
 }
 
 void CompassOptions::Apply(platform::SettingsStore& store,
-                           core::SharedValue<gps::CompassSettings>& settings) const {
+                           core::SharedValue<gps::CompassSettings>& settings,
+                           WindState& wind) const {
     // Fields left as shown keep their unrounded running values.
     gps::CompassSettings s = settings.Get();
     const CompassOptions shown = FromRunning(s);
@@ -69,7 +70,7 @@ void CompassOptions::Apply(platform::SettingsStore& store,
     pick(s.correction, correction, shown.correction, correction);
     s.hcHdgTrue = hcHdgTrue;
     settings.Set(s);
-    ResetHeadingWind();
+    ResetHeadingWind(wind);
 
     auto text = [&store](const char* name, const char* format, float value) {
         store.WriteString(kCompass, name, platform::FormatC(format, static_cast<double>(value)));

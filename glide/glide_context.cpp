@@ -24,7 +24,7 @@ GlideContext CurrentGlideContext(const GlideState& glide, const GlideSettings& s
                                  const AirData& air) {
     GlideContext context;
     context.polar = CurrentPolar();
-    context.wind = CurrentWind();
+    context.wind = CurrentWind(glide.wind);
     context.air = air;
     context.safetyAltitude = settings.patternAltitude;
     context.macCready = core::g_macCready;

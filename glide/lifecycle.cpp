@@ -3,8 +3,7 @@
 #include <string>
 
 #include "glide/modem_event_labels.h"
-#include "glide/wind_estimation.h"
-#include "glide/wind_history.h"
+#include "glide/wind_state.h"
 #include "platform/settings_store.h"
 #include "resources/ids/strings_navigation.h"
 #include "services/string_resources.h"
@@ -20,21 +19,21 @@ using ids::kIdsGlideWord;
 
 }  // namespace
 
-void SetWindEstimatorWindow(platform::WindowId window) {
-    g_windEstimator.SetNotifyWindow(window);
+void SetWindEstimatorWindow(WindState& wind, platform::WindowId window) {
+    wind.estimator.SetNotifyWindow(window);
 }
 
-void LoadWindEstimatorSettings() {
-    g_windEstimator.LoadSettings(platform::AppSettings());
+void LoadWindEstimatorSettings(WindState& wind) {
+    wind.estimator.LoadSettings(platform::AppSettings());
 }
 
-void SaveWindEstimatorSettings() {
-    g_windEstimator.StopFits();
-    g_windEstimator.SaveSettings(platform::AppSettings());
+void SaveWindEstimatorSettings(WindState& wind) {
+    wind.estimator.StopFits();
+    wind.estimator.SaveSettings(platform::AppSettings());
 }
 
-void FreeWindResults() {
-    ClearWindHistory();
+void FreeWindResults(WindState& wind) {
+    ClearWindHistory(wind);
 }
 
 void InitDisplayTexts(texts::DisplayTexts& texts) {

@@ -7,19 +7,22 @@
 
 namespace glide {
 
+struct WindState;
+
 // Start-up, before any window or thread: every display text gets its
 // default, and the modem-line event labels are read.
 void InitDisplayTexts(texts::DisplayTexts& texts);
 
-// The wind estimator tells `window` of new estimates; the frame sets it
-// when it creates its panes, then has the estimator's settings loaded.
-void SetWindEstimatorWindow(platform::WindowId window);
-void LoadWindEstimatorSettings();
+// The wind estimator of `wind` tells `window` of new estimates; the frame
+// sets it when it creates its panes, then has the estimator's settings
+// loaded.
+void SetWindEstimatorWindow(WindState& wind, platform::WindowId window);
+void LoadWindEstimatorSettings(WindState& wind);
 // The frame's close stops and joins the running fits, then stores the
 // estimator's settings.
-void SaveWindEstimatorSettings();
+void SaveWindEstimatorSettings(WindState& wind);
 
 // Exit: empties the wind history.
-void FreeWindResults();
+void FreeWindResults(WindState& wind);
 
 }  // namespace glide

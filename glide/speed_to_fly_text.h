@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include "gps/nav_fix.h"
@@ -38,10 +39,27 @@ struct SpeedToFlyCourses {
 // The navigation installs the source at start-up; it answers nothing while
 // the program has no fix (and nothing is computed then).
 using SpeedToFlyCourseSource = std::function<std::optional<SpeedToFlyCourses>()>;
-void SetSpeedToFlyCourseSource(SpeedToFlyCourseSource source);
-bool SpeedToFlyCourseSourceInstalled();
 
-// Recomputes glide.speedToFly (both speeds in auto-detect mode) for macCready; outside
+// Where SpeedToFlyText asks for the courses (glide::GlideState holds one).
+// Any thread: its own lock, a leaf, guards the source, which is called
+// after the lock is released.
+class SpeedToFlyCourseLink {
+  public:
+    void Set(SpeedToFlyCourseSource source);
+    bool Installed() const;
+    // Nothing without a source.
+    std::optional<SpeedToFlyCourses> Courses() const;
+
+  private:
+    mutable std::mutex mutex_;
+    SpeedToFlyCourseSource source_;
+};
+
+void SetSpeedToFlyCourseSource(GlideState& glide, SpeedToFlyCourseSource source);
+bool SpeedToFlyCourseSourceInstalled(const GlideState& glide);
+
+// Recomputes glide.speedToFly (both speeds in auto-detect mode) for macCready,
+// toward the courses of glide.speedToFlyCourses; outside
 // auto-detect mode also texts.SpeedToFlyValueText: "v:%01.0f" and the speed
 // unit, with '>' as second character while a valid wind is allowed for, or
 // "v: ---" below 1 kt. The air data are those of `fix`; the wind is allowed

@@ -37,7 +37,7 @@ float WindOptions::SpeedMaximum() const {
 }
 
 void WindOptions::Apply(platform::SettingsStore& store,
-                        core::SharedValue<gps::WindSettings>& running) const {
+                        core::SharedValue<gps::WindSettings>& running, WindState& wind) const {
     gps::WindSettings s = running.Get();
     if (minimumSpeed != FromRunning(s).minimumSpeed) s.minimumSpeed = minimumSpeed / speedFactor;
 
@@ -49,7 +49,7 @@ void WindOptions::Apply(platform::SettingsStore& store,
 
     s.minimumTurn = static_cast<float>(minimumTurn);
     s.method = static_cast<gps::WindMethod>(method);
-    if (method == 2 || method == 3) ResetHeadingWind();
+    if (method == 2 || method == 3) ResetHeadingWind(wind);
     s.computeOn = computeOn;
     if (method == 5) {
         s.computeOn = -1;

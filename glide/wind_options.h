@@ -11,6 +11,8 @@
 
 namespace glide {
 
+struct WindState;
+
 struct WindOptions {
     int minimumTurn = 20;           // degrees, 5..90
     int method = 1;                 // 0..5
@@ -26,8 +28,11 @@ struct WindOptions {
     float SpeedMinimum() const;
     float SpeedMaximum() const;
 
-    // Stores the values and puts them in force in `running`.
-    void Apply(platform::SettingsStore& store, core::SharedValue<gps::WindSettings>& running) const;
+    // Stores the values and puts them in force in `running`; choosing the
+    // heading method (or the airspeed fit) starts the heading method of
+    // `wind` anew.
+    void Apply(platform::SettingsStore& store, core::SharedValue<gps::WindSettings>& running,
+               WindState& wind) const;
 };
 
 // Which trigger choices (position, heading, airspeed) a method allows, and

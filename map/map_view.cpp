@@ -52,7 +52,7 @@ std::atomic<int> g_trackPointLimit{100000};
 ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBottom,
                           int layoutClass, int navDisplay, const MapViewSettings& settings,
                           const MapFontSettings& font, bool haveFix, const nav::TaskState& tasks,
-                          const core::WaypointRecord& aircraft) {
+                          const core::WaypointRecord& aircraft, const glide::WindState& windState) {
     ComposeLayers layers;
     layers.state = model.Published();
     layers.labelBottom = labelBottom;
@@ -64,7 +64,7 @@ ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBot
             ScaleText(ScaleDistance(client.x, client.y, model.pixelsPerMile,
                                     core::DistanceUnitFactor(core::g_units.Get().dist)));
     }
-    const glide::Wind wind = glide::CurrentWind();
+    const glide::Wind wind = glide::CurrentWind(windState);
     if (wind.valid) layers.wind = WindInput{wind.speed, wind.direction * 180.0 / std::numbers::pi};
     if (const MapDrawingTables* tables = DrawingTables()) layers.windArrows = &tables->windArrows;
     if (GotoLineDrawn(settings, haveFix, tasks))
@@ -421,7 +421,7 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     ComposeLayers layers =
         PaintLayers(controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
                     mapSettings_.font.Get(), controller_.HaveFix(), fixes_.tasks,
-                    lineAircraft_.value_or(CurrentPosition()));
+                    lineAircraft_.value_or(CurrentPosition()), fixes_.glide.wind);
     for (wxRegionIterator part(GetUpdateRegion()); part; ++part)
         layers.area.push_back(platform::gui::ToPixelRect(part.GetRect()));
     if (layers.gotoLine) {

@@ -322,7 +322,7 @@ TEST_F(FixCommitTest, WindFromHeadingAndAirspeed) {
                                   "002.0,E",
                                   second, c.rmcSpeedAndCourse));
         }
-        const glide::Wind wind = glide::CurrentWind();
+        const glide::Wind wind = glide::CurrentWind(Glide().wind);
         ASSERT_TRUE(wind.valid);
         EXPECT_NEAR(wind.speed, c.speed, 0.02);
         EXPECT_NEAR(wind.direction / test_support::kRadiansPerDegree, c.direction, 0.1);
@@ -351,7 +351,8 @@ TEST_F(FixCommitTest, WindCorrectionAngle) {
     coreSettings.navigation.Set({.windCorrection = 1});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.windFrom);
-        glide::SetCurrentWind({20.0F, c.windFrom * test_support::kRadiansPerDegree, true});
+        glide::SetCurrentWind(Glide().wind,
+                              {20.0F, c.windFrom * test_support::kRadiansPerDegree, true});
         FeedAndPublish("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         EXPECT_NEAR(Board().Current()->shownAirspeed, c.airspeed, 0.01);
         EXPECT_NEAR(Board().Current()->windCorrectionAngle, c.angle, 0.01);

@@ -231,7 +231,7 @@ inline void StartFromLoad() {
     gps::g_bReplayRunning = false;
     GpsSettings().variation.Set({});
     PipelineCoreSettings().log.Set({});
-    glide::SetCurrentWind({});
+    glide::SetCurrentWind(Glide().wind, {});
     Glide().drift.valid = 0;
     Glide().drift.thermalEstablished = 0;
     Destination().valid = 0;

@@ -105,7 +105,7 @@ class NavTextsScope {
         PassRouteMemory() = {};
         Texts().Reset();
         Glide().finalGlide.Reset();
-        glide::SetCurrentWind({});
+        glide::SetCurrentWind(Glide().wind, {});
         Glide().drift.valid = 0;
         Glide().displayMode = 0;
         glide::g_glideSettings.Set({});

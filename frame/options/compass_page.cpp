@@ -22,9 +22,11 @@ using ids::kIdsFirstCompassSpeedUnit;
 
 }  // namespace
 
-COptionsCompass::COptionsCompass(core::SharedValue<gps::CompassSettings>& settings)
+COptionsCompass::COptionsCompass(core::SharedValue<gps::CompassSettings>& settings,
+                                 glide::WindState& wind)
     : COptionsPage(kCompassPage, "Compass"),
       settings_(settings),
+      wind_(wind),
       values_(glide::CompassOptions::FromRunning(settings.Get())) {}
 
 void COptionsCompass::OnInitDialog() {
@@ -50,7 +52,7 @@ void COptionsCompass::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsCompass::OnApply() {
-    values_.Apply(platform::AppSettings(), settings_);
+    values_.Apply(platform::AppSettings(), settings_, wind_);
 }
 
 }  // namespace frame

@@ -48,8 +48,8 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<COptionsPolars>(settings.core.navigation));
     AddPage(std::make_unique<CKOR_VANoptionsMisc>(settings));
     AddPage(std::make_unique<CKOR_VANoptionsMisc2>(settings));
-    AddPage(std::make_unique<COptionsCompass>(settings.gps.compass));
-    AddPage(std::make_unique<COptionsWinds>(settings.gps.wind));
+    AddPage(std::make_unique<COptionsCompass>(settings.gps.compass, fixes.glide.wind));
+    AddPage(std::make_unique<COptionsWinds>(settings.gps.wind, fixes.glide.wind));
     AddPage(std::make_unique<COptionsAlarmZones>(
         settings.map.alarmZones, settings.core.altitudeWarnings, fixes.mailbox.Qnh()));
     AddPage(std::make_unique<COptionsShowQueue>(settings.glide.displayText,

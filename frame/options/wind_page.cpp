@@ -24,9 +24,10 @@ using ids::kIdsFirstWindSpeedUnit;
 
 }  // namespace
 
-COptionsWinds::COptionsWinds(core::SharedValue<gps::WindSettings>& settings)
+COptionsWinds::COptionsWinds(core::SharedValue<gps::WindSettings>& settings, glide::WindState& wind)
     : CScrolledPropertyPage(kWindPage, "Wind"),
       settings_(settings),
+      wind_(wind),
       values_(glide::WindOptions::FromRunning(settings.Get())) {
     for (int i = 0; i < kMethodCount; ++i) {
         Bind(wxEVT_RADIOBUTTON, &COptionsWinds::OnMethod, this, kFirstMethod + i);
@@ -70,7 +71,7 @@ void COptionsWinds::ShowTriggerChoices(int method) {
 }
 
 void COptionsWinds::OnApply() {
-    values_.Apply(platform::AppSettings(), settings_);
+    values_.Apply(platform::AppSettings(), settings_, wind_);
 }
 
 }  // namespace frame

@@ -13,7 +13,8 @@ namespace frame {
 class COptionsWinds final : public CScrolledPropertyPage {
   public:
     // Edits `settings` (the program's), which outlive the page.
-    explicit COptionsWinds(core::SharedValue<gps::WindSettings>& settings);
+    // Applying the heading method starts that of `wind` anew.
+    COptionsWinds(core::SharedValue<gps::WindSettings>& settings, glide::WindState& wind);
     void OnApply() override;
 
   private:
@@ -23,6 +24,7 @@ class COptionsWinds final : public CScrolledPropertyPage {
     void ShowTriggerChoices(int method);
 
     core::SharedValue<gps::WindSettings>& settings_;
+    glide::WindState& wind_;
     glide::WindOptions values_;
 };
 

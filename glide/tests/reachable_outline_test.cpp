@@ -37,7 +37,6 @@ class ReachableOutlineTest : public ::testing::Test {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(""));
         platform::AppSettings().WriteInt(kMaps, "ShowReachableOutline", 1);
         ChangePolarSettings([](PolarSettings& s) { s.inUse = testing::StandardClassPolar(); });
-        SetCurrentWind({});
         // Flat terrain at 200 m around 45.5 N 7.5 E.
         core::SetElevationModel(std::make_shared<mapdata::GridElevationModel>(
             mapdata::GridExtent{{6.5, 44.5, 8.5, 46.5}, 400, 400},

@@ -65,13 +65,12 @@ TEST_F(ThermalAverageTest, AutomaticMacCreadySetsTheValueInUse) {
     core::g_units.Set({.vario = 1});  // m/s
     const GlidePolar polar = testing::StandardClassPolar();
     ChangePolarSettings([&polar](PolarSettings& s) { s.inUse = polar; });
-    SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{}; });
+    SetSpeedToFlyCourseSource(glide_, [] { return SpeedToFlyCourses{}; });
     Commit(4.0F);
     EXPECT_FLOAT_EQ(core::g_macCready, 4.0F);
     EXPECT_EQ(texts_.MacCreadyText.Get(), L" 2.1");  // 4 kt in m/s
     EXPECT_EQ(texts_.ThermalClimbText.Get(), L"T:2.1");
     EXPECT_NEAR(glide_.speedToFly.speed, std::sqrt((polar.a + 4.0F) / polar.c), 1e-3);
-    SetSpeedToFlyCourseSource(nullptr);
 }
 
 }  // namespace

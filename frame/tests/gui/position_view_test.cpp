@@ -175,10 +175,10 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
     // In the thermal mode the top line is the drift line: a tap right of its
     // first 60 pixels takes the drift estimate's wind from the last committed
     // fix (a calm as well) and leaves the line's mode alone.
-    glide::SetCurrentWind({});
+    glide::SetCurrentWind(objects_.glide.wind, {});
     objects_.texts.DriftText.Reset();
     view_->CycleFieldMode({100, 10});
-    EXPECT_FALSE(glide::CurrentWind().valid);  // no wind computed yet
+    EXPECT_FALSE(glide::CurrentWind(objects_.glide.wind).valid);  // no wind computed yet
     {
         gps::GpsFixRecord committed;
         committed.instrumentWind = gps::WindRecord{.direction = 270.0F};
@@ -186,13 +186,13 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
         objects_.fixes.mailbox.Put(committed, {}, {});
     }
     view_->CycleFieldMode({100, 10});
-    EXPECT_TRUE(glide::CurrentWind().valid);
-    EXPECT_FLOAT_EQ(glide::CurrentWind().speed, 0.0F);
+    EXPECT_TRUE(glide::CurrentWind(objects_.glide.wind).valid);
+    EXPECT_FLOAT_EQ(glide::CurrentWind(objects_.glide.wind).speed, 0.0F);
     EXPECT_EQ(objects_.texts.DriftText.Get().substr(4, 1), L">");
     EXPECT_EQ(*mapWindShown, 1) << "the map's wind disc shows the adopted wind";
     EXPECT_EQ(view_->Model().Modes().lonLatString, 0);
     objects_.fixes.mailbox.Reset();
-    glide::SetCurrentWind({});
+    glide::SetCurrentWind(objects_.glide.wind, {});
     *thermal = false;
     view_->CycleFieldMode({100, 10});
     EXPECT_EQ(view_->Model().Modes().lonLatString, 1);

@@ -55,12 +55,8 @@ class DialogTest : public ::testing::Test {
         services::SetStringProvider(&gui::BundleString);
         core::g_units.Set({.dist = 1});  // nautical miles
         core::g_magneticVariation = 0.0;
-        glide::ClearWindHistory();
-        glide::SetCurrentWind({});
     }
     ~DialogTest() override {
-        glide::ClearWindHistory();
-        glide::SetCurrentWind({});
         nav::SetTeamSettings(nav::TeamSettings{});
         services::SetStringProvider(nullptr);
         platform::SetAppSettings(nullptr);
@@ -104,12 +100,13 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     const gps::NavBoard board;
     texts::DisplayTexts texts;
     const core::SharedValue<core::NavigationSettings> navigation;
-    glide::SetCurrentWind({12.0F, 270.0 * kRadiansPerDegree, true});
-    glide::FormatWindText(texts, gps::NavSnapshot{});
-    glide::SetCurrentWind({8.0F, 90.0 * kRadiansPerDegree, true});
-    glide::FormatWindText(texts, gps::NavSnapshot{});
-
     glide::GlideState glideState;
+    glide::WindState& windState = glideState.wind;
+    glide::SetCurrentWind(windState, {12.0F, 270.0 * kRadiansPerDegree, true});
+    glide::FormatWindText(windState, texts, gps::NavSnapshot{});
+    glide::SetCurrentWind(windState, {8.0F, 90.0 * kRadiansPerDegree, true});
+    glide::FormatWindText(windState, texts, gps::NavSnapshot{});
+
     CWindDialog dialog(nullptr, board, texts, glideState, navigation, gps::WindMethod::kHeading);
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(dialog, [&] { return dialog.DoModal(); }, [&] {
@@ -120,7 +117,8 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
         auto* list = dynamic_cast<CValueListBox*>(dialog.FindWindow(wind_ids::kHistoryList));
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->GetCount(), 2);
-        EXPECT_EQ(list->GetString(0).ToStdWstring(), glide::WindHistory().front().line);  // newest first
+        EXPECT_EQ(list->GetString(0).ToStdWstring(),
+                  glide::WindHistory(windState).front().line);  // newest first
 
         // Selecting the older line copies its direction and speed.
         list->SetSelection(1);
@@ -152,8 +150,8 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     });
     ASSERT_EQ(result, wxID_OK);
     EXPECT_EQ(texts.WindText.Get(), L" Wnd:  14.5kts   225t");
-    EXPECT_EQ(glide::WindHistory().size(), 3U);
-    const glide::Wind wind = glide::CurrentWind();
+    EXPECT_EQ(glide::WindHistory(windState).size(), 3U);
+    const glide::Wind wind = glide::CurrentWind(windState);
     EXPECT_NEAR(wind.speed, 14.5, 1e-4);
     EXPECT_NEAR(wind.direction, 225.0 * kRadiansPerDegree, 1e-6);
 }

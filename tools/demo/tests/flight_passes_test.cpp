@@ -57,9 +57,9 @@ class DemoWind : public ::testing::Test {
     fix::FixThread thread_;
     void SetUp() override {
         fix::testing::StartFromLoad();
-        glide::ClearWindHistory();
-        glide::g_windEstimator.Reset();
-        glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
+        glide::ClearWindHistory(fix::testing::Glide().wind);
+        fix::testing::Glide().wind.estimator.Reset();
+        fix::testing::Glide().wind.estimator.SetNotifyWindow(platform::kMainFrameWindow);
         // Computed on each position.
         fix::testing::GpsSettings().wind.Set(
             {.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
@@ -70,11 +70,11 @@ class DemoWind : public ::testing::Test {
     }
     void TearDown() override {
         thread_.Stop(2000);
-        glide::g_windEstimator.StopFits();
-        glide::g_windEstimator.SetNotifyWindow(0);
-        glide::g_windEstimator.Reset();
-        glide::ClearWindHistory();
-        glide::SetCurrentWind({});
+        fix::testing::Glide().wind.estimator.StopFits();
+        fix::testing::Glide().wind.estimator.SetNotifyWindow(0);
+        fix::testing::Glide().wind.estimator.Reset();
+        glide::ClearWindHistory(fix::testing::Glide().wind);
+        glide::SetCurrentWind(fix::testing::Glide().wind, {});
         fix::testing::GpsSettings().wind.Set({});
     }
 
@@ -100,7 +100,7 @@ class DemoWind : public ::testing::Test {
     }
 
     void ExpectTheFlightsWind(const char* when) {
-        const glide::Wind wind = glide::CurrentWind();
+        const glide::Wind wind = glide::CurrentWind(fix::testing::Glide().wind);
         ASSERT_TRUE(wind.valid) << when;
         EXPECT_NEAR(wind.speed, kWindKnots, 3.0) << when;
         EXPECT_LE(AngleBetween(wind.direction / kDegree, kWindFromDeg), 10.0) << when;
