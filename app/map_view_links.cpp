@@ -143,16 +143,19 @@ class MapViewCommands final : public frame::MapCommandTarget {
 class MapViewLink final : public frame::ViewLink {
   public:
     MapViewLink(frame::CMainFrame* mainFrame, const gps::NavBoard& board,
-                texts::DisplayTexts& texts, glide::GlideState& glide)
+                texts::DisplayTexts& texts, glide::GlideState& glide,
+                const services::TrackCache& track)
         : view_(MapViewOf(mainFrame)),
           frame_(mainFrame),
           board_(board),
           texts_(texts),
-          glide_(glide) {}
+          glide_(glide),
+          track_(track) {}
 
     std::shared_ptr<const gps::NavSnapshot> PublishedFix() override { return board_.Current(); }
     texts::DisplayTexts& Texts() override { return texts_; }
     glide::GlideState& Glide() override { return glide_; }
+    std::size_t TrackRingLength() override { return track_.AllocatedCount(); }
 
     frame::MapViewValues Values() override {
         const bool first = !Loaded();
@@ -232,6 +235,7 @@ class MapViewLink final : public frame::ViewLink {
     const gps::NavBoard& board_;
     texts::DisplayTexts& texts_;
     glide::GlideState& glide_;
+    const services::TrackCache& track_;
 };
 
 // What the map timer reads of the fix, the glide computer and the task.
@@ -431,7 +435,8 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
         page != nullptr ? page->Status() : std::make_shared<const frame::PositionPageStatus>()));
     frame::SetMapCommandTarget(
         std::make_shared<MapViewCommands>(mainFrame, settings.core, board, fixes.pass));
-    frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts, fixes.glide));
+    frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts, fixes.glide,
+                                                  fixes.pass.track));
     if (view != nullptr) fixes.nav.mapPointFile.Set(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the
     // fix thread: the window is told by a post and draws them on its own.

@@ -192,15 +192,15 @@ void AddReplaySteps(recorder::Replay& replay, map::CGPSmapView* mapView, texts::
                     fix::PassState& pass) {
     replay.AddStartStep(
         [view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &destination, &finalGlide, &pass] {
-            services::TrackCacheReset();
+            pass.track.Reset();
             fix::ResetPositionTexts(pass);
             fix::ResetWaypointQueueTexts(texts, destination);
             finalGlide.Reset();
             glide::ClearWindHistory();
             ShowGlideModeButton(view.get(), true);
         });
-    replay.AddEndStep([view = wxWeakRef<map::CGPSmapView>(mapView)] {
-        services::TrackCacheReset();
+    replay.AddEndStep([view = wxWeakRef<map::CGPSmapView>(mapView), &pass] {
+        pass.track.Reset();
         glide::ClearWindHistory();
         glide::ResetHeadingWind();
         ShowGlideModeButton(view.get(), false);

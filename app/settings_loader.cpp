@@ -40,7 +40,6 @@
 #include "services/flarm_library.h"
 #include "services/module_services.h"
 #include "services/string_resources.h"
-#include "services/track_cache.h"
 #include "texts/display_texts.h"
 
 // Each read below passes the value's built-in default; numbers stored as
@@ -384,8 +383,6 @@ void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
         [initCircles](core::CirclingSettings& s) { s.initCircles = initCircles; });
     glide::g_circleCounter = -1 - initCircles;
     settings.map.map.Set(ReadMapSettings(r));
-    services::TrackCacheAlloc(settings.core.trackCache);
-    map::LimitTrackPoints(settings.core.trackCache.Get().length);
 }
 
 void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& settings) {

@@ -167,7 +167,7 @@ void BindLogger(recorder::LoggerLibraries& loggers, wxWindow* frame) {
 }
 
 // The program's folder, the glide and contest tables, the logger and the
-// fix records. The track cache exists before any thread that appends to it.
+// fix records.
 void PrepareGpsInput(ProgramState& state) {
     Settings().WriteString(kStartupSettingsSection, "PathToExe", services::GetExeFolder());
     state.settings.nav.olc.Set(nav::ReadOlcSettings(Settings()));
@@ -177,7 +177,6 @@ void PrepareGpsInput(ProgramState& state) {
     BindLogger(state.recorder.loggers, state.frame);
     fix::InitGpsData(state.flightLog);
     state.port.SetInputHandlers(state.fixObjects.pipeline.Handlers());
-    services::TrackCacheAlloc(state.settings.core.trackCache);
     LoadSerialSettings(Settings(), state.settings.gps.port);
 
     if (state.recorder.loggers.BindSensorBox() == recorder::SensorBoxBind::kWrongVersion)
@@ -220,6 +219,8 @@ void LoadProgramSettings(ProgramState& state) {
     map::LoadMapIconTable(state.screen.resolution);
     LoadSettings(state.settings, state.displayTexts, state.tasks.destination,
                  {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.frame);
+    // The ring of the loaded length, before the port's reader appends to it.
+    state.fixObjects.pass.track.Alloc(state.settings.core.trackCache);
     // The map and the navigation stand at the start position until the
     // first fix moves them.
     const core::PositionSettings start = state.settings.core.position.Get();

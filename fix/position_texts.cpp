@@ -63,11 +63,11 @@ void UpdateVarioBar(PassState& pass, const gps::NavSnapshot& published) {
 }
 
 // The stored point carries its colour index, which the map's track uses.
-void AppendToTrack(const gps::NavSnapshot& published, const core::WaypointRecord& position,
-                   const core::TrackCacheSettings& cache) {
-    services::g_trackAttribute = static_cast<std::uint32_t>(
+void AppendToTrack(services::TrackCache& track, const gps::NavSnapshot& published,
+                   const core::WaypointRecord& position, const core::TrackCacheSettings& cache) {
+    const auto attribute = static_cast<std::uint32_t>(
         services::TrackColourIndex(published.averageVario, published.vario));
-    services::TrackCacheAppend({position.x, position.y, position.z, 0, 0}, cache.saveInterval);
+    track.Append({position.x, position.y, position.z, attribute, 0}, cache.saveInterval);
 }
 
 // Height above the terrain, the low-altitude warning and its text.
@@ -262,7 +262,7 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
         view.position = std::move(followed.position);
         const core::WaypointRecord& here = view.position;
         UpdateVarioBar(pass, published);
-        AppendToTrack(published, here, settings.trackCache);
+        AppendToTrack(pass.track, published, here, settings.trackCache);
         WatchGroundClearance(texts, pass, published, settings.altitudes.gearWarnAt);
         TellViewsOfPosition(published, replaying);
         texts::UpdateOwnTeamCodeText(texts, here.longitude, here.latitude);

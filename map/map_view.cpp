@@ -45,8 +45,6 @@ using ids::kIdsTipZoomIn;
 using ids::kIdsTipZoomOut;
 using platform::gui::ToWxRect;
 
-std::atomic<int> g_trackPointLimit{100000};
-
 // What the paint lays over the back canvas besides the task layer, the
 // outline and the sprites.
 ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBottom,
@@ -89,14 +87,6 @@ void QueueSoundSink::Play(const std::wstring& fileName) {
         path.wstring(),
         services::SND_FILENAME | services::SND_ASYNC | services::SND_NOSTOP | services::SND_NOWAIT,
         &services::SoundLock, 3000);
-}
-
-void LimitTrackPoints(int maxPoints) {
-    if (g_trackPointLimit.load() > maxPoints) g_trackPointLimit = maxPoints;
-}
-
-int TrackPointLimit() {
-    return g_trackPointLimit.load();
 }
 
 CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
@@ -402,8 +392,10 @@ void CGPSmapView::StartRender() {
         DrawWaypointElements(waypoints, c);
     };
     const bool zoomed = model.zoomed != 0;
+    // Out of the circling zoom, as much of the track as the ring holds.
+    const int ringLength = static_cast<int>(fixes_.pass.track.AllocatedCount());
     input.track = TrackDrawInput{input.draw.state, TrackStyleFor(settings_, zoomed),
-                                 zoomed ? model.zoomedTrackPoints : TrackPointLimit()};
+                                 zoomed ? model.zoomedTrackPoints : ringLength};
     model.backBufferValid = 1;
     engine_->render.Start(std::move(input));
 }

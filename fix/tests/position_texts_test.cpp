@@ -244,7 +244,7 @@ TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
     FixPassSettings settings;
     settings.trackCache.saveInterval = 1;
     core::SharedValue<core::TrackCacheSettings> cache;
-    ASSERT_EQ(services::TrackCacheAlloc(cache), 1);
+    ASSERT_EQ(Pass().track.Alloc(cache), 1);
     PublishAndRun({}, false, settings);  // the first two fixes store nothing
     PublishAndRun({}, false, settings);
     const struct {
@@ -258,14 +258,14 @@ TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
         PublishAndRun({}, false, settings);
     }
     std::vector<std::uint32_t> attributes;
+    services::TrackCacheReader reader(Pass().track);
     services::TrackCacheRecord record;
-    for (int more = services::TrackCacheFirst(record, 1); more >= 0;
-         more = services::TrackCacheNext(record, 1)) {
-        attributes.push_back(services::g_trackAttribute);
+    for (int more = reader.First(record, 1); more >= 0; more = reader.Next(record, 1)) {
+        attributes.push_back(record.attribute);
         if (more == 0) break;
     }
     EXPECT_EQ(attributes, (std::vector<std::uint32_t>{2 * 10, 2 * 12 + 1, 2 * 0, 2 * 14}));
-    services::TrackCacheFree();
+    Pass().track.Free();
 }
 
 }  // namespace

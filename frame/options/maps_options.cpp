@@ -10,7 +10,6 @@
 #include "core/units.h"
 #include "map/settings_values.h"
 #include "platform/numbers.h"
-#include "services/track_cache.h"
 
 namespace frame {
 namespace {
@@ -63,7 +62,7 @@ void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const M
     if (gotoLineChanged) views.InvalidateMap();
 
     // A longer track needs a larger ring, which only the next start allocates.
-    const bool shorter = trackCacheLength < services::TrackCacheAllocatedCount();
+    const bool shorter = trackCacheLength < views.TrackRingLength();
     settings.core.trackCache.Update([this, shorter](core::TrackCacheSettings& s) {
         s.saveInterval = trackCacheSaveInterval;
         if (shorter) s.length = static_cast<int>(trackCacheLength);
