@@ -35,7 +35,6 @@
 #include "nav/destination_queue.h"
 #include "nav/map_point_file.h"
 #include "nav/task_map_elements.h"
-#include "nav/team_code.h"
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_map_elements.h"
 #include "platform/gui/file_dialog.h"
@@ -47,7 +46,6 @@
 #include "services/sound_queue.h"
 #include "services/track_cache.h"
 #include "texts/display_texts.h"
-#include "texts/team_code_line.h"
 
 namespace app {
 namespace {
@@ -207,12 +205,6 @@ void AddReplaySteps(recorder::Replay& replay, map::CGPSmapView* mapView, texts::
     });
 }
 
-std::optional<std::wstring> OwnTeamCode(double lonWest, double latitude) {
-    const auto coder = nav::CurrentTeamCoder();
-    if (coder->Settings().enable == 0) return std::nullopt;
-    return coder->Encode(lonWest, latitude);
-}
-
 }  // namespace
 
 void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFrame* mainFrame,
@@ -225,7 +217,6 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     InstallMapViewLinks(mainFrame, settings, fixes);
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
-    texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
     AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide.finalGlide,
                    fixes.pass);
     nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(

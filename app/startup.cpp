@@ -71,7 +71,6 @@
 #include "services/track_cache.h"
 #include "texts/display_texts.h"
 #include "texts/display_units.h"
-#include "texts/team_code_line.h"
 
 namespace app {
 namespace {
@@ -126,7 +125,7 @@ bool TakeInstanceGuard(ProgramState& state) {
 // static lifetime and need no start.
 void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gps::GpsPort& port,
                        nav::DestinationState& destination) {
-    nav::LoadTeamSettings();
+    nav::LoadTeamSettings(settings.nav.team);
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
         destination.record.attachments.Clear();

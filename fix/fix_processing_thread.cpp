@@ -41,7 +41,8 @@ FixPassSettings FixThreadSettings::Take() const {
             .trackCache = core.trackCache.Get(),
             .position = core.position.Get(),
             .task = nav::MakeNavigationSettings(nav.task.Get(), nav.taskLimits.Get()),
-            .variation = gps.variation.Get()};
+            .variation = gps.variation.Get(),
+            .team = nav.team.Get()};
 }
 void FixProcessor::Pass(const std::stop_token& stop) {
     const FixPassSettings settings = settings_.Take();

@@ -25,6 +25,7 @@
 #include "nav/task_model.h"
 #include "nav/task_navigation.h"
 #include "nav/task_texts.h"
+#include "nav/team_code.h"
 #include "platform/ui_post.h"
 #include "services/shared_locks.h"
 #include "services/track_cache.h"
@@ -32,7 +33,6 @@
 #include "texts/display_units.h"
 #include "texts/position_lines.h"
 #include "texts/queue_texts.h"
-#include "texts/team_code_line.h"
 
 namespace fix {
 namespace {
@@ -265,7 +265,8 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
         AppendToTrack(pass.track, published, here, settings.trackCache);
         WatchGroundClearance(texts, pass, published, settings.altitudes.gearWarnAt);
         TellViewsOfPosition(published, replaying);
-        texts::UpdateOwnTeamCodeText(texts, here.longitude, here.latitude);
+        if (auto code = nav::OwnTeamCode(settings.team, here.longitude, here.latitude))
+            texts.OwnTeamCodeText.Set(std::move(*code));
         WritePositionLines(texts, here, settings.position);
         result |= position_bit::kPosition;
     }

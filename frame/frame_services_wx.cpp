@@ -301,8 +301,8 @@ int WxFrameServices::GlideSettings(int& numberedPrompt) {
 }
 
 bool WxFrameServices::TeamCode(bool haveFix) {
-    RunTeamCodeDialog(&frame_, haveFix, *frame_.Fixes().board.Current(),
-                      frame_.Fixes().tasks.destination);
+    RunTeamCodeDialog(&frame_, frame_.Settings().nav.team.Get(), haveFix,
+                      *frame_.Fixes().board.Current(), frame_.Fixes().tasks.destination);
     return true;
 }
 

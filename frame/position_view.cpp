@@ -273,7 +273,7 @@ PageConditions CGPSposView::Conditions() {
     c.temperatureSource = instruments.delivered.temperature;
     c.instrumentWind = instruments.delivered.wind;
     c.headingData = fix->headingValid;
-    c.teamCodeEnabled = nav::TeamOptions::FromRunning().enable != 0;
+    c.teamCodeEnabled = settings_.nav.team.Get().enable != 0;
     c.thermalMode = mapLink_.inThermalMode && mapLink_.inThermalMode();
     c.autoMacCreadyAvailable = circling.autoMacCready != 0;
     c.validWind = glide::CurrentWind().valid;

@@ -75,7 +75,7 @@ std::wstring TeamDialogModel::ShowText() const {
 
 std::optional<CWaypointEntry> TeamDialogModel::Result() const {
     if (code.empty()) return std::nullopt;
-    return TeamCodeToPosition(code);
+    return TeamCodeToPosition(TeamCoder(team), code);
 }
 
 std::optional<float> TerrainElevation(double lonWest, double latitude) {

@@ -171,10 +171,10 @@ TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
     EXPECT_EQ(boxes_->Boxes()[0].text, L"Error");
     Type(page, general_ids::kLatSeconds, L"0");
     EXPECT_TRUE(sheet.ApplyAll());
-    EXPECT_EQ(nav::CurrentTeamCoder()->Settings().lastCode, L"ABCD");
-    EXPECT_EQ(nav::CurrentTeamCoder()->Settings().encodeInfo, 3);
-    EXPECT_NEAR(nav::CurrentTeamCoder()->Settings().centerLat, 89.0 * std::numbers::pi / 180.0, 1e-9);
-    nav::SetTeamSettings(nav::TeamSettings{});
+    const nav::TeamSettings inForce = settings_.nav.team.Get();
+    EXPECT_EQ(inForce.lastCode, L"ABCD");
+    EXPECT_EQ(inForce.encodeInfo, 3);
+    EXPECT_NEAR(inForce.centerLat, 89.0 * std::numbers::pi / 180.0, 1e-9);
 }
 
 TEST_F(OptionsSheetTest, CancelKeepsTheStartPageAndEveryValue) {

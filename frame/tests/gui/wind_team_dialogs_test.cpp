@@ -61,7 +61,6 @@ class DialogTest : public ::testing::Test {
     ~DialogTest() override {
         glide::ClearWindHistory();
         glide::SetCurrentWind({});
-        nav::SetTeamSettings(nav::TeamSettings{});
         services::SetStringProvider(nullptr);
         platform::SetAppSettings(nullptr);
         core::g_units.Set({});
@@ -166,12 +165,12 @@ TEST_F(DialogTest, ACodeTypedIntoTheTeamDialogShowsDistanceAndBearing) {
     team.centerLon = -8.0 * kRadiansPerDegree;
     team.wptName = L"Home field";
     team.lastCode = L"1";
-    nav::SetTeamSettings(team);
 
     // The own position 10 nm south of the centre.
     const core::GeodesicDirectResult own = core::g_ellipsoid.GeodesicDirect(
         team.centerLat, -team.centerLon, std::numbers::pi, 10.0, true);
     nav::TeamDialogModel model;
+    model.team = team;
     model.ownLat = own.latitude;
     model.ownLon = -own.lonEast;
     model.ownKnown = true;
@@ -211,8 +210,8 @@ TEST_F(DialogTest, OkOnACodeThatDoesNotDecodeSetsNothing) {
     ASSERT_TRUE(installation_.XrcLoaded());
     nav::TeamSettings team;
     team.encodeInfo = 1;
-    nav::SetTeamSettings(team);
     nav::TeamDialogModel model;
+    model.team = team;
     model.code = L"9";
     CTeamDialog dialog(nullptr, model);
     ASSERT_TRUE(dialog.Loaded());
