@@ -287,8 +287,8 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
         if (main.get() != nullptr && main->PositionView() != nullptr)
             main->PositionView()->Refresh(false);
     };
-    sources.waypointsChanged = [] {
-        frame::CurrentMapCommandTarget().RenderBackBuffer();
+    sources.waypointsChanged = [main = FrameRef(&mainFrame)] {
+        if (main.get() != nullptr) main->MapCommands().RenderBackBuffer();
     };
 }
 
@@ -433,8 +433,10 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     fixes.pass.links.Set(std::make_shared<FixDisplayLinks>(
         view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>(),
         page != nullptr ? page->Status() : std::make_shared<const frame::PositionPageStatus>()));
-    frame::SetMapCommandTarget(
-        std::make_shared<MapViewCommands>(mainFrame, settings.core, board, fixes.pass));
+    if (mainFrame != nullptr) {
+        mainFrame->SetMapCommands(
+            std::make_unique<MapViewCommands>(mainFrame, settings.core, board, fixes.pass));
+    }
     frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts, fixes.glide,
                                                   fixes.pass.track));
     if (view != nullptr) fixes.nav.mapPointFile.Set(map::MakeMapPointLink(*view));
@@ -458,7 +460,6 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
 
 void RemoveMapViewLinks(fix::PassState& pass, nav::NavObjects& nav) {
     pass.links.Set(nullptr);
-    frame::SetMapCommandTarget(nullptr);
     frame::SetViews(nullptr);
     nav.mapPointFile.Set(nullptr);
     nav::SetTaskMapHook(nullptr);

@@ -245,12 +245,15 @@ void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav, recorder::Re
     RemoveMapViewLinks(pass, nav);
 }
 
-std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::NavObjects& nav,
+std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
+                                         const fix::PassState& pass, const nav::NavObjects& nav,
                                          const recorder::Replay& replay) {
     const recorder::ReplayMapHooks hooks = replay.MapHooks();
     // The built-in links are the base classes themselves.
     const std::shared_ptr<fix::DisplayLinks> displayLinks = pass.links.Current();
-    const frame::MapCommandTarget& mapCommands = frame::CurrentMapCommandTarget();
+    const frame::MapCommandTarget noCommands;
+    const frame::MapCommandTarget& mapCommands =
+        mainFrame != nullptr ? mainFrame->MapCommands() : noCommands;
     const frame::ViewLink& views = frame::Views();
     return {
         {"fix display links", typeid(*displayLinks) != typeid(fix::DisplayLinks)},

@@ -44,8 +44,9 @@ struct LinkState {
     bool installed = false;
 };
 // Each link and whether the program's own is installed now; `pass`, `nav`
-// and `replay` as above.
-std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::NavObjects& nav,
+// and `replay` as above, `mainFrame` the main window (or null).
+std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
+                                         const fix::PassState& pass, const nav::NavObjects& nav,
                                          const recorder::Replay& replay);
 
 }  // namespace app

@@ -149,6 +149,7 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
                                                       state.fixObjects.Path(state.navObjects),
                                                       state.port, state.recorder);
     if (!window->LoadFrame(screen)) return false;
+    window->SetCloseListener([] { test_hooks::Record("closed"); });
     state.frame = window.release();  // wx owns the window from here
     return true;
 }

@@ -70,12 +70,18 @@ bool WxFrameServices::Ready() const {
     const map::CGPSmapView* view = frame_.MapView();
     return view != nullptr && view->MapReady();
 }
-bool WxFrameServices::FileOpen() const { return CurrentMapCommandTarget().FileOpen(); }
-bool WxFrameServices::BinaryMapLoaded() const {
-    return CurrentMapCommandTarget().BinaryMapLoaded();
+bool WxFrameServices::FileOpen() const {
+    return frame_.MapCommands().FileOpen();
 }
-int WxFrameServices::DisplayMode() const { return CurrentMapCommandTarget().DisplayMode(); }
-void WxFrameServices::SetDisplayMode(int mode) { CurrentMapCommandTarget().SetDisplayMode(mode); }
+bool WxFrameServices::BinaryMapLoaded() const {
+    return frame_.MapCommands().BinaryMapLoaded();
+}
+int WxFrameServices::DisplayMode() const {
+    return frame_.MapCommands().DisplayMode();
+}
+void WxFrameServices::SetDisplayMode(int mode) {
+    frame_.MapCommands().SetDisplayMode(mode);
+}
 void WxFrameServices::SetRelayout(bool on) {
     map::CGPSmapView* view = frame_.MapView();
     if (view == nullptr) return;
@@ -96,7 +102,9 @@ void WxFrameServices::MarkDrawingValid() {
 void WxFrameServices::RequestRedraw() {
     if (map::CGPSmapView* view = frame_.MapView()) view->RequestMapRedraw();
 }
-void WxFrameServices::RenderBackBuffer() { CurrentMapCommandTarget().RenderBackBuffer(); }
+void WxFrameServices::RenderBackBuffer() {
+    frame_.MapCommands().RenderBackBuffer();
+}
 void WxFrameServices::WaitForMapReady(bool elements, bool drawing) {
     if (map::CGPSmapView* view = frame_.MapView()) view->WaitForMapReady(elements, drawing);
 }
@@ -115,31 +123,53 @@ int WxFrameServices::GlideModeImage() const {
 void WxFrameServices::SetGlideModeImage(int image) {
     if (map::CGPSmapView* view = frame_.MapView()) view->ShowGlideModeImage(image);
 }
-void WxFrameServices::RedrawGlideModeButton() { CurrentMapCommandTarget().RedrawGlideModeButton(); }
+void WxFrameServices::RedrawGlideModeButton() {
+    frame_.MapCommands().RedrawGlideModeButton();
+}
 void WxFrameServices::RecomputeReachableOutline() {
     if (map::CGPSmapView* view = frame_.MapView()) view->RecomputeReachableOutline();
 }
-void WxFrameServices::LayoutButtons() { CurrentMapCommandTarget().LayoutButtons(0); }
-void WxFrameServices::ZoomMap(bool in) { CurrentMapCommandTarget().ZoomMap(in ? 1 : 0); }
+void WxFrameServices::LayoutButtons() {
+    frame_.MapCommands().LayoutButtons(0);
+}
+void WxFrameServices::ZoomMap(bool in) {
+    frame_.MapCommands().ZoomMap(in ? 1 : 0);
+}
 void WxFrameServices::SetMapRotation(double rotation) {
-    CurrentMapCommandTarget().SetMapRotation(rotation);
+    frame_.MapCommands().SetMapRotation(rotation);
 }
-void WxFrameServices::ToggleZoomedMap() { CurrentMapCommandTarget().ToggleZoomedMap(); }
-void WxFrameServices::CenterOnFix() { CurrentMapCommandTarget().CenterMapOnFix(); }
-void WxFrameServices::AppendFixMark() { CurrentMapCommandTarget().AppendFixMark(); }
+void WxFrameServices::ToggleZoomedMap() {
+    frame_.MapCommands().ToggleZoomedMap();
+}
+void WxFrameServices::CenterOnFix() {
+    frame_.MapCommands().CenterMapOnFix();
+}
+void WxFrameServices::AppendFixMark() {
+    frame_.MapCommands().AppendFixMark();
+}
 void WxFrameServices::SimplifyElements(double tolerance, double second) {
-    CurrentMapCommandTarget().SimplifyElements(tolerance, second);
+    frame_.MapCommands().SimplifyElements(tolerance, second);
 }
-void WxFrameServices::ConvertMapRecords() { CurrentMapCommandTarget().ConvertMapRecords(); }
-void WxFrameServices::ExportBinaryMap() { CurrentMapCommandTarget().ExportBinaryMap(); }
-void WxFrameServices::ExportBitmap() { CurrentMapCommandTarget().ExportBitmap(); }
-void WxFrameServices::ChooseElevationModel() { CurrentMapCommandTarget().ChooseElevationModel(); }
-void WxFrameServices::ChooseOverlayFile() { CurrentMapCommandTarget().ChooseOverlayFile(); }
+void WxFrameServices::ConvertMapRecords() {
+    frame_.MapCommands().ConvertMapRecords();
+}
+void WxFrameServices::ExportBinaryMap() {
+    frame_.MapCommands().ExportBinaryMap();
+}
+void WxFrameServices::ExportBitmap() {
+    frame_.MapCommands().ExportBitmap();
+}
+void WxFrameServices::ChooseElevationModel() {
+    frame_.MapCommands().ChooseElevationModel();
+}
+void WxFrameServices::ChooseOverlayFile() {
+    frame_.MapCommands().ChooseOverlayFile();
+}
 void WxFrameServices::ShowOverlay(bool shown) {
     if (map::CGPSmapView* view = frame_.MapView()) view->Status()->overlayShown = shown;
 }
 bool WxFrameServices::OverlayHasElements() const {
-    return CurrentMapCommandTarget().OverlayHasElements();
+    return frame_.MapCommands().OverlayHasElements();
 }
 
 // --- FramePositionPage.
@@ -286,7 +316,7 @@ int WxFrameServices::TaskEditor(bool declaring) {
 }
 
 int WxFrameServices::NewWaypoint(bool mapPoint) {
-    return mapPoint ? CurrentMapCommandTarget().NewMapPoint()
+    return mapPoint ? frame_.MapCommands().NewMapPoint()
                     : RunNewWaypointDialog(&frame_, frame_.Settings(), frame_.Fixes());
 }
 
