@@ -20,7 +20,7 @@
 namespace core {
 
 // --- Display units ("Options\Units"); indices into the unit tables. A text
-// takes one copy, so its values never mix two unit choices.
+// is handed one copy, so its values never mix two unit choices.
 struct UnitSettings {
     int dist = 0;      // "Dist": 0 statute miles, 1 nautical miles, 2 km
     int speed = 0;     // "Speed": 0 knots, 1 mph, 2 km/h
@@ -155,6 +155,7 @@ inline SharedText g_flarmSoundFolder;
 // loader fills them, the option pages rewrite them, and each reader is
 // handed them or a copy.
 struct SettingsValues {
+    SharedValue<UnitSettings> units;
     SharedValue<SpeedDirectorSettings> speedDirector;
     SharedValue<MapRotationSettings> mapRotation;
     SharedValue<TrackCacheSettings> trackCache;

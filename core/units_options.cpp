@@ -2,8 +2,10 @@
 
 namespace core {
 
-void ApplyUnitSettings(UnitSettings units, platform::SettingsStore& store) {
+void ApplyUnitSettings(UnitSettings units, SharedValue<UnitSettings>& running,
+                       platform::SettingsStore& store) {
     units.alt2 = units.alt;
+    running.Set(units);
     g_units.Set(units);
     constexpr char kSection[] = "Options\\Units";
     store.WriteSignedInt(kSection, "Pressure", units.pressure);

@@ -127,8 +127,9 @@ void CTeamDialog::OnCharHook(wxKeyEvent& event) {
 }
 
 void RunTeamCodeDialog(wxWindow* parent, bool haveFix, const gps::NavSnapshot& published,
-                       nav::DestinationState& destination) {
+                       nav::DestinationState& destination, const core::UnitSettings& units) {
     nav::TeamDialogModel model;
+    model.units = units;
     const std::shared_ptr<const nav::TeamCoder> coder = nav::CurrentTeamCoder();
     const nav::TeamSettings& team = coder->Settings();
     model.ownLon = team.centerLon;
