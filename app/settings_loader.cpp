@@ -260,7 +260,6 @@ void ReadUnits(const SettingsReader& r, core::SharedValue<core::UnitSettings>& s
     units.alt2 = units.alt;
     units.pressure = ReadUnit(r, "Pressure", core::kMaxUnitPressure);
     settings.Set(units);
-    core::g_units.Set(units);
     texts.ResetOlcDistanceText(units);
 }
 

@@ -29,7 +29,6 @@ struct UnitSettings {
     int alt2 = 0;      // the displays' copy of "Alt"
     int pressure = 0;  // "Pressure": 0 inHg, 1 hPa
 };
-inline SharedValue<UnitSettings> g_units;
 
 // The highest index each unit table has; a stored index above it (or below
 // 0) is not used and the unit stays at 0.

@@ -6,7 +6,6 @@ void ApplyUnitSettings(UnitSettings units, SharedValue<UnitSettings>& running,
                        platform::SettingsStore& store) {
     units.alt2 = units.alt;
     running.Set(units);
-    g_units.Set(units);
     constexpr char kSection[] = "Options\\Units";
     store.WriteSignedInt(kSection, "Pressure", units.pressure);
     store.WriteSignedInt(kSection, "Vario", units.vario);
