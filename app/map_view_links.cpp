@@ -247,6 +247,7 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     glide::GlideState& glide = fixes.glide;
     nav::OlcState& olcState = fixes.nav.olc;
     const core::SharedValue<core::NavigationSettings>& navigation = settings.core.navigation;
+    const core::SharedValue<core::UnitSettings>& units = settings.core.units;
     sources.circling = [&board] { return board.Current()->circling; };
     sources.speedDirector = [&director = settings.core.speedDirector, &board, &glide] {
         return map::SpeedDirectorNow(director.Get(), *board.Current(),
@@ -258,14 +259,15 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     sources.olcPoint = [&olcState](const core::WaypointRecord& fix) {
         nav::AddOlcPoint(olcState, &fix);
     };
-    sources.firstFix = [&olc = settings.nav.olc, &board, &texts, &glide, &navigation, &olcState] {
+    sources.firstFix = [&olc = settings.nav.olc, &board, &texts, &glide, &navigation, &units,
+                        &olcState] {
         glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), *board.Current(),
-                              navigation.Get().windCorrection != 0);
+                              navigation.Get().windCorrection != 0, units.Get());
         nav::StartOlcThread(olcState, olc.Get());
     };
-    sources.destinationChanged = [&board, &texts, &glide, &navigation, &olcState] {
+    sources.destinationChanged = [&board, &texts, &glide, &navigation, &units, &olcState] {
         glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), *board.Current(),
-                              navigation.Get().windCorrection != 0);
+                              navigation.Get().windCorrection != 0, units.Get());
         // The search starts over toward the new destination. (The abandon
         // flag is the stop's: a block that sees it takes no more points.)
         const auto olc = nav::CurrentOlcControl(olcState);

@@ -136,7 +136,7 @@ void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gp
     settings.core.mapRotation.Update([](core::MapRotationSettings& s) {
         s.allowToTog = ReadInt(kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
     });
-    glide::InitDisplayTexts(texts);
+    glide::InitDisplayTexts(texts, settings.core.units.Get());
     services::InitDocumentsFolder();
     map::CreateMapGdiResources(platform::gui::BundleImage, services::g_documentsFolder);
     BindFlarmLibrary(port);
@@ -232,9 +232,11 @@ void LoadProgramSettings(ProgramState& state) {
     state.settings.glide.displayText.Update(
         [showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
     ReadLastTaskFile(state.tasks, state.settings.nav.task.Get(),
-                     {state.fixObjects.board, state.displayTexts, state.settings.core.navigation});
+                     {state.fixObjects.board, state.displayTexts, state.settings.core.navigation,
+                      state.settings.core.units});
     ShowGlideModeButton(state.frame->MapView(), false);
-    const float macCready = core::g_macCready.load() * texts::CurrentClimbUnit().factor;
+    const float macCready =
+        core::g_macCready.load() * texts::ClimbUnit(state.settings.core.units.Get().vario).factor;
     state.displayTexts.MacCreadyText.Set(
         platform::FormatC(L" %0.1f", static_cast<double>(macCready)));
 }

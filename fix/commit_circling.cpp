@@ -63,12 +63,12 @@ void TestCircling(texts::DisplayTexts& texts, const gps::GpsFixRecord& fix, Comm
 
 void UpdateDrift(texts::DisplayTexts& texts, gps::GpsFixRecord& fix,
                  const core::CirclingSettings& circling, int initCirclesMacCready,
-                 float minimumWindSpeed) {
+                 float minimumWindSpeed, int speedUnit) {
     const glide::DriftUpdate update =
         glide::UpdateDrift(texts,
                            {fix.trueCourse, fix.groundSpeed, fix.latitude, fix.longitude,
                             fix.gpsAltitude, fix.fixTime},
-                           circling, initCirclesMacCready, minimumWindSpeed);
+                           circling, initCirclesMacCready, minimumWindSpeed, speedUnit);
     if (update.thermalClimb) {
         fix.thermalClimb = *update.thermalClimb;
         fix.valueMask |= gps::value_bit::kThermalClimb;
@@ -87,7 +87,7 @@ void UpdateDrift(texts::DisplayTexts& texts, gps::GpsFixRecord& fix,
 
 void UpdateCircling(texts::DisplayTexts& texts, gps::GpsFixRecord& fix, CommitState& state,
                     double courseChange, const gps::GpsInputSettings& settings,
-                    const core::CirclingSettings& circling, int initCirclesMacCready,
+                    const core::CirclingSettings& circling, int initCirclesMacCready, int speedUnit,
                     const gps::NavSnapshot& published) {
     const float t = fix.fixTime;
     if (state.previousFixTime > 0.0F && state.previousFixTime < t)
@@ -95,7 +95,8 @@ void UpdateCircling(texts::DisplayTexts& texts, gps::GpsFixRecord& fix, CommitSt
                      published);
     state.previousFixTime = t;
     if (settings.driftEveryFix || state.flight.circling)
-        UpdateDrift(texts, fix, circling, initCirclesMacCready, settings.wind.minimumSpeed);
+        UpdateDrift(texts, fix, circling, initCirclesMacCready, settings.wind.minimumSpeed,
+                    speedUnit);
 }
 
 }  // namespace fix::commit

@@ -60,10 +60,11 @@ float AveragingTime();
 // circling, the wind's minimum speed what drift is a wind, `circling` how a
 // thermal's circles are counted and when the map zooms into it, and
 // initCirclesMacCready ("initCirclesMacCready") after how many circles the
-// thermal counts as established. The drift text is written into `texts`.
+// thermal counts as established. The drift text is written into `texts`,
+// in speed unit `speedUnit`.
 void UpdateCircling(texts::DisplayTexts& texts, gps::GpsFixRecord& fix, CommitState& state,
                     double courseChange, const gps::GpsInputSettings& settings,
-                    const core::CirclingSettings& circling, int initCirclesMacCready,
+                    const core::CirclingSettings& circling, int initCirclesMacCready, int speedUnit,
                     const gps::NavSnapshot& published);
 
 // The wind by the method chosen, into the record's instrument wind.

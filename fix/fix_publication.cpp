@@ -66,11 +66,12 @@ void PublishPolarFactors(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, s
 
 // The texts read the snapshot published last.
 void PublishWind(texts::DisplayTexts& texts, glide::GlideState& glide, const gps::GpsFixRecord& fix,
-                 const gps::NavSnapshot& published, bool windCorrection) {
+                 const gps::NavSnapshot& published, bool windCorrection,
+                 const core::UnitSettings& units) {
     const gps::WindRecord& wind = fix.instrumentWind;
     glide::SetCurrentWind(glide::FromWindRecord(wind));
-    glide::FormatWindText(texts, published);
-    glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
+    glide::FormatWindText(texts, published, units);
+    glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection, units);
 }
 
 void PublishTime(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
@@ -140,7 +141,8 @@ void PublishGpsAltitude(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
 }
 
 void PublishThermalClimb(texts::DisplayTexts& texts, glide::ThermalAverages& thermals,
-                         gps::NavSnapshot& next, const gps::GpsFixRecord& fix, bool autoMacCready) {
+                         gps::NavSnapshot& next, const gps::GpsFixRecord& fix, bool autoMacCready,
+                         int climbUnit) {
     next.thermalClimb = fix.thermalClimb;
     next.thermalClimbKnown = true;
     thermals.lastClimb = fix.thermalClimb;
@@ -156,7 +158,7 @@ void PublishThermalClimb(texts::DisplayTexts& texts, glide::ThermalAverages& the
     next.thermalAverage = shown;
     if (!autoMacCready) return;
     core::g_macCready = shown;
-    const texts::DisplayUnit climb = texts::CurrentClimbUnit();
+    const texts::DisplayUnit climb = texts::ClimbUnit(climbUnit);
     texts.MacCreadyText.Set(platform::FormatC(L" %0.1f", shown * climb.factor));
 }
 
@@ -268,8 +270,8 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
         texts_.TemperatureText.Set(platform::FormatC(L"%4.0fC", double{fix.temperature}));
     }
     if (Has(mask, gps::value_bit::kInstrumentWind) && settings.windMethod != gps::WindMethod::kNone)
-        PublishWind(texts_, glide_, fix, *board_.Current(),
-                    settings.navigation.windCorrection != 0);
+        PublishWind(texts_, glide_, fix, *board_.Current(), settings.navigation.windCorrection != 0,
+                    settings.units);
     if (Has(mask, gps::value_bit::kFixTime)) PublishTime(next, fix);
     if (Has(mask, gps::value_bit::kPosition)) {
         board_.SetFixAgeHours(0.0);
@@ -287,7 +289,7 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
     if (Has(mask, gps::value_bit::kSecondVario)) next.secondVario = fix.secondVario;
     if (Has(mask, gps::value_bit::kThermalClimb))
         PublishThermalClimb(texts_, glide_.thermals, next, fix,
-                            settings.circling.autoMacCready != 0);
+                            settings.circling.autoMacCready != 0, settings.units.vario);
     next.lastSourceMask = fix.sourceMask;
     if (Has(mask, gps::value_bit::kGpsAltitude)) {
         next.gpsClimb = fix.gpsClimb;

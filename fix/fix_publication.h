@@ -36,6 +36,7 @@ struct FixPassSettings {
     nav::NavigationSettings task;             // following the task
     gps::VariationSettings variation;         // whether the GPS variation is taken
     nav::TeamSettings team;                   // the own team code's
+    core::UnitSettings units;                 // the texts' units
 };
 
 // What one publication gave: the mask as published and the snapshot.

@@ -276,7 +276,7 @@ void WxFrameServices::SetInForce(const PortDialogValues& values) {
 
 bool WxFrameServices::PortSettings(PortDialogValues& values) {
     core::SharedValue<core::LogSettings>& log = frame_.Settings().core.log;
-    gps::GpsPortDialogModel model(log.Get());
+    gps::GpsPortDialogModel model(log.Get(), Units());
     model.portName = values.port;
     model.baudRate = values.baudRate;
     model.sentenceSet = values.nmeaCode;
@@ -322,7 +322,8 @@ int WxFrameServices::NewWaypoint(bool mapPoint) {
 
 int WxFrameServices::Wind() {
     RunWindDialog(&frame_, frame_.Fixes().board, frame_.Fixes().texts, frame_.Fixes().glide,
-                  frame_.Settings().core.navigation, frame_.Settings().gps.wind.Get().method);
+                  frame_.Settings().core.navigation, frame_.Settings().gps.wind.Get().method,
+                  Units());
     return 1;
 }
 
@@ -332,7 +333,7 @@ int WxFrameServices::GlideSettings(int& numberedPrompt) {
 
 bool WxFrameServices::TeamCode(bool haveFix) {
     RunTeamCodeDialog(&frame_, frame_.Settings().nav.team.Get(), haveFix,
-                      *frame_.Fixes().board.Current(), frame_.Fixes().tasks.destination);
+                      *frame_.Fixes().board.Current(), frame_.Fixes().tasks.destination, Units());
     return true;
 }
 
@@ -362,7 +363,7 @@ void WxFrameServices::ReplayFlight() {
     OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Fixes(), frame_.Recorder().replay);
 }
 void WxFrameServices::ReplayFinished() {
-    OnReplayFinished(frame_, frame_.Fixes(), frame_.Recorder().replay, WindCorrection());
+    OnReplayFinished(frame_, frame_.Fixes(), frame_.Recorder().replay, WindCorrection(), Units());
 }
 void WxFrameServices::StopReplay() { gps::g_bReplayRunning = false; }
 void WxFrameServices::DeclareTask() {
@@ -399,12 +400,12 @@ void WxFrameServices::ClearDestinationReached() {
 }
 void WxFrameServices::RecomputeSpeedToFlyText() {
     glide::SpeedToFlyText(frame_.Fixes().texts, frame_.Fixes().glide, core::g_macCready.load(),
-                          *frame_.Fixes().board.Current(), WindCorrection());
+                          *frame_.Fixes().board.Current(), WindCorrection(), Units());
 }
 void WxFrameServices::SetMacCreadyText() {
     frame_.Fixes().texts.MacCreadyText.Format(
         L" %0.1f",
-        static_cast<double>(core::g_macCready.load() * texts::CurrentClimbUnit().factor));
+        static_cast<double>(core::g_macCready.load() * texts::ClimbUnit(Units().vario).factor));
 }
 void WxFrameServices::CopyToPrefix() {
     texts::DisplayTexts& texts = frame_.Fixes().texts;
@@ -429,7 +430,7 @@ float WxFrameServices::AlarmZoneMargin() const {
     const FrameSettings& settings = frame_.Settings();
     return map::AlarmZoneOptions::FromRunning(settings.map.alarmZones.Get(),
                                               settings.core.altitudeWarnings.Get(),
-                                              frame_.Fixes().mailbox.Qnh())
+                                              frame_.Fixes().mailbox.Qnh(), Units())
         .horGuard;
 }
 int WxFrameServices::LogInterval() const {
@@ -439,7 +440,7 @@ bool WxFrameServices::TimeInMinutes() const {
     return frame_.Settings().gps.fix.Get().timeInMinutes != 0;
 }
 core::UnitSettings WxFrameServices::Units() const {
-    return core::g_units.Get();
+    return frame_.Settings().core.units.Get();
 }
 void WxFrameServices::PlaySound(const std::wstring& file) {
     services::PlaySoundAsync(file, services::SND_ASYNC | services::SND_FILENAME,
@@ -449,7 +450,7 @@ bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
     const auto* wind = std::any_cast<glide::WindEstimate>(&estimate);
     return wind != nullptr &&
            glide::OnWindEstimate(frame_.Fixes().texts, frame_.Fixes().glide, *wind,
-                                 *frame_.Fixes().board.Current(), WindCorrection());
+                                 *frame_.Fixes().board.Current(), WindCorrection(), Units());
 }
 void WxFrameServices::UpdateAutodetectText(bool numbered) {
     frame::UpdateAutodetectText(frame_.Fixes().texts, frame_.Fixes().tasks, numbered);

@@ -249,8 +249,9 @@ void CMainFrame::CreateClient(ScreenSize screen) {
 // keep the bindings that come with their save dialog.
 void CMainFrame::BindCommands() {
     services_ = std::make_unique<WxFrameServices>(*this);
-    tasks_ = std::make_unique<ProgramFrameTasks>(settings_.nav.task, fixes_.texts, settings_.tasks,
-                                                 fixes_.nav.waypoints);
+    tasks_ =
+        std::make_unique<ProgramFrameTasks>(settings_.nav.task, settings_.core.units, fixes_.texts,
+                                            settings_.tasks, fixes_.nav.waypoints);
     commands_ = std::make_unique<FrameCommands>(services_->Services(*tasks_),
                                                 platform::AppSettings(), settings_);
     for (const MessageTableEntry& entry : kFrameMessageTable) {

@@ -127,9 +127,11 @@ void CTeamDialog::OnCharHook(wxKeyEvent& event) {
 }
 
 void RunTeamCodeDialog(wxWindow* parent, const nav::TeamSettings& team, bool haveFix,
-                       const gps::NavSnapshot& published, nav::DestinationState& destination) {
+                       const gps::NavSnapshot& published, nav::DestinationState& destination,
+                       const core::UnitSettings& units) {
     nav::TeamDialogModel model;
     model.team = team;
+    model.units = units;
     model.ownLon = team.centerLon;
     model.ownLat = team.centerLat;
     if (haveFix) {

@@ -31,10 +31,10 @@ bool OnlyBlanks(std::wstring_view text) {
 
 }  // namespace
 
-WindDialogValues InitialWindDialogValues() {
+WindDialogValues InitialWindDialogValues(int speedUnit) {
     const Wind wind = CurrentWind();
     return {WindTenths(wind.direction / kRadiansPerDegree),
-            WindTenths(double{wind.speed} * texts::CurrentSpeedUnit().factor)};
+            WindTenths(double{wind.speed} * texts::SpeedUnit(speedUnit).factor)};
 }
 
 std::optional<texts::WindLineValues> WindValuesOfLine(std::wstring_view line) {
@@ -74,10 +74,11 @@ int ApplyWindHeading(float magneticHeading, const gps::NavSnapshot& published) {
     return result;
 }
 
-void ApplyWindEntry(float direction, float displaySpeed, const gps::NavSnapshot& published) {
+void ApplyWindEntry(float direction, float displaySpeed, int speedUnit,
+                    const gps::NavSnapshot& published) {
     Wind wind;
     wind.direction = direction * kRadiansPerDegree;
-    wind.speed = displaySpeed / texts::CurrentSpeedUnit().factor;
+    wind.speed = displaySpeed / texts::SpeedUnit(speedUnit).factor;
     wind.valid = true;
     wind.altitude = published.gpsAltitude;
     wind.time = published.fixTimeHours;
@@ -85,9 +86,10 @@ void ApplyWindEntry(float direction, float displaySpeed, const gps::NavSnapshot&
 }
 
 void FinishWindEntry(texts::DisplayTexts& texts, GlideState& glide,
-                     const gps::NavSnapshot& published, bool windCorrection) {
-    FormatWindText(texts, published);
-    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
+                     const gps::NavSnapshot& published, bool windCorrection,
+                     const core::UnitSettings& units) {
+    FormatWindText(texts, published, units);
+    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection, units);
 }
 
 }  // namespace glide

@@ -296,14 +296,15 @@ void CWindEstimator::SaveSettings(platform::SettingsStore& store) const {
 }
 
 bool OnWindEstimate(texts::DisplayTexts& texts, GlideState& glide, const WindEstimate& estimate,
-                    const gps::NavSnapshot& published, bool windCorrection) {
+                    const gps::NavSnapshot& published, bool windCorrection,
+                    const core::UnitSettings& units) {
     if (!AcceptWindEstimate(estimate, g_windEstimator.Settings().Acceptance())) return false;
     Wind wind = WindFromVector(estimate.x, estimate.y);
     wind.altitude = estimate.altitude;
     wind.time = published.fixTimeHours;
     SetCurrentWind(wind);
-    FormatWindText(texts, published);
-    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
+    FormatWindText(texts, published, units);
+    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection, units);
     return true;
 }
 

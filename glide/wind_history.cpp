@@ -32,9 +32,9 @@ std::optional<WindHistoryEntry> AtCursor() {
 
 }  // namespace
 
-void FormatWindText(texts::DisplayTexts& texts, const gps::NavSnapshot& fix) {
+void FormatWindText(texts::DisplayTexts& texts, const gps::NavSnapshot& fix,
+                    const core::UnitSettings& units) {
     const texts::WindLineAltitude altitude = PublishedAltitude(fix);
-    const core::UnitSettings units = core::g_units.Get();
     const int altitudeUnit = units.alt;
     const int speedUnit = units.speed;
     {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_values.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
 #include "texts/display_texts.h"
@@ -27,8 +28,9 @@ struct WindHistoryEntry {
 };
 
 // From the current wind, the altitudes of `fix` (the published snapshot)
-// and the display units, into texts.WindText.
-void FormatWindText(texts::DisplayTexts& texts, const gps::NavSnapshot& fix);
+// and the display units `units`, into texts.WindText.
+void FormatWindText(texts::DisplayTexts& texts, const gps::NavSnapshot& fix,
+                    const core::UnitSettings& units);
 
 // The entries, newest first.
 std::vector<WindHistoryEntry> WindHistory();

@@ -50,7 +50,7 @@ using platform::gui::ToWxRect;
 ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBottom,
                           int layoutClass, int navDisplay, const MapViewSettings& settings,
                           const MapFontSettings& font, bool haveFix, const nav::TaskState& tasks,
-                          const core::WaypointRecord& aircraft) {
+                          const core::WaypointRecord& aircraft, int distanceUnit) {
     ComposeLayers layers;
     layers.state = model.Published();
     layers.labelBottom = labelBottom;
@@ -58,9 +58,8 @@ ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBot
     layers.rotationDeg = model.rotationDeg;
     layers.windTop = WindDiscTop(layoutClass, navDisplay);
     if (model.mapLoaded != 0 && model.pixelsPerMile > 0.0F) {
-        layers.scaleText =
-            ScaleText(ScaleDistance(client.x, client.y, model.pixelsPerMile,
-                                    core::DistanceUnitFactor(core::g_units.Get().dist)));
+        layers.scaleText = ScaleText(ScaleDistance(client.x, client.y, model.pixelsPerMile,
+                                                   core::DistanceUnitFactor(distanceUnit)));
     }
     const glide::Wind wind = glide::CurrentWind();
     if (wind.valid) layers.wind = WindInput{wind.speed, wind.direction * 180.0 / std::numbers::pi};
@@ -94,6 +93,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
                          const glide::SettingsValues& glideSettings,
                          const SettingsValues& mapSettings, fix::FixPath fixes, gps::GpsPort& port)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
+      units_(coreSettings.units),
       mapSettings_(mapSettings),
       fixes_(fixes),
       port_(port),
@@ -176,7 +176,7 @@ void CGPSmapView::CreateChildren() {
     };
     pickList_ = text(kPickListId, services::LoadResourceString(kIdsPickListClose), layout.pickList);
     goto_ = new CWaypointPickButton(this, kGotoId, ToWxRect(layout.gotoList).GetPosition(),
-                                    ToWxRect(layout.gotoList).GetSize());
+                                    ToWxRect(layout.gotoList).GetSize(), units_);
     goto_->SetLabel("GoTo");
     goto_->Hide();
     back_ = text(kBackId, services::LoadResourceString(kIdsGoBack), layout.back);
@@ -413,7 +413,7 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     ComposeLayers layers =
         PaintLayers(controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
                     mapSettings_.font.Get(), controller_.HaveFix(), fixes_.tasks,
-                    lineAircraft_.value_or(CurrentPosition()));
+                    lineAircraft_.value_or(CurrentPosition()), units_.Get().dist);
     for (wxRegionIterator part(GetUpdateRegion()); part; ++part)
         layers.area.push_back(platform::gui::ToPixelRect(part.GetRect()));
     if (layers.gotoLine) {

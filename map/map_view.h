@@ -378,6 +378,7 @@ class CGPSmapView : public wxWindow {
     wxButton* close_ = nullptr;
     CPictureWnd* picture_ = nullptr;
     wxWindow* flarmWindow_ = nullptr;  // the FLARM library's, a child of this
+    const core::SharedValue<core::UnitSettings>& units_;
     const SettingsValues& mapSettings_;
     fix::FixPath fixes_;
     gps::GpsPort& port_;

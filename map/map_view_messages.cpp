@@ -346,7 +346,7 @@ void CGPSmapView::PointerUp(wxPoint at) {
 void CGPSmapView::TapAt(wxPoint at) {
     TapRequest tap;
     tap.at = {at.x, at.y};
-    tap.altitudeInMetres = core::g_units.Get().alt != 0;
+    tap.altitudeInMetres = units_.Get().alt != 0;
     const AlarmZoneSettings settings = mapSettings_.alarmZones.Get();
     tap.showEnlarged = settings.showEnlarged != 0;
     tap.exactSuaCheck = settings.exactSuaCheck != 0;
@@ -375,8 +375,7 @@ void CGPSmapView::FillPickRows() {
 // not from where it was at the tap.
 void CGPSmapView::RefreshPickArrivals(const fix::FixView& view) {
     if (controller_.Picked().empty() || !goto_->IsShown()) return;
-    if (controller_.RefreshArrivals(
-            ArrivalFrom(view.position, core::g_units.Get().alt != 0, view.Nav())))
+    if (controller_.RefreshArrivals(ArrivalFrom(view.position, units_.Get().alt != 0, view.Nav())))
         FillPickRows();
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/settings_values.h"
 #include "nav/team_settings.h"
 #include "nav/waypoint_entry.h"
 
@@ -19,6 +20,7 @@ struct TeamDialogModel {
     double ownLon = 0.0;  // radians, positive west
     double ownLat = 0.0;
     bool ownKnown = false;  // a fix has been received
+    core::UnitSettings units;  // those the result line is shown in
 
     // Appends a digit (ignored for any other character); removes the last.
     void Append(wchar_t c);

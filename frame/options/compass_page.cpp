@@ -22,10 +22,11 @@ using ids::kIdsFirstCompassSpeedUnit;
 
 }  // namespace
 
-COptionsCompass::COptionsCompass(core::SharedValue<gps::CompassSettings>& settings)
+COptionsCompass::COptionsCompass(core::SharedValue<gps::CompassSettings>& settings,
+                                 const core::UnitSettings& units)
     : COptionsPage(kCompassPage, "Compass"),
       settings_(settings),
-      values_(glide::CompassOptions::FromRunning(settings.Get())) {}
+      values_(glide::CompassOptions::FromRunning(settings.Get(), units.speed)) {}
 
 void COptionsCompass::OnInitDialog() {
     SetLabel(kCompassSpeedUnit, services::LoadResourceString(kIdsFirstCompassSpeedUnit +

@@ -12,7 +12,9 @@ namespace frame {
 class COptionsCompass final : public COptionsPage {
   public:
     // Edits `settings` (the program's), which outlive the page.
-    explicit COptionsCompass(core::SharedValue<gps::CompassSettings>& settings);
+    // Speeds are shown in the speed unit of `units`.
+    COptionsCompass(core::SharedValue<gps::CompassSettings>& settings,
+                    const core::UnitSettings& units);
     void OnApply() override;
 
   private:

@@ -21,7 +21,7 @@ constexpr char kMapsOptionsSection[] = "Options\\Maps";
 MapsOptions MapsOptions::FromRunning(ViewLink& views, const FrameSettings& settings) {
     const MapViewValues view = views.Values();
     MapsOptions o;
-    o.km = core::g_units.Get().dist == 2;
+    o.km = settings.core.units.Get().dist == 2;
     o.dotSize = view.dotSize;
     o.dotSpacing = view.dotSpacing;
     o.cursorBlinkTime = static_cast<unsigned>(std::max(0, view.cursorBlinkMs) / 100);

@@ -24,10 +24,12 @@ using ids::kIdsFirstWindSpeedUnit;
 
 }  // namespace
 
-COptionsWinds::COptionsWinds(core::SharedValue<gps::WindSettings>& settings)
+COptionsWinds::COptionsWinds(core::SharedValue<gps::WindSettings>& settings,
+                             const core::SharedValue<core::UnitSettings>& units)
     : CScrolledPropertyPage(kWindPage, "Wind"),
       settings_(settings),
-      values_(glide::WindOptions::FromRunning(settings.Get())) {
+      units_(units),
+      values_(glide::WindOptions::FromRunning(settings.Get(), units.Get().speed)) {
     for (int i = 0; i < kMethodCount; ++i) {
         Bind(wxEVT_RADIOBUTTON, &COptionsWinds::OnMethod, this, kFirstMethod + i);
     }
@@ -35,9 +37,8 @@ COptionsWinds::COptionsWinds(core::SharedValue<gps::WindSettings>& settings)
 
 void COptionsWinds::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
-    SetLabel(kSpeedUnit,
-             services::LoadResourceString(kIdsFirstWindSpeedUnit +
-                                      static_cast<unsigned>(core::g_units.Get().speed)));
+    SetLabel(kSpeedUnit, services::LoadResourceString(kIdsFirstWindSpeedUnit +
+                                                      static_cast<unsigned>(units_.Get().speed)));
 }
 
 void COptionsWinds::DoDataExchange(gui::CDataExchange* pDX) {

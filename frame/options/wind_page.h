@@ -13,7 +13,9 @@ namespace frame {
 class COptionsWinds final : public CScrolledPropertyPage {
   public:
     // Edits `settings` (the program's), which outlive the page.
-    explicit COptionsWinds(core::SharedValue<gps::WindSettings>& settings);
+    // Speeds are shown in the speed unit of `units`.
+    COptionsWinds(core::SharedValue<gps::WindSettings>& settings,
+                  const core::SharedValue<core::UnitSettings>& units);
     void OnApply() override;
 
   private:
@@ -23,6 +25,7 @@ class COptionsWinds final : public CScrolledPropertyPage {
     void ShowTriggerChoices(int method);
 
     core::SharedValue<gps::WindSettings>& settings_;
+    const core::SharedValue<core::UnitSettings>& units_;
     glide::WindOptions values_;
 };
 

@@ -76,10 +76,7 @@ class ThermalDriftTest : public ::testing::Test {
   protected:
     static constexpr int kInitCirclesMacCready = 3;
 
-    void SetUp() override {
-        core::g_units.Set({});
-        g_thermalEstablished = 0;
-    }
+    void SetUp() override { g_thermalEstablished = 0; }
 
     // Starts a thermal at the circler's first fix and feeds `seconds` of it.
     DriftUpdate Circle(Circler& circler, int seconds, bool reset = true) {
@@ -92,7 +89,7 @@ class ThermalDriftTest : public ::testing::Test {
                 ClearThermalEntry();
             }
             const DriftUpdate update =
-                UpdateDrift(texts_, fix, circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+                UpdateDrift(texts_, fix, circling_, kInitCirclesMacCready, kMinimumWindSpeed, 0);
             if (update.wind) last.wind = update.wind;
             if (update.thermalClimb) last.thermalClimb = update.thermalClimb;
         }
@@ -137,16 +134,16 @@ TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     EXPECT_EQ(texts_.DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_EQ(g_circleCounter, -2);
     EXPECT_EQ(g_driftValid, 0);
-    UpdateDrift(texts_, first, circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+    UpdateDrift(texts_, first, circling_, kInitCirclesMacCready, kMinimumWindSpeed, 0);
     for (int t = 2; t < 24 + 6; t += 2)
-        UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+        UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed, 0);
     // The first circle: -1, the fit starts collecting; nothing to solve yet.
     EXPECT_EQ(g_circleCounter, -1);
     EXPECT_EQ(g_driftValid, 1);
     EXPECT_EQ(texts_.DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_TRUE(posts_->Records().empty());
     for (int t = 0; t < 24; t += 2)
-        UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+        UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed, 0);
     // The second: 0, the first solution and the zoom into the thermal.
     EXPECT_EQ(g_circleCounter, 0);
     EXPECT_NE(texts_.DriftText.Get(), L"DRFT:  ---   ---");
@@ -158,7 +155,7 @@ TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     EXPECT_EQ(records[0].lParam, 1);
     EXPECT_EQ(g_thermalEstablished, 0);
     for (int t = 0; t < 2 * 24; t += 2)
-        UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+        UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed, 0);
     EXPECT_EQ(g_circleCounter, 2);
     EXPECT_EQ(g_thermalEstablished, 1);  // more than 3 circles from the start value
 }
@@ -169,9 +166,9 @@ TEST_F(ThermalDriftTest, TheCirclingSettingsSetTheCountStartAndTheZoom) {
     const DriftFix first = circler.Next();
     ResetDriftEstimate(texts_, first.trackDegrees, circling.initCircles);
     EXPECT_EQ(g_circleCounter, -3);
-    UpdateDrift(texts_, first, circling, kInitCirclesMacCready, kMinimumWindSpeed);
+    UpdateDrift(texts_, first, circling, kInitCirclesMacCready, kMinimumWindSpeed, 0);
     for (int t = 2; t < 3 * 24 + 6; t += 2)
-        UpdateDrift(texts_, circler.Next(), circling, kInitCirclesMacCready, kMinimumWindSpeed);
+        UpdateDrift(texts_, circler.Next(), circling, kInitCirclesMacCready, kMinimumWindSpeed, 0);
     EXPECT_EQ(g_circleCounter, 0);
     EXPECT_TRUE(posts_->Records().empty()) << "no zoom with zoom on circling off";
 }
@@ -215,8 +212,8 @@ TEST_F(ThermalDriftTest, ThePilotMayResetWhileFixesArrive) {
     std::atomic<bool> done{false};
     std::thread commit([&] {
         for (int i = 0; i < 2000; ++i)
-            UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready,
-                        kMinimumWindSpeed);
+            UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed,
+                        0);
         done = true;
     });
     while (!done) {

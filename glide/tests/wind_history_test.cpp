@@ -66,11 +66,10 @@ TEST(WindTexts, HistoryLinesInEveryUnitReadBackTheirDirectionAndSpeed) {
 
 TEST(WindHistory, KeepsEightyNewestFirstAndTheCursorStopsAtTheEnds) {
     ClearWindHistory();
-    core::g_units.Set({});
     texts::DisplayTexts texts;
     for (int i = 1; i <= 81; ++i) {
         SetCurrentWind({static_cast<float>(i), 0.0, true});
-        FormatWindText(texts, gps::NavSnapshot{});
+        FormatWindText(texts, gps::NavSnapshot{}, {});
     }
     const std::vector<WindHistoryEntry> history = WindHistory();
     ASSERT_EQ(history.size(), kWindHistoryLength);
@@ -82,7 +81,8 @@ TEST(WindHistory, KeepsEightyNewestFirstAndTheCursorStopsAtTheEnds) {
     EXPECT_FLOAT_EQ(StepWindHistoryCursor(-1)->wind.speed, 81.0F);
     EXPECT_FLOAT_EQ(StepWindHistoryCursor(3)->wind.speed, 78.0F);
     EXPECT_FLOAT_EQ(StepWindHistoryCursor(500)->wind.speed, 2.0F);
-    FormatWindText(texts, gps::NavSnapshot{});  // a new entry brings the cursor back to the head
+    FormatWindText(texts, gps::NavSnapshot{},
+                   {});  // a new entry brings the cursor back to the head
     EXPECT_FLOAT_EQ(WindHistoryAtCursor()->wind.speed, 81.0F);
 
     ClearWindHistory();
@@ -136,19 +136,18 @@ TEST(WindEntry, TypedHeadingsAndHistorySelections) {
 
 TEST(WindEntry, ATypedWindAndATypedHeadingSetTheCurrentWind) {
     ClearWindHistory();
-    core::g_units.Set({.speed = 2});  // km/h
-    ApplyWindEntry(270.0F, 18.52F, gps::NavSnapshot{});
+    const core::UnitSettings kilometresPerHour{.speed = 2};
+    ApplyWindEntry(270.0F, 18.52F, kilometresPerHour.speed, gps::NavSnapshot{});
     texts::DisplayTexts texts;
     GlideState glide;
-    FinishWindEntry(texts, glide, gps::NavSnapshot{}, false);
+    FinishWindEntry(texts, glide, gps::NavSnapshot{}, false, kilometresPerHour);
     Wind wind = CurrentWind();
     EXPECT_TRUE(wind.valid);
     EXPECT_NEAR(wind.speed, 10.0, 1e-4);
     EXPECT_NEAR(wind.direction, 270.0 * kRadiansPerDegree, 1e-6);
-    EXPECT_EQ(InitialWindDialogValues().direction, 270.0F);
-    EXPECT_NEAR(InitialWindDialogValues().speed, 18.5F, 1e-4);
+    EXPECT_EQ(InitialWindDialogValues(kilometresPerHour.speed).direction, 270.0F);
+    EXPECT_NEAR(InitialWindDialogValues(kilometresPerHour.speed).speed, 18.5F, 1e-4);
     EXPECT_EQ(WindHistory().size(), 1U);
-    core::g_units.Set({});
 
     // Two typed headings while the glider flies through a wind from 240:
     // the heading method finds it, with the magnetic variation applied.

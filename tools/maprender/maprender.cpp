@@ -135,7 +135,7 @@ std::unique_ptr<nav::CTask> LoadTask(texts::DisplayTexts& texts, nav::TaskState&
     nav::SetTaskMapHook(std::make_shared<map::MapTaskHook>());
     nav::ComputeSectorDirections(*task, nav::TaskSettings{});
     if (const auto problem =
-            nav::ActivateTask(texts, tasks, task.get(), false, nav::TaskSettings{}).problem)
+            nav::ActivateTask(texts, tasks, task.get(), false, nav::TaskSettings{}, {}).problem)
         std::fprintf(stderr, "%ls\n", problem->text.c_str());
     return task;
 }

@@ -53,7 +53,6 @@ class DialogTest : public ::testing::Test {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         services::SetStringProvider(&gui::BundleString);
-        core::g_units.Set({.dist = 1});  // nautical miles
         core::g_magneticVariation = 0.0;
         glide::ClearWindHistory();
         glide::SetCurrentWind({});
@@ -63,8 +62,9 @@ class DialogTest : public ::testing::Test {
         glide::SetCurrentWind({});
         services::SetStringProvider(nullptr);
         platform::SetAppSettings(nullptr);
-        core::g_units.Set({});
     }
+
+    static constexpr core::UnitSettings kUnits{.dist = 1};  // nautical miles
 
     // Runs a dialog modally; drive acts inside its loop and ends it.
     static int RunModal(wxDialog& dialog, const std::function<int()>& modal,
@@ -104,12 +104,13 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     texts::DisplayTexts texts;
     const core::SharedValue<core::NavigationSettings> navigation;
     glide::SetCurrentWind({12.0F, 270.0 * kRadiansPerDegree, true});
-    glide::FormatWindText(texts, gps::NavSnapshot{});
+    glide::FormatWindText(texts, gps::NavSnapshot{}, kUnits);
     glide::SetCurrentWind({8.0F, 90.0 * kRadiansPerDegree, true});
-    glide::FormatWindText(texts, gps::NavSnapshot{});
+    glide::FormatWindText(texts, gps::NavSnapshot{}, kUnits);
 
     glide::GlideState glideState;
-    CWindDialog dialog(nullptr, board, texts, glideState, navigation, gps::WindMethod::kHeading);
+    CWindDialog dialog(nullptr, board, texts, glideState, navigation, gps::WindMethod::kHeading,
+                       kUnits);
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(dialog, [&] { return dialog.DoModal(); }, [&] {
         EXPECT_EQ(TextOf(dialog, wind_ids::kDirectionEdit), L"90");
@@ -171,6 +172,7 @@ TEST_F(DialogTest, ACodeTypedIntoTheTeamDialogShowsDistanceAndBearing) {
         team.centerLat, -team.centerLon, std::numbers::pi, 10.0, true);
     nav::TeamDialogModel model;
     model.team = team;
+    model.units = kUnits;
     model.ownLat = own.latitude;
     model.ownLon = -own.lonEast;
     model.ownKnown = true;

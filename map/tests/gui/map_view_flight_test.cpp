@@ -296,7 +296,7 @@ class MapViewFlightTest : public ::testing::Test {
             glide::UpdateDrift(
                 texts,
                 {track, 40.0F, lat * kRadiansPerDegree, -lon * kRadiansPerDegree, 3000.0F, hours},
-                circling, kInitCircles, kMinimumWindSpeed);
+                circling, kInitCircles, kMinimumWindSpeed, 0);
         }
         const auto middle = glide::DriftReference();
         EXPECT_TRUE(middle.has_value());
