@@ -35,7 +35,6 @@
 #include "nav/destination_queue.h"
 #include "nav/map_point_file.h"
 #include "nav/task_map_elements.h"
-#include "nav/team_code.h"
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_map_elements.h"
 #include "platform/gui/file_dialog.h"
@@ -47,7 +46,6 @@
 #include "services/sound_queue.h"
 #include "services/track_cache.h"
 #include "texts/display_texts.h"
-#include "texts/team_code_line.h"
 
 namespace app {
 namespace {
@@ -194,25 +192,19 @@ void AddReplaySteps(recorder::Replay& replay, map::CGPSmapView* mapView, texts::
     glide::WindState& wind = glide.wind;
     replay.AddStartStep([view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &destination,
                          &finalGlide, &wind, &pass] {
-        services::TrackCacheReset();
+        pass.track.Reset();
         fix::ResetPositionTexts(pass);
         fix::ResetWaypointQueueTexts(texts, destination);
         finalGlide.Reset();
         glide::ClearWindHistory(wind);
         ShowGlideModeButton(view.get(), true);
     });
-    replay.AddEndStep([view = wxWeakRef<map::CGPSmapView>(mapView), &wind] {
-        services::TrackCacheReset();
+    replay.AddEndStep([view = wxWeakRef<map::CGPSmapView>(mapView), &wind, &pass] {
+        pass.track.Reset();
         glide::ClearWindHistory(wind);
         glide::ResetHeadingWind(wind);
         ShowGlideModeButton(view.get(), false);
     });
-}
-
-std::optional<std::wstring> OwnTeamCode(double lonWest, double latitude) {
-    const auto coder = nav::CurrentTeamCoder();
-    if (coder->Settings().enable == 0) return std::nullopt;
-    return coder->Encode(lonWest, latitude);
 }
 
 }  // namespace
@@ -227,7 +219,6 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     InstallMapViewLinks(mainFrame, settings, fixes);
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
-    texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
     AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide, fixes.pass);
     nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(
         fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus));
@@ -257,13 +248,16 @@ void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav, recorder::Re
     RemoveMapViewLinks(pass, nav);
 }
 
-std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::NavObjects& nav,
+std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
+                                         const fix::PassState& pass, const nav::NavObjects& nav,
                                          const recorder::Replay& replay,
                                          const glide::GlideState& glide) {
     const recorder::ReplayMapHooks hooks = replay.MapHooks();
     // The built-in links are the base classes themselves.
     const std::shared_ptr<fix::DisplayLinks> displayLinks = pass.links.Current();
-    const frame::MapCommandTarget& mapCommands = frame::CurrentMapCommandTarget();
+    const frame::MapCommandTarget noCommands;
+    const frame::MapCommandTarget& mapCommands =
+        mainFrame != nullptr ? mainFrame->MapCommands() : noCommands;
     const frame::ViewLink& views = frame::Views();
     return {
         {"fix display links", typeid(*displayLinks) != typeid(fix::DisplayLinks)},

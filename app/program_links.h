@@ -45,8 +45,9 @@ struct LinkState {
     bool installed = false;
 };
 // Each link and whether the program's own is installed now; `pass`, `nav`,
-// `replay` and `glide` as above.
-std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::NavObjects& nav,
+// `replay` and `glide` as above, `mainFrame` the main window (or null).
+std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
+                                         const fix::PassState& pass, const nav::NavObjects& nav,
                                          const recorder::Replay& replay,
                                          const glide::GlideState& glide);
 

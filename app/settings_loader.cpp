@@ -40,7 +40,6 @@
 #include "services/flarm_library.h"
 #include "services/module_services.h"
 #include "services/string_resources.h"
-#include "services/track_cache.h"
 #include "texts/display_texts.h"
 
 // Each read below passes the value's built-in default; numbers stored as
@@ -250,7 +249,8 @@ int ReadUnit(const SettingsReader& r, std::string_view name, int highest) {
     return InRangeOr(r.Int(kUnits, name, 0), 0, highest, 0);
 }
 
-void ReadUnits(const SettingsReader& r, texts::DisplayTexts& texts) {
+void ReadUnits(const SettingsReader& r, core::SharedValue<core::UnitSettings>& settings,
+               texts::DisplayTexts& texts) {
     core::UnitSettings units;
     units.dist = ReadUnit(r, "Dist", core::kMaxUnitDist);
     units.speed = ReadUnit(r, "Speed", core::kMaxUnitSpeed);
@@ -258,8 +258,8 @@ void ReadUnits(const SettingsReader& r, texts::DisplayTexts& texts) {
     units.alt = ReadUnit(r, "Alt", core::kMaxUnitAlt);
     units.alt2 = units.alt;
     units.pressure = ReadUnit(r, "Pressure", core::kMaxUnitPressure);
-    core::g_units.Set(units);
-    texts.ResetOlcDistanceText();
+    settings.Set(units);
+    texts.ResetOlcDistanceText(units);
 }
 
 // "Variation" and "UseGPSvariation". On the first run (no "UseGPSvariation")
@@ -385,8 +385,6 @@ void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings,
         [initCircles](core::CirclingSettings& s) { s.initCircles = initCircles; });
     drift.circleCounter = -1 - initCircles;
     settings.map.map.Set(ReadMapSettings(r));
-    services::TrackCacheAlloc(settings.core.trackCache);
-    map::LimitTrackPoints(settings.core.trackCache.Get().length);
 }
 
 void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& settings) {
@@ -454,7 +452,7 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
     ReadGlideValuesAndPosition(reader, settings, texts);
     ReadThermals(reader, settings);
     ReadQueueAndPositionPage(reader, settings, texts, destination);
-    ReadUnits(reader, texts);
+    ReadUnits(reader, settings.core.units, texts);
     ReadRotationTimeAndVariation(reader, settings);
     ReadAlarmZonesLoggingAndNmea(reader, settings, destination);
     ReadUtm(reader);

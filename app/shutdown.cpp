@@ -24,7 +24,6 @@
 #include "recorder/logger_library.h"
 #include "services/sound_queue.h"
 #include "services/string_resources.h"
-#include "services/track_cache.h"
 
 namespace app {
 namespace {
@@ -60,7 +59,6 @@ void FreeResources(ProgramState& state) {
     gps::g_bRawDataCapture = 0;
     gps::OpenRawDataLog();  // closes the capture file
     nav::CloseWaypoints(state.navObjects.waypoints, 0);
-    services::TrackCacheFree();
     gps::SetPortReaderServices(nullptr);
     gps::SetFlarmTransfer(nullptr);
     services::SetStringProvider(nullptr);

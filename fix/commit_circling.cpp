@@ -65,12 +65,12 @@ void TestCircling(texts::DisplayTexts& texts, glide::GlideState& glide,
 
 void UpdateDrift(texts::DisplayTexts& texts, glide::ThermalDrift& drift, gps::GpsFixRecord& fix,
                  const core::CirclingSettings& circling, int initCirclesMacCready,
-                 float minimumWindSpeed) {
+                 float minimumWindSpeed, int speedUnit) {
     const glide::DriftUpdate update =
         glide::UpdateDrift(drift, texts,
                            {fix.trueCourse, fix.groundSpeed, fix.latitude, fix.longitude,
                             fix.gpsAltitude, fix.fixTime},
-                           circling, initCirclesMacCready, minimumWindSpeed);
+                           circling, initCirclesMacCready, minimumWindSpeed, speedUnit);
     if (update.thermalClimb) {
         fix.thermalClimb = *update.thermalClimb;
         fix.valueMask |= gps::value_bit::kThermalClimb;
@@ -89,7 +89,7 @@ void UpdateDrift(texts::DisplayTexts& texts, glide::ThermalDrift& drift, gps::Gp
 
 void UpdateCircling(texts::DisplayTexts& texts, glide::GlideState& glide, gps::GpsFixRecord& fix,
                     CommitState& state, double courseChange, const gps::GpsInputSettings& settings,
-                    const core::CirclingSettings& circling, int initCirclesMacCready,
+                    const core::CirclingSettings& circling, int initCirclesMacCready, int speedUnit,
                     const gps::NavSnapshot& published) {
     const float t = fix.fixTime;
     if (state.previousFixTime > 0.0F && state.previousFixTime < t)
@@ -98,7 +98,7 @@ void UpdateCircling(texts::DisplayTexts& texts, glide::GlideState& glide, gps::G
     state.previousFixTime = t;
     if (settings.driftEveryFix || state.flight.circling)
         UpdateDrift(texts, glide.drift, fix, circling, initCirclesMacCready,
-                    settings.wind.minimumSpeed);
+                    settings.wind.minimumSpeed, speedUnit);
 }
 
 }  // namespace fix::commit

@@ -63,10 +63,11 @@ float AveragingTime();
 // initCirclesMacCready ("initCirclesMacCready") after how many circles the
 // thermal counts as established. The drift text is written into `texts`,
 // the thermal's circles and drift into glide.drift; the end of a drift
-// estimate resets the heading method of glide.wind.
+// estimate resets the heading method of glide.wind. The drift text is in
+// speed unit `speedUnit`.
 void UpdateCircling(texts::DisplayTexts& texts, glide::GlideState& glide, gps::GpsFixRecord& fix,
                     CommitState& state, double courseChange, const gps::GpsInputSettings& settings,
-                    const core::CirclingSettings& circling, int initCirclesMacCready,
+                    const core::CirclingSettings& circling, int initCirclesMacCready, int speedUnit,
                     const gps::NavSnapshot& published);
 
 // The wind by the method chosen, into the record's instrument wind.

@@ -184,7 +184,8 @@ void FixPipeline::CommitWith(const gps::NavSnapshot& published,
     if ((fix.sourceMask & kCourseSources) != 0) {
         const double change = UpdateCourse(fix, state);
         UpdateCircling(texts_, glide_, fix, state, change, settings, coreSettings_.circling.Get(),
-                       glideSettings_.thermal.Get().initCirclesMacCready, published);
+                       glideSettings_.thermal.Get().initCirclesMacCready,
+                       coreSettings_.units.Get().speed, published);
     }
     UpdateWind(glide_.wind, fix, state, settings.wind, inputs);
     HandOver(mailbox_, fix, input_.parser, state.flight, wake);

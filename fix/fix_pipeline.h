@@ -49,6 +49,8 @@ class FixPipeline {
     // The logging settings the pipeline reads (a replay takes the geoid
     // separation off its altitudes).
     core::LogSettings LogSettings() const { return coreSettings_.log.Get(); }
+    // The display units in force.
+    core::UnitSettings Units() const { return coreSettings_.units.Get(); }
 
     // The port reader's step: parse into the input, then, for each
     // sentence or frame the parser accepted, LogAndCommit, except that the

@@ -66,11 +66,12 @@ void PublishPolarFactors(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, s
 
 // The texts read the snapshot published last.
 void PublishWind(texts::DisplayTexts& texts, glide::GlideState& glide, const gps::GpsFixRecord& fix,
-                 const gps::NavSnapshot& published, bool windCorrection) {
+                 const gps::NavSnapshot& published, bool windCorrection,
+                 const core::UnitSettings& units) {
     const gps::WindRecord& wind = fix.instrumentWind;
     glide::SetCurrentWind(glide.wind, glide::FromWindRecord(wind));
-    glide::FormatWindText(glide.wind, texts, published);
-    glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
+    glide::FormatWindText(glide.wind, texts, published, units);
+    glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection, units);
 }
 
 void PublishTime(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
@@ -142,7 +143,8 @@ void PublishGpsAltitude(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
 }
 
 void PublishThermalClimb(texts::DisplayTexts& texts, glide::GlideState& glide,
-                         gps::NavSnapshot& next, const gps::GpsFixRecord& fix, bool autoMacCready) {
+                         gps::NavSnapshot& next, const gps::GpsFixRecord& fix, bool autoMacCready,
+                         int climbUnit) {
     glide::ThermalAverages& thermals = glide.thermals;
     next.thermalClimb = fix.thermalClimb;
     next.thermalClimbKnown = true;
@@ -159,7 +161,7 @@ void PublishThermalClimb(texts::DisplayTexts& texts, glide::GlideState& glide,
     next.thermalAverage = shown;
     if (!autoMacCready) return;
     core::g_macCready = shown;
-    const texts::DisplayUnit climb = texts::CurrentClimbUnit();
+    const texts::DisplayUnit climb = texts::ClimbUnit(climbUnit);
     texts.MacCreadyText.Set(platform::FormatC(L" %0.1f", shown * climb.factor));
 }
 
@@ -271,8 +273,8 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
         texts_.TemperatureText.Set(platform::FormatC(L"%4.0fC", double{fix.temperature}));
     }
     if (Has(mask, gps::value_bit::kInstrumentWind) && settings.windMethod != gps::WindMethod::kNone)
-        PublishWind(texts_, glide_, fix, *board_.Current(),
-                    settings.navigation.windCorrection != 0);
+        PublishWind(texts_, glide_, fix, *board_.Current(), settings.navigation.windCorrection != 0,
+                    settings.units);
     if (Has(mask, gps::value_bit::kFixTime)) PublishTime(next, fix);
     if (Has(mask, gps::value_bit::kPosition)) {
         board_.SetFixAgeHours(0.0);
@@ -289,7 +291,8 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
     if (Has(mask, gps::value_bit::kAverageVario)) next.averageVario = fix.averageVario;
     if (Has(mask, gps::value_bit::kSecondVario)) next.secondVario = fix.secondVario;
     if (Has(mask, gps::value_bit::kThermalClimb))
-        PublishThermalClimb(texts_, glide_, next, fix, settings.circling.autoMacCready != 0);
+        PublishThermalClimb(texts_, glide_, next, fix, settings.circling.autoMacCready != 0,
+                            settings.units.vario);
     next.lastSourceMask = fix.sourceMask;
     if (Has(mask, gps::value_bit::kGpsAltitude)) {
         next.gpsClimb = fix.gpsClimb;

@@ -49,8 +49,7 @@ GlideValues LoadGlideValues(const glide::WindState& windState, float manualMacCr
     return values;
 }
 
-GlideUnits CurrentGlideUnits() {
-    const core::UnitSettings units = core::g_units.Get();
+GlideUnits GlideUnitsOf(const core::UnitSettings& units) {
     return {units.vario, texts::ClimbUnit(units.vario).factor,
             texts::SpeedUnit(units.speed).factor};
 }
@@ -60,8 +59,10 @@ void UseMacCready(const GlideTextTarget& target, bool automatic, float manualMac
     const float inUse =
         automatic ? std::max(target.glide.thermals.autoMacCready.load(), 0.0F) : manualMacCready;
     core::g_macCready = inUse;
-    target.texts.MacCreadyText.Format(L" %0.1f", double{inUse * texts::CurrentClimbUnit().factor});
-    glide::SpeedToFlyText(target.texts, target.glide, inUse, published, target.windCorrection);
+    target.texts.MacCreadyText.Format(L" %0.1f",
+                                      double{inUse * texts::ClimbUnit(target.units.vario).factor});
+    glide::SpeedToFlyText(target.texts, target.glide, inUse, published, target.windCorrection,
+                          target.units);
 }
 
 void ApplyGlideValues(const GlideTextTarget& target, unsigned change, const GlideValues& values,
@@ -81,9 +82,9 @@ void ApplyGlideValues(const GlideTextTarget& target, unsigned change, const Glid
     }
     if ((change & kGlideWind) != 0) StoreWind(target.glide.wind, values, published);
     if ((change & kGlideFormatWind) != 0) {
-        glide::FormatWindText(target.glide.wind, target.texts, published);
+        glide::FormatWindText(target.glide.wind, target.texts, published, target.units);
         glide::SpeedToFlyText(target.texts, target.glide, core::g_macCready.load(), published,
-                              target.windCorrection);
+                              target.windCorrection, target.units);
     }
     if ((change & kGlidePolar) != 0) {
         glide::ChangePolarSettings([&](glide::PolarSettings& s) {

@@ -80,8 +80,6 @@ constexpr std::uintptr_t kVkUp = 0x26;
 constexpr std::uintptr_t kVkRight = 0x27;
 constexpr std::uintptr_t kVkDown = 0x28;
 
-std::function<void()> g_closeListener;
-
 void ReadIgcHeaderTexts(const platform::SettingsStore& settings) {
     using recorder::g_igcHeaderTexts;
     struct Field {
@@ -251,8 +249,9 @@ void CMainFrame::CreateClient(ScreenSize screen) {
 // keep the bindings that come with their save dialog.
 void CMainFrame::BindCommands() {
     services_ = std::make_unique<WxFrameServices>(*this);
-    tasks_ = std::make_unique<ProgramFrameTasks>(settings_.nav.task, fixes_.texts, settings_.tasks,
-                                                 fixes_.nav.waypoints);
+    tasks_ =
+        std::make_unique<ProgramFrameTasks>(settings_.nav.task, settings_.core.units, fixes_.texts,
+                                            settings_.tasks, fixes_.nav.waypoints);
     commands_ = std::make_unique<FrameCommands>(services_->Services(*tasks_),
                                                 platform::AppSettings(), settings_);
     for (const MessageTableEntry& entry : kFrameMessageTable) {
@@ -397,8 +396,8 @@ void CMainFrame::SetLoggerToNmeaMode(const recorder::LoggerLibraries& loggers, g
         port.WriteByte(static_cast<std::uint8_t>(c));
 }
 
-void CMainFrame::SetCloseListener(std::function<void()> listener) {
-    g_closeListener = std::move(listener);
+void CMainFrame::SetMapCommands(std::unique_ptr<MapCommandTarget> target) {
+    mapCommands_ = target != nullptr ? std::move(target) : std::make_unique<MapCommandTarget>();
 }
 
 std::intptr_t CMainFrame::OnWindowMessage(const platform::WindowMessage& message) {
@@ -448,7 +447,7 @@ void CMainFrame::OnClose(wxCloseEvent& /*event*/) {
     if (closing_) return;
     closing_ = true;
     StopWorkers();
-    if (g_closeListener) g_closeListener();
+    if (closeListener_) closeListener_();
     Destroy();
 }
 

@@ -112,7 +112,7 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
                            input.lengthKm, trackRadians, TextTarget().windCorrection);
     }
     input.ground = std::span<const float>(profileBuffer_.data(), count);
-    const core::UnitSettings shown = core::g_units.Get();
+    const core::UnitSettings shown = settings_.core.units.Get();
     const ProfileUnits units{shown.dist, texts::DistanceUnit(shown.dist).factor, shown.alt};
     profile_ = LayOutProfile(input, model_.Layout(), std::max(GetClientSize().x, 1), units);
     if (!profile_) model_.CloseProfile();  // fewer than two samples: no profile

@@ -41,13 +41,14 @@ constexpr int kWindOkCommand = 1080;
 CWindDialog::CWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
                          glide::GlideState& glide,
                          const core::SharedValue<core::NavigationSettings>& navigation,
-                         gps::WindMethod windMethod)
+                         gps::WindMethod windMethod, const core::UnitSettings& units)
     : board_(board),
       texts_(texts),
       glide_(glide),
       navigation_(navigation),
-      windMethod_(windMethod) {
-    const glide::WindDialogValues values = glide::InitialWindDialogValues(glide.wind);
+      windMethod_(windMethod),
+      units_(units) {
+    const glide::WindDialogValues values = glide::InitialWindDialogValues(glide.wind, units.speed);
     direction_ = values.direction;
     speed_ = values.speed;
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kWindTemplate));
@@ -100,7 +101,7 @@ void CWindDialog::DoDataExchange(gui::CDataExchange* pDX) {
 
 void CWindDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
     gui::UpdateData(*this, false, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
-    SetControlText(kWindSpeedUnit, wxString(std::wstring(texts::CurrentSpeedUnit().name)));
+    SetControlText(kWindSpeedUnit, wxString(std::wstring(texts::SpeedUnit(units_.speed).name)));
     if (history_ != nullptr) {
         for (const glide::WindHistoryEntry& entry : glide::WindHistory(glide_.wind))
             history_->Append(wxString(entry.line));
@@ -120,9 +121,10 @@ void CWindDialog::OnOK(wxCommandEvent& /*event*/) {
     if (heading_ >= 0.0F) {
         glide::ApplyWindHeading(glide_.wind, heading_, *published);
     } else {
-        glide::ApplyWindEntry(glide_.wind, direction_, speed_, *published);
+        glide::ApplyWindEntry(glide_.wind, direction_, speed_, units_.speed, *published);
     }
-    glide::FinishWindEntry(texts_, glide_, *published, navigation_.Get().windCorrection != 0);
+    glide::FinishWindEntry(texts_, glide_, *published, navigation_.Get().windCorrection != 0,
+                           units_);
     EndDialog(wxID_OK);
 }
 
@@ -150,8 +152,8 @@ void CWindDialog::SetControlText(int id, const wxString& text) {
 void RunWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
                    glide::GlideState& glide,
                    const core::SharedValue<core::NavigationSettings>& navigation,
-                   gps::WindMethod windMethod) {
-    CWindDialog dialog(parent, board, texts, glide, navigation, windMethod);
+                   gps::WindMethod windMethod, const core::UnitSettings& units) {
+    CWindDialog dialog(parent, board, texts, glide, navigation, windMethod, units);
     dialog.DoModal();
 }
 

@@ -23,8 +23,9 @@ struct CompassOptions {
     int speedUnit = 0;
     float speedFactor = 1.0F;
 
-    // The page's values of the running settings.
-    static CompassOptions FromRunning(const gps::CompassSettings& running);
+    // The page's values of the running settings, speeds in speed unit
+    // `speedUnit`.
+    static CompassOptions FromRunning(const gps::CompassSettings& running, int speedUnit);
 
     struct Range {
         float minimum;

@@ -36,13 +36,13 @@ void FreeWindResults(WindState& wind) {
     ClearWindHistory(wind);
 }
 
-void InitDisplayTexts(texts::DisplayTexts& texts) {
+void InitDisplayTexts(texts::DisplayTexts& texts, const core::UnitSettings& units) {
     texts.Reset();
     const std::wstring to = services::LoadResourceString(kIdsToWord);
     texts.ToPrefixText.Overwrite(0, to.substr(0, 2), 2);
     texts.DestinationPrefixText.Overwrite(0, to.substr(0, 2), 2);
     texts.ArrivedPrefixText.Overwrite(0, services::LoadResourceString(kIdsAtWord).substr(0, 2), 2);
-    texts.ResetOlcDistanceText();
+    texts.ResetOlcDistanceText(units);
     const std::wstring glide = services::LoadResourceString(kIdsGlideWord);
     texts.GlidePrefixText.Set(glide.substr(0, 1) + L":");
     LoadModemEventLabels(platform::AppSettings());

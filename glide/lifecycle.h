@@ -2,6 +2,7 @@
 // What start-up and shut-down call in the glide computer besides the
 // settings loader.
 
+#include "core/settings_values.h"
 #include "platform/window_messages.h"
 #include "texts/display_texts.h"
 
@@ -10,8 +11,9 @@ namespace glide {
 struct WindState;
 
 // Start-up, before any window or thread: every display text gets its
-// default, and the modem-line event labels are read.
-void InitDisplayTexts(texts::DisplayTexts& texts);
+// default (the contest distance in the distance unit of `units`), and the
+// modem-line event labels are read.
+void InitDisplayTexts(texts::DisplayTexts& texts, const core::UnitSettings& units);
 
 // The wind estimator of `wind` tells `window` of new estimates; the frame
 // sets it when it creates its panes, then has the estimator's settings

@@ -14,9 +14,9 @@
 namespace glide {
 namespace {
 
-std::wstring FormatSpeedText(float speed, bool windAllowedFor) {
+std::wstring FormatSpeedText(float speed, bool windAllowedFor, int speedUnit) {
     if (!(speed >= 1.0F)) return L"v: ---";
-    const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
+    const texts::DisplayUnit unit = texts::SpeedUnit(speedUnit);
     std::wstring text = platform::FormatC(L"v:%01.0f%ls", static_cast<double>(speed * unit.factor),
                                           std::wstring(unit.name).c_str());
     if (windAllowedFor) text[1] = L'>';
@@ -54,7 +54,8 @@ bool SpeedToFlyCourseSourceInstalled(const GlideState& glide) {
 }
 
 void SpeedToFlyText(texts::DisplayTexts& texts, GlideState& glide, float macCready,
-                    const gps::NavSnapshot& fix, bool windCorrection) {
+                    const gps::NavSnapshot& fix, bool windCorrection,
+                    const core::UnitSettings& units) {
     SpeedToFlySpeeds& speeds = glide.speedToFly;
     const auto courses = glide.speedToFlyCourses.Courses();
     if (!courses) return;
@@ -66,7 +67,8 @@ void SpeedToFlyText(texts::DisplayTexts& texts, GlideState& glide, float macCrea
                 ? SpeedToFlyForCourse(context, *courses->course, macCready, windCorrection).speed
                 : SpeedToFlyForCourse(context, 0.0, macCready, false).speed;
         speeds.speed = speed;
-        texts.SpeedToFlyValueText.Set(FormatSpeedText(speed, context.wind.valid && windCorrection));
+        texts.SpeedToFlyValueText.Set(
+            FormatSpeedText(speed, context.wind.valid && windCorrection, units.speed));
         return;
     }
     if (courses->twoLegs) {

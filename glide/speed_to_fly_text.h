@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "core/settings_values.h"
 #include "gps/nav_fix.h"
 #include "texts/display_texts.h"
 
@@ -63,8 +64,10 @@ bool SpeedToFlyCourseSourceInstalled(const GlideState& glide);
 // auto-detect mode also texts.SpeedToFlyValueText: "v:%01.0f" and the speed
 // unit, with '>' as second character while a valid wind is allowed for, or
 // "v: ---" below 1 kt. The air data are those of `fix`; the wind is allowed
-// for with windCorrection (the navigation settings' "WindCorrection").
+// for with windCorrection (the navigation settings' "WindCorrection"); the
+// speed is shown in the speed unit of `units`.
 void SpeedToFlyText(texts::DisplayTexts& texts, GlideState& glide, float macCready,
-                    const gps::NavSnapshot& fix, bool windCorrection);
+                    const gps::NavSnapshot& fix, bool windCorrection,
+                    const core::UnitSettings& units);
 
 }  // namespace glide

@@ -84,7 +84,7 @@ std::optional<float> ThermalClimb(const DriftCircles& state, const DriftFix& fix
 // Solves the fit; the drift goes to DriftText and, with enough air speed,
 // becomes the wind.
 std::optional<DriftWind> SolveDrift(texts::DisplayTexts& texts, DriftCircles& state,
-                                    const DriftFix& fix, float minimumWindSpeed) {
+                                    const DriftFix& fix, float minimumWindSpeed, int speedUnit) {
     const auto s = Solve(state.m, state.r);
     if (!s) return std::nullopt;  // the previous text stays
     // The ground speed falls by the wind component along the track: the
@@ -98,7 +98,7 @@ std::optional<DriftWind> SolveDrift(texts::DisplayTexts& texts, DriftCircles& st
     if (static_cast<float>(direction) >= 360.0F) direction = 0.0;
     state.drift = {speed, direction};
 
-    const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
+    const texts::DisplayUnit unit = texts::SpeedUnit(speedUnit);
     texts.DriftText.Set(platform::FormatC(L"DRFT: %5.1lf%ls %3.0lft", speed * unit.factor,
                                           std::wstring(unit.name).c_str(), direction));
     if (!((*s)[0] >= minimumWindSpeed)) return std::nullopt;
@@ -109,7 +109,7 @@ std::optional<DriftWind> SolveDrift(texts::DisplayTexts& texts, DriftCircles& st
 // One more full circle. True when the map should zoom into the thermal.
 bool CompleteCircle(ThermalDrift& drift, texts::DisplayTexts& texts, const DriftFix& fix,
                     const core::CirclingSettings& circling, int initCirclesMacCready,
-                    float minimumWindSpeed, DriftUpdate& update) {
+                    float minimumWindSpeed, int speedUnit, DriftUpdate& update) {
     DriftCircles& state = drift.circles;
     const int counter = ++drift.circleCounter;
     if (!state.entryRecorded) {
@@ -123,7 +123,7 @@ bool CompleteCircle(ThermalDrift& drift, texts::DisplayTexts& texts, const Drift
     const bool zoom = counter == 0 && circling.autoZoom != 0;
     if (counter >= 0) update.thermalClimb = ThermalClimb(state, fix);
 
-    update.wind = SolveDrift(texts, state, fix, minimumWindSpeed);
+    update.wind = SolveDrift(texts, state, fix, minimumWindSpeed, speedUnit);
 
     for (auto& row : state.m) {
         for (float& value : row)
@@ -147,7 +147,7 @@ bool CompleteCircle(ThermalDrift& drift, texts::DisplayTexts& texts, const Drift
 
 DriftUpdate UpdateDrift(ThermalDrift& drift, texts::DisplayTexts& texts, const DriftFix& fix,
                         const core::CirclingSettings& circling, int initCirclesMacCready,
-                        float minimumWindSpeed) {
+                        float minimumWindSpeed, int speedUnit) {
     DriftUpdate update;
     if (!(fix.groundSpeed >= kMinimumGroundSpeed)) return update;
     bool zoom = false;
@@ -168,7 +168,7 @@ DriftUpdate UpdateDrift(ThermalDrift& drift, texts::DisplayTexts& texts, const D
         }
         if (counts && state.armed)
             zoom = CompleteCircle(drift, texts, fix, circling, initCirclesMacCready,
-                                  minimumWindSpeed, update);
+                                  minimumWindSpeed, speedUnit, update);
 
         state.wasBelow = below;
         state.wasAbove = above;

@@ -99,10 +99,11 @@ struct DriftUpdate {
 // past the start `circling` gives, and the first counted circle zooms the
 // map into the thermal when `circling` says so. A
 // drift fit whose mean air speed is below minimumWindSpeed (knots, the wind
-// page's "MinimumSOGstr") is shown but not given back as wind.
+// page's "MinimumSOGstr") is shown, in speed unit `speedUnit`, but not
+// given back as wind.
 DriftUpdate UpdateDrift(ThermalDrift& drift, texts::DisplayTexts& texts, const DriftFix& fix,
                         const core::CirclingSettings& circling, int initCirclesMacCready,
-                        float minimumWindSpeed);
+                        float minimumWindSpeed, int speedUnit);
 
 // A new thermal, or a reset by the pilot: the reference direction becomes
 // the track, the circle counter its start value (-1 - initCircles, the

@@ -32,10 +32,10 @@ bool OnlyBlanks(std::wstring_view text) {
 
 }  // namespace
 
-WindDialogValues InitialWindDialogValues(const WindState& state) {
+WindDialogValues InitialWindDialogValues(const WindState& state, int speedUnit) {
     const Wind wind = CurrentWind(state);
     return {WindTenths(wind.direction / kRadiansPerDegree),
-            WindTenths(double{wind.speed} * texts::CurrentSpeedUnit().factor)};
+            WindTenths(double{wind.speed} * texts::SpeedUnit(speedUnit).factor)};
 }
 
 std::optional<texts::WindLineValues> WindValuesOfLine(std::wstring_view line) {
@@ -75,11 +75,11 @@ int ApplyWindHeading(WindState& state, float magneticHeading, const gps::NavSnap
     return result;
 }
 
-void ApplyWindEntry(WindState& state, float direction, float displaySpeed,
+void ApplyWindEntry(WindState& state, float direction, float displaySpeed, int speedUnit,
                     const gps::NavSnapshot& published) {
     Wind wind;
     wind.direction = direction * kRadiansPerDegree;
-    wind.speed = displaySpeed / texts::CurrentSpeedUnit().factor;
+    wind.speed = displaySpeed / texts::SpeedUnit(speedUnit).factor;
     wind.valid = true;
     wind.altitude = published.gpsAltitude;
     wind.time = published.fixTimeHours;
@@ -87,9 +87,10 @@ void ApplyWindEntry(WindState& state, float direction, float displaySpeed,
 }
 
 void FinishWindEntry(texts::DisplayTexts& texts, GlideState& glide,
-                     const gps::NavSnapshot& published, bool windCorrection) {
-    FormatWindText(glide.wind, texts, published);
-    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
+                     const gps::NavSnapshot& published, bool windCorrection,
+                     const core::UnitSettings& units) {
+    FormatWindText(glide.wind, texts, published, units);
+    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection, units);
 }
 
 }  // namespace glide

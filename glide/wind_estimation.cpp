@@ -295,14 +295,15 @@ void CWindEstimator::SaveSettings(platform::SettingsStore& store) const {
 }
 
 bool OnWindEstimate(texts::DisplayTexts& texts, GlideState& glide, const WindEstimate& estimate,
-                    const gps::NavSnapshot& published, bool windCorrection) {
+                    const gps::NavSnapshot& published, bool windCorrection,
+                    const core::UnitSettings& units) {
     if (!AcceptWindEstimate(estimate, glide.wind.estimator.Settings().Acceptance())) return false;
     Wind wind = WindFromVector(estimate.x, estimate.y);
     wind.altitude = estimate.altitude;
     wind.time = published.fixTimeHours;
     SetCurrentWind(glide.wind, wind);
-    FormatWindText(glide.wind, texts, published);
-    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
+    FormatWindText(glide.wind, texts, published, units);
+    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection, units);
     return true;
 }
 

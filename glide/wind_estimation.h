@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_values.h"
 #include "glide/wind_fit.h"
 #include "gps/nav_fix.h"
 #include "platform/settings_store.h"
@@ -137,9 +138,10 @@ class CWindEstimator {
 // rule of glide.wind's estimator; an accepted estimate becomes the current
 // wind (its time
 // that of `published`, the snapshot the caller took), the wind texts and
-// the speed-to-fly text (and glide's speed to fly) are rebuilt. Returns whether it was accepted. UI
-// thread (any thread works).
+// the speed-to-fly text (and glide's speed to fly) are rebuilt in `units`. Returns whether it was
+// accepted. UI thread (any thread works).
 bool OnWindEstimate(texts::DisplayTexts& texts, GlideState& glide, const WindEstimate& estimate,
-                    const gps::NavSnapshot& published, bool windCorrection);
+                    const gps::NavSnapshot& published, bool windCorrection,
+                    const core::UnitSettings& units);
 
 }  // namespace glide

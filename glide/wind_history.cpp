@@ -26,9 +26,9 @@ std::optional<WindHistoryEntry> AtCursor(const WindState& state) {
 
 }  // namespace
 
-void FormatWindText(WindState& state, texts::DisplayTexts& texts, const gps::NavSnapshot& fix) {
+void FormatWindText(WindState& state, texts::DisplayTexts& texts, const gps::NavSnapshot& fix,
+                    const core::UnitSettings& units) {
     const texts::WindLineAltitude altitude = PublishedAltitude(fix);
-    const core::UnitSettings units = core::g_units.Get();
     const int altitudeUnit = units.alt;
     const int speedUnit = units.speed;
     {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_values.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
 #include "texts/display_texts.h"
@@ -30,8 +31,9 @@ struct WindHistoryEntry {
 };
 
 // From the current wind, the altitudes of `fix` (the published snapshot)
-// and the display units, into texts.WindText.
-void FormatWindText(WindState& state, texts::DisplayTexts& texts, const gps::NavSnapshot& fix);
+// and the display units `units`, into texts.WindText.
+void FormatWindText(WindState& state, texts::DisplayTexts& texts, const gps::NavSnapshot& fix,
+                    const core::UnitSettings& units);
 
 // The entries, newest first.
 std::vector<WindHistoryEntry> WindHistory(const WindState& state);

@@ -51,7 +51,7 @@ struct CGPSmapView::Engine {
                          ShowMapLinesLeftOut}),
           alarm(lists.zones, AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones,
                                              view.fixes_.board, view.fixes_.pass)),
-          render(lists),
+          render(lists, view.fixes_.pass.track),
           loader(lists, view.controller_.MapFile(), view.controller_.Model(), alarm, reader,
                  platform::AppSettings(), view.mapSettings_.alarmZones,
                  {[this] { render.Stop(); },

@@ -157,7 +157,7 @@ class WindCommitTest : public ::testing::Test {
         for (const std::any& payload : posts->Payloads()) {
             const auto* estimate = std::any_cast<glide::WindEstimate>(&payload);
             if (estimate != nullptr &&
-                glide::OnWindEstimate(Texts(), Glide(), *estimate, *Board().Current(), false))
+                glide::OnWindEstimate(Texts(), Glide(), *estimate, *Board().Current(), false, {}))
                 accepted.push_back(glide::CurrentWind(Glide().wind));
         }
         return accepted;

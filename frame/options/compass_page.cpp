@@ -23,11 +23,11 @@ using ids::kIdsFirstCompassSpeedUnit;
 }  // namespace
 
 COptionsCompass::COptionsCompass(core::SharedValue<gps::CompassSettings>& settings,
-                                 glide::WindState& wind)
+                                 const core::UnitSettings& units, glide::WindState& wind)
     : COptionsPage(kCompassPage, "Compass"),
       settings_(settings),
       wind_(wind),
-      values_(glide::CompassOptions::FromRunning(settings.Get())) {}
+      values_(glide::CompassOptions::FromRunning(settings.Get(), units.speed)) {}
 
 void COptionsCompass::OnInitDialog() {
     SetLabel(kCompassSpeedUnit, services::LoadResourceString(kIdsFirstCompassSpeedUnit +

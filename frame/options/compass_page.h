@@ -12,8 +12,10 @@ namespace frame {
 class COptionsCompass final : public COptionsPage {
   public:
     // Edits `settings` (the program's), which outlive the page.
-    // Applying starts the heading method of `wind` anew.
-    COptionsCompass(core::SharedValue<gps::CompassSettings>& settings, glide::WindState& wind);
+    // Speeds are shown in the speed unit of `units`; applying starts the
+    // heading method of `wind` anew.
+    COptionsCompass(core::SharedValue<gps::CompassSettings>& settings,
+                    const core::UnitSettings& units, glide::WindState& wind);
     void OnApply() override;
 
   private:

@@ -24,11 +24,14 @@ using ids::kIdsFirstWindSpeedUnit;
 
 }  // namespace
 
-COptionsWinds::COptionsWinds(core::SharedValue<gps::WindSettings>& settings, glide::WindState& wind)
+COptionsWinds::COptionsWinds(core::SharedValue<gps::WindSettings>& settings,
+                             const core::SharedValue<core::UnitSettings>& units,
+                             glide::WindState& wind)
     : CScrolledPropertyPage(kWindPage, "Wind"),
       settings_(settings),
+      units_(units),
       wind_(wind),
-      values_(glide::WindOptions::FromRunning(settings.Get())) {
+      values_(glide::WindOptions::FromRunning(settings.Get(), units.Get().speed)) {
     for (int i = 0; i < kMethodCount; ++i) {
         Bind(wxEVT_RADIOBUTTON, &COptionsWinds::OnMethod, this, kFirstMethod + i);
     }
@@ -36,9 +39,8 @@ COptionsWinds::COptionsWinds(core::SharedValue<gps::WindSettings>& settings, gli
 
 void COptionsWinds::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
-    SetLabel(kSpeedUnit,
-             services::LoadResourceString(kIdsFirstWindSpeedUnit +
-                                      static_cast<unsigned>(core::g_units.Get().speed)));
+    SetLabel(kSpeedUnit, services::LoadResourceString(kIdsFirstWindSpeedUnit +
+                                                      static_cast<unsigned>(units_.Get().speed)));
 }
 
 void COptionsWinds::DoDataExchange(gui::CDataExchange* pDX) {

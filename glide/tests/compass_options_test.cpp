@@ -15,9 +15,8 @@ namespace {
 constexpr char kCompass[] = "Settings\\Compass";
 
 TEST(CompassOptions, KilometresPerHourShowConvertedSpeedsAndTheirRanges) {
-    core::g_units.Set({.speed = 2});
     core::SharedValue<gps::CompassSettings> running;  // 85 kt, 3 kt/s, 3 degrees/s
-    CompassOptions o = CompassOptions::FromRunning(running.Get());
+    CompassOptions o = CompassOptions::FromRunning(running.Get(), 2);  // km/h
     EXPECT_FLOAT_EQ(o.speedMaximum, 157.4F);
     EXPECT_FLOAT_EQ(o.speedTolerance, 5.6F);
     EXPECT_FLOAT_EQ(o.SpeedMaximumRange().maximum, 240.0F);
@@ -38,7 +37,6 @@ TEST(CompassOptions, KilometresPerHourShowConvertedSpeedsAndTheirRanges) {
     EXPECT_FLOAT_EQ(applied.turnTolerance, 9000.0F);
     EXPECT_FLOAT_EQ(applied.speedMinimum, 40.0F);  // as shown: kept
     EXPECT_EQ(store.GetString(kCompass, "TurnTolerance", std::string_view()), "2.5");
-    core::g_units.Set({});
 }
 
 }  // namespace

@@ -165,7 +165,6 @@ class SpeedToFlyTextTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ChangePolarSettings([](PolarSettings& s) { s.inUse = StandardClassPolar(); });
-        core::g_units.Set({});
     }
 
     texts::DisplayTexts texts_;
@@ -174,16 +173,16 @@ class SpeedToFlyTextTest : public ::testing::Test {
 
 TEST_F(SpeedToFlyTextTest, TextShowsTheSpeedInTheUnitAndTheWindMark) {
     SetSpeedToFlyCourseSource(glide_, [] { return SpeedToFlyCourses{false, false, 0.0, 0.0}; });
-    SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, false);
+    SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, false, {});
     const float still = std::sqrt(StandardClassPolar().a / StandardClassPolar().c);
     EXPECT_NEAR(glide_.speedToFly.speed.load(), still, 1e-3);
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"v:55kts");
 
-    core::g_units.Set({.speed = 2});
+    const core::UnitSettings kilometresPerHour{.speed = 2};
     SetCurrentWind(glide_.wind, {20.0F, 0.0, true});
-    SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, false);
+    SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, false, kilometresPerHour);
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get().substr(0, 2), L"v:");  // the wind not allowed for
-    SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, true);
+    SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, true, kilometresPerHour);
     EXPECT_GT(glide_.speedToFly.speed.load(), still);  // into the wind
     const std::wstring text = texts_.SpeedToFlyValueText.Get();
     EXPECT_EQ(text.substr(0, 2), L"v>");
@@ -193,7 +192,7 @@ TEST_F(SpeedToFlyTextTest, TextShowsTheSpeedInTheUnitAndTheWindMark) {
 TEST_F(SpeedToFlyTextTest, NoFixNoTextAndASlowSpeedShowsDashes) {
     texts_.SpeedToFlyValueText.Set(L"before");
     SetSpeedToFlyCourseSource(glide_, [] { return std::optional<SpeedToFlyCourses>{}; });
-    SpeedToFlyText(texts_, glide_, 1.0F, gps::NavSnapshot{}, false);
+    SpeedToFlyText(texts_, glide_, 1.0F, gps::NavSnapshot{}, false, {});
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"before");
 
     ChangePolarSettings([](PolarSettings& s) {
@@ -201,7 +200,7 @@ TEST_F(SpeedToFlyTextTest, NoFixNoTextAndASlowSpeedShowsDashes) {
         s.inUse.bestGlideSpeed = 0.5F;
     });
     SetSpeedToFlyCourseSource(glide_, [] { return SpeedToFlyCourses{}; });
-    SpeedToFlyText(texts_, glide_, 1.0F, gps::NavSnapshot{}, false);
+    SpeedToFlyText(texts_, glide_, 1.0F, gps::NavSnapshot{}, false, {});
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"v: ---");
 }
 
@@ -211,7 +210,7 @@ TEST_F(SpeedToFlyTextTest, AutoDetectComputesBothLegsAndLeavesTheText) {
     SetSpeedToFlyCourseSource(glide_, [] {
         return SpeedToFlyCourses{true, true, 0.0, 180.0 * kDegree};
     });
-    SpeedToFlyText(texts_, glide_, 2.0F, gps::NavSnapshot{}, true);
+    SpeedToFlyText(texts_, glide_, 2.0F, gps::NavSnapshot{}, true, {});
     EXPECT_GT(glide_.speedToFly.speed.load(),
               glide_.speedToFly.nextLegSpeed.load());  // into the wind, then with it
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"kept");

@@ -16,12 +16,11 @@ namespace {
 
 class ThermalAverageTest : public ::testing::Test {
   protected:
-    void SetUp() override { core::g_units.Set({}); }
     void Thermals(int count) { thermals_ = count; }
     float Commit(float climb) {
         glide_.thermals.lastClimb = climb;
         return CommitThermalClimb(texts_, glide_, thermals_, autoSetMacCready_, gps::NavSnapshot{},
-                                  false);
+                                  false, units_);
     }
 
   private:
@@ -29,6 +28,7 @@ class ThermalAverageTest : public ::testing::Test {
 
   protected:
     bool autoSetMacCready_ = false;
+    core::UnitSettings units_;
     texts::DisplayTexts texts_;
     GlideState glide_;
 };
@@ -62,7 +62,7 @@ TEST_F(ThermalAverageTest, OneThermalReplacesTheAverage) {
 TEST_F(ThermalAverageTest, AutomaticMacCreadySetsTheValueInUse) {
     Thermals(1);
     autoSetMacCready_ = true;
-    core::g_units.Set({.vario = 1});  // m/s
+    units_.vario = 1;  // m/s
     const GlidePolar polar = testing::StandardClassPolar();
     ChangePolarSettings([&polar](PolarSettings& s) { s.inUse = polar; });
     SetSpeedToFlyCourseSource(glide_, [] { return SpeedToFlyCourses{}; });

@@ -76,8 +76,6 @@ class ThermalDriftTest : public ::testing::Test {
   protected:
     static constexpr int kInitCirclesMacCready = 3;
 
-    void SetUp() override { core::g_units.Set({}); }
-
     // Starts a thermal at the circler's first fix and feeds `seconds` of it.
     DriftUpdate Circle(Circler& circler, int seconds, bool reset = true) {
         DriftUpdate last;
@@ -89,7 +87,7 @@ class ThermalDriftTest : public ::testing::Test {
                 ClearThermalEntry(drift_);
             }
             const DriftUpdate update = UpdateDrift(drift_, texts_, fix, circling_,
-                                                   kInitCirclesMacCready, kMinimumWindSpeed);
+                                                   kInitCirclesMacCready, kMinimumWindSpeed, 0);
             if (update.wind) last.wind = update.wind;
             if (update.thermalClimb) last.thermalClimb = update.thermalClimb;
         }
@@ -135,10 +133,10 @@ TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     EXPECT_EQ(texts_.DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_EQ(drift_.circleCounter, -2);
     EXPECT_EQ(drift_.valid, 0);
-    UpdateDrift(drift_, texts_, first, circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+    UpdateDrift(drift_, texts_, first, circling_, kInitCirclesMacCready, kMinimumWindSpeed, 0);
     for (int t = 2; t < 24 + 6; t += 2)
         UpdateDrift(drift_, texts_, circler.Next(), circling_, kInitCirclesMacCready,
-                    kMinimumWindSpeed);
+                    kMinimumWindSpeed, 0);
     // The first circle: -1, the fit starts collecting; nothing to solve yet.
     EXPECT_EQ(drift_.circleCounter, -1);
     EXPECT_EQ(drift_.valid, 1);
@@ -146,7 +144,7 @@ TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     EXPECT_TRUE(posts_->Records().empty());
     for (int t = 0; t < 24; t += 2)
         UpdateDrift(drift_, texts_, circler.Next(), circling_, kInitCirclesMacCready,
-                    kMinimumWindSpeed);
+                    kMinimumWindSpeed, 0);
     // The second: 0, the first solution and the zoom into the thermal.
     EXPECT_EQ(drift_.circleCounter, 0);
     EXPECT_NE(texts_.DriftText.Get(), L"DRFT:  ---   ---");
@@ -159,7 +157,7 @@ TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     EXPECT_EQ(drift_.thermalEstablished, 0);
     for (int t = 0; t < 2 * 24; t += 2)
         UpdateDrift(drift_, texts_, circler.Next(), circling_, kInitCirclesMacCready,
-                    kMinimumWindSpeed);
+                    kMinimumWindSpeed, 0);
     EXPECT_EQ(drift_.circleCounter, 2);
     EXPECT_EQ(drift_.thermalEstablished, 1);  // more than 3 circles from the start value
 }
@@ -170,10 +168,10 @@ TEST_F(ThermalDriftTest, TheCirclingSettingsSetTheCountStartAndTheZoom) {
     const DriftFix first = circler.Next();
     ResetDriftEstimate(drift_, texts_, first.trackDegrees, circling.initCircles);
     EXPECT_EQ(drift_.circleCounter, -3);
-    UpdateDrift(drift_, texts_, first, circling, kInitCirclesMacCready, kMinimumWindSpeed);
+    UpdateDrift(drift_, texts_, first, circling, kInitCirclesMacCready, kMinimumWindSpeed, 0);
     for (int t = 2; t < 3 * 24 + 6; t += 2)
         UpdateDrift(drift_, texts_, circler.Next(), circling, kInitCirclesMacCready,
-                    kMinimumWindSpeed);
+                    kMinimumWindSpeed, 0);
     EXPECT_EQ(drift_.circleCounter, 0);
     EXPECT_TRUE(posts_->Records().empty()) << "no zoom with zoom on circling off";
 }
@@ -218,7 +216,7 @@ TEST_F(ThermalDriftTest, ThePilotMayResetWhileFixesArrive) {
     std::thread commit([&] {
         for (int i = 0; i < 2000; ++i)
             UpdateDrift(drift_, texts_, circler.Next(), circling_, kInitCirclesMacCready,
-                        kMinimumWindSpeed);
+                        kMinimumWindSpeed, 0);
         done = true;
     });
     while (!done) {

@@ -66,11 +66,10 @@ TEST(WindTexts, HistoryLinesInEveryUnitReadBackTheirDirectionAndSpeed) {
 
 TEST(WindHistory, KeepsEightyNewestFirstAndTheCursorStopsAtTheEnds) {
     WindState state;
-    core::g_units.Set({});
     texts::DisplayTexts texts;
     for (int i = 1; i <= 81; ++i) {
         SetCurrentWind(state, {static_cast<float>(i), 0.0, true});
-        FormatWindText(state, texts, gps::NavSnapshot{});
+        FormatWindText(state, texts, gps::NavSnapshot{}, {});
     }
     const std::vector<WindHistoryEntry> history = WindHistory(state);
     ASSERT_EQ(history.size(), kWindHistoryLength);
@@ -82,8 +81,8 @@ TEST(WindHistory, KeepsEightyNewestFirstAndTheCursorStopsAtTheEnds) {
     EXPECT_FLOAT_EQ(StepWindHistoryCursor(state, -1)->wind.speed, 81.0F);
     EXPECT_FLOAT_EQ(StepWindHistoryCursor(state, 3)->wind.speed, 78.0F);
     EXPECT_FLOAT_EQ(StepWindHistoryCursor(state, 500)->wind.speed, 2.0F);
-    FormatWindText(state, texts,
-                   gps::NavSnapshot{});  // a new entry brings the cursor back to the head
+    // A new entry brings the cursor back to the head.
+    FormatWindText(state, texts, gps::NavSnapshot{}, {});
     EXPECT_FLOAT_EQ(WindHistoryAtCursor(state)->wind.speed, 81.0F);
 
     ClearWindHistory(state);
@@ -137,18 +136,17 @@ TEST(WindEntry, TypedHeadingsAndHistorySelections) {
 TEST(WindEntry, ATypedWindAndATypedHeadingSetTheCurrentWind) {
     GlideState glide;
     WindState& state = glide.wind;
-    core::g_units.Set({.speed = 2});  // km/h
-    ApplyWindEntry(state, 270.0F, 18.52F, gps::NavSnapshot{});
+    const core::UnitSettings kilometresPerHour{.speed = 2};
+    ApplyWindEntry(state, 270.0F, 18.52F, kilometresPerHour.speed, gps::NavSnapshot{});
     texts::DisplayTexts texts;
-    FinishWindEntry(texts, glide, gps::NavSnapshot{}, false);
+    FinishWindEntry(texts, glide, gps::NavSnapshot{}, false, kilometresPerHour);
     Wind wind = CurrentWind(state);
     EXPECT_TRUE(wind.valid);
     EXPECT_NEAR(wind.speed, 10.0, 1e-4);
     EXPECT_NEAR(wind.direction, 270.0 * kRadiansPerDegree, 1e-6);
-    EXPECT_EQ(InitialWindDialogValues(state).direction, 270.0F);
-    EXPECT_NEAR(InitialWindDialogValues(state).speed, 18.5F, 1e-4);
+    EXPECT_EQ(InitialWindDialogValues(state, kilometresPerHour.speed).direction, 270.0F);
+    EXPECT_NEAR(InitialWindDialogValues(state, kilometresPerHour.speed).speed, 18.5F, 1e-4);
     EXPECT_EQ(WindHistory(state).size(), 1U);
-    core::g_units.Set({});
 
     // Two typed headings while the glider flies through a wind from 240:
     // the heading method finds it, with the magnetic variation applied.

@@ -16,19 +16,14 @@ constexpr char kWinds[] = "Settings\\Winds";
 
 class WindOptionsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        core::g_units.Set({});
-        running_.Set({.method = gps::WindMethod::kHeading});
-    }
-    void TearDown() override { core::g_units.Set({}); }
+    void SetUp() override { running_.Set({.method = gps::WindMethod::kHeading}); }
     platform::SettingsStore store_{""};
     core::SharedValue<gps::WindSettings> running_;
     WindState wind_;
 };
 
 TEST_F(WindOptionsTest, KilometresPerHourShowTheMinimumSpeedAndItsBounds) {
-    core::g_units.Set({.speed = 2});
-    WindOptions o = WindOptions::FromRunning(running_.Get());
+    WindOptions o = WindOptions::FromRunning(running_.Get(), 2);  // km/h
     EXPECT_FLOAT_EQ(o.minimumSpeed, 18.5F);
     EXPECT_FLOAT_EQ(o.SpeedMinimum(), 9.2F);
     EXPECT_FLOAT_EQ(o.SpeedMaximum(), 92.6F);
@@ -63,7 +58,7 @@ TEST_F(WindOptionsTest, TheHeadingMethodsStartTheirLinesAnew) {
 }
 
 TEST_F(WindOptionsTest, TheInstrumentMethodTakesNoTrigger) {
-    WindOptions o = WindOptions::FromRunning(running_.Get());
+    WindOptions o = WindOptions::FromRunning(running_.Get(), 0);
     o.method = 5;
     o.Apply(store_, running_, wind_);
     EXPECT_EQ(running_.Get().computeOn, -1);

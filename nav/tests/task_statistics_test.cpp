@@ -50,7 +50,8 @@ const TaskStatsSources& Sources() {
     static texts::DisplayTexts texts;
     static const core::SharedValue<core::NavigationSettings> navigation;
     static const glide::GlideState glide;
-    static const TaskStatsSources sources{StillAir(), texts, navigation, glide};
+    static const core::SharedValue<core::UnitSettings> units;
+    static const TaskStatsSources sources{StillAir(), texts, navigation, glide, units};
     return sources;
 }
 
@@ -91,7 +92,6 @@ class TaskStatisticsTest : public ::testing::Test {
             settings.inUse.usePolar = true;
         });
         core::g_macCready = 2.0F;
-        core::g_units.Set({});
         glide::g_glideSettings.Set({});  // a pattern altitude of 1000 ft
 
         for (int i = 0; i < 4; ++i) {

@@ -53,15 +53,14 @@ class DialogTest : public ::testing::Test {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         services::SetStringProvider(&gui::BundleString);
-        core::g_units.Set({.dist = 1});  // nautical miles
         core::g_magneticVariation = 0.0;
     }
     ~DialogTest() override {
-        nav::SetTeamSettings(nav::TeamSettings{});
         services::SetStringProvider(nullptr);
         platform::SetAppSettings(nullptr);
-        core::g_units.Set({});
     }
+
+    static constexpr core::UnitSettings kUnits{.dist = 1};  // nautical miles
 
     // Runs a dialog modally; drive acts inside its loop and ends it.
     static int RunModal(wxDialog& dialog, const std::function<int()>& modal,
@@ -103,11 +102,12 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     glide::GlideState glideState;
     glide::WindState& windState = glideState.wind;
     glide::SetCurrentWind(windState, {12.0F, 270.0 * kRadiansPerDegree, true});
-    glide::FormatWindText(windState, texts, gps::NavSnapshot{});
+    glide::FormatWindText(windState, texts, gps::NavSnapshot{}, kUnits);
     glide::SetCurrentWind(windState, {8.0F, 90.0 * kRadiansPerDegree, true});
-    glide::FormatWindText(windState, texts, gps::NavSnapshot{});
+    glide::FormatWindText(windState, texts, gps::NavSnapshot{}, kUnits);
 
-    CWindDialog dialog(nullptr, board, texts, glideState, navigation, gps::WindMethod::kHeading);
+    CWindDialog dialog(nullptr, board, texts, glideState, navigation, gps::WindMethod::kHeading,
+                       kUnits);
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(dialog, [&] { return dialog.DoModal(); }, [&] {
         EXPECT_EQ(TextOf(dialog, wind_ids::kDirectionEdit), L"90");
@@ -164,12 +164,13 @@ TEST_F(DialogTest, ACodeTypedIntoTheTeamDialogShowsDistanceAndBearing) {
     team.centerLon = -8.0 * kRadiansPerDegree;
     team.wptName = L"Home field";
     team.lastCode = L"1";
-    nav::SetTeamSettings(team);
 
     // The own position 10 nm south of the centre.
     const core::GeodesicDirectResult own = core::g_ellipsoid.GeodesicDirect(
         team.centerLat, -team.centerLon, std::numbers::pi, 10.0, true);
     nav::TeamDialogModel model;
+    model.team = team;
+    model.units = kUnits;
     model.ownLat = own.latitude;
     model.ownLon = -own.lonEast;
     model.ownKnown = true;
@@ -209,8 +210,8 @@ TEST_F(DialogTest, OkOnACodeThatDoesNotDecodeSetsNothing) {
     ASSERT_TRUE(installation_.XrcLoaded());
     nav::TeamSettings team;
     team.encodeInfo = 1;
-    nav::SetTeamSettings(team);
     nav::TeamDialogModel model;
+    model.team = team;
     model.code = L"9";
     CTeamDialog dialog(nullptr, model);
     ASSERT_TRUE(dialog.Loaded());

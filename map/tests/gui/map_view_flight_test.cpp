@@ -92,8 +92,7 @@ class MapViewFlightTest : public ::testing::Test {
         services::g_documentsFolder = scratch.Path().wstring();
         coreSettings.mapRotation.Set({.allowToTog = 0});
         coreSettings.trackCache.Set({.saveInterval = 1});
-        services::TrackCacheAlloc(coreSettings.trackCache);
-        services::TrackCacheReset();
+        fixPath.pass.track.Alloc(coreSettings.trackCache);
         map = test_support::MakeFlightMap(fixes, kPlan);
         mapPath = scratch.Write("flight.map", map.text);
     }
@@ -102,7 +101,6 @@ class MapViewFlightTest : public ::testing::Test {
         fixPath.thread.Stop(2000);
         if (frame != nullptr) frame->Destroy();
         platform::gui::ProcessEventsFor(20ms);
-        services::TrackCacheReset();
         platform::SetAppSettings(nullptr);
     }
 
@@ -299,7 +297,7 @@ class MapViewFlightTest : public ::testing::Test {
             glide::UpdateDrift(
                 glide.drift, texts,
                 {track, 40.0F, lat * kRadiansPerDegree, -lon * kRadiansPerDegree, 3000.0F, hours},
-                circling, kInitCircles, kMinimumWindSpeed);
+                circling, kInitCircles, kMinimumWindSpeed, 0);
         }
         const auto middle = glide::DriftReference(glide.drift);
         EXPECT_TRUE(middle.has_value());
@@ -503,9 +501,10 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     // taken in two passes is stored twice: repeats are passed over).
     FlyTo(kTownAt + 5);
     std::vector<services::TrackCacheRecord> stored;
+    services::TrackCacheReader reader(fixPath.pass.track);
     services::TrackCacheRecord record;
-    for (int more = services::TrackCacheFirst(record, -1); more >= 0 && stored.size() < 20;
-         more = more > 0 ? services::TrackCacheNext(record, -1) : -1) {
+    for (int more = reader.First(record, -1); more >= 0 && stored.size() < 20;
+         more = more > 0 ? reader.Next(record, -1) : -1) {
         if (stored.empty() || record.x != stored.back().x || record.y != stored.back().y ||
             record.z != stored.back().z)
             stored.push_back(record);

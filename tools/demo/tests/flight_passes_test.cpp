@@ -92,10 +92,11 @@ class DemoWind : public ::testing::Test {
             const std::vector<std::any> payloads = posts->Payloads();
             for (; handled_ < payloads.size(); ++handled_)
                 if (const auto* e = std::any_cast<glide::WindEstimate>(&payloads[handled_]))
-                    accepted_ += glide::OnWindEstimate(fix::testing::Texts(), fix::testing::Glide(),
-                                                       *e, *fix::testing::Board().Current(), false)
-                                     ? 1
-                                     : 0;
+                    accepted_ +=
+                        glide::OnWindEstimate(fix::testing::Texts(), fix::testing::Glide(), *e,
+                                              *fix::testing::Board().Current(), false, {})
+                            ? 1
+                            : 0;
         }
     }
 
@@ -140,8 +141,8 @@ TEST(DemoOlc, TheDistanceShownEndsAtNavsSearchAndNeverFallsBeyondRounding) {
     ASSERT_TRUE(worker);
     ASSERT_TRUE(test_support::WaitUntil([&] { return !worker->notRunning.load(); }, 5000ms));
 
-    // The text is in the distance unit chosen; in km here.
-    const double unit = texts::CurrentDistanceUnit().factor;
+    // The text is in the distance unit the pass is handed.
+    const double unit = texts::DistanceUnit(fix::FixPassSettings{}.units.dist).factor;
     const auto shown = [unit] {
         float value = -1.0F;
         std::swscanf(fix::testing::Texts().OlcDistanceText.Get().c_str(), L"D: %f", &value);
