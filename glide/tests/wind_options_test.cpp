@@ -50,7 +50,7 @@ TEST_F(WindOptionsTest, TheHeadingMethodsStartTheirLinesAnew) {
         WindState wind;
         gps::WindRecord record;
         ASSERT_EQ(ComputeHeadingWind(wind, north, record), kHeadingWindFirstLine);
-        WindOptions o = WindOptions::FromRunning(running_.Get());
+        WindOptions o = WindOptions::FromRunning(running_.Get(), 0);
         o.method = method;
         o.Apply(store_, running_, wind);
         EXPECT_EQ(ComputeHeadingWind(wind, north, record) == kHeadingWindFirstLine, forgets);
