@@ -20,7 +20,7 @@
 namespace core {
 
 // --- Display units ("Options\Units"); indices into the unit tables. A text
-// takes one copy, so its values never mix two unit choices.
+// is handed one copy, so its values never mix two unit choices.
 struct UnitSettings {
     int dist = 0;      // "Dist": 0 statute miles, 1 nautical miles, 2 km
     int speed = 0;     // "Speed": 0 knots, 1 mph, 2 km/h
@@ -29,7 +29,6 @@ struct UnitSettings {
     int alt2 = 0;      // the displays' copy of "Alt"
     int pressure = 0;  // "Pressure": 0 inHg, 1 hPa
 };
-inline SharedValue<UnitSettings> g_units;
 
 // The highest index each unit table has; a stored index above it (or below
 // 0) is not used and the unit stays at 0.
@@ -160,6 +159,7 @@ inline SharedText g_soundFolder;
 // loader fills them, the option pages rewrite them, and each reader is
 // handed them or a copy.
 struct SettingsValues {
+    SharedValue<UnitSettings> units;
     SharedValue<SpeedDirectorSettings> speedDirector;
     SharedValue<MapRotationSettings> mapRotation;
     SharedValue<TrackCacheSettings> trackCache;

@@ -58,7 +58,8 @@ struct FixObjects {
         : texts(displayTexts),
           log(flightLog),
           pass(&soundQueue),
-          pipeline(coreSettings, glideSettings, displayTexts, mailbox, board, flightLog, pass),
+          pipeline(coreSettings, glideSettings, displayTexts, glideState, mailbox, board, flightLog,
+                   pass),
           glide(glideState),
           tasks(taskState),
           sounds(soundQueue) {}

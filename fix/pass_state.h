@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "fix/display_links.h"
+#include "services/track_cache.h"
 
 namespace fix {
 
@@ -62,6 +63,10 @@ struct PassState {
 
     // What the pass asks of the map window and the position page.
     DisplayLinkSlot links;
+
+    // The flown trail: the pass appends each position, the map's track
+    // thread reads it back and a replay empties it. Its own lock guards it.
+    services::TrackCache track;
 };
 
 }  // namespace fix

@@ -467,7 +467,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     if (stepped) {
         flags |= kQueueRecomputeFinalGlide;
         glide::SpeedToFlyText(texts, glideState, core::g_macCready.load(), view.Nav(),
-                              queueSettings.navigation.windCorrection != 0);
+                              queueSettings.navigation.windCorrection != 0, queueSettings.units);
     }
     const std::shared_ptr<DisplayLinks> links = pass.links.Current();
     // One copy of each settings struct for the whole pass.
@@ -482,7 +482,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     float distance = way.Total();
     paths.queueRouteFirstLegKm = way.distance0;
     {
-        const texts::DisplayUnit unit = texts::CurrentDistanceUnit();
+        const texts::DisplayUnit unit = texts::DistanceUnit(queueSettings.units.dist);
         texts.DestinationDistanceText.Format(L"%03.1f%ls", double{distance * unit.factor},
                                              std::wstring(unit.name).c_str());
     }
@@ -494,7 +494,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
 
     const gps::NavSnapshot& published = view.Nav();
     const glide::GlideContext context =
-        glide::CurrentGlideContext(settings, glide::AirDataOf(published));
+        glide::CurrentGlideContext(glideState, settings, glide::AirDataOf(published));
     const bool haveFix = published.gpsAltitudeValid != 0;
     Terrain terrain;
     const bool sample = haveFix && (useDem || context.driftValid);
@@ -554,7 +554,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
         in.lowestDistanceKm = found.lowestDistance;
     }
     in.glidePrefix = texts.GlidePrefixText.Get();
-    const core::UnitSettings units = core::g_units.Get();
+    const core::UnitSettings& units = queueSettings.units;
     in.distanceUnit = units.dist;
     in.altitudeUnit = units.alt;
     in.speedUnit = units.speed;

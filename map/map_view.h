@@ -63,11 +63,6 @@ namespace map {
 // repainted, and the map is not drawn anew.
 inline constexpr std::intptr_t kWindIndicatorChanged = -2;
 
-// Lowers the number of track points the map draws to maxPoints when it is
-// above it.
-void LimitTrackPoints(int maxPoints);
-int TrackPointLimit();
-
 // What WM_APP_MAPFOCUS carries: the point to show and the radius round it.
 struct MapFocusRequest {
     core::WaypointRecord target;
@@ -388,6 +383,7 @@ class CGPSmapView : public wxWindow {
     CPictureWnd* picture_ = nullptr;
     wxWindow* flarmWindow_ = nullptr;  // the FLARM library's, a child of this
     const core::SettingsValues& coreSettings_;
+    const core::SharedValue<core::UnitSettings>& units_;
     const SettingsValues& mapSettings_;
     fix::FixPath fixes_;
     gps::GpsPort& port_;

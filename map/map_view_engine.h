@@ -51,7 +51,7 @@ struct CGPSmapView::Engine {
                          ShowMapLinesLeftOut}),
           alarm(lists.zones, AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones,
                                              view.fixes_.board, view.fixes_.pass)),
-          render(lists),
+          render(lists, view.fixes_.pass.track),
           loader(lists, view.controller_.MapFile(), view.controller_.Model(), alarm, reader,
                  platform::AppSettings(), view.mapSettings_.alarmZones,
                  {[this] { render.Stop(); },
@@ -114,7 +114,8 @@ TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed);
 // computer in force (MacCready, wind, the air data of `published`, and the
 // terrain while it is used); nothing for a point without an altitude.
 std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
-    const core::WaypointRecord& fix, bool metres, const gps::NavSnapshot& published);
+    const glide::GlideState& glide, const core::WaypointRecord& fix, bool metres,
+    const gps::NavSnapshot& published);
 // The glide path's first meeting with the terrain, when one was found.
 std::optional<core::WaypointRecord> GlidePathConflictPoint(glide::GlidePathBoard& paths);
 

@@ -80,7 +80,7 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
     Glide().finalGlide.Reset();
     FixPassSettings pass = withSounds;
     pass.navigation.windCorrection = 1;
-    glide::SetCurrentWind({12.0F, 0.0, true});
+    glide::SetCurrentWind(Glide().wind, {12.0F, 0.0, true});
     for (; n < 10; ++n) {  // toward Second, over the ridge, MacCready form
         dump += DumpTexts(n, PublishAndRun(fix, false, pass));
         fix.latitude += 0.02;

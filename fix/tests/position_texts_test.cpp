@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fix/tests/nav_texts_support.h"
+#include "nav/team_code.h"
 #include "nav/tests/task_test_support.h"
 #include "resources/ids/main_frame.h"
 #include "services/track_cache.h"
@@ -65,6 +66,27 @@ TEST_F(PositionTextsTest, TheFirstTwoFixesWriteNothingAndTheThirdTakesTheDestina
     const auto first = scope_.Posts().Records().front();
     EXPECT_EQ(first.message, platform::WM_USER_MAPFIXCOMMIT);
     EXPECT_TRUE(first.sent);
+}
+
+// The own team code follows the pass's copy of the team settings: none while
+// team flying is off, the position's code relative to the centre when on.
+TEST_F(PositionTextsTest, TheOwnTeamCodeIsWrittenOnlyWithTeamFlyingOn) {
+    FixPassSettings settings;
+    settings.team.encodeInfo = 1;  // base 36
+    settings.team.centerLat = 47.0 * test_support::kRadiansPerDegree;
+    settings.team.centerLon = -8.0 * test_support::kRadiansPerDegree;
+    for (int i = 0; i < 3; ++i)
+        PublishAndRun({}, false, settings);  // at the centre, team flying off
+    EXPECT_EQ(Texts().OwnTeamCodeText.Get(), L"----");
+    settings.team.enable = 1;
+    PublishedFix north;
+    north.latitude = 47.1;
+    PublishAndRun(north, false, settings);
+    const std::wstring code =
+        nav::TeamCoder(settings.team)
+            .Encode(-8.0 * test_support::kRadiansPerDegree, 47.1 * test_support::kRadiansPerDegree);
+    EXPECT_NE(code, L"----");
+    EXPECT_EQ(Texts().OwnTeamCodeText.Get(), code);
 }
 
 TEST_F(PositionTextsTest, SourceBitsAreMovedIntoTheResult) {
@@ -256,7 +278,7 @@ TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
     FixPassSettings settings;
     settings.trackCache.saveInterval = 1;
     core::SharedValue<core::TrackCacheSettings> cache;
-    ASSERT_EQ(services::TrackCacheAlloc(cache), 1);
+    ASSERT_EQ(Pass().track.Alloc(cache), 1);
     PublishAndRun({}, false, settings);  // the first two fixes store nothing
     PublishAndRun({}, false, settings);
     const struct {
@@ -270,14 +292,14 @@ TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
         PublishAndRun({}, false, settings);
     }
     std::vector<std::uint32_t> attributes;
+    services::TrackCacheReader reader(Pass().track);
     services::TrackCacheRecord record;
-    for (int more = services::TrackCacheFirst(record, 1); more >= 0;
-         more = services::TrackCacheNext(record, 1)) {
-        attributes.push_back(services::g_trackAttribute);
+    for (int more = reader.First(record, 1); more >= 0; more = reader.Next(record, 1)) {
+        attributes.push_back(record.attribute);
         if (more == 0) break;
     }
     EXPECT_EQ(attributes, (std::vector<std::uint32_t>{2 * 10, 2 * 12 + 1, 2 * 0, 2 * 14}));
-    services::TrackCacheFree();
+    Pass().track.Free();
 }
 
 }  // namespace

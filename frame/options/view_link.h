@@ -9,6 +9,7 @@
 //
 // UI thread only.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +86,8 @@ class ViewLink {
     // The glide state the speed to fly goes to and the automatic MacCready
     // comes from; built in: a state of the link's own.
     virtual glide::GlideState& Glide();
+    // The records the track ring holds (built in: no ring).
+    virtual std::size_t TrackRingLength() { return 0; }
 
   protected:
     // Whether Values has read the store yet.

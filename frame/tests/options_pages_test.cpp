@@ -76,13 +76,10 @@ class RecordingLink final : public ViewLink {
 class OptionsPages : public ::testing::Test {
   protected:
     OptionsPages() {
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        core::g_units.Set({});
+        platform::SetAppSettings(
+            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
     }
-    ~OptionsPages() override {
-        core::g_units.Set({});
-        platform::SetAppSettings(nullptr);
-    }
+    ~OptionsPages() override { platform::SetAppSettings(nullptr); }
     std::uint32_t Int(const char* section, const char* name) const {
         return store_.GetInt(section, name, 0xDEADu);
     }
@@ -96,7 +93,7 @@ class OptionsPages : public ::testing::Test {
 };
 
 TEST_F(OptionsPages, MapPageConvertsItsDistancesAndRestartsTheTimer) {
-    core::g_units.Set({.dist = 2});
+    settings_.core.units.Set({.dist = 2});
     // Another page's field, which this page must leave alone.
     settings_.map.map.Set({.showMapInThermalMode = 1});
     MapsOptions o = MapsOptions::FromRunning(views_, settings_.Frame());
@@ -216,7 +213,7 @@ TEST_F(PolarPage, WeightAndBugsScaleTheFittedPolar) {
     o.fileName = polarFile_;
     o.weightFactor = 1.44F;
     o.bugsPercent = 60;  // B = 1 / (1 - 0.6), as the glide panel has it
-    o.Apply(store_, views_, false);
+    o.Apply(store_, views_, false, {});
     const glide::PolarSettings s = glide::CurrentPolarSettings();
     EXPECT_TRUE(s.inUse.usePolar);
     EXPECT_FLOAT_EQ(s.weightFactor, 1.2F);
@@ -234,7 +231,7 @@ TEST_F(PolarPage, AMissingFileIsToldOnceAndSwitchesThePolarOff) {
     PolarOptions o = PolarOptions::FromRunning();
     o.usePolar = 1;
     o.fileName = (folder_ / "gone.plr").wstring();
-    o.Apply(store_, views_, false);
+    o.Apply(store_, views_, false, {});
     EXPECT_EQ(boxes_->Boxes().size(), 1u);
     EXPECT_EQ(Int("Settings\\Polars", "UsePolar"), 0u);
     EXPECT_EQ(Text("Settings\\Polars", "Filename"), "");
@@ -242,7 +239,7 @@ TEST_F(PolarPage, AMissingFileIsToldOnceAndSwitchesThePolarOff) {
     EXPECT_EQ(views_.indicator, 7);
 
     views_.indicator = 5;  // the pilot's choice stays
-    o.Apply(store_, views_, false);
+    o.Apply(store_, views_, false, {});
     EXPECT_EQ(views_.indicator, 5);
 }
 
@@ -307,10 +304,11 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
 }
 
 TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
-    core::g_units.Set({.dist = 2});
+    settings_.core.units.Set({.dist = 2});
     settings_.nav.task.Set({.minMapZoneRadiusMargin = 0.000204F, .postRadius = 1.609F});
     TaskOptions o =
-        TaskOptions::FromRunning(views_, settings_.nav.task.Get(), settings_.core.navigation.Get());
+        TaskOptions::FromRunning(views_, settings_.nav.task.Get(), settings_.core.navigation.Get(),
+                                 settings_.core.units.Get().dist);
     const TaskOptions opened = o;
     EXPECT_FLOAT_EQ(o.postRadius, 1.61F);
     EXPECT_FLOAT_EQ(o.zoneMargin, 1.3F);
@@ -320,14 +318,15 @@ TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
     EXPECT_EQ(Text("Settings\\Tasks", "minMapZoneRadiusMargin"), "1.30");
 
     store_.WriteString("Settings\\Tasks", "POSTradius", std::string_view("2.5"));
-    EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_, settings_.nav.task.Get(),
-                                           settings_.core.navigation.Get())
-                        .postRadius,
-                    2.5F);
+    EXPECT_FLOAT_EQ(
+        TaskOptions::FromStore(store_, views_, settings_.nav.task.Get(),
+                               settings_.core.navigation.Get(), settings_.core.units.Get().dist)
+            .postRadius,
+        2.5F);
 
     o.postRadius = 3.0F;
     o.allowGotoWithTask = 1;
-    core::g_units.Set({});  // a units change applied before this page keeps its conversion
+    settings_.core.units.Set({});  // a units change applied before this page keeps its conversion
     o.Apply(store_, views_, opened, settings_.nav.task, settings_.core.navigation);
     EXPECT_FLOAT_EQ(settings_.nav.task.Get().postRadius, 3.0F);
     EXPECT_EQ(Int(kMaps, "allowGOTOwithTask"), 1u);
@@ -337,7 +336,7 @@ TEST_F(OptionsPages, OutlineWritesBackItsRunningValuesAndAsksForARecompute) {
     core::SharedValue<glide::ReachableOutlineSettings> settings(
         {.useDefaultMc = 1, .defaultMc = 2.345F, .numberPointsOnOutline = 96});
     views_.outlineShown = true;
-    OutlineOptions o = OutlineOptions::FromRunning(views_, settings.Get());
+    OutlineOptions o = OutlineOptions::FromRunning(views_, settings.Get(), 0);
     const OutlineOptions opened = o;
     o.Apply(store_, views_, opened, settings);  // a page never shown
     EXPECT_FLOAT_EQ(settings.Get().defaultMc, 2.345F);
@@ -421,7 +420,6 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
 
 TEST_F(OptionsPages, StoredTextsKeepTheirPointUnderACommaLocale) {
     const test_support::CommaLocale comma;
-    core::g_units.Set({});
     settings_.map.map.Set({.mapRadius = 12.5F});
     MapsOptions m = MapsOptions::FromRunning(views_, settings_.Frame());
     m.Apply(store_, views_, m, settings_.Frame());
@@ -433,13 +431,15 @@ TEST_F(OptionsPages, StoredTextsKeepTheirPointUnderACommaLocale) {
             settings_.Frame());
     EXPECT_EQ(Text("Settings\\Winds", "MinCirclingRate"), "9.500000");
     TaskOptions k =
-        TaskOptions::FromRunning(views_, settings_.nav.task.Get(), settings_.core.navigation.Get());
+        TaskOptions::FromRunning(views_, settings_.nav.task.Get(), settings_.core.navigation.Get(),
+                                 settings_.core.units.Get().dist);
     k.Apply(store_, views_, k, settings_.nav.task, settings_.core.navigation);
     EXPECT_EQ(Text("Settings\\Tasks", "POSTradius"), "1.609000");
-    EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_, settings_.nav.task.Get(),
-                                           settings_.core.navigation.Get())
-                        .postRadius,
-                    1.0F);  // statute miles
+    EXPECT_FLOAT_EQ(
+        TaskOptions::FromStore(store_, views_, settings_.nav.task.Get(),
+                               settings_.core.navigation.Get(), settings_.core.units.Get().dist)
+            .postRadius,
+        1.0F);  // statute miles
     settings_.gps.fix.Set({});
 }
 
