@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "fix/fix_path.h"
@@ -71,10 +72,10 @@ class PositionSpin;
 class CGlideInfoWnd;
 class CKeyboardEdit;
 
-// Creates the position page's fonts from baseSize ("baseSize") and "Family"
-// again (at start and when the font options change); the page uses them
-// from its next paint, which the caller asks for.
-void CreateViewFonts(int baseSize);
+// Creates the position page's fonts from baseSize ("baseSize") and family
+// ("Family") again (at start and when the font options change); the page
+// uses them from its next paint, which the caller asks for.
+void CreateViewFonts(int baseSize, std::wstring_view family);
 
 // Child ids.
 inline constexpr int kNotesEditId = 122;

@@ -64,21 +64,20 @@ namespace map {
 // repainted, and the map is not drawn anew.
 inline constexpr std::intptr_t kWindIndicatorChanged = -2;
 
-// Lowers the number of track points the map draws to maxPoints when it is
-// above it.
-void LimitTrackPoints(int maxPoints);
-int TrackPointLimit();
-
 // What WM_APP_MAPFOCUS carries: the point to show and the radius round it.
 struct MapFocusRequest {
     core::WaypointRecord target;
     float radiusKm = 0.0F;
 };
 
-// Plays a sound file through the sound queue (SoundLock, 3000 ms).
+// Plays a sound file through the sound queue (its lock, 3000 ms).
 class QueueSoundSink final : public SoundSink {
   public:
+    explicit QueueSoundSink(services::SoundQueue& sounds) : sounds_(sounds) {}
     void Play(const std::wstring& fileName) override;
+
+  private:
+    services::SoundQueue& sounds_;
 };
 
 struct MapExportSite;
@@ -386,6 +385,8 @@ class CGPSmapView : public wxWindow {
     wxButton* close_ = nullptr;
     CPictureWnd* picture_ = nullptr;
     wxWindow* flarmWindow_ = nullptr;  // the FLARM library's, a child of this
+    const core::SettingsValues& coreSettings_;
+    const core::SharedValue<core::UnitSettings>& units_;
     const SettingsValues& mapSettings_;
     fix::FixPath fixes_;
     gps::GpsPort& port_;
