@@ -35,7 +35,6 @@
 #include "nav/destination_queue.h"
 #include "nav/map_point_file.h"
 #include "nav/task_map_elements.h"
-#include "nav/team_code.h"
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_map_elements.h"
 #include "platform/gui/file_dialog.h"
@@ -47,7 +46,6 @@
 #include "services/sound_queue.h"
 #include "services/track_cache.h"
 #include "texts/display_texts.h"
-#include "texts/team_code_line.h"
 
 namespace app {
 namespace {
@@ -62,8 +60,13 @@ class ProgramDestinationListener final : public nav::DestinationListener {
   public:
     ProgramDestinationListener(fix::FixMailbox& fixThread, texts::DisplayTexts& texts,
                                nav::DestinationState& destination,
-                               std::shared_ptr<map::MapViewStatus> map)
-        : fixThread_(fixThread), texts_(texts), destination_(destination), map_(std::move(map)) {}
+                               std::shared_ptr<map::MapViewStatus> map,
+                               services::SoundQueue& sounds)
+        : fixThread_(fixThread),
+          texts_(texts),
+          destination_(destination),
+          map_(std::move(map)),
+          sounds_(sounds) {}
     void DestinationNamed(std::wstring_view name) override {
         texts_.DestinationNameText.Set(std::wstring(name));
         frame::InvalidatePositionPage();
@@ -72,8 +75,8 @@ class ProgramDestinationListener final : public nav::DestinationListener {
     void NewDataRequested(int reason) override { fixThread_.RequestTexts(reason); }
     void PlaySound(const std::filesystem::path& file) override {
         map_->soundHoldOff = map::kSoundHoldOffTicks;
-        services::PlaySoundAsync(file.wstring(), services::SND_FILENAME | services::SND_ASYNC,
-                                 &services::SoundLock, kDestinationSoundWaitMs);
+        sounds_.Play(file.wstring(), services::SND_FILENAME | services::SND_ASYNC, &sounds_.Lock(),
+                     kDestinationSoundWaitMs);
     }
 
   private:
@@ -82,6 +85,7 @@ class ProgramDestinationListener final : public nav::DestinationListener {
     nav::DestinationState& destination_;
     // Its sound hold-off: the map starts no sound of its own meanwhile.
     std::shared_ptr<map::MapViewStatus> map_;
+    services::SoundQueue& sounds_;
 };
 
 // Where the glider is going, once the map has had its first fix: in
@@ -188,32 +192,28 @@ recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewSta
 // trail would otherwise join two flights). The map's glide-mode button
 // shows the replay while it runs.
 void AddReplaySteps(recorder::Replay& replay, map::CGPSmapView* mapView, texts::DisplayTexts& texts,
-                    nav::DestinationState& destination, glide::FinalGlideBoard& finalGlide,
+                    nav::DestinationState& destination, glide::GlideState& glide,
                     fix::PassState& pass,
-                    const core::SharedValue<glide::GlideSettings>& glideSettings,
-                    const glide::PolarRecord& polar) {
-    replay.AddStartStep(
-        [view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &destination, &finalGlide, &pass,
-         &glideSettings, &polar] {
-            services::TrackCacheReset();
-            fix::ResetPositionTexts(pass);
-            fix::ResetWaypointQueueTexts(texts, destination);
-            finalGlide.Reset();
-            glide::ClearWindHistory();
-            ShowGlideModeButton(view.get(), true, glideSettings, polar);
-        });
-    replay.AddEndStep([view = wxWeakRef<map::CGPSmapView>(mapView), &glideSettings, &polar] {
-        services::TrackCacheReset();
-        glide::ClearWindHistory();
-        glide::ResetHeadingWind();
+                    const core::SharedValue<glide::GlideSettings>& glideSettings) {
+    glide::FinalGlideBoard& finalGlide = glide.finalGlide;
+    glide::WindState& wind = glide.wind;
+    const glide::PolarRecord& polar = glide.polar;
+    replay.AddStartStep([view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &destination,
+                         &finalGlide, &wind, &pass, &glideSettings, &polar] {
+        pass.track.Reset();
+        fix::ResetPositionTexts(pass);
+        fix::ResetWaypointQueueTexts(texts, destination);
+        finalGlide.Reset();
+        glide::ClearWindHistory(wind);
+        ShowGlideModeButton(view.get(), true, glideSettings, polar);
+    });
+    replay.AddEndStep([view = wxWeakRef<map::CGPSmapView>(mapView), &wind, &pass, &glideSettings,
+                       &polar] {
+        pass.track.Reset();
+        glide::ClearWindHistory(wind);
+        glide::ResetHeadingWind(wind);
         ShowGlideModeButton(view.get(), false, glideSettings, polar);
     });
-}
-
-std::optional<std::wstring> OwnTeamCode(double lonWest, double latitude) {
-    const auto coder = nav::CurrentTeamCoder();
-    if (coder->Settings().enable == 0) return std::nullopt;
-    return coder->Encode(lonWest, latitude);
 }
 
 }  // namespace
@@ -228,14 +228,14 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     InstallMapViewLinks(mainFrame, settings, fixes);
     gps::SetPortReaderServices(&portServices);
     gps::SetFlarmTransfer(&TransferToFlarm);
-    texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
-    AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide.finalGlide,
-                   fixes.pass, settings.glide.glide, fixes.glide.polar);
+    AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide, fixes.pass,
+                   settings.glide.glide);
     nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(
-        fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus));
-    glide::SetSpeedToFlyCourseSource([mapStatus, &tasks = fixes.tasks, &board = fixes.board] {
-        return SpeedToFlyCoursesNow(tasks, *mapStatus, board);
-    });
+        fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus, fixes.sounds));
+    glide::SetSpeedToFlyCourseSource(fixes.glide,
+                                     [mapStatus, &tasks = fixes.tasks, &board = fixes.board] {
+                                         return SpeedToFlyCoursesNow(tasks, *mapStatus, board);
+                                     });
     nav::SetWaypointFileChooser([parent = wxWeakRef<frame::CMainFrame>(mainFrame)](
                                     bool openMode, const std::wstring& current) {
         return ChooseWaypointFile(parent.get(), openMode, current);
@@ -244,25 +244,30 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
     recorder::SetMapPaintModeHook([](int mode) {
         if (mode != 1) RedrawMap();
     });
-    glide::SetWindIndicatorRedraw(&RedrawWindIndicator);
+    glide::SetWindIndicatorRedraw(fixes.glide.wind, &RedrawWindIndicator);
 }
 
-void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav, recorder::Replay& replay) {
-    glide::SetWindIndicatorRedraw(nullptr);
+void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav, recorder::Replay& replay,
+                        glide::GlideState& glide) {
+    glide::SetWindIndicatorRedraw(glide.wind, nullptr);
     recorder::SetMapPaintModeHook(nullptr);
     replay.SetMapHooks({});
     nav::SetWaypointFileChooser(nullptr);
-    glide::SetSpeedToFlyCourseSource(nullptr);
+    glide::SetSpeedToFlyCourseSource(glide, nullptr);
     nav::SetDestinationListener(nullptr);
     RemoveMapViewLinks(pass, nav);
 }
 
-std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::NavObjects& nav,
-                                         const recorder::Replay& replay) {
+std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
+                                         const fix::PassState& pass, const nav::NavObjects& nav,
+                                         const recorder::Replay& replay,
+                                         const glide::GlideState& glide) {
     const recorder::ReplayMapHooks hooks = replay.MapHooks();
     // The built-in links are the base classes themselves.
     const std::shared_ptr<fix::DisplayLinks> displayLinks = pass.links.Current();
-    const frame::MapCommandTarget& mapCommands = frame::CurrentMapCommandTarget();
+    const frame::MapCommandTarget noCommands;
+    const frame::MapCommandTarget& mapCommands =
+        mainFrame != nullptr ? mainFrame->MapCommands() : noCommands;
     const frame::ViewLink& views = frame::Views();
     return {
         {"fix display links", typeid(*displayLinks) != typeid(fix::DisplayLinks)},
@@ -271,12 +276,12 @@ std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::
         {"map point file", nav.mapPointFile.Get() != nullptr},
         {"task map hook", nav::GetTaskMapHook() != nullptr},
         {"destination listener", nav::InstalledDestinationListener() != nullptr},
-        {"speed-to-fly courses", glide::SpeedToFlyCourseSourceInstalled()},
+        {"speed-to-fly courses", glide::SpeedToFlyCourseSourceInstalled(glide)},
         {"waypoint file chooser", nav::WaypointFileChooserInstalled()},
         {"waypoint map hook", nav::GetWaypointMapHook() != nullptr},
         {"replay map hooks", hooks.paused && hooks.redraw && hooks.refusesReplay},
         {"map paint mode", recorder::MapPaintModeHookInstalled()},
-        {"wind indicator redraw", glide::WindIndicatorRedrawInstalled()},
+        {"wind indicator redraw", glide::WindIndicatorRedrawInstalled(glide.wind)},
     };
 }
 

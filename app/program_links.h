@@ -35,17 +35,20 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
                          const ProgramSettings& settings, fix::FixPath fixes,
                          recorder::Replay& replay);
 // Back to the built-in defaults (exit); `pass` is the fix path's pass
-// state the links were installed in, `nav` loses the map's point file and
-// the replay keeps no map hooks.
-void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav, recorder::Replay& replay);
+// state the links were installed in, `nav` loses the map's point file, the
+// replay keeps no map hooks and the wind of `glide` no indicator redraw.
+void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav, recorder::Replay& replay,
+                        glide::GlideState& glide);
 
 struct LinkState {
     std::string_view name;
     bool installed = false;
 };
-// Each link and whether the program's own is installed now; `pass`, `nav`
-// and `replay` as above.
-std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::NavObjects& nav,
-                                         const recorder::Replay& replay);
+// Each link and whether the program's own is installed now; `pass`, `nav`,
+// `replay` and `glide` as above, `mainFrame` the main window (or null).
+std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
+                                         const fix::PassState& pass, const nav::NavObjects& nav,
+                                         const recorder::Replay& replay,
+                                         const glide::GlideState& glide);
 
 }  // namespace app

@@ -36,8 +36,9 @@ struct EngineNoiseParts {
 // of `texts` follow what was read. `destination` (the task state's) starts
 // at the built-in position, and its queue takes the queue settings read.
 // The MacCready value in use of `glide` starts at the manual default read,
-// and its polar is loaded and scaled. The "Performance" maximum restarts
-// from the longest run `processTime` (the fix thread's) has measured.
+// its polar is loaded and scaled, and the circle counter of its drift
+// starts at -1 - "InitCircles". The "Performance" maximum restarts from the
+// longest run `processTime` (the fix thread's) has measured.
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
                   texts::DisplayTexts& texts, nav::DestinationState& destination,
                   glide::GlideState& glide, const fix::ProcessTimeStatistics& processTime,

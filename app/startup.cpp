@@ -71,7 +71,6 @@
 #include "services/track_cache.h"
 #include "texts/display_texts.h"
 #include "texts/display_units.h"
-#include "texts/team_code_line.h"
 
 namespace app {
 namespace {
@@ -126,7 +125,7 @@ bool TakeInstanceGuard(ProgramState& state) {
 // static lifetime and need no start.
 void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gps::GpsPort& port,
                        nav::DestinationState& destination) {
-    nav::LoadTeamSettings();
+    nav::LoadTeamSettings(settings.nav.team);
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
         destination.record.attachments.Clear();
@@ -137,7 +136,7 @@ void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gp
     settings.core.mapRotation.Update([](core::MapRotationSettings& s) {
         s.allowToTog = ReadInt(kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
     });
-    glide::InitDisplayTexts(texts);
+    glide::InitDisplayTexts(texts, settings.core.units.Get());
     services::InitDocumentsFolder();
     map::CreateMapGdiResources(platform::gui::BundleImage, services::g_documentsFolder);
     BindFlarmLibrary(port);
@@ -150,6 +149,7 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
                                                       state.fixObjects.Path(state.navObjects),
                                                       state.port, state.recorder);
     if (!window->LoadFrame(screen)) return false;
+    window->SetCloseListener([] { test_hooks::Record("closed"); });
     state.frame = window.release();  // wx owns the window from here
     return true;
 }
@@ -167,7 +167,7 @@ void BindLogger(recorder::LoggerLibraries& loggers, wxWindow* frame) {
 }
 
 // The program's folder, the glide and contest tables, the logger and the
-// fix records. The track cache exists before any thread that appends to it.
+// fix records.
 void PrepareGpsInput(ProgramState& state) {
     Settings().WriteString(kStartupSettingsSection, "PathToExe", services::GetExeFolder());
     state.settings.nav.olc.Set(nav::ReadOlcSettings(Settings()));
@@ -177,7 +177,6 @@ void PrepareGpsInput(ProgramState& state) {
     BindLogger(state.recorder.loggers, state.frame);
     fix::InitGpsData(state.flightLog);
     state.port.SetInputHandlers(state.fixObjects.pipeline.Handlers());
-    services::TrackCacheAlloc(state.settings.core.trackCache);
     LoadSerialSettings(Settings(), state.settings.gps.port);
 
     if (state.recorder.loggers.BindSensorBox() == recorder::SensorBoxBind::kWrongVersion)
@@ -221,6 +220,8 @@ void LoadProgramSettings(ProgramState& state) {
     LoadSettings(state.settings, state.displayTexts, state.tasks.destination, state.glide,
                  state.fixObjects.pass.processTime,
                  {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.frame);
+    // The ring of the loaded length, before the port's reader appends to it.
+    state.fixObjects.pass.track.Alloc(state.settings.core.trackCache);
     // The map and the navigation stand at the start position until the
     // first fix moves them.
     const core::PositionSettings start = state.settings.core.position.Get();
@@ -233,10 +234,11 @@ void LoadProgramSettings(ProgramState& state) {
         [showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
     ReadLastTaskFile(state.tasks, state.settings.nav.task.Get(),
                      {state.fixObjects.board, state.displayTexts, state.settings.core.navigation,
-                      state.glide, state.settings.glide.glide});
+                      state.glide, state.settings.glide.glide, state.settings.core.units});
     ShowGlideModeButton(state.frame->MapView(), false, state.settings.glide.glide,
                         state.glide.polar);
-    const float macCready = state.glide.macCready.load() * texts::CurrentClimbUnit().factor;
+    const float macCready = state.glide.macCready.load() *
+                            texts::ClimbUnit(state.settings.core.units.Get().vario).factor;
     state.displayTexts.MacCreadyText.Set(
         platform::FormatC(L" %0.1f", static_cast<double>(macCready)));
 }
@@ -297,7 +299,7 @@ void ShowAndFinish(ProgramState& state) {
     const std::wstring loggerId = recorder::MakeLoggerIdFromOwner();
     state.flightLog.Names().Update(
         [&loggerId](services::LogNames& names) { names.loggerId = loggerId; });
-    services::InitSoundQueue();
+    state.sounds.Open();
     RestoreNavigationDisplay(state);
     OpenLastWaypointFile(state.navObjects.waypoints);
     if (state.settings.core.log.Get().interval > 0) {

@@ -177,16 +177,17 @@ void FixPipeline::CommitWith(const gps::NavSnapshot& published,
     using namespace commit;
     gps::GpsFixRecord& fix = input_.pending;
     CommitState& state = commit_;
-    const CommitInputs inputs{input_.parser, published, AveragingTime(polar_.Settings())};
+    const CommitInputs inputs{input_.parser, published, AveragingTime(glide_.polar.Settings())};
     StampFixTime(fix, state);
     UpdateClimbs(fix, state, inputs);
     AverageInstrumentVario(fix, state, input_.parser.instruments, inputs.averagingTime);
     if ((fix.sourceMask & kCourseSources) != 0) {
         const double change = UpdateCourse(fix, state, inputs.averagingTime);
-        UpdateCircling(texts_, fix, state, change, settings, coreSettings_.circling.Get(),
-                       glideSettings_.thermal.Get().initCirclesMacCready, published);
+        UpdateCircling(texts_, glide_, fix, state, change, settings, coreSettings_.circling.Get(),
+                       glideSettings_.thermal.Get().initCirclesMacCready,
+                       coreSettings_.units.Get().speed, published);
     }
-    UpdateWind(fix, state, settings.wind, inputs);
+    UpdateWind(glide_.wind, fix, state, settings.wind, inputs);
     HandOver(mailbox_, fix, input_.parser, state.flight, wake);
 }
 

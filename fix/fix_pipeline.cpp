@@ -5,14 +5,13 @@
 namespace fix {
 
 FixPipeline::FixPipeline(core::SettingsValues& coreSettings,
-                         const glide::SettingsValues& glideSettings,
-                         const glide::PolarRecord& polar, texts::DisplayTexts& texts,
-                         FixMailbox& mailbox, const gps::NavBoard& board, services::FlightLog& log,
-                         const PassState& pass)
+                         const glide::SettingsValues& glideSettings, texts::DisplayTexts& texts,
+                         glide::GlideState& glide, FixMailbox& mailbox, const gps::NavBoard& board,
+                         services::FlightLog& log, const PassState& pass)
     : coreSettings_(coreSettings),
       glideSettings_(glideSettings),
-      polar_(polar),
       texts_(texts),
+      glide_(glide),
       mailbox_(mailbox),
       board_(board),
       log_(log),

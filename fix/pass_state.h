@@ -16,6 +16,7 @@
 
 #include "fix/display_links.h"
 #include "fix/process_time.h"
+#include "services/track_cache.h"
 
 namespace fix {
 
@@ -34,6 +35,10 @@ struct PassMemory {
 };
 
 struct PassState {
+    // Without an installed link the pass plays its sounds through sounds
+    // (null: it stays silent).
+    explicit PassState(services::SoundQueue* sounds = nullptr) : links(sounds) {}
+
     // --- First fix (first_fix.h).
     // Fixes still to skip (below 0), 0 until the map has the first fix,
     // then 1.
@@ -61,6 +66,10 @@ struct PassState {
 
     // What the pass asks of the map window and the position page.
     DisplayLinkSlot links;
+
+    // The flown trail: the pass appends each position, the map's track
+    // thread reads it back and a replay empties it. Its own lock guards it.
+    services::TrackCache track;
 };
 
 }  // namespace fix

@@ -95,11 +95,13 @@ void SetReplayItem(wxFrame& frame, bool running) {
 DeclarationDialogs g_declarationDialogs;
 
 // The declaration to the logger bound in `loggers` over `port`, opened
-// again with the settings in `portSettings`; all outlive it.
+// again with the settings in `portSettings`, in the units of `units`; all
+// outlive it.
 recorder::LoggerDeclaration ToLogger(const recorder::LoggerLibraries& loggers, gps::GpsPort& port,
-                                     core::SharedValue<gps::SerialPortSettings>& portSettings) {
-    return [&loggers, &port, &portSettings](const nav::CTask& task) {
-        return recorder::DeclareToBoundLogger(loggers, task, port, portSettings);
+                                     core::SharedValue<gps::SerialPortSettings>& portSettings,
+                                     const core::SharedValue<core::UnitSettings>& units) {
+    return [&loggers, &port, &portSettings, &units](const nav::CTask& task) {
+        return recorder::DeclareToBoundLogger(loggers, task, port, portSettings, units);
     };
 }
 
@@ -123,18 +125,19 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
     // not it is being flown yet: the pilot declares before take-off.
     services::FlightLog& log = fixes.log;
     const recorder::LoggerLibraries& loggers = recorder.loggers;
-    SetTaskDeclarationWriter({.write =
-                                  [&log, &loggers, &port, &settings](const nav::CTask& task) {
-                                      recorder::WriteTaskDeclaration(
-                                          log, task, false, 1,
-                                          ToLogger(loggers, port, settings.gps.port));
-                                  },
-                              .igcLogOpen =
-                                  [&log] {
-                                      const platform::CriticalSectionLock lock(log.FileLock());
-                                      return log.IgcOpen();
-                                  },
-                              .loggerBound = [&loggers] { return loggers.LoggerBound(); }});
+    SetTaskDeclarationWriter(
+        {.write =
+             [&log, &loggers, &port, &settings](const nav::CTask& task) {
+                 recorder::WriteTaskDeclaration(
+                     log, task, false, 1,
+                     ToLogger(loggers, port, settings.gps.port, settings.core.units));
+             },
+         .igcLogOpen =
+             [&log] {
+                 const platform::CriticalSectionLock lock(log.FileLock());
+                 return log.IgcOpen();
+             },
+         .loggerBound = [&loggers] { return loggers.LoggerBound(); }});
     frame.Bind(
         wxEVT_MENU, [&settings, &log](wxCommandEvent&) { OnStartLog(settings, log); },
         platform::gui::WxIdFromCommand(cmd::kStartLog));
@@ -194,7 +197,7 @@ void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::Flig
                                         settings.recorder.engineNoise.Get(), ShowLogBox);
     };
     steps.tell = ShowLogBox;
-    steps.declareToLogger = ToLogger(loggers, port, settings.gps.port);
+    steps.declareToLogger = ToLogger(loggers, port, settings.gps.port, settings.core.units);
     steps.engineNoise = settings.recorder.engineNoise.Get();
     recorder::DeclareTask(log, steps);
 }
@@ -216,7 +219,7 @@ void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fi
 }
 
 void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, recorder::Replay& replay,
-                      bool windCorrection) {
+                      bool windCorrection, const core::UnitSettings& units) {
     // The end of an earlier replay, told after a new one started.
     if (!replay.LastEnded()) return;
     replay.Join();
@@ -224,7 +227,7 @@ void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, recorder::Replay& repl
     gps::g_bReplayRunning = false;
     replay.RunEndSteps();
     glide::SpeedToFlyText(fixes.texts, fixes.glide, fixes.glide.macCready.load(),
-                          *fixes.board.Current(), windCorrection);
+                          *fixes.board.Current(), windCorrection, units);
     frame.Refresh();
 }
 

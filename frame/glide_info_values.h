@@ -17,19 +17,22 @@
 namespace frame {
 
 // Where the MacCready, wind and speed-to-fly texts go, the glide state the
-// automatic MacCready comes from and the speed to fly goes to, and whether
+// automatic MacCready comes from and the speed to fly goes to, whether
 // the speed to fly allows for the wind (the navigation settings'
-// "WindCorrection").
+// "WindCorrection") and the units the texts show.
 struct GlideTextTarget {
     texts::DisplayTexts& texts;
     glide::GlideState& glide;
     bool windCorrection = false;
+    core::UnitSettings units{};
 };
 
-// The values shown: W, B and the glide ratio from `polar`.
-GlideValues LoadGlideValues(float manualMacCready, const core::CirclingSettings& circling,
+// The values shown: the wind from `windState`, W, B and the glide ratio
+// from `polar`.
+GlideValues LoadGlideValues(const glide::WindState& windState, float manualMacCready,
+                            const core::CirclingSettings& circling,
                             const glide::PolarRecord& polar);
-GlideUnits CurrentGlideUnits();
+GlideUnits GlideUnitsOf(const core::UnitSettings& units);
 
 // Writes back the parts of values that `change` names (GlideChange bits):
 // the manual MacCready, the MacCready in use and its text, the automatic

@@ -42,7 +42,7 @@ struct GlideSettingsValues {
     static GlideSettingsValues InForce(bool navigating, bool nextPointDetected, int numberedPrompt,
                                        const core::NavigationSettings& navigation,
                                        const glide::GlideSettings& settings,
-                                       nav::DestinationState& destination);
+                                       nav::DestinationState& destination, int distanceUnit);
     // OK: the values become the ones in force and are stored; false (with
     // nothing changed) when a value is out of range. Turning the elevation
     // model off asks for a new reachable outline (outlineRecompute set).

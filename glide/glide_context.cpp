@@ -2,7 +2,6 @@
 
 #include "glide/glide_state.h"
 #include "glide/settings_values.h"
-#include "glide/thermal_drift.h"
 #include "gps/nav_fix.h"
 
 namespace glide {
@@ -25,14 +24,14 @@ GlideContext CurrentGlideContext(const GlideState& state, const GlideSettings& s
                                  const AirData& air) {
     GlideContext context;
     context.polar = state.polar.InUse();
-    context.wind = CurrentWind();
+    context.wind = CurrentWind(state.wind);
     context.air = air;
     context.safetyAltitude = settings.patternAltitude;
     context.macCready = state.macCready.load();
     context.useMcrForAlt = settings.useMcrForAlt != 0;
     context.useConstantGlideSpeed = settings.useConstantGlideSpeed != 0;
     context.altTeCompFactor = settings.altTeCompFactor;
-    context.driftValid = g_driftValid;
+    context.driftValid = state.drift.valid != 0;
     return context;
 }
 

@@ -37,10 +37,11 @@ struct GlideContext {
     bool driftValid = false;       // a drift estimate exists for this thermal
 };
 
-// The current values of all of the above: the MacCready value in use of
-// `state`, the steering values of `settings` (the copy the caller took for
-// its pass, so that all come from one write) and the air data `air` or
-// those of `fix` (the snapshot the caller took for its pass).
+// The current values of all of the above: the MacCready value in use, the
+// polar, the wind and the drift flag of `state`, the steering values of
+// `settings` (the copy the caller took for its pass, so that all come from
+// one write) and the air data `air` or those of `fix` (the snapshot the
+// caller took for its pass).
 GlideContext CurrentGlideContext(const GlideState& state, const GlideSettings& settings,
                                  const gps::NavSnapshot& fix);
 GlideContext CurrentGlideContext(const GlideState& state, const GlideSettings& settings,

@@ -28,6 +28,8 @@
 namespace glide {
 
 // The glider's present position as the map keeps it.
+struct GlideState;
+
 struct OutlineFix {
     double latitude = 0.0;  // radians
     double lonWest = 0.0;   // radians, positive west
@@ -52,9 +54,9 @@ class CReachableOutline {
   public:
     // Takes its point count from `settings` (it holds for the life of the
     // outline), reads them, the glide settings, the navigation settings'
-    // wind correction and the MacCready value in use of `glide` once per
-    // pass, and reads "ShowReachableOutline" from the program's settings.
-    // The values and `glide` outlive the outline and its worker.
+    // wind correction and the MacCready value in use and the wind of `glide`
+    // once per pass, and reads "ShowReachableOutline" from the program's
+    // settings. The values and `glide` outlive the outline and its worker.
     CReachableOutline(const core::SharedValue<ReachableOutlineSettings>& settings,
                       const core::SharedValue<GlideSettings>& glideSettings,
                       const core::SharedValue<core::NavigationSettings>& navigationSettings,

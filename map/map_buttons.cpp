@@ -180,8 +180,9 @@ void CPictureWnd::OnPaint(wxPaintEvent& /*event*/) {
 
 CWaypointPickButton::CWaypointPickButton(
     wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
-    const core::SharedValue<glide::GlideSettings>& glideSettings)
-    : wxWindow(parent, id, position, size), glideSettings_(glideSettings) {
+    const core::SharedValue<glide::GlideSettings>& glideSettings,
+    const core::SharedValue<core::UnitSettings>& units)
+    : wxWindow(parent, id, position, size), glideSettings_(glideSettings), units_(units) {
     Bind(wxEVT_PAINT, &CWaypointPickButton::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &CWaypointPickButton::OnLeftUp, this);
 }
@@ -218,7 +219,7 @@ void CWaypointPickButton::OnPaint(wxPaintEvent& /*event*/) {
     const glide::GlideSettings glideSettings = glideSettings_.Get();
     const wxString sample(PickValueSample(glideSettings.showAltitudeDifference != 0,
                                           glideSettings.showAltitudeDifferenceInGoto != 0,
-                                          core::g_units.Get().alt2));
+                                          units_.Get().alt2));
     const int valueWidth = PickValueColumnWidth(dc.GetTextExtent(sample).x);
     for (int i = 0; i < RowCount(); ++i) {
         const wxRect row(1, 1 + i * rowHeight_, size.x - 2, rowHeight_);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_values.h"
 #include "core/waypoint_record.h"
 #include "glide/settings_values.h"
 #include "map/map_input_logic.h"
@@ -100,13 +101,15 @@ class CPictureWnd : public wxWindow {
 // The goto list: one row per object a tap picked, its value (the arrival)
 // and its name; a click posts WM_USER_PICKROW with the row to the map
 // window. The button grows with its rows. Its value column is as wide as
-// the altitude differences of `glideSettings` ask, read at each paint; the
-// settings outlive the button.
+// the altitude differences of `glideSettings` ask, read at each paint, for
+// a value in the displays' altitude unit of `units`; the settings outlive
+// the button.
 class CWaypointPickButton final : public wxWindow {
   public:
     CWaypointPickButton(wxWindow* parent, wxWindowID id, const wxPoint& position,
                         const wxSize& size,
-                        const core::SharedValue<glide::GlideSettings>& glideSettings);
+                        const core::SharedValue<glide::GlideSettings>& glideSettings,
+                        const core::SharedValue<core::UnitSettings>& units);
     void AddRow(const core::WaypointRecord& record, const std::wstring& text);
     void RemoveAllRows();
     int RowCount() const { return static_cast<int>(rows_.size()); }
@@ -122,6 +125,7 @@ class CWaypointPickButton final : public wxWindow {
     void OnLeftUp(wxMouseEvent& event);
 
     const core::SharedValue<glide::GlideSettings>& glideSettings_;
+    const core::SharedValue<core::UnitSettings>& units_;
     int rowHeight_ = kPickRowHeight;
     std::vector<core::WaypointRecord> rows_;
     std::vector<std::wstring> texts_;

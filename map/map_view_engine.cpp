@@ -26,11 +26,11 @@ mapdata::MapDrawContext TablesDrawContext() {
 }
 
 mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeight,
-                                       const MapFontSettings& font) {
+                                       const MapFontSettings& font, std::wstring_view fontFamily) {
     mapdata::MapDrawContext context = TablesDrawContext();
     context.state = model.Published();
     context.clientHeight = clientHeight;
-    context.font = MapLabelFont(font);
+    context.font = MapLabelFont(font, fontFamily);
     return context;
 }
 

@@ -53,7 +53,7 @@ struct CGPSmapView::Engine {
                          ShowMapLinesLeftOut}),
           alarm(lists.zones, AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones,
                                              view.fixes_.board, view.fixes_.pass)),
-          render(lists),
+          render(lists, view.fixes_.pass.track),
           loader(lists, view.controller_.MapFile(), view.controller_.Model(), alarm, reader,
                  platform::AppSettings(), view.mapSettings_.alarmZones,
                  {[this] { render.Stop(); },
@@ -109,7 +109,7 @@ void SetZoneFlags(mapdata::CMapElement& zone, std::uint32_t bits);
 mapdata::MapDrawContext TablesDrawContext();
 // The tables with the published transform and the label font.
 mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeight,
-                                       const MapFontSettings& font);
+                                       const MapFontSettings& font, std::wstring_view fontFamily);
 // The track's look from the window's settings and the drawing tables.
 TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed);
 // The arrival over a tapped point for the glider at `fix`: the glide

@@ -346,7 +346,7 @@ void CGPSmapView::PointerUp(wxPoint at) {
 void CGPSmapView::TapAt(wxPoint at) {
     TapRequest tap;
     tap.at = {at.x, at.y};
-    tap.altitudeInMetres = core::g_units.Get().alt != 0;
+    tap.altitudeInMetres = units_.Get().alt != 0;
     const AlarmZoneSettings settings = mapSettings_.alarmZones.Get();
     tap.showEnlarged = settings.showEnlarged != 0;
     tap.exactSuaCheck = settings.exactSuaCheck != 0;
@@ -377,7 +377,7 @@ void CGPSmapView::FillPickRows() {
 void CGPSmapView::RefreshPickArrivals(const fix::FixView& view) {
     if (controller_.Picked().empty() || !goto_->IsShown()) return;
     if (controller_.RefreshArrivals(ArrivalFrom(fixes_.glide, glideSettings_.Get(), view.position,
-                                                core::g_units.Get().alt != 0, view.Nav())))
+                                                units_.Get().alt != 0, view.Nav())))
         FillPickRows();
 }
 

@@ -40,7 +40,7 @@ class ReachGlide {
 };
 
 // The glide computer in force: the final glide at the MacCready in use of
-// `glide` with the wind, the glide settings `settings` (the caller's copy)
+// `glide` with its wind, the glide settings `settings` (the caller's copy)
 // and the air data of `fix` (the snapshot the caller took), and, while
 // "useDEMinfo" is on, the elevation model with the ground clearance margin.
 std::unique_ptr<ReachGlide> MakeCurrentReachGlide(const glide::GlideState& glide,

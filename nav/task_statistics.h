@@ -44,8 +44,9 @@ struct TaskStatsControl;
 using TaskStatsHolder = std::shared_ptr<TaskStatsControl>;
 
 // What a run reads and writes: the air data of the snapshot on `board`,
-// the wind correction of `navigation`, the MacCready value in use of
-// `glide` with the glide settings `glideSettings`, and the TaskStatText texts of
+// the wind correction of `navigation`, the MacCready value in use and the
+// wind of `glide` with the glide settings `glideSettings`, the speed unit of
+// `units`, and the TaskStatText texts of
 // `texts`, whose lock guards the holders and the timed points. The program's
 // (or a test's own); they outlive every run.
 struct TaskStatsSources {
@@ -54,6 +55,7 @@ struct TaskStatsSources {
     const core::SharedValue<core::NavigationSettings>& navigation;
     const glide::GlideState& glide;
     const core::SharedValue<glide::GlideSettings>& glideSettings;
+    const core::SharedValue<core::UnitSettings>& units;
 };
 
 struct TaskStatsControl {

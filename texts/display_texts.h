@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "core/shared_value.h"
+#include "core/settings_values.h"
 #include "platform/critical_section.h"
 #include "texts/display_text.h"
 
@@ -112,8 +113,8 @@ struct DisplayTexts {
     void SetDestinationSeparator(wchar_t separator);
 
     // The contest distance text back to its look before the first result:
-    // "D: 0" and the name of the distance unit in core::g_units.
-    void ResetOlcDistanceText();
+    // "D: 0" and the name of the distance unit of `units`.
+    void ResetOlcDistanceText(const core::UnitSettings& units);
 };
 
 }  // namespace texts

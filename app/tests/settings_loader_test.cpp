@@ -201,12 +201,12 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
         {"LonLatString", display.lonLatString, 0},
         {"WindCorrection", navigation.windCorrection, 0},
         {"VarioString", display.varioString, 0},
-        {"Dist", core::g_units.Get().dist, 0},
-        {"Speed", core::g_units.Get().speed, 0},
-        {"Vario", core::g_units.Get().vario, 0},
-        {"Alt", core::g_units.Get().alt, 0},
-        {"second altitude unit", core::g_units.Get().alt2, 0},
-        {"Pressure", core::g_units.Get().pressure, 0},
+        {"Dist", settings.core.units.Get().dist, 0},
+        {"Speed", settings.core.units.Get().speed, 0},
+        {"Vario", settings.core.units.Get().vario, 0},
+        {"Alt", settings.core.units.Get().alt, 0},
+        {"second altitude unit", settings.core.units.Get().alt2, 0},
+        {"Pressure", settings.core.units.Get().pressure, 0},
         {"MinimumMapRotationAngle", rotation.minimumAngle, 30.0F},
         {"AllowRotationToTOG", rotation.allowToTog, 1},
         {"TimeOffset", settings.gps.fix.Get().timeOffset, 0.0F},
@@ -239,7 +239,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
         {"TrackCacheSaveInterval", cache.saveInterval, 3},
         {"TrackCacheLength", cache.length, 8000},
         {"InitCircles", circling.initCircles, 1},
-        {"circle counter", glide::g_circleCounter, -2},
+        {"circle counter", glide.drift.circleCounter, -2},
         {"ShowMapInThermalMode", mapSettings.showMapInThermalMode, 0},
         {"MapRadius", mapSettings.mapRadius, 16.0F},
         {"mapSimplifyDistance", mapSettings.mapSimplifyDistance, 0.75F},
@@ -260,7 +260,7 @@ TEST_F(SettingsLoaderTest, EmptyStoreGivesBuiltInDefaultsAndSettlesFirstRun) {
     ExpectRows(BuiltInDefaults(settings_, destination_, glide_));
     // Rounded by the text.
     EXPECT_NE(settings_.core.position.Get().initLatitude, core::kBuiltInLatitude);
-    EXPECT_EQ(core::g_fontFamily.Get(), L"Arial");
+    EXPECT_EQ(settings_.core.fontFamily.Get(), L"Arial");
 
     // Unstored UTM values come back with six decimals.
     const core::UtmParameters utm = core::GetUtmParameters();
@@ -339,15 +339,15 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"UseGPSvariation stored", settings_.gps.variation.Get().useGpsVariation, 0},
         {"autoSetMacCready without autoMacCready", settings_.core.circling.Get().autoSetMacCready,
          0},
-        {"Dist beyond its table", core::g_units.Get().dist, 0},
-        {"Speed", core::g_units.Get().speed, 2},
-        {"second altitude unit", core::g_units.Get().alt2, 1},
+        {"Dist beyond its table", settings_.core.units.Get().dist, 0},
+        {"Speed", settings_.core.units.Get().speed, 2},
+        {"second altitude unit", settings_.core.units.Get().alt2, 1},
         {"goLeft in 16 bits", display.goLeft, 'A'},
         {"8-byte LogInterval", settings_.core.log.Get().interval, 1},
         {"8-byte MapRadius", settings_.map.map.Get().mapRadius, 16.0F},
         {"8-byte mapSimplifyDistance", settings_.map.map.Get().mapSimplifyDistance, 0.75F},
         {"TrackCacheLength -1", settings_.core.trackCache.Get().length, 8000},
-        {"circle counter", glide::g_circleCounter, -4},
+        {"circle counter", glide_.drift.circleCounter, -4},
         {"minMapZoneRadiusMargin", settings_.nav.task.Get().minMapZoneRadiusMargin, 2.5F / 6371.0F},
         {"POSTradius without a number", settings_.nav.task.Get().postRadius, 1.609F},
         {"MinCirclingRate beyond a float", settings_.gps.fix.Get().minCirclingRate, 8.0F * 3600.0F},
@@ -504,19 +504,20 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
     app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
 
-    EXPECT_EQ(core::g_soundPathLt.Get(), alarm.wstring());
+    const core::SoundFiles sounds = settings_.core.sounds.Get();
+    EXPECT_EQ(sounds.lt, alarm.wstring());
     EXPECT_EQ(core::g_soundFolder.Get(), (documents_ / "KOR_VAN WinCE").wstring() + L"/");
-    EXPECT_EQ(core::g_soundPathFlarm.Get(), (documents_ / "fl00#!b.wav").wstring());
-    EXPECT_EQ(core::g_flarmSoundFolder.Get(), documents_.wstring() + L"/");
-    EXPECT_EQ(core::g_soundPathGw.Get(), L"korvn!gw.wav");
-    EXPECT_EQ(core::g_soundPathAt.Get(), L"");  // found nowhere
+    EXPECT_EQ(sounds.flarm, (documents_ / "fl00#!b.wav").wstring());
+    EXPECT_EQ(sounds.flarmFolder, documents_.wstring() + L"/");
+    EXPECT_EQ(sounds.gw, L"korvn!gw.wav");
+    EXPECT_EQ(sounds.at, L"");  // found nowhere
 }
 
 TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
     MakeFile(root_ / "work" / "korvn!lt.wav");
     app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
-    EXPECT_EQ(core::g_soundPathLt.Get(), L"korvn!lt.wav");
+    EXPECT_EQ(settings_.core.sounds.Get().lt, L"korvn!lt.wav");
     EXPECT_EQ(core::g_soundFolder.Get(), L"");
 }
 

@@ -231,9 +231,9 @@ inline void StartFromLoad() {
     gps::g_bReplayRunning = false;
     GpsSettings().variation.Set({});
     PipelineCoreSettings().log.Set({});
-    glide::SetCurrentWind({});
-    glide::g_driftValid = 0;
-    glide::g_thermalEstablished = 0;
+    glide::SetCurrentWind(Glide().wind, {});
+    Glide().drift.valid = 0;
+    Glide().drift.thermalEstablished = 0;
     Destination().valid = 0;
     {
         const platform::CriticalSectionLock lock(PipelineLog().FileLock());
@@ -243,9 +243,9 @@ inline void StartFromLoad() {
     InitGpsData(PipelineLog());
     Mailbox().Reset();
     Board().Reset();
-    PipelineHolder() = std::make_unique<FixPipeline>(
-        PipelineCoreSettings(), PipelineGlideSettings(), Glide().polar, Texts(), Mailbox(), Board(),
-        PipelineLog(), Pass());
+    PipelineHolder() =
+        std::make_unique<FixPipeline>(PipelineCoreSettings(), PipelineGlideSettings(), Texts(),
+                                      Glide(), Mailbox(), Board(), PipelineLog(), Pass());
     RestartFirstFix(Pass());
 }
 

@@ -19,10 +19,12 @@ namespace frame {
 class COptionsPolars final : public COptionsPage {
   public:
     // Shows and rewrites `polar` (the program's, which outlives the page).
-    // The speed to fly follows the wind correction of `navigation`, the
-    // glide-mode picture the constant glide speed of `glide`.
+    // The speed to fly follows the wind correction of `navigation` and is
+    // shown in `units`, the glide-mode picture the constant glide speed of
+    // `glide`.
     COptionsPolars(const core::SharedValue<core::NavigationSettings>& navigation,
-                   const core::SharedValue<glide::GlideSettings>& glide, glide::PolarRecord& polar);
+                   const core::SharedValue<glide::GlideSettings>& glide, glide::PolarRecord& polar,
+                   const core::SharedValue<core::UnitSettings>& units);
     void OnApply() override;
 
   private:
@@ -36,6 +38,7 @@ class COptionsPolars final : public COptionsPage {
     const core::SharedValue<core::NavigationSettings>& navigation_;
     const core::SharedValue<glide::GlideSettings>& glide_;
     glide::PolarRecord& polar_;
+    const core::SharedValue<core::UnitSettings>& units_;
     PolarOptions values_;
 };
 
@@ -71,7 +74,8 @@ class COptionsOLCdistance final : public COptionsPage {
 class COptionsTasks final : public CScrolledPropertyPage {
   public:
     COptionsTasks(core::SharedValue<nav::TaskSettings>& task,
-                  core::SharedValue<core::NavigationSettings>& navigation);
+                  core::SharedValue<core::NavigationSettings>& navigation,
+                  const core::SharedValue<core::UnitSettings>& units);
     void OnApply() override;
 
   private:
@@ -80,6 +84,7 @@ class COptionsTasks final : public CScrolledPropertyPage {
 
     core::SharedValue<nav::TaskSettings>& task_;
     core::SharedValue<core::NavigationSettings>& navigation_;
+    const core::SharedValue<core::UnitSettings>& units_;
     TaskOptions values_;
     const TaskOptions opened_ = values_;
 };

@@ -48,7 +48,8 @@ PolarOptions PolarOptions::FromRunning(const glide::PolarRecord& polar) {
 }
 
 void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views, glide::PolarRecord& polar,
-                         bool windCorrection, bool constantGlideSpeed) const {
+                         bool windCorrection, bool constantGlideSpeed,
+                         const core::UnitSettings& units) const {
     const PolarOptions shown = FromRunning(polar);
     const glide::PolarSettings running = polar.Settings();
 
@@ -106,7 +107,7 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views, glide:
         views.SetGlideModeIndicator(!inUse ? 7 : (constantGlideSpeed ? 8 : 6));
     }
     glide::SpeedToFlyText(views.Texts(), views.Glide(), views.Glide().macCready,
-                          *views.PublishedFix(), windCorrection);
+                          *views.PublishedFix(), windCorrection, units);
 }
 
 int StepBugs(int percent, int steps) {

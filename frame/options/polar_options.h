@@ -29,10 +29,12 @@ struct PolarOptions {
     // Tells the pilot (a box) when the chosen polar cannot be used; fields
     // left as shown keep their unrounded running values.
     // The speed to fly of `views` is recomputed allowing for the wind with
-    // windCorrection (the navigation settings' "WindCorrection"); the
-    // glide-mode picture shows constantGlideSpeed ("useConstantGlideSpeed").
+    // windCorrection (the navigation settings' "WindCorrection") and shown
+    // in `units`; the glide-mode picture shows constantGlideSpeed
+    // ("useConstantGlideSpeed").
     void Apply(platform::SettingsStore& store, ViewLink& views, glide::PolarRecord& polar,
-               bool windCorrection, bool constantGlideSpeed) const;
+               bool windCorrection, bool constantGlideSpeed,
+               const core::UnitSettings& units) const;
 };
 
 // The bugs field's spin: 5 per step, kept within 0..80.

@@ -37,7 +37,6 @@ class ReachableOutlineTest : public ::testing::Test {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(""));
         platform::AppSettings().WriteInt(kMaps, "ShowReachableOutline", 1);
         state_.polar.Change([](PolarSettings& s) { s.inUse = testing::StandardClassPolar(); });
-        SetCurrentWind({});
         // Flat terrain at 200 m around 45.5 N 7.5 E.
         core::SetElevationModel(std::make_shared<mapdata::GridElevationModel>(
             mapdata::GridExtent{{6.5, 44.5, 8.5, 46.5}, 400, 400},
@@ -82,8 +81,8 @@ class ReachableOutlineTest : public ::testing::Test {
     std::atomic<float> altitude_{4000.0F};
     core::SharedValue<ReachableOutlineSettings> settings_;
     core::SharedValue<GlideSettings> glide_;
-    core::SharedValue<core::NavigationSettings> navigation_;
     GlideState state_;
+    core::SharedValue<core::NavigationSettings> navigation_;
 };
 
 TEST_F(ReachableOutlineTest, ReadyThenLostOnceThenReadyAgain) {

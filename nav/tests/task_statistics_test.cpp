@@ -57,8 +57,9 @@ const TaskStatsSources& Sources() {
     static const core::SharedValue<core::NavigationSettings> navigation;
     // A pattern altitude of 1000 ft.
     static const core::SharedValue<glide::GlideSettings> glideSettings;
+    static const core::SharedValue<core::UnitSettings> units;
     static const TaskStatsSources sources{StillAir(), texts, navigation, StatsGlide(),
-                                          glideSettings};
+                                          glideSettings, units};
     return sources;
 }
 
@@ -99,7 +100,6 @@ class TaskStatisticsTest : public ::testing::Test {
             settings.inUse.usePolar = true;
         });
         StatsGlide().macCready = 2.0F;
-        core::g_units.Set({});
 
         for (int i = 0; i < 4; ++i) {
             auto point = std::make_unique<CTaskPoint>(core::WaypointRecord(0.0, -0.45 * i, true));

@@ -131,9 +131,11 @@ TEST(MapIconTable, LoadsTheThirteenIconsScaled) {
 }
 
 TEST_F(MapButtonsTest, PickButtonGrowsWithItsRowsAndPostsTheRowClicked) {
-    static const core::SharedValue<glide::GlideSettings> glideSettings;  // outlives the button
-    auto* button =
-        new CWaypointPickButton(frame, kGotoId, wxPoint(35, 6), wxSize(140, 24), glideSettings);
+    // Both outlive the button.
+    static const core::SharedValue<glide::GlideSettings> glideSettings;
+    static const core::SharedValue<core::UnitSettings> units;
+    auto* button = new CWaypointPickButton(frame, kGotoId, wxPoint(35, 6), wxSize(140, 24),
+                                           glideSettings, units);
     for (const wchar_t* name : {L"Alpha", L"Bravo with a long name", L"Charlie"}) {
         core::WaypointRecord record;
         record.name.Assign(name);
