@@ -207,13 +207,13 @@ void AddReplaySteps(recorder::Replay& replay, map::CGPSmapView* mapView, texts::
         glide::ClearWindHistory(wind);
         ShowGlideModeButton(view.get(), true, glideSettings, polar);
     });
-    replay.AddEndStep([view = wxWeakRef<map::CGPSmapView>(mapView), &wind, &pass, &glideSettings,
-                       &polar] {
-        pass.track.Reset();
-        glide::ClearWindHistory(wind);
-        glide::ResetHeadingWind(wind);
-        ShowGlideModeButton(view.get(), false, glideSettings, polar);
-    });
+    replay.AddEndStep(
+        [view = wxWeakRef<map::CGPSmapView>(mapView), &wind, &pass, &glideSettings, &polar] {
+            pass.track.Reset();
+            glide::ClearWindHistory(wind);
+            glide::ResetHeadingWind(wind);
+            ShowGlideModeButton(view.get(), false, glideSettings, polar);
+        });
 }
 
 }  // namespace

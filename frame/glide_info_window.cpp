@@ -52,10 +52,10 @@ void CGlideInfoWnd::SetLineFont(const platform::Font& font) {
 }
 
 void CGlideInfoWnd::OpenMode(int mode) {
-    model_.Open(mode,
-                LoadGlideValues(fixes_.glide.wind, manualMacCready_, circling_.Get(),
-                                fixes_.glide.polar),
-                GlideUnitsOf(units_.Get()));
+    model_.Open(
+        mode,
+        LoadGlideValues(fixes_.glide.wind, manualMacCready_, circling_.Get(), fixes_.glide.polar),
+        GlideUnitsOf(units_.Get()));
     Refresh(false);
 }
 

@@ -166,10 +166,9 @@ void CGlideSettingsDlg::OnOK(wxCommandEvent& /*event*/) {
     if (recompute) Views().RequestOutlineRecompute();
     numberedPrompt_ = values_.numberedPrompt;
     UpdateAutodetectText(Views().Texts(), settings_.tasks, numberedPrompt_ != 0);
-    glide::SpeedToFlyText(Views().Texts(), Views().Glide(), Views().Glide().macCready.load(),
-                          *Views().PublishedFix(),
-                          settings_.core.navigation.Get().windCorrection != 0,
-                          settings_.core.units.Get());
+    glide::SpeedToFlyText(
+        Views().Texts(), Views().Glide(), Views().Glide().macCready.load(), *Views().PublishedFix(),
+        settings_.core.navigation.Get().windCorrection != 0, settings_.core.units.Get());
     EndDialog(wxID_OK);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // Settings of the glide computer and the position page, grouped by subject.
 // Each settings struct holds the built-in defaults as member initialisers;
-// the settings loader fills it from the store and the option pages replace it whole or through Update.
-// The fix-processing thread, the reach worker and the position page read
-// them while the user interface rewrites them, so each is published as one
-// core::SharedValue: a reader takes one copy per pass and never mixes two
-// writes.
+// the settings loader fills it from the store and the option pages replace
+// it whole or through Update. The fix-processing thread, the reach worker
+// and the position page read them while the user interface rewrites them,
+// so each is published as one core::SharedValue: a reader takes one copy
+// per pass and never mixes two writes.
 
 #include "core/settings_values.h"
 #include "core/shared_value.h"

@@ -17,8 +17,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/shared_value.h"
 #include "core/settings_values.h"
+#include "core/shared_value.h"
 #include "platform/critical_section.h"
 #include "texts/display_text.h"
 

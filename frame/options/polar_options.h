@@ -33,8 +33,7 @@ struct PolarOptions {
     // in `units`; the glide-mode picture shows constantGlideSpeed
     // ("useConstantGlideSpeed").
     void Apply(platform::SettingsStore& store, ViewLink& views, glide::PolarRecord& polar,
-               bool windCorrection, bool constantGlideSpeed,
-               const core::UnitSettings& units) const;
+               bool windCorrection, bool constantGlideSpeed, const core::UnitSettings& units) const;
 };
 
 // The bugs field's spin: 5 per step, kept within 0..80.

@@ -58,8 +58,8 @@ const TaskStatsSources& Sources() {
     // A pattern altitude of 1000 ft.
     static const core::SharedValue<glide::GlideSettings> glideSettings;
     static const core::SharedValue<core::UnitSettings> units;
-    static const TaskStatsSources sources{StillAir(), texts, navigation, StatsGlide(),
-                                          glideSettings, units};
+    static const TaskStatsSources sources{StillAir(),   texts,         navigation,
+                                          StatsGlide(), glideSettings, units};
     return sources;
 }
 
