@@ -31,6 +31,16 @@ void Describe(PangoLayout* layout, const Font& font) {
     pango_font_description_free(description);
 }
 
+// Whether a line of that ink with its corner at (x, y) sets only pixels
+// inside keep.
+bool WithinKeep(double x, double y, const std::optional<PixelRect>& ink, const PixelRect& keep) {
+    if (!ink || x != std::floor(x) || y != std::floor(y)) return false;
+    const int left = static_cast<int>(x);
+    const int top = static_cast<int>(y);
+    return keep.left <= left + ink->left && left + ink->right <= keep.right &&
+           keep.top <= top + ink->top && top + ink->bottom <= keep.bottom;
+}
+
 }  // namespace
 
 PangoLayout* Canvas::Layout() {
@@ -59,6 +69,7 @@ void Canvas::ReleaseText() {
 void Canvas::SetFont(const Font& font) {
     if (font == font_) return;
     font_ = font;
+    ++fontChanges_;
     if (layout_ != nullptr && layoutOwner_ == std::this_thread::get_id()) Describe(layout_, font_);
 }
 
@@ -87,7 +98,8 @@ Size Canvas::TextExtent(std::string_view utf8) {
 }
 
 Size Canvas::TextExtent(std::wstring_view text) {
-    return TextExtent(ToUtf8(text));
+    ToUtf8(text, utf8Scratch_);
+    return TextExtent(std::string_view(utf8Scratch_));
 }
 
 void Canvas::ShowText(double x, double y, Size extent, const PixelRect* clip, const ShapedLine* shape) {
@@ -153,6 +165,23 @@ bool Canvas::ShowMaskedLine(double x, double y, const ShapedLine& line, const Pi
                 std::min(keep.right, clip->right), std::min(keep.bottom, clip->bottom)};
     }
     const std::uint32_t argb = textColour_.Argb();
+    if (!target.lookUp && WithinKeep(x, y, line.ink, keep)) {
+        // Every pixel of the line is kept: each span written as it stands.
+        std::size_t next = 0;
+        for (const ShapedLine::Run& run : line.runs) {
+            for (const ShapedLine::Glyph& g : run.glyphs) {
+                const Point origin = glyphOrigins_[next++];
+                std::uint32_t* const at = target.pixels + origin.y * target.stride + origin.x;
+                for (const GlyphMask::Span& span : g.mask->spans) {
+                    std::uint32_t* pixel = at + span.y * target.stride + span.left;
+                    for (int n = span.right - span.left; n > 0; --n)
+                        *pixel++ = argb;
+                }
+            }
+        }
+        EndPixels();
+        return true;
+    }
     std::size_t next = 0;
     for (const ShapedLine::Run& run : line.runs) {
         for (const ShapedLine::Glyph& g : run.glyphs) {
@@ -162,9 +191,14 @@ bool Canvas::ShowMaskedLine(double x, double y, const ShapedLine& line, const Pi
                 if (row < keep.top || row >= keep.bottom) continue;
                 const int from = std::max(origin.x + span.left, keep.left);
                 const int to = std::min(origin.x + span.right, keep.right);
+                if (from >= to) continue;
                 std::uint32_t* pixels = target.pixels + row * target.stride;
+                if (!target.lookUp) {
+                    std::fill(pixels + from, pixels + to, argb);
+                    continue;
+                }
                 for (int column = from; column < to; ++column) {
-                    if (!target.lookUp || Inside(column, row)) pixels[column] = argb;
+                    if (Inside(column, row)) pixels[column] = argb;
                 }
             }
         }
@@ -192,7 +226,8 @@ void Canvas::DrawText(std::string_view utf8, const PixelRect& rect, unsigned for
 }
 
 void Canvas::DrawText(std::wstring_view text, const PixelRect& rect, unsigned format) {
-    DrawText(ToUtf8(text), rect, format);
+    ToUtf8(text, utf8Scratch_);
+    DrawText(std::string_view(utf8Scratch_), rect, format);
 }
 
 void Canvas::DrawTextCentred(std::string_view utf8, int centreX, int top, int height) {
@@ -206,7 +241,8 @@ void Canvas::DrawTextCentred(std::string_view utf8, int centreX, int top, int he
 }
 
 void Canvas::DrawTextCentred(std::wstring_view text, int centreX, int top, int height) {
-    DrawTextCentred(ToUtf8(text), centreX, top, height);
+    ToUtf8(text, utf8Scratch_);
+    DrawTextCentred(std::string_view(utf8Scratch_), centreX, top, height);
 }
 
 void Canvas::DrawTextAt(Point at, std::string_view utf8) {
@@ -231,7 +267,8 @@ void Canvas::DrawTextAt(Point at, std::string_view utf8) {
 }
 
 void Canvas::DrawTextAt(Point at, std::wstring_view text) {
-    DrawTextAt(at, ToUtf8(text));
+    ToUtf8(text, utf8Scratch_);
+    DrawTextAt(at, std::string_view(utf8Scratch_));
 }
 
 }  // namespace platform
