@@ -41,6 +41,31 @@ bool WithinKeep(double x, double y, const std::optional<PixelRect>& ink, const P
            keep.top <= top + ink->top && top + ink->bottom <= keep.bottom;
 }
 
+// Writes the masks of a line that lies wholly inside the pixels that may
+// be drawn, each glyph at its origin rounded as cairo rounds it (the caller
+// knows that none lies on a half pixel).
+void WriteWholeLine(double x, double y, const ShapedLine& line, std::uint32_t* pixels,
+                    std::ptrdiff_t stride, std::uint32_t argb) {
+    for (const ShapedLine::Run& run : line.runs) {
+        // The same sums as for a line that may be cut.
+        const double baseX = x + static_cast<double>(run.x) / PANGO_SCALE;
+        const double baseY = y + static_cast<double>(run.y) / PANGO_SCALE;
+        for (const ShapedLine::Glyph& g : run.glyphs) {
+            const double gx = baseX + static_cast<double>(g.x) / PANGO_SCALE;
+            const double gy =
+                g.yOffset == 0 ? baseY : baseY + static_cast<double>(g.yOffset) / PANGO_SCALE;
+            const auto originX = static_cast<std::ptrdiff_t>(std::floor(gx + 0.5));
+            const auto originY = static_cast<std::ptrdiff_t>(std::floor(gy + 0.5));
+            std::uint32_t* const at = pixels + originY * stride + originX;
+            for (const GlyphMask::Span& span : g.mask->spans) {
+                std::uint32_t* pixel = at + span.y * stride + span.left;
+                for (int n = span.right - span.left; n > 0; --n)
+                    *pixel++ = argb;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 PangoLayout* Canvas::Layout() {
@@ -140,6 +165,19 @@ void Canvas::ShowText(double x, double y, Size extent, const PixelRect* clip, co
 }
 
 bool Canvas::ShowMaskedLine(double x, double y, const ShapedLine& line, const PixelRect* clip) {
+    LineTarget target = ThinLineTarget();
+    PixelRect& keep = target.keep;
+    if (clip != nullptr) {
+        keep = {std::max(keep.left, clip->left), std::max(keep.top, clip->top),
+                std::min(keep.right, clip->right), std::min(keep.bottom, clip->bottom)};
+    }
+    const std::uint32_t argb = textColour_.Argb();
+    if (!target.lookUp && WithinKeep(x, y, line.ink, keep)) {
+        BeginPixels();
+        WriteWholeLine(x, y, line, target.pixels, target.stride, argb);
+        EndPixels();
+        return true;
+    }
     // Where cairo puts each glyph: its origin by the sums ShowShapedLine
     // makes, rounded to the nearest pixel, halves up. An origin on a half
     // pixel is left to cairo.
@@ -158,30 +196,6 @@ bool Canvas::ShowMaskedLine(double x, double y, const ShapedLine& line, const Pi
         }
     }
     BeginPixels();
-    LineTarget target = ThinLineTarget();
-    PixelRect& keep = target.keep;
-    if (clip != nullptr) {
-        keep = {std::max(keep.left, clip->left), std::max(keep.top, clip->top),
-                std::min(keep.right, clip->right), std::min(keep.bottom, clip->bottom)};
-    }
-    const std::uint32_t argb = textColour_.Argb();
-    if (!target.lookUp && WithinKeep(x, y, line.ink, keep)) {
-        // Every pixel of the line is kept: each span written as it stands.
-        std::size_t next = 0;
-        for (const ShapedLine::Run& run : line.runs) {
-            for (const ShapedLine::Glyph& g : run.glyphs) {
-                const Point origin = glyphOrigins_[next++];
-                std::uint32_t* const at = target.pixels + origin.y * target.stride + origin.x;
-                for (const GlyphMask::Span& span : g.mask->spans) {
-                    std::uint32_t* pixel = at + span.y * target.stride + span.left;
-                    for (int n = span.right - span.left; n > 0; --n)
-                        *pixel++ = argb;
-                }
-            }
-        }
-        EndPixels();
-        return true;
-    }
     std::size_t next = 0;
     for (const ShapedLine::Run& run : line.runs) {
         for (const ShapedLine::Glyph& g : run.glyphs) {
