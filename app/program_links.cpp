@@ -89,7 +89,8 @@ class ProgramDestinationListener final : public nav::DestinationListener {
 // position to the destination.
 std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const nav::TaskState& tasks,
                                                              const map::MapViewStatus& map,
-                                                             const gps::NavBoard& board) {
+                                                             const gps::NavBoard& board,
+                                                             const core::EarthModel& earth) {
     if (!map.haveFix.load()) return std::nullopt;
     glide::SpeedToFlyCourses courses;
     const core::WaypointRecord fix = gps::PositionOf(*board.Current());
@@ -100,11 +101,11 @@ std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const nav::TaskStat
             courses.autoDetect = true;
             courses.twoLegs = route.TwoLegs();
             core::CourseResult course;
-            core::CourseAndDistance(fix, route.Next()->QueueRecord(), &course);
+            earth.CourseAndDistance(fix, route.Next()->QueueRecord(), &course);
             courses.course = course.trueCourseRad;
             if (route.TwoLegs()) {
-                core::CourseAndDistance(route.second->QueueRecord(), route.first->QueueRecord(),
-                                       &course);
+                earth.CourseAndDistance(route.second->QueueRecord(), route.first->QueueRecord(),
+                                        &course);
                 courses.nextLegCourse = course.trueCourseRad;
             }
             return courses;
@@ -112,7 +113,7 @@ std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const nav::TaskStat
     }
     if (tasks.destination.valid.load() != 0) {
         core::CourseResult course;
-        core::CourseAndDistance(fix, nav::CopyDestination(tasks.destination), &course);
+        earth.CourseAndDistance(fix, nav::CopyDestination(tasks.destination), &course);
         courses.course = course.trueCourseRad;
     }
     return courses;
@@ -230,9 +231,10 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
                    fixes.pass);
     nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(
         fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus));
-    glide::SetSpeedToFlyCourseSource([mapStatus, &tasks = fixes.tasks, &board = fixes.board] {
-        return SpeedToFlyCoursesNow(tasks, *mapStatus, board);
-    });
+    glide::SetSpeedToFlyCourseSource(
+        [mapStatus, &tasks = fixes.tasks, &board = fixes.board, &earth = settings.core.earth] {
+            return SpeedToFlyCoursesNow(tasks, *mapStatus, board, earth.Get());
+        });
     nav::SetWaypointFileChooser([parent = wxWeakRef<frame::CMainFrame>(mainFrame)](
                                     bool openMode, const std::wstring& current) {
         return ChooseWaypointFile(parent.get(), openMode, current);

@@ -293,7 +293,7 @@ void ReadRotationTimeAndVariation(const SettingsReader& r, ProgramSettings& sett
     position.useUtm = r.Int(kMisc, "UseUTM", 0);
     position.decimalMinutes = r.Int(kMisc, "DecimalMinutes", 0);
     ReadVariation(r, settings.gps.variation);
-    core::g_earthRadius = r.Double(kMisc, "EarthRadius", "6371.0", 6371.0);
+    settings.core.earth.Set({r.Double(kMisc, "EarthRadius", "6371.0", core::kBuiltInEarthRadius)});
     settings.core.position.Set(position);
     const float minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;
     settings.gps.fix.Update(

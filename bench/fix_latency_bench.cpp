@@ -54,7 +54,7 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     const glide::SettingsValues glideSettings;
     glide::GlideState glide;
     fix::FixObjects fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide);
-    nav::NavObjects nav(fixes.board, tasks.destination);
+    nav::NavObjects nav(fixes.board, tasks.destination, coreSettings.earth);
     gps::GpsPort port;
     port.SetInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;

@@ -41,7 +41,8 @@ FixPassSettings FixThreadSettings::Take() const {
             .trackCache = core.trackCache.Get(),
             .position = core.position.Get(),
             .task = nav::MakeNavigationSettings(nav.task.Get(), nav.taskLimits.Get()),
-            .variation = gps.variation.Get()};
+            .variation = gps.variation.Get(),
+            .earth = core.earth.Get()};
 }
 void FixProcessor::Pass(const std::stop_token& stop) {
     const FixPassSettings settings = settings_.Take();
@@ -55,7 +56,7 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     if (requests != 0)
         UpdateWaypointQueueTexts(texts_, static_cast<int>(requests) - 1,
                                  TakeFixView(publisher_.Board()), tasks_, route_, glide_,
-                                 {settings.navigation, settings.display}, pass_);
+                                 {settings.navigation, settings.display, settings.earth}, pass_);
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);

@@ -34,6 +34,7 @@ struct FixPassSettings {
     core::PositionSettings position;          // the position texts' form
     nav::NavigationSettings task;             // following the task
     gps::VariationSettings variation;         // whether the GPS variation is taken
+    core::EarthModel earth{};                 // every distance of the pass
 };
 
 // What one publication gave: the mask as published and the snapshot.

@@ -285,7 +285,8 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
             FollowTask(texts, tasks, published, view.position, settings.task);
         UpdateWaypointQueueTexts(texts, recompute ? kQueueRecomputeFinalGlide : 0, view, tasks,
-                                 route, glideState, {settings.navigation, settings.display}, pass);
+                                 route, glideState,
+                                 {settings.navigation, settings.display, settings.earth}, pass);
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 

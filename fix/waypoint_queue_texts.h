@@ -70,6 +70,7 @@ struct DetectedRouteMemory {
 struct QueueTextSettings {
     core::NavigationSettings navigation;
     glide::DisplayTextSettings display;
+    core::EarthModel earth{};  // the way's distances
 };
 
 // One pass over `view`, the fix of the pass (the one just published, or

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "core/waypoint_course.h"
 #include "core/waypoint_record.h"
 #include "glide/glide_path.h"
 #include "map/alarm_zone_thread.h"
@@ -112,9 +113,11 @@ mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeig
 TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed);
 // The arrival over a tapped point for the glider at `fix`: the glide
 // computer in force (MacCready, wind, the air data of `published`, and the
-// terrain while it is used); nothing for a point without an altitude.
+// terrain while it is used), the distance on `earth`; nothing for a point
+// without an altitude.
 std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
-    const core::WaypointRecord& fix, bool metres, const gps::NavSnapshot& published);
+    const core::WaypointRecord& fix, bool metres, const gps::NavSnapshot& published,
+    const core::EarthModel& earth);
 // The glide path's first meeting with the terrain, when one was found.
 std::optional<core::WaypointRecord> GlidePathConflictPoint(glide::GlidePathBoard& paths);
 

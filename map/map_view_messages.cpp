@@ -351,7 +351,8 @@ void CGPSmapView::TapAt(wxPoint at) {
     tap.showEnlarged = settings.showEnlarged != 0;
     tap.exactSuaCheck = settings.exactSuaCheck != 0;
     const std::shared_ptr<const gps::NavSnapshot> published = fixes_.board.Current();
-    tap.arrival = ArrivalFrom(gps::PositionOf(*published), tap.altitudeInMetres, *published);
+    tap.arrival = ArrivalFrom(gps::PositionOf(*published), tap.altitudeInMetres, *published,
+                              controller_.Model().Earth());
     const TapResult result = controller_.Tap(tap, engine_->lists);
     if (result.terrainFeet) {
         platform::SendWindowMessage(
@@ -375,8 +376,8 @@ void CGPSmapView::FillPickRows() {
 // not from where it was at the tap.
 void CGPSmapView::RefreshPickArrivals(const fix::FixView& view) {
     if (controller_.Picked().empty() || !goto_->IsShown()) return;
-    if (controller_.RefreshArrivals(
-            ArrivalFrom(view.position, core::g_units.Get().alt != 0, view.Nav())))
+    if (controller_.RefreshArrivals(ArrivalFrom(view.position, core::g_units.Get().alt != 0,
+                                                view.Nav(), controller_.Model().Earth())))
         FillPickRows();
 }
 

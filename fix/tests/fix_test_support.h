@@ -188,14 +188,14 @@ inline PassState& Pass() {
 
 // The optimiser whose results the position texts show; none runs unless a
 // test starts one.
-inline nav::OlcState& Olc() {
-    static nav::OlcState olc(Board(), Destination());
-    return olc;
-}
 // The core settings the pipeline reads: the built-in ones.
 inline core::SettingsValues& PipelineCoreSettings() {
     static core::SettingsValues settings;
     return settings;
+}
+inline nav::OlcState& Olc() {
+    static nav::OlcState olc(Board(), Destination(), PipelineCoreSettings().earth);
+    return olc;
 }
 // The glide settings the pipeline reads: the built-in ones.
 inline glide::SettingsValues& PipelineGlideSettings() {

@@ -111,8 +111,7 @@ TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
     EXPECT_EQ(applied.makeInitPosFromLast, 0);
     EXPECT_EQ(applied.useUtm, 1);
     EXPECT_EQ(applied.decimalMinutes, 1);
-    EXPECT_DOUBLE_EQ(core::g_earthRadius, 6400.0);
-    core::g_earthRadius = 6371.0;
+    EXPECT_DOUBLE_EQ(settings_.core.earth.Get().radius, 6400.0);
 }
 
 // The page owns only the double click of the input settings; the keys the

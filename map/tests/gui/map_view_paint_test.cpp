@@ -36,7 +36,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     nav::TaskState tasks;
     glide::GlideState glide;
     fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide};
-    nav::NavObjects navObjects{fixes.board, tasks.destination};
+    nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth};
     gps::GpsPort port;
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));

@@ -94,7 +94,7 @@ class MapViewTest : public ::testing::Test {
     nav::TaskState tasks;
     glide::GlideState glide;
     fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide};
-    nav::NavObjects navObjects{fixes.board, tasks.destination};
+    nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth};
     gps::GpsPort port;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
