@@ -10,7 +10,6 @@
 #include <string>
 #include <typeinfo>
 
-#include "app/flarm_binding.h"
 #include "app/map_view_links.h"
 #include "core/waypoint_course.h"
 #include "fix/display_links.h"
@@ -26,7 +25,6 @@
 #include "glide/speed_to_fly_text.h"
 #include "glide/wind_history.h"
 #include "gps/nav_fix.h"
-#include "gps/nmea_classify.h"
 #include "map/map_point_link.h"
 #include "map/map_timer_duties.h"
 #include "map/map_view.h"
@@ -224,7 +222,6 @@ void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFram
         mapView != nullptr ? mapView->Status() : std::make_shared<map::MapViewStatus>();
     InstallMapViewLinks(mainFrame, settings, fixes);
     gps::SetPortReaderServices(&portServices);
-    gps::SetFlarmTransfer(&TransferToFlarm);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
     AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide.finalGlide,
                    fixes.pass);

@@ -34,10 +34,8 @@
 #include "platform/regular_file.h"
 #include "platform/utf.h"
 #include "recorder/engine_noise_sensor.h"
-#include "recorder/flarm_sounds.h"
 #include "recorder/settings_values.h"
 #include "resources/ids/strings.h"
-#include "services/flarm_library.h"
 #include "services/module_services.h"
 #include "services/string_resources.h"
 #include "services/track_cache.h"
@@ -412,14 +410,13 @@ void RestartProcessTimeAndLoadLabels(const SettingsReader& r) {
     }
 }
 
-void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r, ProgramSettings& settings) {
+void ReadTaskOptions(const SettingsReader& r, ProgramSettings& settings) {
     settings.nav.task.Update([&r](nav::TaskSettings& task) {
         task.postRadius = r.Float(kTasks, "POSTradius", "1.609000", 1.609F);
         task.resetClock = r.Int(kTasks, "resetClock", 0);
         task.startEndCheckpointDirection = r.Int(kTasks, "startEndCheckpointDirection", 1);
         task.insertPostAtFinish = r.Int(kTasks, "insertPOSTatFinish", 0);
     });
-    if (FlarmPresent()) recorder::SetSoundPaths(core::g_flarmSoundFolder.Get());
 }
 
 // The sensor reads its filter settings from "ENLset.txt" while it starts;
@@ -460,7 +457,7 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
     ReadMapAndTrackCache(reader, settings);
     ReadFxaAndLoadOtherSettings(reader, settings);
     RestartProcessTimeAndLoadLabels(reader);
-    ReadTaskOptionsAndSetFlarmSounds(reader, settings);
+    ReadTaskOptions(reader, settings);
     StartEngineNoiseSensorWhenSet(mainWindow, engineNoise, settings.recorder.engineNoise);
 }
 

@@ -7,7 +7,6 @@
 #include "glide/lifecycle.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
-#include "gps/nmea_classify.h"
 #include "gps/port_reader.h"
 #include "gps/port_services.h"
 #include "gps/raw_capture.h"
@@ -62,10 +61,9 @@ void FreeResources(ProgramState& state) {
     nav::CloseWaypoints(state.navObjects.waypoints, 0);
     services::TrackCacheFree();
     gps::SetPortReaderServices(nullptr);
-    gps::SetFlarmTransfer(nullptr);
     services::SetStringProvider(nullptr);
     state.bundle.reset();
-    UnbindFlarmLibrary();
+    UnbindFlarmLibrary(state.flarm);
     state.recorder.loggers.FreeSensorBox();
     state.port.SetInputHandlers({});
 }

@@ -35,7 +35,6 @@
 #include "glide/settings_values.h"
 #include "glide/wind_history.h"
 #include "gps/gps_port.h"
-#include "gps/nmea_classify.h"
 #include "gps/port_reader.h"
 #include "gps/port_services.h"
 #include "gps/settings_values.h"
@@ -58,6 +57,7 @@
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "platform/utf.h"
+#include "recorder/flarm_sounds.h"
 #include "recorder/igc_header.h"
 #include "recorder/logger_declaration.h"
 #include "recorder/logger_library.h"
@@ -125,7 +125,7 @@ bool TakeInstanceGuard(ProgramState& state) {
 // drawing tables and the FLARM library. The shared locks are objects of
 // static lifetime and need no start.
 void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gps::GpsPort& port,
-                       nav::DestinationState& destination) {
+                       services::FlarmLibrary& flarm, nav::DestinationState& destination) {
     nav::LoadTeamSettings();
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
@@ -140,7 +140,7 @@ void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gp
     glide::InitDisplayTexts(texts);
     services::InitDocumentsFolder();
     map::CreateMapGdiResources(platform::gui::BundleImage, services::g_documentsFolder);
-    BindFlarmLibrary(port);
+    BindFlarmLibrary(flarm, port);
 }
 
 bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
@@ -148,7 +148,7 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     state.settings.glide.reachableOutline.Set(glide::ReadReachableOutlineSettings(Settings()));
     auto window = std::make_unique<frame::CMainFrame>(state.settings.Frame(state.tasks),
                                                       state.fixObjects.Path(state.navObjects),
-                                                      state.port, state.recorder);
+                                                      state.port, state.recorder, &state.flarm);
     if (!window->LoadFrame(screen)) return false;
     state.frame = window.release();  // wx owns the window from here
     return true;
@@ -156,13 +156,14 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
 
 // The FAI-logger library beside the program, or FLARM's logger: the pilot
 // is asked which when both are there.
-void BindLogger(recorder::LoggerLibraries& loggers, wxWindow* frame) {
+void BindLogger(recorder::LoggerLibraries& loggers, const services::FlarmLibrary& flarm,
+                wxWindow* frame) {
     platform::DynamicLibrary library =
         platform::DynamicLibrary::OpenBesideExecutable(recorder::kLoggerLibraryFile);
     bool flarmChosen = false;
-    if (const auto question = recorder::LoggerQuestion(library))
+    if (const auto question = recorder::LoggerQuestion(library, flarm))
         flarmChosen = platform::ShowMessageBox(*question, frame) == platform::kIdYes;
-    const recorder::LoggerBind bound = loggers.BindLogger(std::move(library), flarmChosen);
+    const recorder::LoggerBind bound = loggers.BindLogger(std::move(library), flarmChosen, flarm);
     if (bound.problem) platform::ShowMessageBox(*bound.problem, frame);
 }
 
@@ -174,8 +175,9 @@ void PrepareGpsInput(ProgramState& state) {
     // A logger that declares with the port open is told the bundle's revision.
     if (const auto bundle = platform::gui::InstalledBundle(); bundle && bundle->Version())
         state.recorder.loggers.SetBundleRevision(bundle->Version()->revision);
-    BindLogger(state.recorder.loggers, state.frame);
+    BindLogger(state.recorder.loggers, state.flarm, state.frame);
     fix::InitGpsData(state.flightLog);
+    state.fixObjects.pipeline.Input().flarm = &state.flarm;
     state.port.SetInputHandlers(state.fixObjects.pipeline.Handlers());
     services::TrackCacheAlloc(state.settings.core.trackCache);
     LoadSerialSettings(Settings(), state.settings.gps.port);
@@ -220,6 +222,7 @@ void LoadProgramSettings(ProgramState& state) {
     map::LoadMapIconTable(state.screen.resolution);
     LoadSettings(state.settings, state.displayTexts, state.tasks.destination,
                  {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.frame);
+    recorder::SetSoundPaths(state.flarm, core::g_flarmSoundFolder.Get());
     // The map and the navigation stand at the start position until the
     // first fix moves them.
     const core::PositionSettings start = state.settings.core.position.Get();
@@ -331,7 +334,8 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     };
     if (!TakeInstanceGuard(state)) return abandon();
     ReportSettingsSaveFailures(Settings(), ReportSettingsProblem(Settings()));
-    PrepareSubsystems(state.settings, state.displayTexts, state.port, state.tasks.destination);
+    PrepareSubsystems(state.settings, state.displayTexts, state.port, state.flarm,
+                      state.tasks.destination);
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());

@@ -22,6 +22,7 @@
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/ui_bridge.h"
 #include "recorder/recorder_objects.h"
+#include "services/flarm_library.h"
 #include "services/flight_log.h"
 #include "texts/display_texts.h"
 
@@ -47,6 +48,11 @@ struct ProgramState {
     // version) is platform::gui::InstalledBundle()->Version()->revision.
     std::unique_ptr<platform::gui::ResourceBundleInstallation> bundle;
     std::unique_ptr<InstanceGuard> instanceGuard;
+    // The FLARM library, bound by start-up and let go by shut-down: before
+    // the fix path, whose port reader hands it FLARM's sentences, the
+    // recorder, whose logger may be FLARM's, and the frame, which opens its
+    // traffic window and stops its threads.
+    services::FlarmLibrary flarm;
     // The texts of the flight displays: every writer (the fix path, the
     // task navigation and statistics, the frame's commands) and every
     // window that draws them is handed this one. Before the task state, whose

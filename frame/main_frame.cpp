@@ -149,8 +149,8 @@ void FitPopupToText(wxTextCtrl& popup) {
 }  // namespace
 
 CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes, gps::GpsPort& port,
-                       recorder::RecorderObjects& recorder)
-    : settings_(programSettings), fixes_(fixes), port_(port), recorder_(recorder) {
+                       recorder::RecorderObjects& recorder, const services::FlarmLibrary* flarm)
+    : settings_(programSettings), fixes_(fixes), port_(port), recorder_(recorder), flarm_(flarm) {
     const platform::SettingsStore& settings = platform::AppSettings();
     startSettings_ = ReadMainFrameSettings(settings);
     ReadIgcHeaderTexts(settings);
@@ -224,7 +224,7 @@ void CMainFrame::CreateClient(ScreenSize screen) {
                                             settings_, fixes_);
     auto* mapView =
         new map::CGPSmapView(splitter_, at(layout.map), size(layout.map), settings_.core,
-                             settings_.glide, settings_.map, fixes_, port_);
+                             settings_.glide, settings_.map, fixes_, port_, flarm_);
     splitter_->SetPanes(mapView, position);
 
     mapView_ = mapView;
@@ -480,8 +480,8 @@ void CMainFrame::StopWorkers() {
     replay.Join();
     nav::StopOlcThreadsAndWait(fixes_.nav.olc, 20000);
     fixes_.thread.Stop(20000);
-    if (FlarmPresent() && services::g_flarm.terminateThreads != nullptr) {
-        services::g_flarm.terminateThreads(nullptr);
+    if (FlarmPresent() && flarm_ != nullptr && flarm_->entryPoints.terminateThreads != nullptr) {
+        flarm_->entryPoints.terminateThreads(nullptr);
     }
     recorder::CWaveRecorder& capture = recorder_.engineNoise.Recorder();
     if (capture.IsOpen()) capture.Close(150);

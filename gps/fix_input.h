@@ -9,6 +9,7 @@
 #include "gps/gps_fix_record.h"
 #include "gps/nmea_environment.h"
 #include "gps/nmea_parser_state.h"
+#include "services/flarm_library.h"
 
 namespace gps {
 
@@ -23,6 +24,9 @@ struct FixInput {
     // owner's, which outlives the input (the fix pipeline's), or the
     // built-in one.
     const NmeaEnvironment* environment = &BuiltInNmeaEnvironment();
+    // Where FLARM's sentences go while FLARM is present: the program's
+    // library, which outlives the input; null: nowhere.
+    const services::FlarmLibrary* flarm = nullptr;
 };
 
 // A geoid separation a GGA brought (parser.geoidToStore) becomes the one

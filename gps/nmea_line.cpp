@@ -11,7 +11,8 @@ namespace gps {
 NmeaLineResult HandleNmeaLine(FixInput& input, std::span<char> line,
                               const GpsInputSettings& settings) {
     if (line.empty() || line.front() != '$' || line.back() != '\n') return {};
-    const SentenceType type = ClassifyNmeaSentence(line, input.parser, *input.environment);
+    const SentenceType type =
+        ClassifyNmeaSentence(line, input.parser, *input.environment, input.flarm);
     if (type == SentenceType::kNone) return {};
     // A replay owns the pending fix: the sentence was read (and handed to
     // FLARM by the classification) but is neither parsed nor committed.

@@ -39,8 +39,6 @@ class LoggerLibraryTest : public testing::RecorderTest {
     void TearDown() override {
         loggers_.FreeLogger();
         loggers_.FreeSensorBox();
-        services::g_flarm = {};
-        services::g_hFlarmLibrary.Close();
         services::SetStringProvider(nullptr);
         RecorderTest::TearDown();
     }
@@ -49,8 +47,9 @@ class LoggerLibraryTest : public testing::RecorderTest {
     // with `answer`; the question asked is kept in asked_.
     LoggerBind BindLogger(const std::string& folder, int answer = platform::kIdNo) {
         platform::DynamicLibrary library = Stub(folder, kLoggerLibraryFile);
-        asked_ = LoggerQuestion(library);
-        return loggers_.BindLogger(std::move(library), asked_ && answer == platform::kIdYes);
+        asked_ = LoggerQuestion(library, flarm_);
+        return loggers_.BindLogger(std::move(library), asked_ && answer == platform::kIdYes,
+                                   flarm_);
     }
 
     // The declaration the frame hands the recorder.
@@ -60,6 +59,8 @@ class LoggerLibraryTest : public testing::RecorderTest {
         };
     }
 
+    // Declared before the loggers, which may hold its entry points.
+    services::FlarmLibrary flarm_;
     LoggerLibraries loggers_;
     std::optional<platform::MessageBoxRequest> asked_;
     // The port the declarations go over, closed, and its stored settings.
@@ -68,13 +69,12 @@ class LoggerLibraryTest : public testing::RecorderTest {
 
     // The declaring FLARM library, bound as start-up binds its logger.
     void LoadFlarm() {
-        services::g_hFlarmLibrary = platform::DynamicLibrary::Open(kFlarmStub.string());
-        ASSERT_TRUE(services::g_hFlarmLibrary.IsOpen()) << services::g_hFlarmLibrary.Error();
-        services::g_flarm.declareTaskToLogger =
-            services::g_hFlarmLibrary.Symbol<DeclareTaskToLoggerFn>("DeclareTaskToLogger");
-        services::g_flarm.getLoggerType =
-            services::g_hFlarmLibrary.Symbol<GetLoggerTypeFn>("GetLoggerType");
-        services::g_flarm.loggerType = services::g_flarm.getLoggerType();
+        flarm_.library = platform::DynamicLibrary::Open(kFlarmStub.string());
+        ASSERT_TRUE(flarm_.library.IsOpen()) << flarm_.library.Error();
+        services::FlarmEntryPoints& e = flarm_.entryPoints;
+        e.declareTaskToLogger = flarm_.library.Symbol<DeclareTaskToLoggerFn>("DeclareTaskToLogger");
+        e.getLoggerType = flarm_.library.Symbol<GetLoggerTypeFn>("GetLoggerType");
+        e.loggerType = e.getLoggerType();
     }
 
     // The pilot chose to declare to the logger.
@@ -155,7 +155,7 @@ TEST_F(LoggerLibraryTest, TheBoundLoggerIsReleasedWithItsEntryPoints) {
 
 TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
     LoadFlarm();
-    const DeclareTaskToLoggerFn flarm = services::g_flarm.declareTaskToLogger;
+    const DeclareTaskToLoggerFn flarm = flarm_.entryPoints.declareTaskToLogger;
 
     // Without the FAI-logger library FLARM serves without a question.
     EXPECT_EQ(BindLogger("absent").bound, 1);
@@ -168,7 +168,7 @@ TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
                   L"Do you want to use FLARM as your logger?", L"KOR_VAN WinCE",
                   platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost}));
     EXPECT_EQ(loggers_.LoggerDeclareEntryPoint(), flarm);
-    EXPECT_EQ(loggers_.LoggerType(), services::g_flarm.loggerType);
+    EXPECT_EQ(loggers_.LoggerType(), flarm_.entryPoints.loggerType);
 
     EXPECT_EQ(BindLogger("bound", platform::kIdNo).bound, 1);
     EXPECT_TRUE(asked_);
@@ -177,7 +177,7 @@ TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
 
     // Letting the logger go leaves FLARM's own entry points as bound.
     loggers_.FreeLogger();
-    EXPECT_EQ(services::g_flarm.declareTaskToLogger, flarm);
+    EXPECT_EQ(flarm_.entryPoints.declareTaskToLogger, flarm);
 }
 
 TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
