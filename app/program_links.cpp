@@ -152,22 +152,26 @@ void RedrawWindIndicator() {
 
 // After each replayed fix the map is drawn anew. A replay gives fixes
 // faster than a loaded machine draws the map, so one drawing waits at a
-// time: its message clears the mark as it is freed (handled or dropped),
-// and the window's queue never fills with drawings that would hold back the
-// pilot's taps and commands (the stop of the replay among them).
-std::atomic<bool> g_replayRedrawWaiting{false};
-
-struct ReplayRedrawMark {
-    ReplayRedrawMark() = default;
+// time: its message clears the mark `waiting` as it is freed (handled or
+// dropped), and the window's queue never fills with drawings that would
+// hold back the pilot's taps and commands (the stop of the replay among
+// them).
+class ReplayRedrawMark {
+  public:
+    explicit ReplayRedrawMark(std::shared_ptr<std::atomic<bool>> waiting)
+        : waiting_(std::move(waiting)) {}
     ReplayRedrawMark(const ReplayRedrawMark&) = delete;
     ReplayRedrawMark& operator=(const ReplayRedrawMark&) = delete;
-    ~ReplayRedrawMark() { g_replayRedrawWaiting = false; }
+    ~ReplayRedrawMark() { *waiting_ = false; }
+
+  private:
+    std::shared_ptr<std::atomic<bool>> waiting_;
 };
 
-void RedrawMapAfterReplayedFix() {
-    if (g_replayRedrawWaiting.exchange(true)) return;
+void RedrawMapAfterReplayedFix(const std::shared_ptr<std::atomic<bool>>& waiting) {
+    if (waiting->exchange(true)) return;
     platform::PostWindowMessage({platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0, 0,
-                                 std::make_shared<const ReplayRedrawMark>()});
+                                 std::make_shared<const ReplayRedrawMark>(waiting)});
 }
 
 // The replay pauses while the pilot holds the map's replay button, redraws
@@ -175,7 +179,9 @@ void RedrawMapAfterReplayedFix() {
 recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewStatus>& map) {
     recorder::ReplayMapHooks hooks;
     hooks.paused = [map] { return map->replayHold.load(); };
-    hooks.redraw = &RedrawMapAfterReplayedFix;
+    hooks.redraw = [waiting = std::make_shared<std::atomic<bool>>(false)] {
+        RedrawMapAfterReplayedFix(waiting);
+    };
     hooks.refusesReplay = [map] { return map->displayMode.load() == map::kFocusObject; };
     return hooks;
 }
@@ -213,15 +219,13 @@ std::optional<std::wstring> OwnTeamCode(double lonWest, double latitude) {
 
 }  // namespace
 
-void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFrame* mainFrame,
-                         const ProgramSettings& settings, fix::FixPath fixes,
-                         recorder::Replay& replay) {
+void InstallProgramLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
+                         fix::FixPath fixes, recorder::Replay& replay) {
     map::CGPSmapView* mapView = mainFrame != nullptr ? mainFrame->MapView() : nullptr;
     // What the workers read of the map window outlives it at exit.
     const std::shared_ptr<map::MapViewStatus> mapStatus =
         mapView != nullptr ? mapView->Status() : std::make_shared<map::MapViewStatus>();
     InstallMapViewLinks(mainFrame, settings, fixes);
-    gps::SetPortReaderServices(&portServices);
     texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
     AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide.finalGlide,
                    fixes.pass);

@@ -26,14 +26,13 @@ class CMainFrame;
 namespace app {
 
 // Installs every link; the main window (and with it the map window) exists
-// and the GPS port is not open yet; the links hold it weakly. The port
-// reader's services, the settings, the fix path (whose board the links
+// and the GPS port is not open yet; the links hold it weakly. The
+// settings, the fix path (whose board the links
 // read and whose mailbox destination changes ask for new texts) and the
 // replay (given the map's hooks and the start and end steps) live as long
 // as the program.
-void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFrame* mainFrame,
-                         const ProgramSettings& settings, fix::FixPath fixes,
-                         recorder::Replay& replay);
+void InstallProgramLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
+                         fix::FixPath fixes, recorder::Replay& replay);
 // Back to the built-in defaults (exit); `pass` is the fix path's pass
 // state the links were installed in, `nav` loses the map's point file and
 // the replay keeps no map hooks.

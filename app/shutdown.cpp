@@ -56,11 +56,10 @@ void FreeResources(ProgramState& state) {
     map::FreeMapGdiResources();
     nav::DeleteCopiedCurrentTask(state.tasks);
     nav::ClearTaskZoneElements(state.tasks);
-    gps::g_bRawDataCapture = 0;
-    gps::OpenRawDataLog();  // closes the capture file
+    state.port.Capture().SetOn(false);
+    state.port.Capture().Open();  // closes the capture file
     nav::CloseWaypoints(state.navObjects.waypoints, 0);
     services::TrackCacheFree();
-    gps::SetPortReaderServices(nullptr);
     services::SetStringProvider(nullptr);
     state.bundle.reset();
     UnbindFlarmLibrary(state.flarm);

@@ -31,6 +31,7 @@
 #include "glide/glide_path.h"
 #include "glide/heading_wind.h"
 #include "glide/lifecycle.h"
+#include "glide/modem_event_labels.h"
 #include "glide/reachable_outline.h"
 #include "glide/settings_values.h"
 #include "glide/wind_history.h"
@@ -138,6 +139,7 @@ void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gp
         s.allowToTog = ReadInt(kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
     });
     glide::InitDisplayTexts(texts);
+    glide::LoadModemEventLabels(platform::AppSettings(), port.Services());
     services::InitDocumentsFolder();
     map::CreateMapGdiResources(platform::gui::BundleImage, services::g_documentsFolder);
     BindFlarmLibrary(flarm, port);
@@ -178,6 +180,8 @@ void PrepareGpsInput(ProgramState& state) {
     BindLogger(state.recorder.loggers, state.flarm, state.frame);
     fix::InitGpsData(state.flightLog);
     state.fixObjects.pipeline.Input().flarm = &state.flarm;
+    state.fixObjects.pipeline.Input().replayRunning = &state.recorder.replay.RunningFlag();
+    state.fixObjects.pass.replayRunning = &state.recorder.replay.RunningFlag();
     state.port.SetInputHandlers(state.fixObjects.pipeline.Handlers());
     services::TrackCacheAlloc(state.settings.core.trackCache);
     LoadSerialSettings(Settings(), state.settings.gps.port);
@@ -234,7 +238,8 @@ void LoadProgramSettings(ProgramState& state) {
     state.settings.glide.displayText.Update(
         [showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
     ReadLastTaskFile(state.tasks, state.settings.nav.task.Get(),
-                     {state.fixObjects.board, state.displayTexts, state.settings.core.navigation});
+                     {state.fixObjects.board, state.displayTexts, state.settings.core.navigation,
+                      &state.recorder.replay.RunningFlag()});
     ShowGlideModeButton(state.frame->MapView(), false);
     const float macCready = core::g_macCready.load() * texts::CurrentClimbUnit().factor;
     state.displayTexts.MacCreadyText.Set(
@@ -339,8 +344,8 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());
-    InstallProgramLinks(state.portServices, state.frame, state.settings,
-                        state.fixObjects.Path(state.navObjects), state.recorder.replay);
+    InstallProgramLinks(state.frame, state.settings, state.fixObjects.Path(state.navObjects),
+                        state.recorder.replay);
     PrepareGpsInput(state);
     LoadProgramSettings(state);
     if (!StartGpsInput(state)) return abandon();

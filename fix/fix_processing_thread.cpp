@@ -64,8 +64,8 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
     UpdatePositionTexts(texts_, {published.mask, committed->fix.sourceMask},
-                        std::move(published.snapshot), gps::g_bReplayRunning.load(), settings,
-                        tasks_, route_, glide_, olc_, pass_);
+                        std::move(published.snapshot), pass_.ReplayRunning(), settings, tasks_,
+                        route_, glide_, olc_, pass_);
 }
 
 bool FixThread::Start(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,

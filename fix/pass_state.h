@@ -58,6 +58,12 @@ struct PassState {
 
     // What the pass asks of the map window and the position page.
     DisplayLinkSlot links;
+
+    // Set while a replay feeds the fixes: the program's replay's flag
+    // (recorder::Replay), linked by start-up before the thread runs and
+    // outliving it; null: no replay ever runs.
+    const std::atomic<bool>* replayRunning = nullptr;
+    bool ReplayRunning() const { return replayRunning != nullptr && replayRunning->load(); }
 };
 
 }  // namespace fix

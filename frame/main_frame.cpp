@@ -82,8 +82,8 @@ constexpr std::uintptr_t kVkDown = 0x28;
 
 std::function<void()> g_closeListener;
 
-void ReadIgcHeaderTexts(const platform::SettingsStore& settings) {
-    using recorder::g_igcHeaderTexts;
+void ReadIgcHeaderTexts(const platform::SettingsStore& settings,
+                        recorder::IgcHeaderTexts& headerTexts) {
     struct Field {
         recorder::IgcHeaderText text;
         const char* name;
@@ -99,9 +99,9 @@ void ReadIgcHeaderTexts(const platform::SettingsStore& settings) {
     };
     for (const Field& field : kFields) {
         const std::wstring text = settings.GetString("IGCHeaders", field.name, L"Unknown");
-        g_igcHeaderTexts[field.text].Set(text.substr(0, field.maxLength));
+        headerTexts[field.text].Set(text.substr(0, field.maxLength));
     }
-    g_igcHeaderTexts[recorder::kIgcSpare].Set(L"Unknown");
+    headerTexts[recorder::kIgcSpare].Set(L"Unknown");
 }
 
 void LoadElevationModel(const std::wstring& headerFile) {
@@ -153,7 +153,7 @@ CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes,
     : settings_(programSettings), fixes_(fixes), port_(port), recorder_(recorder), flarm_(flarm) {
     const platform::SettingsStore& settings = platform::AppSettings();
     startSettings_ = ReadMainFrameSettings(settings);
-    ReadIgcHeaderTexts(settings);
+    ReadIgcHeaderTexts(settings, recorder_.igcHeaderTexts);
     LoadElevationModel(startSettings_.demHeaderFile);
 }
 
@@ -468,7 +468,7 @@ void CMainFrame::StopWorkers() {
         mapView->KillMapTimer();
     }
     recorder::Replay& replay = recorder_.replay;
-    replay.MarkClosing(gps::g_bReplayRunning.exchange(false));
+    replay.MarkClosing(replay.Stop());
     if (port_.IsOpen()) port_.Close();
 
     // A replay clears its closing flag when it ends.

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "glide/modem_event_labels.h"
 #include "glide/wind_estimation.h"
 #include "glide/wind_history.h"
 #include "platform/settings_store.h"
@@ -46,7 +45,6 @@ void InitDisplayTexts(texts::DisplayTexts& texts) {
     texts.ResetOlcDistanceText();
     const std::wstring glide = services::LoadResourceString(kIdsGlideWord);
     texts.GlidePrefixText.Set(glide.substr(0, 1) + L":");
-    LoadModemEventLabels(platform::AppSettings());
 }
 
 }  // namespace glide

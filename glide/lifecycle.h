@@ -8,7 +8,7 @@
 namespace glide {
 
 // Start-up, before any window or thread: every display text gets its
-// default, and the modem-line event labels are read.
+// default.
 void InitDisplayTexts(texts::DisplayTexts& texts);
 
 // The wind estimator tells `window` of new estimates; the frame sets it

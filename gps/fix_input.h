@@ -5,6 +5,8 @@
 // while it runs); the flight-log writer and the commit, which run on that
 // thread too, read it.
 
+#include <atomic>
+
 #include "core/settings_values.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nmea_environment.h"
@@ -27,7 +29,16 @@ struct FixInput {
     // Where FLARM's sentences go while FLARM is present: the program's
     // library, which outlives the input; null: nowhere.
     const services::FlarmLibrary* flarm = nullptr;
+    // Set while a replay feeds the fixes instead of the port reader: the
+    // program's replay's flag (recorder::Replay), which outlives the input;
+    // null: no replay ever runs.
+    const std::atomic<bool>* replayRunning = nullptr;
 };
+
+// A replay runs: it owns the pending record.
+inline bool ReplayRunning(const FixInput& input) {
+    return input.replayRunning != nullptr && input.replayRunning->load();
+}
 
 // A geoid separation a GGA brought (parser.geoidToStore) becomes the one
 // in force in `log`, the settings the environment reads it from.

@@ -44,12 +44,14 @@ using TaskStatsHolder = std::shared_ptr<TaskStatsControl>;
 
 // What a run reads and writes: the air data of the snapshot on `board`,
 // the wind correction of `navigation`, and the TaskStatText texts of
-// `texts`, whose lock guards the holders and the timed points. The program's
-// (or a test's own); they outlive every run.
+// `texts`, whose lock guards the holders and the timed points, and the
+// replay's running flag (a replay paces the cycles slower; null: no
+// replay). The program's (or a test's own); they outlive every run.
 struct TaskStatsSources {
     const gps::NavBoard& board;
     texts::DisplayTexts& texts;
     const core::SharedValue<core::NavigationSettings>& navigation;
+    const std::atomic<bool>* replayRunning = nullptr;
 };
 
 struct TaskStatsControl {

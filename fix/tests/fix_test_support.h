@@ -228,7 +228,6 @@ inline void StartFromLoad() {
     GpsSettings().fix.Set({});
     GpsSettings().compass.Set({});
     GpsSettings().wind.Set({.computeOn = -1});
-    gps::g_bReplayRunning = false;
     GpsSettings().variation.Set({});
     PipelineCoreSettings().log.Set({});
     glide::SetCurrentWind({});

@@ -55,13 +55,14 @@ class LoggerLibraryTest : public testing::RecorderTest {
     // The declaration the frame hands the recorder.
     LoggerDeclaration ToLogger() {
         return [this](const nav::CTask& task) {
-            return DeclareToBoundLogger(loggers_, task, port_, portSettings_);
+            return DeclareToBoundLogger(loggers_, headerTexts_, task, port_, portSettings_);
         };
     }
 
     // Declared before the loggers, which may hold its entry points.
     services::FlarmLibrary flarm_;
     LoggerLibraries loggers_;
+    IgcHeaderTexts headerTexts_;
     std::optional<platform::MessageBoxRequest> asked_;
     // The port the declarations go over, closed, and its stored settings.
     core::SharedValue<gps::SerialPortSettings> portSettings_;
@@ -132,7 +133,8 @@ TEST_F(LoggerLibraryTest, RefusedLoggersLeaveNothingToCall) {
         EXPECT_FALSE(loggers_.LoggerBound());
         EXPECT_EQ(loggers_.LoggerType(), 0);
         EXPECT_EQ(loggers_.LoggerDeclareEntryPoint(), nullptr);
-        EXPECT_EQ(DeclareToBoundLogger(loggers_, task, port_, portSettings_), std::nullopt);
+        EXPECT_EQ(DeclareToBoundLogger(loggers_, headerTexts_, task, port_, portSettings_),
+                  std::nullopt);
         EXPECT_EQ(bound.problem, c.box ? std::optional(platform::MessageBoxRequest{
                                              L"KorVnFAI.dll text 2067", L"",
                                              platform::mb::kIconHand | platform::mb::kTopmost})
@@ -188,9 +190,9 @@ TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
         s.baudRate = 19200;
     });
     loggers_.SetBundleRevision(1400);
-    g_igcHeaderTexts[kIgcPilot].Set(L"Anna M\u00fcller " + std::wstring(90, L'x'));
-    g_igcHeaderTexts[kIgcGliderId].Set(L"D-1234");
-    g_igcHeaderTexts[kIgcCompetitionId].Set(L"K7");
+    headerTexts_[kIgcPilot].Set(L"Anna M\u00fcller " + std::wstring(90, L'x'));
+    headerTexts_[kIgcGliderId].Set(L"D-1234");
+    headerTexts_[kIgcCompetitionId].Set(L"K7");
     nav::CTask task = testing::TaskOf(4);
     task.name = L"Ost\u00e4rn";
 
@@ -223,8 +225,9 @@ TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
 TEST_F(LoggerLibraryTest, ALoggerThatFailsAnswersFalse) {
     ASSERT_EQ(BindLogger("failing").bound, 1);
     ChooseDeclaration();
-    EXPECT_EQ(DeclareToBoundLogger(loggers_, testing::TaskOf(4), port_, portSettings_),
-              std::optional<bool>(false));
+    EXPECT_EQ(
+        DeclareToBoundLogger(loggers_, headerTexts_, testing::TaskOf(4), port_, portSettings_),
+        std::optional<bool>(false));
 }
 
 TEST(LoggerUnitsTest, UnitsWordForLoggerKindsThreeAndFour) {
@@ -236,9 +239,10 @@ TEST(LoggerUnitsTest, UnitsWordForLoggerKindsThreeAndFour) {
 
     core::g_units.Set({.dist = 2});
     const nav::CTask task = testing::TaskOf(4);
-    EXPECT_EQ(LoggerCall(task, 0x2104, 1, 4800).units, std::optional<std::int32_t>(2));
-    EXPECT_EQ(LoggerCall(task, 0x2103, 1, 4800).units, std::optional<std::int32_t>(2));
-    EXPECT_EQ(LoggerCall(task, 0x2106, 1, 4800).units, std::nullopt);
+    const IgcHeaderTexts headerTexts;
+    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2104, 1, 4800).units, std::optional<std::int32_t>(2));
+    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2103, 1, 4800).units, std::optional<std::int32_t>(2));
+    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2106, 1, 4800).units, std::nullopt);
 }
 
 }  // namespace
