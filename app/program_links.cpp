@@ -220,7 +220,8 @@ std::optional<std::wstring> OwnTeamCode(double lonWest, double latitude) {
 }  // namespace
 
 void InstallProgramLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
-                         fix::FixPath fixes, recorder::Replay& replay) {
+                         fix::FixPath fixes, recorder::RecorderObjects& recorder) {
+    recorder::Replay& replay = recorder.replay;
     map::CGPSmapView* mapView = mainFrame != nullptr ? mainFrame->MapView() : nullptr;
     // What the workers read of the map window outlives it at exit.
     const std::shared_ptr<map::MapViewStatus> mapStatus =
@@ -239,16 +240,17 @@ void InstallProgramLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
         return ChooseWaypointFile(parent.get(), openMode, current);
     });
     replay.SetMapHooks(ReplayHooks(mapStatus));
-    recorder::SetMapPaintModeHook([](int mode) {
+    recorder.logHooks.SetMapPaintMode([](int mode) {
         if (mode != 1) RedrawMap();
     });
     glide::SetWindIndicatorRedraw(&RedrawWindIndicator);
 }
 
-void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav, recorder::Replay& replay) {
+void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav,
+                        recorder::RecorderObjects& recorder) {
     glide::SetWindIndicatorRedraw(nullptr);
-    recorder::SetMapPaintModeHook(nullptr);
-    replay.SetMapHooks({});
+    recorder.logHooks.SetMapPaintMode(nullptr);
+    recorder.replay.SetMapHooks({});
     nav::SetWaypointFileChooser(nullptr);
     glide::SetSpeedToFlyCourseSource(nullptr);
     nav::SetDestinationListener(nullptr);
@@ -256,8 +258,8 @@ void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav, recorder::Re
 }
 
 std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::NavObjects& nav,
-                                         const recorder::Replay& replay) {
-    const recorder::ReplayMapHooks hooks = replay.MapHooks();
+                                         const recorder::RecorderObjects& recorder) {
+    const recorder::ReplayMapHooks hooks = recorder.replay.MapHooks();
     // The built-in links are the base classes themselves.
     const std::shared_ptr<fix::DisplayLinks> displayLinks = pass.links.Current();
     const frame::MapCommandTarget& mapCommands = frame::CurrentMapCommandTarget();
@@ -273,7 +275,7 @@ std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::
         {"waypoint file chooser", nav::WaypointFileChooserInstalled()},
         {"waypoint map hook", nav::GetWaypointMapHook() != nullptr},
         {"replay map hooks", hooks.paused && hooks.redraw && hooks.refusesReplay},
-        {"map paint mode", recorder::MapPaintModeHookInstalled()},
+        {"map paint mode", recorder.logHooks.MapPaintModeInstalled()},
         {"wind indicator redraw", glide::WindIndicatorRedrawInstalled()},
     };
 }

@@ -74,7 +74,7 @@ int ExitInstance(ProgramState& state) {
     // A window left over from a start-up that ended early goes first.
     delete state.frame.get();
     state.frame = nullptr;
-    RemoveProgramLinks(state.fixObjects.pass, state.navObjects, state.recorder.replay);
+    RemoveProgramLinks(state.fixObjects.pass, state.navObjects, state.recorder);
     if (!StopWorkers(state)) {
         state.workersLeftRunning = true;
         return 0;

@@ -345,7 +345,7 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());
     InstallProgramLinks(state.frame, state.settings, state.fixObjects.Path(state.navObjects),
-                        state.recorder.replay);
+                        state.recorder);
     PrepareGpsInput(state);
     LoadProgramSettings(state);
     if (!StartGpsInput(state)) return abandon();

@@ -118,7 +118,7 @@ void ResetForReplay(gps::NavBoard& board, const recorder::Replay& replay) {
 
 void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::FixPath fixes,
                            recorder::RecorderObjects& recorder, gps::GpsPort& port) {
-    recorder::SetLogSaveDialog([&frame](const recorder::LogSaveRequest& request) {
+    recorder.logHooks.SetSaveDialog([&frame](const recorder::LogSaveRequest& request) {
         return ShowSaveDialog(&frame, request);
     });
     // The task editor's Declare button declares the edited task whether or
@@ -137,7 +137,10 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
              },
          .loggerBound = [&loggers = recorder.loggers] { return loggers.LoggerBound(); }});
     frame.Bind(
-        wxEVT_MENU, [&settings, &log](wxCommandEvent&) { OnStartLog(settings, log); },
+        wxEVT_MENU,
+        [&settings, &log, &recorder](wxCommandEvent&) {
+            OnStartLog(settings, log, recorder.logHooks);
+        },
         platform::gui::WxIdFromCommand(cmd::kStartLog));
     frame.Bind(
         wxEVT_MENU,
@@ -164,8 +167,9 @@ void SetDeclarationDialogs(DeclarationDialogs dialogs) {
     g_declarationDialogs = std::move(dialogs);
 }
 
-void OnStartLog(const FrameSettings& settings, services::FlightLog& log) {
-    recorder::StartFlightLog(log, 0, 0, settings.recorder.recorder.Get(),
+void OnStartLog(const FrameSettings& settings, services::FlightLog& log,
+                const recorder::LogWindowHooks& hooks) {
+    recorder::StartFlightLog(log, hooks, 0, 0, settings.recorder.recorder.Get(),
                              settings.core.position.Get(), settings.recorder.engineNoise.Get(),
                              ShowLogBox);
 }
@@ -189,10 +193,10 @@ void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::Flig
     steps.confirm = [] {
         return g_declarationDialogs.confirm ? g_declarationDialogs.confirm() : true;
     };
-    steps.startLog = [&settings, &log] {
-        return recorder::StartFlightLog(log, 1, 1, settings.recorder.recorder.Get(),
-                                        settings.core.position.Get(),
-                                        settings.recorder.engineNoise.Get(), ShowLogBox);
+    steps.startLog = [&settings, &log, &recorder] {
+        return recorder::StartFlightLog(
+            log, recorder.logHooks, 1, 1, settings.recorder.recorder.Get(),
+            settings.core.position.Get(), settings.recorder.engineNoise.Get(), ShowLogBox);
     };
     steps.tell = ShowLogBox;
     steps.declareToLogger = ToLogger(recorder, port, settings.gps.port);

@@ -46,7 +46,8 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
                            recorder::RecorderObjects& recorder, gps::GpsPort& port);
 
 // The start-log command: opens a new log in `log`.
-void OnStartLog(const FrameSettings& settings, services::FlightLog& log);
+void OnStartLog(const FrameSettings& settings, services::FlightLog& log,
+                const recorder::LogWindowHooks& hooks);
 
 // The box the flight log asks and tells through (recorder::LogBox): shown
 // on the UI thread, its answer returned.

@@ -326,7 +326,7 @@ std::optional<std::wstring> WxFrameServices::ChooseTaskFile(bool save, const std
 // --- FrameRecorder.
 
 void WxFrameServices::StartLog() {
-    OnStartLog(frame_.Settings(), frame_.Fixes().log);
+    OnStartLog(frame_.Settings(), frame_.Fixes().log, frame_.Recorder().logHooks);
 }
 void WxFrameServices::ReplayFlight() {
     OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Fixes(), frame_.Recorder().replay,
