@@ -33,7 +33,6 @@
 #include "nav/destination_queue.h"
 #include "nav/map_point_file.h"
 #include "nav/task_map_elements.h"
-#include "nav/team_code.h"
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_map_elements.h"
 #include "platform/gui/file_dialog.h"
@@ -45,7 +44,6 @@
 #include "services/sound_queue.h"
 #include "services/track_cache.h"
 #include "texts/display_texts.h"
-#include "texts/team_code_line.h"
 
 namespace app {
 namespace {
@@ -60,8 +58,13 @@ class ProgramDestinationListener final : public nav::DestinationListener {
   public:
     ProgramDestinationListener(fix::FixMailbox& fixThread, texts::DisplayTexts& texts,
                                nav::DestinationState& destination,
-                               std::shared_ptr<map::MapViewStatus> map)
-        : fixThread_(fixThread), texts_(texts), destination_(destination), map_(std::move(map)) {}
+                               std::shared_ptr<map::MapViewStatus> map,
+                               services::SoundQueue& sounds)
+        : fixThread_(fixThread),
+          texts_(texts),
+          destination_(destination),
+          map_(std::move(map)),
+          sounds_(sounds) {}
     void DestinationNamed(std::wstring_view name) override {
         texts_.DestinationNameText.Set(std::wstring(name));
         frame::InvalidatePositionPage();
@@ -70,8 +73,8 @@ class ProgramDestinationListener final : public nav::DestinationListener {
     void NewDataRequested(int reason) override { fixThread_.RequestTexts(reason); }
     void PlaySound(const std::filesystem::path& file) override {
         map_->soundHoldOff = map::kSoundHoldOffTicks;
-        services::PlaySoundAsync(file.wstring(), services::SND_FILENAME | services::SND_ASYNC,
-                                 &services::SoundLock, kDestinationSoundWaitMs);
+        sounds_.Play(file.wstring(), services::SND_FILENAME | services::SND_ASYNC, &sounds_.Lock(),
+                     kDestinationSoundWaitMs);
     }
 
   private:
@@ -80,6 +83,7 @@ class ProgramDestinationListener final : public nav::DestinationListener {
     nav::DestinationState& destination_;
     // Its sound hold-off: the map starts no sound of its own meanwhile.
     std::shared_ptr<map::MapViewStatus> map_;
+    services::SoundQueue& sounds_;
 };
 
 // Where the glider is going, once the map has had its first fix: in
@@ -192,29 +196,25 @@ recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewSta
 // trail would otherwise join two flights). The map's glide-mode button
 // shows the replay while it runs.
 void AddReplaySteps(recorder::Replay& replay, map::CGPSmapView* mapView, texts::DisplayTexts& texts,
-                    nav::DestinationState& destination, glide::FinalGlideBoard& finalGlide,
+                    nav::DestinationState& destination, glide::GlideState& glide,
                     fix::PassState& pass) {
-    replay.AddStartStep(
-        [view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &destination, &finalGlide, &pass] {
-            services::TrackCacheReset();
-            fix::ResetPositionTexts(pass);
-            fix::ResetWaypointQueueTexts(texts, destination);
-            finalGlide.Reset();
-            glide::ClearWindHistory();
-            ShowGlideModeButton(view.get(), true);
-        });
-    replay.AddEndStep([view = wxWeakRef<map::CGPSmapView>(mapView)] {
-        services::TrackCacheReset();
-        glide::ClearWindHistory();
-        glide::ResetHeadingWind();
+    glide::FinalGlideBoard& finalGlide = glide.finalGlide;
+    glide::WindState& wind = glide.wind;
+    replay.AddStartStep([view = wxWeakRef<map::CGPSmapView>(mapView), &texts, &destination,
+                         &finalGlide, &wind, &pass] {
+        pass.track.Reset();
+        fix::ResetPositionTexts(pass);
+        fix::ResetWaypointQueueTexts(texts, destination);
+        finalGlide.Reset();
+        glide::ClearWindHistory(wind);
+        ShowGlideModeButton(view.get(), true);
+    });
+    replay.AddEndStep([view = wxWeakRef<map::CGPSmapView>(mapView), &wind, &pass] {
+        pass.track.Reset();
+        glide::ClearWindHistory(wind);
+        glide::ResetHeadingWind(wind);
         ShowGlideModeButton(view.get(), false);
     });
-}
-
-std::optional<std::wstring> OwnTeamCode(double lonWest, double latitude) {
-    const auto coder = nav::CurrentTeamCoder();
-    if (coder->Settings().enable == 0) return std::nullopt;
-    return coder->Encode(lonWest, latitude);
 }
 
 }  // namespace
@@ -227,14 +227,13 @@ void InstallProgramLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     const std::shared_ptr<map::MapViewStatus> mapStatus =
         mapView != nullptr ? mapView->Status() : std::make_shared<map::MapViewStatus>();
     InstallMapViewLinks(mainFrame, settings, fixes);
-    texts::SetOwnTeamCodeEncoder(&OwnTeamCode);
-    AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide.finalGlide,
-                   fixes.pass);
+    AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide, fixes.pass);
     nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(
-        fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus));
-    glide::SetSpeedToFlyCourseSource([mapStatus, &tasks = fixes.tasks, &board = fixes.board] {
-        return SpeedToFlyCoursesNow(tasks, *mapStatus, board);
-    });
+        fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus, fixes.sounds));
+    glide::SetSpeedToFlyCourseSource(fixes.glide,
+                                     [mapStatus, &tasks = fixes.tasks, &board = fixes.board] {
+                                         return SpeedToFlyCoursesNow(tasks, *mapStatus, board);
+                                     });
     nav::SetWaypointFileChooser([parent = wxWeakRef<frame::CMainFrame>(mainFrame)](
                                     bool openMode, const std::wstring& current) {
         return ChooseWaypointFile(parent.get(), openMode, current);
@@ -243,26 +242,30 @@ void InstallProgramLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     recorder.logHooks.SetMapPaintMode([](int mode) {
         if (mode != 1) RedrawMap();
     });
-    glide::SetWindIndicatorRedraw(&RedrawWindIndicator);
+    glide::SetWindIndicatorRedraw(fixes.glide.wind, &RedrawWindIndicator);
 }
 
 void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav,
-                        recorder::RecorderObjects& recorder) {
-    glide::SetWindIndicatorRedraw(nullptr);
+                        recorder::RecorderObjects& recorder, glide::GlideState& glide) {
+    glide::SetWindIndicatorRedraw(glide.wind, nullptr);
     recorder.logHooks.SetMapPaintMode(nullptr);
     recorder.replay.SetMapHooks({});
     nav::SetWaypointFileChooser(nullptr);
-    glide::SetSpeedToFlyCourseSource(nullptr);
+    glide::SetSpeedToFlyCourseSource(glide, nullptr);
     nav::SetDestinationListener(nullptr);
     RemoveMapViewLinks(pass, nav);
 }
 
-std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::NavObjects& nav,
-                                         const recorder::RecorderObjects& recorder) {
+std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
+                                         const fix::PassState& pass, const nav::NavObjects& nav,
+                                         const recorder::RecorderObjects& recorder,
+                                         const glide::GlideState& glide) {
     const recorder::ReplayMapHooks hooks = recorder.replay.MapHooks();
     // The built-in links are the base classes themselves.
     const std::shared_ptr<fix::DisplayLinks> displayLinks = pass.links.Current();
-    const frame::MapCommandTarget& mapCommands = frame::CurrentMapCommandTarget();
+    const frame::MapCommandTarget noCommands;
+    const frame::MapCommandTarget& mapCommands =
+        mainFrame != nullptr ? mainFrame->MapCommands() : noCommands;
     const frame::ViewLink& views = frame::Views();
     return {
         {"fix display links", typeid(*displayLinks) != typeid(fix::DisplayLinks)},
@@ -271,12 +274,12 @@ std::vector<LinkState> ProgramLinkStates(const fix::PassState& pass, const nav::
         {"map point file", nav.mapPointFile.Get() != nullptr},
         {"task map hook", nav::GetTaskMapHook() != nullptr},
         {"destination listener", nav::InstalledDestinationListener() != nullptr},
-        {"speed-to-fly courses", glide::SpeedToFlyCourseSourceInstalled()},
+        {"speed-to-fly courses", glide::SpeedToFlyCourseSourceInstalled(glide)},
         {"waypoint file chooser", nav::WaypointFileChooserInstalled()},
         {"waypoint map hook", nav::GetWaypointMapHook() != nullptr},
         {"replay map hooks", hooks.paused && hooks.redraw && hooks.refusesReplay},
         {"map paint mode", recorder.logHooks.MapPaintModeInstalled()},
-        {"wind indicator redraw", glide::WindIndicatorRedrawInstalled()},
+        {"wind indicator redraw", glide::WindIndicatorRedrawInstalled(glide.wind)},
     };
 }
 

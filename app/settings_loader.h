@@ -2,6 +2,7 @@
 // The start-up settings loader.
 
 #include "app/program_settings.h"
+#include "glide/thermal_drift.h"
 #include "nav/destination_queue.h"
 #include "platform/settings_store.h"
 #include "recorder/engine_noise_sensor.h"
@@ -34,13 +35,14 @@ struct EngineNoiseParts {
 // The position lines, the destination separator and the contest distance
 // of `texts` follow what was read. `destination` (the task state's) starts
 // at the built-in position, and its queue takes the queue settings read.
+// The circle counter of `drift` starts at -1 - "InitCircles".
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
                   texts::DisplayTexts& texts, nav::DestinationState& destination,
-                  EngineNoiseParts engineNoise, void* mainWindow);
+                  glide::ThermalDrift& drift, EngineNoiseParts engineNoise, void* mainWindow);
 
 // The same, from the program's settings (platform::AppSettings()).
 void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,
-                  nav::DestinationState& destination, EngineNoiseParts engineNoise,
-                  void* mainWindow);
+                  nav::DestinationState& destination, glide::ThermalDrift& drift,
+                  EngineNoiseParts engineNoise, void* mainWindow);
 
 }  // namespace app

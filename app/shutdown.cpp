@@ -23,7 +23,6 @@
 #include "recorder/logger_library.h"
 #include "services/sound_queue.h"
 #include "services/string_resources.h"
-#include "services/track_cache.h"
 
 namespace app {
 namespace {
@@ -44,7 +43,7 @@ bool StopWorkers(ProgramState& state) {
         stopped = state.instanceGuard->StopServing(kSmallThreadStopLimitMs) && stopped;
     }
     stopped = nav::StopOlcThreadsAndWait(state.navObjects.olc, kSmallThreadStopLimitMs) && stopped;
-    stopped = services::StopSoundQueue() && stopped;
+    stopped = state.sounds.Stop() && stopped;
     stopped = state.recorder.replay.Join() && stopped;
     stopped = state.navObjects.waypoints.loader.Stop(kWaypointLoaderStopLimitMs) && stopped;
     return stopped;
@@ -52,14 +51,13 @@ bool StopWorkers(ProgramState& state) {
 
 // What the stopped workers used, in the order start-up took it.
 void FreeResources(ProgramState& state) {
-    glide::FreeWindResults();
+    glide::FreeWindResults(state.glide.wind);
     map::FreeMapGdiResources();
     nav::DeleteCopiedCurrentTask(state.tasks);
     nav::ClearTaskZoneElements(state.tasks);
     state.port.Capture().SetOn(false);
     state.port.Capture().Open();  // closes the capture file
     nav::CloseWaypoints(state.navObjects.waypoints, 0);
-    services::TrackCacheFree();
     services::SetStringProvider(nullptr);
     state.bundle.reset();
     UnbindFlarmLibrary(state.flarm);
@@ -74,7 +72,7 @@ int ExitInstance(ProgramState& state) {
     // A window left over from a start-up that ended early goes first.
     delete state.frame.get();
     state.frame = nullptr;
-    RemoveProgramLinks(state.fixObjects.pass, state.navObjects, state.recorder);
+    RemoveProgramLinks(state.fixObjects.pass, state.navObjects, state.recorder, state.glide);
     if (!StopWorkers(state)) {
         state.workersLeftRunning = true;
         return 0;

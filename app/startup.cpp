@@ -72,7 +72,6 @@
 #include "services/track_cache.h"
 #include "texts/display_texts.h"
 #include "texts/display_units.h"
-#include "texts/team_code_line.h"
 
 namespace app {
 namespace {
@@ -127,7 +126,7 @@ bool TakeInstanceGuard(ProgramState& state) {
 // static lifetime and need no start.
 void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gps::GpsPort& port,
                        services::FlarmLibrary& flarm, nav::DestinationState& destination) {
-    nav::LoadTeamSettings();
+    nav::LoadTeamSettings(settings.nav.team);
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
         destination.record.attachments.Clear();
@@ -138,7 +137,7 @@ void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gp
     settings.core.mapRotation.Update([](core::MapRotationSettings& s) {
         s.allowToTog = ReadInt(kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
     });
-    glide::InitDisplayTexts(texts);
+    glide::InitDisplayTexts(texts, settings.core.units.Get());
     glide::LoadModemEventLabels(platform::AppSettings(), port.Services());
     services::InitDocumentsFolder();
     map::CreateMapGdiResources(platform::gui::BundleImage, services::g_documentsFolder);
@@ -152,6 +151,7 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
                                                       state.fixObjects.Path(state.navObjects),
                                                       state.port, state.recorder, &state.flarm);
     if (!window->LoadFrame(screen)) return false;
+    window->SetCloseListener([] { test_hooks::Record("closed"); });
     state.frame = window.release();  // wx owns the window from here
     return true;
 }
@@ -170,7 +170,7 @@ void BindLogger(recorder::LoggerLibraries& loggers, const services::FlarmLibrary
 }
 
 // The program's folder, the glide and contest tables, the logger and the
-// fix records. The track cache exists before any thread that appends to it.
+// fix records.
 void PrepareGpsInput(ProgramState& state) {
     Settings().WriteString(kStartupSettingsSection, "PathToExe", services::GetExeFolder());
     state.settings.nav.olc.Set(nav::ReadOlcSettings(Settings()));
@@ -183,7 +183,6 @@ void PrepareGpsInput(ProgramState& state) {
     state.fixObjects.pipeline.Input().replayRunning = &state.recorder.replay.RunningFlag();
     state.fixObjects.pass.replayRunning = &state.recorder.replay.RunningFlag();
     state.port.SetInputHandlers(state.fixObjects.pipeline.Handlers());
-    services::TrackCacheAlloc(state.settings.core.trackCache);
     LoadSerialSettings(Settings(), state.settings.gps.port);
 
     if (state.recorder.loggers.BindSensorBox() == recorder::SensorBoxBind::kWrongVersion)
@@ -224,9 +223,11 @@ void ReadLastTaskFile(nav::TaskState& tasks, const nav::TaskSettings& settings,
 // the MacCready text.
 void LoadProgramSettings(ProgramState& state) {
     map::LoadMapIconTable(state.screen.resolution);
-    LoadSettings(state.settings, state.displayTexts, state.tasks.destination,
+    LoadSettings(state.settings, state.displayTexts, state.tasks.destination, state.glide.drift,
                  {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.frame);
-    recorder::SetSoundPaths(state.flarm, core::g_flarmSoundFolder.Get());
+    recorder::SetSoundPaths(state.flarm, state.settings.core.sounds.Get().flarmFolder);
+    // The ring of the loaded length, before the port's reader appends to it.
+    state.fixObjects.pass.track.Alloc(state.settings.core.trackCache);
     // The map and the navigation stand at the start position until the
     // first fix moves them.
     const core::PositionSettings start = state.settings.core.position.Get();
@@ -239,9 +240,10 @@ void LoadProgramSettings(ProgramState& state) {
         [showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
     ReadLastTaskFile(state.tasks, state.settings.nav.task.Get(),
                      {state.fixObjects.board, state.displayTexts, state.settings.core.navigation,
-                      &state.recorder.replay.RunningFlag()});
+                      state.glide, state.settings.core.units, &state.recorder.replay.RunningFlag()});
     ShowGlideModeButton(state.frame->MapView(), false);
-    const float macCready = core::g_macCready.load() * texts::CurrentClimbUnit().factor;
+    const float macCready =
+        core::g_macCready.load() * texts::ClimbUnit(state.settings.core.units.Get().vario).factor;
     state.displayTexts.MacCreadyText.Set(
         platform::FormatC(L" %0.1f", static_cast<double>(macCready)));
 }
@@ -302,7 +304,7 @@ void ShowAndFinish(ProgramState& state) {
     const std::wstring loggerId = recorder::MakeLoggerIdFromOwner();
     state.flightLog.Names().Update(
         [&loggerId](services::LogNames& names) { names.loggerId = loggerId; });
-    services::InitSoundQueue();
+    state.sounds.Open();
     RestoreNavigationDisplay(state);
     OpenLastWaypointFile(state.navObjects.waypoints);
     if (state.settings.core.log.Get().interval > 0) {

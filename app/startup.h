@@ -24,6 +24,7 @@
 #include "recorder/recorder_objects.h"
 #include "services/flarm_library.h"
 #include "services/flight_log.h"
+#include "services/sound_queue.h"
 #include "texts/display_texts.h"
 
 namespace app {
@@ -43,6 +44,10 @@ struct ProgramState {
     // First, so it is destroyed last: everything below reads it.
     ProgramSettings settings;
     ScreenValues screen;
+    // The sound queue, its lock and its threads: start-up opens it, shut-down
+    // stops and joins it. Before everything that plays sounds (the fix path
+    // and, through it, the frame and its windows).
+    services::SoundQueue sounds;
     std::unique_ptr<platform::gui::ScopedUiBridge> uiBridge;
     // The installed bundle; its revision (the fourth number of its
     // version) is platform::gui::InstalledBundle()->Version()->revision.
@@ -77,7 +82,7 @@ struct ProgramState {
     // reads the settings and logs the fixes. Before the frame, whose
     // windows read them, and the port services.
     fix::FixObjects fixObjects{
-        settings.core, settings.glide, displayTexts, flightLog, tasks, glide,
+        settings.core, settings.glide, displayTexts, flightLog, tasks, glide, sounds,
     };
     // The waypoints and the optimiser, which read the board; after it, so
     // that the loader and the optimiser's workers end before it goes. The

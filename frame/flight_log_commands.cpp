@@ -96,12 +96,13 @@ DeclarationDialogs g_declarationDialogs;
 
 // The declaration to the logger bound in `recorder`'s libraries, with its
 // header texts, over `port`, opened again with the settings in
-// `portSettings`; all outlive it.
+// `portSettings`, in the units of `units`; all outlive it.
 recorder::LoggerDeclaration ToLogger(const recorder::RecorderObjects& recorder, gps::GpsPort& port,
-                                     core::SharedValue<gps::SerialPortSettings>& portSettings) {
-    return [&recorder, &port, &portSettings](const nav::CTask& task) {
+                                     core::SharedValue<gps::SerialPortSettings>& portSettings,
+                                     const core::SharedValue<core::UnitSettings>& units) {
+    return [&recorder, &port, &portSettings, &units](const nav::CTask& task) {
         return recorder::DeclareToBoundLogger(recorder.loggers, recorder.igcHeaderTexts, task, port,
-                                              portSettings);
+                                              portSettings, units);
     };
 }
 
@@ -127,8 +128,9 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
     SetTaskDeclarationWriter(
         {.write =
              [&log, &recorder, &port, &settings](const nav::CTask& task) {
-                 recorder::WriteTaskDeclaration(log, task, false, 1,
-                                                ToLogger(recorder, port, settings.gps.port));
+                 recorder::WriteTaskDeclaration(
+                     log, task, false, 1,
+                     ToLogger(recorder, port, settings.gps.port, settings.core.units));
              },
          .igcLogOpen =
              [&log] {
@@ -199,7 +201,7 @@ void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::Flig
             settings.core.position.Get(), settings.recorder.engineNoise.Get(), ShowLogBox);
     };
     steps.tell = ShowLogBox;
-    steps.declareToLogger = ToLogger(recorder, port, settings.gps.port);
+    steps.declareToLogger = ToLogger(recorder, port, settings.gps.port, settings.core.units);
     steps.engineNoise = settings.recorder.engineNoise.Get();
     recorder::DeclareTask(log, steps);
 }
@@ -221,7 +223,7 @@ void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fi
 }
 
 void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, recorder::Replay& replay,
-                      bool windCorrection) {
+                      bool windCorrection, const core::UnitSettings& units) {
     // The end of an earlier replay, told after a new one started.
     if (!replay.LastEnded()) return;
     replay.Join();
@@ -229,7 +231,7 @@ void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, recorder::Replay& repl
     replay.Stop();
     replay.RunEndSteps();
     glide::SpeedToFlyText(fixes.texts, fixes.glide, core::g_macCready.load(),
-                          *fixes.board.Current(), windCorrection);
+                          *fixes.board.Current(), windCorrection, units);
     frame.Refresh();
 }
 

@@ -60,8 +60,9 @@ void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fi
                     recorder::Replay& replay, const gps::PortReaderServices& services);
 
 // WM_USER_REPLAYDONE: the menu item back to "replay", the replay flag off
-// and the replay's end steps (circling wind, contest, speed to fly).
+// and the replay's end steps (circling wind, contest, speed to fly in
+// `units`).
 void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, recorder::Replay& replay,
-                      bool windCorrection);
+                      bool windCorrection, const core::UnitSettings& units);
 
 }  // namespace frame

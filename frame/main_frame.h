@@ -17,6 +17,7 @@
 
 #include "fix/fix_path.h"
 #include "frame/frame_settings.h"
+#include "frame/map_command_target.h"
 #include "frame/nav_display_layout.h"
 #include "frame/settings_values.h"
 #include "gps/gps_port.h"
@@ -108,7 +109,12 @@ class CMainFrame : public wxFrame {
     static void SetLoggerToNmeaMode(const recorder::LoggerLibraries& loggers, gps::GpsPort& port);
 
     // Told when the close sequence has run, just before the window goes.
-    static void SetCloseListener(std::function<void()> listener);
+    void SetCloseListener(std::function<void()> listener) { closeListener_ = std::move(listener); }
+
+    // The map window's side of the map commands; until one is set the
+    // commands find a target that does nothing.
+    void SetMapCommands(std::unique_ptr<MapCommandTarget> target);
+    MapCommandTarget& MapCommands() const { return *mapCommands_; }
 
     wxTextCtrl* PopupText() const { return popupText_; }
     // Shows `text` in the pop-up, grown to hold its lines (never beyond its
@@ -169,6 +175,8 @@ class CMainFrame : public wxFrame {
     std::unique_ptr<ProgramFrameTasks> tasks_;
     std::vector<std::unique_ptr<ColorEdit>> notes_;  // the notes windows' behaviour
     std::unique_ptr<FrameCommands> commands_;
+    std::unique_ptr<MapCommandTarget> mapCommands_ = std::make_unique<MapCommandTarget>();
+    std::function<void()> closeListener_;
 };
 
 }  // namespace frame

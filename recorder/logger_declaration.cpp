@@ -92,7 +92,8 @@ std::int32_t LoggerUnitsWord(int varioUnit, int distUnit) {
 }
 
 LoggerCall::LoggerCall(const nav::CTask& declared, const IgcHeaderTexts& headerTexts,
-                       int loggerType, int portNumber, std::int32_t portRate)
+                       int loggerType, int portNumber, std::int32_t portRate,
+                       const core::UnitSettings& shown)
     : port(portNumber), rate(portRate) {
     FillHeader(header, headerTexts);
     for (const services::DeclaredPoint& p : DeclaredPointsOf(declared)) {
@@ -113,7 +114,6 @@ LoggerCall::LoggerCall(const nav::CTask& declared, const IgcHeaderTexts& headerT
     task.points = points.data();
     const int kind = loggerType & 0xFF;
     if (kind == 3 || kind == 4) {
-        const core::UnitSettings shown = core::g_units.Get();
         units = LoggerUnitsWord(shown.vario, shown.dist);
     }
     for (int i = 0; i < kKvLoggerTextCount; ++i) {
@@ -130,7 +130,8 @@ int LoggerCall::Call(DeclareTaskToLoggerFn declare) {
 std::optional<bool> DeclareToBoundLogger(const LoggerLibraries& loggers,
                                          const IgcHeaderTexts& headerTexts,
                                          const nav::CTask& declared, gps::GpsPort& gpsPort,
-                                         core::SharedValue<gps::SerialPortSettings>& portSettings) {
+                                         core::SharedValue<gps::SerialPortSettings>& portSettings,
+                                         const core::SharedValue<core::UnitSettings>& units) {
     const DeclareTaskToLoggerFn declare = loggers.LoggerDeclareEntryPoint();
     if (!loggers.LoggerBound() || declare == nullptr || !DeclarationChosen()) return std::nullopt;
     const int type = loggers.LoggerType();
@@ -141,7 +142,7 @@ std::optional<bool> DeclareToBoundLogger(const LoggerLibraries& loggers,
         static_cast<std::int32_t>(portStaysOpen ? loggers.BundleRevision() : port.baudRate);
     // The logger talks on the GPS port itself; the reader must be gone.
     if (!portStaysOpen) gpsPort.Close();
-    LoggerCall call(declared, headerTexts, type, LoggerPortNumber(portName), rate);
+    LoggerCall call(declared, headerTexts, type, LoggerPortNumber(portName), rate, units.Get());
     const bool declaredOk = call.Call(declare) != 0;
     if (!portStaysOpen) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));

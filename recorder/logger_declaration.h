@@ -28,8 +28,9 @@ namespace recorder {
 // made from `headerTexts`.
 class LoggerCall {
   public:
+    // The units word, where the kind takes one, from `shown`.
     LoggerCall(const nav::CTask& task, const IgcHeaderTexts& headerTexts, int loggerType, int port,
-               std::int32_t rate);
+               std::int32_t rate, const core::UnitSettings& shown);
     LoggerCall(const LoggerCall&) = delete;
     LoggerCall& operator=(const LoggerCall&) = delete;
 
@@ -59,10 +60,12 @@ std::int32_t LoggerUnitsWord(int varioUnit, int distUnit);
 // header texts `headerTexts` (the program's); else,
 // unless the logger's kind is 6, `port` is closed around the call and
 // opened again a second after it, under the name and with the settings
-// `portSettings` holds (the program's); whether it declared.
+// `portSettings` holds (the program's); whether it declared. The logger
+// gets the units of `units` (the program's) where its kind takes them.
 std::optional<bool> DeclareToBoundLogger(const LoggerLibraries& loggers,
                                          const IgcHeaderTexts& headerTexts, const nav::CTask& task,
                                          gps::GpsPort& port,
-                                         core::SharedValue<gps::SerialPortSettings>& portSettings);
+                                         core::SharedValue<gps::SerialPortSettings>& portSettings,
+                                         const core::SharedValue<core::UnitSettings>& units);
 
 }  // namespace recorder

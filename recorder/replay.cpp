@@ -122,7 +122,7 @@ void ReplayFixBuilder::Fill(const FlightRecord& record, const CFlightType& file,
     }
 }
 
-void ShowReplayPlaceholders(texts::DisplayTexts& texts) {
+void ShowReplayPlaceholders(texts::DisplayTexts& texts, const core::UnitSettings& units) {
     texts.TrackText.Set(L"  --   ");
     texts.GroundSpeedText.Set(L"  --     ");
     texts.AirspeedText.Set(L"I:--  ");
@@ -131,7 +131,7 @@ void ShowReplayPlaceholders(texts::DisplayTexts& texts) {
     texts.SpeedToFlyValueText.Set(L"v:--- ");
     texts.WindText.Set(L" Wnd:    unknown");
     texts.AltitudeThousandsText.Set(L" -- kF");
-    texts.ResetOlcDistanceText();
+    texts.ResetOlcDistanceText(units);
     texts.FlightLevelText.Set(L"fl:---");
     texts.TemperatureText.Set(L"  20C");
 }
@@ -201,7 +201,7 @@ void Replay::Pace(int& delayMs) {
 int Replay::Play(CFlightType& file, fix::FixPipeline& pipeline, texts::DisplayTexts& texts,
                  const core::SharedValue<RecorderSettings>& settings,
                  const gps::PortReaderServices& services) {
-    ShowReplayPlaceholders(texts);
+    ShowReplayPlaceholders(texts, pipeline.Units());
     ReplayFixBuilder builder;
     int delayMs = kStartDelayMs;
     while (running_.load()) {

@@ -157,7 +157,8 @@ class Replay {
 // The texts of values a replayed flight may not give (speeds, track,
 // altitude, wind, temperature, the contest distance) show placeholders
 // until its fixes fill them, rather than what the live flight showed; the
-// other texts keep theirs.
-void ShowReplayPlaceholders(texts::DisplayTexts& texts);
+// other texts keep theirs. The contest distance shows the distance unit of
+// `units`.
+void ShowReplayPlaceholders(texts::DisplayTexts& texts, const core::UnitSettings& units);
 
 }  // namespace recorder

@@ -151,8 +151,8 @@ void CKOR_VANoptionsMisc::OnApply() {
 
 // --- Units.
 
-CKOR_VANoptionsUnits::CKOR_VANoptionsUnits()
-    : COptionsPage(kUnitsPage, "Units"), values_(core::g_units.Get()) {}
+CKOR_VANoptionsUnits::CKOR_VANoptionsUnits(core::SharedValue<core::UnitSettings>& units)
+    : COptionsPage(kUnitsPage, "Units"), units_(units), values_(units.Get()) {}
 
 void CKOR_VANoptionsUnits::OnInitDialog() {
     Show(kInchesOfMercury, true);
@@ -169,7 +169,7 @@ void CKOR_VANoptionsUnits::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsUnits::OnApply() {
-    core::ApplyUnitSettings(values_, platform::AppSettings());
+    core::ApplyUnitSettings(values_, units_, platform::AppSettings());
 }
 
 // --- Logging.
@@ -222,7 +222,7 @@ CKOR_VANoptionsMisc2::CKOR_VANoptionsMisc2(const FrameSettings& settings)
 void CKOR_VANoptionsMisc2::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
     SetLabel(kGearUnit, values_.metres ? "[m]" : "[ft]");
-    const core::UnitSettings units = core::g_units.Get();
+    const core::UnitSettings units = settings_.core.units.Get();
     SetLabel(kMacCreadyUnit, units.vario >= 1 ? "[m/s]" : "[kts]");
     if (wxWindow* label = FindWindow(kToleranceLabel)) {
         const std::wstring_view speed = texts::SpeedUnit(units.speed).name;

@@ -34,13 +34,15 @@ class CKOR_VANoptionsMisc final : public CScrolledPropertyPage {
 
 class CKOR_VANoptionsUnits final : public COptionsPage {
   public:
-    CKOR_VANoptionsUnits();
+    // Edits the program's `units`, which outlive the page.
+    explicit CKOR_VANoptionsUnits(core::SharedValue<core::UnitSettings>& units);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
+    core::SharedValue<core::UnitSettings>& units_;
     core::UnitSettings values_;
 };
 

@@ -29,7 +29,6 @@ class GeneralOptions : public ::testing::Test {
     TestSettings settings_;
 
     void SetUp() override {
-        core::g_units.Set({});
         glide::g_glideSettings.Set({});  // 1000 ft pattern, 500 ft clearance
         settings_.gps.fix.Set({});
         settings_.gps.variation.Set({.variation = 3.0, .useGpsVariation = 0});
@@ -64,7 +63,7 @@ TEST_F(GeneralOptions, TimeOffsetIsStoredSoThatItReadsBackAsTyped) {
 }
 
 TEST_F(GeneralOptions, PatternAltitudeInMetresIsStoredInFeetWithHalfAsClearance) {
-    core::g_units.Set({.alt = 1});
+    settings_.core.units.Set({.alt = 1});
     MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
     EXPECT_EQ(o.patternAltitude, 305);  // 1000 ft
     o.patternAltitude = 300;
@@ -77,7 +76,7 @@ TEST_F(GeneralOptions, PatternAltitudeInMetresIsStoredInFeetWithHalfAsClearance)
 }
 
 TEST_F(GeneralOptions, UntouchedPagesKeepTheRunningValuesUnrounded) {
-    core::g_units.Set({.alt = 1});
+    settings_.core.units.Set({.alt = 1});
     glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     settings_.core.log.Set({.screenUpdates = 2.5F / 3600.0F});
     MiscOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame());
@@ -194,7 +193,7 @@ TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
 }
 
 TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
-    core::g_units.Set({.speed = 2, .vario = 1, .alt = 1});  // km/h, m/s, metres
+    settings_.core.units.Set({.speed = 2, .vario = 1, .alt = 1});  // km/h, m/s, metres
     store_.WriteString(kMisc, "macReadyManualDef", std::string_view("2.00"));
     Misc2Options o = Misc2Options::FromRunning(store_, settings_.Frame());
     EXPECT_EQ(o.gearWarnAt, 213);
@@ -218,18 +217,18 @@ TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     EXPECT_EQ(static_cast<int>(Int("Settings", "GearWarnAt")), -1000);
     EXPECT_EQ(Text(kMisc, "macReadyManualDef"), "4.00");
     EXPECT_EQ(Text(kMisc, "speedDirectorTolerance"), "1.00");
-    core::g_units.Set({});
 }
 
 TEST_F(GeneralOptions, UnitsSetTheDisplaysCopyOfTheAltitudeUnit) {
-    core::ApplyUnitSettings({.dist = 2, .speed = 2, .vario = 1, .alt = 1, .pressure = 1}, store_);
-    const core::UnitSettings applied = core::g_units.Get();
+    core::SharedValue<core::UnitSettings> running;
+    core::ApplyUnitSettings({.dist = 2, .speed = 2, .vario = 1, .alt = 1, .pressure = 1}, running,
+                            store_);
+    const core::UnitSettings applied = running.Get();
     EXPECT_EQ(applied.alt2, 1);
     EXPECT_EQ(applied.dist, 2);
     EXPECT_EQ(applied.speed, 2);
     EXPECT_EQ(Int("Options\\Units", "Alt"), 1u);
     EXPECT_EQ(Int("Options\\Units", "Pressure"), 1u);
-    core::g_units.Set({});
 }
 
 TEST_F(GeneralOptions, UtmEllipsoidKeepsItsDigitsAndTheConversionTakesIt) {

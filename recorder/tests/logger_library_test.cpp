@@ -55,7 +55,7 @@ class LoggerLibraryTest : public testing::RecorderTest {
     // The declaration the frame hands the recorder.
     LoggerDeclaration ToLogger() {
         return [this](const nav::CTask& task) {
-            return DeclareToBoundLogger(loggers_, headerTexts_, task, port_, portSettings_);
+            return DeclareToBoundLogger(loggers_, headerTexts_, task, port_, portSettings_, units_);
         };
     }
 
@@ -66,6 +66,7 @@ class LoggerLibraryTest : public testing::RecorderTest {
     std::optional<platform::MessageBoxRequest> asked_;
     // The port the declarations go over, closed, and its stored settings.
     core::SharedValue<gps::SerialPortSettings> portSettings_;
+    const core::SharedValue<core::UnitSettings> units_;
     gps::GpsPort port_;
 
     // The declaring FLARM library, bound as start-up binds its logger.
@@ -133,7 +134,7 @@ TEST_F(LoggerLibraryTest, RefusedLoggersLeaveNothingToCall) {
         EXPECT_FALSE(loggers_.LoggerBound());
         EXPECT_EQ(loggers_.LoggerType(), 0);
         EXPECT_EQ(loggers_.LoggerDeclareEntryPoint(), nullptr);
-        EXPECT_EQ(DeclareToBoundLogger(loggers_, headerTexts_, task, port_, portSettings_),
+        EXPECT_EQ(DeclareToBoundLogger(loggers_, headerTexts_, task, port_, portSettings_, units_),
                   std::nullopt);
         EXPECT_EQ(bound.problem, c.box ? std::optional(platform::MessageBoxRequest{
                                              L"KorVnFAI.dll text 2067", L"",
@@ -226,7 +227,7 @@ TEST_F(LoggerLibraryTest, ALoggerThatFailsAnswersFalse) {
     ASSERT_EQ(BindLogger("failing").bound, 1);
     ChooseDeclaration();
     EXPECT_EQ(
-        DeclareToBoundLogger(loggers_, headerTexts_, testing::TaskOf(4), port_, portSettings_),
+        DeclareToBoundLogger(loggers_, headerTexts_, testing::TaskOf(4), port_, portSettings_, units_),
         std::optional<bool>(false));
 }
 
@@ -237,12 +238,12 @@ TEST(LoggerUnitsTest, UnitsWordForLoggerKindsThreeAndFour) {
     for (const Case& c : cases)
         EXPECT_EQ(LoggerUnitsWord(c.vario, c.dist), c.word) << c.vario << ' ' << c.dist;
 
-    core::g_units.Set({.dist = 2});
+    const core::UnitSettings km{.dist = 2};
     const nav::CTask task = testing::TaskOf(4);
     const IgcHeaderTexts headerTexts;
-    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2104, 1, 4800).units, std::optional<std::int32_t>(2));
-    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2103, 1, 4800).units, std::optional<std::int32_t>(2));
-    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2106, 1, 4800).units, std::nullopt);
+    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2104, 1, 4800, km).units, std::optional<std::int32_t>(2));
+    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2103, 1, 4800, km).units, std::optional<std::int32_t>(2));
+    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2106, 1, 4800, km).units, std::nullopt);
 }
 
 }  // namespace

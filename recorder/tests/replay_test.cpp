@@ -92,7 +92,7 @@ TEST_F(ReplayTest, EveryValidRecordIsCommittedInOrder) {
 // A replay shows its own placeholders for what its fixes may not give;
 // the other texts keep what they showed.
 TEST_F(ReplayTest, TheReplayShowsItsPlaceholdersAndKeepsTheOtherTexts) {
-    core::g_units.Set({.dist = 1});
+    fix::testing::PipelineCoreSettings().units.Set({.dist = 1});
     fix::testing::Texts().GpsPortNameText.Set(L"/dev/ttyUSB0");
     fix::testing::Texts().MacCreadyText.Set(L" 2.5");
     for (texts::DisplayText* text :
@@ -119,7 +119,7 @@ TEST_F(ReplayTest, TheReplayShowsItsPlaceholdersAndKeepsTheOtherTexts) {
     };
     for (const auto& [text, expected] : shown)
         EXPECT_EQ(text->Get(), expected) << platform::ToUtf8(std::wstring(text->Name()));
-    core::g_units.Set({});
+    fix::testing::PipelineCoreSettings().units.Set({});
     fix::testing::Texts().Reset();
 }
 

@@ -77,7 +77,7 @@ TEST_F(DialogKeysTest, EscapeCancelsGlideSettingsAndWind) {
     texts::DisplayTexts texts;
     glide::GlideState glideState;
     CWindDialog wind(nullptr, board_, texts, glideState, settings_.core.navigation,
-                     gps::WindMethod::kNone);
+                     gps::WindMethod::kNone, {});
     ASSERT_TRUE(wind.Loaded());
     EXPECT_EQ(PressIn(
                   wind, [&] { return wind.DoModal(); }, WXK_ESCAPE),
