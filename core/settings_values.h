@@ -21,7 +21,7 @@
 namespace core {
 
 // --- Display units ("Options\Units"); indices into the unit tables. A text
-// takes one copy, so its values never mix two unit choices.
+// is handed one copy, so its values never mix two unit choices.
 struct UnitSettings {
     int dist = 0;      // "Dist": 0 statute miles, 1 nautical miles, 2 km
     int speed = 0;     // "Speed": 0 knots, 1 mph, 2 km/h
@@ -30,7 +30,6 @@ struct UnitSettings {
     int alt2 = 0;      // the displays' copy of "Alt"
     int pressure = 0;  // "Pressure": 0 inHg, 1 hPa
 };
-inline SharedValue<UnitSettings> g_units;
 
 // The highest index each unit table has; a stored index above it (or below
 // 0) is not used and the unit stays at 0.
@@ -130,27 +129,33 @@ struct LogSettings {
     bool Igc() const { return format == kLogFormatIgc; }
 };
 
-// --- Fonts ("Options\Fonts").
-inline SharedText g_fontFamily{L"Arial"};  // "Family"
+// --- Fonts ("Options\Fonts"): "Family" when none is stored.
+inline constexpr wchar_t kDefaultFontFamily[] = L"Arial";
 
 // --- Sounds: the full path found at start-up for each built-in sound file
-// (empty when it was found nowhere).
-inline SharedText g_soundPathAt;     // "korvn!at.wav"
-inline SharedText g_soundPathTo;     // "korvn!to.wav"
-inline SharedText g_soundPathLt;     // "korvn!lt.wav": zone alarm, task altitude warning
-inline SharedText g_soundPathSl;     // "korvn!sl.wav": speed director, fly slower
-inline SharedText g_soundPathFs;     // "korvn!fs.wav": speed director, fly faster
-inline SharedText g_soundPathFlarm;  // "fl00#!b.wav"
-inline SharedText g_soundPathGw;     // "korvn!gw.wav"
-// The folder of per-waypoint and per-task sounds, and the FLARM library's
-// sound folder; each ends in '/' or is empty (the working folder).
+// (empty when it was found nowhere), and the folders that follow from them.
+struct SoundFiles {
+    std::wstring at;     // "korvn!at.wav": arrival
+    std::wstring to;     // "korvn!to.wav": leaving
+    std::wstring lt;     // "korvn!lt.wav": zone alarm, task altitude warning
+    std::wstring sl;     // "korvn!sl.wav": speed director, fly slower
+    std::wstring fs;     // "korvn!fs.wav": speed director, fly faster
+    std::wstring flarm;  // "fl00#!b.wav"
+    std::wstring gw;     // "korvn!gw.wav": low-altitude warning
+    // The FLARM library's sound folder (that of "fl00#!b.wav"); it ends in
+    // '/' or is empty (the working folder).
+    std::wstring flarmFolder;
+};
+// The folder of per-waypoint and per-task sounds (that of "korvn!lt.wav"),
+// ending in '/' or empty (the working folder). Set at start-up with the
+// sound files; the waypoint and task readers read it.
 inline SharedText g_soundFolder;
-inline SharedText g_flarmSoundFolder;
 
 // core's settings as the program owns them (app::ProgramSettings): the
 // loader fills them, the option pages rewrite them, and each reader is
 // handed them or a copy.
 struct SettingsValues {
+    SharedValue<UnitSettings> units;
     SharedValue<SpeedDirectorSettings> speedDirector;
     SharedValue<MapRotationSettings> mapRotation;
     SharedValue<TrackCacheSettings> trackCache;
@@ -165,6 +170,10 @@ struct SettingsValues {
     // recorder rewrites the format, interval and data bit, and a receiver's
     // GGA the geoid separation.
     SharedValue<LogSettings> log;
+    // The font family of every text the windows draw ("Family").
+    SharedText fontFamily{kDefaultFontFamily};
+    // Set by start-up, before any reader runs.
+    SharedValue<SoundFiles> sounds;
 };
 
 }  // namespace core

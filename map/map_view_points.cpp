@@ -268,7 +268,8 @@ bool CGPSmapView::AppendWaypointToMap(const core::WaypointRecord& record) {
     if (nav::QueueSettings(fixes_.tasks.destination).saveDroppedWpts != 0) {
         const bool terrainKnown = fixes_.pass.terrainElevation.load() != fix::kUnknownTerrain;
         nav::AddWaypoint(fixes_.nav.waypoints,
-                         DroppedWaypoint(record, code, UtcNow(), terrainKnown));
+                         DroppedWaypoint(record, code, UtcNow(), terrainKnown),
+                         units_.Get().alt != 0);
         if (TimerSources().waypointsChanged) TimerSources().waypointsChanged();
     }
     return true;

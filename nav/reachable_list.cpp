@@ -24,8 +24,8 @@ float Shown(float feet, bool metres) {
 
 class CurrentReachGlide final : public ReachGlide {
   public:
-    explicit CurrentReachGlide(const gps::NavSnapshot& fix)
-        : context_(glide::CurrentGlideContext(settings_, glide::AirDataOf(fix))) {}
+    CurrentReachGlide(const glide::GlideState& glide, const gps::NavSnapshot& fix)
+        : context_(glide::CurrentGlideContext(glide, settings_, glide::AirDataOf(fix))) {}
     float RequiredAltitude(const core::WaypointRecord& /*from*/, const core::WaypointRecord& to,
                            float distanceKm, double courseDeg) override {
         const glide::LegAltitude leg = glide::AltitudeRequiredAtMacCready(
@@ -63,8 +63,9 @@ class CurrentReachGlide final : public ReachGlide {
 
 }  // namespace
 
-std::unique_ptr<ReachGlide> MakeCurrentReachGlide(const gps::NavSnapshot& fix) {
-    return std::make_unique<CurrentReachGlide>(fix);
+std::unique_ptr<ReachGlide> MakeCurrentReachGlide(const glide::GlideState& glide,
+                                                  const gps::NavSnapshot& fix) {
+    return std::make_unique<CurrentReachGlide>(glide, fix);
 }
 
 std::vector<ReachableEntry> RankReachable(const WaypointList& list,

@@ -14,6 +14,7 @@
 
 #include "core/waypoint_course.h"
 #include "core/waypoint_record.h"
+#include "glide/glide_state.h"
 #include "gps/nav_fix.h"
 #include "nav/waypoint_list.h"
 
@@ -42,7 +43,8 @@ class ReachGlide {
 // the wind and the air data of `fix` (the snapshot the caller took), and,
 // while "useDEMinfo" is on, the elevation model with the ground clearance
 // margin.
-std::unique_ptr<ReachGlide> MakeCurrentReachGlide(const gps::NavSnapshot& fix);
+std::unique_ptr<ReachGlide> MakeCurrentReachGlide(const glide::GlideState& glide,
+                                                  const gps::NavSnapshot& fix);
 
 struct ReachableEntry {
     int index = 0;          // into the waypoint list

@@ -39,7 +39,7 @@ MiscOptions MiscOptions::FromRunning(const FrameSettings& settings) {
     o.variation = variation.variation;
     o.doubleClick = settings.frame.input.Get().doubleClick;
     o.fileReplayInterval = settings.recorder.recorder.Get().fileReplayInterval;
-    o.metres = core::g_units.Get().alt >= 1;
+    o.metres = settings.core.units.Get().alt >= 1;
     const float feet = glide::g_glideSettings.Get().patternAltitude;
     o.patternAltitude = o.metres ? static_cast<int>(feet / core::f32::kFeetPerMetre + 0.5F)
                                  : static_cast<int>(feet + 0.5F);

@@ -66,7 +66,8 @@ TEST(MapThreadsStress, EverythingAtOnceWhileTheAlarmRuns) {
 
     // The drawing: the render thread over the lists, stopped around deletes
     // and started again by the redraw requests.
-    MapRenderThread render(lists);
+    const services::TrackCache track;  // off: no track is drawn
+    MapRenderThread render(lists, track);
     std::atomic<int> frames{0};
     render.onFinished = [&frames] { ++frames; };
     auto startRender = [&] {
@@ -148,7 +149,8 @@ TEST(MapThreadsStress, CloseDuringALoad) {
         sources.period = 1ms;
         AlarmZoneThread alarm(lists.zones, sources);
         MapReadThread reader(lists, {{}, {}, {}, {}});
-        MapRenderThread render(lists);
+        const services::TrackCache track;  // off: no track is drawn
+        MapRenderThread render(lists, track);
         MapLoader loader(lists, mapFile, view, alarm, reader, settings, alarmZones,
                          {[&] { render.Stop(); }, {}, {}});
         ASSERT_EQ(loader.LoadMapFile(mapPath.wstring(), true, {}), LoadResult::kStarted);

@@ -35,7 +35,8 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     services::FlightLog flightLog{coreSettings.log};
     nav::TaskState tasks;
     glide::GlideState glide;
-    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide};
+    services::SoundQueue sounds;
+    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
     nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth};
     gps::GpsPort port;
     platform::gui::ScopedUiBridge bridge;
