@@ -40,7 +40,6 @@ bool CFlightComputerApp::OnInit() {
         std::make_unique<platform::gui::TerminationWatch>([this] { OnTerminationRequested(); });
     dialogLog_ = app::test_hooks::DialogLog();
     platform::ReleaseHeldMessageBoxes();
-    frame::CMainFrame::SetCloseListener([] { app::test_hooks::Record("closed"); });
 
     const frame::ScreenSize screen =
         app::test_hooks::ScreenOverride().value_or(app::MainScreenSize());
@@ -50,10 +49,11 @@ bool CFlightComputerApp::OnInit() {
         return false;
     }
     started_ = true;
-    app::test_hooks::InstallSaveDialogAnswer();
+    app::test_hooks::InstallSaveDialogAnswer(state_.recorder.logHooks);
     app::test_hooks::Record("shown");
-    for (const app::LinkState& link : app::ProgramLinkStates(
-             state_.fixObjects.pass, state_.navObjects, state_.recorder.replay)) {
+    for (const app::LinkState& link :
+         app::ProgramLinkStates(state_.frame.get(), state_.fixObjects.pass, state_.navObjects,
+                                state_.recorder, state_.glide)) {
         app::test_hooks::Record(std::string(link.installed ? "link ok " : "link missing ") +
                                 std::string(link.name));
     }

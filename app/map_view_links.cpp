@@ -143,16 +143,19 @@ class MapViewCommands final : public frame::MapCommandTarget {
 class MapViewLink final : public frame::ViewLink {
   public:
     MapViewLink(frame::CMainFrame* mainFrame, const gps::NavBoard& board,
-                texts::DisplayTexts& texts, glide::GlideState& glide)
+                texts::DisplayTexts& texts, glide::GlideState& glide,
+                const services::TrackCache& track)
         : view_(MapViewOf(mainFrame)),
           frame_(mainFrame),
           board_(board),
           texts_(texts),
-          glide_(glide) {}
+          glide_(glide),
+          track_(track) {}
 
     std::shared_ptr<const gps::NavSnapshot> PublishedFix() override { return board_.Current(); }
     texts::DisplayTexts& Texts() override { return texts_; }
     glide::GlideState& Glide() override { return glide_; }
+    std::size_t TrackRingLength() override { return track_.AllocatedCount(); }
 
     frame::MapViewValues Values() override {
         const bool first = !Loaded();
@@ -192,8 +195,8 @@ class MapViewLink final : public frame::ViewLink {
     void CreateMapFont() override {
         if (View() != nullptr) View()->CreateLabelFont();
     }
-    void CreateViewFonts(int baseSize) override {
-        ViewLink::CreateViewFonts(baseSize);
+    void CreateViewFonts(int baseSize, std::wstring_view family) override {
+        ViewLink::CreateViewFonts(baseSize, family);
         if (frame::CGPSposView* page = Page()) page->Refresh(false);
     }
     void SetNotesFont(bool bold) override {
@@ -232,6 +235,7 @@ class MapViewLink final : public frame::ViewLink {
     const gps::NavBoard& board_;
     texts::DisplayTexts& texts_;
     glide::GlideState& glide_;
+    const services::TrackCache& track_;
 };
 
 // What the map timer reads of the fix, the glide computer and the task.
@@ -243,6 +247,7 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     glide::GlideState& glide = fixes.glide;
     nav::OlcState& olcState = fixes.nav.olc;
     const core::SharedValue<core::NavigationSettings>& navigation = settings.core.navigation;
+    const core::SharedValue<core::UnitSettings>& units = settings.core.units;
     sources.circling = [&board] { return board.Current()->circling; };
     sources.speedDirector = [&director = settings.core.speedDirector, &board, &glide] {
         return map::SpeedDirectorNow(director.Get(), *board.Current(),
@@ -254,14 +259,15 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
     sources.olcPoint = [&olcState](const core::WaypointRecord& fix) {
         nav::AddOlcPoint(olcState, &fix);
     };
-    sources.firstFix = [&olc = settings.nav.olc, &board, &texts, &glide, &navigation, &olcState] {
+    sources.firstFix = [&olc = settings.nav.olc, &board, &texts, &glide, &navigation, &units,
+                        &olcState] {
         glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), *board.Current(),
-                              navigation.Get().windCorrection != 0);
+                              navigation.Get().windCorrection != 0, units.Get());
         nav::StartOlcThread(olcState, olc.Get());
     };
-    sources.destinationChanged = [&board, &texts, &glide, &navigation, &olcState] {
+    sources.destinationChanged = [&board, &texts, &glide, &navigation, &units, &olcState] {
         glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), *board.Current(),
-                              navigation.Get().windCorrection != 0);
+                              navigation.Get().windCorrection != 0, units.Get());
         // The search starts over toward the new destination. (The abandon
         // flag is the stop's: a block that sees it takes no more points.)
         const auto olc = nav::CurrentOlcControl(olcState);
@@ -283,8 +289,8 @@ void BindMapTimerSources(map::MapTimerSources& sources, const ProgramSettings& s
         if (main.get() != nullptr && main->PositionView() != nullptr)
             main->PositionView()->Refresh(false);
     };
-    sources.waypointsChanged = [] {
-        frame::CurrentMapCommandTarget().RenderBackBuffer();
+    sources.waypointsChanged = [main = FrameRef(&mainFrame)] {
+        if (main.get() != nullptr) main->MapCommands().RenderBackBuffer();
     };
 }
 
@@ -309,8 +315,9 @@ void BindMapPopup(map::MapTimerSources& sources, frame::CMainFrame& mainFrame) {
 class FixDisplayLinks final : public fix::DisplayLinks {
   public:
     FixDisplayLinks(std::shared_ptr<const map::MapViewStatus> map,
-                    std::shared_ptr<const frame::PositionPageStatus> page)
-        : map_(std::move(map)), page_(std::move(page)) {}
+                    std::shared_ptr<const frame::PositionPageStatus> page,
+                    services::SoundQueue& sounds)
+        : DisplayLinks(&sounds), map_(std::move(map)), page_(std::move(page)) {}
     bool MapZoomFixed() const override { return map_->displayMode.load() == map::kFocusObject; }
     void ZoomMap(const core::WaypointRecord& target, float radiusKm, int mode) override {
         platform::PostWindowMessage({platform::kMapViewWindow, platform::WM_APP_MAPFOCUS,
@@ -428,10 +435,14 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     frame::CGPSposView* page = mainFrame != nullptr ? mainFrame->PositionView() : nullptr;
     fixes.pass.links.Set(std::make_shared<FixDisplayLinks>(
         view != nullptr ? view->Status() : std::make_shared<const map::MapViewStatus>(),
-        page != nullptr ? page->Status() : std::make_shared<const frame::PositionPageStatus>()));
-    frame::SetMapCommandTarget(
-        std::make_shared<MapViewCommands>(mainFrame, settings.core, board, fixes.pass));
-    frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts, fixes.glide));
+        page != nullptr ? page->Status() : std::make_shared<const frame::PositionPageStatus>(),
+        fixes.sounds));
+    if (mainFrame != nullptr) {
+        mainFrame->SetMapCommands(
+            std::make_unique<MapViewCommands>(mainFrame, settings.core, board, fixes.pass));
+    }
+    frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts, fixes.glide,
+                                                  fixes.pass.track));
     if (view != nullptr) fixes.nav.mapPointFile.Set(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the
     // fix thread: the window is told by a post and draws them on its own.
@@ -453,7 +464,6 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
 
 void RemoveMapViewLinks(fix::PassState& pass, nav::NavObjects& nav) {
     pass.links.Set(nullptr);
-    frame::SetMapCommandTarget(nullptr);
     frame::SetViews(nullptr);
     nav.mapPointFile.Set(nullptr);
     nav::SetTaskMapHook(nullptr);

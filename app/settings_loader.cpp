@@ -34,13 +34,10 @@
 #include "platform/regular_file.h"
 #include "platform/utf.h"
 #include "recorder/engine_noise_sensor.h"
-#include "recorder/flarm_sounds.h"
 #include "recorder/settings_values.h"
 #include "resources/ids/strings.h"
-#include "services/flarm_library.h"
 #include "services/module_services.h"
 #include "services/string_resources.h"
-#include "services/track_cache.h"
 #include "texts/display_texts.h"
 
 // Each read below passes the value's built-in default; numbers stored as
@@ -136,14 +133,14 @@ void ReadFonts(const SettingsReader& r, ProgramSettings& settings) {
     mapFont.baseMapSize = r.Int(kFonts, "baseMapSize", mapFont.baseMapSize);
     display.baseListSize = r.Int(kFonts, "baseListSize", 16);
     settings.map.font.Set(mapFont);
-    core::g_fontFamily.Set(r.Text(kFonts, "Family", L"Arial"));
+    settings.core.fontFamily.Set(r.Text(kFonts, "Family", core::kDefaultFontFamily));
     display.goLeft = KeyCode(r.Unsigned(kFonts, "goLeft", u'L'));
     display.goRight = KeyCode(r.Unsigned(kFonts, "goRight", u'R'));
     const int initPosFromLast = r.Int(kMisc, "makeInitPosFromLast", 1);
     settings.core.position.Update(
         [initPosFromLast](core::PositionSettings& p) { p.makeInitPosFromLast = initPosFromLast; });
     settings.glide.displayText.Set(display);
-    frame::CreateViewFonts(display.baseSize);
+    frame::CreateViewFonts(display.baseSize, settings.core.fontFamily.Get());
 }
 
 // "InitLatitude" / "InitLongitude" (degrees, stored "%.6lf", longitude
@@ -250,7 +247,8 @@ int ReadUnit(const SettingsReader& r, std::string_view name, int highest) {
     return InRangeOr(r.Int(kUnits, name, 0), 0, highest, 0);
 }
 
-void ReadUnits(const SettingsReader& r, texts::DisplayTexts& texts) {
+void ReadUnits(const SettingsReader& r, core::SharedValue<core::UnitSettings>& settings,
+               texts::DisplayTexts& texts) {
     core::UnitSettings units;
     units.dist = ReadUnit(r, "Dist", core::kMaxUnitDist);
     units.speed = ReadUnit(r, "Speed", core::kMaxUnitSpeed);
@@ -258,8 +256,8 @@ void ReadUnits(const SettingsReader& r, texts::DisplayTexts& texts) {
     units.alt = ReadUnit(r, "Alt", core::kMaxUnitAlt);
     units.alt2 = units.alt;
     units.pressure = ReadUnit(r, "Pressure", core::kMaxUnitPressure);
-    core::g_units.Set(units);
-    texts.ResetOlcDistanceText();
+    settings.Set(units);
+    texts.ResetOlcDistanceText(units);
 }
 
 // "Variation" and "UseGPSvariation". On the first run (no "UseGPSvariation")
@@ -293,7 +291,7 @@ void ReadRotationTimeAndVariation(const SettingsReader& r, ProgramSettings& sett
     position.useUtm = r.Int(kMisc, "UseUTM", 0);
     position.decimalMinutes = r.Int(kMisc, "DecimalMinutes", 0);
     ReadVariation(r, settings.gps.variation);
-    core::g_earthRadius = r.Double(kMisc, "EarthRadius", "6371.0", 6371.0);
+    settings.core.earth.Set({r.Double(kMisc, "EarthRadius", "6371.0", core::kBuiltInEarthRadius)});
     settings.core.position.Set(position);
     const float minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;
     settings.gps.fix.Update(
@@ -372,7 +370,8 @@ map::MapSettings ReadMapSettings(const SettingsReader& r) {
     return s;
 }
 
-void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
+void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings,
+                          glide::ThermalDrift& drift) {
     core::TrackCacheSettings cache;
     cache.saveInterval = r.Int(kMaps, "TrackCacheSaveInterval", 3);
     // The same bounds as the map options allow; a length beyond them is not
@@ -382,10 +381,8 @@ void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings) {
     const int initCircles = r.Int(kMaps, "InitCircles", 1);
     settings.core.circling.Update(
         [initCircles](core::CirclingSettings& s) { s.initCircles = initCircles; });
-    glide::g_circleCounter = -1 - initCircles;
+    drift.circleCounter = -1 - initCircles;
     settings.map.map.Set(ReadMapSettings(r));
-    services::TrackCacheAlloc(settings.core.trackCache);
-    map::LimitTrackPoints(settings.core.trackCache.Get().length);
 }
 
 void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& settings) {
@@ -395,7 +392,7 @@ void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& setti
     platform::ShowMessageBoxes(glide::LoadPolarSettings());
     gps::LoadCompassSettings(settings.gps.compass);
     gps::LoadWindSettings(settings.gps.wind);
-    ResolveSoundFiles();
+    settings.core.sounds.Set(ResolveSoundFiles());
 }
 
 // Each run measures the longest position update afresh; the last run's
@@ -412,14 +409,13 @@ void RestartProcessTimeAndLoadLabels(const SettingsReader& r) {
     }
 }
 
-void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r, ProgramSettings& settings) {
+void ReadTaskOptions(const SettingsReader& r, ProgramSettings& settings) {
     settings.nav.task.Update([&r](nav::TaskSettings& task) {
         task.postRadius = r.Float(kTasks, "POSTradius", "1.609000", 1.609F);
         task.resetClock = r.Int(kTasks, "resetClock", 0);
         task.startEndCheckpointDirection = r.Int(kTasks, "startEndCheckpointDirection", 1);
         task.insertPostAtFinish = r.Int(kTasks, "insertPOSTatFinish", 0);
     });
-    if (FlarmPresent()) recorder::SetSoundPaths(core::g_flarmSoundFolder.Get());
 }
 
 // The sensor reads its filter settings from "ENLset.txt" while it starts;
@@ -444,7 +440,7 @@ void StartEngineNoiseSensorWhenSet(
 
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
                   texts::DisplayTexts& texts, nav::DestinationState& destination,
-                  EngineNoiseParts engineNoise, void* mainWindow) {
+                  glide::ThermalDrift& drift, EngineNoiseParts engineNoise, void* mainWindow) {
     const SettingsReader reader(store);
     ResetDestination(destination);
     ReadTaskGateAndAutoZoom(reader, settings);
@@ -453,21 +449,22 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
     ReadGlideValuesAndPosition(reader, settings, texts);
     ReadThermals(reader, settings);
     ReadQueueAndPositionPage(reader, settings, texts, destination);
-    ReadUnits(reader, texts);
+    ReadUnits(reader, settings.core.units, texts);
     ReadRotationTimeAndVariation(reader, settings);
     ReadAlarmZonesLoggingAndNmea(reader, settings, destination);
     ReadUtm(reader);
-    ReadMapAndTrackCache(reader, settings);
+    ReadMapAndTrackCache(reader, settings, drift);
     ReadFxaAndLoadOtherSettings(reader, settings);
     RestartProcessTimeAndLoadLabels(reader);
-    ReadTaskOptionsAndSetFlarmSounds(reader, settings);
+    ReadTaskOptions(reader, settings);
     StartEngineNoiseSensorWhenSet(mainWindow, engineNoise, settings.recorder.engineNoise);
 }
 
 void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,
-                  nav::DestinationState& destination, EngineNoiseParts engineNoise,
-                  void* mainWindow) {
-    LoadSettings(platform::AppSettings(), settings, texts, destination, engineNoise, mainWindow);
+                  nav::DestinationState& destination, glide::ThermalDrift& drift,
+                  EngineNoiseParts engineNoise, void* mainWindow) {
+    LoadSettings(platform::AppSettings(), settings, texts, destination, drift, engineNoise,
+                 mainWindow);
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // The start-up settings loader.
 
 #include "app/program_settings.h"
+#include "glide/thermal_drift.h"
 #include "nav/destination_queue.h"
 #include "platform/settings_store.h"
 #include "recorder/engine_noise_sensor.h"
@@ -21,8 +22,9 @@ struct EngineNoiseParts {
 // (several values default to or derive from values read before them), and
 // runs the subsystems' start-up steps that need those values on the way:
 // map module, fonts, track cache, polar, compass and wind settings, sound
-// files, position-text labels, FLARM sounds. Writes back what the first run settles
-// ("UseGPSvariation", "Variation") and restarts the "Performance" maximum. Finally starts the
+// files (the FLARM library is told its folder by start-up), position-text
+// labels. Writes back what the first run settles ("UseGPSvariation",
+// "Variation") and restarts the "Performance" maximum. Finally starts the
 // engine-noise sensor `engineNoise.sensor`, notifying mainWindow and
 // measuring into `engineNoise.level` (the flight log's), when "ENLset.txt"
 // is in the documents folder; the recorder settings' engine-noise
@@ -33,13 +35,14 @@ struct EngineNoiseParts {
 // The position lines, the destination separator and the contest distance
 // of `texts` follow what was read. `destination` (the task state's) starts
 // at the built-in position, and its queue takes the queue settings read.
+// The circle counter of `drift` starts at -1 - "InitCircles".
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
                   texts::DisplayTexts& texts, nav::DestinationState& destination,
-                  EngineNoiseParts engineNoise, void* mainWindow);
+                  glide::ThermalDrift& drift, EngineNoiseParts engineNoise, void* mainWindow);
 
 // The same, from the program's settings (platform::AppSettings()).
 void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,
-                  nav::DestinationState& destination, EngineNoiseParts engineNoise,
-                  void* mainWindow);
+                  nav::DestinationState& destination, glide::ThermalDrift& drift,
+                  EngineNoiseParts engineNoise, void* mainWindow);
 
 }  // namespace app

@@ -7,7 +7,6 @@
 #include "glide/lifecycle.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
-#include "gps/nmea_classify.h"
 #include "gps/port_reader.h"
 #include "gps/port_services.h"
 #include "gps/raw_capture.h"
@@ -24,7 +23,6 @@
 #include "recorder/logger_library.h"
 #include "services/sound_queue.h"
 #include "services/string_resources.h"
-#include "services/track_cache.h"
 
 namespace app {
 namespace {
@@ -45,7 +43,7 @@ bool StopWorkers(ProgramState& state) {
         stopped = state.instanceGuard->StopServing(kSmallThreadStopLimitMs) && stopped;
     }
     stopped = nav::StopOlcThreadsAndWait(state.navObjects.olc, kSmallThreadStopLimitMs) && stopped;
-    stopped = services::StopSoundQueue() && stopped;
+    stopped = state.sounds.Stop() && stopped;
     stopped = state.recorder.replay.Join() && stopped;
     stopped = state.navObjects.waypoints.loader.Stop(kWaypointLoaderStopLimitMs) && stopped;
     return stopped;
@@ -53,19 +51,16 @@ bool StopWorkers(ProgramState& state) {
 
 // What the stopped workers used, in the order start-up took it.
 void FreeResources(ProgramState& state) {
-    glide::FreeWindResults();
+    glide::FreeWindResults(state.glide.wind);
     map::FreeMapGdiResources();
     nav::DeleteCopiedCurrentTask(state.tasks);
     nav::ClearTaskZoneElements(state.tasks);
-    gps::g_bRawDataCapture = 0;
-    gps::OpenRawDataLog();  // closes the capture file
+    state.port.Capture().SetOn(false);
+    state.port.Capture().Open();  // closes the capture file
     nav::CloseWaypoints(state.navObjects.waypoints, 0);
-    services::TrackCacheFree();
-    gps::SetPortReaderServices(nullptr);
-    gps::SetFlarmTransfer(nullptr);
     services::SetStringProvider(nullptr);
     state.bundle.reset();
-    UnbindFlarmLibrary();
+    UnbindFlarmLibrary(state.flarm);
     state.recorder.loggers.FreeSensorBox();
     state.port.SetInputHandlers({});
 }
@@ -77,7 +72,7 @@ int ExitInstance(ProgramState& state) {
     // A window left over from a start-up that ended early goes first.
     delete state.frame.get();
     state.frame = nullptr;
-    RemoveProgramLinks(state.fixObjects.pass, state.navObjects, state.recorder.replay);
+    RemoveProgramLinks(state.fixObjects.pass, state.navObjects, state.recorder, state.glide);
     if (!StopWorkers(state)) {
         state.workersLeftRunning = true;
         return 0;

@@ -1,33 +1,31 @@
 #include "app/sound_files.h"
 
-#include <array>
-#include <string_view>
+#include <string>
 
 #include "app/data_file_path.h"
 #include "app/settings_rules.h"
-#include "core/settings_values.h"
 
 namespace app {
+namespace {
 
-void ResolveSoundFiles() {
-    struct Sound {
-        std::wstring_view name;
-        core::SharedText& path;
-    };
-    const std::array<Sound, 7> sounds{{
-        {L"korvn!at.wav", core::g_soundPathAt},
-        {L"korvn!to.wav", core::g_soundPathTo},
-        {L"korvn!lt.wav", core::g_soundPathLt},
-        {L"korvn!sl.wav", core::g_soundPathSl},
-        {L"korvn!fs.wav", core::g_soundPathFs},
-        {L"fl00#!b.wav", core::g_soundPathFlarm},
-        {L"korvn!gw.wav", core::g_soundPathGw},
-    }};
-    for (const Sound& sound : sounds) {
-        sound.path.Set(ResolveDataFilePath(sound.name).value_or(std::wstring{}));
-    }
-    core::g_soundFolder.Set(FolderOf(core::g_soundPathLt.Get()));
-    core::g_flarmSoundFolder.Set(FolderOf(core::g_soundPathFlarm.Get()));
+std::wstring Resolved(std::wstring_view name) {
+    return ResolveDataFilePath(name).value_or(std::wstring{});
+}
+
+}  // namespace
+
+core::SoundFiles ResolveSoundFiles() {
+    core::SoundFiles sounds;
+    sounds.at = Resolved(L"korvn!at.wav");
+    sounds.to = Resolved(L"korvn!to.wav");
+    sounds.lt = Resolved(L"korvn!lt.wav");
+    sounds.sl = Resolved(L"korvn!sl.wav");
+    sounds.fs = Resolved(L"korvn!fs.wav");
+    sounds.flarm = Resolved(L"fl00#!b.wav");
+    sounds.gw = Resolved(L"korvn!gw.wav");
+    sounds.flarmFolder = FolderOf(sounds.flarm);
+    core::g_soundFolder.Set(FolderOf(sounds.lt));
+    return sounds;
 }
 
 }  // namespace app

@@ -26,6 +26,7 @@
 
 #include "app/test_hooks.h"
 #include "frame/main_frame.h"
+#include "frame/position_view.h"
 #include "map/map_buttons.h"
 #include "map/map_sprite.h"
 #include "map/map_view.h"
@@ -33,6 +34,7 @@
 #include "nav/nav_objects.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/layout_check.h"
+#include "platform/gui/paint_tally.h"
 #include "platform/gui/screenshot.h"
 #include "platform/numbers.h"
 #include "platform/ui_post.h"
@@ -227,6 +229,21 @@ void LogPaints() {
     const wxPoint at = view->ClientToScreen(wxPoint(0, 0));
     test_hooks::Record("paints\t" + std::to_string(view->PaintCount()) + "\t" +
                        std::to_string(at.x) + "\t" + std::to_string(at.y));
+}
+
+// What the map's and the position page's paints cost so far:
+// "paintcounts\t<map paints>\t<drawn>\t<shown>\t<page paints>\t<drawn>\t<shown>",
+// pixels drawn anew and pixels copied to the screen.
+void LogPaintCounts() {
+    map::CGPSmapView* view = MapView();
+    if (view == nullptr || MainFrame()->PositionView() == nullptr) return;
+    std::string line = "paintcounts";
+    for (const platform::gui::PaintTally* tally :
+         {&view->Tally(), &MainFrame()->PositionView()->Tally()}) {
+        line += "\t" + std::to_string(tally->paints) + "\t" + std::to_string(tally->drawnPixels) +
+                "\t" + std::to_string(tally->shownPixels);
+    }
+    test_hooks::Record(line);
 }
 
 // Watches every paint of the map (rest: an RGB colour in hex, the
@@ -475,6 +492,8 @@ void Run(const std::string& line) {
         CheckLayout();
     } else if (word == "paints") {
         LogPaints();
+    } else if (word == "paintcounts") {
+        LogPaintCounts();
     } else if (word == "framewatch") {
         WatchMapPaints(rest);
     } else if (word == "symbols") {

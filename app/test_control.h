@@ -25,6 +25,10 @@
 //                   "symbols listed";
 //  paints           how often the map window was painted and where it lies
 //                   on the screen: "paints\t<count>\t<x>\t<y>";
+//  paintcounts      what the map's and the position page's paints cost
+//                   so far: "paintcounts\t<map paints>\t<drawn>\t<shown>
+//                   \t<page paints>\t<drawn>\t<shown>", the pixels each
+//                   drew anew and copied to the screen;
 //  framewatch <rgb> from now on, for every paint of the map window:
 //                   "frame\t<zoomed>\t<n>\t<x>\t<y>\t<fx>\t<fy>\t<w>\t<h>\t<rx>\t<ry>":
 //                   n pixels of that colour (hex) right of the button column

@@ -53,8 +53,9 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     nav::TaskState tasks;
     const glide::SettingsValues glideSettings;
     glide::GlideState glide;
-    fix::FixObjects fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide);
-    nav::NavObjects nav(fixes.board, tasks.destination);
+    services::SoundQueue sounds;
+    fix::FixObjects fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds);
+    nav::NavObjects nav(fixes.board, tasks.destination, coreSettings.earth);
     gps::GpsPort port;
     port.SetInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;

@@ -40,7 +40,7 @@ void BM_PositionTextsPass(benchmark::State& state) {
          nav::testing::Offset(start, 10.0, 1.0)});
     nav::testing::MakeCylinder(*task->points.back(), nav::kRoleFinish, 1.0F);
     static_cast<void>(nav::ActivateTask(fix::testing::Texts(), taskState.tasks, task.get(), true,
-                                        nav::TaskSettings{}));
+                                        nav::TaskSettings{}, {}));
     fix::testing::Destination().arrivalTestOn =
         true;  // as the pilot's choice of the task leaves it
 

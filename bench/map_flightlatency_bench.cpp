@@ -98,7 +98,7 @@ class Flight {
             std::make_unique<platform::SettingsStore>(scratch_ / "settings.ini"));
         services::g_documentsFolder = scratch_.Path().wstring();
         coreSettings_.mapRotation.Set({.allowToTog = 0});
-        services::TrackCacheAlloc(coreSettings_.trackCache);
+        fixPath_.pass.track.Alloc(coreSettings_.trackCache);
         const auto map = test_support::MakeFlightMap(
             fixes_,
             {.first = kFirst, .last = kLast, .underAt = 2480, .crossAt = 2600, .townAt = 2640});
@@ -215,9 +215,11 @@ class Flight {
     services::FlightLog flightLog_{coreSettings_.log};
     nav::TaskState tasks_;
     glide::GlideState glide_;
+    services::SoundQueue sounds_;
     // The reader's step and the fix thread's mailbox.
-    fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_, flightLog_, tasks_, glide_};
-    nav::NavObjects nav_{fixPath_.board, tasks_.destination};
+    fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_, flightLog_,
+                             tasks_,        glide_,         sounds_};
+    nav::NavObjects nav_{fixPath_.board, tasks_.destination, coreSettings_.earth};
     gps::GpsPort port_;
     test_support::PseudoTerminal pty_;
     map::SettingsValues mapSettings_;

@@ -5,8 +5,8 @@
 // fix-processing thread, the map and the recorder read them from their own
 // threads, so each struct is a core::SharedValue and a reader takes one
 // copy for what it does at once. A value read alone in hot code or changed
-// at run time (the earth radius, the variation and MacCready in use) is an
-// atomic; a text read alone is a SharedText.
+// at run time (the variation and MacCready in use) is an atomic; a text
+// read alone is a SharedText.
 //
 // Units: altitudes in feet, speeds and climb in knots, distances in
 // kilometres, times in hours, angles in degrees unless stated.
@@ -16,11 +16,12 @@
 #include <string_view>
 
 #include "core/shared_value.h"
+#include "core/waypoint_course.h"
 
 namespace core {
 
 // --- Display units ("Options\Units"); indices into the unit tables. A text
-// takes one copy, so its values never mix two unit choices.
+// is handed one copy, so its values never mix two unit choices.
 struct UnitSettings {
     int dist = 0;      // "Dist": 0 statute miles, 1 nautical miles, 2 km
     int speed = 0;     // "Speed": 0 knots, 1 mph, 2 km/h
@@ -29,7 +30,6 @@ struct UnitSettings {
     int alt2 = 0;      // the displays' copy of "Alt"
     int pressure = 0;  // "Pressure": 0 inHg, 1 hPa
 };
-inline SharedValue<UnitSettings> g_units;
 
 // The highest index each unit table has; a stored index above it (or below
 // 0) is not used and the unit stays at 0.
@@ -57,11 +57,6 @@ struct PositionSettings {
     int useUtm = 0;               // "UseUTM"
     int decimalMinutes = 0;       // "DecimalMinutes"
 };
-// "EarthRadius", km. Every course and distance reads it, the reachable list
-// for each waypoint of a pass, and nothing else is read with it: one
-// atomic, not a locked copy of the struct above.
-inline std::atomic<double> g_earthRadius{6371.0};
-
 // Run-time state: the magnetic variation in use, the manual one or the one
 // the GPS reports while the pilot takes the GPS one (gps::VariationSettings). The fix-processing
 // thread rewrites it on every fix that carries one, so it stays a lone atomic.
@@ -134,38 +129,51 @@ struct LogSettings {
     bool Igc() const { return format == kLogFormatIgc; }
 };
 
-// --- Fonts ("Options\Fonts").
-inline SharedText g_fontFamily{L"Arial"};  // "Family"
+// --- Fonts ("Options\Fonts"): "Family" when none is stored.
+inline constexpr wchar_t kDefaultFontFamily[] = L"Arial";
 
 // --- Sounds: the full path found at start-up for each built-in sound file
-// (empty when it was found nowhere).
-inline SharedText g_soundPathAt;     // "korvn!at.wav"
-inline SharedText g_soundPathTo;     // "korvn!to.wav"
-inline SharedText g_soundPathLt;     // "korvn!lt.wav": zone alarm, task altitude warning
-inline SharedText g_soundPathSl;     // "korvn!sl.wav": speed director, fly slower
-inline SharedText g_soundPathFs;     // "korvn!fs.wav": speed director, fly faster
-inline SharedText g_soundPathFlarm;  // "fl00#!b.wav"
-inline SharedText g_soundPathGw;     // "korvn!gw.wav"
-// The folder of per-waypoint and per-task sounds, and the FLARM library's
-// sound folder; each ends in '/' or is empty (the working folder).
+// (empty when it was found nowhere), and the folders that follow from them.
+struct SoundFiles {
+    std::wstring at;     // "korvn!at.wav": arrival
+    std::wstring to;     // "korvn!to.wav": leaving
+    std::wstring lt;     // "korvn!lt.wav": zone alarm, task altitude warning
+    std::wstring sl;     // "korvn!sl.wav": speed director, fly slower
+    std::wstring fs;     // "korvn!fs.wav": speed director, fly faster
+    std::wstring flarm;  // "fl00#!b.wav"
+    std::wstring gw;     // "korvn!gw.wav": low-altitude warning
+    // The FLARM library's sound folder (that of "fl00#!b.wav"); it ends in
+    // '/' or is empty (the working folder).
+    std::wstring flarmFolder;
+};
+// The folder of per-waypoint and per-task sounds (that of "korvn!lt.wav"),
+// ending in '/' or empty (the working folder). Set at start-up with the
+// sound files; the waypoint and task readers read it.
 inline SharedText g_soundFolder;
-inline SharedText g_flarmSoundFolder;
 
 // core's settings as the program owns them (app::ProgramSettings): the
 // loader fills them, the option pages rewrite them, and each reader is
 // handed them or a copy.
 struct SettingsValues {
+    SharedValue<UnitSettings> units;
     SharedValue<SpeedDirectorSettings> speedDirector;
     SharedValue<MapRotationSettings> mapRotation;
     SharedValue<TrackCacheSettings> trackCache;
     SharedValue<AltitudeWarningSettings> altitudeWarnings;
     SharedValue<PositionSettings> position;
+    // "EarthRadius": a pass or a window takes one copy and hands it to each
+    // course and distance it computes.
+    SharedValue<EarthModel> earth;
     SharedValue<CirclingSettings> circling;
     SharedValue<NavigationSettings> navigation;
     // The flight log's (services::FlightLog) and the port reader's: the
     // recorder rewrites the format, interval and data bit, and a receiver's
     // GGA the geoid separation.
     SharedValue<LogSettings> log;
+    // The font family of every text the windows draw ("Family").
+    SharedText fontFamily{kDefaultFontFamily};
+    // Set by start-up, before any reader runs.
+    SharedValue<SoundFiles> sounds;
 };
 
 }  // namespace core

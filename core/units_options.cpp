@@ -2,9 +2,10 @@
 
 namespace core {
 
-void ApplyUnitSettings(UnitSettings units, platform::SettingsStore& store) {
+void ApplyUnitSettings(UnitSettings units, SharedValue<UnitSettings>& running,
+                       platform::SettingsStore& store) {
     units.alt2 = units.alt;
-    g_units.Set(units);
+    running.Set(units);
     constexpr char kSection[] = "Options\\Units";
     store.WriteSignedInt(kSection, "Pressure", units.pressure);
     store.WriteSignedInt(kSection, "Vario", units.vario);

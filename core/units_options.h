@@ -1,6 +1,6 @@
 #pragma once
 // The units options page ("Options\Units") edits a copy of the running unit
-// settings and writes it back whole: to the running settings, where the
+// settings and writes it back whole: to `running` (the program's), where the
 // displays' copy of the altitude unit follows "Alt", and to the settings
 // store. Without wx; UI thread only.
 
@@ -9,6 +9,7 @@
 
 namespace core {
 
-void ApplyUnitSettings(UnitSettings units, platform::SettingsStore& store);
+void ApplyUnitSettings(UnitSettings units, SharedValue<UnitSettings>& running,
+                       platform::SettingsStore& store);
 
 }  // namespace core

@@ -3,6 +3,7 @@
 
 #include "core/settings_values.h"
 #include "fix/fix_commit.h"
+#include "glide/glide_state.h"
 #include "gps/gps_fix_record.h"
 #include "gps/nav_fix.h"
 #include "gps/nmea_parser_state.h"
@@ -60,14 +61,19 @@ float AveragingTime();
 // circling, the wind's minimum speed what drift is a wind, `circling` how a
 // thermal's circles are counted and when the map zooms into it, and
 // initCirclesMacCready ("initCirclesMacCready") after how many circles the
-// thermal counts as established. The drift text is written into `texts`.
-void UpdateCircling(texts::DisplayTexts& texts, gps::GpsFixRecord& fix, CommitState& state,
-                    double courseChange, const gps::GpsInputSettings& settings,
-                    const core::CirclingSettings& circling, int initCirclesMacCready,
+// thermal counts as established. The drift text is written into `texts`,
+// the thermal's circles and drift into glide.drift; the end of a drift
+// estimate resets the heading method of glide.wind. The drift text is in
+// speed unit `speedUnit`.
+void UpdateCircling(texts::DisplayTexts& texts, glide::GlideState& glide, gps::GpsFixRecord& fix,
+                    CommitState& state, double courseChange, const gps::GpsInputSettings& settings,
+                    const core::CirclingSettings& circling, int initCirclesMacCready, int speedUnit,
                     const gps::NavSnapshot& published);
 
 // The wind by the method chosen, into the record's instrument wind.
-void UpdateWind(gps::GpsFixRecord& fix, CommitState& state, const gps::WindSettings& wind,
-                const CommitInputs& inputs);
+// The heading method's lines, the estimator and the current wind are
+// those of `windState`.
+void UpdateWind(glide::WindState& windState, gps::GpsFixRecord& fix, CommitState& state,
+                const gps::WindSettings& wind, const CommitInputs& inputs);
 
 }  // namespace fix::commit

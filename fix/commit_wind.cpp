@@ -2,10 +2,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "fix/commit_steps.h"
 #include "glide/current_wind.h"
 #include "glide/heading_wind.h"
-#include "glide/wind_estimation.h"
-#include "fix/commit_steps.h"
+#include "glide/wind_state.h"
 #include "gps/nav_fix.h"
 #include "gps/nmea_parser_state.h"
 #include "gps/settings_values.h"
@@ -24,8 +24,8 @@ void TakeWind(gps::GpsFixRecord& fix, const gps::WindRecord& wind) {
 // page's minimum turn ("MinimumTurn", degrees) apart. The first such fix
 // always qualifies. Below the wind page's minimum speed ("MinimumSOGstr",
 // knots) this and the other methods take no wind.
-void HeadingMethod(gps::GpsFixRecord& fix, CommitState& state, const gps::WindSettings& settings,
-                   const CommitInputs& inputs) {
+void HeadingMethod(glide::WindState& windState, gps::GpsFixRecord& fix, CommitState& state,
+                   const gps::WindSettings& settings, const CommitInputs& inputs) {
     if (!state.flight.steady || !inputs.published.headingValid || !state.courseValid ||
         !(fix.groundSpeed > settings.minimumSpeed)) {
         return;
@@ -42,14 +42,16 @@ void HeadingMethod(gps::GpsFixRecord& fix, CommitState& state, const gps::WindSe
                                         fix.trueCourseRad,   fix.gpsAltitude,
                                         fix.fixTime};
     gps::WindRecord wind;
-    if (glide::ComputeHeadingWind(input, wind) == glide::kHeadingWindGood) TakeWind(fix, wind);
+    if (glide::ComputeHeadingWind(windState, input, wind) == glide::kHeadingWindGood)
+        TakeWind(fix, wind);
     state.lastSampleCourse = course;
 }
 
 // True airspeed and ground velocity into the estimator, which fits the
 // wind on its own thread once it has enough new samples.
-void AirspeedFit(const gps::GpsFixRecord& fix, const CommitState& state,
-                 const gps::WindSettings& settings, const gps::NavSnapshot& published) {
+void AirspeedFit(glide::WindState& windState, const gps::GpsFixRecord& fix,
+                 const CommitState& state, const gps::WindSettings& settings,
+                 const gps::NavSnapshot& published) {
     if (!published.trueAirspeedValid || !state.courseValid || state.flight.circling ||
         !(fix.trueAirspeed >= settings.minimumSpeed)) {
         return;
@@ -60,13 +62,13 @@ void AirspeedFit(const gps::GpsFixRecord& fix, const CommitState& state,
     sample.track = static_cast<float>(fix.trueCourse);
     sample.altitude = fix.gpsAltitude;
     sample.time = published.fixTimeHours;
-    glide::CWindEstimator& estimator = glide::g_windEstimator;
+    glide::CWindEstimator& estimator = windState.estimator;
     const int kept = estimator.AddWindSample(sample);
     if (kept < estimator.MinPointsInFit() ||
         estimator.NewSamples() < estimator.MinPointsToChange()) {
         return;
     }
-    const glide::Wind current = glide::CurrentWind();
+    const glide::Wind current = glide::CurrentWind(windState);
     estimator.StartFit(current.valid ? static_cast<float>(current.North()) : 0.0F,
                        current.valid ? static_cast<float>(current.East()) : 0.0F, 0);
 }
@@ -95,8 +97,8 @@ void HeadingAirspeed(gps::GpsFixRecord& fix, const CommitState& state,
 
 }  // namespace
 
-void UpdateWind(gps::GpsFixRecord& fix, CommitState& state, const gps::WindSettings& wind,
-                const CommitInputs& inputs) {
+void UpdateWind(glide::WindState& windState, gps::GpsFixRecord& fix, CommitState& state,
+                const gps::WindSettings& wind, const CommitInputs& inputs) {
     const gps::WindMethod method = wind.method;
     if (method == gps::WindMethod::kNone ||
         (fix.sourceMask & static_cast<std::uint32_t>(wind.TriggerMask())) == 0) {
@@ -104,10 +106,10 @@ void UpdateWind(gps::GpsFixRecord& fix, CommitState& state, const gps::WindSetti
     }
     switch (method) {
         case gps::WindMethod::kHeading:
-            HeadingMethod(fix, state, wind, inputs);
+            HeadingMethod(windState, fix, state, wind, inputs);
             break;
         case gps::WindMethod::kAirspeedFit:
-            AirspeedFit(fix, state, wind, inputs.published);
+            AirspeedFit(windState, fix, state, wind, inputs.published);
             break;
         case gps::WindMethod::kHeadingAirspeed:
             HeadingAirspeed(fix, state, wind, inputs);

@@ -12,12 +12,12 @@ constexpr std::uint32_t kSoundWaitMs = 3000;
 }  // namespace
 
 void DisplayLinks::PlaySound(std::wstring_view file) {
-    if (file.empty()) return;
-    services::PlaySoundAsync(file, services::SND_FILENAME, &services::SoundLock, kSoundWaitMs);
+    if (file.empty() || sounds_ == nullptr) return;
+    sounds_->Play(file, services::SND_FILENAME, &sounds_->Lock(), kSoundWaitMs);
 }
 
 std::shared_ptr<DisplayLinks> DisplayLinkSlot::Set(std::shared_ptr<DisplayLinks> links) {
-    if (!links) links = std::make_shared<DisplayLinks>();
+    if (!links) links = std::make_shared<DisplayLinks>(sounds_);
     const std::lock_guard lock(lock_);
     return std::exchange(links_, std::move(links));
 }

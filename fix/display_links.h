@@ -4,7 +4,8 @@
 // start-up (from the UI thread); the pass calls it on the fix-processing
 // thread, so every member must be safe there: answer from atomics, post to
 // the UI thread, never touch a window. Without an installed link the pass
-// plays its sounds through the sound queue and the rest does nothing.
+// plays its sounds through the sound queue it was given and the rest does
+// nothing.
 
 #include <cstdint>
 #include <memory>
@@ -13,10 +14,17 @@
 
 #include "core/waypoint_record.h"
 
+namespace services {
+class SoundQueue;
+}  // namespace services
+
 namespace fix {
 
 class DisplayLinks {
   public:
+    // PlaySound() plays through sounds, which outlives the links; null:
+    // the sounds are not played.
+    explicit DisplayLinks(services::SoundQueue* sounds = nullptr) : sounds_(sounds) {}
     virtual ~DisplayLinks() = default;
 
     // --- Map window.
@@ -37,19 +45,27 @@ class DisplayLinks {
 
     // --- Sounds: the arrival and leaving sounds (asynchronous).
     virtual void PlaySound(std::wstring_view file);
+
+  private:
+    services::SoundQueue* sounds_;
 };
 
 // Where the windows install their link for one fix path (fix::PassState);
 // any thread.
 class DisplayLinkSlot {
   public:
+    // The built-in link plays through sounds (null: silence).
+    explicit DisplayLinkSlot(services::SoundQueue* sounds = nullptr)
+        : sounds_(sounds), links_(std::make_shared<DisplayLinks>(sounds)) {}
+
     // Installs links (null: the built-in one); returns the previous one.
     std::shared_ptr<DisplayLinks> Set(std::shared_ptr<DisplayLinks> links);
     std::shared_ptr<DisplayLinks> Current() const;
 
   private:
+    services::SoundQueue* const sounds_;
     mutable std::mutex lock_;
-    std::shared_ptr<DisplayLinks> links_ = std::make_shared<DisplayLinks>();
+    std::shared_ptr<DisplayLinks> links_;
 };
 
 }  // namespace fix

@@ -183,10 +183,11 @@ void FixPipeline::CommitWith(const gps::NavSnapshot& published,
     AverageInstrumentVario(fix, state, input_.parser.instruments);
     if ((fix.sourceMask & kCourseSources) != 0) {
         const double change = UpdateCourse(fix, state);
-        UpdateCircling(texts_, fix, state, change, settings, coreSettings_.circling.Get(),
-                       glideSettings_.thermal.Get().initCirclesMacCready, published);
+        UpdateCircling(texts_, glide_, fix, state, change, settings, coreSettings_.circling.Get(),
+                       glideSettings_.thermal.Get().initCirclesMacCready,
+                       coreSettings_.units.Get().speed, published);
     }
-    UpdateWind(fix, state, settings.wind, inputs);
+    UpdateWind(glide_.wind, fix, state, settings.wind, inputs);
     HandOver(mailbox_, fix, input_.parser, state.flight, wake);
 }
 

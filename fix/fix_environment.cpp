@@ -13,8 +13,8 @@ constexpr double kEnvironmentDegreesPerRadian = 180.0 / std::numbers::pi;
 
 }  // namespace
 
-gps::LoggedWind CurrentLoggedWind() {
-    const glide::Wind wind = glide::CurrentWind();
+gps::LoggedWind CurrentLoggedWind(const glide::WindState& state) {
+    const glide::Wind wind = glide::CurrentWind(state);
     return {wind.speed, static_cast<float>(wind.direction * kEnvironmentDegreesPerRadian),
             wind.valid};
 }
@@ -36,11 +36,11 @@ double PublishedEnvironment::GpsAltitude() const {
 }
 
 double PublishedEnvironment::WindSpeed() const {
-    return glide::CurrentWind().speed;
+    return glide::CurrentWind(wind_).speed;
 }
 
 double PublishedEnvironment::WindDirection() const {
-    return glide::CurrentWind().direction * kEnvironmentDegreesPerRadian;
+    return glide::CurrentWind(wind_).direction * kEnvironmentDegreesPerRadian;
 }
 
 double PublishedEnvironment::WindCorrectionAngle() const {

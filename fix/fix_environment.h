@@ -3,6 +3,7 @@
 // parser's environment and the current wind for the text log.
 
 #include "core/settings_values.h"
+#include "glide/wind_state.h"
 #include "gps/flight_log_records.h"
 #include "gps/nav_fix.h"
 #include "gps/nmea_environment.h"
@@ -13,10 +14,12 @@ namespace fix {
 // pipeline's, which points its input at it) and of the current wind.
 class PublishedEnvironment final : public gps::NmeaEnvironment {
   public:
-    // `board` and `log` (the logging settings) outlive the environment.
+    // `board`, `log` (the logging settings) and `wind` outlive the
+    // environment.
     PublishedEnvironment(const gps::NavBoard& board,
-                         const core::SharedValue<core::LogSettings>& log)
-        : board_(board), log_(log) {}
+                         const core::SharedValue<core::LogSettings>& log,
+                         const glide::WindState& wind)
+        : board_(board), log_(log), wind_(wind) {}
 
     double TrueCourse() const override;
     double FixTime() const override;
@@ -32,10 +35,11 @@ class PublishedEnvironment final : public gps::NmeaEnvironment {
   private:
     const gps::NavBoard& board_;
     const core::SharedValue<core::LogSettings>& log_;
+    const glide::WindState& wind_;
 };
 
-// The current wind as the text log's airspeed columns show it (the fix
-// pipeline's log writer reads it on the port reader's thread).
-gps::LoggedWind CurrentLoggedWind();
+// The current wind of `wind` as the text log's airspeed columns show it
+// (the fix pipeline's log writer reads it on the port reader's thread).
+gps::LoggedWind CurrentLoggedWind(const glide::WindState& wind);
 
 }  // namespace fix

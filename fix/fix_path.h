@@ -9,7 +9,9 @@
 // fix path writes (texts::DisplayTexts), the task state (nav::TaskState)
 // the fix thread's pass follows and the windows show, and the glide
 // computer's state (glide::GlideState) the path writes and the windows
-// read, which its owner keeps beside the set.
+// read, and the program's sound queue (services::SoundQueue) the pass and
+// the windows play their sounds through, which its owner keeps beside the
+// set.
 
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
@@ -21,6 +23,7 @@
 #include "nav/nav_objects.h"
 #include "nav/task_state.h"
 #include "services/flight_log.h"
+#include "services/sound_queue.h"
 #include "texts/display_texts.h"
 
 namespace fix {
@@ -39,21 +42,27 @@ struct FixPath {
     FixThread& thread;           // started by start-up, stopped by the close
     nav::NavObjects& nav;        // the waypoints and the optimiser
     PassState& pass;             // the fix thread's pass state, its links and results
+    services::SoundQueue& sounds;  // where the pass and the windows play their sounds
 };
 
 struct FixObjects {
     // The pipeline's log lines and circling read `coreSettings` and the
     // lines go to `flightLog`, its thermals read `glideSettings`, and its
     // drift text goes to `displayTexts`; all outlive the set. `taskState`
-    // and `glideState` outlive the set too.
+    // and `glideState` outlive the set too, and so does `soundQueue`, which
+    // the pass plays its sounds through without an installed link.
     FixObjects(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
                texts::DisplayTexts& displayTexts, services::FlightLog& flightLog,
-               nav::TaskState& taskState, glide::GlideState& glideState)
+               nav::TaskState& taskState, glide::GlideState& glideState,
+               services::SoundQueue& soundQueue)
         : texts(displayTexts),
           log(flightLog),
-          pipeline(coreSettings, glideSettings, displayTexts, mailbox, board, flightLog, pass),
+          pass(&soundQueue),
+          pipeline(coreSettings, glideSettings, displayTexts, glideState, mailbox, board, flightLog,
+                   pass),
           glide(glideState),
-          tasks(taskState) {}
+          tasks(taskState),
+          sounds(soundQueue) {}
 
     texts::DisplayTexts& texts;
     services::FlightLog& log;
@@ -63,12 +72,13 @@ struct FixObjects {
     FixPipeline pipeline;
     glide::GlideState& glide;
     nav::TaskState& tasks;
+    services::SoundQueue& sounds;
     // Last, so it is stopped before what it reads goes.
     FixThread thread;
 
     // With the navigation's objects, which outlive the path as well.
     FixPath Path(nav::NavObjects& nav) {
-        return {board, mailbox, pipeline, texts, log, tasks, glide, thread, nav, pass};
+        return {board, mailbox, pipeline, texts, log, tasks, glide, thread, nav, pass, sounds};
     }
 };
 

@@ -6,11 +6,12 @@ namespace fix {
 
 FixPipeline::FixPipeline(core::SettingsValues& coreSettings,
                          const glide::SettingsValues& glideSettings, texts::DisplayTexts& texts,
-                         FixMailbox& mailbox, const gps::NavBoard& board, services::FlightLog& log,
-                         const PassState& pass)
+                         glide::GlideState& glide, FixMailbox& mailbox, const gps::NavBoard& board,
+                         services::FlightLog& log, const PassState& pass)
     : coreSettings_(coreSettings),
       glideSettings_(glideSettings),
       texts_(texts),
+      glide_(glide),
       mailbox_(mailbox),
       board_(board),
       log_(log),

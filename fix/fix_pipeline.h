@@ -15,6 +15,7 @@
 #include "fix/fix_environment.h"
 #include "fix/fix_mailbox.h"
 #include "fix/pass_state.h"
+#include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "gps/fix_input.h"
 #include "gps/flight_log_records.h"
@@ -31,14 +32,15 @@ class FixPipeline {
     // The load values; commits go to `mailbox`, the parser and the commit
     // read the snapshots published on `board`, and the log lines and the
     // circling read `coreSettings`, the thermal's circles `glideSettings`,
-    // the drift text goes to `texts` and the log lines to `log`, logged
+    // the drift text goes to `texts`, the drift and the wind to `glide` and
+    // the log lines to `log`, logged
     // more often while the fix thread's `pass` finds the glider in a
     // turnpoint's zone; all must outlive the pipeline (the program's: the
     // fix thread's mailbox, board and pass state, the program's settings,
-    // display texts and flight log).
+    // display texts, glide state and flight log).
     FixPipeline(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
-                texts::DisplayTexts& texts, FixMailbox& mailbox, const gps::NavBoard& board,
-                services::FlightLog& log, const PassState& pass);
+                texts::DisplayTexts& texts, glide::GlideState& glide, FixMailbox& mailbox,
+                const gps::NavBoard& board, services::FlightLog& log, const PassState& pass);
     FixPipeline(const FixPipeline&) = delete;
     FixPipeline& operator=(const FixPipeline&) = delete;
 
@@ -47,6 +49,8 @@ class FixPipeline {
     // The logging settings the pipeline reads (a replay takes the geoid
     // separation off its altitudes).
     core::LogSettings LogSettings() const { return coreSettings_.log.Get(); }
+    // The display units in force.
+    core::UnitSettings Units() const { return coreSettings_.units.Get(); }
 
     // The port reader's step: parse into the input, then, for each
     // sentence or frame the parser accepted, LogAndCommit, except that the
@@ -87,11 +91,12 @@ class FixPipeline {
     core::SettingsValues& coreSettings_;
     const glide::SettingsValues& glideSettings_;
     texts::DisplayTexts& texts_;
+    glide::GlideState& glide_;
     FixMailbox& mailbox_;
     const gps::NavBoard& board_;
     services::FlightLog& log_;
     const PassState& pass_;
-    PublishedEnvironment environment_{board_, coreSettings_.log};
+    PublishedEnvironment environment_{board_, coreSettings_.log, glide_.wind};
     // The pending record, the parser state and the commit state: the port
     // reader's step or the replay's; taken before FixLock.
     std::mutex lock_;
@@ -99,7 +104,7 @@ class FixPipeline {
     commit::CommitState commit_;
     // The reader's read committed something the thread was not woken for.
     bool wakeOwed_ = false;
-    gps::FixLineWriter lines_{log_, &CurrentLoggedWind};
+    gps::FixLineWriter lines_{log_, [&wind = glide_.wind] { return CurrentLoggedWind(wind); }};
 };
 
 }  // namespace fix

@@ -31,6 +31,7 @@ void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::Nav
 }  // namespace
 
 FixPassSettings FixThreadSettings::Take() const {
+    const core::UnitSettings units = core.units.Get();
     return {.fix = gps.fix.Get(),
             .windMethod = gps.wind.Get().method,
             .circling = core.circling.Get(),
@@ -40,8 +41,12 @@ FixPassSettings FixThreadSettings::Take() const {
             .mapRotation = core.mapRotation.Get(),
             .trackCache = core.trackCache.Get(),
             .position = core.position.Get(),
-            .task = nav::MakeNavigationSettings(nav.task.Get(), nav.taskLimits.Get()),
-            .variation = gps.variation.Get()};
+            .task = nav::MakeNavigationSettings(nav.task.Get(), nav.taskLimits.Get(), units),
+            .variation = gps.variation.Get(),
+            .earth = core.earth.Get(),
+            .sounds = core.sounds.Get(),
+            .team = nav.team.Get(),
+            .units = units};
 }
 void FixProcessor::Pass(const std::stop_token& stop) {
     const FixPassSettings settings = settings_.Take();
@@ -55,7 +60,9 @@ void FixProcessor::Pass(const std::stop_token& stop) {
     if (requests != 0)
         UpdateWaypointQueueTexts(texts_, static_cast<int>(requests) - 1,
                                  TakeFixView(publisher_.Board()), tasks_, route_, glide_,
-                                 {settings.navigation, settings.display}, pass_);
+                                 {settings.navigation, settings.display, settings.earth,
+                                  settings.units, settings.sounds},
+                                 pass_);
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
@@ -64,8 +71,8 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
     UpdatePositionTexts(texts_, {published.mask, committed->fix.sourceMask},
-                        std::move(published.snapshot), gps::g_bReplayRunning.load(), settings,
-                        tasks_, route_, glide_, olc_, pass_);
+                        std::move(published.snapshot), pass_.ReplayRunning(), settings, tasks_,
+                        route_, glide_, olc_, pass_);
 }
 
 bool FixThread::Start(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,

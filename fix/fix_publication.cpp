@@ -66,11 +66,12 @@ void PublishPolarFactors(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, s
 
 // The texts read the snapshot published last.
 void PublishWind(texts::DisplayTexts& texts, glide::GlideState& glide, const gps::GpsFixRecord& fix,
-                 const gps::NavSnapshot& published, bool windCorrection) {
+                 const gps::NavSnapshot& published, bool windCorrection,
+                 const core::UnitSettings& units) {
     const gps::WindRecord& wind = fix.instrumentWind;
-    glide::SetCurrentWind(glide::FromWindRecord(wind));
-    glide::FormatWindText(texts, published);
-    glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
+    glide::SetCurrentWind(glide.wind, glide::FromWindRecord(wind));
+    glide::FormatWindText(glide.wind, texts, published, units);
+    glide::SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection, units);
 }
 
 void PublishTime(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
@@ -94,10 +95,11 @@ void PublishPosition(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
 // The airspeed that flies the course against the current wind (law of
 // cosines with the wind from angle w - course) and the angle to steer into
 // the wind, positive to the right.
-void PublishWindCorrection(gps::NavSnapshot& next, float speed, double courseRad, bool useWind) {
+void PublishWindCorrection(const glide::WindState& windState, gps::NavSnapshot& next, float speed,
+                           double courseRad, bool useWind) {
     float angle = 0.0F;
     float shownAirspeed = next.indicatedAirspeed;
-    const glide::Wind wind = glide::CurrentWind();
+    const glide::Wind wind = glide::CurrentWind(windState);
     if (useWind && wind.valid) {
         const double w = wind.speed;
         const double relative = wind.direction - courseRad;
@@ -122,14 +124,15 @@ void PublishWindCorrection(gps::NavSnapshot& next, float speed, double courseRad
     next.shownAirspeed = shownAirspeed;
 }
 
-void PublishCourse(gps::NavSnapshot& next, const gps::GpsFixRecord& fix, bool useWind) {
+void PublishCourse(const glide::WindState& wind, gps::NavSnapshot& next,
+                   const gps::GpsFixRecord& fix, bool useWind) {
     next.speedKt = fix.groundSpeed;
     next.smoothedSpeedKt = fix.smoothedGroundSpeed;
     next.magneticCourse = fix.magneticCourse;
     next.trackDeg = fix.trueCourse;
     next.trackRad = fix.trueCourseRad;
     next.courseUpdated = true;
-    PublishWindCorrection(next, fix.groundSpeed, fix.trueCourseRad, useWind);
+    PublishWindCorrection(wind, next, fix.groundSpeed, fix.trueCourseRad, useWind);
 }
 
 void PublishGpsAltitude(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
@@ -139,12 +142,14 @@ void PublishGpsAltitude(gps::NavSnapshot& next, const gps::GpsFixRecord& fix) {
         next.densityFactor = DensityFactorAt(fix.gpsAltitude);
 }
 
-void PublishThermalClimb(texts::DisplayTexts& texts, glide::ThermalAverages& thermals,
-                         gps::NavSnapshot& next, const gps::GpsFixRecord& fix, bool autoMacCready) {
+void PublishThermalClimb(texts::DisplayTexts& texts, glide::GlideState& glide,
+                         gps::NavSnapshot& next, const gps::GpsFixRecord& fix, bool autoMacCready,
+                         int climbUnit) {
+    glide::ThermalAverages& thermals = glide.thermals;
     next.thermalClimb = fix.thermalClimb;
     next.thermalClimbKnown = true;
     thermals.lastClimb = fix.thermalClimb;
-    if (glide::g_thermalEstablished.load() == 0) return;
+    if (glide.drift.thermalEstablished.load() == 0) return;
     float weight = 0.0F;
     float average = 0.0F;
     {
@@ -156,7 +161,7 @@ void PublishThermalClimb(texts::DisplayTexts& texts, glide::ThermalAverages& the
     next.thermalAverage = shown;
     if (!autoMacCready) return;
     core::g_macCready = shown;
-    const texts::DisplayUnit climb = texts::CurrentClimbUnit();
+    const texts::DisplayUnit climb = texts::ClimbUnit(climbUnit);
     texts.MacCreadyText.Set(platform::FormatC(L" %0.1f", shown * climb.factor));
 }
 
@@ -268,15 +273,15 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
         texts_.TemperatureText.Set(platform::FormatC(L"%4.0fC", double{fix.temperature}));
     }
     if (Has(mask, gps::value_bit::kInstrumentWind) && settings.windMethod != gps::WindMethod::kNone)
-        PublishWind(texts_, glide_, fix, *board_.Current(),
-                    settings.navigation.windCorrection != 0);
+        PublishWind(texts_, glide_, fix, *board_.Current(), settings.navigation.windCorrection != 0,
+                    settings.units);
     if (Has(mask, gps::value_bit::kFixTime)) PublishTime(next, fix);
     if (Has(mask, gps::value_bit::kPosition)) {
         board_.SetFixAgeHours(0.0);
         PublishPosition(next, fix);
     }
     if (Has(mask, gps::value_bit::kCourseAndSpeed))
-        PublishCourse(next, fix, settings.navigation.windCorrection != 0);
+        PublishCourse(glide_.wind, next, fix, settings.navigation.windCorrection != 0);
     if (Has(mask, gps::value_bit::kGpsAltitude)) PublishGpsAltitude(next, fix);
     if (Has(mask, gps::value_bit::kPressureAltitude))
         PublishPressureAltitude(next, fix, settings.altitudes.transitionAltitude);
@@ -286,8 +291,8 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
     if (Has(mask, gps::value_bit::kAverageVario)) next.averageVario = fix.averageVario;
     if (Has(mask, gps::value_bit::kSecondVario)) next.secondVario = fix.secondVario;
     if (Has(mask, gps::value_bit::kThermalClimb))
-        PublishThermalClimb(texts_, glide_.thermals, next, fix,
-                            settings.circling.autoMacCready != 0);
+        PublishThermalClimb(texts_, glide_, next, fix, settings.circling.autoMacCready != 0,
+                            settings.units.vario);
     next.lastSourceMask = fix.sourceMask;
     if (Has(mask, gps::value_bit::kGpsAltitude)) {
         next.gpsClimb = fix.gpsClimb;

@@ -15,6 +15,7 @@
 #include "gps/qnh_hand_over.h"
 #include "gps/settings_values.h"
 #include "nav/task_navigation.h"
+#include "nav/team_settings.h"
 #include "texts/display_texts.h"
 
 namespace fix {
@@ -34,6 +35,10 @@ struct FixPassSettings {
     core::PositionSettings position;          // the position texts' form
     nav::NavigationSettings task;             // following the task
     gps::VariationSettings variation;         // whether the GPS variation is taken
+    core::EarthModel earth{};                 // every distance of the pass
+    core::SoundFiles sounds;                  // the arrival and warning sounds
+    nav::TeamSettings team;                   // the own team code's
+    core::UnitSettings units;                 // the texts' units
 };
 
 // What one publication gave: the mask as published and the snapshot.

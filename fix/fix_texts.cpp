@@ -23,9 +23,9 @@ bool HasTextBits(std::uint32_t mask, std::uint32_t bits) {
 }
 
 // An altitude in the altitude unit: thousands of feet, kilometres or metres.
-std::wstring AltitudeText(float feet) {
+std::wstring AltitudeText(float feet, int altitudeUnit) {
     const double value = feet;
-    switch (core::g_units.Get().alt) {
+    switch (altitudeUnit) {
         case 1:
             return platform::FormatC(L"%04.2f%ls", value * 0.000304735, L"km");
         case 2:
@@ -39,42 +39,43 @@ std::wstring FlightLevel(float feet) {
     return platform::FormatC(L"fl:%03.0f", feet / 100.0);
 }
 
-void WriteAltitudeTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& published) {
+void WriteAltitudeTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
+                        int altitudeUnit) {
     const bool pressureKnown = published.pressureKnown;
     const float pressure = published.pressureAltitude;
     if (published.gpsAltitudeValid == 0) {
         if (!pressureKnown) return;
         texts.FlightLevelText.Set(FlightLevel(pressure));
-        texts.AltitudeThousandsText.Set(AltitudeText(published.qnhAltitude));
+        texts.AltitudeThousandsText.Set(AltitudeText(published.qnhAltitude, altitudeUnit));
         return;
     }
     const float altitude = published.gpsAltitude;
-    texts.AltitudeThousandsText.Set(AltitudeText(altitude));
+    texts.AltitudeThousandsText.Set(AltitudeText(altitude, altitudeUnit));
     texts.FlightLevelText.Set(FlightLevel(pressureKnown ? pressure : altitude));
 }
 
 void TakeInstrumentMacCready(texts::DisplayTexts& texts, glide::GlideState& glide,
                              const gps::NavSnapshot& published, bool autoMacCready,
-                             bool windCorrection) {
+                             bool windCorrection, const core::UnitSettings& units) {
     if (autoMacCready) return;
     const float macCready = published.instrumentMacCready;
     core::g_macCready = macCready;
     texts.MacCreadyText.Set(
-        platform::FormatC(L" %0.1f", macCready * texts::CurrentClimbUnit().factor));
-    glide::SpeedToFlyText(texts, glide, macCready, published, windCorrection);
+        platform::FormatC(L" %0.1f", macCready * texts::ClimbUnit(units.vario).factor));
+    glide::SpeedToFlyText(texts, glide, macCready, published, windCorrection, units);
 }
 
-bool InThermal(const gps::NavSnapshot& published) {
-    return glide::g_thermalEstablished.load() != 0 && published.thermalClimbKnown;
+bool InThermal(const glide::ThermalDrift& drift, const gps::NavSnapshot& published) {
+    return drift.thermalEstablished.load() != 0 && published.thermalClimbKnown;
 }
 
-void WriteVarioText(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
-                    std::uint32_t mask) {
-    const texts::DisplayUnit unit = texts::CurrentClimbUnit();
+void WriteVarioText(texts::DisplayTexts& texts, const glide::ThermalDrift& drift,
+                    const gps::NavSnapshot& published, std::uint32_t mask, int climbUnit) {
+    const texts::DisplayUnit unit = texts::ClimbUnit(climbUnit);
     const std::wstring name(unit.name);
     const double average = published.averageVario * unit.factor;
     std::wstring text;
-    if (InThermal(published)) {
+    if (InThermal(drift, published)) {
         text = platform::FormatC(L" Vz:%5.1f [%0.1f]%ls", average,
                                  published.thermalClimb * unit.factor, name.c_str());
     } else if (HasTextBits(mask, gps::value_bit::kSecondVario)) {
@@ -97,14 +98,14 @@ void WriteGlideRatio(texts::DisplayTexts& texts, const gps::NavSnapshot& publish
                                  : platform::FormatC(L"L/D %01.0f", double{ratio}));
 }
 
-void WriteAirMassTexts(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
-                       bool useWind) {
-    const glide::GlideContext context = glide::CurrentGlideContext(published);
+void WriteAirMassTexts(texts::DisplayTexts& texts, const glide::GlideState& glide,
+                       const gps::NavSnapshot& published, bool useWind, int speedUnit) {
+    const glide::GlideContext context = glide::CurrentGlideContext(glide, published);
     const float averageVario = published.averageVario;
     if (context.polar.valid) {
         const glide::SpeedToFly stf = glide::SpeedToFlyWind(
             context, published.trackRad, core::g_macCready.load() - averageVario, useWind);
-        const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
+        const texts::DisplayUnit unit = texts::SpeedUnit(speedUnit);
         std::wstring text = platform::FormatC(L"F:%01.0f%ls", stf.speed * unit.factor,
                                               std::wstring(unit.name).c_str());
         if (useWind && context.wind.valid) text[1] = L'>';
@@ -168,16 +169,17 @@ void FixPublisher::WriteTexts(std::uint32_t mask, const gps::NavSnapshot& publis
                               const gps::GpsFixRecord& fix, const CommittedInstruments& instruments,
                               const FixPassSettings& settings) {
     if (HasTextBits(mask, gps::value_bit::kGpsAltitude | gps::value_bit::kPressureAltitude))
-        WriteAltitudeTexts(texts_, published);
+        WriteAltitudeTexts(texts_, published, settings.units.alt);
     if (HasTextBits(mask, gps::value_bit::kMacCready))
         TakeInstrumentMacCready(texts_, glide_, published, settings.circling.autoMacCready != 0,
-                                settings.navigation.windCorrection != 0);
+                                settings.navigation.windCorrection != 0, settings.units);
     if (HasTextBits(mask, gps::value_bit::kVario | gps::value_bit::kAverageVario |
                               gps::value_bit::kSecondVario | gps::value_bit::kThermalClimb)) {
-        WriteVarioText(texts_, published, mask);
+        WriteVarioText(texts_, glide_.drift, published, mask, settings.units.vario);
     }
     if (HasTextBits(mask, gps::value_bit::kAverageVario))
-        WriteAirMassTexts(texts_, published, settings.navigation.windCorrection != 0);
+        WriteAirMassTexts(texts_, glide_, published, settings.navigation.windCorrection != 0,
+                          settings.units.speed);
     if (HasTextBits(mask, gps::value_bit::kGpsAltitude))
         WriteGlideRatio(texts_, published, published.averagedGpsClimb, 1.0F);
     if (HasTextBits(mask, gps::value_bit::kBallast | gps::value_bit::kBugs))

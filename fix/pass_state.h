@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "fix/display_links.h"
+#include "services/track_cache.h"
 
 namespace fix {
 
@@ -33,6 +34,10 @@ struct PassMemory {
 };
 
 struct PassState {
+    // Without an installed link the pass plays its sounds through sounds
+    // (null: it stays silent).
+    explicit PassState(services::SoundQueue* sounds = nullptr) : links(sounds) {}
+
     // --- First fix (first_fix.h).
     // Fixes still to skip (below 0), 0 until the map has the first fix,
     // then 1.
@@ -58,6 +63,16 @@ struct PassState {
 
     // What the pass asks of the map window and the position page.
     DisplayLinkSlot links;
+
+    // The flown trail: the pass appends each position, the map's track
+    // thread reads it back and a replay empties it. Its own lock guards it.
+    services::TrackCache track;
+
+    // Set while a replay feeds the fixes: the program's replay's flag
+    // (recorder::Replay), linked by start-up before the thread runs and
+    // outliving it; null: no replay ever runs.
+    const std::atomic<bool>* replayRunning = nullptr;
+    bool ReplayRunning() const { return replayRunning != nullptr && replayRunning->load(); }
 };
 
 }  // namespace fix

@@ -25,6 +25,7 @@
 #include "nav/task_model.h"
 #include "nav/task_navigation.h"
 #include "nav/task_texts.h"
+#include "nav/team_code.h"
 #include "platform/ui_post.h"
 #include "services/shared_locks.h"
 #include "services/track_cache.h"
@@ -32,7 +33,6 @@
 #include "texts/display_units.h"
 #include "texts/position_lines.h"
 #include "texts/queue_texts.h"
-#include "texts/team_code_line.h"
 
 namespace fix {
 namespace {
@@ -63,16 +63,17 @@ void UpdateVarioBar(PassState& pass, const gps::NavSnapshot& published) {
 }
 
 // The stored point carries its colour index, which the map's track uses.
-void AppendToTrack(const gps::NavSnapshot& published, const core::WaypointRecord& position,
-                   const core::TrackCacheSettings& cache) {
-    services::g_trackAttribute = static_cast<std::uint32_t>(
+void AppendToTrack(services::TrackCache& track, const gps::NavSnapshot& published,
+                   const core::WaypointRecord& position, const core::TrackCacheSettings& cache) {
+    const auto attribute = static_cast<std::uint32_t>(
         services::TrackColourIndex(published.averageVario, published.vario));
-    services::TrackCacheAppend({position.x, position.y, position.z, 0, 0}, cache.saveInterval);
+    track.Append({position.x, position.y, position.z, attribute, 0}, cache.saveInterval);
 }
 
 // Height above the terrain, the low-altitude warning and its text.
 void WatchGroundClearance(texts::DisplayTexts& texts, PassState& pass,
-                          const gps::NavSnapshot& published, float gearWarnAt) {
+                          const gps::NavSnapshot& published, float gearWarnAt, int altitudeUnit,
+                          const std::wstring& warningSound) {
     const float terrain = pass.terrainElevation.load();
     const float altitude = published.gpsAltitude;
     if (published.gpsAltitudeValid == 0 || terrain == kUnknownTerrain || !std::isfinite(altitude)) {
@@ -91,10 +92,10 @@ void WatchGroundClearance(texts::DisplayTexts& texts, PassState& pass,
     }
     if (counter == 0 || counter == 10 || counter == 30) {
         platform::WindowMessage message{platform::kMainFrameWindow, platform::WM_APP_PLAYSOUND, 0,
-                                        counter, std::wstring(core::g_soundPathGw.Get())};
+                                        counter, warningSound};
         platform::PostWindowMessage(std::move(message));
     }
-    const texts::AltitudeUnit unit = texts::CurrentAltitudeUnit();
+    const texts::AltitudeUnit unit = texts::AltitudeUnitOf(altitudeUnit);
     texts.GroundClearanceText.Set(L"G:" + platform::FormatC(unit.format, height * unit.factor,
                                                             std::wstring(unit.name).c_str()));
 }
@@ -129,12 +130,12 @@ void WritePositionLines(texts::DisplayTexts& texts, const core::WaypointRecord& 
 }
 
 void WriteGroundStf(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
-                    const glide::GlideContext& context, bool useWind) {
+                    const glide::GlideContext& context, bool useWind, int speedUnit) {
     if (!context.polar.valid) return;
     const glide::SpeedToFly stf =
         glide::SpeedToFlyForCourse(context, published.trackRad, 0.0F, useWind);
     if (!std::isfinite(stf.speed)) return;
-    const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
+    const texts::DisplayUnit unit = texts::SpeedUnit(speedUnit);
     std::wstring text =
         platform::FormatC(L"S:%01.0f%ls", stf.speed * unit.factor, std::wstring(unit.name).c_str());
     if (useWind && context.wind.valid) text[1] = L'>';
@@ -178,21 +179,21 @@ void RotateMapToTrack(PassState& pass, const gps::NavSnapshot& published,
 }
 
 void WriteTrackText(texts::DisplayTexts& texts, const gps::NavSnapshot& published,
-                    const DisplayLinks& links, int mode) {
+                    const DisplayLinks& links, int mode, int altitudeUnit) {
     if (links.CourseUpHoldsTrackText()) return;
     if (mode == 0) {
         texts.TrackText.Format(L" %3.0lft ", published.trackDeg);
     } else if (mode == 1 || (mode == 2 && !published.headingValid)) {
         texts.TrackText.Format(L" %3.0lf%lc ", published.magneticCourse,
-                               texts::CourseLetter(core::g_units.Get().alt));
+                               texts::CourseLetter(altitudeUnit));
     }
 }
 
 // The indicated airspeed the publication derived from the ground speed.
-void WriteAirspeed(texts::DisplayTexts& texts, const gps::NavSnapshot& published) {
+void WriteAirspeed(texts::DisplayTexts& texts, const gps::NavSnapshot& published, int speedUnit) {
     if (published.instrumentAirspeed || !std::isfinite(published.speedKt * published.densityFactor))
         return;
-    const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
+    const texts::DisplayUnit unit = texts::SpeedUnit(speedUnit);
     texts.AirspeedText.Format(L"I:%01.0f%ls", published.indicatedAirspeed * unit.factor,
                               std::wstring(unit.name).c_str());
 }
@@ -201,28 +202,28 @@ void WriteAirspeed(texts::DisplayTexts& texts, const gps::NavSnapshot& published
 bool WriteSpeedTexts(texts::DisplayTexts& texts, PassState& pass, const gps::NavSnapshot& published,
                      const DisplayLinks& links, const FixPassSettings& settings,
                      glide::GlideState& glide, const nav::DestinationState& destination) {
-    const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
+    const texts::DisplayUnit unit = texts::SpeedUnit(settings.units.speed);
     const float speed = published.speedKt;
     if (std::isfinite(speed))
         texts.GroundSpeedText.Format(L"%5.1f%ls", speed * unit.factor,
                                      std::wstring(unit.name).c_str());
-    const glide::GlideContext context = glide::CurrentGlideContext(published);
+    const glide::GlideContext context = glide::CurrentGlideContext(glide, published);
     const core::NavigationSettings& navigation = settings.navigation;
     const bool useWind = navigation.windCorrection != 0;
-    WriteGroundStf(texts, published, context, useWind);
+    WriteGroundStf(texts, published, context, useWind, settings.units.speed);
     const bool recompute = SwitchToMacCreadyWhileCircling(
         published, context, useWind, settings.display.showMcrWhileCircling != 0, glide,
         destination.valid.load() != 0);
     RotateMapToTrack(pass, published, settings.mapRotation);
-    WriteTrackText(texts, published, links, navigation.togString);
-    WriteAirspeed(texts, published);
+    WriteTrackText(texts, published, links, navigation.togString, settings.units.alt);
+    WriteAirspeed(texts, published, settings.units.speed);
     return recompute;
 }
 
-void ShowOlcResult(texts::DisplayTexts& texts, nav::OlcState& olc) {
+void ShowOlcResult(texts::DisplayTexts& texts, nav::OlcState& olc, int distanceUnit) {
     const std::optional<float> km = nav::TakeNewOlcResult(olc);
     if (!km || !std::isfinite(*km)) return;
-    const texts::DisplayUnit unit = texts::CurrentDistanceUnit();
+    const texts::DisplayUnit unit = texts::DistanceUnit(distanceUnit);
     texts.OlcDistanceText.Format(L"D: %01.0f%ls", *km * unit.factor,
                                  std::wstring(unit.name).c_str());
 }
@@ -236,8 +237,8 @@ void FollowTask(texts::DisplayTexts& texts, nav::TaskState& tasks,
     if (task == nullptr || tasks.targetPoint.load() == nullptr) return;
     nav::UpdateTaskNavigation(texts, tasks, task, &position, published.fixTimeHours, published,
                               settings);
-    nav::WriteTaskText(texts, *task, tasks.textShowsRest.load() != 0);
-    nav::WriteLegText(texts, tasks.targetPoint.load());
+    nav::WriteTaskText(texts, *task, tasks.textShowsRest.load() != 0, settings.units);
+    nav::WriteLegText(texts, tasks.targetPoint.load(), settings.units);
 }
 
 }  // namespace
@@ -262,10 +263,12 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
         view.position = std::move(followed.position);
         const core::WaypointRecord& here = view.position;
         UpdateVarioBar(pass, published);
-        AppendToTrack(published, here, settings.trackCache);
-        WatchGroundClearance(texts, pass, published, settings.altitudes.gearWarnAt);
+        AppendToTrack(pass.track, published, here, settings.trackCache);
+        WatchGroundClearance(texts, pass, published, settings.altitudes.gearWarnAt,
+                             settings.units.alt, settings.sounds.gw);
         TellViewsOfPosition(published, replaying);
-        texts::UpdateOwnTeamCodeText(texts, here.longitude, here.latitude);
+        if (auto code = nav::OwnTeamCode(settings.team, here.longitude, here.latitude))
+            texts.OwnTeamCodeText.Set(std::move(*code));
         WritePositionLines(texts, here, settings.position);
         result |= position_bit::kPosition;
     }
@@ -281,11 +284,14 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
     pass.positionTextsMask.fetch_or(result);
 
     if (position) {
-        ShowOlcResult(texts, olc);
+        ShowOlcResult(texts, olc, settings.units.dist);
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
             FollowTask(texts, tasks, published, view.position, settings.task);
         UpdateWaypointQueueTexts(texts, recompute ? kQueueRecomputeFinalGlide : 0, view, tasks,
-                                 route, glideState, {settings.navigation, settings.display}, pass);
+                                 route, glideState,
+                                 {settings.navigation, settings.display, settings.earth,
+                                  settings.units, settings.sounds},
+                                 pass);
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 

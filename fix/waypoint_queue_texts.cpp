@@ -174,12 +174,13 @@ struct Route {
     float Total() const { return distance0 + distance1; }
 };
 
-Route RouteTo(const core::WaypointRecord& fix, const Target& target) {
+Route RouteTo(const core::EarthModel& earth, const core::WaypointRecord& fix,
+              const Target& target) {
     Route route;
-    route.distance0 = core::CourseAndDistance(fix, target.record, &route.course0);
+    route.distance0 = earth.CourseAndDistance(fix, target.record, &route.course0);
     if (target.end) {
         route.legs = 2;
-        route.distance1 = core::CourseAndDistance(target.record, *target.end, &route.course1);
+        route.distance1 = earth.CourseAndDistance(target.record, *target.end, &route.course1);
     }
     return route;
 }
@@ -392,7 +393,7 @@ bool NextQueueSlotAhead(const nav::DestinationState& destination) {
 // frame with the point's ordinal word, which then takes it as the
 // destination; leaving a point moves nothing on.
 bool FollowArrival(texts::DisplayTexts& texts, int state, const Target& target, DisplayLinks& links,
-                   nav::DestinationState& destination) {
+                   nav::DestinationState& destination, const core::SoundFiles& sounds) {
     bool moveOn = false;
     bool playLeaving = false;
     bool playArrival = false;
@@ -416,8 +417,8 @@ bool FollowArrival(texts::DisplayTexts& texts, int state, const Target& target, 
     }
     const bool inside = (state & kStateInside) != 0;
     SetPrefixFrom(texts, inside ? texts.ArrivedPrefixText : texts.ToPrefixText);
-    if (playLeaving) links.PlaySound(core::g_soundPathTo.Get());
-    if (playArrival) links.PlaySound(core::g_soundPathAt.Get());
+    if (playLeaving) links.PlaySound(sounds.to);
+    if (playArrival) links.PlaySound(sounds.at);
     if (tellArrival) {
         platform::PostWindowMessage(platform::kMainFrameWindow, platform::WM_APP_TASKTARGETSHOWN, 2,
                                     target.endOrdinal);
@@ -467,7 +468,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     if (stepped) {
         flags |= kQueueRecomputeFinalGlide;
         glide::SpeedToFlyText(texts, glideState, core::g_macCready.load(), view.Nav(),
-                              queueSettings.navigation.windCorrection != 0);
+                              queueSettings.navigation.windCorrection != 0, queueSettings.units);
     }
     const std::shared_ptr<DisplayLinks> links = pass.links.Current();
     // One copy of each settings struct for the whole pass.
@@ -477,24 +478,24 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     const bool useDem = settings.useDemInfo != 0;
     const bool useWind = navigation.windCorrection != 0;
 
-    const Route way = RouteTo(fix, *target);
+    const Route way = RouteTo(queueSettings.earth, fix, *target);
     const core::CourseResult& course = way.course0;
     float distance = way.Total();
     paths.queueRouteFirstLegKm = way.distance0;
     {
-        const texts::DisplayUnit unit = texts::CurrentDistanceUnit();
+        const texts::DisplayUnit unit = texts::DistanceUnit(queueSettings.units.dist);
         texts.DestinationDistanceText.Format(L"%03.1f%ls", double{distance * unit.factor},
                                              std::wstring(unit.name).c_str());
     }
     int state = target->zoneState;
     if (!target->taskPoint)
-        state =
-            nav::UpdateProximityState(route.proximity, fix, target->record, distance,
-                                      settings.autodetectRadius, navigation.autoZoomWaypoint != 0);
+        state = nav::UpdateProximityState(route.proximity, queueSettings.earth, fix, target->record,
+                                          distance, settings.autodetectRadius,
+                                          navigation.autoZoomWaypoint != 0);
 
     const gps::NavSnapshot& published = view.Nav();
     const glide::GlideContext context =
-        glide::CurrentGlideContext(settings, glide::AirDataOf(published));
+        glide::CurrentGlideContext(glideState, settings, glide::AirDataOf(published));
     const bool haveFix = published.gpsAltitudeValid != 0;
     Terrain terrain;
     const bool sample = haveFix && (useDem || context.driftValid);
@@ -512,7 +513,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
                       context.driftValid, useWind, paths, finalGlideBoard);
     const bool arrivalTestOn = tasks.destination.arrivalTestOn.load();
     if ((target->autoDetect || arrivalTestOn) &&
-        !FollowArrival(texts, state, *target, *links, tasks.destination))
+        !FollowArrival(texts, state, *target, *links, tasks.destination, queueSettings.sounds))
         return;
     SteerZoom(*target, state, settings.autodetectRadius, navigation.autoZoomWaypoint != 0,
               arrivalTestOn, *links);
@@ -534,7 +535,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     in.targetAltitudeKnown = routeEnd.altitudeKnown;
     in.autoDetect = target->autoDetect;
     in.distanceKm = distance;
-    in.magneticBearing = course.magneticCourseDeg;
+    in.magneticBearing = course.MagneticDeg(core::g_magneticVariation.load());
     in.relative = useWind && context.wind.valid;
     in.relativeBearing = FoldDegrees(course.trueCourseDeg - published.trackDeg);
     in.turnLeft = static_cast<wchar_t>(display.goLeft);
@@ -554,7 +555,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
         in.lowestDistanceKm = found.lowestDistance;
     }
     in.glidePrefix = texts.GlidePrefixText.Get();
-    const core::UnitSettings units = core::g_units.Get();
+    const core::UnitSettings& units = queueSettings.units;
     in.distanceUnit = units.dist;
     in.altitudeUnit = units.alt;
     in.speedUnit = units.speed;

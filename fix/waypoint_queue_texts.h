@@ -66,10 +66,13 @@ struct DetectedRouteMemory {
 };
 
 // What the step reads of the settings: the wind correction and the approach
-// band, the turn letters; the pass's copies.
+// band, the turn letters, the units of its texts; the pass's copies.
 struct QueueTextSettings {
     core::NavigationSettings navigation;
     glide::DisplayTextSettings display;
+    core::EarthModel earth{};  // the way's distances
+    core::UnitSettings units;
+    core::SoundFiles sounds;  // the arrival ("at") and leaving ("to") sounds
 };
 
 // One pass over `view`, the fix of the pass (the one just published, or

@@ -70,12 +70,18 @@ bool WxFrameServices::Ready() const {
     const map::CGPSmapView* view = frame_.MapView();
     return view != nullptr && view->MapReady();
 }
-bool WxFrameServices::FileOpen() const { return CurrentMapCommandTarget().FileOpen(); }
-bool WxFrameServices::BinaryMapLoaded() const {
-    return CurrentMapCommandTarget().BinaryMapLoaded();
+bool WxFrameServices::FileOpen() const {
+    return frame_.MapCommands().FileOpen();
 }
-int WxFrameServices::DisplayMode() const { return CurrentMapCommandTarget().DisplayMode(); }
-void WxFrameServices::SetDisplayMode(int mode) { CurrentMapCommandTarget().SetDisplayMode(mode); }
+bool WxFrameServices::BinaryMapLoaded() const {
+    return frame_.MapCommands().BinaryMapLoaded();
+}
+int WxFrameServices::DisplayMode() const {
+    return frame_.MapCommands().DisplayMode();
+}
+void WxFrameServices::SetDisplayMode(int mode) {
+    frame_.MapCommands().SetDisplayMode(mode);
+}
 void WxFrameServices::SetRelayout(bool on) {
     map::CGPSmapView* view = frame_.MapView();
     if (view == nullptr) return;
@@ -96,7 +102,9 @@ void WxFrameServices::MarkDrawingValid() {
 void WxFrameServices::RequestRedraw() {
     if (map::CGPSmapView* view = frame_.MapView()) view->RequestMapRedraw();
 }
-void WxFrameServices::RenderBackBuffer() { CurrentMapCommandTarget().RenderBackBuffer(); }
+void WxFrameServices::RenderBackBuffer() {
+    frame_.MapCommands().RenderBackBuffer();
+}
 void WxFrameServices::WaitForMapReady(bool elements, bool drawing) {
     if (map::CGPSmapView* view = frame_.MapView()) view->WaitForMapReady(elements, drawing);
 }
@@ -115,31 +123,53 @@ int WxFrameServices::GlideModeImage() const {
 void WxFrameServices::SetGlideModeImage(int image) {
     if (map::CGPSmapView* view = frame_.MapView()) view->ShowGlideModeImage(image);
 }
-void WxFrameServices::RedrawGlideModeButton() { CurrentMapCommandTarget().RedrawGlideModeButton(); }
+void WxFrameServices::RedrawGlideModeButton() {
+    frame_.MapCommands().RedrawGlideModeButton();
+}
 void WxFrameServices::RecomputeReachableOutline() {
     if (map::CGPSmapView* view = frame_.MapView()) view->RecomputeReachableOutline();
 }
-void WxFrameServices::LayoutButtons() { CurrentMapCommandTarget().LayoutButtons(0); }
-void WxFrameServices::ZoomMap(bool in) { CurrentMapCommandTarget().ZoomMap(in ? 1 : 0); }
+void WxFrameServices::LayoutButtons() {
+    frame_.MapCommands().LayoutButtons(0);
+}
+void WxFrameServices::ZoomMap(bool in) {
+    frame_.MapCommands().ZoomMap(in ? 1 : 0);
+}
 void WxFrameServices::SetMapRotation(double rotation) {
-    CurrentMapCommandTarget().SetMapRotation(rotation);
+    frame_.MapCommands().SetMapRotation(rotation);
 }
-void WxFrameServices::ToggleZoomedMap() { CurrentMapCommandTarget().ToggleZoomedMap(); }
-void WxFrameServices::CenterOnFix() { CurrentMapCommandTarget().CenterMapOnFix(); }
-void WxFrameServices::AppendFixMark() { CurrentMapCommandTarget().AppendFixMark(); }
+void WxFrameServices::ToggleZoomedMap() {
+    frame_.MapCommands().ToggleZoomedMap();
+}
+void WxFrameServices::CenterOnFix() {
+    frame_.MapCommands().CenterMapOnFix();
+}
+void WxFrameServices::AppendFixMark() {
+    frame_.MapCommands().AppendFixMark();
+}
 void WxFrameServices::SimplifyElements(double tolerance, double second) {
-    CurrentMapCommandTarget().SimplifyElements(tolerance, second);
+    frame_.MapCommands().SimplifyElements(tolerance, second);
 }
-void WxFrameServices::ConvertMapRecords() { CurrentMapCommandTarget().ConvertMapRecords(); }
-void WxFrameServices::ExportBinaryMap() { CurrentMapCommandTarget().ExportBinaryMap(); }
-void WxFrameServices::ExportBitmap() { CurrentMapCommandTarget().ExportBitmap(); }
-void WxFrameServices::ChooseElevationModel() { CurrentMapCommandTarget().ChooseElevationModel(); }
-void WxFrameServices::ChooseOverlayFile() { CurrentMapCommandTarget().ChooseOverlayFile(); }
+void WxFrameServices::ConvertMapRecords() {
+    frame_.MapCommands().ConvertMapRecords();
+}
+void WxFrameServices::ExportBinaryMap() {
+    frame_.MapCommands().ExportBinaryMap();
+}
+void WxFrameServices::ExportBitmap() {
+    frame_.MapCommands().ExportBitmap();
+}
+void WxFrameServices::ChooseElevationModel() {
+    frame_.MapCommands().ChooseElevationModel();
+}
+void WxFrameServices::ChooseOverlayFile() {
+    frame_.MapCommands().ChooseOverlayFile();
+}
 void WxFrameServices::ShowOverlay(bool shown) {
     if (map::CGPSmapView* view = frame_.MapView()) view->Status()->overlayShown = shown;
 }
 bool WxFrameServices::OverlayHasElements() const {
-    return CurrentMapCommandTarget().OverlayHasElements();
+    return frame_.MapCommands().OverlayHasElements();
 }
 
 // --- FramePositionPage.
@@ -246,7 +276,7 @@ void WxFrameServices::SetInForce(const PortDialogValues& values) {
 
 bool WxFrameServices::PortSettings(PortDialogValues& values) {
     core::SharedValue<core::LogSettings>& log = frame_.Settings().core.log;
-    gps::GpsPortDialogModel model(log.Get());
+    gps::GpsPortDialogModel model(log.Get(), Units());
     model.portName = values.port;
     model.baudRate = values.baudRate;
     model.sentenceSet = values.nmeaCode;
@@ -286,13 +316,14 @@ int WxFrameServices::TaskEditor(bool declaring) {
 }
 
 int WxFrameServices::NewWaypoint(bool mapPoint) {
-    return mapPoint ? CurrentMapCommandTarget().NewMapPoint()
+    return mapPoint ? frame_.MapCommands().NewMapPoint()
                     : RunNewWaypointDialog(&frame_, frame_.Settings(), frame_.Fixes());
 }
 
 int WxFrameServices::Wind() {
     RunWindDialog(&frame_, frame_.Fixes().board, frame_.Fixes().texts, frame_.Fixes().glide,
-                  frame_.Settings().core.navigation, frame_.Settings().gps.wind.Get().method);
+                  frame_.Settings().core.navigation, frame_.Settings().gps.wind.Get().method,
+                  Units());
     return 1;
 }
 
@@ -301,8 +332,8 @@ int WxFrameServices::GlideSettings(int& numberedPrompt) {
 }
 
 bool WxFrameServices::TeamCode(bool haveFix) {
-    RunTeamCodeDialog(&frame_, haveFix, *frame_.Fixes().board.Current(),
-                      frame_.Fixes().tasks.destination);
+    RunTeamCodeDialog(&frame_, frame_.Settings().nav.team.Get(), haveFix,
+                      *frame_.Fixes().board.Current(), frame_.Fixes().tasks.destination, Units());
     return true;
 }
 
@@ -326,18 +357,20 @@ std::optional<std::wstring> WxFrameServices::ChooseTaskFile(bool save, const std
 // --- FrameRecorder.
 
 void WxFrameServices::StartLog() {
-    OnStartLog(frame_.Settings(), frame_.Fixes().log);
+    OnStartLog(frame_.Settings(), frame_.Fixes().log, frame_.Recorder().logHooks);
 }
 void WxFrameServices::ReplayFlight() {
-    OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Fixes(), frame_.Recorder().replay);
+    OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Fixes(), frame_.Recorder().replay,
+                   frame_.Port().Services());
 }
 void WxFrameServices::ReplayFinished() {
-    OnReplayFinished(frame_, frame_.Fixes(), frame_.Recorder().replay, WindCorrection());
+    OnReplayFinished(frame_, frame_.Fixes(), frame_.Recorder().replay, WindCorrection(), Units());
 }
-void WxFrameServices::StopReplay() { gps::g_bReplayRunning = false; }
+void WxFrameServices::StopReplay() {
+    frame_.Recorder().replay.Stop();
+}
 void WxFrameServices::DeclareTask() {
-    OnDeclareTask(frame_, frame_.Settings(), frame_.Fixes().log, frame_.Recorder().loggers,
-                  frame_.Port());
+    OnDeclareTask(frame_, frame_.Settings(), frame_.Fixes().log, frame_.Recorder(), frame_.Port());
 }
 bool WxFrameServices::SensorBoxBound() const {
     return frame_.Recorder().loggers.SensorBoxLoaded();
@@ -369,12 +402,12 @@ void WxFrameServices::ClearDestinationReached() {
 }
 void WxFrameServices::RecomputeSpeedToFlyText() {
     glide::SpeedToFlyText(frame_.Fixes().texts, frame_.Fixes().glide, core::g_macCready.load(),
-                          *frame_.Fixes().board.Current(), WindCorrection());
+                          *frame_.Fixes().board.Current(), WindCorrection(), Units());
 }
 void WxFrameServices::SetMacCreadyText() {
     frame_.Fixes().texts.MacCreadyText.Format(
         L" %0.1f",
-        static_cast<double>(core::g_macCready.load() * texts::CurrentClimbUnit().factor));
+        static_cast<double>(core::g_macCready.load() * texts::ClimbUnit(Units().vario).factor));
 }
 void WxFrameServices::CopyToPrefix() {
     texts::DisplayTexts& texts = frame_.Fixes().texts;
@@ -399,7 +432,7 @@ float WxFrameServices::AlarmZoneMargin() const {
     const FrameSettings& settings = frame_.Settings();
     return map::AlarmZoneOptions::FromRunning(settings.map.alarmZones.Get(),
                                               settings.core.altitudeWarnings.Get(),
-                                              frame_.Fixes().mailbox.Qnh())
+                                              frame_.Fixes().mailbox.Qnh(), Units())
         .horGuard;
 }
 int WxFrameServices::LogInterval() const {
@@ -409,17 +442,17 @@ bool WxFrameServices::TimeInMinutes() const {
     return frame_.Settings().gps.fix.Get().timeInMinutes != 0;
 }
 core::UnitSettings WxFrameServices::Units() const {
-    return core::g_units.Get();
+    return frame_.Settings().core.units.Get();
 }
 void WxFrameServices::PlaySound(const std::wstring& file) {
-    services::PlaySoundAsync(file, services::SND_ASYNC | services::SND_FILENAME,
-                             &services::SoundLock, 3000);
+    services::SoundQueue& sounds = frame_.Fixes().sounds;
+    sounds.Play(file, services::SND_ASYNC | services::SND_FILENAME, &sounds.Lock(), 3000);
 }
 bool WxFrameServices::AcceptWindEstimate(const std::any& estimate) {
     const auto* wind = std::any_cast<glide::WindEstimate>(&estimate);
     return wind != nullptr &&
            glide::OnWindEstimate(frame_.Fixes().texts, frame_.Fixes().glide, *wind,
-                                 *frame_.Fixes().board.Current(), WindCorrection());
+                                 *frame_.Fixes().board.Current(), WindCorrection(), Units());
 }
 void WxFrameServices::UpdateAutodetectText(bool numbered) {
     frame::UpdateAutodetectText(frame_.Fixes().texts, frame_.Fixes().tasks, numbered);

@@ -131,7 +131,7 @@ bool ProgramFrameTasks::SelectedWaypointInsertable() const {
     return nav::CanInsertQueueWaypointIntoTask(tasks_, QueueIndex());
 }
 void ProgramFrameTasks::InsertSelectedWaypointIntoTask() {
-    nav::InsertQueueWaypointIntoTask(texts_, tasks_, QueueIndex(), task_.Get());
+    nav::InsertQueueWaypointIntoTask(texts_, tasks_, QueueIndex(), task_.Get(), units_.Get());
 }
 
 bool ProgramFrameTasks::EditedTaskValid() const {
@@ -148,7 +148,8 @@ void ProgramFrameTasks::ActivateEditedTask() {
     nav::CTask& edited = tasks_.edited;
     nav::CTask* current = tasks_.current.load();
     if (current == nullptr) {
-        ShowActivationProblem(nav::ActivateTask(texts_, tasks_, &edited, true, task_.Get()));
+        ShowActivationProblem(
+            nav::ActivateTask(texts_, tasks_, &edited, true, task_.Get(), units_.Get()));
         tasks_.destination.arrivalTestOn = true;  // the pilot chose the task
         return;
     }
@@ -164,8 +165,8 @@ void ProgramFrameTasks::ActivateEditedTask() {
                 current->points[i]->TakeZoneShape(*edited.points[i]);
         }
     }
-    ShowActivationProblem(
-        nav::ActivateTask(texts_, tasks_, useEdited ? &edited : current, true, task_.Get()));
+    ShowActivationProblem(nav::ActivateTask(texts_, tasks_, useEdited ? &edited : current, true,
+                                            task_.Get(), units_.Get()));
     tasks_.destination.arrivalTestOn = true;  // the pilot chose the task
 }
 

@@ -16,12 +16,14 @@ namespace frame {
 
 class ProgramFrameTasks final : public FrameTasks {
   public:
-    // `task`: the program's task settings; `tasks`: its task state, which
-    // changes under the lock of `texts`; `waypoints`: its waypoint store.
-    // All outlive this.
-    ProgramFrameTasks(const core::SharedValue<nav::TaskSettings>& task, texts::DisplayTexts& texts,
-                      nav::TaskState& tasks, nav::WaypointStore& waypoints)
-        : task_(task), texts_(texts), tasks_(tasks), waypoints_(waypoints) {}
+    // `task`: the program's task settings; `units`: its display units;
+    // `tasks`: its task state, which changes under the lock of `texts`;
+    // `waypoints`: its waypoint store. All outlive this.
+    ProgramFrameTasks(const core::SharedValue<nav::TaskSettings>& task,
+                      const core::SharedValue<core::UnitSettings>& units,
+                      texts::DisplayTexts& texts, nav::TaskState& tasks,
+                      nav::WaypointStore& waypoints)
+        : task_(task), units_(units), texts_(texts), tasks_(tasks), waypoints_(waypoints) {}
 
     bool WaypointFileOpen() const override;
     bool EnsureWaypointFileOpen() override;
@@ -54,6 +56,7 @@ class ProgramFrameTasks final : public FrameTasks {
 
   private:
     const core::SharedValue<nav::TaskSettings>& task_;
+    const core::SharedValue<core::UnitSettings>& units_;
     texts::DisplayTexts& texts_;
     nav::TaskState& tasks_;
     nav::WaypointStore& waypoints_;

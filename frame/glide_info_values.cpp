@@ -6,6 +6,7 @@
 #include "core/angles.h"
 #include "core/settings_values.h"
 #include "glide/current_wind.h"
+#include "glide/glide_state.h"
 #include "glide/polar.h"
 #include "glide/speed_to_fly_text.h"
 #include "glide/thermal_average.h"
@@ -20,23 +21,25 @@ namespace {
 
 using core::kRadiansPerDegree;
 
-void StoreWind(const GlideValues& values, const gps::NavSnapshot& published) {
-    const std::scoped_lock lock(glide::WindLock);
-    glide::Wind wind = glide::CurrentWind();
+void StoreWind(glide::WindState& state, const GlideValues& values,
+               const gps::NavSnapshot& published) {
+    const std::scoped_lock lock(state.lock);
+    glide::Wind wind = glide::CurrentWind(state);
     wind.speed = values.windSpeed;
     wind.direction = values.windDirection * kRadiansPerDegree;
     wind.valid = true;
     wind.time = published.fixTimeHours;
-    glide::SetCurrentWind(wind);
+    glide::SetCurrentWind(state, wind);
 }
 
 }  // namespace
 
-GlideValues LoadGlideValues(float manualMacCready, const core::CirclingSettings& circling) {
+GlideValues LoadGlideValues(const glide::WindState& windState, float manualMacCready,
+                            const core::CirclingSettings& circling) {
     GlideValues values;
     values.manualMacCready = manualMacCready;
     if (circling.autoMacCready != 0) values.autoMacCready = circling.autoSetMacCready != 0;
-    const glide::Wind wind = glide::CurrentWind();
+    const glide::Wind wind = glide::CurrentWind(windState);
     values.windSpeed = wind.speed;
     values.windDirection = static_cast<float>(wind.direction / kRadiansPerDegree);
     const glide::PolarSettings polar = glide::CurrentPolarSettings();
@@ -46,8 +49,7 @@ GlideValues LoadGlideValues(float manualMacCready, const core::CirclingSettings&
     return values;
 }
 
-GlideUnits CurrentGlideUnits() {
-    const core::UnitSettings units = core::g_units.Get();
+GlideUnits GlideUnitsOf(const core::UnitSettings& units) {
     return {units.vario, texts::ClimbUnit(units.vario).factor,
             texts::SpeedUnit(units.speed).factor};
 }
@@ -57,8 +59,10 @@ void UseMacCready(const GlideTextTarget& target, bool automatic, float manualMac
     const float inUse =
         automatic ? std::max(target.glide.thermals.autoMacCready.load(), 0.0F) : manualMacCready;
     core::g_macCready = inUse;
-    target.texts.MacCreadyText.Format(L" %0.1f", double{inUse * texts::CurrentClimbUnit().factor});
-    glide::SpeedToFlyText(target.texts, target.glide, inUse, published, target.windCorrection);
+    target.texts.MacCreadyText.Format(L" %0.1f",
+                                      double{inUse * texts::ClimbUnit(target.units.vario).factor});
+    glide::SpeedToFlyText(target.texts, target.glide, inUse, published, target.windCorrection,
+                          target.units);
 }
 
 void ApplyGlideValues(const GlideTextTarget& target, unsigned change, const GlideValues& values,
@@ -76,11 +80,11 @@ void ApplyGlideValues(const GlideTextTarget& target, unsigned change, const Glid
                                          *values.autoMacCready ? 1U : 0U);
         UseMacCready(target, *values.autoMacCready, manualMacCready, published);
     }
-    if ((change & kGlideWind) != 0) StoreWind(values, published);
+    if ((change & kGlideWind) != 0) StoreWind(target.glide.wind, values, published);
     if ((change & kGlideFormatWind) != 0) {
-        glide::FormatWindText(target.texts, published);
+        glide::FormatWindText(target.glide.wind, target.texts, published, target.units);
         glide::SpeedToFlyText(target.texts, target.glide, core::g_macCready.load(), published,
-                              target.windCorrection);
+                              target.windCorrection, target.units);
     }
     if ((change & kGlidePolar) != 0) {
         glide::ChangePolarSettings([&](glide::PolarSettings& s) {

@@ -17,17 +17,20 @@
 namespace frame {
 
 // Where the MacCready, wind and speed-to-fly texts go, the glide state the
-// automatic MacCready comes from and the speed to fly goes to, and whether
+// automatic MacCready comes from and the speed to fly goes to, whether
 // the speed to fly allows for the wind (the navigation settings'
-// "WindCorrection").
+// "WindCorrection") and the units the texts show.
 struct GlideTextTarget {
     texts::DisplayTexts& texts;
     glide::GlideState& glide;
     bool windCorrection = false;
+    core::UnitSettings units{};
 };
 
-GlideValues LoadGlideValues(float manualMacCready, const core::CirclingSettings& circling);
-GlideUnits CurrentGlideUnits();
+// The wind values are those of `windState`.
+GlideValues LoadGlideValues(const glide::WindState& windState, float manualMacCready,
+                            const core::CirclingSettings& circling);
+GlideUnits GlideUnitsOf(const core::UnitSettings& units);
 
 // Writes back the parts of values that `change` names (GlideChange bits):
 // the manual MacCready, the MacCready in use and its text, the automatic

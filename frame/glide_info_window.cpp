@@ -23,10 +23,11 @@ CGlideInfoWnd::CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxS
                              float& manualMacCready,
                              core::SharedValue<core::CirclingSettings>& circling,
                              const core::SharedValue<core::NavigationSettings>& navigation,
-                             fix::FixPath fixes)
+                             const core::SharedValue<core::UnitSettings>& units, fix::FixPath fixes)
     : wxWindow(owner, kId, position, size, wxBORDER_NONE, "SettingsChange"),
       fixes_(fixes),
       navigation_(navigation),
+      units_(units),
       manualMacCready_(manualMacCready),
       circling_(circling) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -51,7 +52,8 @@ void CGlideInfoWnd::SetLineFont(const platform::Font& font) {
 }
 
 void CGlideInfoWnd::OpenMode(int mode) {
-    model_.Open(mode, LoadGlideValues(manualMacCready_, circling_.Get()), CurrentGlideUnits());
+    model_.Open(mode, LoadGlideValues(fixes_.glide.wind, manualMacCready_, circling_.Get()),
+                GlideUnitsOf(units_.Get()));
     Refresh(false);
 }
 
@@ -61,8 +63,9 @@ void CGlideInfoWnd::ClearKeys() {
 }
 
 void CGlideInfoWnd::Apply(unsigned change) {
-    ApplyGlideValues({fixes_.texts, fixes_.glide, navigation_.Get().windCorrection != 0}, change,
-                     model_.Values(), manualMacCready_, circling_, *fixes_.board.Current());
+    ApplyGlideValues(
+        {fixes_.texts, fixes_.glide, navigation_.Get().windCorrection != 0, units_.Get()}, change,
+        model_.Values(), manualMacCready_, circling_, *fixes_.board.Current());
     if ((change & kGlideNextMode) != 0 && onNextMode) onNextMode(model_.Mode());
     Refresh(false);
 }

@@ -31,12 +31,12 @@ class CGlideInfoWnd : public wxWindow {
     // `manualMacCready` (glide_info_values.h) and `circling`, the circling
     // settings the panel reads and edits, are the owner's; what it writes
     // back reads the fix published on the board of `fixes` and writes its
-    // texts, the speed to fly allowing for the wind as `navigation` says;
-    // all outlive the panel.
+    // texts, the speed to fly allowing for the wind as `navigation` says,
+    // in `units`; all outlive the panel.
     CGlideInfoWnd(wxWindow* owner, const wxPoint& position, const wxSize& size,
                   float& manualMacCready, core::SharedValue<core::CirclingSettings>& circling,
                   const core::SharedValue<core::NavigationSettings>& navigation,
-                  fix::FixPath fixes);
+                  const core::SharedValue<core::UnitSettings>& units, fix::FixPath fixes);
 
     // Selects mode (0 MacCready ... 4 glide ratio; others select 0) over
     // the values in force, and repaints.
@@ -71,6 +71,7 @@ class CGlideInfoWnd : public wxWindow {
 
     fix::FixPath fixes_;
     const core::SharedValue<core::NavigationSettings>& navigation_;
+    const core::SharedValue<core::UnitSettings>& units_;
     GlideInfoModel model_;
     platform::Font font_;
     wxButton* close_ = nullptr;   // owned by the window

@@ -38,7 +38,8 @@ bool RadiusAcceptable(float shown, int distanceUnit) {
 GlideSettingsValues GlideSettingsValues::InForce(bool navigating, bool nextPointDetected,
                                                  int numberedPrompt,
                                                  const core::NavigationSettings& navigation,
-                                                 nav::DestinationState& destination) {
+                                                 nav::DestinationState& destination,
+                                                 int distanceUnit) {
     if (!navigating) {
         destination.autodetectPrevPrompt = 0;
         destination.autodetectNextPrompt = 0;
@@ -50,7 +51,7 @@ GlideSettingsValues GlideSettingsValues::InForce(bool navigating, bool nextPoint
     v.showAltDifference = settings.showAltitudeDifferenceInGoto;
     v.prevPrompt = destination.autodetectPrevPrompt.load();
     v.nextPrompt = destination.autodetectNextPrompt.load();
-    v.detectRadius = RadiusForDisplay(settings.autodetectRadius, core::g_units.Get().dist);
+    v.detectRadius = RadiusForDisplay(settings.autodetectRadius, distanceUnit);
     v.altCompFactor = settings.altTeCompFactor;
     v.autoZoom = navigation.autoZoomWaypoint;
     v.useMcrForAlt = settings.useMcrForAlt;
@@ -61,7 +62,7 @@ GlideSettingsValues GlideSettingsValues::InForce(bool navigating, bool nextPoint
 
 bool GlideSettingsValues::Apply(platform::SettingsStore& store, const FrameSettings& settings,
                                 bool* outlineRecompute) const {
-    const int unit = core::g_units.Get().dist;
+    const int unit = settings.core.units.Get().dist;
     if (!RadiusAcceptable(detectRadius, unit) || altCompFactor < 0.0F || altCompFactor > 1.0F) {
         return false;
     }

@@ -40,7 +40,7 @@ struct GlideSettingsValues {
     // point. "AutoZoomWaypoint" comes from `navigation`.
     static GlideSettingsValues InForce(bool navigating, bool nextPointDetected, int numberedPrompt,
                                        const core::NavigationSettings& navigation,
-                                       nav::DestinationState& destination);
+                                       nav::DestinationState& destination, int distanceUnit);
     // OK: the values become the ones in force and are stored; false (with
     // nothing changed) when a value is out of range. Turning the elevation
     // model off asks for a new reachable outline (outlineRecompute set).

@@ -63,9 +63,9 @@ CGlideSettingsDlg::CGlideSettingsDlg(wxWindow* parent, const FrameSettings& sett
     : settings_(settings), numberedPrompt_(numberedPrompt) {
     navigating_ = settings.tasks.navigationActive.load() != 0;
     nextDetected_ = navigating_ && NextPointAfterTarget(settings.tasks);
-    values_ =
-        GlideSettingsValues::InForce(navigating_, nextDetected_, numberedPrompt,
-                                     settings.core.navigation.Get(), settings.tasks.destination);
+    values_ = GlideSettingsValues::InForce(
+        navigating_, nextDetected_, numberedPrompt, settings.core.navigation.Get(),
+        settings.tasks.destination, settings.core.units.Get().dist);
     loaded_ =
         wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kGlideSettingsTemplate));
     if (!loaded_) return;
@@ -86,7 +86,7 @@ void CGlideSettingsDlg::DoDataExchange(gui::CDataExchange* pDX) {
     gui::DDX_Check(pDX, kAutoZoom, values_.autoZoom);
     gui::DDX_TextFloat(pDX, kRadius, values_.detectRadius);
     if (values_.detectRadius != 0.0F) {
-        if (core::g_units.Get().dist == kDialogKilometres) {
+        if (settings_.core.units.Get().dist == kDialogKilometres) {
             gui::DDV_MinMaxFloat(pDX, values_.detectRadius, 0.05F, 10.0F);
         } else {
             gui::DDV_MinMaxFloat(pDX, values_.detectRadius, 0.03F, 6.1F);
@@ -104,8 +104,9 @@ void CGlideSettingsDlg::OnInitDialog(wxInitDialogEvent& /*event*/) {
     SetCheck(*this, kUseMcr, values_.useMcrForAlt);
     SetCheck(*this, kUseDem, values_.useDemInfo);
     SetControlText(*this, kRadiusUnit,
-                   services::LoadResourceString(
-                       core::g_units.Get().dist == kDialogKilometres ? kIdsKilometres : kIdsMiles));
+                   services::LoadResourceString(settings_.core.units.Get().dist == kDialogKilometres
+                                                    ? kIdsKilometres
+                                                    : kIdsMiles));
     wxCommandEvent none;
     OnCheck1193(none);
     OnCheck1187(none);
@@ -165,9 +166,9 @@ void CGlideSettingsDlg::OnOK(wxCommandEvent& /*event*/) {
     if (recompute) Views().RequestOutlineRecompute();
     numberedPrompt_ = values_.numberedPrompt;
     UpdateAutodetectText(Views().Texts(), settings_.tasks, numberedPrompt_ != 0);
-    glide::SpeedToFlyText(Views().Texts(), Views().Glide(), core::g_macCready.load(),
-                          *Views().PublishedFix(),
-                          settings_.core.navigation.Get().windCorrection != 0);
+    glide::SpeedToFlyText(
+        Views().Texts(), Views().Glide(), core::g_macCready.load(), *Views().PublishedFix(),
+        settings_.core.navigation.Get().windCorrection != 0, settings_.core.units.Get());
     EndDialog(wxID_OK);
 }
 

@@ -41,8 +41,8 @@ constexpr int kGpsOkCommand = 1080;
 
 CGpsPortDialog::CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
                                core::SharedValue<gps::SerialPortSettings>& portSettings,
-                               gps::GpsPort& port)
-    : CGpsPortDialog(parent, log, portSettings, port, gps::GpsPortDialogModel(log.Get())) {}
+                               gps::GpsPort& port, const core::UnitSettings& units)
+    : CGpsPortDialog(parent, log, portSettings, port, gps::GpsPortDialogModel(log.Get(), units)) {}
 
 CGpsPortDialog::CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
                                core::SharedValue<gps::SerialPortSettings>& portSettings,

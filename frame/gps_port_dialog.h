@@ -28,9 +28,10 @@ class CGpsPortDialog final : public wxDialog {
     // on OK are those of `log` (the program's logging settings) and
     // `portSettings` (its port settings); `port` feeds the dialog and takes
     // the baud text and the "AutoReset" tick. All three outlive the dialog.
-    // Without a model, the one in force.
+    // Without a model, the one in force, altitudes in the unit of `units`.
     CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
-                   core::SharedValue<gps::SerialPortSettings>& portSettings, gps::GpsPort& port);
+                   core::SharedValue<gps::SerialPortSettings>& portSettings, gps::GpsPort& port,
+                   const core::UnitSettings& units);
     CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
                    core::SharedValue<gps::SerialPortSettings>& portSettings, gps::GpsPort& port,
                    gps::GpsPortDialogModel model);

@@ -80,10 +80,8 @@ constexpr std::uintptr_t kVkUp = 0x26;
 constexpr std::uintptr_t kVkRight = 0x27;
 constexpr std::uintptr_t kVkDown = 0x28;
 
-std::function<void()> g_closeListener;
-
-void ReadIgcHeaderTexts(const platform::SettingsStore& settings) {
-    using recorder::g_igcHeaderTexts;
+void ReadIgcHeaderTexts(const platform::SettingsStore& settings,
+                        recorder::IgcHeaderTexts& headerTexts) {
     struct Field {
         recorder::IgcHeaderText text;
         const char* name;
@@ -99,9 +97,9 @@ void ReadIgcHeaderTexts(const platform::SettingsStore& settings) {
     };
     for (const Field& field : kFields) {
         const std::wstring text = settings.GetString("IGCHeaders", field.name, L"Unknown");
-        g_igcHeaderTexts[field.text].Set(text.substr(0, field.maxLength));
+        headerTexts[field.text].Set(text.substr(0, field.maxLength));
     }
-    g_igcHeaderTexts[recorder::kIgcSpare].Set(L"Unknown");
+    headerTexts[recorder::kIgcSpare].Set(L"Unknown");
 }
 
 void LoadElevationModel(const std::wstring& headerFile) {
@@ -149,11 +147,11 @@ void FitPopupToText(wxTextCtrl& popup) {
 }  // namespace
 
 CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes, gps::GpsPort& port,
-                       recorder::RecorderObjects& recorder)
-    : settings_(programSettings), fixes_(fixes), port_(port), recorder_(recorder) {
+                       recorder::RecorderObjects& recorder, const services::FlarmLibrary* flarm)
+    : settings_(programSettings), fixes_(fixes), port_(port), recorder_(recorder), flarm_(flarm) {
     const platform::SettingsStore& settings = platform::AppSettings();
     startSettings_ = ReadMainFrameSettings(settings);
-    ReadIgcHeaderTexts(settings);
+    ReadIgcHeaderTexts(settings, recorder_.igcHeaderTexts);
     LoadElevationModel(startSettings_.demHeaderFile);
 }
 
@@ -224,7 +222,7 @@ void CMainFrame::CreateClient(ScreenSize screen) {
                                             settings_, fixes_);
     auto* mapView =
         new map::CGPSmapView(splitter_, at(layout.map), size(layout.map), settings_.core,
-                             settings_.glide, settings_.map, fixes_, port_);
+                             settings_.glide, settings_.map, fixes_, port_, flarm_);
     splitter_->SetPanes(mapView, position);
 
     mapView_ = mapView;
@@ -232,8 +230,11 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     position->SetMapLink(FrameMapLink(*mapView, fixes_.board));
     positionView_ = position;
     popupText_ = &position->NotesWindow();
-    notes_.push_back(std::make_unique<ColorEdit>(position->NotesWindow(), platform::kMainFrameWindow));
-    notes_.push_back(std::make_unique<ColorEdit>(mapView->NotesWindow(), platform::kMainFrameWindow));
+    const std::wstring fontFamily = settings_.core.fontFamily.Get();
+    notes_.push_back(std::make_unique<ColorEdit>(position->NotesWindow(),
+                                                 platform::kMainFrameWindow, fontFamily));
+    notes_.push_back(std::make_unique<ColorEdit>(mapView->NotesWindow(), platform::kMainFrameWindow,
+                                                 fontFamily));
     position->SetFrame(this);
     // The flight-time field's tap starts and stops the frame's stopwatch.
     position->onFlightTimeFormat = [this] {
@@ -241,8 +242,8 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     };
     mapView->SetFrame(this);
 
-    glide::SetWindEstimatorWindow(platform::kMainFrameWindow);
-    glide::LoadWindEstimatorSettings();
+    glide::SetWindEstimatorWindow(fixes_.glide.wind, platform::kMainFrameWindow);
+    glide::LoadWindEstimatorSettings(fixes_.glide.wind);
     InsertResimplifyItem();
 }
 
@@ -251,8 +252,9 @@ void CMainFrame::CreateClient(ScreenSize screen) {
 // keep the bindings that come with their save dialog.
 void CMainFrame::BindCommands() {
     services_ = std::make_unique<WxFrameServices>(*this);
-    tasks_ = std::make_unique<ProgramFrameTasks>(settings_.nav.task, fixes_.texts, settings_.tasks,
-                                                 fixes_.nav.waypoints);
+    tasks_ =
+        std::make_unique<ProgramFrameTasks>(settings_.nav.task, settings_.core.units, fixes_.texts,
+                                            settings_.tasks, fixes_.nav.waypoints);
     commands_ = std::make_unique<FrameCommands>(services_->Services(*tasks_),
                                                 platform::AppSettings(), settings_);
     for (const MessageTableEntry& entry : kFrameMessageTable) {
@@ -376,7 +378,7 @@ void CMainFrame::OnSwitchNavDisplay() {
     services_->LayoutButtons();
     // The profile view of the page draws the drift, or the course without it.
     if (navDisplay_ != kNavFullMap && services_->Mode() == kPageProfileMode) {
-        if (glide::g_driftValid.load() != 0) {
+        if (fixes_.glide.drift.valid.load() != 0) {
             platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_USER_MAPNEWFIX, 1, 0);
         } else {
             const auto course =
@@ -397,8 +399,8 @@ void CMainFrame::SetLoggerToNmeaMode(const recorder::LoggerLibraries& loggers, g
         port.WriteByte(static_cast<std::uint8_t>(c));
 }
 
-void CMainFrame::SetCloseListener(std::function<void()> listener) {
-    g_closeListener = std::move(listener);
+void CMainFrame::SetMapCommands(std::unique_ptr<MapCommandTarget> target) {
+    mapCommands_ = target != nullptr ? std::move(target) : std::make_unique<MapCommandTarget>();
 }
 
 std::intptr_t CMainFrame::OnWindowMessage(const platform::WindowMessage& message) {
@@ -448,7 +450,7 @@ void CMainFrame::OnClose(wxCloseEvent& /*event*/) {
     if (closing_) return;
     closing_ = true;
     StopWorkers();
-    if (g_closeListener) g_closeListener();
+    if (closeListener_) closeListener_();
     Destroy();
 }
 
@@ -468,7 +470,7 @@ void CMainFrame::StopWorkers() {
         mapView->KillMapTimer();
     }
     recorder::Replay& replay = recorder_.replay;
-    replay.MarkClosing(gps::g_bReplayRunning.exchange(false));
+    replay.MarkClosing(replay.Stop());
     if (port_.IsOpen()) port_.Close();
 
     // A replay clears its closing flag when it ends.
@@ -480,12 +482,12 @@ void CMainFrame::StopWorkers() {
     replay.Join();
     nav::StopOlcThreadsAndWait(fixes_.nav.olc, 20000);
     fixes_.thread.Stop(20000);
-    if (FlarmPresent() && services::g_flarm.terminateThreads != nullptr) {
-        services::g_flarm.terminateThreads(nullptr);
+    if (FlarmPresent() && flarm_ != nullptr && flarm_->entryPoints.terminateThreads != nullptr) {
+        flarm_->entryPoints.terminateThreads(nullptr);
     }
     recorder::CWaveRecorder& capture = recorder_.engineNoise.Recorder();
     if (capture.IsOpen()) capture.Close(150);
-    glide::SaveWindEstimatorSettings();
+    glide::SaveWindEstimatorSettings(fixes_.glide.wind);
 }
 
 void CMainFrame::OnDestroyWindow(wxWindowDestroyEvent& event) {

@@ -17,12 +17,14 @@
 
 #include "fix/fix_path.h"
 #include "frame/frame_settings.h"
+#include "frame/map_command_target.h"
 #include "frame/nav_display_layout.h"
 #include "frame/settings_values.h"
 #include "gps/gps_port.h"
 #include "platform/gui/ui_bridge.h"
 #include "platform/window_messages.h"
 #include "recorder/recorder_objects.h"
+#include "services/flarm_library.h"
 
 class wxMenu;
 class wxTextCtrl;
@@ -58,10 +60,10 @@ class CMainFrame : public wxFrame {
     // Reads the start-up values (MainFrameSettings, the IGC header texts)
     // and loads the elevation model; a model that cannot be loaded is
     // reported and the program goes on without terrain.
-    // `settings`, the fix path's objects, the GPS port and `recorder`
-    // outlive the window.
+    // `settings`, the fix path's objects, the GPS port, `recorder` and
+    // `flarm`, the FLARM library (null: none), outlive the window.
     CMainFrame(const FrameSettings& settings, fix::FixPath fixes, gps::GpsPort& port,
-               recorder::RecorderObjects& recorder);
+               recorder::RecorderObjects& recorder, const services::FlarmLibrary* flarm = nullptr);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
@@ -107,7 +109,12 @@ class CMainFrame : public wxFrame {
     static void SetLoggerToNmeaMode(const recorder::LoggerLibraries& loggers, gps::GpsPort& port);
 
     // Told when the close sequence has run, just before the window goes.
-    static void SetCloseListener(std::function<void()> listener);
+    void SetCloseListener(std::function<void()> listener) { closeListener_ = std::move(listener); }
+
+    // The map window's side of the map commands; until one is set the
+    // commands find a target that does nothing.
+    void SetMapCommands(std::unique_ptr<MapCommandTarget> target);
+    MapCommandTarget& MapCommands() const { return *mapCommands_; }
 
     wxTextCtrl* PopupText() const { return popupText_; }
     // Shows `text` in the pop-up, grown to hold its lines (never beyond its
@@ -152,6 +159,7 @@ class CMainFrame : public wxFrame {
     fix::FixPath fixes_;
     gps::GpsPort& port_;
     recorder::RecorderObjects& recorder_;
+    const services::FlarmLibrary* flarm_;
     MainFrameSettings startSettings_;
     CStaticSplitter* splitter_ = nullptr;  // child
     map::CGPSmapView* mapView_ = nullptr;  // the splitter's map pane
@@ -167,6 +175,8 @@ class CMainFrame : public wxFrame {
     std::unique_ptr<ProgramFrameTasks> tasks_;
     std::vector<std::unique_ptr<ColorEdit>> notes_;  // the notes windows' behaviour
     std::unique_ptr<FrameCommands> commands_;
+    std::unique_ptr<MapCommandTarget> mapCommands_ = std::make_unique<MapCommandTarget>();
+    std::function<void()> closeListener_;
 };
 
 }  // namespace frame

@@ -1,11 +1,11 @@
 #pragma once
 // The map window's side of the frame's map commands. The map code
-// implements it and registers it once its window exists; until then the
-// commands find no target and do nothing (and the map is taken to be in its
-// normal display mode, with no binary map and no overlay). UI thread only.
+// implements it and hands it to the main window once the map window exists
+// (CMainFrame::SetMapCommands); until then the commands find this base,
+// which does nothing (the map is taken to be in its normal display mode,
+// with no binary map and no overlay). UI thread only.
 
 #include <cstdint>
-#include <memory>
 
 namespace frame {
 
@@ -43,9 +43,5 @@ class MapCommandTarget {
     // The fourth and fifth element lists together hold an element.
     virtual bool OverlayHasElements() const { return false; }
 };
-
-void SetMapCommandTarget(std::shared_ptr<MapCommandTarget> target);
-// The registered target, or a target that does nothing.
-MapCommandTarget& CurrentMapCommandTarget();
 
 }  // namespace frame

@@ -63,7 +63,7 @@ int MapSymbolCount(const nav::MapPointFileSlot& slot) {
 
 CNewWaypointDialog::CNewWaypointDialog(wxWindow* parent, const FrameSettings& settings,
                                        fix::FixPath fixes, bool mapPointMode)
-    : settings_(settings), fixes_(fixes), model_(core::g_units.Get().alt != 0, mapPointMode) {
+    : settings_(settings), fixes_(fixes), model_(settings.core.units.Get().alt != 0, mapPointMode) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kNewWaypointTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CNewWaypointDialog::OnInitDialog, this);

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "core/history_list.h"
-#include "core/settings_values.h"
 #include "frame/dialog_controls.h"
 #include "frame/small_controls.h"
 #include "platform/message_box.h"
@@ -45,10 +44,12 @@ bool Ask(wxWindow* owner, const wxString& text, unsigned textId, unsigned captio
 
 }  // namespace
 
-ColorEdit::ColorEdit(wxTextCtrl& window, platform::WindowId notify) : text_(window) {
+ColorEdit::ColorEdit(wxTextCtrl& window, platform::WindowId notify, std::wstring_view fontFamily)
+    : text_(window) {
     text_.SetEditable(false);
     SetColours(*wxBLACK, *wxWHITE);
-    SetNotesFont(text_, platform::AppSettings().GetInt("Options\\Fonts", "notesBold", 0) != 0);
+    SetNotesFont(text_, platform::AppSettings().GetInt("Options\\Fonts", "notesBold", 0) != 0,
+                 fontFamily);
     // The handlers keep no reference to this object, which may go first.
     wxTextCtrl* const text = &text_;
     text_.Bind(wxEVT_SHOW, [text](wxShowEvent& event) {
@@ -75,13 +76,13 @@ void ColorEdit::SetColours(const wxColour& text, const wxColour& back) {
     text_.SetBackgroundColour(back);
 }
 
-void SetNotesFont(wxWindow& window, bool bold) {
+void SetNotesFont(wxWindow& window, bool bold, std::wstring_view fontFamily) {
     NotesFont& shared = SharedNotesFont();
     const int weight = NotesFontWeight(bold);
     if (!shared.font.IsOk() || shared.weight != weight) {
         wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
         font.SetNumericWeight(weight);
-        font.SetFaceName(core::g_fontFamily.Get().substr(0, kFaceNameLength));
+        font.SetFaceName(wxString(std::wstring(fontFamily.substr(0, kFaceNameLength))));
         shared.font = font;
         shared.weight = weight;
     }

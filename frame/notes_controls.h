@@ -7,6 +7,7 @@
 #include <wx/window.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window_messages.h"
@@ -16,21 +17,21 @@ class wxTextCtrl;
 namespace frame {
 
 // Makes `text` a pop-up notes window: read-only, its colours, the shared
-// notes font ("notesBold" in "Options\Fonts"), and a click outside its
+// notes font (fontFamily, "notesBold" in "Options\Fonts"), and a click outside its
 // bottom 20 pixels tells `notify` (WM_USER+10, wParam the window) instead
 // of selecting text.
 class ColorEdit {
   public:
-    ColorEdit(wxTextCtrl& text, platform::WindowId notify);
+    ColorEdit(wxTextCtrl& text, platform::WindowId notify, std::wstring_view fontFamily);
     void SetColours(const wxColour& text, const wxColour& back);
 
   private:
     wxTextCtrl& text_;
 };
 
-// The notes font all notes windows share, rebuilt only when its weight
-// changes; selected into `window`.
-void SetNotesFont(wxWindow& window, bool bold);
+// The notes font all notes windows share, rebuilt (in fontFamily) only when
+// its weight changes; selected into `window`.
+void SetNotesFont(wxWindow& window, bool bold, std::wstring_view fontFamily);
 
 // The history operations on any combo box (dialog layouts make plain
 // ones): add the edit's text unless empty or listed (asking unless quiet),

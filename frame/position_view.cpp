@@ -35,7 +35,9 @@
 #include "nav/team_options.h"
 #include "platform/canvas.h"
 #include "platform/gui/canvas_bitmap.h"
+#include "platform/gui/paint_tally.h"
 #include "platform/gui/wx_rect.h"
+#include "platform/image_changes.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
@@ -57,11 +59,14 @@ using platform::gui::ToWxRect;
 using xrc::main_frame::kNextWaypoint;
 using xrc::main_frame::kPreviousWaypoint;
 constexpr unsigned kAutodetectUpdate = WM_APP + 0x20;
+// The tiles a change of the page's pixels repaints: about a text's height,
+// and a few characters wide.
+constexpr platform::Size kChangeTile{32, 16};
 
 // The fonts every page paints with; UI thread only.
 PositionFonts& Fonts() {
     static PositionFonts fonts =
-        MakePositionFonts(glide::DisplayTextSettings{}.baseSize, core::g_fontFamily.Get());
+        MakePositionFonts(glide::DisplayTextSettings{}.baseSize, core::kDefaultFontFamily);
     return fonts;
 }
 
@@ -155,8 +160,8 @@ PositionMapLink FrameMapLink(map::CGPSmapView& view, const gps::NavBoard& board)
     return link;
 }
 
-void CreateViewFonts(int baseSize) {
-    Fonts() = MakePositionFonts(baseSize, core::g_fontFamily.Get());
+void CreateViewFonts(int baseSize, std::wstring_view family) {
+    Fonts() = MakePositionFonts(baseSize, family);
 }
 
 CGPSposView::CGPSposView(wxWindow* parent, const wxPoint& position, const wxSize& size,
@@ -210,7 +215,8 @@ void CGPSposView::CreateChildren() {
                             wxTE_MULTILINE | wxTE_READONLY);
     notes_->Hide();
     glidePanel_ = new CGlideInfoWnd(this, wxDefaultPosition, wxDefaultSize, manualMacCready_,
-                                    settings_.core.circling, settings_.core.navigation, fixes_);
+                                    settings_.core.circling, settings_.core.navigation,
+                                    settings_.core.units, fixes_);
     glidePanel_->onNextMode = [this](int mode) { OnShowPanel(mode); };
     glidePanel_->onClearPendingKeys = [this] {
         if (pendingKeyReset_) pendingKeyReset_();
@@ -255,7 +261,8 @@ void CGPSposView::SetPendingKeyReset(std::function<void()> reset) {
 }
 
 GlideTextTarget CGPSposView::TextTarget() const {
-    return {fixes_.texts, fixes_.glide, settings_.core.navigation.Get().windCorrection != 0};
+    return {fixes_.texts, fixes_.glide, settings_.core.navigation.Get().windCorrection != 0,
+            settings_.core.units.Get()};
 }
 
 PageConditions CGPSposView::Conditions() {
@@ -273,10 +280,10 @@ PageConditions CGPSposView::Conditions() {
     c.temperatureSource = instruments.delivered.temperature;
     c.instrumentWind = instruments.delivered.wind;
     c.headingData = fix->headingValid;
-    c.teamCodeEnabled = nav::TeamOptions::FromRunning().enable != 0;
+    c.teamCodeEnabled = settings_.nav.team.Get().enable != 0;
     c.thermalMode = mapLink_.inThermalMode && mapLink_.inThermalMode();
     c.autoMacCreadyAvailable = circling.autoMacCready != 0;
-    c.validWind = glide::CurrentWind().valid;
+    c.validWind = glide::CurrentWind(fixes_.glide.wind).valid;
     c.destinationExists = settings_.tasks.destination.valid.load() != 0;
     c.usePolar = glide::CurrentPolar().usePolar;
     const int slot = model_.Modes().windCorrection != 0 ? 1 : 0;
@@ -299,7 +306,7 @@ PositionTextRequest CGPSposView::TextRequest() const {
     request.modes = model_.Modes();
     request.editFirstStatistic = model_.EditShowsFirstStatistic();
     request.editStartTime = model_.EditShowsStartTime();
-    const core::UnitSettings units = core::g_units.Get();
+    const core::UnitSettings units = settings_.core.units.Get();
     request.macCreadyShown = core::g_macCready.load() * texts::ClimbUnit(units.vario).factor;
     if (model_.Mode() == ViewMode::kAltitudeEdit) {
         float flown = 0.0F;
@@ -342,6 +349,7 @@ PositionPaint CGPSposView::PaintState(const PageConditions& conditions) {
 }
 
 platform::Canvas& CGPSposView::Render() {
+    changesAsked_ = false;
     const wxSize size = GetClientSize();
     const int width = std::max(size.x, 1);
     const int height = std::max(size.y, 1);
@@ -366,6 +374,7 @@ platform::Canvas& CGPSposView::Render() {
         DrawProfile(*canvas_, *profile_, profileLabel_, Fonts().profileLabel);
     }
     canvas_->Finish();
+    tally_.drawnPixels += static_cast<long long>(width) * height;
 
     // Children that follow the modes.
     const bool fields = model_.Mode() == ViewMode::kFields;
@@ -392,11 +401,25 @@ void CGPSposView::RepaintPaced() {
             pacingTimer_.StartOnce(static_cast<int>(*step.waitMs));
         }
     }
-    if (step.drawNow) Refresh(false);
+    if (step.drawNow) RepaintChanges();
 }
 
 void CGPSposView::RepaintIfChanged() {
-    if (IsShownOnScreen() && !ShowsCurrentValues()) Refresh(false);
+    if (IsShownOnScreen() && !ShowsCurrentValues()) RepaintChanges();
+}
+
+void CGPSposView::RepaintChanges() {
+    const platform::Canvas& canvas = Render();
+    const std::vector<platform::PixelRect> changed = platform::TakeChangedTiles(
+        shownPixels_, canvas.Pixels(), kChangeTile.width, kChangeTile.height);
+    for (const platform::PixelRect& r : changed)
+        RefreshRect(ToWxRect(r), false);
+    changesAsked_ = !changed.empty();
+}
+
+void CGPSposView::Refresh(bool eraseBackground, const wxRect* rect) {
+    changesAsked_ = false;
+    wxWindow::Refresh(eraseBackground, rect);
 }
 
 bool CGPSposView::ShowsCurrentValues() {
@@ -414,7 +437,19 @@ bool CGPSposView::ShowsCurrentValues() {
 }
 
 void CGPSposView::OnPaint(wxPaintEvent& /*event*/) {
-    const platform::Canvas& canvas = Render();
+    const wxRegion update = GetUpdateRegion();
+    ++tally_.paints;
+    tally_.shownPixels += platform::gui::RegionArea(update);
+    if (!changesAsked_ || !canvas_) {
+        Render();
+        // What changed outside this paint's region is painted next.
+        for (const platform::PixelRect& r : platform::TakeChangedTiles(
+                 shownPixels_, canvas_->Pixels(), kChangeTile.width, kChangeTile.height)) {
+            if (update.Contains(ToWxRect(r)) != wxInRegion) RefreshRect(ToWxRect(r), false);
+        }
+    }
+    changesAsked_ = false;
+    const platform::Canvas& canvas = *canvas_;
     wxPaintDC dc(this);
     if (platform::gui::PaintPixels(dc, canvas.Pixels())) return;
     if (platform::gui::CopyToBitmap(canvas.Pixels(), bitmap_)) dc.DrawBitmap(bitmap_, 0, 0);
@@ -477,14 +512,16 @@ void CGPSposView::Carry(FieldAction action) {
             if (onFlightTimeFormat) onFlightTimeFormat();
             break;
         case FieldAction::kResetDrift:
-            glide::ResetDriftEstimate(fixes_.texts, fixes_.board.Current()->trackDeg,
+            glide::ResetDriftEstimate(fixes_.glide.drift, fixes_.texts,
+                                      fixes_.board.Current()->trackDeg,
                                       settings_.core.circling.Get().initCircles);
             break;
         case FieldAction::kAdoptComputedWind: AdoptComputedWind(); break;
         case FieldAction::kWindCorrectionToggled:
             fixes_.texts.SetDestinationSeparator(model_.Modes().windCorrection != 0 ? L'>' : L':');
             glide::SpeedToFlyText(fixes_.texts, fixes_.glide, core::g_macCready.load(),
-                                  *fixes_.board.Current(), TextTarget().windCorrection);
+                                  *fixes_.board.Current(), TextTarget().windCorrection,
+                                  settings_.core.units.Get());
             break;
         case FieldAction::kNextPointChoiceToggled:
             platform::PostWindowMessage(platform::kMainFrameWindow, kAutodetectUpdate, 0);
@@ -535,7 +572,7 @@ void CGPSposView::OpenAltitudeEdit() {
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     const core::WaypointRecord& record = editTarget_->copy;
     altitudeEdit_->SetValue(record.altitudeKnown
-                                ? AltitudeEditText(record.altitude, core::g_units.Get().alt)
+                                ? AltitudeEditText(record.altitude, settings_.core.units.Get().alt)
                                 : std::wstring());
     if (mapLink_.showObjectOnMap) mapLink_.showObjectOnMap(record);
     model_.OpenAltitudeEdit();
@@ -548,7 +585,7 @@ void CGPSposView::OpenAltitudeEdit() {
 
 void CGPSposView::OnShowAltitude(float feet) {
     if (model_.Mode() != ViewMode::kAltitudeEdit) return;
-    const double shown = core::g_units.Get().alt != 0 ? feet / core::kFeetPerMetre : feet;
+    const double shown = settings_.core.units.Get().alt != 0 ? feet / core::kFeetPerMetre : feet;
     altitudeEdit_->SetValue(platform::FormatC(L"%.0f", shown));
 }
 
@@ -569,7 +606,7 @@ void CGPSposView::OnSetValueFromEdit() {
             file.path = platform::AppSettings().GetString("Settings", "TaskFileName", std::wstring());
         }
         SetEditedAltitude(*editTarget_, altitudeEdit_->GetValue().ToStdWstring(),
-                          core::g_units.Get().alt, file, settings_.tasks.destination,
+                          settings_.core.units.Get().alt, file, settings_.tasks.destination,
                           settings_.tasks.list, fixes_.nav.waypoints);
     }
     editTarget_.reset();
@@ -594,10 +631,10 @@ void CGPSposView::OnHideChild(int id) {
 void CGPSposView::OnCirclingChange(bool started, bool finishThermal) {
     model_.CirclingChanged(started, settings_.glide.displayText.Get().showWhileCircling);
     if (!started && finishThermal) {
-        glide::CommitThermalClimb(fixes_.texts, fixes_.glide,
-                                  settings_.glide.thermal.Get().averageNthermals,
-                                  settings_.core.circling.Get().autoSetMacCready != 0,
-                                  *fixes_.board.Current(), TextTarget().windCorrection);
+        glide::CommitThermalClimb(
+            fixes_.texts, fixes_.glide, settings_.glide.thermal.Get().averageNthermals,
+            settings_.core.circling.Get().autoSetMacCready != 0, *fixes_.board.Current(),
+            TextTarget().windCorrection, settings_.core.units.Get());
     }
     Refresh(false);
 }

@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "fix/fix_path.h"
@@ -48,6 +49,7 @@
 #include "frame/position_painter.h"
 #include "frame/position_profile.h"
 #include "map/redraw_pacer.h"
+#include "platform/gui/paint_tally.h"
 #include "platform/gui/ui_bridge.h"
 #include "platform/text_runs.h"
 
@@ -70,10 +72,10 @@ class PositionSpin;
 class CGlideInfoWnd;
 class CKeyboardEdit;
 
-// Creates the position page's fonts from baseSize ("baseSize") and "Family"
-// again (at start and when the font options change); the page uses them
-// from its next paint, which the caller asks for.
-void CreateViewFonts(int baseSize);
+// Creates the position page's fonts from baseSize ("baseSize") and family
+// ("Family") again (at start and when the font options change); the page
+// uses them from its next paint, which the caller asks for.
+void CreateViewFonts(int baseSize, std::wstring_view family);
 
 // Child ids.
 inline constexpr int kNotesEditId = 122;
@@ -162,6 +164,11 @@ class CGPSposView : public wxWindow {
     // The whole page as the next paint shows it (tests, screenshots, the
     // benchmark).
     platform::Canvas& Render();
+    // Any repaint asked for other than the page's changes draws the page
+    // anew when it is painted.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    // The paints' counts and pixels (drawn: the texts drawn anew).
+    const platform::gui::PaintTally& Tally() const { return tally_; }
 
     std::intptr_t OnWindowMessage(const platform::WindowMessage& message);
 
@@ -199,6 +206,8 @@ class CGPSposView : public wxWindow {
     // already shows them.
     void RepaintPaced();
     void RepaintIfChanged();
+    // Draws the page now and repaints only the tiles whose pixels changed.
+    void RepaintChanges();
     bool ShowsCurrentValues();
     // Where the MacCready and speed-to-fly texts go, with the wind
     // correction in force.
@@ -239,6 +248,12 @@ class CGPSposView : public wxWindow {
     platform::TextRunCache textRuns_{kPageTextRunBytes};
     std::unique_ptr<platform::Canvas> canvas_;
     wxBitmap bitmap_;
+    platform::gui::PaintTally tally_;
+    // The pixels the screen shows, or will once the repaints asked for are
+    // painted; and whether the canvas holds the drawing whose changes
+    // were asked for (the next paint then shows it as it is).
+    platform::Image shownPixels_;
+    bool changesAsked_ = false;
     // What the last paint showed (empty: nothing yet, or the profile
     // changed since).
     struct Shown {

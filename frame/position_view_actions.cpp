@@ -41,8 +41,8 @@ namespace frame {
 // --- Field actions.
 
 void CGPSposView::StepMacCready(int steps) {
-    manualMacCready_ =
-        MacCreadyAfterSpin(manualMacCready_, kMacCreadySpinRest + steps, core::g_units.Get().vario);
+    manualMacCready_ = MacCreadyAfterSpin(manualMacCready_, kMacCreadySpinRest + steps,
+                                          settings_.core.units.Get().vario);
     const bool editing = model_.Mode() == ViewMode::kAltitudeEdit;
     if (editing) model_.SetMode(PageSetting::kAutoSetMacCready, 0);
     if (settings_.core.circling.Get().autoSetMacCready == 0)
@@ -64,7 +64,7 @@ void CGPSposView::AskRequiredMacCready() {
     const float required =
         fixes_.glide.finalGlide.Current().macCready[static_cast<std::size_t>(slot)];
     if (required < 0.0F) return;
-    const texts::DisplayUnit unit = texts::CurrentClimbUnit();
+    const texts::DisplayUnit unit = texts::ClimbUnit(settings_.core.units.Get().vario);
     const std::wstring text = services::LoadResourceString(ids::kIdsRequiredMcText) +
                               platform::FormatC(L" %03.1f", double{required * unit.factor}) +
                               std::wstring(unit.name) + L"\n" +
@@ -114,22 +114,25 @@ void CGPSposView::ShowAttachments() {
     if (!attachments.sound.empty()) {
         std::filesystem::path sound(attachments.sound);
         if (sound.is_relative()) sound = platform::ExecutableFolder() / sound;
-        services::PlaySoundAsync(sound.wstring());
+        fixes_.sounds.Play(sound.wstring());
     }
 }
 
 void CGPSposView::StepWindHistory(int step) {
-    const std::optional<glide::WindHistoryEntry> before = glide::WindHistoryAtCursor();
-    const std::optional<glide::WindHistoryEntry> after = glide::StepWindHistoryCursor(step);
-    if (!before || !after || glide::WindHistory().size() < 2) return;
+    glide::WindState& windState = fixes_.glide.wind;
+    const std::optional<glide::WindHistoryEntry> before = glide::WindHistoryAtCursor(windState);
+    const std::optional<glide::WindHistoryEntry> after =
+        glide::StepWindHistoryCursor(windState, step);
+    if (!before || !after || glide::WindHistory(windState).size() < 2) return;
     if (after->line == before->line && after->wind.direction == before->wind.direction &&
         after->wind.speed == before->wind.speed) {
         return;  // at an end of the history
     }
     glide::Wind wind = glide::FromWindRecord(after->wind);
     wind.valid = true;
-    glide::SetCurrentWind(wind);
-    fixes_.texts.WindText.Set(texts::WindDisplayText(after->wind, core::g_units.Get().speed));
+    glide::SetCurrentWind(windState, wind);
+    fixes_.texts.WindText.Set(
+        texts::WindDisplayText(after->wind, settings_.core.units.Get().speed));
     if (mapLink_.windChanged) mapLink_.windChanged();
 }
 
@@ -141,11 +144,12 @@ void CGPSposView::AdoptComputedWind() {
     if (!computed) return;
     glide::Wind wind = glide::FromWindRecord(*computed);
     wind.valid = true;
-    glide::SetCurrentWind(wind);
-    glide::FormatWindText(fixes_.texts, *fixes_.board.Current());
+    glide::SetCurrentWind(fixes_.glide.wind, wind);
+    const GlideTextTarget target = TextTarget();
+    glide::FormatWindText(fixes_.glide.wind, fixes_.texts, *fixes_.board.Current(), target.units);
     fixes_.texts.DriftText.Overwrite(4, L">", 1);
     glide::SpeedToFlyText(fixes_.texts, fixes_.glide, core::g_macCready.load(),
-                          *fixes_.board.Current(), TextTarget().windCorrection);
+                          *fixes_.board.Current(), target.windCorrection, target.units);
     if (mapLink_.windChanged) mapLink_.windChanged();
 }
 
@@ -160,7 +164,7 @@ void CGPSposView::RewriteTrackText() {
             break;
         default:
             fixes_.texts.TrackText.Format(L" %3.0lf%lc ", fix->magneticCourse,
-                                          texts::CourseLetter(core::g_units.Get().alt));
+                                          texts::CourseLetter(settings_.core.units.Get().alt));
             break;
     }
 }
@@ -169,7 +173,8 @@ void CGPSposView::RewriteTaskText() {
     settings_.tasks.textShowsRest = model_.Modes().taskSpeedForm ? 0 : 1;
     const std::scoped_lock lock(services::TaskLock);
     if (const nav::CTask* task = settings_.tasks.current.load())
-        nav::WriteTaskText(fixes_.texts, *task, settings_.tasks.textShowsRest.load() != 0);
+        nav::WriteTaskText(fixes_.texts, *task, settings_.tasks.textShowsRest.load() != 0,
+                           settings_.core.units.Get());
 }
 
 }  // namespace frame

@@ -62,7 +62,7 @@ void CGPSposView::OnProfileRequest() {
     if (fixes_.pass.terrainElevation.load() == fix::kUnknownTerrain) return;
     model_.OpenProfile();
     status_->showsProfile = true;
-    const bool leg = glide::g_driftValid.load() != 0;
+    const bool leg = fixes_.glide.drift.valid.load() != 0;
     const float track = static_cast<float>(fixes_.board.Current()->trackRad);
     CallAfter([this, leg, track] { DrawTerrainProfile(leg, track); });
 }
@@ -78,7 +78,7 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
     ProfileInput input;
     input.altitude = GliderAltitude(*published);
     input.large = model_.Modes().demProfileSize != 0;
-    const glide::GlideContext context = glide::CurrentGlideContext(*published);
+    const glide::GlideContext context = glide::CurrentGlideContext(fixes_.glide, *published);
     std::size_t count = 0;
     if (legProfile) {
         glide::GlidePathBoard& paths = fixes_.glide.paths;
@@ -112,7 +112,7 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
                            input.lengthKm, trackRadians, TextTarget().windCorrection);
     }
     input.ground = std::span<const float>(profileBuffer_.data(), count);
-    const core::UnitSettings shown = core::g_units.Get();
+    const core::UnitSettings shown = settings_.core.units.Get();
     const ProfileUnits units{shown.dist, texts::DistanceUnit(shown.dist).factor, shown.alt};
     profile_ = LayOutProfile(input, model_.Layout(), std::max(GetClientSize().x, 1), units);
     if (!profile_) model_.CloseProfile();  // fewer than two samples: no profile

@@ -204,7 +204,7 @@ void CTaskDialog::InitEditor() {
     ShowControl(*this, kDeclare, !options_.pickOnly && CanDeclare());
     editor_ = std::make_unique<nav::TaskEditor>(settings_.tasks.edited, settings_.tasks.list);
     SetControlText(*this, kTaskName, editor_->SuggestedName());
-    pointList_->SetTask(&settings_.tasks.edited);
+    pointList_->SetTask(&settings_.tasks.edited, settings_.core.units.Get().dist);
     editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get());
     if (options_.declaration) {
         settings_.tasks.extraStartCheck = 1;
@@ -245,13 +245,14 @@ void CTaskDialog::InitLists() {
         ShowControl(*this, kNewOrOk, false);
         ShowControl(*this, kAddOrEdit, false);
         const core::WaypointRecord position = CurrentPosition();
-        const auto glide = nav::MakeCurrentReachGlide(options_.published);
+        const auto glide = nav::MakeCurrentReachGlide(fixes_.glide, options_.published);
         const glide::GlideSettings settings = glide::g_glideSettings.Get();
         const nav::ReachableOptions reach{
-            .metres = core::g_units.Get().alt != 0,
+            .metres = settings_.core.units.Get().alt != 0,
             .showDifference =
                 settings.showAltitudeDifference != 0 && settings.showAltitudeDifferenceInGoto != 0,
-            .currentAltitude = position.altitude};
+            .currentAltitude = position.altitude,
+            .earth = settings_.core.earth.Get()};
         std::vector<nav::ReachableEntry> entries;
         {
             const platform::CriticalSectionLock lock(Waypoints().listLock);
@@ -284,9 +285,12 @@ void CTaskDialog::UpdateInfoText() {
         SetControlText(*this, kInfoText, wxString());
         return;
     }
-    const core::UnitSettings units = core::g_units.Get();
-    SetControlText(*this, kInfoText,
-                   nav::WaypointInfoText(*waypoint, CurrentPosition(), units.alt != 0, units.dist));
+    const core::UnitSettings units = settings_.core.units.Get();
+    const nav::WaypointInfoOptions info{.metres = units.alt != 0,
+                                        .distanceUnit = units.dist,
+                                        .earth = settings_.core.earth.Get(),
+                                        .variation = core::g_magneticVariation.load()};
+    SetControlText(*this, kInfoText, nav::WaypointInfoText(*waypoint, CurrentPosition(), info));
 }
 
 void CTaskDialog::OnListSelected(wxCommandEvent& event) {
@@ -429,15 +433,16 @@ bool CTaskDialog::Confirm(bool declare) {
     editor_->NumberPoints();
     const bool loggerBound = LoggerBound();
     const bool toLoggerLibrary = declare && loggerBound;
+    const core::UnitSettings units = settings_.core.units.Get();
     bool confirmed = RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(),
-                                        !toLoggerLibrary, loggerBound);
+                                        units.dist, !toLoggerLibrary, loggerBound);
     if (confirmed) {
         int triangle = 0;
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
             triangle = settings_.tasks.edited.FindTriangleCorners();
         }
-        confirmed = RunTaskLimitsDialog(this, triangle != 0, settings_.nav.taskLimits);
+        confirmed = RunTaskLimitsDialog(this, triangle != 0, settings_.nav.taskLimits, units);
     }
     if (confirmed) {
         {
@@ -574,7 +579,7 @@ void CTaskDialog::OnStore(wxCommandEvent& /*event*/) {
     }
     busy_ = true;
     const bool zones = RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(),
-                                          true, LoggerBound());
+                                          settings_.core.units.Get().dist, true, LoggerBound());
     busy_ = false;
     if (!zones) return;
     editor_->SetExtraPoints(CheckOf(*this, kExtraStart), CheckOf(*this, kExtraFinish));

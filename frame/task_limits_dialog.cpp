@@ -44,8 +44,9 @@ nav::TaskLimitsModel ModelInUnits(const core::UnitSettings& units) {
 }  // namespace
 
 CTaskLimitsDialog::CTaskLimitsDialog(wxWindow* parent,
-                                     core::SharedValue<nav::TaskLimitSettings>& limits)
-    : limits_(limits), model_(ModelInUnits(core::g_units.Get())) {
+                                     core::SharedValue<nav::TaskLimitSettings>& limits,
+                                     const core::UnitSettings& units)
+    : limits_(limits), model_(ModelInUnits(units)) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kTaskLimitsTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CTaskLimitsDialog::OnInitDialog, this);
@@ -98,8 +99,9 @@ void CTaskLimitsDialog::OnOK(wxCommandEvent& /*event*/) {
 }
 
 bool RunTaskLimitsDialog(wxWindow* parent, bool triangle,
-                         core::SharedValue<nav::TaskLimitSettings>& limits) {
-    CTaskLimitsDialog dialog(parent, limits);
+                         core::SharedValue<nav::TaskLimitSettings>& limits,
+                         const core::UnitSettings& units) {
+    CTaskLimitsDialog dialog(parent, limits, units);
     dialog.showTriangleNote = triangle;
     return dialog.DoModal() == wxID_OK;
 }

@@ -15,9 +15,10 @@ namespace frame {
 
 class CTaskLimitsDialog final : public wxDialog {
   public:
-    // Reads the stored limits; the units in force. OK sets `limits` (the
+    // Reads the stored limits, shown in `units`. OK sets `limits` (the
     // limits in force), which outlive the dialog.
-    CTaskLimitsDialog(wxWindow* parent, core::SharedValue<nav::TaskLimitSettings>& limits);
+    CTaskLimitsDialog(wxWindow* parent, core::SharedValue<nav::TaskLimitSettings>& limits,
+                      const core::UnitSettings& units);
 
     nav::TaskLimitsModel& Model() { return model_; }
     // Shows control 1396 (the triangle note) when set before DoModal.
@@ -39,6 +40,7 @@ class CTaskLimitsDialog final : public wxDialog {
 
 // Runs the dialog over `parent`; true on OK.
 bool RunTaskLimitsDialog(wxWindow* parent, bool triangle,
-                         core::SharedValue<nav::TaskLimitSettings>& limits);
+                         core::SharedValue<nav::TaskLimitSettings>& limits,
+                         const core::UnitSettings& units);
 
 }  // namespace frame

@@ -58,11 +58,11 @@ wxString DistanceLabel(int unit) {
 }  // namespace
 
 CTaskPointDialog::CTaskPointDialog(wxWindow* parent, nav::CTask& task,
-                                   const nav::TaskSettings& settings, bool declaring,
-                                   bool loggerBound)
-    : declaring_(declaring), loggerBound_(loggerBound) {
+                                   const nav::TaskSettings& settings, int distanceUnit,
+                                   bool declaring, bool loggerBound)
+    : distanceUnit_(distanceUnit), declaring_(declaring), loggerBound_(loggerBound) {
     model_.emplace(task, nav::ZoneSettings::Read(platform::AppSettings(), loggerBound),
-                   core::DistanceUnitFactor(core::g_units.Get().dist), settings);
+                   core::DistanceUnitFactor(distanceUnit), settings);
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kTaskPointTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CTaskPointDialog::OnInitDialog, this);
@@ -129,7 +129,7 @@ void CTaskPointDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
         if (finish != nullptr && i < 3) finish->Append(text);
     }
     EnableControl(*this, kTransfer, declaring_ && loggerBound_);
-    SetControlText(*this, kUnitLabel, DistanceLabel(core::g_units.Get().dist));
+    SetControlText(*this, kUnitLabel, DistanceLabel(distanceUnit_));
     if (wxChoice* turnpoints = ChoiceOf(*this, kTurnpoint)) {
         for (const std::wstring& name : m.TurnpointNames())
             turnpoints->Append(name);
@@ -217,8 +217,8 @@ void CTaskPointDialog::OnOK(wxCommandEvent& /*event*/) {
 }
 
 bool RunTaskPointDialog(wxWindow* parent, nav::CTask& task, const nav::TaskSettings& settings,
-                        bool declaring, bool loggerBound) {
-    CTaskPointDialog dialog(parent, task, settings, declaring, loggerBound);
+                        int distanceUnit, bool declaring, bool loggerBound) {
+    CTaskPointDialog dialog(parent, task, settings, distanceUnit, declaring, loggerBound);
     return dialog.DoModal() == wxID_OK;
 }
 

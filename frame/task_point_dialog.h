@@ -21,9 +21,10 @@ class CTaskPointDialog final : public wxDialog {
     // task goes to a bound logger library by its own way); loggerBound: a
     // logger library is bound (the zones are then read as the recorder
     // keeps them, and the box is offered).
-    // The automatic sector directions shown follow `settings`.
+    // The automatic sector directions shown follow `settings`; radii are in
+    // distance unit `distanceUnit`.
     CTaskPointDialog(wxWindow* parent, nav::CTask& task, const nav::TaskSettings& settings,
-                     bool declaring = true, bool loggerBound = false);
+                     int distanceUnit, bool declaring = true, bool loggerBound = false);
 
     nav::TaskZonesModel& Model() { return *model_; }
     bool Loaded() const { return loaded_; }
@@ -45,6 +46,7 @@ class CTaskPointDialog final : public wxDialog {
     std::optional<nav::TaskZonesModel> model_;
     nav::TurnpointZone shown_;  // what the turnpoint edits show
     int selected_ = 0;
+    int distanceUnit_;
     bool declaring_;
     bool loggerBound_;
     bool loaded_ = false;
@@ -52,6 +54,6 @@ class CTaskPointDialog final : public wxDialog {
 
 // Runs the dialog on `task`; true on OK.
 bool RunTaskPointDialog(wxWindow* parent, nav::CTask& task, const nav::TaskSettings& settings,
-                        bool declaring, bool loggerBound);
+                        int distanceUnit, bool declaring, bool loggerBound);
 
 }  // namespace frame

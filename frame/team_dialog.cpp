@@ -53,7 +53,7 @@ CTeamDialog::CTeamDialog(wxWindow* parent, nav::TeamDialogModel model) : model_(
     SetFonts();
     // The larger fonts need their room.
     if (GetSizer() != nullptr) GetSizer()->SetSizeHints(this);
-    SetText(FindWindow(kNameText), wxString(nav::CurrentTeamCoder()->Settings().wptName));
+    SetText(FindWindow(kNameText), wxString(model_.team.wptName));
     if (wxWindow* show = FindWindow(kShow)) show->Enable(model_.CanShow());
     ShowCode();
 }
@@ -126,11 +126,12 @@ void CTeamDialog::OnCharHook(wxKeyEvent& event) {
     ShowCode();
 }
 
-void RunTeamCodeDialog(wxWindow* parent, bool haveFix, const gps::NavSnapshot& published,
-                       nav::DestinationState& destination) {
+void RunTeamCodeDialog(wxWindow* parent, const nav::TeamSettings& team, bool haveFix,
+                       const gps::NavSnapshot& published, nav::DestinationState& destination,
+                       const core::UnitSettings& units) {
     nav::TeamDialogModel model;
-    const std::shared_ptr<const nav::TeamCoder> coder = nav::CurrentTeamCoder();
-    const nav::TeamSettings& team = coder->Settings();
+    model.team = team;
+    model.units = units;
     model.ownLon = team.centerLon;
     model.ownLat = team.centerLat;
     if (haveFix) {

@@ -45,10 +45,12 @@ class CTeamDialog final : public wxDialog {
     bool loaded_ = false;
 };
 
-// The main window's team-code message: runs the dialog from the latest
-// published position (`published`, when a fix has been received) and makes the decoded
-// waypoint, with its terrain elevation, `destination`'s record.
-void RunTeamCodeDialog(wxWindow* parent, bool haveFix, const gps::NavSnapshot& published,
-                       nav::DestinationState& destination);
+// The main window's team-code message: runs the dialog with the team
+// settings in force from the latest published position (`published`, when
+// a fix has been received) and makes the decoded waypoint, with its terrain
+// elevation, `destination`'s record. The result line is shown in `units`.
+void RunTeamCodeDialog(wxWindow* parent, const nav::TeamSettings& team, bool haveFix,
+                       const gps::NavSnapshot& published, nav::DestinationState& destination,
+                       const core::UnitSettings& units);
 
 }  // namespace frame

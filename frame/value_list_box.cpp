@@ -103,7 +103,7 @@ void COwnerDrawListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
     if (task_ != nullptr) {
         const platform::CriticalSectionLock lock(services::TaskLock);
         value = nav::TaskLegValueText(*task_, static_cast<int>(n),
-                                      core::DistanceUnitFactor(core::g_units.Get().dist));
+                                      core::DistanceUnitFactor(distanceUnit_));
     }
     dc.SetFont(GetFont());
     dc.SetTextForeground(TextColour(n));

@@ -60,9 +60,12 @@ class COwnerDrawListBox final : public CValueListBox {
   public:
     COwnerDrawListBox(wxWindow* parent, int id);
 
-    // The task whose points the items are (item i is point i); set before
-    // the box is filled.
-    void SetTask(const nav::CTask* task) { task_ = task; }
+    // The task whose points the items are (item i is point i), the legs'
+    // lengths in distance unit `distanceUnit`; set before the box is filled.
+    void SetTask(const nav::CTask* task, int distanceUnit) {
+        task_ = task;
+        distanceUnit_ = distanceUnit;
+    }
     const ValueColumn& Column() const { return column_; }
 
   private:
@@ -71,6 +74,7 @@ class COwnerDrawListBox final : public CValueListBox {
     void Measure() const;
 
     const nav::CTask* task_ = nullptr;
+    int distanceUnit_ = 0;
     mutable ValueColumn column_;
 };
 

@@ -41,13 +41,14 @@ constexpr int kWindOkCommand = 1080;
 CWindDialog::CWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
                          glide::GlideState& glide,
                          const core::SharedValue<core::NavigationSettings>& navigation,
-                         gps::WindMethod windMethod)
+                         gps::WindMethod windMethod, const core::UnitSettings& units)
     : board_(board),
       texts_(texts),
       glide_(glide),
       navigation_(navigation),
-      windMethod_(windMethod) {
-    const glide::WindDialogValues values = glide::InitialWindDialogValues();
+      windMethod_(windMethod),
+      units_(units) {
+    const glide::WindDialogValues values = glide::InitialWindDialogValues(glide.wind, units.speed);
     direction_ = values.direction;
     speed_ = values.speed;
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kWindTemplate));
@@ -100,9 +101,9 @@ void CWindDialog::DoDataExchange(gui::CDataExchange* pDX) {
 
 void CWindDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
     gui::UpdateData(*this, false, [this](gui::CDataExchange* pDX) { DoDataExchange(pDX); });
-    SetControlText(kWindSpeedUnit, wxString(std::wstring(texts::CurrentSpeedUnit().name)));
+    SetControlText(kWindSpeedUnit, wxString(std::wstring(texts::SpeedUnit(units_.speed).name)));
     if (history_ != nullptr) {
-        for (const glide::WindHistoryEntry& entry : glide::WindHistory())
+        for (const glide::WindHistoryEntry& entry : glide::WindHistory(glide_.wind))
             history_->Append(wxString(entry.line));
         history_->SetFocus();
     }
@@ -118,16 +119,17 @@ void CWindDialog::OnOK(wxCommandEvent& /*event*/) {
         return;
     const std::shared_ptr<const gps::NavSnapshot> published = board_.Current();
     if (heading_ >= 0.0F) {
-        glide::ApplyWindHeading(heading_, *published);
+        glide::ApplyWindHeading(glide_.wind, heading_, *published);
     } else {
-        glide::ApplyWindEntry(direction_, speed_, *published);
+        glide::ApplyWindEntry(glide_.wind, direction_, speed_, units_.speed, *published);
     }
-    glide::FinishWindEntry(texts_, glide_, *published, navigation_.Get().windCorrection != 0);
+    glide::FinishWindEntry(texts_, glide_, *published, navigation_.Get().windCorrection != 0,
+                           units_);
     EndDialog(wxID_OK);
 }
 
 void CWindDialog::OnResetHeading(wxCommandEvent& /*event*/) {
-    glide::ResetHeadingWind();
+    glide::ResetHeadingWind(glide_.wind);
 }
 
 void CWindDialog::OnSelectLine(wxCommandEvent& /*event*/) {
@@ -150,8 +152,8 @@ void CWindDialog::SetControlText(int id, const wxString& text) {
 void RunWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
                    glide::GlideState& glide,
                    const core::SharedValue<core::NavigationSettings>& navigation,
-                   gps::WindMethod windMethod) {
-    CWindDialog dialog(parent, board, texts, glide, navigation, windMethod);
+                   gps::WindMethod windMethod, const core::UnitSettings& units) {
+    CWindDialog dialog(parent, board, texts, glide, navigation, windMethod, units);
     dialog.DoModal();
 }
 

@@ -33,12 +33,12 @@ class CWindDialog final : public wxDialog {
     // published then on `board` and rewrites the wind and speed-to-fly
     // texts of `texts` and the speed to fly of `glide`, allowing for the
     // wind as `navigation` says; all
-    // outlive the dialog. The heading method's reset is offered for the
-    // wind method in force.
+    // outlive the dialog. Speeds are in the speed unit of `units`. The
+    // heading method's reset is offered for the wind method in force.
     CWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
                 glide::GlideState& glide,
                 const core::SharedValue<core::NavigationSettings>& navigation,
-                gps::WindMethod windMethod);
+                gps::WindMethod windMethod, const core::UnitSettings& units);
 
     bool Loaded() const { return loaded_; }
     // wxID_OK (the wind was set) or wxID_CANCEL; -1 without a template.
@@ -58,6 +58,7 @@ class CWindDialog final : public wxDialog {
     glide::GlideState& glide_;
     const core::SharedValue<core::NavigationSettings>& navigation_;
     gps::WindMethod windMethod_;
+    core::UnitSettings units_;
     CValueListBox* history_ = nullptr;
     CSipEdit* directionEdit_ = nullptr;
     CSipEdit* speedEdit_ = nullptr;
@@ -72,6 +73,6 @@ class CWindDialog final : public wxDialog {
 void RunWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
                    glide::GlideState& glide,
                    const core::SharedValue<core::NavigationSettings>& navigation,
-                   gps::WindMethod windMethod);
+                   gps::WindMethod windMethod, const core::UnitSettings& units);
 
 }  // namespace frame

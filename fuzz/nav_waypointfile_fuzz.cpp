@@ -61,7 +61,7 @@ void RoundTrip(WaypointRecord record) {
     MemoryFile memory(nullptr, 0);
     CWaypointFile file;
     Check(file.AttachWaypoints(memory.fd()));
-    const auto offset = file.AppendWaypoint(record);
+    const auto offset = file.AppendWaypoint(record, false);
     Check(offset.has_value());
     std::uint64_t position = *offset;
     std::uint64_t lineStart = 0;

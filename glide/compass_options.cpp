@@ -24,9 +24,8 @@ int UnitIndex(int unit) {
 
 }  // namespace
 
-CompassOptions CompassOptions::FromRunning(const gps::CompassSettings& running) {
+CompassOptions CompassOptions::FromRunning(const gps::CompassSettings& running, int speedUnit) {
     CompassOptions o;
-    const int speedUnit = core::g_units.Get().speed;
     o.speedUnit = UnitIndex(speedUnit);
     o.speedFactor = texts::SpeedUnit(speedUnit).factor;
     o.speedMaximum = Tenths(running.speedMaximum * o.speedFactor);
@@ -54,10 +53,11 @@ CompassOptions::Range CompassOptions::SpeedToleranceRange() const {
 }
 
 void CompassOptions::Apply(platform::SettingsStore& store,
-                           core::SharedValue<gps::CompassSettings>& settings) const {
+                           core::SharedValue<gps::CompassSettings>& settings,
+                           WindState& wind) const {
     // Fields left as shown keep their unrounded running values.
     gps::CompassSettings s = settings.Get();
-    const CompassOptions shown = FromRunning(s);
+    const CompassOptions shown = FromRunning(s, speedUnit);
     auto pick = [](float& running, float value, float was, float toRunning) {
         if (value != was) running = toRunning;
     };
@@ -69,7 +69,7 @@ void CompassOptions::Apply(platform::SettingsStore& store,
     pick(s.correction, correction, shown.correction, correction);
     s.hcHdgTrue = hcHdgTrue;
     settings.Set(s);
-    ResetHeadingWind();
+    ResetHeadingWind(wind);
 
     auto text = [&store](const char* name, const char* format, float value) {
         store.WriteString(kCompass, name, platform::FormatC(format, static_cast<double>(value)));

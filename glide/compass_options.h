@@ -11,6 +11,8 @@
 
 namespace glide {
 
+struct WindState;
+
 struct CompassOptions {
     float speedMaximum = 85.0F;   // speed unit, 0.1 steps
     float speedMinimum = 40.0F;   // speed unit, 0.1 steps
@@ -21,8 +23,9 @@ struct CompassOptions {
     int speedUnit = 0;
     float speedFactor = 1.0F;
 
-    // The page's values of the running settings.
-    static CompassOptions FromRunning(const gps::CompassSettings& running);
+    // The page's values of the running settings, speeds in speed unit
+    // `speedUnit`.
+    static CompassOptions FromRunning(const gps::CompassSettings& running, int speedUnit);
 
     struct Range {
         float minimum;
@@ -33,9 +36,10 @@ struct CompassOptions {
     Range SpeedMinimumRange() const;
     Range SpeedToleranceRange() const;
 
-    // Stores the values and puts them in force in `settings`.
-    void Apply(platform::SettingsStore& store,
-               core::SharedValue<gps::CompassSettings>& settings) const;
+    // Stores the values and puts them in force in `settings`; the heading
+    // method of `wind` starts anew.
+    void Apply(platform::SettingsStore& store, core::SharedValue<gps::CompassSettings>& settings,
+               WindState& wind) const;
 };
 
 }  // namespace glide

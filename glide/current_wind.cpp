@@ -2,24 +2,24 @@
 
 #include <numbers>
 
+#include "glide/wind_state.h"
+
 namespace glide {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
-Wind g_wind;  // under WindLock
-
 }  // namespace
 
-Wind CurrentWind() {
-    const platform::CriticalSectionLock lock(WindLock);
-    return g_wind;
+Wind CurrentWind(const WindState& state) {
+    const platform::CriticalSectionLock lock(state.lock);
+    return state.current;
 }
 
-void SetCurrentWind(const Wind& wind) {
-    const platform::CriticalSectionLock lock(WindLock);
-    g_wind = wind;
+void SetCurrentWind(WindState& state, const Wind& wind) {
+    const platform::CriticalSectionLock lock(state.lock);
+    state.current = wind;
 }
 
 Wind WindFromVector(double north, double east) {

@@ -1,12 +1,10 @@
 #pragma once
-// The current wind as the glide computer uses it, and the lock that guards
-// every piece of shared wind state: the current wind, the heading method's
-// two lines (glide/heading_wind.h) and the wind history with its cursor
-// (glide/wind_history.h).
+// The current wind as the glide computer uses it. It lives in the program's
+// wind state (glide/wind_state.h) with the other shared wind state.
 //
 // The wind estimator, the heading method, the instruments and the wind
 // dialog set it; the speed-to-fly and final-glide computations read it from
-// several threads, so it is handed out as a copy taken under WindLock.
+// several threads, so it is handed out as a copy taken under the wind lock.
 //
 // The direction is where the wind blows FROM: its vector has the north
 // component speed * cos(direction) and the east component
@@ -15,9 +13,10 @@
 #include <cmath>
 
 #include "gps/gps_fix_record.h"
-#include "platform/critical_section.h"
 
 namespace glide {
+
+struct WindState;
 
 struct Wind {
     float speed = 0.0F;      // knots
@@ -31,13 +30,8 @@ struct Wind {
     double East() const { return speed * std::sin(direction); }
 };
 
-// Guards the current wind, the heading method's lines and the wind history.
-// Taken before a display text's own lock; never held while waiting for a
-// window or another thread.
-inline platform::CriticalSection WindLock;
-
-Wind CurrentWind();
-void SetCurrentWind(const Wind& wind);
+Wind CurrentWind(const WindState& state);
+void SetCurrentWind(WindState& state, const Wind& wind);
 
 // The wind of a vector (north x, east y, knots): direction atan2(y, x) in
 // [0, 2 pi), 0 for a zero vector.

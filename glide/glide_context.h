@@ -11,6 +11,8 @@
 
 namespace glide {
 
+struct GlideState;
+
 // Air data of a published fix (a gps::NavSnapshot).
 struct AirData {
     // Indicated airspeed = true airspeed x this factor (air density); the
@@ -35,10 +37,12 @@ struct GlideContext {
     bool driftValid = false;       // a drift estimate exists for this thermal
 };
 
-// The current values of all of the above, with the air data of `fix` (the
-// snapshot the caller took for its pass); a pass that reads more of the
-// glide settings passes the copy it took, so both come from one write.
-GlideContext CurrentGlideContext(const gps::NavSnapshot& fix);
-GlideContext CurrentGlideContext(const GlideSettings& settings, const AirData& air);
+// The current values of all of the above, the wind and the drift flag those
+// of `glide`, with the air data of `fix` (the snapshot the caller took for
+// its pass); a pass that reads more of the glide settings passes the copy
+// it took, so both come from one write.
+GlideContext CurrentGlideContext(const GlideState& glide, const gps::NavSnapshot& fix);
+GlideContext CurrentGlideContext(const GlideState& glide, const GlideSettings& settings,
+                                 const AirData& air);
 
 }  // namespace glide

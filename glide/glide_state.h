@@ -1,7 +1,8 @@
 #pragma once
 // The glide computer's run-time state, owned together: what the terrain
 // searches and the final glide leave for the map and the position page,
-// the speed to fly, the thermal averages and the glide display mode. The
+// the speed to fly, the thermal averages, the wind, the thermal drift and
+// the glide display mode. The
 // program owns one (app::ProgramState) for as long as it runs and hands it
 // to the fix path (fix::FixObjects), the fix thread's pass and the windows
 // and dialogs that read or write it; a test owns its own.
@@ -15,6 +16,8 @@
 #include "glide/glide_path.h"
 #include "glide/speed_to_fly_text.h"
 #include "glide/thermal_average.h"
+#include "glide/thermal_drift.h"
+#include "glide/wind_state.h"
 
 namespace glide {
 
@@ -23,8 +26,15 @@ struct GlideState {
     FinalGlideBoard finalGlide;
     // The speed to fly toward where the glider is going (SpeedToFlyText).
     SpeedToFlySpeeds speedToFly;
+    // Where the speed to fly is going: the navigation installs its source.
+    SpeedToFlyCourseLink speedToFlyCourses;
     // The climb of the thermals flown and the automatic MacCready value.
     ThermalAverages thermals;
+    // The current wind, the heading method, the wind history and the wind
+    // estimator.
+    WindState wind;
+    // The thermal drift estimator: its circles, fit and flags.
+    ThermalDrift drift;
     // The altitude the present excess speed over the minimum speed is worth
     // (feet), as AltitudeRequired last reported it to the queue texts.
     std::atomic<float> energyHeight{0.0F};

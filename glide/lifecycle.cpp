@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "glide/modem_event_labels.h"
-#include "glide/wind_estimation.h"
-#include "glide/wind_history.h"
+#include "glide/wind_state.h"
 #include "platform/settings_store.h"
 #include "resources/ids/strings_navigation.h"
 #include "services/string_resources.h"
@@ -20,33 +18,32 @@ using ids::kIdsGlideWord;
 
 }  // namespace
 
-void SetWindEstimatorWindow(platform::WindowId window) {
-    g_windEstimator.SetNotifyWindow(window);
+void SetWindEstimatorWindow(WindState& wind, platform::WindowId window) {
+    wind.estimator.SetNotifyWindow(window);
 }
 
-void LoadWindEstimatorSettings() {
-    g_windEstimator.LoadSettings(platform::AppSettings());
+void LoadWindEstimatorSettings(WindState& wind) {
+    wind.estimator.LoadSettings(platform::AppSettings());
 }
 
-void SaveWindEstimatorSettings() {
-    g_windEstimator.StopFits();
-    g_windEstimator.SaveSettings(platform::AppSettings());
+void SaveWindEstimatorSettings(WindState& wind) {
+    wind.estimator.StopFits();
+    wind.estimator.SaveSettings(platform::AppSettings());
 }
 
-void FreeWindResults() {
-    ClearWindHistory();
+void FreeWindResults(WindState& wind) {
+    ClearWindHistory(wind);
 }
 
-void InitDisplayTexts(texts::DisplayTexts& texts) {
+void InitDisplayTexts(texts::DisplayTexts& texts, const core::UnitSettings& units) {
     texts.Reset();
     const std::wstring to = services::LoadResourceString(kIdsToWord);
     texts.ToPrefixText.Overwrite(0, to.substr(0, 2), 2);
     texts.DestinationPrefixText.Overwrite(0, to.substr(0, 2), 2);
     texts.ArrivedPrefixText.Overwrite(0, services::LoadResourceString(kIdsAtWord).substr(0, 2), 2);
-    texts.ResetOlcDistanceText();
+    texts.ResetOlcDistanceText(units);
     const std::wstring glide = services::LoadResourceString(kIdsGlideWord);
     texts.GlidePrefixText.Set(glide.substr(0, 1) + L":");
-    LoadModemEventLabels(platform::AppSettings());
 }
 
 }  // namespace glide

@@ -9,6 +9,7 @@
 #include <stop_token>
 
 #include "core/elevation_model.h"
+#include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "platform/critical_section.h"
 #include "platform/settings_store.h"
@@ -92,15 +93,17 @@ ReachableOutlineSettings ReadReachableOutlineSettings(const platform::SettingsSt
 struct CReachableOutline::Shared {
     Shared(const core::SharedValue<ReachableOutlineSettings>& outline,
            const core::SharedValue<GlideSettings>& glide,
-           const core::SharedValue<core::NavigationSettings>& navigation)
+           const core::SharedValue<core::NavigationSettings>& navigation, const GlideState& state)
         : outlineSettings(outline),
           glideSettings(glide),
           navigationSettings(navigation),
+          glideState(state),
           pointCount(outline.Get().numberPointsOnOutline) {}
 
     const core::SharedValue<ReachableOutlineSettings>& outlineSettings;
     const core::SharedValue<GlideSettings>& glideSettings;
     const core::SharedValue<core::NavigationSettings>& navigationSettings;
+    const GlideState& glideState;
     const int pointCount;
 
     // The outline lock: polygon, image, projector and fix source.
@@ -260,7 +263,7 @@ void ComputeUntilRestart(Shared& s, const std::stop_token& stop) {
         if (!fix || !fix->altitudeValid) return;
         // One consistent set of polar, wind and settings for the whole pass.
         const GlideSettings glideSettings = s.glideSettings.Get();
-        const GlideContext context = CurrentGlideContext(glideSettings, fix->air);
+        const GlideContext context = CurrentGlideContext(s.glideState, glideSettings, fix->air);
         const ReachSettings settings =
             CurrentReachSettings(s.outlineSettings.Get(), glideSettings, s.baseOffset,
                                  s.navigationSettings.Get().windCorrection != 0);
@@ -308,8 +311,8 @@ void RunOutline(const std::shared_ptr<Shared>& shared, const std::stop_token& st
 CReachableOutline::CReachableOutline(
     const core::SharedValue<ReachableOutlineSettings>& settings,
     const core::SharedValue<GlideSettings>& glideSettings,
-    const core::SharedValue<core::NavigationSettings>& navigationSettings)
-    : shared_(std::make_shared<Shared>(settings, glideSettings, navigationSettings)) {
+    const core::SharedValue<core::NavigationSettings>& navigationSettings, const GlideState& glide)
+    : shared_(std::make_shared<Shared>(settings, glideSettings, navigationSettings, glide)) {
     shared_->shown = ReadOutlineInt(platform::AppSettings(), "ShowReachableOutline", 0) != 0;
 }
 

@@ -28,6 +28,8 @@
 namespace glide {
 
 // The glider's present position as the map keeps it.
+struct GlideState;
+
 struct OutlineFix {
     double latitude = 0.0;  // radians
     double lonWest = 0.0;   // radians, positive west
@@ -52,11 +54,13 @@ class CReachableOutline {
   public:
     // Takes its point count from `settings` (it holds for the life of the
     // outline), reads them, the glide settings and the navigation settings'
-    // wind correction once per pass, and reads "ShowReachableOutline" from
-    // the program's settings. The values outlive the outline and its worker.
+    // wind correction once per pass, the wind of `glide` with them, and
+    // reads "ShowReachableOutline" from the program's settings. The values
+    // outlive the outline and its worker.
     CReachableOutline(const core::SharedValue<ReachableOutlineSettings>& settings,
                       const core::SharedValue<GlideSettings>& glideSettings,
-                      const core::SharedValue<core::NavigationSettings>& navigationSettings);
+                      const core::SharedValue<core::NavigationSettings>& navigationSettings,
+                      const GlideState& glide);
     // StopThread(10).
     ~CReachableOutline();
     CReachableOutline(const CReachableOutline&) = delete;

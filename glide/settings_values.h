@@ -78,9 +78,6 @@ struct SettingsValues {
 
 // --- Run-time state, not stored settings.
 
-// The drift estimator's circle counter; starts at -1 - "InitCircles".
-inline std::atomic<int> g_circleCounter{-1};
-
 // The three labels of the position texts: ids::kIdsTaskLabel, kIdsLegLabel
 // and kIdsRestLabel in that order.
 inline std::array<core::SharedText, 3> g_positionTextLabels;

@@ -14,22 +14,9 @@
 namespace glide {
 namespace {
 
-std::mutex g_sourceMutex;
-SpeedToFlyCourseSource g_source;
-
-std::optional<SpeedToFlyCourses> Courses() {
-    SpeedToFlyCourseSource source;
-    {
-        const std::lock_guard lock(g_sourceMutex);
-        source = g_source;
-    }
-    if (!source) return std::nullopt;
-    return source();
-}
-
-std::wstring FormatSpeedText(float speed, bool windAllowedFor) {
+std::wstring FormatSpeedText(float speed, bool windAllowedFor, int speedUnit) {
     if (!(speed >= 1.0F)) return L"v: ---";
-    const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
+    const texts::DisplayUnit unit = texts::SpeedUnit(speedUnit);
     std::wstring text = platform::FormatC(L"v:%01.0f%ls", static_cast<double>(speed * unit.factor),
                                           std::wstring(unit.name).c_str());
     if (windAllowedFor) text[1] = L'>';
@@ -38,22 +25,41 @@ std::wstring FormatSpeedText(float speed, bool windAllowedFor) {
 
 }  // namespace
 
-void SetSpeedToFlyCourseSource(SpeedToFlyCourseSource source) {
-    const std::lock_guard lock(g_sourceMutex);
-    g_source = std::move(source);
+void SpeedToFlyCourseLink::Set(SpeedToFlyCourseSource source) {
+    const std::lock_guard lock(mutex_);
+    source_ = std::move(source);
 }
 
-bool SpeedToFlyCourseSourceInstalled() {
-    const std::lock_guard lock(g_sourceMutex);
-    return static_cast<bool>(g_source);
+bool SpeedToFlyCourseLink::Installed() const {
+    const std::lock_guard lock(mutex_);
+    return static_cast<bool>(source_);
+}
+
+std::optional<SpeedToFlyCourses> SpeedToFlyCourseLink::Courses() const {
+    SpeedToFlyCourseSource source;
+    {
+        const std::lock_guard lock(mutex_);
+        source = source_;
+    }
+    if (!source) return std::nullopt;
+    return source();
+}
+
+void SetSpeedToFlyCourseSource(GlideState& glide, SpeedToFlyCourseSource source) {
+    glide.speedToFlyCourses.Set(std::move(source));
+}
+
+bool SpeedToFlyCourseSourceInstalled(const GlideState& glide) {
+    return glide.speedToFlyCourses.Installed();
 }
 
 void SpeedToFlyText(texts::DisplayTexts& texts, GlideState& glide, float macCready,
-                    const gps::NavSnapshot& fix, bool windCorrection) {
+                    const gps::NavSnapshot& fix, bool windCorrection,
+                    const core::UnitSettings& units) {
     SpeedToFlySpeeds& speeds = glide.speedToFly;
-    const auto courses = Courses();
+    const auto courses = glide.speedToFlyCourses.Courses();
     if (!courses) return;
-    const GlideContext context = CurrentGlideContext(fix);
+    const GlideContext context = CurrentGlideContext(glide, fix);
 
     if (!courses->autoDetect) {
         const float speed =
@@ -61,7 +67,8 @@ void SpeedToFlyText(texts::DisplayTexts& texts, GlideState& glide, float macCrea
                 ? SpeedToFlyForCourse(context, *courses->course, macCready, windCorrection).speed
                 : SpeedToFlyForCourse(context, 0.0, macCready, false).speed;
         speeds.speed = speed;
-        texts.SpeedToFlyValueText.Set(FormatSpeedText(speed, context.wind.valid && windCorrection));
+        texts.SpeedToFlyValueText.Set(
+            FormatSpeedText(speed, context.wind.valid && windCorrection, units.speed));
         return;
     }
     if (courses->twoLegs) {

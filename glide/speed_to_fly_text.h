@@ -3,8 +3,10 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 
+#include "core/settings_values.h"
 #include "gps/nav_fix.h"
 #include "texts/display_texts.h"
 
@@ -38,15 +40,34 @@ struct SpeedToFlyCourses {
 // The navigation installs the source at start-up; it answers nothing while
 // the program has no fix (and nothing is computed then).
 using SpeedToFlyCourseSource = std::function<std::optional<SpeedToFlyCourses>()>;
-void SetSpeedToFlyCourseSource(SpeedToFlyCourseSource source);
-bool SpeedToFlyCourseSourceInstalled();
 
-// Recomputes glide.speedToFly (both speeds in auto-detect mode) for macCready; outside
+// Where SpeedToFlyText asks for the courses (glide::GlideState holds one).
+// Any thread: its own lock, a leaf, guards the source, which is called
+// after the lock is released.
+class SpeedToFlyCourseLink {
+  public:
+    void Set(SpeedToFlyCourseSource source);
+    bool Installed() const;
+    // Nothing without a source.
+    std::optional<SpeedToFlyCourses> Courses() const;
+
+  private:
+    mutable std::mutex mutex_;
+    SpeedToFlyCourseSource source_;
+};
+
+void SetSpeedToFlyCourseSource(GlideState& glide, SpeedToFlyCourseSource source);
+bool SpeedToFlyCourseSourceInstalled(const GlideState& glide);
+
+// Recomputes glide.speedToFly (both speeds in auto-detect mode) for macCready,
+// toward the courses of glide.speedToFlyCourses; outside
 // auto-detect mode also texts.SpeedToFlyValueText: "v:%01.0f" and the speed
 // unit, with '>' as second character while a valid wind is allowed for, or
 // "v: ---" below 1 kt. The air data are those of `fix`; the wind is allowed
-// for with windCorrection (the navigation settings' "WindCorrection").
+// for with windCorrection (the navigation settings' "WindCorrection"); the
+// speed is shown in the speed unit of `units`.
 void SpeedToFlyText(texts::DisplayTexts& texts, GlideState& glide, float macCready,
-                    const gps::NavSnapshot& fix, bool windCorrection);
+                    const gps::NavSnapshot& fix, bool windCorrection,
+                    const core::UnitSettings& units);
 
 }  // namespace glide

@@ -17,7 +17,8 @@ float ThermalAverageDecay(int averageNthermals) {
 }
 
 float CommitThermalClimb(texts::DisplayTexts& texts, GlideState& glide, int averageNthermals,
-                         bool autoSetMacCready, const gps::NavSnapshot& fix, bool windCorrection) {
+                         bool autoSetMacCready, const gps::NavSnapshot& fix, bool windCorrection,
+                         const core::UnitSettings& units) {
     ThermalAverages& thermals = glide.thermals;
     const float weight = thermals.weight * ThermalAverageDecay(averageNthermals);
     float average = 0.0F;
@@ -30,12 +31,12 @@ float CommitThermalClimb(texts::DisplayTexts& texts, GlideState& glide, int aver
     const float autoMacCready = average < 0.0F ? 0.0F : average;
     thermals.autoMacCready = autoMacCready;
 
-    const float climbFactor = texts::CurrentClimbUnit().factor;
+    const float climbFactor = texts::ClimbUnit(units.vario).factor;
     if (autoSetMacCready) {
         core::g_macCready = autoMacCready;
         texts.MacCreadyText.Set(
             platform::FormatC(L" %0.1f", static_cast<double>(autoMacCready * climbFactor)));
-        SpeedToFlyText(texts, glide, autoMacCready, fix, windCorrection);
+        SpeedToFlyText(texts, glide, autoMacCready, fix, windCorrection, units);
     }
     texts.ThermalClimbText.Set(
         average < 0.0F ? std::wstring(L"T:0.0")

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "core/settings_values.h"
 #include "gps/nav_fix.h"
 #include "texts/display_texts.h"
 
@@ -30,9 +31,10 @@ float ThermalAverageDecay(int averageNthermals);
 // weight), sets the automatic MacCready value and, with autoSetMacCready (the circling settings'
 // "autoSetMacCready"), the MacCready value in use with its text and the
 // speed to fly (with the air data of `fix`, the published snapshot, and
-// the wind allowed for with windCorrection), in `texts`.
+// the wind allowed for with windCorrection), in `texts`, each in `units`.
 // ThermalClimbText shows the average. Returns the average.
 float CommitThermalClimb(texts::DisplayTexts& texts, GlideState& glide, int averageNthermals,
-                         bool autoSetMacCready, const gps::NavSnapshot& fix, bool windCorrection);
+                         bool autoSetMacCready, const gps::NavSnapshot& fix, bool windCorrection,
+                         const core::UnitSettings& units);
 
 }  // namespace glide

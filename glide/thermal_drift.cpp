@@ -7,7 +7,6 @@
 
 #include "core/settings_values.h"
 #include "core/units.h"
-#include "glide/settings_values.h"
 #include "platform/numbers.h"
 #include "platform/ui_post.h"
 #include "texts/display_texts.h"
@@ -24,32 +23,6 @@ constexpr double kDriftDegreesPerRadian = 180.0 / 3.14159265358979323846;
 
 using Matrix3 = std::array<std::array<float, 3>, 3>;
 using Vector3 = std::array<float, 3>;
-
-struct DriftState {
-    double reference = 0.0;  // degrees
-    double low = 0.0;
-    double high = 0.0;
-    int lastDirection = 0;  // of the last crossing: +1, -1, 0
-    bool wasBelow = false;
-    bool wasAbove = false;
-    bool armed = false;  // the track has left the window since the last count
-    bool entryRecorded = false;
-    float entryTime = 0.0F;
-    float entryAltitude = 0.0F;
-    double latitudeSum = 0.0;
-    double lonWestSum = 0.0;
-    int positionCount = 0;
-    DriftReferencePoint referencePoint{0.0, 0.0};
-    bool referenceValid = false;
-    Matrix3 m{};
-    Vector3 r{};
-    DriftEstimate drift;
-};
-
-DriftState& State() {
-    static DriftState state;
-    return state;
-}
 
 int CircleCounterStart(int initCircles) {
     return -1 - initCircles;
@@ -91,7 +64,7 @@ std::optional<Vector3> Solve(const Matrix3& m, const Vector3& r) {
 }
 
 // The track's unit components in the frame of the wind vectors: north, east.
-void AddFitSample(DriftState& state, const DriftFix& fix) {
+void AddFitSample(DriftCircles& state, const DriftFix& fix) {
     const double track = fix.trackDegrees / kDriftDegreesPerRadian;
     const Vector3 u{1.0F, static_cast<float>(std::cos(track)), static_cast<float>(std::sin(track))};
     for (int row = 0; row < 3; ++row) {
@@ -101,7 +74,7 @@ void AddFitSample(DriftState& state, const DriftFix& fix) {
     }
 }
 
-std::optional<float> ThermalClimb(const DriftState& state, const DriftFix& fix) {
+std::optional<float> ThermalClimb(const DriftCircles& state, const DriftFix& fix) {
     if (!(state.entryTime < fix.time)) return std::nullopt;
     const double feetPerHour = (fix.altitude - state.entryAltitude) / (fix.time - state.entryTime);
     const double k = (state.entryAltitude + fix.altitude) / 2000.0;
@@ -110,8 +83,8 @@ std::optional<float> ThermalClimb(const DriftState& state, const DriftFix& fix) 
 
 // Solves the fit; the drift goes to DriftText and, with enough air speed,
 // becomes the wind.
-std::optional<DriftWind> SolveDrift(texts::DisplayTexts& texts, DriftState& state,
-                                    const DriftFix& fix, float minimumWindSpeed) {
+std::optional<DriftWind> SolveDrift(texts::DisplayTexts& texts, DriftCircles& state,
+                                    const DriftFix& fix, float minimumWindSpeed, int speedUnit) {
     const auto s = Solve(state.m, state.r);
     if (!s) return std::nullopt;  // the previous text stays
     // The ground speed falls by the wind component along the track: the
@@ -125,7 +98,7 @@ std::optional<DriftWind> SolveDrift(texts::DisplayTexts& texts, DriftState& stat
     if (static_cast<float>(direction) >= 360.0F) direction = 0.0;
     state.drift = {speed, direction};
 
-    const texts::DisplayUnit unit = texts::CurrentSpeedUnit();
+    const texts::DisplayUnit unit = texts::SpeedUnit(speedUnit);
     texts.DriftText.Set(platform::FormatC(L"DRFT: %5.1lf%ls %3.0lft", speed * unit.factor,
                                           std::wstring(unit.name).c_str(), direction));
     if (!((*s)[0] >= minimumWindSpeed)) return std::nullopt;
@@ -134,22 +107,23 @@ std::optional<DriftWind> SolveDrift(texts::DisplayTexts& texts, DriftState& stat
 }
 
 // One more full circle. True when the map should zoom into the thermal.
-bool CompleteCircle(texts::DisplayTexts& texts, DriftState& state, const DriftFix& fix,
+bool CompleteCircle(ThermalDrift& drift, texts::DisplayTexts& texts, const DriftFix& fix,
                     const core::CirclingSettings& circling, int initCirclesMacCready,
-                    float minimumWindSpeed, DriftUpdate& update) {
-    const int counter = ++g_circleCounter;
+                    float minimumWindSpeed, int speedUnit, DriftUpdate& update) {
+    DriftCircles& state = drift.circles;
+    const int counter = ++drift.circleCounter;
     if (!state.entryRecorded) {
         state.entryRecorded = true;
         state.entryTime = fix.time;
         state.entryAltitude = fix.altitude;
     }
-    g_driftValid = 1;
+    drift.valid = 1;
     if (counter > initCirclesMacCready + CircleCounterStart(circling.initCircles))
-        g_thermalEstablished = 1;
+        drift.thermalEstablished = 1;
     const bool zoom = counter == 0 && circling.autoZoom != 0;
     if (counter >= 0) update.thermalClimb = ThermalClimb(state, fix);
 
-    update.wind = SolveDrift(texts, state, fix, minimumWindSpeed);
+    update.wind = SolveDrift(texts, state, fix, minimumWindSpeed, speedUnit);
 
     for (auto& row : state.m) {
         for (float& value : row)
@@ -171,15 +145,15 @@ bool CompleteCircle(texts::DisplayTexts& texts, DriftState& state, const DriftFi
 
 }  // namespace
 
-DriftUpdate UpdateDrift(texts::DisplayTexts& texts, const DriftFix& fix,
+DriftUpdate UpdateDrift(ThermalDrift& drift, texts::DisplayTexts& texts, const DriftFix& fix,
                         const core::CirclingSettings& circling, int initCirclesMacCready,
-                        float minimumWindSpeed) {
+                        float minimumWindSpeed, int speedUnit) {
     DriftUpdate update;
     if (!(fix.groundSpeed >= kMinimumGroundSpeed)) return update;
     bool zoom = false;
     {
-        const platform::CriticalSectionLock lock(DriftLock);
-        DriftState& state = State();
+        const platform::CriticalSectionLock lock(drift.lock);
+        DriftCircles& state = drift.circles;
         const double track = fix.trackDegrees;
         const bool below = InHalfWindow(track, state.low, state.reference, false);
         const bool above = InHalfWindow(track, state.reference, state.high, true);
@@ -193,8 +167,8 @@ DriftUpdate UpdateDrift(texts::DisplayTexts& texts, const DriftFix& fix,
             state.lastDirection = 1;
         }
         if (counts && state.armed)
-            zoom = CompleteCircle(texts, state, fix, circling, initCirclesMacCready,
-                                  minimumWindSpeed, update);
+            zoom = CompleteCircle(drift, texts, fix, circling, initCirclesMacCready,
+                                  minimumWindSpeed, speedUnit, update);
 
         state.wasBelow = below;
         state.wasAbove = above;
@@ -203,36 +177,37 @@ DriftUpdate UpdateDrift(texts::DisplayTexts& texts, const DriftFix& fix,
         state.latitudeSum += fix.latitude;
         state.lonWestSum += fix.lonWest;
         ++state.positionCount;
-        if (g_circleCounter >= -1) AddFitSample(state, fix);
+        if (drift.circleCounter >= -1) AddFitSample(state, fix);
     }
     if (zoom)
         platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_CIRCLING, 0, 1);
     return update;
 }
 
-void ResetDriftEstimate(texts::DisplayTexts& texts, double trackDegrees, int initCircles) {
-    const platform::CriticalSectionLock lock(DriftLock);
-    DriftState& state = State();
+void ResetDriftEstimate(ThermalDrift& drift, texts::DisplayTexts& texts, double trackDegrees,
+                        int initCircles) {
+    const platform::CriticalSectionLock lock(drift.lock);
+    DriftCircles& state = drift.circles;
     state.reference = trackDegrees;
     state.low = trackDegrees - kHalfWindow;
     if (state.low < 0.0) state.low += 360.0;
     state.high = trackDegrees + kHalfWindow;
     if (state.high >= 360.0) state.high -= 360.0;
-    g_circleCounter = CircleCounterStart(initCircles);
+    drift.circleCounter = CircleCounterStart(initCircles);
     state.lastDirection = 0;
     state.wasBelow = false;
     state.wasAbove = false;
     state.armed = false;
     state.drift = {};
-    g_driftValid = 0;
+    drift.valid = 0;
     state.m = {};
     state.r = {};
     texts.DriftText.Set(L"DRFT:  ---   ---");
 }
 
-void RestartDriftReference(double latitude, double lonWest) {
-    const platform::CriticalSectionLock lock(DriftLock);
-    DriftState& state = State();
+void RestartDriftReference(ThermalDrift& drift, double latitude, double lonWest) {
+    const platform::CriticalSectionLock lock(drift.lock);
+    DriftCircles& state = drift.circles;
     state.latitudeSum = 0.0;
     state.lonWestSum = 0.0;
     state.positionCount = 0;
@@ -240,21 +215,21 @@ void RestartDriftReference(double latitude, double lonWest) {
     state.referenceValid = false;
 }
 
-void ClearThermalEntry() {
-    const platform::CriticalSectionLock lock(DriftLock);
-    State().entryRecorded = false;
+void ClearThermalEntry(ThermalDrift& drift) {
+    const platform::CriticalSectionLock lock(drift.lock);
+    drift.circles.entryRecorded = false;
 }
 
-std::optional<DriftReferencePoint> DriftReference() {
-    const platform::CriticalSectionLock lock(DriftLock);
-    const DriftState& state = State();
+std::optional<DriftReferencePoint> DriftReference(const ThermalDrift& drift) {
+    const platform::CriticalSectionLock lock(drift.lock);
+    const DriftCircles& state = drift.circles;
     if (!state.referenceValid) return std::nullopt;
     return state.referencePoint;
 }
 
-DriftEstimate CurrentDrift() {
-    const platform::CriticalSectionLock lock(DriftLock);
-    return State().drift;
+DriftEstimate CurrentDrift(const ThermalDrift& drift) {
+    const platform::CriticalSectionLock lock(drift.lock);
+    return drift.circles.drift;
 }
 
 }  // namespace glide

@@ -6,6 +6,7 @@
 #include "core/angles.h"
 #include "core/settings_values.h"
 #include "glide/current_wind.h"
+#include "glide/glide_state.h"
 #include "glide/heading_wind.h"
 #include "glide/speed_to_fly_text.h"
 #include "glide/wind_history.h"
@@ -31,10 +32,10 @@ bool OnlyBlanks(std::wstring_view text) {
 
 }  // namespace
 
-WindDialogValues InitialWindDialogValues() {
-    const Wind wind = CurrentWind();
+WindDialogValues InitialWindDialogValues(const WindState& state, int speedUnit) {
+    const Wind wind = CurrentWind(state);
     return {WindTenths(wind.direction / kRadiansPerDegree),
-            WindTenths(double{wind.speed} * texts::CurrentSpeedUnit().factor)};
+            WindTenths(double{wind.speed} * texts::SpeedUnit(speedUnit).factor)};
 }
 
 std::optional<texts::WindLineValues> WindValuesOfLine(std::wstring_view line) {
@@ -55,7 +56,7 @@ HeadingEntry ReadHeadingText(std::wstring_view typed) {
     return {number->value, 0};
 }
 
-int ApplyWindHeading(float magneticHeading, const gps::NavSnapshot& published) {
+int ApplyWindHeading(WindState& state, float magneticHeading, const gps::NavSnapshot& published) {
     double trueHeading = std::fmod(magneticHeading + core::g_magneticVariation.load(), 360.0);
     if (trueHeading < 0.0) trueHeading += 360.0;
     const double heading = trueHeading * kRadiansPerDegree;
@@ -69,25 +70,27 @@ int ApplyWindHeading(float magneticHeading, const gps::NavSnapshot& published) {
                                  published.gpsAltitude,
                                  published.fixTimeHours};
     gps::WindRecord record;
-    const int result = ComputeHeadingWind(input, record);
-    if (result == kHeadingWindGood) SetCurrentWind(FromWindRecord(record));
+    const int result = ComputeHeadingWind(state, input, record);
+    if (result == kHeadingWindGood) SetCurrentWind(state, FromWindRecord(record));
     return result;
 }
 
-void ApplyWindEntry(float direction, float displaySpeed, const gps::NavSnapshot& published) {
+void ApplyWindEntry(WindState& state, float direction, float displaySpeed, int speedUnit,
+                    const gps::NavSnapshot& published) {
     Wind wind;
     wind.direction = direction * kRadiansPerDegree;
-    wind.speed = displaySpeed / texts::CurrentSpeedUnit().factor;
+    wind.speed = displaySpeed / texts::SpeedUnit(speedUnit).factor;
     wind.valid = true;
     wind.altitude = published.gpsAltitude;
     wind.time = published.fixTimeHours;
-    SetCurrentWind(wind);
+    SetCurrentWind(state, wind);
 }
 
 void FinishWindEntry(texts::DisplayTexts& texts, GlideState& glide,
-                     const gps::NavSnapshot& published, bool windCorrection) {
-    FormatWindText(texts, published);
-    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
+                     const gps::NavSnapshot& published, bool windCorrection,
+                     const core::UnitSettings& units) {
+    FormatWindText(glide.wind, texts, published, units);
+    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection, units);
 }
 
 }  // namespace glide

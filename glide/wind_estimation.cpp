@@ -7,6 +7,7 @@
 #include "core/angles.h"
 #include "core/settings_values.h"
 #include "glide/current_wind.h"
+#include "glide/glide_state.h"
 #include "glide/speed_to_fly_text.h"
 #include "glide/wind_history.h"
 #include "gps/nav_fix.h"
@@ -15,8 +16,6 @@
 #include "platform/ui_post.h"
 
 namespace glide {
-
-CWindEstimator g_windEstimator;
 
 namespace {
 
@@ -296,14 +295,15 @@ void CWindEstimator::SaveSettings(platform::SettingsStore& store) const {
 }
 
 bool OnWindEstimate(texts::DisplayTexts& texts, GlideState& glide, const WindEstimate& estimate,
-                    const gps::NavSnapshot& published, bool windCorrection) {
-    if (!AcceptWindEstimate(estimate, g_windEstimator.Settings().Acceptance())) return false;
+                    const gps::NavSnapshot& published, bool windCorrection,
+                    const core::UnitSettings& units) {
+    if (!AcceptWindEstimate(estimate, glide.wind.estimator.Settings().Acceptance())) return false;
     Wind wind = WindFromVector(estimate.x, estimate.y);
     wind.altitude = estimate.altitude;
     wind.time = published.fixTimeHours;
-    SetCurrentWind(wind);
-    FormatWindText(texts, published);
-    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection);
+    SetCurrentWind(glide.wind, wind);
+    FormatWindText(glide.wind, texts, published, units);
+    SpeedToFlyText(texts, glide, core::g_macCready.load(), published, windCorrection, units);
     return true;
 }
 

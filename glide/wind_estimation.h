@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_values.h"
 #include "glide/wind_fit.h"
 #include "gps/nav_fix.h"
 #include "platform/settings_store.h"
@@ -133,16 +134,14 @@ class CWindEstimator {
     std::list<platform::WorkerThread> fits_;
 };
 
-// The program's one estimator: ring of 10, no notify window until the main
-// window sets it.
-extern CWindEstimator g_windEstimator;
-
-// The main window's WM_APP_WINDESTIMATE handler: applies the estimator's
-// acceptance rule; an accepted estimate becomes the current wind (its time
+// The main window's WM_APP_WINDESTIMATE handler: applies the acceptance
+// rule of glide.wind's estimator; an accepted estimate becomes the current
+// wind (its time
 // that of `published`, the snapshot the caller took), the wind texts and
-// the speed-to-fly text (and glide's speed to fly) are rebuilt. Returns whether it was accepted. UI
-// thread (any thread works).
+// the speed-to-fly text (and glide's speed to fly) are rebuilt in `units`. Returns whether it was
+// accepted. UI thread (any thread works).
 bool OnWindEstimate(texts::DisplayTexts& texts, GlideState& glide, const WindEstimate& estimate,
-                    const gps::NavSnapshot& published, bool windCorrection);
+                    const gps::NavSnapshot& published, bool windCorrection,
+                    const core::UnitSettings& units);
 
 }  // namespace glide

@@ -1,11 +1,10 @@
 #include "glide/wind_history.h"
 
 #include <algorithm>
-#include <atomic>
-#include <deque>
 
 #include "core/settings_values.h"
 #include "glide/current_wind.h"
+#include "glide/wind_state.h"
 #include "gps/nav_fix.h"
 #include "texts/display_texts.h"
 #include "texts/wind_texts.h"
@@ -13,73 +12,68 @@
 namespace glide {
 namespace {
 
-// Under WindLock.
-std::deque<WindHistoryEntry> g_history;
-std::size_t g_cursor = 0;
-
-std::atomic<WindIndicatorRedraw> g_redraw{nullptr};
-
 texts::WindLineAltitude PublishedAltitude(const gps::NavSnapshot& nav) {
     if (nav.gpsAltitudeValid == 1) return {texts::WindLineAltitude::Kind::kGps, nav.gpsAltitude};
     if (nav.pressureKnown) return {texts::WindLineAltitude::Kind::kPressure, nav.pressureAltitude};
     return {};
 }
 
-std::optional<WindHistoryEntry> AtCursor() {
-    if (g_history.empty()) return std::nullopt;
-    return g_history[g_cursor];
+// Under the state's lock.
+std::optional<WindHistoryEntry> AtCursor(const WindState& state) {
+    if (state.history.empty()) return std::nullopt;
+    return state.history[state.cursor];
 }
 
 }  // namespace
 
-void FormatWindText(texts::DisplayTexts& texts, const gps::NavSnapshot& fix) {
+void FormatWindText(WindState& state, texts::DisplayTexts& texts, const gps::NavSnapshot& fix,
+                    const core::UnitSettings& units) {
     const texts::WindLineAltitude altitude = PublishedAltitude(fix);
-    const core::UnitSettings units = core::g_units.Get();
     const int altitudeUnit = units.alt;
     const int speedUnit = units.speed;
     {
-        const platform::CriticalSectionLock lock(WindLock);
-        const gps::WindRecord wind = ToWindRecord(CurrentWind());
-        g_history.push_front(
+        const platform::CriticalSectionLock lock(state.lock);
+        const gps::WindRecord wind = ToWindRecord(CurrentWind(state));
+        state.history.push_front(
             {texts::WindHistoryLine(wind, altitude, altitudeUnit, speedUnit), wind});
-        if (g_history.size() > kWindHistoryLength) g_history.pop_back();
+        if (state.history.size() > kWindHistoryLength) state.history.pop_back();
         texts.WindText.Set(texts::WindDisplayText(wind, speedUnit));
-        g_cursor = 0;
+        state.cursor = 0;
     }
-    if (const WindIndicatorRedraw redraw = g_redraw.load()) redraw();
+    if (const WindIndicatorRedraw redraw = state.redraw.load()) redraw();
 }
 
-std::vector<WindHistoryEntry> WindHistory() {
-    const platform::CriticalSectionLock lock(WindLock);
-    return {g_history.begin(), g_history.end()};
+std::vector<WindHistoryEntry> WindHistory(const WindState& state) {
+    const platform::CriticalSectionLock lock(state.lock);
+    return {state.history.begin(), state.history.end()};
 }
 
-std::optional<WindHistoryEntry> WindHistoryAtCursor() {
-    const platform::CriticalSectionLock lock(WindLock);
-    return AtCursor();
+std::optional<WindHistoryEntry> WindHistoryAtCursor(const WindState& state) {
+    const platform::CriticalSectionLock lock(state.lock);
+    return AtCursor(state);
 }
 
-std::optional<WindHistoryEntry> StepWindHistoryCursor(int step) {
-    const platform::CriticalSectionLock lock(WindLock);
-    if (g_history.empty()) return std::nullopt;
-    const auto last = static_cast<long long>(g_history.size()) - 1;
-    g_cursor = static_cast<std::size_t>(
-        std::clamp(static_cast<long long>(g_cursor) + step, 0LL, last));
-    return AtCursor();
+std::optional<WindHistoryEntry> StepWindHistoryCursor(WindState& state, int step) {
+    const platform::CriticalSectionLock lock(state.lock);
+    if (state.history.empty()) return std::nullopt;
+    const auto last = static_cast<long long>(state.history.size()) - 1;
+    state.cursor = static_cast<std::size_t>(
+        std::clamp(static_cast<long long>(state.cursor) + step, 0LL, last));
+    return AtCursor(state);
 }
 
-void ClearWindHistory() {
-    const platform::CriticalSectionLock lock(WindLock);
-    g_history.clear();
-    g_cursor = 0;
+void ClearWindHistory(WindState& state) {
+    const platform::CriticalSectionLock lock(state.lock);
+    state.history.clear();
+    state.cursor = 0;
 }
 
-bool WindIndicatorRedrawInstalled() {
-    return g_redraw.load() != nullptr;
+bool WindIndicatorRedrawInstalled(const WindState& state) {
+    return state.redraw.load() != nullptr;
 }
 
-void SetWindIndicatorRedraw(WindIndicatorRedraw redraw) {
-    g_redraw = redraw;
+void SetWindIndicatorRedraw(WindState& state, WindIndicatorRedraw redraw) {
+    state.redraw = redraw;
 }
 
 }  // namespace glide

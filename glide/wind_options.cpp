@@ -18,9 +18,10 @@ float CutToTenths(float knots, float factor) {
 
 }  // namespace
 
-WindOptions WindOptions::FromRunning(const gps::WindSettings& running) {
+WindOptions WindOptions::FromRunning(const gps::WindSettings& running, int speedUnit) {
     WindOptions o;
-    o.speedFactor = texts::CurrentSpeedUnit().factor;
+    o.speedUnit = speedUnit;
+    o.speedFactor = texts::SpeedUnit(speedUnit).factor;
     o.minimumTurn = static_cast<int>(running.minimumTurn);
     o.method = static_cast<int>(running.method);
     o.computeOn = running.computeOn;
@@ -37,9 +38,9 @@ float WindOptions::SpeedMaximum() const {
 }
 
 void WindOptions::Apply(platform::SettingsStore& store,
-                        core::SharedValue<gps::WindSettings>& running) const {
+                        core::SharedValue<gps::WindSettings>& running, WindState& wind) const {
     gps::WindSettings s = running.Get();
-    if (minimumSpeed != FromRunning(s).minimumSpeed) s.minimumSpeed = minimumSpeed / speedFactor;
+    if (minimumSpeed != FromRunning(s, speedUnit).minimumSpeed) s.minimumSpeed = minimumSpeed / speedFactor;
 
     store.WriteSignedInt(kWinds, "MinimumTurn", minimumTurn);
     store.WriteSignedInt(kWinds, "Method", method);
@@ -49,7 +50,7 @@ void WindOptions::Apply(platform::SettingsStore& store,
 
     s.minimumTurn = static_cast<float>(minimumTurn);
     s.method = static_cast<gps::WindMethod>(method);
-    if (method == 2 || method == 3) ResetHeadingWind();
+    if (method == 2 || method == 3) ResetHeadingWind(wind);
     s.computeOn = computeOn;
     if (method == 5) {
         s.computeOn = -1;

@@ -26,6 +26,7 @@
 // anything the sentences carried) cuts or clamps its own field and never
 // runs past the line.
 
+#include <functional>
 #include <memory>
 
 #include "gps/fix_input.h"
@@ -40,7 +41,7 @@ struct LoggedWind {
     float directionDegrees = 0.0F;  // where it comes from
     bool valid = false;
 };
-using LoggedWindSource = LoggedWind (*)();
+using LoggedWindSource = std::function<LoggedWind()>;
 
 // The writer of the fix lines of one flight log, and what it keeps from
 // one sentence to the next: what arrived since the last line, the interval

@@ -78,8 +78,9 @@ GpsPortChecks GpsPortChecks::InForce(const SerialPortSettings& port, const core:
             .ignoreComErrors = log.lookAtComErrors == 0 ? 1 : 0};
 }
 
-GpsPortDialogModel::GpsPortDialogModel(const core::LogSettings& log)
-    : GpsPortDialogModel(core::g_units.Get().alt != 0, log.geoidSeparation) {}
+GpsPortDialogModel::GpsPortDialogModel(const core::LogSettings& log,
+                                       const core::UnitSettings& units)
+    : GpsPortDialogModel(units.alt != 0, log.geoidSeparation) {}
 
 GpsPortDialogModel::GpsPortDialogModel(bool metric, double geoidFeet)
     : geoidSeparation(GeoidInDialogUnit(geoidFeet, metric)), metric_(metric) {}

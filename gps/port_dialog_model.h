@@ -47,8 +47,8 @@ struct GpsPortChecks {
 
 class GpsPortDialogModel {
   public:
-    // With the altitude unit in force and the geoid separation of `log`.
-    explicit GpsPortDialogModel(const core::LogSettings& log);
+    // With the altitude unit of `units` and the geoid separation of `log`.
+    GpsPortDialogModel(const core::LogSettings& log, const core::UnitSettings& units);
     // With a given unit and separation (feet).
     GpsPortDialogModel(bool metric, double geoidFeet);
 

@@ -41,9 +41,9 @@ float QnhCorrectionFeet(float qnhInches) {
 
 AlarmZoneOptions AlarmZoneOptions::FromRunning(const AlarmZoneSettings& running,
                                                const core::AltitudeWarningSettings& altitudes,
-                                               const gps::QnhHandOver& typedQnh) {
+                                               const gps::QnhHandOver& typedQnh,
+                                               const core::UnitSettings& units) {
     AlarmZoneOptions o;
-    const core::UnitSettings units = core::g_units.Get();
     o.metres = units.alt >= 1;
     o.horMetres = units.dist == 2;
     o.hectopascal = units.pressure == 1;

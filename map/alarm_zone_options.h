@@ -36,10 +36,12 @@ struct AlarmZoneOptions {
     bool horMetres = false;
     bool hectopascal = false;
 
-    // `altitudes` gives the transition altitude, `typedQnh` the QNH set last.
+    // `altitudes` gives the transition altitude, `typedQnh` the QNH set last,
+    // `units` the units shown.
     static AlarmZoneOptions FromRunning(const AlarmZoneSettings& running,
                                         const core::AltitudeWarningSettings& altitudes,
-                                        const gps::QnhHandOver& typedQnh);
+                                        const gps::QnhHandOver& typedQnh,
+                                        const core::UnitSettings& units);
 
     struct Range {
         float minimum;

@@ -48,11 +48,20 @@ std::vector<platform::PixelRect> LineRepaintRects(platform::Point from, platform
         CutLineTo({double(from.x), double(from.y), double(to.x), double(to.y)}, area.left - margin,
                   area.top - margin, area.right + margin, area.bottom + margin);
     if (!cut) return rects;
-    // Pieces no longer than this along the line's longer axis: a steep or
-    // flat line then repaints a band little wider than its pen.
-    constexpr double kPiece = 32.0;
-    const double span = std::max(std::abs(cut->x1 - cut->x0), std::abs(cut->y1 - cut->y0));
-    const int pieces = std::max(1, static_cast<int>(std::ceil(span / kPiece)));
+    // A piece s pixels long on the line's longer axis, the line rising
+    // `slope` pixels a pixel on the other, is repainted as a box of
+    // (s + pen) x (slope * s + pen) pixels: the fewest a pixel of length at
+    // s = pen / sqrt(slope). A flat or steep line is one band little wider
+    // than its pen; pieces shorter than kShortest would add more boxes than
+    // they save pixels.
+    constexpr double kShortest = 16.0;
+    const double wide = std::abs(cut->x1 - cut->x0);
+    const double high = std::abs(cut->y1 - cut->y0);
+    const double span = std::max(wide, high);
+    const double slope = span > 0.0 ? std::min(wide, high) / span : 0.0;
+    const double pen = 2.0 * margin + 1.0;
+    const double length = slope > 0.0 ? std::max(kShortest, pen / std::sqrt(slope)) : span;
+    const int pieces = length > 0.0 ? std::max(1, static_cast<int>(std::ceil(span / length))) : 1;
     for (int i = 0; i < pieces; ++i) {
         const double a = static_cast<double>(i) / pieces;
         const double b = static_cast<double>(i + 1) / pieces;

@@ -179,8 +179,9 @@ void CPictureWnd::OnPaint(wxPaintEvent& /*event*/) {
 }
 
 CWaypointPickButton::CWaypointPickButton(wxWindow* parent, wxWindowID id, const wxPoint& position,
-                                         const wxSize& size)
-    : wxWindow(parent, id, position, size) {
+                                         const wxSize& size,
+                                         const core::SharedValue<core::UnitSettings>& units)
+    : wxWindow(parent, id, position, size), units_(units) {
     Bind(wxEVT_PAINT, &CWaypointPickButton::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &CWaypointPickButton::OnLeftUp, this);
 }
@@ -217,7 +218,7 @@ void CWaypointPickButton::OnPaint(wxPaintEvent& /*event*/) {
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const wxString sample(PickValueSample(glideSettings.showAltitudeDifference != 0,
                                           glideSettings.showAltitudeDifferenceInGoto != 0,
-                                          core::g_units.Get().alt2));
+                                          units_.Get().alt2));
     const int valueWidth = PickValueColumnWidth(dc.GetTextExtent(sample).x);
     for (int i = 0; i < RowCount(); ++i) {
         const wxRect row(1, 1 + i * rowHeight_, size.x - 2, rowHeight_);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_values.h"
 #include "core/waypoint_record.h"
 #include "map/map_input_logic.h"
 #include "mapdata/picture_dib.h"
@@ -98,10 +99,12 @@ class CPictureWnd : public wxWindow {
 
 // The goto list: one row per object a tap picked, its value (the arrival)
 // and its name; a click posts WM_USER_PICKROW with the row to the map
-// window. The button grows with its rows.
+// window. The button grows with its rows; the value column is as wide as
+// a value in the displays' altitude unit of `units`, which outlive it.
 class CWaypointPickButton final : public wxWindow {
   public:
-    CWaypointPickButton(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
+    CWaypointPickButton(wxWindow* parent, wxWindowID id, const wxPoint& position,
+                        const wxSize& size, const core::SharedValue<core::UnitSettings>& units);
     void AddRow(const core::WaypointRecord& record, const std::wstring& text);
     void RemoveAllRows();
     int RowCount() const { return static_cast<int>(rows_.size()); }
@@ -116,6 +119,7 @@ class CWaypointPickButton final : public wxWindow {
     void OnPaint(wxPaintEvent& event);
     void OnLeftUp(wxMouseEvent& event);
 
+    const core::SharedValue<core::UnitSettings>& units_;
     int rowHeight_ = kPickRowHeight;
     std::vector<core::WaypointRecord> rows_;
     std::vector<std::wstring> texts_;

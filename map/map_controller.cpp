@@ -29,8 +29,13 @@ void RestartTaskStatistics(nav::TaskState& tasks) {
 }
 
 MapController::MapController(const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
-                             nav::TaskState& tasks, const nav::WaypointStore& waypoints)
-    : coreSettings_(coreSettings), texts_(texts), tasks_(tasks), waypoints_(waypoints) {}
+                             nav::TaskState& tasks, const nav::WaypointStore& waypoints,
+                             glide::ThermalDrift& drift)
+    : coreSettings_(coreSettings),
+      texts_(texts),
+      drift_(drift),
+      tasks_(tasks),
+      waypoints_(waypoints) {}
 
 void MapController::MapChanged() {
     model_.backBufferValid = 0;
@@ -178,8 +183,9 @@ bool MapController::SetDisplayMode(int mode, const MapFixView& fix) {
         model_.mapLoaded != 0 && model_.displayMode != kFocusObject) {
         // The zoomed map asked for starts the thermal's drift anew from
         // here, as the start of circling does.
-        glide::ResetDriftEstimate(texts_, fix.trackDeg, coreSettings_.circling.Get().initCircles);
-        glide::RestartDriftReference(fix.position.latitude, fix.position.longitude);
+        glide::ResetDriftEstimate(drift_, texts_, fix.trackDeg,
+                                  coreSettings_.circling.Get().initCircles);
+        glide::RestartDriftReference(drift_, fix.position.latitude, fix.position.longitude);
     }
     model_.SetMapDisplayMode(mode, fix.position);
     status_->displayMode = model_.displayMode;
@@ -328,7 +334,7 @@ bool MapController::TurnWithTrack(float trackDeg, const MapFixView& fix) {
 // circles stay in sight, and on the aircraft only when that leaves it out.
 bool MapController::RecentreOn(const core::WaypointRecord& fix) {
     const std::optional<glide::DriftReferencePoint> thermal =
-        model_.zoomed != 0 ? glide::DriftReference() : std::nullopt;
+        model_.zoomed != 0 ? glide::DriftReference(drift_) : std::nullopt;
     bool centred = false;
     if (thermal) {
         model_.CenterMapOn(core::WaypointRecord(thermal->latitude, thermal->lonWest, false), false);

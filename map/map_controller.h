@@ -26,6 +26,7 @@
 #include "core/settings_values.h"
 #include "core/waypoint_record.h"
 #include "fix/fix_mailbox.h"
+#include "glide/thermal_drift.h"
 #include "map/map_input_logic.h"
 #include "map/map_lists.h"
 #include "map/map_redraw_state.h"
@@ -193,9 +194,11 @@ class MapController {
   public:
     // Reads the circling settings from `coreSettings` and the flown task
     // from `tasks`, writes the drift and destination name texts of `texts`,
-    // and searches the symbols of `waypoints` on taps; all outlive it.
+    // restarts the thermal's `drift` and centres on it, and searches the
+    // symbols of `waypoints` on taps; all outlive it.
     MapController(const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
-                  nav::TaskState& tasks, const nav::WaypointStore& waypoints);
+                  nav::TaskState& tasks, const nav::WaypointStore& waypoints,
+                  glide::ThermalDrift& drift);
     MapController(const MapController&) = delete;
     MapController& operator=(const MapController&) = delete;
 
@@ -325,10 +328,11 @@ class MapController {
 
     const core::SettingsValues& coreSettings_;
     texts::DisplayTexts& texts_;
+    glide::ThermalDrift& drift_;
     nav::TaskState& tasks_;
     const nav::WaypointStore& waypoints_;
     mapdata::CMapFile mapFile_;
-    MapViewModel model_{mapFile_};
+    MapViewModel model_{mapFile_, coreSettings_.earth};
     MapRedrawState redraw_;
     std::shared_ptr<MapViewStatus> status_ = std::make_shared<MapViewStatus>();
     bool starting_ = true;

@@ -14,9 +14,9 @@ void Add(std::vector<platform::PixelRect>& rects, const std::optional<platform::
 
 }  // namespace
 
-platform::Font MapLabelFont(const MapFontSettings& settings) {
+platform::Font MapLabelFont(const MapFontSettings& settings, std::wstring_view family) {
     platform::Font font;
-    font.face = platform::ToUtf8(core::g_fontFamily.Get().substr(0, 31));
+    font.face = platform::ToUtf8(family.substr(0, 31));
     font.height = settings.baseMapSize;
     font.weight = settings.mapBold != 0 ? 700 : 400;
     return font;

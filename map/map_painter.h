@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "map/drawing_tables.h"
@@ -16,8 +17,8 @@
 
 namespace map {
 
-// The label font from "Family", "baseMapSize" and "mapBold".
-platform::Font MapLabelFont(const MapFontSettings& settings);
+// The label font from family ("Family"), "baseMapSize" and "mapBold".
+platform::Font MapLabelFont(const MapFontSettings& settings, std::wstring_view family);
 
 inline constexpr std::size_t kFrameTextBytes = std::size_t{64} << 10;
 

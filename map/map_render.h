@@ -86,7 +86,9 @@ class MapRenderThread {
     platform::TextRunCache textRuns_;
 
   public:
-    explicit MapRenderThread(MapLists& lists) : lists_(lists) {}
+    // The track thread draws `track`'s points on each finished frame.
+    MapRenderThread(MapLists& lists, const services::TrackCache& track)
+        : lists_(lists), track_(handover.Canvases(), track) {}
     ~MapRenderThread();
     MapRenderThread(const MapRenderThread&) = delete;
     MapRenderThread& operator=(const MapRenderThread&) = delete;
@@ -112,7 +114,7 @@ class MapRenderThread {
     int Run(const MapRenderInput& input, const std::atomic<bool>& stop);
 
     MapLists& lists_;
-    TrackDrawThread track_{handover.Canvases()};
+    TrackDrawThread track_;
     std::unique_ptr<platform::Canvas> spare_;
     std::atomic<int> exitCode_{0};
     platform::WorkerThread thread_;  // last: stopped before the rest goes

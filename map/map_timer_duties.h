@@ -3,7 +3,7 @@
 // tick is given the time it runs at (steady-clock milliseconds, so a clock
 // set from the GPS never shortens or stretches a hold) and what it needs of
 // the shared state; it answers what the window is to show or hide. Sounds go
-// through a SoundSink, which the window binds to the sound queue (SoundLock,
+// through a SoundSink, which the window binds to the sound queue (its lock,
 // 3000 ms) and tests bind to a recorder. UI thread only.
 
 #include <atomic>

@@ -45,26 +45,24 @@ using ids::kIdsTipZoomIn;
 using ids::kIdsTipZoomOut;
 using platform::gui::ToWxRect;
 
-std::atomic<int> g_trackPointLimit{100000};
-
 // What the paint lays over the back canvas besides the task layer, the
 // outline and the sprites.
 ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBottom,
                           int layoutClass, int navDisplay, const MapViewSettings& settings,
-                          const MapFontSettings& font, bool haveFix, const nav::TaskState& tasks,
-                          const core::WaypointRecord& aircraft) {
+                          const MapFontSettings& font, std::wstring_view fontFamily, bool haveFix,
+                          const nav::TaskState& tasks, const core::WaypointRecord& aircraft,
+                          const glide::WindState& windState, int distanceUnit) {
     ComposeLayers layers;
     layers.state = model.Published();
     layers.labelBottom = labelBottom;
-    layers.font = MapLabelFont(font);
+    layers.font = MapLabelFont(font, fontFamily);
     layers.rotationDeg = model.rotationDeg;
     layers.windTop = WindDiscTop(layoutClass, navDisplay);
     if (model.mapLoaded != 0 && model.pixelsPerMile > 0.0F) {
-        layers.scaleText =
-            ScaleText(ScaleDistance(client.x, client.y, model.pixelsPerMile,
-                                    core::DistanceUnitFactor(core::g_units.Get().dist)));
+        layers.scaleText = ScaleText(ScaleDistance(client.x, client.y, model.pixelsPerMile,
+                                                   core::DistanceUnitFactor(distanceUnit)));
     }
-    const glide::Wind wind = glide::CurrentWind();
+    const glide::Wind wind = glide::CurrentWind(windState);
     if (wind.valid) layers.wind = WindInput{wind.speed, wind.direction * 180.0 / std::numbers::pi};
     if (const MapDrawingTables* tables = DrawingTables()) layers.windArrows = &tables->windArrows;
     if (GotoLineDrawn(settings, haveFix, tasks))
@@ -85,33 +83,30 @@ using view_parts::TrackStyleFor;
 
 void QueueSoundSink::Play(const std::wstring& fileName) {
     const std::filesystem::path path = core::AttachmentPath(fileName);
-    services::PlaySoundAsync(
+    sounds_.Play(
         path.wstring(),
         services::SND_FILENAME | services::SND_ASYNC | services::SND_NOSTOP | services::SND_NOWAIT,
-        &services::SoundLock, 3000);
-}
-
-void LimitTrackPoints(int maxPoints) {
-    if (g_trackPointLimit.load() > maxPoints) g_trackPointLimit = maxPoints;
-}
-
-int TrackPointLimit() {
-    return g_trackPointLimit.load();
+        &sounds_.Lock(), 3000);
 }
 
 CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
                          const core::SettingsValues& coreSettings,
                          const glide::SettingsValues& glideSettings,
-                         const SettingsValues& mapSettings, fix::FixPath fixes, gps::GpsPort& port)
+                         const SettingsValues& mapSettings, fix::FixPath fixes, gps::GpsPort& port,
+                         const services::FlarmLibrary* flarm)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
+      coreSettings_(coreSettings),
+      units_(coreSettings.units),
       mapSettings_(mapSettings),
       fixes_(fixes),
       port_(port),
+      flarm_(flarm),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
-      controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints),
+      controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints, fixes.glide.drift),
       reachableOutline_(glideSettings.reachableOutline, glide::g_glideSettings,
-                        coreSettings.navigation) {
+                        coreSettings.navigation, fixes.glide),
+      queueSound_(fixes.sounds) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // The position page's paced drawings wait for this timer too.
     pacer_.ShareTimer([this](RedrawPacer::Ms waitMs) {
@@ -186,7 +181,7 @@ void CGPSmapView::CreateChildren() {
     };
     pickList_ = text(kPickListId, services::LoadResourceString(kIdsPickListClose), layout.pickList);
     goto_ = new CWaypointPickButton(this, kGotoId, ToWxRect(layout.gotoList).GetPosition(),
-                                    ToWxRect(layout.gotoList).GetSize());
+                                    ToWxRect(layout.gotoList).GetSize(), units_);
     goto_->SetLabel("GoTo");
     goto_->Hide();
     back_ = text(kBackId, services::LoadResourceString(kIdsGoBack), layout.back);
@@ -229,17 +224,18 @@ void CGPSmapView::LayChildren(int screenLayoutClass, int textButtonWidth) {
 // without FLARM, or when it gives none, there is none.
 void CGPSmapView::CreateFlarmWindow() {
     CFLARMobject* flarm = g_pFlarmObject.load(std::memory_order_acquire);
-    if (flarm == nullptr || services::g_flarm.createTcasWindow == nullptr) return;
+    if (flarm == nullptr || flarm_ == nullptr || flarm_->entryPoints.createTcasWindow == nullptr)
+        return;
     flarmWindow_ = static_cast<wxWindow*>(
-        services::g_flarm.createTcasWindow(flarm, static_cast<wxWindow*>(this), kFlarmWindowId));
+        flarm_->entryPoints.createTcasWindow(flarm, static_cast<wxWindow*>(this), kFlarmWindowId));
 }
 
 void CGPSmapView::CloseFlarmWindow() {
     if (flarmWindow_ == nullptr) return;
     flarmWindow_ = nullptr;
     CFLARMobject* flarm = g_pFlarmObject.load(std::memory_order_acquire);
-    if (flarm != nullptr && services::g_flarm.closeWindow != nullptr)
-        services::g_flarm.closeWindow(flarm);
+    if (flarm != nullptr && flarm_ != nullptr && flarm_->entryPoints.closeWindow != nullptr)
+        flarm_->entryPoints.closeWindow(flarm);
 }
 
 void CGPSmapView::RequestMapRedraw() {
@@ -249,7 +245,7 @@ void CGPSmapView::RequestMapRedraw() {
 }
 
 void CGPSmapView::CreateLabelFont() {
-    const wxString face(core::g_fontFamily.Get().substr(0, 31));
+    const wxString face(coreSettings_.fontFamily.Get().substr(0, 31));
     const MapFontSettings settings = mapSettings_.font.Get();
     labelFont_ = wxFont(wxFontInfo(wxSize(0, settings.baseMapSize))
                             .FaceName(face)
@@ -385,7 +381,8 @@ void CGPSmapView::StartRender() {
     if (client.x <= 0 || client.y <= 0) return;
     MapViewModel& model = controller_.Model();
     model.PublishMapTransform();
-    const mapdata::MapDrawContext draw = DrawContextFor(model, client.y, mapSettings_.font.Get());
+    const mapdata::MapDrawContext draw =
+        DrawContextFor(model, client.y, mapSettings_.font.Get(), coreSettings_.fontFamily.Get());
     // The task layer follows the transform at once, even while the render before this one still
     // draws (the paint moves that render's canvas to the transform meanwhile).
     engine_->painter.RenderTaskLayer(fixes_.tasks, client.x, client.y, draw);
@@ -402,8 +399,10 @@ void CGPSmapView::StartRender() {
         DrawWaypointElements(waypoints, c);
     };
     const bool zoomed = model.zoomed != 0;
+    // Out of the circling zoom, as much of the track as the ring holds.
+    const int ringLength = static_cast<int>(fixes_.pass.track.AllocatedCount());
     input.track = TrackDrawInput{input.draw.state, TrackStyleFor(settings_, zoomed),
-                                 zoomed ? model.zoomedTrackPoints : TrackPointLimit()};
+                                 zoomed ? model.zoomedTrackPoints : ringLength};
     model.backBufferValid = 1;
     engine_->render.Start(std::move(input));
 }
@@ -420,8 +419,9 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     // aircraft repaints a few pixels, and its GOTO line a band along it.
     ComposeLayers layers =
         PaintLayers(controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
-                    mapSettings_.font.Get(), controller_.HaveFix(), fixes_.tasks,
-                    lineAircraft_.value_or(CurrentPosition()));
+                    mapSettings_.font.Get(), coreSettings_.fontFamily.Get(), controller_.HaveFix(),
+                    fixes_.tasks, lineAircraft_.value_or(CurrentPosition()), fixes_.glide.wind,
+                    units_.Get().dist);
     for (wxRegionIterator part(GetUpdateRegion()); part; ++part)
         layers.area.push_back(platform::gui::ToPixelRect(part.GetRect()));
     if (layers.gotoLine) {
@@ -435,6 +435,10 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     // region leaves out still shows the map where it was, and is repainted
     // at once rather than with the paced drawing.
     const bool moved = !engine_->painter.FrameShows(state);
+    ++tally_.paints;
+    const long long shown = platform::gui::RegionArea(GetUpdateRegion());
+    tally_.shownPixels += shown;
+    tally_.drawnPixels += moved ? static_cast<long long>(client.x) * client.y : shown;
     const platform::Image* frame = engine_->painter.Compose(
         client.x, client.y, engine_->render.handover, &reachableOutline_, std::move(layers));
     lastFrame_ = frame;
@@ -461,7 +465,8 @@ void CGPSmapView::RenderMapToBackBuffer() {
     const wxSize client = GetClientSize();
     engine_->painter.RenderTaskLayer(
         fixes_.tasks, client.x, client.y,
-        DrawContextFor(controller_.Model(), client.y, mapSettings_.font.Get()));
+        DrawContextFor(controller_.Model(), client.y, mapSettings_.font.Get(),
+                       coreSettings_.fontFamily.Get()));
     Refresh(false);
 }
 

@@ -52,7 +52,9 @@
 #include "map/tap_info.h"
 #include "map/task_layer_draw.h"
 #include "mapdata/map_element_draw.h"
+#include "platform/gui/paint_tally.h"
 #include "platform/gui/ui_bridge.h"
+#include "services/flarm_library.h"
 
 class wxTextCtrl;
 class wxButton;
@@ -63,21 +65,20 @@ namespace map {
 // repainted, and the map is not drawn anew.
 inline constexpr std::intptr_t kWindIndicatorChanged = -2;
 
-// Lowers the number of track points the map draws to maxPoints when it is
-// above it.
-void LimitTrackPoints(int maxPoints);
-int TrackPointLimit();
-
 // What WM_APP_MAPFOCUS carries: the point to show and the radius round it.
 struct MapFocusRequest {
     core::WaypointRecord target;
     float radiusKm = 0.0F;
 };
 
-// Plays a sound file through the sound queue (SoundLock, 3000 ms).
+// Plays a sound file through the sound queue (its lock, 3000 ms).
 class QueueSoundSink final : public SoundSink {
   public:
+    explicit QueueSoundSink(services::SoundQueue& sounds) : sounds_(sounds) {}
     void Play(const std::wstring& fileName) override;
+
+  private:
+    services::SoundQueue& sounds_;
 };
 
 struct MapExportSite;
@@ -86,12 +87,14 @@ class CGPSmapView : public wxWindow {
   public:
     // Creates the pane in `parent`, reads the map settings, creates the
     // children and starts the timer. `coreSettings`, `glideSettings`,
-    // `mapSettings`, the fix path's objects and the GPS port (whose baud
-    // search and link the timer looks at) outlive the window.
+    // `mapSettings`, the fix path's objects, the GPS port (whose baud
+    // search and link the timer looks at) and `flarm`, the FLARM library
+    // whose traffic window the map shows (null: none), outlive the window.
     CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
                 const core::SettingsValues& coreSettings,
                 const glide::SettingsValues& glideSettings, const SettingsValues& mapSettings,
-                fix::FixPath fixes, gps::GpsPort& port);
+                fix::FixPath fixes, gps::GpsPort& port,
+                const services::FlarmLibrary* flarm = nullptr);
     ~CGPSmapView() override;
     CGPSmapView(const CGPSmapView&) = delete;
     CGPSmapView& operator=(const CGPSmapView&) = delete;
@@ -241,6 +244,8 @@ class CGPSmapView : public wxWindow {
     bool LastFrame(wxBitmap& bitmap) const;
     // How many times the window was painted (for tests of the pacing).
     int PaintCount() const { return paintCount_; }
+    // The paints' counts and pixels (drawn: composed into the frame).
+    const platform::gui::PaintTally& Tally() const { return tally_; }
     // Whether a paint now shows the window's latest state: no render or
     // track drawing runs, nothing waits for a drawing, and the aircraft
     // stands where the map's fix lands (tests wait for it before they read
@@ -383,9 +388,12 @@ class CGPSmapView : public wxWindow {
     wxButton* close_ = nullptr;
     CPictureWnd* picture_ = nullptr;
     wxWindow* flarmWindow_ = nullptr;  // the FLARM library's, a child of this
+    const core::SettingsValues& coreSettings_;
+    const core::SharedValue<core::UnitSettings>& units_;
     const SettingsValues& mapSettings_;
     fix::FixPath fixes_;
     gps::GpsPort& port_;
+    const services::FlarmLibrary* flarm_;
     wxTimer timer_;
     RedrawPacer pacer_;
     wxTimer pacingTimer_;
@@ -408,6 +416,7 @@ class CGPSmapView : public wxWindow {
     // The painter's frame the last paint showed (null before the first).
     const platform::Image* lastFrame_ = nullptr;
     int paintCount_ = 0;
+    platform::gui::PaintTally tally_;
     std::function<void(const PaintedFrame&)> paintWatcher_;
     bool destroyed_ = false;
     glide::CReachableOutline reachableOutline_;

@@ -26,11 +26,11 @@ mapdata::MapDrawContext TablesDrawContext() {
 }
 
 mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeight,
-                                       const MapFontSettings& font) {
+                                       const MapFontSettings& font, std::wstring_view fontFamily) {
     mapdata::MapDrawContext context = TablesDrawContext();
     context.state = model.Published();
     context.clientHeight = clientHeight;
-    context.font = MapLabelFont(font);
+    context.font = MapLabelFont(font, fontFamily);
     return context;
 }
 
@@ -46,15 +46,17 @@ TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed) {
 }
 
 std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
-    const core::WaypointRecord& fix, bool metres, const gps::NavSnapshot& published) {
-    std::shared_ptr<nav::ReachGlide> glide = nav::MakeCurrentReachGlide(published);
-    return [glide, fix, metres](const core::WaypointRecord& to) {
+    const glide::GlideState& glideState, const core::WaypointRecord& fix, bool metres,
+    const gps::NavSnapshot& published, const core::EarthModel& earth) {
+    std::shared_ptr<nav::ReachGlide> glide = nav::MakeCurrentReachGlide(glideState, published);
+    return [glide, fix, metres, earth](const core::WaypointRecord& to) {
         // Without the point's altitude there is nothing to arrive over.
         if (!to.altitudeKnown) return std::wstring();
         core::CourseResult course;
-        const float km = core::CourseAndDistance(fix, to, &course);
+        const float km = earth.CourseAndDistance(fix, to, &course);
         float required = glide->RequiredAltitude(fix, to, km, course.trueCourseDeg);
-        if (required >= 0.0F) required += glide->TerrainShortfall(fix, to, km, course.trueCourseDeg, required);
+        if (required >= 0.0F)
+            required += glide->TerrainShortfall(fix, to, km, course.trueCourseDeg, required);
         return ArrivalText(fix.altitude, required, metres);
     };
 }

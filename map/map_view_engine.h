@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "core/waypoint_course.h"
 #include "core/waypoint_record.h"
 #include "glide/glide_path.h"
 #include "map/alarm_zone_thread.h"
@@ -51,7 +52,7 @@ struct CGPSmapView::Engine {
                          ShowMapLinesLeftOut}),
           alarm(lists.zones, AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones,
                                              view.fixes_.board, view.fixes_.pass)),
-          render(lists),
+          render(lists, view.fixes_.pass.track),
           loader(lists, view.controller_.MapFile(), view.controller_.Model(), alarm, reader,
                  platform::AppSettings(), view.mapSettings_.alarmZones,
                  {[this] { render.Stop(); },
@@ -107,14 +108,16 @@ void SetZoneFlags(mapdata::CMapElement& zone, std::uint32_t bits);
 mapdata::MapDrawContext TablesDrawContext();
 // The tables with the published transform and the label font.
 mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeight,
-                                       const MapFontSettings& font);
+                                       const MapFontSettings& font, std::wstring_view fontFamily);
 // The track's look from the window's settings and the drawing tables.
 TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed);
 // The arrival over a tapped point for the glider at `fix`: the glide
 // computer in force (MacCready, wind, the air data of `published`, and the
-// terrain while it is used); nothing for a point without an altitude.
+// terrain while it is used), the distance on `earth`; nothing for a point
+// without an altitude.
 std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
-    const core::WaypointRecord& fix, bool metres, const gps::NavSnapshot& published);
+    const glide::GlideState& glide, const core::WaypointRecord& fix, bool metres,
+    const gps::NavSnapshot& published, const core::EarthModel& earth);
 // The glide path's first meeting with the terrain, when one was found.
 std::optional<core::WaypointRecord> GlidePathConflictPoint(glide::GlidePathBoard& paths);
 

@@ -346,12 +346,13 @@ void CGPSmapView::PointerUp(wxPoint at) {
 void CGPSmapView::TapAt(wxPoint at) {
     TapRequest tap;
     tap.at = {at.x, at.y};
-    tap.altitudeInMetres = core::g_units.Get().alt != 0;
+    tap.altitudeInMetres = units_.Get().alt != 0;
     const AlarmZoneSettings settings = mapSettings_.alarmZones.Get();
     tap.showEnlarged = settings.showEnlarged != 0;
     tap.exactSuaCheck = settings.exactSuaCheck != 0;
     const std::shared_ptr<const gps::NavSnapshot> published = fixes_.board.Current();
-    tap.arrival = ArrivalFrom(gps::PositionOf(*published), tap.altitudeInMetres, *published);
+    tap.arrival = ArrivalFrom(fixes_.glide, gps::PositionOf(*published), tap.altitudeInMetres,
+                              *published, controller_.Model().Earth());
     const TapResult result = controller_.Tap(tap, engine_->lists);
     if (result.terrainFeet) {
         platform::SendWindowMessage(
@@ -375,8 +376,9 @@ void CGPSmapView::FillPickRows() {
 // not from where it was at the tap.
 void CGPSmapView::RefreshPickArrivals(const fix::FixView& view) {
     if (controller_.Picked().empty() || !goto_->IsShown()) return;
-    if (controller_.RefreshArrivals(
-            ArrivalFrom(view.position, core::g_units.Get().alt != 0, view.Nav())))
+    if (controller_.RefreshArrivals(ArrivalFrom(fixes_.glide, view.position,
+                                                units_.Get().alt != 0, view.Nav(),
+                                                controller_.Model().Earth())))
         FillPickRows();
 }
 

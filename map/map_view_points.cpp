@@ -229,6 +229,7 @@ bool CGPSmapView::RewriteBinaryMap() {
                                           mapFile.HeaderText(), mapFile.GetFullPath());
     }
     // The file was replaced: later appends go to the new one.
+    mapFile.SetEarthModel(controller_.Model().Earth());
     const bool reopened = written && mapFile.Reopen();
     if (auto failed = mapFile.TakeErrorBox()) platform::ShowMessageBox(*failed);
     MapChanged();
@@ -267,7 +268,8 @@ bool CGPSmapView::AppendWaypointToMap(const core::WaypointRecord& record) {
     if (nav::QueueSettings(fixes_.tasks.destination).saveDroppedWpts != 0) {
         const bool terrainKnown = fixes_.pass.terrainElevation.load() != fix::kUnknownTerrain;
         nav::AddWaypoint(fixes_.nav.waypoints,
-                         DroppedWaypoint(record, code, UtcNow(), terrainKnown));
+                         DroppedWaypoint(record, code, UtcNow(), terrainKnown),
+                         units_.Get().alt != 0);
         if (TimerSources().waypointsChanged) TimerSources().waypointsChanged();
     }
     return true;

@@ -52,7 +52,7 @@ void CGPSmapView::TimerTick() {
     in.circling = fixes_.board.Current()->circling;
     mapdata::CMapElement* zone = engine_->alarm.alarmedZone.load();
     if (engine_->alarm.alarmActive.load() != 0) in.alarmedZone = zone;
-    in.altitudeInMetres = core::g_units.Get().alt != 0;
+    in.altitudeInMetres = units_.Get().alt != 0;
     const TimerTickResult step = controller_.TimerTick(in);
 
     fixes_.board.AgeFix(in.fixAgeHours, step.fixAgeHours);

@@ -86,13 +86,15 @@ void DrawTurn(platform::Canvas& canvas, platform::Point& lastDot, std::span<cons
 
 }  // namespace
 
-int DrawStoredTrack(platform::CanvasHandover& target, const mapdata::MapDrawState& state,
-                    const TrackStyle& style, int count, const std::atomic<int>& keepGoing,
-                    std::chrono::milliseconds pause, const std::function<void()>& afterTurn) {
+int DrawStoredTrack(platform::CanvasHandover& target, const services::TrackCache& track,
+                    const mapdata::MapDrawState& state, const TrackStyle& style, int count,
+                    const std::atomic<int>& keepGoing, std::chrono::milliseconds pause,
+                    const std::function<void()>& afterTurn) {
     constexpr std::size_t kTurn = 10;
     if (keepGoing.load() == 0 || count <= 0) return -97;
+    services::TrackCacheReader reader(track);
     services::TrackCacheRecord record;
-    int more = services::TrackCacheFirst(record, -1);
+    int more = reader.First(record, -1);
     if (more < 0) return -97;
     const bool lines = style.zoomed && style.linesInThermalMode;
     std::vector<TrackPiece> turn{
@@ -102,7 +104,7 @@ int DrawStoredTrack(platform::CanvasHandover& target, const mapdata::MapDrawStat
     bool first = true;
     for (;;) {
         while (turn.size() < kTurn && more > 0 && keepGoing.load() != 0 && --count > 0) {
-            more = services::TrackCacheNext(record, -1);
+            more = reader.Next(record, -1);
             if (more < 0) break;
             turn.push_back({ProjectTrackPoint(state, record), static_cast<int>(record.attribute)});
         }
@@ -168,8 +170,8 @@ void TrackDrawThread::Start(TrackDrawInput input) {
             lastReport = Clock::now();
             onProgress();
         };
-        exitCode_ = DrawStoredTrack(target_, input.state, input.style, input.count, keepGoing, pause,
-                                    afterTurn);
+        exitCode_ = DrawStoredTrack(target_, track_, input.state, input.style, input.count,
+                                    keepGoing, pause, afterTurn);
         if (drew && onProgress) onProgress();
     });
 }

@@ -20,6 +20,7 @@
 #include "platform/canvas.h"
 #include "platform/canvas_handover.h"
 #include "platform/worker_thread.h"
+#include "services/track_cache.h"
 
 namespace map {
 
@@ -43,15 +44,16 @@ bool DrawTrackDot(platform::Canvas& canvas, platform::Point& lastDot, platform::
 void DrawTrackSegment(platform::Canvas& canvas, platform::Point from, platform::Point to,
                       int colourIndex, const TrackStyle& style);
 
-// Draws up to count stored points, newest first, onto the finished canvas
+// Draws up to count points of `track`, newest first, onto the finished canvas
 // of `target`: dots, or lines in the zoomed mode with linesInThermalMode.
 // The points go on in turns of 10, each under the hand-over's lock, with a
 // `pause` between turns (the drawing yields to the rest of the program and
 // the window may paint between them); afterTurn runs after every turn.
 // Returns 97 when done, -97 when there was nothing to draw (no points, no
 // finished canvas) or `keepGoing` was cleared at the start.
-int DrawStoredTrack(platform::CanvasHandover& target, const mapdata::MapDrawState& state,
-                    const TrackStyle& style, int count, const std::atomic<int>& keepGoing,
+int DrawStoredTrack(platform::CanvasHandover& target, const services::TrackCache& track,
+                    const mapdata::MapDrawState& state, const TrackStyle& style, int count,
+                    const std::atomic<int>& keepGoing,
                     std::chrono::milliseconds pause = std::chrono::milliseconds(5),
                     const std::function<void()>& afterTurn = {});
 
@@ -80,7 +82,8 @@ struct TrackDrawInput {
 // (the map's render thread starts it, and its Stop stops this one too).
 class TrackDrawThread {
   public:
-    explicit TrackDrawThread(platform::CanvasHandover& target) : target_(target) {}
+    TrackDrawThread(platform::CanvasHandover& target, const services::TrackCache& track)
+        : target_(target), track_(track) {}
     ~TrackDrawThread();
     TrackDrawThread(const TrackDrawThread&) = delete;
     TrackDrawThread& operator=(const TrackDrawThread&) = delete;
@@ -99,6 +102,7 @@ class TrackDrawThread {
 
   private:
     platform::CanvasHandover& target_;
+    const services::TrackCache& track_;
     std::atomic<int> exitCode_{0};
     platform::WorkerThread thread_;  // last: stopped before the rest goes
 };

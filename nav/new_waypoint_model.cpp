@@ -385,8 +385,8 @@ NewWaypointResult NewWaypointModel::AcceptWaypoint(WaypointStore& waypoints, dou
     if (fields.marker != 0 && record.altitudeKnown) record.flags |= core::kMarkerFlag;
 
     const std::optional<int> index =
-        editIndex >= 0 ? EditWaypoint(waypoints, editIndex, record, &named.extension)
-                       : AddWaypoint(waypoints, record, &named.extension);
+        editIndex >= 0 ? EditWaypoint(waypoints, editIndex, record, metres_, &named.extension)
+                       : AddWaypoint(waypoints, record, metres_, &named.extension);
     if (!index) return Refusal(kNameEdit, ids::kIdsNameCaption, ids::kIdsWaypointNotWritten);
     return {NewWaypointOutcome::kAdded, 0, *index};
 }

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/waypoint_course.h"
 #include "core/waypoint_record.h"
+#include "glide/glide_state.h"
 #include "gps/nav_fix.h"
 #include "nav/waypoint_list.h"
 
@@ -41,7 +43,8 @@ class ReachGlide {
 // the wind and the air data of `fix` (the snapshot the caller took), and,
 // while "useDEMinfo" is on, the elevation model with the ground clearance
 // margin.
-std::unique_ptr<ReachGlide> MakeCurrentReachGlide(const gps::NavSnapshot& fix);
+std::unique_ptr<ReachGlide> MakeCurrentReachGlide(const glide::GlideState& glide,
+                                                  const gps::NavSnapshot& fix);
 
 struct ReachableEntry {
     int index = 0;          // into the waypoint list
@@ -53,6 +56,7 @@ struct ReachableOptions {
     bool metres = false;           // altitude unit
     bool showDifference = false;   // current minus required, signed
     float currentAltitude = 0.0F;  // feet
+    core::EarthModel earth{};      // the distances' sphere
 };
 
 // Every marked waypoint with an altitude, ranked by the altitude it needs
@@ -64,9 +68,18 @@ std::vector<ReachableEntry> RankReachable(const WaypointList& list,
                                           const core::WaypointRecord& position, ReachGlide& glide,
                                           const ReachableOptions& options);
 
+// What the information text shows a waypoint's way with.
+struct WaypointInfoOptions {
+    bool metres = false;       // altitude unit
+    int distanceUnit = 0;      // core::UnitSettings::dist
+    core::EarthModel earth{};  // the distance's sphere
+    double variation = 0.0;    // in use, degrees east: the course is magnetic
+};
+
 // The information text of a waypoint seen from `position`: name, altitude
 // (or "---"), distance and magnetic course, then its comment.
 std::wstring WaypointInfoText(const core::WaypointRecord& waypoint,
-                              const core::WaypointRecord& position, bool metres, int distanceUnit);
+                              const core::WaypointRecord& position,
+                              const WaypointInfoOptions& options);
 
 }  // namespace nav

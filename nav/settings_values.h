@@ -9,6 +9,7 @@
 #include "core/shared_value.h"
 #include "nav/olc_settings.h"
 #include "nav/task_limit_settings.h"
+#include "nav/team_settings.h"
 
 namespace nav {
 
@@ -42,6 +43,8 @@ struct SettingsValues {
     // The task limits in force: all switched off until the limits dialog
     // sets them.
     core::SharedValue<TaskLimitSettings> taskLimits;
+    // "Settings\teamFlight": read at start-up, changed by the team page.
+    core::SharedValue<TeamSettings> team;
 };
 
 }  // namespace nav

@@ -140,7 +140,8 @@ TaskLinks LinkTaskPoints(TaskState& tasks, CTask& task) {
 }
 
 TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask* task,
-                            bool loadQueue, const TaskSettings& settings) {
+                            bool loadQueue, const TaskSettings& settings,
+                            const core::UnitSettings& units) {
     if (const auto stats = tasks.StatisticsLink()) stats->Stop(/*wait=*/true);
     if (task == nullptr) return {tasks.navigationActive.load(), std::nullopt};
     int active = 0;
@@ -161,7 +162,7 @@ TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask*
         tasks.finishAltitudeKnown = LinkPoints(tasks, current, tellNoFinishAltitude);
         {
             const platform::CriticalSectionLock textLock(texts.lock);
-            texts.TaskDistanceText.Set(FormatTaskDistance(0.0F));
+            texts.TaskDistanceText.Set(FormatTaskDistance(0.0F, units.dist));
         }
         if (current.triangle != 0 && current.FindTriangleCorners() == 4) {
             AddTriangleClosingPoint(tasks, current);

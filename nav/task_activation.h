@@ -17,6 +17,7 @@
 
 #include <optional>
 
+#include "core/settings_values.h"
 #include "nav/task_model.h"
 #include "platform/message_box.h"
 #include "texts/display_texts.h"
@@ -40,7 +41,8 @@ struct TaskActivation {
     std::optional<platform::MessageBoxRequest> problem = std::nullopt;
 };
 [[nodiscard]] TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask* task,
-                                          bool loadQueue, const TaskSettings& settings);
+                                          bool loadQueue, const TaskSettings& settings,
+                                          const core::UnitSettings& units);
 
 // Links the task's points and publishes the task pointers: the finish's
 // altitude-known flag (0 also for a task too short), and the box for the
@@ -56,7 +58,7 @@ struct TaskLinks {
 // finish; the list and the links get it at the same place. The target
 // changes under the lock of `texts`, whose task line is rewritten.
 void InsertQueueWaypointIntoTask(texts::DisplayTexts& texts, TaskState& tasks, int slot,
-                                 const TaskSettings& settings);
+                                 const TaskSettings& settings, const core::UnitSettings& units);
 // Whether InsertQueueWaypointIntoTask(slot) would insert: a task navigated
 // with a finish and no triangle, and a plain waypoint in that used slot.
 // Takes services::TaskLock.

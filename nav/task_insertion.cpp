@@ -177,7 +177,7 @@ bool CanInsertQueueWaypointIntoTask(const TaskState& tasks, int slot) {
 }
 
 void InsertQueueWaypointIntoTask(texts::DisplayTexts& texts, TaskState& tasks, int slot,
-                                 const TaskSettings& settings) {
+                                 const TaskSettings& settings, const core::UnitSettings& units) {
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
         if (!CanInsert(tasks, slot)) return;
@@ -190,7 +190,7 @@ void InsertQueueWaypointIntoTask(texts::DisplayTexts& texts, TaskState& tasks, i
         placed = Insert(texts, tasks, slot, settings);
         CTask* task = tasks.current.load();
         if (placed >= 0 && task != nullptr && tasks.textShowsRest.load() != 0)
-            WriteTaskTextWithRest(texts, *task);
+            WriteTaskTextWithRest(texts, *task, units);
     }
     if (stats && tasks.navigationActive.load() != 0) stats->Start(tasks.targetPoint.load());
     if (placed < 0) return;

@@ -46,9 +46,9 @@ float CylinderOf(const CTaskPoint& point) {
     return point.hasCylinder != 0 ? point.cylinderRadius : 0.0F;
 }
 
-void SetTaskDistanceText(texts::DisplayTexts& texts, float km) {
+void SetTaskDistanceText(texts::DisplayTexts& texts, float km, int distanceUnit) {
     const platform::CriticalSectionLock lock(texts.lock);
-    texts.TaskDistanceText.Set(FormatTaskDistance(km));
+    texts.TaskDistanceText.Set(FormatTaskDistance(km, distanceUnit));
 }
 
 class NavigationPass {
@@ -92,7 +92,7 @@ class NavigationPass {
 
     void SetAchieved(float km) {
         task_.achievedDistance = km;
-        SetTaskDistanceText(texts_, km);
+        SetTaskDistanceText(texts_, km, settings_.units.dist);
     }
 
     void SetTimedPoint(CTaskPoint* point) {
@@ -180,7 +180,8 @@ class NavigationPass {
         {
             const platform::CriticalSectionLock lock(texts_.lock);
             task_.achievedDistance = task_.distanceToLastPoint;
-            texts_.TaskDistanceText.Set(FormatTaskDistance(task_.distanceToLastPoint));
+            texts_.TaskDistanceText.Set(
+                FormatTaskDistance(task_.distanceToLastPoint, settings_.units.dist));
             target->working.flags |= kReachedFlag;
             finish_->working.flags |= kReachedFlag;
             if (target->sectorMode != 0 || target == tasks_.faiAreaPoint.load()) {
@@ -277,7 +278,7 @@ class NavigationPass {
                 Km(previous_->working, target.working) + task_.distanceToLastPoint;
             task_.achievedDistance = Achieved(target, task_.distanceFlown);
             ComputeTaskLegs(task_, false, false, true);
-            SetTaskDistanceText(texts_, task_.achievedDistance);
+            SetTaskDistanceText(texts_, task_.achievedDistance, settings_.units.dist);
         } else {
             task_.distanceFlown =
                 Km(previous_->working, target.working) + task_.distanceToLastPoint;
@@ -315,7 +316,8 @@ class NavigationPass {
             const platform::CriticalSectionLock lock(texts_.lock);
             if (target.next != nullptr) {
                 task_.achievedDistance = Achieved(target, task_.distanceToLastPoint);
-                texts_.TaskDistanceText.Set(FormatTaskDistance(task_.achievedDistance));
+                texts_.TaskDistanceText.Set(
+                    FormatTaskDistance(task_.achievedDistance, settings_.units.dist));
             }
             target.working.flags |= kReachedFlag;
             if (target.sectorMode != 0 || &target == tasks_.faiAreaPoint.load()) {
@@ -352,17 +354,17 @@ class NavigationPass {
 
 }  // namespace
 
-std::wstring FormatTaskDistance(float km) {
+std::wstring FormatTaskDistance(float km, int unit) {
     static constexpr std::array<float, 4> kFactors{0.6215F, 0.53996F, 1.0F, 0.53996F};
-    const int unit = core::g_units.Get().dist;
     const float factor = unit >= 0 && unit < 4 ? kFactors[static_cast<std::size_t>(unit)] : 1.0F;
     const std::wstring name(core::DistanceUnitName(unit));
     return platform::FormatC(L"%01.0f%ls", static_cast<double>(km * factor), name.c_str());
 }
 
-NavigationSettings MakeNavigationSettings(const TaskSettings& task,
-                                          const TaskLimitSettings& limits) {
+NavigationSettings MakeNavigationSettings(const TaskSettings& task, const TaskLimitSettings& limits,
+                                          const core::UnitSettings& units) {
     NavigationSettings settings;
+    settings.units = units;
     settings.resetClock = task.resetClock != 0;
     settings.maxStartSpeedKt = limits.MaxStartSpeedKt();
     settings.maxStartAltitudeFt = limits.MaxStartAltitudeFt();

@@ -46,15 +46,16 @@ struct NavigationSettings {
     bool resetClock = false;
     float maxStartSpeedKt = kNoSpeedLimit;
     float maxStartAltitudeFt = kNoAltitudeLimit;
+    core::UnitSettings units;  // those of the task distance text
 };
 
-// What a pass reads of the task settings and the limits in force.
-NavigationSettings MakeNavigationSettings(const TaskSettings& task,
-                                          const TaskLimitSettings& limits);
+// What a pass reads of the task settings, the limits and the units in force.
+NavigationSettings MakeNavigationSettings(const TaskSettings& task, const TaskLimitSettings& limits,
+                                          const core::UnitSettings& units);
 
-// Formats km in the distance unit in force, "%01.0f%s": what remains to be
+// Formats km in distance unit `distanceUnit`, "%01.0f%s": what remains to be
 // flown of the task, in TaskDistanceText (written under the texts' lock).
-std::wstring FormatTaskDistance(float km);
+std::wstring FormatTaskDistance(float km, int distanceUnit);
 
 // One fix as navigation uses it.
 struct NavigationFix {

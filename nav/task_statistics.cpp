@@ -117,6 +117,11 @@ std::unique_lock<platform::CriticalSection> LockTask(const TaskStatsControl& blo
     return lock;
 }
 
+bool ReplayRunning(const TaskStatsControl& block) {
+    const std::atomic<bool>* running = block.sources->replayRunning;
+    return running != nullptr && running->load();
+}
+
 CTaskPoint* TimedPoint(const TaskStatsControl& block) {
     const platform::CriticalSectionLock lock(block.sources->texts.lock);
     return block.timedPoint;
@@ -198,8 +203,8 @@ void Publish(const TaskStatsControl& block, const LegEstimate& sums, float baseA
     }
     // With no time left the speed has no value: the last one stays.
     if (needed > 0.0F) {
-        const float speed =
-            sums.distance / core::f32::kKmPerNm * texts::CurrentSpeedUnit().factor / needed;
+        const float speed = sums.distance / core::f32::kKmPerNm *
+                            texts::SpeedUnit(block.sources->units.Get().speed).factor / needed;
         SetText(texts, kSpeedText, platform::FormatC(L"v%03.1f", static_cast<double>(speed)));
     }
     SetText(texts, kFinishTimeText, HoursText(needed));
@@ -209,7 +214,8 @@ void Publish(const TaskStatsControl& block, const LegEstimate& sums, float baseA
 enum class CycleEnd { kGoOn, kStopped, kNoTimedPoint };
 
 CycleEnd RunCycle(TaskStatsControl& block) {
-    const glide::GlideContext context = glide::CurrentGlideContext(*block.sources->board.Current());
+    const glide::GlideContext context =
+        glide::CurrentGlideContext(block.sources->glide, *block.sources->board.Current());
     const float climb = std::max(context.macCready, kLeastClimb);
     const LegEstimate sums = WalkLegs(block, TimedPoint(block), context, climb);
 
@@ -302,7 +308,7 @@ int TaskStatsThreadProc(const TaskStatsHolder& block) {
     while (!self->stop) {
         end = RunCycle(*self);
         if (end != CycleEnd::kGoOn || self->singlePass) break;
-        if (self->paced) Pause(*self, gps::g_bReplayRunning ? kReplayCyclePause : kCyclePause);
+        if (self->paced) Pause(*self, ReplayRunning(*self) ? kReplayCyclePause : kCyclePause);
     }
     if (end == CycleEnd::kNoTimedPoint) {
         texts::DisplayTexts& texts = self->sources->texts;

@@ -43,13 +43,18 @@ struct TaskStatsControl;
 using TaskStatsHolder = std::shared_ptr<TaskStatsControl>;
 
 // What a run reads and writes: the air data of the snapshot on `board`,
-// the wind correction of `navigation`, and the TaskStatText texts of
-// `texts`, whose lock guards the holders and the timed points. The program's
-// (or a test's own); they outlive every run.
+// the wind correction of `navigation`, the wind of `glide`, the speed unit
+// of `units`, and the TaskStatText texts of `texts`, whose lock guards the
+// holders and the timed points, and the replay's running flag (a replay
+// paces the cycles slower; null: no replay). The program's (or a test's
+// own); they outlive every run.
 struct TaskStatsSources {
     const gps::NavBoard& board;
     texts::DisplayTexts& texts;
     const core::SharedValue<core::NavigationSettings>& navigation;
+    const glide::GlideState& glide;
+    const core::SharedValue<core::UnitSettings>& units;
+    const std::atomic<bool>* replayRunning = nullptr;
 };
 
 struct TaskStatsControl {

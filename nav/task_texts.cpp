@@ -21,8 +21,9 @@ double ShownValue(float value, float factor) {
 
 }  // namespace
 
-void WriteTaskTextWithRest(texts::DisplayTexts& texts, const CTask& task) {
-    const texts::DisplayUnit distance = texts::CurrentDistanceUnit();
+void WriteTaskTextWithRest(texts::DisplayTexts& texts, const CTask& task,
+                           const core::UnitSettings& units) {
+    const texts::DisplayUnit distance = texts::DistanceUnit(units.dist);
     const std::wstring label = glide::g_positionTextLabels[kTaskLabel].Get();
     const std::wstring unit(distance.name);
     const float rest = std::max(0.0F, task.totalDistance - task.distanceFlown);
@@ -31,12 +32,12 @@ void WriteTaskTextWithRest(texts::DisplayTexts& texts, const CTask& task) {
                           ShownValue(rest, distance.factor), unit.c_str());
 }
 
-void WriteTaskText(texts::DisplayTexts& texts, const CTask& task, bool showsRest) {
+void WriteTaskText(texts::DisplayTexts& texts, const CTask& task, bool showsRest,
+                   const core::UnitSettings& units) {
     if (showsRest) {
-        WriteTaskTextWithRest(texts, task);
+        WriteTaskTextWithRest(texts, task, units);
         return;
     }
-    const core::UnitSettings units = core::g_units.Get();
     const texts::DisplayUnit distance = texts::DistanceUnit(units.dist);
     const texts::DisplayUnit speed = texts::SpeedUnit(units.speed);
     const std::wstring label = glide::g_positionTextLabels[kTaskLabel].Get();
@@ -46,13 +47,13 @@ void WriteTaskText(texts::DisplayTexts& texts, const CTask& task, bool showsRest
         std::wstring(speed.name).c_str());
 }
 
-void WriteLegText(texts::DisplayTexts& texts, const CTaskPoint* target) {
+void WriteLegText(texts::DisplayTexts& texts, const CTaskPoint* target,
+                  const core::UnitSettings& units) {
     const std::wstring label = glide::g_positionTextLabels[kLegLabel].Get();
     if (target == nullptr) {
         texts.LegText.Set(label);
         return;
     }
-    const core::UnitSettings units = core::g_units.Get();
     const texts::DisplayUnit distance = texts::DistanceUnit(units.dist);
     const texts::DisplayUnit speed = texts::SpeedUnit(units.speed);
     texts.LegText.Format(

@@ -7,17 +7,21 @@
 
 #include <atomic>
 
+#include "core/settings_values.h"
 #include "nav/task_model.h"
 #include "texts/display_texts.h"
 
 namespace nav {
 
-// TaskText in the form in force: showsRest is TaskState::textShowsRest, set
-// for the second form.
-void WriteTaskText(texts::DisplayTexts& texts, const CTask& task, bool showsRest);
+// TaskText in the form in force, in `units`: showsRest is
+// TaskState::textShowsRest, set for the second form.
+void WriteTaskText(texts::DisplayTexts& texts, const CTask& task, bool showsRest,
+                   const core::UnitSettings& units);
 // TaskText in the second form, whatever the form in force.
-void WriteTaskTextWithRest(texts::DisplayTexts& texts, const CTask& task);
+void WriteTaskTextWithRest(texts::DisplayTexts& texts, const CTask& task,
+                           const core::UnitSettings& units);
 // LegText for the leg into target; the label alone without a target.
-void WriteLegText(texts::DisplayTexts& texts, const CTaskPoint* target);
+void WriteLegText(texts::DisplayTexts& texts, const CTaskPoint* target,
+                  const core::UnitSettings& units);
 
 }  // namespace nav

@@ -63,9 +63,6 @@ bool Finite(double a, double b) {
     return std::isfinite(a) && std::isfinite(b);
 }
 
-std::mutex g_coderMutex;
-std::shared_ptr<const TeamCoder> g_coder = std::make_shared<const TeamCoder>(TeamSettings{});
-
 }  // namespace
 
 int TeamDigitValue(wchar_t c) {
@@ -311,17 +308,6 @@ std::optional<TeamPosition> TeamCoder::DecodeGrid(std::wstring_view code) const 
                         static_cast<double>(y + originY_) / kGridUnits};
 }
 
-std::shared_ptr<const TeamCoder> CurrentTeamCoder() {
-    const std::lock_guard lock(g_coderMutex);
-    return g_coder;
-}
-
-void SetTeamSettings(const TeamSettings& settings) {
-    auto coder = std::make_shared<const TeamCoder>(settings);
-    const std::lock_guard lock(g_coderMutex);
-    g_coder = std::move(coder);
-}
-
 TeamSettings ReadTeamSettings(const platform::SettingsStore& store, const TeamSettings& defaults) {
     TeamSettings s = defaults;
     const auto readInt = [&](std::string_view name, int current) {
@@ -359,20 +345,21 @@ void WriteTeamSettings(platform::SettingsStore& store, const TeamSettings& setti
     writeDouble("centerLat", settings.centerLat);
 }
 
-void LoadTeamSettings() {
-    TeamSettings defaults = CurrentTeamCoder()->Settings();
+void LoadTeamSettings(core::SharedValue<TeamSettings>& team) {
+    TeamSettings defaults = team.Get();
     if (const std::wstring name = services::LoadResourceString(ids::kIdsTeamDefaultName);
         !name.empty())
         defaults.wptName = name;
-    SetTeamSettings(ReadTeamSettings(platform::AppSettings(), defaults));
+    team.Set(ReadTeamSettings(platform::AppSettings(), defaults));
 }
 
-std::wstring ComputeOwnTeamCode(double lonWest, double latitude) {
-    return CurrentTeamCoder()->Encode(lonWest, latitude);
+std::optional<std::wstring> OwnTeamCode(const TeamSettings& team, double lonWest, double latitude) {
+    if (team.enable == 0) return std::nullopt;
+    return TeamCoder(team).Encode(lonWest, latitude);
 }
 
-std::optional<CWaypointEntry> TeamCodeToPosition(std::wstring_view code) {
-    const std::optional<TeamPosition> position = CurrentTeamCoder()->Decode(code);
+std::optional<CWaypointEntry> TeamCodeToPosition(const TeamCoder& coder, std::wstring_view code) {
+    const std::optional<TeamPosition> position = coder.Decode(code);
     if (!position) return std::nullopt;
     core::WaypointRecord record(position->latitude, position->longitude, false);
     record.altitude = core::kNoAltitude;

@@ -10,32 +10,19 @@
 // own code is made on the fix-processing thread).
 //
 // Threads: the pure functions and TeamCoder (a value built from the
-// settings) on any thread; the installed settings are swapped under their
-// own lock (a leaf), so ComputeOwnTeamCode may run on any thread.
+// settings) on any thread.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/shared_value.h"
+#include "nav/team_settings.h"
 #include "nav/waypoint_entry.h"
 #include "platform/settings_store.h"
 
 namespace nav {
-
-// "-999.0 in either centre coordinate means no centre".
-inline constexpr double kNoTeamCentre = -999.0;
-
-// The team settings ("Settings\teamFlight"), one struct for the team page.
-struct TeamSettings {
-    int encodeInfo = 0;  // convention 0-3
-    int grid = 2;        // convention 0: the distance unit is 0.135 nm * 2^grid
-    int enable = 0;      // encode the own position every fix
-    std::wstring lastCode = L"* KOR_VAN *";  // convention 3: the key
-    std::wstring wptName = L"No name";       // the centre waypoint's name
-    double centerLon = 0.0;                  // radians, positive west
-    double centerLat = 0.0;                  // radians
-};
 
 // The names the team page gives conventions 0, 1 and 2.
 inline constexpr std::wstring_view kTeamConventionOwn = L"* KOR_VAN *";
@@ -101,22 +88,17 @@ class TeamCoder {
     long originY_ = 0;
 };
 
-// The settings in force and their coder.
-std::shared_ptr<const TeamCoder> CurrentTeamCoder();
-// Installs settings (the team page after a change; SetupTeamGrid).
-void SetTeamSettings(const TeamSettings& settings);
-
-// Start-up: reads "Settings\teamFlight" (each default the value in force; a
-// centre value of any size but 8 bytes is ignored; the centre's name
-// defaults to ids::kIdsTeamDefaultName) and installs it.
-void LoadTeamSettings();
+// Start-up: reads "Settings\teamFlight" into `team` (each default the value
+// in force; a centre value of any size but 8 bytes is ignored; the centre's
+// name defaults to ids::kIdsTeamDefaultName).
+void LoadTeamSettings(core::SharedValue<TeamSettings>& team);
 TeamSettings ReadTeamSettings(const platform::SettingsStore& store, const TeamSettings& defaults);
 void WriteTeamSettings(platform::SettingsStore& store, const TeamSettings& settings);
 
-// The own code of a position with the settings in force.
-std::wstring ComputeOwnTeamCode(double lonWest, double latitude);
+// The own code of a position, or nothing while team flying is off.
+std::optional<std::wstring> OwnTeamCode(const TeamSettings& team, double lonWest, double latitude);
 // A waypoint at the decoded position of a code (named by the code);
 // nothing when it does not decode.
-std::optional<CWaypointEntry> TeamCodeToPosition(std::wstring_view code);
+std::optional<CWaypointEntry> TeamCodeToPosition(const TeamCoder& coder, std::wstring_view code);
 
 }  // namespace nav

@@ -53,7 +53,6 @@ std::wstring TeamDialogModel::ShowText() const {
     const core::WaypointRecord& target = result->record;
     const core::GeodesicInverseResult way = core::g_ellipsoid.GeodesicInverse(
         ownLat, -ownLon, target.latitude, -target.longitude, true);
-    const core::UnitSettings units = core::g_units.Get();
     const int distanceUnit = units.dist;
     const double distance = way.distance / kNmPerKm * Pick(kDistanceFactors, distanceUnit);
     const std::wstring unitName(core::DistanceUnitName(distanceUnit));
@@ -75,7 +74,7 @@ std::wstring TeamDialogModel::ShowText() const {
 
 std::optional<CWaypointEntry> TeamDialogModel::Result() const {
     if (code.empty()) return std::nullopt;
-    return TeamCodeToPosition(code);
+    return TeamCodeToPosition(TeamCoder(team), code);
 }
 
 std::optional<float> TerrainElevation(double lonWest, double latitude) {

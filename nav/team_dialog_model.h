@@ -3,21 +3,24 @@
 // (only base-36 digits go in, one at a time, or the last one comes out),
 // the result line of the show button, and the waypoint OK takes.
 //
-// UI thread (a plain value; reads the settings in force and the elevation
-// model).
+// UI thread (a plain value; reads the elevation model).
 
 #include <optional>
 #include <string>
 
+#include "core/settings_values.h"
+#include "nav/team_settings.h"
 #include "nav/waypoint_entry.h"
 
 namespace nav {
 
 struct TeamDialogModel {
     std::wstring code;  // the typed code
+    TeamSettings team;  // the settings the code is read with
     double ownLon = 0.0;  // radians, positive west
     double ownLat = 0.0;
     bool ownKnown = false;  // a fix has been received
+    core::UnitSettings units;  // those the result line is shown in
 
     // Appends a digit (ignored for any other character); removes the last.
     void Append(wchar_t c);

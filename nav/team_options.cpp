@@ -58,12 +58,12 @@ CheckedTeamCode CheckTeamCode(std::wstring_view typed) {
     return {3, key, false};
 }
 
-TeamOptions TeamOptions::FromRunning() {
-    const TeamSettings& s = CurrentTeamCoder()->Settings();
+TeamOptions TeamOptions::FromRunning(const TeamSettings& s) {
     return {s.enable, s.grid, s.lastCode, s.wptName, s.centerLon, s.centerLat};
 }
 
-void TeamOptions::Apply(platform::SettingsStore& store) const {
+void TeamOptions::Apply(platform::SettingsStore& store,
+                        core::SharedValue<TeamSettings>& team) const {
     const CheckedTeamCode checked = CheckTeamCode(code);
     TeamSettings s;
     s.enable = enable;
@@ -73,12 +73,12 @@ void TeamOptions::Apply(platform::SettingsStore& store) const {
     s.wptName = wptName;
     s.centerLon = lonWest;
     s.centerLat = latitude;
-    SetTeamSettings(s);
     WriteTeamSettings(store, s);
+    team.Set(std::move(s));
 }
 
-void TeamOptions::ApplyRunning(platform::SettingsStore& store) {
-    WriteTeamSettings(store, CurrentTeamCoder()->Settings());
+void TeamOptions::ApplyRunning(platform::SettingsStore& store, const TeamSettings& running) {
+    WriteTeamSettings(store, running);
 }
 
 }  // namespace nav

@@ -46,11 +46,12 @@ struct TeamOptions {
     double lonWest = 0.0;  // radians, positive west
     double latitude = 0.0;  // radians
 
-    static TeamOptions FromRunning();
-    // Installs and writes the page's values; the convention follows the code.
-    void Apply(platform::SettingsStore& store) const;
+    static TeamOptions FromRunning(const TeamSettings& running);
+    // Puts the page's values in force in `team` and writes them; the
+    // convention follows the code.
+    void Apply(platform::SettingsStore& store, core::SharedValue<TeamSettings>& team) const;
     // What a page never shown applies: the settings in force, unchanged.
-    static void ApplyRunning(platform::SettingsStore& store);
+    static void ApplyRunning(platform::SettingsStore& store, const TeamSettings& running);
 };
 
 }  // namespace nav

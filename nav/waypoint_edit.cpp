@@ -21,8 +21,9 @@ bool Usable(const WaypointStore& store) {
 // commented out), so that the file reads as before.
 std::unique_ptr<CWaypointEntry> AppendAndReadBack(CWaypointFile& file,
                                                   const core::WaypointRecord& record,
+                                                  bool shownInMetres,
                                                   const core::MapExtension* extension) {
-    const auto offset = file.AppendWaypoint(record, extension);
+    const auto offset = file.AppendWaypoint(record, shownInMetres, extension);
     if (!offset) return nullptr;
     auto entry = std::make_unique<CWaypointEntry>();
     std::uint64_t position = *offset;
@@ -56,10 +57,10 @@ void PublishElement(WaypointStore& store, std::unique_ptr<WaypointMapElement> el
 }  // namespace
 
 std::optional<int> AddWaypoint(WaypointStore& store, const core::WaypointRecord& record,
-                               const core::MapExtension* extension) {
+                               bool shownInMetres, const core::MapExtension* extension) {
     if (!Usable(store)) return std::nullopt;
     CWaypointFile& file = store.file;
-    auto entry = AppendAndReadBack(file, record, extension);
+    auto entry = AppendAndReadBack(file, record, shownInMetres, extension);
     if (!entry) return std::nullopt;
     const std::uint64_t line = entry->lineOffset;
     const core::WaypointRecord written = entry->record;
@@ -87,7 +88,7 @@ bool DeleteWaypointEntry(WaypointStore& store, int index) {
 }
 
 std::optional<int> EditWaypoint(WaypointStore& store, int index, const core::WaypointRecord& record,
-                                const core::MapExtension* extension) {
+                                bool shownInMetres, const core::MapExtension* extension) {
     if (!Usable(store)) return std::nullopt;
     CWaypointFile& file = store.file;
     std::uint64_t oldLine = 0;
@@ -100,7 +101,7 @@ std::optional<int> EditWaypoint(WaypointStore& store, int index, const core::Way
         old = entry->record;
     }
 
-    auto entry = AppendAndReadBack(file, record, extension);
+    auto entry = AppendAndReadBack(file, record, shownInMetres, extension);
     if (!entry) return std::nullopt;
     if (!file.DeleteWaypoint(oldLine, old)) {
         file.DeleteWaypoint(entry->lineOffset, entry->record);

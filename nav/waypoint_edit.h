@@ -17,9 +17,10 @@ struct WaypointStore;
 
 // Appends the record to the file and puts what reads back from the new line
 // into the list (with its map element when it asks for one), so the list
-// holds what a later load gives. The new entry's index, or nothing.
+// holds what a later load gives. shownInMetres: the pilot's altitude unit is
+// metres. The new entry's index, or nothing.
 std::optional<int> AddWaypoint(WaypointStore& store, const core::WaypointRecord& record,
-                               const core::MapExtension* extension = nullptr);
+                               bool shownInMetres, const core::MapExtension* extension = nullptr);
 
 // Comments the entry's lines out and removes it from the list. False, with
 // the list unchanged, when the file could not be written.
@@ -30,6 +31,6 @@ bool DeleteWaypointEntry(WaypointStore& store, int index);
 // write the file reads as before and the list is unchanged (nothing is
 // returned); otherwise the new entry's index.
 std::optional<int> EditWaypoint(WaypointStore& store, int index, const core::WaypointRecord& record,
-                                const core::MapExtension* extension = nullptr);
+                                bool shownInMetres, const core::MapExtension* extension = nullptr);
 
 }  // namespace nav

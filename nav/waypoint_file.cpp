@@ -210,6 +210,7 @@ std::wstring_view CWaypointFile::AppendLead() {
 }
 
 std::optional<std::uint64_t> CWaypointFile::AppendWaypoint(const core::WaypointRecord& record,
+                                                           bool shownInMetres,
                                                            const core::MapExtension* extension) {
     if (!IsOpen()) return std::nullopt;
     const std::wstring_view lead = AppendLead();
@@ -217,8 +218,8 @@ std::optional<std::uint64_t> CWaypointFile::AppendWaypoint(const core::WaypointR
     if (!lead.empty() && !WriteLine(lead)) return std::nullopt;
 
     const std::uint64_t start = GetPosition();
-    const bool metres = core::g_units.Get().alt != 0;
-    if (WriteLine(FormatWaypointLines(record, extension, metres, altitudesInMetres_))) return start;
+    if (WriteLine(FormatWaypointLines(record, extension, shownInMetres, altitudesInMetres_)))
+        return start;
 
     const auto length = GetLength();
     if (length && *length > start) PutCharAt(start, ';');

@@ -64,8 +64,10 @@ class CWaypointFile : public core::TextFile {
     // is a record with the '\' prefix that lacks its own (the new record
     // would read as its comment otherwise). Returns where the record's line starts, or nothing
     // when the file is not open or the write failed; a part that was written
-    // is then commented out, so the file reads as it did.
+    // is then commented out, so the file reads as it did. shownInMetres:
+    // the pilot's altitude unit is metres.
     std::optional<std::uint64_t> AppendWaypoint(const core::WaypointRecord& record,
+                                                bool shownInMetres,
                                                 const core::MapExtension* extension = nullptr);
 
     // Comments the record out: ';' over the first character of its line and,

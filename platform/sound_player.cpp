@@ -11,7 +11,6 @@
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <numbers>
 #include <thread>
 #include <utility>
@@ -154,14 +153,6 @@ const std::vector<std::int16_t>& DefaultTone() {
     return tone;
 }
 
-std::mutex g_playerLock;
-std::shared_ptr<SoundPlayer> g_player;  // guarded by g_playerLock; null: the default
-
-std::shared_ptr<SoundPlayer> DefaultPlayer() {
-    static const std::shared_ptr<SoundPlayer> player = std::make_shared<AlsaSoundPlayer>();
-    return player;
-}
-
 }  // namespace
 
 AlsaSoundPlayer::AlsaSoundPlayer(std::string device) : device_(std::move(device)) {}
@@ -193,20 +184,6 @@ PlayResult AlsaSoundPlayer::PlayDefault(std::stop_token stop) {
         return count;
     };
     return Play(device_, Format{1, 22050}, source, stop);
-}
-
-std::shared_ptr<SoundPlayer> SetSoundPlayer(std::shared_ptr<SoundPlayer> player) {
-    const std::lock_guard lock(g_playerLock);
-    std::swap(g_player, player);
-    return player;
-}
-
-std::shared_ptr<SoundPlayer> CurrentSoundPlayer() {
-    {
-        const std::lock_guard lock(g_playerLock);
-        if (g_player) return g_player;
-    }
-    return DefaultPlayer();
 }
 
 }  // namespace platform

@@ -6,8 +6,9 @@
 // is busy or absent: without a usable device it answers kNoDevice at once,
 // and the program runs on in silence. A stop request ends a sound early.
 //
-// Which player is in use can be changed (SetSoundPlayer): the program uses
-// the ALSA player on the default device, tests install a recording fake.
+// Whoever plays sounds is handed a player: the program's sound queue
+// (services::SoundQueue) uses the ALSA player on the default device, tests
+// hand it a recording fake.
 
 #include <filesystem>
 #include <memory>
@@ -44,13 +45,5 @@ class AlsaSoundPlayer final : public SoundPlayer {
   private:
     std::string device_;
 };
-
-// Installs the player every later sound goes to and returns the one it
-// replaces (null for the ALSA player on the default device, which null
-// restores). A sound already playing ends on the player it started on.
-std::shared_ptr<SoundPlayer> SetSoundPlayer(std::shared_ptr<SoundPlayer> player);
-
-// The player in use.
-std::shared_ptr<SoundPlayer> CurrentSoundPlayer();
 
 }  // namespace platform

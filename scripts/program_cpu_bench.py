@@ -3,7 +3,7 @@
 
     scripts/program_cpu_bench.py [BUILD_FOLDER] [--seconds S] [--threads]
         [--pulled-seconds S] [--only default|outline] [--phase PHASE]
-        [--record PHASE]
+        [--record PHASE] [--count EVENTS] [--paint-counts]
 
 Starts the built program (default build/release, which `./run.sh
 --build-only` makes) on the demonstration's data at 800x480 on an Xvfb
@@ -22,7 +22,15 @@ is under 2 % of a core in every phase.
 standing, flying, stopped or pulled) and skips the others' measurements;
 --record runs `perf record --call-graph dwarf` on the program's threads
 through one phase and leaves perf-PHASE-SETTING.data in the current folder
-for `perf report` (KV_PERF_FREQUENCY samples a second, 400 by default).
+for `perf report` (KV_PERF_FREQUENCY samples a second, 400 by default);
+--count runs `perf stat -e EVENTS` on the program through each measured
+phase and prints each event's count a second (events that do not depend
+on the machine's load, such as uprobes on the paint handlers, which
+`perf probe` or the tracing folder's uprobe_events define);
+--paint-counts prints what the map's and the position page's paints cost
+through each phase: paints a second and pixels a second drawn anew and
+copied to the screen (asked through the program's test control, whose
+polling adds ten wake-ups a second of its own to the user interface).
 
 A benchmark, not a test: its figures depend on the machine and its load.
 """
@@ -148,14 +156,61 @@ def thread_name(pid, tid):
         return "?"
 
 
-def measure_while(action, pid, per_thread, record=None):
+def counted(output, elapsed):
+    """Each event's count a second from `perf stat -x,` output."""
+    counts = {}
+    for line in output.splitlines():
+        fields = line.split(",")
+        if len(fields) > 2 and fields[0].strip().isdigit():
+            counts[fields[2]] = int(fields[0]) / elapsed
+    return counts
+
+
+PAINT_COUNTS = ("map paints", "map pixels drawn", "map pixels shown",
+                "page paints", "page pixels drawn", "page pixels shown")
+
+
+class PaintCounter:
+    """Asks the running program for its paint counts through its test
+    control file and reads the answer from its test log."""
+
+    def __init__(self, control, log):
+        self.control = control
+        self.log = log
+        control.write_text("")
+
+    def __call__(self):
+        asked = self.answers()
+        with self.control.open("a") as out:
+            out.write("paintcounts\n")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            answers = self.answers()
+            if len(answers) > len(asked):
+                return dict(zip(PAINT_COUNTS, map(int, answers[-1].split("\t")[1:])))
+            time.sleep(0.05)
+        raise RuntimeError("the program did not answer paintcounts")
+
+    def answers(self):
+        return [line for line in self.log.read_text().split("\n") if line.startswith("paintcounts\t")]
+
+
+def measure_while(action, pid, per_thread, record=None, events=None, paint_counts=None):
     """The share while `action` (which blocks for its phase) runs; with
-    `record` a file name, perf records the program meanwhile."""
+    `record` a file name, perf records the program meanwhile; with `events`
+    (perf's -e list), perf counts them meanwhile; with `paint_counts` (a
+    PaintCounter), the paints' counts before and after are compared."""
+    counts_before = paint_counts() if paint_counts is not None else None
     perf = None
     if record is not None:
         perf = subprocess.Popen(["perf", "record", "--call-graph", "dwarf,16384", "-F", str(PERF_FREQUENCY), "-q", "-o", record,
                                  "-p", str(pid)],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+    stat = None
+    if events is not None:
+        stat = subprocess.Popen(["perf", "stat", "-x,", "-e", events, "-p", str(pid)],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         time.sleep(0.5)
     before, threads_before = process_ticks(pid), thread_ticks(pid)
     start = time.monotonic()
@@ -172,6 +227,14 @@ def measure_while(action, pid, per_thread, record=None):
     if perf is not None:
         perf.send_signal(signal.SIGINT)
         perf.wait()
+    if stat is not None:
+        stat.send_signal(signal.SIGINT)
+        threads.update((f"event {name}", (None, rate))
+                       for name, rate in counted(stat.communicate()[1], elapsed).items())
+    if counts_before is not None:
+        counts_after = paint_counts()
+        threads.update((f"count {name}", (None, (counts_after[name] - counts_before[name]) / elapsed))
+                       for name in PAINT_COUNTS)
     return share, threads
 
 
@@ -179,7 +242,8 @@ def measure(pid, seconds, per_thread, record=None):
     return measure_while(lambda: time.sleep(seconds), pid, per_thread, record)
 
 
-def run(build, outline, seconds, pulled_seconds, per_thread, only_phase=None, record_phase=None):
+def run(build, outline, seconds, pulled_seconds, per_thread, only_phase=None, record_phase=None,
+        events=None, paint_counts=False):
     data = build / "demo" / "data"
     facts = flight_facts(data / "demo_flight.txt")
     flight = sentences_by_second(data / "demo_flight.nmea")
@@ -217,6 +281,10 @@ def run(build, outline, seconds, pulled_seconds, per_thread, only_phase=None, re
             "KOR_VAN_TEST_LOG": str(log),
             "KOR_VAN_TEST_SAVE": str(documents / "flight.igc"),
         }
+        counter = None
+        if paint_counts:
+            env["KOR_VAN_TEST_CONTROL"] = str(folder / "control")
+            counter = PaintCounter(folder / "control", log)
         program = subprocess.Popen([str(build / "KOR_VAN")], env=env, cwd=folder,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 60
@@ -238,7 +306,7 @@ def run(build, outline, seconds, pulled_seconds, per_thread, only_phase=None, re
                 action()
                 return
             record = f"perf-{name}-{setting}.data" if name == record_phase else None
-            results.append((title, measure_while(action, pid, per_thread, record)))
+            results.append((title, measure_while(action, pid, per_thread, record, events, counter)))
 
         results = []
         if only_phase in (None, "idle"):
@@ -286,6 +354,10 @@ def main():
                         help="only the default settings or only the outline shown")
     parser.add_argument("--phase", choices=phases, help="measure only this phase")
     parser.add_argument("--record", choices=phases, help="perf record through this phase")
+    parser.add_argument("--count", metavar="EVENTS",
+                        help="perf stat these events (-e list) through each phase")
+    parser.add_argument("--paint-counts", action="store_true",
+                        help="the map's and the page's paints and pixels through each phase")
     args = parser.parse_args()
     build = Path(args.build).resolve()
     if not (build / "KOR_VAN").exists() or not (build / "demo" / "data").exists():
@@ -298,11 +370,16 @@ def main():
         title = "reachable outline shown" if outline else "default settings"
         print(f"{title}:", flush=True)
         for phase, (share, threads) in run(build, outline, args.seconds, args.pulled_seconds,
-                                           args.threads, args.phase, args.record):
+                                           args.threads, args.phase, args.record, args.count,
+                                           args.paint_counts):
             mark = "" if share < TARGET else f"  over {TARGET:g} %"
             over += share >= TARGET
             print(f"  {phase:28} {share:5.1f} % of a core{mark}")
-            for name, (part, wakes) in sorted(threads.items(), key=lambda t: -t[1][0]):
+            for name, (part, rate) in sorted(threads.items(), key=lambda t: t[0]):
+                if part is None:
+                    print(f"      {name:35} {rate:8.1f} a second")
+            for name, (part, wakes) in sorted(((n, t) for n, t in threads.items() if t[0] is not None),
+                                              key=lambda t: -t[1][0]):
                 if part >= 0.05 or wakes >= 1.0:
                     print(f"      thread {name:28} {part:5.1f} %  {wakes:6.1f} wake-ups a second")
             sys.stdout.flush()

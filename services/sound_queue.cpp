@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "platform/paths.h"
-#include "platform/sound_player.h"
 #include "platform/thread_priority.h"
 #include "platform/utf.h"
 #include "platform/worker_thread.h"
@@ -23,53 +22,97 @@ constexpr int kSoundThreadExitCode = 1001;
 // How long a new sound waits for the ones it cuts off to end.
 constexpr auto kCutOffWait = std::chrono::seconds(2);
 
-// The sounds playing now, each with the means to cut it off.
-std::mutex g_playingLock;
-std::list<std::stop_source> g_playing;  // guarded by g_playingLock
-std::condition_variable g_playingEnded;
-
-void StopPlayingSounds() {
-    const std::lock_guard lock(g_playingLock);
-    for (std::stop_source& sound : g_playing)
-        sound.request_stop();
+// A THREAD_PRIORITY_* value as a nice value for this thread. Raising needs
+// a privilege the program usually lacks; then the thread stays as it is.
+void ApplyPriority(int priority) {
+    if (priority == 0) return;
+    const int nice = priority <= -15  ? 19
+                     : priority >= 15 ? -20
+                                      : std::clamp(-5 * priority, -10, 10);
+    platform::SetThisThreadNice(nice);
 }
 
-// A sound from the moment it is admitted until it has ended. Admitting it
-// cuts off the sounds playing and waits until they have let go of the
-// device (for a short while at most), or, for a request that must not stop
-// them, is refused while one plays.
-class PlayingSound {
-  public:
-    PlayingSound(const std::stop_source& stop, bool noStop) {
-        std::unique_lock lock(g_playingLock);
-        if (noStop && !g_playing.empty()) return;
-        const auto deadline = std::chrono::steady_clock::now() + kCutOffWait;
-        while (!g_playing.empty()) {
-            for (std::stop_source& sound : g_playing)
-                sound.request_stop();
-            if (g_playingEnded.wait_until(lock, deadline) == std::cv_status::timeout) break;
-        }
-        entry_ = g_playing.insert(g_playing.end(), stop);
-        admitted_ = true;
-    }
-    ~PlayingSound() {
-        if (!admitted_) return;
-        const std::lock_guard lock(g_playingLock);
-        g_playing.erase(entry_);
-        g_playingEnded.notify_all();
-    }
-    PlayingSound(const PlayingSound&) = delete;
-    PlayingSound& operator=(const PlayingSound&) = delete;
+}  // namespace
 
-    bool Admitted() const { return admitted_; }
+// The player, the queue's lock and the sounds playing now, each with the
+// means to cut it off. Shared by the queue and its sound threads, so that a
+// thread detached at shut-down never reaches freed memory.
+class SoundQueue::Playback {
+  public:
+    explicit Playback(std::shared_ptr<platform::SoundPlayer> player)
+        : player_(player ? std::move(player) : std::make_shared<platform::AlsaSoundPlayer>()) {}
+
+    platform::CriticalSection& Lock() { return lock_; }
+
+    void StopPlaying() {
+        const std::lock_guard lock(playingLock_);
+        for (std::stop_source& sound : playing_)
+            sound.request_stop();
+    }
+
+    void Play(const SoundRequest& request, const std::stop_token& stop) {
+        if (request.fileName.empty() || (request.flags & SND_PURGE) != 0) {
+            StopPlaying();
+            return;
+        }
+        const auto file = platform::ResolveDataFilePath(platform::ToUtf8(request.fileName));
+        std::stop_source cut;
+        const std::stop_callback shutDown(stop, [&cut] { cut.request_stop(); });
+        const Admission playing(*this, cut, (request.flags & SND_NOSTOP) != 0);
+        if (!playing.Admitted()) return;
+        const auto result = player_->PlayFile(file, cut.get_token());
+        if (result == platform::PlayResult::kBadFile && (request.flags & SND_NODEFAULT) == 0)
+            player_->PlayDefault(cut.get_token());
+    }
 
   private:
-    std::list<std::stop_source>::iterator entry_;
-    bool admitted_ = false;
+    // A sound from the moment it is admitted until it has ended. Admitting
+    // it cuts off the sounds playing and waits until they have let go of the
+    // device (for a short while at most), or, for a request that must not
+    // stop them, is refused while one plays.
+    class Admission {
+      public:
+        Admission(Playback& playback, const std::stop_source& stop, bool noStop)
+            : playback_(playback) {
+            std::unique_lock lock(playback_.playingLock_);
+            std::list<std::stop_source>& playing = playback_.playing_;
+            if (noStop && !playing.empty()) return;
+            const auto deadline = std::chrono::steady_clock::now() + kCutOffWait;
+            while (!playing.empty()) {
+                for (std::stop_source& sound : playing)
+                    sound.request_stop();
+                if (playback_.playingEnded_.wait_until(lock, deadline) == std::cv_status::timeout)
+                    break;
+            }
+            entry_ = playing.insert(playing.end(), stop);
+            admitted_ = true;
+        }
+        ~Admission() {
+            if (!admitted_) return;
+            const std::lock_guard lock(playback_.playingLock_);
+            playback_.playing_.erase(entry_);
+            playback_.playingEnded_.notify_all();
+        }
+        Admission(const Admission&) = delete;
+        Admission& operator=(const Admission&) = delete;
+
+        bool Admitted() const { return admitted_; }
+
+      private:
+        Playback& playback_;
+        std::list<std::stop_source>::iterator entry_;
+        bool admitted_ = false;
+    };
+
+    const std::shared_ptr<platform::SoundPlayer> player_;
+    platform::CriticalSection lock_;
+    std::mutex playingLock_;
+    std::list<std::stop_source> playing_;  // guarded by playingLock_
+    std::condition_variable playingEnded_;
 };
 
 // The request threads, kept so that shut-down can stop and join them.
-class SoundThreads {
+class SoundQueue::Threads {
   public:
     // False when shut-down has closed the queue or no thread could start.
     bool Start(platform::WorkerThread::Body body) {
@@ -121,67 +164,55 @@ class SoundThreads {
     bool accepting_ = true;
 };
 
-SoundThreads g_threads;
+SoundQueue::SoundQueue(std::shared_ptr<platform::SoundPlayer> player)
+    : playback_(std::make_shared<Playback>(std::move(player))),
+      threads_(std::make_unique<Threads>()) {}
 
-// A THREAD_PRIORITY_* value as a nice value for this thread. Raising needs
-// a privilege the program usually lacks; then the thread stays as it is.
-void ApplyPriority(int priority) {
-    if (priority == 0) return;
-    const int nice = priority <= -15  ? 19
-                     : priority >= 15 ? -20
-                                      : std::clamp(-5 * priority, -10, 10);
-    platform::SetThisThreadNice(nice);
+SoundQueue::~SoundQueue() {
+    Stop();
 }
 
-void PlayRequest(const SoundRequest& request, const std::stop_token& stop) {
-    if (request.fileName.empty() || (request.flags & SND_PURGE) != 0) {
-        StopPlayingSounds();
-        return;
-    }
-    const auto file = platform::ResolveDataFilePath(platform::ToUtf8(request.fileName));
-    std::stop_source cut;
-    const std::stop_callback shutDown(stop, [&cut] { cut.request_stop(); });
-    const PlayingSound playing(cut, (request.flags & SND_NOSTOP) != 0);
-    if (!playing.Admitted()) return;
-    const auto player = platform::CurrentSoundPlayer();
-    const auto result = player->PlayFile(file, cut.get_token());
-    if (result == platform::PlayResult::kBadFile && (request.flags & SND_NODEFAULT) == 0)
-        player->PlayDefault(cut.get_token());
+platform::CriticalSection& SoundQueue::Lock() {
+    return playback_->Lock();
 }
 
-}  // namespace
-
-void InitSoundQueue() {
-    g_threads.Open();
-    StopPlayingSounds();
+void SoundQueue::Open() {
+    threads_->Open();
+    playback_->StopPlaying();
 }
 
-void PlaySoundAsync(std::wstring_view fileName, unsigned flags, platform::CriticalSection* lock,
-                    std::uint32_t waitMs, int priority) {
+void SoundQueue::Play(std::wstring_view fileName, unsigned flags, platform::CriticalSection* lock,
+                      std::uint32_t waitMs, int priority) {
     try {
         SoundRequest request{std::wstring(fileName), waitMs, flags, lock, priority};
-        g_threads.Start([request = std::move(request)](std::stop_token stop) {
-            ApplyPriority(request.priority);
-            PlaySoundThreadProc(request, std::move(stop));
-        });
+        threads_->Start(
+            [playback = playback_, request = std::move(request)](const std::stop_token& stop) {
+                ApplyPriority(request.priority);
+                RunRequest(*playback, request, stop);
+            });
     } catch (const std::bad_alloc&) {
         // No room for the request or its thread: it is not played.
     }
 }
 
-int PlaySoundThreadProc(const SoundRequest& request, std::stop_token stop) {
+int SoundQueue::PlayRequest(const SoundRequest& request, std::stop_token stop) {
+    return RunRequest(*playback_, request, stop);
+}
+
+int SoundQueue::RunRequest(Playback& playback, const SoundRequest& request,
+                           const std::stop_token& stop) {
     std::unique_lock<platform::CriticalSection> held;
     if (request.lock != nullptr) held = std::unique_lock(*request.lock);
     try {
-        if (!stop.stop_requested()) PlayRequest(request, stop);
+        if (!stop.stop_requested()) playback.Play(request, stop);
     } catch (const std::exception&) {
         // Out of memory on the way: this sound is silence, the program runs on.
     }
     return kSoundThreadExitCode;
 }
 
-bool StopSoundQueue(std::uint32_t timeoutMs) {
-    return g_threads.StopAll(timeoutMs);
+bool SoundQueue::Stop(std::uint32_t timeoutMs) {
+    return threads_->StopAll(timeoutMs);
 }
 
 }  // namespace services

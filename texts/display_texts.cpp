@@ -76,8 +76,8 @@ void DisplayTexts::SetDestinationSeparator(wchar_t separator) {
     DestinationPrefixText.Overwrite(2, std::wstring_view(&separator, 1), 1);
 }
 
-void DisplayTexts::ResetOlcDistanceText() {
-    OlcDistanceText.Set(L"D: 0" + std::wstring(core::DistanceUnitName(core::g_units.Get().dist)));
+void DisplayTexts::ResetOlcDistanceText(const core::UnitSettings& units) {
+    OlcDistanceText.Set(L"D: 0" + std::wstring(core::DistanceUnitName(units.dist)));
 }
 
 }  // namespace texts

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/settings_values.h"
 #include "platform/critical_section.h"
 #include "texts/display_text.h"
 
@@ -105,8 +106,8 @@ struct DisplayTexts {
     void SetDestinationSeparator(wchar_t separator);
 
     // The contest distance text back to its look before the first result:
-    // "D: 0" and the name of the distance unit in core::g_units.
-    void ResetOlcDistanceText();
+    // "D: 0" and the name of the distance unit of `units`.
+    void ResetOlcDistanceText(const core::UnitSettings& units);
 };
 
 }  // namespace texts

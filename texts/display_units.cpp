@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "core/settings_values.h"
-
 namespace texts {
 namespace {
 
@@ -38,18 +36,6 @@ DisplayUnit DistanceUnit(int index) {
 }
 AltitudeUnit AltitudeUnitOf(int index) {
     return Pick(kAltitudeUnits, index);
-}
-DisplayUnit CurrentDistanceUnit() {
-    return DistanceUnit(core::g_units.Get().dist);
-}
-AltitudeUnit CurrentAltitudeUnit() {
-    return AltitudeUnitOf(core::g_units.Get().alt);
-}
-DisplayUnit CurrentSpeedUnit() {
-    return SpeedUnit(core::g_units.Get().speed);
-}
-DisplayUnit CurrentClimbUnit() {
-    return ClimbUnit(core::g_units.Get().vario);
 }
 
 }  // namespace texts

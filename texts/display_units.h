@@ -32,11 +32,4 @@ struct AltitudeUnit {
 };
 AltitudeUnit AltitudeUnitOf(int index);
 
-// The units in force, each from one copy of core::g_units. A text that
-// shows values of two units takes one copy itself and picks both from it.
-DisplayUnit CurrentSpeedUnit();
-DisplayUnit CurrentClimbUnit();
-DisplayUnit CurrentDistanceUnit();
-AltitudeUnit CurrentAltitudeUnit();
-
 }  // namespace texts

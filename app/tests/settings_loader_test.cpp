@@ -120,6 +120,7 @@ class SettingsLoaderTest : public ::testing::Test {
     app::ProgramSettings settings_;
     texts::DisplayTexts texts_;
     nav::DestinationState destination_;       // the queue takes its settings
+    glide::ThermalDrift drift_;
     services::EngineNoiseLevel engineNoise_;  // what a started sensor measures into
     recorder::CEngineNoiseSensor sensor_;
     const test_support::ScratchFolder scratch_{"kv_loader"};
@@ -129,7 +130,8 @@ class SettingsLoaderTest : public ::testing::Test {
 };
 
 std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
-                                 const nav::DestinationState& destination) {
+                                 const nav::DestinationState& destination,
+                                 const glide::ThermalDrift& drift) {
     const map::MapFontSettings mapFont = settings.map.font.Get();
     const map::AlarmZoneSettings alarm = settings.map.alarmZones.Get();
     const map::MapSettings mapSettings = settings.map.map.Get();
@@ -195,12 +197,12 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
         {"LonLatString", display.lonLatString, 0},
         {"WindCorrection", navigation.windCorrection, 0},
         {"VarioString", display.varioString, 0},
-        {"Dist", core::g_units.Get().dist, 0},
-        {"Speed", core::g_units.Get().speed, 0},
-        {"Vario", core::g_units.Get().vario, 0},
-        {"Alt", core::g_units.Get().alt, 0},
-        {"second altitude unit", core::g_units.Get().alt2, 0},
-        {"Pressure", core::g_units.Get().pressure, 0},
+        {"Dist", settings.core.units.Get().dist, 0},
+        {"Speed", settings.core.units.Get().speed, 0},
+        {"Vario", settings.core.units.Get().vario, 0},
+        {"Alt", settings.core.units.Get().alt, 0},
+        {"second altitude unit", settings.core.units.Get().alt2, 0},
+        {"Pressure", settings.core.units.Get().pressure, 0},
         {"MinimumMapRotationAngle", rotation.minimumAngle, 30.0F},
         {"AllowRotationToTOG", rotation.allowToTog, 1},
         {"TimeOffset", settings.gps.fix.Get().timeOffset, 0.0F},
@@ -209,7 +211,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
         {"Variation", settings.gps.variation.Get().variation, 0.0},
         {"UseGPSvariation", settings.gps.variation.Get().useGpsVariation, 1},
         {"variation in use", core::g_magneticVariation, 0.0},
-        {"EarthRadius", core::g_earthRadius, 6371.0},
+        {"EarthRadius", settings.core.earth.Get().radius, 6371.0},
         {"MinCirclingRate", settings.gps.fix.Get().minCirclingRate, 8.0F * 3600.0F},
         {"ScreenUpdates", log.screenUpdates, 2.0F / 3600.0F},
         {"exactSuaCheck", alarm.exactSuaCheck, 0},
@@ -233,7 +235,7 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
         {"TrackCacheSaveInterval", cache.saveInterval, 3},
         {"TrackCacheLength", cache.length, 8000},
         {"InitCircles", circling.initCircles, 1},
-        {"circle counter", glide::g_circleCounter, -2},
+        {"circle counter", drift.circleCounter, -2},
         {"ShowMapInThermalMode", mapSettings.showMapInThermalMode, 0},
         {"MapRadius", mapSettings.mapRadius, 16.0F},
         {"mapSimplifyDistance", mapSettings.mapSimplifyDistance, 0.75F},
@@ -248,12 +250,12 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
 }
 
 TEST_F(SettingsLoaderTest, EmptyStoreGivesBuiltInDefaultsAndSettlesFirstRun) {
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, drift_, {sensor_, engineNoise_}, nullptr);
 
-    ExpectRows(BuiltInDefaults(settings_, destination_));
+    ExpectRows(BuiltInDefaults(settings_, destination_, drift_));
     // Rounded by the text.
     EXPECT_NE(settings_.core.position.Get().initLatitude, core::kBuiltInLatitude);
-    EXPECT_EQ(core::g_fontFamily.Get(), L"Arial");
+    EXPECT_EQ(settings_.core.fontFamily.Get(), L"Arial");
 
     // Unstored UTM values come back with six decimals.
     const core::UtmParameters utm = core::GetUtmParameters();
@@ -306,7 +308,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
     store.WriteInt("Options\\NMEA", "GeoidSeparation", static_cast<std::uint32_t>(-60));
     store.WriteInt("Performance", "MaxProcessTime", 1234);
 
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, drift_, {sensor_, engineNoise_}, nullptr);
 
     const glide::GlideSettings glideSettings = glide::g_glideSettings.Get();
     const glide::DisplayTextSettings display = settings_.glide.displayText.Get();
@@ -323,7 +325,7 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
          6},
         {"macReadyManualDef without a number", glideSettings.macCreadyManualDefault, 1.0F},
         {"MacCready in use", core::g_macCready, 1.0F},
-        {"empty EarthRadius", core::g_earthRadius, 6371.0},
+        {"empty EarthRadius", settings_.core.earth.Get().radius, 6371.0},
         {"InitLatitude", settings_.core.position.Get().initLatitude, -33.5 * kRadiansPerDegree},
         {"InitLongitude", settings_.core.position.Get().initLonWest, -151.25 * kRadiansPerDegree},
         {"Variation 370", settings_.gps.variation.Get().variation, 10.0},
@@ -331,15 +333,15 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"UseGPSvariation stored", settings_.gps.variation.Get().useGpsVariation, 0},
         {"autoSetMacCready without autoMacCready", settings_.core.circling.Get().autoSetMacCready,
          0},
-        {"Dist beyond its table", core::g_units.Get().dist, 0},
-        {"Speed", core::g_units.Get().speed, 2},
-        {"second altitude unit", core::g_units.Get().alt2, 1},
+        {"Dist beyond its table", settings_.core.units.Get().dist, 0},
+        {"Speed", settings_.core.units.Get().speed, 2},
+        {"second altitude unit", settings_.core.units.Get().alt2, 1},
         {"goLeft in 16 bits", display.goLeft, 'A'},
         {"8-byte LogInterval", settings_.core.log.Get().interval, 1},
         {"8-byte MapRadius", settings_.map.map.Get().mapRadius, 16.0F},
         {"8-byte mapSimplifyDistance", settings_.map.map.Get().mapSimplifyDistance, 0.75F},
         {"TrackCacheLength -1", settings_.core.trackCache.Get().length, 8000},
-        {"circle counter", glide::g_circleCounter, -4},
+        {"circle counter", drift_.circleCounter, -4},
         {"minMapZoneRadiusMargin", settings_.nav.task.Get().minMapZoneRadiusMargin, 2.5F / 6371.0F},
         {"POSTradius without a number", settings_.nav.task.Get().postRadius, 1.609F},
         {"MinCirclingRate beyond a float", settings_.gps.fix.Get().minCirclingRate, 8.0F * 3600.0F},
@@ -374,7 +376,7 @@ TEST_P(VariationTest, IsSettledAndBroughtIntoRange) {
     if (c.variation) Store().WriteString(kMisc, "Variation", std::string_view(*c.variation));
     if (c.useGpsVariation) Store().WriteInt(kMisc, "UseGPSvariation", *c.useGpsVariation);
 
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, drift_, {sensor_, engineNoise_}, nullptr);
 
     EXPECT_EQ(settings_.gps.variation.Get().variation, c.expectedVariation);
     EXPECT_EQ(core::g_magneticVariation, c.expectedVariation);
@@ -408,7 +410,7 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
     Store().WriteString(kMisc, "InitLatitude", std::string_view("-33.5"));
     Store().WriteString("Options\\Maps", "MapRadius", std::string_view("12.25"));
 
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, drift_, {sensor_, engineNoise_}, nullptr);
 
     ExpectRows({
         {"InitLatitude", settings_.core.position.Get().initLatitude, -33.5 * kRadiansPerDegree},
@@ -434,7 +436,7 @@ TEST_F(SettingsLoaderTest, MapSettingsAreReadFromTheirSections) {
     Store().WriteInt("Options\\Maps", "ShowMapInThermalMode", 1);
     Store().WriteInt(kMisc, "LoadMapAtStartup", 0);
 
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, drift_, {sensor_, engineNoise_}, nullptr);
 
     const map::MapSettings read = settings_.map.map.Get();
     EXPECT_EQ(read.mapSimplifyDistance, 1.25F);
@@ -449,7 +451,7 @@ TEST_F(SettingsLoaderTest, InputSettingsAreReadFromTheirSections) {
     Store().WriteInt("Settings", "ArrowKeysToDest", 1);
     Store().WriteInt(kMisc, "DoubleClick", 1);
 
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, drift_, {sensor_, engineNoise_}, nullptr);
 
     const frame::InputSettings read = settings_.frame.input.Get();
     EXPECT_EQ(read.enableHardwareKeys, 0);
@@ -480,43 +482,44 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
     MakeFile(documents_ / "fl00#!b.wav");
     MakeFile(root_ / "work" / "korvn!gw.wav");
 
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, drift_, {sensor_, engineNoise_}, nullptr);
 
-    EXPECT_EQ(core::g_soundPathLt.Get(), alarm.wstring());
+    const core::SoundFiles sounds = settings_.core.sounds.Get();
+    EXPECT_EQ(sounds.lt, alarm.wstring());
     EXPECT_EQ(core::g_soundFolder.Get(), (documents_ / "KOR_VAN WinCE").wstring() + L"/");
-    EXPECT_EQ(core::g_soundPathFlarm.Get(), (documents_ / "fl00#!b.wav").wstring());
-    EXPECT_EQ(core::g_flarmSoundFolder.Get(), documents_.wstring() + L"/");
-    EXPECT_EQ(core::g_soundPathGw.Get(), L"korvn!gw.wav");
-    EXPECT_EQ(core::g_soundPathAt.Get(), L"");  // found nowhere
+    EXPECT_EQ(sounds.flarm, (documents_ / "fl00#!b.wav").wstring());
+    EXPECT_EQ(sounds.flarmFolder, documents_.wstring() + L"/");
+    EXPECT_EQ(sounds.gw, L"korvn!gw.wav");
+    EXPECT_EQ(sounds.at, L"");  // found nowhere
 }
 
 TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
     MakeFile(root_ / "work" / "korvn!lt.wav");
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
-    EXPECT_EQ(core::g_soundPathLt.Get(), L"korvn!lt.wav");
+    app::LoadSettings(settings_, texts_, destination_, drift_, {sensor_, engineNoise_}, nullptr);
+    EXPECT_EQ(settings_.core.sounds.Get().lt, L"korvn!lt.wav");
     EXPECT_EQ(core::g_soundFolder.Get(), L"");
 }
 
 TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {
     const recorder::testing::TestFeed sound;
     sensor_.SetCaptureSourceFactory(sound.Factory());
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, drift_, {sensor_, engineNoise_}, nullptr);
     EXPECT_FALSE(settings_.recorder.engineNoise.Get().on);
 
     MakeFile(documents_ / "enlset.TXT");
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, drift_, {sensor_, engineNoise_}, nullptr);
     EXPECT_TRUE(settings_.recorder.engineNoise.Get().on);
 
     // Without a sound device the sensor stays off.
     sensor_.SetCaptureSourceFactory([] { return recorder::MakeAlsaCapture("kv_none"); });
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, drift_, {sensor_, engineNoise_}, nullptr);
     EXPECT_FALSE(settings_.recorder.engineNoise.Get().on);
     EXPECT_TRUE(sensor_.Close(150));
 }
 
 TEST_F(SettingsLoaderTest, PositionTextLabelsComeFromTheStringTable) {
     services::SetStringProvider(&LabelText);
-    app::LoadSettings(settings_, texts_, destination_, {sensor_, engineNoise_}, nullptr);
+    app::LoadSettings(settings_, texts_, destination_, drift_, {sensor_, engineNoise_}, nullptr);
     EXPECT_EQ(glide::g_positionTextLabels[0].Get(), L"#2548");
     EXPECT_EQ(glide::g_positionTextLabels[1].Get(), L"#2549");
     EXPECT_EQ(glide::g_positionTextLabels[2].Get(), L"#2547");

@@ -36,7 +36,6 @@ class AutodetectTextsTest : public ::testing::Test {
     // the task started and One its target.
     AutodetectTextsTest() {
         UseStandardClassPolar();
-        core::g_units.Set({.dist = 2, .alt = 2, .alt2 = 2});
         tasks_.SetStatisticsLink(stats_);
         nav::SetTaskMapHook(hook_);
         const core::WaypointRecord start = nav::testing::At(47.0, 8.0, L"Start");
@@ -53,7 +52,8 @@ class AutodetectTextsTest : public ::testing::Test {
         nav::testing::MakeCylinder(*task_->points[1], nav::kRoleOrdinary, 1.0F);
         nav::testing::MakeCylinder(*task_->points[2], nav::kRoleOrdinary, 1.0F);
         nav::testing::MakeCylinder(*task_->points[3], nav::kRoleFinish, 1.0F);
-        EXPECT_EQ(nav::ActivateTask(Texts(), tasks_, task_.get(), true, nav::TaskSettings{}).active,
+        EXPECT_EQ(nav::ActivateTask(Texts(), tasks_, task_.get(), true, nav::TaskSettings{}, kUnits)
+                      .active,
                   1);
         Destination().arrivalTestOn = true;  // as the pilot's choice of the task leaves it
         const platform::CriticalSectionLock lock(services::TaskLock);
@@ -61,10 +61,7 @@ class AutodetectTextsTest : public ::testing::Test {
         tasks_.targetPoint = Point(1);
         Pass().inTurnpointZone = false;
     }
-    ~AutodetectTextsTest() override {
-        Pass().inTurnpointZone = false;
-        core::g_units.Set(units_);
-    }
+    ~AutodetectTextsTest() override { Pass().inTurnpointZone = false; }
 
     nav::CTaskPoint* Point(int i) const {
         return tasks_.current.load()->points[static_cast<std::size_t>(i)].get();
@@ -83,13 +80,16 @@ class AutodetectTextsTest : public ::testing::Test {
     }
     // The first fixes only prepare; this one is shown.
     static void Fly(const PublishedFix& fix, int times = 1) {
+        FixPassSettings settings;
+        settings.units = kUnits;
+        settings.task.units = kUnits;
         for (int i = 0; i < times; ++i)
-            PublishAndRun(fix);
+            PublishAndRun(fix, false, settings);
     }
     static float Km(const core::WaypointRecord& a, const core::WaypointRecord& b,
                     core::CourseResult* course = nullptr) {
         core::CourseResult ignored;
-        return core::CourseAndDistance(a, b, course != nullptr ? course : &ignored);
+        return core::EarthModel{}.CourseAndDistance(a, b, course != nullptr ? course : &ignored);
     }
     int ArrivalsTold(std::intptr_t ordinal) {
         const auto records = scope_.Posts().Records();
@@ -100,7 +100,8 @@ class AutodetectTextsTest : public ::testing::Test {
         }));
     }
 
-    const core::UnitSettings units_ = core::g_units.Get();
+    // Kilometres and metres.
+    static constexpr core::UnitSettings kUnits{.dist = 2, .alt = 2, .alt2 = 2};
     NavTextsScope scope_;
     nav::testing::TaskStateScope taskState_{Tasks()};
     nav::TaskState& tasks_ = taskState_.tasks;
@@ -121,7 +122,7 @@ TEST_F(AutodetectTextsTest, ThePreviousPromptLeadsOverTheLastTurnpointHome) {
     const float total = Km(glider, two_, &toTwo) + Km(two_, home_);
     EXPECT_NEAR(LeadingNumber(Texts().DestinationDistanceText.Get()), total, 0.051)
         << Texts().DestinationDistanceText.Get();
-    EXPECT_NEAR(LeadingNumber(Texts().BearingText.Get()), toTwo.magneticCourseDeg, 0.51)
+    EXPECT_NEAR(LeadingNumber(Texts().BearingText.Get()), toTwo.MagneticDeg(0.0), 0.51)
         << Texts().BearingText.Get();
     // The final glide ran over both legs.
     EXPECT_GT(Glide().finalGlide.Current().secondLegSpeed[0], 0.0F);

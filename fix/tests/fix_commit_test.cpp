@@ -187,8 +187,8 @@ TEST_F(FixCommitTest, CommitsBeforeAPublicationAddUpAndARequestDoesNotSwallowThe
 TEST_F(FixCommitTest, TheSentencesOfOneReadWakeTheThreadOnceAfterTheRead) {
     FixMailbox mailbox;
     services::FlightLog log(PipelineCoreSettings().log);
-    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), mailbox, Board(),
-                         log, Pass());
+    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), Glide(), mailbox,
+                         Board(), log, Pass());
     const gps::GpsInputHandlers step = pipeline.Handlers();
     const gps::GpsInputSettings settings = ReaderSettings();
     for (std::string line :
@@ -244,8 +244,9 @@ TEST_F(FixCommitTest, TheThermalViewRunsTheDriftUpdateWithoutCircling) {
     for (const bool thermalView : {false, true}) {
         SCOPED_TRACE(thermalView);
         StartFromLoad();
-        glide::ResetDriftEstimate(Texts(), 0.0, 1);
-        glide::RestartDriftReference(47.5 * kRadiansPerDegree, -8.25 * kRadiansPerDegree);
+        glide::ResetDriftEstimate(Glide().drift, Texts(), 0.0, 1);
+        glide::RestartDriftReference(Glide().drift, 47.5 * kRadiansPerDegree,
+                                     -8.25 * kRadiansPerDegree);
         gps::GpsInputSettings settings = ReaderSettings();
         settings.driftEveryFix = thermalView;
         FlightScript script(12 * 3600, 47.5, 8.25);
@@ -255,7 +256,7 @@ TEST_F(FixCommitTest, TheThermalViewRunsTheDriftUpdateWithoutCircling) {
             processor.Pass();
         }
         EXPECT_FALSE(Board().Current()->circling);
-        EXPECT_EQ(glide::DriftReference().has_value(), thermalView);
+        EXPECT_EQ(glide::DriftReference(Glide().drift).has_value(), thermalView);
     }
 }
 
@@ -321,7 +322,7 @@ TEST_F(FixCommitTest, WindFromHeadingAndAirspeed) {
                                   "002.0,E",
                                   second, c.rmcSpeedAndCourse));
         }
-        const glide::Wind wind = glide::CurrentWind();
+        const glide::Wind wind = glide::CurrentWind(Glide().wind);
         ASSERT_TRUE(wind.valid);
         EXPECT_NEAR(wind.speed, c.speed, 0.02);
         EXPECT_NEAR(wind.direction / test_support::kRadiansPerDegree, c.direction, 0.1);
@@ -350,7 +351,8 @@ TEST_F(FixCommitTest, WindCorrectionAngle) {
     coreSettings.navigation.Set({.windCorrection = 1});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.windFrom);
-        glide::SetCurrentWind({20.0F, c.windFrom * test_support::kRadiansPerDegree, true});
+        glide::SetCurrentWind(Glide().wind,
+                              {20.0F, c.windFrom * test_support::kRadiansPerDegree, true});
         FeedAndPublish("GPRMC,120000,A,4730.000,N,00815.000,E,080.0,000.0,311224,002.0,E");
         EXPECT_NEAR(Board().Current()->shownAirspeed, c.airspeed, 0.01);
         EXPECT_NEAR(Board().Current()->windCorrectionAngle, c.angle, 0.01);
@@ -417,8 +419,8 @@ TEST_F(FixCommitTest, AutomaticQnhCalibratesAtRestAgainstTheReceiverAltitude) {
 TEST_F(FixCommitTest, ATypedQnhReplacesTheAutomaticEstimate) {
     FixMailbox mailbox;
     services::FlightLog log(PipelineCoreSettings().log);
-    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), mailbox, Board(),
-                         log, Pass());
+    FixPipeline pipeline(PipelineCoreSettings(), PipelineGlideSettings(), Texts(), Glide(), mailbox,
+                         Board(), log, Pass());
     FixProcessor own{mailbox, Board(), Texts(), Tasks(), Glide(), fixSettings_.Thread(coreSettings),
                      Olc(),   Pass()};
     const gps::GpsInputSettings settings = ReaderSettings();

@@ -40,7 +40,7 @@ TEST(NavTextsConcurrencyTest, ThePassRunsWhileTheUiReadsAndChangesWhatItUses) {
         for (const texts::DisplayText* text : std::as_const(Texts()).All())
             seen += text->Get().size();
         nav::GoToWaypoint(Destination(), i % 2 == 0 ? b : a);
-        glide::SetCurrentWind({static_cast<float>(i % 20), 1.0, true});
+        glide::SetCurrentWind(Glide().wind, {static_cast<float>(i % 20), 1.0, true});
         navigation.Set({.windCorrection = i % 2});
         if (i % 50 == 0) ResetWaypointQueueTexts(Texts(), Destination());
     }

@@ -47,8 +47,9 @@ std::string DumpTexts(int fix, std::uint32_t result) {
 TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
     NavTextsScope scope;
     UseStandardClassPolar();
-    core::g_soundPathAt.Set(L"at.wav");
-    core::g_soundPathTo.Set(L"to.wav");
+    FixPassSettings withSounds;
+    withSounds.sounds.at = L"at.wav";
+    withSounds.sounds.to = L"to.wav";
     core::SetElevationModel(std::make_shared<RidgeModel>());
     core::WaypointRecord second = nav::testing::At(47.30, 8.0, L"Second");
     second.altitude = 1500.0F;
@@ -66,7 +67,7 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
     fix.latitude = 46.98;
     fix.altitude = 4000.0F;
     for (; n < 6; ++n) {  // toward First over flat ground, into it, out of it
-        dump += DumpTexts(n, PublishAndRun(fix));
+        dump += DumpTexts(n, PublishAndRun(fix, false, withSounds));
         fix.latitude += 0.018;
         fix.altitude -= 100.0F;
     }
@@ -77,9 +78,9 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
     }
     PassRouteMemory().proximity = {};
     Glide().finalGlide.Reset();
-    FixPassSettings pass;
+    FixPassSettings pass = withSounds;
     pass.navigation.windCorrection = 1;
-    glide::SetCurrentWind({12.0F, 0.0, true});
+    glide::SetCurrentWind(Glide().wind, {12.0F, 0.0, true});
     for (; n < 10; ++n) {  // toward Second, over the ridge, MacCready form
         dump += DumpTexts(n, PublishAndRun(fix, false, pass));
         fix.latitude += 0.02;

@@ -105,8 +105,8 @@ class NavTextsScope {
         PassRouteMemory() = {};
         Texts().Reset();
         Glide().finalGlide.Reset();
-        glide::SetCurrentWind({});
-        glide::g_driftValid = 0;
+        glide::SetCurrentWind(Glide().wind, {});
+        Glide().drift.valid = 0;
         Glide().displayMode = 0;
         glide::g_glideSettings.Set({});
         core::SetElevationModel(nullptr);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fix/tests/nav_texts_support.h"
+#include "nav/team_code.h"
 #include "nav/tests/task_test_support.h"
 #include "resources/ids/main_frame.h"
 #include "services/track_cache.h"
@@ -67,6 +68,27 @@ TEST_F(PositionTextsTest, TheFirstTwoFixesWriteNothingAndTheThirdTakesTheDestina
     EXPECT_TRUE(first.sent);
 }
 
+// The own team code follows the pass's copy of the team settings: none while
+// team flying is off, the position's code relative to the centre when on.
+TEST_F(PositionTextsTest, TheOwnTeamCodeIsWrittenOnlyWithTeamFlyingOn) {
+    FixPassSettings settings;
+    settings.team.encodeInfo = 1;  // base 36
+    settings.team.centerLat = 47.0 * test_support::kRadiansPerDegree;
+    settings.team.centerLon = -8.0 * test_support::kRadiansPerDegree;
+    for (int i = 0; i < 3; ++i)
+        PublishAndRun({}, false, settings);  // at the centre, team flying off
+    EXPECT_EQ(Texts().OwnTeamCodeText.Get(), L"----");
+    settings.team.enable = 1;
+    PublishedFix north;
+    north.latitude = 47.1;
+    PublishAndRun(north, false, settings);
+    const std::wstring code =
+        nav::TeamCoder(settings.team)
+            .Encode(-8.0 * test_support::kRadiansPerDegree, 47.1 * test_support::kRadiansPerDegree);
+    EXPECT_NE(code, L"----");
+    EXPECT_EQ(Texts().OwnTeamCodeText.Get(), code);
+}
+
 TEST_F(PositionTextsTest, SourceBitsAreMovedIntoTheResult) {
     for (int i = 0; i < 3; ++i)
         PublishAndRun({});
@@ -86,14 +108,24 @@ TEST_F(PositionTextsTest, LowOverTheTerrainWarnsAtTheFifthFifteenthAndThirtyFift
     for (int i = 0; i < 3; ++i)
         PublishAndRun(high);  // arms the warning
     EXPECT_EQ(Texts().GroundClearanceText.Get(), L"G:1.5kF");
+    FixPassSettings settings;
+    settings.sounds.gw = L"gw.wav";
     std::vector<int> warnedAt;
+    std::vector<std::wstring> played;
     for (int i = 1; i <= 40; ++i) {
         scope_.Posts().Clear();
-        PublishAndRun(low);
+        PublishAndRun(low, false, settings);
         if (CountPosts(scope_.Posts(), platform::kMainFrameWindow, platform::WM_APP_PLAYSOUND, 0) > 0)
             warnedAt.push_back(i);
+        const auto records = scope_.Posts().Records();
+        const auto payloads = scope_.Posts().Payloads();
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            if (records[k].message == platform::WM_APP_PLAYSOUND)
+                played.push_back(std::any_cast<std::wstring>(payloads[k]));
+        }
     }
     EXPECT_EQ(warnedAt, (std::vector<int>{5, 15, 35}));
+    EXPECT_EQ(played, (std::vector<std::wstring>(3, L"gw.wav")));  // the pass's warning sound
     EXPECT_EQ(Texts().GroundClearanceText.Get(), L"G:0.5kF");
     EXPECT_FLOAT_EQ(Pass().heightAboveTerrain.load(), 500.0F);
 
@@ -158,8 +190,9 @@ TEST_F(PositionTextsTest, ReplayingSendsTheNewFixToTheMap) {
 }
 
 TEST_F(PositionTextsTest, ArrivingAndLeavingPlaySoundsAndMoveOnToTheNextWaypoint) {
-    core::g_soundPathAt.Set(L"at.wav");
-    core::g_soundPathTo.Set(L"to.wav");
+    FixPassSettings settings;
+    settings.sounds.at = L"at.wav";
+    settings.sounds.to = L"to.wav";
     const core::WaypointRecord first = nav::testing::At(47.05, 8.0, L"First");
     const core::WaypointRecord second = nav::testing::At(47.2, 8.0, L"Second");
     nav::GoToWaypoint(Destination(), second);
@@ -168,12 +201,12 @@ TEST_F(PositionTextsTest, ArrivingAndLeavingPlaySoundsAndMoveOnToTheNextWaypoint
     PublishedFix fix{};
     fix.latitude = 47.0;
     for (int i = 0; i < 3; ++i)
-        PublishAndRun(fix);
+        PublishAndRun(fix, false, settings);
     EXPECT_TRUE(scope_.Links().sounds.empty());
     EXPECT_EQ(Texts().DestinationPrefixText.Get().substr(0, 2), L"To");
 
     fix.latitude = 47.05;  // at the destination
-    PublishAndRun(fix);
+    PublishAndRun(fix, false, settings);
     EXPECT_EQ(scope_.Links().sounds, (std::vector<std::wstring>{L"at.wav"}));
     EXPECT_EQ(Texts().DestinationPrefixText.Get().substr(0, 2), L"At");
     EXPECT_TRUE(DestinationReached(Destination()));
@@ -182,13 +215,13 @@ TEST_F(PositionTextsTest, ArrivingAndLeavingPlaySoundsAndMoveOnToTheNextWaypoint
               0);
 
     fix.latitude = 47.1;  // 5.5 km on: left it
-    PublishAndRun(fix);
+    PublishAndRun(fix, false, settings);
     EXPECT_EQ(scope_.Links().sounds, (std::vector<std::wstring>{L"at.wav", L"to.wav"}));
     EXPECT_EQ(Texts().DestinationPrefixText.Get().substr(0, 2), L"To");
     EXPECT_EQ(CountPosts(scope_.Posts(), platform::kMainFrameWindow, platform::WM_COMMAND,
                          xrc::main_frame::kNextWaypoint),
               1);
-    PublishAndRun(fix);
+    PublishAndRun(fix, false, settings);
     EXPECT_EQ(CountPosts(scope_.Posts(), platform::kMainFrameWindow, platform::WM_COMMAND,
                          xrc::main_frame::kNextWaypoint),
               1);
@@ -197,15 +230,16 @@ TEST_F(PositionTextsTest, ArrivingAndLeavingPlaySoundsAndMoveOnToTheNextWaypoint
 // After a task's activation, until the pilot chooses a task or a destination
 // on the map, a plain destination is flown to but never arrived at.
 TEST_F(PositionTextsTest, WithTheArrivalTestOffNothingArrivesOrMovesOn) {
-    core::g_soundPathAt.Set(L"at.wav");
-    core::g_soundPathTo.Set(L"to.wav");
+    FixPassSettings settings;
+    settings.sounds.at = L"at.wav";
+    settings.sounds.to = L"to.wav";
     nav::GoToWaypoint(Destination(), nav::testing::At(47.2, 8.0, L"Second"));
     nav::GoToWaypoint(Destination(), nav::testing::At(47.05, 8.0, L"First"));
     Destination().arrivalTestOn = false;
     PublishedFix fix{};
     for (const double latitude : {47.0, 47.0, 47.0, 47.05, 47.1, 47.1}) {
         fix.latitude = latitude;
-        PublishAndRun(fix);
+        PublishAndRun(fix, false, settings);
         EXPECT_EQ(Texts().DestinationPrefixText.Get().substr(0, 2), L"To") << latitude;
     }
     EXPECT_TRUE(scope_.Links().sounds.empty());
@@ -244,7 +278,7 @@ TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
     FixPassSettings settings;
     settings.trackCache.saveInterval = 1;
     core::SharedValue<core::TrackCacheSettings> cache;
-    ASSERT_EQ(services::TrackCacheAlloc(cache), 1);
+    ASSERT_EQ(Pass().track.Alloc(cache), 1);
     PublishAndRun({}, false, settings);  // the first two fixes store nothing
     PublishAndRun({}, false, settings);
     const struct {
@@ -258,14 +292,14 @@ TEST_F(PositionTextsTest, TrackPointsCarryTheirClimbsColourIndex) {
         PublishAndRun({}, false, settings);
     }
     std::vector<std::uint32_t> attributes;
+    services::TrackCacheReader reader(Pass().track);
     services::TrackCacheRecord record;
-    for (int more = services::TrackCacheFirst(record, 1); more >= 0;
-         more = services::TrackCacheNext(record, 1)) {
-        attributes.push_back(services::g_trackAttribute);
+    for (int more = reader.First(record, 1); more >= 0; more = reader.Next(record, 1)) {
+        attributes.push_back(record.attribute);
         if (more == 0) break;
     }
     EXPECT_EQ(attributes, (std::vector<std::uint32_t>{2 * 10, 2 * 12 + 1, 2 * 0, 2 * 14}));
-    services::TrackCacheFree();
+    Pass().track.Free();
 }
 
 }  // namespace

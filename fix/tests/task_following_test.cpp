@@ -35,7 +35,8 @@ TEST_F(TaskProgressTest, FlyingAcrossTheStartLineStartsTheTask) {
     auto task = nav::testing::MakeTask({start, nav::testing::Offset(start, 0.0, 20.0)});
     nav::testing::MakeStartLine(*task->points[0], 2.0F, 0.0F);
     nav::testing::MakeCylinder(*task->points[1], nav::kRoleFinish, 1.0F);
-    ASSERT_EQ(nav::ActivateTask(Texts(), tasks_, task.get(), false, nav::TaskSettings{}).active, 1);
+    ASSERT_EQ(nav::ActivateTask(Texts(), tasks_, task.get(), false, nav::TaskSettings{}, {}).active,
+              1);
     nav::CTaskPoint* const startPoint = tasks_.targetPoint.load();
     ASSERT_NE(startPoint, nullptr);
 

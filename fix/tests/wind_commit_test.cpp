@@ -121,22 +121,22 @@ class WindCommitTest : public ::testing::Test {
     FixThread thread_;
     void SetUp() override {
         StartFromLoad();
-        glide::ResetHeadingWind();
-        glide::ClearWindHistory();
-        glide::g_windEstimator.Reset();
-        glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
+        glide::ResetHeadingWind(Glide().wind);
+        glide::ClearWindHistory(Glide().wind);
+        Glide().wind.estimator.Reset();
+        Glide().wind.estimator.SetNotifyWindow(platform::kMainFrameWindow);
         GpsSettings().wind.Update([](gps::WindSettings& s) { s.computeOn = 0; });  // each position
         ASSERT_TRUE(thread_.Start(Mailbox(), Board(), Texts(), Tasks(), Glide(),
                                   fixSettings_.Thread(coreSettings_), Olc(), Pass()));
     }
     void TearDown() override {
         thread_.Stop(2000);
-        glide::g_windEstimator.StopFits();
-        glide::g_windEstimator.SetNotifyWindow(0);
-        glide::g_windEstimator.Reset();
-        glide::ResetHeadingWind();
-        glide::ClearWindHistory();
-        glide::SetCurrentWind({});
+        Glide().wind.estimator.StopFits();
+        Glide().wind.estimator.SetNotifyWindow(0);
+        Glide().wind.estimator.Reset();
+        glide::ResetHeadingWind(Glide().wind);
+        glide::ClearWindHistory(Glide().wind);
+        glide::SetCurrentWind(Glide().wind, {});
         GpsSettings().wind.Set({});
     }
 
@@ -152,13 +152,13 @@ class WindCommitTest : public ::testing::Test {
 
     // The main window's part: every posted estimate through the handler.
     std::vector<glide::Wind> HandleEstimates() {
-        glide::g_windEstimator.StopFits();
+        Glide().wind.estimator.StopFits();
         std::vector<glide::Wind> accepted;
         for (const std::any& payload : posts->Payloads()) {
             const auto* estimate = std::any_cast<glide::WindEstimate>(&payload);
             if (estimate != nullptr &&
-                glide::OnWindEstimate(Texts(), Glide(), *estimate, *Board().Current(), false))
-                accepted.push_back(glide::CurrentWind());
+                glide::OnWindEstimate(Texts(), Glide(), *estimate, *Board().Current(), false, {}))
+                accepted.push_back(glide::CurrentWind(Glide().wind));
         }
         return accepted;
     }
@@ -189,16 +189,17 @@ TEST_P(WindCommitInKnownWind, TheHeadingMethodFindsTheWind) {
     std::atomic<bool> flying{true};
     std::thread page([&flying] {
         for (int step = 1; flying.load(); step = -step) {
-            (void)glide::StepWindHistoryCursor(step);
-            (void)glide::WindHistory();
+            (void)glide::StepWindHistoryCursor(Glide().wind, step);
+            (void)glide::WindHistory(Glide().wind);
             std::this_thread::sleep_for(200us);
         }
     });
     Fly(LegsAndCircles(wind).Seconds());
     flying = false;
     page.join();
-    ASSERT_TRUE(test_support::WaitUntil([] { return !glide::WindHistory().empty(); }, 2000ms));
-    const glide::Wind last = glide::CurrentWind();
+    ASSERT_TRUE(
+        test_support::WaitUntil([] { return !glide::WindHistory(Glide().wind).empty(); }, 2000ms));
+    const glide::Wind last = glide::CurrentWind(Glide().wind);
     EXPECT_TRUE(last.valid);
     EXPECT_NEAR(last.speed, wind.speed, 2.0);
     EXPECT_LE(AngleBetween(DirectionDegrees(last), wind.fromDegrees), 5.0);
@@ -289,12 +290,12 @@ TEST_F(WindCommitTest, ACaptureWithoutAirspeedOrHeadingGivesNoWind) {
         }
     }
     thread_.Stop(2000);
-    glide::g_windEstimator.StopFits();
-    EXPECT_TRUE(glide::g_windEstimator.KeptSamples().empty());
+    Glide().wind.estimator.StopFits();
+    EXPECT_TRUE(Glide().wind.estimator.KeptSamples().empty());
     for (const auto& record : posts->Records())
         EXPECT_NE(record.message, platform::WM_APP_WINDESTIMATE);
-    EXPECT_TRUE(glide::WindHistory().empty());
-    EXPECT_FALSE(glide::CurrentWind().valid);
+    EXPECT_TRUE(glide::WindHistory(Glide().wind).empty());
+    EXPECT_FALSE(glide::CurrentWind(Glide().wind).valid);
 }
 
 }  // namespace

@@ -30,12 +30,12 @@ using xrc::options_general::alarm_zones_page::kTransitionUnit;
 
 COptionsAlarmZones::COptionsAlarmZones(core::SharedValue<map::AlarmZoneSettings>& settings,
                                        core::SharedValue<core::AltitudeWarningSettings>& altitudes,
-                                       gps::QnhHandOver& qnh)
+                                       gps::QnhHandOver& qnh, const core::UnitSettings& units)
     : CScrolledPropertyPage(kAlarmZonesPage, "Airspace"),
       settings_(settings),
       altitudes_(altitudes),
       qnh_(qnh),
-      shown_(map::AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get(), qnh)),
+      shown_(map::AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get(), qnh, units)),
       values_(shown_) {}
 
 void COptionsAlarmZones::OnInitDialog() {

@@ -16,7 +16,7 @@ class COptionsAlarmZones final : public CScrolledPropertyPage {
     // page).
     COptionsAlarmZones(core::SharedValue<map::AlarmZoneSettings>& settings,
                        core::SharedValue<core::AltitudeWarningSettings>& altitudes,
-                       gps::QnhHandOver& qnh);
+                       gps::QnhHandOver& qnh, const core::UnitSettings& units);
     void OnApply() override;
 
   private:

@@ -22,10 +22,12 @@ using ids::kIdsFirstCompassSpeedUnit;
 
 }  // namespace
 
-COptionsCompass::COptionsCompass(core::SharedValue<gps::CompassSettings>& settings)
+COptionsCompass::COptionsCompass(core::SharedValue<gps::CompassSettings>& settings,
+                                 const core::UnitSettings& units, glide::WindState& wind)
     : COptionsPage(kCompassPage, "Compass"),
       settings_(settings),
-      values_(glide::CompassOptions::FromRunning(settings.Get())) {}
+      wind_(wind),
+      values_(glide::CompassOptions::FromRunning(settings.Get(), units.speed)) {}
 
 void COptionsCompass::OnInitDialog() {
     SetLabel(kCompassSpeedUnit, services::LoadResourceString(kIdsFirstCompassSpeedUnit +
@@ -50,7 +52,7 @@ void COptionsCompass::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsCompass::OnApply() {
-    values_.Apply(platform::AppSettings(), settings_);
+    values_.Apply(platform::AppSettings(), settings_, wind_);
 }
 
 }  // namespace frame

@@ -12,7 +12,10 @@ namespace frame {
 class COptionsCompass final : public COptionsPage {
   public:
     // Edits `settings` (the program's), which outlive the page.
-    explicit COptionsCompass(core::SharedValue<gps::CompassSettings>& settings);
+    // Speeds are shown in the speed unit of `units`; applying starts the
+    // heading method of `wind` anew.
+    COptionsCompass(core::SharedValue<gps::CompassSettings>& settings,
+                    const core::UnitSettings& units, glide::WindState& wind);
     void OnApply() override;
 
   private:
@@ -20,6 +23,7 @@ class COptionsCompass final : public COptionsPage {
     void OnInitDialog() override;
 
     core::SharedValue<gps::CompassSettings>& settings_;
+    glide::WindState& wind_;
     glide::CompassOptions values_;
 };
 

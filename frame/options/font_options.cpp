@@ -21,10 +21,11 @@ constexpr char16_t kRightGuillemet = u'\u00BB';
 
 FontOptions FontOptions::FromRunning(const platform::SettingsStore& store, TurnLetters letters,
                                      const map::MapFontSettings& mapFont,
-                                     const glide::DisplayTextSettings& display) {
+                                     const glide::DisplayTextSettings& display,
+                                     std::wstring_view fontFamily) {
     FontOptions o;
     o.letters = letters;
-    o.family = core::g_fontFamily.Get();
+    o.family = fontFamily;
     o.mainOffset = display.baseSize - kMainBase;
     o.mapOffset = mapFont.baseMapSize - kMapBase;
     o.listOffset = display.baseListSize - kListBase;
@@ -42,9 +43,11 @@ FontOptions FontOptions::FromRunning(const platform::SettingsStore& store, TurnL
 
 void FontOptions::Apply(platform::SettingsStore& store, ViewLink& views,
                         core::SharedValue<map::MapFontSettings>& mapFont,
-                        core::SharedValue<glide::DisplayTextSettings>& displayText) const {
-    const FontOptions shown = FromRunning(store, letters, mapFont.Get(), displayText.Get());
-    core::g_fontFamily.Set(family);
+                        core::SharedValue<glide::DisplayTextSettings>& displayText,
+                        core::SharedText& fontFamily) const {
+    const FontOptions shown =
+        FromRunning(store, letters, mapFont.Get(), displayText.Get(), fontFamily.Get());
+    fontFamily.Set(family);
     const int baseSize = std::clamp(mainOffset, kMainRange.minimum, kMainRange.maximum) + kMainBase;
     const int baseMapSize = std::clamp(mapOffset, kMapRange.minimum, kMapRange.maximum) + kMapBase;
     const int baseListSize =
@@ -85,7 +88,7 @@ void FontOptions::Apply(platform::SettingsStore& store, ViewLink& views,
     store.WriteSignedInt(kFonts, "goRight", static_cast<int>(display.goRight));
 
     views.CreateMapFont();
-    views.CreateViewFonts(display.baseSize);
+    views.CreateViewFonts(display.baseSize, family);
     if (notesBold != shown.notesBold) views.SetNotesFont(notesBold != 0);
     store.WriteSignedInt(kFonts, "notesBold", notesBold);
     views.SetListFontFace(family);

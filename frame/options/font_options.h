@@ -5,7 +5,9 @@
 // the fonts again. Without wx; UI thread only.
 
 #include <string>
+#include <string_view>
 
+#include "core/settings_values.h"
 #include "core/shared_value.h"
 #include "frame/options/view_link.h"
 #include "glide/settings_values.h"
@@ -35,7 +37,7 @@ struct FontOptions {
     static constexpr Range kMapRange{-5, 5};
     static constexpr Range kListRange{-5, 5};
 
-    std::wstring family = L"Arial";
+    std::wstring family = core::kDefaultFontFamily;
     int mainOffset = 0;
     int mapOffset = 0;
     int listOffset = 0;
@@ -48,7 +50,8 @@ struct FontOptions {
     // "notesBold" comes from the store, the rest is running.
     static FontOptions FromRunning(const platform::SettingsStore& store, TurnLetters letters,
                                    const map::MapFontSettings& mapFont,
-                                   const glide::DisplayTextSettings& display);
+                                   const glide::DisplayTextSettings& display,
+                                   std::wstring_view fontFamily);
 
     int MainSize() const { return kMainBase + mainOffset; }
     int MapSize() const { return kMapBase + mapOffset; }
@@ -56,7 +59,8 @@ struct FontOptions {
 
     void Apply(platform::SettingsStore& store, ViewLink& views,
                core::SharedValue<map::MapFontSettings>& mapFont,
-               core::SharedValue<glide::DisplayTextSettings>& display) const;
+               core::SharedValue<glide::DisplayTextSettings>& display,
+               core::SharedText& fontFamily) const;
 };
 
 // A size offset as typed (full-width digits folded, "%d"), held within its

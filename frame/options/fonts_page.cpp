@@ -75,12 +75,14 @@ wxFont MakeFont(const wxString& face, int pixels, int weight) {
 }
 
 COptionsFonts::COptionsFonts(core::SharedValue<map::MapFontSettings>& mapFont,
-                             core::SharedValue<glide::DisplayTextSettings>& display)
+                             core::SharedValue<glide::DisplayTextSettings>& display,
+                             core::SharedText& fontFamily)
     : COptionsPage(kFontsPage, "Fonts"),
       mapFont_(mapFont),
       display_(display),
+      fontFamily_(fontFamily),
       values_(FontOptions::FromRunning(platform::AppSettings(), LanguageLetters(), mapFont.Get(),
-                                       display.Get())),
+                                       display.Get(), fontFamily.Get())),
       mainSize_(values_.MainSize()),
       mapSize_(values_.MapSize()),
       listSize_(values_.ListSize()),
@@ -196,7 +198,7 @@ void COptionsFonts::UpdatePreview() {
 }
 
 void COptionsFonts::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), mapFont_, display_);
+    values_.Apply(platform::AppSettings(), Views(), mapFont_, display_, fontFamily_);
 }
 
 }  // namespace frame

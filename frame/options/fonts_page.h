@@ -14,8 +14,10 @@ namespace frame {
 
 class COptionsFonts final : public COptionsPage {
   public:
+    // The page edits the three and outlives none of them.
     COptionsFonts(core::SharedValue<map::MapFontSettings>& mapFont,
-                  core::SharedValue<glide::DisplayTextSettings>& display);
+                  core::SharedValue<glide::DisplayTextSettings>& display,
+                  core::SharedText& fontFamily);
     void OnApply() override;
 
   private:
@@ -29,6 +31,7 @@ class COptionsFonts final : public COptionsPage {
 
     core::SharedValue<map::MapFontSettings>& mapFont_;
     core::SharedValue<glide::DisplayTextSettings>& display_;
+    core::SharedText& fontFamily_;
     FontOptions values_;
     // The sizes the preview shows while the pilot types.
     int mainSize_;

@@ -151,8 +151,8 @@ void CKOR_VANoptionsMisc::OnApply() {
 
 // --- Units.
 
-CKOR_VANoptionsUnits::CKOR_VANoptionsUnits()
-    : COptionsPage(kUnitsPage, "Units"), values_(core::g_units.Get()) {}
+CKOR_VANoptionsUnits::CKOR_VANoptionsUnits(core::SharedValue<core::UnitSettings>& units)
+    : COptionsPage(kUnitsPage, "Units"), units_(units), values_(units.Get()) {}
 
 void CKOR_VANoptionsUnits::OnInitDialog() {
     Show(kInchesOfMercury, true);
@@ -169,15 +169,16 @@ void CKOR_VANoptionsUnits::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsUnits::OnApply() {
-    core::ApplyUnitSettings(values_, platform::AppSettings());
+    core::ApplyUnitSettings(values_, units_, platform::AppSettings());
 }
 
 // --- Logging.
 
-CKOR_VANoptionsLog::CKOR_VANoptionsLog(const FrameSettings& settings)
+CKOR_VANoptionsLog::CKOR_VANoptionsLog(const FrameSettings& settings, gps::RawCapture& capture)
     : CScrolledPropertyPage(kLogPage, "Log"),
       settings_(settings),
-      values_(LogOptions::FromRunning(settings)) {
+      capture_(capture),
+      values_(LogOptions::FromRunning(settings, capture)) {
     Bind(wxEVT_RADIOBUTTON, &CKOR_VANoptionsLog::OnFormat, this, kLogFormat);
     Bind(wxEVT_RADIOBUTTON, &CKOR_VANoptionsLog::OnFormat, this, kIgcFormat);
 }
@@ -208,7 +209,7 @@ void CKOR_VANoptionsLog::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsLog::OnApply() {
-    values_.Apply(platform::AppSettings(), settings_);
+    values_.Apply(platform::AppSettings(), settings_, capture_);
 }
 
 // --- Second miscellaneous page.
@@ -221,7 +222,7 @@ CKOR_VANoptionsMisc2::CKOR_VANoptionsMisc2(const FrameSettings& settings)
 void CKOR_VANoptionsMisc2::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
     SetLabel(kGearUnit, values_.metres ? "[m]" : "[ft]");
-    const core::UnitSettings units = core::g_units.Get();
+    const core::UnitSettings units = settings_.core.units.Get();
     SetLabel(kMacCreadyUnit, units.vario >= 1 ? "[m/s]" : "[kts]");
     if (wxWindow* label = FindWindow(kToleranceLabel)) {
         const std::wstring_view speed = texts::SpeedUnit(units.speed).name;

@@ -34,19 +34,22 @@ class CKOR_VANoptionsMisc final : public CScrolledPropertyPage {
 
 class CKOR_VANoptionsUnits final : public COptionsPage {
   public:
-    CKOR_VANoptionsUnits();
+    // Edits the program's `units`, which outlive the page.
+    explicit CKOR_VANoptionsUnits(core::SharedValue<core::UnitSettings>& units);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
+    core::SharedValue<core::UnitSettings>& units_;
     core::UnitSettings values_;
 };
 
 class CKOR_VANoptionsLog final : public CScrolledPropertyPage {
   public:
-    explicit CKOR_VANoptionsLog(const FrameSettings& settings);
+    // The raw capture is the GPS port's `capture`, which outlives the page.
+    CKOR_VANoptionsLog(const FrameSettings& settings, gps::RawCapture& capture);
     void OnApply() override;
 
   private:
@@ -55,6 +58,7 @@ class CKOR_VANoptionsLog final : public CScrolledPropertyPage {
     void OnFormat(wxCommandEvent& event);
 
     FrameSettings settings_;
+    gps::RawCapture& capture_;
     LogOptions values_;
 };
 

@@ -50,9 +50,11 @@ using xrc::options_more::kZoneMarginUnit;
 
 // --- Polar.
 
-COptionsPolars::COptionsPolars(const core::SharedValue<core::NavigationSettings>& navigation)
+COptionsPolars::COptionsPolars(const core::SharedValue<core::NavigationSettings>& navigation,
+                               const core::SharedValue<core::UnitSettings>& units)
     : COptionsPage(kPolarPage, "Polar"),
       navigation_(navigation),
+      units_(units),
       values_(PolarOptions::FromRunning()) {
     Bind(wxEVT_CHECKBOX, &COptionsPolars::OnBallastSetting, this, kBallastSetting);
     Bind(wxEVT_BUTTON, &COptionsPolars::OnBrowse, this, kBrowse);
@@ -116,7 +118,8 @@ void COptionsPolars::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsPolars::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), navigation_.Get().windCorrection != 0);
+    values_.Apply(platform::AppSettings(), Views(), navigation_.Get().windCorrection != 0,
+                  units_.Get());
 }
 
 // --- Display cycle.
@@ -172,19 +175,22 @@ void COptionsOLCdistance::OnApply() {
 // --- Tasks.
 
 COptionsTasks::COptionsTasks(core::SharedValue<nav::TaskSettings>& task,
-                             core::SharedValue<core::NavigationSettings>& navigation)
+                             core::SharedValue<core::NavigationSettings>& navigation,
+                             const core::SharedValue<core::UnitSettings>& units)
     : CScrolledPropertyPage(kTasksPage, "Tasks"),
       task_(task),
       navigation_(navigation),
-      values_(TaskOptions::FromRunning(Views(), task.Get(), navigation.Get())) {}
+      units_(units),
+      values_(TaskOptions::FromRunning(Views(), task.Get(), navigation.Get(), units.Get().dist)) {}
 
 // The page shows the POST radius and two switches as stored; a page never
 // shown writes back the running ones.
 void COptionsTasks::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
-    values_ =
-        TaskOptions::FromStore(platform::AppSettings(), Views(), task_.Get(), navigation_.Get());
-    const std::wstring_view unit = core::DistanceUnitName(core::g_units.Get().dist);
+    const int distanceUnit = units_.Get().dist;
+    values_ = TaskOptions::FromStore(platform::AppSettings(), Views(), task_.Get(),
+                                     navigation_.Get(), distanceUnit);
+    const std::wstring_view unit = core::DistanceUnitName(distanceUnit);
     SetLabel(kPostRadiusUnit, wxString(unit.data(), unit.size()));
     SetLabel(kZoneMarginUnit, wxString(unit.data(), unit.size()));
 }

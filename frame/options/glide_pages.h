@@ -18,8 +18,10 @@ namespace frame {
 
 class COptionsPolars final : public COptionsPage {
   public:
-    // The speed to fly follows the wind correction of `navigation`.
-    explicit COptionsPolars(const core::SharedValue<core::NavigationSettings>& navigation);
+    // The speed to fly follows the wind correction of `navigation` and is
+    // shown in `units`.
+    COptionsPolars(const core::SharedValue<core::NavigationSettings>& navigation,
+                   const core::SharedValue<core::UnitSettings>& units);
     void OnApply() override;
 
   private:
@@ -31,6 +33,7 @@ class COptionsPolars final : public COptionsPage {
     void EnableBallast(bool ballastSetting);
 
     const core::SharedValue<core::NavigationSettings>& navigation_;
+    const core::SharedValue<core::UnitSettings>& units_;
     PolarOptions values_;
 };
 
@@ -66,7 +69,8 @@ class COptionsOLCdistance final : public COptionsPage {
 class COptionsTasks final : public CScrolledPropertyPage {
   public:
     COptionsTasks(core::SharedValue<nav::TaskSettings>& task,
-                  core::SharedValue<core::NavigationSettings>& navigation);
+                  core::SharedValue<core::NavigationSettings>& navigation,
+                  const core::SharedValue<core::UnitSettings>& units);
     void OnApply() override;
 
   private:
@@ -75,6 +79,7 @@ class COptionsTasks final : public CScrolledPropertyPage {
 
     core::SharedValue<nav::TaskSettings>& task_;
     core::SharedValue<core::NavigationSettings>& navigation_;
+    const core::SharedValue<core::UnitSettings>& units_;
     TaskOptions values_;
     const TaskOptions opened_ = values_;
 };

@@ -167,13 +167,15 @@ void COptionsThermalMode::OnApply() {
 // --- Reachable outline.
 
 CReachableOutlineOptions::CReachableOutlineOptions(
-    core::SharedValue<glide::ReachableOutlineSettings>& settings)
+    core::SharedValue<glide::ReachableOutlineSettings>& settings,
+    const core::SharedValue<core::UnitSettings>& units)
     : COptionsPage(kReachPage, "Reach"),
       settings_(settings),
-      values_(OutlineOptions::FromRunning(Views(), settings.Get())) {}
+      units_(units),
+      values_(OutlineOptions::FromRunning(Views(), settings.Get(), units.Get().vario)) {}
 
 void CReachableOutlineOptions::OnInitDialog() {
-    const std::wstring_view unit = texts::CurrentClimbUnit().name;
+    const std::wstring_view unit = texts::ClimbUnit(units_.Get().vario).name;
     SetLabel(kClimbUnit, wxString(unit.data(), unit.size()));
 }
 

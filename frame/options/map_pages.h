@@ -41,7 +41,9 @@ class COptionsThermalMode final : public CScrolledPropertyPage {
 
 class CReachableOutlineOptions final : public COptionsPage {
   public:
-    explicit CReachableOutlineOptions(core::SharedValue<glide::ReachableOutlineSettings>& settings);
+    // The MacCready is shown in the climb unit of `units`.
+    CReachableOutlineOptions(core::SharedValue<glide::ReachableOutlineSettings>& settings,
+                             const core::SharedValue<core::UnitSettings>& units);
     void OnApply() override;
 
   private:
@@ -49,6 +51,7 @@ class CReachableOutlineOptions final : public COptionsPage {
     void OnInitDialog() override;
 
     core::SharedValue<glide::ReachableOutlineSettings>& settings_;
+    const core::SharedValue<core::UnitSettings>& units_;
     OutlineOptions values_;
     const OutlineOptions opened_ = values_;
 };

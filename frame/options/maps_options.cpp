@@ -10,7 +10,6 @@
 #include "core/units.h"
 #include "map/settings_values.h"
 #include "platform/numbers.h"
-#include "services/track_cache.h"
 
 namespace frame {
 namespace {
@@ -22,7 +21,7 @@ constexpr char kMapsOptionsSection[] = "Options\\Maps";
 MapsOptions MapsOptions::FromRunning(ViewLink& views, const FrameSettings& settings) {
     const MapViewValues view = views.Values();
     MapsOptions o;
-    o.km = core::g_units.Get().dist == 2;
+    o.km = settings.core.units.Get().dist == 2;
     o.dotSize = view.dotSize;
     o.dotSpacing = view.dotSpacing;
     o.cursorBlinkTime = static_cast<unsigned>(std::max(0, view.cursorBlinkMs) / 100);
@@ -63,7 +62,7 @@ void MapsOptions::Apply(platform::SettingsStore& store, ViewLink& views, const M
     if (gotoLineChanged) views.InvalidateMap();
 
     // A longer track needs a larger ring, which only the next start allocates.
-    const bool shorter = trackCacheLength < services::TrackCacheAllocatedCount();
+    const bool shorter = trackCacheLength < views.TrackRingLength();
     settings.core.trackCache.Update([this, shorter](core::TrackCacheSettings& s) {
         s.saveInterval = trackCacheSaveInterval;
         if (shorter) s.length = static_cast<int>(trackCacheLength);

@@ -26,7 +26,7 @@ int GearDisplay(float feet, bool metres) {
 Misc2Options Misc2Options::FromRunning(const platform::SettingsStore& store,
                                        const FrameSettings& settings) {
     Misc2Options o;
-    const core::UnitSettings units = core::g_units.Get();
+    const core::UnitSettings units = settings.core.units.Get();
     o.metres = units.alt >= 1;
     o.speedFactor = texts::SpeedUnit(units.speed).factor;
     o.climbFactor = texts::ClimbUnit(units.vario).factor;

@@ -34,12 +34,12 @@ MiscOptions MiscOptions::FromRunning(const FrameSettings& settings) {
     o.useUtm = position.useUtm;
     const gps::FixSettings fix = settings.gps.fix.Get();
     o.timeOffset = fix.timeOffset;
-    o.earthRadius = core::g_earthRadius;
+    o.earthRadius = settings.core.earth.Get().radius;
     o.useGpsVariation = variation.useGpsVariation;
     o.variation = variation.variation;
     o.doubleClick = settings.frame.input.Get().doubleClick;
     o.fileReplayInterval = settings.recorder.recorder.Get().fileReplayInterval;
-    o.metres = core::g_units.Get().alt >= 1;
+    o.metres = settings.core.units.Get().alt >= 1;
     const float feet = glide::g_glideSettings.Get().patternAltitude;
     o.patternAltitude = o.metres ? static_cast<int>(feet / core::f32::kFeetPerMetre + 0.5F)
                                  : static_cast<int>(feet + 0.5F);
@@ -79,7 +79,7 @@ void MiscOptions::Apply(platform::SettingsStore& store, const FrameSettings& set
     });
     settings.gps.variation.Set({.variation = variation, .useGpsVariation = useGpsVariation});
     if (useGpsVariation == 0) core::g_magneticVariation = variation;
-    core::g_earthRadius = earthRadius;
+    settings.core.earth.Set({earthRadius});
     settings.core.position.Update([this](core::PositionSettings& p) {
         p.useUtm = useUtm;
         p.decimalMinutes = decimalMinutes;

@@ -42,26 +42,32 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     // a list above them.
     book_ = new wxChoicebook(this, wxID_ANY);
     // The order of the tabs is the order pilots know.
-    AddPage(std::make_unique<CKOR_VANoptionsLog>(settings));
+    AddPage(std::make_unique<CKOR_VANoptionsLog>(settings, port.Capture()));
     AddPage(std::make_unique<CKOR_VANoptionsMaps>(settings));
     AddPage(std::make_unique<COptionsThermalMode>(settings));
-    AddPage(std::make_unique<COptionsPolars>(settings.core.navigation));
+    AddPage(std::make_unique<COptionsPolars>(settings.core.navigation, settings.core.units));
     AddPage(std::make_unique<CKOR_VANoptionsMisc>(settings));
     AddPage(std::make_unique<CKOR_VANoptionsMisc2>(settings));
-    AddPage(std::make_unique<COptionsCompass>(settings.gps.compass));
-    AddPage(std::make_unique<COptionsWinds>(settings.gps.wind));
-    AddPage(std::make_unique<COptionsAlarmZones>(
-        settings.map.alarmZones, settings.core.altitudeWarnings, fixes.mailbox.Qnh()));
+    AddPage(std::make_unique<COptionsCompass>(settings.gps.compass, settings.core.units.Get(),
+                                              fixes.glide.wind));
+    AddPage(std::make_unique<COptionsWinds>(settings.gps.wind, settings.core.units,
+                                            fixes.glide.wind));
+    AddPage(std::make_unique<COptionsAlarmZones>(settings.map.alarmZones,
+                                                 settings.core.altitudeWarnings,
+                                                 fixes.mailbox.Qnh(), settings.core.units.Get()));
     AddPage(std::make_unique<COptionsShowQueue>(settings.glide.displayText,
                                                 settings.frame.displayCycle));
     AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc, fixes.nav.olc));
     AddPage(std::make_unique<COptionsTeam>(settings, fixes));
-    AddPage(std::make_unique<COptionsEvents>());
-    AddPage(std::make_unique<CKOR_VANoptionsUnits>());
-    AddPage(std::make_unique<COptionsTasks>(settings.nav.task, settings.core.navigation));
-    AddPage(std::make_unique<CReachableOutlineOptions>(settings.glide.reachableOutline));
+    AddPage(std::make_unique<COptionsEvents>(port.Services()));
+    AddPage(std::make_unique<CKOR_VANoptionsUnits>(settings.core.units));
+    AddPage(std::make_unique<COptionsTasks>(settings.nav.task, settings.core.navigation,
+                                            settings.core.units));
+    AddPage(std::make_unique<CReachableOutlineOptions>(settings.glide.reachableOutline,
+                                                       settings.core.units));
     AddPage(std::make_unique<CKOR_VANoptionsUTM>());
-    AddPage(std::make_unique<COptionsFonts>(settings.map.font, settings.glide.displayText));
+    AddPage(std::make_unique<COptionsFonts>(settings.map.font, settings.glide.displayText,
+                                            settings.core.fontFamily));
     // The 19th page, only while the FLARM library's object exists.
     if (FlarmPresent()) AddPage(std::make_unique<CFLARMoptions>(port, settings.gps.port));
 

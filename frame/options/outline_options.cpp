@@ -13,9 +13,10 @@ constexpr char kOutlineMapsSection[] = "Options\\Maps";
 }  // namespace
 
 OutlineOptions OutlineOptions::FromRunning(ViewLink& views,
-                                           const glide::ReachableOutlineSettings& settings) {
+                                           const glide::ReachableOutlineSettings& settings,
+                                           int climbUnit) {
     OutlineOptions o;
-    o.climbFactor = texts::CurrentClimbUnit().factor;
+    o.climbFactor = texts::ClimbUnit(climbUnit).factor;
     o.macCready = std::floor(settings.defaultMc * o.climbFactor * 10.0F + 0.5F) / 10.0F;
     o.pointCount = settings.numberPointsOnOutline;
     o.useMacCreadyInUse = settings.useDefaultMc != 0 ? 0 : 1;

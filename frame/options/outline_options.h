@@ -19,8 +19,10 @@ struct OutlineOptions {
     int shown = 0;
     int shownAtOpen = 0;
 
+    // The MacCready in climb unit `climbUnit`.
     static OutlineOptions FromRunning(ViewLink& views,
-                                      const glide::ReachableOutlineSettings& running);
+                                      const glide::ReachableOutlineSettings& running,
+                                      int climbUnit);
     // A change of what the outline shows or is computed with asks the map
     // to compute it again.
     // `opened`: the values the page was built with; fields left as they were

@@ -47,8 +47,8 @@ PolarOptions PolarOptions::FromRunning() {
     return o;
 }
 
-void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views,
-                         bool windCorrection) const {
+void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views, bool windCorrection,
+                         const core::UnitSettings& units) const {
     const PolarOptions shown = FromRunning();
     const glide::PolarSettings running = glide::CurrentPolarSettings();
 
@@ -107,7 +107,7 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views,
         views.SetGlideModeIndicator(!inUse ? 7 : (constantSpeed ? 8 : 6));
     }
     glide::SpeedToFlyText(views.Texts(), views.Glide(), core::g_macCready, *views.PublishedFix(),
-                          windCorrection);
+                          windCorrection, units);
 }
 
 int StepBugs(int percent, int steps) {

@@ -27,8 +27,10 @@ struct PolarOptions {
     // Tells the pilot (a box) when the chosen polar cannot be used; fields
     // left as shown keep their unrounded running values.
     // The speed to fly is recomputed allowing for the wind with
-    // windCorrection (the navigation settings' "WindCorrection").
-    void Apply(platform::SettingsStore& store, ViewLink& views, bool windCorrection) const;
+    // windCorrection (the navigation settings' "WindCorrection") and shown
+    // in `units`.
+    void Apply(platform::SettingsStore& store, ViewLink& views, bool windCorrection,
+               const core::UnitSettings& units) const;
 };
 
 // The bugs field's spin: 5 per step, kept within 0..80.

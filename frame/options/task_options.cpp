@@ -16,9 +16,9 @@ constexpr float kSphereRadiusKm = 6371.0F;
 }  // namespace
 
 TaskOptions TaskOptions::FromRunning(ViewLink& views, const nav::TaskSettings& running,
-                                     const core::NavigationSettings& navigation) {
+                                     const core::NavigationSettings& navigation, int distanceUnit) {
     TaskOptions o;
-    o.distanceFactor = core::DistanceUnitFactor(core::g_units.Get().dist);
+    o.distanceFactor = core::DistanceUnitFactor(distanceUnit);
     o.postRadius = core::RoundToStep(running.postRadius * o.distanceFactor, 0.01F);
     o.zoneMargin = core::RoundToStep(
         running.minMapZoneRadiusMargin * kSphereRadiusKm * o.distanceFactor, 0.01F);
@@ -33,8 +33,8 @@ TaskOptions TaskOptions::FromRunning(ViewLink& views, const nav::TaskSettings& r
 
 TaskOptions TaskOptions::FromStore(const platform::SettingsStore& store, ViewLink& views,
                                    const nav::TaskSettings& running,
-                                   const core::NavigationSettings& navigation) {
-    TaskOptions o = FromRunning(views, running, navigation);
+                                   const core::NavigationSettings& navigation, int distanceUnit) {
+    TaskOptions o = FromRunning(views, running, navigation, distanceUnit);
     const std::string text = store.GetString(kTasks, "POSTradius", std::string_view());
     if (const auto stored = platform::ScanFloat(text)) {
         o.postRadius = core::RoundToStep(stored->value * o.distanceFactor, 0.01F);

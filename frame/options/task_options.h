@@ -23,14 +23,15 @@ struct TaskOptions {
     int gotoToMaxAatPoint = 0;
     float distanceFactor = 1.0F;  // display distance per km
 
-    // "GOTOtoMaxAATpt" comes from `navigation`.
+    // "GOTOtoMaxAATpt" comes from `navigation`; distances are shown in
+    // distance unit `distanceUnit`.
     static TaskOptions FromRunning(ViewLink& views, const nav::TaskSettings& running,
-                                   const core::NavigationSettings& navigation);
+                                   const core::NavigationSettings& navigation, int distanceUnit);
     // What the page shows once opened: the POST radius and two switches as
     // stored, the rest running.
     static TaskOptions FromStore(const platform::SettingsStore& store, ViewLink& views,
                                  const nav::TaskSettings& running,
-                                 const core::NavigationSettings& navigation);
+                                 const core::NavigationSettings& navigation, int distanceUnit);
 
     float MarginMinimum() const { return 0.1F * distanceFactor; }
     float MarginMaximum() const { return 10.0F * distanceFactor; }

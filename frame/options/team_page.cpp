@@ -43,7 +43,7 @@ COptionsTeam::COptionsTeam(const FrameSettings& settings, fix::FixPath fixes)
     : COptionsPage(kTeamPage, "Team"),
       settings_(settings),
       fixes_(fixes),
-      values_(nav::TeamOptions::FromRunning()) {
+      values_(nav::TeamOptions::FromRunning(settings.nav.team.Get())) {
     Bind(wxEVT_TEXT, &COptionsTeam::OnCodeTyped, this, kCode);
     Bind(wxEVT_BUTTON, &COptionsTeam::OnPickCentre, this, kPickCentre);
 }
@@ -149,10 +149,10 @@ void COptionsTeam::OnPickCentre(wxCommandEvent&) {
 
 void COptionsTeam::OnApply() {
     if (!Initialised()) {
-        nav::TeamOptions::ApplyRunning(platform::AppSettings());
+        nav::TeamOptions::ApplyRunning(platform::AppSettings(), settings_.nav.team.Get());
         return;
     }
-    values_.Apply(platform::AppSettings());
+    values_.Apply(platform::AppSettings(), settings_.nav.team);
 }
 
 }  // namespace frame

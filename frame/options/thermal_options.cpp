@@ -30,7 +30,7 @@ float CirclingRateShown(float degreesPerHour) {
 ThermalModeOptions ThermalModeOptions::FromRunning(ViewLink& views, const FrameSettings& settings) {
     const MapViewValues view = views.Values();
     ThermalModeOptions o;
-    o.metres = core::g_units.Get().dist == 2;
+    o.metres = settings.core.units.Get().dist == 2;
     o.zoomedTrackLength = static_cast<unsigned>(std::max(0, view.zoomedTrackLength));
     const float metres = view.zoomedRadiusMetres;
     o.zoomedRadius =
@@ -108,10 +108,11 @@ void ThermalModeOptions::Apply(platform::SettingsStore& store, ViewLink& views,
     if (circling.autoSetMacCready != 0)
         core::g_macCready = std::max(views.Glide().thermals.autoMacCready.load(), 0.0F);
     const float macCready = core::g_macCready;
+    const core::UnitSettings units = settings.core.units.Get();
     views.Texts().MacCreadyText.Set(platform::FormatC(
-        L" %0.1f", static_cast<double>(macCready * texts::CurrentClimbUnit().factor)));
+        L" %0.1f", static_cast<double>(macCready * texts::ClimbUnit(units.vario).factor)));
     glide::SpeedToFlyText(views.Texts(), views.Glide(), macCready, *views.PublishedFix(),
-                          settings.core.navigation.Get().windCorrection != 0);
+                          settings.core.navigation.Get().windCorrection != 0, units);
 
     store.WriteSignedInt(kThermals, "thermalSearchTime", thermalSearchTime);
     if (thermalSearchTime != shown.thermalSearchTime) {

@@ -97,8 +97,8 @@ void ViewLink::RequestOutlineRecompute() {}
 
 void ViewLink::CreateMapFont() {}
 
-void ViewLink::CreateViewFonts(int baseSize) {
-    frame::CreateViewFonts(baseSize);
+void ViewLink::CreateViewFonts(int baseSize, std::wstring_view family) {
+    frame::CreateViewFonts(baseSize, family);
 }
 
 void ViewLink::SetNotesFont(bool /*bold*/) {}

@@ -9,8 +9,10 @@
 //
 // UI thread only.
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "glide/glide_state.h"
 #include "gps/nav_fix.h"
@@ -71,7 +73,7 @@ class ViewLink {
 
     // Fonts made again from the font settings.
     virtual void CreateMapFont();
-    virtual void CreateViewFonts(int baseSize);
+    virtual void CreateViewFonts(int baseSize, std::wstring_view family);
     virtual void SetNotesFont(bool bold);
     virtual void SetListFontFace(const std::wstring& face);
 
@@ -84,6 +86,8 @@ class ViewLink {
     // The glide state the speed to fly goes to and the automatic MacCready
     // comes from; built in: a state of the link's own.
     virtual glide::GlideState& Glide();
+    // The records the track ring holds (built in: no ring).
+    virtual std::size_t TrackRingLength() { return 0; }
 
   protected:
     // Whether Values has read the store yet.

@@ -24,10 +24,14 @@ using ids::kIdsFirstWindSpeedUnit;
 
 }  // namespace
 
-COptionsWinds::COptionsWinds(core::SharedValue<gps::WindSettings>& settings)
+COptionsWinds::COptionsWinds(core::SharedValue<gps::WindSettings>& settings,
+                             const core::SharedValue<core::UnitSettings>& units,
+                             glide::WindState& wind)
     : CScrolledPropertyPage(kWindPage, "Wind"),
       settings_(settings),
-      values_(glide::WindOptions::FromRunning(settings.Get())) {
+      units_(units),
+      wind_(wind),
+      values_(glide::WindOptions::FromRunning(settings.Get(), units.Get().speed)) {
     for (int i = 0; i < kMethodCount; ++i) {
         Bind(wxEVT_RADIOBUTTON, &COptionsWinds::OnMethod, this, kFirstMethod + i);
     }
@@ -35,9 +39,8 @@ COptionsWinds::COptionsWinds(core::SharedValue<gps::WindSettings>& settings)
 
 void COptionsWinds::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
-    SetLabel(kSpeedUnit,
-             services::LoadResourceString(kIdsFirstWindSpeedUnit +
-                                      static_cast<unsigned>(core::g_units.Get().speed)));
+    SetLabel(kSpeedUnit, services::LoadResourceString(kIdsFirstWindSpeedUnit +
+                                                      static_cast<unsigned>(units_.Get().speed)));
 }
 
 void COptionsWinds::DoDataExchange(gui::CDataExchange* pDX) {
@@ -70,7 +73,7 @@ void COptionsWinds::ShowTriggerChoices(int method) {
 }
 
 void COptionsWinds::OnApply() {
-    values_.Apply(platform::AppSettings(), settings_);
+    values_.Apply(platform::AppSettings(), settings_, wind_);
 }
 
 }  // namespace frame

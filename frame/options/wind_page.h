@@ -13,7 +13,10 @@ namespace frame {
 class COptionsWinds final : public CScrolledPropertyPage {
   public:
     // Edits `settings` (the program's), which outlive the page.
-    explicit COptionsWinds(core::SharedValue<gps::WindSettings>& settings);
+    // Speeds are shown in the speed unit of `units`; applying the heading
+    // method starts that of `wind` anew.
+    COptionsWinds(core::SharedValue<gps::WindSettings>& settings,
+                  const core::SharedValue<core::UnitSettings>& units, glide::WindState& wind);
     void OnApply() override;
 
   private:
@@ -23,6 +26,8 @@ class COptionsWinds final : public CScrolledPropertyPage {
     void ShowTriggerChoices(int method);
 
     core::SharedValue<gps::WindSettings>& settings_;
+    const core::SharedValue<core::UnitSettings>& units_;
+    glide::WindState& wind_;
     glide::WindOptions values_;
 };
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <thread>
 
+#include "glide/glide_state.h"
 #include "nav/current_position.h"
 #include "nav/task_statistics.h"
 #include "nav/tests/task_test_support.h"
@@ -40,9 +41,10 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     for (const wchar_t* name : {L"A", L"B", L"C"})
         nav::GoToWaypoint(state.tasks.destination, At(45.0, 10.0, name));
     const core::SharedValue<nav::TaskSettings> taskSettings;
+    const core::SharedValue<core::UnitSettings> units;
     texts::DisplayTexts texts;
     nav::WaypointStore waypoints;
-    frame::ProgramFrameTasks tasks(taskSettings, texts, state.tasks, waypoints);
+    frame::ProgramFrameTasks tasks(taskSettings, units, texts, state.tasks, waypoints);
     ASSERT_EQ(tasks.QueueHighest(), 2);
     ASSERT_EQ(tasks.QueueIndex(), 2);
     EXPECT_EQ(tasks.StepQueue(+1), L"A");
@@ -58,9 +60,10 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
 TEST(FrameTasksTest, ChoosingATaskSwitchesTheArrivalTestOn) {
     nav::testing::TaskStateScope state;
     const core::SharedValue<nav::TaskSettings> taskSettings;
+    const core::SharedValue<core::UnitSettings> units;
     texts::DisplayTexts texts;
     nav::WaypointStore waypoints;
-    frame::ProgramFrameTasks tasks(taskSettings, texts, state.tasks, waypoints);
+    frame::ProgramFrameTasks tasks(taskSettings, units, texts, state.tasks, waypoints);
     std::atomic<bool>& arrivalTestOn = state.tasks.destination.arrivalTestOn;
     state.tasks.edited = *BaseTask();
     for (const bool current : {false, true}) {
@@ -80,10 +83,13 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     static const gps::NavBoard board;
     static texts::DisplayTexts texts;
     static const core::SharedValue<core::NavigationSettings> navigation;
-    nav::InstallTaskStatistics(state.tasks, {board, texts, navigation});
+    static const glide::GlideState glide;
+    static const core::SharedValue<core::UnitSettings> statisticsUnits;
+    nav::InstallTaskStatistics(state.tasks, {board, texts, navigation, glide, statisticsUnits});
     const core::SharedValue<nav::TaskSettings> taskSettings;
+    const core::SharedValue<core::UnitSettings> units;
     nav::WaypointStore waypoints;
-    frame::ProgramFrameTasks tasks(taskSettings, texts, state.tasks, waypoints);
+    frame::ProgramFrameTasks tasks(taskSettings, units, texts, state.tasks, waypoints);
 
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {

@@ -29,7 +29,6 @@ class GeneralOptions : public ::testing::Test {
     TestSettings settings_;
 
     void SetUp() override {
-        core::g_units.Set({});
         glide::g_glideSettings.Set({});  // 1000 ft pattern, 500 ft clearance
         settings_.gps.fix.Set({});
         settings_.gps.variation.Set({.variation = 3.0, .useGpsVariation = 0});
@@ -43,6 +42,7 @@ class GeneralOptions : public ::testing::Test {
     }
 
     platform::SettingsStore store_{""};
+    gps::RawCapture capture_;  // off
 };
 
 TEST_F(GeneralOptions, TimeOffsetIsStoredSoThatItReadsBackAsTyped) {
@@ -63,7 +63,7 @@ TEST_F(GeneralOptions, TimeOffsetIsStoredSoThatItReadsBackAsTyped) {
 }
 
 TEST_F(GeneralOptions, PatternAltitudeInMetresIsStoredInFeetWithHalfAsClearance) {
-    core::g_units.Set({.alt = 1});
+    settings_.core.units.Set({.alt = 1});
     MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
     EXPECT_EQ(o.patternAltitude, 305);  // 1000 ft
     o.patternAltitude = 300;
@@ -76,11 +76,11 @@ TEST_F(GeneralOptions, PatternAltitudeInMetresIsStoredInFeetWithHalfAsClearance)
 }
 
 TEST_F(GeneralOptions, UntouchedPagesKeepTheRunningValuesUnrounded) {
-    core::g_units.Set({.alt = 1});
+    settings_.core.units.Set({.alt = 1});
     glide::g_glideSettings.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     settings_.core.log.Set({.screenUpdates = 2.5F / 3600.0F});
     MiscOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame());
-    LogOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame());
+    LogOptions::FromRunning(settings_.Frame(), capture_).Apply(store_, settings_.Frame(), capture_);
     EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
     EXPECT_FLOAT_EQ(settings_.core.log.Get().screenUpdates, 2.5F / 3600.0F);
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "2.5");
@@ -111,8 +111,7 @@ TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
     EXPECT_EQ(applied.makeInitPosFromLast, 0);
     EXPECT_EQ(applied.useUtm, 1);
     EXPECT_EQ(applied.decimalMinutes, 1);
-    EXPECT_DOUBLE_EQ(core::g_earthRadius, 6400.0);
-    core::g_earthRadius = 6371.0;
+    EXPECT_DOUBLE_EQ(settings_.core.earth.Get().radius, 6400.0);
 }
 
 // The page owns only the double click of the input settings; the keys the
@@ -131,13 +130,13 @@ TEST_F(GeneralOptions, MiscPageSetsTheDoubleClickAndKeepsTheKeys) {
 
 TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
     settings_.core.log.Set({.dataOn = 0});
-    LogOptions o = LogOptions::FromRunning(settings_.Frame());
+    LogOptions o = LogOptions::FromRunning(settings_.Frame(), capture_);
     EXPECT_FLOAT_EQ(o.screenUpdates, 2.0F);
     o.screenUpdates = 4.0F;
     o.logFormat = 0;
-    o.Apply(store_, settings_.Frame());
+    o.Apply(store_, settings_.Frame(), capture_);
     EXPECT_NEAR(settings_.core.log.Get().screenUpdates * 3600.0F, 3.95F, 1e-4F);
-    EXPECT_FLOAT_EQ(LogOptions::FromRunning(settings_.Frame()).screenUpdates,
+    EXPECT_FLOAT_EQ(LogOptions::FromRunning(settings_.Frame(), capture_).screenUpdates,
                     4.0F);  // reads back as typed
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "4.0");
     EXPECT_EQ(Int(kLogging, "LogFormat"), 0u);
@@ -149,14 +148,14 @@ TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
 // queue and recorder settings and keeps what the other wrote.
 TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) {
     MiscOptions misc = MiscOptions::FromRunning(settings_.Frame());
-    LogOptions log = LogOptions::FromRunning(settings_.Frame());
+    LogOptions log = LogOptions::FromRunning(settings_.Frame(), capture_);
     misc.maxNumDestinations = 9;
     misc.queueFifo = 0;
     misc.fileReplayInterval = 7;
     misc.Apply(store_, settings_.Frame());
     log.saveDroppedWpts = 0;
     log.diskWarning = 500;
-    log.Apply(store_, settings_.Frame());
+    log.Apply(store_, settings_.Frame(), capture_);
 
     const nav::DestinationQueueSettings queue = nav::QueueSettings(settings_.tasks.destination);
     EXPECT_EQ(queue.maxNumDestinations, 9);
@@ -175,9 +174,9 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
 TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
     settings_.core.log.Set({.lookAtComErrors = 0, .geoidSeparation = -98.0F, .fxa = 4.0F});
     settings_.core.altitudeWarnings.Set({.transitionAltitude = 5000.0F});
-    LogOptions log = LogOptions::FromRunning(settings_.Frame());
+    LogOptions log = LogOptions::FromRunning(settings_.Frame(), capture_);
     log.logInterval = 5;
-    log.Apply(store_, settings_.Frame());
+    log.Apply(store_, settings_.Frame(), capture_);
     Misc2Options misc2 = Misc2Options::FromRunning(store_, settings_.Frame());
     misc2.gearWarnAt = 300;  // feet
     misc2.Apply(store_, settings_.Frame());
@@ -193,7 +192,7 @@ TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
 }
 
 TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
-    core::g_units.Set({.speed = 2, .vario = 1, .alt = 1});  // km/h, m/s, metres
+    settings_.core.units.Set({.speed = 2, .vario = 1, .alt = 1});  // km/h, m/s, metres
     store_.WriteString(kMisc, "macReadyManualDef", std::string_view("2.00"));
     Misc2Options o = Misc2Options::FromRunning(store_, settings_.Frame());
     EXPECT_EQ(o.gearWarnAt, 213);
@@ -217,18 +216,18 @@ TEST_F(GeneralOptions, SecondMiscPageConvertsAndSwitchesTheGearWarningOff) {
     EXPECT_EQ(static_cast<int>(Int("Settings", "GearWarnAt")), -1000);
     EXPECT_EQ(Text(kMisc, "macReadyManualDef"), "4.00");
     EXPECT_EQ(Text(kMisc, "speedDirectorTolerance"), "1.00");
-    core::g_units.Set({});
 }
 
 TEST_F(GeneralOptions, UnitsSetTheDisplaysCopyOfTheAltitudeUnit) {
-    core::ApplyUnitSettings({.dist = 2, .speed = 2, .vario = 1, .alt = 1, .pressure = 1}, store_);
-    const core::UnitSettings applied = core::g_units.Get();
+    core::SharedValue<core::UnitSettings> running;
+    core::ApplyUnitSettings({.dist = 2, .speed = 2, .vario = 1, .alt = 1, .pressure = 1}, running,
+                            store_);
+    const core::UnitSettings applied = running.Get();
     EXPECT_EQ(applied.alt2, 1);
     EXPECT_EQ(applied.dist, 2);
     EXPECT_EQ(applied.speed, 2);
     EXPECT_EQ(Int("Options\\Units", "Alt"), 1u);
     EXPECT_EQ(Int("Options\\Units", "Pressure"), 1u);
-    core::g_units.Set({});
 }
 
 TEST_F(GeneralOptions, UtmEllipsoidKeepsItsDigitsAndTheConversionTakesIt) {

@@ -53,9 +53,10 @@ class RecordingLink final : public ViewLink {
     void SetOutlineShown(bool shown) override { outlineShown = shown; }
     void RequestOutlineRecompute() override { ++recomputes; }
     void CreateMapFont() override { ++mapFonts; }
-    void CreateViewFonts(int baseSize) override {
+    void CreateViewFonts(int baseSize, std::wstring_view family) override {
         ++viewFonts;
         viewFontSize = baseSize;
+        viewFontFamily = family;
     }
     void SetNotesFont(bool bold) override { notesFonts.push_back(bold); }
 
@@ -63,6 +64,7 @@ class RecordingLink final : public ViewLink {
     float margin = -1.0F;
     int invalidated = 0;
     int viewFontSize = 0;
+    std::wstring viewFontFamily;
     int indicator = 6;
     bool outlineShown = false;
     int recomputes = 0;
@@ -74,13 +76,10 @@ class RecordingLink final : public ViewLink {
 class OptionsPages : public ::testing::Test {
   protected:
     OptionsPages() {
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        core::g_units.Set({});
+        platform::SetAppSettings(
+            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
     }
-    ~OptionsPages() override {
-        core::g_units.Set({});
-        platform::SetAppSettings(nullptr);
-    }
+    ~OptionsPages() override { platform::SetAppSettings(nullptr); }
     std::uint32_t Int(const char* section, const char* name) const {
         return store_.GetInt(section, name, 0xDEADu);
     }
@@ -94,7 +93,7 @@ class OptionsPages : public ::testing::Test {
 };
 
 TEST_F(OptionsPages, MapPageConvertsItsDistancesAndRestartsTheTimer) {
-    core::g_units.Set({.dist = 2});
+    settings_.core.units.Set({.dist = 2});
     // Another page's field, which this page must leave alone.
     settings_.map.map.Set({.showMapInThermalMode = 1});
     MapsOptions o = MapsOptions::FromRunning(views_, settings_.Frame());
@@ -214,7 +213,7 @@ TEST_F(PolarPage, WeightAndBugsScaleTheFittedPolar) {
     o.fileName = polarFile_;
     o.weightFactor = 1.44F;
     o.bugsPercent = 60;  // B = 1 / (1 - 0.6), as the glide panel has it
-    o.Apply(store_, views_, false);
+    o.Apply(store_, views_, false, {});
     const glide::PolarSettings s = glide::CurrentPolarSettings();
     EXPECT_TRUE(s.inUse.usePolar);
     EXPECT_FLOAT_EQ(s.weightFactor, 1.2F);
@@ -232,7 +231,7 @@ TEST_F(PolarPage, AMissingFileIsToldOnceAndSwitchesThePolarOff) {
     PolarOptions o = PolarOptions::FromRunning();
     o.usePolar = 1;
     o.fileName = (folder_ / "gone.plr").wstring();
-    o.Apply(store_, views_, false);
+    o.Apply(store_, views_, false, {});
     EXPECT_EQ(boxes_->Boxes().size(), 1u);
     EXPECT_EQ(Int("Settings\\Polars", "UsePolar"), 0u);
     EXPECT_EQ(Text("Settings\\Polars", "Filename"), "");
@@ -240,7 +239,7 @@ TEST_F(PolarPage, AMissingFileIsToldOnceAndSwitchesThePolarOff) {
     EXPECT_EQ(views_.indicator, 7);
 
     views_.indicator = 5;  // the pilot's choice stays
-    o.Apply(store_, views_, false);
+    o.Apply(store_, views_, false, {});
     EXPECT_EQ(views_.indicator, 5);
 }
 
@@ -285,7 +284,8 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
     core::SharedValue<nav::OlcSettings> olc;
     const gps::NavBoard board;
     const nav::DestinationState destination;
-    nav::OlcState worker{board, destination};  // none runs: the settings alone change
+    const core::SharedValue<core::EarthModel> earth;
+    nav::OlcState worker{board, destination, earth};  // none runs: the settings alone change
     for (const Case& c : {Case{{100, 100, 100, 0, 100, 100}, 3, 1.0F}, Case{{100, 100, 100, 100, 0, 0}, 4, 1.0F},
                           Case{{100, 0, 100, 100, 100, 100}, 1, 1.0F}, Case{{100, 90, 80, 70, 60, 50}, 6, 2.0F}}) {
         OlcOptions o = OlcOptions::FromRunning(olc.Get());
@@ -305,10 +305,11 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
 }
 
 TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
-    core::g_units.Set({.dist = 2});
+    settings_.core.units.Set({.dist = 2});
     settings_.nav.task.Set({.minMapZoneRadiusMargin = 0.000204F, .postRadius = 1.609F});
     TaskOptions o =
-        TaskOptions::FromRunning(views_, settings_.nav.task.Get(), settings_.core.navigation.Get());
+        TaskOptions::FromRunning(views_, settings_.nav.task.Get(), settings_.core.navigation.Get(),
+                                 settings_.core.units.Get().dist);
     const TaskOptions opened = o;
     EXPECT_FLOAT_EQ(o.postRadius, 1.61F);
     EXPECT_FLOAT_EQ(o.zoneMargin, 1.3F);
@@ -318,14 +319,15 @@ TEST_F(OptionsPages, TaskDistancesShowInTheDistanceUnit) {
     EXPECT_EQ(Text("Settings\\Tasks", "minMapZoneRadiusMargin"), "1.30");
 
     store_.WriteString("Settings\\Tasks", "POSTradius", std::string_view("2.5"));
-    EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_, settings_.nav.task.Get(),
-                                           settings_.core.navigation.Get())
-                        .postRadius,
-                    2.5F);
+    EXPECT_FLOAT_EQ(
+        TaskOptions::FromStore(store_, views_, settings_.nav.task.Get(),
+                               settings_.core.navigation.Get(), settings_.core.units.Get().dist)
+            .postRadius,
+        2.5F);
 
     o.postRadius = 3.0F;
     o.allowGotoWithTask = 1;
-    core::g_units.Set({});  // a units change applied before this page keeps its conversion
+    settings_.core.units.Set({});  // a units change applied before this page keeps its conversion
     o.Apply(store_, views_, opened, settings_.nav.task, settings_.core.navigation);
     EXPECT_FLOAT_EQ(settings_.nav.task.Get().postRadius, 3.0F);
     EXPECT_EQ(Int(kMaps, "allowGOTOwithTask"), 1u);
@@ -335,7 +337,7 @@ TEST_F(OptionsPages, OutlineWritesBackItsRunningValuesAndAsksForARecompute) {
     core::SharedValue<glide::ReachableOutlineSettings> settings(
         {.useDefaultMc = 1, .defaultMc = 2.345F, .numberPointsOnOutline = 96});
     views_.outlineShown = true;
-    OutlineOptions o = OutlineOptions::FromRunning(views_, settings.Get());
+    OutlineOptions o = OutlineOptions::FromRunning(views_, settings.Get(), 0);
     const OutlineOptions opened = o;
     o.Apply(store_, views_, opened, settings);  // a page never shown
     EXPECT_FLOAT_EQ(settings.Get().defaultMc, 2.345F);
@@ -363,7 +365,8 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     const TurnLetters english;
     EXPECT_FALSE(english.Offered());
     FontOptions o =
-        FontOptions::FromRunning(store_, english, mapFont.Get(), settings_.glide.displayText.Get());
+        FontOptions::FromRunning(store_, english, mapFont.Get(), settings_.glide.displayText.Get(),
+                                 settings_.core.fontFamily.Get());
     EXPECT_EQ(o.guillemets, 0);
     o.guillemets = 1;
     o.family = L"No Such Family Here";
@@ -371,7 +374,7 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     o.mapOffset = 9;
     o.mapBold = 1;
     o.notesBold = 1;
-    o.Apply(store_, views_, mapFont, settings_.glide.displayText);
+    o.Apply(store_, views_, mapFont, settings_.glide.displayText, settings_.core.fontFamily);
     EXPECT_EQ(mapFont.Get().baseMapSize, 15);
     EXPECT_EQ(mapFont.Get().mapBold, 1);
     EXPECT_EQ(Int("Options\\Fonts", "baseMapSize"), 15u);
@@ -382,26 +385,31 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     EXPECT_EQ(views_.mapFonts, 1);
     EXPECT_EQ(views_.viewFonts, 1);
     EXPECT_EQ(views_.viewFontSize, 12);  // the page's fonts are made at the new size
+    EXPECT_EQ(views_.viewFontFamily, L"No Such Family Here");  // and in the new family
+    EXPECT_EQ(settings_.core.fontFamily.Get(), L"No Such Family Here");
     EXPECT_EQ(views_.notesFonts, std::vector<bool>{true});
     EXPECT_EQ(
-        FontOptions::FromRunning(store_, english, mapFont.Get(), settings_.glide.displayText.Get())
+        FontOptions::FromRunning(store_, english, mapFont.Get(), settings_.glide.displayText.Get(),
+                                 settings_.core.fontFamily.Get())
             .notesBold,
         1);
 
     const TurnLetters german{u'L', u'S'};  // "Links", "Rechts" would not differ; take another pair
     FontOptions g =
-        FontOptions::FromRunning(store_, german, mapFont.Get(), settings_.glide.displayText.Get());
+        FontOptions::FromRunning(store_, german, mapFont.Get(), settings_.glide.displayText.Get(),
+                                 settings_.core.fontFamily.Get());
     EXPECT_EQ(g.guillemets, 1);
     g.guillemets = 0;
     g.languageLetters = 0;  // both cleared
-    g.Apply(store_, views_, mapFont, settings_.glide.displayText);
+    g.Apply(store_, views_, mapFont, settings_.glide.displayText, settings_.core.fontFamily);
     EXPECT_EQ(settings_.glide.displayText.Get().goLeft, u'L');
     EXPECT_EQ(settings_.glide.displayText.Get().goRight, u'R');
     g.languageLetters = 1;
-    g.Apply(store_, views_, mapFont, settings_.glide.displayText);
+    g.Apply(store_, views_, mapFont, settings_.glide.displayText, settings_.core.fontFamily);
     EXPECT_EQ(settings_.glide.displayText.Get().goRight, u'S');
     EXPECT_EQ(
-        FontOptions::FromRunning(store_, german, mapFont.Get(), settings_.glide.displayText.Get())
+        FontOptions::FromRunning(store_, german, mapFont.Get(), settings_.glide.displayText.Get(),
+                                 settings_.core.fontFamily.Get())
             .languageLetters,
         1);
 
@@ -409,12 +417,10 @@ TEST_F(OptionsPages, FontLettersAndSizes) {
     EXPECT_EQ(ParseSizeOffset(L"x", -2, FontOptions::kMainRange), -2);
     EXPECT_EQ(ParseSizeOffset(L"-30", 0, FontOptions::kMainRange), -8);
     settings_.glide.displayText.Set({});
-    core::g_fontFamily.Set(L"Arial");
 }
 
 TEST_F(OptionsPages, StoredTextsKeepTheirPointUnderACommaLocale) {
     const test_support::CommaLocale comma;
-    core::g_units.Set({});
     settings_.map.map.Set({.mapRadius = 12.5F});
     MapsOptions m = MapsOptions::FromRunning(views_, settings_.Frame());
     m.Apply(store_, views_, m, settings_.Frame());
@@ -426,13 +432,15 @@ TEST_F(OptionsPages, StoredTextsKeepTheirPointUnderACommaLocale) {
             settings_.Frame());
     EXPECT_EQ(Text("Settings\\Winds", "MinCirclingRate"), "9.500000");
     TaskOptions k =
-        TaskOptions::FromRunning(views_, settings_.nav.task.Get(), settings_.core.navigation.Get());
+        TaskOptions::FromRunning(views_, settings_.nav.task.Get(), settings_.core.navigation.Get(),
+                                 settings_.core.units.Get().dist);
     k.Apply(store_, views_, k, settings_.nav.task, settings_.core.navigation);
     EXPECT_EQ(Text("Settings\\Tasks", "POSTradius"), "1.609000");
-    EXPECT_FLOAT_EQ(TaskOptions::FromStore(store_, views_, settings_.nav.task.Get(),
-                                           settings_.core.navigation.Get())
-                        .postRadius,
-                    1.0F);  // statute miles
+    EXPECT_FLOAT_EQ(
+        TaskOptions::FromStore(store_, views_, settings_.nav.task.Get(),
+                               settings_.core.navigation.Get(), settings_.core.units.Get().dist)
+            .postRadius,
+        1.0F);  // statute miles
     settings_.gps.fix.Set({});
 }
 

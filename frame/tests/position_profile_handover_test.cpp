@@ -32,8 +32,11 @@ class ProfileHandoverTest : public ::testing::Test {
     // The pass starts its work with the third fix; the last one is at
     // `latitude`, 4000 ft, flying north.
     static void FlyTo(double latitude) {
+        fix::FixPassSettings kilometres;
+        kilometres.units.dist = 2;
         for (const double back : {0.02, 0.01, 0.0}) {
-            fix::testing::PublishAndRun({.latitude = latitude - back, .altitude = 4000.0F});
+            fix::testing::PublishAndRun({.latitude = latitude - back, .altitude = 4000.0F}, false,
+                                        kilometres);
         }
     }
 
@@ -41,7 +44,6 @@ class ProfileHandoverTest : public ::testing::Test {
         previous_ = fix::testing::Pass().links.Set(std::make_shared<ProfileOpenLinks>());
         fix::testing::UseStandardClassPolar();
         core::SetElevationModel(std::make_shared<FlatModel>());
-        core::g_units.Set({.dist = 2});
         core::WaypointRecord first = nav::testing::At(47.05, 8.0, L"First");
         first.altitude = 1000.0F;
         first.altitudeKnown = true;
@@ -51,7 +53,6 @@ class ProfileHandoverTest : public ::testing::Test {
     }
     void TearDown() override {
         fix::testing::Pass().links.Set(previous_);
-        core::g_units.Set({});
         glide::GlidePathBoard& paths = fix::testing::Glide().paths;
         paths.queueRouteFirstLegKm = -1.0F;
         const platform::CriticalSectionLock lock(paths.glidePathLock);
@@ -63,7 +64,7 @@ class ProfileHandoverTest : public ::testing::Test {
 };
 
 TEST_F(ProfileHandoverTest, TheLegProfileCarriesItsPlannedGlides) {
-    glide::g_driftValid = 1;  // the leg's profile is handed over only then
+    fix::testing::Glide().drift.valid = 1;  // the leg's profile is handed over only then
     FlyTo(46.98);
 
     glide::GlidePathBoard& paths = fix::testing::Glide().paths;

@@ -11,6 +11,7 @@
 #include "nav/task_state.h"
 #include "recorder/recorder_objects.h"
 #include "services/flight_log.h"
+#include "services/sound_queue.h"
 
 namespace frame {
 
@@ -20,13 +21,14 @@ struct TestObjects {
     TestObjects(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
                 nav::TaskState& tasks)
         : flightLog(coreSettings.log),
-          fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide),
-          nav(fixes.board, tasks.destination) {}
+          fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds),
+          nav(fixes.board, tasks.destination, coreSettings.earth) {}
 
     // Before the fix objects, which write them.
     texts::DisplayTexts texts;
     glide::GlideState glide;
     services::FlightLog flightLog;
+    services::SoundQueue sounds;  // before the fix objects, which play through it
     fix::FixObjects fixes;
     nav::NavObjects nav;  // after the board it reads
     // A replay is stopped before the fix path it plays into goes.

@@ -44,7 +44,7 @@ class DisplayTextsTest : public ::testing::Test {
 TEST_F(DisplayTextsTest, StartUpShowsEveryDefaultAndThePrefixesFromTheStringTable) {
     services::SetStringProvider(Words);
     texts_.WindText.Set(L"changed");
-    InitDisplayTexts(texts_);
+    InitDisplayTexts(texts_, {});
     for (const texts::DisplayText* text : std::as_const(texts_).All()) {
         if (text == &texts_.GlidePrefixText || text == &texts_.ArrivedPrefixText) continue;
         EXPECT_EQ(text->Get(), text->DefaultText()) << std::wstring(text->Name());
@@ -61,7 +61,7 @@ TEST_F(DisplayTextsTest, StartUpShowsEveryDefaultAndThePrefixesFromTheStringTabl
 
 TEST_F(DisplayTextsTest, MissingOrShortWordsCutThePrefixes) {
     services::SetStringProvider(OneLetterWords);
-    InitDisplayTexts(texts_);
+    InitDisplayTexts(texts_, {});
     EXPECT_EQ(texts_.ToPrefixText.Get(), L"Z");
     EXPECT_EQ(texts_.DestinationPrefixText.Get(), L"Z");
     EXPECT_EQ(texts_.ArrivedPrefixText.Get(), L"");
@@ -93,14 +93,14 @@ TEST(ModemEventLabelsTest, StartUpInstallsTheStoredLabelsAndInversion) {
     store.WriteInt("Options\\Events", "CTSevent", 5);
     store.WriteInt("Options\\Events", "RLSDevent", 3);
     store.WriteInt("Options\\Events", "InvertEvents", 1);
-    LoadModemEventLabels(store);
+    gps::PortReaderServices services;
+    LoadModemEventLabels(store, services);
     const gps::ModemEventTexts texts = gps::GetModemEventTexts();
     EXPECT_EQ(texts.high[0], "STA");
     EXPECT_EQ(texts.high[3], "EON");
     EXPECT_EQ(texts.low[3], "EOF");
     EXPECT_EQ(texts.high[1], "");
-    EXPECT_EQ(gps::g_invertEvents.load(), 1);
-    gps::g_invertEvents = 0;
+    EXPECT_EQ(services.InvertEvents(), 1);
     gps::SetModemEventTexts({});
 }
 

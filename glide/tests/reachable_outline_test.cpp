@@ -16,9 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "mapdata/grid_elevation_model.h"
+#include "glide/glide_state.h"
 #include "glide/settings_values.h"
 #include "glide/tests/glide_test_support.h"
+#include "mapdata/grid_elevation_model.h"
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 
@@ -36,7 +37,6 @@ class ReachableOutlineTest : public ::testing::Test {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(""));
         platform::AppSettings().WriteInt(kMaps, "ShowReachableOutline", 1);
         ChangePolarSettings([](PolarSettings& s) { s.inUse = testing::StandardClassPolar(); });
-        SetCurrentWind({});
         // Flat terrain at 200 m around 45.5 N 7.5 E.
         core::SetElevationModel(std::make_shared<mapdata::GridElevationModel>(
             mapdata::GridExtent{{6.5, 44.5, 8.5, 46.5}, 400, 400},
@@ -81,11 +81,12 @@ class ReachableOutlineTest : public ::testing::Test {
     std::atomic<float> altitude_{4000.0F};
     core::SharedValue<ReachableOutlineSettings> settings_;
     core::SharedValue<GlideSettings> glide_;
+    GlideState state_;
     core::SharedValue<core::NavigationSettings> navigation_;
 };
 
 TEST_F(ReachableOutlineTest, ReadyThenLostOnceThenReadyAgain) {
-    CReachableOutline outline(settings_, glide_, navigation_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_);
     Connect(outline);
     outline.StartThread();
     ASSERT_TRUE(WaitForMessages(1));
@@ -112,7 +113,7 @@ TEST_F(ReachableOutlineTest, ReadyThenLostOnceThenReadyAgain) {
 
 TEST_F(ReachableOutlineTest, PointCountIsFixedForTheOutlinesLife) {
     settings_.Set({.numberPointsOnOutline = 60});
-    CReachableOutline outline(settings_, glide_, navigation_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_);
     // The options page changes the setting.
     settings_.Update([](ReachableOutlineSettings& s) { s.numberPointsOnOutline = 240; });
     Connect(outline);
@@ -133,14 +134,14 @@ TEST_F(ReachableOutlineTest, OptionsAreReadWithTheirBounds) {
     EXPECT_FLOAT_EQ(read.defaultMc, 2.5F);
     store.WriteInt(kMaps, "numberPointsOnOutline", 100000);
     settings_.Set(ReadReachableOutlineSettings(store));
-    CReachableOutline many(settings_, glide_, navigation_);
+    CReachableOutline many(settings_, glide_, navigation_, state_);
     EXPECT_EQ(many.PointCount(), 48);
     EXPECT_TRUE(many.Shown());
 }
 
 TEST_F(ReachableOutlineTest, NoTerrainLosesTheOutline) {
     core::SetElevationModel(nullptr);
-    CReachableOutline outline(settings_, glide_, navigation_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_);
     Connect(outline);
     outline.StartThread();
     ASSERT_TRUE(WaitForMessages(1));
@@ -149,7 +150,7 @@ TEST_F(ReachableOutlineTest, NoTerrainLosesTheOutline) {
 
 TEST_F(ReachableOutlineTest, HiddenOutlineWaitsAndDrawsBlack) {
     platform::AppSettings().WriteInt(kMaps, "ShowReachableOutline", 0);
-    CReachableOutline outline(settings_, glide_, navigation_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_);
     outline.CreateBitmap(200, 200);
     Connect(outline);
     // A projector that spreads the outline over the image.
@@ -233,7 +234,7 @@ TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CReachableOutline outline(settings_, glide_, navigation_);
+        CReachableOutline outline(settings_, glide_, navigation_, state_);
         outline.SetShown(c.shown);
         altitude_ = c.altitude;
         std::atomic<bool> haveFix{c.haveFix};
@@ -255,7 +256,7 @@ TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
 }
 
 TEST_F(ReachableOutlineTest, NextFixEndsTheWaitForAFix) {
-    CReachableOutline outline(settings_, glide_, navigation_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_);
     std::atomic<bool> haveFix{false};
     outline.SetNotifyWindow(platform::kMapViewWindow);
     outline.SetFixSource([&haveFix] {
@@ -272,7 +273,7 @@ TEST_F(ReachableOutlineTest, NextFixEndsTheWaitForAFix) {
 }
 
 TEST_F(ReachableOutlineTest, HidingEndsTheRecomputeWait) {
-    CReachableOutline outline(settings_, glide_, navigation_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_);
     Connect(outline);
     const std::set<std::string> threads = ThreadIds();
     outline.StartThread();
@@ -286,7 +287,7 @@ TEST_F(ReachableOutlineTest, HidingEndsTheRecomputeWait) {
 }
 
 TEST_F(ReachableOutlineTest, StopsPromptlyInTheMiddleOfAPass) {
-    CReachableOutline outline(settings_, glide_, navigation_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_);
     Connect(outline);
     outline.StartThread();
     std::this_thread::sleep_for(50ms);  // some points into the first pass

@@ -165,27 +165,24 @@ class SpeedToFlyTextTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ChangePolarSettings([](PolarSettings& s) { s.inUse = StandardClassPolar(); });
-        SetCurrentWind({});
-        core::g_units.Set({});
     }
-    void TearDown() override { SetSpeedToFlyCourseSource(nullptr); }
 
     texts::DisplayTexts texts_;
     GlideState glide_;
 };
 
 TEST_F(SpeedToFlyTextTest, TextShowsTheSpeedInTheUnitAndTheWindMark) {
-    SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{false, false, 0.0, 0.0}; });
-    SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, false);
+    SetSpeedToFlyCourseSource(glide_, [] { return SpeedToFlyCourses{false, false, 0.0, 0.0}; });
+    SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, false, {});
     const float still = std::sqrt(StandardClassPolar().a / StandardClassPolar().c);
     EXPECT_NEAR(glide_.speedToFly.speed.load(), still, 1e-3);
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"v:55kts");
 
-    core::g_units.Set({.speed = 2});
-    SetCurrentWind({20.0F, 0.0, true});
-    SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, false);
+    const core::UnitSettings kilometresPerHour{.speed = 2};
+    SetCurrentWind(glide_.wind, {20.0F, 0.0, true});
+    SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, false, kilometresPerHour);
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get().substr(0, 2), L"v:");  // the wind not allowed for
-    SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, true);
+    SpeedToFlyText(texts_, glide_, 0.0F, gps::NavSnapshot{}, true, kilometresPerHour);
     EXPECT_GT(glide_.speedToFly.speed.load(), still);  // into the wind
     const std::wstring text = texts_.SpeedToFlyValueText.Get();
     EXPECT_EQ(text.substr(0, 2), L"v>");
@@ -194,24 +191,26 @@ TEST_F(SpeedToFlyTextTest, TextShowsTheSpeedInTheUnitAndTheWindMark) {
 
 TEST_F(SpeedToFlyTextTest, NoFixNoTextAndASlowSpeedShowsDashes) {
     texts_.SpeedToFlyValueText.Set(L"before");
-    SetSpeedToFlyCourseSource([] { return std::optional<SpeedToFlyCourses>{}; });
-    SpeedToFlyText(texts_, glide_, 1.0F, gps::NavSnapshot{}, false);
+    SetSpeedToFlyCourseSource(glide_, [] { return std::optional<SpeedToFlyCourses>{}; });
+    SpeedToFlyText(texts_, glide_, 1.0F, gps::NavSnapshot{}, false, {});
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"before");
 
     ChangePolarSettings([](PolarSettings& s) {
         s.inUse.valid = false;
         s.inUse.bestGlideSpeed = 0.5F;
     });
-    SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{}; });
-    SpeedToFlyText(texts_, glide_, 1.0F, gps::NavSnapshot{}, false);
+    SetSpeedToFlyCourseSource(glide_, [] { return SpeedToFlyCourses{}; });
+    SpeedToFlyText(texts_, glide_, 1.0F, gps::NavSnapshot{}, false, {});
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"v: ---");
 }
 
 TEST_F(SpeedToFlyTextTest, AutoDetectComputesBothLegsAndLeavesTheText) {
-    SetCurrentWind({20.0F, 0.0, true});
+    SetCurrentWind(glide_.wind, {20.0F, 0.0, true});
     texts_.SpeedToFlyValueText.Set(L"kept");
-    SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{true, true, 0.0, 180.0 * kDegree}; });
-    SpeedToFlyText(texts_, glide_, 2.0F, gps::NavSnapshot{}, true);
+    SetSpeedToFlyCourseSource(glide_, [] {
+        return SpeedToFlyCourses{true, true, 0.0, 180.0 * kDegree};
+    });
+    SpeedToFlyText(texts_, glide_, 2.0F, gps::NavSnapshot{}, true, {});
     EXPECT_GT(glide_.speedToFly.speed.load(),
               glide_.speedToFly.nextLegSpeed.load());  // into the wind, then with it
     EXPECT_EQ(texts_.SpeedToFlyValueText.Get(), L"kept");

@@ -16,12 +16,11 @@ namespace {
 
 class ThermalAverageTest : public ::testing::Test {
   protected:
-    void SetUp() override { core::g_units.Set({}); }
     void Thermals(int count) { thermals_ = count; }
     float Commit(float climb) {
         glide_.thermals.lastClimb = climb;
         return CommitThermalClimb(texts_, glide_, thermals_, autoSetMacCready_, gps::NavSnapshot{},
-                                  false);
+                                  false, units_);
     }
 
   private:
@@ -29,6 +28,7 @@ class ThermalAverageTest : public ::testing::Test {
 
   protected:
     bool autoSetMacCready_ = false;
+    core::UnitSettings units_;
     texts::DisplayTexts texts_;
     GlideState glide_;
 };
@@ -62,16 +62,15 @@ TEST_F(ThermalAverageTest, OneThermalReplacesTheAverage) {
 TEST_F(ThermalAverageTest, AutomaticMacCreadySetsTheValueInUse) {
     Thermals(1);
     autoSetMacCready_ = true;
-    core::g_units.Set({.vario = 1});  // m/s
+    units_.vario = 1;  // m/s
     const GlidePolar polar = testing::StandardClassPolar();
     ChangePolarSettings([&polar](PolarSettings& s) { s.inUse = polar; });
-    SetSpeedToFlyCourseSource([] { return SpeedToFlyCourses{}; });
+    SetSpeedToFlyCourseSource(glide_, [] { return SpeedToFlyCourses{}; });
     Commit(4.0F);
     EXPECT_FLOAT_EQ(core::g_macCready, 4.0F);
     EXPECT_EQ(texts_.MacCreadyText.Get(), L" 2.1");  // 4 kt in m/s
     EXPECT_EQ(texts_.ThermalClimbText.Get(), L"T:2.1");
     EXPECT_NEAR(glide_.speedToFly.speed, std::sqrt((polar.a + 4.0F) / polar.c), 1e-3);
-    SetSpeedToFlyCourseSource(nullptr);
 }
 
 }  // namespace

@@ -76,23 +76,18 @@ class ThermalDriftTest : public ::testing::Test {
   protected:
     static constexpr int kInitCirclesMacCready = 3;
 
-    void SetUp() override {
-        core::g_units.Set({});
-        g_thermalEstablished = 0;
-    }
-
     // Starts a thermal at the circler's first fix and feeds `seconds` of it.
     DriftUpdate Circle(Circler& circler, int seconds, bool reset = true) {
         DriftUpdate last;
         for (int t = 0; t < seconds; t += 2) {
             const DriftFix fix = circler.Next();
             if (reset && t == 0) {
-                ResetDriftEstimate(texts_, fix.trackDegrees, circling_.initCircles);
-                RestartDriftReference(fix.latitude, fix.lonWest);
-                ClearThermalEntry();
+                ResetDriftEstimate(drift_, texts_, fix.trackDegrees, circling_.initCircles);
+                RestartDriftReference(drift_, fix.latitude, fix.lonWest);
+                ClearThermalEntry(drift_);
             }
-            const DriftUpdate update =
-                UpdateDrift(texts_, fix, circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+            const DriftUpdate update = UpdateDrift(drift_, texts_, fix, circling_,
+                                                   kInitCirclesMacCready, kMinimumWindSpeed, 0);
             if (update.wind) last.wind = update.wind;
             if (update.thermalClimb) last.thermalClimb = update.thermalClimb;
         }
@@ -100,6 +95,7 @@ class ThermalDriftTest : public ::testing::Test {
     }
 
     const core::CirclingSettings circling_;  // one start circle, zoom on the first
+    ThermalDrift drift_;
     texts::DisplayTexts texts_;
     platform::ScopedRecordingUiPost posts_;
 };
@@ -120,8 +116,8 @@ TEST_F(ThermalDriftTest, CirclingInAKnownWindGivesTheWind) {
         // pointing where the wind comes from.
         EXPECT_NEAR(wind.x, wind.speed * std::cos(wind.directionDegrees * kDegree), 1e-3);
         EXPECT_NEAR(wind.y, wind.speed * std::sin(wind.directionDegrees * kDegree), 1e-3);
-        EXPECT_NEAR(CurrentDrift().speed, wind.speed, 1e-4);
-        EXPECT_TRUE(DriftReference());
+        EXPECT_NEAR(CurrentDrift(drift_).speed, wind.speed, 1e-4);
+        EXPECT_TRUE(DriftReference(drift_));
     }
     // "DRFT: %5.1lf%s %3.0lft": about 15 kt from about 225 degrees.
     const std::wstring text = texts_.DriftText.Get();
@@ -133,22 +129,24 @@ TEST_F(ThermalDriftTest, CirclingInAKnownWindGivesTheWind) {
 TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     Circler circler(50.0, 10.0, 180.0, 15.0);
     const DriftFix first = circler.Next();
-    ResetDriftEstimate(texts_, first.trackDegrees, circling_.initCircles);
+    ResetDriftEstimate(drift_, texts_, first.trackDegrees, circling_.initCircles);
     EXPECT_EQ(texts_.DriftText.Get(), L"DRFT:  ---   ---");
-    EXPECT_EQ(g_circleCounter, -2);
-    EXPECT_EQ(g_driftValid, 0);
-    UpdateDrift(texts_, first, circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+    EXPECT_EQ(drift_.circleCounter, -2);
+    EXPECT_EQ(drift_.valid, 0);
+    UpdateDrift(drift_, texts_, first, circling_, kInitCirclesMacCready, kMinimumWindSpeed, 0);
     for (int t = 2; t < 24 + 6; t += 2)
-        UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+        UpdateDrift(drift_, texts_, circler.Next(), circling_, kInitCirclesMacCready,
+                    kMinimumWindSpeed, 0);
     // The first circle: -1, the fit starts collecting; nothing to solve yet.
-    EXPECT_EQ(g_circleCounter, -1);
-    EXPECT_EQ(g_driftValid, 1);
+    EXPECT_EQ(drift_.circleCounter, -1);
+    EXPECT_EQ(drift_.valid, 1);
     EXPECT_EQ(texts_.DriftText.Get(), L"DRFT:  ---   ---");
     EXPECT_TRUE(posts_->Records().empty());
     for (int t = 0; t < 24; t += 2)
-        UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
+        UpdateDrift(drift_, texts_, circler.Next(), circling_, kInitCirclesMacCready,
+                    kMinimumWindSpeed, 0);
     // The second: 0, the first solution and the zoom into the thermal.
-    EXPECT_EQ(g_circleCounter, 0);
+    EXPECT_EQ(drift_.circleCounter, 0);
     EXPECT_NE(texts_.DriftText.Get(), L"DRFT:  ---   ---");
     const auto records = posts_->Records();
     ASSERT_EQ(records.size(), 1U);
@@ -156,33 +154,35 @@ TEST_F(ThermalDriftTest, FirstCirclesCountUpToTheZoom) {
     EXPECT_EQ(records[0].message, platform::WM_APP_CIRCLING);
     EXPECT_EQ(records[0].wParam, 0U);
     EXPECT_EQ(records[0].lParam, 1);
-    EXPECT_EQ(g_thermalEstablished, 0);
+    EXPECT_EQ(drift_.thermalEstablished, 0);
     for (int t = 0; t < 2 * 24; t += 2)
-        UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready, kMinimumWindSpeed);
-    EXPECT_EQ(g_circleCounter, 2);
-    EXPECT_EQ(g_thermalEstablished, 1);  // more than 3 circles from the start value
+        UpdateDrift(drift_, texts_, circler.Next(), circling_, kInitCirclesMacCready,
+                    kMinimumWindSpeed, 0);
+    EXPECT_EQ(drift_.circleCounter, 2);
+    EXPECT_EQ(drift_.thermalEstablished, 1);  // more than 3 circles from the start value
 }
 
 TEST_F(ThermalDriftTest, TheCirclingSettingsSetTheCountStartAndTheZoom) {
     const core::CirclingSettings circling{.autoZoom = 0, .initCircles = 2};
     Circler circler(50.0, 10.0, 180.0, 15.0);
     const DriftFix first = circler.Next();
-    ResetDriftEstimate(texts_, first.trackDegrees, circling.initCircles);
-    EXPECT_EQ(g_circleCounter, -3);
-    UpdateDrift(texts_, first, circling, kInitCirclesMacCready, kMinimumWindSpeed);
+    ResetDriftEstimate(drift_, texts_, first.trackDegrees, circling.initCircles);
+    EXPECT_EQ(drift_.circleCounter, -3);
+    UpdateDrift(drift_, texts_, first, circling, kInitCirclesMacCready, kMinimumWindSpeed, 0);
     for (int t = 2; t < 3 * 24 + 6; t += 2)
-        UpdateDrift(texts_, circler.Next(), circling, kInitCirclesMacCready, kMinimumWindSpeed);
-    EXPECT_EQ(g_circleCounter, 0);
+        UpdateDrift(drift_, texts_, circler.Next(), circling, kInitCirclesMacCready,
+                    kMinimumWindSpeed, 0);
+    EXPECT_EQ(drift_.circleCounter, 0);
     EXPECT_TRUE(posts_->Records().empty()) << "no zoom with zoom on circling off";
 }
 
 TEST_F(ThermalDriftTest, ReversingTheTurnLosesOneCrossing) {
     Circler circler(50.0, 0.0, 0.0, 15.0);
     Circle(circler, 3 * 24 + 12);  // three circles, and half of the next
-    EXPECT_EQ(g_circleCounter, -2 + 3);
+    EXPECT_EQ(drift_.circleCounter, -2 + 3);
     circler.Reverse();
     Circle(circler, 3 * 24, false);
-    EXPECT_EQ(g_circleCounter, -2 + 3 + 2);
+    EXPECT_EQ(drift_.circleCounter, -2 + 3 + 2);
 }
 
 TEST_F(ThermalDriftTest, ClimbSinceTheFirstCircleWithTheDensityCorrection) {
@@ -201,12 +201,12 @@ TEST_F(ThermalDriftTest, SlowAirOrSlowGroundGivesNoWind) {
     const DriftUpdate update = Circle(slow, 6 * 24);
     EXPECT_FALSE(update.wind);
     EXPECT_NE(texts_.DriftText.Get(), L"DRFT:  ---   ---");
-    EXPECT_NEAR(CurrentDrift().speed, 4.0, 0.5);
+    EXPECT_NEAR(CurrentDrift(drift_).speed, 4.0, 0.5);
 
     // Below 3 kt over the ground nothing happens at all.
     Circler crawling(2.0, 0.0, 0.0, 15.0);
     Circle(crawling, 6 * 24);
-    EXPECT_EQ(g_circleCounter, -2);
+    EXPECT_EQ(drift_.circleCounter, -2);
 }
 
 TEST_F(ThermalDriftTest, ThePilotMayResetWhileFixesArrive) {
@@ -215,18 +215,18 @@ TEST_F(ThermalDriftTest, ThePilotMayResetWhileFixesArrive) {
     std::atomic<bool> done{false};
     std::thread commit([&] {
         for (int i = 0; i < 2000; ++i)
-            UpdateDrift(texts_, circler.Next(), circling_, kInitCirclesMacCready,
-                        kMinimumWindSpeed);
+            UpdateDrift(drift_, texts_, circler.Next(), circling_, kInitCirclesMacCready,
+                        kMinimumWindSpeed, 0);
         done = true;
     });
     while (!done) {
-        ResetDriftEstimate(texts_, 123.0, circling_.initCircles);
-        RestartDriftReference(0.8, 0.1);
-        (void)DriftReference();
-        (void)CurrentDrift();
+        ResetDriftEstimate(drift_, texts_, 123.0, circling_.initCircles);
+        RestartDriftReference(drift_, 0.8, 0.1);
+        (void)DriftReference(drift_);
+        (void)CurrentDrift(drift_);
     }
     commit.join();
-    EXPECT_GE(g_circleCounter, -2);
+    EXPECT_GE(drift_.circleCounter, -2);
 }
 
 }  // namespace

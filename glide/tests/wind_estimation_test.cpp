@@ -169,32 +169,28 @@ TEST(WindAcceptance, UncertaintyAgainstTheLimits) {
 }
 
 TEST(WindEstimate, AnAcceptedEstimateBecomesTheCurrentWindAndItsHistoryLine) {
-    ClearWindHistory();
-    SetCurrentWind({});
     texts::DisplayTexts texts;
     GlideState glide;
     EXPECT_FALSE(OnWindEstimate(texts, glide, {3.0F, 4.0F, 0.0F, 7.0F, -1.0F, -1.0F},
-                                gps::NavSnapshot{}, false));
-    EXPECT_FALSE(CurrentWind().valid);
+                                gps::NavSnapshot{}, false, {}));
+    EXPECT_FALSE(CurrentWind(glide.wind).valid);
 
     // From 90 degrees: all east.
     EXPECT_TRUE(OnWindEstimate(texts, glide, {0.0F, 20.0F, 2000.0F, 9.0F, -1.0F, -1.0F},
-                               gps::NavSnapshot{}, false));
-    Wind wind = CurrentWind();
+                               gps::NavSnapshot{}, false, {}));
+    Wind wind = CurrentWind(glide.wind);
     EXPECT_TRUE(wind.valid);
     EXPECT_FLOAT_EQ(wind.speed, 20.0F);
     EXPECT_NEAR(wind.direction, std::numbers::pi / 2, 1e-9);
-    ASSERT_EQ(WindHistory().size(), 1U);
-    EXPECT_FLOAT_EQ(WindHistory().front().wind.direction, 90.0F);
+    ASSERT_EQ(WindHistory(glide.wind).size(), 1U);
+    EXPECT_FLOAT_EQ(WindHistory(glide.wind).front().wind.direction, 90.0F);
 
     // A zero-speed estimate comes from 0 degrees.
     EXPECT_TRUE(OnWindEstimate(texts, glide, {0.0F, 0.0F, 0.0F, 0.5F, -1.0F, -1.0F},
-                               gps::NavSnapshot{}, false));
-    wind = CurrentWind();
+                               gps::NavSnapshot{}, false, {}));
+    wind = CurrentWind(glide.wind);
     EXPECT_EQ(wind.speed, 0.0F);
     EXPECT_EQ(wind.direction, 0.0);
-    ClearWindHistory();
-    SetCurrentWind({});
 }
 
 TEST(WindEstimatorFits, AFitPostsItsEstimateAndCountsItOnlyWithANotifyWindow) {

@@ -65,30 +65,29 @@ TEST(WindTexts, HistoryLinesInEveryUnitReadBackTheirDirectionAndSpeed) {
 }
 
 TEST(WindHistory, KeepsEightyNewestFirstAndTheCursorStopsAtTheEnds) {
-    ClearWindHistory();
-    core::g_units.Set({});
+    WindState state;
     texts::DisplayTexts texts;
     for (int i = 1; i <= 81; ++i) {
-        SetCurrentWind({static_cast<float>(i), 0.0, true});
-        FormatWindText(texts, gps::NavSnapshot{});
+        SetCurrentWind(state, {static_cast<float>(i), 0.0, true});
+        FormatWindText(state, texts, gps::NavSnapshot{}, {});
     }
-    const std::vector<WindHistoryEntry> history = WindHistory();
+    const std::vector<WindHistoryEntry> history = WindHistory(state);
     ASSERT_EQ(history.size(), kWindHistoryLength);
     EXPECT_FLOAT_EQ(history.front().wind.speed, 81.0F);
     EXPECT_FLOAT_EQ(history.back().wind.speed, 2.0F);  // the first one went
     EXPECT_EQ(texts.WindText.Get(), L" Wnd:  81.0kts   0t");
 
-    EXPECT_FLOAT_EQ(WindHistoryAtCursor()->wind.speed, 81.0F);
-    EXPECT_FLOAT_EQ(StepWindHistoryCursor(-1)->wind.speed, 81.0F);
-    EXPECT_FLOAT_EQ(StepWindHistoryCursor(3)->wind.speed, 78.0F);
-    EXPECT_FLOAT_EQ(StepWindHistoryCursor(500)->wind.speed, 2.0F);
-    FormatWindText(texts, gps::NavSnapshot{});  // a new entry brings the cursor back to the head
-    EXPECT_FLOAT_EQ(WindHistoryAtCursor()->wind.speed, 81.0F);
+    EXPECT_FLOAT_EQ(WindHistoryAtCursor(state)->wind.speed, 81.0F);
+    EXPECT_FLOAT_EQ(StepWindHistoryCursor(state, -1)->wind.speed, 81.0F);
+    EXPECT_FLOAT_EQ(StepWindHistoryCursor(state, 3)->wind.speed, 78.0F);
+    EXPECT_FLOAT_EQ(StepWindHistoryCursor(state, 500)->wind.speed, 2.0F);
+    // A new entry brings the cursor back to the head.
+    FormatWindText(state, texts, gps::NavSnapshot{}, {});
+    EXPECT_FLOAT_EQ(WindHistoryAtCursor(state)->wind.speed, 81.0F);
 
-    ClearWindHistory();
-    EXPECT_TRUE(WindHistory().empty());
-    EXPECT_FALSE(StepWindHistoryCursor(1).has_value());
-    SetCurrentWind({});
+    ClearWindHistory(state);
+    EXPECT_TRUE(WindHistory(state).empty());
+    EXPECT_FALSE(StepWindHistoryCursor(state, 1).has_value());
 }
 
 TEST(WindVectors, OneConventionFromEveryDirection) {
@@ -135,41 +134,37 @@ TEST(WindEntry, TypedHeadingsAndHistorySelections) {
 }
 
 TEST(WindEntry, ATypedWindAndATypedHeadingSetTheCurrentWind) {
-    ClearWindHistory();
-    core::g_units.Set({.speed = 2});  // km/h
-    ApplyWindEntry(270.0F, 18.52F, gps::NavSnapshot{});
-    texts::DisplayTexts texts;
     GlideState glide;
-    FinishWindEntry(texts, glide, gps::NavSnapshot{}, false);
-    Wind wind = CurrentWind();
+    WindState& state = glide.wind;
+    const core::UnitSettings kilometresPerHour{.speed = 2};
+    ApplyWindEntry(state, 270.0F, 18.52F, kilometresPerHour.speed, gps::NavSnapshot{});
+    texts::DisplayTexts texts;
+    FinishWindEntry(texts, glide, gps::NavSnapshot{}, false, kilometresPerHour);
+    Wind wind = CurrentWind(state);
     EXPECT_TRUE(wind.valid);
     EXPECT_NEAR(wind.speed, 10.0, 1e-4);
     EXPECT_NEAR(wind.direction, 270.0 * kRadiansPerDegree, 1e-6);
-    EXPECT_EQ(InitialWindDialogValues().direction, 270.0F);
-    EXPECT_NEAR(InitialWindDialogValues().speed, 18.5F, 1e-4);
-    EXPECT_EQ(WindHistory().size(), 1U);
-    core::g_units.Set({});
+    EXPECT_EQ(InitialWindDialogValues(state, kilometresPerHour.speed).direction, 270.0F);
+    EXPECT_NEAR(InitialWindDialogValues(state, kilometresPerHour.speed).speed, 18.5F, 1e-4);
+    EXPECT_EQ(WindHistory(state).size(), 1U);
 
     // Two typed headings while the glider flies through a wind from 240:
     // the heading method finds it, with the magnetic variation applied.
     const testing::KnownWind known{240.0, 15.0};
     core::g_magneticVariation = 2.0;
-    ResetHeadingWind();
+    ResetHeadingWind(state);
     for (const double heading : {30.0, 120.0}) {
         const testing::Moment moment = testing::Fly(known, heading, 60.0);
         gps::NavSnapshot nav;
         nav.speedKt = static_cast<float>(moment.GroundSpeed());
         nav.trackRad = moment.Track() * kRadiansPerDegree;
-        const int result = ApplyWindHeading(static_cast<float>(heading - 2.0), nav);
+        const int result = ApplyWindHeading(state, static_cast<float>(heading - 2.0), nav);
         EXPECT_EQ(result, heading == 30.0 ? kHeadingWindFirstLine : kHeadingWindGood);
     }
-    wind = CurrentWind();
+    wind = CurrentWind(state);
     EXPECT_NEAR(wind.speed, 15.0, 0.01);
     EXPECT_NEAR(wind.direction, 240.0 * kRadiansPerDegree, 1e-3);
     core::g_magneticVariation = 0.0;
-    ResetHeadingWind();
-    ClearWindHistory();
-    SetCurrentWind({});
 }
 
 }  // namespace

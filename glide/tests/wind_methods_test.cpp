@@ -9,6 +9,7 @@
 #include "glide/heading_wind.h"
 #include "glide/tests/wind_test_support.h"
 #include "glide/wind_estimation.h"
+#include "glide/wind_state.h"
 
 namespace glide {
 namespace {
@@ -62,12 +63,12 @@ TEST_P(WindMethodsInKnownWind, TheFitFindsTheWindWithinAKnotAndThreeDegrees) {
 
 TEST_P(WindMethodsInKnownWind, TheHeadingMethodFindsTheWindWithinTwoKnotsAndFiveDegrees) {
     const KnownWind wind = GetParam();
-    ResetHeadingWind();
+    WindState state;
     std::optional<gps::WindRecord> good;
     int results = 0;
     for (const Moment& leg : LegMoments(wind)) {
         gps::WindRecord record;
-        const int result = ComputeHeadingWind(leg.Heading(), record);
+        const int result = ComputeHeadingWind(state, leg.Heading(), record);
         if (results++ == 0) {
             EXPECT_EQ(result, kHeadingWindFirstLine);
         }
@@ -94,20 +95,20 @@ HeadingWindInput Line(const KnownWind& wind, double heading, double track) {
 TEST(HeadingWind, FirstLineNearlyParallelAndReplacement) {
     const KnownWind wind{240.0, 15.0};
     gps::WindRecord record{9, 9, 9, 9, 9, 9, 9, 9};
-    ResetHeadingWind();
-    EXPECT_EQ(ComputeHeadingWind(Line(wind, 0, 0), record), kHeadingWindFirstLine);
+    WindState state;
+    EXPECT_EQ(ComputeHeadingWind(state, Line(wind, 0, 0), record), kHeadingWindFirstLine);
     EXPECT_EQ(record.x, 0.0F);
     EXPECT_EQ(record.speed, 0.0F);
     EXPECT_EQ(record.speedSquared, 0.0F);
     // Headings 20 degrees apart: |cos 20| > 0.87.
-    EXPECT_EQ(ComputeHeadingWind(Line(wind, 20, 20), record), kHeadingWindNearlyParallel);
+    EXPECT_EQ(ComputeHeadingWind(state, Line(wind, 20, 20), record), kHeadingWindNearlyParallel);
 
-    ResetHeadingWind();
-    ComputeHeadingWind(Line(wind, 0, 0), record);
-    EXPECT_EQ(ComputeHeadingWind(Line(wind, 90, 90), record), kHeadingWindGood);
+    ResetHeadingWind(state);
+    ComputeHeadingWind(state, Line(wind, 0, 0), record);
+    EXPECT_EQ(ComputeHeadingWind(state, Line(wind, 90, 90), record), kHeadingWindGood);
     // A new line on track 10 gives way to the line on track 0, not 90: the
     // lines at 10 and 90 are far from parallel.
-    EXPECT_EQ(ComputeHeadingWind(Line(wind, 10, 10), record), kHeadingWindGood);
+    EXPECT_EQ(ComputeHeadingWind(state, Line(wind, 10, 10), record), kHeadingWindGood);
     EXPECT_NEAR(record.speed, 15.0, 1e-3);
     EXPECT_NEAR(record.direction, 240.0, 1e-2);
 }
@@ -116,29 +117,29 @@ TEST(HeadingWind, ParallelLinesAndLinesWithoutLengthInstallNothing) {
     gps::WindRecord record;
     // No wind across either heading (a heading that mirrors the track): the
     // lines have no length and there is nothing to divide by.
-    ResetHeadingWind();
-    ComputeHeadingWind({60.0F, 0.0F, 1.0F, 0.0F, 0.0, 0.0F, 0.0F}, record);
-    EXPECT_EQ(ComputeHeadingWind({0.0F, 60.0F, 0.0F, 1.0F, 1.5707963, 0.0F, 0.0F}, record),
+    WindState state;
+    ComputeHeadingWind(state, {60.0F, 0.0F, 1.0F, 0.0F, 0.0, 0.0F, 0.0F}, record);
+    EXPECT_EQ(ComputeHeadingWind(state, {0.0F, 60.0F, 0.0F, 1.0F, 1.5707963, 0.0F, 0.0F}, record),
               kHeadingWindParallel);
     EXPECT_TRUE(std::isfinite(record.speed));
     EXPECT_EQ(record.speed, 0.0F);
 
     // Two lines on the same heading: the first line's cross wind, from
     // behind its track.
-    ResetHeadingWind();
+    ResetHeadingWind(state);
     const KnownWind wind{90.0, 10.0};
-    ComputeHeadingWind(Line(wind, 0, 0), record);
-    EXPECT_EQ(ComputeHeadingWind(Line(wind, 0, 0), record), kHeadingWindParallel);
+    ComputeHeadingWind(state, Line(wind, 0, 0), record);
+    EXPECT_EQ(ComputeHeadingWind(state, Line(wind, 0, 0), record), kHeadingWindParallel);
     EXPECT_NEAR(record.speed, 10.0, 1e-4);
     EXPECT_NEAR(record.direction, 180.0, 1e-4);
 }
 
 TEST(HeadingWind, AVeryLightWindComesFromNorth) {
     gps::WindRecord record;
-    ResetHeadingWind();
+    WindState state;
     const KnownWind wind{45.0, 0.05};
-    ComputeHeadingWind(Line(wind, 0, 0), record);
-    EXPECT_EQ(ComputeHeadingWind(Line(wind, 90, 90), record), kHeadingWindGood);
+    ComputeHeadingWind(state, Line(wind, 0, 0), record);
+    EXPECT_EQ(ComputeHeadingWind(state, Line(wind, 90, 90), record), kHeadingWindGood);
     EXPECT_NEAR(record.speed, 0.05, 1e-3);
     EXPECT_EQ(record.direction, 0.0F);
 }

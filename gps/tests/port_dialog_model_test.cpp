@@ -131,7 +131,7 @@ TEST_F(PortDialogAcceptTest, StoresTheValidatedValuesAndWritesTheOptions) {
     EXPECT_EQ(port.autoReset, 1);
     EXPECT_EQ(port.autoBaud, 1);  // not the dialog's to change
     EXPECT_EQ(GpsPortChecks::InForce(port, log), checks);
-    EXPECT_EQ(GpsPortDialogModel(log).geoidSeparation, -98);  // the next dialog shows it
+    EXPECT_EQ(GpsPortDialogModel(log, {}).geoidSeparation, -98);  // the next dialog shows it
 
     EXPECT_EQ(Stored("Options\\NMEA", "lookAtComErrors"), 0);
     EXPECT_EQ(Stored("Options\\NMEA", "Sirf_GGA"), 1);

@@ -16,13 +16,13 @@ namespace {
 constexpr char kSection[] = "Settings\\AlarmZones";
 
 TEST(AlarmZoneOptions, QnhInHectopascalSetsTheCorrectionOnlyWhenChanged) {
-    core::g_units.Set({.pressure = 1});
+    const core::UnitSettings units{.pressure = 1};
     gps::QnhHandOver qnh;  // standard pressure, nothing typed
     platform::SettingsStore store("");
     core::SharedValue<AlarmZoneSettings> settings;
     core::SharedValue<core::AltitudeWarningSettings> altitudes;
     const AlarmZoneOptions shown =
-        AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get(), qnh);
+        AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get(), qnh, units);
     EXPECT_EQ(shown.qnh, 10132);
     shown.Apply(store, shown, settings, altitudes, qnh);
     EXPECT_FALSE(qnh.Take().typedCorrection);
@@ -37,12 +37,12 @@ TEST(AlarmZoneOptions, QnhInHectopascalSetsTheCorrectionOnlyWhenChanged) {
     EXPECT_NEAR(*taken.typedCorrection, QnhCorrectionFeet(30.10F), 0.5F);
     EXPECT_TRUE(taken.automaticStopped);
     EXPECT_FALSE(qnh.Take().typedCorrection) << "the fix thread takes it once";
-    EXPECT_EQ(AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get(), qnh).qnh, 10193);
-    core::g_units.Set({});
+    EXPECT_EQ(AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get(), qnh, units).qnh,
+              10193);
 }
 
 TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
-    core::g_units.Set({.dist = 2, .alt = 1});
+    const core::UnitSettings units{.dist = 2, .alt = 1};
     core::SharedValue<AlarmZoneSettings> settings({.horGuardNm = 500.0F / 1852.0F});
     core::SharedValue<core::AltitudeWarningSettings> altitudes;  // 18000 ft
     int builds = 0;
@@ -50,7 +50,7 @@ TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
     platform::SettingsStore store("");
     gps::QnhHandOver qnh;
     const AlarmZoneOptions shown =
-        AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get(), qnh);
+        AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get(), qnh, units);
     EXPECT_FLOAT_EQ(shown.horGuard, 500.0F);
     EXPECT_FLOAT_EQ(shown.transitionAltitude, 5486.0F);
     EXPECT_FLOAT_EQ(shown.TransitionRange().maximum, 10000.0F);
@@ -69,7 +69,6 @@ TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
     EXPECT_NEAR(applied.altGuardAbove, 328.08F, 0.01F);
     EXPECT_NEAR(applied.horGuardNm, 600.0F / 1852.0F, 1e-6F);
     SetBuildEnlargedZones(nullptr);
-    core::g_units.Set({});
 }
 
 }  // namespace

@@ -73,6 +73,28 @@ TEST(LineRepaintRects, ALongSlantedLineRepaintsABandNotItsBox) {
     EXPECT_LT(AreaOfRects(rects), box / 10);
 }
 
+TEST(LineRepaintRects, ABandHoldsLittleMoreThanThePensPixels) {
+    // The pen's pixels: about its width (9 pixels with the margin) times
+    // the line's length; the band may take a few times that, never the
+    // squares of long pieces.
+    struct Case {
+        Point from, to;
+        double mostPerPixel;  // the band's area over the pen's
+    };
+    const Case cases[] = {
+        {{100, 100}, {500, 500}, 3.2},  // 45 degrees
+        {{100, 100}, {700, 400}, 3.0},  // half a pixel a pixel
+        {{100, 100}, {700, 160}, 2.0},  // a tenth
+        {{100, 240}, {700, 240}, 1.1},  // flat
+    };
+    for (const Case& c : cases) {
+        const double length = std::hypot(c.to.x - c.from.x, c.to.y - c.from.y);
+        const double pen = 9.0 * length;
+        EXPECT_LT(AreaOfRects(LineRepaintRects(c.from, c.to, kLineMap, 4)), c.mostPerPixel * pen)
+            << c.to.x << "," << c.to.y;
+    }
+}
+
 TEST(LineRepaintRects, NoneForALineThatMissesTheMap) {
     EXPECT_TRUE(LineRepaintRects({-100, -100}, {900, -50}, kLineMap, 4).empty());
     EXPECT_TRUE(LineRepaintRects({5, 10}, {15, 400}, kLineMap, 4).empty());  // in the button column

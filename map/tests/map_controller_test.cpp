@@ -67,7 +67,8 @@ class MapControllerTest : public ::testing::Test {
     texts::DisplayTexts texts;
     nav::TaskState tasks;
     nav::WaypointStore waypoints;
-    MapController controller{coreSettings, texts, tasks, waypoints};
+    glide::ThermalDrift drift;
+    MapController controller{coreSettings, texts, tasks, waypoints, drift};
     SoundLog sound;
     std::vector<std::pair<std::wstring, int>> popups;
     SteadyMs now = 1000000;

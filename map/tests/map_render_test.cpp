@@ -35,7 +35,8 @@ TEST(MapRender, HandsOverOnlyFinishedFrames) {
     circle->fillStyle = 1;
     circle->ComputeBounds();
     lists.zones.push_back(std::move(circle));
-    MapRenderThread render(lists);
+    const services::TrackCache noTrack;  // off: no track is drawn
+    MapRenderThread render(lists, noTrack);
     int frames = 0;
     render.onFinished = [&frames] { ++frames; };
     render.Start(SmallInput());
@@ -67,7 +68,8 @@ TEST(MapRender, StoppedFrameIsNotHandedOver) {
         lists.general.push_back(std::move(circle));
     }
     std::unique_lock hold(lists.lock);  // the render waits at the element pass
-    MapRenderThread render(lists);
+    const services::TrackCache noTrack;  // off: no track is drawn
+    MapRenderThread render(lists, noTrack);
     render.Start(SmallInput());
     std::this_thread::sleep_for(5ms);
     hold.unlock();
@@ -115,12 +117,11 @@ TEST(MapRender, AChangeUnderTheListLockReachesTheNextFrame) {
 TEST(MapRender, TrackThreadDrawsOnTheHandedOverFrame) {
     core::SharedValue<core::TrackCacheSettings> cache;
     cache.Set({.saveInterval = 1, .length = 100});
-    ASSERT_EQ(services::TrackCacheAlloc(cache), 1);
-    services::TrackCacheReset();
-    services::g_trackAttribute = 40;  // strong lift
-    services::TrackCacheAppend({1.0, 0.0, 0.0, 0, 0}, 1);  // the centre
+    services::TrackCache track;
+    ASSERT_EQ(track.Alloc(cache), 1);
+    track.Append({1.0, 0.0, 0.0, 40, 0}, 1);  // the centre, in strong lift
     MapLists lists;
-    MapRenderThread render(lists);
+    MapRenderThread render(lists, track);
     std::atomic<int> progress{0};
     render.SetTrackProgress([&] { ++progress; });
     MapRenderInput input = SmallInput();
@@ -136,7 +137,6 @@ TEST(MapRender, TrackThreadDrawsOnTheHandedOverFrame) {
         [&](const platform::Image& image) { dot = image.Pixel(70, 40); });
     const platform::Colour lift = TrackColour(TrackStyle{}, 40);
     EXPECT_EQ(dot, platform::PremultipliedArgb(255, lift.red, lift.green, lift.blue));
-    services::TrackCacheFree();
 }
 
 }  // namespace

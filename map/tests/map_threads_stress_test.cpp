@@ -45,7 +45,8 @@ TEST(MapThreadsStress, EverythingAtOnceWhileTheAlarmRuns) {
     const core::SharedValue<AlarmZoneSettings> alarmZones;
     MapLists lists;
     mapdata::CMapFile mapFile;
-    MapViewModel view(mapFile);
+    const core::SharedValue<core::EarthModel> earth;
+    MapViewModel view(mapFile, earth);
     view.client = {800, 480};
 
     std::mutex fixLock;  // guards the shared fix
@@ -65,7 +66,8 @@ TEST(MapThreadsStress, EverythingAtOnceWhileTheAlarmRuns) {
 
     // The drawing: the render thread over the lists, stopped around deletes
     // and started again by the redraw requests.
-    MapRenderThread render(lists);
+    const services::TrackCache track;  // off: no track is drawn
+    MapRenderThread render(lists, track);
     std::atomic<int> frames{0};
     render.onFinished = [&frames] { ++frames; };
     auto startRender = [&] {
@@ -135,7 +137,8 @@ TEST(MapThreadsStress, CloseDuringALoad) {
     for (int delayMs : {0, 1, 3, 10}) {
         MapLists lists;
         mapdata::CMapFile mapFile;
-        MapViewModel view(mapFile);
+        const core::SharedValue<core::EarthModel> earth;
+        MapViewModel view(mapFile, earth);
         view.client = {800, 480};
         AlarmSources sources;
         sources.haveFix = [] { return true; };
@@ -146,7 +149,8 @@ TEST(MapThreadsStress, CloseDuringALoad) {
         sources.period = 1ms;
         AlarmZoneThread alarm(lists.zones, sources);
         MapReadThread reader(lists, {{}, {}, {}, {}});
-        MapRenderThread render(lists);
+        const services::TrackCache track;  // off: no track is drawn
+        MapRenderThread render(lists, track);
         MapLoader loader(lists, mapFile, view, alarm, reader, settings, alarmZones,
                          {[&] { render.Stop(); }, {}, {}});
         ASSERT_EQ(loader.LoadMapFile(mapPath.wstring(), true, {}), LoadResult::kStarted);

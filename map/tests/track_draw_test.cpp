@@ -48,13 +48,11 @@ class StoredTrackTest : public ::testing::Test {
   protected:
     void SetUp() override {
         cache_.Set({.saveInterval = 1, .length = 100});
-        ASSERT_EQ(services::TrackCacheAlloc(cache_), 1);
-        services::TrackCacheReset();
+        ASSERT_EQ(track_.Alloc(cache_), 1);
         state.cx = 40.0F;
         state.cy = 30.0F;
         state.k = 20000.0F;  // 0.001 rad = 20 px
     }
-    void TearDown() override { services::TrackCacheFree(); }
     static core::WaypointRecord Point(int i) {
         return {0.0, 0.0002 * i, false};  // 4 px apart on the screen
     }
@@ -67,8 +65,8 @@ class StoredTrackTest : public ::testing::Test {
     void Append(int points) {
         for (int i = 0; i < points; ++i) {
             const core::WaypointRecord p = Point(i);
-            services::g_trackAttribute = static_cast<std::uint32_t>(2 * (i % 21));
-            services::TrackCacheAppend({p.x, p.y, p.z, 0, 0}, cache_.Get().saveInterval);
+            const auto colourIndex = static_cast<std::uint32_t>(2 * (i % 21));
+            track_.Append({p.x, p.y, p.z, colourIndex, 0}, cache_.Get().saveInterval);
         }
     }
     std::uint32_t PixelAt(platform::CanvasHandover& handover, platform::Point at) {
@@ -83,6 +81,7 @@ class StoredTrackTest : public ::testing::Test {
         return handover;
     }
     core::SharedValue<core::TrackCacheSettings> cache_;
+    services::TrackCache track_;
     mapdata::MapDrawState state;  // centre (1, 0, 0): 0 N 0 E
     TrackStyle style;
 };
@@ -92,12 +91,12 @@ TEST_F(StoredTrackTest, DrawsNewestFirstInTurnsUnderTheHandOver) {
     const std::atomic<int> go{1};
     platform::CanvasHandover none;
     Append(30);
-    EXPECT_EQ(DrawStoredTrack(none, state, style, 50, go, {}), -97);  // nothing handed over
+    EXPECT_EQ(DrawStoredTrack(none, track_, state, style, 50, go, {}), -97);  // nothing handed over
     platform::CanvasHandover handover;
     White(handover);
-    EXPECT_EQ(DrawStoredTrack(handover, state, style, 50, stop, {}), -97);
+    EXPECT_EQ(DrawStoredTrack(handover, track_, state, style, 50, stop, {}), -97);
     int turns = 0;
-    EXPECT_EQ(DrawStoredTrack(handover, state, style, 50, go, {}, [&] { ++turns; }), 97);
+    EXPECT_EQ(DrawStoredTrack(handover, track_, state, style, 50, go, {}, [&] { ++turns; }), 97);
     EXPECT_EQ(turns, 3);
     // Every point in its own colour; the oldest (index 0) at the centre is
     // the last dot, kept as the canvas's mark.
@@ -114,13 +113,14 @@ TEST_F(StoredTrackTest, CountLimitsThePointsAndLinesJoinThem) {
     Append(30);
     platform::CanvasHandover handover;
     White(handover);
-    EXPECT_EQ(DrawStoredTrack(handover, state, style, 5, go, {}), 97);  // the newest 5: 25..29
+    // The newest 5: 25..29.
+    EXPECT_EQ(DrawStoredTrack(handover, track_, state, style, 5, go, {}), 97);
     EXPECT_NE(PixelAt(handover, Where(25)), TrackArgb(platform::kWhite));
     EXPECT_EQ(PixelAt(handover, Where(24)), TrackArgb(platform::kWhite));
 
     style.zoomed = true;
     White(handover);
-    EXPECT_EQ(DrawStoredTrack(handover, state, style, 30, go, {}), 97);
+    EXPECT_EQ(DrawStoredTrack(handover, track_, state, style, 30, go, {}), 97);
     // Lines: the pixels between the points are drawn too.
     EXPECT_NE(PixelAt(handover, {(Where(10).x + Where(11).x) / 2, 30}),
               TrackArgb(platform::kWhite));
@@ -130,7 +130,7 @@ TEST_F(StoredTrackTest, ThreadDrawsAndStops) {
     Append(30);
     platform::CanvasHandover handover;
     White(handover);
-    TrackDrawThread thread(handover);
+    TrackDrawThread thread(handover, track_);
     std::atomic<int> progress{0};
     thread.onProgress = [&] { ++progress; };
     thread.Start({state, style, 30});
@@ -151,7 +151,7 @@ TEST_F(StoredTrackTest, LiveDotsAndPaintsGoOnWhileTheTrackThreadDraws) {
     Append(100);
     platform::CanvasHandover handover;
     White(handover);
-    TrackDrawThread thread(handover);
+    TrackDrawThread thread(handover, track_);
     thread.pause = std::chrono::milliseconds(1);
     for (int round = 0; round < 5; ++round) {
         thread.Start({state, style, 100});

@@ -36,7 +36,7 @@ class AutodetectTest : public ::testing::Test {
         testing::MakeCylinder(*task_->points[1], kRoleOrdinary, 1.0F);
         testing::MakeCylinder(*task_->points[2], kRoleOrdinary, 1.0F);
         testing::MakeCylinder(*task_->points[3], kRoleFinish, 1.0F);
-        EXPECT_EQ(ActivateTask(texts_, tasks_, task_.get(), true, TaskSettings{}).active, 1);
+        EXPECT_EQ(ActivateTask(texts_, tasks_, task_.get(), true, TaskSettings{}, {}).active, 1);
     }
 
     CTaskPoint* Point(int i) const {

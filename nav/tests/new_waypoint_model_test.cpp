@@ -145,12 +145,10 @@ class NewWaypointModelTest : public ::testing::Test {
         path_ = folder_.Write("new.dta", "ALT[M]\r\nHome,47,0,0,-8,0,0,400\r\n");
         std::wstring path = testing::Wide(path_);
         ASSERT_EQ(OpenWaypointFile(store_, path, true, true, false).chosen, 1);
-        core::g_units.Set({.alt = 1});
     }
     void TearDown() override {
         CloseWaypoints(store_, 1000);
         platform::SetAppSettings(nullptr);
-        core::g_units.Set({});
     }
     NewWaypointModel Model(const std::wstring& name, float altitude) const {
         NewWaypointModel model(true, false);

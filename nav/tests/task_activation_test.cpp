@@ -89,7 +89,7 @@ class TaskActivationTest : public ::testing::Test {
 TEST_F(TaskActivationTest, PublishesTheLegChain) {
     auto task = ThreePoints();
     ASSERT_TRUE(tasks_.destination.arrivalTestOn.load());
-    ASSERT_EQ(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}).active, 1);
+    ASSERT_EQ(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}, {}).active, 1);
     EXPECT_FALSE(tasks_.destination.arrivalTestOn.load()) << "until the pilot chooses";
     EXPECT_NE(&Current(), task.get());  // copied
     EXPECT_EQ(tasks_.adopted.load(), nullptr);
@@ -112,7 +112,7 @@ TEST_F(TaskActivationTest, ShortTaskWithExtraStartActivatesNothing) {
     auto task = testing::MakeTask({kTurn, kStart, kFinish});  // before, start, after
     task->extraStart = 1;
     task->extraFinish = 1;
-    EXPECT_EQ(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}).active, 0);
+    EXPECT_EQ(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}, {}).active, 0);
     EXPECT_EQ(tasks_.navigationActive.load(), 0);
     EXPECT_EQ(tasks_.startPoint.load(), nullptr);
     EXPECT_EQ(tasks_.targetPoint.load(), nullptr);
@@ -125,11 +125,11 @@ TEST_F(TaskActivationTest, ShortTaskWithExtraStartActivatesNothing) {
 
 TEST_F(TaskActivationTest, ActivatingTheCurrentTaskAgainKeepsIt) {
     auto task = ThreePoints();
-    EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), true, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), true, TaskSettings{}, {}).problem);
     CTask* current = &Current();
     CTaskPoint* turn = current->points[1].get();
     turn->timeReached = 2.0F;
-    ASSERT_EQ(ActivateTask(texts_, tasks_, current, true, TaskSettings{}).active, 1);
+    ASSERT_EQ(ActivateTask(texts_, tasks_, current, true, TaskSettings{}, {}).active, 1);
     EXPECT_EQ(&Current(), current);
     ASSERT_EQ(current->points.size(), 3U);
     EXPECT_EQ(current->points[1].get(), turn);
@@ -137,10 +137,10 @@ TEST_F(TaskActivationTest, ActivatingTheCurrentTaskAgainKeepsIt) {
     EXPECT_EQ(LinkedNames(), (std::vector<std::wstring>{L"S", L"T1", L"F"}));
 
     task->ownedCopy = 0;  // adopted, then replaced by a copy: the caller keeps it
-    EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}, {}).problem);
     EXPECT_EQ(tasks_.adopted.load(), task.get());
     auto other = ThreePoints();
-    EXPECT_FALSE(ActivateTask(texts_, tasks_, other.get(), false, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(texts_, tasks_, other.get(), false, TaskSettings{}, {}).problem);
     EXPECT_EQ(tasks_.adopted.load(), nullptr);
     EXPECT_EQ(task->points.size(), 3U);
 }
@@ -148,14 +148,14 @@ TEST_F(TaskActivationTest, ActivatingTheCurrentTaskAgainKeepsIt) {
 TEST_F(TaskActivationTest, PreviousPointPromptNeedsAFinishAltitude) {
     tasks_.destination.autodetectPrevPrompt = 1;
     auto task = ThreePoints();
-    EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}, {}).problem);
     EXPECT_EQ(tasks_.legPoints[0].load(), Current().points[2].get());
     EXPECT_EQ(tasks_.legPoints[1].load(), Current().points[1].get());
 
     task->points[2]->altitudeKnown = 0;
     services::SetStringProvider([](unsigned id) { return L"#" + std::to_wstring(id); });
     const TaskActivation activation =
-        ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{});
+        ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}, {});
     services::SetStringProvider(nullptr);
     EXPECT_EQ(tasks_.destination.autodetectPrevPrompt.load(), 0);
     // The sentence is the text, "Turnpoint detection" the caption.
@@ -168,12 +168,12 @@ TEST_F(TaskActivationTest, PreviousPointPromptNeedsAFinishAltitude) {
 
 TEST_F(TaskActivationTest, InsertedPointGoesBeforeTheFinishInListLinksAndQueue) {
     auto task = ThreePoints();
-    EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), true, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), true, TaskSettings{}, {}).problem);
     GoToWaypoint(tasks_.destination, At(45.1, 10.2, L"W"));
     EXPECT_EQ(SlotNames(), (std::vector<std::wstring>{L"S,S", L"1,T1", L"F,F", L"W"}));
     const int stops = stats_->waitingStops;
 
-    InsertQueueWaypointIntoTask(texts_, tasks_, 3, TaskSettings{});
+    InsertQueueWaypointIntoTask(texts_, tasks_, 3, TaskSettings{}, {});
     CTask& current = Current();
     EXPECT_EQ(ListNames(current), (std::vector<std::wstring>{L"S", L"T1", L"W", L"F"}));
     EXPECT_EQ(LinkedNames(), ListNames(current));
@@ -193,9 +193,9 @@ TEST_F(TaskActivationTest, InsertedPointGoesBeforeTheFinishInListLinksAndQueue) 
 TEST_F(TaskActivationTest, InsertedPointBecomesTheFinishWhenAsked) {
     const TaskSettings atFinish{.insertPostAtFinish = 1};
     auto task = ThreePoints();
-    EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), true, atFinish).problem);
+    EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), true, atFinish, {}).problem);
     GoToWaypoint(tasks_.destination, At(45.1, 10.5, L"W"));
-    InsertQueueWaypointIntoTask(texts_, tasks_, 3, atFinish);
+    InsertQueueWaypointIntoTask(texts_, tasks_, 3, atFinish, {});
     CTask& current = Current();
     EXPECT_EQ(ListNames(current), (std::vector<std::wstring>{L"S", L"T1", L"F", L"W"}));
     EXPECT_EQ(LinkedNames(), ListNames(current));
@@ -213,15 +213,15 @@ TEST_F(TaskActivationTest, InsertedPointBecomesTheFinishWhenAsked) {
 
 TEST_F(TaskActivationTest, FinishWithoutQueueSlotLeavesTheQueueOrder) {
     auto task = ThreePoints();
-    EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}, {}).problem);
     QueueWaypoint(tasks_.destination, At(45.1, 10.2, L"A"), nullptr);
     QueueWaypoint(tasks_.destination, At(45.2, 10.2, L"W"), nullptr);
-    InsertQueueWaypointIntoTask(texts_, tasks_, 1, TaskSettings{});
+    InsertQueueWaypointIntoTask(texts_, tasks_, 1, TaskSettings{}, {});
     EXPECT_EQ(ListNames(Current()), (std::vector<std::wstring>{L"S", L"T1", L"W", L"F"}));
     EXPECT_EQ(SlotNames(), (std::vector<std::wstring>{L"A", L"2,W"}));
 
-    InsertQueueWaypointIntoTask(texts_, tasks_, 1,
-                                TaskSettings{});  // a slot with a task point: nothing
+    InsertQueueWaypointIntoTask(texts_, tasks_, 1, TaskSettings{},
+                                {});  // a slot with a task point: nothing
     EXPECT_EQ(Current().points.size(), 4U);
 }
 

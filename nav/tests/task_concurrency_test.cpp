@@ -9,6 +9,7 @@
 #include <cmath>
 #include <thread>
 
+#include "glide/glide_state.h"
 #include "nav/task_activation.h"
 #include "nav/task_navigation.h"
 #include "nav/task_statistics.h"
@@ -74,11 +75,13 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
     static const gps::NavBoard board;
     static texts::DisplayTexts texts;
     static const core::SharedValue<core::NavigationSettings> navigation;
-    InstallTaskStatistics(tasks, {board, texts, navigation});
+    static const glide::GlideState glide;
+    static const core::SharedValue<core::UnitSettings> units;
+    InstallTaskStatistics(tasks, {board, texts, navigation, glide, units});
     auto base = BaseTask();
     auto adoptable = BaseTask();
     adoptable->ownedCopy = 0;
-    EXPECT_FALSE(ActivateTask(texts, tasks, base.get(), true, TaskSettings{}).problem);
+    EXPECT_FALSE(ActivateTask(texts, tasks, base.get(), true, TaskSettings{}, {}).problem);
 
     std::atomic<bool> stop{false};
     std::thread fixThread([&] {
@@ -90,14 +93,14 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
     });
 
     for (int round = 0; round < 20; ++round) {
-        EXPECT_FALSE(ActivateTask(texts, tasks, base.get(), true, TaskSettings{}).problem);
+        EXPECT_FALSE(ActivateTask(texts, tasks, base.get(), true, TaskSettings{}, {}).problem);
         GoToWaypoint(tasks.destination, At(45.05, 10.05 + round * 0.001, L"W"));
         int slot = 0;
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
             slot = tasks.destination.queue.current;
         }
-        InsertQueueWaypointIntoTask(texts, tasks, slot, TaskSettings{});
+        InsertQueueWaypointIntoTask(texts, tasks, slot, TaskSettings{}, {});
         {
             const platform::CriticalSectionLock lock(services::TaskLock);
             CTask& current = *tasks.current.load();
@@ -105,9 +108,10 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
             ComputeTaskLegs(current, false, true, true);
         }
         EXPECT_FALSE(
-            ActivateTask(texts, tasks, tasks.current.load(), true, TaskSettings{}).problem);
+            ActivateTask(texts, tasks, tasks.current.load(), true, TaskSettings{}, {}).problem);
         EXPECT_TRUE(LinksAreConsistent(tasks));
-        EXPECT_FALSE(ActivateTask(texts, tasks, adoptable.get(), false, TaskSettings{}).problem);
+        EXPECT_FALSE(
+            ActivateTask(texts, tasks, adoptable.get(), false, TaskSettings{}, {}).problem);
         EXPECT_TRUE(LinksAreConsistent(tasks));
     }
     stop = true;

@@ -29,7 +29,7 @@ class TaskNavigationTest : public ::testing::Test {
         testing::MakeStartLine(*task->points[0], 2.0F, 0.0F);
         testing::MakeCylinder(*task->points[1], kRoleOrdinary, 1.0F);
         testing::MakeCylinder(*task->points[2], kRoleFinish, 1.0F);
-        ASSERT_EQ(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}).active, 1);
+        ASSERT_EQ(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}, {}).active, 1);
     }
 
     void Fly(const core::WaypointRecord& at, float hours, float speedKt = 60.0F,
@@ -92,7 +92,10 @@ TEST_F(TaskNavigationTest, StartTurnpointFinish) {
 }
 
 TEST_F(TaskNavigationTest, StartAboveTheLimitsPostsTheExcess) {
-    settings_ = {.resetClock = true, .maxStartSpeedKt = 100.0F, .maxStartAltitudeFt = 2000.0F};
+    settings_ = {.resetClock = true,
+                 .maxStartSpeedKt = 100.0F,
+                 .maxStartAltitudeFt = 2000.0F,
+                 .units = {}};
     ActivateOutAndAcross();
     Fly(Offset(kNavigationStart, 180.0, 0.5), 1.0F);
     Fly(Offset(kNavigationStart, 0.0, 0.5), 1.01F, 105.0F, 3234.5F);
@@ -142,7 +145,7 @@ TEST_F(TaskNavigationTest, ClosedTriangleFinishesInTheFirstCorner) {
     testing::MakeCylinder(*task->points[2], kRoleOrdinary, 1.0F);
     testing::MakeCylinder(*task->points[3], kRoleFinish, 3.0F);
     task->triangle = 1;
-    ASSERT_EQ(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}).active, 1);
+    ASSERT_EQ(ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}, {}).active, 1);
     ASSERT_EQ(Task().points.size(), 5U);  // the closing turnpoint before the finish
     CTaskPoint* closing = Task().corners[0];
     ASSERT_EQ(closing, Task().points[3].get());

@@ -121,7 +121,7 @@ TEST(TaskOptimisedPathTest, PathIsStoredAndMarkedAlongTheTask) {
     testing::MakeCylinder(*task->points[2], kRoleOrdinary, 10.0F, 1);
     testing::MakeCylinder(*task->points[3], kRoleFinish, 1.0F);
     texts::DisplayTexts texts;
-    ASSERT_EQ(ActivateTask(texts, tasks, task.get(), false, TaskSettings{}).active, 1);
+    ASSERT_EQ(ActivateTask(texts, tasks, task.get(), false, TaskSettings{}, {}).active, 1);
     const CTask& current = *tasks.current.load();
     for (int i : {1, 2}) {
         const CTaskPoint& p = *current.points[static_cast<std::size_t>(i)];

@@ -18,6 +18,7 @@
 
 #include "core/settings_values.h"
 #include "glide/glide_context.h"
+#include "glide/glide_state.h"
 #include "glide/polar.h"
 #include "glide/settings_values.h"
 #include "gps/nav_fix.h"
@@ -48,7 +49,9 @@ gps::NavBoard& StillAir() {
 const TaskStatsSources& Sources() {
     static texts::DisplayTexts texts;
     static const core::SharedValue<core::NavigationSettings> navigation;
-    static const TaskStatsSources sources{StillAir(), texts, navigation};
+    static const glide::GlideState glide;
+    static const core::SharedValue<core::UnitSettings> units;
+    static const TaskStatsSources sources{StillAir(), texts, navigation, glide, units};
     return sources;
 }
 
@@ -89,7 +92,6 @@ class TaskStatisticsTest : public ::testing::Test {
             settings.inUse.usePolar = true;
         });
         core::g_macCready = 2.0F;
-        core::g_units.Set({});
         glide::g_glideSettings.Set({});  // a pattern altitude of 1000 ft
 
         for (int i = 0; i < 4; ++i) {
@@ -147,7 +149,8 @@ class TaskStatisticsTest : public ::testing::Test {
 };
 
 TEST_F(TaskStatisticsTest, OneLegAgainstHandComputedValues) {
-    const glide::GlideContext context = glide::CurrentGlideContext(*board_.Current());
+    const glide::GlideContext context =
+        glide::CurrentGlideContext(sources_.glide, *board_.Current());
     LegEstimate sums;
     AddLegEstimate(tasks_, Point(1), nullptr, context, Here(), false, sums);
     EXPECT_FLOAT_EQ(sums.distance, 50.0F);

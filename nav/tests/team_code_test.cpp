@@ -173,16 +173,18 @@ TEST(TeamSettingsStore, ReadsEightByteCentresAndIgnoresOthers) {
     EXPECT_EQ(ReadTeamSettings(store, defaults).centerLat, 0.25);
 }
 
-TEST(TeamCodes, TheInstalledSettingsCodeTheOwnPositionAndMakeWaypoints) {
-    SetTeamSettings(Centred(1));
+TEST(TeamCodes, TheSettingsCodeTheOwnPositionOnlyWhenEnabledAndMakeWaypoints) {
+    TeamSettings team = Centred(1);
     const TeamPosition p = Away(90.01, 1250.0 / 1852.0);
-    EXPECT_EQ(ComputeOwnTeamCode(p.longitude, p.latitude), L"9 0C");
-    const auto waypoint = TeamCodeToPosition(L"90C");
+    EXPECT_EQ(OwnTeamCode(team, p.longitude, p.latitude), std::nullopt);  // team flying off
+    team.enable = 1;
+    EXPECT_EQ(OwnTeamCode(team, p.longitude, p.latitude), L"9 0C");
+    const TeamCoder coder(team);
+    const auto waypoint = TeamCodeToPosition(coder, L"90C");
     ASSERT_TRUE(waypoint.has_value());
     EXPECT_LT(NmBetween({waypoint->record.longitude, waypoint->record.latitude}, p), 0.06);
     EXPECT_EQ(waypoint->record.name.View(), L"90C");
-    EXPECT_FALSE(TeamCodeToPosition(L"90").has_value());
-    SetTeamSettings(TeamSettings{});
+    EXPECT_FALSE(TeamCodeToPosition(coder, L"90").has_value());
 }
 
 }  // namespace

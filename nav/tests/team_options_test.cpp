@@ -47,21 +47,21 @@ TEST(TeamOptions, TypedCodesAreMarkersOrFourDigitKeys) {
     EXPECT_EQ(CleanTypedTeamCode(L"x1y2z3"), L"X1Y2");
 }
 
-TEST(TeamOptions, ApplyInstallsOneSnapshotAndWritesIt) {
+TEST(TeamOptions, ApplyPutsTheValuesInForceAndWritesThem) {
     platform::SettingsStore store("");
-    TeamOptions o = TeamOptions::FromRunning();
+    core::SharedValue<TeamSettings> team;
+    TeamOptions o = TeamOptions::FromRunning(team.Get());
     o.enable = 1;
     o.code = L"";
     o.lonWest = -10.5 * std::numbers::pi / 180.0;
     o.wptName = L"Centre";
-    o.Apply(store);
-    const TeamSettings& s = CurrentTeamCoder()->Settings();
+    o.Apply(store, team);
+    const TeamSettings s = team.Get();
     EXPECT_EQ(s.encodeInfo, 1);
     EXPECT_EQ(s.lastCode, L"* SEEYOU  *");
     EXPECT_NEAR(s.centerLon, -0.18326, 1e-5);
     EXPECT_EQ(store.GetString("Settings\\teamFlight", "lastCode", std::string_view()), "* SEEYOU  *");
     EXPECT_EQ(ReadTeamSettings(store, TeamSettings{}).wptName, L"Centre");
-    SetTeamSettings(TeamSettings{});
 }
 
 }  // namespace

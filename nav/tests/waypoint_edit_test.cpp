@@ -97,7 +97,7 @@ TEST_F(WaypointEditTest, LoadingMakesElementsForMapSymbols) {
 
 TEST_F(WaypointEditTest, AddAppendsAndListsWhatReadsBack) {
     const core::MapExtension map{4.0F, 1.0F, 1.0F, 0.0F, 2.0F, 3.0F};
-    const auto index = AddWaypoint(store_, NewRecord(L"Zulu"), &map);
+    const auto index = AddWaypoint(store_, NewRecord(L"Zulu"), false, &map);
     ASSERT_TRUE(index);
     EXPECT_EQ(ReadBytes(path_),
               original_ + "Zulu,47.2500000,0,0,-8.5000000,0,0,1200, 4,1.0,1.0,2.0,3.0\r\n");
@@ -121,7 +121,7 @@ TEST_F(WaypointEditTest, DeleteCommentsOutTheLineAndDropsTheEntry) {
 TEST_F(WaypointEditTest, EditReplacesAndAReloadAgrees) {
     const int marked = IndexOf(L"Marked");
     ASSERT_GE(marked, 0);
-    const auto index = EditWaypoint(store_, marked, NewRecord(L"Remarked"));
+    const auto index = EditWaypoint(store_, marked, NewRecord(L"Remarked"), false);
     ASSERT_TRUE(index);
     EXPECT_EQ(IndexOf(L"Marked"), -1);
     EXPECT_EQ(*index, IndexOf(L"Remarked"));
@@ -130,7 +130,7 @@ TEST_F(WaypointEditTest, EditReplacesAndAReloadAgrees) {
 
     // An edited record with a comment line loses both lines.
     const int described = IndexOf(L"Described");
-    ASSERT_TRUE(EditWaypoint(store_, described, NewRecord(L"Plainer")));
+    ASSERT_TRUE(EditWaypoint(store_, described, NewRecord(L"Plainer"), false));
     std::string expected = CommentedAt(204);
     expected[596] = ';';
     expected[628] = ';';
@@ -147,8 +147,8 @@ TEST_F(WaypointEditTest, EditReplacesAndAReloadAgrees) {
 TEST_F(WaypointEditTest, AFailedWriteChangesNothing) {
     ASSERT_TRUE(store_.file.OpenWaypoints(Wide(path_), core::OpenMode::kRead));
     const auto before = ListDump();
-    EXPECT_FALSE(EditWaypoint(store_, IndexOf(L"Marked"), NewRecord(L"Remarked")));
-    EXPECT_FALSE(AddWaypoint(store_, NewRecord(L"Zulu")));
+    EXPECT_FALSE(EditWaypoint(store_, IndexOf(L"Marked"), NewRecord(L"Remarked"), false));
+    EXPECT_FALSE(AddWaypoint(store_, NewRecord(L"Zulu"), false));
     EXPECT_FALSE(DeleteWaypointEntry(store_, IndexOf(L"Plain")));
     EXPECT_EQ(ReadBytes(path_), original_);
     EXPECT_EQ(ListDump(), before);

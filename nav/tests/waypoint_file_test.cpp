@@ -73,7 +73,7 @@ TEST(WaypointFileTest, NothingToReadWhenClosedOrEmpty) {
     std::uint64_t lineStart = 0;
     core::WaypointRecord record;
     EXPECT_EQ(file.ReadWaypoint(position, record, lineStart), CWaypointFile::kNotOpen);
-    EXPECT_FALSE(file.AppendWaypoint(record));
+    EXPECT_FALSE(file.AppendWaypoint(record, false));
 
     const ScratchFolder folder;
     const auto path = folder.Write("empty.dta", "");
@@ -114,14 +114,6 @@ TEST(WaypointFileTest, FullWidthDigitsAndCommasReadAsAscii) {
 }
 
 // ---- Appending ----
-
-class AltitudeUnit {
-  public:
-    explicit AltitudeUnit(int unit) { core::g_units.Set({.alt = unit}); }
-    ~AltitudeUnit() { core::g_units.Set({}); }
-    AltitudeUnit(const AltitudeUnit&) = delete;
-    AltitudeUnit& operator=(const AltitudeUnit&) = delete;
-};
 
 core::WaypointRecord Record(const wchar_t* name, double latDeg, double lonWestDeg,
                       std::optional<float> feet = std::nullopt) {
@@ -205,8 +197,8 @@ TEST(WaypointFileTest, AppendsEachLineFormAndReadsItBack) {
 
     for (const AppendCase& c : AppendCases()) {
         SCOPED_TRACE(c.label);
-        const AltitudeUnit unit(c.altitudeUnit);
-        const auto offset = file.AppendWaypoint(c.record, c.extension ? &*c.extension : nullptr);
+        const auto offset = file.AppendWaypoint(c.record, c.altitudeUnit != 0,
+                                                c.extension ? &*c.extension : nullptr);
         ASSERT_TRUE(offset);
         EXPECT_EQ(*offset, expected.size());
         expected += c.line;
@@ -237,7 +229,7 @@ TEST(WaypointFileTest, CommentReadsBackAsItsLines) {
     ASSERT_TRUE(file.OpenWaypoints(Wide(path)));
     core::WaypointRecord record = Record(L"Two", 1.0, 2.0, 10.0F);
     record.attachments.comment = L"first\r\nsecond";
-    const auto offset = file.AppendWaypoint(record);
+    const auto offset = file.AppendWaypoint(record, false);
     ASSERT_TRUE(offset);
     EXPECT_EQ(*offset, 0U);
 
@@ -250,7 +242,6 @@ TEST(WaypointFileTest, CommentReadsBackAsItsLines) {
 }
 
 TEST(WaypointFileTest, FeetInAMetresFileKeepTheirUnit) {
-    const AltitudeUnit feet(0);
     const ScratchFolder folder;
     const auto path = folder.Copy("altm.dta");
     const std::string original = ReadBytes(path);
@@ -259,8 +250,8 @@ TEST(WaypointFileTest, FeetInAMetresFileKeepTheirUnit) {
     ASSERT_TRUE(file.AltitudesInMetres());
 
     const core::MapExtension map{2.0F, 1.0F, 2.0F, 0.0F, 0.0F, 0.0F};
-    const auto plain = file.AppendWaypoint(Record(L"Feet", 47.0, -8.0, 1500.0F));
-    const auto withMap = file.AppendWaypoint(Record(L"FeetMap", 47.0, -8.0, 1500.0F), &map);
+    const auto plain = file.AppendWaypoint(Record(L"Feet", 47.0, -8.0, 1500.0F), false);
+    const auto withMap = file.AppendWaypoint(Record(L"FeetMap", 47.0, -8.0, 1500.0F), false, &map);
     ASSERT_TRUE(plain && withMap);
     EXPECT_EQ(ReadBytes(path),
               original +

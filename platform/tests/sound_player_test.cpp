@@ -96,18 +96,4 @@ TEST_F(SoundPlayerTest, WhatIsNotASoundFileIsRefusedBeforeAnyDeviceIsOpened) {
     }
 }
 
-class SilentPlayer final : public platform::SoundPlayer {
-  public:
-    PlayResult PlayFile(const fs::path&, std::stop_token) override { return PlayResult::kPlayed; }
-    PlayResult PlayDefault(std::stop_token) override { return PlayResult::kPlayed; }
-};
-
-TEST(SoundPlayerSelection, AnInstalledPlayerIsUsedUntilNullRestoresTheSoundCard) {
-    const auto silent = std::make_shared<SilentPlayer>();
-    EXPECT_EQ(platform::SetSoundPlayer(silent), nullptr);
-    EXPECT_EQ(platform::CurrentSoundPlayer(), silent);
-    EXPECT_EQ(platform::SetSoundPlayer(nullptr), silent);
-    EXPECT_NE(dynamic_cast<AlsaSoundPlayer*>(platform::CurrentSoundPlayer().get()), nullptr);
-}
-
 }  // namespace

@@ -88,65 +88,73 @@ class FakePlayer final : public platform::SoundPlayer {
 
 class SoundQueueTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        platform::SetSoundPlayer(fake_);
-        services::InitSoundQueue();
-    }
     void TearDown() override {
-        EXPECT_TRUE(services::StopSoundQueue());
+        EXPECT_TRUE(queue_.Stop());
         EXPECT_TRUE(boxes_->Boxes().empty());
-        platform::SetSoundPlayer(nullptr);
-        services::InitSoundQueue();
     }
 
     // Runs a request on this thread, as its own thread would.
-    static int RunRequest(std::wstring name, unsigned flags) {
-        return services::PlaySoundThreadProc({std::move(name), 3000, flags, nullptr, 0}, {});
+    static int RunRequest(services::SoundQueue& queue, std::wstring name, unsigned flags) {
+        return queue.PlayRequest({std::move(name), 3000, flags, nullptr, 0}, {});
+    }
+    int RunRequest(std::wstring name, unsigned flags) {
+        return RunRequest(queue_, std::move(name), flags);
     }
 
     std::shared_ptr<FakePlayer> fake_ = std::make_shared<FakePlayer>();
+    services::SoundQueue queue_{fake_};
     platform::ScopedRecordingSink boxes_;
 };
 
-TEST_F(SoundQueueTest, RequestsThroughTheSoundLockPlayOneAfterTheOther) {
+TEST_F(SoundQueueTest, RequestsThroughTheQueueLockPlayOneAfterTheOther) {
     // As the frame and the map ask for their sounds: the map's flags say
     // "don't stop a sound that plays", which must not drop a waiting sound.
     for (const unsigned flags :
          {SND_FILENAME | SND_ASYNC, SND_FILENAME | SND_NOWAIT | SND_NOSTOP | SND_ASYNC}) {
         SCOPED_TRACE(flags);
         auto fake = std::make_shared<FakePlayer>();
-        platform::SetSoundPlayer(fake);
+        services::SoundQueue queue(fake);
         // Priorities: highest (which this process may not be allowed to
         // give), normal, lowest.
-        services::PlaySoundAsync(L"a.wav", flags, &services::SoundLock, 3000, 2);
-        services::PlaySoundAsync(L"b.wav", flags, &services::SoundLock, 3000, 0);
-        services::PlaySoundAsync(L"c.wav", flags, &services::SoundLock, 3000, -2);
+        queue.Play(L"a.wav", flags, &queue.Lock(), 3000, 2);
+        queue.Play(L"b.wav", flags, &queue.Lock(), 3000, 0);
+        queue.Play(L"c.wav", flags, &queue.Lock(), 3000, -2);
         ASSERT_TRUE(fake->WaitForEvents(6));
         const Events events = fake->Recorded();
         for (std::size_t i = 0; i < events.size(); i += 2)
             EXPECT_EQ(events[i + 1], "end " + events[i].substr(6)) << events[i];
         EXPECT_EQ(fake->MostAtOnce(), 1);
+        EXPECT_TRUE(queue.Stop());
     }
 }
 
 TEST_F(SoundQueueTest, TheCallerNeverWaitsAndShutDownEndsAndJoinsEverySoundThread) {
-    services::PlaySoundAsync(L"long.wav", SND_FILENAME | SND_ASYNC, &services::SoundLock);
+    queue_.Play(L"long.wav", SND_FILENAME | SND_ASYNC, &queue_.Lock());
     ASSERT_TRUE(fake_->WaitForEvents(1));
     // These return although the lock is taken and stays so until shut-down.
-    services::PlaySoundAsync(L"b.wav", SND_FILENAME | SND_ASYNC, &services::SoundLock);
-    services::PlaySoundAsync(L"c.wav", SND_FILENAME, &services::SoundLock);
+    queue_.Play(L"b.wav", SND_FILENAME | SND_ASYNC, &queue_.Lock());
+    queue_.Play(L"c.wav", SND_FILENAME, &queue_.Lock());
 
-    EXPECT_TRUE(services::StopSoundQueue(5000));
+    EXPECT_TRUE(queue_.Stop(5000));
     EXPECT_EQ(fake_->Recorded(), (Events{"start long.wav", "cut long.wav"}));
 
-    services::PlaySoundAsync(L"d.wav", SND_FILENAME | SND_ASYNC, &services::SoundLock);
-    EXPECT_TRUE(services::StopSoundQueue());
+    queue_.Play(L"d.wav", SND_FILENAME | SND_ASYNC, &queue_.Lock());
+    EXPECT_TRUE(queue_.Stop());
     EXPECT_EQ(fake_->Recorded().size(), 2U);  // the queue is closed
 
-    services::InitSoundQueue();
-    services::PlaySoundAsync(L"e.wav", SND_FILENAME | SND_ASYNC, &services::SoundLock);
+    queue_.Open();
+    queue_.Play(L"e.wav", SND_FILENAME | SND_ASYNC, &queue_.Lock());
     ASSERT_TRUE(fake_->WaitForEvents(4));
     EXPECT_EQ(fake_->Recorded().back(), "end e.wav");
+}
+
+TEST_F(SoundQueueTest, DestroyingTheQueueEndsItsSounds) {
+    {
+        services::SoundQueue queue(fake_);
+        queue.Play(L"long.wav", SND_FILENAME | SND_ASYNC, &queue.Lock());
+        ASSERT_TRUE(fake_->WaitForEvents(1));
+    }
+    EXPECT_EQ(fake_->Recorded(), (Events{"start long.wav", "cut long.wav"}));
 }
 
 TEST_F(SoundQueueTest, WithoutTheLockTheFlagsDecideAboutTheSoundPlaying) {
@@ -164,16 +172,15 @@ TEST_F(SoundQueueTest, WithoutTheLockTheFlagsDecideAboutTheSoundPlaying) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         auto fake = std::make_shared<FakePlayer>();
-        platform::SetSoundPlayer(fake);
-        services::PlaySoundAsync(L"long.wav", SND_FILENAME | SND_ASYNC, &services::SoundLock);
+        services::SoundQueue queue(fake);
+        queue.Play(L"long.wav", SND_FILENAME | SND_ASYNC, &queue.Lock());
         ASSERT_TRUE(fake->WaitForEvents(1));
-        EXPECT_EQ(RunRequest(c.name, c.flags), 1001);
+        EXPECT_EQ(RunRequest(queue, c.name, c.flags), 1001);
         Events expected{"start long.wav"};
         expected.insert(expected.end(), c.after.begin(), c.after.end());
         ASSERT_TRUE(fake->WaitForEvents(expected.size()));
         EXPECT_EQ(fake->Recorded(), expected);
-        ASSERT_TRUE(services::StopSoundQueue());
-        services::InitSoundQueue();
+        ASSERT_TRUE(queue.Stop());
     }
 }
 
@@ -194,11 +201,11 @@ TEST_F(SoundQueueTest, ANameFromADataFileFindsTheFileWhateverItsCase) {
 }
 
 TEST_F(SoundQueueTest, WithoutASoundDeviceRequestsEndQuietly) {
-    platform::SetSoundPlayer(std::make_shared<platform::AlsaSoundPlayer>("kv_no_such_device"));
-    EXPECT_EQ(RunRequest(L"missing.wav", SND_FILENAME | SND_ASYNC), 1001);
+    services::SoundQueue queue(std::make_shared<platform::AlsaSoundPlayer>("kv_no_such_device"));
+    EXPECT_EQ(RunRequest(queue, L"missing.wav", SND_FILENAME | SND_ASYNC), 1001);
     for (int i = 0; i < 3; ++i)
-        services::PlaySoundAsync(L"missing.wav", SND_FILENAME | SND_ASYNC, &services::SoundLock);
-    EXPECT_TRUE(services::StopSoundQueue());
+        queue.Play(L"missing.wav", SND_FILENAME | SND_ASYNC, &queue.Lock());
+    EXPECT_TRUE(queue.Stop());
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using services::TrackCacheRecord;
 // append it came from and whether a record was torn.
 TrackCacheRecord Point(int i) {
     const double v = i;
-    return {v, -v, 2.0 * v, 0, 0};
+    return {v, -v, 2.0 * v, static_cast<std::uint32_t>(i), 0};
 }
 
 struct Reading {
@@ -28,19 +28,18 @@ struct Reading {
 
 // Reads until the cache says no more follow, checking that each record is
 // whole: the three numbers and the attribute word of one append.
-Reading ReadAll(int direction) {
+Reading ReadAll(services::TrackCacheReader& reader, int direction) {
     Reading reading;
     TrackCacheRecord out;
-    int result = services::TrackCacheFirst(out, direction);
+    int result = reader.First(out, direction);
     while (result >= 0) {
         EXPECT_EQ(out.y, -out.x);
         EXPECT_EQ(out.z, 2.0 * out.x);
         EXPECT_EQ(out.attribute, static_cast<std::uint32_t>(out.x));
-        EXPECT_EQ(services::g_trackAttribute, out.attribute);
         reading.points.push_back(static_cast<int>(out.x));
         reading.results.push_back(result);
         if (result == 0) break;
-        result = services::TrackCacheNext(out, direction);
+        result = reader.Next(out, direction);
     }
     return reading;
 }
@@ -56,13 +55,16 @@ class TrackCacheTest : public ::testing::Test {
   protected:
     void Allocate(int length, int interval = 1) {
         settings_.Set({.saveInterval = interval, .length = length});
-        ASSERT_EQ(services::TrackCacheAlloc(settings_), 1);
+        ASSERT_EQ(cache_.Alloc(settings_), 1);
     }
 
     // Appends point i with the save interval in force.
-    int Append(int i) {
-        services::g_trackAttribute = static_cast<std::uint32_t>(i);
-        return services::TrackCacheAppend(Point(i), settings_.Get().saveInterval);
+    int Append(int i) { return cache_.Append(Point(i), settings_.Get().saveInterval); }
+
+    // One reading from end to end by a reader of its own.
+    Reading ReadAll(int direction) {
+        services::TrackCacheReader reader(cache_);
+        return ::ReadAll(reader, direction);
     }
 
     void AppendRange(int first, int last) {
@@ -70,12 +72,8 @@ class TrackCacheTest : public ::testing::Test {
             Append(i);
     }
 
-    void TearDown() override {
-        services::TrackCacheFree();
-        services::SetTrackCacheAllocator(nullptr);
-    }
-
     core::SharedValue<core::TrackCacheSettings> settings_;
+    services::TrackCache cache_;
 };
 
 TEST_F(TrackCacheTest, TheSaveIntervalThinsThePositions) {
@@ -140,43 +138,45 @@ TEST_F(TrackCacheTest, ResultsSayWhetherMoreFollowAndNothingIsReadPastTheEnd) {
     Allocate(5);
     AppendRange(1, 3);
     EXPECT_EQ(ReadAll(-1).results, (std::vector<int>{1, 1, 0}));
-    EXPECT_EQ(ReadAll(+1).results, (std::vector<int>{1, 1, 0}));
+    services::TrackCacheReader reader(cache_);
+    EXPECT_EQ(::ReadAll(reader, +1).results, (std::vector<int>{1, 1, 0}));
     TrackCacheRecord out;
     out.x = -1.0;
-    EXPECT_EQ(services::TrackCacheNext(out, +1), 0);  // the cursor stands at the write position
+    EXPECT_EQ(reader.Next(out, +1), 0);  // the cursor stands at the write position
     EXPECT_EQ(out.x, -1.0);
 }
 
 TEST_F(TrackCacheTest, AnOffEmptyOrEmptiedCacheRefusesToRead) {
     TrackCacheRecord out;
+    services::TrackCacheReader reader(cache_);
     EXPECT_EQ(Append(1), -1);  // never allocated
-    EXPECT_EQ(services::TrackCacheFirst(out, -1), -1);
-    EXPECT_EQ(services::TrackCacheNext(out, -1), -1);
+    EXPECT_EQ(reader.First(out, -1), -1);
+    EXPECT_EQ(reader.Next(out, -1), -1);
 
     Allocate(5);
-    EXPECT_EQ(services::TrackCacheFirst(out, -1), -1);  // empty
+    EXPECT_EQ(reader.First(out, -1), -1);  // empty
     AppendRange(1, 7);
-    EXPECT_EQ(services::TrackCacheFirst(out, 0), -1);
-    EXPECT_EQ(services::TrackCacheNext(out, 0), -1);
+    EXPECT_EQ(reader.First(out, 0), -1);
+    EXPECT_EQ(reader.Next(out, 0), -1);
 
-    EXPECT_EQ(services::TrackCacheFirst(out, -1), 1);
-    services::TrackCacheReset();
-    EXPECT_EQ(services::TrackCacheNext(out, -1), 0);  // a reading from before the reset
-    EXPECT_EQ(services::TrackCacheFirst(out, -1), -1);
+    EXPECT_EQ(reader.First(out, -1), 1);
+    cache_.Reset();
+    EXPECT_EQ(reader.Next(out, -1), 0);  // a reading from before the reset
+    EXPECT_EQ(reader.First(out, -1), -1);
     AppendRange(8, 9);
     EXPECT_EQ(ReadAll(-1).points, (std::vector<int>{9, 8}));
 
-    services::TrackCacheFree();
-    EXPECT_EQ(services::TrackCacheAllocatedCount(), 0U);
+    cache_.Free();
+    EXPECT_EQ(cache_.AllocatedCount(), 0U);
     EXPECT_EQ(Append(10), -1);
-    EXPECT_EQ(services::TrackCacheFirst(out, -1), -1);
+    EXPECT_EQ(reader.First(out, -1), -1);
 }
 
 TEST_F(TrackCacheTest, AnUnusableLengthFallsBackToTheDefault) {
     for (const int length : {0, -1, -8000, services::kTrackCacheMaxLength + 1}) {
         SCOPED_TRACE(length);
         Allocate(length);
-        EXPECT_EQ(services::TrackCacheAllocatedCount(), 8000U);
+        EXPECT_EQ(cache_.AllocatedCount(), 8000U);
         EXPECT_EQ(settings_.Get().length, 8000);
     }
     Allocate(1);
@@ -199,26 +199,27 @@ std::unique_ptr<TrackCacheRecord[]> Never(std::size_t count) {
 
 TEST_F(TrackCacheTest, AFailedAllocationHalvesTheLength) {
     g_tried.clear();
-    services::SetTrackCacheAllocator(OnlyUpTo4000);
-    Allocate(8000);
+    services::TrackCache cache(OnlyUpTo4000);
+    settings_.Set({.length = 8000});
+    EXPECT_EQ(cache.Alloc(settings_), 1);
     EXPECT_EQ(g_tried, (std::vector<std::size_t>{8000, 4000}));
     EXPECT_EQ(settings_.Get().length, 4000);
-    EXPECT_EQ(services::TrackCacheAllocatedCount(), 4000U);
+    EXPECT_EQ(cache.AllocatedCount(), 4000U);
 }
 
 TEST_F(TrackCacheTest, WithNoMemoryAtAllTheCacheStaysOff) {
     g_tried.clear();
-    services::SetTrackCacheAllocator(Never);
+    services::TrackCache cache(Never);
     settings_.Set({.length = 100});
-    EXPECT_EQ(services::TrackCacheAlloc(settings_), 0);
+    EXPECT_EQ(cache.Alloc(settings_), 0);
     EXPECT_EQ(g_tried, (std::vector<std::size_t>{100, 50, 25, 12, 6}));
     EXPECT_EQ(settings_.Get().length, 100);
-    EXPECT_EQ(Append(1), -1);
+    EXPECT_EQ(cache.Append(Point(1), 1), -1);
 }
 
 // The fix thread appends while the track thread reads: no record is torn,
-// a reading never yields more records than the ring holds nor repeats one,
-// and reading never changes the attribute word the writer stores.
+// and a reading never yields more records than the ring holds nor repeats
+// one.
 TEST_F(TrackCacheTest, AWriterAndAReaderShareTheRing) {
     constexpr int kLength = 64;
     constexpr int kPoints = 100000;
@@ -240,7 +241,8 @@ TEST_F(TrackCacheTest, AWriterAndAReaderShareTheRing) {
     }
     writer.join();
     TrackCacheRecord out;
-    ASSERT_EQ(services::TrackCacheFirst(out, -1), 1);
+    services::TrackCacheReader reader(cache_);
+    ASSERT_EQ(reader.First(out, -1), 1);
     EXPECT_EQ(out.x, kPoints);
     EXPECT_EQ(ReadAll(-1).points, Sequence(kPoints, kPoints - kLength + 1));
 }

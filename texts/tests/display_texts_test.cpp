@@ -37,16 +37,11 @@ TEST_F(DisplayTextsTest, TheSeparatorReplacesOnlyTheThirdLetterAndResetBringsThe
 }
 
 TEST_F(DisplayTextsTest, TheContestDistanceResetsToNoughtInTheChosenUnit) {
-    const core::UnitSettings before = core::g_units.Get();
     for (const auto& [unit, text] : {std::pair{0, L"D: 0M "}, {1, L"D: 0N "}, {2, L"D: 0km"}}) {
-        core::UnitSettings units = before;
-        units.dist = unit;
-        core::g_units.Set(units);
         texts_.OlcDistanceText.Set(L"D: 123km");
-        texts_.ResetOlcDistanceText();
+        texts_.ResetOlcDistanceText({.dist = unit, .speed = 2, .alt = 1});
         EXPECT_EQ(texts_.OlcDistanceText.Get(), text);
     }
-    core::g_units.Set(before);
 }
 
 }  // namespace

@@ -66,9 +66,10 @@ bool ParsePair(std::string_view text, char separator, T& a, T& b) {
 // Track and task files are small; a larger one is refused.
 constexpr std::size_t kMaxInput = 16U << 20U;
 
-// Reads the track file into the track cache, oldest first; false (with a
-// message) for a line that is not a track point.
-bool LoadTrack(const std::string& path, core::SharedValue<core::TrackCacheSettings>& cache) {
+// Reads the track file into `track`, oldest first; false (with a message)
+// for a line that is not a track point.
+bool LoadTrack(const std::string& path, core::SharedValue<core::TrackCacheSettings>& cache,
+               services::TrackCache& track) {
     std::string text;
     if (platform::ReadWholeFile(path, text, kMaxInput)) {
         std::fprintf(stderr, "maprender: cannot read %s\n", path.c_str());
@@ -85,7 +86,7 @@ bool LoadTrack(const std::string& path, core::SharedValue<core::TrackCacheSettin
     }
     cache.Set(
         {.saveInterval = 1, .length = static_cast<int>(std::max<std::size_t>(lines.size(), 2))});
-    if (services::TrackCacheAlloc(cache) != 1) return false;
+    if (track.Alloc(cache) != 1) return false;
     int number = 0;
     for (std::string_view line : lines) {
         ++number;
@@ -107,9 +108,9 @@ bool LoadTrack(const std::string& path, core::SharedValue<core::TrackCacheSettin
         const core::WaypointRecord p(values[0], values[1], true);
         const auto climb = static_cast<float>(values[2]);
         const auto instant = static_cast<float>(values.size() == 4 ? values[3] : values[2]);
-        services::g_trackAttribute =
+        const auto colourIndex =
             static_cast<std::uint32_t>(services::TrackColourIndex(climb, instant));
-        services::TrackCacheAppend({p.x, p.y, p.z, 0, 0}, cache.Get().saveInterval);
+        track.Append({p.x, p.y, p.z, colourIndex, 0}, cache.Get().saveInterval);
     }
     return true;
 }
@@ -134,7 +135,7 @@ std::unique_ptr<nav::CTask> LoadTask(texts::DisplayTexts& texts, nav::TaskState&
     nav::SetTaskMapHook(std::make_shared<map::MapTaskHook>());
     nav::ComputeSectorDirections(*task, nav::TaskSettings{});
     if (const auto problem =
-            nav::ActivateTask(texts, tasks, task.get(), false, nav::TaskSettings{}).problem)
+            nav::ActivateTask(texts, tasks, task.get(), false, nav::TaskSettings{}, {}).problem)
         std::fprintf(stderr, "%ls\n", problem->text.c_str());
     return task;
 }
@@ -205,7 +206,8 @@ int main(int argc, char** argv) {
     lists.symbols27 = std::move(context.symbols27);
     lists.overlay = std::move(context.overlay);
 
-    map::MapViewModel view(file);
+    const core::SharedValue<core::EarthModel> earth;
+    map::MapViewModel view(file, earth);
     view.client = {width, height};
     view.AdoptMapHeader();
     view.mapLoaded = 1;
@@ -215,7 +217,8 @@ int main(int argc, char** argv) {
     view.CenterMapOn(core::WaypointRecord(lat, lon, true), true);
 
     core::SharedValue<core::TrackCacheSettings> trackCache;
-    if (!trackPath.empty() && !LoadTrack(trackPath, trackCache)) return 1;
+    services::TrackCache track;
+    if (!trackPath.empty() && !LoadTrack(trackPath, trackCache, track)) return 1;
     texts::DisplayTexts texts;
     nav::TaskState tasks;
     std::unique_ptr<nav::CTask> task;
@@ -244,8 +247,8 @@ int main(int argc, char** argv) {
     handover.Publish(std::move(back));
     if (!trackPath.empty()) {
         const std::atomic<int> go{1};
-        map::DrawStoredTrack(handover, input.draw.state, map::TrackStyle{}, trackCache.Get().length,
-                             go, std::chrono::milliseconds(0));
+        map::DrawStoredTrack(handover, track, input.draw.state, map::TrackStyle{},
+                             trackCache.Get().length, go, std::chrono::milliseconds(0));
     }
 
     map::TaskLayerCanvas taskLayer;
@@ -273,6 +276,5 @@ int main(int argc, char** argv) {
         nav::ClearTaskZoneElements(tasks);
         nav::SetTaskMapHook(nullptr);
     }
-    services::TrackCacheFree();
     return status;
 }

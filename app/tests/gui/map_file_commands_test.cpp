@@ -64,8 +64,10 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     services::FlightLog flightLog_{settings_.core.log};
     nav::TaskState tasks_;
     glide::GlideState glide_;
-    fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, flightLog_, tasks_, glide_};
-    nav::NavObjects nav_{fixes_.board, tasks_.destination};
+    services::SoundQueue sounds_;
+    fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, flightLog_,
+                           tasks_,         glide_,          sounds_};
+    nav::NavObjects nav_{fixes_.board, tasks_.destination, settings_.core.earth};
     recorder::RecorderObjects recorder_;
     gps::GpsPort port_;
 

@@ -129,9 +129,10 @@ TEST_F(CockpitScreenTest, TheSmallDialogs) {
 }
 
 TEST_F(CockpitScreenTest, TheIgcHeaderWithEachKindOfHeader) {
-    CIGCHeaderDlg header(main_);
+    recorder::IgcHeaderTexts headerTexts;
+    CIGCHeaderDlg header(main_, headerTexts);
     Check(header, [&] { return header.DoModal(); }, "igc_header");
-    CIGCHeaderDlg phrase(main_);
+    CIGCHeaderDlg phrase(main_, headerTexts);
     Check(phrase, [&] { return phrase.DoModal(); }, "igc_header_phrase", [&] {
         auto* kinds = dynamic_cast<wxComboBox*>(phrase.FindWindow(igc_ids::kKindBox));
         ASSERT_NE(kinds, nullptr);
@@ -150,9 +151,10 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
                            TaskDialogOptions{.mode = mode});
         Check(dialog, [&] { return dialog.DoModal(); }, name);
     }
-    CTaskPointDialog points(main_, settings_.tasks.edited, settings_.nav.task.Get());
+    CTaskPointDialog points(main_, settings_.tasks.edited, settings_.nav.task.Get(),
+                            settings_.core.units.Get().dist);
     Check(points, [&] { return points.DoModal(); }, "task_points");
-    CTaskLimitsDialog limits(main_, settings_.nav.taskLimits);
+    CTaskLimitsDialog limits(main_, settings_.nav.taskLimits, settings_.core.units.Get());
     Check(limits, [&] { return limits.DoModal(); }, "task_limits");
     CNewWaypointDialog waypoint(main_, settings_.Frame(), objects_.Path());
     Check(waypoint, [&] { return waypoint.DoModal(); }, "new_waypoint");
@@ -162,7 +164,7 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
 
 TEST_F(CockpitScreenTest, TheFlightDialogs) {
     CWindDialog wind(main_, objects_.fixes.board, objects_.fixes.texts, objects_.fixes.glide,
-                     settings_.core.navigation, gps::WindMethod::kNone);
+                     settings_.core.navigation, gps::WindMethod::kNone, settings_.core.units.Get());
     Check(wind, [&] { return wind.DoModal(); }, "wind");
     CTeamDialog team(main_, nav::TeamDialogModel{});
     Check(team, [&] { return team.DoModal(); }, "team_code");
@@ -184,7 +186,8 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
                             ->GetLabel()
                             .StartsWith("Number"));
         });
-    CGpsPortDialog port(main_, settings_.core.log, settings_.gps.port, objects_.port);
+    CGpsPortDialog port(main_, settings_.core.log, settings_.gps.port, objects_.port,
+                        settings_.core.units.Get());
     port.Model().portName = L"/dev/ttyUSB0";
     Check(port, [&] { return port.DoModal(); }, "gps_port");
 }

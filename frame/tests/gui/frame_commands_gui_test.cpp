@@ -169,7 +169,7 @@ TEST_F(FrameCommandsGuiTest, GlideSettingsShowConvertAndRefuseTheRadius) {
                           Case{2, 1.25F, "1.25", "0.0", true, 0},
                           Case{2, 1.25F, "1.25", "12", false, 999},
                           Case{0, 1.25F, "0.78", "0.02", false, 999}}) {
-        core::g_units.Set({.dist = c.unit});
+        settings_.core.units.Set({.dist = c.unit});
         glide::g_glideSettings.Update([&c](auto& s) { s.autodetectRadius = c.km; });
         platform::AppSettings().WriteInt("Settings", "AutodetectRadius", 999);
         int numbered = 0;

@@ -52,12 +52,8 @@ class GpsPortDialogTest : public ::testing::Test {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         port_.SetBaudText(L"9600");
-        core::g_units.Set({.alt = 1});  // metres
     }
-    ~GpsPortDialogTest() override {
-        platform::SetAppSettings(nullptr);
-        core::g_units.Set({});
-    }
+    ~GpsPortDialogTest() override { platform::SetAppSettings(nullptr); }
 
     // Runs the dialog modally; `drive` acts inside its loop. A dialog that
     // drive left open (a failed step) is ended with -2.
@@ -117,7 +113,8 @@ class GpsPortDialogTest : public ::testing::Test {
 
     void MakeDialog() {
         ASSERT_TRUE(installation_.XrcLoaded());
-        dialog_ = std::make_unique<CGpsPortDialog>(nullptr, log_, portSettings_, port_);
+        dialog_ = std::make_unique<CGpsPortDialog>(nullptr, log_, portSettings_, port_,
+                                                   core::UnitSettings{.alt = 1});  // metres
         ASSERT_TRUE(dialog_->Loaded());
         gps::GpsPortDialogModel& model = dialog_->Model();  // as the frame fills it
         model.portName = L"/dev/ttyUSB7";

@@ -143,7 +143,7 @@ TEST_F(MainFrameTest, CloseClosesTheLogAndStopsAtOnceWhenNothingRuns) {
     const wxWeakRef<frame::CGPSposView> pageRef(window.PositionView());
     const wxWeakRef<CMainFrame> windowRef(&window);
     bool listened = false;
-    CMainFrame::SetCloseListener([&] {
+    window.SetCloseListener([&] {
         listened = true;
         EXPECT_FALSE(objects_.flightLog.IsOpen());
         EXPECT_FALSE(mapView->MapTimerRunning());
@@ -160,7 +160,6 @@ TEST_F(MainFrameTest, CloseClosesTheLogAndStopsAtOnceWhenNothingRuns) {
     EXPECT_EQ(windowRef.get(), nullptr);
     EXPECT_EQ(mapRef.get(), nullptr);  // the frame took its map window with it
     EXPECT_EQ(pageRef.get(), nullptr);
-    CMainFrame::SetCloseListener(nullptr);
     fs::remove(log);
 }
 

@@ -53,7 +53,6 @@ class OptionsSheetTest : public ::testing::Test {
     OptionsSheetTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         services::SetStringProvider(&gui::BundleString);
-        core::g_units.Set({});
         glide::g_glideSettings.Set({});  // a 1000 ft pattern altitude
         settings_.gps.fix.Set({});
         settings_.gps.variation.Set({.variation = 1.5, .useGpsVariation = 0});
@@ -116,7 +115,7 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     ASSERT_NE(metres, nullptr);
     metres->SetValue(true);
     ASSERT_TRUE(sheet.ApplyAll());
-    EXPECT_EQ(core::g_units.Get().alt, 1);
+    EXPECT_EQ(settings_.core.units.Get().alt, 1);
     EXPECT_FLOAT_EQ(glide::g_glideSettings.Get().patternAltitude, 1234.5F);
     EXPECT_FLOAT_EQ(settings_.gps.fix.Get().timeOffset, -3.5F);
     EXPECT_DOUBLE_EQ(settings_.gps.variation.Get().variation, 1.5);
@@ -171,10 +170,10 @@ TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
     EXPECT_EQ(boxes_->Boxes()[0].text, L"Error");
     Type(page, general_ids::kLatSeconds, L"0");
     EXPECT_TRUE(sheet.ApplyAll());
-    EXPECT_EQ(nav::CurrentTeamCoder()->Settings().lastCode, L"ABCD");
-    EXPECT_EQ(nav::CurrentTeamCoder()->Settings().encodeInfo, 3);
-    EXPECT_NEAR(nav::CurrentTeamCoder()->Settings().centerLat, 89.0 * std::numbers::pi / 180.0, 1e-9);
-    nav::SetTeamSettings(nav::TeamSettings{});
+    const nav::TeamSettings inForce = settings_.nav.team.Get();
+    EXPECT_EQ(inForce.lastCode, L"ABCD");
+    EXPECT_EQ(inForce.encodeInfo, 3);
+    EXPECT_NEAR(inForce.centerLat, 89.0 * std::numbers::pi / 180.0, 1e-9);
 }
 
 TEST_F(OptionsSheetTest, CancelKeepsTheStartPageAndEveryValue) {
@@ -292,11 +291,10 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
         }
         ASSERT_TRUE(sheet.ApplyAll());
     }
-    EXPECT_EQ(core::g_units.Get().dist, 2);
+    EXPECT_EQ(settings_.core.units.Get().dist, 2);
     EXPECT_EQ(FileWithout(file, "[Options\\Units]"), before);
     EXPECT_FLOAT_EQ(settings_.nav.task.Get().postRadius, 2.345F);
     EXPECT_FLOAT_EQ(settings_.glide.reachableOutline.Get().defaultMc, 1.234F);
-    core::g_units.Set({});
 }
 
 // On a fresh install the map window reads its settings; OK on every page

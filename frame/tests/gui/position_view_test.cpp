@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -86,7 +87,6 @@ class PositionViewTest : public ::testing::Test {
         platform::gui::ProcessEventsFor(50ms);
         platform::SetAppSettings(nullptr);
         core::SetElevationModel(nullptr);
-        core::g_units.Set({});
         objects_.fixes.pass.terrainElevation = fix::kUnknownTerrain;
         settings_.glide.displayText.Set({});
         const std::scoped_lock lock(services::TaskLock);
@@ -175,10 +175,10 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
     // In the thermal mode the top line is the drift line: a tap right of its
     // first 60 pixels takes the drift estimate's wind from the last committed
     // fix (a calm as well) and leaves the line's mode alone.
-    glide::SetCurrentWind({});
+    glide::SetCurrentWind(objects_.glide.wind, {});
     objects_.texts.DriftText.Reset();
     view_->CycleFieldMode({100, 10});
-    EXPECT_FALSE(glide::CurrentWind().valid);  // no wind computed yet
+    EXPECT_FALSE(glide::CurrentWind(objects_.glide.wind).valid);  // no wind computed yet
     {
         gps::GpsFixRecord committed;
         committed.instrumentWind = gps::WindRecord{.direction = 270.0F};
@@ -186,13 +186,13 @@ TEST_F(PositionViewTest, TheTopLineFollowsTheMapsThermalMode) {
         objects_.fixes.mailbox.Put(committed, {}, {});
     }
     view_->CycleFieldMode({100, 10});
-    EXPECT_TRUE(glide::CurrentWind().valid);
-    EXPECT_FLOAT_EQ(glide::CurrentWind().speed, 0.0F);
+    EXPECT_TRUE(glide::CurrentWind(objects_.glide.wind).valid);
+    EXPECT_FLOAT_EQ(glide::CurrentWind(objects_.glide.wind).speed, 0.0F);
     EXPECT_EQ(objects_.texts.DriftText.Get().substr(4, 1), L">");
     EXPECT_EQ(*mapWindShown, 1) << "the map's wind disc shows the adopted wind";
     EXPECT_EQ(view_->Model().Modes().lonLatString, 0);
     objects_.fixes.mailbox.Reset();
-    glide::SetCurrentWind({});
+    glide::SetCurrentWind(objects_.glide.wind, {});
     *thermal = false;
     view_->CycleFieldMode({100, 10});
     EXPECT_EQ(view_->Model().Modes().lonLatString, 1);
@@ -227,7 +227,6 @@ TEST_F(PositionViewTest, ASwipeOpensTheGlidePanelWhichStepsAndCloses) {
 }
 
 TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
-    core::g_units.Set({});
     core::g_macCready = 1.0F;  // the page starts its manual value from it
     objects_.fixes.board.Change(
         [&](gps::NavSnapshot& nav) { nav.instrumentMacCreadyKnown = false; });
@@ -258,7 +257,6 @@ TEST_F(PositionViewTest, TheMacCreadySpinStepsAndReturnsToRest) {
 
 TEST_F(PositionViewTest, TheAltitudeEditSurvivesFixesAndSetsTheAltitude) {
     SetDestination(L"");
-    core::g_units.Set({});
     // The map shows the edited waypoint and follows the glider again after.
     std::vector<std::wstring> mapCalls;
     frame::PositionMapLink link;
@@ -310,17 +308,45 @@ TEST_F(PositionViewTest, MessagesFromOtherThreads) {
 
     // An altitude tapped on the map fills the open altitude edit.
     SetDestination(L"");
-    core::g_units.Set({.alt = 2});
+    settings_.core.units.Set({.alt = 2});
     Gesture({30, 60}, {200, 60}, 650000, 200);
     ASSERT_EQ(view_->Mode(), ViewMode::kAltitudeEdit);
     send(platform::WM_APP + 5, 0, 0, 3280.8F);
     EXPECT_EQ(view_->AltitudeEdit().GetValue(), "1000");
-    core::g_units.Set({});
+    settings_.core.units.Set({});
 
     // WM_USER+10 hides the child it names.
     view_->NotesWindow().Show();
     send(platform::WM_USER + 10, frame::kNotesEditId, 0);
     EXPECT_FALSE(view_->NotesWindow().IsShown());
+}
+
+TEST_F(PositionViewTest, NewValuesRepaintOnlyTheTilesWhosePixelsChanged) {
+    const wxSize client = view_->GetClientSize();
+    const long long page = static_cast<long long>(client.x) * client.y;
+    const auto shownAfter = [this](const std::function<void()>& step) {
+        const long long before = view_->Tally().shownPixels;
+        step();
+        platform::gui::ProcessEventsFor(400ms);  // a paced drawing may wait
+        return view_->Tally().shownPixels - before;
+    };
+    const auto newValues = [this] {
+        view_->OnWindowMessage({platform::kPosViewWindow, platform::WM_USER + 1, 0, 0, {}});
+    };
+    // A new latitude: its tiles, not the page.
+    const long long changed = shownAfter([&] {
+        objects_.fixes.texts.LatitudeText.Set(L" 47:12.34' N ");
+        newValues();
+    });
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, page / 8);
+    // The same values again: nothing is copied to the screen.
+    EXPECT_EQ(shownAfter(newValues), 0);
+    // A repaint asked for otherwise (a new mode, the toolkit) paints the
+    // whole page, drawn anew.
+    const long long drawn = view_->Tally().drawnPixels;
+    EXPECT_EQ(shownAfter([this] { view_->Refresh(false); }), page);
+    EXPECT_EQ(view_->Tally().drawnPixels - drawn, page);
 }
 
 TEST_F(PositionViewTest, TheNextPointQuestionIsAnsweredThroughTheSink) {
@@ -397,8 +423,8 @@ TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
         copy.finalGlideMargins.reset();
         copy.ready = true;
     }
-    core::g_units.Set({.dist = 2});
-    glide::g_driftValid = 1;  // the profile request asks for the leg's
+    settings_.core.units.Set({.dist = 2});
+    objects_.glide.drift.valid = 1;  // the profile request asks for the leg's
     view_->OnProfileRequest();
     platform::gui::ProcessEventsFor(50ms);
     ASSERT_EQ(view_->Mode(), ViewMode::kProfile);
@@ -413,7 +439,6 @@ TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
     EXPECT_EQ(drawing.lines[0].to, (platform::Point{240, 98 - 19}));
     // Ticks every 10 km over the 40 km route.
     EXPECT_EQ(drawing.ticks.size(), 3U);
-    glide::g_driftValid = 0;
 }
 
 TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
@@ -421,7 +446,7 @@ TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
     objects_.fixes.pass.terrainElevation = 500.0F;
     objects_.fixes.board.Change(
         [&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
-    core::g_units.Set({.dist = 2});
+    settings_.core.units.Set({.dist = 2});
     PlaceGlider(nav::testing::At(47.0, 8.0));
     struct Case {
         float firstLegKm;

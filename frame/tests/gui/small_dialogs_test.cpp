@@ -16,6 +16,7 @@
 #include <chrono>
 #include <memory>
 
+#include "core/settings_values.h"
 #include "dialog_test_support.h"
 #include "frame/notes_controls.h"
 #include "platform/gui/event_pump.h"
@@ -129,7 +130,7 @@ TEST_F(SmallDialogsTest, NotesClicksAboveTheBottomStripAskToHide) {
     auto* window = new wxFrame(nullptr, wxID_ANY, "notes", wxDefaultPosition, wxSize(300, 300));
     auto* text = new wxTextCtrl(window, wxID_ANY, "", wxPoint(0, 0), wxSize(200, 100),
                                 wxTE_MULTILINE);
-    frame::ColorEdit notes(*text, platform::kMainFrameWindow);
+    frame::ColorEdit notes(*text, platform::kMainFrameWindow, core::kDefaultFontFamily);
     EXPECT_FALSE(text->IsEditable());
     const auto click = [text](int y) {
         wxMouseEvent up(wxEVT_LEFT_UP);

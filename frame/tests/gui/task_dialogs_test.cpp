@@ -181,7 +181,8 @@ TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
                 record = Waypoints().list.At(i)->record;
         tasks.AddPoint(tasks.Count() - 1, record, false);
     }
-    CTaskPointDialog zones(nullptr, settings_.tasks.edited, settings_.nav.task.Get());
+    CTaskPointDialog zones(nullptr, settings_.tasks.edited, settings_.nav.task.Get(),
+                           settings_.core.units.Get().dist);
     ASSERT_TRUE(zones.Loaded());
     const std::wstring before = nav::FormatTaskBlock(settings_.tasks.edited);
     const int result = RunModal(
@@ -220,8 +221,7 @@ TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
 }
 
 TEST_F(TaskDialogsTest, TheLimitsDialogShowsMetresAndStoresFeet) {
-    core::g_units.Set({.alt = 1});
-    CTaskLimitsDialog limits(nullptr, settings_.nav.taskLimits);
+    CTaskLimitsDialog limits(nullptr, settings_.nav.taskLimits, {.alt = 1});
     ASSERT_TRUE(limits.Loaded());
     const int result = RunModal(
         limits, [&] { return limits.DoModal(); },

@@ -28,13 +28,14 @@ class WaypointDialogSuite : public ::testing::Test {
   protected:
     explicit WaypointDialogSuite(const char* folder) : folder_(folder) {}
 
-    // The bundle's strings, an in-memory settings store and `units`.
+    // The bundle's strings, an in-memory settings store, and `units` in the
+    // settings the dialogs are handed.
     void Install(const core::UnitSettings& units) {
         ASSERT_TRUE(installation_.XrcLoaded());
         services::SetStringProvider(&platform::gui::BundleString);
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        core::g_units.Set(units);
+        settings_.core.units.Set(units);
     }
     // `text` written as the file `name` of the scratch folder (path_) and
     // opened as the waypoint file.
@@ -48,7 +49,6 @@ class WaypointDialogSuite : public ::testing::Test {
         nav::CloseWaypoints(Waypoints(), 1000);
         platform::SetAppSettings(nullptr);
         services::SetStringProvider(nullptr);
-        core::g_units.Set({});
     }
 
     std::shared_ptr<const platform::gui::ResourceBundle> bundle_ = OpenBuiltBundle();

@@ -53,19 +53,14 @@ class DialogTest : public ::testing::Test {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         services::SetStringProvider(&gui::BundleString);
-        core::g_units.Set({.dist = 1});  // nautical miles
         core::g_magneticVariation = 0.0;
-        glide::ClearWindHistory();
-        glide::SetCurrentWind({});
     }
     ~DialogTest() override {
-        glide::ClearWindHistory();
-        glide::SetCurrentWind({});
-        nav::SetTeamSettings(nav::TeamSettings{});
         services::SetStringProvider(nullptr);
         platform::SetAppSettings(nullptr);
-        core::g_units.Set({});
     }
+
+    static constexpr core::UnitSettings kUnits{.dist = 1};  // nautical miles
 
     // Runs a dialog modally; drive acts inside its loop and ends it.
     static int RunModal(wxDialog& dialog, const std::function<int()>& modal,
@@ -104,13 +99,15 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     const gps::NavBoard board;
     texts::DisplayTexts texts;
     const core::SharedValue<core::NavigationSettings> navigation;
-    glide::SetCurrentWind({12.0F, 270.0 * kRadiansPerDegree, true});
-    glide::FormatWindText(texts, gps::NavSnapshot{});
-    glide::SetCurrentWind({8.0F, 90.0 * kRadiansPerDegree, true});
-    glide::FormatWindText(texts, gps::NavSnapshot{});
-
     glide::GlideState glideState;
-    CWindDialog dialog(nullptr, board, texts, glideState, navigation, gps::WindMethod::kHeading);
+    glide::WindState& windState = glideState.wind;
+    glide::SetCurrentWind(windState, {12.0F, 270.0 * kRadiansPerDegree, true});
+    glide::FormatWindText(windState, texts, gps::NavSnapshot{}, kUnits);
+    glide::SetCurrentWind(windState, {8.0F, 90.0 * kRadiansPerDegree, true});
+    glide::FormatWindText(windState, texts, gps::NavSnapshot{}, kUnits);
+
+    CWindDialog dialog(nullptr, board, texts, glideState, navigation, gps::WindMethod::kHeading,
+                       kUnits);
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(dialog, [&] { return dialog.DoModal(); }, [&] {
         EXPECT_EQ(TextOf(dialog, wind_ids::kDirectionEdit), L"90");
@@ -120,7 +117,8 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
         auto* list = dynamic_cast<CValueListBox*>(dialog.FindWindow(wind_ids::kHistoryList));
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->GetCount(), 2);
-        EXPECT_EQ(list->GetString(0).ToStdWstring(), glide::WindHistory().front().line);  // newest first
+        EXPECT_EQ(list->GetString(0).ToStdWstring(),
+                  glide::WindHistory(windState).front().line);  // newest first
 
         // Selecting the older line copies its direction and speed.
         list->SetSelection(1);
@@ -152,8 +150,8 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     });
     ASSERT_EQ(result, wxID_OK);
     EXPECT_EQ(texts.WindText.Get(), L" Wnd:  14.5kts   225t");
-    EXPECT_EQ(glide::WindHistory().size(), 3U);
-    const glide::Wind wind = glide::CurrentWind();
+    EXPECT_EQ(glide::WindHistory(windState).size(), 3U);
+    const glide::Wind wind = glide::CurrentWind(windState);
     EXPECT_NEAR(wind.speed, 14.5, 1e-4);
     EXPECT_NEAR(wind.direction, 225.0 * kRadiansPerDegree, 1e-6);
 }
@@ -166,12 +164,13 @@ TEST_F(DialogTest, ACodeTypedIntoTheTeamDialogShowsDistanceAndBearing) {
     team.centerLon = -8.0 * kRadiansPerDegree;
     team.wptName = L"Home field";
     team.lastCode = L"1";
-    nav::SetTeamSettings(team);
 
     // The own position 10 nm south of the centre.
     const core::GeodesicDirectResult own = core::g_ellipsoid.GeodesicDirect(
         team.centerLat, -team.centerLon, std::numbers::pi, 10.0, true);
     nav::TeamDialogModel model;
+    model.team = team;
+    model.units = kUnits;
     model.ownLat = own.latitude;
     model.ownLon = -own.lonEast;
     model.ownKnown = true;
@@ -211,8 +210,8 @@ TEST_F(DialogTest, OkOnACodeThatDoesNotDecodeSetsNothing) {
     ASSERT_TRUE(installation_.XrcLoaded());
     nav::TeamSettings team;
     team.encodeInfo = 1;
-    nav::SetTeamSettings(team);
     nav::TeamDialogModel model;
+    model.team = team;
     model.code = L"9";
     CTeamDialog dialog(nullptr, model);
     ASSERT_TRUE(dialog.Loaded());

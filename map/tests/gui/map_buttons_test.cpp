@@ -131,7 +131,8 @@ TEST(MapIconTable, LoadsTheThirteenIconsScaled) {
 }
 
 TEST_F(MapButtonsTest, PickButtonGrowsWithItsRowsAndPostsTheRowClicked) {
-    auto* button = new CWaypointPickButton(frame, kGotoId, wxPoint(35, 6), wxSize(140, 24));
+    static const core::SharedValue<core::UnitSettings> units;
+    auto* button = new CWaypointPickButton(frame, kGotoId, wxPoint(35, 6), wxSize(140, 24), units);
     for (const wchar_t* name : {L"Alpha", L"Bravo with a long name", L"Charlie"}) {
         core::WaypointRecord record;
         record.name.Assign(name);

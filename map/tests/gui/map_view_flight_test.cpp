@@ -92,8 +92,7 @@ class MapViewFlightTest : public ::testing::Test {
         services::g_documentsFolder = scratch.Path().wstring();
         coreSettings.mapRotation.Set({.allowToTog = 0});
         coreSettings.trackCache.Set({.saveInterval = 1});
-        services::TrackCacheAlloc(coreSettings.trackCache);
-        services::TrackCacheReset();
+        fixPath.pass.track.Alloc(coreSettings.trackCache);
         map = test_support::MakeFlightMap(fixes, kPlan);
         mapPath = scratch.Write("flight.map", map.text);
     }
@@ -102,7 +101,6 @@ class MapViewFlightTest : public ::testing::Test {
         fixPath.thread.Stop(2000);
         if (frame != nullptr) frame->Destroy();
         platform::gui::ProcessEventsFor(20ms);
-        services::TrackCacheReset();
         platform::SetAppSettings(nullptr);
     }
 
@@ -281,8 +279,9 @@ class MapViewFlightTest : public ::testing::Test {
     // estimator: their middle becomes the thermal's (returned, in degrees).
     std::pair<double, double> CircleAround(double latitude, double longitude) {
         const core::CirclingSettings circling;
-        glide::ResetDriftEstimate(texts, 0.0, circling.initCircles);
-        glide::RestartDriftReference(latitude * kRadiansPerDegree, -longitude * kRadiansPerDegree);
+        glide::ResetDriftEstimate(glide.drift, texts, 0.0, circling.initCircles);
+        glide::RestartDriftReference(glide.drift, latitude * kRadiansPerDegree,
+                                     -longitude * kRadiansPerDegree);
         constexpr double kRadiusDeg = 0.0009;
         float hours = 12.0F;
         for (int step = 0; step <= 3 * 36 + 1; ++step) {
@@ -296,11 +295,11 @@ class MapViewFlightTest : public ::testing::Test {
             constexpr int kInitCircles = 3;
             constexpr float kMinimumWindSpeed = 10.0F;
             glide::UpdateDrift(
-                texts,
+                glide.drift, texts,
                 {track, 40.0F, lat * kRadiansPerDegree, -lon * kRadiansPerDegree, 3000.0F, hours},
-                circling, kInitCircles, kMinimumWindSpeed);
+                circling, kInitCircles, kMinimumWindSpeed, 0);
         }
-        const auto middle = glide::DriftReference();
+        const auto middle = glide::DriftReference(glide.drift);
         EXPECT_TRUE(middle.has_value());
         if (!middle) return {latitude, longitude};
         EXPECT_NEAR(middle->latitude, latitude * kRadiansPerDegree, 2e-6);
@@ -345,9 +344,10 @@ class MapViewFlightTest : public ::testing::Test {
     services::FlightLog flightLog{coreSettings.log};
     nav::TaskState tasks;
     glide::GlideState glide;
+    services::SoundQueue sounds;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
-    fix::FixObjects fixPath{coreSettings, glideSettings, texts, flightLog, tasks, glide};
-    nav::NavObjects navObjects{fixPath.board, tasks.destination};
+    fix::FixObjects fixPath{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
+    nav::NavObjects navObjects{fixPath.board, tasks.destination, coreSettings.earth};
     gps::GpsPort port;
     test_support::PseudoTerminal pty;
     SettingsValues mapSettings;
@@ -502,9 +502,10 @@ TEST_F(MapViewFlightTest, FlownThroughTheFlightItsControlsAnswerAsThePilotExpect
     // taken in two passes is stored twice: repeats are passed over).
     FlyTo(kTownAt + 5);
     std::vector<services::TrackCacheRecord> stored;
+    services::TrackCacheReader reader(fixPath.pass.track);
     services::TrackCacheRecord record;
-    for (int more = services::TrackCacheFirst(record, -1); more >= 0 && stored.size() < 20;
-         more = more > 0 ? services::TrackCacheNext(record, -1) : -1) {
+    for (int more = reader.First(record, -1); more >= 0 && stored.size() < 20;
+         more = more > 0 ? reader.Next(record, -1) : -1) {
         if (stored.empty() || record.x != stored.back().x || record.y != stored.back().y ||
             record.z != stored.back().z)
             stored.push_back(record);

@@ -35,8 +35,9 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     services::FlightLog flightLog{coreSettings.log};
     nav::TaskState tasks;
     glide::GlideState glide;
-    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide};
-    nav::NavObjects navObjects{fixes.board, tasks.destination};
+    services::SoundQueue sounds;
+    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
+    nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth};
     gps::GpsPort port;
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));

@@ -93,8 +93,9 @@ class MapViewTest : public ::testing::Test {
     services::FlightLog flightLog{coreSettings.log};
     nav::TaskState tasks;
     glide::GlideState glide;
-    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide};
-    nav::NavObjects navObjects{fixes.board, tasks.destination};
+    services::SoundQueue sounds;
+    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
+    nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth};
     gps::GpsPort port;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
@@ -237,14 +238,14 @@ TEST_F(MapViewTest, TheZoomButtonRestartsTheThermalDriftAndTheCirclingZoomKeepsI
     ASSERT_TRUE(platform::gui::ProcessEventsUntil([this] { return view->MapReadDone(); }, 2000ms));
     const auto measured = [this] {
         texts.DriftText.Set(L"DRFT: 270   8");
-        glide::g_driftValid = 1;
+        glide.drift.valid = 1;
     };
 
     measured();
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_ICONBUTTON, kZoomId, 1, {}});
     EXPECT_EQ(view->DisplayMode(), kZoomedMap);
     EXPECT_EQ(texts.DriftText.Get(), L"DRFT:  ---   ---");
-    EXPECT_EQ(glide::g_driftValid.load(), 0);
+    EXPECT_EQ(glide.drift.valid.load(), 0);
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_ICONBUTTON, kZoomId, 1, {}});
     ASSERT_EQ(view->DisplayMode(), kMovingMap);
 
@@ -254,8 +255,7 @@ TEST_F(MapViewTest, TheZoomButtonRestartsTheThermalDriftAndTheCirclingZoomKeepsI
     EXPECT_EQ(view->DisplayMode(), kZoomedMap);
     EXPECT_EQ(view->Status()->displayMode.load(), kZoomedMap);
     EXPECT_EQ(texts.DriftText.Get(), L"DRFT: 270   8");
-    EXPECT_EQ(glide::g_driftValid.load(), 1);
-    glide::g_driftValid = 0;
+    EXPECT_EQ(glide.drift.valid.load(), 1);
 }
 
 TEST_F(MapViewTest, TimerPlaysTheSpeedDirectorAndMarksAnOldFix) {
@@ -644,11 +644,12 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
 
     CFLARMobject object{};
     g_pFlarmObject = &object;
-    services::g_flarm.createTcasWindow = &FakeFlarm::Create;
-    services::g_flarm.closeWindow = &FakeFlarm::Close;
+    services::FlarmLibrary flarm;
+    flarm.entryPoints.createTcasWindow = &FakeFlarm::Create;
+    flarm.entryPoints.closeWindow = &FakeFlarm::Close;
     frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
     view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
-                           mapSettings, fixes.Path(navObjects), port);
+                           mapSettings, fixes.Path(navObjects), port, &flarm);
     frame->Show();
     platform::gui::ProcessEventsFor(50ms);
     ASSERT_NE(view->FlarmWindow(), nullptr);
@@ -697,7 +698,6 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
     CloseWindow();
     EXPECT_EQ(FakeFlarm::closed, 1);
     g_pFlarmObject = nullptr;
-    services::g_flarm = {};
 }
 
 TEST_F(MapViewTest, StartPositionWrittenAtCloseOnlyAfterAFix) {

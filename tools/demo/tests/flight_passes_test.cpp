@@ -57,9 +57,9 @@ class DemoWind : public ::testing::Test {
     fix::FixThread thread_;
     void SetUp() override {
         fix::testing::StartFromLoad();
-        glide::ClearWindHistory();
-        glide::g_windEstimator.Reset();
-        glide::g_windEstimator.SetNotifyWindow(platform::kMainFrameWindow);
+        glide::ClearWindHistory(fix::testing::Glide().wind);
+        fix::testing::Glide().wind.estimator.Reset();
+        fix::testing::Glide().wind.estimator.SetNotifyWindow(platform::kMainFrameWindow);
         // Computed on each position.
         fix::testing::GpsSettings().wind.Set(
             {.method = gps::WindMethod::kAirspeedFit, .computeOn = 0});
@@ -70,11 +70,11 @@ class DemoWind : public ::testing::Test {
     }
     void TearDown() override {
         thread_.Stop(2000);
-        glide::g_windEstimator.StopFits();
-        glide::g_windEstimator.SetNotifyWindow(0);
-        glide::g_windEstimator.Reset();
-        glide::ClearWindHistory();
-        glide::SetCurrentWind({});
+        fix::testing::Glide().wind.estimator.StopFits();
+        fix::testing::Glide().wind.estimator.SetNotifyWindow(0);
+        fix::testing::Glide().wind.estimator.Reset();
+        glide::ClearWindHistory(fix::testing::Glide().wind);
+        glide::SetCurrentWind(fix::testing::Glide().wind, {});
         fix::testing::GpsSettings().wind.Set({});
     }
 
@@ -92,15 +92,16 @@ class DemoWind : public ::testing::Test {
             const std::vector<std::any> payloads = posts->Payloads();
             for (; handled_ < payloads.size(); ++handled_)
                 if (const auto* e = std::any_cast<glide::WindEstimate>(&payloads[handled_]))
-                    accepted_ += glide::OnWindEstimate(fix::testing::Texts(), fix::testing::Glide(),
-                                                       *e, *fix::testing::Board().Current(), false)
-                                     ? 1
-                                     : 0;
+                    accepted_ +=
+                        glide::OnWindEstimate(fix::testing::Texts(), fix::testing::Glide(), *e,
+                                              *fix::testing::Board().Current(), false, {})
+                            ? 1
+                            : 0;
         }
     }
 
     void ExpectTheFlightsWind(const char* when) {
-        const glide::Wind wind = glide::CurrentWind();
+        const glide::Wind wind = glide::CurrentWind(fix::testing::Glide().wind);
         ASSERT_TRUE(wind.valid) << when;
         EXPECT_NEAR(wind.speed, kWindKnots, 3.0) << when;
         EXPECT_LE(AngleBetween(wind.direction / kDegree, kWindFromDeg), 10.0) << when;
@@ -140,8 +141,8 @@ TEST(DemoOlc, TheDistanceShownEndsAtNavsSearchAndNeverFallsBeyondRounding) {
     ASSERT_TRUE(worker);
     ASSERT_TRUE(test_support::WaitUntil([&] { return !worker->notRunning.load(); }, 5000ms));
 
-    // The text is in the distance unit chosen; in km here.
-    const double unit = texts::CurrentDistanceUnit().factor;
+    // The text is in the distance unit the pass is handed.
+    const double unit = texts::DistanceUnit(fix::FixPassSettings{}.units.dist).factor;
     const auto shown = [unit] {
         float value = -1.0F;
         std::swscanf(fix::testing::Texts().OlcDistanceText.Get().c_str(), L"D: %f", &value);
@@ -184,7 +185,7 @@ TEST(DemoOlc, TheDistanceShownEndsAtNavsSearchAndNeverFallsBeyondRounding) {
 
     nav::OlcSearch search({100, 100, 100, 100, 0, 0, 0, 0}, 4);
     search.Append(std::span<const core::WaypointRecord>(trail).first(trail.size() - 1));
-    const auto solution = search.Solve(trail.back());
+    const auto solution = search.Solve(trail.back(), core::EarthModel{});
     ASSERT_TRUE(solution);
     const double reference = solution->value / 100.0;
     const Task& t = TheTask();
