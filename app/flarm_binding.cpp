@@ -22,7 +22,8 @@ using ids::kIdsFlarmRejected;
 constexpr int kFirstDeclaringLoggerType = 0x2100;
 
 // The port the library writes to. Its writer is a plain C function without
-// a context, so the port it reaches is kept here from binding to unbinding.
+// a context (the library's interface gives it none), so the port it reaches
+// is kept here from binding to unbinding.
 std::atomic<gps::GpsPort*> g_flarmPort{nullptr};
 
 int WriteFlarmBytesToGps(const unsigned char* bytes, unsigned count) {
@@ -82,13 +83,13 @@ FlarmSettings ReadFlarmSettings(const platform::SettingsStore& store) {
             read("FLARMclimb", builtIn.climb)};
 }
 
-FlarmBinding BindFlarmLibrary(platform::DynamicLibrary library, const FlarmSettings& settings,
-                              FlarmGpsPortWriter writeGpsPort) {
-    UnbindFlarmLibrary();
+FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, platform::DynamicLibrary library,
+                              const FlarmSettings& settings, FlarmGpsPortWriter writeGpsPort) {
+    UnbindFlarmLibrary(flarm);
     if (!library.IsOpen()) return FlarmBinding::kAbsent;
-    services::g_hFlarmLibrary = std::move(library);
+    flarm.library = std::move(library);
 
-    auto entryPoints = LookUpEntryPoints(services::g_hFlarmLibrary);
+    auto entryPoints = LookUpEntryPoints(flarm.library);
     if (!entryPoints || entryPoints->getDllVersion() != services::kFlarmLibraryVersion)
         return Reject();
     // Without an object there is nothing to tell the library through.
@@ -99,30 +100,24 @@ FlarmBinding BindFlarmLibrary(platform::DynamicLibrary library, const FlarmSetti
     object->sounds = settings.sounds;
     object->showTcas = settings.showTcas;
     object->climb = settings.climb;
-    LookUpLogger(services::g_hFlarmLibrary, *entryPoints);
-    services::g_flarm = *entryPoints;
+    LookUpLogger(flarm.library, *entryPoints);
+    flarm.entryPoints = *entryPoints;
     g_pFlarmObject.store(object, std::memory_order_release);
     return FlarmBinding::kBound;
 }
 
-FlarmBinding BindFlarmLibrary(gps::GpsPort& port) {
+FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, gps::GpsPort& port) {
     g_flarmPort.store(&port, std::memory_order_release);
     return BindFlarmLibrary(
-        platform::DynamicLibrary::OpenBesideExecutable(services::kFlarmLibraryFile),
+        flarm, platform::DynamicLibrary::OpenBesideExecutable(services::kFlarmLibraryFile),
         ReadFlarmSettings(platform::AppSettings()), &WriteFlarmBytesToGps);
 }
 
-void UnbindFlarmLibrary() {
+void UnbindFlarmLibrary(services::FlarmLibrary& flarm) {
     g_pFlarmObject.store(nullptr, std::memory_order_release);
     g_flarmPort.store(nullptr, std::memory_order_release);
-    services::g_flarm = {};
-    services::g_hFlarmLibrary.Close();
-}
-
-void TransferToFlarm(int type, const char* text, float trueCourse, float windCorrectionAngle,
-                     int /*reserved*/) {
-    if (!FlarmPresent() || services::g_flarm.transferData == nullptr) return;
-    services::g_flarm.transferData(type, text, trueCourse, windCorrectionAngle, nullptr);
+    flarm.entryPoints = {};
+    flarm.library.Close();
 }
 
 }  // namespace app

@@ -25,26 +25,23 @@ enum class FlarmBinding {
     kBound,     // g_pFlarmObject set
 };
 
-// Takes over `library` (kept in services::g_hFlarmLibrary whenever it is open)
-// and binds it when every entry point is there and the version is 0x3003:
-// the object's fields get `settings` and `writeGpsPort`. The logger entry
-// points are kept only for a logger type of 0x2100 and above (second byte).
-// A rejected library shows string 2575 under caption 2574 and stays loaded.
-// Call before any thread that uses FLARM runs.
-FlarmBinding BindFlarmLibrary(platform::DynamicLibrary library, const FlarmSettings& settings,
-                              FlarmGpsPortWriter writeGpsPort);
+// Takes over `library` (kept in flarm.library whenever it is open) and
+// binds it when every entry point is there and the version is 0x3003: the
+// object's fields get `settings` and `writeGpsPort`, and flarm.entryPoints
+// the entry points. The logger entry points are kept only for a logger type
+// of 0x2100 and above (second byte). A rejected library shows string 2575
+// under caption 2574 and stays loaded. Call before any thread that uses
+// FLARM runs.
+FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, platform::DynamicLibrary library,
+                              const FlarmSettings& settings, FlarmGpsPortWriter writeGpsPort);
 
 // "FLARM_DLL.dll" beside the program, the program's settings, `port` (the
 // program's GPS port, which outlives the binding).
-FlarmBinding BindFlarmLibrary(gps::GpsPort& port);
+FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, gps::GpsPort& port);
 
 // Clears the object and the entry points and unloads the library; the
 // library no longer writes to the port. Call after every thread that used
 // them has ended.
-void UnbindFlarmLibrary();
-
-// Hands a FLARM sentence to the bound library (gps::SetFlarmTransfer).
-void TransferToFlarm(int type, const char* text, float trueCourse, float windCorrectionAngle,
-                     int reserved);
+void UnbindFlarmLibrary(services::FlarmLibrary& flarm);
 
 }  // namespace app

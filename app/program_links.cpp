@@ -10,7 +10,6 @@
 #include <string>
 #include <typeinfo>
 
-#include "app/flarm_binding.h"
 #include "app/map_view_links.h"
 #include "core/waypoint_course.h"
 #include "fix/display_links.h"
@@ -26,7 +25,6 @@
 #include "glide/speed_to_fly_text.h"
 #include "glide/wind_history.h"
 #include "gps/nav_fix.h"
-#include "gps/nmea_classify.h"
 #include "map/map_point_link.h"
 #include "map/map_timer_duties.h"
 #include "map/map_view.h"
@@ -93,7 +91,8 @@ class ProgramDestinationListener final : public nav::DestinationListener {
 // position to the destination.
 std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const nav::TaskState& tasks,
                                                              const map::MapViewStatus& map,
-                                                             const gps::NavBoard& board) {
+                                                             const gps::NavBoard& board,
+                                                             const core::EarthModel& earth) {
     if (!map.haveFix.load()) return std::nullopt;
     glide::SpeedToFlyCourses courses;
     const core::WaypointRecord fix = gps::PositionOf(*board.Current());
@@ -104,11 +103,11 @@ std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const nav::TaskStat
             courses.autoDetect = true;
             courses.twoLegs = route.TwoLegs();
             core::CourseResult course;
-            core::CourseAndDistance(fix, route.Next()->QueueRecord(), &course);
+            earth.CourseAndDistance(fix, route.Next()->QueueRecord(), &course);
             courses.course = course.trueCourseRad;
             if (route.TwoLegs()) {
-                core::CourseAndDistance(route.second->QueueRecord(), route.first->QueueRecord(),
-                                       &course);
+                earth.CourseAndDistance(route.second->QueueRecord(), route.first->QueueRecord(),
+                                        &course);
                 courses.nextLegCourse = course.trueCourseRad;
             }
             return courses;
@@ -116,7 +115,7 @@ std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const nav::TaskStat
     }
     if (tasks.destination.valid.load() != 0) {
         core::CourseResult course;
-        core::CourseAndDistance(fix, nav::CopyDestination(tasks.destination), &course);
+        earth.CourseAndDistance(fix, nav::CopyDestination(tasks.destination), &course);
         courses.course = course.trueCourseRad;
     }
     return courses;
@@ -158,22 +157,26 @@ void RedrawWindIndicator() {
 
 // After each replayed fix the map is drawn anew. A replay gives fixes
 // faster than a loaded machine draws the map, so one drawing waits at a
-// time: its message clears the mark as it is freed (handled or dropped),
-// and the window's queue never fills with drawings that would hold back the
-// pilot's taps and commands (the stop of the replay among them).
-std::atomic<bool> g_replayRedrawWaiting{false};
-
-struct ReplayRedrawMark {
-    ReplayRedrawMark() = default;
+// time: its message clears the mark `waiting` as it is freed (handled or
+// dropped), and the window's queue never fills with drawings that would
+// hold back the pilot's taps and commands (the stop of the replay among
+// them).
+class ReplayRedrawMark {
+  public:
+    explicit ReplayRedrawMark(std::shared_ptr<std::atomic<bool>> waiting)
+        : waiting_(std::move(waiting)) {}
     ReplayRedrawMark(const ReplayRedrawMark&) = delete;
     ReplayRedrawMark& operator=(const ReplayRedrawMark&) = delete;
-    ~ReplayRedrawMark() { g_replayRedrawWaiting = false; }
+    ~ReplayRedrawMark() { *waiting_ = false; }
+
+  private:
+    std::shared_ptr<std::atomic<bool>> waiting_;
 };
 
-void RedrawMapAfterReplayedFix() {
-    if (g_replayRedrawWaiting.exchange(true)) return;
+void RedrawMapAfterReplayedFix(const std::shared_ptr<std::atomic<bool>>& waiting) {
+    if (waiting->exchange(true)) return;
     platform::PostWindowMessage({platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0, 0,
-                                 std::make_shared<const ReplayRedrawMark>()});
+                                 std::make_shared<const ReplayRedrawMark>(waiting)});
 }
 
 // The replay pauses while the pilot holds the map's replay button, redraws
@@ -181,7 +184,9 @@ void RedrawMapAfterReplayedFix() {
 recorder::ReplayMapHooks ReplayHooks(const std::shared_ptr<const map::MapViewStatus>& map) {
     recorder::ReplayMapHooks hooks;
     hooks.paused = [map] { return map->replayHold.load(); };
-    hooks.redraw = &RedrawMapAfterReplayedFix;
+    hooks.redraw = [waiting = std::make_shared<std::atomic<bool>>(false)] {
+        RedrawMapAfterReplayedFix(waiting);
+    };
     hooks.refusesReplay = [map] { return map->displayMode.load() == map::kFocusObject; };
     return hooks;
 }
@@ -218,40 +223,39 @@ void AddReplaySteps(recorder::Replay& replay, map::CGPSmapView* mapView, texts::
 
 }  // namespace
 
-void InstallProgramLinks(gps::PortReaderServices& portServices, frame::CMainFrame* mainFrame,
-                         const ProgramSettings& settings, fix::FixPath fixes,
-                         recorder::Replay& replay) {
+void InstallProgramLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
+                         fix::FixPath fixes, recorder::RecorderObjects& recorder) {
+    recorder::Replay& replay = recorder.replay;
     map::CGPSmapView* mapView = mainFrame != nullptr ? mainFrame->MapView() : nullptr;
     // What the workers read of the map window outlives it at exit.
     const std::shared_ptr<map::MapViewStatus> mapStatus =
         mapView != nullptr ? mapView->Status() : std::make_shared<map::MapViewStatus>();
     InstallMapViewLinks(mainFrame, settings, fixes);
-    gps::SetPortReaderServices(&portServices);
-    gps::SetFlarmTransfer(&TransferToFlarm);
     AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide, fixes.pass,
                    settings.glide.glide);
     nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(
         fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus, fixes.sounds));
-    glide::SetSpeedToFlyCourseSource(fixes.glide,
-                                     [mapStatus, &tasks = fixes.tasks, &board = fixes.board] {
-                                         return SpeedToFlyCoursesNow(tasks, *mapStatus, board);
-                                     });
+    glide::SetSpeedToFlyCourseSource(
+        fixes.glide,
+        [mapStatus, &tasks = fixes.tasks, &board = fixes.board, &earth = settings.core.earth] {
+            return SpeedToFlyCoursesNow(tasks, *mapStatus, board, earth.Get());
+        });
     nav::SetWaypointFileChooser([parent = wxWeakRef<frame::CMainFrame>(mainFrame)](
                                     bool openMode, const std::wstring& current) {
         return ChooseWaypointFile(parent.get(), openMode, current);
     });
     replay.SetMapHooks(ReplayHooks(mapStatus));
-    recorder::SetMapPaintModeHook([](int mode) {
+    recorder.logHooks.SetMapPaintMode([](int mode) {
         if (mode != 1) RedrawMap();
     });
     glide::SetWindIndicatorRedraw(fixes.glide.wind, &RedrawWindIndicator);
 }
 
-void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav, recorder::Replay& replay,
-                        glide::GlideState& glide) {
+void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav,
+                        recorder::RecorderObjects& recorder, glide::GlideState& glide) {
     glide::SetWindIndicatorRedraw(glide.wind, nullptr);
-    recorder::SetMapPaintModeHook(nullptr);
-    replay.SetMapHooks({});
+    recorder.logHooks.SetMapPaintMode(nullptr);
+    recorder.replay.SetMapHooks({});
     nav::SetWaypointFileChooser(nullptr);
     glide::SetSpeedToFlyCourseSource(glide, nullptr);
     nav::SetDestinationListener(nullptr);
@@ -260,9 +264,9 @@ void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav, recorder::Re
 
 std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
                                          const fix::PassState& pass, const nav::NavObjects& nav,
-                                         const recorder::Replay& replay,
+                                         const recorder::RecorderObjects& recorder,
                                          const glide::GlideState& glide) {
-    const recorder::ReplayMapHooks hooks = replay.MapHooks();
+    const recorder::ReplayMapHooks hooks = recorder.replay.MapHooks();
     // The built-in links are the base classes themselves.
     const std::shared_ptr<fix::DisplayLinks> displayLinks = pass.links.Current();
     const frame::MapCommandTarget noCommands;
@@ -280,7 +284,7 @@ std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
         {"waypoint file chooser", nav::WaypointFileChooserInstalled()},
         {"waypoint map hook", nav::GetWaypointMapHook() != nullptr},
         {"replay map hooks", hooks.paused && hooks.redraw && hooks.refusesReplay},
-        {"map paint mode", recorder::MapPaintModeHookInstalled()},
+        {"map paint mode", recorder.logHooks.MapPaintModeInstalled()},
         {"wind indicator redraw", glide::WindIndicatorRedrawInstalled(glide.wind)},
     };
 }

@@ -34,10 +34,8 @@
 #include "platform/regular_file.h"
 #include "platform/utf.h"
 #include "recorder/engine_noise_sensor.h"
-#include "recorder/flarm_sounds.h"
 #include "recorder/settings_values.h"
 #include "resources/ids/strings.h"
-#include "services/flarm_library.h"
 #include "services/module_services.h"
 #include "services/string_resources.h"
 #include "texts/display_texts.h"
@@ -293,7 +291,7 @@ void ReadRotationTimeAndVariation(const SettingsReader& r, ProgramSettings& sett
     position.useUtm = r.Int(kMisc, "UseUTM", 0);
     position.decimalMinutes = r.Int(kMisc, "DecimalMinutes", 0);
     ReadVariation(r, settings.gps.variation);
-    core::g_earthRadius = r.Double(kMisc, "EarthRadius", "6371.0", 6371.0);
+    settings.core.earth.Set({r.Double(kMisc, "EarthRadius", "6371.0", core::kBuiltInEarthRadius)});
     settings.core.position.Set(position);
     const float minCirclingRate = r.Float(kWinds, "MinCirclingRate", "8", 8.0F) * 3600.0F;
     settings.gps.fix.Update(
@@ -414,14 +412,13 @@ void RestartProcessTimeAndLoadLabels(const SettingsReader& r,
     }
 }
 
-void ReadTaskOptionsAndSetFlarmSounds(const SettingsReader& r, ProgramSettings& settings) {
+void ReadTaskOptions(const SettingsReader& r, ProgramSettings& settings) {
     settings.nav.task.Update([&r](nav::TaskSettings& task) {
         task.postRadius = r.Float(kTasks, "POSTradius", "1.609000", 1.609F);
         task.resetClock = r.Int(kTasks, "resetClock", 0);
         task.startEndCheckpointDirection = r.Int(kTasks, "startEndCheckpointDirection", 1);
         task.insertPostAtFinish = r.Int(kTasks, "insertPOSTatFinish", 0);
     });
-    if (FlarmPresent()) recorder::SetSoundPaths(settings.core.sounds.Get().flarmFolder);
 }
 
 // The sensor reads its filter settings from "ENLset.txt" while it starts;
@@ -463,7 +460,7 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
     ReadMapAndTrackCache(reader, settings, glide.drift);
     ReadFxaAndLoadOtherSettings(reader, settings, glide);
     RestartProcessTimeAndLoadLabels(reader, processTime, texts);
-    ReadTaskOptionsAndSetFlarmSounds(reader, settings);
+    ReadTaskOptions(reader, settings);
     StartEngineNoiseSensorWhenSet(mainWindow, engineNoise, settings.recorder.engineNoise);
 }
 

@@ -23,8 +23,9 @@ struct EngineNoiseParts {
 // (several values default to or derive from values read before them), and
 // runs the subsystems' start-up steps that need those values on the way:
 // map module, fonts, track cache, polar, compass and wind settings, sound
-// files, position-text labels, FLARM sounds. Writes back what the first run settles
-// ("UseGPSvariation", "Variation") and restarts the "Performance" maximum. Finally starts the
+// files (the FLARM library is told its folder by start-up), position-text
+// labels. Writes back what the first run settles ("UseGPSvariation",
+// "Variation") and restarts the "Performance" maximum. Finally starts the
 // engine-noise sensor `engineNoise.sensor`, notifying mainWindow and
 // measuring into `engineNoise.level` (the flight log's), when "ENLset.txt"
 // is in the documents folder; the recorder settings' engine-noise

@@ -7,7 +7,6 @@
 #include "glide/lifecycle.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
-#include "gps/nmea_classify.h"
 #include "gps/port_reader.h"
 #include "gps/port_services.h"
 #include "gps/raw_capture.h"
@@ -56,14 +55,12 @@ void FreeResources(ProgramState& state) {
     map::FreeMapGdiResources();
     nav::DeleteCopiedCurrentTask(state.tasks);
     nav::ClearTaskZoneElements(state.tasks);
-    gps::g_bRawDataCapture = 0;
-    gps::OpenRawDataLog();  // closes the capture file
+    state.port.Capture().SetOn(false);
+    state.port.Capture().Open();  // closes the capture file
     nav::CloseWaypoints(state.navObjects.waypoints, 0);
-    gps::SetPortReaderServices(nullptr);
-    gps::SetFlarmTransfer(nullptr);
     services::SetStringProvider(nullptr);
     state.bundle.reset();
-    UnbindFlarmLibrary();
+    UnbindFlarmLibrary(state.flarm);
     state.recorder.loggers.FreeSensorBox();
     state.port.SetInputHandlers({});
 }
@@ -75,7 +72,7 @@ int ExitInstance(ProgramState& state) {
     // A window left over from a start-up that ended early goes first.
     delete state.frame.get();
     state.frame = nullptr;
-    RemoveProgramLinks(state.fixObjects.pass, state.navObjects, state.recorder.replay, state.glide);
+    RemoveProgramLinks(state.fixObjects.pass, state.navObjects, state.recorder, state.glide);
     if (!StopWorkers(state)) {
         state.workersLeftRunning = true;
         return 0;

@@ -31,11 +31,11 @@
 #include "glide/glide_path.h"
 #include "glide/heading_wind.h"
 #include "glide/lifecycle.h"
+#include "glide/modem_event_labels.h"
 #include "glide/reachable_outline.h"
 #include "glide/settings_values.h"
 #include "glide/wind_history.h"
 #include "gps/gps_port.h"
-#include "gps/nmea_classify.h"
 #include "gps/port_reader.h"
 #include "gps/port_services.h"
 #include "gps/settings_values.h"
@@ -58,6 +58,7 @@
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "platform/utf.h"
+#include "recorder/flarm_sounds.h"
 #include "recorder/igc_header.h"
 #include "recorder/logger_declaration.h"
 #include "recorder/logger_library.h"
@@ -124,7 +125,7 @@ bool TakeInstanceGuard(ProgramState& state) {
 // drawing tables and the FLARM library. The shared locks are objects of
 // static lifetime and need no start.
 void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gps::GpsPort& port,
-                       nav::DestinationState& destination) {
+                       services::FlarmLibrary& flarm, nav::DestinationState& destination) {
     nav::LoadTeamSettings(settings.nav.team);
     {
         const platform::CriticalSectionLock lock(services::TaskLock);
@@ -137,9 +138,10 @@ void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gp
         s.allowToTog = ReadInt(kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
     });
     glide::InitDisplayTexts(texts, settings.core.units.Get());
+    glide::LoadModemEventLabels(platform::AppSettings(), port.Services());
     services::InitDocumentsFolder();
     map::CreateMapGdiResources(platform::gui::BundleImage, services::g_documentsFolder);
-    BindFlarmLibrary(port);
+    BindFlarmLibrary(flarm, port);
 }
 
 bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
@@ -147,7 +149,7 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     state.settings.glide.reachableOutline.Set(glide::ReadReachableOutlineSettings(Settings()));
     auto window = std::make_unique<frame::CMainFrame>(state.settings.Frame(state.tasks),
                                                       state.fixObjects.Path(state.navObjects),
-                                                      state.port, state.recorder);
+                                                      state.port, state.recorder, &state.flarm);
     if (!window->LoadFrame(screen)) return false;
     window->SetCloseListener([] { test_hooks::Record("closed"); });
     state.frame = window.release();  // wx owns the window from here
@@ -156,13 +158,14 @@ bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
 
 // The FAI-logger library beside the program, or FLARM's logger: the pilot
 // is asked which when both are there.
-void BindLogger(recorder::LoggerLibraries& loggers, wxWindow* frame) {
+void BindLogger(recorder::LoggerLibraries& loggers, const services::FlarmLibrary& flarm,
+                wxWindow* frame) {
     platform::DynamicLibrary library =
         platform::DynamicLibrary::OpenBesideExecutable(recorder::kLoggerLibraryFile);
     bool flarmChosen = false;
-    if (const auto question = recorder::LoggerQuestion(library))
+    if (const auto question = recorder::LoggerQuestion(library, flarm))
         flarmChosen = platform::ShowMessageBox(*question, frame) == platform::kIdYes;
-    const recorder::LoggerBind bound = loggers.BindLogger(std::move(library), flarmChosen);
+    const recorder::LoggerBind bound = loggers.BindLogger(std::move(library), flarmChosen, flarm);
     if (bound.problem) platform::ShowMessageBox(*bound.problem, frame);
 }
 
@@ -174,8 +177,11 @@ void PrepareGpsInput(ProgramState& state) {
     // A logger that declares with the port open is told the bundle's revision.
     if (const auto bundle = platform::gui::InstalledBundle(); bundle && bundle->Version())
         state.recorder.loggers.SetBundleRevision(bundle->Version()->revision);
-    BindLogger(state.recorder.loggers, state.frame);
+    BindLogger(state.recorder.loggers, state.flarm, state.frame);
     fix::InitGpsData(state.flightLog);
+    state.fixObjects.pipeline.Input().flarm = &state.flarm;
+    state.fixObjects.pipeline.Input().replayRunning = &state.recorder.replay.RunningFlag();
+    state.fixObjects.pass.replayRunning = &state.recorder.replay.RunningFlag();
     state.port.SetInputHandlers(state.fixObjects.pipeline.Handlers());
     LoadSerialSettings(Settings(), state.settings.gps.port);
 
@@ -220,6 +226,7 @@ void LoadProgramSettings(ProgramState& state) {
     LoadSettings(state.settings, state.displayTexts, state.tasks.destination, state.glide,
                  state.fixObjects.pass.processTime,
                  {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.frame);
+    recorder::SetSoundPaths(state.flarm, state.settings.core.sounds.Get().flarmFolder);
     // The ring of the loaded length, before the port's reader appends to it.
     state.fixObjects.pass.track.Alloc(state.settings.core.trackCache);
     // The map and the navigation stand at the start position until the
@@ -234,7 +241,8 @@ void LoadProgramSettings(ProgramState& state) {
         [showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
     ReadLastTaskFile(state.tasks, state.settings.nav.task.Get(),
                      {state.fixObjects.board, state.displayTexts, state.settings.core.navigation,
-                      state.glide, state.settings.glide.glide, state.settings.core.units});
+                      state.glide, state.settings.glide.glide, state.settings.core.units,
+                      &state.recorder.replay.RunningFlag()});
     ShowGlideModeButton(state.frame->MapView(), false, state.settings.glide.glide,
                         state.glide.polar);
     const float macCready = state.glide.macCready.load() *
@@ -336,12 +344,13 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     };
     if (!TakeInstanceGuard(state)) return abandon();
     ReportSettingsSaveFailures(Settings(), ReportSettingsProblem(Settings()));
-    PrepareSubsystems(state.settings, state.displayTexts, state.port, state.tasks.destination);
+    PrepareSubsystems(state.settings, state.displayTexts, state.port, state.flarm,
+                      state.tasks.destination);
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());
-    InstallProgramLinks(state.portServices, state.frame, state.settings,
-                        state.fixObjects.Path(state.navObjects), state.recorder.replay);
+    InstallProgramLinks(state.frame, state.settings, state.fixObjects.Path(state.navObjects),
+                        state.recorder);
     PrepareGpsInput(state);
     LoadProgramSettings(state);
     if (!StartGpsInput(state)) return abandon();

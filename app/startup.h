@@ -22,6 +22,7 @@
 #include "platform/gui/resource_bundle.h"
 #include "platform/gui/ui_bridge.h"
 #include "recorder/recorder_objects.h"
+#include "services/flarm_library.h"
 #include "services/flight_log.h"
 #include "services/sound_queue.h"
 #include "texts/display_texts.h"
@@ -52,6 +53,11 @@ struct ProgramState {
     // version) is platform::gui::InstalledBundle()->Version()->revision.
     std::unique_ptr<platform::gui::ResourceBundleInstallation> bundle;
     std::unique_ptr<InstanceGuard> instanceGuard;
+    // The FLARM library, bound by start-up and let go by shut-down: before
+    // the fix path, whose port reader hands it FLARM's sentences, the
+    // recorder, whose logger may be FLARM's, and the frame, which opens its
+    // traffic window and stops its threads.
+    services::FlarmLibrary flarm;
     // The texts of the flight displays: every writer (the fix path, the
     // task navigation and statistics, the frame's commands) and every
     // window that draws them is handed this one. Before the task state, whose
@@ -81,7 +87,7 @@ struct ProgramState {
     // The waypoints and the optimiser, which read the board; after it, so
     // that the loader and the optimiser's workers end before it goes. The
     // fix thread feeds the optimiser: shut-down stops it before either goes.
-    nav::NavObjects navObjects{fixObjects.board, tasks.destination};
+    nav::NavObjects navObjects{fixObjects.board, tasks.destination, settings.core.earth};
     // The logger libraries, the engine-noise sensor and the replay: after
     // the fix path, the texts, the flight log and the settings, which they
     // use, so that they are stopped before those go; before the port

@@ -103,14 +103,14 @@ std::unique_ptr<wxModalDialogHook> DialogLog() {
     return std::make_unique<LoggingDialogHook>();
 }
 
-void InstallSaveDialogAnswer() {
+void InstallSaveDialogAnswer(recorder::LogWindowHooks& hooks) {
     if (Variable("KOR_VAN_TEST_LOG") == nullptr) return;
     const char* save = Variable("KOR_VAN_TEST_SAVE");
     if (save != nullptr && std::string_view(save) == "dialog") return;  // the real one
     if (save == nullptr && RealWindows()) return;
     const std::optional<std::filesystem::path> file =
         save != nullptr ? std::optional<std::filesystem::path>(save) : std::nullopt;
-    recorder::SetLogSaveDialog(
+    hooks.SetSaveDialog(
         [file](const recorder::LogSaveRequest&) -> std::optional<recorder::LogSaveAnswer> {
             if (!file) {
                 Record("save cancelled");

@@ -32,6 +32,7 @@
 
 #include "frame/main_frame.h"
 #include "platform/message_box.h"
+#include "recorder/flight_log_file.h"
 
 namespace app::test_hooks {
 
@@ -42,8 +43,9 @@ std::shared_ptr<platform::MessageBoxSink> MessageBoxLog();
 
 std::optional<frame::ScreenSize> ScreenOverride();
 
-// Installs the answering save dialog when KOR_VAN_TEST_LOG is set.
-void InstallSaveDialogAnswer();
+// Installs the answering save dialog into `hooks` (the program's) when
+// KOR_VAN_TEST_LOG is set.
+void InstallSaveDialogAnswer(recorder::LogWindowHooks& hooks);
 
 // The hook that logs modal dialogs (KOR_VAN_TEST_WINDOWS); null without it.
 // It is active while it lives.

@@ -44,8 +44,11 @@ class BlockPrunedOlc {
   public:
     BlockPrunedOlc(std::span<const core::WaypointRecord> trail, const nav::OlcWeights& weights,
                    int legs)
-        : n_(trail.size()), w_(weights), legs_(static_cast<std::size_t>(legs)),
-          rows_(legs_ > 1 ? legs_ - 1 : 0), radius_(core::g_earthRadius.load()),
+        : n_(trail.size()),
+          w_(weights),
+          legs_(static_cast<std::size_t>(legs)),
+          rows_(legs_ > 1 ? legs_ - 1 : 0),
+          radius_(core::kBuiltInEarthRadius),
           boundRadius_(radius_ * (1.0 + kRelativeMargin)),
           prunable_(radius_ > 0.0 && std::isfinite(radius_)) {
         x_.reserve(n_);

@@ -79,7 +79,7 @@ std::vector<std::string> FlightLines() {
     return lines;
 }
 
-void IgnoreFlarm(int, const char*, float, float, int) {}
+void IgnoreFlarm(int, const char*, float, float, CFLARMobject*) {}
 
 void RunLines(benchmark::State& bench, const std::vector<std::string>& lines,
               bool flarmPresent) {
@@ -89,8 +89,10 @@ void RunLines(benchmark::State& bench, const std::vector<std::string>& lines,
         return;
     }
     g_pFlarmObject = flarmPresent ? reinterpret_cast<CFLARMobject*>(&flarmObject) : nullptr;
-    gps::SetFlarmTransfer(IgnoreFlarm);
+    services::FlarmLibrary flarm;
+    flarm.entryPoints.transferData = IgnoreFlarm;
     gps::FixInput input;  // the parser as at load
+    input.flarm = &flarm;
     std::array<char, 256> buffer{};
     const gps::GpsInputSettings settings{};  // the built-in ones
     std::size_t accepted = 0;
@@ -105,7 +107,6 @@ void RunLines(benchmark::State& bench, const std::vector<std::string>& lines,
     benchmark::DoNotOptimize(accepted);
     bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations() * lines.size()));
     g_pFlarmObject = nullptr;
-    gps::SetFlarmTransfer(nullptr);
 }
 
 void BM_CaptureWithFlarm(benchmark::State& bench) {

@@ -75,7 +75,8 @@ double LabelCharacters(const map::MapLists& lists) {
 // The view of the generated map after `zoomSteps` zooms in from the
 // fitted scale, centred on 47N 8E.
 map::MapRenderInput ViewInput(mapdata::CMapFile& file, int zoomSteps) {
-    map::MapViewModel view(file);
+    const core::SharedValue<core::EarthModel> earth;
+    map::MapViewModel view(file, earth);
     view.client = {800, 480};
     view.AdoptMapHeader();
     view.mapLoaded = 1;
@@ -351,7 +352,8 @@ void BM_MapExportBitmap(benchmark::State& state) {
         state.SkipWithError("map not readable");
         return;
     }
-    map::MapViewModel view(file);
+    const core::SharedValue<core::EarthModel> earth;
+    map::MapViewModel view(file, earth);
     view.client = {800, 480};
     view.AdoptMapHeader();
     view.mapLoaded = 1;

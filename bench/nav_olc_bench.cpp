@@ -23,6 +23,7 @@
 namespace {
 
 constexpr double kEarthM = 6371000.0;
+constexpr core::EarthModel kEarth;
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr int kFixes = 9 * 3600;
 
@@ -71,7 +72,8 @@ std::vector<core::WaypointRecord> Flight() {
 std::vector<core::WaypointRecord> KeptTrail(const nav::OlcWeights& weights) {
     const gps::NavBoard board;
     const nav::DestinationState destination;
-    nav::OlcState olc{board, destination};
+    const core::SharedValue<core::EarthModel> earth;
+    nav::OlcState olc{board, destination, earth};
     nav::StartOlcThread(olc, nav::MakeOlcSettings(weights, false));
     const auto block = nav::CurrentOlcControl(olc);
     while (block->notRunning)
@@ -105,7 +107,8 @@ void BM_OlcWholeSearch(benchmark::State& state) {
     const auto& trail = Trail(legs);
     double km = 0.0;
     for (auto _ : state) {
-        const auto solution = nav::OptimiseOlcDistance(trail, trail.back(), WeightsFor(legs), legs);
+        const auto solution =
+            nav::OptimiseOlcDistance(trail, trail.back(), kEarth, WeightsFor(legs), legs);
         km = solution->value / 100.0;
         benchmark::DoNotOptimize(km);
     }
@@ -152,7 +155,7 @@ void AgainstPeer(benchmark::State& state, Peer peer) {
     nav::OlcSolution ours;
     nav::OlcSolution theirs;
     const auto search = [&] {
-        ours = *nav::OptimiseOlcDistance(trail, trail.back(), WeightsFor(legs), legs);
+        ours = *nav::OptimiseOlcDistance(trail, trail.back(), kEarth, WeightsFor(legs), legs);
         benchmark::DoNotOptimize(ours.value);
         return true;
     };
@@ -205,7 +208,7 @@ void BM_OlcGrowth(benchmark::State& state) {
     const auto trail = Sampled(static_cast<std::size_t>(state.range(0)));
     double km = 0.0;
     for (auto _ : state) {
-        km = nav::OptimiseOlcDistance(trail, trail.back(), WeightsFor(4), 4)->value / 100.0;
+        km = nav::OptimiseOlcDistance(trail, trail.back(), kEarth, WeightsFor(4), 4)->value / 100.0;
         benchmark::DoNotOptimize(km);
     }
     state.counters["km"] = km;
@@ -245,10 +248,10 @@ void BM_OlcOneNewPoint(benchmark::State& state) {
         state.PauseTiming();
         nav::OlcSearch search(WeightsFor(legs), legs);
         search.Append(all.first(all.size() - 1));
-        benchmark::DoNotOptimize(search.Solve(trail[trail.size() - 2]));
+        benchmark::DoNotOptimize(search.Solve(trail[trail.size() - 2], kEarth));
         state.ResumeTiming();
         search.Append(all.last(1));
-        benchmark::DoNotOptimize(search.Solve(trail.back()));
+        benchmark::DoNotOptimize(search.Solve(trail.back(), kEarth));
     }
     state.counters["points"] = static_cast<double>(trail.size());
 }
@@ -261,7 +264,7 @@ void BM_OlcClosingPointMoved(benchmark::State& state) {
     search.Append(trail);
     std::size_t closing = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(search.Solve(trail[closing]));
+        benchmark::DoNotOptimize(search.Solve(trail[closing], kEarth));
         closing = (closing + 97) % trail.size();
     }
     state.counters["points"] = static_cast<double>(trail.size());

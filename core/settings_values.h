@@ -5,8 +5,8 @@
 // fix-processing thread, the map and the recorder read them from their own
 // threads, so each struct is a core::SharedValue and a reader takes one
 // copy for what it does at once. A value read alone in hot code or changed
-// at run time (the earth radius, the variation and MacCready in use) is an
-// atomic; a text read alone is a SharedText.
+// at run time (the variation and MacCready in use) is an atomic; a text
+// read alone is a SharedText.
 //
 // Units: altitudes in feet, speeds and climb in knots, distances in
 // kilometres, times in hours, angles in degrees unless stated.
@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "core/shared_value.h"
+#include "core/waypoint_course.h"
 
 namespace core {
 
@@ -56,11 +57,6 @@ struct PositionSettings {
     int useUtm = 0;               // "UseUTM"
     int decimalMinutes = 0;       // "DecimalMinutes"
 };
-// "EarthRadius", km. Every course and distance reads it, the reachable list
-// for each waypoint of a pass, and nothing else is read with it: one
-// atomic, not a locked copy of the struct above.
-inline std::atomic<double> g_earthRadius{6371.0};
-
 // Run-time state: the magnetic variation in use, the manual one or the one
 // the GPS reports while the pilot takes the GPS one (gps::VariationSettings). The fix-processing
 // thread rewrites it on every fix that carries one, so it stays a lone atomic.
@@ -161,6 +157,9 @@ struct SettingsValues {
     SharedValue<TrackCacheSettings> trackCache;
     SharedValue<AltitudeWarningSettings> altitudeWarnings;
     SharedValue<PositionSettings> position;
+    // "EarthRadius": a pass or a window takes one copy and hands it to each
+    // course and distance it computes.
+    SharedValue<EarthModel> earth;
     SharedValue<CirclingSettings> circling;
     SharedValue<NavigationSettings> navigation;
     // The flight log's (services::FlightLog) and the port reader's: the

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/settings_values.h"
-
 namespace core {
 namespace {
 
@@ -47,30 +45,30 @@ double TrueCourse(const WaypointRecord& from, const WaypointRecord& to, const Ve
     return west ? 360.0 - course : course;
 }
 
-double MagneticCourse(double trueCourse) {
-    const double variation = core::g_magneticVariation.load(std::memory_order_relaxed);
-    double course = variation <= kNoVariation ? trueCourse - variation : trueCourse;
+}  // namespace
+
+double CourseResult::MagneticDeg(double variation) const {
+    if (!known) return 0.0;
+    double course = variation <= kNoVariation ? trueCourseDeg - variation : trueCourseDeg;
     if (course < 0.0) course += 360.0;
     if (course > 360.0) course -= 360.0;
     return course;
 }
 
-}  // namespace
-
-float CourseAndDistance(const WaypointRecord& from, const WaypointRecord& to,
-                        CourseResult* course) {
+float EarthModel::CourseAndDistance(const WaypointRecord& from, const WaypointRecord& to,
+                                    CourseResult* course) const {
     const double d = from.x * to.x + from.y * to.y + from.z * to.z;
     const Vector c = Cross(from, to);
     const double s = std::min(std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z), 1.0);
     const double angle = d >= 0.0 ? std::asin(s) : std::numbers::pi - std::asin(s);
-    const double distance = angle * core::g_earthRadius.load(std::memory_order_relaxed);
+    const double distance = angle * radius;
 
     if (course != nullptr) {
         *course = CourseResult{};
         if (s >= kNoCourse) {
             course->trueCourseDeg = TrueCourse(from, to, c, s);
-            course->magneticCourseDeg = MagneticCourse(course->trueCourseDeg);
             course->trueCourseRad = course->trueCourseDeg / kDegreesPerRadian;
+            course->known = true;
         }
     }
     return static_cast<float>(distance);

@@ -44,6 +44,7 @@ FixPassSettings FixThreadSettings::Take() const {
             .position = core.position.Get(),
             .task = nav::MakeNavigationSettings(nav.task.Get(), nav.taskLimits.Get(), units),
             .variation = gps.variation.Get(),
+            .earth = core.earth.Get(),
             .sounds = core.sounds.Get(),
             .team = nav.team.Get(),
             .units = units};
@@ -61,6 +62,7 @@ void FixProcessor::Pass(const std::stop_token& stop) {
         UpdateWaypointQueueTexts(texts_, static_cast<int>(requests) - 1,
                                  TakeFixView(publisher_.Board()), tasks_, route_, glide_,
                                  {settings.navigation, settings.display, settings.glide,
+                                  settings.earth,
                                   settings.units, settings.sounds},
                                  pass_);
     if (!committed) return;
@@ -71,8 +73,8 @@ void FixProcessor::Pass(const std::stop_token& stop) {
                           committed->instruments, settings);
     if (stop.stop_requested()) return;
     UpdatePositionTexts(texts_, {published.mask, committed->fix.sourceMask},
-                        std::move(published.snapshot), gps::g_bReplayRunning.load(), settings,
-                        tasks_, route_, glide_, olc_, pass_);
+                        std::move(published.snapshot), pass_.ReplayRunning(), settings, tasks_,
+                        route_, glide_, olc_, pass_);
 }
 
 bool FixThread::Start(FixMailbox& mailbox, gps::NavBoard& board, texts::DisplayTexts& texts,

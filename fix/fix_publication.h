@@ -36,6 +36,7 @@ struct FixPassSettings {
     core::PositionSettings position;          // the position texts' form
     nav::NavigationSettings task;             // following the task
     gps::VariationSettings variation;         // whether the GPS variation is taken
+    core::EarthModel earth{};                 // every distance of the pass
     core::SoundFiles sounds;                  // the arrival and warning sounds
     nav::TeamSettings team;                   // the own team code's
     core::UnitSettings units;                 // the texts' units

@@ -70,6 +70,12 @@ struct PassState {
     // The flown trail: the pass appends each position, the map's track
     // thread reads it back and a replay empties it. Its own lock guards it.
     services::TrackCache track;
+
+    // Set while a replay feeds the fixes: the program's replay's flag
+    // (recorder::Replay), linked by start-up before the thread runs and
+    // outliving it; null: no replay ever runs.
+    const std::atomic<bool>* replayRunning = nullptr;
+    bool ReplayRunning() const { return replayRunning != nullptr && replayRunning->load(); }
 };
 
 }  // namespace fix

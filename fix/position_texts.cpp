@@ -286,6 +286,7 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
         UpdateWaypointQueueTexts(texts, recompute ? kQueueRecomputeFinalGlide : 0, view, tasks,
                                  route, glideState,
                                  {settings.navigation, settings.display, settings.glide,
+                                  settings.earth,
                                   settings.units, settings.sounds},
                                  pass);
     }

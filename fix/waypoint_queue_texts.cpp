@@ -174,12 +174,13 @@ struct Route {
     float Total() const { return distance0 + distance1; }
 };
 
-Route RouteTo(const core::WaypointRecord& fix, const Target& target) {
+Route RouteTo(const core::EarthModel& earth, const core::WaypointRecord& fix,
+              const Target& target) {
     Route route;
-    route.distance0 = core::CourseAndDistance(fix, target.record, &route.course0);
+    route.distance0 = earth.CourseAndDistance(fix, target.record, &route.course0);
     if (target.end) {
         route.legs = 2;
-        route.distance1 = core::CourseAndDistance(target.record, *target.end, &route.course1);
+        route.distance1 = earth.CourseAndDistance(target.record, *target.end, &route.course1);
     }
     return route;
 }
@@ -477,7 +478,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     const bool useDem = settings.useDemInfo != 0;
     const bool useWind = navigation.windCorrection != 0;
 
-    const Route way = RouteTo(fix, *target);
+    const Route way = RouteTo(queueSettings.earth, fix, *target);
     const core::CourseResult& course = way.course0;
     float distance = way.Total();
     paths.queueRouteFirstLegKm = way.distance0;
@@ -488,9 +489,9 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     }
     int state = target->zoneState;
     if (!target->taskPoint)
-        state =
-            nav::UpdateProximityState(route.proximity, fix, target->record, distance,
-                                      settings.autodetectRadius, navigation.autoZoomWaypoint != 0);
+        state = nav::UpdateProximityState(route.proximity, queueSettings.earth, fix, target->record,
+                                          distance, settings.autodetectRadius,
+                                          navigation.autoZoomWaypoint != 0);
 
     const gps::NavSnapshot& published = view.Nav();
     const glide::GlideContext context = glide::CurrentGlideContext(glideState, settings, published);
@@ -533,7 +534,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     in.targetAltitudeKnown = routeEnd.altitudeKnown;
     in.autoDetect = target->autoDetect;
     in.distanceKm = distance;
-    in.magneticBearing = course.magneticCourseDeg;
+    in.magneticBearing = course.MagneticDeg(core::g_magneticVariation.load());
     in.relative = useWind && context.wind.valid;
     in.relativeBearing = FoldDegrees(course.trueCourseDeg - published.trackDeg);
     in.turnLeft = static_cast<wchar_t>(display.goLeft);

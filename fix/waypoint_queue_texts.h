@@ -72,6 +72,7 @@ struct QueueTextSettings {
     core::NavigationSettings navigation;
     glide::DisplayTextSettings display;
     glide::GlideSettings glide;
+    core::EarthModel earth{};  // the way's distances
     core::UnitSettings units;
     core::SoundFiles sounds;  // the arrival ("at") and leaving ("to") sounds
 };

@@ -94,14 +94,15 @@ void SetReplayItem(wxFrame& frame, bool running) {
 
 DeclarationDialogs g_declarationDialogs;
 
-// The declaration to the logger bound in `loggers` over `port`, opened
-// again with the settings in `portSettings`, in the units of `units`; all
-// outlive it.
-recorder::LoggerDeclaration ToLogger(const recorder::LoggerLibraries& loggers, gps::GpsPort& port,
+// The declaration to the logger bound in `recorder`'s libraries, with its
+// header texts, over `port`, opened again with the settings in
+// `portSettings`, in the units of `units`; all outlive it.
+recorder::LoggerDeclaration ToLogger(const recorder::RecorderObjects& recorder, gps::GpsPort& port,
                                      core::SharedValue<gps::SerialPortSettings>& portSettings,
                                      const core::SharedValue<core::UnitSettings>& units) {
-    return [&loggers, &port, &portSettings, &units](const nav::CTask& task) {
-        return recorder::DeclareToBoundLogger(loggers, task, port, portSettings, units);
+    return [&recorder, &port, &portSettings, &units](const nav::CTask& task) {
+        return recorder::DeclareToBoundLogger(recorder.loggers, recorder.igcHeaderTexts, task, port,
+                                              portSettings, units);
     };
 }
 
@@ -118,39 +119,41 @@ void ResetForReplay(gps::NavBoard& board, const recorder::Replay& replay) {
 
 void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::FixPath fixes,
                            recorder::RecorderObjects& recorder, gps::GpsPort& port) {
-    recorder::SetLogSaveDialog([&frame](const recorder::LogSaveRequest& request) {
+    recorder.logHooks.SetSaveDialog([&frame](const recorder::LogSaveRequest& request) {
         return ShowSaveDialog(&frame, request);
     });
     // The task editor's Declare button declares the edited task whether or
     // not it is being flown yet: the pilot declares before take-off.
     services::FlightLog& log = fixes.log;
-    const recorder::LoggerLibraries& loggers = recorder.loggers;
     SetTaskDeclarationWriter(
         {.write =
-             [&log, &loggers, &port, &settings](const nav::CTask& task) {
+             [&log, &recorder, &port, &settings](const nav::CTask& task) {
                  recorder::WriteTaskDeclaration(
                      log, task, false, 1,
-                     ToLogger(loggers, port, settings.gps.port, settings.core.units));
+                     ToLogger(recorder, port, settings.gps.port, settings.core.units));
              },
          .igcLogOpen =
              [&log] {
                  const platform::CriticalSectionLock lock(log.FileLock());
                  return log.IgcOpen();
              },
-         .loggerBound = [&loggers] { return loggers.LoggerBound(); }});
+         .loggerBound = [&loggers = recorder.loggers] { return loggers.LoggerBound(); }});
     frame.Bind(
-        wxEVT_MENU, [&settings, &log](wxCommandEvent&) { OnStartLog(settings, log); },
+        wxEVT_MENU,
+        [&settings, &log, &recorder](wxCommandEvent&) {
+            OnStartLog(settings, log, recorder.logHooks);
+        },
         platform::gui::WxIdFromCommand(cmd::kStartLog));
     frame.Bind(
         wxEVT_MENU,
-        [&frame, &settings, fixes, &replay = recorder.replay](wxCommandEvent&) {
-            OnReplayFlight(frame, settings.recorder, fixes, replay);
+        [&frame, &settings, fixes, &replay = recorder.replay, &port](wxCommandEvent&) {
+            OnReplayFlight(frame, settings.recorder, fixes, replay, port.Services());
         },
         platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     frame.Bind(
         wxEVT_MENU,
-        [&frame, &settings, &log, &loggers, &port](wxCommandEvent&) {
-            OnDeclareTask(frame, settings, log, loggers, port);
+        [&frame, &settings, &log, &recorder, &port](wxCommandEvent&) {
+            OnDeclareTask(frame, settings, log, recorder, port);
         },
         platform::gui::WxIdFromCommand(cmd::kDeclareTask));
 }
@@ -166,14 +169,15 @@ void SetDeclarationDialogs(DeclarationDialogs dialogs) {
     g_declarationDialogs = std::move(dialogs);
 }
 
-void OnStartLog(const FrameSettings& settings, services::FlightLog& log) {
-    recorder::StartFlightLog(log, 0, 0, settings.recorder.recorder.Get(),
+void OnStartLog(const FrameSettings& settings, services::FlightLog& log,
+                const recorder::LogWindowHooks& hooks) {
+    recorder::StartFlightLog(log, hooks, 0, 0, settings.recorder.recorder.Get(),
                              settings.core.position.Get(), settings.recorder.engineNoise.Get(),
                              ShowLogBox);
 }
 
 void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::FlightLog& log,
-                   const recorder::LoggerLibraries& loggers, gps::GpsPort& port) {
+                   recorder::RecorderObjects& recorder, gps::GpsPort& port) {
     assert(wxIsMainThread());
     recorder::DeclarationSteps steps;
     nav::TaskState& tasks = settings.tasks;
@@ -183,27 +187,27 @@ void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::Flig
     };
     steps.currentTask = [&tasks]() -> const nav::CTask* { return tasks.current.load(); };
     steps.taskNavigated = [&tasks] { return tasks.navigationActive.load() != 0; };
-    steps.headerDialog = [&frame, &log]() -> std::optional<std::vector<std::wstring>> {
-        CIGCHeaderDlg dialog(&frame, [&log] { return log.Now(); });
+    steps.headerDialog = [&frame, &log, &recorder]() -> std::optional<std::vector<std::wstring>> {
+        CIGCHeaderDlg dialog(&frame, recorder.igcHeaderTexts, [&log] { return log.Now(); });
         if (dialog.DoModal() != wxID_OK) return std::nullopt;
         return dialog.Lines();
     };
     steps.confirm = [] {
         return g_declarationDialogs.confirm ? g_declarationDialogs.confirm() : true;
     };
-    steps.startLog = [&settings, &log] {
-        return recorder::StartFlightLog(log, 1, 1, settings.recorder.recorder.Get(),
-                                        settings.core.position.Get(),
-                                        settings.recorder.engineNoise.Get(), ShowLogBox);
+    steps.startLog = [&settings, &log, &recorder] {
+        return recorder::StartFlightLog(
+            log, recorder.logHooks, 1, 1, settings.recorder.recorder.Get(),
+            settings.core.position.Get(), settings.recorder.engineNoise.Get(), ShowLogBox);
     };
     steps.tell = ShowLogBox;
-    steps.declareToLogger = ToLogger(loggers, port, settings.gps.port, settings.core.units);
+    steps.declareToLogger = ToLogger(recorder, port, settings.gps.port, settings.core.units);
     steps.engineNoise = settings.recorder.engineNoise.Get();
     recorder::DeclareTask(log, steps);
 }
 
 void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fix::FixPath fixes,
-                    recorder::Replay& replay) {
+                    recorder::Replay& replay, const gps::PortReaderServices& services) {
     if (replay.ThreadRunning()) {
         replay.Stop();
         return;
@@ -215,7 +219,7 @@ void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fi
     if (!file) return;
     ResetForReplay(fixes.board, replay);
     SetReplayItem(frame, true);
-    replay.Start(std::move(file), fixes.pipeline, fixes.texts, settings.recorder);
+    replay.Start(std::move(file), fixes.pipeline, fixes.texts, settings.recorder, services);
 }
 
 void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, recorder::Replay& replay,
@@ -224,7 +228,7 @@ void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, recorder::Replay& repl
     if (!replay.LastEnded()) return;
     replay.Join();
     SetReplayItem(frame, false);
-    gps::g_bReplayRunning = false;
+    replay.Stop();
     replay.RunEndSteps();
     glide::SpeedToFlyText(fixes.texts, fixes.glide, fixes.glide.macCready.load(),
                           *fixes.board.Current(), windCorrection, units);

@@ -32,9 +32,10 @@ void SetDeclarationDialogs(DeclarationDialogs dialogs);
 // The `settings` given to these outlive the frame.
 
 // The declare-task command, into the flight log given and to the logger
-// bound in `loggers`, which talks over `port`.
+// bound in `recorder`'s libraries, which talks over `port`; the header
+// dialog sets `recorder`'s header texts.
 void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::FlightLog& log,
-                   const recorder::LoggerLibraries& loggers, gps::GpsPort& port);
+                   recorder::RecorderObjects& recorder, gps::GpsPort& port);
 
 // Binds the commands to frame's menu and installs the save dialog and the
 // task dialogs' declaration writer; the replay command runs the recorder's
@@ -45,7 +46,8 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
                            recorder::RecorderObjects& recorder, gps::GpsPort& port);
 
 // The start-log command: opens a new log in `log`.
-void OnStartLog(const FrameSettings& settings, services::FlightLog& log);
+void OnStartLog(const FrameSettings& settings, services::FlightLog& log,
+                const recorder::LogWindowHooks& hooks);
 
 // The box the flight log asks and tells through (recorder::LogBox): shown
 // on the UI thread, its answer returned.
@@ -53,9 +55,9 @@ int ShowLogBox(const platform::MessageBoxRequest& box);
 
 // The replay command: opens a recorded flight and starts `replay` over it,
 // or stops the replay that runs. The replay fills and commits into the fix
-// path's pipeline.
+// path's pipeline, with the input settings of `services` (the port's).
 void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fix::FixPath fixes,
-                    recorder::Replay& replay);
+                    recorder::Replay& replay, const gps::PortReaderServices& services);
 
 // WM_USER_REPLAYDONE: the menu item back to "replay", the replay flag off
 // and the replay's end steps (circling wind, contest, speed to fly in

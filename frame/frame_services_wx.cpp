@@ -357,18 +357,20 @@ std::optional<std::wstring> WxFrameServices::ChooseTaskFile(bool save, const std
 // --- FrameRecorder.
 
 void WxFrameServices::StartLog() {
-    OnStartLog(frame_.Settings(), frame_.Fixes().log);
+    OnStartLog(frame_.Settings(), frame_.Fixes().log, frame_.Recorder().logHooks);
 }
 void WxFrameServices::ReplayFlight() {
-    OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Fixes(), frame_.Recorder().replay);
+    OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Fixes(), frame_.Recorder().replay,
+                   frame_.Port().Services());
 }
 void WxFrameServices::ReplayFinished() {
     OnReplayFinished(frame_, frame_.Fixes(), frame_.Recorder().replay, WindCorrection(), Units());
 }
-void WxFrameServices::StopReplay() { gps::g_bReplayRunning = false; }
+void WxFrameServices::StopReplay() {
+    frame_.Recorder().replay.Stop();
+}
 void WxFrameServices::DeclareTask() {
-    OnDeclareTask(frame_, frame_.Settings(), frame_.Fixes().log, frame_.Recorder().loggers,
-                  frame_.Port());
+    OnDeclareTask(frame_, frame_.Settings(), frame_.Fixes().log, frame_.Recorder(), frame_.Port());
 }
 bool WxFrameServices::SensorBoxBound() const {
     return frame_.Recorder().loggers.SensorBoxLoaded();

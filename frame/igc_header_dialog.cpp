@@ -70,8 +70,10 @@ void Fill(wxComboBox* box, const std::vector<std::wstring>& entries, const std::
 
 }  // namespace
 
-CIGCHeaderDlg::CIGCHeaderDlg(wxWindow* parent, Clock now)
-    : now_(std::move(now)), model_(recorder::IgcHeaderModel::Load(platform::AppSettings())) {
+CIGCHeaderDlg::CIGCHeaderDlg(wxWindow* parent, recorder::IgcHeaderTexts& headerTexts, Clock now)
+    : headerTexts_(headerTexts),
+      now_(std::move(now)),
+      model_(recorder::IgcHeaderModel::Load(platform::AppSettings())) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kIgcHeaderTemplate));
     if (!loaded_) return;
     FillControls();
@@ -211,7 +213,7 @@ void CIGCHeaderDlg::OnOK(wxCommandEvent& /*event*/) {
     }
     const platform::SystemTime utc =
         platform::ToSystemTimeUtc(now_ ? now_() : std::chrono::system_clock::now());
-    lines_ = model_.Accept(platform::AppSettings(), utc.milliseconds);
+    lines_ = model_.Accept(platform::AppSettings(), utc.milliseconds, headerTexts_);
     EndModal(wxID_OK);
 }
 

@@ -25,8 +25,9 @@ class CIGCHeaderDlg final : public wxDialog {
 
     // Loads the template and the stored values; without the template the
     // dialog is not created and DoModal returns -1. Without a clock the
-    // system clock is read.
-    explicit CIGCHeaderDlg(wxWindow* parent, Clock now = {});
+    // system clock is read. OK sets `headerTexts` (the program's), which
+    // outlive the dialog.
+    CIGCHeaderDlg(wxWindow* parent, recorder::IgcHeaderTexts& headerTexts, Clock now = {});
     CIGCHeaderDlg(const CIGCHeaderDlg&) = delete;
     CIGCHeaderDlg& operator=(const CIGCHeaderDlg&) = delete;
 
@@ -47,6 +48,7 @@ class CIGCHeaderDlg final : public wxDialog {
     wxComboBox* Combo(int id) const;
     wxString Text(int id) const;
 
+    recorder::IgcHeaderTexts& headerTexts_;
     Clock now_;
     recorder::IgcHeaderModel model_;
     recorder::HeaderKind shown_ = recorder::HeaderKind::kGps;

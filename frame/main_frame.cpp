@@ -80,8 +80,8 @@ constexpr std::uintptr_t kVkUp = 0x26;
 constexpr std::uintptr_t kVkRight = 0x27;
 constexpr std::uintptr_t kVkDown = 0x28;
 
-void ReadIgcHeaderTexts(const platform::SettingsStore& settings) {
-    using recorder::g_igcHeaderTexts;
+void ReadIgcHeaderTexts(const platform::SettingsStore& settings,
+                        recorder::IgcHeaderTexts& headerTexts) {
     struct Field {
         recorder::IgcHeaderText text;
         const char* name;
@@ -97,9 +97,9 @@ void ReadIgcHeaderTexts(const platform::SettingsStore& settings) {
     };
     for (const Field& field : kFields) {
         const std::wstring text = settings.GetString("IGCHeaders", field.name, L"Unknown");
-        g_igcHeaderTexts[field.text].Set(text.substr(0, field.maxLength));
+        headerTexts[field.text].Set(text.substr(0, field.maxLength));
     }
-    g_igcHeaderTexts[recorder::kIgcSpare].Set(L"Unknown");
+    headerTexts[recorder::kIgcSpare].Set(L"Unknown");
 }
 
 void LoadElevationModel(const std::wstring& headerFile) {
@@ -147,11 +147,11 @@ void FitPopupToText(wxTextCtrl& popup) {
 }  // namespace
 
 CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes, gps::GpsPort& port,
-                       recorder::RecorderObjects& recorder)
-    : settings_(programSettings), fixes_(fixes), port_(port), recorder_(recorder) {
+                       recorder::RecorderObjects& recorder, const services::FlarmLibrary* flarm)
+    : settings_(programSettings), fixes_(fixes), port_(port), recorder_(recorder), flarm_(flarm) {
     const platform::SettingsStore& settings = platform::AppSettings();
     startSettings_ = ReadMainFrameSettings(settings);
-    ReadIgcHeaderTexts(settings);
+    ReadIgcHeaderTexts(settings, recorder_.igcHeaderTexts);
     LoadElevationModel(startSettings_.demHeaderFile);
 }
 
@@ -222,7 +222,7 @@ void CMainFrame::CreateClient(ScreenSize screen) {
                                             settings_, fixes_);
     auto* mapView =
         new map::CGPSmapView(splitter_, at(layout.map), size(layout.map), settings_.core,
-                             settings_.glide, settings_.map, fixes_, port_);
+                             settings_.glide, settings_.map, fixes_, port_, flarm_);
     splitter_->SetPanes(mapView, position);
 
     mapView_ = mapView;
@@ -470,7 +470,7 @@ void CMainFrame::StopWorkers() {
         mapView->KillMapTimer();
     }
     recorder::Replay& replay = recorder_.replay;
-    replay.MarkClosing(gps::g_bReplayRunning.exchange(false));
+    replay.MarkClosing(replay.Stop());
     if (port_.IsOpen()) port_.Close();
 
     // A replay clears its closing flag when it ends.
@@ -482,8 +482,8 @@ void CMainFrame::StopWorkers() {
     replay.Join();
     nav::StopOlcThreadsAndWait(fixes_.nav.olc, 20000);
     fixes_.thread.Stop(20000);
-    if (FlarmPresent() && services::g_flarm.terminateThreads != nullptr) {
-        services::g_flarm.terminateThreads(nullptr);
+    if (FlarmPresent() && flarm_ != nullptr && flarm_->entryPoints.terminateThreads != nullptr) {
+        flarm_->entryPoints.terminateThreads(nullptr);
     }
     recorder::CWaveRecorder& capture = recorder_.engineNoise.Recorder();
     if (capture.IsOpen()) capture.Close(150);

@@ -24,6 +24,7 @@
 #include "platform/gui/ui_bridge.h"
 #include "platform/window_messages.h"
 #include "recorder/recorder_objects.h"
+#include "services/flarm_library.h"
 
 class wxMenu;
 class wxTextCtrl;
@@ -59,10 +60,10 @@ class CMainFrame : public wxFrame {
     // Reads the start-up values (MainFrameSettings, the IGC header texts)
     // and loads the elevation model; a model that cannot be loaded is
     // reported and the program goes on without terrain.
-    // `settings`, the fix path's objects, the GPS port and `recorder`
-    // outlive the window.
+    // `settings`, the fix path's objects, the GPS port, `recorder` and
+    // `flarm`, the FLARM library (null: none), outlive the window.
     CMainFrame(const FrameSettings& settings, fix::FixPath fixes, gps::GpsPort& port,
-               recorder::RecorderObjects& recorder);
+               recorder::RecorderObjects& recorder, const services::FlarmLibrary* flarm = nullptr);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
@@ -158,6 +159,7 @@ class CMainFrame : public wxFrame {
     fix::FixPath fixes_;
     gps::GpsPort& port_;
     recorder::RecorderObjects& recorder_;
+    const services::FlarmLibrary* flarm_;
     MainFrameSettings startSettings_;
     CStaticSplitter* splitter_ = nullptr;  // child
     map::CGPSmapView* mapView_ = nullptr;  // the splitter's map pane

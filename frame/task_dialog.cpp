@@ -251,7 +251,8 @@ void CTaskDialog::InitLists() {
             .metres = settings_.core.units.Get().alt != 0,
             .showDifference =
                 settings.showAltitudeDifference != 0 && settings.showAltitudeDifferenceInGoto != 0,
-            .currentAltitude = position.altitude};
+            .currentAltitude = position.altitude,
+            .earth = settings_.core.earth.Get()};
         std::vector<nav::ReachableEntry> entries;
         {
             const platform::CriticalSectionLock lock(Waypoints().listLock);
@@ -285,8 +286,11 @@ void CTaskDialog::UpdateInfoText() {
         return;
     }
     const core::UnitSettings units = settings_.core.units.Get();
-    SetControlText(*this, kInfoText,
-                   nav::WaypointInfoText(*waypoint, CurrentPosition(), units.alt != 0, units.dist));
+    const nav::WaypointInfoOptions info{.metres = units.alt != 0,
+                                        .distanceUnit = units.dist,
+                                        .earth = settings_.core.earth.Get(),
+                                        .variation = core::g_magneticVariation.load()};
+    SetControlText(*this, kInfoText, nav::WaypointInfoText(*waypoint, CurrentPosition(), info));
 }
 
 void CTaskDialog::OnListSelected(wxCommandEvent& event) {

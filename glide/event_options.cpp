@@ -16,12 +16,13 @@ constexpr std::array<const char*, 4> kNames{"CTSevent", "DSRevent", "RINGevent",
 
 }  // namespace
 
-EventOptions EventOptions::FromStore(const platform::SettingsStore& store) {
+EventOptions EventOptions::FromStore(const platform::SettingsStore& store,
+                                     const gps::PortReaderServices& services) {
     EventOptions o;
     for (std::size_t i = 0; i < kNames.size(); ++i) {
         o.lines[i] = static_cast<std::int32_t>(store.GetInt(kEvents, kNames[i], 0));
     }
-    o.invert = gps::g_invertEvents;
+    o.invert = services.InvertEvents();
     return o;
 }
 
@@ -43,14 +44,14 @@ std::string EventChangeRecord(const gps::FixClock& time, const EventOptions& bef
                              a[0], a[1], a[2], a[3], after.invert);
 }
 
-void EventOptions::Apply(platform::SettingsStore& store, const EventOptions& before) const {
-    gps::PortReaderServices& services = gps::CurrentPortReaderServices();
+void EventOptions::Apply(platform::SettingsStore& store, const EventOptions& before,
+                         gps::PortReaderServices& services) const {
     if (!(*this == before) && services.LogSettings().Igc() && services.HaveFix()) {
         const std::string record = EventChangeRecord(services.CurrentFixClock(), before, *this);
         const std::string_view line = record;
         services.AppendLogRecords({&line, 1});
     }
-    gps::g_invertEvents = invert;
+    services.SetInvertEvents(invert);
     for (std::size_t i = 0; i < kNames.size(); ++i) {
         store.WriteSignedInt(kEvents, kNames[i], lines[i]);
     }

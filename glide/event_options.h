@@ -19,14 +19,19 @@ struct EventOptions {
     std::array<int, 4> lines{};  // event index per line
     int invert = 0;
 
-    static EventOptions FromStore(const platform::SettingsStore& store);
+    // The lines from `store`, the inversion in force in `services` (the
+    // port's).
+    static EventOptions FromStore(const platform::SettingsStore& store,
+                                  const gps::PortReaderServices& services);
 
     // Two lines may not signal the same event (indices above 1).
     bool HasConflict() const;
 
-    // Writes the values, the record of a change and the reader's labels.
-    // `before` is what the page started from.
-    void Apply(platform::SettingsStore& store, const EventOptions& before) const;
+    // Writes the values, the record of a change (into the flight log of
+    // `services`) and the reader's labels, and puts the inversion in force
+    // in `services`. `before` is what the page started from.
+    void Apply(platform::SettingsStore& store, const EventOptions& before,
+               gps::PortReaderServices& services) const;
 
     bool operator==(const EventOptions&) const = default;
 };

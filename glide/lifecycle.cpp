@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "glide/modem_event_labels.h"
 #include "glide/wind_state.h"
 #include "platform/settings_store.h"
 #include "resources/ids/strings_navigation.h"
@@ -45,7 +44,6 @@ void InitDisplayTexts(texts::DisplayTexts& texts, const core::UnitSettings& unit
     texts.ResetOlcDistanceText(units);
     const std::wstring glide = services::LoadResourceString(kIdsGlideWord);
     texts.GlidePrefixText.Set(glide.substr(0, 1) + L":");
-    LoadModemEventLabels(platform::AppSettings());
 }
 
 }  // namespace glide

@@ -11,8 +11,7 @@ namespace glide {
 struct WindState;
 
 // Start-up, before any window or thread: every display text gets its
-// default (the contest distance in the distance unit of `units`), and the
-// modem-line event labels are read.
+// default (the contest distance in the distance unit of `units`).
 void InitDisplayTexts(texts::DisplayTexts& texts, const core::UnitSettings& units);
 
 // The wind estimator of `wind` tells `window` of new estimates; the frame

@@ -47,13 +47,13 @@ gps::ModemEventTexts ModemEventTextsFor(const std::array<int, 4>& indices) {
     return texts;
 }
 
-void LoadModemEventLabels(const platform::SettingsStore& store) {
+void LoadModemEventLabels(const platform::SettingsStore& store, gps::PortReaderServices& services) {
     std::array<int, 4> indices{};
     for (std::size_t line = 0; line < indices.size(); ++line)
         indices[line] = store.GetSignedInt(kEventsSection, kEventNames[line], 0);
     gps::SetModemEventTexts(ModemEventTextsFor(indices));
-    gps::g_invertEvents =
-        store.GetSignedInt(kEventsSection, "InvertEvents", gps::g_invertEvents.load());
+    services.SetInvertEvents(
+        store.GetSignedInt(kEventsSection, "InvertEvents", services.InvertEvents()));
 }
 
 }  // namespace glide

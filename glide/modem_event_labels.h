@@ -16,7 +16,8 @@ namespace glide {
 gps::ModemEventTexts ModemEventTextsFor(const std::array<int, 4>& indices);
 
 // Reads the four indices and "InvertEvents" from store and installs the
-// labels and the inversion for the serial reader.
-void LoadModemEventLabels(const platform::SettingsStore& store);
+// labels and, in `services` (the port's), the inversion for the serial
+// reader.
+void LoadModemEventLabels(const platform::SettingsStore& store, gps::PortReaderServices& services);
 
 }  // namespace glide

@@ -27,6 +27,7 @@
 #include "gps/port_events.h"
 #include "gps/port_reader.h"
 #include "gps/port_services.h"
+#include "gps/raw_capture.h"
 #include "gps/settings_values.h"
 #include "platform/clock.h"
 #include "platform/critical_section.h"
@@ -210,6 +211,9 @@ class GpsPort {
     // --- How the reader waits (gps/port_events.h).
     PortEvents& Events() { return events_; }
 
+    // --- The raw capture of what the port receives (gps/raw_capture.h).
+    RawCapture& Capture() { return capture_; }
+
     // --- The reader's side.
     // The open device (null when none); hold Lock() while using it as the
     // open port.
@@ -262,6 +266,7 @@ class GpsPort {
     std::atomic<GpsLink> link_{GpsLink::kUp};
     AutoBaudSearch autoBaud_;
     PortEvents events_;
+    RawCapture capture_;
 
     mutable std::mutex handlersMutex_;
     GpsInputHandlers handlers_;

@@ -160,9 +160,6 @@ class NavBoard {
 // thread runs.
 void PublishStartPosition(NavBoard& board, double latitude, double lonWest);
 
-// Set while a replay feeds the fixes instead of the port reader.
-inline std::atomic<bool> g_bReplayRunning{false};
-
 // Guards the fix thread's mailbox (fix/fix_mailbox.h): the committed
 // record and the redraw requests. Held only for their copies and the mask
 // clearing; never together with another lock.

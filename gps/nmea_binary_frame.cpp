@@ -135,7 +135,7 @@ float DecodeFrameAngle(const std::uint8_t* field) {
 
 int ParseBinaryFrame(FixInput& input, const BinaryFrame& frame, const GpsInputSettings& settings) {
     // A replay owns the pending fix.
-    if (g_bReplayRunning.load()) return 0;
+    if (ReplayRunning(input)) return 0;
     ParseContext context{input.pending, input.parser, *input.environment, settings};
     switch (frame[4]) {
         case 0:

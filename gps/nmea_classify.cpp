@@ -1,6 +1,5 @@
 #include "gps/nmea_classify.h"
 
-#include <atomic>
 #include <cstddef>
 
 #include "gps/nmea_checksum.h"
@@ -10,8 +9,6 @@
 
 namespace gps {
 namespace {
-
-std::atomic<FlarmTransferFn> g_flarmTransfer{nullptr};
 
 // The characters of a line before its LF; positions beyond it read as a
 // value no character has, so a short line never matches on stale bytes.
@@ -141,20 +138,16 @@ bool ChecksumHolds(std::span<char> line, SentenceType type) {
 }
 
 void TransferToFlarm(SentenceType type, std::span<char> line, std::size_t star,
-                     NmeaParserState& state, const NmeaEnvironment& environment) {
+                     NmeaParserState& state, const NmeaEnvironment& environment,
+                     const services::FlarmLibrary* flarm) {
     state.flarmSeen = true;
-    const FlarmTransferFn transfer = g_flarmTransfer.load();
-    if (transfer == nullptr) return;
+    if (flarm == nullptr) return;
     const char* text = line.data() + (star < 7 ? star : 7);
-    transfer(static_cast<int>(type), text, static_cast<float>(environment.TrueCourse()),
-             static_cast<float>(environment.WindCorrectionAngle()), 0);
+    flarm->Transfer(static_cast<int>(type), text, static_cast<float>(environment.TrueCourse()),
+                    static_cast<float>(environment.WindCorrectionAngle()));
 }
 
 }  // namespace
-
-void SetFlarmTransfer(FlarmTransferFn transfer) {
-    g_flarmTransfer.store(transfer);
-}
 
 std::size_t NmeaLineEnd(std::span<const char> line) {
     std::size_t end = line.empty() ? 0 : line.size() - 1;
@@ -163,7 +156,8 @@ std::size_t NmeaLineEnd(std::span<const char> line) {
 }
 
 SentenceType ClassifyNmeaSentence(std::span<char> line, NmeaParserState& state,
-                                  const NmeaEnvironment& environment) {
+                                  const NmeaEnvironment& environment,
+                                  const services::FlarmLibrary* flarm) {
     if (line.empty() || line.back() != '\n') return T::kNone;
     const SentenceType type = ClassifyIdentifier(LineView(line));
     if (type == T::kNone || !ChecksumHolds(line, type)) return T::kNone;
@@ -171,7 +165,7 @@ SentenceType ClassifyNmeaSentence(std::span<char> line, NmeaParserState& state,
     line[star] = '\0';
     if (!IsFlarmSentence(type)) return type;
     state.flarmOnPort = true;
-    if (FlarmPresent()) TransferToFlarm(type, line, star, state, environment);
+    if (FlarmPresent()) TransferToFlarm(type, line, star, state, environment, flarm);
     return T::kNone;
 }
 

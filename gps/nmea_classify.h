@@ -9,18 +9,9 @@
 #include "gps/nmea_environment.h"
 #include "gps/nmea_parser_state.h"
 #include "gps/nmea_sentence_type.h"
+#include "services/flarm_library.h"
 
 namespace gps {
-
-// The FLARM library's TransferData: the sentence type, the text behind the
-// sentence identifier and its comma, the published true course and the wind
-// correction angle (degrees), and 0.
-using FlarmTransferFn = void (*)(int type, const char* text, float trueCourse,
-                                 float windCorrectionAngle, int reserved);
-
-// Installs where FLARM sentences go (null: nowhere). Install it before the
-// reader starts.
-void SetFlarmTransfer(FlarmTransferFn transfer);
 
 // Where a line's text ends: the index of its LF, or of the CR right before
 // it. An LF alone ends a line as CR LF does, and the CR never counts.
@@ -33,10 +24,12 @@ std::size_t NmeaLineEnd(std::span<const char> line);
 // matching checksum.
 // On success the '*' has become a zero byte, so the sentence ends before its
 // checksum. FLARM traffic sentences (only while FLARM is present) go to the
-// FLARM library and give kNone, as does anything not taken. A FLARM
-// sentence is noted in `state` (flarmOnPort, flarmSeen); FLARM is handed
-// the course and the wind correction angle `environment` gives.
+// FLARM library `flarm` (none: nowhere) and give kNone, as does anything
+// not taken. A FLARM sentence is noted in `state` (flarmOnPort,
+// flarmSeen); FLARM is handed the course and the wind correction angle
+// `environment` gives.
 SentenceType ClassifyNmeaSentence(std::span<char> line, NmeaParserState& state,
-                                  const NmeaEnvironment& environment);
+                                  const NmeaEnvironment& environment,
+                                  const services::FlarmLibrary* flarm = nullptr);
 
 }  // namespace gps

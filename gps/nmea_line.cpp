@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "gps/nav_fix.h"
 #include "gps/nmea_classify.h"
 #include "gps/nmea_parse.h"
 
@@ -11,11 +10,12 @@ namespace gps {
 NmeaLineResult HandleNmeaLine(FixInput& input, std::span<char> line,
                               const GpsInputSettings& settings) {
     if (line.empty() || line.front() != '$' || line.back() != '\n') return {};
-    const SentenceType type = ClassifyNmeaSentence(line, input.parser, *input.environment);
+    const SentenceType type =
+        ClassifyNmeaSentence(line, input.parser, *input.environment, input.flarm);
     if (type == SentenceType::kNone) return {};
     // A replay owns the pending fix: the sentence was read (and handed to
     // FLARM by the classification) but is neither parsed nor committed.
-    if (g_bReplayRunning.load()) return {type, false};
+    if (ReplayRunning(input)) return {type, false};
     // The sentence ends where its '*' was.
     const std::string_view sentence(line.data(), NmeaLineEnd(line) - 3);
     return {type, ParseNmeaSentence(input, sentence, type, settings) != 0};

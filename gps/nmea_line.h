@@ -25,7 +25,7 @@ struct NmeaLineResult {
 // `line` is the reader's line: '$' first and LF last, a CR before the LF or
 // none (a '!'-started line as '$' and three zero bytes). Anything else is
 // dropped. The line is changed in place: its '*' becomes a zero byte. While
-// a replay runs (g_bReplayRunning) a line is only classified, never parsed
+// a replay runs (input.replayRunning) a line is only classified, never parsed
 // or accepted. The sentence is parsed with `settings`, the reader pass's copy.
 // The parser reads into `input`.
 NmeaLineResult HandleNmeaLine(FixInput& input, std::span<char> line,

@@ -38,8 +38,7 @@ int MillisecondsInMinute() {
     return now.second * 1000 + now.milliseconds;
 }
 
-unsigned ModemLineMonitor::Levels(std::optional<unsigned> lines) {
-    const bool invert = g_invertEvents.load() != 0;
+unsigned ModemLineMonitor::Levels(std::optional<unsigned> lines, bool invert) {
     // The remembered levels follow a change of the setting, so that the
     // change itself is no edge.
     if (invert != stableInverted_) {
@@ -50,9 +49,10 @@ unsigned ModemLineMonitor::Levels(std::optional<unsigned> lines) {
     return (invert ? ~*lines : *lines) & kAllLines;
 }
 
-void ModemLineMonitor::Start(std::optional<unsigned> lines, int nowMs) {
-    stableInverted_ = g_invertEvents.load() != 0;
-    stable_ = Levels(lines);
+void ModemLineMonitor::Start(std::optional<unsigned> lines, int nowMs,
+                             const PortReaderServices& services) {
+    stableInverted_ = services.InvertEvents() != 0;
+    stable_ = Levels(lines, stableInverted_);
     lastChangeMs_.fill(nowMs);
 }
 
@@ -77,7 +77,7 @@ unsigned ModemLineMonitor::LastingChanges(unsigned changed, unsigned& levels, in
 
 void ModemLineMonitor::Look(std::optional<unsigned> lines, int nowMs,
                             PortReaderServices& services) {
-    unsigned levels = Levels(lines);
+    unsigned levels = Levels(lines, services.InvertEvents() != 0);
     if (!lines) stable_ = 0;
     if (const unsigned changed = stable_ ^ levels) {
         const unsigned lasting = LastingChanges(changed, levels, nowMs);

@@ -27,9 +27,6 @@ struct ModemEventTexts {
 void SetModemEventTexts(const ModemEventTexts& texts);
 ModemEventTexts GetModemEventTexts();
 
-// "InvertEvents": a line counts as high when its signal is off.
-inline std::atomic<int> g_invertEvents{0};
-
 class ModemLineMonitor {
   public:
     static constexpr int kBounceMs = 300;
@@ -37,17 +34,17 @@ class ModemLineMonitor {
 
     // Starts from the lines as read now (nothing: reading failed, all low);
     // every line counts as having changed at nowMs, the milliseconds within
-    // the current UTC minute.
-    void Start(std::optional<unsigned> lines, int nowMs);
+    // the current UTC minute. `services` say whether the lines are inverted.
+    void Start(std::optional<unsigned> lines, int nowMs, const PortReaderServices& services);
 
     // One look at the lines (modem_line bits as read; nothing when reading
     // failed) at nowMs; writes the event records that are due.
     void Look(std::optional<unsigned> lines, int nowMs, PortReaderServices& services);
 
   private:
-    // The levels of the lines (inverted when "InvertEvents" is set); keeps
-    // the remembered levels in step when that setting changed.
-    unsigned Levels(std::optional<unsigned> lines);
+    // The levels of the lines (inverted when `invert`, "InvertEvents", is
+    // set); keeps the remembered levels in step when that setting changed.
+    unsigned Levels(std::optional<unsigned> lines, bool invert);
     // Drops bounces and edges without text from changed; returns the rest.
     unsigned LastingChanges(unsigned changed, unsigned& levels, int nowMs);
     void WritePending(PortReaderServices& services);

@@ -99,8 +99,8 @@ void PortReader::CommThreadProc(std::stop_token stop) {
     // Without the right to raise it, it runs as it is, and nobody is told.
     platform::RaiseThisThreadPriority(kReaderRaisedNice);
     SetUpReadTimeouts();
-    OpenRawDataLog();
-    modemLines_.Start(ReadModemLines(), MillisecondsInMinute());
+    port_.Capture().Open();
+    modemLines_.Start(ReadModemLines(), MillisecondsInMinute(), services_);
     while (!stop.stop_requested()) {
         if (lost_) {
             RetryLostPort();
@@ -189,7 +189,7 @@ void PortReader::RetryLostPort() {
     lost_ = false;
     lines_ = LineAssembler{};
     frames_ = BinaryFrameAssembler{};
-    modemLines_.Start(ReadModemLines(), MillisecondsInMinute());
+    modemLines_.Start(ReadModemLines(), MillisecondsInMinute(), services_);
 }
 
 std::optional<PortReader::PortWork> PortReader::WaitForWork(const std::stop_token& stop) {
@@ -277,7 +277,7 @@ void PortReader::ReadData(const GpsInputSettings& settings) {
 void PortReader::HandleBytes(std::span<const std::uint8_t> bytes,
                              const GpsInputSettings& settings) {
     port_.MarkDataSeen();
-    WriteRawData(bytes);
+    port_.Capture().Write(bytes);
     if (settings.port.nmeaCode == kBinaryFrameCode) {
         // A frame that checks shows the rate is right, as a sentence does.
         frames_.Push(bytes, [this, &settings](const BinaryFrame& frame) {

@@ -3,9 +3,9 @@
 // flight log, the navigation side's fix and the external instruments.
 // The built-in services know of no flight log, no first fix, no sensor box
 // and no logger to switch. The port is given its services when it is made
-// (gps::GpsPort); the replay and the event options still find the program's
-// through the installed ones below.
+// (gps::GpsPort); the replay and the event options are handed the port's.
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -63,11 +63,15 @@ class PortReaderServices {
     virtual GpsInputSettings InputSettings() const {
         return CurrentGpsInputSettings(SettingsValues{});
     }
-};
 
-// Installs the services (null: the built-in ones). They must outlive their
-// use; install them while no port is open.
-void SetPortReaderServices(PortReaderServices* services);
-PortReaderServices& CurrentPortReaderServices();
+    // "InvertEvents": a modem line counts as high when its signal is off
+    // (gps/port_modem_lines.h). Set from the settings at start-up and by
+    // the events page, read by the port reader; any thread.
+    int InvertEvents() const { return invertEvents_.load(); }
+    void SetInvertEvents(int invert) { invertEvents_ = invert; }
+
+  private:
+    std::atomic<int> invertEvents_{0};
+};
 
 }  // namespace gps

@@ -92,7 +92,8 @@ void QueueSoundSink::Play(const std::wstring& fileName) {
 CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
                          const core::SettingsValues& coreSettings,
                          const glide::SettingsValues& glideSettings,
-                         const SettingsValues& mapSettings, fix::FixPath fixes, gps::GpsPort& port)
+                         const SettingsValues& mapSettings, fix::FixPath fixes, gps::GpsPort& port,
+                         const services::FlarmLibrary* flarm)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       coreSettings_(coreSettings),
       units_(coreSettings.units),
@@ -100,6 +101,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       glideSettings_(glideSettings.glide),
       fixes_(fixes),
       port_(port),
+      flarm_(flarm),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
       controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints, fixes.glide.drift),
@@ -223,17 +225,18 @@ void CGPSmapView::LayChildren(int screenLayoutClass, int textButtonWidth) {
 // without FLARM, or when it gives none, there is none.
 void CGPSmapView::CreateFlarmWindow() {
     CFLARMobject* flarm = g_pFlarmObject.load(std::memory_order_acquire);
-    if (flarm == nullptr || services::g_flarm.createTcasWindow == nullptr) return;
+    if (flarm == nullptr || flarm_ == nullptr || flarm_->entryPoints.createTcasWindow == nullptr)
+        return;
     flarmWindow_ = static_cast<wxWindow*>(
-        services::g_flarm.createTcasWindow(flarm, static_cast<wxWindow*>(this), kFlarmWindowId));
+        flarm_->entryPoints.createTcasWindow(flarm, static_cast<wxWindow*>(this), kFlarmWindowId));
 }
 
 void CGPSmapView::CloseFlarmWindow() {
     if (flarmWindow_ == nullptr) return;
     flarmWindow_ = nullptr;
     CFLARMobject* flarm = g_pFlarmObject.load(std::memory_order_acquire);
-    if (flarm != nullptr && services::g_flarm.closeWindow != nullptr)
-        services::g_flarm.closeWindow(flarm);
+    if (flarm != nullptr && flarm_ != nullptr && flarm_->entryPoints.closeWindow != nullptr)
+        flarm_->entryPoints.closeWindow(flarm);
 }
 
 void CGPSmapView::RequestMapRedraw() {

@@ -54,6 +54,7 @@
 #include "mapdata/map_element_draw.h"
 #include "platform/gui/paint_tally.h"
 #include "platform/gui/ui_bridge.h"
+#include "services/flarm_library.h"
 
 class wxTextCtrl;
 class wxButton;
@@ -86,12 +87,14 @@ class CGPSmapView : public wxWindow {
   public:
     // Creates the pane in `parent`, reads the map settings, creates the
     // children and starts the timer. `coreSettings`, `glideSettings`,
-    // `mapSettings`, the fix path's objects and the GPS port (whose baud
-    // search and link the timer looks at) outlive the window.
+    // `mapSettings`, the fix path's objects, the GPS port (whose baud
+    // search and link the timer looks at) and `flarm`, the FLARM library
+    // whose traffic window the map shows (null: none), outlive the window.
     CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
                 const core::SettingsValues& coreSettings,
                 const glide::SettingsValues& glideSettings, const SettingsValues& mapSettings,
-                fix::FixPath fixes, gps::GpsPort& port);
+                fix::FixPath fixes, gps::GpsPort& port,
+                const services::FlarmLibrary* flarm = nullptr);
     ~CGPSmapView() override;
     CGPSmapView(const CGPSmapView&) = delete;
     CGPSmapView& operator=(const CGPSmapView&) = delete;
@@ -391,6 +394,7 @@ class CGPSmapView : public wxWindow {
     const core::SharedValue<glide::GlideSettings>& glideSettings_;
     fix::FixPath fixes_;
     gps::GpsPort& port_;
+    const services::FlarmLibrary* flarm_;
     wxTimer timer_;
     RedrawPacer pacer_;
     wxTimer pacingTimer_;

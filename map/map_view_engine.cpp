@@ -47,16 +47,18 @@ TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed) {
 
 std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
     const glide::GlideState& glideState, const glide::GlideSettings& settings,
-    const core::WaypointRecord& fix, bool metres, const gps::NavSnapshot& published) {
+    const core::WaypointRecord& fix, bool metres, const gps::NavSnapshot& published,
+    const core::EarthModel& earth) {
     std::shared_ptr<nav::ReachGlide> glide =
         nav::MakeCurrentReachGlide(glideState, settings, published);
-    return [glide, fix, metres](const core::WaypointRecord& to) {
+    return [glide, fix, metres, earth](const core::WaypointRecord& to) {
         // Without the point's altitude there is nothing to arrive over.
         if (!to.altitudeKnown) return std::wstring();
         core::CourseResult course;
-        const float km = core::CourseAndDistance(fix, to, &course);
+        const float km = earth.CourseAndDistance(fix, to, &course);
         float required = glide->RequiredAltitude(fix, to, km, course.trueCourseDeg);
-        if (required >= 0.0F) required += glide->TerrainShortfall(fix, to, km, course.trueCourseDeg, required);
+        if (required >= 0.0F)
+            required += glide->TerrainShortfall(fix, to, km, course.trueCourseDeg, required);
         return ArrivalText(fix.altitude, required, metres);
     };
 }

@@ -352,7 +352,7 @@ void CGPSmapView::TapAt(wxPoint at) {
     tap.exactSuaCheck = settings.exactSuaCheck != 0;
     const std::shared_ptr<const gps::NavSnapshot> published = fixes_.board.Current();
     tap.arrival = ArrivalFrom(fixes_.glide, glideSettings_.Get(), gps::PositionOf(*published),
-                              tap.altitudeInMetres, *published);
+                              tap.altitudeInMetres, *published, controller_.Model().Earth());
     const TapResult result = controller_.Tap(tap, engine_->lists);
     if (result.terrainFeet) {
         platform::SendWindowMessage(
@@ -377,7 +377,8 @@ void CGPSmapView::FillPickRows() {
 void CGPSmapView::RefreshPickArrivals(const fix::FixView& view) {
     if (controller_.Picked().empty() || !goto_->IsShown()) return;
     if (controller_.RefreshArrivals(ArrivalFrom(fixes_.glide, glideSettings_.Get(), view.position,
-                                                units_.Get().alt != 0, view.Nav())))
+                                                units_.Get().alt != 0, view.Nav(),
+                                                controller_.Model().Earth())))
         FillPickRows();
 }
 

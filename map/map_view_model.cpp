@@ -5,15 +5,11 @@
 #include <utility>
 
 #include "core/angles.h"
-#include "core/settings_values.h"
 #include "core/units.h"
 #include "core/waypoint_course.h"
 
 namespace map {
 namespace {
-
-double EarthRadiusKm() { return core::g_earthRadius.load(); }
-double EarthRadiusNm() { return EarthRadiusKm() / mapdata::kKmPerNm; }
 
 MapBounds OrderedBounds(float ax, float ay, float bx, float by) {
     return {std::max(ax, bx), std::min(ax, bx), std::max(ay, by), std::min(ay, by)};
@@ -69,7 +65,7 @@ mapdata::MapDrawState MapViewModel::PublishMapTransform() {
     const core::WaypointRecord& c = mapFile_.Centre();
     const core::GeoPoint centre = core::FromRadiansWest(c.latitude, c.longitude);
     const double h =
-        mapRadius / EarthRadiusKm() * core::f32::kKmPerMile / 2.0 * 1.1 / core::kRadiansPerDegree;
+        mapRadius / Earth().radius * core::f32::kKmPerMile / 2.0 * 1.1 / core::kRadiansPerDegree;
     const double cosLat = std::max(std::cos(c.latitude), 1e-6);
     s.visibleBox = {centre.longitude - h / cosLat, centre.latitude - h,
                     centre.longitude + h / cosLat, centre.latitude + h};
@@ -221,13 +217,14 @@ void MapViewModel::FocusOnPoint(const core::WaypointRecord& position, int slot, 
     const MapViewState& moving = slots_[kMovingMap];
     if (firstFixSeen == 0) CopyViewState(target, moving);
 
-    const double r = EarthRadiusNm();
+    const core::EarthModel earth = Earth();
+    const double r = earth.radius / mapdata::kKmPerNm;
     const double dLat = radiusNm / r;
     const double cosLat = std::cos(position.latitude);
     const double dLon = cosLat <= 0.05 ? radiusNm * 20.0 / r : radiusNm / r / cosLat;
     const core::WaypointRecord corner1(position.latitude - dLat, position.longitude - dLon, false);
     const core::WaypointRecord corner2(position.latitude + dLat, position.longitude + dLon, false);
-    const float newRadius = core::CourseAndDistance(corner1, corner2) / core::f32::kKmPerMile;
+    const float newRadius = earth.CourseAndDistance(corner1, corner2) / core::f32::kKmPerMile;
 
     // A view already as wide as most of the new one is kept.
     const float currentRadius = displayMode == kMovingMap ? mapRadius : moving.mapRadius;
@@ -242,6 +239,7 @@ void MapViewModel::FocusOnPoint(const core::WaypointRecord& position, int slot, 
 
     mapdata::CMapFile temporary;
     temporary.CopyProjection(mapFile_);
+    temporary.SetEarthModel(earth);
     const double half = (radiusNm / 2.8 * core::f32::kKmPerMile) / r;
     core::WaypointRecord c1;
     core::WaypointRecord c2;
@@ -294,6 +292,7 @@ void MapViewModel::FocusOnObject(const core::GeoBox& object, int slot, bool arou
     const double half = std::max({dLat, dLon, 1e-6});
     mapdata::CMapFile temporary;
     temporary.CopyProjection(mapFile_);
+    temporary.SetEarthModel(Earth());
     core::WaypointRecord c1;
     core::WaypointRecord c2;
     temporary.SetBoundsAround(centre, half, half, c1, c2, true);

@@ -12,6 +12,8 @@
 // is tested without a display. Positions the caller took from the published
 // snapshot are passed in.
 
+#include "core/shared_value.h"
+#include "core/waypoint_course.h"
 #include "core/waypoint_record.h"
 #include "map/map_view_state.h"
 #include "mapdata/map_draw_state.h"
@@ -40,7 +42,13 @@ float FlippedRotation(float rotationDeg);
 
 class MapViewModel {
   public:
-    explicit MapViewModel(mapdata::CMapFile& mapFile) : mapFile_(mapFile) {}
+    // Measures on `earth` (the settings' "EarthRadius"), which outlives the
+    // model, read afresh by each step that measures.
+    MapViewModel(mapdata::CMapFile& mapFile, const core::SharedValue<core::EarthModel>& earth)
+        : mapFile_(mapFile), earth_(earth) {}
+
+    // The earth model in force.
+    core::EarthModel Earth() const { return earth_.Get(); }
 
     // --- After the header was read: take its corners and scale values.
     void AdoptMapHeader();
@@ -118,6 +126,7 @@ class MapViewModel {
     void FillSlotFromMap(MapViewState& slot, const mapdata::CMapFile& map) const;
 
     mapdata::CMapFile& mapFile_;
+    const core::SharedValue<core::EarthModel>& earth_;
     mapdata::MapDrawState published_;
     bool redrawRequested_ = false;
     // One saved view per display mode.

@@ -186,7 +186,9 @@ void DrawCircleElement(const CMapCircleElement& element, const MapDrawContext& c
         // its dashes run on.
         const ArcShapes::Shape shape{radius, from, sweep, DropsRepeatedPoint(context, element.penNumber),
                                      !element.counterClockwise};
-        std::vector<Point> arc;
+        std::vector<Point> own;
+        std::vector<Point>& arc =
+            context.polyScratch != nullptr ? context.polyScratch->points : own;
         if (context.arcShapes != nullptr)
             context.arcShapes->Points(shape, centre, arc);
         else

@@ -52,8 +52,8 @@ struct MapSymbolImages {
     int halfSize = kCursorImageSize / 2;
 };
 
-// Buffers a frame's drawer lends the draws of its lines and areas, so that
-// each of them allocates nothing.
+// Buffers a frame's drawer lends the draws of its lines, areas and arcs,
+// so that each of them allocates nothing.
 struct PolyScratch {
     std::vector<platform::Point> points;
     std::vector<int> pens;

@@ -150,9 +150,9 @@ ParsedCoordinates ParseCoordinates(std::wstring_view text) {
     return out;
 }
 
-float CornerDistanceMiles(const core::WaypointRecord& corner1,
+float CornerDistanceMiles(const core::EarthModel& earth, const core::WaypointRecord& corner1,
                           const core::WaypointRecord& corner2) {
-    return core::CourseAndDistance(corner1, corner2) / kKmPerMile;
+    return earth.CourseAndDistance(corner1, corner2) / kKmPerMile;
 }
 
 CMapFile::CMapFile() { SetRotation(0.0, true); }
@@ -250,7 +250,7 @@ HeaderResult CMapFile::ReadHeader() {
 
     core::WaypointRecord corner1(first.latitude, first.lonWest, false);
     core::WaypointRecord corner2(second.latitude, second.lonWest, false);
-    cornerDistance_ = CornerDistanceMiles(corner1, corner2);
+    cornerDistance_ = CornerDistanceMiles(earth_, corner1, corner2);
     scale_ = cornerDistance_;
     core::WaypointRecord centre((first.latitude + second.latitude) / 2,
                                (first.lonWest + second.lonWest) / 2, false);
@@ -368,7 +368,7 @@ void CMapFile::SetBoundsAround(core::WaypointRecord centre, double dx, double dy
     };
     corner(-1.0, corner1);
     corner(1.0, corner2);
-    cornerDistance_ = CornerDistanceMiles(corner1, corner2);
+    cornerDistance_ = CornerDistanceMiles(earth_, corner1, corner2);
     scale_ = cornerDistance_;
     headerScale_ = cornerDistance_;
     hasScale_ = true;
@@ -517,6 +517,7 @@ void CMapFile::CopyProjection(const CMapFile& other) {
     corner2X_ = other.corner2X_;
     corner2Y_ = other.corner2Y_;
     scale_ = other.scale_;
+    earth_ = other.earth_;
     north_ = other.north_;
     eastX_ = other.eastX_;
     eastY_ = other.eastY_;

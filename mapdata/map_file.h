@@ -24,6 +24,7 @@
 
 #include "core/text_file.h"
 #include "core/units.h"
+#include "core/waypoint_course.h"
 #include "core/waypoint_record.h"
 #include "mapdata/map_draw_state.h"
 #include "mapdata/map_text_element.h"
@@ -143,6 +144,13 @@ class CMapFile : public core::TextFile {
     // Waits while an append runs.
     void WaitWhileBusy() const;
 
+    // The earth the header's corner distance is measured on (the
+    // "EarthRadius" setting's; the built-in one until set). Set it before
+    // ReadHeader; a copied projection and an included file take the one of
+    // the file they come from.
+    void SetEarthModel(const core::EarthModel& earth) { earth_ = earth; }
+    const core::EarthModel& Earth() const { return earth_; }
+
     // Header values.
     const std::wstring& HeaderText() const { return headerText_; }
     bool IsBinary() const { return binary_; }
@@ -180,6 +188,7 @@ class CMapFile : public core::TextFile {
     float corner1X_ = 0.0F;
     float scale_ = 0.0F;
     float cornerDistance_ = 0.0F;
+    core::EarthModel earth_;
     std::int32_t nextPointCode_ = -10;
     mutable std::atomic<int> busyCount_{0};
     core::WaypointRecord centre_;
@@ -204,7 +213,8 @@ class CMapFile : public core::TextFile {
 CMapTextElement PointMarkerElement(const core::WaypointRecord& position, std::int32_t code,
                                    std::wstring text, float scale1, float scale2);
 
-// The corners of a header and their distance in statute miles.
-float CornerDistanceMiles(const core::WaypointRecord& corner1, const core::WaypointRecord& corner2);
+// The corners of a header and their distance in statute miles on `earth`.
+float CornerDistanceMiles(const core::EarthModel& earth, const core::WaypointRecord& corner1,
+                          const core::WaypointRecord& corner2);
 
 }  // namespace mapdata

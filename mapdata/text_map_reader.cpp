@@ -313,6 +313,7 @@ bool TextMapReader::Include(wstring_view rawName) {
     if (!std::filesystem::is_regular_file(canonical, ec)) return true;
 
     CMapFile included;
+    included.SetEarthModel(file_.Earth());
     if (!included.Open(platform::FromUtf8(path.string()), core::OpenMode::kRead, true)) return true;
     if (included.ReadHeader() != HeaderResult::kRead) return true;
     const float factor = sizeFactor_ * (file_.Scale() / file_.CornerDistance()) /

@@ -15,9 +15,11 @@ namespace nav {
 
 struct NavObjects {
     // The optimiser closes the flight at the position on `board` or at
-    // `destination` (the task state's), which outlive the set.
-    NavObjects(const gps::NavBoard& board, const DestinationState& destination)
-        : olc(board, destination) {}
+    // `destination` (the task state's) and measures on `earth` (the
+    // settings'), which outlive the set.
+    NavObjects(const gps::NavBoard& board, const DestinationState& destination,
+               const core::SharedValue<core::EarthModel>& earth)
+        : olc(board, destination, earth) {}
 
     WaypointStore waypoints;
     OlcState olc;

@@ -6,8 +6,6 @@
 #include <limits>
 #include <numbers>
 
-#include "core/settings_values.h"
-
 namespace nav {
 namespace {
 
@@ -101,12 +99,12 @@ double OlcSearch::Distance(const Unit& a, const Unit& b) const {
     return static_cast<double>(static_cast<float>(angle * earthRadius_));
 }
 
-
 std::optional<OlcSolution> OlcSearch::Solve(const core::WaypointRecord& closing,
+                                            const core::EarthModel& earth,
                                             const OlcAbandonCheck& abandoned) {
     // The table and its bounds hold distances at one radius: a new radius
-    // setting fills them anew rather than mixing the two.
-    const double radius = core::g_earthRadius.load();
+    // fills them anew rather than mixing the two.
+    const double radius = earth.radius;
     if (radius != earthRadius_) ClearTable();
     earthRadius_ = radius;
     boundRadius_ = radius * (1.0 + kRelativeMargin);
@@ -432,11 +430,12 @@ OlcSolution OlcSearch::Close(const Unit& closing) const {
 
 std::optional<OlcSolution> OptimiseOlcDistance(std::span<const core::WaypointRecord> trail,
                                                const core::WaypointRecord& closing,
+                                               const core::EarthModel& earth,
                                                const OlcWeights& weights, int legCount,
                                                const OlcAbandonCheck& abandoned) {
     OlcSearch search(weights, legCount);
     search.Append(trail);
-    return search.Solve(closing, abandoned);
+    return search.Solve(closing, earth, abandoned);
 }
 
 }  // namespace nav

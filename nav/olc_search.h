@@ -33,8 +33,8 @@
 //
 // OlcSearch keeps its table between searches: points only ever join the end
 // of a trail, so each new point adds one column, and a new closing point
-// costs one pass over the points. A new "EarthRadius" setting fills the
-// table anew. One thread at a time.
+// costs one pass over the points. A search on an earth of another radius
+// fills the table anew. One thread at a time.
 
 #include <cstddef>
 #include <functional>
@@ -42,8 +42,9 @@
 #include <span>
 #include <vector>
 
-#include "nav/olc_settings.h"
+#include "core/waypoint_course.h"
 #include "core/waypoint_record.h"
+#include "nav/olc_settings.h"
 
 namespace nav {
 
@@ -72,9 +73,11 @@ class OlcSearch {
     // Appends trail points (the trail only grows).
     void Append(std::span<const core::WaypointRecord> points);
 
-    // The best flight over the points so far, closed at `closing`; nothing
-    // when `abandoned` said stop. Work done before a stop is kept.
+    // The best flight over the points so far, closed at `closing`, with the
+    // distances on `earth`; nothing when `abandoned` said stop. Work done
+    // before a stop is kept.
     std::optional<OlcSolution> Solve(const core::WaypointRecord& closing,
+                                     const core::EarthModel& earth,
                                      const OlcAbandonCheck& abandoned = {});
 
   private:
@@ -153,7 +156,7 @@ class OlcSearch {
 
     OlcWeights weights_;
     int legs_;
-    double earthRadius_ = 0.0;  // read once per search
+    double earthRadius_ = 0.0;  // the last search's
     double boundRadius_ = 0.0;  // with a margin above every rounding
     std::vector<Unit> points_;
     // best_[k - 1][j]: the largest sum of k legs from the first point to
@@ -175,6 +178,7 @@ class OlcSearch {
 // One search over a whole trail.
 std::optional<OlcSolution> OptimiseOlcDistance(std::span<const core::WaypointRecord> trail,
                                                const core::WaypointRecord& closing,
+                                               const core::EarthModel& earth,
                                                const OlcWeights& weights, int legCount,
                                                const OlcAbandonCheck& abandoned = {});
 

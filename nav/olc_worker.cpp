@@ -97,7 +97,7 @@ class OlcWorkerState {
         }
         Take(input);
         const std::optional<OlcSolution> solution =
-            search_->Solve(closing, [this] { return block_.abandon.load(); });
+            search_->Solve(closing, sources_.earth.Get(), [this] { return block_.abandon.load(); });
         // An abandoned search counts as none. The flag stays set: only a stop
         // sets it, and a block once stopped never searches again.
         if (block_.abandon.load() || !solution) return;
@@ -221,7 +221,9 @@ void AddOlcPoint(OlcState& olc, const core::WaypointRecord* fix) {
         olc.lastPoint.reset();
         return;
     }
-    if (olc.lastPoint && core::CourseAndDistance(*olc.lastPoint, *fix) < block->minSpacing) return;
+    if (olc.lastPoint &&
+        olc.sources.earth.Get().CourseAndDistance(*olc.lastPoint, *fix) < block->minSpacing)
+        return;
     olc.lastPoint = *fix;
     {
         const platform::CriticalSectionLock blockLock(block->lock);

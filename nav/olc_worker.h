@@ -28,6 +28,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/shared_value.h"
+#include "core/waypoint_course.h"
 #include "core/waypoint_record.h"
 #include "gps/nav_fix.h"
 #include "nav/destination_queue.h"
@@ -76,15 +78,18 @@ struct OlcControlBlock {
 // (app/) and hands it to the map's feed, the position texts and shut-down;
 // a test owns one of its own. The workers close the flight at the position
 // published on the sources' board, or at their destination; both outlive
-// the state.
+// the state. Trail spacing and searches measure on the earth model in force
+// (the "EarthRadius" setting the program's settings hold), read each time.
 struct OlcSources {
     const gps::NavBoard& board;
     const DestinationState& destination;
+    const core::SharedValue<core::EarthModel>& earth;
 };
 
 struct OlcState {
-    OlcState(const gps::NavBoard& published, const DestinationState& destination)
-        : sources{published, destination} {}
+    OlcState(const gps::NavBoard& published, const DestinationState& destination,
+             const core::SharedValue<core::EarthModel>& earth)
+        : sources{published, destination, earth} {}
     OlcState(const OlcState&) = delete;
     OlcState& operator=(const OlcState&) = delete;
 

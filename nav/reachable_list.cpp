@@ -79,7 +79,7 @@ std::vector<ReachableEntry> RankReachable(const WaypointList& list,
         const core::WaypointRecord& waypoint = list.At(i)->record;
         if (!waypoint.altitudeKnown || !waypoint.HasMarker()) continue;
         core::CourseResult course;
-        const float km = core::CourseAndDistance(position, waypoint, &course);
+        const float km = options.earth.CourseAndDistance(position, waypoint, &course);
         float required = glide.RequiredAltitude(position, waypoint, km, course.trueCourseDeg);
         if (required < 0.0F) continue;
         // Terrain first: the ranking must see the altitude really needed.
@@ -115,9 +115,13 @@ std::vector<ReachableEntry> RankReachable(const WaypointList& list,
 }
 
 std::wstring WaypointInfoText(const core::WaypointRecord& waypoint,
-                              const core::WaypointRecord& position, bool metres, int distanceUnit) {
+                              const core::WaypointRecord& position,
+                              const WaypointInfoOptions& options) {
+    const bool metres = options.metres;
+    const int distanceUnit = options.distanceUnit;
     core::CourseResult course;
-    const float km = core::CourseAndDistance(position, waypoint, &course);
+    const float km = options.earth.CourseAndDistance(position, waypoint, &course);
+    const double magnetic = course.MagneticDeg(options.variation);
     const double distance = km * core::DistanceUnitFactor(distanceUnit);
     const std::wstring unit(core::DistanceUnitName(distanceUnit));
     const std::wstring name(waypoint.name.View());
@@ -125,11 +129,11 @@ std::wstring WaypointInfoText(const core::WaypointRecord& waypoint,
     if (waypoint.altitudeKnown) {
         text = platform::FormatC(L" %-20ls\r\n %4.*f%ls  %5.1f%ls %4.0f%lc\r\n", name.c_str(), 0,
                                  static_cast<double>(Shown(waypoint.altitude, metres)),
-                                 metres ? L"m" : L"ft", distance, unit.c_str(),
-                                 course.magneticCourseDeg, static_cast<wint_t>(L'm'));
+                                 metres ? L"m" : L"ft", distance, unit.c_str(), magnetic,
+                                 static_cast<wint_t>(L'm'));
     } else {
         text = platform::FormatC(L" %-20ls\r\n  ---  %5.1f%ls %4.0f%lc\r\n", name.c_str(), distance,
-                                 unit.c_str(), course.magneticCourseDeg, static_cast<wint_t>(L'm'));
+                                 unit.c_str(), magnetic, static_cast<wint_t>(L'm'));
     }
     return text + waypoint.attachments.comment;
 }

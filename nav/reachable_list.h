@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/waypoint_course.h"
 #include "core/waypoint_record.h"
 #include "glide/glide_state.h"
 #include "glide/settings_values.h"
@@ -57,6 +58,7 @@ struct ReachableOptions {
     bool metres = false;           // altitude unit
     bool showDifference = false;   // current minus required, signed
     float currentAltitude = 0.0F;  // feet
+    core::EarthModel earth{};      // the distances' sphere
 };
 
 // Every marked waypoint with an altitude, ranked by the altitude it needs
@@ -68,9 +70,18 @@ std::vector<ReachableEntry> RankReachable(const WaypointList& list,
                                           const core::WaypointRecord& position, ReachGlide& glide,
                                           const ReachableOptions& options);
 
+// What the information text shows a waypoint's way with.
+struct WaypointInfoOptions {
+    bool metres = false;       // altitude unit
+    int distanceUnit = 0;      // core::UnitSettings::dist
+    core::EarthModel earth{};  // the distance's sphere
+    double variation = 0.0;    // in use, degrees east: the course is magnetic
+};
+
 // The information text of a waypoint seen from `position`: name, altitude
 // (or "---"), distance and magnetic course, then its comment.
 std::wstring WaypointInfoText(const core::WaypointRecord& waypoint,
-                              const core::WaypointRecord& position, bool metres, int distanceUnit);
+                              const core::WaypointRecord& position,
+                              const WaypointInfoOptions& options);
 
 }  // namespace nav

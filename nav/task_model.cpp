@@ -13,12 +13,6 @@
 #include "services/shared_locks.h"
 
 namespace nav {
-namespace {
-
-constexpr double kSphereRadiusKm = 6371.0;
-
-}  // namespace
-
 int MakeOrdinal(int number, int slot) {
     const auto high = static_cast<unsigned>(number) << 16;
     return static_cast<int>(high | (static_cast<unsigned>(slot) & 0xFFFFU));
@@ -143,13 +137,13 @@ float CTaskPoint::CourseAndDistanceTo(const core::WaypointRecord& r, bool distan
     const double s = std::min(std::sqrt(cx * cx + cy * cy + cz * cz), 1.0);
     const double dot = x * r.x + y * r.y + z * r.z;
     const double angle = dot >= 0.0 ? std::asin(s) : std::numbers::pi - std::asin(s);
-    if (!distanceOnly && out != nullptr) core::CourseAndDistance(PositionRecord(), r, out);
-    return static_cast<float>(angle * kSphereRadiusKm);
+    if (!distanceOnly && out != nullptr) kZoneSphere.CourseAndDistance(PositionRecord(), r, out);
+    return static_cast<float>(angle * kZoneSphere.radius);
 }
 
 double CTaskPoint::CourseTo(const core::WaypointRecord& r) const {
     core::CourseResult course;
-    core::CourseAndDistance(PositionRecord(), r, &course);
+    kZoneSphere.CourseAndDistance(PositionRecord(), r, &course);
     return course.trueCourseDeg;
 }
 

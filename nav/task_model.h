@@ -31,6 +31,10 @@
 
 namespace nav {
 
+// The sphere task zones are measured on, 6371 km whatever the "EarthRadius"
+// setting: a zone's radius in km means the same on every earth model.
+inline constexpr core::EarthModel kZoneSphere{6371.0};
+
 // --- Point kinds (CTaskPoint::pointKind).
 inline constexpr int kKindControlPoint = 0;  // start, finish, extra points
 inline constexpr int kKindTurnpoint = 1;
@@ -178,7 +182,7 @@ class CTaskPoint final : public QueueTaskPoint, public TaskPointValues {
     // Bounding-box hysteresis: 2 just entered, 1 stays in, -2 just left,
     // -1 stays out, 0 undecided.
     int UpdateInsideCount(const core::WaypointRecord& position);
-    // Great-circle distance (km, sphere of 6371 km) from this point to r;
+    // Great-circle distance (km, on kZoneSphere) from this point to r;
     // unless distanceOnly, the courses into *out as CourseAndDistance gives
     // them.
     float CourseAndDistanceTo(const core::WaypointRecord& r, bool distanceOnly,

@@ -117,6 +117,11 @@ std::unique_lock<platform::CriticalSection> LockTask(const TaskStatsControl& blo
     return lock;
 }
 
+bool ReplayRunning(const TaskStatsControl& block) {
+    const std::atomic<bool>* running = block.sources->replayRunning;
+    return running != nullptr && running->load();
+}
+
 CTaskPoint* TimedPoint(const TaskStatsControl& block) {
     const platform::CriticalSectionLock lock(block.sources->texts.lock);
     return block.timedPoint;
@@ -304,7 +309,7 @@ int TaskStatsThreadProc(const TaskStatsHolder& block) {
     while (!self->stop) {
         end = RunCycle(*self);
         if (end != CycleEnd::kGoOn || self->singlePass) break;
-        if (self->paced) Pause(*self, gps::g_bReplayRunning ? kReplayCyclePause : kCyclePause);
+        if (self->paced) Pause(*self, ReplayRunning(*self) ? kReplayCyclePause : kCyclePause);
     }
     if (end == CycleEnd::kNoTimedPoint) {
         texts::DisplayTexts& texts = self->sources->texts;

@@ -46,9 +46,10 @@ using TaskStatsHolder = std::shared_ptr<TaskStatsControl>;
 // What a run reads and writes: the air data of the snapshot on `board`,
 // the wind correction of `navigation`, the MacCready value in use and the
 // wind of `glide` with the glide settings `glideSettings`, the speed unit of
-// `units`, and the TaskStatText texts of
-// `texts`, whose lock guards the holders and the timed points. The program's
-// (or a test's own); they outlive every run.
+// `units`, and the TaskStatText texts of `texts`, whose lock guards the
+// holders and the timed points, and the replay's running flag (a replay
+// paces the cycles slower; null: no replay). The program's (or a test's
+// own); they outlive every run.
 struct TaskStatsSources {
     const gps::NavBoard& board;
     texts::DisplayTexts& texts;
@@ -56,6 +57,7 @@ struct TaskStatsSources {
     const glide::GlideState& glide;
     const core::SharedValue<glide::GlideSettings>& glideSettings;
     const core::SharedValue<core::UnitSettings>& units;
+    const std::atomic<bool>* replayRunning = nullptr;
 };
 
 struct TaskStatsControl {

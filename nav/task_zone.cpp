@@ -38,7 +38,7 @@ int Inside(int oldState, int flags) {
 int ZoneState(const CTaskPoint& p, const core::WaypointRecord& fix, int oldState, int flags) {
     const float d = p.CourseAndDistanceTo(fix, true, nullptr);
     core::CourseResult toPoint;
-    core::CourseAndDistance(fix, p.PositionRecord(), &toPoint);
+    kZoneSphere.CourseAndDistance(fix, p.PositionRecord(), &toPoint);
     const double b = Wrap360(toPoint.trueCourseDeg + 180.0);  // from p to the fix
 
     if (p.hasCylinder != 0) {
@@ -152,7 +152,7 @@ int IsFixInTaskPointZone(CTaskPoint* p, float* outDistance, int slot,
                          const core::WaypointRecord* fix, const CTaskPoint* finish) {
     assert(fix != nullptr);
     const core::WaypointRecord& position = *fix;
-    if (outDistance != nullptr) *outDistance = core::CourseAndDistance(position, p->target);
+    if (outDistance != nullptr) *outDistance = kZoneSphere.CourseAndDistance(position, p->target);
     int& stored = p->zoneState.at(static_cast<std::size_t>(slot));
     const int oldState = stored;
     int flags = 0;

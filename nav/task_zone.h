@@ -19,7 +19,8 @@ namespace nav {
 // point p, also stored in p's state slot. Callers hold
 // services::TaskLock (points are relinked and freed under it); each caller
 // writes only its own slot. *outDistance,
-// when given, gets the distance from the fix to p's target (km). `finish` is
+// when given, gets the distance from the fix to p's target (km, on
+// kZoneSphere as the zone itself). `finish` is
 // the flown task's finish (TaskState::finishPoint): inside the FAI area, any
 // other point counts as reached.
 int IsFixInTaskPointZone(CTaskPoint* p, float* outDistance, int slot,

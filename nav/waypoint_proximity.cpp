@@ -31,10 +31,10 @@ int NextProximityState(int previous, float distance, float radius, bool approach
     return state;
 }
 
-int UpdateProximityState(ProximityState& proximity, const core::WaypointRecord& position,
-                         const core::WaypointRecord& target, float& distance, float radius,
-                         bool approachBand) {
-    distance = core::CourseAndDistance(position, target, &proximity.course);
+int UpdateProximityState(ProximityState& proximity, const core::EarthModel& earth,
+                         const core::WaypointRecord& position, const core::WaypointRecord& target,
+                         float& distance, float radius, bool approachBand) {
+    distance = earth.CourseAndDistance(position, target, &proximity.course);
     proximity.state = NextProximityState(proximity.state, distance, radius, approachBand);
     return proximity.state;
 }

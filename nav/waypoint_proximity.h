@@ -32,12 +32,12 @@ struct ProximityState {
 // given radius.
 int NextProximityState(int previous, float distance, float radius, bool approachBand);
 
-// The distance from `position` (the current position) to `target` (into
-// distance, the course into proximity.course) and the state that follows
+// The distance from `position` (the current position) to `target` on
+// `earth` (into distance, the course into proximity.course) and the state that follows
 // proximity.state, which it becomes. The band is used with approachBand
 // (the navigation settings' "AutoZoomWaypoint").
-int UpdateProximityState(ProximityState& proximity, const core::WaypointRecord& position,
-                         const core::WaypointRecord& target, float& distance, float radius,
-                         bool approachBand);
+int UpdateProximityState(ProximityState& proximity, const core::EarthModel& earth,
+                         const core::WaypointRecord& position, const core::WaypointRecord& target,
+                         float& distance, float radius, bool approachBand);
 
 }  // namespace nav

@@ -175,6 +175,7 @@ Canvas::StateGuard::StateGuard(Canvas& canvas)
       pen_(canvas.pen_),
       brush_(canvas.brush_),
       font_(canvas.font_),
+      fontChanges_(canvas.fontChanges_),
       text_(canvas.textColour_),
       background_(canvas.backgroundColour_),
       mode_(canvas.backgroundMode_),
@@ -189,7 +190,8 @@ Canvas::StateGuard::StateGuard(Canvas& canvas)
 Canvas::StateGuard::~StateGuard() {
     canvas_.SetPen(pen_);
     canvas_.SetBrush(brush_);
-    canvas_.SetFont(font_);
+    // A font set since is put back; none set leaves the same one there.
+    if (canvas_.fontChanges_ != fontChanges_) canvas_.SetFont(font_);
     canvas_.SetTextColour(text_);
     canvas_.SetBackgroundColour(background_);
     canvas_.SetBackgroundMode(mode_);
@@ -255,12 +257,10 @@ void Canvas::FillPath(const Brush& brush) {
     cairo_fill(cairo_);
 }
 
-void Canvas::FillPolygon(std::vector<DoublePoint> points, const Brush& brush) {
-    if (brush.kind == Brush::Kind::kHollow || points.size() < 3) return;
-    std::vector<ClipPoint> clipped(points.size());
-    std::ranges::transform(points, clipped.begin(), [](DoublePoint p) {
-        return ClipPoint{p.x, p.y};
-    });
+void Canvas::FillPolygon(const Brush& brush) {
+    std::vector<ClipPoint>& clipped = fillScratch_.polygon;
+    if (brush.kind == Brush::Kind::kHollow || clipped.size() < 3) return;
+    // A polygon inside the guard band comes back as it went, its memory kept.
     clipped = ClipPolygonToGuard(std::move(clipped), Width(), Height());
     if (clipped.size() < 3) return;
     if (FillSpans(clipped, brush)) return;
@@ -282,7 +282,7 @@ bool Canvas::FillSpans(std::span<const ClipPoint> polygon, const Brush& brush) {
     for (const ClipPoint p : polygon)
         corners.push_back(ToFixedPoint(p.x, p.y));
     std::vector<PixelSpan>& spans = fillScratch_.spans;
-    PolygonSpans(corners, box, spans);
+    PolygonSpans(corners, box, spans, &fillScratch_.work);
     if (spans.empty()) return true;
     BeginPixels();
     const PixelRows rows = Rows();
@@ -330,11 +330,11 @@ void Canvas::FillRect(const PixelRect& rect, const Brush& brush) {
 void Canvas::Polygon(std::span<const Point> points) {
     if (!Valid() || points.size() < 2) return;
     FlushStroke();
-    std::vector<DoublePoint> corners;
-    corners.reserve(points.size());
+    std::vector<ClipPoint>& corners = fillScratch_.polygon;
+    corners.clear();
     for (Point p : points)
         corners.push_back({static_cast<double>(p.x), static_cast<double>(p.y)});
-    FillPolygon(std::move(corners), brush_);
+    FillPolygon(brush_);
     Outline(points, true);
 }
 
@@ -347,12 +347,13 @@ void Canvas::Ellipse(const PixelRect& box) {
     // The outline runs through the centres of the box's edge pixels and
     // the fill stays inside it; without a pen the fill reaches the box.
     const double inset = outlined ? 1.0 : 0.0;
-    std::vector<DoublePoint> area;
+    std::vector<ClipPoint>& area = fillScratch_.polygon;
+    area.clear();
     for (auto [x, y] : EllipsePoints((static_cast<double>(box.left) + box.right) / 2,
                                      (static_cast<double>(box.top) + box.bottom) / 2,
                                      (width - inset) / 2, (height - inset) / 2))
         area.push_back({x, y});
-    FillPolygon(std::move(area), brush_);
+    FillPolygon(brush_);
     if (!outlined) return;
 
     // One quarter of the ring, mirrored about the centre (twice the centre

@@ -47,6 +47,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -141,6 +142,7 @@ class Canvas {
         Pen pen_;
         Brush brush_;
         Font font_;
+        std::uint64_t fontChanges_;  // the canvas's count when the guard began
         Colour text_;
         Colour background_;
         BackgroundMode mode_;
@@ -205,11 +207,6 @@ class Canvas {
     bool TransparentBlit(const PixelRect& to, const Image& source, const PixelRect& from, Colour key);
 
   private:
-    struct DoublePoint {
-        double x;
-        double y;
-    };
-
     void FlushStroke();
     void ApplyClip();
     void SetClipRegion(std::vector<PixelRect> rects);
@@ -226,7 +223,9 @@ class Canvas {
     void ThinLine(Point from, Point to, std::uint32_t argb, bool dashed, const LineTarget& target);
     void WideLine(Point from, Point to);
     void Outline(std::span<const Point> points, bool closed);
-    void FillPolygon(std::vector<DoublePoint> points, const Brush& brush);
+    // Fills the polygon of fillScratch_.polygon (its corners are left
+    // changed).
+    void FillPolygon(const Brush& brush);
     // Fills a solid or patterned polygon cut to the guard band by writing
     // the spans cairo's fill would set; false, drawing nothing, under a
     // clip region of several rectangles.
@@ -274,18 +273,22 @@ class Canvas {
     Pen pen_;
     Brush brush_ = Brush::Solid(kWhite);
     Font font_;
+    std::uint64_t fontChanges_ = 0;  // how often font_ changed
     Colour textColour_ = kBlack;
     Colour backgroundColour_ = kWhite;
     BackgroundMode backgroundMode_ = BackgroundMode::kOpaque;
 
     // Kept between fills so that each fill need not allocate.
     struct FillScratch {
+        std::vector<ClipPoint> polygon;
         std::vector<FixedPoint> corners;
         std::vector<PixelSpan> spans;
+        PolygonSpanScratch work;
     };
     FillScratch fillScratch_;
     std::vector<cairo_glyph_t> glyphScratch_;  // a shaped line's glyphs
     std::vector<Point> glyphOrigins_;          // their pixels, when written here
+    std::string utf8Scratch_;                  // wide text converted for drawing
 
     // The last pattern brush made into a cairo pattern.
     cairo_pattern_t* pattern_ = nullptr;

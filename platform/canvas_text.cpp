@@ -31,6 +31,41 @@ void Describe(PangoLayout* layout, const Font& font) {
     pango_font_description_free(description);
 }
 
+// Whether a line of that ink with its corner at (x, y) sets only pixels
+// inside keep.
+bool WithinKeep(double x, double y, const std::optional<PixelRect>& ink, const PixelRect& keep) {
+    if (!ink || x != std::floor(x) || y != std::floor(y)) return false;
+    const int left = static_cast<int>(x);
+    const int top = static_cast<int>(y);
+    return keep.left <= left + ink->left && left + ink->right <= keep.right &&
+           keep.top <= top + ink->top && top + ink->bottom <= keep.bottom;
+}
+
+// Writes the masks of a line that lies wholly inside the pixels that may
+// be drawn, each glyph at its origin rounded as cairo rounds it (the caller
+// knows that none lies on a half pixel).
+void WriteWholeLine(double x, double y, const ShapedLine& line, std::uint32_t* pixels,
+                    std::ptrdiff_t stride, std::uint32_t argb) {
+    for (const ShapedLine::Run& run : line.runs) {
+        // The same sums as for a line that may be cut.
+        const double baseX = x + static_cast<double>(run.x) / PANGO_SCALE;
+        const double baseY = y + static_cast<double>(run.y) / PANGO_SCALE;
+        for (const ShapedLine::Glyph& g : run.glyphs) {
+            const double gx = baseX + static_cast<double>(g.x) / PANGO_SCALE;
+            const double gy =
+                g.yOffset == 0 ? baseY : baseY + static_cast<double>(g.yOffset) / PANGO_SCALE;
+            const auto originX = static_cast<std::ptrdiff_t>(std::floor(gx + 0.5));
+            const auto originY = static_cast<std::ptrdiff_t>(std::floor(gy + 0.5));
+            std::uint32_t* const at = pixels + originY * stride + originX;
+            for (const GlyphMask::Span& span : g.mask->spans) {
+                std::uint32_t* pixel = at + span.y * stride + span.left;
+                for (int n = span.right - span.left; n > 0; --n)
+                    *pixel++ = argb;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 PangoLayout* Canvas::Layout() {
@@ -59,6 +94,7 @@ void Canvas::ReleaseText() {
 void Canvas::SetFont(const Font& font) {
     if (font == font_) return;
     font_ = font;
+    ++fontChanges_;
     if (layout_ != nullptr && layoutOwner_ == std::this_thread::get_id()) Describe(layout_, font_);
 }
 
@@ -87,7 +123,8 @@ Size Canvas::TextExtent(std::string_view utf8) {
 }
 
 Size Canvas::TextExtent(std::wstring_view text) {
-    return TextExtent(ToUtf8(text));
+    ToUtf8(text, utf8Scratch_);
+    return TextExtent(std::string_view(utf8Scratch_));
 }
 
 void Canvas::ShowText(double x, double y, Size extent, const PixelRect* clip, const ShapedLine* shape) {
@@ -128,6 +165,19 @@ void Canvas::ShowText(double x, double y, Size extent, const PixelRect* clip, co
 }
 
 bool Canvas::ShowMaskedLine(double x, double y, const ShapedLine& line, const PixelRect* clip) {
+    LineTarget target = ThinLineTarget();
+    PixelRect& keep = target.keep;
+    if (clip != nullptr) {
+        keep = {std::max(keep.left, clip->left), std::max(keep.top, clip->top),
+                std::min(keep.right, clip->right), std::min(keep.bottom, clip->bottom)};
+    }
+    const std::uint32_t argb = textColour_.Argb();
+    if (!target.lookUp && WithinKeep(x, y, line.ink, keep)) {
+        BeginPixels();
+        WriteWholeLine(x, y, line, target.pixels, target.stride, argb);
+        EndPixels();
+        return true;
+    }
     // Where cairo puts each glyph: its origin by the sums ShowShapedLine
     // makes, rounded to the nearest pixel, halves up. An origin on a half
     // pixel is left to cairo.
@@ -146,13 +196,6 @@ bool Canvas::ShowMaskedLine(double x, double y, const ShapedLine& line, const Pi
         }
     }
     BeginPixels();
-    LineTarget target = ThinLineTarget();
-    PixelRect& keep = target.keep;
-    if (clip != nullptr) {
-        keep = {std::max(keep.left, clip->left), std::max(keep.top, clip->top),
-                std::min(keep.right, clip->right), std::min(keep.bottom, clip->bottom)};
-    }
-    const std::uint32_t argb = textColour_.Argb();
     std::size_t next = 0;
     for (const ShapedLine::Run& run : line.runs) {
         for (const ShapedLine::Glyph& g : run.glyphs) {
@@ -162,9 +205,14 @@ bool Canvas::ShowMaskedLine(double x, double y, const ShapedLine& line, const Pi
                 if (row < keep.top || row >= keep.bottom) continue;
                 const int from = std::max(origin.x + span.left, keep.left);
                 const int to = std::min(origin.x + span.right, keep.right);
+                if (from >= to) continue;
                 std::uint32_t* pixels = target.pixels + row * target.stride;
+                if (!target.lookUp) {
+                    std::fill(pixels + from, pixels + to, argb);
+                    continue;
+                }
                 for (int column = from; column < to; ++column) {
-                    if (!target.lookUp || Inside(column, row)) pixels[column] = argb;
+                    if (Inside(column, row)) pixels[column] = argb;
                 }
             }
         }
@@ -192,7 +240,8 @@ void Canvas::DrawText(std::string_view utf8, const PixelRect& rect, unsigned for
 }
 
 void Canvas::DrawText(std::wstring_view text, const PixelRect& rect, unsigned format) {
-    DrawText(ToUtf8(text), rect, format);
+    ToUtf8(text, utf8Scratch_);
+    DrawText(std::string_view(utf8Scratch_), rect, format);
 }
 
 void Canvas::DrawTextCentred(std::string_view utf8, int centreX, int top, int height) {
@@ -206,7 +255,8 @@ void Canvas::DrawTextCentred(std::string_view utf8, int centreX, int top, int he
 }
 
 void Canvas::DrawTextCentred(std::wstring_view text, int centreX, int top, int height) {
-    DrawTextCentred(ToUtf8(text), centreX, top, height);
+    ToUtf8(text, utf8Scratch_);
+    DrawTextCentred(std::string_view(utf8Scratch_), centreX, top, height);
 }
 
 void Canvas::DrawTextAt(Point at, std::string_view utf8) {
@@ -231,7 +281,8 @@ void Canvas::DrawTextAt(Point at, std::string_view utf8) {
 }
 
 void Canvas::DrawTextAt(Point at, std::wstring_view text) {
-    DrawTextAt(at, ToUtf8(text));
+    ToUtf8(text, utf8Scratch_);
+    DrawTextAt(at, std::string_view(utf8Scratch_));
 }
 
 }  // namespace platform

@@ -24,24 +24,15 @@ std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c) {
     return a * b / c;
 }
 
-// An edge of the fill: the part of the line through p and p + (dx, dy)
-// (dy > 0) between the fixed-point heights top and bottom.
-struct FillEdge {
-    std::int64_t x0;
-    std::int64_t y0;
-    std::int64_t dx;
-    std::int64_t dy;
-    int firstRow;
-    int endRow;
+using FillEdge = PolygonSpanScratch::Edge;
 
-    // Where the edge crosses row y, as the pixel its crossing (floored to
-    // fixed point) rounds to.
-    int CrossingPixel(int y) const {
-        if (dx == 0) return PixelOf(x0);
-        const std::int64_t x = x0 + FloorDiv((y * kOne + kSample - y0) * dx, dy);
-        return PixelOf(x);
-    }
-};
+// Where the edge crosses row y, as the pixel its crossing (floored to
+// fixed point) rounds to.
+int CrossingPixel(const FillEdge& e, int y) {
+    if (e.dx == 0) return PixelOf(e.x0);
+    const std::int64_t x = e.x0 + FloorDiv((y * kOne + kSample - e.y0) * e.dx, e.dy);
+    return PixelOf(x);
+}
 
 // The edges of a polygon, each cut at the sides of the box as cairo cuts
 // it: what lies beyond a side runs down that side instead.
@@ -153,10 +144,13 @@ FixedPoint ToFixedPoint(double x, double y) {
 }
 
 void PolygonSpans(std::span<const FixedPoint> polygon, const PixelRect& box,
-                  std::vector<PixelSpan>& spans) {
+                  std::vector<PixelSpan>& spans, PolygonSpanScratch* scratch) {
     spans.clear();
     if (polygon.size() < 3 || box.Empty()) return;
-    std::vector<FillEdge> edges;
+    PolygonSpanScratch own;
+    PolygonSpanScratch& work = scratch != nullptr ? *scratch : own;
+    std::vector<FillEdge>& edges = work.edges;
+    edges.clear();
     edges.reserve(polygon.size() + 4);
     FillEdgeList list(box, edges);
     for (std::size_t i = 0; i < polygon.size(); ++i) {
@@ -183,15 +177,16 @@ void PolygonSpans(std::span<const FixedPoint> polygon, const PixelRect& box,
     const int xMin = std::max(box.left, static_cast<int>(FloorDiv(lowX, kOne)));
     const int xMax = std::min(box.right, static_cast<int>(-FloorDiv(-highX, kOne)));
 
-    std::vector<const FillEdge*> active;
-    std::vector<int> crossings;
+    std::vector<const FillEdge*>& active = work.active;
+    std::vector<int>& crossings = work.crossings;
+    active.clear();
     std::size_t next = 0;
     for (int y = edges.front().firstRow; y < bottom; ++y) {
         std::erase_if(active, [y](const FillEdge* e) { return e->endRow <= y; });
         while (next < edges.size() && edges[next].firstRow <= y) active.push_back(&edges[next++]);
         crossings.clear();
         for (const FillEdge* e : active)
-            crossings.push_back(e->CrossingPixel(y));
+            crossings.push_back(CrossingPixel(*e, y));
         std::ranges::sort(crossings);
         // Inside after an odd number of crossings; a span runs on over a
         // gap of one pixel to the next.

@@ -29,10 +29,28 @@ struct PixelSpan {
     int right;  // one past the last
 };
 
+// The working memory of PolygonSpans, kept by a caller that fills many
+// polygons so that a fill allocates nothing.
+struct PolygonSpanScratch {
+    // An edge of the fill: the part of the line through (x0, y0) and
+    // (x0 + dx, y0 + dy), dy > 0, on the rows from firstRow to before endRow.
+    struct Edge {
+        std::int64_t x0;
+        std::int64_t y0;
+        std::int64_t dx;
+        std::int64_t dy;
+        int firstRow;
+        int endRow;
+    };
+    std::vector<Edge> edges;
+    std::vector<const Edge*> active;
+    std::vector<int> crossings;
+};
+
 // The spans of the polygon's fill inside box, row by row from the top,
 // left to right within a row, none empty. The corners must lie within a
 // few hundred thousand pixels of the box.
 void PolygonSpans(std::span<const FixedPoint> polygon, const PixelRect& box,
-                  std::vector<PixelSpan>& spans);
+                  std::vector<PixelSpan>& spans, PolygonSpanScratch* scratch = nullptr);
 
 }  // namespace platform

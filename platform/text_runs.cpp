@@ -3,6 +3,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -56,6 +58,34 @@ bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, GlyphMasks* mas
     return true;
 }
 
+// The pixels a masked line's glyphs set when its corner is the pixel
+// (0, 0), each glyph at its origin rounded as the canvas rounds it (the
+// same sums, so that a whole pixel added to the corner moves every glyph
+// by exactly that); none when an origin lies on a half pixel.
+std::optional<PixelRect> MaskedInk(const ShapedLine& line) {
+    PixelRect ink{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const ShapedLine::Run& run : line.runs) {
+        const double baseX = static_cast<double>(run.x) / PANGO_SCALE;
+        const double baseY = static_cast<double>(run.y) / PANGO_SCALE;
+        for (const ShapedLine::Glyph& g : run.glyphs) {
+            const double gx = baseX + static_cast<double>(g.x) / PANGO_SCALE;
+            const double gy =
+                g.yOffset == 0 ? baseY : baseY + static_cast<double>(g.yOffset) / PANGO_SCALE;
+            const double rx = std::floor(gx + 0.5);
+            const double ry = std::floor(gy + 0.5);
+            if (rx - gx == 0.5 || ry - gy == 0.5) return std::nullopt;
+            for (const GlyphMask::Span& span : g.mask->spans) {
+                ink.left = std::min(ink.left, static_cast<int>(rx) + span.left);
+                ink.right = std::max(ink.right, static_cast<int>(rx) + span.right);
+                ink.top = std::min(ink.top, static_cast<int>(ry) + span.y);
+                ink.bottom = std::max(ink.bottom, static_cast<int>(ry) + span.y + 1);
+            }
+        }
+    }
+    if (ink.left > ink.right) return PixelRect{};
+    return ink;
+}
+
 }  // namespace
 
 std::optional<ShapedLine> ShapeLine(PangoLayout* layout, GlyphMasks* masks) {
@@ -72,6 +102,7 @@ std::optional<ShapedLine> ShapeLine(PangoLayout* layout, GlyphMasks* masks) {
     } while (drawable && pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     if (!drawable) return std::nullopt;
+    if (shaped.masked) shaped.ink = MaskedInk(shaped);
     return shaped;
 }
 
@@ -202,6 +233,8 @@ void TextRunCache::PrefetchNext(const Entry& entry) const {
     constexpr std::size_t kCountBytes = 16;
     __builtin_prefetch(static_cast<const char*>(line) - kCountBytes, 1);
     __builtin_prefetch(line);
+    // Its ink too, which may lie on the next cache line.
+    __builtin_prefetch(static_cast<const char*>(line) + sizeof(ShapedLine) - 1);
     __builtin_prefetch(runs);
     if (glyphs == nullptr) return;
     __builtin_prefetch(glyphs);

@@ -71,6 +71,10 @@ struct ShapedLine {
     std::vector<Run> runs;
     // Every glyph has its mask: the line may be drawn by writing them.
     bool masked = false;
+    // For a masked line, the pixels its masks set when its top left corner
+    // lies on a whole pixel, relative to that pixel; none when a glyph's
+    // origin would lie on a half pixel (cairo draws that line).
+    std::optional<PixelRect> ink;
 
     // An estimate of the memory the line holds.
     std::size_t Bytes() const;

@@ -72,10 +72,20 @@ Decoded DecodeOne(std::string_view text) {
 
 std::string ToUtf8(std::wstring_view text) {
     std::string out;
-    out.reserve(text.size());
-    for (const wchar_t c : text)
-        AppendUtf8(out, static_cast<char32_t>(c));
+    ToUtf8(text, out);
     return out;
+}
+
+void ToUtf8(std::wstring_view text, std::string& out) {
+    out.clear();
+    out.reserve(text.size());
+    for (const wchar_t c : text) {
+        // Plain ASCII, the whole of most labels, a byte each.
+        if (static_cast<char32_t>(c) < 0x80)
+            out += static_cast<char>(c);
+        else
+            AppendUtf8(out, static_cast<char32_t>(c));
+    }
 }
 
 std::wstring FromUtf8(std::string_view text) {

@@ -12,6 +12,9 @@
 namespace platform {
 
 std::string ToUtf8(std::wstring_view text);
+// The same, written over `out`: a caller that keeps `out` converts without
+// allocating once it has held text as long.
+void ToUtf8(std::wstring_view text, std::string& out);
 std::wstring FromUtf8(std::string_view text);
 
 }  // namespace platform

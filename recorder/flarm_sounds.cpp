@@ -6,10 +6,10 @@
 
 namespace recorder {
 
-void SetSoundPaths(std::wstring_view folder) {
-    if (!FlarmPresent() || services::g_flarm.setSoundPaths == nullptr) return;
+void SetSoundPaths(const services::FlarmLibrary& flarm, std::wstring_view folder) {
+    if (!FlarmPresent() || flarm.entryPoints.setSoundPaths == nullptr) return;
     const std::wstring terminated(folder);
-    services::g_flarm.setSoundPaths(terminated.c_str());
+    flarm.entryPoints.setSoundPaths(terminated.c_str());
 }
 
 }  // namespace recorder

@@ -3,10 +3,12 @@
 
 #include <string_view>
 
+#include "services/flarm_library.h"
+
 namespace recorder {
 
 // Tells the FLARM library where its sound files are (a folder ending in
 // '/'); nothing while FLARM support is off.
-void SetSoundPaths(std::wstring_view folder);
+void SetSoundPaths(const services::FlarmLibrary& flarm, std::wstring_view folder);
 
 }  // namespace recorder

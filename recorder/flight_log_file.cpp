@@ -59,37 +59,18 @@ constexpr char kTextLogUtmColumns[] =
     "Type, Time [hrs], Northing, Zone, Easting, Altitude [ft], Press.Alt.[ft], Speed [kts], "
     "Track true [deg], Track mag. [deg], Compass hdg, TAS [kts], wind[kts], windDir\r\n";
 
-std::mutex g_hooksMutex;
-LogSaveDialog g_saveDialog;
-MapPaintModeHook g_paintModeHook;
-
-void SetMapPaintMode(int mode) {
-    MapPaintModeHook hook;
-    {
-        const std::lock_guard lock(g_hooksMutex);
-        hook = g_paintModeHook;
-    }
-    if (hook) hook(mode);
-}
-
-std::optional<LogSaveAnswer> AskForFile(const LogSaveRequest& request) {
-    LogSaveDialog dialog;
-    {
-        const std::lock_guard lock(g_hooksMutex);
-        dialog = g_saveDialog;
-    }
-    return dialog ? dialog(request) : std::nullopt;
-}
-
 // Sets the map's paint mode back and asks for a redraw on every return.
 class PaintModeScope {
   public:
-    explicit PaintModeScope(int restore) : restore_(restore) { SetMapPaintMode(1); }
-    ~PaintModeScope() { SetMapPaintMode(restore_); }
+    PaintModeScope(const LogWindowHooks& hooks, int restore) : hooks_(hooks), restore_(restore) {
+        hooks_.PaintMode(1);
+    }
+    ~PaintModeScope() { hooks_.PaintMode(restore_); }
     PaintModeScope(const PaintModeScope&) = delete;
     PaintModeScope& operator=(const PaintModeScope&) = delete;
 
   private:
+    const LogWindowHooks& hooks_;
     int restore_;
 };
 
@@ -221,25 +202,44 @@ std::filesystem::path LogFolder() {
                                              std::wstring_view(services::g_documentsFolder));
 }
 
-void SetLogSaveDialog(LogSaveDialog dialog) {
-    const std::lock_guard lock(g_hooksMutex);
-    g_saveDialog = std::move(dialog);
+void LogWindowHooks::SetSaveDialog(LogSaveDialog dialog) {
+    const std::lock_guard lock(mutex_);
+    saveDialog_ = std::move(dialog);
 }
 
-bool MapPaintModeHookInstalled() {
-    const std::lock_guard lock(g_hooksMutex);
-    return static_cast<bool>(g_paintModeHook);
+void LogWindowHooks::SetMapPaintMode(MapPaintModeHook hook) {
+    const std::lock_guard lock(mutex_);
+    paintMode_ = std::move(hook);
 }
 
-void SetMapPaintModeHook(MapPaintModeHook hook) {
-    const std::lock_guard lock(g_hooksMutex);
-    g_paintModeHook = std::move(hook);
+bool LogWindowHooks::MapPaintModeInstalled() const {
+    const std::lock_guard lock(mutex_);
+    return static_cast<bool>(paintMode_);
 }
 
-LogStart StartFlightLog(services::FlightLog& flightLog, int restoreMapFlag, int declarationMode,
-                        const RecorderSettings& settings, const core::PositionSettings& position,
+std::optional<LogSaveAnswer> LogWindowHooks::AskForFile(const LogSaveRequest& request) const {
+    LogSaveDialog dialog;
+    {
+        const std::lock_guard lock(mutex_);
+        dialog = saveDialog_;
+    }
+    return dialog ? dialog(request) : std::nullopt;
+}
+
+void LogWindowHooks::PaintMode(int mode) const {
+    MapPaintModeHook hook;
+    {
+        const std::lock_guard lock(mutex_);
+        hook = paintMode_;
+    }
+    if (hook) hook(mode);
+}
+
+LogStart StartFlightLog(services::FlightLog& flightLog, const LogWindowHooks& hooks,
+                        int restoreMapFlag, int declarationMode, const RecorderSettings& settings,
+                        const core::PositionSettings& position,
                         const EngineNoiseDeclaration& engineNoise, const LogBox& box) {
-    const PaintModeScope paintMode(restoreMapFlag);
+    const PaintModeScope paintMode(hooks, restoreMapFlag);
     const int format = flightLog.Settings().Get().format;
     const std::wstring name = ProposedName(flightLog, format);
     flightLog.Names().Update([&name](services::LogNames& names) {
@@ -250,7 +250,7 @@ LogStart StartFlightLog(services::FlightLog& flightLog, int restoreMapFlag, int 
     const std::wstring extension = format == kFormatIgc ? L"igc" : L"gps";
     const std::wstring offered = name + L"." + extension;
     const std::optional<LogSaveAnswer> answer =
-        AskForFile({L"GPS Data log", LogFolder(), offered, extension, format + 1});
+        hooks.AskForFile({L"GPS Data log", LogFolder(), offered, extension, format + 1});
     if (!answer) {
         if (flightLog.IsOpen() &&
             box({services::LoadResourceString(kIdsCloseOpenLog), L"KOR_VAN Win32",

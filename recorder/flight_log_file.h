@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -36,16 +37,34 @@ struct LogSaveAnswer {
     std::filesystem::path path;  // as typed: the log adds the format's extension
     int filterIndex = 1;
 };
-// Shows the dialog; nothing when the pilot cancels. The frame installs the
-// real dialog; without one every request is cancelled.
+// Shows the dialog; nothing when the pilot cancels.
 using LogSaveDialog = std::function<std::optional<LogSaveAnswer>(const LogSaveRequest&)>;
-void SetLogSaveDialog(LogSaveDialog dialog);
 
 // The map window's paint-mode flag: 1 while the log dialogs run, then the
-// caller's value and a redraw. The map window installs it.
+// caller's value and a redraw.
 using MapPaintModeHook = std::function<void(int mode)>;
-void SetMapPaintModeHook(MapPaintModeHook hook);
-bool MapPaintModeHookInstalled();
+
+// What opening a log asks of the windows: the save dialog (the frame
+// installs the real one; without one every request is cancelled) and the
+// map window's paint mode (the map's links install it). The program's are
+// held by recorder::RecorderObjects. Any thread: a hook is copied under the
+// lock and called without it.
+class LogWindowHooks {
+  public:
+    void SetSaveDialog(LogSaveDialog dialog);
+    void SetMapPaintMode(MapPaintModeHook hook);
+    bool MapPaintModeInstalled() const;
+
+    // The installed dialog's answer; nothing without one.
+    std::optional<LogSaveAnswer> AskForFile(const LogSaveRequest& request) const;
+    // Tells the installed hook, if any.
+    void PaintMode(int mode) const;
+
+  private:
+    mutable std::mutex mutex_;
+    LogSaveDialog saveDialog_;
+    MapPaintModeHook paintMode_;
+};
 
 // The folder logs are written to ("Directory" of "Options\\Logging", the
 // documents folder until a log was saved).
@@ -63,9 +82,11 @@ using LogBox = std::function<int(const platform::MessageBoxRequest&)>;
 // log? empty the existing file?) and reports (not created, less free space
 // than `settings` warn of, a failed close) go through `box`, in that order.
 // A text log's columns show the position as `position` chooses; an IGC
-// header declares the engine-noise sensor as `engineNoise` says.
-LogStart StartFlightLog(services::FlightLog& flightLog, int restoreMapFlag, int declarationMode,
-                        const RecorderSettings& settings, const core::PositionSettings& position,
+// header declares the engine-noise sensor as `engineNoise` says. The file
+// is asked for and the map's paint mode set through `hooks`.
+LogStart StartFlightLog(services::FlightLog& flightLog, const LogWindowHooks& hooks,
+                        int restoreMapFlag, int declarationMode, const RecorderSettings& settings,
+                        const core::PositionSettings& position,
                         const EngineNoiseDeclaration& engineNoise, const LogBox& box);
 
 // Under LogFileLock, when an IGC log is open: the H block from the

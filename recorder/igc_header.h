@@ -23,6 +23,7 @@ std::wstring LoggerIdFromOwnerBytes(std::span<const std::uint8_t> owner);
 
 // The header texts for an FAI logger's declaration ("IGCHeaders"), filled
 // by the main window at start-up and again by the header dialog's OK.
+// The program's are held by recorder::RecorderObjects.
 enum IgcHeaderText {
     kIgcPilot,             // "PLT", at most 78 characters
     kIgcGliderId,          // "GID", at most 30 each from here
@@ -33,7 +34,7 @@ enum IgcHeaderText {
     kIgcSpare,             // always "Unknown"
     kIgcHeaderTextCount
 };
-inline std::array<core::SharedText, kIgcHeaderTextCount> g_igcHeaderTexts;
+using IgcHeaderTexts = std::array<core::SharedText, kIgcHeaderTextCount>;
 
 // The header dialog's kinds, in the order of its list.
 enum class HeaderKind { kGps, kPrs, kCid, kCcl, kSit, kSec };

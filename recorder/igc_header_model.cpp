@@ -71,7 +71,8 @@ IgcHeaderModel::Problem IgcHeaderModel::Check() const {
 }
 
 std::vector<std::wstring> IgcHeaderModel::Accept(platform::SettingsStore& settings,
-                                                 int utcMilliseconds) const {
+                                                 int utcMilliseconds,
+                                                 IgcHeaderTexts& headerTexts) const {
     settings.WriteSignedInt(kSection, "DTM", datumIndex);
     settings.WriteInt(kSection, "DTMval", 100);
     settings.WriteString(kSection, "DTMstr", std::wstring_view(L"WGS-84"));
@@ -80,9 +81,9 @@ std::vector<std::wstring> IgcHeaderModel::Accept(platform::SettingsStore& settin
     settings.WriteString(kSection, "GID", std::wstring_view(gliderId));
     settings.WriteString(kSection, "GTY", std::wstring_view(gliderType));
 
-    g_igcHeaderTexts[kIgcPilot].Set(std::wstring_view(pilot).substr(0, kPilotLength));
-    g_igcHeaderTexts[kIgcGliderId].Set(std::wstring_view(gliderId).substr(0, kTextLength));
-    g_igcHeaderTexts[kIgcGliderType].Set(std::wstring_view(gliderType).substr(0, kTextLength));
+    headerTexts[kIgcPilot].Set(std::wstring_view(pilot).substr(0, kPilotLength));
+    headerTexts[kIgcGliderId].Set(std::wstring_view(gliderId).substr(0, kTextLength));
+    headerTexts[kIgcGliderType].Set(std::wstring_view(gliderType).substr(0, kTextLength));
 
     std::vector<std::wstring> lines;
     for (std::size_t i = 0; i < kKinds.size(); ++i) {
@@ -93,9 +94,9 @@ std::vector<std::wstring> IgcHeaderModel::Accept(platform::SettingsStore& settin
             continue;
         }
         const std::wstring_view cut = std::wstring_view(value).substr(0, kTextLength);
-        if (kind == HeaderKind::kCid) g_igcHeaderTexts[kIgcCompetitionId].Set(cut);
-        if (kind == HeaderKind::kCcl) g_igcHeaderTexts[kIgcCompetitionClass].Set(cut);
-        if (kind == HeaderKind::kGps) g_igcHeaderTexts[kIgcFlightType].Set(cut);
+        if (kind == HeaderKind::kCid) headerTexts[kIgcCompetitionId].Set(cut);
+        if (kind == HeaderKind::kCcl) headerTexts[kIgcCompetitionClass].Set(cut);
+        if (kind == HeaderKind::kGps) headerTexts[kIgcFlightType].Set(cut);
         if (!value.empty())
             settings.WriteString(kSection, kKinds[i].valueName, std::wstring_view(value));
         std::optional<std::wstring> longName;

@@ -39,10 +39,11 @@ struct IgcHeaderModel {
     Problem Check() const;
 
     // Stores the values, adds the names to their histories, refreshes the
-    // external logger's texts and returns the header line of every kind in
-    // the list's order (empty for an empty value). utcMilliseconds seeds
-    // the security line.
-    std::vector<std::wstring> Accept(platform::SettingsStore& settings, int utcMilliseconds) const;
+    // external logger's texts `headerTexts` and returns the header line of
+    // every kind in the list's order (empty for an empty value).
+    // utcMilliseconds seeds the security line.
+    std::vector<std::wstring> Accept(platform::SettingsStore& settings, int utcMilliseconds,
+                                     IgcHeaderTexts& headerTexts) const;
 };
 
 }  // namespace recorder

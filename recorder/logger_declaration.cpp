@@ -60,8 +60,8 @@ std::u16string Utf16(std::wstring_view text) {
     return out;
 }
 
-void FillHeader(KvLoggerHeader& h) {
-    const auto text = [](IgcHeaderText which) { return g_igcHeaderTexts[which].Get(); };
+void FillHeader(KvLoggerHeader& h, const IgcHeaderTexts& headerTexts) {
+    const auto text = [&headerTexts](IgcHeaderText which) { return headerTexts[which].Get(); };
     CopyText(h.gliderId, text(kIgcGliderId), kHeaderTextLength, true);
     CopyText(h.gliderType, text(kIgcGliderType), kHeaderTextLength, true);
     CopyText(h.pilot, text(kIgcPilot), kLoggerPilotLength, true);
@@ -91,10 +91,11 @@ std::int32_t LoggerUnitsWord(int varioUnit, int distUnit) {
     }
 }
 
-LoggerCall::LoggerCall(const nav::CTask& declared, int loggerType, int portNumber,
-                       std::int32_t portRate, const core::UnitSettings& shown)
+LoggerCall::LoggerCall(const nav::CTask& declared, const IgcHeaderTexts& headerTexts,
+                       int loggerType, int portNumber, std::int32_t portRate,
+                       const core::UnitSettings& shown)
     : port(portNumber), rate(portRate) {
-    FillHeader(header);
+    FillHeader(header, headerTexts);
     for (const services::DeclaredPoint& p : DeclaredPointsOf(declared)) {
         KvLoggerPoint point{};
         CopyText(point.name, IgcText(p.name), std::size(point.name), false);
@@ -126,8 +127,9 @@ int LoggerCall::Call(DeclareTaskToLoggerFn declare) {
                    static_cast<void*>(texts_));
 }
 
-std::optional<bool> DeclareToBoundLogger(const LoggerLibraries& loggers, const nav::CTask& declared,
-                                         gps::GpsPort& gpsPort,
+std::optional<bool> DeclareToBoundLogger(const LoggerLibraries& loggers,
+                                         const IgcHeaderTexts& headerTexts,
+                                         const nav::CTask& declared, gps::GpsPort& gpsPort,
                                          core::SharedValue<gps::SerialPortSettings>& portSettings,
                                          const core::SharedValue<core::UnitSettings>& units) {
     const DeclareTaskToLoggerFn declare = loggers.LoggerDeclareEntryPoint();
@@ -140,7 +142,7 @@ std::optional<bool> DeclareToBoundLogger(const LoggerLibraries& loggers, const n
         static_cast<std::int32_t>(portStaysOpen ? loggers.BundleRevision() : port.baudRate);
     // The logger talks on the GPS port itself; the reader must be gone.
     if (!portStaysOpen) gpsPort.Close();
-    LoggerCall call(declared, type, LoggerPortNumber(portName), rate, units.Get());
+    LoggerCall call(declared, headerTexts, type, LoggerPortNumber(portName), rate, units.Get());
     const bool declaredOk = call.Call(declare) != 0;
     if (!portStaysOpen) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));

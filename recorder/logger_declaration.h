@@ -12,6 +12,7 @@
 #include "core/shared_value.h"
 #include "gps/gps_port.h"
 #include "gps/settings_values.h"
+#include "recorder/igc_header.h"
 #include "recorder/logger_abi.h"
 #include "recorder/logger_library.h"
 #include "services/flarm_library.h"
@@ -23,12 +24,13 @@ class CTask;
 namespace recorder {
 
 // The arguments of one DeclareTaskToLogger call, holding what its pointers
-// point to; neither copied nor moved, so they stay valid.
+// point to; neither copied nor moved, so they stay valid. The header is
+// made from `headerTexts`.
 class LoggerCall {
   public:
     // The units word, where the kind takes one, from `shown`.
-    LoggerCall(const nav::CTask& task, int loggerType, int port, std::int32_t rate,
-               const core::UnitSettings& shown);
+    LoggerCall(const nav::CTask& task, const IgcHeaderTexts& headerTexts, int loggerType, int port,
+               std::int32_t rate, const core::UnitSettings& shown);
     LoggerCall(const LoggerCall&) = delete;
     LoggerCall& operator=(const LoggerCall&) = delete;
 
@@ -54,12 +56,14 @@ std::int32_t LoggerUnitsWord(int varioUnit, int distUnit);
 
 // The recorder's declaration to the logger bound in `loggers` (the
 // LoggerDeclaration the frame hands WriteTaskDeclaration): nothing unless a
-// logger is bound and "TransferToLogger" ("Settings\Task") is on; else,
+// logger is bound and "TransferToLogger" ("Settings\Task") is on, with the
+// header texts `headerTexts` (the program's); else,
 // unless the logger's kind is 6, `port` is closed around the call and
 // opened again a second after it, under the name and with the settings
 // `portSettings` holds (the program's); whether it declared. The logger
 // gets the units of `units` (the program's) where its kind takes them.
-std::optional<bool> DeclareToBoundLogger(const LoggerLibraries& loggers, const nav::CTask& task,
+std::optional<bool> DeclareToBoundLogger(const LoggerLibraries& loggers,
+                                         const IgcHeaderTexts& headerTexts, const nav::CTask& task,
                                          gps::GpsPort& port,
                                          core::SharedValue<gps::SerialPortSettings>& portSettings,
                                          const core::SharedValue<core::UnitSettings>& units);

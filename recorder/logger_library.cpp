@@ -15,10 +15,6 @@ using ids::kIdsLoggerTooOld;
 // A logger type whose second byte is below this cannot take declarations.
 constexpr int kFirstDeclaringVersion = 0x21;
 
-bool FlarmOffersLogger() {
-    return services::g_hFlarmLibrary.IsOpen() && services::g_flarm.declareTaskToLogger != nullptr;
-}
-
 }  // namespace
 
 LoggerLibraries::~LoggerLibraries() {
@@ -47,10 +43,10 @@ void LoggerLibraries::FreeSensorBox() {
     sensorBox_.library.Close();
 }
 
-LoggerBind LoggerLibraries::UseFlarmLogger() {
-    logger_.declare = services::g_flarm.declareTaskToLogger;
-    logger_.getType = services::g_flarm.getLoggerType;
-    logger_.type = services::g_flarm.loggerType;
+LoggerBind LoggerLibraries::UseFlarmLogger(const services::FlarmEntryPoints& flarm) {
+    logger_.declare = flarm.declareTaskToLogger;
+    logger_.getType = flarm.getLoggerType;
+    logger_.type = flarm.loggerType;
     loggerBound_ = true;
     return {1, std::nullopt};
 }
@@ -81,23 +77,25 @@ LoggerBind LoggerLibraries::BindOwnLogger() {
     return {1, std::nullopt};
 }
 
-std::optional<platform::MessageBoxRequest> LoggerQuestion(const platform::DynamicLibrary& library) {
-    if (!library.IsOpen() || !FlarmOffersLogger()) return std::nullopt;
+std::optional<platform::MessageBoxRequest> LoggerQuestion(const platform::DynamicLibrary& library,
+                                                          const services::FlarmLibrary& flarm) {
+    if (!library.IsOpen() || !flarm.OffersLogger()) return std::nullopt;
     return platform::MessageBoxRequest{
         L"Do you want to use FLARM as your logger?", L"KOR_VAN WinCE",
         platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost};
 }
 
-LoggerBind LoggerLibraries::BindLogger(platform::DynamicLibrary library, bool flarmChosen) {
+LoggerBind LoggerLibraries::BindLogger(platform::DynamicLibrary library, bool flarmChosen,
+                                       const services::FlarmLibrary& flarm) {
     FreeLogger();
     if (!library.IsOpen()) {
-        if (!FlarmOffersLogger()) return {};
-        return UseFlarmLogger();
+        if (!flarm.OffersLogger()) return {};
+        return UseFlarmLogger(flarm.entryPoints);
     }
     logger_.library = std::move(library);
-    if (FlarmOffersLogger() && flarmChosen) {
+    if (flarm.OffersLogger() && flarmChosen) {
         FreeLogger();
-        return UseFlarmLogger();
+        return UseFlarmLogger(flarm.entryPoints);
     }
     return BindOwnLogger();
 }

@@ -26,9 +26,10 @@ inline constexpr int kSensorBoxLibraryVersion = 0x40001;
 // Whether the pilot is to be asked, before binding the FAI-logger library
 // (kLoggerLibraryFile beside the program; not open: absent), whether FLARM
 // is to be the logger: the question when both offer a logger ("Do you want
-// to use FLARM as your logger?", Yes/No).
+// to use FLARM as your logger?", Yes/No). `flarm` is the program's FLARM
+// library.
 [[nodiscard]] std::optional<platform::MessageBoxRequest> LoggerQuestion(
-    const platform::DynamicLibrary& library);
+    const platform::DynamicLibrary& library, const services::FlarmLibrary& flarm);
 struct LoggerBind {
     int bound = 0;
     std::optional<platform::MessageBoxRequest> problem = std::nullopt;
@@ -52,8 +53,10 @@ class LoggerLibraries {
     // Binds the FAI logger, FLARM's when flarmChosen (the answer to
     // LoggerQuestion was Yes): `bound` is 1 when a logger can take
     // declarations, 0 otherwise, and `problem` the box for a library too
-    // old to declare. Whatever was bound before is let go first.
-    [[nodiscard]] LoggerBind BindLogger(platform::DynamicLibrary library, bool flarmChosen);
+    // old to declare. Whatever was bound before is let go first. FLARM's
+    // logger is `flarm`'s, which outlives the binding.
+    [[nodiscard]] LoggerBind BindLogger(platform::DynamicLibrary library, bool flarmChosen,
+                                        const services::FlarmLibrary& flarm);
 
     // Binds the flight-sensor-box library beside the program (once; later
     // calls answer what the first found). A library of the wrong version is
@@ -108,7 +111,7 @@ class LoggerLibraries {
     };
 
     LoggerBind BindOwnLogger();
-    LoggerBind UseFlarmLogger();
+    LoggerBind UseFlarmLogger(const services::FlarmEntryPoints& flarm);
 
     LoggerBinding logger_;
     SensorBoxBinding sensorBox_;

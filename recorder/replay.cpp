@@ -190,7 +190,7 @@ void Replay::Pace(int& delayMs) {
         if (!paused()) return;
         pacing_ = 1;
     }
-    while (paused() && gps::g_bReplayRunning.load()) {
+    while (paused() && running_.load()) {
         std::this_thread::sleep_for(kPausedPoll);
         delayMs = kStartDelayMs;
     }
@@ -199,15 +199,16 @@ void Replay::Pace(int& delayMs) {
 }
 
 int Replay::Play(CFlightType& file, fix::FixPipeline& pipeline, texts::DisplayTexts& texts,
-                 const core::SharedValue<RecorderSettings>& settings) {
+                 const core::SharedValue<RecorderSettings>& settings,
+                 const gps::PortReaderServices& services) {
     ShowReplayPlaceholders(texts, pipeline.Units());
     ReplayFixBuilder builder;
     int delayMs = kStartDelayMs;
-    while (gps::g_bReplayRunning.load()) {
+    while (running_.load()) {
         file.minimumStep = settings.Get().fileReplayInterval / 3600.0;
         const std::optional<FlightRecord> record = file.ParseRecord();
         if (!record) break;
-        const gps::GpsInputSettings input = gps::CurrentPortReaderServices().InputSettings();
+        const gps::GpsInputSettings input = services.InputSettings();
         pipeline.CommitReplayed(
             [&](gps::GpsFixRecord& pending) {
                 builder.Fill(*record, file, pending, pipeline.LogSettings().geoidSeparation,
@@ -227,19 +228,19 @@ int Replay::Play(CFlightType& file, fix::FixPipeline& pipeline, texts::DisplayTe
 }
 
 bool Replay::Start(std::unique_ptr<CFlightType> file, fix::FixPipeline& pipeline,
-                   texts::DisplayTexts& texts,
-                   const core::SharedValue<RecorderSettings>& settings) {
+                   texts::DisplayTexts& texts, const core::SharedValue<RecorderSettings>& settings,
+                   const gps::PortReaderServices& services) {
     if (thread_.Running()) return false;
     thread_.JoinFor(0);
-    gps::g_bReplayRunning = true;
+    running_ = true;
     pacing_ = -1;
     ++started_;
     std::shared_ptr<CFlightType> owned(std::move(file));
-    return thread_.Start([this, owned, &pipeline, &texts, &settings](std::stop_token) {
+    return thread_.Start([this, owned, &pipeline, &texts, &settings, &services](std::stop_token) {
         platform::LowerThisThreadPriority(kBelowNormalSteps);
         pipeline.ResetCommit();
         pipeline.ResetLogLines();
-        Play(*owned, pipeline, texts, settings);
+        Play(*owned, pipeline, texts, settings, services);
     });
 }
 
@@ -251,8 +252,8 @@ bool Replay::ThreadRunning() const {
     return thread_.Running();
 }
 
-void Replay::Stop() {
-    gps::g_bReplayRunning = false;
+bool Replay::Stop() {
+    return running_.exchange(false);
 }
 
 bool Replay::Join() {

@@ -2,7 +2,7 @@
 // The replay of a recorded flight: a thread reads the flight's records
 // (CFlightType), turns each into the pending fix as a receiver would, and
 // commits it through the fix commit, pacing the playback. While it runs
-// (gps::g_bReplayRunning) the port reader keeps reading but neither parses
+// (Replay::Running) the port reader keeps reading but neither parses
 // into the pending fix nor commits, and the replay runs no flight-log
 // writer, so an open log gets no replayed fixes.
 //
@@ -20,6 +20,7 @@
 
 #include "core/shared_value.h"
 #include "fix/fix_pipeline.h"
+#include "gps/port_services.h"
 #include "platform/worker_thread.h"
 #include "recorder/flight_file.h"
 #include "recorder/settings_values.h"
@@ -78,15 +79,17 @@ class Replay {
     void RunEndSteps() const;
 
     // Starts the replay thread (below normal priority) over the opened file,
-    // unpaced, and sets gps::g_bReplayRunning; the thread fills and commits
+    // unpaced, and sets the running flag; the thread fills and commits
     // into `pipeline` (the program's) in the port reader's place, after
     // setting the fix commit's and the log records' state back. False when
     // a replay still runs. The placeholders go to `texts`. `pipeline`,
-    // `texts` and `settings` outlive the thread; it reads the replay
+    // `texts`, `settings` and `services` (the port's, whose input settings
+    // each fix is committed with) outlive the thread; it reads the replay
     // interval before each record, so a change applied while it plays takes
     // effect at once.
     bool Start(std::unique_ptr<CFlightType> file, fix::FixPipeline& pipeline,
-               texts::DisplayTexts& texts, const core::SharedValue<RecorderSettings>& settings);
+               texts::DisplayTexts& texts, const core::SharedValue<RecorderSettings>& settings,
+               const gps::PortReaderServices& services);
     // True while the replay thread has not ended.
     bool ThreadRunning() const;
     // True once the replay started last has played its last record (or was
@@ -94,8 +97,19 @@ class Replay {
     // plays. The end notice of an earlier replay finds this false when a new
     // one has started since.
     bool LastEnded() const;
-    // Asks the replay to stop after the current record.
-    void Stop();
+    // Asks the replay to stop after the current record: clears the running
+    // flag. Whether it was set.
+    bool Stop();
+
+    // Set from Start until Stop: a replay feeds the fixes instead of the
+    // port reader. Any thread.
+    bool Running() const { return running_.load(); }
+    // The flag itself, for the parts below the recorder that read it (the
+    // port reader's input, the fix thread, the task statistics); it lives
+    // as long as the replay.
+    const std::atomic<bool>& RunningFlag() const { return running_; }
+    // Sets the flag as Start does, for a test that runs Play itself.
+    void MarkRunning() { running_ = true; }
     // Waits for an ended or stopping replay thread and joins it; false when
     // it still runs after the wait.
     bool Join();
@@ -110,11 +124,12 @@ class Replay {
     int Pacing() const { return pacing_.load(); }
 
     // The body of the replay thread (the tests run it directly): shows the
-    // placeholders, plays file into `pipeline` until it ends or
-    // gps::g_bReplayRunning is cleared, then posts the end. Returns the
+    // placeholders, plays file into `pipeline` until it ends or the running
+    // flag is cleared, then posts the end. Returns the
     // thread's exit code, 11.
     int Play(CFlightType& file, fix::FixPipeline& pipeline, texts::DisplayTexts& texts,
-             const core::SharedValue<RecorderSettings>& settings);
+             const core::SharedValue<RecorderSettings>& settings,
+             const gps::PortReaderServices& services);
 
   private:
     void Pace(int& delayMs);
@@ -132,6 +147,7 @@ class Replay {
     // one's by these, not by whether the thread still runs.
     std::atomic<unsigned> started_{0};
     std::atomic<unsigned> ended_{0};
+    std::atomic<bool> running_{false};
     std::atomic<bool> closing_{false};
     std::atomic<int> pacing_{-1};
     // Last, so that it is stopped before the members its body uses go.

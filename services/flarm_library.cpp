@@ -4,7 +4,10 @@ std::atomic<CFLARMobject*> g_pFlarmObject{nullptr};
 
 namespace services {
 
-FlarmEntryPoints g_flarm;
-platform::DynamicLibrary g_hFlarmLibrary;
+void FlarmLibrary::Transfer(int type, const char* text, float trueCourse,
+                            float windCorrectionAngle) const {
+    if (!FlarmPresent() || entryPoints.transferData == nullptr) return;
+    entryPoints.transferData(type, text, trueCourse, windCorrectionAngle, nullptr);
+}
 
 }  // namespace services

@@ -4,10 +4,12 @@
 //
 // The library is an external shared object with plain C entry points (the
 // names below). It hands out one object, CFLARMobject, whose first fields
-// the program fills in; the library's own data follows them. Start-up binds
-// the library (app/flarm_binding.h) before any other thread runs and
-// shut-down unbinds it after every thread has ended, so the entry points
-// are read without a lock.
+// the program fills in; the library's own data follows them. The program
+// owns one FlarmLibrary (app::ProgramState); start-up binds it
+// (app/flarm_binding.h) before any other thread runs and hands it to the
+// port reader's input, the frame and the recorder, and shut-down unbinds it
+// after every thread has ended, so the entry points are read without a
+// lock.
 //
 // FLARM support is present exactly when g_pFlarmObject is not null; the
 // sentence reader tests it from its own thread, hence the atomic.
@@ -81,10 +83,23 @@ struct FlarmEntryPoints {
     int loggerType = 0;
 };
 
-extern FlarmEntryPoints g_flarm;
+// The library as the program holds it. A test builds its own, with entry
+// points of its own or a stub library.
+struct FlarmLibrary {
+    // The loaded library, whether or not it was accepted (a rejected library
+    // stays loaded until exit, unused).
+    platform::DynamicLibrary library;
+    FlarmEntryPoints entryPoints;
 
-// The loaded library, whether or not it was accepted (a rejected library
-// stays loaded until exit, unused).
-extern platform::DynamicLibrary g_hFlarmLibrary;
+    // The library is loaded and can declare tasks to a logger.
+    bool OffersLogger() const {
+        return library.IsOpen() && entryPoints.declareTaskToLogger != nullptr;
+    }
+
+    // Hands a FLARM sentence to the library while FLARM is present: the
+    // sentence type, the text behind the sentence identifier and its comma,
+    // the published true course and the wind correction angle (degrees).
+    void Transfer(int type, const char* text, float trueCourse, float windCorrectionAngle) const;
+};
 
 }  // namespace services

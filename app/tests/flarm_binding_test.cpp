@@ -31,14 +31,15 @@ class FlarmBindingTest : public ::testing::Test {
   protected:
     void SetUp() override { services::SetStringProvider(&Text); }
     void TearDown() override {
-        app::UnbindFlarmLibrary();
+        app::UnbindFlarmLibrary(flarm_);
         services::SetStringProvider(nullptr);
     }
 
     app::FlarmBinding Bind(const char* folder) {
-        return app::BindFlarmLibrary(Stub(folder), settings_, &WriteNothing);
+        return app::BindFlarmLibrary(flarm_, Stub(folder), settings_, &WriteNothing);
     }
 
+    services::FlarmLibrary flarm_;
     app::FlarmSettings settings_{7, 0, 1};
     platform::ScopedRecordingSink sink_;
 };
@@ -51,17 +52,16 @@ TEST_F(FlarmBindingTest, AnAcceptedLibraryGetsTheSettingsAndThePort) {
     EXPECT_EQ(object.showTcas, 0);
     EXPECT_EQ(object.climb, 1);
     EXPECT_EQ(object.writeGpsPort, &WriteNothing);
-    EXPECT_NE(services::g_flarm.transferData, nullptr);
+    EXPECT_NE(flarm_.entryPoints.transferData, nullptr);
     EXPECT_TRUE(sink_->Boxes().empty());
 
     // The program's FLARM calls reach the library.
-    recorder::SetSoundPaths(L"/sounds/flarm/");
+    recorder::SetSoundPaths(flarm_, L"/sounds/flarm/");
     using SoundFolder = const wchar_t* (*)();
-    EXPECT_STREQ(services::g_hFlarmLibrary.Symbol<SoundFolder>("StubSoundFolder")(),
-                 L"/sounds/flarm/");
-    app::TransferToFlarm(22, "PFLAU text", 90.0F, 2.0F, 0);
+    EXPECT_STREQ(flarm_.library.Symbol<SoundFolder>("StubSoundFolder")(), L"/sounds/flarm/");
+    flarm_.Transfer(22, "PFLAU text", 90.0F, 2.0F);
     using Transfers = int (*)();
-    EXPECT_EQ(services::g_hFlarmLibrary.Symbol<Transfers>("StubTransfers")(), 1);
+    EXPECT_EQ(flarm_.library.Symbol<Transfers>("StubTransfers")(), 1);
 }
 
 TEST_F(FlarmBindingTest, TheLoggerIsKeptOnlyFromType0x2100) {
@@ -74,9 +74,9 @@ TEST_F(FlarmBindingTest, TheLoggerIsKeptOnlyFromType0x2100) {
                           Case{"no_logger", false, 0}}) {
         SCOPED_TRACE(c.folder);
         ASSERT_EQ(Bind(c.folder), app::FlarmBinding::kBound);
-        EXPECT_EQ(services::g_flarm.declareTaskToLogger != nullptr, c.declares);
-        EXPECT_EQ(services::g_flarm.getLoggerType != nullptr, c.declares);
-        EXPECT_EQ(services::g_flarm.loggerType, c.loggerType);
+        EXPECT_EQ(flarm_.entryPoints.declareTaskToLogger != nullptr, c.declares);
+        EXPECT_EQ(flarm_.entryPoints.getLoggerType != nullptr, c.declares);
+        EXPECT_EQ(flarm_.entryPoints.loggerType, c.loggerType);
     }
 }
 
@@ -86,22 +86,22 @@ TEST_F(FlarmBindingTest, AnIncompleteOrOtherLibraryIsToldAndLeftUnused) {
         sink_->Clear();
         EXPECT_EQ(Bind(folder), app::FlarmBinding::kRejected);
         EXPECT_FALSE(FlarmPresent());
-        EXPECT_EQ(services::g_flarm.transferData, nullptr);
-        EXPECT_TRUE(services::g_hFlarmLibrary.IsOpen());  // stays loaded, unused
+        EXPECT_EQ(flarm_.entryPoints.transferData, nullptr);
+        EXPECT_TRUE(flarm_.library.IsOpen());  // stays loaded, unused
         ASSERT_EQ(sink_->Boxes().size(), 1u);
         EXPECT_EQ(sink_->Boxes()[0].text, Text(2575));
         EXPECT_EQ(sink_->Boxes()[0].caption, Text(2574));
         // Nothing reaches a library that was not accepted.
-        recorder::SetSoundPaths(L"/sounds/");
-        app::TransferToFlarm(22, "PFLAU", 0.0F, 0.0F, 0);
+        recorder::SetSoundPaths(flarm_, L"/sounds/");
+        flarm_.Transfer(22, "PFLAU", 0.0F, 0.0F);
     }
 }
 
 TEST_F(FlarmBindingTest, NoLibraryMeansNoFlarmAndNoWord) {
-    EXPECT_EQ(app::BindFlarmLibrary(Stub("missing"), settings_, &WriteNothing),
+    EXPECT_EQ(app::BindFlarmLibrary(flarm_, Stub("missing"), settings_, &WriteNothing),
               app::FlarmBinding::kAbsent);
     EXPECT_FALSE(FlarmPresent());
-    EXPECT_FALSE(services::g_hFlarmLibrary.IsOpen());
+    EXPECT_FALSE(flarm_.library.IsOpen());
     EXPECT_TRUE(sink_->Boxes().empty());
 }
 

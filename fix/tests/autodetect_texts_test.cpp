@@ -89,7 +89,7 @@ class AutodetectTextsTest : public ::testing::Test {
     static float Km(const core::WaypointRecord& a, const core::WaypointRecord& b,
                     core::CourseResult* course = nullptr) {
         core::CourseResult ignored;
-        return core::CourseAndDistance(a, b, course != nullptr ? course : &ignored);
+        return core::EarthModel{}.CourseAndDistance(a, b, course != nullptr ? course : &ignored);
     }
     int ArrivalsTold(std::intptr_t ordinal) {
         const auto records = scope_.Posts().Records();
@@ -122,7 +122,7 @@ TEST_F(AutodetectTextsTest, ThePreviousPromptLeadsOverTheLastTurnpointHome) {
     const float total = Km(glider, two_, &toTwo) + Km(two_, home_);
     EXPECT_NEAR(LeadingNumber(Texts().DestinationDistanceText.Get()), total, 0.051)
         << Texts().DestinationDistanceText.Get();
-    EXPECT_NEAR(LeadingNumber(Texts().BearingText.Get()), toTwo.magneticCourseDeg, 0.51)
+    EXPECT_NEAR(LeadingNumber(Texts().BearingText.Get()), toTwo.MagneticDeg(0.0), 0.51)
         << Texts().BearingText.Get();
     // The final glide ran over both legs.
     EXPECT_GT(Glide().finalGlide.Current().secondLegSpeed[0], 0.0F);

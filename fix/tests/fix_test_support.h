@@ -188,14 +188,14 @@ inline PassState& Pass() {
 
 // The optimiser whose results the position texts show; none runs unless a
 // test starts one.
-inline nav::OlcState& Olc() {
-    static nav::OlcState olc(Board(), Destination());
-    return olc;
-}
 // The core settings the pipeline reads: the built-in ones.
 inline core::SettingsValues& PipelineCoreSettings() {
     static core::SettingsValues settings;
     return settings;
+}
+inline nav::OlcState& Olc() {
+    static nav::OlcState olc(Board(), Destination(), PipelineCoreSettings().earth);
+    return olc;
 }
 // The glide settings the pipeline reads: the built-in ones.
 inline glide::SettingsValues& PipelineGlideSettings() {
@@ -228,7 +228,6 @@ inline void StartFromLoad() {
     GpsSettings().fix.Set({});
     GpsSettings().compass.Set({});
     GpsSettings().wind.Set({.computeOn = -1});
-    gps::g_bReplayRunning = false;
     GpsSettings().variation.Set({});
     PipelineCoreSettings().log.Set({});
     glide::SetCurrentWind(Glide().wind, {});

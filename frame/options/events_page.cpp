@@ -25,9 +25,10 @@ using xrc::options_general::kInvert;
 
 }  // namespace
 
-COptionsEvents::COptionsEvents()
+COptionsEvents::COptionsEvents(gps::PortReaderServices& services)
     : COptionsPage(kEventsPage, "Events"),
-      before_(glide::EventOptions::FromStore(platform::AppSettings())),
+      services_(services),
+      before_(glide::EventOptions::FromStore(platform::AppSettings(), services)),
       values_(before_) {}
 
 // The second choice of each line is a spare "none": a stored 1 shows as 0.
@@ -50,7 +51,7 @@ void COptionsEvents::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsEvents::OnApply() {
-    values_.Apply(platform::AppSettings(), before_);
+    values_.Apply(platform::AppSettings(), before_, services_);
 }
 
 }  // namespace frame

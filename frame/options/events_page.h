@@ -10,13 +10,15 @@ namespace frame {
 
 class COptionsEvents final : public COptionsPage {
   public:
-    COptionsEvents();
+    // The inversion is `services`' (the port's), which outlive the page.
+    explicit COptionsEvents(gps::PortReaderServices& services);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
+    gps::PortReaderServices& services_;
     glide::EventOptions before_;
     glide::EventOptions values_;
 };

@@ -174,10 +174,11 @@ void CKOR_VANoptionsUnits::OnApply() {
 
 // --- Logging.
 
-CKOR_VANoptionsLog::CKOR_VANoptionsLog(const FrameSettings& settings)
+CKOR_VANoptionsLog::CKOR_VANoptionsLog(const FrameSettings& settings, gps::RawCapture& capture)
     : CScrolledPropertyPage(kLogPage, "Log"),
       settings_(settings),
-      values_(LogOptions::FromRunning(settings)) {
+      capture_(capture),
+      values_(LogOptions::FromRunning(settings, capture)) {
     Bind(wxEVT_RADIOBUTTON, &CKOR_VANoptionsLog::OnFormat, this, kLogFormat);
     Bind(wxEVT_RADIOBUTTON, &CKOR_VANoptionsLog::OnFormat, this, kIgcFormat);
 }
@@ -208,7 +209,7 @@ void CKOR_VANoptionsLog::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsLog::OnApply() {
-    values_.Apply(platform::AppSettings(), settings_);
+    values_.Apply(platform::AppSettings(), settings_, capture_);
 }
 
 // --- Second miscellaneous page.

@@ -48,7 +48,8 @@ class CKOR_VANoptionsUnits final : public COptionsPage {
 
 class CKOR_VANoptionsLog final : public CScrolledPropertyPage {
   public:
-    explicit CKOR_VANoptionsLog(const FrameSettings& settings);
+    // The raw capture is the GPS port's `capture`, which outlives the page.
+    CKOR_VANoptionsLog(const FrameSettings& settings, gps::RawCapture& capture);
     void OnApply() override;
 
   private:
@@ -57,6 +58,7 @@ class CKOR_VANoptionsLog final : public CScrolledPropertyPage {
     void OnFormat(wxCommandEvent& event);
 
     FrameSettings settings_;
+    gps::RawCapture& capture_;
     LogOptions values_;
 };
 

@@ -17,22 +17,23 @@ constexpr char kLogSection[] = "Options\\Logging";
 
 }  // namespace
 
-LogOptions LogOptions::FromRunning(const FrameSettings& settings) {
+LogOptions LogOptions::FromRunning(const FrameSettings& settings, const gps::RawCapture& capture) {
     const core::LogSettings log = settings.core.log.Get();
     LogOptions o;
     o.logFormat = log.format;
     o.logSpeedTrack = log.speedTrack;
     o.logInterval = log.interval;
-    o.rawCapture = gps::g_bRawDataCapture;
+    o.rawCapture = capture.On() ? 1 : 0;
     o.saveDroppedWpts = nav::QueueSettings(settings.tasks.destination).saveDroppedWpts;
     o.screenUpdates = std::floor(log.screenUpdates * 36000.0F + 0.51F) / 10.0F;
     o.diskWarning = settings.recorder.recorder.Get().diskWarning;
     return o;
 }
 
-void LogOptions::Apply(platform::SettingsStore& store, const FrameSettings& settings) const {
+void LogOptions::Apply(platform::SettingsStore& store, const FrameSettings& settings,
+                       gps::RawCapture& capture) const {
     // A page that was never shown keeps the running interval unrounded.
-    const bool screenUpdatesChanged = screenUpdates != FromRunning(settings).screenUpdates;
+    const bool screenUpdatesChanged = screenUpdates != FromRunning(settings, capture).screenUpdates;
     settings.recorder.recorder.Update(
         [this](recorder::RecorderSettings& recorder) { recorder.diskWarning = diskWarning; });
     nav::UpdateQueueSettings(
@@ -45,7 +46,8 @@ void LogOptions::Apply(platform::SettingsStore& store, const FrameSettings& sett
         log.interval = logInterval;
         log.dataOn = 1;
     });
-    if (gps::g_bRawDataCapture.exchange(rawCapture) != rawCapture) gps::OpenRawDataLog();
+    const bool captureOn = rawCapture != 0;
+    if (capture.SetOn(captureOn) != captureOn) capture.Open();
 
     store.WriteString("Settings", "ScreenUpdates",
                       platform::FormatC("%.1f", static_cast<double>(screenUpdates)));

@@ -5,6 +5,7 @@
 // but not stored. Without wx; UI thread only.
 
 #include "frame/frame_settings.h"
+#include "gps/raw_capture.h"
 #include "platform/settings_store.h"
 
 namespace frame {
@@ -18,10 +19,13 @@ struct LogOptions {
     float screenUpdates = 2.0F;  // seconds, 1..20
     int diskWarning = 1000;
 
-    static LogOptions FromRunning(const FrameSettings& settings);
+    // The raw capture is the GPS port's, `capture`.
+    static LogOptions FromRunning(const FrameSettings& settings, const gps::RawCapture& capture);
     // Also switches logging on ("LogDataOn" 1) every time, and opens or
-    // closes the raw capture file when the capture flag changed.
-    void Apply(platform::SettingsStore& store, const FrameSettings& settings) const;
+    // closes the raw capture file of `capture` when the capture flag
+    // changed.
+    void Apply(platform::SettingsStore& store, const FrameSettings& settings,
+               gps::RawCapture& capture) const;
 };
 
 }  // namespace frame

@@ -34,7 +34,7 @@ MiscOptions MiscOptions::FromRunning(const FrameSettings& settings) {
     o.useUtm = position.useUtm;
     const gps::FixSettings fix = settings.gps.fix.Get();
     o.timeOffset = fix.timeOffset;
-    o.earthRadius = core::g_earthRadius;
+    o.earthRadius = settings.core.earth.Get().radius;
     o.useGpsVariation = variation.useGpsVariation;
     o.variation = variation.variation;
     o.doubleClick = settings.frame.input.Get().doubleClick;
@@ -79,7 +79,7 @@ void MiscOptions::Apply(platform::SettingsStore& store, const FrameSettings& set
     });
     settings.gps.variation.Set({.variation = variation, .useGpsVariation = useGpsVariation});
     if (useGpsVariation == 0) core::g_magneticVariation = variation;
-    core::g_earthRadius = earthRadius;
+    settings.core.earth.Set({earthRadius});
     settings.core.position.Update([this](core::PositionSettings& p) {
         p.useUtm = useUtm;
         p.decimalMinutes = decimalMinutes;

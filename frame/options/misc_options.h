@@ -13,7 +13,7 @@ struct MiscOptions {
     int decimalMinutes = 0;
     int useUtm = 0;
     float timeOffset = 0.0F;  // hours, -12..12
-    double earthRadius = 6371.0;  // km
+    double earthRadius = core::kBuiltInEarthRadius;  // km
     int useGpsVariation = 0;
     double variation = 0.0;   // the manual variation, degrees
     int doubleClick = 0;

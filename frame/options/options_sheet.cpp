@@ -42,7 +42,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     // a list above them.
     book_ = new wxChoicebook(this, wxID_ANY);
     // The order of the tabs is the order pilots know.
-    AddPage(std::make_unique<CKOR_VANoptionsLog>(settings));
+    AddPage(std::make_unique<CKOR_VANoptionsLog>(settings, port.Capture()));
     AddPage(std::make_unique<CKOR_VANoptionsMaps>(settings));
     AddPage(std::make_unique<COptionsThermalMode>(settings));
     AddPage(std::make_unique<COptionsPolars>(settings.core.navigation, settings.glide.glide,
@@ -60,7 +60,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
                                                 settings.frame.displayCycle));
     AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc, fixes.nav.olc));
     AddPage(std::make_unique<COptionsTeam>(settings, fixes));
-    AddPage(std::make_unique<COptionsEvents>());
+    AddPage(std::make_unique<COptionsEvents>(port.Services()));
     AddPage(std::make_unique<CKOR_VANoptionsUnits>(settings.core.units));
     AddPage(std::make_unique<COptionsTasks>(settings.nav.task, settings.core.navigation,
                                             settings.core.units));

@@ -42,6 +42,7 @@ class GeneralOptions : public ::testing::Test {
     }
 
     platform::SettingsStore store_{""};
+    gps::RawCapture capture_;  // off
 };
 
 TEST_F(GeneralOptions, TimeOffsetIsStoredSoThatItReadsBackAsTyped) {
@@ -79,7 +80,7 @@ TEST_F(GeneralOptions, UntouchedPagesKeepTheRunningValuesUnrounded) {
     settings_.glide.glide.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     settings_.core.log.Set({.screenUpdates = 2.5F / 3600.0F});
     MiscOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame());
-    LogOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame());
+    LogOptions::FromRunning(settings_.Frame(), capture_).Apply(store_, settings_.Frame(), capture_);
     EXPECT_FLOAT_EQ(settings_.glide.glide.Get().patternAltitude, 1234.5F);
     EXPECT_FLOAT_EQ(settings_.core.log.Get().screenUpdates, 2.5F / 3600.0F);
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "2.5");
@@ -110,8 +111,7 @@ TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
     EXPECT_EQ(applied.makeInitPosFromLast, 0);
     EXPECT_EQ(applied.useUtm, 1);
     EXPECT_EQ(applied.decimalMinutes, 1);
-    EXPECT_DOUBLE_EQ(core::g_earthRadius, 6400.0);
-    core::g_earthRadius = 6371.0;
+    EXPECT_DOUBLE_EQ(settings_.core.earth.Get().radius, 6400.0);
 }
 
 // The page owns only the double click of the input settings; the keys the
@@ -130,13 +130,13 @@ TEST_F(GeneralOptions, MiscPageSetsTheDoubleClickAndKeepsTheKeys) {
 
 TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
     settings_.core.log.Set({.dataOn = 0});
-    LogOptions o = LogOptions::FromRunning(settings_.Frame());
+    LogOptions o = LogOptions::FromRunning(settings_.Frame(), capture_);
     EXPECT_FLOAT_EQ(o.screenUpdates, 2.0F);
     o.screenUpdates = 4.0F;
     o.logFormat = 0;
-    o.Apply(store_, settings_.Frame());
+    o.Apply(store_, settings_.Frame(), capture_);
     EXPECT_NEAR(settings_.core.log.Get().screenUpdates * 3600.0F, 3.95F, 1e-4F);
-    EXPECT_FLOAT_EQ(LogOptions::FromRunning(settings_.Frame()).screenUpdates,
+    EXPECT_FLOAT_EQ(LogOptions::FromRunning(settings_.Frame(), capture_).screenUpdates,
                     4.0F);  // reads back as typed
     EXPECT_EQ(Text("Settings", "ScreenUpdates"), "4.0");
     EXPECT_EQ(Int(kLogging, "LogFormat"), 0u);
@@ -148,14 +148,14 @@ TEST_F(GeneralOptions, LogPageShowsTenthsOfSecondsAndSwitchesLoggingOn) {
 // queue and recorder settings and keeps what the other wrote.
 TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) {
     MiscOptions misc = MiscOptions::FromRunning(settings_.Frame());
-    LogOptions log = LogOptions::FromRunning(settings_.Frame());
+    LogOptions log = LogOptions::FromRunning(settings_.Frame(), capture_);
     misc.maxNumDestinations = 9;
     misc.queueFifo = 0;
     misc.fileReplayInterval = 7;
     misc.Apply(store_, settings_.Frame());
     log.saveDroppedWpts = 0;
     log.diskWarning = 500;
-    log.Apply(store_, settings_.Frame());
+    log.Apply(store_, settings_.Frame(), capture_);
 
     const nav::DestinationQueueSettings queue = nav::QueueSettings(settings_.tasks.destination);
     EXPECT_EQ(queue.maxNumDestinations, 9);
@@ -174,9 +174,9 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
 TEST_F(GeneralOptions, LogAndMisc2PagesKeepTheValuesOtherPagesOwn) {
     settings_.core.log.Set({.lookAtComErrors = 0, .geoidSeparation = -98.0F, .fxa = 4.0F});
     settings_.core.altitudeWarnings.Set({.transitionAltitude = 5000.0F});
-    LogOptions log = LogOptions::FromRunning(settings_.Frame());
+    LogOptions log = LogOptions::FromRunning(settings_.Frame(), capture_);
     log.logInterval = 5;
-    log.Apply(store_, settings_.Frame());
+    log.Apply(store_, settings_.Frame(), capture_);
     Misc2Options misc2 = Misc2Options::FromRunning(store_, settings_.Frame());
     misc2.gearWarnAt = 300;  // feet
     misc2.Apply(store_, settings_.Frame());

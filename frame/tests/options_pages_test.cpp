@@ -280,7 +280,8 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
     core::SharedValue<nav::OlcSettings> olc;
     const gps::NavBoard board;
     const nav::DestinationState destination;
-    nav::OlcState worker{board, destination};  // none runs: the settings alone change
+    const core::SharedValue<core::EarthModel> earth;
+    nav::OlcState worker{board, destination, earth};  // none runs: the settings alone change
     for (const Case& c : {Case{{100, 100, 100, 0, 100, 100}, 3, 1.0F}, Case{{100, 100, 100, 100, 0, 0}, 4, 1.0F},
                           Case{{100, 0, 100, 100, 100, 100}, 1, 1.0F}, Case{{100, 90, 80, 70, 60, 50}, 6, 2.0F}}) {
         OlcOptions o = OlcOptions::FromRunning(olc.Get());

@@ -28,11 +28,6 @@ class RecordingServices final : public gps::PortReaderServices {
 
 class EventOptionsTest : public ::testing::Test {
   protected:
-    EventOptionsTest() { gps::SetPortReaderServices(&services_); }
-    ~EventOptionsTest() override {
-        gps::SetPortReaderServices(nullptr);
-        gps::g_invertEvents = 0;
-    }
     RecordingServices services_;
     platform::SettingsStore store_{""};
 };
@@ -45,22 +40,22 @@ TEST_F(EventOptionsTest, TwoLinesMayNotSignalTheSameEvent) {
 
 TEST_F(EventOptionsTest, ChangingOnlyTheInversionWritesOneRecordAndInstallsIt) {
     store_.WriteInt("Options\\Events", "CTSevent", 3);
-    const EventOptions before = EventOptions::FromStore(store_);
+    const EventOptions before = EventOptions::FromStore(store_, services_);
     EventOptions after = before;
     after.invert = 1;
-    after.Apply(store_, before);
+    after.Apply(store_, before, services_);
     ASSERT_EQ(services_.written.size(), 1U);
     EXPECT_EQ(services_.written[0], "E123456PEV Events 3000-0 to 3000-1\r\n");
-    EXPECT_EQ(gps::g_invertEvents, 1);
+    EXPECT_EQ(services_.InvertEvents(), 1);
     EXPECT_EQ(store_.GetInt("Options\\Events", "InvertEvents", 9), 1U);
     EXPECT_EQ(gps::GetModemEventTexts().high[0], "EON");
     EXPECT_EQ(gps::GetModemEventTexts().low[0], "EOF");
 
-    after.Apply(store_, after);  // nothing changed: no record
+    after.Apply(store_, after, services_);  // nothing changed: no record
     EXPECT_EQ(services_.written.size(), 1U);
     services_.log = {.format = 0};
     after.invert = 0;
-    after.Apply(store_, before);  // the text log takes no event records
+    after.Apply(store_, before, services_);  // the text log takes no event records
     EXPECT_EQ(services_.written.size(), 1U);
 }
 

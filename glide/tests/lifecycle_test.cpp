@@ -93,14 +93,14 @@ TEST(ModemEventLabelsTest, StartUpInstallsTheStoredLabelsAndInversion) {
     store.WriteInt("Options\\Events", "CTSevent", 5);
     store.WriteInt("Options\\Events", "RLSDevent", 3);
     store.WriteInt("Options\\Events", "InvertEvents", 1);
-    LoadModemEventLabels(store);
+    gps::PortReaderServices services;
+    LoadModemEventLabels(store, services);
     const gps::ModemEventTexts texts = gps::GetModemEventTexts();
     EXPECT_EQ(texts.high[0], "STA");
     EXPECT_EQ(texts.high[3], "EON");
     EXPECT_EQ(texts.low[3], "EOF");
     EXPECT_EQ(texts.high[1], "");
-    EXPECT_EQ(gps::g_invertEvents.load(), 1);
-    gps::g_invertEvents = 0;
+    EXPECT_EQ(services.InvertEvents(), 1);
     gps::SetModemEventTexts({});
 }
 

@@ -53,7 +53,7 @@ double WireAngle(const std::string& text, const std::string& hemisphere) {
 enum class Feed { kAsRecorded, kWithoutGga, kRmzTwoD };
 
 int g_flarmSentences = 0;
-void CountFlarm(int, const char*, float, float, int) {
+void CountFlarm(int, const char*, float, float, CFLARMobject*) {
     ++g_flarmSentences;
 }
 
@@ -63,12 +63,11 @@ class CaptureTest : public NmeaTest, public ::testing::WithParamInterface<Feed> 
         NmeaTest::SetUp();
         PretendFlarmPresent();
         g_flarmSentences = 0;
-        SetFlarmTransfer(CountFlarm);
+        flarm_.entryPoints.transferData = CountFlarm;
+        input.flarm = &flarm_;
     }
-    void TearDown() override {
-        SetFlarmTransfer(nullptr);
-        NmeaTest::TearDown();
-    }
+
+    services::FlarmLibrary flarm_;
 
     void CheckRmc(const std::vector<std::string>& f, bool accepted) {
         ASSERT_TRUE(accepted);

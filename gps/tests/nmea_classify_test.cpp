@@ -131,17 +131,19 @@ struct Transfer {
     std::string text;
     float course;
     float windCorrection;
-    int reserved;
+    CFLARMobject* object;
 };
 std::vector<Transfer> g_transfers;
 
-void RecordTransfer(int type, const char* text, float course, float wca, int reserved) {
-    g_transfers.push_back({type, text, course, wca, reserved});
+void RecordTransfer(int type, const char* text, float course, float wca, CFLARMobject* object) {
+    g_transfers.push_back({type, text, course, wca, object});
 }
 
 TEST_F(ClassifyTest, FlarmSentencesGoToTheFlarmLibraryOnly) {
     g_transfers.clear();
-    SetFlarmTransfer(RecordTransfer);
+    services::FlarmLibrary flarm;
+    flarm.entryPoints.transferData = RecordTransfer;
+    input.flarm = &flarm;
     environment.trueCourse = 270.5;
     environment.windCorrectionAngle = -4.0;
 
@@ -165,13 +167,12 @@ TEST_F(ClassifyTest, FlarmSentencesGoToTheFlarmLibraryOnly) {
     EXPECT_EQ(g_transfers[0].text, "11,1,2,1,0,,0,,,");
     EXPECT_FLOAT_EQ(g_transfers[0].course, 270.5F);
     EXPECT_FLOAT_EQ(g_transfers[0].windCorrection, -4.0F);
-    EXPECT_EQ(g_transfers[0].reserved, 0);
+    EXPECT_EQ(g_transfers[0].object, nullptr);
     EXPECT_EQ(g_transfers[1].type, 23);
     EXPECT_EQ(g_transfers[2].type, 24);
     EXPECT_EQ(g_transfers[3].type, 26);
     EXPECT_EQ(g_transfers[4].type, 27);
     EXPECT_TRUE(state.flarmSeen);
-    SetFlarmTransfer(nullptr);
 }
 
 }  // namespace

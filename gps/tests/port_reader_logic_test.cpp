@@ -185,13 +185,9 @@ class ModemLineTest : public ::testing::Test {
         texts.high = {"EON", "PEV", "", ""};
         texts.low = {"EOF", "", "", ""};
         SetModemEventTexts(texts);
-        g_invertEvents = 0;
-        monitor.Start(0u, 0);
+        monitor.Start(0u, 0, services);
     }
-    void TearDown() override {
-        SetModemEventTexts({});
-        g_invertEvents = 0;
-    }
+    void TearDown() override { SetModemEventTexts({}); }
 
     void Look(std::optional<unsigned> lines, int nowMs) { monitor.Look(lines, nowMs, services); }
 
@@ -239,7 +235,7 @@ TEST_F(ModemLineTest, EventsWaitForIgcLogging) {
 
 TEST_F(ModemLineTest, InvertingTheLinesIsNoEdgeButInvertsWhatFollows) {
     Look(0u, 1000);
-    g_invertEvents = 1;
+    services.SetInvertEvents(1);
     Look(0u, 2000);  // now read as all high: no edge
     EXPECT_TRUE(services.records.empty());
     Look(ml::kCts, 3000);  // signal on: the line goes low
@@ -250,7 +246,8 @@ TEST_F(ModemLineTest, InvertingTheLinesIsNoEdgeButInvertsWhatFollows) {
 // the built-in ones know of none, so a record never counts as written.
 TEST(PortReaderServices, TheBuiltInServicesHaveNoLogToWriteTo) {
     const std::string_view records[] = {"LXKV COMERR-BREAK\r\n"};
-    EXPECT_FALSE(CurrentPortReaderServices().AppendLogRecords(records));
+    PortReaderServices builtIn;
+    EXPECT_FALSE(builtIn.AppendLogRecords(records));
 }
 
 TEST(AutoBaud, TheCycleRunsThroughSevenRatesAndWraps) {

@@ -53,14 +53,16 @@ TEST(RawCapture, GoesToTheDocumentsFolderAndNeverToTheWorkingFolder) {
             ASSERT_EQ(::mkfifo((c.documents / name).c_str(), 0644), 0);
         }
         services::g_documentsFolder = platform::FromUtf8(c.documents.string()) + L"/";
-        g_bRawDataCapture = 1;
-        OpenRawDataLog();
-        EXPECT_EQ(RawDataLogPath(), c.expected);
-        EXPECT_EQ(g_bRawDataCapture.load(), c.expected.empty() ? 0 : 1);
+        RawCapture capture;
+        capture.SetOn(true);
+        capture.Open();
+        EXPECT_EQ(capture.Path(), c.expected);
+        EXPECT_EQ(capture.On(), !c.expected.empty());
         EXPECT_TRUE(c.expected.empty() || fs::exists(c.expected));
         EXPECT_FALSE(fs::exists(working / name));
-        g_bRawDataCapture = 0;
-        OpenRawDataLog();
+        capture.SetOn(false);
+        capture.Open();
+        EXPECT_TRUE(capture.Path().empty());
     }
     services::g_documentsFolder = previousDocuments;
     fs::current_path(previousWorking);

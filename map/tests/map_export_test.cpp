@@ -94,7 +94,7 @@ TEST(MapExportCalibration, MatchesTheHandWrittenFileInAnyLocale) {
 class MapExportTest : public ::testing::Test {
   protected:
     MapExportTest()
-        : view(mapFile),
+        : view(mapFile, earth),
           alarm(lists.zones, Sources()),
           reader(lists, {[this](int lParam) {
                              if (lParam == 0) ++ends;
@@ -132,6 +132,7 @@ class MapExportTest : public ::testing::Test {
     core::SharedValue<AlarmZoneSettings> alarmZones;
     MapLists lists;
     mapdata::CMapFile mapFile;
+    core::SharedValue<core::EarthModel> earth;
     MapViewModel view;
     AlarmZoneThread alarm;
     MapReadThread reader;

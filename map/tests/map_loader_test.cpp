@@ -42,7 +42,7 @@ std::string LongZonesMap() {
 class MapLoaderTest : public ::testing::Test {
   protected:
     MapLoaderTest()
-        : view(mapFile),
+        : view(mapFile, earth),
           alarm(lists.zones, Sources()),
           reader(lists, {[this](int lParam) { Posted(lParam); },
                          ShowMapReadError,
@@ -114,6 +114,7 @@ class MapLoaderTest : public ::testing::Test {
     core::SharedValue<AlarmZoneSettings> alarmZones;
     MapLists lists;
     mapdata::CMapFile mapFile;
+    core::SharedValue<core::EarthModel> earth;
     MapViewModel view;
     AlarmZoneThread alarm;
     MapReadThread reader;

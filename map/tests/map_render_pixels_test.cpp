@@ -78,7 +78,8 @@ TEST_P(RenderPixels, FrameMatchesReviewedImage) {
     const View& v = GetParam();
     // The map file is shared by the views and keeps the last one's rotation.
     file_->SetRotation(0.0, true);
-    MapViewModel view(*file_);
+    const core::SharedValue<core::EarthModel> earth;
+    MapViewModel view(*file_, earth);
     view.client = {800, 480};
     view.AdoptMapHeader();
     view.mapLoaded = 1;

@@ -45,7 +45,8 @@ TEST(MapThreadsStress, EverythingAtOnceWhileTheAlarmRuns) {
     const core::SharedValue<AlarmZoneSettings> alarmZones;
     MapLists lists;
     mapdata::CMapFile mapFile;
-    MapViewModel view(mapFile);
+    const core::SharedValue<core::EarthModel> earth;
+    MapViewModel view(mapFile, earth);
     view.client = {800, 480};
 
     std::mutex fixLock;  // guards the shared fix
@@ -136,7 +137,8 @@ TEST(MapThreadsStress, CloseDuringALoad) {
     for (int delayMs : {0, 1, 3, 10}) {
         MapLists lists;
         mapdata::CMapFile mapFile;
-        MapViewModel view(mapFile);
+        const core::SharedValue<core::EarthModel> earth;
+        MapViewModel view(mapFile, earth);
         view.client = {800, 480};
         AlarmSources sources;
         sources.haveFix = [] { return true; };

@@ -17,7 +17,7 @@ using test_support::kRadiansPerDegree;
 // 424 x 300 pane.
 class MapViewModelTest : public ::testing::Test {
   protected:
-    MapViewModelTest() : model(map) {
+    MapViewModelTest() : model(map, earth) {
         core::WaypointRecord c1;
         core::WaypointRecord c2;
         map.SetBoundsAround(centre, 0.002, 0.002, c1, c2, true);
@@ -30,6 +30,7 @@ class MapViewModelTest : public ::testing::Test {
 
     core::WaypointRecord centre{47.0, 8.0, true};
     mapdata::CMapFile map;
+    core::SharedValue<core::EarthModel> earth;
     MapViewModel model;
 };
 
@@ -221,7 +222,7 @@ TEST_F(MapViewModelTest, FocusOnPointBoxAndCosLatitudeBranch) {
                                   7.0 * kRadiansPerDegree - radiusNm * 20.0 / r, false);
     const core::WaypointRecord p2(88.0 * kRadiansPerDegree + radiusNm / r,
                                   7.0 * kRadiansPerDegree + radiusNm * 20.0 / r, false);
-    const float polarBox = core::CourseAndDistance(p1, p2) / 1.609F;
+    const float polarBox = core::EarthModel{}.CourseAndDistance(p1, p2) / 1.609F;
     model.mapRadius = polarBox / 0.8F * 0.99F;
     model.FocusOnPoint(polar, kFocusPoint, radiusNm);
     EXPECT_EQ(model.Slot(kFocusPoint).mapRadius, model.mapRadius);

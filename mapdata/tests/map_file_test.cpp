@@ -74,7 +74,7 @@ TEST(MapFileHeaderTest, HeadersGiveUnitRadiusAndScaleOrAreRefused) {
         EXPECT_FLOAT_EQ(file.HeaderRadius(), c.radiusMiles);
         const core::WaypointRecord a(52 * kRadiansPerDegree, -5 * kRadiansPerDegree, false);
         const core::WaypointRecord b(51 * kRadiansPerDegree, -4 * kRadiansPerDegree, false);
-        EXPECT_FLOAT_EQ(file.CornerDistance(), core::CourseAndDistance(a, b) / 1.609F);
+        EXPECT_FLOAT_EQ(file.CornerDistance(), core::EarthModel{}.CourseAndDistance(a, b) / 1.609F);
         EXPECT_FLOAT_EQ(file.Scale(), c.scaleIsCornerDistance ? file.CornerDistance() : 25.5F);
         // The centre is the mean of the corners' latitudes and longitudes.
         EXPECT_NEAR(file.Centre().latitude, 51.5 * kRadiansPerDegree, 1e-12);
@@ -243,7 +243,7 @@ TEST(MapFileProjectionTest, BoundsAroundACentreProjectSymmetrically) {
     // Corner 1 is south and east (x grows westward), corner 2 north and west.
     EXPECT_LT(corner1.latitude, corner2.latitude);
     EXPECT_LT(corner1.longitude, corner2.longitude);
-    EXPECT_FLOAT_EQ(file.Scale(), core::CourseAndDistance(corner1, corner2) / 1.609F);
+    EXPECT_FLOAT_EQ(file.Scale(), core::EarthModel{}.CourseAndDistance(corner1, corner2) / 1.609F);
     EXPECT_FLOAT_EQ(file.HeaderScale(), file.Scale());
 }
 

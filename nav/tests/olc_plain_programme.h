@@ -70,7 +70,7 @@ class PlainOlcProgramme {
   private:
     double W(std::size_t leg) const { return static_cast<double>(w_[leg - 1]); }
     static double D(const core::WaypointRecord& a, const core::WaypointRecord& b) {
-        return static_cast<double>(core::CourseAndDistance(a, b));
+        return static_cast<double>(core::EarthModel{}.CourseAndDistance(a, b));
     }
 
     void FillCell(std::size_t row, std::size_t j, const std::vector<double>& d) {

@@ -26,6 +26,8 @@
 namespace nav {
 namespace {
 
+constexpr core::EarthModel kEarth;
+
 // The search as first written: exhaustive recursion, no memory of
 // sub-results. Sums are formed as the memoised search forms them.
 class PlainSearch {
@@ -62,7 +64,7 @@ class PlainSearch {
   private:
     double W(std::size_t leg) const { return static_cast<double>(w_[leg - 1]); }
     static double D(const core::WaypointRecord& a, const core::WaypointRecord& b) {
-        return static_cast<double>(core::CourseAndDistance(a, b));
+        return static_cast<double>(core::EarthModel{}.CourseAndDistance(a, b));
     }
 
     // Points 0..count in order, count legs.
@@ -140,7 +142,7 @@ TEST(OlcSearch, EqualsThePlainRecursionOnRandomTrails) {
                 const core::WaypointRecord closing = RandomTrail(random, 1, coarse).front();
                 SCOPED_TRACE(::testing::Message()
                              << "legs " << legs << ", points " << n << ", round " << round);
-                const auto memoised = OptimiseOlcDistance(trail, closing, weights, legs);
+                const auto memoised = OptimiseOlcDistance(trail, closing, kEarth, weights, legs);
                 ASSERT_TRUE(memoised.has_value());
                 ExpectSameSolution(*memoised, PlainSearch(trail, weights, legs).Run(closing));
             }
@@ -161,7 +163,7 @@ TEST(OlcSearch, GrowingTrailAndMovingClosingPointGiveTheSameAsOneSearch) {
                 const std::vector<core::WaypointRecord> prefix(trail.begin(),
                                                                trail.begin() + n + 1);
                 SCOPED_TRACE(::testing::Message() << "legs " << legs << ", points " << n + 1);
-                const auto solution = search.Solve(closing);
+                const auto solution = search.Solve(closing, kEarth);
                 ASSERT_TRUE(solution.has_value());
                 ExpectSameSolution(*solution, PlainSearch(prefix, weights, legs).Run(closing));
             }
@@ -190,7 +192,7 @@ void ExpectSameAsThePlainProgramme(const std::vector<core::WaypointRecord>& trai
     const PlainOlcProgramme plain(trail, weights, kMaxOlcLegs);
     for (int legs = 1; legs <= kMaxOlcLegs; ++legs) {
         SCOPED_TRACE(::testing::Message() << "legs " << legs << ", points " << trail.size());
-        const auto whole = OptimiseOlcDistance(trail, closing, weights, legs);
+        const auto whole = OptimiseOlcDistance(trail, closing, kEarth, weights, legs);
         ASSERT_TRUE(whole.has_value());
         ExpectSameSolution(*whole, plain.Close(closing, legs));
     }
@@ -199,7 +201,7 @@ void ExpectSameAsThePlainProgramme(const std::vector<core::WaypointRecord>& trai
         const std::size_t end = std::min(trail.size(), n + 1 + n / 3);
         grown.Append(std::span(trail).subspan(n, end - n));
         const std::vector<core::WaypointRecord> prefix(trail.begin(), trail.begin() + end);
-        ExpectSameSolution(*grown.Solve(closing),
+        ExpectSameSolution(*grown.Solve(closing, kEarth),
                            PlainOlcProgramme(prefix, weights, 4).Close(closing, 4));
     }
 }
@@ -258,7 +260,7 @@ TEST(OlcSearch, EqualsThePlainProgrammeAndTheRecursionOnRealFlights) {
                 few.push_back(flight[i]);
             for (int legs = 1; legs <= kMaxOlcLegs; ++legs) {
                 SCOPED_TRACE(::testing::Message() << "legs " << legs << ", " << few.size());
-                ExpectSameSolution(*OptimiseOlcDistance(few, flight.back(), weights, legs),
+                ExpectSameSolution(*OptimiseOlcDistance(few, flight.back(), kEarth, weights, legs),
                                    PlainSearch(few, weights, legs).Run(flight.back()));
             }
         }
@@ -271,11 +273,10 @@ TEST(OlcSearch, ANewEarthRadiusFillsTheTableAnew) {
     const OlcWeights weights = RandomWeights(random, true);
     OlcSearch search(weights, 4);
     search.Append(trail);
-    ASSERT_TRUE(search.Solve(trail.back()).has_value());
-    core::g_earthRadius = 6371.0 / 1.852;  // nautical miles
-    const auto again = search.Solve(trail.back());
-    const auto fresh = OptimiseOlcDistance(trail, trail.back(), weights, 4);
-    core::g_earthRadius = 6371.0;
+    ASSERT_TRUE(search.Solve(trail.back(), kEarth).has_value());
+    const core::EarthModel nauticalMiles{6371.0 / 1.852};
+    const auto again = search.Solve(trail.back(), nauticalMiles);
+    const auto fresh = OptimiseOlcDistance(trail, trail.back(), nauticalMiles, weights, 4);
     ASSERT_TRUE(again && fresh);
     EXPECT_EQ(*again, *fresh);
 }
@@ -286,12 +287,12 @@ TEST(OlcSearch, FewerPointsThanLegsUseEveryPoint) {
     const core::WaypointRecord closing = AtWest(1.0, 1.0);
     const OlcWeights weights{100, 80, 60, 0, 0, 0, 0, 0};
     const double degreeKm = 6371.0 * std::numbers::pi / 180.0;
-    const auto solution = OptimiseOlcDistance(trail, closing, weights, 3);
+    const auto solution = OptimiseOlcDistance(trail, closing, kEarth, weights, 3);
     ASSERT_TRUE(solution.has_value());
     EXPECT_NEAR(solution->value / 100.0, degreeKm + 0.8 * degreeKm, 1e-3);
     EXPECT_EQ(solution->points, (std::vector<std::size_t>{0, 1}));
 
-    EXPECT_EQ(OptimiseOlcDistance({}, closing, weights, 3)->value, 0.0);
+    EXPECT_EQ(OptimiseOlcDistance({}, closing, kEarth, weights, 3)->value, 0.0);
 }
 
 TEST(OlcSearch, WeightsChooseTheLegs) {
@@ -301,14 +302,16 @@ TEST(OlcSearch, WeightsChooseTheLegs) {
                                                   AtWest(46.0, 6.0), AtWest(46.0, 5.5),
                                                   AtWest(45.5, 6.0)};
     const core::WaypointRecord closing = AtWest(45.0, 6.0);
-    const auto full = OptimiseOlcDistance(trail, closing, {100, 100, 0, 0, 0, 0, 0, 0}, 2);
-    const auto lastFree = OptimiseOlcDistance(trail, closing, {100, 0, 0, 0, 0, 0, 0, 0}, 2);
+    const auto full = OptimiseOlcDistance(trail, closing, kEarth, {100, 100, 0, 0, 0, 0, 0, 0}, 2);
+    const auto lastFree =
+        OptimiseOlcDistance(trail, closing, kEarth, {100, 0, 0, 0, 0, 0, 0, 0}, 2);
     ASSERT_TRUE(full && lastFree);
     // Equal weights: there and back from the farthest point.
     EXPECT_EQ(full->points, (std::vector<std::size_t>{0, 3}));
     // Only the first leg counts: the farthest point from the start.
     EXPECT_EQ(lastFree->points.front(), 0U);
-    EXPECT_NEAR(lastFree->value, 100.0 * core::CourseAndDistance(trail[0], trail[3]), 1e-6);
+    EXPECT_NEAR(lastFree->value, 100.0 * core::EarthModel{}.CourseAndDistance(trail[0], trail[3]),
+                1e-6);
 }
 
 TEST(OlcSearch, AbandonedSearchGivesNothingAndKeepsItsWork) {
@@ -318,10 +321,10 @@ TEST(OlcSearch, AbandonedSearchGivesNothingAndKeepsItsWork) {
     OlcSearch search(weights, 6);
     search.Append(trail);
     int asked = 0;
-    EXPECT_FALSE(search.Solve(trail.back(), [&asked] { return ++asked > 10; }).has_value());
-    const auto resumed = search.Solve(trail.back());
+    EXPECT_FALSE(search.Solve(trail.back(), kEarth, [&asked] { return ++asked > 10; }).has_value());
+    const auto resumed = search.Solve(trail.back(), kEarth);
     ASSERT_TRUE(resumed.has_value());
-    EXPECT_EQ(*resumed, *OptimiseOlcDistance(trail, trail.back(), weights, 6));
+    EXPECT_EQ(*resumed, *OptimiseOlcDistance(trail, trail.back(), kEarth, weights, 6));
 }
 
 TEST(OlcSettings, LegCountEndsAtTheFirstZeroWeight) {

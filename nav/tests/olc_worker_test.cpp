@@ -52,7 +52,8 @@ class OlcWorkerTest : public ::testing::Test {
 
     gps::NavBoard board_;
     DestinationState destination_;
-    OlcState olc_{board_, destination_};
+    core::SharedValue<core::EarthModel> earth_;
+    OlcState olc_{board_, destination_, earth_};
 
     const OlcSettings fourLegs_ = MakeOlcSettings(kFourLegs, false);
 
@@ -69,7 +70,8 @@ class OlcWorkerTest : public ::testing::Test {
     // closed at `closing`.
     bool WaitForResult(const OlcControlBlock& block, const core::WaypointRecord& closing,
                        int legs) {
-        const auto expected = OptimiseOlcDistance(TrailOf(block), closing, kFourLegs, legs);
+        const auto expected =
+            OptimiseOlcDistance(TrailOf(block), closing, core::EarthModel{}, kFourLegs, legs);
         const auto km = static_cast<float>(expected->value / 100.0);
         return test_support::WaitUntil([this, km] {
             const auto result = TakeNewOlcResult(olc_);
@@ -149,8 +151,8 @@ TEST_F(OlcWorkerTest, TakesSettingsAndTheDestinationWhileRunning) {
         EXPECT_EQ(block->legCount, 2);
         EXPECT_TRUE(block->toDestination);
     }
-    const auto expected =
-        OptimiseOlcDistance(TrailOf(*block), destination, {100, 100, 0, 0, 0, 0, 0, 0}, 2);
+    const auto expected = OptimiseOlcDistance(TrailOf(*block), destination, core::EarthModel{},
+                                              {100, 100, 0, 0, 0, 0, 0, 0}, 2);
     const auto km = static_cast<float>(expected->value / 100.0);
     EXPECT_TRUE(test_support::WaitUntil([this, km] {
         const auto result = TakeNewOlcResult(olc_);

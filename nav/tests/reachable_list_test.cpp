@@ -96,16 +96,20 @@ TEST(ReachableListTest, KeepsTheBestSixteenAndDropsHighOnesAfterTheEighth) {
 }
 
 TEST(WaypointInfoTextTest, ShowsAltitudeDistanceCourseAndComment) {
-    core::g_magneticVariation = 0.0;
     core::WaypointRecord field = Field(L"Field", 18.52);
     field.altitude = 1640.4F;
     field.attachments.comment = L"grass 09/27";
-    EXPECT_EQ(WaypointInfoText(field, kHere, /*metres=*/true, /*nautical*/ 1),
+    EXPECT_EQ(WaypointInfoText(field, kHere, {.metres = true, .distanceUnit = 1}),
               L" Field               \r\n  500m   10.0N    45m\r\ngrass 09/27");
     field.altitudeKnown = false;
     field.attachments.comment.clear();
-    EXPECT_EQ(WaypointInfoText(field, kHere, false, 2),
+    EXPECT_EQ(WaypointInfoText(field, kHere, {.distanceUnit = 2}),
               L" Field               \r\n  ---   18.5km   45m\r\n");
+    // The course is magnetic with the variation handed in, the distance on
+    // the earth handed in.
+    EXPECT_EQ(WaypointInfoText(field, kHere,
+                               {.distanceUnit = 2, .earth = {6371.0 / 2}, .variation = 5.0}),
+              L" Field               \r\n  ---    9.2km   40m\r\n");
 }
 
 }  // namespace

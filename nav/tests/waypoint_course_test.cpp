@@ -23,17 +23,6 @@ core::WaypointRecord CoursePointAt(double latDeg, double lonWestDeg) {
     return core::WaypointRecord(latDeg, lonWestDeg, true);
 }
 
-class Variation {
-  public:
-    explicit Variation(double degrees) : saved_(core::g_magneticVariation.exchange(degrees)) {}
-    ~Variation() { core::g_magneticVariation = saved_; }
-    Variation(const Variation&) = delete;
-    Variation& operator=(const Variation&) = delete;
-
-  private:
-    double saved_;
-};
-
 TEST(WaypointRecordTest, ConstructionCopyAndPosition) {
     const core::WaypointRecord record(45.0, -90.0, true);
     EXPECT_NEAR(record.latitude, kPi / 4, 1e-15);
@@ -70,7 +59,7 @@ struct CourseCase {
 };
 
 TEST(CourseAndDistanceTest, Courses) {
-    const Variation none(0.0);
+    const core::EarthModel earth;
     const double degreeKm = 6371.0 * kPi / 180.0;
     const std::vector<CourseCase> cases = {
         {"north", 0, 0, 1, 0, 0.0, degreeKm},
@@ -87,11 +76,15 @@ TEST(CourseAndDistanceTest, Courses) {
     for (const CourseCase& c : cases) {
         SCOPED_TRACE(c.label);
         core::CourseResult course;
-        const float distance = core::CourseAndDistance(CoursePointAt(c.fromLat, c.fromLon),
-                                                 CoursePointAt(c.toLat, c.toLon), &course);
+        const float distance = earth.CourseAndDistance(CoursePointAt(c.fromLat, c.fromLon),
+                                                       CoursePointAt(c.toLat, c.toLon), &course);
         EXPECT_NEAR(distance, c.distanceKm, 1e-3 * std::max(1.0, c.distanceKm));
         EXPECT_NEAR(course.trueCourseDeg, c.course, 1e-6);
-        EXPECT_NEAR(course.magneticCourseDeg, c.course, 1e-6);
+        EXPECT_NEAR(course.MagneticDeg(0.0), c.course, 1e-6);
+        // Points without a course have no magnetic one either.
+        if (c.distanceKm == 0.0 || c.distanceKm > 20000.0) {
+            EXPECT_EQ(course.MagneticDeg(10.0), 0.0);
+        }
         EXPECT_NEAR(course.trueCourseRad, c.course * kPi / 180.0, 1e-8);
     }
 }
@@ -104,12 +97,12 @@ TEST(CourseAndDistanceTest, MatchesTheHaversineDistanceAndTheEarthRadiusSetting)
     const double h =
         std::sin(dLat / 2) * std::sin(dLat / 2) +
         std::cos(a.latitude) * std::cos(b.latitude) * std::sin(dLon / 2) * std::sin(dLon / 2);
-    EXPECT_NEAR(core::CourseAndDistance(a, b), 2 * 6371.0 * std::asin(std::sqrt(h)), 0.01);
+    EXPECT_NEAR(core::EarthModel{}.CourseAndDistance(a, b), 2 * 6371.0 * std::asin(std::sqrt(h)),
+                0.01);
 
-    core::g_earthRadius = 3440.0;  // nautical miles
-    EXPECT_NEAR(core::CourseAndDistance(CoursePointAt(0, 0), CoursePointAt(1, 0)),
+    const core::EarthModel nauticalMiles{3440.0};
+    EXPECT_NEAR(nauticalMiles.CourseAndDistance(CoursePointAt(0, 0), CoursePointAt(1, 0)),
                 3440.0 * kPi / 180.0, 1e-3);
-    core::g_earthRadius = 6371.0;
 }
 
 TEST(CourseAndDistanceTest, MagneticVariation) {
@@ -129,11 +122,10 @@ TEST(CourseAndDistanceTest, MagneticVariation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variation);
-        const Variation variation(c.variation);
         core::CourseResult course;
-        core::CourseAndDistance(CoursePointAt(c.from[0], c.from[1]),
-                                CoursePointAt(c.to[0], c.to[1]), &course);
-        EXPECT_NEAR(course.magneticCourseDeg, c.magnetic, 1e-6);
+        core::EarthModel{}.CourseAndDistance(CoursePointAt(c.from[0], c.from[1]),
+                                             CoursePointAt(c.to[0], c.to[1]), &course);
+        EXPECT_NEAR(course.MagneticDeg(c.variation), c.magnetic, 1e-6);
     }
 }
 
@@ -173,8 +165,9 @@ TEST(ProximityTest, UpdateMeasuresFromTheCurrentPosition) {
     float distance = 0.0F;
     const core::WaypointRecord here(0.0, 0.0, false);
     const core::WaypointRecord target = CoursePointAt(0.001, 0.0);
-    EXPECT_EQ(UpdateProximityState(proximity, here, target, distance, 1.0F, false),
-              kProximityChange | kProximityInside);
+    EXPECT_EQ(
+        UpdateProximityState(proximity, core::EarthModel{}, here, target, distance, 1.0F, false),
+        kProximityChange | kProximityInside);
     EXPECT_NEAR(distance, 6371.0 * 0.001 * kPi / 180.0, 1e-4);
     EXPECT_EQ(proximity.state, kProximityChange | kProximityInside);
     EXPECT_NEAR(proximity.course.trueCourseDeg, 0.0, 1e-6);

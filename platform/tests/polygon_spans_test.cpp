@@ -67,7 +67,11 @@ std::string CairoFill(const Corners& corners, const PixelRect* clip) {
 
 std::string SpanFill(const Corners& corners, const PixelRect* clip) {
     std::vector<PixelSpan> spans;
-    PolygonSpans(Fixed(corners), clip != nullptr ? *clip : PixelRect{0, 0, kWidth, kHeight}, spans);
+    // Kept from fill to fill, as a canvas keeps it: what one polygon left
+    // there must not reach the next.
+    static PolygonSpanScratch kept;
+    PolygonSpans(Fixed(corners), clip != nullptr ? *clip : PixelRect{0, 0, kWidth, kHeight}, spans,
+                 &kept);
     std::string pixels;
     for (int y = 0; y < kHeight; ++y)
         pixels += std::string(kWidth, '.') + '\n';

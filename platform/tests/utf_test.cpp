@@ -16,6 +16,10 @@ TEST(Utf, ValidTextConvertsExactlyBothWays) {
         "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"
         "\xF4\x8F\xBF\xBF";
     EXPECT_EQ(ToUtf8(wide), utf8);
+    // Written over a longer text held before.
+    std::string out = "longer text than the next";
+    ToUtf8(L"\u00E9t\u00E9", out);
+    EXPECT_EQ(out, "\xC3\xA9t\xC3\xA9");
     EXPECT_EQ(FromUtf8(utf8), wide);
     EXPECT_EQ(FromUtf8(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
 }

@@ -42,8 +42,10 @@ bool WholeLine(const std::string& text) {
     }
 }
 
-[[noreturn]] void LogForever(const fix::testing::FlightScript& script) {
-    if (StartFlightLog(fix::testing::PipelineLog(), 0, 0, {}, {}, {}, ShowBox) != LogStart::kOpened)
+[[noreturn]] void LogForever(const fix::testing::FlightScript& script,
+                             const LogWindowHooks& hooks) {
+    if (StartFlightLog(fix::testing::PipelineLog(), hooks, 0, 0, {}, {}, {}, ShowBox) !=
+        LogStart::kOpened)
         ::_exit(2);
     for (;;) {
         for (const fix::testing::ScriptedFix& fix : script.Fixes()) {
@@ -61,7 +63,7 @@ TEST_F(FlightLogKillTest, EveryLineBeforeTheLastIsWhole) {
         Answer("killed" + std::to_string(wait.count()) + ".igc", 2);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) LogForever(script);
+        if (child == 0) LogForever(script, hooks_);
         std::this_thread::sleep_for(wait);
         ::kill(child, SIGKILL);
         int status = 0;

@@ -39,8 +39,6 @@ class LoggerLibraryTest : public testing::RecorderTest {
     void TearDown() override {
         loggers_.FreeLogger();
         loggers_.FreeSensorBox();
-        services::g_flarm = {};
-        services::g_hFlarmLibrary.Close();
         services::SetStringProvider(nullptr);
         RecorderTest::TearDown();
     }
@@ -49,18 +47,22 @@ class LoggerLibraryTest : public testing::RecorderTest {
     // with `answer`; the question asked is kept in asked_.
     LoggerBind BindLogger(const std::string& folder, int answer = platform::kIdNo) {
         platform::DynamicLibrary library = Stub(folder, kLoggerLibraryFile);
-        asked_ = LoggerQuestion(library);
-        return loggers_.BindLogger(std::move(library), asked_ && answer == platform::kIdYes);
+        asked_ = LoggerQuestion(library, flarm_);
+        return loggers_.BindLogger(std::move(library), asked_ && answer == platform::kIdYes,
+                                   flarm_);
     }
 
     // The declaration the frame hands the recorder.
     LoggerDeclaration ToLogger() {
         return [this](const nav::CTask& task) {
-            return DeclareToBoundLogger(loggers_, task, port_, portSettings_, units_);
+            return DeclareToBoundLogger(loggers_, headerTexts_, task, port_, portSettings_, units_);
         };
     }
 
+    // Declared before the loggers, which may hold its entry points.
+    services::FlarmLibrary flarm_;
     LoggerLibraries loggers_;
+    IgcHeaderTexts headerTexts_;
     std::optional<platform::MessageBoxRequest> asked_;
     // The port the declarations go over, closed, and its stored settings.
     core::SharedValue<gps::SerialPortSettings> portSettings_;
@@ -69,13 +71,12 @@ class LoggerLibraryTest : public testing::RecorderTest {
 
     // The declaring FLARM library, bound as start-up binds its logger.
     void LoadFlarm() {
-        services::g_hFlarmLibrary = platform::DynamicLibrary::Open(kFlarmStub.string());
-        ASSERT_TRUE(services::g_hFlarmLibrary.IsOpen()) << services::g_hFlarmLibrary.Error();
-        services::g_flarm.declareTaskToLogger =
-            services::g_hFlarmLibrary.Symbol<DeclareTaskToLoggerFn>("DeclareTaskToLogger");
-        services::g_flarm.getLoggerType =
-            services::g_hFlarmLibrary.Symbol<GetLoggerTypeFn>("GetLoggerType");
-        services::g_flarm.loggerType = services::g_flarm.getLoggerType();
+        flarm_.library = platform::DynamicLibrary::Open(kFlarmStub.string());
+        ASSERT_TRUE(flarm_.library.IsOpen()) << flarm_.library.Error();
+        services::FlarmEntryPoints& e = flarm_.entryPoints;
+        e.declareTaskToLogger = flarm_.library.Symbol<DeclareTaskToLoggerFn>("DeclareTaskToLogger");
+        e.getLoggerType = flarm_.library.Symbol<GetLoggerTypeFn>("GetLoggerType");
+        e.loggerType = e.getLoggerType();
     }
 
     // The pilot chose to declare to the logger.
@@ -133,7 +134,8 @@ TEST_F(LoggerLibraryTest, RefusedLoggersLeaveNothingToCall) {
         EXPECT_FALSE(loggers_.LoggerBound());
         EXPECT_EQ(loggers_.LoggerType(), 0);
         EXPECT_EQ(loggers_.LoggerDeclareEntryPoint(), nullptr);
-        EXPECT_EQ(DeclareToBoundLogger(loggers_, task, port_, portSettings_, units_), std::nullopt);
+        EXPECT_EQ(DeclareToBoundLogger(loggers_, headerTexts_, task, port_, portSettings_, units_),
+                  std::nullopt);
         EXPECT_EQ(bound.problem, c.box ? std::optional(platform::MessageBoxRequest{
                                              L"KorVnFAI.dll text 2067", L"",
                                              platform::mb::kIconHand | platform::mb::kTopmost})
@@ -156,7 +158,7 @@ TEST_F(LoggerLibraryTest, TheBoundLoggerIsReleasedWithItsEntryPoints) {
 
 TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
     LoadFlarm();
-    const DeclareTaskToLoggerFn flarm = services::g_flarm.declareTaskToLogger;
+    const DeclareTaskToLoggerFn flarm = flarm_.entryPoints.declareTaskToLogger;
 
     // Without the FAI-logger library FLARM serves without a question.
     EXPECT_EQ(BindLogger("absent").bound, 1);
@@ -169,7 +171,7 @@ TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
                   L"Do you want to use FLARM as your logger?", L"KOR_VAN WinCE",
                   platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost}));
     EXPECT_EQ(loggers_.LoggerDeclareEntryPoint(), flarm);
-    EXPECT_EQ(loggers_.LoggerType(), services::g_flarm.loggerType);
+    EXPECT_EQ(loggers_.LoggerType(), flarm_.entryPoints.loggerType);
 
     EXPECT_EQ(BindLogger("bound", platform::kIdNo).bound, 1);
     EXPECT_TRUE(asked_);
@@ -178,7 +180,7 @@ TEST_F(LoggerLibraryTest, FlarmServesAsTheLoggerWhenThePilotSaysSo) {
 
     // Letting the logger go leaves FLARM's own entry points as bound.
     loggers_.FreeLogger();
-    EXPECT_EQ(services::g_flarm.declareTaskToLogger, flarm);
+    EXPECT_EQ(flarm_.entryPoints.declareTaskToLogger, flarm);
 }
 
 TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
@@ -189,9 +191,9 @@ TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
         s.baudRate = 19200;
     });
     loggers_.SetBundleRevision(1400);
-    g_igcHeaderTexts[kIgcPilot].Set(L"Anna M\u00fcller " + std::wstring(90, L'x'));
-    g_igcHeaderTexts[kIgcGliderId].Set(L"D-1234");
-    g_igcHeaderTexts[kIgcCompetitionId].Set(L"K7");
+    headerTexts_[kIgcPilot].Set(L"Anna M\u00fcller " + std::wstring(90, L'x'));
+    headerTexts_[kIgcGliderId].Set(L"D-1234");
+    headerTexts_[kIgcCompetitionId].Set(L"K7");
     nav::CTask task = testing::TaskOf(4);
     task.name = L"Ost\u00e4rn";
 
@@ -224,8 +226,9 @@ TEST_F(LoggerLibraryTest, TheRecordersDeclarationReachesTheLibrary) {
 TEST_F(LoggerLibraryTest, ALoggerThatFailsAnswersFalse) {
     ASSERT_EQ(BindLogger("failing").bound, 1);
     ChooseDeclaration();
-    EXPECT_EQ(DeclareToBoundLogger(loggers_, testing::TaskOf(4), port_, portSettings_, units_),
-              std::optional<bool>(false));
+    EXPECT_EQ(
+        DeclareToBoundLogger(loggers_, headerTexts_, testing::TaskOf(4), port_, portSettings_, units_),
+        std::optional<bool>(false));
 }
 
 TEST(LoggerUnitsTest, UnitsWordForLoggerKindsThreeAndFour) {
@@ -237,9 +240,10 @@ TEST(LoggerUnitsTest, UnitsWordForLoggerKindsThreeAndFour) {
 
     const core::UnitSettings km{.dist = 2};
     const nav::CTask task = testing::TaskOf(4);
-    EXPECT_EQ(LoggerCall(task, 0x2104, 1, 4800, km).units, std::optional<std::int32_t>(2));
-    EXPECT_EQ(LoggerCall(task, 0x2103, 1, 4800, km).units, std::optional<std::int32_t>(2));
-    EXPECT_EQ(LoggerCall(task, 0x2106, 1, 4800, km).units, std::nullopt);
+    const IgcHeaderTexts headerTexts;
+    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2104, 1, 4800, km).units, std::optional<std::int32_t>(2));
+    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2103, 1, 4800, km).units, std::optional<std::int32_t>(2));
+    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2106, 1, 4800, km).units, std::nullopt);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ class RecorderTest : public ::testing::Test {
     }
     void TearDown() override {
         CloseFlightLog(flightLog_, ShowBox);
-        SetLogSaveDialog(nullptr);
+        hooks_.SetSaveDialog(nullptr);
         flightLog_.SetClock(nullptr);
         platform::SetAppSettings(nullptr);
     }
@@ -67,7 +67,7 @@ class RecorderTest : public ::testing::Test {
     // The save dialog answers with name in the scratch folder.
     void Answer(const std::string& name, int filterIndex) {
         path_ = folder_ / name;
-        SetLogSaveDialog([this, filterIndex](const LogSaveRequest& request) {
+        hooks_.SetSaveDialog([this, filterIndex](const LogSaveRequest& request) {
             lastRequest_ = request;
             return std::optional<LogSaveAnswer>(LogSaveAnswer{path_, filterIndex});
         });
@@ -78,6 +78,9 @@ class RecorderTest : public ::testing::Test {
     // The log the fix pipeline writes to and the recorder opens and closes.
     services::FlightLog& flightLog_ = fix::testing::PipelineLog();
 
+    // The windows' hooks opening a log goes through: a save dialog that
+    // answers with path_.
+    LogWindowHooks hooks_;
     test_support::ScratchFolder folder_{"kv-recorder"};
     std::filesystem::path path_;
     LogSaveRequest lastRequest_;

@@ -48,14 +48,17 @@ class ReplayTest : public ::testing::Test {
                 {fix.hours, fix.minutes, fix.seconds, fix.latitude, fix.longitude, fix.fixTime});
         };
         replay_.SetMapHooks(std::move(hooks));
+        fix::testing::Pipeline().Input().replayRunning = &replay_.RunningFlag();
     }
     void TearDown() override {
         replay_.SetMapHooks({});
-        gps::g_bReplayRunning = false;
+        replay_.Stop();
         replay_.Join();  // the thread reads settings_
+        fix::testing::Pipeline().Input().replayRunning = nullptr;
     }
 
     core::SharedValue<RecorderSettings> settings_{{.fileReplayInterval = 0}};
+    const gps::PortReaderServices services_;  // the built-in input settings
     std::vector<Committed> committed_;
     // Last: it stops and joins a replay before what the replay uses goes.
     Replay replay_;
@@ -68,8 +71,9 @@ TEST_F(ReplayTest, EveryValidRecordIsCommittedInOrder) {
         ASSERT_TRUE(reference.Open(kReplayTestData / name));
         CFlightType file;
         ASSERT_TRUE(file.Open(kReplayTestData / name));
-        gps::g_bReplayRunning = true;
-        EXPECT_EQ(replay_.Play(file, fix::testing::Pipeline(), fix::testing::Texts(), settings_),
+        replay_.MarkRunning();
+        EXPECT_EQ(replay_.Play(file, fix::testing::Pipeline(), fix::testing::Texts(), settings_,
+                               services_),
                   11);
         std::size_t i = 0;
         while (const auto record = reference.ParseRecord()) {
@@ -96,8 +100,8 @@ TEST_F(ReplayTest, TheReplayShowsItsPlaceholdersAndKeepsTheOtherTexts) {
         text->Set(L"live");
     CFlightType file;
     ASSERT_TRUE(file.Open(kReplayTestData / "2010-08-20-XCS-AAA-08.igc"));
-    gps::g_bReplayRunning = true;
-    replay_.Play(file, fix::testing::Pipeline(), fix::testing::Texts(), settings_);
+    replay_.MarkRunning();
+    replay_.Play(file, fix::testing::Pipeline(), fix::testing::Texts(), settings_, services_);
     const std::pair<texts::DisplayText*, std::wstring> shown[] = {
         {&fix::testing::Texts().TrackText, L"  --   "},
         {&fix::testing::Texts().GroundSpeedText, L"  --     "},
@@ -120,13 +124,13 @@ TEST_F(ReplayTest, TheReplayShowsItsPlaceholdersAndKeepsTheOtherTexts) {
 }
 
 TEST_F(ReplayTest, ALiveSentenceDuringAReplayIsNotCommitted) {
-    gps::g_bReplayRunning = true;
+    replay_.MarkRunning();
     fix::testing::Pending().latitude = 0.5;
     std::string rmc =
         fix::testing::Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
     EXPECT_FALSE(fix::testing::Receive(rmc));
     EXPECT_EQ(fix::testing::Pending().latitude, 0.5);
-    gps::g_bReplayRunning = false;
+    EXPECT_TRUE(replay_.Stop());
     rmc =
         fix::testing::Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
     EXPECT_TRUE(fix::testing::Receive(rmc));
@@ -135,9 +139,9 @@ TEST_F(ReplayTest, ALiveSentenceDuringAReplayIsNotCommitted) {
 TEST_F(ReplayTest, TheThreadStopsWhenAskedWhileLiveDataArrives) {
     auto file = std::make_unique<CFlightType>();
     ASSERT_TRUE(file->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(
-        replay_.Start(std::move(file), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
-    EXPECT_TRUE(gps::g_bReplayRunning.load());
+    ASSERT_TRUE(replay_.Start(std::move(file), fix::testing::Pipeline(), fix::testing::Texts(),
+                              settings_, services_));
+    EXPECT_TRUE(replay_.Running());
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < end) {
         EXPECT_FALSE(fix::testing::Receive(fix::testing::Sentence(
@@ -161,8 +165,8 @@ TEST_F(ReplayTest, APauseHoldsThePlaybackAndPlayStartsSlow) {
     replay_.SetMapHooks(std::move(hooks));
     auto file = std::make_unique<CFlightType>();
     ASSERT_TRUE(file->Open(kReplayTestData / "18BF14K1.igc"));
-    ASSERT_TRUE(
-        replay_.Start(std::move(file), fix::testing::Pipeline(), fix::testing::Texts(), settings_));
+    ASSERT_TRUE(replay_.Start(std::move(file), fix::testing::Pipeline(), fix::testing::Texts(),
+                              settings_, services_));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(commits.load(), 1);
     EXPECT_GT(replay_.Pacing(), 0);
@@ -241,7 +245,7 @@ TEST_F(ReplayTest, TheEndNoticeFindsTheLastReplayEndedAndALaterOneRunning) {
     auto first = std::make_unique<CFlightType>();
     ASSERT_TRUE(first->Open(kReplayTestData / "18BF14K1.igc"));
     ASSERT_TRUE(replay_.Start(std::move(first), fix::testing::Pipeline(), fix::testing::Texts(),
-                              settings_));
+                              settings_, services_));
     EXPECT_FALSE(replay_.LastEnded());
     replay_.Stop();
     replay_.Join();
@@ -255,7 +259,7 @@ TEST_F(ReplayTest, TheEndNoticeFindsTheLastReplayEndedAndALaterOneRunning) {
     auto second = std::make_unique<CFlightType>();
     ASSERT_TRUE(second->Open(kReplayTestData / "18BF14K1.igc"));
     ASSERT_TRUE(replay_.Start(std::move(second), fix::testing::Pipeline(), fix::testing::Texts(),
-                              settings_));
+                              settings_, services_));
     EXPECT_FALSE(replay_.LastEnded());  // the first replay's notice, handled late, is ignored
     replay_.Stop();
     replay_.Join();

@@ -27,7 +27,9 @@ class TaskDeclarationTest : public RecorderTest {
                  L"HOSECOOSECURITYPHRASE: 16@A\r\n"});
         };
         steps_.confirm = [this] { return ++confirmations_ > 1; };
-        steps_.startLog = [this] { return StartFlightLog(flightLog_, 1, 1, {}, {}, {}, ShowBox); };
+        steps_.startLog = [this] {
+            return StartFlightLog(flightLog_, hooks_, 1, 1, {}, {}, {}, ShowBox);
+        };
         steps_.tell = [this](const platform::MessageBoxRequest& box) {
             told_.push_back(box);
             return platform::DefaultAnswer(box.style);
@@ -92,7 +94,7 @@ TEST_F(TaskDeclarationTest, TooFewPointsAndATextLogAreAskedAgain) {
     steps_.startLog = [&] {
         const bool first = opened++ == 0;
         Answer(first ? "first.gps" : "second.igc", first ? 1 : 2);
-        return StartFlightLog(flightLog_, 1, 1, {}, {}, {}, ShowBox);
+        return StartFlightLog(flightLog_, hooks_, 1, 1, {}, {}, {}, ShowBox);
     };
     DeclareTask(flightLog_, steps_);
     EXPECT_EQ(opened, 2);

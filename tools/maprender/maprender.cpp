@@ -206,7 +206,8 @@ int main(int argc, char** argv) {
     lists.symbols27 = std::move(context.symbols27);
     lists.overlay = std::move(context.overlay);
 
-    map::MapViewModel view(file);
+    const core::SharedValue<core::EarthModel> earth;
+    map::MapViewModel view(file, earth);
     view.client = {width, height};
     view.AdoptMapHeader();
     view.mapLoaded = 1;

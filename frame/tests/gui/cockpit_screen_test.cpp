@@ -129,9 +129,10 @@ TEST_F(CockpitScreenTest, TheSmallDialogs) {
 }
 
 TEST_F(CockpitScreenTest, TheIgcHeaderWithEachKindOfHeader) {
-    CIGCHeaderDlg header(main_);
+    recorder::IgcHeaderTexts headerTexts;
+    CIGCHeaderDlg header(main_, headerTexts);
     Check(header, [&] { return header.DoModal(); }, "igc_header");
-    CIGCHeaderDlg phrase(main_);
+    CIGCHeaderDlg phrase(main_, headerTexts);
     Check(phrase, [&] { return phrase.DoModal(); }, "igc_header_phrase", [&] {
         auto* kinds = dynamic_cast<wxComboBox*>(phrase.FindWindow(igc_ids::kKindBox));
         ASSERT_NE(kinds, nullptr);

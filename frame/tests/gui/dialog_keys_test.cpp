@@ -91,7 +91,8 @@ TEST_F(DialogKeysTest, ReturnPressesTheDefaultButton) {
         declare, [&] { return declare.DoModal(); }, WXK_RETURN);
     EXPECT_EQ(declare.m_nResult, 2);
 
-    CIGCHeaderDlg header(nullptr);
+    recorder::IgcHeaderTexts headerTexts;
+    CIGCHeaderDlg header(nullptr, headerTexts);
     auto* pilot = dynamic_cast<wxComboBox*>(header.FindWindow(xrc::igc_header_dialog::kPilotBox));
     ASSERT_NE(pilot, nullptr);
     pilot->ChangeValue("Anna");

@@ -71,12 +71,13 @@ class IgcHeaderDialogTest : public ::testing::Test {
     gui::ResourceBundleInstallation installation_{bundle_};
     gui::ScopedUiBridge bridge_;
     platform::ScopedRecordingSink boxes_;
+    recorder::IgcHeaderTexts headerTexts_;
     std::unique_ptr<CIGCHeaderDlg> dialog_;
 };
 
 TEST_F(IgcHeaderDialogTest, OkStoresTheValuesAndMakesTheHeaderLines) {
     ASSERT_TRUE(installation_.XrcLoaded());
-    dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr);
+    dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr, headerTexts_);
     const int result = RunModal([this] {
         auto* pilot = dynamic_cast<wxComboBox*>(dialog_->FindWindow(igc_ids::kPilotBox));
         ASSERT_NE(pilot, nullptr);
@@ -129,7 +130,7 @@ TEST_F(IgcHeaderDialogTest, OkStoresTheValuesAndMakesTheHeaderLines) {
     // A new pilot name is added after the remembered ones (asked first).
     EXPECT_EQ(core::LoadHistory(settings, "IGCHeaders\\PilotNames"),
               (std::vector<std::wstring>{L"Bert", L"Anna"}));
-    EXPECT_EQ(recorder::g_igcHeaderTexts[recorder::kIgcCompetitionId].Get(), L"ABC");
+    EXPECT_EQ(headerTexts_[recorder::kIgcCompetitionId].Get(), L"ABC");
 }
 
 // A stored name shows whole when the dialog opens, whether or not it is
@@ -141,7 +142,7 @@ TEST_F(IgcHeaderDialogTest, TheNameBoxesShowTheirWholeText) {
         settings.WriteString("IGCHeaders", "PLT", std::wstring_view(L"Demo Pilot"));
         settings.WriteString("IGCHeaders", "GTY", std::wstring_view(type));
         settings.WriteString("IGCHeaders", "GID", std::wstring_view(L"D-DEMO"));
-        dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr);
+        dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr, headerTexts_);
         RunModal([this] {
             for (const int id :
                  {igc_ids::kPilotBox, igc_ids::kGliderTypeBox, igc_ids::kGliderIdBox}) {
@@ -158,7 +159,7 @@ TEST_F(IgcHeaderDialogTest, TheNameBoxesShowTheirWholeText) {
 
 TEST_F(IgcHeaderDialogTest, EnterAddsToAHistoryAndCtrlBackspaceDeletesFromIt) {
     ASSERT_TRUE(installation_.XrcLoaded());
-    dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr);
+    dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr, headerTexts_);
     RunModal([this] {
         auto* pilot = dynamic_cast<wxComboBox*>(dialog_->FindWindow(igc_ids::kPilotBox));
         ASSERT_NE(pilot, nullptr);

@@ -407,7 +407,7 @@ TEST_F(PortReaderTest, TheRawCaptureAppendsEverythingReceived) {
         while (sizeNow() < size && Clock::now() < deadline)
             std::this_thread::sleep_for(5ms);
     };
-    g_bRawDataCapture = 1;
+    port.Capture().SetOn(true);
     std::uintmax_t total = 0;
     for (const std::string& bytes : {first, second}) {
         ASSERT_TRUE(OpenPty());
@@ -415,10 +415,10 @@ TEST_F(PortReaderTest, TheRawCaptureAppendsEverythingReceived) {
         waitForSize(total += bytes.size());
         port.Close();
     }
-    EXPECT_EQ(RawDataLogPath(), expected);
-    g_bRawDataCapture = 0;
-    OpenRawDataLog();  // switching it off closes the file
-    EXPECT_TRUE(RawDataLogPath().empty());
+    EXPECT_EQ(port.Capture().Path(), expected);
+    port.Capture().SetOn(false);
+    port.Capture().Open();  // switching it off closes the file
+    EXPECT_TRUE(port.Capture().Path().empty());
     std::ifstream file(expected, std::ios::binary);
     std::stringstream content;
     content << file.rdbuf();

@@ -347,7 +347,7 @@ class MapViewFlightTest : public ::testing::Test {
     services::SoundQueue sounds;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
     fix::FixObjects fixPath{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
-    nav::NavObjects navObjects{fixPath.board, tasks.destination};
+    nav::NavObjects navObjects{fixPath.board, tasks.destination, coreSettings.earth};
     gps::GpsPort port;
     test_support::PseudoTerminal pty;
     SettingsValues mapSettings;

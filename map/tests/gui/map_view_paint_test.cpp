@@ -37,7 +37,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     glide::GlideState glide;
     services::SoundQueue sounds;
     fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
-    nav::NavObjects navObjects{fixes.board, tasks.destination};
+    nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth};
     gps::GpsPort port;
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));

@@ -95,7 +95,7 @@ class MapViewTest : public ::testing::Test {
     glide::GlideState glide;
     services::SoundQueue sounds;
     fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
-    nav::NavObjects navObjects{fixes.board, tasks.destination};
+    nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth};
     gps::GpsPort port;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
@@ -644,11 +644,12 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
 
     CFLARMobject object{};
     g_pFlarmObject = &object;
-    services::g_flarm.createTcasWindow = &FakeFlarm::Create;
-    services::g_flarm.closeWindow = &FakeFlarm::Close;
+    services::FlarmLibrary flarm;
+    flarm.entryPoints.createTcasWindow = &FakeFlarm::Create;
+    flarm.entryPoints.closeWindow = &FakeFlarm::Close;
     frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
     view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
-                           mapSettings, fixes.Path(navObjects), port);
+                           mapSettings, fixes.Path(navObjects), port, &flarm);
     frame->Show();
     platform::gui::ProcessEventsFor(50ms);
     ASSERT_NE(view->FlarmWindow(), nullptr);
@@ -697,7 +698,6 @@ TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheM
     CloseWindow();
     EXPECT_EQ(FakeFlarm::closed, 1);
     g_pFlarmObject = nullptr;
-    services::g_flarm = {};
 }
 
 TEST_F(MapViewTest, StartPositionWrittenAtCloseOnlyAfterAFix) {

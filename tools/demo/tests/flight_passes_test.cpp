@@ -185,7 +185,7 @@ TEST(DemoOlc, TheDistanceShownEndsAtNavsSearchAndNeverFallsBeyondRounding) {
 
     nav::OlcSearch search({100, 100, 100, 100, 0, 0, 0, 0}, 4);
     search.Append(std::span<const core::WaypointRecord>(trail).first(trail.size() - 1));
-    const auto solution = search.Solve(trail.back());
+    const auto solution = search.Solve(trail.back(), core::EarthModel{});
     ASSERT_TRUE(solution);
     const double reference = solution->value / 100.0;
     const Task& t = TheTask();
