@@ -56,7 +56,7 @@ void EventOptions::Apply(platform::SettingsStore& store, const EventOptions& bef
         store.WriteSignedInt(kEvents, kNames[i], lines[i]);
     }
     store.WriteSignedInt(kEvents, "InvertEvents", invert);
-    gps::SetModemEventTexts(ModemEventTextsFor(lines));
+    services.SetEventTexts(ModemEventTextsFor(lines));
 }
 
 }  // namespace glide

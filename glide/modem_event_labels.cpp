@@ -51,7 +51,7 @@ void LoadModemEventLabels(const platform::SettingsStore& store, gps::PortReaderS
     std::array<int, 4> indices{};
     for (std::size_t line = 0; line < indices.size(); ++line)
         indices[line] = store.GetSignedInt(kEventsSection, kEventNames[line], 0);
-    gps::SetModemEventTexts(ModemEventTextsFor(indices));
+    services.SetEventTexts(ModemEventTextsFor(indices));
     services.SetInvertEvents(
         store.GetSignedInt(kEventsSection, "InvertEvents", services.InvertEvents()));
 }

@@ -1,6 +1,5 @@
 #include "gps/port_modem_lines.h"
 
-#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -14,24 +13,11 @@ namespace {
 constexpr unsigned kAllLines = platform::modem_line::kAll;
 constexpr std::size_t kLineCount = 4;
 
-std::mutex g_textsMutex;
-ModemEventTexts g_texts;
-
 unsigned Bit(std::size_t line) {
     return 1U << line;
 }
 
 }  // namespace
-
-void SetModemEventTexts(const ModemEventTexts& texts) {
-    const std::lock_guard lock(g_textsMutex);
-    g_texts = texts;
-}
-
-ModemEventTexts GetModemEventTexts() {
-    const std::lock_guard lock(g_textsMutex);
-    return g_texts;
-}
 
 int MillisecondsInMinute() {
     const platform::SystemTime now = platform::SystemTimeUtc();
@@ -56,8 +42,8 @@ void ModemLineMonitor::Start(std::optional<unsigned> lines, int nowMs,
     lastChangeMs_.fill(nowMs);
 }
 
-unsigned ModemLineMonitor::LastingChanges(unsigned changed, unsigned& levels, int nowMs) {
-    const ModemEventTexts texts = GetModemEventTexts();
+unsigned ModemLineMonitor::LastingChanges(unsigned changed, unsigned& levels, int nowMs,
+                                          const ModemEventTexts& texts) {
     for (std::size_t line = 0; line < kLineCount; ++line) {
         const unsigned bit = Bit(line);
         if ((changed & bit) == 0) continue;
@@ -80,7 +66,7 @@ void ModemLineMonitor::Look(std::optional<unsigned> lines, int nowMs,
     unsigned levels = Levels(lines, services.InvertEvents() != 0);
     if (!lines) stable_ = 0;
     if (const unsigned changed = stable_ ^ levels) {
-        const unsigned lasting = LastingChanges(changed, levels, nowMs);
+        const unsigned lasting = LastingChanges(changed, levels, nowMs, services.EventTexts());
         if (lasting != 0 && services.HaveFix()) {
             pendingBits_ |= lasting;
             pendingLevels_ |= levels;
@@ -91,7 +77,7 @@ void ModemLineMonitor::Look(std::optional<unsigned> lines, int nowMs,
 }
 
 void ModemLineMonitor::WritePending(PortReaderServices& services) {
-    const ModemEventTexts texts = GetModemEventTexts();
+    const ModemEventTexts texts = services.EventTexts();
     const FixClock clock = services.CurrentFixClock();
     std::vector<std::string> records;
     for (std::size_t line = 0; line < kLineCount; ++line) {

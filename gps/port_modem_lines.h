@@ -17,16 +17,6 @@
 
 namespace gps {
 
-// The event text of each line (CTS, DSR, RING, carrier detect) going high
-// and going low; an empty text means that edge is not logged. Set by the
-// display texts and the events page from "Options\Events".
-struct ModemEventTexts {
-    std::array<std::string, 4> high;
-    std::array<std::string, 4> low;
-};
-void SetModemEventTexts(const ModemEventTexts& texts);
-ModemEventTexts GetModemEventTexts();
-
 class ModemLineMonitor {
   public:
     static constexpr int kBounceMs = 300;
@@ -45,8 +35,10 @@ class ModemLineMonitor {
     // The levels of the lines (inverted when `invert`, "InvertEvents", is
     // set); keeps the remembered levels in step when that setting changed.
     unsigned Levels(std::optional<unsigned> lines, bool invert);
-    // Drops bounces and edges without text from changed; returns the rest.
-    unsigned LastingChanges(unsigned changed, unsigned& levels, int nowMs);
+    // Drops bounces and edges without text in `texts` from changed; returns
+    // the rest.
+    unsigned LastingChanges(unsigned changed, unsigned& levels, int nowMs,
+                            const ModemEventTexts& texts);
     void WritePending(PortReaderServices& services);
 
     unsigned stable_ = 0;

@@ -5,9 +5,12 @@
 // and no logger to switch. The port is given its services when it is made
 // (gps::GpsPort); the replay and the event options are handed the port's.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/settings_values.h"
@@ -22,6 +25,14 @@ struct FixClock {
     int hours = 0;
     int minutes = 0;
     int seconds = 0;
+};
+
+// The event text of each modem line (CTS, DSR, RING, carrier detect) going
+// high and going low; an empty text means that edge is not logged
+// (gps/port_modem_lines.h). From "Options\Events".
+struct ModemEventTexts {
+    std::array<std::string, 4> high;
+    std::array<std::string, 4> low;
 };
 
 class PortReaderServices {
@@ -70,8 +81,21 @@ class PortReaderServices {
     int InvertEvents() const { return invertEvents_.load(); }
     void SetInvertEvents(int invert) { invertEvents_ = invert; }
 
+    // The modem lines' event texts: set from the settings at start-up and
+    // by the events page, read by the port reader; any thread.
+    ModemEventTexts EventTexts() const {
+        const std::lock_guard lock(eventTextsLock_);
+        return eventTexts_;
+    }
+    void SetEventTexts(ModemEventTexts texts) {
+        const std::lock_guard lock(eventTextsLock_);
+        eventTexts_ = std::move(texts);
+    }
+
   private:
     std::atomic<int> invertEvents_{0};
+    mutable std::mutex eventTextsLock_;
+    ModemEventTexts eventTexts_;  // under eventTextsLock_
 };
 
 }  // namespace gps

@@ -48,8 +48,8 @@ TEST_F(EventOptionsTest, ChangingOnlyTheInversionWritesOneRecordAndInstallsIt) {
     EXPECT_EQ(services_.written[0], "E123456PEV Events 3000-0 to 3000-1\r\n");
     EXPECT_EQ(services_.InvertEvents(), 1);
     EXPECT_EQ(store_.GetInt("Options\\Events", "InvertEvents", 9), 1U);
-    EXPECT_EQ(gps::GetModemEventTexts().high[0], "EON");
-    EXPECT_EQ(gps::GetModemEventTexts().low[0], "EOF");
+    EXPECT_EQ(services_.EventTexts().high[0], "EON");
+    EXPECT_EQ(services_.EventTexts().low[0], "EOF");
 
     after.Apply(store_, after, services_);  // nothing changed: no record
     EXPECT_EQ(services_.written.size(), 1U);

@@ -95,13 +95,12 @@ TEST(ModemEventLabelsTest, StartUpInstallsTheStoredLabelsAndInversion) {
     store.WriteInt("Options\\Events", "InvertEvents", 1);
     gps::PortReaderServices services;
     LoadModemEventLabels(store, services);
-    const gps::ModemEventTexts texts = gps::GetModemEventTexts();
+    const gps::ModemEventTexts texts = services.EventTexts();
     EXPECT_EQ(texts.high[0], "STA");
     EXPECT_EQ(texts.high[3], "EON");
     EXPECT_EQ(texts.low[3], "EOF");
     EXPECT_EQ(texts.high[1], "");
     EXPECT_EQ(services.InvertEvents(), 1);
-    gps::SetModemEventTexts({});
 }
 
 }  // namespace

@@ -184,10 +184,9 @@ class ModemLineTest : public ::testing::Test {
         ModemEventTexts texts;
         texts.high = {"EON", "PEV", "", ""};
         texts.low = {"EOF", "", "", ""};
-        SetModemEventTexts(texts);
+        services.SetEventTexts(texts);
         monitor.Start(0u, 0, services);
     }
-    void TearDown() override { SetModemEventTexts({}); }
 
     void Look(std::optional<unsigned> lines, int nowMs) { monitor.Look(lines, nowMs, services); }
 
