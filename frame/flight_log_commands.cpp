@@ -92,8 +92,6 @@ void SetReplayItem(wxFrame& frame, bool running) {
             services::LoadResourceString(running ? kIdsStopReplay : kIdsReplayFlight));
 }
 
-DeclarationDialogs g_declarationDialogs;
-
 // The declaration to the logger bound in `recorder`'s libraries, with its
 // header texts, over `port`, opened again with the settings in
 // `portSettings`, in the units of `units`; all outlive it.
@@ -117,27 +115,31 @@ void ResetForReplay(gps::NavBoard& board, const recorder::Replay& replay) {
 
 }  // namespace
 
+TaskDeclarationWriter MakeTaskDeclarationWriter(const FrameSettings& settings,
+                                                services::FlightLog& log,
+                                                recorder::RecorderObjects& recorder,
+                                                gps::GpsPort& port) {
+    return {.write =
+                [&log, &recorder, &port, &settings](const nav::CTask& task) {
+                    recorder::WriteTaskDeclaration(
+                        log, task, false, 1,
+                        ToLogger(recorder, port, settings.gps.port, settings.core.units));
+                },
+            .igcLogOpen =
+                [&log] {
+                    const platform::CriticalSectionLock lock(log.FileLock());
+                    return log.IgcOpen();
+                },
+            .loggerBound = [&loggers = recorder.loggers] { return loggers.LoggerBound(); }};
+}
+
 void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::FixPath fixes,
-                           recorder::RecorderObjects& recorder, gps::GpsPort& port) {
+                           recorder::RecorderObjects& recorder, gps::GpsPort& port,
+                           const DeclarationDialogs& dialogs) {
     recorder.logHooks.SetSaveDialog([&frame](const recorder::LogSaveRequest& request) {
         return ShowSaveDialog(&frame, request);
     });
-    // The task editor's Declare button declares the edited task whether or
-    // not it is being flown yet: the pilot declares before take-off.
     services::FlightLog& log = fixes.log;
-    SetTaskDeclarationWriter(
-        {.write =
-             [&log, &recorder, &port, &settings](const nav::CTask& task) {
-                 recorder::WriteTaskDeclaration(
-                     log, task, false, 1,
-                     ToLogger(recorder, port, settings.gps.port, settings.core.units));
-             },
-         .igcLogOpen =
-             [&log] {
-                 const platform::CriticalSectionLock lock(log.FileLock());
-                 return log.IgcOpen();
-             },
-         .loggerBound = [&loggers = recorder.loggers] { return loggers.LoggerBound(); }});
     frame.Bind(
         wxEVT_MENU,
         [&settings, &log, &recorder](wxCommandEvent&) {
@@ -152,8 +154,8 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
         platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     frame.Bind(
         wxEVT_MENU,
-        [&frame, &settings, &log, &recorder, &port](wxCommandEvent&) {
-            OnDeclareTask(frame, settings, log, recorder, port);
+        [&frame, &settings, &log, &recorder, &port, &dialogs](wxCommandEvent&) {
+            OnDeclareTask(frame, settings, log, recorder, port, dialogs);
         },
         platform::gui::WxIdFromCommand(cmd::kDeclareTask));
 }
@@ -161,12 +163,6 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
 int ShowLogBox(const platform::MessageBoxRequest& box) {
     assert(wxIsMainThread());  // the log asks and tells only from the UI thread
     return platform::ShowMessageBox(box);
-}
-
-// g_declarationDialogs is not locked: only the UI thread reaches it.
-void SetDeclarationDialogs(DeclarationDialogs dialogs) {
-    assert(wxIsMainThread());
-    g_declarationDialogs = std::move(dialogs);
 }
 
 void OnStartLog(const FrameSettings& settings, services::FlightLog& log,
@@ -177,12 +173,13 @@ void OnStartLog(const FrameSettings& settings, services::FlightLog& log,
 }
 
 void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::FlightLog& log,
-                   recorder::RecorderObjects& recorder, gps::GpsPort& port) {
+                   recorder::RecorderObjects& recorder, gps::GpsPort& port,
+                   const DeclarationDialogs& dialogs) {
     assert(wxIsMainThread());
     recorder::DeclarationSteps steps;
     nav::TaskState& tasks = settings.tasks;
-    steps.selectTask = [&tasks](int mode) {
-        if (g_declarationDialogs.selectTask) return g_declarationDialogs.selectTask(mode);
+    steps.selectTask = [&tasks, &dialogs](int mode) {
+        if (dialogs.selectTask) return dialogs.selectTask(mode);
         return mode == 1 && tasks.current.load() != nullptr ? 1 : 2;
     };
     steps.currentTask = [&tasks]() -> const nav::CTask* { return tasks.current.load(); };
@@ -192,9 +189,7 @@ void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::Flig
         if (dialog.DoModal() != wxID_OK) return std::nullopt;
         return dialog.Lines();
     };
-    steps.confirm = [] {
-        return g_declarationDialogs.confirm ? g_declarationDialogs.confirm() : true;
-    };
+    steps.confirm = [&dialogs] { return dialogs.confirm ? dialogs.confirm() : true; };
     steps.startLog = [&settings, &log, &recorder] {
         return recorder::StartFlightLog(
             log, recorder.logHooks, 1, 1, settings.recorder.recorder.Get(),

@@ -10,6 +10,7 @@
 
 #include "fix/fix_path.h"
 #include "frame/frame_settings.h"
+#include "frame/task_dialog.h"
 #include "gps/gps_port.h"
 #include "platform/message_box.h"
 #include "recorder/recorder_objects.h"
@@ -21,29 +22,39 @@ namespace frame {
 
 // The task choice (1 chosen and made current, 2 cancelled; mode 1 at the
 // start of a declaration, 0 in its confirmation loop) and the confirmation
-// after a declaration (true: OK). The frame's task dialogs install them;
-// until then the current task is taken and every declaration confirmed.
+// after a declaration (true: OK). The main window's task dialogs fill them;
+// without them the current task is taken and every declaration confirmed.
 struct DeclarationDialogs {
     std::function<int(int mode)> selectTask;
     std::function<bool()> confirm;
 };
-void SetDeclarationDialogs(DeclarationDialogs dialogs);
 
 // The `settings` given to these outlive the frame.
 
 // The declare-task command, into the flight log given and to the logger
-// bound in `recorder`'s libraries, which talks over `port`; the header
-// dialog sets `recorder`'s header texts.
+// bound in `recorder`'s libraries, which talks over `port`; the task is
+// chosen and the declaration confirmed in `dialogs`, and the header dialog
+// sets `recorder`'s header texts.
 void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::FlightLog& log,
-                   recorder::RecorderObjects& recorder, gps::GpsPort& port);
+                   recorder::RecorderObjects& recorder, gps::GpsPort& port,
+                   const DeclarationDialogs& dialogs);
 
-// Binds the commands to frame's menu and installs the save dialog and the
-// task dialogs' declaration writer; the replay command runs the recorder's
-// replay into the fix path given, both outliving the frame, and the logs
-// are opened and declared into its flight log and to the recorder's
-// logger over `port`.
+// What the task editor's Declare button declares with: the edited task into
+// `log` and to the logger bound in `recorder`'s libraries over `port`
+// (reopened with the settings' port settings); all outlive the writer.
+TaskDeclarationWriter MakeTaskDeclarationWriter(const FrameSettings& settings,
+                                                services::FlightLog& log,
+                                                recorder::RecorderObjects& recorder,
+                                                gps::GpsPort& port);
+
+// Binds the commands to frame's menu and installs the save dialog; the
+// replay command runs the recorder's replay into the fix path given, both
+// outliving the frame, and the logs are opened and declared into its flight
+// log and to the recorder's logger over `port`, with `dialogs` (the
+// frame's, outliving the binding).
 void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::FixPath fixes,
-                           recorder::RecorderObjects& recorder, gps::GpsPort& port);
+                           recorder::RecorderObjects& recorder, gps::GpsPort& port,
+                           const DeclarationDialogs& dialogs);
 
 // The start-log command: opens a new log in `log`.
 void OnStartLog(const FrameSettings& settings, services::FlightLog& log,

@@ -312,6 +312,7 @@ int WxFrameServices::TaskEditor(bool declaring) {
     options.mode = TaskDialogMode::kEditor;
     options.declaration = declaring;
     options.portrait = frame_.Portrait();
+    options.declare = frame_.DeclarationWriter();
     return DialogResult(RunTaskDialog(&frame_, frame_.Settings(), frame_.Fixes(), options));
 }
 
@@ -370,7 +371,8 @@ void WxFrameServices::StopReplay() {
     frame_.Recorder().replay.Stop();
 }
 void WxFrameServices::DeclareTask() {
-    OnDeclareTask(frame_, frame_.Settings(), frame_.Fixes().log, frame_.Recorder(), frame_.Port());
+    OnDeclareTask(frame_, frame_.Settings(), frame_.Fixes().log, frame_.Recorder(), frame_.Port(),
+                  frame_.Declarations());
 }
 bool WxFrameServices::SensorBoxBound() const {
     return frame_.Recorder().loggers.SensorBoxLoaded();

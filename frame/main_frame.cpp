@@ -160,7 +160,6 @@ CMainFrame::~CMainFrame() {
     // Here rather than at the destroy event, which the base class sends
     // once this object's members are gone.
     if (port_.IsOpen()) port_.Close();
-    SetDeclarationDialogs({});
     commands_.reset();
     tasks_.reset();
     services_.reset();
@@ -187,7 +186,8 @@ bool CMainFrame::LoadFrame(ScreenSize screen) {
     // placeholder width while a window manager tells its decorations.
     platform::gui::RealizeBeforeShow(*this);
 
-    BindFlightLogCommands(*this, settings_, fixes_, recorder_, port_);
+    BindFlightLogCommands(*this, settings_, fixes_, recorder_, port_, declarationDialogs_);
+    declarationWriter_ = MakeTaskDeclarationWriter(settings_, fixes_.log, recorder_, port_);
     BindCommands();
     // Its menus and tools take their state from update-UI events.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
@@ -287,13 +287,13 @@ void CMainFrame::BindCommands() {
         platform::gui::WxIdFromCommand(kExit));
     // A declaration chooses its task in the task editor (a cancel keeps the
     // flown task) and is confirmed in its own dialog.
-    SetDeclarationDialogs({[this](int /*mode*/) {
+    declarationDialogs_ = {[this](int /*mode*/) {
                                commands_->declareMode = 1;
                                const int result = commands_->SelectTask(false);
                                commands_->declareMode = 0;
                                return result;
                            },
-                           [this] { return ConfirmDeclaration(this); }});
+                           [this] { return ConfirmDeclaration(this); }};
 }
 
 void CMainFrame::InsertResimplifyItem() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fix/fix_path.h"
+#include "frame/flight_log_commands.h"
 #include "frame/frame_settings.h"
 #include "frame/map_command_target.h"
 #include "frame/nav_display_layout.h"
@@ -116,6 +117,11 @@ class CMainFrame : public wxFrame {
     void SetMapCommands(std::unique_ptr<MapCommandTarget> target);
     MapCommandTarget& MapCommands() const { return *mapCommands_; }
 
+    // The declaration's task choice and confirmation, and what the task
+    // editor declares with.
+    const DeclarationDialogs& Declarations() const { return declarationDialogs_; }
+    const TaskDeclarationWriter& DeclarationWriter() const { return declarationWriter_; }
+
     wxTextCtrl* PopupText() const { return popupText_; }
     // Shows `text` in the pop-up, grown to hold its lines (never beyond its
     // pane), as content of `contentKind`; hides it again.
@@ -177,6 +183,8 @@ class CMainFrame : public wxFrame {
     std::unique_ptr<FrameCommands> commands_;
     std::unique_ptr<MapCommandTarget> mapCommands_ = std::make_unique<MapCommandTarget>();
     std::function<void()> closeListener_;
+    DeclarationDialogs declarationDialogs_;
+    TaskDeclarationWriter declarationWriter_;
 };
 
 }  // namespace frame

@@ -61,37 +61,18 @@ constexpr int kTimerMs = 6000;
 constexpr int kEditorOnly[] = {kStep,        kStore,  kTaskName, kExtraStart,
                                kExtraFinish, kDelete, kDeclare};
 
-std::mutex g_writerMutex;
-TaskDeclarationWriter g_declarationWriter;
-
-TaskDeclarationWriter InstalledWriter() {
-    const std::lock_guard lock(g_writerMutex);
-    return g_declarationWriter;
-}
-
-void WriteTaskDeclaration(const nav::CTask& task) {
-    const TaskDeclarationWriter writer = InstalledWriter();
-    if (writer.write) writer.write(task);
-}
-
 int Box(wxWindow* owner, unsigned textId, unsigned captionId, unsigned icon) {
     return platform::ShowMessageBox(owner, services::LoadResourceString(textId),
                                     services::LoadResourceString(captionId),
                                     platform::mb::kOk | icon | platform::mb::kTopmost);
 }
 
-bool IgcLogOpen() {
-    const TaskDeclarationWriter writer = InstalledWriter();
-    return writer.igcLogOpen && writer.igcLogOpen();
-}
-
-bool LoggerBound() {
-    const TaskDeclarationWriter writer = InstalledWriter();
+bool LoggerBound(const TaskDeclarationWriter& writer) {
     return writer.loggerBound && writer.loggerBound();
 }
 
-bool CanDeclare() {
-    return IgcLogOpen() || LoggerBound();
+bool CanDeclare(const TaskDeclarationWriter& writer) {
+    return (writer.igcLogOpen && writer.igcLogOpen()) || LoggerBound(writer);
 }
 
 std::wstring TaskListPath() {
@@ -105,11 +86,6 @@ void SetLabelFromString(wxWindow& dialog, int id, unsigned stringId) {
 }
 
 }  // namespace
-
-void SetTaskDeclarationWriter(TaskDeclarationWriter writer) {
-    const std::lock_guard lock(g_writerMutex);
-    g_declarationWriter = std::move(writer);
-}
 
 CTaskDialog::CTaskDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
                          TaskDialogOptions options)
@@ -201,7 +177,7 @@ void CTaskDialog::InitEditor() {
     SetLabelFromString(*this, kAddOrEdit, ids::kIdsAddButton);
     ShowControl(*this, kInfoText, false);
     if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(kStep))) spin->SetRange(-99, 100);
-    ShowControl(*this, kDeclare, !options_.pickOnly && CanDeclare());
+    ShowControl(*this, kDeclare, !options_.pickOnly && CanDeclare(options_.declare));
     editor_ = std::make_unique<nav::TaskEditor>(settings_.tasks.edited, settings_.tasks.list);
     SetControlText(*this, kTaskName, editor_->SuggestedName());
     pointList_->SetTask(&settings_.tasks.edited, settings_.core.units.Get().dist);
@@ -431,7 +407,7 @@ void CTaskDialog::AcceptEditor() {
 bool CTaskDialog::Confirm(bool declare) {
     busy_ = true;
     editor_->NumberPoints();
-    const bool loggerBound = LoggerBound();
+    const bool loggerBound = LoggerBound(options_.declare);
     const bool toLoggerLibrary = declare && loggerBound;
     const core::UnitSettings units = settings_.core.units.Get();
     bool confirmed = RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(),
@@ -578,8 +554,9 @@ void CTaskDialog::OnStore(wxCommandEvent& /*event*/) {
         return;
     }
     busy_ = true;
-    const bool zones = RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(),
-                                          settings_.core.units.Get().dist, true, LoggerBound());
+    const bool zones =
+        RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(),
+                           settings_.core.units.Get().dist, true, LoggerBound(options_.declare));
     busy_ = false;
     if (!zones) return;
     editor_->SetExtraPoints(CheckOf(*this, kExtraStart), CheckOf(*this, kExtraFinish));
@@ -598,7 +575,7 @@ void CTaskDialog::OnStep(wxSpinEvent& event) {
 
 void CTaskDialog::OnDeclare(wxCommandEvent& /*event*/) {
     if (busy_ || !editor_) return;
-    if (!CanDeclare()) {
+    if (!CanDeclare(options_.declare)) {
         Box(this, ids::kIdsDeclareNeedsLog, ids::kIdsTaskCaption, platform::mb::kIconHand);
         return;
     }
@@ -609,7 +586,7 @@ void CTaskDialog::OnDeclare(wxCommandEvent& /*event*/) {
     }
     if (!Confirm(true)) return;
     busy_ = true;
-    WriteTaskDeclaration(settings_.tasks.edited);
+    if (options_.declare.write) options_.declare.write(settings_.tasks.edited);
     busy_ = false;
     EndModal(wxID_OK);
 }

@@ -42,6 +42,16 @@ namespace frame {
 
 enum class TaskDialogMode { kWaypointList, kReachable, kEditor };
 
+// Writing a declared task to the recorder, whether an IGC log is open to
+// take it and whether a logger library is bound to take it. The main
+// window's flight-log commands make them; without them a declaration writes
+// nothing, no log is open and no logger bound.
+struct TaskDeclarationWriter {
+    std::function<void(const nav::CTask& task)> write;
+    std::function<bool()> igcLogOpen;
+    std::function<bool()> loggerBound;
+};
+
 struct TaskDialogOptions {
     TaskDialogMode mode = TaskDialogMode::kWaypointList;
     // OK returns the choice without making it the destination.
@@ -56,18 +66,9 @@ struct TaskDialogOptions {
     gps::NavSnapshot published{};
     // The portrait template, for a portrait screen.
     bool portrait = false;
+    // What the editor's Declare button declares with.
+    TaskDeclarationWriter declare{};
 };
-
-// Writing a declared task to the recorder, whether an IGC log is open to
-// take it and whether a logger library is bound to take it. The recorder's
-// frame side installs them; without them a declaration writes nothing, no
-// log is open and no logger bound.
-struct TaskDeclarationWriter {
-    std::function<void(const nav::CTask& task)> write;
-    std::function<bool()> igcLogOpen;
-    std::function<bool()> loggerBound;
-};
-void SetTaskDeclarationWriter(TaskDeclarationWriter writer);
 
 class CTaskDialog final : public wxDialog {
   public:
