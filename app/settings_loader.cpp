@@ -277,7 +277,6 @@ void ReadVariation(const SettingsReader& r, core::SharedValue<gps::VariationSett
     }
     variation = NormaliseDegrees180(variation);
     settings.Set({.variation = variation, .useGpsVariation = useGpsVariation});
-    core::g_magneticVariation = variation;
 }
 
 void ReadRotationTimeAndVariation(const SettingsReader& r, ProgramSettings& settings) {

@@ -233,6 +233,8 @@ void LoadProgramSettings(ProgramState& state) {
     // first fix moves them.
     const core::PositionSettings start = state.settings.core.position.Get();
     gps::PublishStartPosition(state.fixObjects.board, start.initLatitude, start.initLonWest);
+    // The loaded variation is the one in use until a receiver reports one.
+    state.fixObjects.board.SetVariation(state.settings.gps.variation.Get().variation);
     // The fonts the settings made are the page's from its next paint.
     if (frame::CGPSposView* page = state.frame->PositionView()) page->Refresh(false);
     if (map::CGPSmapView* view = state.frame->MapView()) view->CreateLabelFont();

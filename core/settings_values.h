@@ -57,11 +57,6 @@ struct PositionSettings {
     int useUtm = 0;               // "UseUTM"
     int decimalMinutes = 0;       // "DecimalMinutes"
 };
-// Run-time state: the magnetic variation in use, the manual one or the one
-// the GPS reports while the pilot takes the GPS one (gps::VariationSettings). The fix-processing
-// thread rewrites it on every fix that carries one, so it stays a lone atomic.
-inline std::atomic<double> g_magneticVariation{0.0};
-
 // --- Glide and navigation values read on several threads.
 // The thermal options page's values: what happens when circling starts.
 struct CirclingSettings {

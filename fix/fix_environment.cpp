@@ -19,6 +19,10 @@ gps::LoggedWind CurrentLoggedWind(const glide::WindState& state) {
             wind.valid};
 }
 
+double PublishedEnvironment::VariationInUse() const {
+    return board_.Variation();
+}
+
 double PublishedEnvironment::GeoidSeparation() const {
     return log_.Get().geoidSeparation;
 }

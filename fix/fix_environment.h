@@ -21,6 +21,7 @@ class PublishedEnvironment final : public gps::NmeaEnvironment {
                          const glide::WindState& wind)
         : board_(board), log_(log), wind_(wind) {}
 
+    double VariationInUse() const override;
     double TrueCourse() const override;
     double FixTime() const override;
     double GpsAltitude() const override;

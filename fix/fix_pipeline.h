@@ -50,6 +50,8 @@ class FixPipeline {
     // The logging settings the pipeline reads (a replay takes the geoid
     // separation off its altitudes).
     core::LogSettings LogSettings() const { return coreSettings_.log.Get(); }
+    // The magnetic variation in use, degrees east (the board's).
+    double VariationInUse() const { return board_.Variation(); }
     // The display units in force.
     core::UnitSettings Units() const { return coreSettings_.units.Get(); }
 

@@ -50,7 +50,8 @@ FixPassSettings FixThreadSettings::Take() const {
             .units = units};
 }
 void FixProcessor::Pass(const std::stop_token& stop) {
-    const FixPassSettings settings = settings_.Take();
+    FixPassSettings settings = settings_.Take();
+    settings.variationInUse = publisher_.Board().Variation();
     std::uint32_t requests = 0;
     std::optional<CommittedFix> committed;
     {
@@ -59,16 +60,17 @@ void FixProcessor::Pass(const std::stop_token& stop) {
         committed = mailbox_.Take(settings.windMethod);
     }
     if (requests != 0)
-        UpdateWaypointQueueTexts(texts_, static_cast<int>(requests) - 1,
-                                 TakeFixView(publisher_.Board()), tasks_, route_, glide_,
-                                 {settings.navigation, settings.display, settings.glide,
-                                  settings.earth,
-                                  settings.units, settings.sounds},
-                                 pass_);
+        UpdateWaypointQueueTexts(
+            texts_, static_cast<int>(requests) - 1, TakeFixView(publisher_.Board()), tasks_, route_,
+            glide_,
+            {settings.navigation, settings.display, settings.glide, settings.earth, settings.units,
+             settings.sounds, settings.variationInUse},
+            pass_);
     if (!committed) return;
     Publication published =
         publisher_.Publish(committed->fix, committed->instruments, committed->flight, settings);
     if (stop.stop_requested()) return;
+    settings.variationInUse = publisher_.Board().Variation();
     publisher_.WriteTexts(published.mask, *published.snapshot, committed->fix,
                           committed->instruments, settings);
     if (stop.stop_requested()) return;

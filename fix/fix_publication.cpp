@@ -287,7 +287,7 @@ Publication FixPublisher::Publish(const gps::GpsFixRecord& fix,
     if (Has(mask, gps::value_bit::kPressureAltitude))
         PublishPressureAltitude(next, fix, settings.altitudes.transitionAltitude);
     if (Has(mask, gps::value_bit::kVariation) && settings.variation.useGpsVariation != 0)
-        core::g_magneticVariation = fix.variation;
+        board_.SetVariation(fix.variation);
     if (Has(mask, gps::value_bit::kVario)) next.vario = fix.vario;
     if (Has(mask, gps::value_bit::kAverageVario)) next.averageVario = fix.averageVario;
     if (Has(mask, gps::value_bit::kSecondVario)) next.secondVario = fix.secondVario;

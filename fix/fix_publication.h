@@ -40,6 +40,9 @@ struct FixPassSettings {
     core::SoundFiles sounds;                  // the arrival and warning sounds
     nav::TeamSettings team;                   // the own team code's
     core::UnitSettings units;                 // the texts' units
+    // The magnetic variation in use, degrees east: the board's, read again
+    // once the pass has published (a fix may have brought a new one).
+    double variationInUse = 0.0;
 };
 
 // What one publication gave: the mask as published and the snapshot.

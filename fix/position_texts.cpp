@@ -283,12 +283,11 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
         ShowOlcResult(texts, olc, settings.units.dist);
         if (HasPositionBits(changes.valueMask, gps::value_bit::kPosition))
             FollowTask(texts, tasks, published, view.position, settings.task);
-        UpdateWaypointQueueTexts(texts, recompute ? kQueueRecomputeFinalGlide : 0, view, tasks,
-                                 route, glideState,
-                                 {settings.navigation, settings.display, settings.glide,
-                                  settings.earth,
-                                  settings.units, settings.sounds},
-                                 pass);
+        UpdateWaypointQueueTexts(
+            texts, recompute ? kQueueRecomputeFinalGlide : 0, view, tasks, route, glideState,
+            {settings.navigation, settings.display, settings.glide, settings.earth, settings.units,
+             settings.sounds, settings.variationInUse},
+            pass);
     }
     if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
 

@@ -534,7 +534,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     in.targetAltitudeKnown = routeEnd.altitudeKnown;
     in.autoDetect = target->autoDetect;
     in.distanceKm = distance;
-    in.magneticBearing = course.MagneticDeg(core::g_magneticVariation.load());
+    in.magneticBearing = course.MagneticDeg(queueSettings.variation);
     in.relative = useWind && context.wind.valid;
     in.relativeBearing = FoldDegrees(course.trueCourseDeg - published.trackDeg);
     in.turnLeft = static_cast<wchar_t>(display.goLeft);

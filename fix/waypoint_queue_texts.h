@@ -75,6 +75,7 @@ struct QueueTextSettings {
     core::EarthModel earth{};  // the way's distances
     core::UnitSettings units;
     core::SoundFiles sounds;  // the arrival ("at") and leaving ("to") sounds
+    double variation = 0.0;   // in use, degrees east: the bearing text's
 };
 
 // One pass over `view`, the fix of the pass (the one just published, or

@@ -333,8 +333,8 @@ int WxFrameServices::GlideSettings(int& numberedPrompt) {
 }
 
 bool WxFrameServices::TeamCode(bool haveFix) {
-    RunTeamCodeDialog(&frame_, frame_.Settings().nav.team.Get(), haveFix,
-                      *frame_.Fixes().board.Current(), frame_.Fixes().tasks.destination, Units());
+    RunTeamCodeDialog(&frame_, frame_.Settings().nav.team.Get(), haveFix, frame_.Fixes().board,
+                      frame_.Fixes().tasks.destination, Units());
     return true;
 }
 

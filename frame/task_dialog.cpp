@@ -265,7 +265,7 @@ void CTaskDialog::UpdateInfoText() {
     const nav::WaypointInfoOptions info{.metres = units.alt != 0,
                                         .distanceUnit = units.dist,
                                         .earth = settings_.core.earth.Get(),
-                                        .variation = core::g_magneticVariation.load()};
+                                        .variation = fixes_.board.Variation()};
     SetControlText(*this, kInfoText, nav::WaypointInfoText(*waypoint, CurrentPosition(), info));
 }
 

@@ -127,11 +127,14 @@ void CTeamDialog::OnCharHook(wxKeyEvent& event) {
 }
 
 void RunTeamCodeDialog(wxWindow* parent, const nav::TeamSettings& team, bool haveFix,
-                       const gps::NavSnapshot& published, nav::DestinationState& destination,
+                       const gps::NavBoard& board, nav::DestinationState& destination,
                        const core::UnitSettings& units) {
+    const std::shared_ptr<const gps::NavSnapshot> current = board.Current();
+    const gps::NavSnapshot& published = *current;
     nav::TeamDialogModel model;
     model.team = team;
     model.units = units;
+    model.variation = board.Variation();
     model.ownLon = team.centerLon;
     model.ownLat = team.centerLat;
     if (haveFix) {

@@ -46,11 +46,12 @@ class CTeamDialog final : public wxDialog {
 };
 
 // The main window's team-code message: runs the dialog with the team
-// settings in force from the latest published position (`published`, when
-// a fix has been received) and makes the decoded waypoint, with its terrain
-// elevation, `destination`'s record. The result line is shown in `units`.
+// settings in force from the latest position published on `board` (when a
+// fix has been received) and the variation in use there, and makes the
+// decoded waypoint, with its terrain elevation, `destination`'s record. The
+// result line is shown in `units`.
 void RunTeamCodeDialog(wxWindow* parent, const nav::TeamSettings& team, bool haveFix,
-                       const gps::NavSnapshot& published, nav::DestinationState& destination,
+                       const gps::NavBoard& board, nav::DestinationState& destination,
                        const core::UnitSettings& units);
 
 }  // namespace frame

@@ -119,7 +119,7 @@ void CWindDialog::OnOK(wxCommandEvent& /*event*/) {
         return;
     const std::shared_ptr<const gps::NavSnapshot> published = board_.Current();
     if (heading_ >= 0.0F) {
-        glide::ApplyWindHeading(glide_.wind, heading_, *published);
+        glide::ApplyWindHeading(glide_.wind, heading_, *published, board_.Variation());
     } else {
         glide::ApplyWindEntry(glide_.wind, direction_, speed_, units_.speed, *published);
     }

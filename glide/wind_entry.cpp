@@ -56,8 +56,9 @@ HeadingEntry ReadHeadingText(std::wstring_view typed) {
     return {number->value, 0};
 }
 
-int ApplyWindHeading(WindState& state, float magneticHeading, const gps::NavSnapshot& published) {
-    double trueHeading = std::fmod(magneticHeading + core::g_magneticVariation.load(), 360.0);
+int ApplyWindHeading(WindState& state, float magneticHeading, const gps::NavSnapshot& published,
+                     double variation) {
+    double trueHeading = std::fmod(magneticHeading + variation, 360.0);
     if (trueHeading < 0.0) trueHeading += 360.0;
     const double heading = trueHeading * kRadiansPerDegree;
     const double track = published.trackRad;

@@ -43,10 +43,12 @@ struct HeadingEntry {
 };
 HeadingEntry ReadHeadingText(std::wstring_view text);
 
-// OK with a heading (magnetic degrees): the heading method runs with it and
+// OK with a heading (magnetic degrees, made true with `variation`, the
+// variation in use in degrees east): the heading method runs with it and
 // the ground velocity of `published` (the snapshot the caller took); only a
 // good result becomes the current wind. Returns the method's result.
-int ApplyWindHeading(WindState& state, float magneticHeading, const gps::NavSnapshot& published);
+int ApplyWindHeading(WindState& state, float magneticHeading, const gps::NavSnapshot& published,
+                     double variation);
 // OK without a heading: direction (degrees) and speed (speed unit
 // `speedUnit`) become the current wind, at the altitude and time of
 // `published`.

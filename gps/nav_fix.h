@@ -149,10 +149,19 @@ class NavBoard {
     // newer age stays then.
     void AgeFix(double seen, double aged) { fixAgeHours_.compare_exchange_strong(seen, aged); }
 
+    // The magnetic variation in use, degrees east: the manual one, or the
+    // one the receiver reports while the pilot takes it. Start-up seeds it,
+    // the fix-processing thread rewrites it with every fix that carries one
+    // and the options page with a manual value, which takes effect at once
+    // rather than with the next snapshot. Any thread.
+    double Variation() const { return variation_.load(); }
+    void SetVariation(double degrees) { variation_ = degrees; }
+
   private:
     mutable std::mutex mutex_;
     std::shared_ptr<const NavSnapshot> snapshot_ = std::make_shared<const NavSnapshot>();
     std::atomic<double> fixAgeHours_{0.0};
+    std::atomic<double> variation_{0.0};
 };
 
 // Publishes the start position (radians, longitude positive west) on

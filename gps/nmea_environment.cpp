@@ -1,6 +1,5 @@
 #include "gps/nmea_environment.h"
 
-#include "core/settings_values.h"
 #include "gps/gps_fix_record.h"
 
 namespace gps {
@@ -9,10 +8,6 @@ namespace {
 const NmeaEnvironment g_builtInEnvironment;
 
 }  // namespace
-
-double NmeaEnvironment::VariationInUse() const {
-    return core::g_magneticVariation.load();
-}
 
 double NmeaEnvironment::GpsAltitude() const {
     return kNoValue;

@@ -15,7 +15,7 @@ class NmeaEnvironment {
     virtual ~NmeaEnvironment() = default;
 
     // The magnetic variation in use, degrees east.
-    virtual double VariationInUse() const;
+    virtual double VariationInUse() const { return 0.0; }
     // The published true course, degrees.
     virtual double TrueCourse() const { return 0.0; }
     // The published fix time, hours.

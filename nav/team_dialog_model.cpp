@@ -56,7 +56,7 @@ std::wstring TeamDialogModel::ShowText() const {
     const int distanceUnit = units.dist;
     const double distance = way.distance / kNmPerKm * Pick(kDistanceFactors, distanceUnit);
     const std::wstring unitName(core::DistanceUnitName(distanceUnit));
-    double course = way.course12 * 180.0 / std::numbers::pi - core::g_magneticVariation.load();
+    double course = way.course12 * 180.0 / std::numbers::pi - variation;
     course = std::fmod(course, 360.0);
     if (course < 0.0) course += 360.0;
     const int altitudeUnit = units.alt;

@@ -21,6 +21,7 @@ struct TeamDialogModel {
     double ownLat = 0.0;
     bool ownKnown = false;  // a fix has been received
     core::UnitSettings units;  // those the result line is shown in
+    double variation = 0.0;    // in use, degrees east: the result's magnetic course
 
     // Appends a digit (ignored for any other character); removes the last.
     void Append(wchar_t c);

@@ -57,13 +57,14 @@ void SetPosition(gps::GpsFixRecord& fix, const FlightRecord& record) {
 }  // namespace
 
 void ReplayFixBuilder::Fill(const FlightRecord& record, const CFlightType& file,
-                            gps::GpsFixRecord& fix, float geoidFeet, bool useGpsVariation) {
+                            gps::GpsFixRecord& fix, float geoidFeet, bool useGpsVariation,
+                            double variationInUse) {
     SetPosition(fix, record);
 
     const double time = file.lastTime + 24.0 * file.dayCount;
     const double x = -fix.longitude * std::cos(fix.latitude);
     const double y = fix.latitude;
-    const double variation = core::g_magneticVariation.load();
+    const double variation = variationInUse;
     if (record.hasSpeed) {
         fix.groundSpeed = static_cast<float>(file.speed);
         fix.trueCourse = file.trueTrack;
@@ -212,7 +213,7 @@ int Replay::Play(CFlightType& file, fix::FixPipeline& pipeline, texts::DisplayTe
         pipeline.CommitReplayed(
             [&](gps::GpsFixRecord& pending) {
                 builder.Fill(*record, file, pending, pipeline.LogSettings().geoidSeparation,
-                             input.variation.useGpsVariation != 0);
+                             input.variation.useGpsVariation != 0, pipeline.VariationInUse());
             },
             input);
         std::this_thread::sleep_for(kFixPause);

@@ -33,10 +33,10 @@ class ReplayFixBuilder {
   public:
     // The file's altitudes are above the ellipsoid: geoidFeet (the
     // separation in force) is taken off them. With useGpsVariation the
-    // file's tracks give the variation; without, the one in use gives the
-    // magnetic course.
+    // file's tracks give the variation; without, `variationInUse` (degrees
+    // east) gives the magnetic course.
     void Fill(const FlightRecord& record, const CFlightType& file, gps::GpsFixRecord& fix,
-              float geoidFeet, bool useGpsVariation);
+              float geoidFeet, bool useGpsVariation, double variationInUse);
 
   private:
     bool havePrevious_ = false;

@@ -214,7 +214,6 @@ std::vector<Row> BuiltInDefaults(const app::ProgramSettings& settings,
         {"DecimalMinutes", settings.core.position.Get().decimalMinutes, 0},
         {"Variation", settings.gps.variation.Get().variation, 0.0},
         {"UseGPSvariation", settings.gps.variation.Get().useGpsVariation, 1},
-        {"variation in use", core::g_magneticVariation, 0.0},
         {"EarthRadius", settings.core.earth.Get().radius, 6371.0},
         {"MinCirclingRate", settings.gps.fix.Get().minCirclingRate, 8.0F * 3600.0F},
         {"ScreenUpdates", log.screenUpdates, 2.0F / 3600.0F},
@@ -335,7 +334,6 @@ TEST_F(SettingsLoaderTest, EdgeCasesFollowTheRulesAndNothingBreaksStartUp) {
         {"InitLatitude", settings_.core.position.Get().initLatitude, -33.5 * kRadiansPerDegree},
         {"InitLongitude", settings_.core.position.Get().initLonWest, -151.25 * kRadiansPerDegree},
         {"Variation 370", settings_.gps.variation.Get().variation, 10.0},
-        {"variation in use", core::g_magneticVariation, 10.0},
         {"UseGPSvariation stored", settings_.gps.variation.Get().useGpsVariation, 0},
         {"autoSetMacCready without autoMacCready", settings_.core.circling.Get().autoSetMacCready,
          0},
@@ -395,7 +393,6 @@ TEST_P(VariationTest, IsSettledAndBroughtIntoRange) {
                       {sensor_, engineNoise_}, nullptr);
 
     EXPECT_EQ(settings_.gps.variation.Get().variation, c.expectedVariation);
-    EXPECT_EQ(core::g_magneticVariation, c.expectedVariation);
     EXPECT_EQ(settings_.gps.variation.Get().useGpsVariation, c.expectedUseGps);
     EXPECT_EQ(StoredInt(kMisc, "UseGPSvariation"), static_cast<std::uint32_t>(c.expectedUseGps));
     EXPECT_EQ(StoredText(kMisc, "Variation"), c.storedVariationAfter);

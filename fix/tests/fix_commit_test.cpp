@@ -182,6 +182,20 @@ TEST_F(FixCommitTest, CommitsBeforeAPublicationAddUpAndARequestDoesNotSwallowThe
     EXPECT_FALSE(Mailbox().Take(gps::WindMethod::kHeading));  // nothing left
 }
 
+// A receiver's variation becomes the one in use on the board, and so the
+// parser's, only while the pilot takes the GPS one; a manual one stays.
+TEST_F(FixCommitTest, AReceiversVariationIsInUseOnlyWhileThePilotTakesIt) {
+    for (const int useGps : {1, 0}) {
+        GpsSettings().variation.Set({.variation = -3.0, .useGpsVariation = useGps});
+        Board().SetVariation(-3.0);
+        FeedAndPublish("GPRMC,120000,A,4730.000,N,00815.000,E,050.0,090.0,311224,002.0,E");
+        const double expected = useGps != 0 ? 2.0 : -3.0;
+        EXPECT_DOUBLE_EQ(Board().Variation(), expected) << useGps;
+        EXPECT_DOUBLE_EQ(Pipeline().Input().environment->VariationInUse(), expected) << useGps;
+    }
+    Board().SetVariation(0.0);
+}
+
 // The reader's step commits each sentence of a read, and wakes the thread
 // once the read is handled: one pass takes them all.
 TEST_F(FixCommitTest, TheSentencesOfOneReadWakeTheThreadOnceAfterTheRead) {

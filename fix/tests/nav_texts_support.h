@@ -110,7 +110,6 @@ class NavTextsScope {
         Glide().displayMode = 0;
         core::SetElevationModel(nullptr);
         GpsSettings().variation.Set({});
-        core::g_magneticVariation = 0.0;  // a receiver's, left by an earlier test
         Destination().arrivalTestOn = true;
         Pass().positionTextsMask = 0;
         Pass().terrainElevation = kUnknownTerrain;

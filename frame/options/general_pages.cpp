@@ -83,9 +83,10 @@ using ids::kIdsMetresLabel;
 
 // --- Miscellaneous.
 
-CKOR_VANoptionsMisc::CKOR_VANoptionsMisc(const FrameSettings& settings)
+CKOR_VANoptionsMisc::CKOR_VANoptionsMisc(const FrameSettings& settings, gps::NavBoard& board)
     : CScrolledPropertyPage(kMiscPage, "Misc"),
       settings_(settings),
+      board_(board),
       values_(MiscOptions::FromRunning(settings)) {
     Bind(wxEVT_CHECKBOX, &CKOR_VANoptionsMisc::OnUseUtm, this, kUseUtm);
     Bind(wxEVT_CHECKBOX, &CKOR_VANoptionsMisc::OnUseGpsVariation, this, kUseGpsVariation);
@@ -99,7 +100,7 @@ void CKOR_VANoptionsMisc::OnInitDialog() {
     SetLabel(kAltitudeUnit,
              services::LoadResourceString(values_.metres ? kIdsMetresLabel : kIdsFeetLabel));
     // The field shows the variation in use while the GPS one is taken.
-    if (values_.useGpsVariation != 0) values_.variation = core::g_magneticVariation;
+    if (values_.useGpsVariation != 0) values_.variation = board_.Variation();
 }
 
 void CKOR_VANoptionsMisc::DoDataExchange(gui::CDataExchange* pDX) {
@@ -137,7 +138,7 @@ void CKOR_VANoptionsMisc::OnUseUtm(wxCommandEvent&) {
 void CKOR_VANoptionsMisc::OnUseGpsVariation(wxCommandEvent&) {
     if (!Checked(this, kUseGpsVariation)) return;
     if (auto* field = dynamic_cast<wxTextCtrl*>(FindWindow(kVariation))) {
-        field->ChangeValue(platform::FormatC(L"%.1f", core::g_magneticVariation.load()));
+        field->ChangeValue(platform::FormatC(L"%.1f", board_.Variation()));
     }
 }
 
@@ -146,7 +147,7 @@ void CKOR_VANoptionsMisc::OnApply() {
     // A page never shown keeps the manual variation (the field would have
     // shown the GPS one).
     if (!Initialised()) applied.variation = settings_.gps.variation.Get().variation;
-    applied.Apply(platform::AppSettings(), settings_);
+    applied.Apply(platform::AppSettings(), settings_, board_);
 }
 
 // --- Units.

@@ -18,7 +18,8 @@ namespace frame {
 
 class CKOR_VANoptionsMisc final : public CScrolledPropertyPage {
   public:
-    explicit CKOR_VANoptionsMisc(const FrameSettings& settings);
+    // `board`: where the variation in use is read and a manual one set.
+    CKOR_VANoptionsMisc(const FrameSettings& settings, gps::NavBoard& board);
     void OnApply() override;
 
   private:
@@ -29,6 +30,7 @@ class CKOR_VANoptionsMisc final : public CScrolledPropertyPage {
     void UpdateDecimalMinutes();
 
     FrameSettings settings_;
+    gps::NavBoard& board_;
     MiscOptions values_;
 };
 

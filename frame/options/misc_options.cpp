@@ -50,7 +50,8 @@ MiscOptions MiscOptions::FromRunning(const FrameSettings& settings) {
     return o;
 }
 
-void MiscOptions::Apply(platform::SettingsStore& store, const FrameSettings& settings) const {
+void MiscOptions::Apply(platform::SettingsStore& store, const FrameSettings& settings,
+                        gps::NavBoard& board) const {
     // A page that was never shown holds the running height in whole units;
     // it keeps the running value rather than a rounded one.
     const MiscOptions running = FromRunning(settings);
@@ -78,7 +79,7 @@ void MiscOptions::Apply(platform::SettingsStore& store, const FrameSettings& set
         s.timeOffset = static_cast<float>(offset.hours) + static_cast<float>(offset.tenths) / 10.0F;
     });
     settings.gps.variation.Set({.variation = variation, .useGpsVariation = useGpsVariation});
-    if (useGpsVariation == 0) core::g_magneticVariation = variation;
+    if (useGpsVariation == 0) board.SetVariation(variation);
     settings.core.earth.Set({earthRadius});
     settings.core.position.Update([this](core::PositionSettings& p) {
         p.useUtm = useUtm;

@@ -5,6 +5,7 @@
 // are atomics that other threads read).
 
 #include "frame/frame_settings.h"
+#include "gps/nav_fix.h"
 #include "platform/settings_store.h"
 
 namespace frame {
@@ -27,7 +28,9 @@ struct MiscOptions {
     static MiscOptions FromRunning(const FrameSettings& settings);
     // The running settings and the store take the values, in the store's
     // fixed write order; GroundClearAltitude becomes half the pattern height.
-    void Apply(platform::SettingsStore& store, const FrameSettings& settings) const;
+    // A manual variation becomes the one in use on `board` at once.
+    void Apply(platform::SettingsStore& store, const FrameSettings& settings,
+               gps::NavBoard& board) const;
 };
 
 // The time offset as stored: whole hours rounded down and the tenths above

@@ -47,7 +47,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<COptionsThermalMode>(settings));
     AddPage(std::make_unique<COptionsPolars>(settings.core.navigation, settings.glide.glide,
                                              fixes.glide.polar, settings.core.units));
-    AddPage(std::make_unique<CKOR_VANoptionsMisc>(settings));
+    AddPage(std::make_unique<CKOR_VANoptionsMisc>(settings, fixes.board));
     AddPage(std::make_unique<CKOR_VANoptionsMisc2>(settings));
     AddPage(std::make_unique<COptionsCompass>(settings.gps.compass, settings.core.units.Get(),
                                               fixes.glide.wind));

@@ -12,6 +12,7 @@
 #include "frame/settings_values.h"
 #include "frame/tests/test_settings.h"
 #include "glide/settings_values.h"
+#include "gps/nav_fix.h"
 #include "gps/settings_values.h"
 #include "nav/settings_values.h"
 #include "platform/settings_store.h"
@@ -42,6 +43,7 @@ class GeneralOptions : public ::testing::Test {
     }
 
     platform::SettingsStore store_{""};
+    gps::NavBoard board_;
     gps::RawCapture capture_;  // off
 };
 
@@ -55,7 +57,7 @@ TEST_F(GeneralOptions, TimeOffsetIsStoredSoThatItReadsBackAsTyped) {
                          Case{12.0F, 12, 0}, Case{-12.0F, -12, 0}}) {
         MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
         o.timeOffset = c.typed;
-        o.Apply(store_, settings_.Frame());
+        o.Apply(store_, settings_.Frame(), board_);
         EXPECT_EQ(static_cast<int>(Int(kMisc, "TimeOffset")), c.hours) << c.typed;
         EXPECT_EQ(static_cast<int>(Int(kMisc, "TimeOffset1")), c.tenths) << c.typed;
         EXPECT_FLOAT_EQ(settings_.gps.fix.Get().timeOffset, c.typed);
@@ -67,7 +69,7 @@ TEST_F(GeneralOptions, PatternAltitudeInMetresIsStoredInFeetWithHalfAsClearance)
     MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
     EXPECT_EQ(o.patternAltitude, 305);  // 1000 ft
     o.patternAltitude = 300;
-    o.Apply(store_, settings_.Frame());
+    o.Apply(store_, settings_.Frame(), board_);
     const glide::GlideSettings applied = settings_.glide.glide.Get();
     EXPECT_NEAR(applied.patternAltitude, 984.24F, 0.01F);
     EXPECT_NEAR(applied.groundClearAltitude, 492.12F, 0.01F);
@@ -79,7 +81,7 @@ TEST_F(GeneralOptions, UntouchedPagesKeepTheRunningValuesUnrounded) {
     settings_.core.units.Set({.alt = 1});
     settings_.glide.glide.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     settings_.core.log.Set({.screenUpdates = 2.5F / 3600.0F});
-    MiscOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame());
+    MiscOptions::FromRunning(settings_.Frame()).Apply(store_, settings_.Frame(), board_);
     LogOptions::FromRunning(settings_.Frame(), capture_).Apply(store_, settings_.Frame(), capture_);
     EXPECT_FLOAT_EQ(settings_.glide.glide.Get().patternAltitude, 1234.5F);
     EXPECT_FLOAT_EQ(settings_.core.log.Get().screenUpdates, 2.5F / 3600.0F);
@@ -92,11 +94,11 @@ TEST_F(GeneralOptions, MiscWritesItsTextsInTheCFormEvenUnderACommaLocale) {
     MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
     o.variation = -2.25;
     o.earthRadius = 6371.0;
-    o.Apply(store_, settings_.Frame());
+    o.Apply(store_, settings_.Frame(), board_);
     EXPECT_EQ(Text(kMisc, "Variation"), "-2.2");
     EXPECT_EQ(Text(kMisc, "EarthRadius"), "6371.0");
     EXPECT_DOUBLE_EQ(settings_.gps.variation.Get().variation, -2.25);
-    EXPECT_DOUBLE_EQ(core::g_magneticVariation, -2.25);
+    EXPECT_DOUBLE_EQ(board_.Variation(), -2.25);
 }
 
 TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
@@ -105,7 +107,7 @@ TEST_F(GeneralOptions, MiscKeepsTheLoadedStartPositionItDoesNotShow) {
     o.useUtm = 1;
     o.decimalMinutes = 1;
     o.earthRadius = 6400.0;
-    o.Apply(store_, settings_.Frame());
+    o.Apply(store_, settings_.Frame(), board_);
     const core::PositionSettings applied = settings_.core.position.Get();
     EXPECT_DOUBLE_EQ(applied.initLatitude, 0.5);
     EXPECT_EQ(applied.makeInitPosFromLast, 0);
@@ -120,7 +122,7 @@ TEST_F(GeneralOptions, MiscPageSetsTheDoubleClickAndKeepsTheKeys) {
     settings_.frame.input.Set({.enableHardwareKeys = 0, .arrowKeysToDest = 1, .doubleClick = 0});
     MiscOptions o = MiscOptions::FromRunning(settings_.Frame());
     o.doubleClick = 1;
-    o.Apply(store_, settings_.Frame());
+    o.Apply(store_, settings_.Frame(), board_);
     const InputSettings input = settings_.frame.input.Get();
     EXPECT_EQ(input.doubleClick, 1);
     EXPECT_EQ(input.enableHardwareKeys, 0);
@@ -152,7 +154,7 @@ TEST_F(GeneralOptions, MiscAndLogPagesChangeOnlyTheirOwnQueueAndRecorderValues) 
     misc.maxNumDestinations = 9;
     misc.queueFifo = 0;
     misc.fileReplayInterval = 7;
-    misc.Apply(store_, settings_.Frame());
+    misc.Apply(store_, settings_.Frame(), board_);
     log.saveDroppedWpts = 0;
     log.diskWarning = 500;
     log.Apply(store_, settings_.Frame(), capture_);

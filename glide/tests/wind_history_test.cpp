@@ -151,20 +151,18 @@ TEST(WindEntry, ATypedWindAndATypedHeadingSetTheCurrentWind) {
     // Two typed headings while the glider flies through a wind from 240:
     // the heading method finds it, with the magnetic variation applied.
     const testing::KnownWind known{240.0, 15.0};
-    core::g_magneticVariation = 2.0;
     ResetHeadingWind(state);
     for (const double heading : {30.0, 120.0}) {
         const testing::Moment moment = testing::Fly(known, heading, 60.0);
         gps::NavSnapshot nav;
         nav.speedKt = static_cast<float>(moment.GroundSpeed());
         nav.trackRad = moment.Track() * kRadiansPerDegree;
-        const int result = ApplyWindHeading(state, static_cast<float>(heading - 2.0), nav);
+        const int result = ApplyWindHeading(state, static_cast<float>(heading - 2.0), nav, 2.0);
         EXPECT_EQ(result, heading == 30.0 ? kHeadingWindFirstLine : kHeadingWindGood);
     }
     wind = CurrentWind(state);
     EXPECT_NEAR(wind.speed, 15.0, 0.01);
     EXPECT_NEAR(wind.direction, 240.0 * kRadiansPerDegree, 1e-3);
-    core::g_magneticVariation = 0.0;
 }
 
 }  // namespace

@@ -183,14 +183,13 @@ TEST_F(ReplayTest, APauseHoldsThePlaybackAndPlayStartsSlow) {
 }
 
 TEST_F(ReplayTest, SpeedAndCourseFromSuccessivePositions) {
-    core::g_magneticVariation = 2.0;
     CFlightType file;
     ReplayFixBuilder builder;
     const auto fill = [&](double latitude, double lonWest, double hours, int dayCount) {
         file.lastTime = hours;
         file.dayCount = dayCount;
         builder.Fill({lonWest, latitude, false, false, false}, file, fix::testing::Pending(), 0.0F,
-                     false);
+                     false, 2.0);
         return fix::testing::Pending();
     };
     gps::GpsFixRecord fix = fill(47.0, -8.5, 23.98, 0);
@@ -212,7 +211,6 @@ TEST_F(ReplayTest, SpeedAndCourseFromSuccessivePositions) {
     EXPECT_NEAR(fix.trueCourse, 270.0, 1e-6);
     EXPECT_EQ(fix.sourceMask & 0x2U, 0x2U);
     EXPECT_EQ(fix.valueMask & 0x4029U, 0x4029U);
-    core::g_magneticVariation = 0.0;
 }
 
 // Takes the replay's end notice on the replay thread, as it is posted, and

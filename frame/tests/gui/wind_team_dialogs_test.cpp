@@ -53,7 +53,6 @@ class DialogTest : public ::testing::Test {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         services::SetStringProvider(&gui::BundleString);
-        core::g_magneticVariation = 0.0;
     }
     ~DialogTest() override {
         services::SetStringProvider(nullptr);
