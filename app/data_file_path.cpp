@@ -8,7 +8,6 @@
 #include "platform/paths.h"
 #include "platform/regular_file.h"
 #include "platform/utf.h"
-#include "services/module_services.h"
 
 namespace app {
 namespace {
@@ -23,8 +22,9 @@ std::optional<std::filesystem::path> OpenableFile(const std::wstring& candidate)
 
 }  // namespace
 
-std::optional<std::wstring> ResolveDataFilePath(std::wstring_view name) {
-    const std::wstring& documents = services::g_documentsFolder;
+std::optional<std::wstring> ResolveDataFilePath(std::wstring_view documentsFolder,
+                                                std::wstring_view name) {
+    const std::wstring documents(documentsFolder);
     const std::array<std::wstring, 3> candidates{documents + L"KOR_VAN WinCE/" + std::wstring(name),
                                                  documents + std::wstring(name),
                                                  std::wstring(name)};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "gps/nav_fix.h"
@@ -18,12 +19,17 @@ namespace app {
 class ProgramPortServices final : public gps::PortReaderServices {
   public:
     // Reads the fix clock from `board`, the input settings from `settings`
-    // (the program's), where it stores the baud search's rate, and the
-    // sensor box and logger from `loggers`, and writes to `log`; all outlive
-    // it.
+    // (the program's), where it stores the baud search's rate, the
+    // documents folder from `documentsFolder`, and the sensor box and
+    // logger from `loggers`, and writes to `log`; all outlive it.
     ProgramPortServices(const gps::NavBoard& board, gps::SettingsValues& settings,
-                        services::FlightLog& log, const recorder::LoggerLibraries& loggers)
-        : board_(board), settings_(settings), log_(log), loggers_(loggers) {}
+                        const core::SharedText& documentsFolder, services::FlightLog& log,
+                        const recorder::LoggerLibraries& loggers)
+        : board_(board),
+          settings_(settings),
+          documentsFolder_(documentsFolder),
+          log_(log),
+          loggers_(loggers) {}
     // Every line under one hold of LogFileLock, so nothing comes between.
     bool AppendLogRecords(std::span<const std::string_view> lines) override;
     unsigned SerialErrorCountsEpoch() const override;
@@ -37,10 +43,12 @@ class ProgramPortServices final : public gps::PortReaderServices {
     void SetLoggerToNmeaMode(gps::GpsPort& port) override;
     void StoreBaudRate(std::uint32_t rate) override;
     gps::GpsInputSettings InputSettings() const override;
+    std::wstring DocumentsFolder() const override { return documentsFolder_.Get(); }
 
   private:
     const gps::NavBoard& board_;
     gps::SettingsValues& settings_;
+    const core::SharedText& documentsFolder_;
     services::FlightLog& log_;
     const recorder::LoggerLibraries& loggers_;
     std::shared_ptr<const map::MapViewStatus> map_;

@@ -36,7 +36,6 @@
 #include "recorder/engine_noise_sensor.h"
 #include "recorder/settings_values.h"
 #include "resources/ids/strings.h"
-#include "services/module_services.h"
 #include "services/string_resources.h"
 #include "texts/display_texts.h"
 
@@ -392,7 +391,7 @@ void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& setti
     platform::ShowMessageBoxes(glide::LoadPolarSettings(glide.polar));
     gps::LoadCompassSettings(settings.gps.compass);
     gps::LoadWindSettings(settings.gps.wind);
-    settings.core.sounds.Set(ResolveSoundFiles());
+    settings.core.sounds.Set(ResolveSoundFiles(settings.core.documentsFolder.Get()));
 }
 
 // Each run measures the longest position update afresh; the last run's
@@ -423,10 +422,10 @@ void ReadTaskOptions(const SettingsReader& r, ProgramSettings& settings) {
 // The sensor reads its filter settings from "ENLset.txt" while it starts;
 // the file's presence is what switches the sensor on.
 void StartEngineNoiseSensorWhenSet(
-    void* mainWindow, EngineNoiseParts engineNoise,
+    void* mainWindow, EngineNoiseParts engineNoise, const std::wstring& documentsFolder,
     core::SharedValue<recorder::EngineNoiseDeclaration>& declaration) {
-    const std::filesystem::path path = platform::ResolveDataFilePath(
-        platform::ToUtf8(services::g_documentsFolder + L"ENLset.txt"));
+    const std::filesystem::path path =
+        platform::ResolveDataFilePath(platform::ToUtf8(documentsFolder + L"ENLset.txt"));
     // A device or a pipe under the name is not waited for.
     const platform::UniqueStream file = platform::OpenRegularStream(path);
     if (file == nullptr) return;
@@ -460,7 +459,8 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
     ReadFxaAndLoadOtherSettings(reader, settings, glide);
     RestartProcessTimeAndLoadLabels(reader, processTime, texts);
     ReadTaskOptions(reader, settings);
-    StartEngineNoiseSensorWhenSet(mainWindow, engineNoise, settings.recorder.engineNoise);
+    StartEngineNoiseSensorWhenSet(mainWindow, engineNoise, settings.core.documentsFolder.Get(),
+                                  settings.recorder.engineNoise);
 }
 
 void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,

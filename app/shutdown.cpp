@@ -56,7 +56,7 @@ void FreeResources(ProgramState& state) {
     nav::DeleteCopiedCurrentTask(state.tasks);
     nav::ClearTaskZoneElements(state.tasks);
     state.port.Capture().SetOn(false);
-    state.port.Capture().Open();  // closes the capture file
+    state.port.Capture().Open(state.settings.core.documentsFolder.Get());  // closes the file
     nav::CloseWaypoints(state.navObjects.waypoints, 0);
     services::SetStringProvider(nullptr);
     state.bundle.reset();

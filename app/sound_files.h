@@ -1,13 +1,16 @@
 #pragma once
 // The built-in sound files and the folders derived from where they are.
 
+#include <string_view>
+
 #include "core/settings_values.h"
 
 namespace app {
 
-// Looks up each built-in sound file (ResolveDataFilePath) and gives its path
+// Looks up each built-in sound file (ResolveDataFilePath, from the documents
+// folder `documentsFolder`) and gives its path
 // (empty when it is found nowhere) and the FLARM sound folder (that of
 // "fl00#!b.wav"); sets the sound folder (that of "korvn!lt.wav").
-core::SoundFiles ResolveSoundFiles();
+core::SoundFiles ResolveSoundFiles(std::wstring_view documentsFolder);
 
 }  // namespace app

@@ -139,8 +139,8 @@ void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gp
     });
     glide::InitDisplayTexts(texts, settings.core.units.Get());
     glide::LoadModemEventLabels(platform::AppSettings(), port.Services());
-    services::InitDocumentsFolder();
-    map::CreateMapGdiResources(platform::gui::BundleImage, services::g_documentsFolder);
+    settings.core.documentsFolder.Set(services::FindDocumentsFolder());
+    map::CreateMapGdiResources(platform::gui::BundleImage, settings.core.documentsFolder.Get());
     BindFlarmLibrary(flarm, port);
 }
 

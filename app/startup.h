@@ -94,7 +94,8 @@ struct ProgramState {
     // services, which ask whether a sensor box is bound. The frame's log and
     // replay commands and the map's links are handed it.
     recorder::RecorderObjects recorder;
-    ProgramPortServices portServices{fixObjects.board, settings.gps, flightLog, recorder.loggers};
+    ProgramPortServices portServices{fixObjects.board, settings.gps, settings.core.documentsFolder,
+                                     flightLog, recorder.loggers};
     // The GPS port and its reader, which uses the port services and hands
     // its sentences to the fix path: after them, so that it is closed (its
     // reader stopped) before they go. The frame, its windows and the logger

@@ -40,7 +40,6 @@
 #include "platform/gui/ui_bridge.h"
 #include "platform/settings_store.h"
 #include "platform/utf.h"
-#include "services/module_services.h"
 #include "services/track_cache.h"
 #include "testing/flight_map.h"
 #include "testing/igc_flight.h"
@@ -96,7 +95,7 @@ class Flight {
                                            "../shared/testdata/igc/apf-bug554.igc")) {
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(scratch_ / "settings.ini"));
-        services::g_documentsFolder = scratch_.Path().wstring();
+        coreSettings_.documentsFolder.Set(scratch_.Path().wstring());
         coreSettings_.mapRotation.Set({.allowToTog = 0});
         fixPath_.pass.track.Alloc(coreSettings_.trackCache);
         const auto map = test_support::MakeFlightMap(

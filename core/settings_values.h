@@ -142,6 +142,9 @@ struct SoundFiles {
 // sound files; the waypoint and task readers read it.
 inline SharedText g_soundFolder;
 
+// The documents folder until start-up finds the user's.
+inline constexpr std::wstring_view kBuiltInDocumentsFolder = L"/My Documents/";
+
 // core's settings as the program owns them (app::ProgramSettings): the
 // loader fills them, the option pages rewrite them, and each reader is
 // handed them or a copy.
@@ -165,6 +168,10 @@ struct SettingsValues {
     SharedText fontFamily{kDefaultFontFamily};
     // Set by start-up, before any reader runs.
     SharedValue<SoundFiles> sounds;
+    // The folder where the program keeps the user's files, ending in '/'
+    // (services::FindDocumentsFolder). Set by start-up before any worker
+    // thread runs; read-only after that.
+    SharedText documentsFolder{kBuiltInDocumentsFolder};
 };
 
 }  // namespace core

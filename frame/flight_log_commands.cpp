@@ -61,12 +61,13 @@ std::optional<recorder::LogSaveAnswer> ShowSaveDialog(wxWindow* parent,
 // or unreadable. The dialog starts in the folder a flight was last chosen
 // from, else (or when that is gone) where the logs are written, and until a
 // filter was chosen, with the filter of the logs written (IGC when igcLogs).
-std::unique_ptr<recorder::CFlightType> OpenFlightFile(wxWindow* parent, bool igcLogs) {
+std::unique_ptr<recorder::CFlightType> OpenFlightFile(wxWindow* parent, bool igcLogs,
+                                                      std::wstring_view documentsFolder) {
     platform::SettingsStore& settings = platform::AppSettings();
     platform::gui::FileDialogRequest dialog;
     dialog.title = "Flight File";
     dialog.folder = settings.GetString("Settings", "FlightFileFolder", std::wstring_view(L""));
-    dialog.name = recorder::LogFolder() / "";
+    dialog.name = recorder::LogFolder(documentsFolder) / "";
     dialog.wildcard = kFlightFilters;
     const int logFilter = igcLogs ? kIgcFlightFilter : kTextFlightFilter;
     dialog.filterIndex =
@@ -169,7 +170,7 @@ void OnStartLog(const FrameSettings& settings, services::FlightLog& log,
                 const recorder::LogWindowHooks& hooks) {
     recorder::StartFlightLog(log, hooks, 0, 0, settings.recorder.recorder.Get(),
                              settings.core.position.Get(), settings.recorder.engineNoise.Get(),
-                             ShowLogBox);
+                             settings.core.documentsFolder.Get(), ShowLogBox);
 }
 
 void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::FlightLog& log,
@@ -193,7 +194,8 @@ void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::Flig
     steps.startLog = [&settings, &log, &recorder] {
         return recorder::StartFlightLog(
             log, recorder.logHooks, 1, 1, settings.recorder.recorder.Get(),
-            settings.core.position.Get(), settings.recorder.engineNoise.Get(), ShowLogBox);
+            settings.core.position.Get(), settings.recorder.engineNoise.Get(),
+            settings.core.documentsFolder.Get(), ShowLogBox);
     };
     steps.tell = ShowLogBox;
     steps.declareToLogger = ToLogger(recorder, port, settings.gps.port, settings.core.units);
@@ -210,7 +212,7 @@ void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fi
     if (const auto refuses = replay.MapHooks().refusesReplay; refuses && refuses()) return;
     replay.Join();
     std::unique_ptr<recorder::CFlightType> file =
-        OpenFlightFile(&frame, fixes.log.Settings().Get().Igc());
+        OpenFlightFile(&frame, fixes.log.Settings().Get().Igc(), services.DocumentsFolder());
     if (!file) return;
     ResetForReplay(fixes.board, replay);
     SetReplayItem(frame, true);

@@ -30,7 +30,6 @@
 #include "resources/ids/strings_task_dialogs.h"
 #include "resources/ids/task_dialog.h"
 #include "services/flight_log.h"
-#include "services/module_services.h"
 #include "services/shared_locks.h"
 #include "services/string_resources.h"
 
@@ -428,7 +427,7 @@ bool CTaskDialog::Confirm(bool declare) {
         // A task that was not saved is not confirmed: the next start would
         // load an older one.
         const nav::TaskSaveResult saved =
-            nav::SaveTaskToFile(settings_.tasks.edited, services::g_documentsFolder);
+            nav::SaveTaskToFile(settings_.tasks.edited, settings_.core.documentsFolder.Get());
         platform::ShowMessageBoxes(saved.fileErrors);
         if (!saved.saved) platform::ShowMessageBox(nav::TaskSaveFailedBox(saved));
         confirmed = saved.saved;

@@ -68,6 +68,12 @@ class PortReaderServices {
     // Puts an attached logger into NMEA output once `port` is open.
     virtual void SetLoggerToNmeaMode(GpsPort& /*port*/) {}
 
+    // The user's documents folder, ending in '/': where the raw capture is
+    // opened (built in: core::kBuiltInDocumentsFolder).
+    virtual std::wstring DocumentsFolder() const {
+        return std::wstring(core::kBuiltInDocumentsFolder);
+    }
+
     // The settings one pass of the reader (or of a replay) works with, taken
     // once per pass; the built-in services give the built-in fix, compass
     // and wind settings.

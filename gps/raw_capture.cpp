@@ -8,7 +8,6 @@
 
 #include "platform/regular_file.h"
 #include "platform/utf.h"
-#include "services/module_services.h"
 
 namespace gps {
 
@@ -25,8 +24,8 @@ bool RawCapture::OpenFile(const std::filesystem::path& path) {
 // Never the working folder, which is wherever the program was started
 // from: a documents folder that does not exist yet is made, as a flight
 // log saved there would need it.
-bool RawCapture::OpenFirstCandidate() {
-    const std::filesystem::path documents = platform::ToUtf8(services::g_documentsFolder);
+bool RawCapture::OpenFirstCandidate(const std::wstring& documentsFolder) {
+    const std::filesystem::path documents = platform::ToUtf8(documentsFolder);
     const std::filesystem::path name(kRawCaptureFileName);
     if (documents.empty()) return false;
     if (OpenFile(documents / "KOR_VAN WinCE" / name) || OpenFile(documents / name)) return true;
@@ -35,14 +34,14 @@ bool RawCapture::OpenFirstCandidate() {
     return !error && OpenFile(documents / name);
 }
 
-void RawCapture::Open() {
+void RawCapture::Open(const std::wstring& documentsFolder) {
     const std::lock_guard lock(mutex_);
     if (!on_.load()) {
         file_.Reset();
         path_.clear();
         return;
     }
-    const bool open = file_.Valid() || OpenFirstCandidate();
+    const bool open = file_.Valid() || OpenFirstCandidate(documentsFolder);
     on_.exchange(open);
 }
 

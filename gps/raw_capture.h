@@ -1,7 +1,8 @@
 #pragma once
 // The raw capture: everything the GPS port receives, appended unchanged to
 // "rawKOR_VANdata##!!.txt" while capturing is switched on (logging options).
-// The file is looked for in the documents folder's "KOR_VAN WinCE" folder,
+// The file is looked for in the documents folder's (its opener's
+// `documentsFolder`, ending in '/') "KOR_VAN WinCE" folder,
 // then in the documents folder (where the flight logs go), which is made
 // when it does not exist; never in the working folder.
 //
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <mutex>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/unique_fd.h"
@@ -35,10 +37,10 @@ class RawCapture {
     // (Open does); whether it was on.
     bool SetOn(bool on) { return on_.exchange(on); }
 
-    // Opens the capture file when capturing is on and it is not open;
-    // closes it when capturing is off. Leaves capturing on when the file is
-    // open, off otherwise.
-    void Open();
+    // Opens the capture file in `documentsFolder` when capturing is on and
+    // it is not open; closes it when capturing is off. Leaves capturing on
+    // when the file is open, off otherwise.
+    void Open(const std::wstring& documentsFolder);
 
     // Appends bytes when the capture file is open.
     void Write(std::span<const std::uint8_t> bytes);
@@ -48,7 +50,7 @@ class RawCapture {
 
   private:
     bool OpenFile(const std::filesystem::path& path);
-    bool OpenFirstCandidate();
+    bool OpenFirstCandidate(const std::wstring& documentsFolder);
 
     std::atomic<bool> on_{false};
     mutable std::mutex mutex_;

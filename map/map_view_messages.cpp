@@ -42,7 +42,6 @@
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
 #include "resources/ids/main_frame.h"
-#include "services/module_services.h"
 #include "services/string_resources.h"
 
 namespace map {
@@ -263,7 +262,7 @@ bool CGPSmapView::OpenDefaultMap() {
     if (!controller_.HaveFix()) return false;
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
-    for (const auto& place : DefaultMapPlaces(services::g_documentsFolder, current)) {
+    for (const auto& place : DefaultMapPlaces(coreSettings_.documentsFolder.Get(), current)) {
         std::filesystem::create_directories(place.parent_path(), error);
         const KeepResult kept = KeepEarlierDefaultMap(place, HoldsRecordsAfterHeader);
         if (!kept.ok) continue;

@@ -79,12 +79,13 @@ platform::MessageBoxRequest Box(unsigned text, std::wstring_view caption, unsign
             style | platform::mb::kTopmost};
 }
 
-std::wstring ProposedName(const services::FlightLog& flightLog, int format) {
+std::wstring ProposedName(const services::FlightLog& flightLog, int format,
+                          const std::filesystem::path& folder) {
     const platform::SystemTime local = platform::ToSystemTimeLocal(flightLog.Now());
     const std::string prefix = format == kFormatIgc
                                    ? IgcLogNamePrefix(local, flightLog.Names().Get().loggerId)
                                    : TextLogNamePrefix(local);
-    const std::string name = ProposeLogName(LogFolder(), prefix);
+    const std::string name = ProposeLogName(folder, prefix);
     return {name.begin(), name.end()};
 }
 
@@ -197,9 +198,8 @@ void AskAboutExistingContent(int fd, const LogBox& box) {
 
 }  // namespace
 
-std::filesystem::path LogFolder() {
-    return platform::AppSettings().GetString(kLogging, "Directory",
-                                             std::wstring_view(services::g_documentsFolder));
+std::filesystem::path LogFolder(std::wstring_view documentsFolder) {
+    return platform::AppSettings().GetString(kLogging, "Directory", documentsFolder);
 }
 
 void LogWindowHooks::SetSaveDialog(LogSaveDialog dialog) {
@@ -238,19 +238,20 @@ void LogWindowHooks::PaintMode(int mode) const {
 LogStart StartFlightLog(services::FlightLog& flightLog, const LogWindowHooks& hooks,
                         int restoreMapFlag, int declarationMode, const RecorderSettings& settings,
                         const core::PositionSettings& position,
-                        const EngineNoiseDeclaration& engineNoise, const LogBox& box) {
+                        const EngineNoiseDeclaration& engineNoise,
+                        std::wstring_view documentsFolder, const LogBox& box) {
     const PaintModeScope paintMode(hooks, restoreMapFlag);
     const int format = flightLog.Settings().Get().format;
-    const std::wstring name = ProposedName(flightLog, format);
-    flightLog.Names().Update([&name](services::LogNames& names) {
+    const std::wstring name = ProposedName(flightLog, format, LogFolder(documentsFolder));
+    flightLog.Names().Update([&name, documentsFolder](services::LogNames& names) {
         names.name = name;
-        names.path = (LogFolder() / name).wstring();
+        names.path = (LogFolder(documentsFolder) / name).wstring();
     });
 
     const std::wstring extension = format == kFormatIgc ? L"igc" : L"gps";
     const std::wstring offered = name + L"." + extension;
-    const std::optional<LogSaveAnswer> answer =
-        hooks.AskForFile({L"GPS Data log", LogFolder(), offered, extension, format + 1});
+    const std::optional<LogSaveAnswer> answer = hooks.AskForFile(
+        {L"GPS Data log", LogFolder(documentsFolder), offered, extension, format + 1});
     if (!answer) {
         if (flightLog.IsOpen() &&
             box({services::LoadResourceString(kIdsCloseOpenLog), L"KOR_VAN Win32",

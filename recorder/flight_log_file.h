@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/settings_values.h"
 #include "platform/message_box.h"
@@ -67,8 +68,8 @@ class LogWindowHooks {
 };
 
 // The folder logs are written to ("Directory" of "Options\\Logging", the
-// documents folder until a log was saved).
-std::filesystem::path LogFolder();
+// documents folder `documentsFolder` until a log was saved).
+std::filesystem::path LogFolder(std::wstring_view documentsFolder);
 
 enum class LogStart { kCancelled = 0, kOpened = 1, kNotCreated = 2 };
 
@@ -83,11 +84,13 @@ using LogBox = std::function<int(const platform::MessageBoxRequest&)>;
 // than `settings` warn of, a failed close) go through `box`, in that order.
 // A text log's columns show the position as `position` chooses; an IGC
 // header declares the engine-noise sensor as `engineNoise` says. The file
-// is asked for and the map's paint mode set through `hooks`.
+// is asked for (in LogFolder(documentsFolder)) and the map's paint mode set
+// through `hooks`.
 LogStart StartFlightLog(services::FlightLog& flightLog, const LogWindowHooks& hooks,
                         int restoreMapFlag, int declarationMode, const RecorderSettings& settings,
                         const core::PositionSettings& position,
-                        const EngineNoiseDeclaration& engineNoise, const LogBox& box);
+                        const EngineNoiseDeclaration& engineNoise,
+                        std::wstring_view documentsFolder, const LogBox& box);
 
 // Under LogFileLock, when an IGC log is open: the H block from the
 // "IGCHeaders" settings (which also sets the fix-accuracy factor).

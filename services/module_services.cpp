@@ -1,5 +1,6 @@
 #include "services/module_services.h"
 
+#include "core/settings_values.h"
 #include "platform/paths.h"
 #include "platform/utf.h"
 #include "services/string_resources.h"
@@ -13,8 +14,6 @@
 #endif
 
 namespace services {
-
-std::wstring g_documentsFolder = L"/My Documents/";
 
 namespace {
 
@@ -39,16 +38,16 @@ platform::DynamicLibrary LoadLibraryBesideExe(std::wstring_view fileName) {
     return platform::DynamicLibrary::OpenBesideExecutable(platform::ToUtf8(fileName));
 }
 
-void InitDocumentsFolder() {
+std::wstring FindDocumentsFolder() {
+    if (const auto documents = platform::DocumentsFolder(); !documents.empty())
+        return WithTrailingSlash(platform::FromUtf8(documents.string()));
     // An empty text would turn every document name into a name relative to
-    // the working folder: keep the folder we have instead.
+    // the working folder: keep the built-in folder instead.
     if (const std::wstring fromTable = LoadResourceString(kIdsDocumentsFolder);
         !fromTable.empty()) {
-        g_documentsFolder = WithTrailingSlash(platform::NormalisePath(fromTable));
+        return WithTrailingSlash(platform::NormalisePath(fromTable));
     }
-    if (const auto documents = platform::DocumentsFolder(); !documents.empty()) {
-        g_documentsFolder = WithTrailingSlash(platform::FromUtf8(documents.string()));
-    }
+    return std::wstring(core::kBuiltInDocumentsFolder);
 }
 
 std::optional<platform::ModuleVersion> GetModuleFileVersion(

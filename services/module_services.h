@@ -10,11 +10,6 @@
 
 namespace services {
 
-// The folder where the program keeps the user's files, ending in '/'. Set by
-// InitDocumentsFolder at start-up, before any worker thread runs; read-only
-// after that.
-extern std::wstring g_documentsFolder;
-
 // The string resource that names the documents folder when the system
 // cannot tell.
 inline constexpr unsigned kIdsDocumentsFolder = 2511;
@@ -26,9 +21,10 @@ std::wstring GetExeFolder();
 // through the normal library search; not open when neither loads.
 platform::DynamicLibrary LoadLibraryBesideExe(std::wstring_view fileName);
 
-// Sets g_documentsFolder to string resource 2511 (when the string table has
-// it), then to the user's documents folder when the system names one.
-void InitDocumentsFolder();
+// The folder where the program keeps the user's files, ending in '/': the
+// user's documents folder when the system names one, else string resource
+// 2511 when the string table has it, else core::kBuiltInDocumentsFolder.
+std::wstring FindDocumentsFolder();
 
 // The version the library reports; nothing when it reports none.
 std::optional<platform::ModuleVersion> GetModuleFileVersion(const platform::DynamicLibrary& module);

@@ -14,7 +14,7 @@ TEST(ProgramPortServices, InputSettingsCarryTheMapsThermalView) {
     core::SettingsValues coreSettings;
     services::FlightLog log(coreSettings.log);
     const recorder::LoggerLibraries loggers;
-    app::ProgramPortServices services(board, settings, log, loggers);
+    app::ProgramPortServices services(board, settings, coreSettings.documentsFolder, log, loggers);
     EXPECT_FALSE(services.InputSettings().driftEveryFix) << "no map window yet";
 
     const auto map = std::make_shared<map::MapViewStatus>();
@@ -33,7 +33,7 @@ TEST(ProgramPortServices, TheBaudSearchsRateIsStoredInTheProgramsSettings) {
     core::SettingsValues coreSettings;
     services::FlightLog log(coreSettings.log);
     const recorder::LoggerLibraries loggers;
-    app::ProgramPortServices services(board, settings, log, loggers);
+    app::ProgramPortServices services(board, settings, coreSettings.documentsFolder, log, loggers);
     services.StoreBaudRate(38400);
     const gps::SerialPortSettings stored = settings.port.Get();
     EXPECT_EQ(stored.baudRate, 38400u);

@@ -33,7 +33,6 @@
 #include "recorder/engine_noise_sensor.h"
 #include "recorder/settings_values.h"
 #include "recorder/tests/engine_noise_test_support.h"
-#include "services/module_services.h"
 #include "services/string_resources.h"
 #include "testing/comma_locale.h"
 #include "testing/scratch_folder.h"
@@ -101,7 +100,7 @@ class SettingsLoaderTest : public ::testing::Test {
         fs::create_directories(root_ / "work");
         previousFolder_ = fs::current_path();
         fs::current_path(root_ / "work");
-        services::g_documentsFolder = documents_.wstring() + L"/";
+        settings_.core.documentsFolder.Set(documents_.wstring() + L"/");
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(root_ / "settings"));
         services::SetStringProvider(nullptr);
         glide_.macCready = 3.0F;  // not the default the loader reads
@@ -482,14 +481,15 @@ TEST_F(SettingsLoaderTest, DataFilesAreSearchedInOrderIgnoringCase) {
     MakeFile(inProgramFolder);
     MakeFile(inDocuments);
     MakeFile(inWorkingFolder);
+    const std::wstring documents = documents_.wstring() + L"/";
 
-    EXPECT_EQ(app::ResolveDataFilePath(L"korvn!at.wav"), inProgramFolder.wstring());
+    EXPECT_EQ(app::ResolveDataFilePath(documents, L"korvn!at.wav"), inProgramFolder.wstring());
     fs::remove(inProgramFolder);
-    EXPECT_EQ(app::ResolveDataFilePath(L"korvn!at.wav"), inDocuments.wstring());
+    EXPECT_EQ(app::ResolveDataFilePath(documents, L"korvn!at.wav"), inDocuments.wstring());
     fs::remove(inDocuments);
-    EXPECT_EQ(app::ResolveDataFilePath(L"korvn!at.wav"), L"korvn!at.wav");
+    EXPECT_EQ(app::ResolveDataFilePath(documents, L"korvn!at.wav"), L"korvn!at.wav");
     fs::remove(inWorkingFolder);
-    EXPECT_EQ(app::ResolveDataFilePath(L"korvn!at.wav"), std::nullopt);
+    EXPECT_EQ(app::ResolveDataFilePath(documents, L"korvn!at.wav"), std::nullopt);
 }
 
 TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {

@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "platform/utf.h"
-#include "services/module_services.h"
 #include "testing/scratch_folder.h"
 
 namespace gps {
@@ -22,7 +21,6 @@ TEST(RawCapture, GoesToTheDocumentsFolderAndNeverToTheWorkingFolder) {
     fs::create_directories(working);
     const fs::path previousWorking = fs::current_path();
     fs::current_path(working);
-    const std::wstring previousDocuments = services::g_documentsFolder;
 
     enum class Made { kProgramFolder, kDocumentsFolder, kNothing, kPipes };
     struct Case {
@@ -52,19 +50,18 @@ TEST(RawCapture, GoesToTheDocumentsFolderAndNeverToTheWorkingFolder) {
             ASSERT_EQ(::mkfifo((c.documents / "KOR_VAN WinCE" / name).c_str(), 0644), 0);
             ASSERT_EQ(::mkfifo((c.documents / name).c_str(), 0644), 0);
         }
-        services::g_documentsFolder = platform::FromUtf8(c.documents.string()) + L"/";
+        const std::wstring documents = platform::FromUtf8(c.documents.string()) + L"/";
         RawCapture capture;
         capture.SetOn(true);
-        capture.Open();
+        capture.Open(documents);
         EXPECT_EQ(capture.Path(), c.expected);
         EXPECT_EQ(capture.On(), !c.expected.empty());
         EXPECT_TRUE(c.expected.empty() || fs::exists(c.expected));
         EXPECT_FALSE(fs::exists(working / name));
         capture.SetOn(false);
-        capture.Open();
+        capture.Open(documents);
         EXPECT_TRUE(capture.Path().empty());
     }
-    services::g_documentsFolder = previousDocuments;
     fs::current_path(previousWorking);
 }
 

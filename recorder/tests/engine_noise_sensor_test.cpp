@@ -169,7 +169,8 @@ TEST_F(EngineNoiseSensorTest, CapturedBlocksSetTheLevelAndTheLogDeclaresIt) {
     source.feed->Push(Silence());
     EXPECT_TRUE(LevelBecomes(0));
 
-    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, declaration_.Get(), ShowBox),
+    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, declaration_.Get(),
+                             core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kOpened);
     CloseFlightLog(flightLog_, ShowBox);
     const std::string log = Log();
@@ -183,7 +184,8 @@ TEST_F(EngineNoiseSensorTest, NoSoundDeviceIsSilence) {
     EXPECT_FALSE(sensor_->IsOpen());
     EXPECT_TRUE(sensor_->TakeBoxes().empty());
     EXPECT_EQ(flightLog_.EngineNoiseReading(), std::nullopt);
-    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, declaration_.Get(), ShowBox),
+    ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, declaration_.Get(),
+                             core::kBuiltInDocumentsFolder, ShowBox),
               LogStart::kOpened);
     CloseFlightLog(flightLog_, ShowBox);
     EXPECT_NE(Log().find("\r\nI013638FXA\r\n"), std::string::npos);
@@ -212,7 +214,8 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
         SCOPED_TRACE(c.settings);
         const TestFeed source;
         ASSERT_TRUE(StartSensor(c.settings, source.Factory(), {150ms, 100ms}));
-        ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, declaration_.Get(), ShowBox),
+        ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, declaration_.Get(),
+                                 core::kBuiltInDocumentsFolder, ShowBox),
                   LogStart::kOpened);
         int stalls = 0;
         for (int i = 0; i < 500 && sensor_->CaptureRunning(); ++i) {

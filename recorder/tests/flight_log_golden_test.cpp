@@ -28,7 +28,9 @@ class GoldenFlightTest : public RecorderTest {
         platform::SettingsStore& settings = platform::AppSettings();
         settings.WriteString("IGCHeaders", "PLT", std::wstring_view(L"Jos\u00e9 M\uff41ller,*"));
         settings.WriteString("IGCHeaders", "GID", std::wstring_view(L"D-1234"));
-        EXPECT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, {}, ShowBox), LogStart::kOpened);
+        EXPECT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, {},
+                                 core::kBuiltInDocumentsFolder, ShowBox),
+                  LogStart::kOpened);
         const nav::CTask task = TaskOf(5);
         EXPECT_EQ(WriteTaskDeclaration(flightLog_, task, false, 1, {}), 1);
         EXPECT_TRUE(fix::testing::Receive(

@@ -44,8 +44,8 @@ bool WholeLine(const std::string& text) {
 
 [[noreturn]] void LogForever(const fix::testing::FlightScript& script,
                              const LogWindowHooks& hooks) {
-    if (StartFlightLog(fix::testing::PipelineLog(), hooks, 0, 0, {}, {}, {}, ShowBox) !=
-        LogStart::kOpened)
+    if (StartFlightLog(fix::testing::PipelineLog(), hooks, 0, 0, {}, {}, {},
+                       core::kBuiltInDocumentsFolder, ShowBox) != LogStart::kOpened)
         ::_exit(2);
     for (;;) {
         for (const fix::testing::ScriptedFix& fix : script.Fixes()) {

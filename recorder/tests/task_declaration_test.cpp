@@ -28,7 +28,8 @@ class TaskDeclarationTest : public RecorderTest {
         };
         steps_.confirm = [this] { return ++confirmations_ > 1; };
         steps_.startLog = [this] {
-            return StartFlightLog(flightLog_, hooks_, 1, 1, {}, {}, {}, ShowBox);
+            return StartFlightLog(flightLog_, hooks_, 1, 1, {}, {}, {},
+                                  core::kBuiltInDocumentsFolder, ShowBox);
         };
         steps_.tell = [this](const platform::MessageBoxRequest& box) {
             told_.push_back(box);
@@ -94,7 +95,8 @@ TEST_F(TaskDeclarationTest, TooFewPointsAndATextLogAreAskedAgain) {
     steps_.startLog = [&] {
         const bool first = opened++ == 0;
         Answer(first ? "first.gps" : "second.igc", first ? 1 : 2);
-        return StartFlightLog(flightLog_, hooks_, 1, 1, {}, {}, {}, ShowBox);
+        return StartFlightLog(flightLog_, hooks_, 1, 1, {}, {}, {}, core::kBuiltInDocumentsFolder,
+                              ShowBox);
     };
     DeclareTask(flightLog_, steps_);
     EXPECT_EQ(opened, 2);

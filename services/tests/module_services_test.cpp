@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "core/settings_values.h"
 #include "platform/utf.h"
 #include "services/string_resources.h"
 #include "testing/scratch_folder.h"
@@ -67,11 +68,9 @@ class DocumentsFolderTest : public ::testing::Test {
         fs::create_directories(root_ / "config");
         std::ofstream(root_ / "config" / "user-dirs.dirs")
             << "XDG_DOCUMENTS_DIR=\"$HOME/Flights\"\n";
-        savedFolder_ = services::g_documentsFolder;
     }
     ~DocumentsFolderTest() override {
         services::SetStringProvider(nullptr);
-        services::g_documentsFolder = savedFolder_;
         for (const auto& [name, value] : savedEnvironment_) {
             value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
         }
@@ -85,7 +84,6 @@ class DocumentsFolderTest : public ::testing::Test {
 
     const test_support::ScratchFolder scratch_{"kv_docs"};
     const fs::path& root_ = scratch_.Path();
-    std::wstring savedFolder_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;
 };
 
@@ -94,10 +92,9 @@ std::wstring TableFolder(unsigned id) {
 }
 
 TEST_F(DocumentsFolderTest, TheSystemsFolderWinsOverTheStringTable) {
-    EXPECT_EQ(services::g_documentsFolder, L"/My Documents/");
+    EXPECT_EQ(core::SettingsValues{}.documentsFolder.Get(), L"/My Documents/");
     services::SetStringProvider(TableFolder);
-    services::InitDocumentsFolder();
-    EXPECT_EQ(services::g_documentsFolder,
+    EXPECT_EQ(services::FindDocumentsFolder(),
               platform::FromUtf8((root_ / "home" / "Flights").string()) + L'/');
 }
 

@@ -49,7 +49,6 @@
 #include "resources/ids/frame_dialogs.h"
 #include "resources/ids/help_dialog.h"
 #include "resources/ids/igc_header_dialog.h"
-#include "services/module_services.h"
 #include "services/string_resources.h"
 #include "testing/scratch_folder.h"
 #include "testing/screen_layout.h"
@@ -77,7 +76,7 @@ class CockpitScreenTest : public testing::BundleSuite {
     void SetUp() override {
         ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        services::g_documentsFolder = platform::FromUtf8(folder_.Path().string()) + L"/";
+        settings_.core.documentsFolder.Set(platform::FromUtf8(folder_.Path().string()) + L"/");
         std::wstring path = platform::FromUtf8(folder_.Write("points.dta", kWaypoints).string());
         ASSERT_EQ(nav::OpenWaypointFile(objects_.nav.waypoints, path, true, true, false).chosen, 1);
         // The main window as the program lays it out on this screen.

@@ -28,7 +28,6 @@
 #include "resources/ids/task_dialog.h"
 #include "resources/ids/task_limits_dialog.h"
 #include "resources/ids/task_point_dialog.h"
-#include "services/module_services.h"
 #include "services/shared_locks.h"
 #include "services/string_resources.h"
 #include "testing/scratch_folder.h"
@@ -60,7 +59,7 @@ class TaskDialogsTest : public testing::WaypointDialogSuite {
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Install({.dist = 2}));
-        services::g_documentsFolder = platform::FromUtf8(folder_.Path().string()) + L"/";
+        settings_.core.documentsFolder.Set(platform::FromUtf8(folder_.Path().string()) + L"/");
         std::filesystem::create_directory(folder_ / "KOR_VAN WinCE");
         ASSERT_NO_FATAL_FAILURE(OpenWaypoints("tasks.dta", kTaskDialogWaypoints));
         settings_.tasks.list.DeleteAll();

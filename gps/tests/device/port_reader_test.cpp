@@ -30,7 +30,6 @@
 #include "platform/message_box.h"
 #include "platform/ui_post.h"
 #include "platform/utf.h"
-#include "services/module_services.h"
 #include "services/string_resources.h"
 #include "testing/pseudo_terminal.h"
 #include "testing/scratch_folder.h"
@@ -391,8 +390,7 @@ TEST_F(PortReaderTest, TheRawCaptureAppendsEverythingReceived) {
                                          ("kv_raw_capture_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "KOR_VAN WinCE");
-    const std::wstring documents = services::g_documentsFolder;
-    services::g_documentsFolder = platform::FromUtf8(folder.string()) + L"/";
+    services.documentsFolder.Set(platform::FromUtf8(folder.string()) + L"/");
     const std::string first = "\x01 not a sentence $GPXXX,1*00\r\n";
     const std::string second = Sentence("GPRMC,134749.60,V,,,,,,,281224,,,N");
 
@@ -417,13 +415,12 @@ TEST_F(PortReaderTest, TheRawCaptureAppendsEverythingReceived) {
     }
     EXPECT_EQ(port.Capture().Path(), expected);
     port.Capture().SetOn(false);
-    port.Capture().Open();  // switching it off closes the file
+    port.Capture().Open(services.DocumentsFolder());  // switching it off closes the file
     EXPECT_TRUE(port.Capture().Path().empty());
     std::ifstream file(expected, std::ios::binary);
     std::stringstream content;
     content << file.rdbuf();
     EXPECT_EQ(content.str(), first + second);
-    services::g_documentsFolder = documents;
     std::filesystem::remove_all(folder);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_values.h"
 #include "gps/fix_input.h"
 #include "gps/gps_fix_record.h"
 #include "gps/gps_port.h"
@@ -156,11 +157,14 @@ class SentenceRecorder {
     std::vector<BinaryFrame> frames_;
 };
 
-// The built-in services, keeping the rate the baud search hands back.
+// The built-in services, keeping the rate the baud search hands back, with
+// a documents folder a test may set.
 class RateKeepingServices final : public PortReaderServices {
   public:
     void StoreBaudRate(std::uint32_t rate) override { storedRate = rate; }
+    std::wstring DocumentsFolder() const override { return documentsFolder.Get(); }
     std::atomic<std::uint32_t> storedRate{0};
+    core::SharedText documentsFolder{core::kBuiltInDocumentsFolder};
 };
 
 // kEventsOnLineFeed: waiting for events with "UseRxFlag" on.

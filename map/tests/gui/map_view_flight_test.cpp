@@ -41,7 +41,6 @@
 #include "platform/ui_post.h"
 #include "platform/utf.h"
 #include "resources/ids/main_frame.h"
-#include "services/module_services.h"
 #include "services/shared_locks.h"
 #include "services/track_cache.h"
 #include "testing/flight_map.h"
@@ -89,7 +88,7 @@ class MapViewFlightTest : public ::testing::Test {
     fix::testing::FixTestSettings fixSettings_;  // what the fix thread is handed
     MapViewFlightTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
-        services::g_documentsFolder = scratch.Path().wstring();
+        coreSettings.documentsFolder.Set(scratch.Path().wstring());
         coreSettings.mapRotation.Set({.allowToTog = 0});
         coreSettings.trackCache.Set({.saveInterval = 1});
         fixPath.pass.track.Alloc(coreSettings.trackCache);

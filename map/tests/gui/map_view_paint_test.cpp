@@ -14,7 +14,6 @@
 #include "nav/current_position.h"
 #include "platform/gui/event_pump.h"
 #include "platform/settings_store.h"
-#include "services/module_services.h"
 #include "services/shared_locks.h"
 #include "testing/scratch_folder.h"
 #include "testing/units.h"
@@ -41,7 +40,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     gps::GpsPort port;
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
-    services::g_documentsFolder = scratch.Path().wstring();
+    coreSettings.documentsFolder.Set(scratch.Path().wstring());
     gps::PublishStartPosition(fixes.board, 47.0 * test_support::kRadiansPerDegree,
                               8.0 * test_support::kRadiansPerDegree);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));

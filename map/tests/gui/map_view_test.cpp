@@ -35,7 +35,6 @@
 #include "platform/utf.h"
 #include "resources/ids/main_frame.h"
 #include "services/flarm_library.h"
-#include "services/module_services.h"
 #include "services/shared_locks.h"
 #include "testing/generated_map.h"
 #include "testing/pseudo_terminal.h"
@@ -58,7 +57,7 @@ class MapViewTest : public ::testing::Test {
   protected:
     MapViewTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));
-        services::g_documentsFolder = scratch.Path().wstring();
+        coreSettings.documentsFolder.Set(scratch.Path().wstring());
         gps::PublishStartPosition(fixes.board, 47.0 * kRad, 8.0 * kRad);
         frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
         view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
