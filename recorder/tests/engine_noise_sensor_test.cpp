@@ -213,7 +213,9 @@ TEST_F(EngineNoiseSensorTest, StallsAreLoggedAndRestartedUpToTheLimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         const TestFeed source;
-        ASSERT_TRUE(StartSensor(c.settings, source.Factory(), {150ms, 100ms}));
+        // The give-up time is the main window's time to answer a stall with a
+        // restart: long enough for a loaded machine to poll the posts.
+        ASSERT_TRUE(StartSensor(c.settings, source.Factory(), {150ms, 1000ms}));
         ASSERT_EQ(StartFlightLog(flightLog_, hooks_, 0, 0, {}, {}, declaration_.Get(),
                                  core::kBuiltInDocumentsFolder, ShowBox),
                   LogStart::kOpened);

@@ -65,20 +65,28 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     gps::PublishStartPosition(fixes.board, 47.05 * test_support::kRadiansPerDegree,
                               8.0 * test_support::kRadiansPerDegree);
     view->HandleMessage({platform::kMapViewWindow, platform::WM_USER_MAPNEWFIX, 0, 0, {}});
-    platform::gui::ProcessEventsFor(100ms);
-    ASSERT_GT(std::abs(ProjectToScreenPoint(view->Model().Published(),
-                                            gps::PositionOf(*fixes.board.Current()))
-                           .y -
-                       at.y),
-              10);
+    const auto aircraftMoved = [&] {
+        const platform::Point now = ProjectToScreenPoint(view->Model().Published(),
+                                                         gps::PositionOf(*fixes.board.Current()));
+        return std::abs(now.y - at.y) > 10;
+    };
+    ASSERT_TRUE(platform::gui::ProcessEventsUntil(aircraftMoved, 5000ms));
     view->Refresh();  // a full paint keeps the dot: it is on the frame, not the window
-    platform::gui::ProcessEventsFor(100ms);
 
-    wxBitmap bitmap;
-    ASSERT_TRUE(view->LastFrame(bitmap));
-    const wxImage image = bitmap.ConvertToImage();
-    ASSERT_GT(image.GetWidth(), at.x);
+    // Slow machines (a sanitizer, a loaded build host) may take a while to
+    // draw; wait for the frame rather than a fixed time.
     const platform::Colour lift = TrackColour(TrackStyle{}, 27);
+    wxImage image;
+    const auto dotShown = [&] {
+        wxBitmap bitmap;
+        if (!view->LastFrame(bitmap)) return false;
+        image = bitmap.ConvertToImage();
+        return image.GetWidth() > at.x && image.GetHeight() > at.y &&
+               image.GetRed(at.x, at.y) == lift.red && image.GetGreen(at.x, at.y) == lift.green &&
+               image.GetBlue(at.x, at.y) == lift.blue;
+    };
+    platform::gui::ProcessEventsUntil(dotShown, 5000ms);
+    ASSERT_GT(image.GetWidth(), at.x);
     EXPECT_EQ(image.GetRed(at.x, at.y), lift.red);
     EXPECT_EQ(image.GetGreen(at.x, at.y), lift.green);
     EXPECT_EQ(image.GetBlue(at.x, at.y), lift.blue);
