@@ -35,12 +35,12 @@
 #include "nav/task_map_elements.h"
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_map_elements.h"
+#include "platform/critical_section.h"
 #include "platform/gui/file_dialog.h"
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
 #include "recorder/flight_log_file.h"
 #include "recorder/replay.h"
-#include "services/shared_locks.h"
 #include "services/sound_queue.h"
 #include "services/track_cache.h"
 #include "texts/display_texts.h"
@@ -97,7 +97,7 @@ std::optional<glide::SpeedToFlyCourses> SpeedToFlyCoursesNow(const nav::TaskStat
     glide::SpeedToFlyCourses courses;
     const core::WaypointRecord fix = gps::PositionOf(*board.Current());
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(tasks.lock);
         const nav::DetectedRoute route = nav::CurrentDetectedRoute(tasks);
         if (route.first != nullptr) {
             courses.autoDetect = true;

@@ -51,6 +51,7 @@
 #include "nav/team_code.h"
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_store.h"
+#include "platform/critical_section.h"
 #include "platform/dynamic_library.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
@@ -66,7 +67,6 @@
 #include "resources/ids/main_frame.h"
 #include "resources/ids/strings.h"
 #include "services/module_services.h"
-#include "services/shared_locks.h"
 #include "services/sound_queue.h"
 #include "services/string_resources.h"
 #include "services/track_cache.h"
@@ -128,7 +128,7 @@ void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gp
                        services::FlarmLibrary& flarm, nav::DestinationState& destination) {
     nav::LoadTeamSettings(settings.nav.team);
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(destination.taskLock);
         destination.record.attachments.Clear();
         destination.activeTaskPoint = nullptr;
     }

@@ -71,7 +71,8 @@ std::vector<core::WaypointRecord> Flight() {
 // The trail a running worker keeps of the flight.
 std::vector<core::WaypointRecord> KeptTrail(const nav::OlcWeights& weights) {
     const gps::NavBoard board;
-    const nav::DestinationState destination;
+    platform::CriticalSection taskLock;
+    const nav::DestinationState destination{taskLock};
     const core::SharedValue<core::EarthModel> earth;
     nav::OlcState olc{board, destination, earth};
     nav::StartOlcThread(olc, nav::MakeOlcSettings(weights, false));

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "gps/nav_fix.h"
-
 namespace fix {
 
 CommittedFix FixMailbox::Loaded() {
@@ -15,7 +13,7 @@ CommittedFix FixMailbox::Loaded() {
 void FixMailbox::Put(const gps::GpsFixRecord& fix, const CommittedInstruments& instruments,
                      const FlightState& flight, WakeThread wake) {
     {
-        const platform::CriticalSectionLock lock(gps::FixLock);
+        const platform::CriticalSectionLock lock(lock_);
         const std::uint32_t values = committed_.fix.valueMask;
         const std::uint32_t sources = committed_.fix.sourceMask;
         committed_.fix = fix;
@@ -28,7 +26,7 @@ void FixMailbox::Put(const gps::GpsFixRecord& fix, const CommittedInstruments& i
 }
 
 std::optional<CommittedFix> FixMailbox::Take(gps::WindMethod method) {
-    const platform::CriticalSectionLock lock(gps::FixLock);
+    const platform::CriticalSectionLock lock(lock_);
     gps::GpsFixRecord& fix = committed_.fix;
     const std::uint32_t kept =
         method == gps::WindMethod::kNone ? fix.valueMask & gps::value_bit::kInstrumentWind : 0;
@@ -39,24 +37,32 @@ std::optional<CommittedFix> FixMailbox::Take(gps::WindMethod method) {
     return taken;
 }
 
+FixMailbox::Work FixMailbox::TakeWork(gps::WindMethod method) {
+    const platform::CriticalSectionLock lock(lock_);
+    Work work;
+    work.requests = TakeRequests();
+    work.committed = Take(method);
+    return work;
+}
+
 CommittedInstruments FixMailbox::Instruments() const {
-    const platform::CriticalSectionLock lock(gps::FixLock);
+    const platform::CriticalSectionLock lock(lock_);
     return committed_.instruments;
 }
 
 std::optional<gps::WindRecord> FixMailbox::UntakenWind() const {
-    const platform::CriticalSectionLock lock(gps::FixLock);
+    const platform::CriticalSectionLock lock(lock_);
     if ((committed_.fix.valueMask & gps::value_bit::kInstrumentWind) == 0) return std::nullopt;
     return committed_.fix.instrumentWind;
 }
 
 void FixMailbox::ResetFlight() {
-    const platform::CriticalSectionLock lock(gps::FixLock);
+    const platform::CriticalSectionLock lock(lock_);
     committed_.flight = FlightState{};
 }
 
 void FixMailbox::Reset() {
-    const platform::CriticalSectionLock lock(gps::FixLock);
+    const platform::CriticalSectionLock lock(lock_);
     committed_ = Loaded();
     requests_ = 0;
     wake_.Reset();
@@ -65,7 +71,7 @@ void FixMailbox::Reset() {
 void FixMailbox::RequestTexts(int reason) {
     bool wasIdle = false;
     {
-        const platform::CriticalSectionLock lock(gps::FixLock);
+        const platform::CriticalSectionLock lock(lock_);
         wasIdle = requests_ == 0;
         requests_ |= static_cast<std::uint32_t>(reason + 1);
     }
@@ -73,7 +79,7 @@ void FixMailbox::RequestTexts(int reason) {
 }
 
 std::uint32_t FixMailbox::TakeRequests() {
-    const platform::CriticalSectionLock lock(gps::FixLock);
+    const platform::CriticalSectionLock lock(lock_);
     return std::exchange(requests_, 0U);
 }
 

@@ -6,8 +6,8 @@
 // event that wakes the thread for either. The program owns one (app/) and
 // gives it to the pipeline that puts into it, the thread that takes from
 // it, and the windows that read its instruments or ask for texts. Every
-// call takes FixLock for its copy only (the lock is re-entrant: the thread
-// takes it around its take of the requests and the fix together).
+// call takes the mailbox's own lock for its copy only; it is held with no
+// other lock.
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +16,7 @@
 #include "gps/gps_fix_record.h"
 #include "gps/qnh_hand_over.h"
 #include "gps/settings_values.h"
+#include "platform/critical_section.h"
 #include "platform/events.h"
 
 namespace fix {
@@ -44,6 +45,14 @@ class FixMailbox {
     // instrument wind's bit stays, so that choosing a method later shows
     // the last wind; it alone is nothing new.
     std::optional<CommittedFix> Take(gps::WindMethod method);
+
+    // The thread's take of one pass: the requests (see TakeRequests) and
+    // the committed fix (see Take), both under one hold of the lock.
+    struct Work {
+        std::uint32_t requests = 0;
+        std::optional<CommittedFix> committed;
+    };
+    Work TakeWork(gps::WindMethod method);
 
     // What the position page reads: the instruments that delivered, and the
     // wind a commit left that no pass took (a calm as well), if any.
@@ -77,9 +86,13 @@ class FixMailbox {
     gps::QnhHandOver& Qnh() { return qnh_; }
 
   private:
-    // The masks say what was committed and not yet taken. Under FixLock.
+    // Guards the committed record and the redraw requests. Held only for
+    // their copies and the mask clearing; never together with another lock.
+    // Re-entrant (TakeWork holds it over Take and TakeRequests).
+    mutable platform::CriticalSection lock_;
+    // The masks say what was committed and not yet taken. Under lock_.
     CommittedFix committed_ = Loaded();
-    // The redraw requests: the OR of (reason + 1). Under FixLock.
+    // The redraw requests: the OR of (reason + 1). Under lock_.
     std::uint32_t requests_ = 0;
     platform::AutoResetEvent wake_;
     gps::QnhHandOver qnh_;

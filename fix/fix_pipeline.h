@@ -101,7 +101,7 @@ class FixPipeline {
     const PassState& pass_;
     PublishedEnvironment environment_{board_, coreSettings_.log, glide_.wind};
     // The pending record, the parser state and the commit state: the port
-    // reader's step or the replay's; taken before FixLock.
+    // reader's step or the replay's; taken before the mailbox's lock.
     std::mutex lock_;
     gps::FixInput input_;
     commit::CommitState commit_;

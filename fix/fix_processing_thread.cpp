@@ -52,13 +52,7 @@ FixPassSettings FixThreadSettings::Take() const {
 void FixProcessor::Pass(const std::stop_token& stop) {
     FixPassSettings settings = settings_.Take();
     settings.variationInUse = publisher_.Board().Variation();
-    std::uint32_t requests = 0;
-    std::optional<CommittedFix> committed;
-    {
-        const platform::CriticalSectionLock lock(gps::FixLock);
-        requests = mailbox_.TakeRequests();
-        committed = mailbox_.Take(settings.windMethod);
-    }
+    auto [requests, committed] = mailbox_.TakeWork(settings.windMethod);
     if (requests != 0)
         UpdateWaypointQueueTexts(
             texts_, static_cast<int>(requests) - 1, TakeFixView(publisher_.Board()), tasks_, route_,

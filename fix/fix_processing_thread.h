@@ -1,10 +1,10 @@
 #pragma once
 // The fix-processing thread: woken through its mailbox (fix/fix_mailbox.h)
 // after each commit and by redraw requests, it serves the requests, takes
-// the committed fix from the mailbox under FixLock,
+// the committed fix from the mailbox under the mailbox's lock,
 // publishes it (one NavSnapshot), writes the instrument texts and has the
 // position texts rebuilt, handing the snapshot down the pass. It alone
-// takes from the mailbox. Nothing it calls runs under FixLock. Each pass
+// takes from the mailbox. Nothing it calls runs under that lock. Each pass
 // takes one copy of the settings it reads (FixPassSettings) from the values
 // it was started with.
 

@@ -26,8 +26,8 @@
 #include "nav/task_navigation.h"
 #include "nav/task_texts.h"
 #include "nav/team_code.h"
+#include "platform/critical_section.h"
 #include "platform/ui_post.h"
-#include "services/shared_locks.h"
 #include "services/track_cache.h"
 #include "texts/display_texts.h"
 #include "texts/display_units.h"
@@ -228,7 +228,7 @@ void FollowTask(texts::DisplayTexts& texts, nav::TaskState& tasks,
                 const gps::NavSnapshot& published, const core::WaypointRecord& position,
                 const nav::NavigationSettings& settings) {
     if (tasks.navigationActive.load() == 0) return;
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(tasks.lock);
     nav::CTask* task = tasks.current.load();
     if (task == nullptr || tasks.targetPoint.load() == nullptr) return;
     nav::UpdateTaskNavigation(texts, tasks, task, &position, published.fixTimeHours, published,

@@ -27,9 +27,9 @@
 #include "nav/task_model.h"
 #include "nav/task_zone.h"
 #include "nav/waypoint_proximity.h"
+#include "platform/critical_section.h"
 #include "platform/ui_post.h"
 #include "resources/ids/main_frame.h"
-#include "services/shared_locks.h"
 #include "texts/display_texts.h"
 #include "texts/display_units.h"
 #include "texts/queue_texts.h"
@@ -41,7 +41,7 @@ constexpr int kStateInside = 0x4;
 constexpr int kStateChanged = 0x8;
 constexpr int kStateChangeMark = 0x1;
 
-// The target as taken under TaskLock: where leg 0 ends and, over two legs,
+// The target as taken under the task lock: where leg 0 ends and, over two legs,
 // where the route ends.
 struct Target {
     core::WaypointRecord record;
@@ -82,7 +82,7 @@ bool InOrNearZone(const nav::CTaskPoint& point, int state, const core::WaypointR
            point.box.ContainsInside(core::FromRadiansWest(fix.latitude, fix.longitude));
 }
 
-// Under TaskLock; forgets the passed point once the glider left its zone
+// Under the task lock; forgets the passed point once the glider left its zone
 // or the point left the task.
 bool StillInPassedZone(const nav::TaskState& tasks, const core::WaypointRecord& fix,
                        DetectedRouteMemory& memory) {
@@ -97,7 +97,7 @@ bool StillInPassedZone(const nav::TaskState& tasks, const core::WaypointRecord& 
 
 // Auto-detect mode: the zone of the point the route reaches next is tested;
 // while the glider is in the zone of a point the route passes (and it is not
-// a start yet to be given) the route steps on. Under TaskLock. Nothing when
+// a start yet to be given) the route steps on. Under the task lock. Nothing when
 // the route has gone: the prompts are switched on the UI thread, so the mode
 // can end between the caller's test and this pass.
 std::optional<Target> TakeDetectedTarget(nav::TaskState& tasks, const core::WaypointRecord& fix,
@@ -139,7 +139,7 @@ std::optional<Target> TakeDetectedTarget(nav::TaskState& tasks, const core::Wayp
 // stepped: the route of auto-detect mode changed.
 std::optional<Target> TakeTarget(nav::TaskState& tasks, const core::WaypointRecord& fix,
                                  DetectedRouteMemory& memory, bool& stepped) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(tasks.lock);
     if (nav::AutodetectModeOn(tasks)) return TakeDetectedTarget(tasks, fix, memory, stepped);
     memory.ForgetRoute();
     const nav::DestinationState& destination = tasks.destination;
@@ -379,7 +379,7 @@ void HandProfileToPage(const Terrain& terrain, const Route& way, std::array<floa
 // A waypoint the pilot chose after the task's start stays the destination
 // rather than giving way to the start or a turnpoint flown before.
 bool NextQueueSlotAhead(const nav::DestinationState& destination) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(destination.taskLock);
     const nav::WaypointQueue& queue = destination.queue;
     if (queue.current < 0) return false;
     const int next = queue.current + 1 > queue.highest ? 0 : queue.current + 1;

@@ -21,10 +21,9 @@
 // Arrival is followed while the destination's arrival test is on
 // (nav::DestinationState::arrivalTestOn) or in auto-detect mode.
 //
-// Fix-processing thread only. Locks: services::TaskLock for the target and its zone
-// state (never both), the destination's arrivalLock (alone) for the
-// arrival, the glide path board's glidePathLock for the profile copy; no
-// lock while it posts or plays a sound.
+// Fix-processing thread only. Locks: the task lock (nav::TaskState::lock) for the target and its
+// zone state (never both), the destination's arrivalLock (alone) for the arrival, the glide path
+// board's glidePathLock for the profile copy; no lock while it posts or plays a sound.
 
 #include "core/settings_values.h"
 #include "fix/fix_view.h"
@@ -46,7 +45,7 @@ inline constexpr int kQueueRecomputeFinalGlide = 0x4;
 // What the step remembers from one pass to the next: auto-detect mode's
 // route and how close the glider is to a destination that is no task
 // point. The fix-processing thread's processor owns it; the route's points
-// are only compared, or tested under TaskLock once found in the current
+// are only compared, or tested under the task lock once found in the current
 // task.
 struct DetectedRouteMemory {
     nav::DetectedRoute last;  // the route last seen

@@ -13,6 +13,7 @@
 #include "nav/autodetect.h"
 #include "nav/destination_queue.h"
 #include "nav/task_model.h"
+#include "platform/critical_section.h"
 #include "platform/gui/ddx.h"
 #include "platform/gui/screen_fit.h"
 #include "platform/message_box.h"
@@ -20,7 +21,6 @@
 #include "platform/settings_store.h"
 #include "resources/ids/frame_dialogs.h"
 #include "resources/ids/strings_frame.h"
-#include "services/shared_locks.h"
 #include "services/string_resources.h"
 #include "texts/display_texts.h"
 
@@ -51,7 +51,7 @@ using ids::kIdsMissingPointCaption;
 constexpr int kDialogKilometres = 2;
 
 bool NextPointAfterTarget(const nav::TaskState& tasks) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(tasks.lock);
     const nav::CTaskPoint* target = tasks.targetPoint.load();
     return target != nullptr && target->next != nullptr && target->next != tasks.startPoint.load();
 }
@@ -186,7 +186,7 @@ void UpdateAutodetectText(texts::DisplayTexts& texts, nav::TaskState& tasks, boo
     {
         // The name and the route the glide computer follows come from the
         // same detected points.
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(tasks.lock);
         nav::DetectPointsForPrompt(tasks);
         text = nav::DetectedRouteName(tasks, numbered);
     }

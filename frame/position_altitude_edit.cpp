@@ -10,7 +10,6 @@
 #include "platform/ddx_text.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
-#include "services/shared_locks.h"
 
 namespace frame {
 namespace {
@@ -33,11 +32,13 @@ void StoreAltitude(nav::CTaskPoint& point, float feet) {
     point.target.altitudeKnown = true;
 }
 
-// Under TaskLock: the queue slot and the task points. False when the slot
-// no longer holds the waypoint.
-bool StoreInQueueAndTasks(const AltitudeEditTarget& target, float feet, nav::WaypointQueue& queue,
-                          nav::CTaskList& taskList, bool& taskPointsChanged) {
-    const std::scoped_lock lock(services::TaskLock);
+// Under the task lock: the queue slot and the task points. False when the
+// slot no longer holds the waypoint.
+bool StoreInQueueAndTasks(const AltitudeEditTarget& target, float feet,
+                          nav::DestinationState& destination, nav::CTaskList& taskList,
+                          bool& taskPointsChanged) {
+    const std::scoped_lock lock(destination.taskLock);
+    nav::WaypointQueue& queue = destination.queue;
     if (target.slot < 0 || target.slot >= nav::kQueueSlots) return false;
     nav::QueueSlot& slot = queue.slots[static_cast<std::size_t>(target.slot)];
     if (!SameWaypoint(slot.record, target.copy)) return false;
@@ -74,7 +75,7 @@ void StoreInWaypointFile(nav::WaypointStore& waypoints, const core::WaypointReco
 
 std::optional<AltitudeEditTarget> CaptureDestinationForEdit(
     const nav::DestinationState& destination) {
-    const std::scoped_lock lock(services::TaskLock);
+    const std::scoped_lock lock(destination.taskLock);
     const int slot = destination.queue.current;
     if (destination.valid == 0 || slot < 0 || slot >= nav::kQueueSlots) return std::nullopt;
     return AltitudeEditTarget{slot, destination.queue.slots[static_cast<std::size_t>(slot)].record};
@@ -102,7 +103,7 @@ AltitudeSetResult SetEditedAltitude(const AltitudeEditTarget& target, std::wstri
     const std::optional<float> feet = ParseAltitudeEdit(text, unitAlt);
     if (!feet) return AltitudeSetResult::kNotANumber;
     bool taskPointsChanged = false;
-    if (!StoreInQueueAndTasks(target, *feet, destination.queue, taskList, taskPointsChanged)) {
+    if (!StoreInQueueAndTasks(target, *feet, destination, taskList, taskPointsChanged)) {
         return AltitudeSetResult::kWaypointGone;
     }
     StoreInWaypointFile(waypoints, target.copy, *feet);
@@ -110,13 +111,13 @@ AltitudeSetResult SetEditedAltitude(const AltitudeEditTarget& target, std::wstri
 
     nav::TaskFileSave saved;
     {
-        const std::scoped_lock lock(services::TaskLock);
+        const std::scoped_lock lock(destination.taskLock);
         // The text after a broken task was never understood: writing the
         // list back would rewrite what the pilot never saw.
         if (!taskList.UnreadText().empty()) return AltitudeSetResult::kTaskFileKept;
         saved = nav::SaveTaskFile(taskFile.path, taskList);
     }
-    if (saved.problem) platform::ShowMessageBox(*saved.problem);  // not under TaskLock
+    if (saved.problem) platform::ShowMessageBox(*saved.problem);  // not under the task lock
     return saved.saved ? AltitudeSetResult::kStored : AltitudeSetResult::kTaskFileKept;
 }
 

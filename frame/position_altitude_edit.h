@@ -8,9 +8,9 @@
 // and the set command looks the waypoint up again: it writes only to
 // records that still match, and nothing when the waypoint has gone.
 //
-// UI thread. The look-ups take services::TaskLock (the queue and the task list)
-// and the waypoint store's list lock (the waypoint file's list), one after
-// the other, never nested.
+// UI thread. The look-ups take the task lock (DestinationState::taskLock:
+// the queue and the task list) and the waypoint store's list lock (the waypoint file's list), one
+// after the other, never nested.
 
 #include <optional>
 #include <string>

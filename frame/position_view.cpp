@@ -44,7 +44,6 @@
 #include "platform/window_messages.h"
 #include "resources/ids/main_frame.h"
 #include "resources/ids/strings_position.h"
-#include "services/shared_locks.h"
 #include "services/string_resources.h"
 #include "texts/display_texts.h"
 #include "texts/display_units.h"
@@ -133,7 +132,7 @@ void SaveMode(const FrameSettings& settings, PageSetting setting, int value,
 }
 
 bool DestinationEditable(const nav::TaskState& tasks) {
-    const std::scoped_lock lock(services::TaskLock);
+    const std::scoped_lock lock(tasks.lock);
     const nav::DestinationState& destination = tasks.destination;
     const int slot = destination.queue.current;
     if (destination.valid == 0 || slot < 0 || slot >= nav::kQueueSlots) return false;
@@ -312,7 +311,7 @@ PositionTextRequest CGPSposView::TextRequest() const {
         float flown = 0.0F;
         double startHours = -1.0;
         {
-            const std::scoped_lock lock(services::TaskLock);
+            const std::scoped_lock lock(settings_.tasks.lock);
             if (const nav::CTask* task = settings_.tasks.current.load())
                 flown = task->distanceFlown;
             const nav::CTaskPoint* start = settings_.tasks.startPoint.load();
@@ -599,7 +598,7 @@ void CGPSposView::OnSetValueFromEdit() {
         TaskFileTarget file;
         bool taskLoaded = false;
         {
-            const std::scoped_lock lock(services::TaskLock);
+            const std::scoped_lock lock(settings_.tasks.lock);
             taskLoaded = !settings_.tasks.list.empty();
         }
         if (taskLoaded) {

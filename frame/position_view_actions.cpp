@@ -28,7 +28,6 @@
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
 #include "resources/ids/strings_position.h"
-#include "services/shared_locks.h"
 #include "services/sound_queue.h"
 #include "services/string_resources.h"
 #include "texts/display_texts.h"
@@ -85,7 +84,7 @@ void CGPSposView::AskNextPoint() {
     }
     int slot = nav::kNoQueueSlot;
     {
-        const std::scoped_lock lock(services::TaskLock);
+        const std::scoped_lock lock(settings_.tasks.lock);
         const nav::CTaskPoint* target = settings_.tasks.targetPoint.load();
         if (target != nullptr && target->next != nullptr) slot = target->next->QueueSlot() & 0xFFFF;
     }
@@ -97,7 +96,7 @@ void CGPSposView::AskNextPoint() {
 void CGPSposView::ShowAttachments() {
     core::WaypointAttachments attachments;
     {
-        const std::scoped_lock lock(services::TaskLock);
+        const std::scoped_lock lock(settings_.tasks.lock);
         const nav::WaypointQueue& queue = settings_.tasks.destination.queue;
         const int slot = queue.current;
         if (slot < 0 || slot >= nav::kQueueSlots) return;
@@ -171,7 +170,7 @@ void CGPSposView::RewriteTrackText() {
 
 void CGPSposView::RewriteTaskText() {
     settings_.tasks.textShowsRest = model_.Modes().taskSpeedForm ? 0 : 1;
-    const std::scoped_lock lock(services::TaskLock);
+    const std::scoped_lock lock(settings_.tasks.lock);
     if (const nav::CTask* task = settings_.tasks.current.load())
         nav::WriteTaskText(fixes_.texts, *task, settings_.tasks.textShowsRest.load() != 0,
                            settings_.core.units.Get());

@@ -20,7 +20,6 @@
 #include "glide/thermal_drift.h"
 #include "gps/nav_fix.h"
 #include "nav/current_position.h"
-#include "services/shared_locks.h"
 #include "texts/display_units.h"
 
 namespace frame {

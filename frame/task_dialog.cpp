@@ -30,7 +30,6 @@
 #include "resources/ids/strings_task_dialogs.h"
 #include "resources/ids/task_dialog.h"
 #include "services/flight_log.h"
-#include "services/shared_locks.h"
 #include "services/string_resources.h"
 
 namespace frame {
@@ -177,9 +176,11 @@ void CTaskDialog::InitEditor() {
     ShowControl(*this, kInfoText, false);
     if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(kStep))) spin->SetRange(-99, 100);
     ShowControl(*this, kDeclare, !options_.pickOnly && CanDeclare(options_.declare));
-    editor_ = std::make_unique<nav::TaskEditor>(settings_.tasks.edited, settings_.tasks.list);
+    editor_ = std::make_unique<nav::TaskEditor>(settings_.tasks.edited, settings_.tasks.list,
+                                                settings_.tasks.lock);
     SetControlText(*this, kTaskName, editor_->SuggestedName());
-    pointList_->SetTask(&settings_.tasks.edited, settings_.core.units.Get().dist);
+    pointList_->SetTask(&settings_.tasks.edited, settings_.tasks.lock,
+                        settings_.core.units.Get().dist);
     editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get());
     if (options_.declaration) {
         settings_.tasks.extraStartCheck = 1;
@@ -393,7 +394,7 @@ void CTaskDialog::AcceptEditor() {
     editor_->SetExtraPoints(settings_.tasks.extraStartCheck, settings_.tasks.extraFinishCheck);
     bool valid = false;
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(settings_.tasks.lock);
         valid = settings_.tasks.edited.IsValid();
     }
     if (!valid) {
@@ -409,19 +410,20 @@ bool CTaskDialog::Confirm(bool declare) {
     const bool loggerBound = LoggerBound(options_.declare);
     const bool toLoggerLibrary = declare && loggerBound;
     const core::UnitSettings units = settings_.core.units.Get();
-    bool confirmed = RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(),
-                                        units.dist, !toLoggerLibrary, loggerBound);
+    bool confirmed =
+        RunTaskPointDialog(this, settings_.tasks.edited, settings_.tasks.lock,
+                           settings_.nav.task.Get(), units.dist, !toLoggerLibrary, loggerBound);
     if (confirmed) {
         int triangle = 0;
         {
-            const platform::CriticalSectionLock lock(services::TaskLock);
+            const platform::CriticalSectionLock lock(settings_.tasks.lock);
             triangle = settings_.tasks.edited.FindTriangleCorners();
         }
         confirmed = RunTaskLimitsDialog(this, triangle != 0, settings_.nav.taskLimits, units);
     }
     if (confirmed) {
         {
-            const platform::CriticalSectionLock lock(services::TaskLock);
+            const platform::CriticalSectionLock lock(settings_.tasks.lock);
             settings_.tasks.edited.ownedCopy = 1;  // activation copies the edited task
         }
         // A task that was not saved is not confirmed: the next start would
@@ -439,7 +441,7 @@ bool CTaskDialog::Confirm(bool declare) {
 
 void CTaskDialog::Revert() {
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(settings_.tasks.lock);
         nav::ClearQueueTaskPoints(settings_.tasks.destination);
     }
     editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get());
@@ -553,9 +555,9 @@ void CTaskDialog::OnStore(wxCommandEvent& /*event*/) {
         return;
     }
     busy_ = true;
-    const bool zones =
-        RunTaskPointDialog(this, settings_.tasks.edited, settings_.nav.task.Get(),
-                           settings_.core.units.Get().dist, true, LoggerBound(options_.declare));
+    const bool zones = RunTaskPointDialog(this, settings_.tasks.edited, settings_.tasks.lock,
+                                          settings_.nav.task.Get(), settings_.core.units.Get().dist,
+                                          true, LoggerBound(options_.declare));
     busy_ = false;
     if (!zones) return;
     editor_->SetExtraPoints(CheckOf(*this, kExtraStart), CheckOf(*this, kExtraFinish));

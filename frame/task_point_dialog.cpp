@@ -58,10 +58,11 @@ wxString DistanceLabel(int unit) {
 }  // namespace
 
 CTaskPointDialog::CTaskPointDialog(wxWindow* parent, nav::CTask& task,
+                                   platform::CriticalSection& taskLock,
                                    const nav::TaskSettings& settings, int distanceUnit,
                                    bool declaring, bool loggerBound)
     : distanceUnit_(distanceUnit), declaring_(declaring), loggerBound_(loggerBound) {
-    model_.emplace(task, nav::ZoneSettings::Read(platform::AppSettings(), loggerBound),
+    model_.emplace(task, taskLock, nav::ZoneSettings::Read(platform::AppSettings(), loggerBound),
                    core::DistanceUnitFactor(distanceUnit), settings);
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kTaskPointTemplate));
     if (!loaded_) return;
@@ -216,9 +217,10 @@ void CTaskPointDialog::OnOK(wxCommandEvent& /*event*/) {
     EndModal(wxID_OK);
 }
 
-bool RunTaskPointDialog(wxWindow* parent, nav::CTask& task, const nav::TaskSettings& settings,
-                        int distanceUnit, bool declaring, bool loggerBound) {
-    CTaskPointDialog dialog(parent, task, settings, distanceUnit, declaring, loggerBound);
+bool RunTaskPointDialog(wxWindow* parent, nav::CTask& task, platform::CriticalSection& taskLock,
+                        const nav::TaskSettings& settings, int distanceUnit, bool declaring,
+                        bool loggerBound) {
+    CTaskPointDialog dialog(parent, task, taskLock, settings, distanceUnit, declaring, loggerBound);
     return dialog.DoModal() == wxID_OK;
 }
 

@@ -23,8 +23,9 @@ class CTaskPointDialog final : public wxDialog {
     // keeps them, and the box is offered).
     // The automatic sector directions shown follow `settings`; radii are in
     // distance unit `distanceUnit`.
-    CTaskPointDialog(wxWindow* parent, nav::CTask& task, const nav::TaskSettings& settings,
-                     int distanceUnit, bool declaring = true, bool loggerBound = false);
+    CTaskPointDialog(wxWindow* parent, nav::CTask& task, platform::CriticalSection& taskLock,
+                     const nav::TaskSettings& settings, int distanceUnit, bool declaring = true,
+                     bool loggerBound = false);
 
     nav::TaskZonesModel& Model() { return *model_; }
     bool Loaded() const { return loaded_; }
@@ -52,8 +53,9 @@ class CTaskPointDialog final : public wxDialog {
     bool loaded_ = false;
 };
 
-// Runs the dialog on `task`; true on OK.
-bool RunTaskPointDialog(wxWindow* parent, nav::CTask& task, const nav::TaskSettings& settings,
-                        int distanceUnit, bool declaring, bool loggerBound);
+// Runs the dialog on `task`, guarded by `taskLock`; true on OK.
+bool RunTaskPointDialog(wxWindow* parent, nav::CTask& task, platform::CriticalSection& taskLock,
+                        const nav::TaskSettings& settings, int distanceUnit, bool declaring,
+                        bool loggerBound);
 
 }  // namespace frame

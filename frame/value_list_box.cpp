@@ -8,7 +8,6 @@
 #include "core/settings_values.h"
 #include "nav/task_editor.h"
 #include "platform/critical_section.h"
-#include "services/shared_locks.h"
 
 namespace frame {
 
@@ -101,7 +100,7 @@ void COwnerDrawListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
     Measure();
     nav::TaskLegValue value;
     if (task_ != nullptr) {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(*taskLock_);
         value = nav::TaskLegValueText(*task_, static_cast<int>(n),
                                       core::DistanceUnitFactor(distanceUnit_));
     }

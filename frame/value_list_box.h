@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nav/task_model.h"
+#include "platform/critical_section.h"
 
 namespace frame {
 
@@ -60,10 +61,12 @@ class COwnerDrawListBox final : public CValueListBox {
   public:
     COwnerDrawListBox(wxWindow* parent, int id);
 
-    // The task whose points the items are (item i is point i), the legs'
-    // lengths in distance unit `distanceUnit`; set before the box is filled.
-    void SetTask(const nav::CTask* task, int distanceUnit) {
+    // The task whose points the items are (item i is point i), read under
+    // `taskLock` (TaskState::lock), the legs' lengths in distance unit
+    // `distanceUnit`; set before the box is filled. Both outlive the box.
+    void SetTask(const nav::CTask* task, platform::CriticalSection& taskLock, int distanceUnit) {
         task_ = task;
+        taskLock_ = &taskLock;
         distanceUnit_ = distanceUnit;
     }
     const ValueColumn& Column() const { return column_; }
@@ -74,6 +77,7 @@ class COwnerDrawListBox final : public CValueListBox {
     void Measure() const;
 
     const nav::CTask* task_ = nullptr;
+    platform::CriticalSection* taskLock_ = nullptr;
     int distanceUnit_ = 0;
     mutable ValueColumn column_;
 };

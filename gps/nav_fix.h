@@ -18,7 +18,6 @@
 
 #include "core/waypoint_record.h"
 #include "gps/gps_fix_record.h"
-#include "platform/critical_section.h"
 
 namespace gps {
 
@@ -168,10 +167,5 @@ class NavBoard {
 // `board` as the position before the first fix. Start-up, before the fix
 // thread runs.
 void PublishStartPosition(NavBoard& board, double latitude, double lonWest);
-
-// Guards the fix thread's mailbox (fix/fix_mailbox.h): the committed
-// record and the redraw requests. Held only for their copies and the mask
-// clearing; never together with another lock.
-inline platform::CriticalSection FixLock;
 
 }  // namespace gps

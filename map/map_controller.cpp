@@ -14,8 +14,8 @@
 #include "nav/task_model.h"
 #include "nav/task_zone.h"
 #include "nav/waypoint_list.h"
+#include "platform/critical_section.h"
 #include "resources/ids/strings_map.h"
-#include "services/shared_locks.h"
 #include "services/string_resources.h"
 #include "texts/display_texts.h"
 
@@ -412,7 +412,7 @@ TapResult MapController::Tap(const TapRequest& tap, MapLists& lists) {
 TapResult MapController::MoveTaskTarget(const core::WaypointRecord& tapped) {
     TapResult result;
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(tasks_.lock);
         auto* point = dynamic_cast<nav::CTaskPoint*>(tasks_.destination.activeTaskPoint);
         nav::CTask* task = tasks_.current.load();
         core::WaypointRecord at = tapped;
@@ -457,7 +457,7 @@ bool MapController::FlyToPicked(std::size_t row, fix::FixMailbox& mailbox) {
     nav::DestinationState& destination = tasks_.destination;
     {
         // The picked object replaces the task as what is flown to.
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(tasks_.lock);
         if (destination.activeTaskPoint != nullptr) destination.activeTaskPoint->LeftDestination();
         destination.activeTaskPoint = nullptr;
         destination.record = target;

@@ -25,7 +25,6 @@
 #include "platform/gui/wx_rect.h"
 #include "resources/ids/strings_map.h"
 #include "services/flarm_library.h"
-#include "services/shared_locks.h"
 #include "services/sound_queue.h"
 #include "services/string_resources.h"
 

@@ -41,7 +41,6 @@
 #include "platform/window_messages.h"
 #include "resources/ids/strings_map.h"
 #include "services/module_services.h"
-#include "services/shared_locks.h"
 #include "services/string_resources.h"
 
 namespace map {

@@ -8,7 +8,7 @@
 #include "mapdata/map_poly_element.h"
 #include "nav/destination_queue.h"
 #include "nav/fai_triangle.h"
-#include "services/shared_locks.h"
+#include "platform/critical_section.h"
 
 namespace map {
 namespace {
@@ -157,7 +157,7 @@ void DrawTaskLayer(platform::Canvas& canvas, const mapdata::MapDrawContext& cont
 
 void DrawCurrentTaskLayer(platform::Canvas& canvas, const nav::TaskState& tasks,
                           const mapdata::MapDrawContext& context, int lineWidth, bool drawZones) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(tasks.lock);
     if (tasks.navigationActive.load() == 0) return;
     TaskLayerSource source;
     source.task = tasks.current.load();

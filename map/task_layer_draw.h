@@ -6,7 +6,7 @@
 //
 // The task code owns the zone elements and the FAI area it gets from the
 // map (TaskZoneElement, MapFaiArea) and changes them only under
-// services::TaskLock; DrawCurrentTaskLayer reads them under that lock and takes
+// the task lock (nav::TaskState::lock); DrawCurrentTaskLayer reads them under that lock and takes
 // no other.
 
 #include <functional>
@@ -109,7 +109,7 @@ class MapTaskHook : public nav::TaskMapHook {
     MapFaiArea faiArea_;
 };
 
-// What the task layer draws, read under services::TaskLock.
+// What the task layer draws, read under the task lock (nav::TaskState::lock).
 struct TaskLayerSource {
     const nav::CTask* task = nullptr;             // null: no task flown
     const nav::TaskMapElements* zones = nullptr;  // TaskState::zoneElements
@@ -129,7 +129,7 @@ void DrawTaskLayer(platform::Canvas& canvas, const mapdata::MapDrawContext& cont
                    const TaskLayerSource& source);
 
 // The layer of the task flown in `tasks` (nothing while no task is
-// navigated), under services::TaskLock.
+// navigated), under the task lock (nav::TaskState::lock).
 void DrawCurrentTaskLayer(platform::Canvas& canvas, const nav::TaskState& tasks,
                           const mapdata::MapDrawContext& context, int lineWidth, bool drawZones);
 

@@ -1,11 +1,11 @@
 #include "nav/current_position.h"
 
-#include "services/shared_locks.h"
+#include "platform/critical_section.h"
 
 namespace nav {
 
 core::WaypointRecord CopyDestination(const DestinationState& state) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(state.taskLock);
     return state.record;
 }
 
@@ -13,7 +13,7 @@ void SetDestinationToCurrentPosition(DestinationState& state, const core::Waypoi
                                      std::wstring_view name) {
     core::WaypointRecord destination = position;
     destination.name.Assign(name);
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(state.taskLock);
     state.record = destination;
 }
 

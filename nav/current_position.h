@@ -2,7 +2,7 @@
 // The destination (DestinationState::record in nav/destination_queue.h):
 // a copy of it and setting it to the current position.
 //
-// The record is read and written only under services::TaskLock. The
+// The record is read and written only under the task lock (TaskState::lock). The
 // aircraft's position is the published snapshot's (gps::PositionOf).
 // Positions are in radians, longitude positive west.
 
@@ -13,7 +13,7 @@
 
 namespace nav {
 
-// A copy taken under services::TaskLock.
+// A copy taken under the task lock (TaskState::lock).
 core::WaypointRecord CopyDestination(const DestinationState& state);
 
 // The destination becomes a copy of `position` (the current position),

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/critical_section.h"
 #include "platform/ui_post.h"
-#include "services/shared_locks.h"
 
 namespace nav {
 
@@ -40,7 +40,7 @@ void PostDestinationChanged(std::uintptr_t how) {
                                 how);
 }
 
-// The slot a new entry goes to (see QueueWaypoint). Under TaskLock.
+// The slot a new entry goes to (see QueueWaypoint). Under the task lock.
 int ChooseSlot(WaypointQueue& queue, int length, bool fifo, bool plainWaypoint) {
     if (!fifo) {
         queue.next = (queue.current + 1) % length;
@@ -91,30 +91,30 @@ int QueueLength(const DestinationState& state) {
 }
 
 DestinationQueueSettings QueueSettings(const DestinationState& state) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(state.taskLock);
     return state.queue.settings;
 }
 
 void SetQueueSettings(DestinationState& state, const DestinationQueueSettings& settings) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(state.taskLock);
     state.queue.settings = settings;
 }
 
 void UpdateQueueSettings(DestinationState& state,
                          const std::function<void(DestinationQueueSettings&)>& change) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(state.taskLock);
     change(state.queue.settings);
 }
 
 void RaiseQueueLength(DestinationState& state, int length) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(state.taskLock);
     DestinationQueueSettings& settings = state.queue.settings;
     if (QueueLength(settings) < length)
         settings.maxNumDestinations = std::min(length, kMaxQueueLength);
 }
 
 void ResetWaypointQueue(DestinationState& state) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(state.taskLock);
     const DestinationQueueSettings kept = state.queue.settings;
     state.queue = WaypointQueue{};
     state.queue.settings = kept;
@@ -123,7 +123,7 @@ void ResetWaypointQueue(DestinationState& state) {
 
 void QueueWaypoint(DestinationState& state, const core::WaypointRecord& record,
                    QueueTaskPoint* point) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(state.taskLock);
     WaypointQueue& queue = state.queue;
     const DestinationQueueSettings settings = queue.settings;
     const int length = QueueLength(settings);
@@ -152,7 +152,7 @@ void SelectQueueWaypoint(DestinationState& state, int slot, bool taskNavigated) 
     core::WaypointRecord destination;
     int highest = 0;
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(state.taskLock);
         WaypointQueue& queue = state.queue;
         if (queue.current < 0 || slot < 0 || slot > queue.highest) return;
         if (taskNavigated && state.PromptShown()) return;
@@ -177,7 +177,7 @@ void SelectQueueWaypoint(DestinationState& state, int slot, bool taskNavigated) 
 
 void GoToWaypoint(DestinationState& state, const core::WaypointRecord& record) {
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(state.taskLock);
         if (state.activeTaskPoint != nullptr) state.activeTaskPoint->LeftDestination();
         state.activeTaskPoint = nullptr;
         state.record = record;
@@ -194,7 +194,7 @@ void GoToWaypoint(DestinationState& state, const core::WaypointRecord& record) {
 }
 
 void ClearQueueTaskPoints(DestinationState& state) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(state.taskLock);
     if (state.activeTaskPoint != nullptr) {
         state.activeTaskPoint->DetachedFromQueue();
         state.activeTaskPoint = nullptr;
@@ -211,7 +211,7 @@ void ClearQueueTaskPoints(DestinationState& state) {
 void LoadTaskIntoQueue(DestinationState& state, QueueTask& task) {
     core::WaypointRecord destination;
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(state.taskLock);
         int count = task.PointCount();
         const bool extraFinish = task.HasExtraFinish();
         bool closed = false;

@@ -13,9 +13,10 @@
 //
 // The queue lives in DestinationState (below), which every function here is
 // handed. Every slot, the destination and the active task point are
-// changed under services::TaskLock; readers take it too. A task point's
-// slot index always names the slot that holds it, or is kNoQueueSlot: a
-// point whose slot is taken by another entry loses its index first.
+// changed under the task lock (DestinationState::taskLock); readers take it
+// too. A task point's slot index always names the slot that holds it, or is
+// kNoQueueSlot: a point whose slot is taken by another entry loses its index
+// first.
 
 #include <array>
 #include <atomic>
@@ -28,6 +29,7 @@
 
 #include "core/waypoint_record.h"
 #include "nav/settings_values.h"
+#include "platform/critical_section.h"
 
 namespace nav {
 
@@ -98,15 +100,19 @@ struct DestinationArrival {
 // it stands for, the auto-detect prompts and the arrival at it. The task
 // state owns one (TaskState::destination); a test may own one of its own.
 //
-// Locks: services::TaskLock guards the record, the active task point and
-// the queue; the flags are read without it. arrivalLock guards the arrival
-// and is a leaf: nothing else is taken while it is held (it may be taken
-// under TaskLock).
+// Locks: taskLock guards the record, the active task point and the queue;
+// the flags are read without it. arrivalLock guards the arrival and is a
+// leaf: nothing else is taken while it is held (it may be taken under the
+// task lock).
 struct DestinationState {
-    DestinationState() = default;
+    // `ownersLock` is the owner's task lock (TaskState::lock), or a test's
+    // own; it outlives the state.
+    explicit DestinationState(platform::CriticalSection& ownersLock) : taskLock(ownersLock) {}
     DestinationState(const DestinationState&) = delete;
     DestinationState& operator=(const DestinationState&) = delete;
 
+    // The task lock: the destination is chosen together with the task.
+    platform::CriticalSection& taskLock;
     // The waypoint flown to.
     core::WaypointRecord record;
     // The task point the destination stands for; null for a plain waypoint.
@@ -159,7 +165,7 @@ int QueueLength(const DestinationQueueSettings& settings);
 int QueueLength(const DestinationState& state);  // of the queue's settings
 
 // The queue's settings: a copy, replacing them, and changing them in place
-// (the loader, the option pages). Each takes services::TaskLock.
+// (the loader, the option pages). Each takes the task lock.
 DestinationQueueSettings QueueSettings(const DestinationState& state);
 void SetQueueSettings(DestinationState& state, const DestinationQueueSettings& settings);
 void UpdateQueueSettings(DestinationState& state,

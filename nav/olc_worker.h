@@ -17,7 +17,7 @@
 // settings change wakes it, or it is time to look at the closing point.
 //
 // Locks: the OlcState's lock (the OLC lock) before a block's own lock. The
-// worker takes services::TaskLock only to copy the closing point, never with
+// worker takes the task lock (TaskState::lock) only to copy the closing point, never with
 // a block lock.
 
 #include <atomic>

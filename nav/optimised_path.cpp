@@ -5,7 +5,6 @@
 
 #include "core/geodesy.h"
 #include "core/units.h"
-#include "services/shared_locks.h"
 
 namespace nav {
 namespace {
@@ -120,7 +119,6 @@ bool TakesTouchPoint(const CTaskPoint& p) {
 }  // namespace
 
 std::optional<TouchGeometry> PrepareTouchPoint(const CTaskPoint& p) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
     if (!TakesTouchPoint(p)) return std::nullopt;
     const CTaskPoint& previous = *p.previous;
     const CTaskPoint& next = *p.next;
@@ -155,7 +153,6 @@ std::optional<core::WaypointRecord> ComputeZoneTouchPoint(const TouchGeometry& g
 }
 
 bool StoreTouchPoint(CTaskPoint& p, const core::WaypointRecord& touch) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
     if (!TakesTouchPoint(p)) return false;
     if (!p.touchPoint) p.touchPoint = std::make_unique<TouchPoint>();
     p.touchPoint->record = touch;
@@ -165,7 +162,6 @@ bool StoreTouchPoint(CTaskPoint& p, const core::WaypointRecord& touch) {
 void UpdateTaskPathMarkers(CTaskPoint* first) {
     const auto hook = GetTaskMapHook();
     if (!hook) return;
-    const platform::CriticalSectionLock lock(services::TaskLock);
     for (CTaskPoint* p = first; p != nullptr; p = p->next) {
         if (p->sectorMode == 0 || !p->touchPoint) continue;
         if (!hook->PlaceTouchMarker(p->touchPoint->marker, p->touchPoint->record)) return;
@@ -174,7 +170,6 @@ void UpdateTaskPathMarkers(CTaskPoint* first) {
 
 void OptimiseTaskPath(CTaskPoint* first, int passes) {
     if (first == nullptr) return;
-    const platform::CriticalSectionLock lock(services::TaskLock);
     for (int pass = 0; pass < passes; ++pass) {
         for (CTaskPoint* p = first->next; p != nullptr && p->next != nullptr; p = p->next) {
             const auto geometry = PrepareTouchPoint(*p);

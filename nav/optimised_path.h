@@ -6,6 +6,9 @@
 // from the neighbours: the previous point (where it was reached once
 // marked, else its own touch point, else its target) and the next point (its
 // touch point, else its target).
+//
+// Everything here reads and writes task points: the caller holds the task
+// lock (TaskState::lock) when the task may be flown.
 
 #include <optional>
 
@@ -28,7 +31,6 @@ struct TouchGeometry {
 
 // Repeats `passes` times: for every point after `first` that has a next
 // point, computes and stores its touch point; then updates the markers.
-// Takes services::TaskLock.
 void OptimiseTaskPath(CTaskPoint* first, int passes);
 
 // The geometry for p, or nothing when p gets no touch point (sector mode 0,

@@ -11,7 +11,6 @@
 #include "platform/critical_section.h"
 #include "platform/message_box.h"
 #include "resources/ids/strings_frame.h"
-#include "services/shared_locks.h"
 #include "services/string_resources.h"
 #include "texts/display_texts.h"
 
@@ -41,7 +40,7 @@ bool DropPromptWithoutFinishAltitude(DestinationState& destination, const CTaskP
 }
 
 // Makes `task` the current task: itself when it is already current, a copy
-// when it asks for one, else the task itself. Under TaskLock.
+// when it asks for one, else the task itself. Under the task lock.
 void TakeCurrentTask(TaskState& tasks, CTask* task) {
     if (task == tasks.current.load()) return;  // activated again: keep it as it is
     ClearQueueTaskPoints(tasks.destination);   // the queue must not keep points that may go
@@ -88,7 +87,7 @@ void AddTriangleClosingPoint(TaskState& tasks, CTask& task) {
 // LinkTaskPoints; `tell` is set when the pilot is to be told that the
 // previous-point prompt went off for want of a finish altitude.
 int LinkPoints(TaskState& tasks, CTask& task, bool& tell) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(tasks.lock);
     const int n = static_cast<int>(task.points.size()) - (task.extraFinish != 0 ? 1 : 0);
     const int first = task.extraStart != 0 ? 1 : 0;
     ClearPublishedPoints(tasks);
@@ -150,7 +149,7 @@ TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask*
     // destination (the frame's task selection, the map's pick).
     tasks.destination.arrivalTestOn = false;
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(tasks.lock);
         for (auto& point : tasks.legPoints)
             point = nullptr;
         const int triangle = task->triangle;
@@ -158,7 +157,7 @@ TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask*
         CTask& current = *tasks.current.load();
         current.triangle = triangle;
 
-        // The box is the caller's, once TaskLock is released.
+        // The box is the caller's, once the task lock is released.
         tasks.finishAltitudeKnown = LinkPoints(tasks, current, tellNoFinishAltitude);
         {
             const platform::CriticalSectionLock textLock(texts.lock);
@@ -188,7 +187,7 @@ TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask*
 }
 
 void BuildTaskZoneElements(TaskState& tasks, CTask& task, const TaskSettings& settings) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(tasks.lock);
     tasks.zoneElements.clear();
     const std::size_t first = task.extraStart != 0 ? 1 : 0;
     const std::size_t end =
@@ -210,12 +209,12 @@ void BuildTaskZoneElements(TaskState& tasks, CTask& task, const TaskSettings& se
 }
 
 void ClearTaskZoneElements(TaskState& tasks) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(tasks.lock);
     tasks.zoneElements.clear();
 }
 
 void DeleteCopiedCurrentTask(TaskState& tasks) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(tasks.lock);
     ClearQueueTaskPoints(tasks.destination);
     ClearPublishedPoints(tasks);
     tasks.navigationActive = 0;

@@ -11,8 +11,8 @@
 // Everything read and written is in the TaskState handed in.
 //
 // Every change of the current task and of the published points happens
-// under services::TaskLock, which the navigation pass holds for its whole run.
-// The statistics worker is stopped, and waited for, before TaskLock is
+// under the task lock (TaskState::lock), which the navigation pass holds for its whole run.
+// The statistics worker is stopped, and waited for, before the task lock is
 // taken, never while it is held.
 
 #include <optional>
@@ -46,7 +46,7 @@ struct TaskActivation {
 
 // Links the task's points and publishes the task pointers: the finish's
 // altitude-known flag (0 also for a task too short), and the box for the
-// caller as ActivateTask gives it. Under TaskLock.
+// caller as ActivateTask gives it. Under the task lock.
 struct TaskLinks {
     int finishAltitudeKnown = 0;
     std::optional<platform::MessageBoxRequest> problem = std::nullopt;
@@ -61,7 +61,7 @@ void InsertQueueWaypointIntoTask(texts::DisplayTexts& texts, TaskState& tasks, i
                                  const TaskSettings& settings, const core::UnitSettings& units);
 // Whether InsertQueueWaypointIntoTask(slot) would insert: a task navigated
 // with a finish and no triangle, and a plain waypoint in that used slot.
-// Takes services::TaskLock.
+// Takes the task lock (TaskState::lock).
 bool CanInsertQueueWaypointIntoTask(const TaskState& tasks, int slot);
 
 // Rebuilds the zone elements of `tasks` and the FAI area for the task;

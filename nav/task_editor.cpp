@@ -16,7 +16,6 @@
 #include "platform/utf.h"
 #include "resources/ids/strings_recorder.h"
 #include "resources/ids/strings_task_dialogs.h"
-#include "services/shared_locks.h"
 #include "services/string_resources.h"
 
 namespace nav {
@@ -89,10 +88,11 @@ TaskLegValue TaskLegValueText(const CTask& task, int item, float distanceFactor)
     return {std::move(text), value >= 1000.0F};
 }
 
-TaskEditor::TaskEditor(CTask& task, CTaskList& list) : task_(task), list_(list) {}
+TaskEditor::TaskEditor(CTask& task, CTaskList& list, platform::CriticalSection& taskLock)
+    : task_(task), list_(list), taskLock_(taskLock) {}
 
 std::vector<std::wstring> TaskEditor::ItemNames() const {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(taskLock_);
     std::vector<std::wstring> names;
     for (const auto& point : task_.points)
         names.push_back(point->name);
@@ -100,7 +100,7 @@ std::vector<std::wstring> TaskEditor::ItemNames() const {
 }
 
 bool TaskEditor::HasUncountedPoint() const {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(taskLock_);
     return std::any_of(task_.points.begin(), task_.points.end(),
                        [](const auto& point) { return point->notCounted != 0; });
 }
@@ -111,6 +111,7 @@ void TaskEditor::SetIncludeUncounted(int on) {
 }
 
 void TaskEditor::Recompute() {
+    const platform::CriticalSectionLock lock(taskLock_);
     ComputeTaskLegs(task_, includeUncounted != 0, false, false);
 }
 
@@ -123,7 +124,7 @@ int TaskEditor::AddPoint(int selected, const core::WaypointRecord& record, bool 
     }
     int index = 0;
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(taskLock_);
         index = selected >= 0 && selected < Count() ? selected + 1 : 0;
         task_.points.insert(task_.points.begin() + index, std::move(point));
     }
@@ -133,7 +134,7 @@ int TaskEditor::AddPoint(int selected, const core::WaypointRecord& record, bool 
 
 bool TaskEditor::DeletePoint(int index) {
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(taskLock_);
         if (index < 0 || index >= Count()) return false;
         task_.points.erase(task_.points.begin() + index);
         task_.triangle = 0;
@@ -145,7 +146,7 @@ bool TaskEditor::DeletePoint(int index) {
 
 int TaskEditor::MovePoint(int from, int to) {
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(taskLock_);
         if (from < 0 || from >= Count() || to < 0 || to >= Count()) return -1;
         auto first = task_.points.begin();
         if (from < to) {
@@ -160,7 +161,7 @@ int TaskEditor::MovePoint(int from, int to) {
 
 void TaskEditor::SetExtraPoints(int start, int finish) {
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(taskLock_);
         task_.extraStart = start != 0 ? 1 : 0;
         task_.extraFinish = start != 0 && finish != 0 ? 1 : 0;
     }
@@ -182,7 +183,7 @@ TaskEditor::StoreResult TaskEditor::Store(std::wstring_view name) {
     if (trimmed.empty()) trimmed = L"Task A";
     std::unique_ptr<CTask> stored;
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(taskLock_);
         if (task_.PointCount() < 2) return StoreResult::kTooFewPoints;
         stored = std::make_unique<CTask>(task_);
     }
@@ -202,7 +203,7 @@ bool TaskEditor::Step(int delta) {
     index = ((index + delta) % count + count) % count;
     CTask& stored = list_[static_cast<std::size_t>(index)];
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(taskLock_);
         task_ = stored;
         task_.ownedCopy = 1;  // the editor's task is never flown itself
     }
@@ -214,7 +215,7 @@ bool TaskEditor::Step(int delta) {
 }
 
 void TaskEditor::NumberPoints() {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(taskLock_);
     const int first = task_.extraStart != 0 ? 1 : 0;
     for (int i = 0; i < Count(); ++i) {
         CTaskPoint& point = *task_.points[static_cast<std::size_t>(i)];
@@ -230,7 +231,7 @@ void TaskEditor::NumberPoints() {
 
 bool TaskEditor::LoadLastTask(const std::wstring& path, const TaskSettings& settings) {
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(taskLock_);
         task_.DeletePoints();
     }
     current_ = nullptr;
@@ -240,7 +241,7 @@ bool TaskEditor::LoadLastTask(const std::wstring& path, const TaskSettings& sett
     if (!path.empty() && file.Open(path, core::OpenMode::kRead, /*quiet=*/true)) {
         CTask loaded;
         if (file.ReadTask(loaded, settings) == 0) {
-            const platform::CriticalSectionLock lock(services::TaskLock);
+            const platform::CriticalSectionLock lock(taskLock_);
             task_ = loaded;
             task_.ownedCopy = 1;
             read = true;

@@ -5,8 +5,9 @@
 // stepping through the stored tasks, numbering the points for the zone
 // dialogs, and the task list file that keeps the last task between runs.
 //
-// Every change of the edited task is made under services::TaskLock (the task may
-// be the one being flown when activation adopted it). UI thread.
+// Every change of the edited task is made under the task lock
+// (TaskState::lock: the task may be the one being flown when activation
+// adopted it). UI thread.
 
 #include <cstddef>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "nav/task_model.h"
+#include "platform/critical_section.h"
 #include "platform/message_box.h"
 
 namespace nav {
@@ -60,8 +62,9 @@ TaskLegValue TaskLegValueText(const CTask& task, int item, float distanceFactor)
 
 class TaskEditor {
   public:
-    // Edits `task` (the program's TaskState::edited), storing into `list`.
-    TaskEditor(CTask& task, CTaskList& list);
+    // Edits `task` (the program's TaskState::edited), storing into `list`,
+    // under `taskLock` (TaskState::lock); all outlive the editor.
+    TaskEditor(CTask& task, CTaskList& list, platform::CriticalSection& taskLock);
 
     CTask& Task() const { return task_; }
     int Count() const { return task_.PointCount(); }
@@ -119,6 +122,7 @@ class TaskEditor {
 
     CTask& task_;
     CTaskList& list_;
+    platform::CriticalSection& taskLock_;
     CTask* current_ = nullptr;  // the stored task last loaded or stored
     std::ptrdiff_t currentIndex_ = -1;
     std::wstring name_;

@@ -9,7 +9,7 @@
 #include "nav/task_activation.h"
 #include "nav/task_state.h"
 #include "nav/task_texts.h"
-#include "services/shared_locks.h"
+#include "platform/critical_section.h"
 #include "texts/display_texts.h"
 
 namespace nav {
@@ -114,7 +114,7 @@ CTaskPoint* PlacePoint(CTask& task, std::unique_ptr<CTaskPoint> point, CTaskPoin
     return added;
 }
 
-// The insertion itself, under TaskLock; returns the slot the waypoint ends
+// The insertion itself, under the task lock; returns the slot the waypoint ends
 // in, or -1 when nothing was inserted.
 int Insert(texts::DisplayTexts& texts, TaskState& tasks, int slot, const TaskSettings& settings) {
     if (!CanInsert(tasks, slot)) return -1;
@@ -172,21 +172,21 @@ int Insert(texts::DisplayTexts& texts, TaskState& tasks, int slot, const TaskSet
 }  // namespace
 
 bool CanInsertQueueWaypointIntoTask(const TaskState& tasks, int slot) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(tasks.lock);
     return CanInsert(tasks, slot);
 }
 
 void InsertQueueWaypointIntoTask(texts::DisplayTexts& texts, TaskState& tasks, int slot,
                                  const TaskSettings& settings, const core::UnitSettings& units) {
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(tasks.lock);
         if (!CanInsert(tasks, slot)) return;
     }
     const auto stats = tasks.StatisticsLink();
     if (stats) stats->Stop(/*wait=*/true);
     int placed = -1;
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(tasks.lock);
         placed = Insert(texts, tasks, slot, settings);
         CTask* task = tasks.current.load();
         if (placed >= 0 && task != nullptr && tasks.textShowsRest.load() != 0)

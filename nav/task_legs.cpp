@@ -5,7 +5,6 @@
 
 #include "nav/settings_values.h"
 #include "nav/task_model.h"
-#include "services/shared_locks.h"
 
 namespace nav {
 namespace {
@@ -60,7 +59,6 @@ float Bisector(double course, double previousCourse) {
 }  // namespace
 
 float ComputeTaskLegs(CTask& task, bool includeUncounted, bool storeTotal, bool subtractCylinders) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
     TaskPoints& points = task.points;
     std::size_t index = 0;
     if (task.extraStart != 0 && !points.empty()) {

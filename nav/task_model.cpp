@@ -10,7 +10,6 @@
 #include "core/units.h"
 #include "nav/fai_triangle.h"
 #include "platform/trim.h"
-#include "services/shared_locks.h"
 
 namespace nav {
 int MakeOrdinal(int number, int slot) {

@@ -10,10 +10,11 @@
 //
 // Threads: the fix-processing thread (navigation), the task statistics
 // worker and the UI thread all read tasks. Whoever changes a task that may
-// be flown, relinks or frees its points, holds services::TaskLock (recursive);
-// the navigation pass holds it for its whole run. Lock order: TaskLock
-// before the display texts' lock (texts::DisplayTexts::lock); never
-// TaskLock while holding the texts' lock.
+// be flown, relinks or frees its points, holds the task lock
+// (TaskState::lock, re-entrant); the navigation pass holds it for its whole
+// run. Lock order: the task lock before the display texts' lock
+// (texts::DisplayTexts::lock); never the task lock while holding the texts'
+// lock.
 
 #include <array>
 #include <atomic>
@@ -277,7 +278,7 @@ class CTask final : public QueueTask {
 };
 
 // The leg distances of the task's points and its leg table; returns the
-// total in km. Takes services::TaskLock.
+// total in km. The caller holds the task lock when the task may be flown.
 float ComputeTaskLegs(CTask& task, bool includeUncounted, bool storeTotal, bool subtractCylinders);
 
 // Fills every point's sector direction with the automatic direction: the
@@ -317,7 +318,7 @@ class TaskStatisticsLink {
   public:
     virtual ~TaskStatisticsLink() = default;
     // Stops the running worker (none: nothing). With wait, returns once it
-    // has ended; never called with services::TaskLock held.
+    // has ended; never called with the task lock held.
     virtual void Stop(bool wait) = 0;
     // Starts a new repeating worker on the flown task from timedPoint.
     virtual void Start(CTaskPoint* timedPoint) = 0;

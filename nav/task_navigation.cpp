@@ -12,9 +12,9 @@
 #include "nav/settings_values.h"
 #include "nav/task_state.h"
 #include "nav/task_zone.h"
+#include "platform/critical_section.h"
 #include "platform/numbers.h"
 #include "platform/ui_post.h"
-#include "services/shared_locks.h"
 #include "texts/display_texts.h"
 
 namespace nav {
@@ -373,7 +373,7 @@ NavigationSettings MakeNavigationSettings(const TaskSettings& task, const TaskLi
 
 void UpdateTaskNavigation(texts::DisplayTexts& texts, TaskState& tasks, CTask* task,
                           const NavigationFix& fix, const NavigationSettings& settings) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(tasks.lock);
     if (task == nullptr || task != tasks.current.load() || tasks.navigationActive.load() == 0)
         return;
     if (tasks.targetPoint.load() == nullptr) return;

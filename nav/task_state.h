@@ -7,14 +7,14 @@
 // runs and hands it to the fix thread's pass, the task dialogs, the map's
 // task layer and the frame's commands; a test owns one of its own.
 //
-// Locks: services::TaskLock (static, beside this object) guards the flown
-// task and every point named here; the target and display points are also
-// written under the display texts' lock (texts::DisplayTexts::lock), which
-// the statistics worker takes to read them, and so are the statistics
-// holder and results. Lock order: TaskLock before the texts' lock; never
-// TaskLock while holding the texts' lock. The
-// pointer values may be read without a lock, the points they name only
-// under TaskLock.
+// Locks: `lock`, the task lock, guards the flown task and every point named
+// here, and the changes of the edited task (nav/task_editor.h); the target and display points are
+// also written under the display texts' lock (texts::DisplayTexts::lock),
+// which the statistics worker takes to read them, and so are the statistics
+// holder and results. Lock order: the task lock before the texts' lock, and
+// before the elevation model's own lock; never the task lock while holding
+// the texts' lock. The pointer values may be read without a lock, the points
+// they name only under the task lock.
 
 #include <array>
 #include <atomic>
@@ -26,6 +26,7 @@
 #include "nav/task_map_elements.h"
 #include "nav/task_model.h"
 #include "nav/task_statistics.h"
+#include "platform/critical_section.h"
 
 namespace nav {
 
@@ -33,6 +34,11 @@ struct TaskState {
     TaskState() = default;
     TaskState(const TaskState&) = delete;
     TaskState& operator=(const TaskState&) = delete;
+
+    // The task lock (re-entrant; see above). Whoever changes a task that
+    // may be flown, relinks or frees its points holds it; the navigation
+    // pass holds it for its whole run.
+    mutable platform::CriticalSection lock;
 
     // --- The task file's tasks and the task the editor works on (UI thread).
     CTaskList list;
@@ -48,7 +54,7 @@ struct TaskState {
     // the navigation's own copy.
     std::atomic<CTask*> adopted{nullptr};
     // The navigation's own copy of the flown task (`current` when it is not
-    // adopted). Under TaskLock.
+    // adopted). Under the task lock.
     std::unique_ptr<CTask> ownCopy;
     std::atomic<CTaskPoint*> targetPoint{nullptr};  // flown to; null when finished
     std::atomic<CTaskPoint*> startPoint{nullptr};
@@ -61,11 +67,11 @@ struct TaskState {
     std::atomic<int> finishAltitudeKnown{0};
     // A task is being navigated.
     std::atomic<int> navigationActive{0};
-    // The zones of the flown task as the map draws them. Under TaskLock.
+    // The zones of the flown task as the map draws them. Under the task lock.
     TaskMapElements zoneElements;
     // The destination, its queue, the auto-detect prompts and the arrival
-    // (its locks: nav/destination_queue.h).
-    DestinationState destination;
+    // (its locks: nav/destination_queue.h; the task lock guards it).
+    DestinationState destination{lock};
 
     // --- The task statistics.
     // The running repeating worker's block, or null. Under the texts' lock.
@@ -83,11 +89,11 @@ struct TaskState {
     // stop and steer the statistics worker (start-up installs the
     // program's; without one nothing runs).
     void SetStatisticsLink(std::shared_ptr<TaskStatisticsLink> link) {
-        const std::lock_guard lock(linkMutex_);
+        const std::lock_guard guard(linkMutex_);
         statisticsLink_ = std::move(link);
     }
     std::shared_ptr<TaskStatisticsLink> StatisticsLink() const {
-        const std::lock_guard lock(linkMutex_);
+        const std::lock_guard guard(linkMutex_);
         return statisticsLink_;
     }
 

@@ -10,7 +10,6 @@
 #include "platform/numbers.h"
 #include "resources/ids/strings_task_dialogs.h"
 #include "resources/ids/task_point_dialog.h"
-#include "services/shared_locks.h"
 
 namespace nav {
 namespace {
@@ -104,10 +103,14 @@ void ZoneSettings::Write(platform::SettingsStore& store) const {
     WriteRadius(store, "TptSectorRadius", tptSectorRadius);
 }
 
-TaskZonesModel::TaskZonesModel(CTask& task, const ZoneSettings& stored, float distanceFactor,
+TaskZonesModel::TaskZonesModel(CTask& task, platform::CriticalSection& taskLock,
+                               const ZoneSettings& stored, float distanceFactor,
                                const TaskSettings& settings)
-    : task_(task), factor_(distanceFactor > 0.0F ? distanceFactor : 1.0F), settings_(settings) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    : task_(task),
+      taskLock_(taskLock),
+      factor_(distanceFactor > 0.0F ? distanceFactor : 1.0F),
+      settings_(settings) {
+    const platform::CriticalSectionLock lock(taskLock_);
     transferToLogger = stored.transferToLogger;
     startType = stored.startType;
     finishType = stored.finishType;
@@ -252,7 +255,7 @@ ZoneSettings TaskZonesModel::SettingsToStore() const {
 std::optional<ZoneRefusal> TaskZonesModel::Accept(platform::SettingsStore& store) {
     if (auto refusal = Check()) return refusal;
     SettingsToStore().Write(store);
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(taskLock_);
     WriteIntoTask();
     ComputeTaskLegs(task_, false, true, true);
     return std::nullopt;

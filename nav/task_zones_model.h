@@ -9,13 +9,15 @@
 // the constructor, which writes the zones it starts from back into the
 // task, as opening the dialog always has). Accept runs every check before
 // it writes anything, so a refused OK leaves the task and the settings as
-// they were. The task is changed under services::TaskLock. UI thread.
+// they were. The task is read and changed under `taskLock`, the task lock
+// (TaskState::lock). UI thread.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "nav/task_model.h"
+#include "platform/critical_section.h"
 #include "platform/settings_store.h"
 
 namespace nav {
@@ -72,9 +74,10 @@ class TaskZonesModel {
     // Takes the zones from the task (start and finish kind and size, the
     // turnpoints' zones), defaulting what the task lacks from `stored`, and
     // writes them back into the task. distanceFactor: shown per km; the
-    // automatic sector directions shown follow `settings`.
-    TaskZonesModel(CTask& task, const ZoneSettings& stored, float distanceFactor,
-                   const TaskSettings& settings);
+    // automatic sector directions shown follow `settings`. `task` and
+    // `taskLock` outlive the model.
+    TaskZonesModel(CTask& task, platform::CriticalSection& taskLock, const ZoneSettings& stored,
+                   float distanceFactor, const TaskSettings& settings);
 
     // --- Start, finish and the zone for all turnpoints, as shown.
     int startType = 0;
@@ -116,6 +119,7 @@ class TaskZonesModel {
     void TakeDirections();
 
     CTask& task_;
+    platform::CriticalSection& taskLock_;
     float factor_;
     TaskSettings settings_;
     int firstTurnpoint_ = 1;  // list index of the first turnpoint

@@ -121,7 +121,8 @@ class SettingsLoaderTest : public ::testing::Test {
 
     app::ProgramSettings settings_;
     texts::DisplayTexts texts_;
-    nav::DestinationState destination_;       // the queue takes its settings
+    platform::CriticalSection taskLock_;
+    nav::DestinationState destination_{taskLock_};  // the queue takes its settings
     glide::GlideState glide_;                 // whose MacCready in use the loader sets
     fix::ProcessTimeStatistics processTime_{[](int, int) {}};  // nothing measured yet
     services::EngineNoiseLevel engineNoise_;  // what a started sensor measures into

@@ -56,7 +56,7 @@ class AutodetectTextsTest : public ::testing::Test {
                       .active,
                   1);
         Destination().arrivalTestOn = true;  // as the pilot's choice of the task leaves it
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(tasks_.lock);
         Point(0)->timeReached = 12.0F;
         tasks_.targetPoint = Point(1);
         Pass().inTurnpointZone = false;
@@ -67,7 +67,7 @@ class AutodetectTextsTest : public ::testing::Test {
         return tasks_.current.load()->points[static_cast<std::size_t>(i)].get();
     }
     void PromptForThePreviousTurnpoint() {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(tasks_.lock);
         Destination().autodetectPrevPrompt = 1;
         nav::DetectPointsForPrompt(tasks_);
     }
@@ -131,7 +131,7 @@ TEST_F(AutodetectTextsTest, ThePreviousPromptLeadsOverTheLastTurnpointHome) {
     // In still air the need over both legs is that of one glide as long.
     const std::wstring twoLegNeed = NeedPart(Texts().DestinationLineText.Get());
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(tasks_.lock);
         Destination().autodetectPrevPrompt = 0;
         core::WaypointRecord asFar = nav::testing::Offset(glider, 180.0, total);
         asFar.altitude = kHomeFt;
@@ -157,7 +157,7 @@ TEST_F(AutodetectTextsTest, InTheZoneOfTheLastTurnpointTheRouteGoesOnHomeAndEver
         << Texts().DestinationDistanceText.Get();
     EXPECT_TRUE(Pass().inTurnpointZone.load()) << "inside Two's 1 km cylinder";
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(tasks_.lock);
         EXPECT_FALSE(nav::CurrentDetectedRoute(tasks_).TwoLegs());
     }
     Fly(FixAt(nav::testing::Offset(two_, 180.0, 0.5)));
@@ -171,7 +171,7 @@ TEST_F(AutodetectTextsTest, InTheZoneOfTheLastTurnpointTheRouteGoesOnHomeAndEver
 TEST_F(AutodetectTextsTest, ArrivingHomeIsToldOnceWithThePointAndLeavingMovesNothingOn) {
     PromptForThePreviousTurnpoint();
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(tasks_.lock);
         nav::StepDetectedPast(tasks_, *Point(2));
     }
     Fly(FixAt(nav::testing::Offset(home_, 0.0, 5.0), 3000.0F), 3);
@@ -196,7 +196,7 @@ TEST_F(AutodetectTextsTest, ArrivingHomeIsToldOnceWithThePointAndLeavingMovesNot
 
 TEST_F(AutodetectTextsTest, AStartNotYetGivenIsNotPassedByTheRoute) {
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(tasks_.lock);
         Point(0)->timeReached = nav::kNotReached;
         tasks_.targetPoint = Point(0);
         Destination().autodetectNextPrompt = 1;
@@ -204,7 +204,7 @@ TEST_F(AutodetectTextsTest, AStartNotYetGivenIsNotPassedByTheRoute) {
     }
     const core::WaypointRecord inStart = nav::testing::Offset(home_, 0.0, 1.0);
     Fly(FixAt(inStart), 3);
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(tasks_.lock);
     EXPECT_TRUE(nav::CurrentDetectedRoute(tasks_).TwoLegs());
     EXPECT_EQ(ArrivalsTold(Point(1)->ordinal), 0);
 }

@@ -73,7 +73,7 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
     }
     Glide().displayMode = texts::kGlideModeMacCready;
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(Destination().taskLock);
         Destination().record = second;
     }
     PassRouteMemory().proximity = {};

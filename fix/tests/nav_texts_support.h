@@ -27,8 +27,8 @@
 #include "nav/current_position.h"
 #include "nav/destination_queue.h"
 #include "nav/waypoint_proximity.h"
+#include "platform/critical_section.h"
 #include "platform/ui_post.h"
-#include "services/shared_locks.h"
 #include "testing/units.h"
 #include "texts/display_texts.h"
 
@@ -113,7 +113,7 @@ class NavTextsScope {
         Destination().arrivalTestOn = true;
         Pass().positionTextsMask = 0;
         Pass().terrainElevation = kUnknownTerrain;
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(Destination().taskLock);
         Destination().valid = 0;
         Destination().activeTaskPoint = nullptr;
         Destination().record = core::WaypointRecord{};

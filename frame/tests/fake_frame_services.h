@@ -48,7 +48,8 @@ class FakeFrame : public FrameMap,
     int flarmClimb = 0, flarmClimbAfter = 0;
     bool waypointFile = true, loaderIdle = true, openWaypointOk = true;
     int queueIndex = 0, queueHighest = 2;
-    nav::DestinationState destination;  // its auto-detect prompts
+    platform::CriticalSection taskLock;
+    nav::DestinationState destination{taskLock};  // its auto-detect prompts
     bool navigation = false, started = false, currentTask = false, adopted = false;
     bool tappable = true, slotHasPoint = false, detectedQualifies = true, targetNextLeg = true,
          insertable = false;

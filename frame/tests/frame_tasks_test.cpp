@@ -15,8 +15,8 @@
 #include "nav/current_position.h"
 #include "nav/task_statistics.h"
 #include "nav/tests/task_test_support.h"
+#include "platform/critical_section.h"
 #include "platform/ui_post.h"
-#include "services/shared_locks.h"
 #include "texts/display_texts.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     EXPECT_EQ(tasks.QueueIndex(), 0);
     EXPECT_EQ(tasks.StepQueue(-1), L"C");
     EXPECT_EQ(tasks.StepQueue(-1), L"B");
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(state.tasks.lock);
     EXPECT_EQ(state.tasks.destination.record.name.View(), L"B");
 }
 

@@ -279,7 +279,8 @@ TEST_F(OptionsPages, OlcWeightsGiveTheLegCountUpToTheFirstZero) {
     };
     core::SharedValue<nav::OlcSettings> olc;
     const gps::NavBoard board;
-    const nav::DestinationState destination;
+    platform::CriticalSection taskLock;
+    const nav::DestinationState destination{taskLock};
     const core::SharedValue<core::EarthModel> earth;
     nav::OlcState worker{board, destination, earth};  // none runs: the settings alone change
     for (const Case& c : {Case{{100, 100, 100, 0, 100, 100}, 3, 1.0F}, Case{{100, 100, 100, 100, 0, 0}, 4, 1.0F},

@@ -12,7 +12,6 @@
 #include "nav/task_model.h"
 #include "nav/tests/task_test_support.h"
 #include "platform/utf.h"
-#include "services/shared_locks.h"
 #include "testing/scratch_folder.h"
 
 namespace {
@@ -31,7 +30,7 @@ std::string Contents(const std::filesystem::path& path) {
 class AltitudeEditTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const std::scoped_lock lock(services::TaskLock);
+        const std::scoped_lock lock(destination_.taskLock);
         taskList_.DeleteAll();
         taskList_.Append(nav::testing::MakeTask(
             {At(47.0, 8.0, L"HOME"), At(47.2, 8.4, L"RIDGE"), At(47.0, 8.8, L"LAKE")}));
@@ -43,7 +42,7 @@ class AltitudeEditTest : public ::testing::Test {
         ASSERT_TRUE(nav::SaveTaskFile(platform::FromUtf8(path_.string()), taskList_).saved);
     }
     void TearDown() override {
-        const std::scoped_lock lock(services::TaskLock);
+        const std::scoped_lock lock(destination_.taskLock);
         taskList_.DeleteAll();
         destination_.queue = {};
         destination_.valid = 0;
@@ -55,7 +54,8 @@ class AltitudeEditTest : public ::testing::Test {
         return list.empty() ? -1.0F : list[0].points[1]->altitude;
     }
 
-    nav::DestinationState destination_;  // the program's destination and queue
+    platform::CriticalSection taskLock_;
+    nav::DestinationState destination_{taskLock_};  // the program's destination and queue
     nav::CTaskList taskList_;            // the program's task list
     test_support::ScratchFolder folder_;
     std::filesystem::path path_;
@@ -93,7 +93,7 @@ TEST_F(AltitudeEditTest, NothingIsWrittenWhenTheWaypointHasGoneOrTheTextIsNoNumb
         AltitudeSetResult::kNotANumber);
     {
         // The queue moved on while the edit was open.
-        const std::scoped_lock lock(services::TaskLock);
+        const std::scoped_lock lock(destination_.taskLock);
         destination_.queue.slots[3].record = At(47.5, 9.0, L"OTHER");
     }
     EXPECT_EQ(
@@ -108,7 +108,7 @@ TEST_F(AltitudeEditTest, AListWhoseReadStoppedAtABrokenTaskIsNotWrittenBack) {
     ASSERT_TRUE(target.has_value());
     const std::string before = Contents(path_);
     {
-        const std::scoped_lock lock(services::TaskLock);
+        const std::scoped_lock lock(destination_.taskLock);
         taskList_.SetUnreadText(L"[broken\r\n");
     }
     EXPECT_EQ(

@@ -47,7 +47,7 @@ class ProfileHandoverTest : public ::testing::Test {
         core::WaypointRecord first = nav::testing::At(47.05, 8.0, L"First");
         first.altitude = 1000.0F;
         first.altitudeKnown = true;
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(fix::testing::Destination().taskLock);
         fix::testing::Destination().record = first;
         fix::testing::Destination().valid = 1;
     }
@@ -97,7 +97,7 @@ TEST_F(ProfileHandoverTest, WithoutADestinationThereIsNoFirstLeg) {
     FlyTo(46.98);
     EXPECT_GT(fix::testing::Glide().paths.queueRouteFirstLegKm.load(), 0.0F);
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(fix::testing::Destination().taskLock);
         fix::testing::Destination().valid = 0;
     }
     fix::testing::PublishAndRun({.latitude = 46.99, .altitude = 4000.0F});

@@ -12,7 +12,6 @@
 #include "nav/settings_values.h"
 #include "nav/tests/waypoint_test_support.h"
 #include "platform/ui_post.h"
-#include "services/shared_locks.h"
 
 namespace nav {
 namespace {
@@ -120,7 +119,8 @@ class DestinationQueueTest : public ::testing::Test {
         }
     }
 
-    DestinationState state_;
+    platform::CriticalSection taskLock_;
+    DestinationState state_{taskLock_};
     std::shared_ptr<RecordingListener> listener_ = std::make_shared<RecordingListener>();
     const platform::ScopedRecordingUiPost posts_;
 };

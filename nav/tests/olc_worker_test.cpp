@@ -19,7 +19,7 @@
 #include "nav/olc_search.h"
 #include "nav/olc_settings.h"
 #include "nav/olc_worker.h"
-#include "services/shared_locks.h"
+#include "platform/critical_section.h"
 #include "testing/wait_until.h"
 
 namespace nav {
@@ -51,7 +51,8 @@ class OlcWorkerTest : public ::testing::Test {
     }
 
     gps::NavBoard board_;
-    DestinationState destination_;
+    platform::CriticalSection taskLock_;
+    DestinationState destination_{taskLock_};
     core::SharedValue<core::EarthModel> earth_;
     OlcState olc_{board_, destination_, earth_};
 
@@ -141,7 +142,7 @@ TEST_F(OlcWorkerTest, TakesSettingsAndTheDestinationWhileRunning) {
 
     core::WaypointRecord destination = East(100.0);
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(destination_.taskLock);
         destination_.record = destination;
     }
     destination_.valid = 1;

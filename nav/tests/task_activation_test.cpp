@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/critical_section.h"
 #include "platform/message_box.h"
 #include "platform/ui_post.h"
-#include "services/shared_locks.h"
 #include "services/string_resources.h"
 #include "task_test_support.h"
 #include "texts/display_texts.h"
@@ -48,7 +48,7 @@ class TaskActivationTest : public ::testing::Test {
     // The names of the used queue slots, and whether every task point in a
     // slot knows that slot.
     std::vector<std::wstring> SlotNames() const {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(tasks_.lock);
         std::vector<std::wstring> names;
         for (int slot = 0; slot <= tasks_.destination.queue.highest; ++slot) {
             const QueueSlot& entry = tasks_.destination.queue.slots[static_cast<std::size_t>(slot)];

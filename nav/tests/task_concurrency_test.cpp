@@ -6,15 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <thread>
 
 #include "glide/glide_state.h"
+#include "nav/current_position.h"
 #include "nav/task_activation.h"
 #include "nav/task_navigation.h"
 #include "nav/task_statistics.h"
+#include "platform/critical_section.h"
 #include "platform/ui_post.h"
-#include "services/shared_locks.h"
 #include "task_test_support.h"
 #include "texts/display_texts.h"
 
@@ -57,7 +60,7 @@ core::WaypointRecord FixAt(int step) {
 
 // Every point reachable along the links belongs to the current task.
 bool LinksAreConsistent(const TaskState& tasks) {
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(tasks.lock);
     const CTask* task = tasks.current.load();
     if (task == nullptr) return true;
     for (const CTaskPoint* p = tasks.startPoint.load(); p != nullptr; p = p->next) {
@@ -98,12 +101,12 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
         GoToWaypoint(tasks.destination, At(45.05, 10.05 + round * 0.001, L"W"));
         int slot = 0;
         {
-            const platform::CriticalSectionLock lock(services::TaskLock);
+            const platform::CriticalSectionLock lock(tasks.lock);
             slot = tasks.destination.queue.current;
         }
         InsertQueueWaypointIntoTask(texts, tasks, slot, TaskSettings{}, {});
         {
-            const platform::CriticalSectionLock lock(services::TaskLock);
+            const platform::CriticalSectionLock lock(tasks.lock);
             CTask& current = *tasks.current.load();
             current.points[1]->cylinderRadius = 1.0F + round * 0.05F;
             ComputeTaskLegs(current, false, true, true);
@@ -120,6 +123,35 @@ TEST(TaskConcurrencyTest, NavigationRunsWhileTheTaskChanges) {
     StopTaskStatsThreadsAndWait(texts, tasks, 5000);
     tasks.SetStatisticsLink(nullptr);
     DeleteCopiedCurrentTask(tasks);  // lets go of the adopted task before it goes
+}
+
+// Each task state guards its task and destination with its own lock: while
+// another thread holds one state's lock, choosing that state's destination
+// waits, and choosing another state's does not.
+TEST(TaskConcurrencyTest, EachStateGuardsItsDestinationWithItsOwnLock) {
+    using namespace std::chrono_literals;
+    testing::TaskStateScope held;
+    testing::TaskStateScope other;
+    platform::ScopedRecordingUiPost posts;
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread holder([&] {
+        const platform::CriticalSectionLock lock(held.tasks.lock);
+        locked.set_value();
+        release.get_future().wait();
+    });
+    locked.get_future().wait();
+
+    auto free = std::async(std::launch::async,
+                           [&] { GoToWaypoint(other.tasks.destination, At(45.1, 10.0, L"A")); });
+    EXPECT_EQ(free.wait_for(10s), std::future_status::ready);
+    auto waiting = std::async(std::launch::async,
+                              [&] { GoToWaypoint(held.tasks.destination, At(45.2, 10.0, L"B")); });
+    EXPECT_EQ(waiting.wait_for(100ms), std::future_status::timeout);
+    release.set_value();
+    holder.join();
+    EXPECT_EQ(waiting.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(CopyDestination(held.tasks.destination).name.View(), L"B");
 }
 
 }  // namespace

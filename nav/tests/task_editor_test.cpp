@@ -38,7 +38,8 @@ class TaskEditorTest : public ::testing::Test {
 
     CTask task_;
     CTaskList list_;
-    TaskEditor editor_{task_, list_};
+    platform::CriticalSection taskLock_;
+    TaskEditor editor_{task_, list_, taskLock_};
 };
 
 TEST_F(TaskEditorTest, AddDeleteAndMoveKeepTheListAndTheLegsInStep) {
@@ -93,7 +94,7 @@ TEST_F(TaskEditorTest, SteppingLoadsTheStoredTasksInTurn) {
     EXPECT_EQ(editor_.Name(), L"Three");
     EXPECT_EQ(editor_.Count(), 3);
     CTaskList none;
-    TaskEditor empty(task_, none);
+    TaskEditor empty(task_, none, taskLock_);
     EXPECT_FALSE(empty.Step(1));
 }
 
@@ -167,7 +168,8 @@ TEST_F(TaskListFileTest, SavesToTheProgramFolderFirstThenTheDocumentsFolder) {
     // And it reads back as the last task.
     CTask loaded;
     CTaskList list;
-    TaskEditor editor(loaded, list);
+    platform::CriticalSection taskLock;
+    TaskEditor editor(loaded, list, taskLock);
     ASSERT_TRUE(editor.LoadLastTask(saved.path, TaskSettings{}));
     EXPECT_EQ(loaded.name, L"Saved");
     EXPECT_EQ(loaded.PointCount(), 2);
@@ -194,7 +196,8 @@ TEST_F(TaskListFileTest, AFailedSaveIsReportedNamingTheLastPath) {
 TEST_F(TaskListFileTest, AMissingFileLeavesAnEmptyTask) {
     CTask task;
     CTaskList list;
-    TaskEditor editor(task, list);
+    platform::CriticalSection taskLock;
+    TaskEditor editor(task, list, taskLock);
     task.AddPoint(std::make_unique<CTaskPoint>(kHome));
     EXPECT_FALSE(editor.LoadLastTask(Wide(folder_ / "none.stk"), TaskSettings{}));
     EXPECT_EQ(task.PointCount(), 0);

@@ -9,9 +9,9 @@
 #include "nav/task_file.h"
 #include "nav/task_zones_model.h"
 #include "nav/tests/task_test_support.h"
+#include "platform/critical_section.h"
 #include "platform/settings_store.h"
 #include "resources/ids/strings_task_dialogs.h"
-#include "services/shared_locks.h"
 
 namespace nav {
 namespace {
@@ -89,6 +89,7 @@ class TaskZonesTest : public TaskLimitsTest {
         task_->points[2]->name = L"Charlie";
     }
     std::unique_ptr<CTask> task_ = SquareTask();
+    platform::CriticalSection taskLock_;
 };
 
 TEST_F(TaskZonesTest, OpeningTakesTheTasksZonesWithDefaultsForMissingSizes) {
@@ -98,7 +99,7 @@ TEST_F(TaskZonesTest, OpeningTakesTheTasksZonesWithDefaultsForMissingSizes) {
     ZoneSettings stored;
     stored.tptHasCylinder = 1;
     stored.tptCylinderRadius = 0.5F;
-    TaskZonesModel model(*task_, stored, 1.0F, TaskSettings{});
+    TaskZonesModel model(*task_, taskLock_, stored, 1.0F, TaskSettings{});
     EXPECT_EQ(model.startType, kZoneLine);
     EXPECT_FLOAT_EQ(model.startRadius, 2.0F);
     EXPECT_EQ(model.finishType, kZoneCylinder);
@@ -113,7 +114,7 @@ TEST_F(TaskZonesTest, OpeningTakesTheTasksZonesWithDefaultsForMissingSizes) {
 }
 
 TEST_F(TaskZonesTest, OkWritesTheZonesIntoTheTaskAndTheSettings) {
-    TaskZonesModel model(*task_, ZoneSettings{}, 1.0F, TaskSettings{});
+    TaskZonesModel model(*task_, taskLock_, ZoneSettings{}, 1.0F, TaskSettings{});
     model.startType = kZoneLine;
     model.startRadius = 1.5F;
     model.finishType = kZoneCylinder;
@@ -142,7 +143,8 @@ TEST_F(TaskZonesTest, OkWritesTheZonesIntoTheTaskAndTheSettings) {
 }
 
 TEST_F(TaskZonesTest, AStartCountedOnEnteringIsACylinderWithItsRoleBit) {
-    TaskZonesModel model(*task_, ZoneSettings{}, 0.53996F, TaskSettings{});  // nautical miles shown
+    TaskZonesModel model(*task_, taskLock_, ZoneSettings{}, 0.53996F,
+                         TaskSettings{});  // nautical miles shown
     model.startType = kZoneEnterCylinder;
     model.startRadius = 2.7F;  // 5 km
     model.common.hasCylinder = 1;
@@ -153,7 +155,7 @@ TEST_F(TaskZonesTest, AStartCountedOnEnteringIsACylinderWithItsRoleBit) {
     EXPECT_NEAR(task_->points[0]->cylinderRadius, 5.0F, 0.001F);
     EXPECT_EQ(store_.GetString("Settings\\Task", "StartRadius", std::string_view()), " 5.00");
     // Shown again in the same unit.
-    const TaskZonesModel reopened(*task_, ZoneSettings{}, 0.53996F, TaskSettings{});
+    const TaskZonesModel reopened(*task_, taskLock_, ZoneSettings{}, 0.53996F, TaskSettings{});
     EXPECT_EQ(reopened.startType, kZoneEnterCylinder);
     EXPECT_FLOAT_EQ(reopened.startRadius, 2.7F);
 }
@@ -181,7 +183,7 @@ TEST_F(TaskZonesTest, ARefusedOkChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         task_ = SquareTask();
-        TaskZonesModel model(*task_, ZoneSettings{}, 1.0F, TaskSettings{});
+        TaskZonesModel model(*task_, taskLock_, ZoneSettings{}, 1.0F, TaskSettings{});
         model.common = TurnpointZone{.hasCylinder = 1, .cylinderRadius = 0.5F};
         model.startType = kZoneCylinder;
         c.edit(model);
@@ -191,12 +193,12 @@ TEST_F(TaskZonesTest, ARefusedOkChangesNothing) {
         EXPECT_FALSE(store_.Get("Settings\\Task", "StartIsCylinder"));
     }
     CTask empty;
-    TaskZonesModel model(empty, ZoneSettings{}, 1.0F, TaskSettings{});
+    TaskZonesModel model(empty, taskLock_, ZoneSettings{}, 1.0F, TaskSettings{});
     EXPECT_EQ(model.Accept(store_), (ZoneRefusal{0, ids::kIdsEmptyTask}));
 }
 
 TEST_F(TaskZonesTest, SameZoneForAllComputesTheSectorDirections) {
-    TaskZonesModel model(*task_, ZoneSettings{}, 1.0F, TaskSettings{});
+    TaskZonesModel model(*task_, taskLock_, ZoneSettings{}, 1.0F, TaskSettings{});
     model.SetSameZoneForAll(true);
     // The start's sector lies along the first leg (east), the finish's
     // along the last (west).

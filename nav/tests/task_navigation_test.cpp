@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/critical_section.h"
 #include "platform/ui_post.h"
-#include "services/shared_locks.h"
 #include "task_test_support.h"
 #include "texts/display_texts.h"
 
@@ -150,7 +150,7 @@ TEST_F(TaskNavigationTest, ClosedTriangleFinishesInTheFirstCorner) {
     CTaskPoint* closing = Task().corners[0];
     ASSERT_EQ(closing, Task().points[3].get());
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(tasks_.lock);
         tasks_.destination.activeTaskPoint = closing;
     }
 

@@ -26,7 +26,7 @@
 #include "nav/task_model.h"
 #include "nav/task_state.h"
 #include "nav/task_statistics.h"
-#include "services/shared_locks.h"
+#include "platform/critical_section.h"
 #include "testing/units.h"
 #include "testing/wait_until.h"
 #include "texts/display_texts.h"
@@ -280,7 +280,7 @@ TEST_F(TaskStatisticsTest, AWorkerEndingByItselfClearsOnlyItsOwnHolder) {
 
 TEST_F(TaskStatisticsTest, AWaitingStopUnderTheTaskLockStillEnds) {
     StartTaskStatsThread(tasks_, tasks_.statsControl, true, false, &Point(1), sources_);
-    const platform::CriticalSectionLock lock(services::TaskLock);
+    const platform::CriticalSectionLock lock(tasks_.lock);
     StopTaskStatsThread(StatsTexts(), tasks_.statsControl, true);
     EXPECT_EQ(tasks_.statsControl, nullptr);
 }

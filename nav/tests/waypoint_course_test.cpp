@@ -12,7 +12,6 @@
 #include "nav/current_position.h"
 #include "nav/waypoint_entry.h"
 #include "nav/waypoint_proximity.h"
-#include "services/shared_locks.h"
 
 namespace nav {
 namespace {
@@ -175,7 +174,8 @@ TEST(ProximityTest, UpdateMeasuresFromTheCurrentPosition) {
 
 TEST(CurrentPositionTest, StartPositionAndDestination) {
     gps::NavBoard board;
-    DestinationState state;
+    platform::CriticalSection taskLock;
+    DestinationState state{taskLock};
     board.Change([](gps::NavSnapshot& next) {
         next.latRad = 0.5;
         next.lonRad = 2.0;

@@ -19,7 +19,6 @@
 #include "platform/gui/event_pump.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/settings_store.h"
-#include "services/shared_locks.h"
 #include "services/string_resources.h"
 #include "testing/wx_test_app.h"
 
@@ -36,7 +35,7 @@ class PositionMapLinkTest : public frame::testing::MainFrameSuite {
     }
     void TearDown() override {
         MainFrameSuite::TearDown();
-        const std::scoped_lock lock(services::TaskLock);
+        const std::scoped_lock lock(settings_.tasks.lock);
         settings_.tasks.destination.queue = {};
         settings_.tasks.destination.valid = 0;
     }
@@ -44,7 +43,7 @@ class PositionMapLinkTest : public frame::testing::MainFrameSuite {
 
 TEST_F(PositionMapLinkTest, TheAltitudeEditShowsItsWaypointAndGivesTheMapBack) {
     {
-        const std::scoped_lock lock(services::TaskLock);
+        const std::scoped_lock lock(settings_.tasks.lock);
         settings_.tasks.destination.queue.slots[2].record = nav::testing::At(47.0, 8.0, L"RIDGE");
         settings_.tasks.destination.queue.current = 2;
         settings_.tasks.destination.valid = 1;

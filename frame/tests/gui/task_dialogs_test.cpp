@@ -20,6 +20,7 @@
 #include "nav/task_model.h"
 #include "nav/waypoint_file_open.h"
 #include "nav/waypoint_list.h"
+#include "platform/critical_section.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/ui_bridge.h"
 #include "platform/message_box.h"
@@ -28,7 +29,6 @@
 #include "resources/ids/task_dialog.h"
 #include "resources/ids/task_limits_dialog.h"
 #include "resources/ids/task_point_dialog.h"
-#include "services/shared_locks.h"
 #include "services/string_resources.h"
 #include "testing/scratch_folder.h"
 #include "testing/wx_test_app.h"
@@ -63,7 +63,7 @@ class TaskDialogsTest : public testing::WaypointDialogSuite {
         std::filesystem::create_directory(folder_ / "KOR_VAN WinCE");
         ASSERT_NO_FATAL_FAILURE(OpenWaypoints("tasks.dta", kTaskDialogWaypoints));
         settings_.tasks.list.DeleteAll();
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(settings_.tasks.lock);
         settings_.tasks.edited.DeletePoints();
         settings_.tasks.extraStartCheck = 0;
         settings_.tasks.extraFinishCheck = 0;
@@ -71,7 +71,7 @@ class TaskDialogsTest : public testing::WaypointDialogSuite {
     void TearDown() override {
         settings_.tasks.list.DeleteAll();
         {
-            const platform::CriticalSectionLock lock(services::TaskLock);
+            const platform::CriticalSectionLock lock(settings_.tasks.lock);
             settings_.tasks.edited.DeletePoints();
         }
         WaypointDialogSuite::TearDown();
@@ -150,7 +150,7 @@ TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
 
     // Reopened, the editor shows the saved task.
     {
-        const platform::CriticalSectionLock lock(services::TaskLock);
+        const platform::CriticalSectionLock lock(settings_.tasks.lock);
         settings_.tasks.edited.DeletePoints();
     }
     CTaskDialog reopened(nullptr, settings_.Frame(), objects_.Path(),
@@ -171,7 +171,7 @@ TEST_F(TaskDialogsTest, BuildsStoresConfirmsAndReopensATask) {
 }
 
 TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
-    nav::TaskEditor tasks(settings_.tasks.edited, settings_.tasks.list);
+    nav::TaskEditor tasks(settings_.tasks.edited, settings_.tasks.list, settings_.tasks.lock);
     for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta"}) {
         core::WaypointRecord record;
         const platform::CriticalSectionLock listLock(Waypoints().listLock);
@@ -180,8 +180,8 @@ TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
                 record = Waypoints().list.At(i)->record;
         tasks.AddPoint(tasks.Count() - 1, record, false);
     }
-    CTaskPointDialog zones(nullptr, settings_.tasks.edited, settings_.nav.task.Get(),
-                           settings_.core.units.Get().dist);
+    CTaskPointDialog zones(nullptr, settings_.tasks.edited, settings_.tasks.lock,
+                           settings_.nav.task.Get(), settings_.core.units.Get().dist);
     ASSERT_TRUE(zones.Loaded());
     const std::wstring before = nav::FormatTaskBlock(settings_.tasks.edited);
     const int result = RunModal(

@@ -41,7 +41,6 @@
 #include "platform/ui_post.h"
 #include "platform/utf.h"
 #include "resources/ids/main_frame.h"
-#include "services/shared_locks.h"
 #include "services/track_cache.h"
 #include "testing/flight_map.h"
 #include "testing/igc_flight.h"

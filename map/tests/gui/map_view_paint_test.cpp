@@ -14,7 +14,6 @@
 #include "nav/current_position.h"
 #include "platform/gui/event_pump.h"
 #include "platform/settings_store.h"
-#include "services/shared_locks.h"
 #include "testing/scratch_folder.h"
 #include "testing/units.h"
 #include "testing/wx_test_app.h"
