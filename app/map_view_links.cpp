@@ -121,7 +121,9 @@ class MapViewCommands final : public frame::MapCommandTarget {
                                    frame_->Fixes());
     }
     int NewMapPoint() override {
-        if (frame_) frame::RunNewMapPointDialog(frame_.get(), frame_->Settings(), frame_->Fixes());
+        if (frame_)
+            frame::RunNewMapPointDialog(frame_.get(), frame_->Settings(), frame_->Fixes(),
+                                        View() != nullptr ? View()->DrawingTables() : nullptr);
         return -1;  // a map point makes no waypoint list entry
     }
 
@@ -364,7 +366,7 @@ void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& pos
     view->Redraw().BeginContentsChange();
     view->WaitForMapReady(true, true);
     // One dialog serves every record.
-    frame::CNewWaypointDialog dialog(view->Frame(), settings, fixes, true);
+    frame::CNewWaypointDialog dialog(view->Frame(), settings, fixes, true, view->DrawingTables());
     dialog.presetHemispheres = true;
     dialog.Model().editingMapRecord = true;
     const bool decimalMinutes = position.decimalMinutes != 0;

@@ -10,7 +10,6 @@
 #include "gps/port_reader.h"
 #include "gps/port_services.h"
 #include "gps/raw_capture.h"
-#include "map/drawing_tables.h"
 #include "map/map_module.h"
 #include "map/map_view.h"
 #include "nav/lifecycle.h"
@@ -52,7 +51,7 @@ bool StopWorkers(ProgramState& state) {
 // What the stopped workers used, in the order start-up took it.
 void FreeResources(ProgramState& state) {
     glide::FreeWindResults(state.glide.wind);
-    map::FreeMapGdiResources();
+    state.mapTables.reset();
     nav::DeleteCopiedCurrentTask(state.tasks);
     nav::ClearTaskZoneElements(state.tasks);
     state.port.Capture().SetOn(false);

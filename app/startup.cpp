@@ -125,7 +125,8 @@ bool TakeInstanceGuard(ProgramState& state) {
 // drawing tables and the FLARM library. The shared locks are objects of
 // static lifetime and need no start.
 void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gps::GpsPort& port,
-                       services::FlarmLibrary& flarm, nav::DestinationState& destination) {
+                       services::FlarmLibrary& flarm, nav::DestinationState& destination,
+                       std::unique_ptr<const map::MapDrawingTables>& mapTables) {
     nav::LoadTeamSettings(settings.nav.team);
     {
         const platform::CriticalSectionLock lock(destination.taskLock);
@@ -140,16 +141,17 @@ void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gp
     glide::InitDisplayTexts(texts, settings.core.units.Get());
     glide::LoadModemEventLabels(platform::AppSettings(), port.Services());
     settings.core.documentsFolder.Set(services::FindDocumentsFolder());
-    map::CreateMapGdiResources(platform::gui::BundleImage, settings.core.documentsFolder.Get());
+    mapTables =
+        map::MakeMapDrawingTables(platform::gui::BundleImage, settings.core.documentsFolder.Get());
     BindFlarmLibrary(flarm, port);
 }
 
 bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     // The map's reachable outline takes its point count when it is made.
     state.settings.glide.reachableOutline.Set(glide::ReadReachableOutlineSettings(Settings()));
-    auto window = std::make_unique<frame::CMainFrame>(state.settings.Frame(state.tasks),
-                                                      state.fixObjects.Path(state.navObjects),
-                                                      state.port, state.recorder, &state.flarm);
+    auto window = std::make_unique<frame::CMainFrame>(
+        state.settings.Frame(state.tasks), state.fixObjects.Path(state.navObjects), state.port,
+        state.recorder, &state.flarm, state.mapTables.get());
     if (!window->LoadFrame(screen)) return false;
     window->SetCloseListener([] { test_hooks::Record("closed"); });
     state.frame = window.release();  // wx owns the window from here
@@ -347,7 +349,7 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
     if (!TakeInstanceGuard(state)) return abandon();
     ReportSettingsSaveFailures(Settings(), ReportSettingsProblem(Settings()));
     PrepareSubsystems(state.settings, state.displayTexts, state.port, state.flarm,
-                      state.tasks.destination);
+                      state.tasks.destination, state.mapTables);
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())
         state.portServices.WatchMap(view->Status());

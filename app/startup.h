@@ -17,6 +17,7 @@
 #include "frame/main_frame.h"
 #include "glide/glide_state.h"
 #include "gps/gps_port.h"
+#include "map/drawing_tables.h"
 #include "map/map_module.h"
 #include "nav/task_state.h"
 #include "platform/gui/resource_bundle.h"
@@ -101,6 +102,10 @@ struct ProgramState {
     // reader stopped) before they go. The frame, its windows and the logger
     // declaration are handed it; shut-down closes it.
     gps::GpsPort port{portServices};
+    // The map's pens, symbols, track colours and wind arrows: made before the
+    // frame, whose map window and new-map-point dialog draw with them, and
+    // freed after the map's threads have ended.
+    std::unique_ptr<const map::MapDrawingTables> mapTables;
     // Owned by wx once created; null again once wx destroyed it.
     wxWeakRef<frame::CMainFrame> frame;
     // Set by shut-down when a worker did not end in its time: what it uses

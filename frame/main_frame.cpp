@@ -147,8 +147,14 @@ void FitPopupToText(wxTextCtrl& popup) {
 }  // namespace
 
 CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes, gps::GpsPort& port,
-                       recorder::RecorderObjects& recorder, const services::FlarmLibrary* flarm)
-    : settings_(programSettings), fixes_(fixes), port_(port), recorder_(recorder), flarm_(flarm) {
+                       recorder::RecorderObjects& recorder, const services::FlarmLibrary* flarm,
+                       const map::MapDrawingTables* mapTables)
+    : settings_(programSettings),
+      fixes_(fixes),
+      port_(port),
+      recorder_(recorder),
+      flarm_(flarm),
+      mapTables_(mapTables) {
     const platform::SettingsStore& settings = platform::AppSettings();
     startSettings_ = ReadMainFrameSettings(settings);
     ReadIgcHeaderTexts(settings, recorder_.igcHeaderTexts);
@@ -222,7 +228,7 @@ void CMainFrame::CreateClient(ScreenSize screen) {
                                             settings_, fixes_);
     auto* mapView =
         new map::CGPSmapView(splitter_, at(layout.map), size(layout.map), settings_.core,
-                             settings_.glide, settings_.map, fixes_, port_, flarm_);
+                             settings_.glide, settings_.map, fixes_, port_, flarm_, mapTables_);
     splitter_->SetPanes(mapView, position);
 
     mapView_ = mapView;

@@ -32,6 +32,7 @@ class wxTextCtrl;
 
 namespace map {
 class CGPSmapView;
+struct MapDrawingTables;
 }
 
 namespace frame {
@@ -61,10 +62,12 @@ class CMainFrame : public wxFrame {
     // Reads the start-up values (MainFrameSettings, the IGC header texts)
     // and loads the elevation model; a model that cannot be loaded is
     // reported and the program goes on without terrain.
-    // `settings`, the fix path's objects, the GPS port, `recorder` and
-    // `flarm`, the FLARM library (null: none), outlive the window.
+    // `settings`, the fix path's objects, the GPS port, `recorder`,
+    // `flarm`, the FLARM library (null: none), and `mapTables`, the map's
+    // drawing tables (null: none), outlive the window.
     CMainFrame(const FrameSettings& settings, fix::FixPath fixes, gps::GpsPort& port,
-               recorder::RecorderObjects& recorder, const services::FlarmLibrary* flarm = nullptr);
+               recorder::RecorderObjects& recorder, const services::FlarmLibrary* flarm = nullptr,
+               const map::MapDrawingTables* mapTables = nullptr);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
@@ -166,6 +169,7 @@ class CMainFrame : public wxFrame {
     gps::GpsPort& port_;
     recorder::RecorderObjects& recorder_;
     const services::FlarmLibrary* flarm_;
+    const map::MapDrawingTables* mapTables_;
     MainFrameSettings startSettings_;
     CStaticSplitter* splitter_ = nullptr;  // child
     map::CGPSmapView* mapView_ = nullptr;  // the splitter's map pane

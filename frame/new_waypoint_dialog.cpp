@@ -62,8 +62,12 @@ int MapSymbolCount(const nav::MapPointFileSlot& slot) {
 }  // namespace
 
 CNewWaypointDialog::CNewWaypointDialog(wxWindow* parent, const FrameSettings& settings,
-                                       fix::FixPath fixes, bool mapPointMode)
-    : settings_(settings), fixes_(fixes), model_(settings.core.units.Get().alt != 0, mapPointMode) {
+                                       fix::FixPath fixes, bool mapPointMode,
+                                       const map::MapDrawingTables* tables)
+    : settings_(settings),
+      fixes_(fixes),
+      tables_(tables),
+      model_(settings.core.units.Get().alt != 0, mapPointMode) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kNewWaypointTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CNewWaypointDialog::OnInitDialog, this);
@@ -237,9 +241,9 @@ void CNewWaypointDialog::UpdatePreviews() {
     }
     if (auto* symbol = dynamic_cast<wxStaticBitmap*>(FindWindow(kSymbol))) {
         const wxColour back = GetBackgroundColour();
-        const platform::Image picture = SymbolPreview(
-            map::DrawingTables(), f.mapCode, {back.Red(), back.Green(), back.Blue()},
-            symbol->GetSize().GetWidth());
+        const platform::Image picture =
+            SymbolPreview(tables_, f.mapCode, {back.Red(), back.Green(), back.Blue()},
+                          symbol->GetSize().GetWidth());
         symbol->SetBitmap(picture.Empty() ? wxBitmap()
                                           : wxBitmap(platform::gui::ToWxImage(picture)));
     }
@@ -278,8 +282,9 @@ int RunNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, fix::F
     return dialog.Result().outcome == nav::NewWaypointOutcome::kAdded ? dialog.Result().index : -1;
 }
 
-void RunNewMapPointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes) {
-    CNewWaypointDialog dialog(parent, settings, fixes, true);
+void RunNewMapPointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
+                          const map::MapDrawingTables* tables) {
+    CNewWaypointDialog dialog(parent, settings, fixes, true, tables);
     StartAtPresentPosition(dialog, fixes.board);
     dialog.DoModal();
 }

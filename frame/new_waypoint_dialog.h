@@ -15,14 +15,19 @@ class wxCommandEvent;
 class wxInitDialogEvent;
 class wxSpinEvent;
 
+namespace map {
+struct MapDrawingTables;
+}
+
 namespace frame {
 
 class CNewWaypointDialog final : public wxDialog {
   public:
-    // `settings` and the objects of `fixes` (the waypoint store OK writes
-    // to) outlive the dialog.
+    // `settings`, the objects of `fixes` (the waypoint store OK writes
+    // to) and `tables`, the map's symbols a map point's code previews
+    // (null: no preview), outlive the dialog.
     CNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
-                       bool mapPointMode = false);
+                       bool mapPointMode = false, const map::MapDrawingTables* tables = nullptr);
 
     nav::NewWaypointModel& Model() { return model_; }
     // The hemisphere radios keep the model's values instead of the stored
@@ -50,6 +55,7 @@ class CNewWaypointDialog final : public wxDialog {
 
     FrameSettings settings_;
     fix::FixPath fixes_;
+    const map::MapDrawingTables* tables_;
     nav::NewWaypointModel model_;
     nav::NewWaypointResult result_;
     bool newFileChosen_ = false;
@@ -61,7 +67,9 @@ class CNewWaypointDialog final : public wxDialog {
 // index when a waypoint was written, else -1.
 int RunNewWaypointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
                          int editIndex = -1);
-// Runs the dialog for a new map point at the glider's position.
-void RunNewMapPointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes);
+// Runs the dialog for a new map point at the glider's position, its
+// symbols previewed from `tables` (null: none).
+void RunNewMapPointDialog(wxWindow* parent, const FrameSettings& settings, fix::FixPath fixes,
+                          const map::MapDrawingTables* tables);
 
 }  // namespace frame

@@ -11,8 +11,6 @@
 namespace map {
 namespace {
 
-std::unique_ptr<const MapDrawingTables> g_tables;
-
 // A list file's text, or nothing when it is not found or cannot be read.
 std::optional<std::string> ListFileText(const std::filesystem::path& documents,
                                         std::string_view name, std::filesystem::path& folder) {
@@ -74,19 +72,6 @@ std::unique_ptr<const MapDrawingTables> MakeMapDrawingTables(
     }
     tables->singleIcon = icons(kSingleIconId);
     return tables;
-}
-
-const MapDrawingTables* DrawingTables() {
-    return g_tables.get();
-}
-
-int CreateMapGdiResources(const IconSource& icons, const std::filesystem::path& documents) {
-    g_tables = MakeMapDrawingTables(icons, documents);
-    return 1;
-}
-
-void FreeMapGdiResources() {
-    g_tables.reset();
 }
 
 }  // namespace map

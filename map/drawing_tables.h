@@ -2,8 +2,9 @@
 // The map's drawing tables: the symbol icons, the user symbols, the pens,
 // the track colours, the aircraft cursor images, the eight wind arrows and
 // the single icon 144. Start-up makes them once, before the map window and
-// its threads exist; afterwards they are only read, by the UI thread and
-// the render thread alike, until exit frees them.
+// its threads exist, keeps them (app::ProgramState) and hands them to the
+// map window and the new-map-point dialog; afterwards they are only read,
+// by the UI thread and the render thread alike, until exit frees them.
 
 #include <array>
 #include <filesystem>
@@ -46,15 +47,5 @@ using IconSource = std::function<platform::Image(unsigned id)>;
 // leave their defaults.
 std::unique_ptr<const MapDrawingTables> MakeMapDrawingTables(const IconSource& icons,
                                                              const std::filesystem::path& documents);
-
-// The tables start-up made; null before CreateMapGdiResources and after
-// FreeMapGdiResources.
-const MapDrawingTables* DrawingTables();
-
-// Makes the tables from the installed resource bundle and the documents
-// folder (UI thread, once, before the map window exists); 1 when done.
-int CreateMapGdiResources(const IconSource& icons, const std::filesystem::path& documents);
-// Frees them at exit.
-void FreeMapGdiResources();
 
 }  // namespace map

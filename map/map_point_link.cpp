@@ -12,13 +12,12 @@ namespace {
 // Holds the view weakly: the link outlives the window at exit.
 class MapPointLink final : public nav::MapPointFile {
   public:
-    explicit MapPointLink(CGPSmapView& view) : view_(&view) {}
+    explicit MapPointLink(CGPSmapView& view) : view_(&view), tables_(view.DrawingTables()) {}
 
     bool Writable() const override { return view_ && view_->MapPointsWritable(); }
     bool Append(std::wstring_view text) override { return view_ && view_->AppendMapPointLines(text); }
     int SymbolCount() const override {
-        const MapDrawingTables* tables = DrawingTables();
-        const int users = tables != nullptr ? static_cast<int>(tables->symbols.users.size()) : 0;
+        const int users = tables_ != nullptr ? static_cast<int>(tables_->symbols.users.size()) : 0;
         return mapdata::kLastBuiltInSymbol + users;
     }
     void MakeElement(const core::WaypointRecord& record, int code, int /*pen*/) override {
@@ -27,6 +26,8 @@ class MapPointLink final : public nav::MapPointFile {
 
   private:
     wxWeakRef<CGPSmapView> view_;
+    // The view's tables, which outlive the link.
+    const MapDrawingTables* tables_;
 };
 
 }  // namespace

@@ -50,7 +50,8 @@ ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBot
                           int layoutClass, int navDisplay, const MapViewSettings& settings,
                           const MapFontSettings& font, std::wstring_view fontFamily, bool haveFix,
                           const nav::TaskState& tasks, const core::WaypointRecord& aircraft,
-                          const glide::WindState& windState, int distanceUnit) {
+                          const glide::WindState& windState, int distanceUnit,
+                          const MapDrawingTables* tables) {
     ComposeLayers layers;
     layers.state = model.Published();
     layers.labelBottom = labelBottom;
@@ -63,7 +64,7 @@ ComposeLayers PaintLayers(const MapViewModel& model, wxSize client, int labelBot
     }
     const glide::Wind wind = glide::CurrentWind(windState);
     if (wind.valid) layers.wind = WindInput{wind.speed, wind.direction * 180.0 / std::numbers::pi};
-    if (const MapDrawingTables* tables = DrawingTables()) layers.windArrows = &tables->windArrows;
+    if (tables != nullptr) layers.windArrows = &tables->windArrows;
     if (GotoLineDrawn(settings, haveFix, tasks))
         layers.gotoLine = GotoLineInput{aircraft, nav::CopyDestination(tasks.destination)};
     return layers;
@@ -92,7 +93,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
                          const core::SettingsValues& coreSettings,
                          const glide::SettingsValues& glideSettings,
                          const SettingsValues& mapSettings, fix::FixPath fixes, gps::GpsPort& port,
-                         const services::FlarmLibrary* flarm)
+                         const services::FlarmLibrary* flarm, const MapDrawingTables* tables)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       coreSettings_(coreSettings),
       units_(coreSettings.units),
@@ -101,6 +102,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       fixes_(fixes),
       port_(port),
       flarm_(flarm),
+      tables_(tables),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
       controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints, fixes.glide.drift),
@@ -381,8 +383,8 @@ void CGPSmapView::StartRender() {
     if (client.x <= 0 || client.y <= 0) return;
     MapViewModel& model = controller_.Model();
     model.PublishMapTransform();
-    const mapdata::MapDrawContext draw =
-        DrawContextFor(model, client.y, mapSettings_.font.Get(), coreSettings_.fontFamily.Get());
+    const mapdata::MapDrawContext draw = DrawContextFor(
+        tables_, model, client.y, mapSettings_.font.Get(), coreSettings_.fontFamily.Get());
     // The task layer follows the transform at once, even while the render before this one still
     // draws (the paint moves that render's canvas to the transform meanwhile).
     engine_->painter.RenderTaskLayer(fixes_.tasks, client.x, client.y, draw);
@@ -401,7 +403,7 @@ void CGPSmapView::StartRender() {
     const bool zoomed = model.zoomed != 0;
     // Out of the circling zoom, as much of the track as the ring holds.
     const int ringLength = static_cast<int>(fixes_.pass.track.AllocatedCount());
-    input.track = TrackDrawInput{input.draw.state, TrackStyleFor(settings_, zoomed),
+    input.track = TrackDrawInput{input.draw.state, TrackStyleFor(tables_, settings_, zoomed),
                                  zoomed ? model.zoomedTrackPoints : ringLength};
     model.backBufferValid = 1;
     engine_->render.Start(std::move(input));
@@ -421,7 +423,7 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
         PaintLayers(controller_.Model(), client, labelBottom_, layoutClass_, navDisplay_, settings_,
                     mapSettings_.font.Get(), coreSettings_.fontFamily.Get(), controller_.HaveFix(),
                     fixes_.tasks, lineAircraft_.value_or(CurrentPosition()), fixes_.glide.wind,
-                    units_.Get().dist);
+                    units_.Get().dist, tables_);
     for (wxRegionIterator part(GetUpdateRegion()); part; ++part)
         layers.area.push_back(platform::gui::ToPixelRect(part.GetRect()));
     if (layers.gotoLine) {
@@ -465,7 +467,7 @@ void CGPSmapView::RenderMapToBackBuffer() {
     const wxSize client = GetClientSize();
     engine_->painter.RenderTaskLayer(
         fixes_.tasks, client.x, client.y,
-        DrawContextFor(controller_.Model(), client.y, mapSettings_.font.Get(),
+        DrawContextFor(tables_, controller_.Model(), client.y, mapSettings_.font.Get(),
                        coreSettings_.fontFamily.Get()));
     Refresh(false);
 }

@@ -81,6 +81,7 @@ class QueueSoundSink final : public SoundSink {
     services::SoundQueue& sounds_;
 };
 
+struct MapDrawingTables;
 struct MapExportSite;
 
 class CGPSmapView : public wxWindow {
@@ -88,13 +89,16 @@ class CGPSmapView : public wxWindow {
     // Creates the pane in `parent`, reads the map settings, creates the
     // children and starts the timer. `coreSettings`, `glideSettings`,
     // `mapSettings`, the fix path's objects, the GPS port (whose baud
-    // search and link the timer looks at) and `flarm`, the FLARM library
-    // whose traffic window the map shows (null: none), outlive the window.
+    // search and link the timer looks at), `flarm`, the FLARM library
+    // whose traffic window the map shows (null: none), and `tables`, the
+    // pens, symbols, track colours and wind arrows it draws with (null:
+    // none), outlive the window.
     CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
                 const core::SettingsValues& coreSettings,
                 const glide::SettingsValues& glideSettings, const SettingsValues& mapSettings,
                 fix::FixPath fixes, gps::GpsPort& port,
-                const services::FlarmLibrary* flarm = nullptr);
+                const services::FlarmLibrary* flarm = nullptr,
+                const MapDrawingTables* tables = nullptr);
     ~CGPSmapView() override;
     CGPSmapView(const CGPSmapView&) = delete;
     CGPSmapView& operator=(const CGPSmapView&) = delete;
@@ -102,6 +106,9 @@ class CGPSmapView : public wxWindow {
     // The pacer of the drawings that fixes ask for, which the position page
     // shares (map/redraw_pacer.h).
     RedrawPacer& Pacer() { return pacer_; }
+
+    // The drawing tables the window was handed; null when none.
+    const MapDrawingTables* DrawingTables() const { return tables_; }
 
     // Redraws the whole map at once (unless a partial redraw is pending).
     void RequestMapRedraw();
@@ -395,6 +402,7 @@ class CGPSmapView : public wxWindow {
     fix::FixPath fixes_;
     gps::GpsPort& port_;
     const services::FlarmLibrary* flarm_;
+    const MapDrawingTables* tables_;
     wxTimer timer_;
     RedrawPacer pacer_;
     wxTimer pacingTimer_;

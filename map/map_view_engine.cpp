@@ -16,32 +16,34 @@ void SetZoneFlags(mapdata::CMapElement& zone, std::uint32_t bits) {
     std::atomic_ref(zone.flags).fetch_or(bits);
 }
 
-mapdata::MapDrawContext TablesDrawContext() {
+mapdata::MapDrawContext TablesDrawContext(const MapDrawingTables* tables) {
     mapdata::MapDrawContext context;
-    if (const MapDrawingTables* tables = DrawingTables()) {
+    if (tables != nullptr) {
         context.pens = tables->pens;
         context.symbols = &tables->symbols;
     }
     return context;
 }
 
-mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeight,
-                                       const MapFontSettings& font, std::wstring_view fontFamily) {
-    mapdata::MapDrawContext context = TablesDrawContext();
+mapdata::MapDrawContext DrawContextFor(const MapDrawingTables* tables, const MapViewModel& model,
+                                       int clientHeight, const MapFontSettings& font,
+                                       std::wstring_view fontFamily) {
+    mapdata::MapDrawContext context = TablesDrawContext(tables);
     context.state = model.Published();
     context.clientHeight = clientHeight;
     context.font = MapLabelFont(font, fontFamily);
     return context;
 }
 
-TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed) {
+TrackStyle TrackStyleFor(const MapDrawingTables* tables, const MapViewSettings& settings,
+                         bool zoomed) {
     TrackStyle style;
     style.dotSize = settings.dotSize;
     style.dotSpacing = settings.dotSpacing;
     style.zoomed = zoomed;
     style.showLiftInThermalMode = settings.showLiftInThermalMode != 0;
     style.linesInThermalMode = settings.drawLinesInThermalMode != 0;
-    if (const MapDrawingTables* tables = DrawingTables()) style.colours = tables->trackColours;
+    if (tables != nullptr) style.colours = tables->trackColours;
     return style;
 }
 

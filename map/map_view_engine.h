@@ -62,7 +62,8 @@ struct CGPSmapView::Engine {
                       view.settings_.mapFile = name;
                       platform::AppSettings().WriteString("Settings", "MapFile", name);
                   },
-                  [&view] { view.RequestMapRedraw(); }}) {
+                  [&view] { view.RequestMapRedraw(); }}),
+          painter(view.tables_) {
         render.onFinished = [] {
             platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0,
                                         kRenderReady);
@@ -96,7 +97,7 @@ struct CGPSmapView::Engine {
     AlarmZoneThread alarm;
     MapRenderThread render;
     MapLoader loader;
-    MapPainter painter{DrawingTables()};
+    MapPainter painter;
 };
 
 // The GOTO line is drawn now: after the first fix, by the settings, the
@@ -106,13 +107,16 @@ bool GotoLineDrawn(const MapViewSettings& settings, bool haveFix, const nav::Tas
 namespace view_parts {
 
 void SetZoneFlags(mapdata::CMapElement& zone, std::uint32_t bits);
-// What the map's layers draw with: the pens and symbols of the tables.
-mapdata::MapDrawContext TablesDrawContext();
+// What the map's layers draw with: the pens and symbols of `tables` (the
+// built-in pens and no symbols when null).
+mapdata::MapDrawContext TablesDrawContext(const MapDrawingTables* tables);
 // The tables with the published transform and the label font.
-mapdata::MapDrawContext DrawContextFor(const MapViewModel& model, int clientHeight,
-                                       const MapFontSettings& font, std::wstring_view fontFamily);
+mapdata::MapDrawContext DrawContextFor(const MapDrawingTables* tables, const MapViewModel& model,
+                                       int clientHeight, const MapFontSettings& font,
+                                       std::wstring_view fontFamily);
 // The track's look from the window's settings and the drawing tables.
-TrackStyle TrackStyleFor(const MapViewSettings& settings, bool zoomed);
+TrackStyle TrackStyleFor(const MapDrawingTables* tables, const MapViewSettings& settings,
+                         bool zoomed);
 // The arrival over a tapped point for the glider at `fix`: the glide
 // computer in force (the MacCready in use of `glide`, the wind, the glide
 // settings `settings`, the air data of `published`, and the terrain while it

@@ -297,7 +297,7 @@ void CGPSmapView::DrawNewestTrackPoint(const fix::FixView& view) {
     const gps::NavSnapshot& published = view.Nav();
     const int colourIndex = services::TrackColourIndex(published.averageVario, published.vario);
     const MapViewModel& model = controller_.Model();
-    const TrackStyle style = TrackStyleFor(settings_, model.zoomed != 0);
+    const TrackStyle style = TrackStyleFor(tables_, settings_, model.zoomed != 0);
     // On the canvas where its own transform puts the point: the canvas may
     // have been drawn before the map last moved, and the paint moves it
     // with what was drawn on it. The box drawn is repainted where the

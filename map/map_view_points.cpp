@@ -279,7 +279,7 @@ void CGPSmapView::RunExport(void (*command)(MapExportSite&, MapCommandDialogs&),
     MapExportSite site{engine_->lists,
                        controller_.MapFile(),
                        controller_.Model(),
-                       TablesDrawContext(),
+                       TablesDrawContext(tables_),
                        controller_.Model().mapLoaded != 0 && engine_->reader.Finished(),
                        [this] { engine_->render.Stop(); }};
     command(site, dialogs);

@@ -195,8 +195,8 @@ void CGPSmapView::RepaintWindIndicator() {
     // The disc, and its arrow, which is drawn from 4 pixels left of and 5
     // above the disc's corner.
     wxRect area(0, *top, kButtonColumn, 22);
-    if (const MapDrawingTables* tables = DrawingTables(); tables != nullptr) {
-        for (const platform::Image& arrow : tables->windArrows)
+    if (tables_ != nullptr) {
+        for (const platform::Image& arrow : tables_->windArrows)
             area.Union(wxRect(-4, *top - 5, arrow.Width(), arrow.Height()));
     }
     // With the paced drawing: the wind comes with a fix, and is shown with

@@ -1,5 +1,5 @@
 #pragma once
-// Message and error boxes, the dialog and close hooks, and the message pump.
+// Message and error boxes, and the dialog and close hooks.
 //
 // The boxes are built here and shown by the caller (the frame or start-up),
 // which decides whether and when the pilot sees them.
@@ -24,13 +24,5 @@ namespace services {
 void InitDialogStub(void* dialog);
 // Asked by the main frame before it closes; always agrees (returns 1).
 int CanCloseStub(void* frame);
-
-// Dispatches the window messages waiting for window (all windows when null)
-// until none is left; returns 0, or -1 when the program has been asked to
-// quit. The GUI installs the real pump; without one this does nothing and
-// returns 0.
-using MessagePump = int (*)(void* window);
-void SetMessagePump(MessagePump pump);
-int PumpMessagesUntilQuit(void* window = nullptr);
 
 }  // namespace services

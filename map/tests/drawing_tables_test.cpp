@@ -80,14 +80,5 @@ TEST(MapDrawingTablesTest, ListFilesInTheDocumentsFolderAddUserSymbolsAndTrackCo
     EXPECT_EQ(tables->trackColours[0], (mapdata::Rgb{9, 8, 7}));
 }
 
-TEST(MapDrawingTablesTest, StartUpMakesThemAndExitFreesThem) {
-    test_support::ScratchFolder documents("tables");
-    EXPECT_EQ(CreateMapGdiResources(FakeIcons(), documents.Path()), 1);
-    ASSERT_NE(DrawingTables(), nullptr);
-    EXPECT_EQ(IdOf(DrawingTables()->symbols.icons[0]), 179u);
-    FreeMapGdiResources();
-    EXPECT_EQ(DrawingTables(), nullptr);
-}
-
 }  // namespace
 }  // namespace map

@@ -55,22 +55,6 @@ TEST(MessageServicesTest, LastErrorBoxCarriesTheSystemText) {
     EXPECT_TRUE(boxes->Boxes().empty());
 }
 
-int g_pumpedWindowTag = 0;
-int QuitPump(void* window) {
-    g_pumpedWindowTag = *static_cast<int*>(window);
-    return -1;
-}
-
-TEST(MessageServicesTest, PumpRunsTheInstalledPump) {
-    EXPECT_EQ(PumpMessagesUntilQuit(), 0);  // none installed
-    SetMessagePump(QuitPump);
-    int window = 42;
-    EXPECT_EQ(PumpMessagesUntilQuit(&window), -1);
-    EXPECT_EQ(g_pumpedWindowTag, 42);
-    SetMessagePump(nullptr);
-    EXPECT_EQ(PumpMessagesUntilQuit(&window), 0);
-}
-
 TEST(MessageServicesTest, StubsAgree) {
     InitDialogStub(nullptr);
     EXPECT_EQ(CanCloseStub(nullptr), 1);

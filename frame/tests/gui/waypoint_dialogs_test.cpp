@@ -150,8 +150,8 @@ TEST_F(WaypointDialogsTest, TheReachableListRanksTheMarkedWaypoints) {
 }
 
 TEST_F(WaypointDialogsTest, AMapPointShowsTheControlsOfEachCodeClass) {
-    map::CreateMapGdiResources(gui::BundleImage, folder_.Path());
-    CNewWaypointDialog dialog(nullptr, settings_.Frame(), objects_.Path(), true);
+    const auto tables = map::MakeMapDrawingTables(gui::BundleImage, folder_.Path());
+    CNewWaypointDialog dialog(nullptr, settings_.Frame(), objects_.Path(), true, tables.get());
     ASSERT_TRUE(dialog.Loaded());
     dialog.Model().fields.mapCode = 1;  // an airfield
     dialog.Model().fields.pen = 3;
@@ -205,7 +205,6 @@ TEST_F(WaypointDialogsTest, AMapPointShowsTheControlsOfEachCodeClass) {
             EXPECT_EQ(spin->GetValue(), -1);
             Click(dialog, wxID_CANCEL);
         });
-    map::FreeMapGdiResources();
 }
 
 TEST_F(WaypointDialogsTest, AddsAWaypointInMetresAndEditingCommentsTheOldLineOut) {

@@ -18,6 +18,7 @@
 #include "glide/thermal_drift.h"
 #include "gps/gps_port.h"
 #include "gps/settings_values.h"
+#include "map/drawing_tables.h"
 #include "map/map_point_link.h"
 #include "map/map_sprite.h"
 #include "mapdata/map_poly_element.h"
@@ -636,6 +637,25 @@ struct FakeFlarm {
     static inline int created = 0;
     static inline int closed = 0;
 };
+
+TEST_F(MapViewTest, TheDrawingTablesItIsHandedGiveTheMapPointSymbols) {
+    EXPECT_EQ(MakeMapPointLink(*view)->SymbolCount(), mapdata::kLastBuiltInSymbol)
+        << "built-in symbols only without tables";
+    CloseWindow();
+    platform::gui::ProcessEventsFor(20ms);
+
+    MapDrawingTables tables;
+    tables.symbols.users.resize(2);
+    frame = new wxFrame(nullptr, wxID_ANY, "map", wxDefaultPosition, wxSize(440, 340));
+    view = new CGPSmapView(frame, wxPoint(0, 0), wxSize(400, 300), coreSettings, glideSettings,
+                           mapSettings, fixes.Path(navObjects), port, nullptr, &tables);
+    EXPECT_EQ(view->DrawingTables(), &tables);
+    EXPECT_EQ(MakeMapPointLink(*view)->SymbolCount(), mapdata::kLastBuiltInSymbol + 2);
+    // The tables go after the window that draws with them.
+    frame->Destroy();
+    platform::gui::ProcessEventsFor(20ms);
+    frame = nullptr;
+}
 
 TEST_F(MapViewTest, FlarmTrafficWindowSitsInTheTopRightCornerAndIsClosedWithTheMap) {
     EXPECT_EQ(view->FlarmWindow(), nullptr) << "none without FLARM";
