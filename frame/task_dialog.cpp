@@ -180,7 +180,8 @@ void CTaskDialog::InitEditor() {
     editor_ = std::make_unique<nav::TaskEditor>(settings_.tasks.edited, settings_.tasks.list);
     SetControlText(*this, kTaskName, editor_->SuggestedName());
     pointList_->SetTask(&settings_.tasks.edited, settings_.core.units.Get().dist);
-    editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get());
+    editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get(),
+                          settings_.core.soundFolder.Get());
     if (options_.declaration) {
         settings_.tasks.extraStartCheck = 1;
         settings_.tasks.extraFinishCheck = 1;
@@ -442,7 +443,8 @@ void CTaskDialog::Revert() {
         const platform::CriticalSectionLock lock(services::TaskLock);
         nav::ClearQueueTaskPoints(settings_.tasks.destination);
     }
-    editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get());
+    editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get(),
+                          settings_.core.soundFolder.Get());
     editor_->SetExtraPoints(settings_.tasks.extraStartCheck, settings_.tasks.extraFinishCheck);
     ShowEditorChecks();
     settings_.tasks.extraStartCheck = CheckOf(*this, kExtraStart);

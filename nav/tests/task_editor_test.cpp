@@ -168,7 +168,7 @@ TEST_F(TaskListFileTest, SavesToTheProgramFolderFirstThenTheDocumentsFolder) {
     CTask loaded;
     CTaskList list;
     TaskEditor editor(loaded, list);
-    ASSERT_TRUE(editor.LoadLastTask(saved.path, TaskSettings{}));
+    ASSERT_TRUE(editor.LoadLastTask(saved.path, TaskSettings{}, {}));
     EXPECT_EQ(loaded.name, L"Saved");
     EXPECT_EQ(loaded.PointCount(), 2);
     EXPECT_TRUE(boxes_->Boxes().empty());
@@ -196,7 +196,7 @@ TEST_F(TaskListFileTest, AMissingFileLeavesAnEmptyTask) {
     CTaskList list;
     TaskEditor editor(task, list);
     task.AddPoint(std::make_unique<CTaskPoint>(kHome));
-    EXPECT_FALSE(editor.LoadLastTask(Wide(folder_ / "none.stk"), TaskSettings{}));
+    EXPECT_FALSE(editor.LoadLastTask(Wide(folder_ / "none.stk"), TaskSettings{}, {}));
     EXPECT_EQ(task.PointCount(), 0);
 }
 
