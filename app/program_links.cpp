@@ -11,6 +11,8 @@
 #include <typeinfo>
 
 #include "app/map_view_links.h"
+#include "core/settings_values.h"
+#include "core/waypoint_attachments.h"
 #include "core/waypoint_course.h"
 #include "fix/display_links.h"
 #include "fix/position_texts.h"
@@ -59,21 +61,23 @@ class ProgramDestinationListener final : public nav::DestinationListener {
     ProgramDestinationListener(fix::FixMailbox& fixThread, texts::DisplayTexts& texts,
                                nav::DestinationState& destination,
                                std::shared_ptr<map::MapViewStatus> map,
-                               services::SoundQueue& sounds)
+                               services::SoundQueue& sounds, const core::SharedText& soundFolder)
         : fixThread_(fixThread),
           texts_(texts),
           destination_(destination),
           map_(std::move(map)),
-          sounds_(sounds) {}
+          sounds_(sounds),
+          soundFolder_(soundFolder) {}
     void DestinationNamed(std::wstring_view name) override {
         texts_.DestinationNameText.Set(std::wstring(name));
         frame::InvalidatePositionPage();
     }
     void QueueTextsReset() override { fix::ResetWaypointQueueTexts(texts_, destination_); }
     void NewDataRequested(int reason) override { fixThread_.RequestTexts(reason); }
-    void PlaySound(const std::filesystem::path& file) override {
+    void PlaySound(std::wstring_view sound) override {
         map_->soundHoldOff = map::kSoundHoldOffTicks;
-        sounds_.Play(file.wstring(), services::SND_FILENAME | services::SND_ASYNC, &sounds_.Lock(),
+        sounds_.Play(core::AttachmentPath(soundFolder_.Get(), sound).wstring(),
+                     services::SND_FILENAME | services::SND_ASYNC, &sounds_.Lock(),
                      kDestinationSoundWaitMs);
     }
 
@@ -84,6 +88,8 @@ class ProgramDestinationListener final : public nav::DestinationListener {
     // Its sound hold-off: the map starts no sound of its own meanwhile.
     std::shared_ptr<map::MapViewStatus> map_;
     services::SoundQueue& sounds_;
+    // Where the destinations' sounds are (the settings').
+    const core::SharedText& soundFolder_;
 };
 
 // Where the glider is going, once the map has had its first fix: in
@@ -234,7 +240,8 @@ void InstallProgramLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide, fixes.pass,
                    settings.glide.glide);
     nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(
-        fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus, fixes.sounds));
+        fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus, fixes.sounds,
+        settings.core.soundFolder));
     glide::SetSpeedToFlyCourseSource(
         fixes.glide,
         [mapStatus, &tasks = fixes.tasks, &board = fixes.board, &earth = settings.core.earth] {

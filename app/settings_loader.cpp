@@ -391,7 +391,9 @@ void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& setti
     platform::ShowMessageBoxes(glide::LoadPolarSettings(glide.polar));
     gps::LoadCompassSettings(settings.gps.compass);
     gps::LoadWindSettings(settings.gps.wind);
-    settings.core.sounds.Set(ResolveSoundFiles(settings.core.documentsFolder.Get()));
+    const core::SoundFiles sounds = ResolveSoundFiles(settings.core.documentsFolder.Get());
+    settings.core.soundFolder.Set(FolderOf(sounds.lt));
+    settings.core.sounds.Set(sounds);
 }
 
 // Each run measures the longest position update afresh; the last run's

@@ -20,7 +20,6 @@ core::SoundFiles ResolveSoundFiles(std::wstring_view documentsFolder) {
     sounds.flarm = resolved(L"fl00#!b.wav");
     sounds.gw = resolved(L"korvn!gw.wav");
     sounds.flarmFolder = FolderOf(sounds.flarm);
-    core::g_soundFolder.Set(FolderOf(sounds.lt));
     return sounds;
 }
 

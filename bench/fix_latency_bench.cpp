@@ -55,7 +55,8 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     glide::GlideState glide;
     services::SoundQueue sounds;
     fix::FixObjects fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds);
-    nav::NavObjects nav(fixes.board, tasks.destination, coreSettings.earth);
+    nav::NavObjects nav(fixes.board, tasks.destination, coreSettings.earth,
+                        coreSettings.soundFolder);
     gps::GpsPort port;
     port.SetInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;

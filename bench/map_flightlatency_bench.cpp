@@ -218,7 +218,8 @@ class Flight {
     // The reader's step and the fix thread's mailbox.
     fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_, flightLog_,
                              tasks_,        glide_,         sounds_};
-    nav::NavObjects nav_{fixPath_.board, tasks_.destination, coreSettings_.earth};
+    nav::NavObjects nav_{fixPath_.board, tasks_.destination, coreSettings_.earth,
+                         coreSettings_.soundFolder};
     gps::GpsPort port_;
     test_support::PseudoTerminal pty_;
     map::SettingsValues mapSettings_;

@@ -322,7 +322,8 @@ BENCHMARK(BM_ReadAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(40);
 // publishing, and freeing the list it replaced.
 void BM_BackgroundLoad(benchmark::State& state) {
     Fixture();
-    nav::WaypointStore store;
+    const core::SharedText soundFolder;
+    nav::WaypointStore store(soundFolder);
     for (auto _ : state) {
         store.loader.Start(Fixture().Path(), 0);
         store.loader.Wait(60000);

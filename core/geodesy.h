@@ -99,6 +99,6 @@ class Ellipsoid {
 };
 
 // The program's ellipsoid (WGS84); constant, so any thread may use it.
-inline constexpr Ellipsoid g_ellipsoid{};
+inline constexpr Ellipsoid kEllipsoid{};
 
 }  // namespace core

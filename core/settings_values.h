@@ -137,11 +137,6 @@ struct SoundFiles {
     // '/' or is empty (the working folder).
     std::wstring flarmFolder;
 };
-// The folder of per-waypoint and per-task sounds (that of "korvn!lt.wav"),
-// ending in '/' or empty (the working folder). Set at start-up with the
-// sound files; the waypoint and task readers read it.
-inline SharedText g_soundFolder;
-
 // The documents folder until start-up finds the user's.
 inline constexpr std::wstring_view kBuiltInDocumentsFolder = L"/My Documents/";
 
@@ -168,6 +163,11 @@ struct SettingsValues {
     SharedText fontFamily{kDefaultFontFamily};
     // Set by start-up, before any reader runs.
     SharedValue<SoundFiles> sounds;
+    // The folder of per-waypoint and per-task sounds and pictures (that of
+    // "korvn!lt.wav"), ending in '/' or empty (the working folder): the
+    // attachment names of the waypoint and task files are relative to it
+    // (core::AttachmentPath). Set by start-up with the sound files.
+    SharedText soundFolder;
     // The folder where the program keeps the user's files, ending in '/'
     // (services::FindDocumentsFolder). Set by start-up before any worker
     // thread runs; read-only after that.

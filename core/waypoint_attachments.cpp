@@ -1,6 +1,5 @@
 #include "core/waypoint_attachments.h"
 
-#include "core/settings_values.h"
 #include "platform/paths.h"
 #include "platform/utf.h"
 
@@ -20,13 +19,13 @@ void WaypointAttachments::Clear() {
     commentLineOffset = 0;
 }
 
-std::filesystem::path AttachmentPath(std::wstring_view name) {
+std::filesystem::path AttachmentPath(std::wstring_view folder, std::wstring_view name) {
     std::wstring path;
     if (!name.empty() && (name.front() == L'\\' || name.front() == L'/')) {
         const bool drive = name.size() >= 3 && IsDriveLetter(name[1]) && name[2] == L':';
         path.assign(drive ? name.substr(1) : name);
     } else {
-        path = core::g_soundFolder.Get();
+        path = folder;
         path += name;
     }
     return platform::ResolveDataFilePath(platform::ToUtf8(path));

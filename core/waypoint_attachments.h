@@ -11,7 +11,8 @@ namespace core {
 
 struct WaypointAttachments {
     // File names as written in the waypoint file: relative to the sound
-    // folder unless they begin with '\' (see AttachmentPath). Empty: none.
+    // folder (SettingsValues::soundFolder) unless they begin with '\' (see
+    // AttachmentPath). Empty: none.
     std::wstring sound;
     std::wstring image;
     // Free text; line breaks are stored as CR LF.
@@ -31,9 +32,9 @@ struct WaypointAttachments {
 // The file an attachment name stands for. A name beginning with '\' (or '/')
 // is a path of its own; when a drive letter and ':' follow the '\', the '\'
 // is dropped (such names come from other systems and are not found here).
-// Any other name is taken relative to the sound folder. Separators '\' become
-// '/', and each component that does not exist as written is looked up
-// ignoring case.
-std::filesystem::path AttachmentPath(std::wstring_view name);
+// Any other name is taken relative to `folder` (the sound folder: ending in
+// '/', or empty for the working folder). Separators '\' become '/', and each
+// component that does not exist as written is looked up ignoring case.
+std::filesystem::path AttachmentPath(std::wstring_view folder, std::wstring_view name);
 
 }  // namespace core

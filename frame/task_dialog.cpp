@@ -181,7 +181,8 @@ void CTaskDialog::InitEditor() {
     SetControlText(*this, kTaskName, editor_->SuggestedName());
     pointList_->SetTask(&settings_.tasks.edited, settings_.tasks.lock,
                         settings_.core.units.Get().dist);
-    editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get());
+    editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get(),
+                          settings_.core.soundFolder.Get());
     if (options_.declaration) {
         settings_.tasks.extraStartCheck = 1;
         settings_.tasks.extraFinishCheck = 1;
@@ -444,7 +445,8 @@ void CTaskDialog::Revert() {
         const platform::CriticalSectionLock lock(settings_.tasks.lock);
         nav::ClearQueueTaskPoints(settings_.tasks.destination);
     }
-    editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get());
+    editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get(),
+                          settings_.core.soundFolder.Get());
     editor_->SetExtraPoints(settings_.tasks.extraStartCheck, settings_.tasks.extraFinishCheck);
     ShowEditorChecks();
     settings_.tasks.extraStartCheck = CheckOf(*this, kExtraStart);

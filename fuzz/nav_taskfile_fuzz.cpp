@@ -30,7 +30,7 @@ std::wstring WriteAll(const nav::CTaskList& list) {
 
 nav::CTaskList ReadAll(const std::wstring& text) {
     nav::CTaskList list;
-    nav::TaskBlockReader reader(text);
+    nav::TaskBlockReader reader(text, {});
     for (;;) {
         auto task = std::make_unique<nav::CTask>();
         if (reader.ReadTask(*task, nav::TaskSettings{}) != 0) return list;

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/settings_values.h"
+#include "core/shared_value.h"
 #include "fuzz/fuzz_support.h"
 #include "nav/waypoint_file.h"
 #include "nav/waypoint_line_parser.h"
@@ -84,9 +84,9 @@ void RoundTrip(WaypointRecord record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    core::g_soundFolder.Set(L"/nonexistent-kv-sounds/");
+    const core::SharedText soundFolder{L"/nonexistent-kv-sounds/"};
     MemoryFile memory(data, size);
-    CWaypointFile file;
+    CWaypointFile file(&soundFolder);
     Check(file.AttachWaypoints(memory.fd()));
 
     std::uint64_t position = file.DataStart();

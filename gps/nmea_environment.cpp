@@ -5,7 +5,8 @@
 namespace gps {
 namespace {
 
-const NmeaEnvironment g_builtInEnvironment;
+// Stateless, so constant-initialised and safe from any thread.
+constinit const NmeaEnvironment kBuiltInEnvironment;
 
 }  // namespace
 
@@ -14,7 +15,7 @@ double NmeaEnvironment::GpsAltitude() const {
 }
 
 const NmeaEnvironment& BuiltInNmeaEnvironment() {
-    return g_builtInEnvironment;
+    return kBuiltInEnvironment;
 }
 
 }  // namespace gps

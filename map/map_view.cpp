@@ -82,7 +82,7 @@ using view_parts::DrawContextFor;
 using view_parts::TrackStyleFor;
 
 void QueueSoundSink::Play(const std::wstring& fileName) {
-    const std::filesystem::path path = core::AttachmentPath(fileName);
+    const std::filesystem::path path = core::AttachmentPath(soundFolder_.Get(), fileName);
     sounds_.Play(
         path.wstring(),
         services::SND_FILENAME | services::SND_ASYNC | services::SND_NOSTOP | services::SND_NOWAIT,
@@ -108,7 +108,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints, fixes.glide.drift),
       reachableOutline_(glideSettings.reachableOutline, glideSettings.glide,
                         coreSettings.navigation, fixes.glide),
-      queueSound_(fixes.sounds) {
+      queueSound_(fixes.sounds, coreSettings.soundFolder) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // The position page's paced drawings wait for this timer too.
     pacer_.ShareTimer([this](RedrawPacer::Ms waitMs) {

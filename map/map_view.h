@@ -71,14 +71,17 @@ struct MapFocusRequest {
     float radiusKm = 0.0F;
 };
 
-// Plays a sound file through the sound queue (its lock, 3000 ms).
+// Plays a sound file through the sound queue (its lock, 3000 ms); a name
+// without a folder is taken from `soundFolder` (core::AttachmentPath).
 class QueueSoundSink final : public SoundSink {
   public:
-    explicit QueueSoundSink(services::SoundQueue& sounds) : sounds_(sounds) {}
+    QueueSoundSink(services::SoundQueue& sounds, const core::SharedText& soundFolder)
+        : sounds_(sounds), soundFolder_(soundFolder) {}
     void Play(const std::wstring& fileName) override;
 
   private:
     services::SoundQueue& sounds_;
+    const core::SharedText& soundFolder_;
 };
 
 struct MapDrawingTables;

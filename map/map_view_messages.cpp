@@ -11,6 +11,7 @@
 #include <any>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -75,7 +76,9 @@ std::intptr_t CGPSmapView::OnWindowMessage(const platform::WindowMessage& messag
                 return 0;
             }
             if (const auto* name = std::any_cast<std::wstring>(&message.payload)) {
-                if (picture_->LoadPicture(core::AttachmentPath(*name).wstring()) == 0) return 1;
+                const std::filesystem::path picture =
+                    core::AttachmentPath(coreSettings_.soundFolder.Get(), *name);
+                if (picture_->LoadPicture(picture.wstring()) == 0) return 1;
                 picture_->Show();
                 return 0;
             }

@@ -171,7 +171,7 @@ void SelectQueueWaypoint(DestinationState& state, int slot, bool taskNavigated) 
     listener->NewDataRequested(kNewDataQueue);
     if (highest > 0) PostDestinationChanged(kChangedBySelection);
     if (!destination.attachments.sound.empty()) {
-        listener->PlaySound(core::AttachmentPath(destination.attachments.sound));
+        listener->PlaySound(destination.attachments.sound);
     }
 }
 

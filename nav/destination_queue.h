@@ -20,7 +20,6 @@
 
 #include <array>
 #include <atomic>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -148,9 +147,10 @@ class DestinationListener {
     virtual void QueueTextsReset() {}
     // New navigation values are wanted (the reason code of the request).
     virtual void NewDataRequested(int /*reason*/) {}
-    // The destination's sound file is to be played (asynchronously, with the
-    // map's own sounds held off for a while).
-    virtual void PlaySound(const std::filesystem::path& /*file*/) {}
+    // The destination's sound is to be played (asynchronously, with the
+    // map's own sounds held off for a while): its attachment name, which
+    // core::AttachmentPath finds in the sound folder.
+    virtual void PlaySound(std::wstring_view /*sound*/) {}
 };
 void SetDestinationListener(std::shared_ptr<DestinationListener> listener);
 // The installed listener; null when none is.

@@ -8,11 +8,11 @@
 
 namespace nav {
 
-TaskFileLoad ReadTaskFile(TaskState& tasks, const std::wstring& path,
-                          const TaskSettings& settings) {
+TaskFileLoad ReadTaskFile(TaskState& tasks, const std::wstring& path, const TaskSettings& settings,
+                          std::wstring_view attachmentFolder) {
     // The list is not replaced under a task of it that is being flown.
     if (tasks.adopted.load() != nullptr) return {};
-    return LoadTaskFile(path, tasks.list, settings);
+    return LoadTaskFile(path, tasks.list, settings, attachmentFolder);
 }
 
 void StopTaskStatistics(texts::DisplayTexts& texts, TaskState& tasks) {

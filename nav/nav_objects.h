@@ -16,10 +16,12 @@ namespace nav {
 struct NavObjects {
     // The optimiser closes the flight at the position on `board` or at
     // `destination` (the task state's) and measures on `earth` (the
-    // settings'), which outlive the set.
+    // settings'); the waypoints' attachments are in `soundFolder` (the
+    // settings'). All outlive the set.
     NavObjects(const gps::NavBoard& board, const DestinationState& destination,
-               const core::SharedValue<core::EarthModel>& earth)
-        : olc(board, destination, earth) {}
+               const core::SharedValue<core::EarthModel>& earth,
+               const core::SharedText& soundFolder)
+        : waypoints(soundFolder), olc(board, destination, earth) {}
 
     WaypointStore waypoints;
     OlcState olc;

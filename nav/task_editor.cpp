@@ -229,14 +229,15 @@ void TaskEditor::NumberPoints() {
     }
 }
 
-bool TaskEditor::LoadLastTask(const std::wstring& path, const TaskSettings& settings) {
+bool TaskEditor::LoadLastTask(const std::wstring& path, const TaskSettings& settings,
+                              std::wstring_view attachmentFolder) {
     {
         const platform::CriticalSectionLock lock(taskLock_);
         task_.DeletePoints();
     }
     current_ = nullptr;
     currentIndex_ = -1;
-    CTaskFile file;
+    CTaskFile file{std::wstring(attachmentFolder)};
     bool read = false;
     if (!path.empty() && file.Open(path, core::OpenMode::kRead, /*quiet=*/true)) {
         CTask loaded;

@@ -111,8 +111,10 @@ class TaskEditor {
     void NumberPoints();
 
     // Reads the first task of the task list file into the task (its points
-    // deleted first); false when the file cannot be opened or holds none.
-    bool LoadLastTask(const std::wstring& path, const TaskSettings& settings);
+    // deleted first), attachment names looked up in `attachmentFolder`
+    // (the sound folder); false when the file cannot be opened or holds none.
+    bool LoadLastTask(const std::wstring& path, const TaskSettings& settings,
+                      std::wstring_view attachmentFolder);
 
     // Recomputes the legs with the option.
     void Recompute();

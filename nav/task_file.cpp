@@ -505,7 +505,10 @@ bool TaskBlockReader::ReadSection(CTask& task, int section) {
         const std::size_t nameStart = trimmed.find(L',');
         const std::wstring_view name = trimmed.substr(nameStart + 1);
         std::error_code error;
-        if (name.empty() || !std::filesystem::exists(core::AttachmentPath(name), error)) continue;
+        if (name.empty() ||
+            !std::filesystem::exists(core::AttachmentPath(attachmentFolder_, name), error)) {
+            continue;
+        }
         (section == kImages ? attachments.image : attachments.sound).assign(name);
     }
     return true;
@@ -553,7 +556,7 @@ int CTaskFile::ReadTask(CTask& task, const TaskSettings& settings) {
         // A line longer than any task line is left out whole, never cut.
         while (const auto line = ReadWholeLine(L'\n', 0))
             text += *line;
-        reader_.emplace(std::move(text));
+        reader_.emplace(std::move(text), attachmentFolder_);
     }
     return reader_->ReadTask(task, settings);
 }
@@ -584,8 +587,9 @@ int CTaskFile::WriteAllTasks(const CTaskList& list) {
     return 0;
 }
 
-TaskFileLoad LoadTaskFile(const std::wstring& path, CTaskList& list, const TaskSettings& settings) {
-    CTaskFile file;
+TaskFileLoad LoadTaskFile(const std::wstring& path, CTaskList& list, const TaskSettings& settings,
+                          std::wstring_view attachmentFolder) {
+    CTaskFile file{std::wstring(attachmentFolder)};
     TaskFileLoad load;
     if (!file.Open(path, core::OpenMode::kRead, /*quiet=*/true)) {
         load.error = errno;

@@ -38,7 +38,10 @@ namespace nav {
 // The task blocks of a text, read one after the other.
 class TaskBlockReader {
   public:
-    explicit TaskBlockReader(std::wstring text) : text_(std::move(text)) {}
+    // Attachment names are looked up in `attachmentFolder` (the sound
+    // folder, see core::AttachmentPath).
+    TaskBlockReader(std::wstring text, std::wstring attachmentFolder)
+        : text_(std::move(text)), attachmentFolder_(std::move(attachmentFolder)) {}
 
     // 0 when a task was read (perhaps without its optional sections); 1 at
     // the end of the text or for a broken task, which the caller discards.
@@ -64,6 +67,7 @@ class TaskBlockReader {
     bool ReadSection(CTask& task, int section);
 
     std::wstring text_;
+    std::wstring attachmentFolder_;
     std::size_t pos_ = 0;
     std::wstring_view unread_;
 };
@@ -73,6 +77,11 @@ std::wstring FormatTaskBlock(const CTask& task);
 
 class CTaskFile : public core::TextFile {
   public:
+    // Reading looks attachment names up in `attachmentFolder` (the sound
+    // folder); writing does not use it.
+    explicit CTaskFile(std::wstring attachmentFolder = {})
+        : attachmentFolder_(std::move(attachmentFolder)) {}
+
     // As TaskBlockReader::ReadTask, over the rest of the file.
     int ReadTask(CTask& task, const TaskSettings& settings);
     // 0 when every line was written.
@@ -87,6 +96,7 @@ class CTaskFile : public core::TextFile {
     int WriteAllTasks(const CTaskList& list);
 
   private:
+    std::wstring attachmentFolder_;
     std::optional<TaskBlockReader> reader_;
 };
 
@@ -99,9 +109,11 @@ struct TaskFileLoad {
     bool cutShort = false;      // the file ends inside a character
 };
 
-// Reads every task of the file into the list; when the file cannot be
-// opened the list is left as it was.
-TaskFileLoad LoadTaskFile(const std::wstring& path, CTaskList& list, const TaskSettings& settings);
+// Reads every task of the file into the list, attachment names looked up in
+// `attachmentFolder` (the sound folder); when the file cannot be opened the
+// list is left as it was.
+TaskFileLoad LoadTaskFile(const std::wstring& path, CTaskList& list, const TaskSettings& settings,
+                          std::wstring_view attachmentFolder);
 
 // Writes the list to the file through a temporary file renamed over it, so
 // a failure leaves the old file. A failure gives `saved` false and the

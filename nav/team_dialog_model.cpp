@@ -51,8 +51,8 @@ std::wstring TeamDialogModel::ShowText() const {
     const std::optional<CWaypointEntry> result = Result();
     if (!result) return L"???";
     const core::WaypointRecord& target = result->record;
-    const core::GeodesicInverseResult way = core::g_ellipsoid.GeodesicInverse(
-        ownLat, -ownLon, target.latitude, -target.longitude, true);
+    const core::GeodesicInverseResult way =
+        core::kEllipsoid.GeodesicInverse(ownLat, -ownLon, target.latitude, -target.longitude, true);
     const int distanceUnit = units.dist;
     const double distance = way.distance / kNmPerKm * Pick(kDistanceFactors, distanceUnit);
     const std::wstring unitName(core::DistanceUnitName(distanceUnit));

@@ -32,7 +32,8 @@ std::wstring CommentText(std::wstring_view line) {
     return comment;
 }
 
-void TakeAttachment(core::WaypointRecord& record, std::wstring_view line) {
+void TakeAttachment(core::WaypointRecord& record, std::wstring_view line,
+                    const core::SharedText* folder) {
     if (line.size() < 3) return;
     const wchar_t kind = line[2];
     const bool image = MatchesAscii(kind, L'i') || MatchesAscii(kind, L'I');
@@ -40,7 +41,8 @@ void TakeAttachment(core::WaypointRecord& record, std::wstring_view line) {
     const std::wstring_view name = platform::Trim(line.substr(3), L" \t\r\n");
     if ((!image && !sound) || name.empty()) return;
     std::error_code error;
-    if (!std::filesystem::exists(core::AttachmentPath(name), error)) return;
+    const std::wstring folderName = folder != nullptr ? folder->Get() : std::wstring();
+    if (!std::filesystem::exists(core::AttachmentPath(folderName, name), error)) return;
     (image ? record.attachments.image : record.attachments.sound).assign(name);
 }
 
@@ -146,7 +148,7 @@ void CWaypointFile::ReadAttachments(core::WaypointRecord& record) {
         have = readWholeLine();
     }
     for (int count = 0; count < 2 && have && IsAttachmentLine(comment_); ++count) {
-        TakeAttachment(record, comment_);
+        TakeAttachment(record, comment_, attachmentFolder_);
         next = GetPosition();
         have = readWholeLine();
     }

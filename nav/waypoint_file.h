@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/shared_value.h"
 #include "core/text_file.h"
 #include "nav/waypoint_line_parser.h"
 #include "core/waypoint_record.h"
@@ -31,7 +32,11 @@ class CWaypointFile : public core::TextFile {
     // What ReadWaypoint found.
     enum ReadResult : int { kRead = 0, kEnd = 1, kNotOpen = -1 };
 
-    CWaypointFile() = default;
+    // `attachmentFolder`: the sound folder the attachment names are looked up
+    // in, read at each record (see core::AttachmentPath); it outlives the
+    // file. Null: the working folder.
+    explicit CWaypointFile(const core::SharedText* attachmentFolder = nullptr)
+        : attachmentFolder_(attachmentFolder) {}
 
     // Closes any open file and opens `path` for reading and writing (created
     // when missing; kRead only reads), then looks for the "ALT[M]" header.
@@ -84,6 +89,7 @@ class CWaypointFile : public core::TextFile {
 
     bool altitudesInMetres_ = false;
     std::size_t linesNotRecords_ = 0;
+    const core::SharedText* attachmentFolder_;
     WaypointLineParser parser_;
     std::wstring comment_;
 };

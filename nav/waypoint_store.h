@@ -21,7 +21,10 @@
 namespace nav {
 
 struct WaypointStore {
-    WaypointStore() : loader(*this) {}
+    // `attachmentFolder` (the settings' sound folder), where the records'
+    // attachment names are looked up, outlives the store.
+    explicit WaypointStore(const core::SharedText& attachmentFolder)
+        : soundFolder(attachmentFolder), file(&attachmentFolder), loader(*this) {}
     WaypointStore(const WaypointStore&) = delete;
     WaypointStore& operator=(const WaypointStore&) = delete;
 
@@ -33,6 +36,8 @@ struct WaypointStore {
     WaypointList list;
     // The elements of the waypoints in list. Only under listLock.
     WaypointMapElements mapElements;
+
+    const core::SharedText& soundFolder;
 
     // The open waypoint file and its full path ("WaypointFile" in
     // "Settings").

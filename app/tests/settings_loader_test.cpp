@@ -504,7 +504,7 @@ TEST_F(SettingsLoaderTest, SoundPathsAndFoldersComeFromWhereTheFilesAre) {
 
     const core::SoundFiles sounds = settings_.core.sounds.Get();
     EXPECT_EQ(sounds.lt, alarm.wstring());
-    EXPECT_EQ(core::g_soundFolder.Get(), (documents_ / "KOR_VAN WinCE").wstring() + L"/");
+    EXPECT_EQ(settings_.core.soundFolder.Get(), (documents_ / "KOR_VAN WinCE").wstring() + L"/");
     EXPECT_EQ(sounds.flarm, (documents_ / "fl00#!b.wav").wstring());
     EXPECT_EQ(sounds.flarmFolder, documents_.wstring() + L"/");
     EXPECT_EQ(sounds.gw, L"korvn!gw.wav");
@@ -516,7 +516,7 @@ TEST_F(SettingsLoaderTest, SoundFolderOfAFileInTheWorkingFolderIsEmpty) {
     app::LoadSettings(settings_, texts_, destination_, glide_, processTime_,
                       {sensor_, engineNoise_}, nullptr);
     EXPECT_EQ(settings_.core.sounds.Get().lt, L"korvn!lt.wav");
-    EXPECT_EQ(core::g_soundFolder.Get(), L"");
+    EXPECT_EQ(settings_.core.soundFolder.Get(), L"");
 }
 
 TEST_F(SettingsLoaderTest, EngineNoiseSensorStartsOnlyWithItsSettingsFile) {

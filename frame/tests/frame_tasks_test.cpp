@@ -43,7 +43,8 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     const core::SharedValue<nav::TaskSettings> taskSettings;
     const core::SharedValue<core::UnitSettings> units;
     texts::DisplayTexts texts;
-    nav::WaypointStore waypoints;
+    const core::SharedText soundFolder;
+    nav::WaypointStore waypoints(soundFolder);
     frame::ProgramFrameTasks tasks(taskSettings, units, texts, state.tasks, waypoints);
     ASSERT_EQ(tasks.QueueHighest(), 2);
     ASSERT_EQ(tasks.QueueIndex(), 2);
@@ -62,7 +63,8 @@ TEST(FrameTasksTest, ChoosingATaskSwitchesTheArrivalTestOn) {
     const core::SharedValue<nav::TaskSettings> taskSettings;
     const core::SharedValue<core::UnitSettings> units;
     texts::DisplayTexts texts;
-    nav::WaypointStore waypoints;
+    const core::SharedText soundFolder;
+    nav::WaypointStore waypoints(soundFolder);
     frame::ProgramFrameTasks tasks(taskSettings, units, texts, state.tasks, waypoints);
     std::atomic<bool>& arrivalTestOn = state.tasks.destination.arrivalTestOn;
     state.tasks.edited = *BaseTask();
@@ -90,7 +92,8 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
                                {board, texts, navigation, glide, glideSettings, statisticsUnits});
     const core::SharedValue<nav::TaskSettings> taskSettings;
     const core::SharedValue<core::UnitSettings> units;
-    nav::WaypointStore waypoints;
+    const core::SharedText soundFolder;
+    nav::WaypointStore waypoints(soundFolder);
     frame::ProgramFrameTasks tasks(taskSettings, units, texts, state.tasks, waypoints);
 
     std::atomic<bool> stop{false};

@@ -22,7 +22,7 @@ struct TestObjects {
                 nav::TaskState& tasks)
         : flightLog(coreSettings.log),
           fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds),
-          nav(fixes.board, tasks.destination, coreSettings.earth) {}
+          nav(fixes.board, tasks.destination, coreSettings.earth, coreSettings.soundFolder) {}
 
     // Before the fix objects, which write them.
     texts::DisplayTexts texts;

@@ -66,7 +66,7 @@ class MapControllerTest : public ::testing::Test {
     core::SettingsValues coreSettings;
     texts::DisplayTexts texts;
     nav::TaskState tasks;
-    nav::WaypointStore waypoints;
+    nav::WaypointStore waypoints{coreSettings.soundFolder};
     glide::ThermalDrift drift;
     MapController controller{coreSettings, texts, tasks, waypoints, drift};
     SoundLog sound;

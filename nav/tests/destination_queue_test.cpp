@@ -68,12 +68,12 @@ class RecordingListener final : public DestinationListener {
     void DestinationNamed(std::wstring_view name) override { names.emplace_back(name); }
     void QueueTextsReset() override { ++resets; }
     void NewDataRequested(int reason) override { reasons.push_back(reason); }
-    void PlaySound(const std::filesystem::path& file) override { sounds.push_back(file); }
+    void PlaySound(std::wstring_view sound) override { sounds.emplace_back(sound); }
 
     std::vector<std::wstring> names;
     int resets = 0;
     std::vector<int> reasons;
-    std::vector<std::filesystem::path> sounds;
+    std::vector<std::wstring> sounds;
 };
 
 core::WaypointRecord Waypoint(const std::wstring& name, const std::wstring& comment = {}) {
@@ -272,7 +272,6 @@ TEST_F(DestinationQueueTest, ATaskLargerThanTheRingKeepsItsSlotsConsistent) {
 }
 
 TEST_F(DestinationQueueTest, SelectionMakesASlotTheDestination) {
-    const testing::ScopedSoundFolder sounds;
     FakeTask task({L"Start", L"One", L"Finish"});
     LoadTaskIntoQueue(state_, task);
     core::WaypointRecord noisy = Waypoint(L"Noisy");
@@ -297,7 +296,7 @@ TEST_F(DestinationQueueTest, SelectionMakesASlotTheDestination) {
     SelectQueueWaypoint(state_, 3, true);
     EXPECT_EQ(state_.activeTaskPoint, nullptr);
     ASSERT_EQ(listener_->sounds.size(), 1U);
-    EXPECT_EQ(listener_->sounds[0], testing::DataFolder() / "attachments" / "beep.wav");
+    EXPECT_EQ(listener_->sounds[0], L"beep.wav");
 }
 
 TEST_F(DestinationQueueTest, GoToQueuesAndClearsThePrompts) {

@@ -171,7 +171,8 @@ class NewWaypointModelTest : public ::testing::Test {
     testing::ScratchFolder folder_;
     std::filesystem::path path_;
     platform::ScopedRecordingSink boxes_;
-    WaypointStore store_;
+    const core::SharedText soundFolder_;
+    WaypointStore store_{soundFolder_};
 };
 
 TEST_F(NewWaypointModelTest, AddsInMetresAndEditingCommentsTheOldLineOut) {

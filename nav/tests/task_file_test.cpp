@@ -45,7 +45,7 @@ std::string Summary(CTask& task) {
 
 CTaskList ReadList(const std::filesystem::path& path) {
     CTaskList list;
-    EXPECT_TRUE(LoadTaskFile(Wide(path), list, TaskSettings{}).opened);
+    EXPECT_TRUE(LoadTaskFile(Wide(path), list, TaskSettings{}, testing::AttachmentFolder()).opened);
     return list;
 }
 
@@ -53,7 +53,6 @@ CTaskList ReadList(const std::filesystem::path& path) {
 // the totals lose the unreached cylinders at the ends (finish 1 km, start
 // 2.5 km).
 TEST(TaskFileTest, FixtureReadsAndWritesBackByteForByte) {
-    testing::ScopedSoundFolder sounds;
     CTaskList list = ReadList(DataFolder() / "tasks.tsk");
     ASSERT_EQ(list.size(), 2U);
 
@@ -101,8 +100,9 @@ TEST(TaskFileTest, FixtureReadsAndWritesBackByteForByte) {
 }
 
 // One task block from text.
-std::unique_ptr<CTask> ReadOne(const std::wstring& text, int* result = nullptr) {
-    TaskBlockReader reader(text);
+std::unique_ptr<CTask> ReadOne(const std::wstring& text, int* result = nullptr,
+                               std::wstring attachmentFolder = {}) {
+    TaskBlockReader reader(text, std::move(attachmentFolder));
     auto task = std::make_unique<CTask>();
     const int read = reader.ReadTask(*task, TaskSettings{});
     if (result != nullptr) *result = read;
@@ -168,7 +168,7 @@ TEST(TaskFileTest, BrokenTaskEndsTheFileAndKeepsTheTasksBefore) {
     const auto path = folder.Write("broken.tsk", good + broken + good);
     CTaskList list;
     list.Append(std::make_unique<CTask>());
-    const TaskFileLoad load = LoadTaskFile(Wide(path), list, TaskSettings{});
+    const TaskFileLoad load = LoadTaskFile(Wide(path), list, TaskSettings{}, {});
     ASSERT_TRUE(load.opened);
     EXPECT_TRUE(load.stoppedEarly);
     EXPECT_EQ(list.size(), 1U);
@@ -178,7 +178,7 @@ TEST(TaskFileTest, BrokenTaskEndsTheFileAndKeepsTheTasksBefore) {
     const std::string saved = ReadBytes(path);
     EXPECT_TRUE(saved.ends_with(broken + good)) << saved;
     CTaskList again;
-    EXPECT_TRUE(LoadTaskFile(Wide(path), again, TaskSettings{}).stoppedEarly);
+    EXPECT_TRUE(LoadTaskFile(Wide(path), again, TaskSettings{}, {}).stoppedEarly);
     EXPECT_EQ(again.size(), 1U);
     EXPECT_EQ(again.UnreadText(), platform::FromUtf8(broken + good));
 
@@ -189,10 +189,10 @@ TEST(TaskFileTest, BrokenTaskEndsTheFileAndKeepsTheTasksBefore) {
     EXPECT_EQ(result, 1);
     CTaskList untouched;
     const TaskFileLoad missing =
-        LoadTaskFile(Wide(folder.Path() / "missing.tsk"), untouched, TaskSettings{});
+        LoadTaskFile(Wide(folder.Path() / "missing.tsk"), untouched, TaskSettings{}, {});
     EXPECT_FALSE(missing.opened);
     EXPECT_EQ(missing.error, ENOENT);
-    EXPECT_EQ(LoadTaskFile(Wide(folder.Path()), untouched, TaskSettings{}).error, EISDIR);
+    EXPECT_EQ(LoadTaskFile(Wide(folder.Path()), untouched, TaskSettings{}, {}).error, EISDIR);
 }
 
 TEST(TaskFileTest, ALineTooLongForATaskIsLeftOutNotCut) {
@@ -203,14 +203,13 @@ TEST(TaskFileTest, ALineTooLongForATaskIsLeftOutNotCut) {
     const std::string longName = "/*TASK*/\n" + std::string(3000, 'N') + "\n0\n";
     const auto path = folder.Write("long.tsk", head + longName);
     CTaskList list;
-    const TaskFileLoad load = LoadTaskFile(Wide(path), list, TaskSettings{});
+    const TaskFileLoad load = LoadTaskFile(Wide(path), list, TaskSettings{}, {});
     EXPECT_EQ(load.longLines, 1U);
     for (const auto& task : list)
         EXPECT_LT(task->name.size(), 1022U);
 }
 
 TEST(TaskFileTest, OptionalSectionsAreMatchedPointByPoint) {
-    testing::ScopedSoundFolder sounds;
     const std::wstring zones =
         L"\\*zones*\\\n2\n1,0,1,0,2.00,3.00,0,90.00,45.00\n2,0,1,0,2.00,3.00,0,90.00,45.00\n"
         L"0,4,4,0,0\r";
@@ -218,7 +217,7 @@ TEST(TaskFileTest, OptionalSectionsAreMatchedPointByPoint) {
     const std::wstring sections =
         L"\\*images*\\ extra\r\n2,2\r\n1,missing.bmp\r\n1,pic.bmp\r\n"
         L"\\*sounds*\\\n2,1\n0\n1,beep.wav \n";
-    auto task = ReadOne(kHead + zones + sections);
+    auto task = ReadOne(kHead + zones + sections, nullptr, testing::AttachmentFolder());
     ASSERT_NE(task, nullptr);
     EXPECT_TRUE(task->points[0]->target.attachments.image.empty());
     EXPECT_EQ(task->points[1]->target.attachments.image, L"pic.bmp");

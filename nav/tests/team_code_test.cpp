@@ -33,13 +33,13 @@ TeamSettings Centred(int convention, std::wstring key = L"* KOR_VAN *") {
 
 // The position at a course (degrees) and distance (nm) from the centre.
 TeamPosition Away(double courseDegrees, double nm) {
-    const core::GeodesicDirectResult end =
-        core::g_ellipsoid.GeodesicDirect(kCentreLat, -kCentreLonWest, courseDegrees * kRadiansPerDegree, nm, true);
+    const core::GeodesicDirectResult end = core::kEllipsoid.GeodesicDirect(
+        kCentreLat, -kCentreLonWest, courseDegrees * kRadiansPerDegree, nm, true);
     return {-end.lonEast, end.latitude};
 }
 
 double NmBetween(const TeamPosition& a, const TeamPosition& b) {
-    return core::g_ellipsoid
+    return core::kEllipsoid
         .GeodesicInverse(a.latitude, -a.longitude, b.latitude, -b.longitude, true)
         .distance;
 }

@@ -82,12 +82,12 @@ class WaypointEditTest : public ::testing::Test {
         return bytes;
     }
 
-    const testing::ScopedSoundFolder sounds_;
+    const core::SharedText soundFolder_{testing::AttachmentFolder()};
     const testing::ScopedMapHook hook_;
     testing::ScratchFolder folder_;
     std::filesystem::path path_;
     std::string original_;
-    WaypointStore store_;
+    WaypointStore store_{soundFolder_};
 };
 
 TEST_F(WaypointEditTest, LoadingMakesElementsForMapSymbols) {

@@ -44,10 +44,10 @@ struct Fixture {
 class WaypointFixtureTest : public ::testing::TestWithParam<Fixture> {};
 
 TEST_P(WaypointFixtureTest, ReadsTheExpectedRecords) {
-    const testing::ScopedSoundFolder sounds;
+    const core::SharedText sounds{testing::AttachmentFolder()};
     std::optional<testing::ScopedElevationModel> terrain;
     if (GetParam().withTerrain) terrain.emplace();
-    CWaypointFile file;
+    CWaypointFile file(&sounds);
     ASSERT_TRUE(file.OpenWaypoints(Wide(DataFolder() / GetParam().name), core::OpenMode::kRead));
     EXPECT_EQ(DumpFile(file),
               ReadBytes(DataFolder() / (std::string(GetParam().name) + ".expected")));
@@ -186,13 +186,13 @@ void ExpectSameRecord(const core::WaypointRecord& read, const core::WaypointReco
 }
 
 TEST(WaypointFileTest, AppendsEachLineFormAndReadsItBack) {
-    const testing::ScopedSoundFolder sounds;
+    const core::SharedText sounds{testing::AttachmentFolder()};
     const ScratchFolder folder;
     // The fixture's last line is a record with the '\\' prefix and no line
     // end: the first append ends it and gives it an empty comment line.
     const auto path = folder.Copy("decimal.dta");
     std::string expected = ReadBytes(path) + "\r\n\r\n";
-    CWaypointFile file;
+    CWaypointFile file(&sounds);
     ASSERT_TRUE(file.OpenWaypoints(Wide(path)));
 
     for (const AppendCase& c : AppendCases()) {

@@ -84,7 +84,8 @@ class WaypointLoaderTest : public ::testing::Test {
 
     ScratchFolder folder_;
     int files_ = 0;
-    WaypointStore store_;
+    const core::SharedText soundFolder_;
+    WaypointStore store_{soundFolder_};
 };
 
 TEST_F(WaypointLoaderTest, SortsByNameIgnoringCaseAndKeepsDuplicates) {
@@ -194,7 +195,7 @@ TEST_F(WaypointLoaderTest, BackgroundLoadPublishesAndReportsOnce) {
 // at the same time neither sees the first one's list nor replaces it.
 TEST_F(WaypointLoaderTest, TwoStoresLoadSideBySideIntoTheirOwnLists) {
     const platform::ScopedRecordingUiPost posts;
-    WaypointStore other;
+    WaypointStore other(soundFolder_);
     std::wstring many = Write(Records(300));
     std::wstring two = Write(Records(2, 1000));
     ASSERT_EQ(OpenWaypointFile(store_, many, true, true, true).chosen, 1);

@@ -159,13 +159,9 @@ class ScopedMapHook {
     std::shared_ptr<TestMapHook> hook_;
 };
 
-// Sets the sound folder to the fixtures' attachment folder for a scope.
-class ScopedSoundFolder {
-  public:
-    ScopedSoundFolder() { core::g_soundFolder.Set(Wide(DataFolder() / "attachments") + L"/"); }
-    ~ScopedSoundFolder() { core::g_soundFolder.Set(L""); }
-    ScopedSoundFolder(const ScopedSoundFolder&) = delete;
-    ScopedSoundFolder& operator=(const ScopedSoundFolder&) = delete;
-};
+// The fixtures' attachment folder, as a sound folder (ending in '/').
+inline std::wstring AttachmentFolder() {
+    return Wide(DataFolder() / "attachments") + L"/";
+}
 
 }  // namespace nav::testing

@@ -125,7 +125,7 @@ std::unique_ptr<nav::CTask> LoadTask(texts::DisplayTexts& texts, nav::TaskState&
         return nullptr;
     }
     auto task = std::make_unique<nav::CTask>();
-    nav::TaskBlockReader reader(platform::FromUtf8(bytes));
+    nav::TaskBlockReader reader(platform::FromUtf8(bytes), {});
     if (reader.ReadTask(*task, nav::TaskSettings{}) != 0 || !task->IsValid()) {
         std::fprintf(stderr, "maprender: %s: no task\n", path.c_str());
         return nullptr;

@@ -67,7 +67,8 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     services::SoundQueue sounds_;
     fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, flightLog_,
                            tasks_,         glide_,          sounds_};
-    nav::NavObjects nav_{fixes_.board, tasks_.destination, settings_.core.earth};
+    nav::NavObjects nav_{fixes_.board, tasks_.destination, settings_.core.earth,
+                         settings_.core.soundFolder};
     recorder::RecorderObjects recorder_;
     gps::GpsPort port_;
 

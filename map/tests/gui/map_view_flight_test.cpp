@@ -345,7 +345,8 @@ class MapViewFlightTest : public ::testing::Test {
     services::SoundQueue sounds;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
     fix::FixObjects fixPath{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
-    nav::NavObjects navObjects{fixPath.board, tasks.destination, coreSettings.earth};
+    nav::NavObjects navObjects{fixPath.board, tasks.destination, coreSettings.earth,
+                               coreSettings.soundFolder};
     gps::GpsPort port;
     test_support::PseudoTerminal pty;
     SettingsValues mapSettings;

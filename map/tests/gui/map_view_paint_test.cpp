@@ -35,7 +35,8 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     glide::GlideState glide;
     services::SoundQueue sounds;
     fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
-    nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth};
+    nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth,
+                               coreSettings.soundFolder};
     gps::GpsPort port;
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));

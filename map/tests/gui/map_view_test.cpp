@@ -95,7 +95,8 @@ class MapViewTest : public ::testing::Test {
     glide::GlideState glide;
     services::SoundQueue sounds;
     fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
-    nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth};
+    nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth,
+                               coreSettings.soundFolder};
     gps::GpsPort port;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings_values.h"
+#include "core/shared_value.h"
 #include "core/units.h"
 #include "glide/polar_file.h"
 #include "mapdata/grid_header.h"
@@ -88,8 +88,9 @@ TEST_F(DemoFiles, GridGivesTheRidgeHillsAndSeaThroughTheElevationModel) {
 }
 
 TEST_F(DemoFiles, WaypointsReadBackWithMarkersAndAttachments) {
-    core::g_soundFolder.Set(platform::FromUtf8((LayoutOf(folder_->Path()).sounds / "").string()));
-    nav::CWaypointFile file;
+    const core::SharedText soundFolder{
+        platform::FromUtf8((LayoutOf(folder_->Path()).sounds / "").string())};
+    nav::CWaypointFile file(&soundFolder);
     ASSERT_TRUE(file.OpenWaypoints(platform::FromUtf8(Data("demo_waypoints.dta").string()),
                                    core::OpenMode::kRead));
     EXPECT_TRUE(file.AltitudesInMetres());
@@ -144,7 +145,7 @@ TEST_F(DemoFiles, WaypointsReadBackWithMarkersAndAttachments) {
 TEST_F(DemoFiles, TaskIsATriangleWithStartLineAndCylinders) {
     nav::CTaskList list;
     const nav::TaskFileLoad load = nav::LoadTaskFile(
-        platform::FromUtf8(Data("demo_task.tsk").string()), list, nav::TaskSettings{});
+        platform::FromUtf8(Data("demo_task.tsk").string()), list, nav::TaskSettings{}, {});
     ASSERT_TRUE(load.opened);
     EXPECT_FALSE(load.stoppedEarly);
     ASSERT_EQ(list.size(), 1U);

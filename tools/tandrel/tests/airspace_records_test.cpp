@@ -57,8 +57,10 @@ TEST(WriteMap, AnOutlineWithArcsShortenedAtTheirEnds) {
     a.AddBoundaryLine({"G", "49.0", "9.0", "49.1", "9.0", "", "", ""});
     // A 10-degree clockwise arc round (49, 9), last in the outline.
     constexpr double kDeg = std::numbers::pi / 180.0;
-    const auto start = core::g_ellipsoid.GeodesicInverse(49 * kDeg, 9 * kDeg, 49.1 * kDeg, 9 * kDeg, true);
-    const auto end = core::g_ellipsoid.GeodesicDirect(49 * kDeg, 9 * kDeg, 10 * kDeg, start.distance, true);
+    const auto start =
+        core::kEllipsoid.GeodesicInverse(49 * kDeg, 9 * kDeg, 49.1 * kDeg, 9 * kDeg, true);
+    const auto end =
+        core::kEllipsoid.GeodesicDirect(49 * kDeg, 9 * kDeg, 10 * kDeg, start.distance, true);
     const std::string endLat = platform::FormatC("%.9f", end.latitude / kDeg);
     const std::string endLon = platform::FormatC("%.9f", end.lonEast / kDeg);
     a.AddBoundaryLine({"R", "49.1", "9.0", endLat, endLon, "49.0", "9.0", "6"});
