@@ -168,8 +168,9 @@ TEST_F(PortReaderTest, AnUnpluggedPortIsWaitedOnQuietlyAndReadsAgainAfterReopeni
     EXPECT_EQ(port.Link(), GpsLink::kLost);
     pluggedBack.Send(
         Sentence("GPGGA,134750.60,4857.88170,N,00705.83929,E,2,25,1.00,1452.0,M,47.2,M,,"));
+    // The link turns back just before the main window is told.
     const auto backBy = Clock::now() + 5s;
-    while (port.Link() != GpsLink::kBack && Clock::now() < backBy)
+    while ((port.Link() != GpsLink::kBack || posts->Records().size() < 2) && Clock::now() < backBy)
         std::this_thread::sleep_for(5ms);
     EXPECT_EQ(port.Link(), GpsLink::kBack);
     ASSERT_EQ(posts->Records().size(), 2u);
