@@ -674,6 +674,8 @@ TEST_F(MapViewFlightTest, ATappedWaypointBecomesTheDestinationThroughTheGotoList
 
     // Its row, clicked: the message goes round the window bridge.
     gotoList->ClickAt(5);
+    platform::gui::ProcessEventsUntil(
+        [&] { return nav::CopyDestination(tasks.destination).name.View() == L"Tap Field"; }, 3000ms);
     platform::gui::ProcessEventsFor(50ms);
     const core::WaypointRecord destination = nav::CopyDestination(tasks.destination);
     EXPECT_EQ(destination.name.View(), L"Tap Field");
