@@ -1,5 +1,6 @@
 #include "frame/position_painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -201,10 +202,46 @@ PositionTexts TakePositionTexts(const texts::DisplayTexts& source,
     return texts;
 }
 
+std::vector<PixelRect> ChangedPositionLines(const PositionLayout& layout,
+                                            const PositionTexts& before,
+                                            const PositionTexts& after) {
+    std::vector<PixelRect> changed;
+    const auto line = [&](std::initializer_list<std::wstring PositionTexts::*> texts,
+                          std::initializer_list<PixelRect> rects) {
+        if (std::ranges::none_of(texts, [&](auto text) { return before.*text != after.*text; }))
+            return;
+        PixelRect box = *rects.begin();
+        for (const PixelRect& r : rects) {
+            box = {std::min(box.left, r.left), std::min(box.top, r.top),
+                   std::max(box.right, r.right), std::max(box.bottom, r.bottom)};
+        }
+        changed.push_back(box);
+    };
+    using T = PositionTexts;
+    line({&T::longitude, &T::latitude, &T::blank, &T::time, &T::flightTime, &T::task,
+          &T::taskVariant, &T::groundSpeed, &T::altitudeCell, &T::cycling, &T::ownTeamCode,
+          &T::drift},
+         {layout.topLine, layout.topLineAlternative, layout.topTag, layout.topCells[0],
+          layout.topCells[1], layout.topCells[2]});
+    line({&T::vario, &T::macCready, &T::wind, &T::instrument, &T::leg, &T::groundSpeed,
+          &T::altitudeCell, &T::cycling},
+         {layout.secondLine, layout.secondLineAlternative, layout.secondCells[0],
+          layout.secondCells[1], layout.secondCells[2]});
+    line({&T::destinationPrefix, &T::destinationNumber, &T::destinationName},
+         {layout.destinationLine});
+    const PixelRect& glide = layout.glideLine;
+    line({&T::requiredGlide, &T::destinationLine},
+         {glide, PixelRect{layout.glideLineRightPart, glide.top, glide.right, glide.bottom}});
+    line({&T::editTop}, {layout.editTopLine});
+    line({&T::editSecond}, {layout.editSecondLine});
+    return changed;
+}
+
 void PaintPositionFields(platform::Canvas& canvas, const PositionLayout& layout,
                          const PositionPaint& paint, const PositionTexts& texts,
-                         const PositionFonts& fonts) {
+                         const PositionFonts& fonts, const std::vector<PixelRect>* only) {
     canvas.ResetClip();
+    if (only != nullptr) canvas.ClipToParts(*only);
     canvas.FillRect(canvas.Bounds(), platform::Brush::Solid(platform::kWhite));
     canvas.SetBackgroundMode(platform::BackgroundMode::kTransparent);
     canvas.SetTextColour(platform::kBlack);

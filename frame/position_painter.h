@@ -7,6 +7,7 @@
 // a display).
 
 #include <string>
+#include <vector>
 
 #include "frame/position_page_model.h"
 #include "platform/canvas.h"
@@ -23,6 +24,7 @@ struct PositionFonts {
     platform::Font panel;         // B - 2: the glide panel's line
     platform::Font destination;   // B - 1
     platform::Font large;         // B
+    bool operator==(const PositionFonts&) const = default;
 };
 PositionFonts MakePositionFonts(int baseSize, std::wstring_view faceName);
 
@@ -82,9 +84,21 @@ std::wstring TimeSinceStartText(double fixHours, double startHours);
 std::wstring EditSecondLine(const PositionTextRequest& request, std::wstring_view firstStatistic,
                             std::wstring_view thirdStatistic);
 
-// Paints the fields (view modes 0 and 1) over the whole canvas, white first.
+// Paints the fields (view modes 0 and 1) over the whole canvas, white
+// first; with `only`, inside those parts alone (the rest of the canvas
+// keeps what it holds).
 void PaintPositionFields(platform::Canvas& canvas, const PositionLayout& layout,
                          const PositionPaint& paint, const PositionTexts& texts,
-                         const PositionFonts& fonts);
+                         const PositionFonts& fonts,
+                         const std::vector<platform::PixelRect>* only = nullptr);
+
+// Where the texts of `after` are drawn differently from those of `before`
+// under the same paint and layout: the box of each line (its rectangles in
+// every mode) one of whose texts differs. Every text is cut at its
+// rectangle, so painting these parts of a page that shows `before` gives
+// the page of `after`. None when the texts are the same.
+std::vector<platform::PixelRect> ChangedPositionLines(const PositionLayout& layout,
+                                                      const PositionTexts& before,
+                                                      const PositionTexts& after);
 
 }  // namespace frame

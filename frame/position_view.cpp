@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "core/settings_values.h"
 #include "fix/first_fix.h"
@@ -34,6 +35,7 @@
 #include "nav/task_model.h"
 #include "nav/team_options.h"
 #include "platform/canvas.h"
+#include "platform/canvas_clip.h"
 #include "platform/gui/canvas_bitmap.h"
 #include "platform/gui/paint_tally.h"
 #include "platform/gui/wx_rect.h"
@@ -348,6 +350,10 @@ PositionPaint CGPSposView::PaintState(const PageConditions& conditions) {
 }
 
 platform::Canvas& CGPSposView::Render() {
+    return Draw(false);
+}
+
+platform::Canvas& CGPSposView::Draw(bool onlyChanges) {
     changesAsked_ = false;
     const wxSize size = GetClientSize();
     const int width = std::max(size.x, 1);
@@ -357,6 +363,7 @@ platform::Canvas& CGPSposView::Render() {
         // The page's labels and most of its values are the same lines from
         // one paint to the next: each is laid out once.
         canvas_->UseTextRuns(&textRuns_);
+        shown_.reset();  // the new canvas holds nothing yet
     }
     textRuns_.BeginFrame();
     const PageConditions conditions = Conditions();
@@ -367,13 +374,29 @@ platform::Canvas& CGPSposView::Render() {
         texts.destinationNumber = L"+";
     }
     status_->showsProfile = model_.Mode() == ViewMode::kProfile;
-    PaintPositionFields(*canvas_, model_.Layout(), paint, texts, Fonts());
-    shown_ = Shown{paint, std::move(texts)};
-    if (model_.Mode() == ViewMode::kProfile && profile_) {
-        DrawProfile(*canvas_, *profile_, profileLabel_, Fonts().profileLabel);
+    Shown now{paint, std::move(texts), model_.Layout(), Fonts()};
+    // Only the changed lines while the page shows the rest as they are.
+    const bool changesOnly = onlyChanges && model_.Mode() != ViewMode::kProfile && shown_ &&
+                             shown_->paint == now.paint && shown_->layout == now.layout &&
+                             shown_->fonts == now.fonts;
+    if (changesOnly) {
+        const std::vector<platform::PixelRect> lines =
+            ChangedPositionLines(now.layout, shown_->texts, now.texts);
+        if (!lines.empty()) {
+            PaintPositionFields(*canvas_, now.layout, now.paint, now.texts, now.fonts, &lines);
+            canvas_->ResetClip();
+        }
+        for (const platform::PixelRect& r : platform::IntersectRegion(lines, canvas_->Bounds()))
+            tally_.drawnPixels += static_cast<long long>(r.Width()) * r.Height();
+    } else {
+        PaintPositionFields(*canvas_, now.layout, now.paint, now.texts, now.fonts);
+        if (model_.Mode() == ViewMode::kProfile && profile_) {
+            DrawProfile(*canvas_, *profile_, profileLabel_, Fonts().profileLabel);
+        }
+        tally_.drawnPixels += static_cast<long long>(width) * height;
     }
+    shown_ = std::move(now);
     canvas_->Finish();
-    tally_.drawnPixels += static_cast<long long>(width) * height;
 
     // Children that follow the modes.
     const bool fields = model_.Mode() == ViewMode::kFields;
@@ -408,7 +431,7 @@ void CGPSposView::RepaintIfChanged() {
 }
 
 void CGPSposView::RepaintChanges() {
-    const platform::Canvas& canvas = Render();
+    const platform::Canvas& canvas = Draw(true);
     const std::vector<platform::PixelRect> changed = platform::TakeChangedTiles(
         shownPixels_, canvas.Pixels(), kChangeTile.width, kChangeTile.height);
     for (const platform::PixelRect& r : changed)

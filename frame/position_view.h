@@ -208,6 +208,9 @@ class CGPSposView : public wxWindow {
     void RepaintIfChanged();
     // Draws the page now and repaints only the tiles whose pixels changed.
     void RepaintChanges();
+    // Draws the page: whole, or with `onlyChanges` only the lines whose
+    // texts changed since the last drawing when nothing else did.
+    platform::Canvas& Draw(bool onlyChanges);
     bool ShowsCurrentValues();
     // Where the MacCready and speed-to-fly texts go, with the wind
     // correction in force.
@@ -259,6 +262,8 @@ class CGPSposView : public wxWindow {
     struct Shown {
         PositionPaint paint;
         PositionTexts texts;
+        PositionLayout layout;
+        PositionFonts fonts;
         bool operator==(const Shown&) const = default;
     };
     std::optional<Shown> shown_;

@@ -7,7 +7,6 @@
 #include "map/map_draw_math.h"
 #include "map/map_view_model.h"
 #include "map/task_layer_draw.h"
-#include "platform/canvas_clip.h"
 
 namespace map {
 
@@ -102,21 +101,7 @@ void DrawBackCanvas(platform::Canvas& out, const platform::Image& back,
 void ComposeMapFrame(platform::Canvas& out, const platform::Image* back, const ComposeLayers& layers) {
     const platform::Size size{out.Width(), out.Height()};
     out.ResetClip();
-    if (!layers.area.empty()) {
-        // The clip is the parts' union: their box without what lies
-        // outside them.
-        platform::PixelRect box = layers.area.front();
-        for (const platform::PixelRect& part : layers.area) {
-            box = {std::min(box.left, part.left), std::min(box.top, part.top),
-                   std::max(box.right, part.right), std::max(box.bottom, part.bottom)};
-        }
-        out.ClipTo(box);
-        std::vector<platform::PixelRect> outside{box};
-        for (const platform::PixelRect& part : layers.area)
-            outside = platform::SubtractRegion(outside, part);
-        for (const platform::PixelRect& r : outside)
-            out.ExcludeClip(r);
-    }
+    if (!layers.area.empty()) out.ClipToParts(layers.area);
     if (back != nullptr && !back->Empty()) {
         DrawBackCanvas(out, *back, layers);
     } else {

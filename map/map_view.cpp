@@ -424,7 +424,8 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
                     mapSettings_.font.Get(), coreSettings_.fontFamily.Get(), controller_.HaveFix(),
                     fixes_.tasks, lineAircraft_.value_or(CurrentPosition()), fixes_.glide.wind,
                     units_.Get().dist, tables_);
-    for (wxRegionIterator part(GetUpdateRegion()); part; ++part)
+    const wxRegion composed = TakeAskedPart(GetUpdateRegion());
+    for (wxRegionIterator part(composed); part; ++part)
         layers.area.push_back(platform::gui::ToPixelRect(part.GetRect()));
     if (layers.gotoLine) {
         const LineEnds line =
@@ -440,7 +441,8 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
     ++tally_.paints;
     const long long shown = platform::gui::RegionArea(GetUpdateRegion());
     tally_.shownPixels += shown;
-    tally_.drawnPixels += moved ? static_cast<long long>(client.x) * client.y : shown;
+    tally_.drawnPixels +=
+        moved ? static_cast<long long>(client.x) * client.y : platform::gui::RegionArea(composed);
     const platform::Image* frame = engine_->painter.Compose(
         client.x, client.y, engine_->render.handover, &reachableOutline_, std::move(layers));
     lastFrame_ = frame;
@@ -456,6 +458,26 @@ void CGPSmapView::OnPaint(wxPaintEvent& /*event*/) {
         dc.SetBackground(wxBrush(wxColour(kButtonFace.red, kButtonFace.green, kButtonFace.blue)));
         dc.Clear();
     }
+}
+
+void CGPSmapView::Refresh(bool eraseBackground, const wxRect* rect) {
+    if (rect == nullptr) {
+        askedWhole_ = true;
+    } else {
+        askedArea_.Union(*rect);
+    }
+    wxWindow::Refresh(eraseBackground, rect);
+}
+
+wxRegion CGPSmapView::TakeAskedPart(const wxRegion& update) {
+    wxRegion part = update;
+    if (!askedWhole_ && !askedArea_.IsEmpty()) {
+        part.Intersect(askedArea_);
+        if (part.IsEmpty()) part = update;
+    }
+    askedWhole_ = false;
+    askedArea_.Subtract(update);
+    return part;
 }
 
 void CGPSmapView::PaintNow() {

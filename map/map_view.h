@@ -256,6 +256,9 @@ class CGPSmapView : public wxWindow {
     int PaintCount() const { return paintCount_; }
     // The paints' counts and pixels (drawn: composed into the frame).
     const platform::gui::PaintTally& Tally() const { return tally_; }
+    // Notes what is asked to be repainted: the next paint composes only
+    // that (see TakeAskedPart).
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // Whether a paint now shows the window's latest state: no render or
     // track drawing runs, nothing waits for a drawing, and the aircraft
     // stands where the map's fix lands (tests wait for it before they read
@@ -381,6 +384,12 @@ class CGPSmapView : public wxWindow {
     void RepaintWindIndicator();
     // A paint that covered what waits for the paced drawing showed it.
     void PaintedPaced(const wxRegion& painted);
+    // What a paint with this update region composes anew: the parts asked
+    // for within it (the toolkit hands a paint one box around all of them),
+    // or the whole region when the toolkit asked on its own or the whole
+    // window was asked; forgets what the region covers. Outside these
+    // parts the frame already holds what the window shows.
+    wxRegion TakeAskedPart(const wxRegion& update);
     // The live track: the newest point of the fix on the finished frame.
     void DrawNewestTrackPoint(const fix::FixView& view);
 
@@ -411,6 +420,8 @@ class CGPSmapView : public wxWindow {
     wxTimer pacingTimer_;
     wxRegion pacedArea_;  // what the paced drawing repaints
     bool pacedWhole_ = false;
+    wxRegion askedArea_;  // asked to be repainted since the last paint
+    bool askedWhole_ = false;
     bool aircraftWaits_ = false;      // placed with the next paced drawing
     bool placingForDrawing_ = false;  // what it moves joins the drawing being made
     // The fix the aircraft's sprite was last placed for: the GOTO line

@@ -133,6 +133,10 @@ void Canvas::ClipTo(const PixelRect& rect) {
     SetClipRegion(IntersectRegion(ClipRectangles(), rect));
 }
 
+void Canvas::ClipToParts(const std::vector<PixelRect>& parts) {
+    SetClipRegion(IntersectRegion(ClipRectangles(), parts));
+}
+
 void Canvas::ExcludeClip(const PixelRect& rect) {
     SetClipRegion(SubtractRegion(ClipRectangles(), rect));
 }

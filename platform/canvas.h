@@ -121,9 +121,11 @@ class Canvas {
     Point CurrentPosition() const { return position_; }
 
     // Clipping: ResetClip draws everywhere; ClipTo keeps only what lies
-    // inside rect as well; ExcludeClip takes rect out.
+    // inside rect (ClipToParts: inside any of parts) as well; ExcludeClip
+    // takes rect out.
     void ResetClip();
     void ClipTo(const PixelRect& rect);
+    void ClipToParts(const std::vector<PixelRect>& parts);
     void ExcludeClip(const PixelRect& rect);
     // The clip region as non-overlapping rectangles.
     std::vector<PixelRect> ClipRectangles() const;

@@ -87,6 +87,14 @@ std::vector<PixelRect> SubtractRegion(const std::vector<PixelRect>& region, cons
     return result.Rects();
 }
 
+std::vector<PixelRect> IntersectRegion(const std::vector<PixelRect>& region,
+                                       const std::vector<PixelRect>& parts) {
+    Region result(region);
+    const Region kept(parts);
+    cairo_region_intersect(result.region, kept.region);
+    return result.Rects();
+}
+
 std::vector<ClipPoint> ClipPolygonToGuard(std::vector<ClipPoint> polygon, int width, int height) {
     const double low = -kGuardBand;
     const double right = width + kGuardBand;

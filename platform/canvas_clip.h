@@ -14,6 +14,9 @@ namespace platform {
 // A region is a list of non-overlapping rectangles.
 std::vector<PixelRect> IntersectRegion(const std::vector<PixelRect>& region, const PixelRect& rect);
 std::vector<PixelRect> SubtractRegion(const std::vector<PixelRect>& region, const PixelRect& rect);
+// The part of the region inside any of `parts` (which may overlap).
+std::vector<PixelRect> IntersectRegion(const std::vector<PixelRect>& region,
+                                       const std::vector<PixelRect>& parts);
 
 struct ClipPoint {
     double x;

@@ -11,21 +11,31 @@
 namespace services {
 namespace {
 
-// Writes all of text at the file's position (offset < 0) or at offset;
-// 0 or the errno of the failure.
-int WriteAll(int fd, std::string_view text, std::int64_t offset = -1) {
-    while (!text.empty()) {
-        const ssize_t written = offset < 0 ? ::write(fd, text.data(), text.size())
-                                           : ::pwrite(fd, text.data(), text.size(), offset);
+struct Written {
+    int error = 0;          // 0 or the errno of the failure
+    std::size_t bytes = 0;  // how much of the text was written before it
+};
+
+// Writes all of text at the file's position (offset < 0) or at offset.
+Written WriteAll(int fd, std::string_view text, std::int64_t offset = -1) {
+    Written result;
+    while (result.bytes < text.size()) {
+        const std::string_view rest = text.substr(result.bytes);
+        const ssize_t written = offset < 0 ? ::write(fd, rest.data(), rest.size())
+                                           : ::pwrite(fd, rest.data(), rest.size(), offset);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return errno;
+            result.error = errno;
+            return result;
         }
-        if (written == 0) return EIO;
-        text.remove_prefix(static_cast<std::size_t>(written));
+        if (written == 0) {
+            result.error = EIO;
+            return result;
+        }
+        result.bytes += static_cast<std::size_t>(written);
         if (offset >= 0) offset += written;
     }
-    return 0;
+    return result;
 }
 
 int Flush(int fd) {
@@ -34,12 +44,17 @@ int Flush(int fd) {
 
 // Writes and flushes all of text at the file's position, or nothing: a
 // failed write (a full disk) is cut back to where it began, so that the log
-// only ever holds whole records. 0 or the errno of the failure.
+// only ever holds whole records. A line costs one write and one flush: where
+// it began is asked of the file only after a failure, which left the
+// position just past the bytes written. 0 or the errno of the failure.
 int WriteWhole(int fd, std::string_view text) {
-    const off_t start = ::lseek(fd, 0, SEEK_CUR);
-    int error = WriteAll(fd, text);
+    const Written written = WriteAll(fd, text);
+    int error = written.error;
     if (error == 0) error = Flush(fd);
-    if (error != 0 && start >= 0 && ::ftruncate(fd, start) == 0) ::lseek(fd, start, SEEK_SET);
+    if (error == 0) return 0;
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    const off_t start = end - static_cast<off_t>(written.bytes);
+    if (end >= 0 && start >= 0 && ::ftruncate(fd, start) == 0) ::lseek(fd, start, SEEK_SET);
     return error;
 }
 
@@ -177,7 +192,7 @@ bool FlightLog::WriteLines(std::span<const std::string_view> lines) {
 bool FlightLog::OverwriteAt(std::int64_t offset, std::string_view text) {
     const platform::CriticalSectionLock lock(lock_);
     if (!handle_.IsOpen() || offset < 0) return false;
-    int error = WriteAll(handle_.Fd(), text, offset);
+    int error = WriteAll(handle_.Fd(), text, offset).error;
     if (error == 0) error = Flush(handle_.Fd());
     if (error != 0) ReportLogWriteError(error);
     return error == 0;

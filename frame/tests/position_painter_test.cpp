@@ -118,6 +118,66 @@ TEST(PositionPainter, ALongDestinationNameIsWrittenWhole) {
     EXPECT_LT(rightmost, line.right - 3);
 }
 
+// A page painted again only where its lines' texts changed is the page
+// painted whole from the new texts, in every top and second line mode; and
+// texts that stay give nothing to paint.
+TEST(PositionPainter, RepaintingTheChangedLinesGivesTheWholePage) {
+    frame::PositionTexts before;
+    before.longitude = L"120:00.00' W";
+    before.latitude = L"38:00.00' N";
+    before.time = L"12:00:00";
+    before.groundSpeed = L"55kts";
+    before.altitudeCell = L"1200ft";
+    before.vario = L"+1.2";
+    before.macCready = L"MC 1.0";
+    before.destinationPrefix = L"To: ";
+    before.destinationName = L"RIDGE";
+    before.requiredGlide = L"1:35";
+    before.destinationLine = L"12.3km";
+    struct Change {
+        const char* name;
+        std::wstring frame::PositionTexts::*text;
+        const wchar_t* value;
+    };
+    const Change changes[] = {
+        {"latitude", &frame::PositionTexts::latitude, L"38:00.01' N"},
+        {"time", &frame::PositionTexts::time, L"12:00:01"},
+        {"ground speed", &frame::PositionTexts::groundSpeed, L"61kts"},
+        {"vario", &frame::PositionTexts::vario, L"-0.4"},
+        {"destination", &frame::PositionTexts::destinationName, L"LAKE"},
+        {"glide line", &frame::PositionTexts::destinationLine, L"9.8km"},
+    };
+    const frame::PositionFonts fonts = frame::MakePositionFonts(20, L"DejaVu Sans");
+    for (const int topMode : {0, 1, 3}) {
+        for (const int secondMode : {0, 1}) {
+            frame::PositionPaint paint;
+            paint.topMode = topMode;
+            paint.secondMode = secondMode;
+            paint.destinationExists = true;
+            paint.fixReceived = true;
+            EXPECT_TRUE(frame::ChangedPositionLines(kPainterCompact, before, before).empty());
+            for (const Change& change : changes) {
+                frame::PositionTexts after = before;
+                after.*change.text = change.value;
+                const std::vector<platform::PixelRect> lines =
+                    frame::ChangedPositionLines(kPainterCompact, before, after);
+                ASSERT_FALSE(lines.empty()) << change.name;
+                platform::Canvas again(240, 100);
+                frame::PaintPositionFields(again, kPainterCompact, paint, before, fonts);
+                frame::PaintPositionFields(again, kPainterCompact, paint, after, fonts, &lines);
+                platform::Canvas whole(240, 100);
+                frame::PaintPositionFields(whole, kPainterCompact, paint, after, fonts);
+                int differing = 0;
+                for (int y = 0; y < 100; ++y)
+                    for (int x = 0; x < 240; ++x)
+                        differing += again.GetPixel({x, y}) != whole.GetPixel({x, y}) ? 1 : 0;
+                EXPECT_EQ(differing, 0)
+                    << change.name << " in modes " << topMode << ", " << secondMode;
+            }
+        }
+    }
+}
+
 TEST(PositionPainter, CyclingTextsAndTheEditLine) {
     texts::DisplayTexts shown;
     EXPECT_EQ(frame::CyclingText(shown, 6), L"G: ?? ");

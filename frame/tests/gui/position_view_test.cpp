@@ -332,13 +332,16 @@ TEST_F(PositionViewTest, NewValuesRepaintOnlyTheTilesWhosePixelsChanged) {
     const auto newValues = [this] {
         view_->OnWindowMessage({platform::kPosViewWindow, platform::WM_USER + 1, 0, 0, {}});
     };
-    // A new latitude: its tiles, not the page.
+    // A new latitude: its tiles, not the page, and only its line drawn.
+    const long long drawnBefore = view_->Tally().drawnPixels;
     const long long changed = shownAfter([&] {
         objects_.fixes.texts.LatitudeText.Set(L" 47:12.34' N ");
         newValues();
     });
     EXPECT_GT(changed, 0);
     EXPECT_LT(changed, page / 8);
+    EXPECT_GT(view_->Tally().drawnPixels - drawnBefore, 0);
+    EXPECT_LT(view_->Tally().drawnPixels - drawnBefore, page / 4);
     // The same values again: nothing is copied to the screen.
     EXPECT_EQ(shownAfter(newValues), 0);
     // A repaint asked for otherwise (a new mode, the toolkit) paints the

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,28 @@ TEST_F(MapViewTest, ChildrenWithTheirIdsCaptionsAndPlaces) {
         EXPECT_FALSE(view->Child(hidden)->IsShown()) << hidden;
     EXPECT_TRUE(view->MapTimerRunning());
     EXPECT_EQ(view->MapTimerIntervalMs(), 400);
+}
+
+// The toolkit hands a paint one box around every part asked: only the
+// parts are composed anew, while a whole repaint composes all of it.
+TEST_F(MapViewTest, APaintComposesOnlyThePartsAskedNotTheBoxAroundThem) {
+    const auto drawnBy = [this](const std::function<void()>& ask) {
+        const long long before = view->Tally().drawnPixels;
+        ask();
+        view->Update();
+        platform::gui::ProcessEventsFor(20ms);
+        return view->Tally().drawnPixels - before;
+    };
+    const wxSize client = view->GetClientSize();
+    const long long whole = static_cast<long long>(client.x) * client.y;
+    EXPECT_EQ(drawnBy([this] { view->Refresh(false); }), whole);
+    // Two corners of the map apart: 200 pixels, not the window's box.
+    EXPECT_EQ(drawnBy([this, client] {
+                  view->RefreshRect(wxRect(40, 10, 10, 10), false);
+                  view->RefreshRect(wxRect(client.x - 20, client.y - 20, 10, 10), false);
+              }),
+              200);
+    EXPECT_EQ(drawnBy([this] { view->Refresh(false); }), whole);
 }
 
 TEST_F(MapViewTest, FirstFixGivesTheDefaultMapAroundTheAircraftAndADragPans) {
