@@ -350,7 +350,8 @@ void ReadUtm(const SettingsReader& r, core::SharedValue<core::PositionSettings>&
     const double eccentricity = read("Eccentricity", builtIn.Eccentricity());
     const double inverseFlattening = read("InverseFlattening", builtIn.InverseFlattening());
     const double semiMajorAxis = read("SemiMajorAxis", builtIn.SemiMajorAxis());
-    const core::UtmParameters utm(centerScaleFactor, eccentricity, inverseFlattening, semiMajorAxis);
+    const core::UtmParameters utm(centerScaleFactor, eccentricity, inverseFlattening,
+                                  semiMajorAxis);
     position.Update([&utm](core::PositionSettings& p) { p.utm = utm; });
 }
 

@@ -335,7 +335,8 @@ void CollectChanges(WriterState& writer, const GpsFixRecord& fix, const core::Ut
         changes |= change_bit::kPosition;
         writer.positionSeen = true;
         if (utm != nullptr)
-            writer.utm = core::LatLonToUTM(*utm, fix.latitude, fix.longitude, core::AngleUnit::kRadians);
+            writer.utm =
+                core::LatLonToUTM(*utm, fix.latitude, fix.longitude, core::AngleUnit::kRadians);
     }
     if ((fix.valueMask & (value_bit::kGpsAltitude | value_bit::kPressureAltitude)) != 0)
         changes |= change_bit::kAltitude;

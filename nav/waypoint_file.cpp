@@ -210,8 +210,7 @@ std::wstring_view CWaypointFile::AppendLead() {
         if (const auto line = ReadLine(L'\n', 0)) {
             core::WaypointRecord scratch;
             bareRecord =
-                parser_.Parse(*line, altitudesInMetres_, Utm(), scratch, nullptr)
-                    .attachmentsFollow;
+                parser_.Parse(*line, altitudesInMetres_, Utm(), scratch, nullptr).attachmentsFollow;
         }
     }
     if (bareRecord) return ended ? L"\r\n" : L"\r\n\r\n";

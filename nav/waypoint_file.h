@@ -23,8 +23,8 @@
 #include "core/settings_values.h"
 #include "core/shared_value.h"
 #include "core/text_file.h"
-#include "nav/waypoint_line_parser.h"
 #include "core/waypoint_record.h"
+#include "nav/waypoint_line_parser.h"
 
 namespace nav {
 

@@ -266,8 +266,7 @@ bool IsMetresHeader(std::wstring_view line) {
 }
 
 WaypointLine WaypointLineParser::Parse(std::wstring_view line, bool altitudesInMetres,
-                                       const core::UtmParameters& utm,
-                                       core::WaypointRecord& record,
+                                       const core::UtmParameters& utm, core::WaypointRecord& record,
                                        core::MapExtension* extension) {
     line = StripLineEnd(line);
     record.flags = 0;
@@ -279,8 +278,8 @@ WaypointLine WaypointLineParser::Parse(std::wstring_view line, bool altitudesInM
     const std::wstring_view rest = FoldedInto(folded_, line.substr(comma + 1));
     if (StartsWithNumber(rest)) {
         // Unless that number is out of range: then it is no number.
-        if (const auto decimal = ParseDecimal(line, comma, rest, altitudesInMetres, utm, record,
-                                                 extension)) {
+        if (const auto decimal =
+                ParseDecimal(line, comma, rest, altitudesInMetres, utm, record, extension)) {
             return *decimal;
         }
     }
@@ -289,13 +288,9 @@ WaypointLine WaypointLineParser::Parse(std::wstring_view line, bool altitudesInM
 
 // rest is the folded text after the name's comma. Nothing when the first
 // number cannot be read (the line is no decimal line).
-std::optional<WaypointLine> WaypointLineParser::ParseDecimal(std::wstring_view line,
-                                                             std::size_t comma,
-                                                             std::wstring_view rest,
-                                                             bool altitudesInMetres,
-                                                             const core::UtmParameters& utm,
-                                                             core::WaypointRecord& record,
-                                                             core::MapExtension* extension) {
+std::optional<WaypointLine> WaypointLineParser::ParseDecimal(
+    std::wstring_view line, std::size_t comma, std::wstring_view rest, bool altitudesInMetres,
+    const core::UtmParameters& utm, core::WaypointRecord& record, core::MapExtension* extension) {
     std::size_t i = SkipBlanksFrom(line, 0);
     const bool attachments = i < comma && MatchesAscii(line[i], L'\\');
     if (attachments) ++i;

@@ -25,8 +25,9 @@ struct WaypointStore {
     // attachment names are looked up, and `positionSettings` (the settings' position
     // values; null: the built-in UTM parameters), whose UTM parameters a UTM
     // record is read with, outlive the store.
-    explicit WaypointStore(const core::SharedText& attachmentFolder,
-                           const core::SharedValue<core::PositionSettings>* positionSettings = nullptr)
+    explicit WaypointStore(
+        const core::SharedText& attachmentFolder,
+        const core::SharedValue<core::PositionSettings>* positionSettings = nullptr)
         : soundFolder(attachmentFolder),
           position(positionSettings),
           file(&attachmentFolder, positionSettings),

@@ -50,8 +50,7 @@ PositionLines FormatUtmLines(int zone, double easting, double northing) {
             platform::FormatC(L"%6d %02d %03d", n.hundredsOfKm, n.km, n.metres)};
 }
 
-std::optional<PositionLines> FormatPositionLines(double latitude, double lonWest,
-                                                 PositionForm form,
+std::optional<PositionLines> FormatPositionLines(double latitude, double lonWest, PositionForm form,
                                                  const core::UtmParameters& utm) {
     if (!std::isfinite(latitude) || !std::isfinite(lonWest)) return std::nullopt;
     if (form == PositionForm::kUtm) {

@@ -27,8 +27,7 @@ struct PositionLines {
 
 // latitude and lonWest in radians, longitude positive west; the UTM form
 // projects with `utm`. Nothing for a position that is not finite.
-std::optional<PositionLines> FormatPositionLines(double latitude, double lonWest,
-                                                 PositionForm form,
+std::optional<PositionLines> FormatPositionLines(double latitude, double lonWest, PositionForm form,
                                                  const core::UtmParameters& utm);
 
 // The UTM lines of a converted position (zone negative south).

@@ -122,7 +122,8 @@ TEST(Utm, NamedPoints) {
 TEST(Utm, AnglesInRadiansAndWholeTurns) {
     const UtmPosition degrees = LatLonToUTM(kWgs84, 47.5, -12.25, AngleUnit::kDegrees);
     for (const double lonWest : {-12.25, -12.25 + 360, -12.25 - 720}) {
-        const UtmPosition radians = LatLonToUTM(kWgs84, 47.5 * kRadiansPerDegree, lonWest * kRadiansPerDegree, AngleUnit::kRadians);
+        const UtmPosition radians = LatLonToUTM(kWgs84, 47.5 * kRadiansPerDegree,
+                                                lonWest * kRadiansPerDegree, AngleUnit::kRadians);
         EXPECT_EQ(radians.zone, degrees.zone);
         EXPECT_NEAR(radians.easting, degrees.easting, 1e-6);
         EXPECT_NEAR(radians.northing, degrees.northing, 1e-6);
@@ -156,9 +157,11 @@ TEST(UtmToLatLon, SouthernZoneRemovesTheFalseNorthing) {
 
 TEST(UtmToLatLon, ZonesOutsideOneToSixtyAreRefused) {
     for (const int zone : {0, 61, -61, 1000, INT_MIN, INT_MAX})
-        EXPECT_FALSE(UTMToLatLon(kWgs84, zone, 5000000, 500000, AngleUnit::kDegrees).has_value()) << zone;
+        EXPECT_FALSE(UTMToLatLon(kWgs84, zone, 5000000, 500000, AngleUnit::kDegrees).has_value())
+            << zone;
     for (const int zone : {1, 60, -1, -60})
-        EXPECT_TRUE(UTMToLatLon(kWgs84, zone, 5000000, 500000, AngleUnit::kDegrees).has_value()) << zone;
+        EXPECT_TRUE(UTMToLatLon(kWgs84, zone, 5000000, 500000, AngleUnit::kDegrees).has_value())
+            << zone;
 }
 
 }  // namespace

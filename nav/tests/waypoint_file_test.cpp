@@ -207,7 +207,8 @@ TEST(WaypointFileTest, UtmRecordsTakeTheSettingsEllipsoid) {
     const core::UtmParameters other(0.9996, 0.08199189, 297.0, 6378388.0);
     for (const core::UtmParameters& utm : {core::UtmParameters(), other}) {
         settings.Update([&utm](core::PositionSettings& p) { p.utm = utm; });
-        const auto expected = core::UTMToLatLon(utm, 32, 5262000, 500000, core::AngleUnit::kRadians);
+        const auto expected =
+            core::UTMToLatLon(utm, 32, 5262000, 500000, core::AngleUnit::kRadians);
         ASSERT_TRUE(expected);
         const core::WaypointRecord read = readUtmNorth();
         EXPECT_NEAR(read.latitude, expected->latitude, 1e-12);

@@ -42,8 +42,9 @@ TEST(PositionLinesTest, EveryHemisphereInDegreesAndMinutes) {
          L" 10:00.00' N", L"170:00.00' E"},
     };
     for (const LineCase& c : cases) {
-        const auto lines = FormatPositionLines(c.latitude * kRadiansPerDegree, c.lonWest * kRadiansPerDegree, c.form,
-                                               core::UtmParameters());
+        const auto lines =
+            FormatPositionLines(c.latitude * kRadiansPerDegree, c.lonWest * kRadiansPerDegree,
+                                c.form, core::UtmParameters());
         ASSERT_TRUE(lines) << c.what;
         EXPECT_EQ(lines->latitude, c.latitudeLine) << c.what;
         EXPECT_EQ(lines->longitude, c.longitudeLine) << c.what;
@@ -73,8 +74,9 @@ TEST(PositionLinesTest, UtmFromPositionsAtZoneEdgesAndInTheSouth) {
         {"southern hemisphere, west", -34.6, 58.4, L"21S"},
     };
     for (const UtmCase& c : cases) {
-        const auto lines = FormatPositionLines(c.latitude * kRadiansPerDegree, c.lonWest * kRadiansPerDegree,
-                                               PositionForm::kUtm, core::UtmParameters());
+        const auto lines =
+            FormatPositionLines(c.latitude * kRadiansPerDegree, c.lonWest * kRadiansPerDegree,
+                                PositionForm::kUtm, core::UtmParameters());
         ASSERT_TRUE(lines) << c.what;
         EXPECT_EQ(lines->latitude.substr(0, std::wstring(c.latitudePrefix).size()), c.latitudePrefix)
             << c.what;
