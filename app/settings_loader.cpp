@@ -341,7 +341,7 @@ void ReadAlarmZonesLoggingAndNmea(const SettingsReader& r, ProgramSettings& sett
 
 // "Options\UTM": each value's default is its built-in value printed "%lf"
 // (six decimals), so an unstored value comes back rounded.
-void ReadUtm(const SettingsReader& r) {
+void ReadUtm(const SettingsReader& r, core::SharedValue<core::PositionSettings>& position) {
     const core::UtmParameters builtIn;
     const auto read = [&r](std::string_view name, double value) {
         return r.Double(kUtm, name, platform::FormatC("%lf", value), value);
@@ -350,8 +350,9 @@ void ReadUtm(const SettingsReader& r) {
     const double eccentricity = read("Eccentricity", builtIn.Eccentricity());
     const double inverseFlattening = read("InverseFlattening", builtIn.InverseFlattening());
     const double semiMajorAxis = read("SemiMajorAxis", builtIn.SemiMajorAxis());
-    core::SetUtmParameters(
-        core::UtmParameters(centerScaleFactor, eccentricity, inverseFlattening, semiMajorAxis));
+    const core::UtmParameters utm(centerScaleFactor, eccentricity, inverseFlattening,
+                                  semiMajorAxis);
+    position.Update([&utm](core::PositionSettings& p) { p.utm = utm; });
 }
 
 // The map's settings of "Options\Maps" and "LoadMapAtStartup". A stored
@@ -456,7 +457,7 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
     ReadUnits(reader, settings.core.units, texts);
     ReadRotationTimeAndVariation(reader, settings);
     ReadAlarmZonesLoggingAndNmea(reader, settings, destination);
-    ReadUtm(reader);
+    ReadUtm(reader, settings.core.position);
     ReadMapAndTrackCache(reader, settings, glide.drift);
     ReadFxaAndLoadOtherSettings(reader, settings, glide);
     RestartProcessTimeAndLoadLabels(reader, processTime, texts);

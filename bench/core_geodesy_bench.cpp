@@ -59,7 +59,8 @@ void LatLonToUtm(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const Pair& p = pairs[i++ % pairs.size()];
-        benchmark::DoNotOptimize(core::LatLonToUTM(p.lat1, p.lon1, core::AngleUnit::kRadians));
+        benchmark::DoNotOptimize(
+            core::LatLonToUTM(core::UtmParameters(), p.lat1, p.lon1, core::AngleUnit::kRadians));
     }
 }
 BENCHMARK(LatLonToUtm);

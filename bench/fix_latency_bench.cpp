@@ -56,7 +56,7 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     services::SoundQueue sounds;
     fix::FixObjects fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds);
     nav::NavObjects nav(fixes.board, tasks.destination, coreSettings.earth,
-                        coreSettings.soundFolder);
+                        coreSettings.soundFolder, coreSettings.position);
     gps::GpsPort port;
     port.SetInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;

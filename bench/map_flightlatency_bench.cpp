@@ -219,7 +219,7 @@ class Flight {
     fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_, flightLog_,
                              tasks_,        glide_,         sounds_};
     nav::NavObjects nav_{fixPath_.board, tasks_.destination, coreSettings_.earth,
-                         coreSettings_.soundFolder};
+                         coreSettings_.soundFolder, coreSettings_.position};
     gps::GpsPort port_;
     test_support::PseudoTerminal pty_;
     map::SettingsValues mapSettings_;

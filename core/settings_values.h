@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "core/shared_value.h"
+#include "core/utm.h"
 #include "core/waypoint_course.h"
 
 namespace core {
@@ -56,6 +57,10 @@ struct PositionSettings {
     int makeInitPosFromLast = 1;  // "makeInitPosFromLast"
     int useUtm = 0;               // "UseUTM"
     int decimalMinutes = 0;       // "DecimalMinutes"
+    // The ellipsoid and scale of every UTM conversion ("Options\UTM"): the
+    // position texts, the flight log, and the waypoint, map and flight files
+    // the program reads.
+    UtmParameters utm = UtmParameters();
 };
 // --- Glide and navigation values read on several threads.
 // The thermal options page's values: what happens when circling starts.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 #include "core/geodesy.h"
 
@@ -14,9 +13,6 @@ constexpr double kFalseEasting = 500000.0;
 constexpr double kFalseNorthing = 10000000.0;
 constexpr double kZoneWidth = 6 * g_pi / 180;
 constexpr int kZones = 60;
-
-std::mutex g_parametersMutex;
-constinit UtmParameters g_parameters;
 
 double ToRadians(double value, AngleUnit unit) {
     return unit == AngleUnit::kDegrees ? value * g_pi / 180 : value;
@@ -132,20 +128,6 @@ double LongitudeFromCentralMeridian(const LatitudeTerms& l, double x) {
 
 }  // namespace
 
-void SetUtmParameters(const UtmParameters& parameters) {
-    const std::lock_guard lock(g_parametersMutex);
-    g_parameters = parameters;
-}
-
-UtmParameters GetUtmParameters() {
-    const std::lock_guard lock(g_parametersMutex);
-    return g_parameters;
-}
-
-UtmPosition LatLonToUTM(double latitude, double lonWest, AngleUnit unit) {
-    return LatLonToUTM(GetUtmParameters(), latitude, lonWest, unit);
-}
-
 UtmPosition LatLonToUTM(const UtmParameters& p, double latitude, double lonWest, AngleUnit unit) {
     const double lat = ToRadians(latitude, unit);
     const double lon = WithinHalfTurn(ToRadians(lonWest, unit));
@@ -166,10 +148,6 @@ UtmPosition LatLonToUTM(const UtmParameters& p, double latitude, double lonWest,
     double northing = Northing(p, terms, MeridianDistance(p, lat), omega);
     if (northing < 0) northing += kFalseNorthing;
     return {easting, northing, lat < 0 ? -zone : zone};
-}
-
-std::optional<UtmLatLon> UTMToLatLon(int zone, double northing, double easting, AngleUnit unit) {
-    return UTMToLatLon(GetUtmParameters(), zone, northing, easting, unit);
 }
 
 std::optional<UtmLatLon> UTMToLatLon(const UtmParameters& p, int zone, double northing,

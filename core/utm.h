@@ -60,11 +60,6 @@ class UtmParameters {
     double metresPerDegree_;
 };
 
-// The process-wide parameters the conversions below use. Thread-safe; the
-// built-in values hold until the settings loader sets others.
-void SetUtmParameters(const UtmParameters& parameters);
-UtmParameters GetUtmParameters();
-
 enum class AngleUnit { kRadians, kDegrees };
 
 struct UtmPosition {
@@ -78,15 +73,14 @@ struct UtmLatLon {
     double lonWest;
 };
 
-// Latitude and west-positive longitude (any number of turns) to UTM. A
-// non-finite input gives zone 0 and non-finite metres.
-UtmPosition LatLonToUTM(double latitude, double lonWest, AngleUnit unit);
+// Latitude and west-positive longitude (any number of turns) to UTM on the
+// given ellipsoid and scale. A non-finite input gives zone 0 and non-finite
+// metres.
 UtmPosition LatLonToUTM(const UtmParameters& parameters, double latitude, double lonWest,
                         AngleUnit unit);
 
 // UTM to latitude and west-positive longitude in the unit asked for. A zone
 // outside 1..60 (either sign) has no meaning and gives nothing.
-std::optional<UtmLatLon> UTMToLatLon(int zone, double northing, double easting, AngleUnit unit);
 std::optional<UtmLatLon> UTMToLatLon(const UtmParameters& parameters, int zone, double northing,
                                      double easting, AngleUnit unit);
 

@@ -4,13 +4,15 @@
 
 namespace core {
 
-UtmOptions UtmOptions::FromRunning() {
-    const UtmParameters p = GetUtmParameters();
+UtmOptions UtmOptions::FromRunning(const SharedValue<PositionSettings>& position) {
+    const UtmParameters p = position.Get().utm;
     return {p.CenterScaleFactor(), p.Eccentricity(), p.InverseFlattening(), p.SemiMajorAxis()};
 }
 
-void UtmOptions::Apply(platform::SettingsStore& store) const {
-    SetUtmParameters(UtmParameters(centerScaleFactor, eccentricity, inverseFlattening, semiMajorAxis));
+void UtmOptions::Apply(platform::SettingsStore& store,
+                       SharedValue<PositionSettings>& position) const {
+    const UtmParameters utm(centerScaleFactor, eccentricity, inverseFlattening, semiMajorAxis);
+    position.Update([&utm](PositionSettings& p) { p.utm = utm; });
     constexpr char kSection[] = "Options\\UTM";
     store.WriteString(kSection, "CenterScaleFactor", platform::FormatC("%lf", centerScaleFactor));
     // Six decimals would cut the eccentricity and flattening that the

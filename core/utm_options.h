@@ -1,9 +1,10 @@
 #pragma once
 // The UTM options page's values ("Options\UTM"): the ellipsoid and scale of
-// the UTM conversion, taken from the running parameters and written back
+// the UTM conversion, taken from the position settings and written back
 // (the derived constants recomputed) and to the settings store as fixed-point text.
 // Without wx; UI thread only.
 
+#include "core/settings_values.h"
 #include "core/utm.h"
 #include "platform/settings_store.h"
 
@@ -15,8 +16,8 @@ struct UtmOptions {
     double inverseFlattening = 298.257223563;
     double semiMajorAxis = 6378137.0;  // metres
 
-    static UtmOptions FromRunning();
-    void Apply(platform::SettingsStore& store) const;
+    static UtmOptions FromRunning(const SharedValue<PositionSettings>& position);
+    void Apply(platform::SettingsStore& store, SharedValue<PositionSettings>& position) const;
 };
 
 }  // namespace core

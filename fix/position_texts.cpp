@@ -118,7 +118,7 @@ void WritePositionLines(texts::DisplayTexts& texts, const core::WaypointRecord& 
         form = texts::PositionForm::kDecimalMinutes;
     }
     if (const auto lines =
-            texts::FormatPositionLines(position.latitude, position.longitude, form)) {
+            texts::FormatPositionLines(position.latitude, position.longitude, form, settings.utm)) {
         texts.LatitudeText.Set(lines->latitude);
         texts.LongitudeText.Set(lines->longitude);
     }

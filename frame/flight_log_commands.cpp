@@ -62,7 +62,8 @@ std::optional<recorder::LogSaveAnswer> ShowSaveDialog(wxWindow* parent,
 // from, else (or when that is gone) where the logs are written, and until a
 // filter was chosen, with the filter of the logs written (IGC when igcLogs).
 std::unique_ptr<recorder::CFlightType> OpenFlightFile(wxWindow* parent, bool igcLogs,
-                                                      std::wstring_view documentsFolder) {
+                                                      std::wstring_view documentsFolder,
+                                                      const core::UtmParameters& utm) {
     platform::SettingsStore& settings = platform::AppSettings();
     platform::gui::FileDialogRequest dialog;
     dialog.title = "Flight File";
@@ -78,6 +79,7 @@ std::unique_ptr<recorder::CFlightType> OpenFlightFile(wxWindow* parent, bool igc
     settings.WriteString("Settings", "FlightFileFolder",
                          (answer->path.parent_path() / "").wstring());
     auto file = std::make_unique<recorder::CFlightType>();
+    file->utmParameters = utm;
     if (file->Open(answer->path)) return file;
     if (file->OpenError() != 0)
         platform::ShowMessageBox(core::FileErrorBox(answer->path.wstring(), file->OpenError()));
@@ -150,7 +152,8 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
     frame.Bind(
         wxEVT_MENU,
         [&frame, &settings, fixes, &replay = recorder.replay, &port](wxCommandEvent&) {
-            OnReplayFlight(frame, settings.recorder, fixes, replay, port.Services());
+            OnReplayFlight(frame, settings.recorder, settings.core.position.Get().utm, fixes,
+                           replay, port.Services());
         },
         platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     frame.Bind(
@@ -203,8 +206,9 @@ void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::Flig
     recorder::DeclareTask(log, steps);
 }
 
-void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fix::FixPath fixes,
-                    recorder::Replay& replay, const gps::PortReaderServices& services) {
+void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings,
+                    const core::UtmParameters& utm, fix::FixPath fixes, recorder::Replay& replay,
+                    const gps::PortReaderServices& services) {
     if (replay.ThreadRunning()) {
         replay.Stop();
         return;
@@ -212,7 +216,7 @@ void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fi
     if (const auto refuses = replay.MapHooks().refusesReplay; refuses && refuses()) return;
     replay.Join();
     std::unique_ptr<recorder::CFlightType> file =
-        OpenFlightFile(&frame, fixes.log.Settings().Get().Igc(), services.DocumentsFolder());
+        OpenFlightFile(&frame, fixes.log.Settings().Get().Igc(), services.DocumentsFolder(), utm);
     if (!file) return;
     ResetForReplay(fixes.board, replay);
     SetReplayItem(frame, true);

@@ -66,9 +66,11 @@ int ShowLogBox(const platform::MessageBoxRequest& box);
 
 // The replay command: opens a recorded flight and starts `replay` over it,
 // or stops the replay that runs. The replay fills and commits into the fix
-// path's pipeline, with the input settings of `services` (the port's).
-void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings, fix::FixPath fixes,
-                    recorder::Replay& replay, const gps::PortReaderServices& services);
+// path's pipeline, with the input settings of `services` (the port's); a
+// UTM text log is read with `utm`.
+void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings,
+                    const core::UtmParameters& utm, fix::FixPath fixes, recorder::Replay& replay,
+                    const gps::PortReaderServices& services);
 
 // WM_USER_REPLAYDONE: the menu item back to "replay", the replay flag off
 // and the replay's end steps (circling wind, contest, speed to fly in

@@ -361,8 +361,8 @@ void WxFrameServices::StartLog() {
     OnStartLog(frame_.Settings(), frame_.Fixes().log, frame_.Recorder().logHooks);
 }
 void WxFrameServices::ReplayFlight() {
-    OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Fixes(), frame_.Recorder().replay,
-                   frame_.Port().Services());
+    OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Settings().core.position.Get().utm,
+                   frame_.Fixes(), frame_.Recorder().replay, frame_.Port().Services());
 }
 void WxFrameServices::ReplayFinished() {
     OnReplayFinished(frame_, frame_.Fixes(), frame_.Recorder().replay, WindCorrection(), Units());

@@ -325,15 +325,18 @@ void CompleteDateHeader(services::FlightLog& flightLog, const GpsDate& date,
     flightLog.RebuildIgcDigest();
 }
 
-void CollectChanges(WriterState& writer, const GpsFixRecord& fix, bool utm) {
+// `utm`: the projection of a text log's UTM position, null when the log
+// keeps latitude and longitude.
+void CollectChanges(WriterState& writer, const GpsFixRecord& fix, const core::UtmParameters* utm) {
     std::uint32_t& changes = writer.changes;
     if ((fix.sourceMask & (source_bit::kRmcCourse | source_bit::kVtg)) != 0)
         changes |= change_bit::kCourse;
     if ((fix.valueMask & value_bit::kPosition) != 0) {
         changes |= change_bit::kPosition;
         writer.positionSeen = true;
-        if (utm)
-            writer.utm = core::LatLonToUTM(fix.latitude, fix.longitude, core::AngleUnit::kRadians);
+        if (utm != nullptr)
+            writer.utm =
+                core::LatLonToUTM(*utm, fix.latitude, fix.longitude, core::AngleUnit::kRadians);
     }
     if ((fix.valueMask & (value_bit::kGpsAltitude | value_bit::kPressureAltitude)) != 0)
         changes |= change_bit::kAltitude;
@@ -394,7 +397,7 @@ void FixLineWriter::Write(FixInput& input, const NavSnapshot& published,
                          static_cast<std::uint32_t>(std::clamp(date.year, 0, 65535)) << 16
                    : 0U);
     const bool utm = position.useUtm != 0;
-    CollectChanges(writer, fix, utm);
+    CollectChanges(writer, fix, utm ? &position.utm : nullptr);
     SubstitutePressureAltitude(fix, parser, published.autoQnhCorrection);
     {
         const platform::CriticalSectionLock lock(flightLog.FileLock());

@@ -332,7 +332,7 @@ class MapController {
     nav::TaskState& tasks_;
     const nav::WaypointStore& waypoints_;
     mapdata::CMapFile mapFile_;
-    MapViewModel model_{mapFile_, coreSettings_.earth};
+    MapViewModel model_{mapFile_, coreSettings_.earth, &coreSettings_.position};
     MapRedrawState redraw_;
     std::shared_ptr<MapViewStatus> status_ = std::make_shared<MapViewStatus>();
     bool starting_ = true;

@@ -68,6 +68,7 @@ void RunExportBinaryMap(MapExportSite& site, MapCommandDialogs& dialogs) {
             const std::error_code error = WriteLists(site, loaded);
             if (error) ReportFileError(loaded, error);
             site.mapFile.SetEarthModel(site.view.Earth());
+            site.mapFile.SetUtmParameters(site.view.Utm());
             if (!error && !site.mapFile.Reopen()) {
                 if (auto failed = site.mapFile.TakeErrorBox()) platform::ShowMessageBox(*failed);
                 ReportFileError(loaded, std::make_error_code(std::errc::io_error));

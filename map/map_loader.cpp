@@ -40,6 +40,7 @@ LoadResult MapLoader::LoadMapFile(std::wstring_view name, bool mustExist,
     view_.rotationDeg = 0.0F;
     view_.centredOnAircraft = 0;
     mapFile_.SetEarthModel(view_.Earth());
+    mapFile_.SetUtmParameters(view_.Utm());
     if (mapFile_.ReadHeader() != mapdata::HeaderResult::kRead) return LoadResult::kHeaderUnreadable;
     if (hooks_.storeMapFileName) hooks_.storeMapFileName(mapFile_.GetFullPath());
     view_.AdoptMapHeader();

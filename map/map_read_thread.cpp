@@ -152,7 +152,10 @@ int MapReadThread::Run(Context& context, const MapReadJob& job) {
     }
     if (ok && !context.StopRequested() && !job.overlayPath.empty()) {
         mapdata::CMapFile overlay;
-        if (job.mapFile != nullptr) overlay.SetEarthModel(job.mapFile->Earth());
+        if (job.mapFile != nullptr) {
+            overlay.SetEarthModel(job.mapFile->Earth());
+            overlay.SetUtmParameters(job.mapFile->Utm());
+        }
         if (overlay.Open(job.overlayPath.wstring(), core::OpenMode::kRead, true) &&
             overlay.ReadHeader() == mapdata::HeaderResult::kRead) {
             context.overlayOnly = true;

@@ -12,6 +12,7 @@
 // is tested without a display. Positions the caller took from the published
 // snapshot are passed in.
 
+#include "core/settings_values.h"
 #include "core/shared_value.h"
 #include "core/waypoint_course.h"
 #include "core/waypoint_record.h"
@@ -43,12 +44,19 @@ float FlippedRotation(float rotationDeg);
 class MapViewModel {
   public:
     // Measures on `earth` (the settings' "EarthRadius"), which outlives the
-    // model, read afresh by each step that measures.
-    MapViewModel(mapdata::CMapFile& mapFile, const core::SharedValue<core::EarthModel>& earth)
-        : mapFile_(mapFile), earth_(earth) {}
+    // model, read afresh by each step that measures. The map files are read
+    // with the UTM parameters of `position` (the settings'; null: the
+    // built-in ones), which outlives the model too.
+    MapViewModel(mapdata::CMapFile& mapFile, const core::SharedValue<core::EarthModel>& earth,
+                 const core::SharedValue<core::PositionSettings>* position = nullptr)
+        : mapFile_(mapFile), earth_(earth), position_(position) {}
 
     // The earth model in force.
     core::EarthModel Earth() const { return earth_.Get(); }
+    // The UTM parameters in force.
+    core::UtmParameters Utm() const {
+        return position_ != nullptr ? position_->Get().utm : core::UtmParameters();
+    }
 
     // --- After the header was read: take its corners and scale values.
     void AdoptMapHeader();
@@ -127,6 +135,7 @@ class MapViewModel {
 
     mapdata::CMapFile& mapFile_;
     const core::SharedValue<core::EarthModel>& earth_;
+    const core::SharedValue<core::PositionSettings>* position_;
     mapdata::MapDrawState published_;
     bool redrawRequested_ = false;
     // One saved view per display mode.

@@ -229,6 +229,7 @@ bool CGPSmapView::RewriteBinaryMap() {
     }
     // The file was replaced: later appends go to the new one.
     mapFile.SetEarthModel(controller_.Model().Earth());
+    mapFile.SetUtmParameters(controller_.Model().Utm());
     const bool reopened = written && mapFile.Reopen();
     if (auto failed = mapFile.TakeErrorBox()) platform::ShowMessageBox(*failed);
     MapChanged();

@@ -119,7 +119,7 @@ class BusyGuard {
 
 }  // namespace
 
-ParsedCoordinates ParseCoordinates(std::wstring_view text) {
+ParsedCoordinates ParseCoordinates(std::wstring_view text, const core::UtmParameters& utm) {
     ParsedCoordinates out;
     const std::size_t latEnd = GroupEnd(text, 0);
     if (text.empty() || latEnd >= text.size()) return out;  // the longitude is missing
@@ -135,7 +135,7 @@ ParsedCoordinates ParseCoordinates(std::wstring_view text) {
         double easting = 0.0;
         int zone = 0;
         if (!ScanUtm(lonGroup, northing, zone, easting)) return out;
-        const auto p = core::UTMToLatLon(zone, northing, easting, core::AngleUnit::kRadians);
+        const auto p = core::UTMToLatLon(utm, zone, northing, easting, core::AngleUnit::kRadians);
         if (!p || !std::isfinite(p->latitude) || !std::isfinite(p->lonWest)) return out;
         out.latitude = p->latitude;
         out.lonWest = p->lonWest;
@@ -243,9 +243,9 @@ HeaderResult CMapFile::ReadHeader() {
     std::wstring text = headerText_;
     FoldFullWidthText(text);
     const std::wstring_view view(text);
-    const ParsedCoordinates first = ParseCoordinates(view);
+    const ParsedCoordinates first = ParseCoordinates(view, utm_);
     if (first.result != CoordinateResult::kParsed) return HeaderResult::kUnreadable;
-    const ParsedCoordinates second = ParseCoordinates(view.substr(first.consumed));
+    const ParsedCoordinates second = ParseCoordinates(view.substr(first.consumed), utm_);
     if (second.result != CoordinateResult::kParsed) return HeaderResult::kUnreadable;
 
     core::WaypointRecord corner1(first.latitude, first.lonWest, false);
@@ -492,7 +492,7 @@ std::optional<RecordAt> CMapFile::ReadRecordAt(std::uint64_t offset) {
     if (!line.empty() && line.back() == L'\r') line.pop_back();
     std::wstring folded = line;
     FoldFullWidthText(folded);
-    const ParsedCoordinates c = ParseCoordinates(folded);
+    const ParsedCoordinates c = ParseCoordinates(folded, utm_);
     if (c.result != CoordinateResult::kParsed || c.consumed >= folded.size()) return std::nullopt;
     const auto code = platform::ScanInt(std::wstring_view(folded).substr(c.consumed));
     if (!code) return std::nullopt;
@@ -518,6 +518,7 @@ void CMapFile::CopyProjection(const CMapFile& other) {
     corner2Y_ = other.corner2Y_;
     scale_ = other.scale_;
     earth_ = other.earth_;
+    utm_ = other.utm_;
     north_ = other.north_;
     eastX_ = other.eastX_;
     eastY_ = other.eastY_;

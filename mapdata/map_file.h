@@ -24,6 +24,7 @@
 
 #include "core/text_file.h"
 #include "core/units.h"
+#include "core/utm.h"
 #include "core/waypoint_course.h"
 #include "core/waypoint_record.h"
 #include "mapdata/map_draw_state.h"
@@ -52,8 +53,9 @@ struct ParsedCoordinates {
 
 // Reads one coordinate pair (latitude d,m,s then longitude d,m,s, or the UTM
 // form when the first field is 361 or more) from the start of text, in the
-// C locale. Full-width forms are expected folded already.
-ParsedCoordinates ParseCoordinates(std::wstring_view text);
+// C locale, the UTM form projected back with `utm`. Full-width forms are
+// expected folded already.
+ParsedCoordinates ParseCoordinates(std::wstring_view text, const core::UtmParameters& utm);
 
 // What ChooseMapFile needs from its caller: the file chooser (the map
 // window's "Map File" dialog; nothing when cancelled), whether a GPS fix has
@@ -151,6 +153,13 @@ class CMapFile : public core::TextFile {
     void SetEarthModel(const core::EarthModel& earth) { earth_ = earth; }
     const core::EarthModel& Earth() const { return earth_; }
 
+    // The UTM parameters the UTM coordinates of the header and the records
+    // are read with (the position settings'; the built-in ones until set).
+    // Like the earth, set before ReadHeader and taken by a copied projection
+    // and an included file.
+    void SetUtmParameters(const core::UtmParameters& utm) { utm_ = utm; }
+    const core::UtmParameters& Utm() const { return utm_; }
+
     // Header values.
     const std::wstring& HeaderText() const { return headerText_; }
     bool IsBinary() const { return binary_; }
@@ -189,6 +198,7 @@ class CMapFile : public core::TextFile {
     float scale_ = 0.0F;
     float cornerDistance_ = 0.0F;
     core::EarthModel earth_;
+    core::UtmParameters utm_;
     std::int32_t nextPointCode_ = -10;
     mutable std::atomic<int> busyCount_{0};
     core::WaypointRecord centre_;

@@ -157,8 +157,8 @@ struct RecordHead {
 // Nothing for a line that is no record: coordinates that do not parse or
 // are not followed by a comma, no code or more than one number after them,
 // or no text after a code that needs one.
-std::optional<RecordHead> ParseRecordHead(wstring_view line) {
-    const ParsedCoordinates c = ParseCoordinates(line);
+std::optional<RecordHead> ParseRecordHead(wstring_view line, const core::UtmParameters& utm) {
+    const ParsedCoordinates c = ParseCoordinates(line, utm);
     if (c.result != CoordinateResult::kParsed || c.consumed >= line.size() ||
         line[c.consumed - 1] != L',') {
         return std::nullopt;
@@ -314,6 +314,7 @@ bool TextMapReader::Include(wstring_view rawName) {
 
     CMapFile included;
     included.SetEarthModel(file_.Earth());
+    included.SetUtmParameters(file_.Utm());
     if (!included.Open(platform::FromUtf8(path.string()), core::OpenMode::kRead, true)) return true;
     if (included.ReadHeader() != HeaderResult::kRead) return true;
     const float factor = sizeFactor_ * (file_.Scale() / file_.CornerDistance()) /
@@ -330,7 +331,7 @@ bool TextMapReader::Include(wstring_view rawName) {
 }
 
 void TextMapReader::Record(wstring_view line) {
-    const std::optional<RecordHead> head = ParseRecordHead(line);
+    const std::optional<RecordHead> head = ParseRecordHead(line, file_.Utm());
     if (!head) {
         ++context_.linesNotRecords;
         return;
@@ -503,9 +504,9 @@ std::vector<std::unique_ptr<CMapCircleElement>> TextMapReader::Arcs(const core::
     if (text.empty()) return arcs;
     if (text[0] == L'$' || text[0] == L'&') {
         const wstring_view rest = text.substr(1);
-        const ParsedCoordinates p1 = ParseCoordinates(rest);
+        const ParsedCoordinates p1 = ParseCoordinates(rest, file_.Utm());
         if (p1.result != CoordinateResult::kParsed || p1.consumed >= rest.size()) return arcs;
-        const ParsedCoordinates p2 = ParseCoordinates(rest.substr(p1.consumed));
+        const ParsedCoordinates p2 = ParseCoordinates(rest.substr(p1.consumed), file_.Utm());
         if (p2.result != CoordinateResult::kParsed) return arcs;
         std::int32_t pen = 0;
         if (const auto v = platform::ScanInt(rest.substr(p1.consumed + p2.consumed))) pen = v->value;

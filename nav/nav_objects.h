@@ -16,12 +16,14 @@ namespace nav {
 struct NavObjects {
     // The optimiser closes the flight at the position on `board` or at
     // `destination` (the task state's) and measures on `earth` (the
-    // settings'); the waypoints' attachments are in `soundFolder` (the
+    // settings'); the waypoints' attachments are in `soundFolder` and a UTM
+    // waypoint is read with the UTM parameters of `position` (both the
     // settings'). All outlive the set.
     NavObjects(const gps::NavBoard& board, const DestinationState& destination,
                const core::SharedValue<core::EarthModel>& earth,
-               const core::SharedText& soundFolder)
-        : waypoints(soundFolder), olc(board, destination, earth) {}
+               const core::SharedText& soundFolder,
+               const core::SharedValue<core::PositionSettings>& position)
+        : waypoints(soundFolder, &position), olc(board, destination, earth) {}
 
     WaypointStore waypoints;
     OlcState olc;

@@ -111,8 +111,10 @@ CWaypointFile::ReadResult CWaypointFile::ReadWaypoint(std::uint64_t& position,
     record.flags = 0;
     if (extension != nullptr) extension->fill(0.0F);
 
+    const core::UtmParameters utm = Utm();
     while (const auto line = ReadNextDataLine(L'\n', L';', 0)) {
-        const WaypointLine parsed = parser_.Parse(*line, altitudesInMetres_, record, extension);
+        const WaypointLine parsed =
+            parser_.Parse(*line, altitudesInMetres_, utm, record, extension);
         if (!parsed.accepted) {
             ++linesNotRecords_;
             continue;
@@ -195,6 +197,10 @@ bool CWaypointFile::EndsWithLineEnd() {
     return ReadCharacter() == L'\n';
 }
 
+core::UtmParameters CWaypointFile::Utm() const {
+    return position_ != nullptr ? position_->Get().utm : core::UtmParameters();
+}
+
 std::wstring_view CWaypointFile::AppendLead() {
     const bool ended = EndsWithLineEnd();
     bool bareRecord = false;
@@ -204,7 +210,7 @@ std::wstring_view CWaypointFile::AppendLead() {
         if (const auto line = ReadLine(L'\n', 0)) {
             core::WaypointRecord scratch;
             bareRecord =
-                parser_.Parse(*line, altitudesInMetres_, scratch, nullptr).attachmentsFollow;
+                parser_.Parse(*line, altitudesInMetres_, Utm(), scratch, nullptr).attachmentsFollow;
         }
     }
     if (bareRecord) return ended ? L"\r\n" : L"\r\n\r\n";

@@ -20,10 +20,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/settings_values.h"
 #include "core/shared_value.h"
 #include "core/text_file.h"
-#include "nav/waypoint_line_parser.h"
 #include "core/waypoint_record.h"
+#include "nav/waypoint_line_parser.h"
 
 namespace nav {
 
@@ -34,9 +35,12 @@ class CWaypointFile : public core::TextFile {
 
     // `attachmentFolder`: the sound folder the attachment names are looked up
     // in, read at each record (see core::AttachmentPath); it outlives the
-    // file. Null: the working folder.
-    explicit CWaypointFile(const core::SharedText* attachmentFolder = nullptr)
-        : attachmentFolder_(attachmentFolder) {}
+    // file. Null: the working folder. `position`: the settings whose UTM
+    // parameters a UTM record is read with, taken at each record; it
+    // outlives the file. Null: the built-in parameters.
+    explicit CWaypointFile(const core::SharedText* attachmentFolder = nullptr,
+                           const core::SharedValue<core::PositionSettings>* position = nullptr)
+        : attachmentFolder_(attachmentFolder), position_(position) {}
 
     // Closes any open file and opens `path` for reading and writing (created
     // when missing; kRead only reads), then looks for the "ALT[M]" header.
@@ -86,10 +90,12 @@ class CWaypointFile : public core::TextFile {
     std::wstring_view AppendLead();
     bool EndsWithLineEnd();
     std::optional<std::uint64_t> LastLineStart();
+    core::UtmParameters Utm() const;
 
     bool altitudesInMetres_ = false;
     std::size_t linesNotRecords_ = 0;
     const core::SharedText* attachmentFolder_;
+    const core::SharedValue<core::PositionSettings>* position_;
     WaypointLineParser parser_;
     std::wstring comment_;
 };

@@ -266,7 +266,7 @@ bool IsMetresHeader(std::wstring_view line) {
 }
 
 WaypointLine WaypointLineParser::Parse(std::wstring_view line, bool altitudesInMetres,
-                                       core::WaypointRecord& record,
+                                       const core::UtmParameters& utm, core::WaypointRecord& record,
                                        core::MapExtension* extension) {
     line = StripLineEnd(line);
     record.flags = 0;
@@ -278,7 +278,8 @@ WaypointLine WaypointLineParser::Parse(std::wstring_view line, bool altitudesInM
     const std::wstring_view rest = FoldedInto(folded_, line.substr(comma + 1));
     if (StartsWithNumber(rest)) {
         // Unless that number is out of range: then it is no number.
-        if (const auto decimal = ParseDecimal(line, comma, rest, altitudesInMetres, record, extension)) {
+        if (const auto decimal =
+                ParseDecimal(line, comma, rest, altitudesInMetres, utm, record, extension)) {
             return *decimal;
         }
     }
@@ -287,12 +288,9 @@ WaypointLine WaypointLineParser::Parse(std::wstring_view line, bool altitudesInM
 
 // rest is the folded text after the name's comma. Nothing when the first
 // number cannot be read (the line is no decimal line).
-std::optional<WaypointLine> WaypointLineParser::ParseDecimal(std::wstring_view line,
-                                                             std::size_t comma,
-                                                             std::wstring_view rest,
-                                                             bool altitudesInMetres,
-                                                             core::WaypointRecord& record,
-                                                             core::MapExtension* extension) {
+std::optional<WaypointLine> WaypointLineParser::ParseDecimal(
+    std::wstring_view line, std::size_t comma, std::wstring_view rest, bool altitudesInMetres,
+    const core::UtmParameters& utm, core::WaypointRecord& record, core::MapExtension* extension) {
     std::size_t i = SkipBlanksFrom(line, 0);
     const bool attachments = i < comma && MatchesAscii(line[i], L'\\');
     if (attachments) ++i;
@@ -315,7 +313,7 @@ std::optional<WaypointLine> WaypointLineParser::ParseDecimal(std::wstring_view l
         const double zone = std::trunc(v[4]);
         if (!(std::fabs(zone) <= kMaxUtmZone)) return WaypointLine{};
         const auto position =
-            core::UTMToLatLon(static_cast<int>(zone), v[3], v[5], core::AngleUnit::kRadians);
+            core::UTMToLatLon(utm, static_cast<int>(zone), v[3], v[5], core::AngleUnit::kRadians);
         placed = position && SetPosition(record, position->latitude, position->lonWest);
     } else {
         placed =

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/utm.h"
 #include "core/waypoint_record.h"
 #include "platform/numbers.h"
 
@@ -36,14 +37,17 @@ class WaypointLineParser {
     // also sets the comment). Altitudes without a unit letter are metres
     // when altitudesInMetres (the file's "ALT[M]" header), else feet. A
     // decimal line's map values go into *extension when one is given;
-    // values the line does not carry are left as they are.
-    WaypointLine Parse(std::wstring_view line, bool altitudesInMetres, core::WaypointRecord& record,
+    // values the line does not carry are left as they are. A UTM line is
+    // projected back with `utm`.
+    WaypointLine Parse(std::wstring_view line, bool altitudesInMetres,
+                       const core::UtmParameters& utm, core::WaypointRecord& record,
                        core::MapExtension* extension);
 
   private:
     std::optional<WaypointLine> ParseDecimal(std::wstring_view line, std::size_t comma,
-                                             std::wstring_view rest,
-                                             bool altitudesInMetres, core::WaypointRecord& record,
+                                             std::wstring_view rest, bool altitudesInMetres,
+                                             const core::UtmParameters& utm,
+                                             core::WaypointRecord& record,
                                              core::MapExtension* extension);
     WaypointLine ParseTab(std::wstring_view line, bool altitudesInMetres,
                           core::WaypointRecord& record);

@@ -22,9 +22,16 @@ namespace nav {
 
 struct WaypointStore {
     // `attachmentFolder` (the settings' sound folder), where the records'
-    // attachment names are looked up, outlives the store.
-    explicit WaypointStore(const core::SharedText& attachmentFolder)
-        : soundFolder(attachmentFolder), file(&attachmentFolder), loader(*this) {}
+    // attachment names are looked up, and `positionSettings` (the settings' position
+    // values; null: the built-in UTM parameters), whose UTM parameters a UTM
+    // record is read with, outlive the store.
+    explicit WaypointStore(
+        const core::SharedText& attachmentFolder,
+        const core::SharedValue<core::PositionSettings>* positionSettings = nullptr)
+        : soundFolder(attachmentFolder),
+          position(positionSettings),
+          file(&attachmentFolder, positionSettings),
+          loader(*this) {}
     WaypointStore(const WaypointStore&) = delete;
     WaypointStore& operator=(const WaypointStore&) = delete;
 
@@ -38,6 +45,7 @@ struct WaypointStore {
     WaypointMapElements mapElements;
 
     const core::SharedText& soundFolder;
+    const core::SharedValue<core::PositionSettings>* position;
 
     // The open waypoint file and its full path ("WaypointFile" in
     // "Settings").

@@ -194,7 +194,7 @@ std::optional<FlightRecord> CFlightType::ParseTextLine(std::string_view line, do
     if (fields < 3) return std::nullopt;
     if (utm || pum) {
         const std::optional<core::UtmLatLon> position =
-            core::UTMToLatLon(zone, first, second, core::AngleUnit::kDegrees);
+            core::UTMToLatLon(utmParameters, zone, first, second, core::AngleUnit::kDegrees);
         if (!position) return std::nullopt;
         record.latitude = position->latitude;
         record.lonWest = position->lonWest;

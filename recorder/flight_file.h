@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/utm.h"
 #include "platform/regular_file.h"
 
 namespace recorder {
@@ -77,6 +78,9 @@ class CFlightType {
     float trueAirspeed = 0.0F;
     int fileType = kFlightFileUnknown;
     bool utm = false;
+    // The projection a UTM position line is read back with (the position
+    // settings'; the built-in one unless set).
+    core::UtmParameters utmParameters;
     int quoteOffset = 0;
 
   private:

@@ -50,14 +50,15 @@ PositionLines FormatUtmLines(int zone, double easting, double northing) {
             platform::FormatC(L"%6d %02d %03d", n.hundredsOfKm, n.km, n.metres)};
 }
 
-std::optional<PositionLines> FormatPositionLines(double latitude, double lonWest,
-                                                 PositionForm form) {
+std::optional<PositionLines> FormatPositionLines(double latitude, double lonWest, PositionForm form,
+                                                 const core::UtmParameters& utm) {
     if (!std::isfinite(latitude) || !std::isfinite(lonWest)) return std::nullopt;
     if (form == PositionForm::kUtm) {
-        const core::UtmPosition utm = core::LatLonToUTM(latitude, lonWest, core::AngleUnit::kRadians);
-        if (utm.zone == 0 || !std::isfinite(utm.easting) || !std::isfinite(utm.northing))
+        const core::UtmPosition p =
+            core::LatLonToUTM(utm, latitude, lonWest, core::AngleUnit::kRadians);
+        if (p.zone == 0 || !std::isfinite(p.easting) || !std::isfinite(p.northing))
             return std::nullopt;
-        return FormatUtmLines(utm.zone, utm.easting, utm.northing);
+        return FormatUtmLines(p.zone, p.easting, p.northing);
     }
     const double latDeg = latitude * kDegreesPerRadian;
     const double lonDeg = std::remainder(lonWest * kDegreesPerRadian, 360.0);

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "core/utm.h"
+
 namespace texts {
 
 enum class PositionForm { kDegreesMinutesSeconds, kDecimalMinutes, kUtm };
@@ -23,10 +25,10 @@ struct PositionLines {
     friend bool operator==(const PositionLines&, const PositionLines&) = default;
 };
 
-// latitude and lonWest in radians, longitude positive west. Nothing for a
-// position that is not finite.
-std::optional<PositionLines> FormatPositionLines(double latitude, double lonWest,
-                                                 PositionForm form);
+// latitude and lonWest in radians, longitude positive west; the UTM form
+// projects with `utm`. Nothing for a position that is not finite.
+std::optional<PositionLines> FormatPositionLines(double latitude, double lonWest, PositionForm form,
+                                                 const core::UtmParameters& utm);
 
 // The UTM lines of a converted position (zone negative south).
 PositionLines FormatUtmLines(int zone, double easting, double northing);

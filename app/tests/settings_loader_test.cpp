@@ -262,7 +262,7 @@ TEST_F(SettingsLoaderTest, EmptyStoreGivesBuiltInDefaultsAndSettlesFirstRun) {
     EXPECT_EQ(settings_.core.fontFamily.Get(), L"Arial");
 
     // Unstored UTM values come back with six decimals.
-    const core::UtmParameters utm = core::GetUtmParameters();
+    const core::UtmParameters utm = settings_.core.position.Get().utm;
     EXPECT_EQ(utm.CenterScaleFactor(), 0.9996);
     EXPECT_EQ(utm.Eccentricity(), 0.081819);
     EXPECT_EQ(utm.InverseFlattening(), 298.257224);
@@ -435,7 +435,7 @@ TEST_F(SettingsLoaderTest, NumbersKeepTheirCFormUnderACommaLocale) {
         {"minMapZoneRadiusMargin", settings_.nav.task.Get().minMapZoneRadiusMargin,
          0.00020404958922881633},
         {"POSTradius", settings_.nav.task.Get().postRadius, 1.609F},
-        {"Eccentricity", core::GetUtmParameters().Eccentricity(), 0.081819},
+        {"Eccentricity", settings_.core.position.Get().utm.Eccentricity(), 0.081819},
     });
     EXPECT_EQ(StoredText(kMisc, "Variation"), "0.0");
 }

@@ -19,16 +19,12 @@ namespace {
 using test_support::kRadiansPerDegree;
 
 constexpr double kEarthRadius = 6371000;  // metres, to express angle errors
+constexpr UtmParameters kWgs84;
 
 UtmParameters International1924() {
     const double f = 1.0 / 297;
     return UtmParameters(0.9996, std::sqrt(2 * f - f * f), 297, 6378388);
 }
-
-// Restores the built-in parameters after a test that sets others.
-struct BuiltInParametersAfterwards {
-    ~BuiltInParametersAfterwards() { SetUtmParameters(UtmParameters()); }
-};
 
 struct Reference {
     std::string ellipsoid;
@@ -52,20 +48,20 @@ std::vector<Reference> LoadReference() {
 
 // Checks both directions for the reference points on one ellipsoid, with
 // the process-wide parameters, and prints the largest errors.
-void CheckAgainstReference(const std::string& ellipsoid) {
+void CheckAgainstReference(const std::string& ellipsoid, const UtmParameters& p) {
     double worstForward = 0, worstReverse = 0;
     int count = 0;
     for (const Reference& r : LoadReference()) {
         if (r.ellipsoid != ellipsoid) continue;
         ++count;
         SCOPED_TRACE(::testing::Message() << r.latitude << ' ' << r.lonEast);
-        const UtmPosition utm = LatLonToUTM(r.latitude, -r.lonEast, AngleUnit::kDegrees);
+        const UtmPosition utm = LatLonToUTM(p, r.latitude, -r.lonEast, AngleUnit::kDegrees);
         EXPECT_EQ(utm.zone, r.zone);
         const double forward =
             std::max(std::fabs(utm.easting - r.easting), std::fabs(utm.northing - r.northing));
         EXPECT_LT(forward, 1e-3);
 
-        const auto back = UTMToLatLon(r.zone, r.northing, r.easting, AngleUnit::kDegrees);
+        const auto back = UTMToLatLon(p, r.zone, r.northing, r.easting, AngleUnit::kDegrees);
         if (!back) {
             ADD_FAILURE() << "zone refused";
             continue;
@@ -84,23 +80,21 @@ void CheckAgainstReference(const std::string& ellipsoid) {
 }
 
 TEST(Utm, AgreesWithReferenceInBothDirections) {
-    CheckAgainstReference("wgs84");
+    CheckAgainstReference("wgs84", UtmParameters());
 }
 
-TEST(Utm, SetParametersRecomputesTheDerivedConstants) {
-    const UtmParameters builtIn = GetUtmParameters();
+TEST(Utm, ParametersRecomputeTheDerivedConstants) {
+    const UtmParameters builtIn;
     EXPECT_EQ(builtIn.CenterScaleFactor(), 0.9996);
     EXPECT_EQ(builtIn.SemiMajorAxis(), 6378137.0);
     EXPECT_NEAR(builtIn.EccentricitySquared(), 0.0066943799902, 1e-13);
     EXPECT_NEAR(builtIn.ThirdFlattening(), 0.00167922038638, 1e-14);
     EXPECT_NEAR(builtIn.MetresPerDegree(), 111132.95254791953, 1e-8);
 
-    const BuiltInParametersAfterwards restore;
-    SetUtmParameters(International1924());
-    const UtmParameters set = GetUtmParameters();
+    const UtmParameters set = International1924();
     EXPECT_EQ(set.InverseFlattening(), 297);
     EXPECT_DOUBLE_EQ(set.ThirdFlattening(), 1.0 / 593);
-    CheckAgainstReference("intl");
+    CheckAgainstReference("intl", set);
 }
 
 TEST(Utm, NamedPoints) {
@@ -118,7 +112,7 @@ TEST(Utm, NamedPoints) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.latitude);
-        const UtmPosition utm = LatLonToUTM(c.latitude, c.lonWest, AngleUnit::kDegrees);
+        const UtmPosition utm = LatLonToUTM(kWgs84, c.latitude, c.lonWest, AngleUnit::kDegrees);
         EXPECT_EQ(utm.zone, c.zone);
         EXPECT_NEAR(utm.easting, c.easting, 1e-3);
         EXPECT_NEAR(utm.northing, c.northing, 1e-3);
@@ -126,45 +120,48 @@ TEST(Utm, NamedPoints) {
 }
 
 TEST(Utm, AnglesInRadiansAndWholeTurns) {
-    const UtmPosition degrees = LatLonToUTM(47.5, -12.25, AngleUnit::kDegrees);
+    const UtmPosition degrees = LatLonToUTM(kWgs84, 47.5, -12.25, AngleUnit::kDegrees);
     for (const double lonWest : {-12.25, -12.25 + 360, -12.25 - 720}) {
-        const UtmPosition radians = LatLonToUTM(47.5 * kRadiansPerDegree, lonWest * kRadiansPerDegree, AngleUnit::kRadians);
+        const UtmPosition radians = LatLonToUTM(kWgs84, 47.5 * kRadiansPerDegree,
+                                                lonWest * kRadiansPerDegree, AngleUnit::kRadians);
         EXPECT_EQ(radians.zone, degrees.zone);
         EXPECT_NEAR(radians.easting, degrees.easting, 1e-6);
         EXPECT_NEAR(radians.northing, degrees.northing, 1e-6);
     }
     const auto back =
-        UTMToLatLon(degrees.zone, degrees.northing, degrees.easting, AngleUnit::kRadians);
+        UTMToLatLon(kWgs84, degrees.zone, degrees.northing, degrees.easting, AngleUnit::kRadians);
     ASSERT_TRUE(back.has_value());
     EXPECT_NEAR(back->latitude, 47.5 * kRadiansPerDegree, 1e-10);
     EXPECT_NEAR(back->lonWest, -12.25 * kRadiansPerDegree, 1e-10);
 }
 
 TEST(Utm, NonFinitePositionGivesNoZone) {
-    const UtmPosition utm = LatLonToUTM(std::nan(""), 3, AngleUnit::kDegrees);
+    const UtmPosition utm = LatLonToUTM(kWgs84, std::nan(""), 3, AngleUnit::kDegrees);
     EXPECT_EQ(utm.zone, 0);
     EXPECT_FALSE(std::isfinite(utm.easting));
-    EXPECT_EQ(LatLonToUTM(10, INFINITY, AngleUnit::kDegrees).zone, 0);
+    EXPECT_EQ(LatLonToUTM(kWgs84, 10, INFINITY, AngleUnit::kDegrees).zone, 0);
 }
 
 TEST(UtmToLatLon, SouthernZoneRemovesTheFalseNorthing) {
     // Zone 33's central meridian is 15 degrees east.
     for (const auto& [zone, northing] : {std::pair{-33, 10000000.0}, std::pair{33, 0.0}}) {
-        const auto p = UTMToLatLon(zone, northing, 500000, AngleUnit::kDegrees);
+        const auto p = UTMToLatLon(kWgs84, zone, northing, 500000, AngleUnit::kDegrees);
         ASSERT_TRUE(p.has_value());
         EXPECT_NEAR(p->latitude, 0, 1e-12);
         EXPECT_NEAR(p->lonWest, -15, 1e-12);
     }
-    const auto south = UTMToLatLon(-33, 6000000, 400000, AngleUnit::kDegrees);
+    const auto south = UTMToLatLon(kWgs84, -33, 6000000, 400000, AngleUnit::kDegrees);
     ASSERT_TRUE(south.has_value());
     EXPECT_LT(south->latitude, -30);
 }
 
 TEST(UtmToLatLon, ZonesOutsideOneToSixtyAreRefused) {
     for (const int zone : {0, 61, -61, 1000, INT_MIN, INT_MAX})
-        EXPECT_FALSE(UTMToLatLon(zone, 5000000, 500000, AngleUnit::kDegrees).has_value()) << zone;
+        EXPECT_FALSE(UTMToLatLon(kWgs84, zone, 5000000, 500000, AngleUnit::kDegrees).has_value())
+            << zone;
     for (const int zone : {1, 60, -1, -60})
-        EXPECT_TRUE(UTMToLatLon(zone, 5000000, 500000, AngleUnit::kDegrees).has_value()) << zone;
+        EXPECT_TRUE(UTMToLatLon(kWgs84, zone, 5000000, 500000, AngleUnit::kDegrees).has_value())
+            << zone;
 }
 
 }  // namespace

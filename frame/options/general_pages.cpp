@@ -254,8 +254,10 @@ void CKOR_VANoptionsMisc2::OnApply() {
 
 // --- UTM.
 
-CKOR_VANoptionsUTM::CKOR_VANoptionsUTM()
-    : COptionsPage(kUtmPage, "UTM"), values_(core::UtmOptions::FromRunning()) {}
+CKOR_VANoptionsUTM::CKOR_VANoptionsUTM(core::SharedValue<core::PositionSettings>& position)
+    : COptionsPage(kUtmPage, "UTM"),
+      position_(position),
+      values_(core::UtmOptions::FromRunning(position)) {}
 
 void CKOR_VANoptionsUTM::DoDataExchange(gui::CDataExchange* pDX) {
     gui::DDX_TextDouble(pDX, kCentreScaleFactor, values_.centerScaleFactor);
@@ -269,7 +271,7 @@ void CKOR_VANoptionsUTM::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsUTM::OnApply() {
-    values_.Apply(platform::AppSettings());
+    values_.Apply(platform::AppSettings(), position_);
 }
 
 }  // namespace frame

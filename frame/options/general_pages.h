@@ -79,12 +79,14 @@ class CKOR_VANoptionsMisc2 final : public CScrolledPropertyPage {
 
 class CKOR_VANoptionsUTM final : public COptionsPage {
   public:
-    CKOR_VANoptionsUTM();
+    // `position` (the settings' position values) outlives the page.
+    explicit CKOR_VANoptionsUTM(core::SharedValue<core::PositionSettings>& position);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
 
+    core::SharedValue<core::PositionSettings>& position_;
     core::UtmOptions values_;
 };
 

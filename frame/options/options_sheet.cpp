@@ -66,7 +66,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
                                             settings.core.units));
     AddPage(std::make_unique<CReachableOutlineOptions>(settings.glide.reachableOutline,
                                                        settings.core.units));
-    AddPage(std::make_unique<CKOR_VANoptionsUTM>());
+    AddPage(std::make_unique<CKOR_VANoptionsUTM>(settings.core.position));
     AddPage(std::make_unique<COptionsFonts>(settings.map.font, settings.glide.displayText,
                                             settings.core.fontFamily));
     // The 19th page, only while the FLARM library's object exists.

@@ -233,14 +233,15 @@ TEST_F(GeneralOptions, UnitsSetTheDisplaysCopyOfTheAltitudeUnit) {
 }
 
 TEST_F(GeneralOptions, UtmEllipsoidKeepsItsDigitsAndTheConversionTakesIt) {
-    core::UtmOptions o = core::UtmOptions::FromRunning();
+    core::SharedValue<core::PositionSettings> position;
+    core::UtmOptions o = core::UtmOptions::FromRunning(position);
     o.inverseFlattening = 298.25;
-    o.Apply(store_);
+    o.Apply(store_, position);
     EXPECT_EQ(Text("Options\\UTM", "Eccentricity"), "0.081819190843");
     EXPECT_EQ(Text("Options\\UTM", "InverseFlattening"), "298.250000000");
     EXPECT_EQ(Text("Options\\UTM", "CenterScaleFactor"), "0.999600");
-    EXPECT_DOUBLE_EQ(core::GetUtmParameters().InverseFlattening(), 298.25);
-    core::SetUtmParameters(core::UtmParameters());
+    EXPECT_DOUBLE_EQ(position.Get().utm.InverseFlattening(), 298.25);
+    EXPECT_DOUBLE_EQ(core::UtmOptions::FromRunning(position).inverseFlattening, 298.25);
 }
 
 }  // namespace

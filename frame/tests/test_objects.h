@@ -22,7 +22,8 @@ struct TestObjects {
                 nav::TaskState& tasks)
         : flightLog(coreSettings.log),
           fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds),
-          nav(fixes.board, tasks.destination, coreSettings.earth, coreSettings.soundFolder) {}
+          nav(fixes.board, tasks.destination, coreSettings.earth, coreSettings.soundFolder,
+              coreSettings.position) {}
 
     // Before the fix objects, which write them.
     texts::DisplayTexts texts;

@@ -319,11 +319,15 @@ TEST_F(FlightLogRecordsTest, TextLogLines) {
 TEST_F(FlightLogRecordsTest, TextLogInUtmHasNorthingBeforeEasting) {
     logSettings_.Set({.format = 0, .speedTrack = 0});
     position_.useUtm = 1;
+    // Another ellipsoid than the built-in one: the log projects with the
+    // position settings' own.
+    position_.utm = core::UtmParameters(0.9996, 0.08199189, 297.0, 6378388.0);
     board_.Change([&](NavSnapshot& nav) { nav.fixTimeHours = 36.5F; });
     WarmUp();
     const std::string line = Added("GPRMC,123000,A,4700.000,N,00900.000,E,,,230394,,");
     // 47 N 9 E lies on the central meridian of zone 32.
-    const core::UtmPosition utm = core::LatLonToUTM(47.0, -9.0, core::AngleUnit::kDegrees);
+    const core::UtmPosition utm =
+        core::LatLonToUTM(position_.utm, 47.0, -9.0, core::AngleUnit::kDegrees);
     ASSERT_EQ(utm.zone, 32);
     EXPECT_EQ(line,
               platform::FormatC("PUM, 36.50000, %8.0f, 32, %7.0f\r\n", utm.northing, utm.easting));

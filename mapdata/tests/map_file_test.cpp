@@ -113,11 +113,30 @@ TEST(MapFileCoordinatesTest, GroupsReadByTheCoordinateRule) {
     };
     for (const CoordinateCase& c : cases) {
         SCOPED_TRACE(platform::ToUtf8(c.text));
-        const ParsedCoordinates p = ParseCoordinates(c.text);
+        const ParsedCoordinates p = ParseCoordinates(c.text, core::UtmParameters());
         ASSERT_EQ(p.result, c.result);
         if (c.result != CoordinateResult::kParsed) continue;
         EXPECT_NEAR(p.latitude / kRadiansPerDegree, c.latDeg, 1e-6);
         EXPECT_NEAR(p.lonWest / kRadiansPerDegree, c.lonWestDeg, 1e-9);
+    }
+}
+
+// UTM corners are read with the parameters the file was given.
+TEST(MapFileHeaderTest, UtmCornersTakeTheFilesUtmParameters) {
+    test_support::ScratchFolder folder("mapfile");
+    const auto path =
+        W(folder.Write("utm.map", "361,0,0,5262000,32,500000,361,0,0,5162000,32,400000,10M,1\n"));
+    const core::UtmParameters other(0.9996, 0.08199189, 297.0, 6378388.0);
+    for (const core::UtmParameters& utm : {core::UtmParameters(), other}) {
+        CMapFile file;
+        file.SetUtmParameters(utm);
+        ASSERT_TRUE(file.Open(path, core::OpenMode::kRead));
+        ASSERT_EQ(file.ReadHeader(), HeaderResult::kRead);
+        const auto a = core::UTMToLatLon(utm, 32, 5262000, 500000, core::AngleUnit::kRadians);
+        const auto b = core::UTMToLatLon(utm, 32, 5162000, 400000, core::AngleUnit::kRadians);
+        ASSERT_TRUE(a && b);
+        EXPECT_NEAR(file.Centre().latitude, (a->latitude + b->latitude) / 2, 1e-12);
+        EXPECT_NEAR(file.Centre().longitude, (a->lonWest + b->lonWest) / 2, 1e-12);
     }
 }
 

@@ -185,6 +185,37 @@ void ExpectSameRecord(const core::WaypointRecord& read, const core::WaypointReco
     EXPECT_EQ(read.attachments.sound, written.attachments.sound);
 }
 
+// A UTM record is projected back with the position settings' parameters,
+// taken at each read: an options change applies to the next record.
+TEST(WaypointFileTest, UtmRecordsTakeTheSettingsEllipsoid) {
+    const ScratchFolder folder;
+    const auto path = folder.Copy("decimal.dta");
+    core::SharedValue<core::PositionSettings> settings;
+    CWaypointFile file(nullptr, &settings);
+    ASSERT_TRUE(file.OpenWaypoints(Wide(path), core::OpenMode::kRead));
+    const auto readUtmNorth = [&file] {
+        std::uint64_t position = file.DataStart();
+        std::uint64_t lineStart = 0;
+        core::WaypointRecord record;
+        while (file.ReadWaypoint(position, record, lineStart) == CWaypointFile::kRead) {
+            if (record.name.View() == L"UtmNorth") return record;
+        }
+        ADD_FAILURE() << "no UtmNorth record";
+        return record;
+    };
+
+    const core::UtmParameters other(0.9996, 0.08199189, 297.0, 6378388.0);
+    for (const core::UtmParameters& utm : {core::UtmParameters(), other}) {
+        settings.Update([&utm](core::PositionSettings& p) { p.utm = utm; });
+        const auto expected =
+            core::UTMToLatLon(utm, 32, 5262000, 500000, core::AngleUnit::kRadians);
+        ASSERT_TRUE(expected);
+        const core::WaypointRecord read = readUtmNorth();
+        EXPECT_NEAR(read.latitude, expected->latitude, 1e-12);
+        EXPECT_NEAR(read.longitude, expected->lonWest, 1e-12);
+    }
+}
+
 TEST(WaypointFileTest, AppendsEachLineFormAndReadsItBack) {
     const core::SharedText sounds{testing::AttachmentFolder()};
     const ScratchFolder folder;

@@ -42,7 +42,9 @@ TEST(PositionLinesTest, EveryHemisphereInDegreesAndMinutes) {
          L" 10:00.00' N", L"170:00.00' E"},
     };
     for (const LineCase& c : cases) {
-        const auto lines = FormatPositionLines(c.latitude * kRadiansPerDegree, c.lonWest * kRadiansPerDegree, c.form);
+        const auto lines =
+            FormatPositionLines(c.latitude * kRadiansPerDegree, c.lonWest * kRadiansPerDegree,
+                                c.form, core::UtmParameters());
         ASSERT_TRUE(lines) << c.what;
         EXPECT_EQ(lines->latitude, c.latitudeLine) << c.what;
         EXPECT_EQ(lines->longitude, c.longitudeLine) << c.what;
@@ -72,8 +74,9 @@ TEST(PositionLinesTest, UtmFromPositionsAtZoneEdgesAndInTheSouth) {
         {"southern hemisphere, west", -34.6, 58.4, L"21S"},
     };
     for (const UtmCase& c : cases) {
-        const auto lines = FormatPositionLines(c.latitude * kRadiansPerDegree, c.lonWest * kRadiansPerDegree,
-                                               PositionForm::kUtm);
+        const auto lines =
+            FormatPositionLines(c.latitude * kRadiansPerDegree, c.lonWest * kRadiansPerDegree,
+                                PositionForm::kUtm, core::UtmParameters());
         ASSERT_TRUE(lines) << c.what;
         EXPECT_EQ(lines->latitude.substr(0, std::wstring(c.latitudePrefix).size()), c.latitudePrefix)
             << c.what;
@@ -83,9 +86,21 @@ TEST(PositionLinesTest, UtmFromPositionsAtZoneEdgesAndInTheSouth) {
 
 TEST(PositionLinesTest, APositionThatIsNotFiniteWritesNothing) {
     EXPECT_FALSE(FormatPositionLines(std::numeric_limits<double>::quiet_NaN(), 0.1,
-                                     PositionForm::kDecimalMinutes));
+                                     PositionForm::kDecimalMinutes, core::UtmParameters()));
     EXPECT_FALSE(FormatPositionLines(0.1, std::numeric_limits<double>::infinity(),
-                                     PositionForm::kUtm));
+                                     PositionForm::kUtm, core::UtmParameters()));
+}
+
+TEST(PositionLinesTest, UtmLinesProjectOnTheEllipsoidHandedIn) {
+    const double latitude = 47.0 * kRadiansPerDegree;
+    const double lonWest = -10.0 * kRadiansPerDegree;
+    const core::UtmParameters builtIn;
+    const core::UtmParameters other(0.9996, 0.08199189, 297.0, 6378388.0);
+    const auto lines = FormatPositionLines(latitude, lonWest, PositionForm::kUtm, other);
+    const core::UtmPosition expected =
+        core::LatLonToUTM(other, latitude, lonWest, core::AngleUnit::kRadians);
+    EXPECT_EQ(lines, FormatUtmLines(expected.zone, expected.easting, expected.northing));
+    EXPECT_NE(lines, FormatPositionLines(latitude, lonWest, PositionForm::kUtm, builtIn));
 }
 
 }  // namespace

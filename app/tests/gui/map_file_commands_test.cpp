@@ -68,7 +68,7 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, flightLog_,
                            tasks_,         glide_,          sounds_};
     nav::NavObjects nav_{fixes_.board, tasks_.destination, settings_.core.earth,
-                         settings_.core.soundFolder};
+                         settings_.core.soundFolder, settings_.core.position};
     recorder::RecorderObjects recorder_;
     gps::GpsPort port_;
 

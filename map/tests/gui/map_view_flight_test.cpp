@@ -346,7 +346,7 @@ class MapViewFlightTest : public ::testing::Test {
     // The reader's step and the fix thread's mailbox, as start-up makes them.
     fix::FixObjects fixPath{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
     nav::NavObjects navObjects{fixPath.board, tasks.destination, coreSettings.earth,
-                               coreSettings.soundFolder};
+                               coreSettings.soundFolder, coreSettings.position};
     gps::GpsPort port;
     test_support::PseudoTerminal pty;
     SettingsValues mapSettings;

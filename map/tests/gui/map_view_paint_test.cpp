@@ -36,7 +36,7 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     services::SoundQueue sounds;
     fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
     nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth,
-                               coreSettings.soundFolder};
+                               coreSettings.soundFolder, coreSettings.position};
     gps::GpsPort port;
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));

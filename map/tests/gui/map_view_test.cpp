@@ -97,7 +97,7 @@ class MapViewTest : public ::testing::Test {
     services::SoundQueue sounds;
     fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
     nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth,
-                               coreSettings.soundFolder};
+                               coreSettings.soundFolder, coreSettings.position};
     gps::GpsPort port;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;
