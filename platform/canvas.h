@@ -287,7 +287,6 @@ class Canvas {
     };
     FillScratch fillScratch_;
     std::vector<cairo_glyph_t> glyphScratch_;  // a shaped line's glyphs
-    std::vector<Point> glyphOrigins_;          // their pixels, when written here
     std::string utf8Scratch_;                  // wide text converted for drawing
 
     // The last pattern brush made into a cairo pattern.

@@ -4,12 +4,16 @@
 // A ShapedLine is what a laid-out line of one paragraph draws: for each run
 // the font (cairo's scaled font, referenced), where the run starts and
 // where each glyph of it lies, all in pango units relative to the layout's
-// top left corner, plus the layout's size in pixels. Drawing it places the
-// glyphs with the same arithmetic pango's cairo renderer uses, so a line
+// top left corner, plus the layout's size in pixels. It lies in one
+// allocation with its count of owners, its runs and its glyphs, so that a
+// frame drawing it reads a few cache lines side by side. Drawing it places
+// the glyphs with the same arithmetic pango's cairo renderer uses, so a line
 // drawn from its runs has the pixels of the layout it was taken from.
 // Lines that pango draws otherwise (a glyph the font lacks, drawn as a box;
 // a vertical run) are not taken. A line whose glyphs all have masks
-// (platform/glyph_masks.h) is drawn by the canvas writing them.
+// (platform/glyph_masks.h) is drawn by the canvas writing them; it keeps
+// each glyph's mask beside the pixel the glyph's origin rounds to from a
+// whole-pixel corner, worked out once when the line is made.
 //
 // TextRunCache keeps shaped lines keyed by font and text, so that a label
 // drawn in every frame is laid out once: bounded by the bytes it holds
@@ -38,11 +42,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,21 +60,61 @@ using PangoLayout = struct _PangoLayout;
 
 namespace platform {
 
-struct ShapedLine {
+class ShapedLine {
+    struct Token {
+        explicit Token() = default;
+    };
+
+  public:
     struct Glyph {
-        unsigned long index;
+        std::uint32_t index;
         int x;        // pango units from the run's start
         int yOffset;  // pango units below the baseline
-        std::shared_ptr<const GlyphMask> mask;  // when the line is masked
     };
     struct Run {
-        std::shared_ptr<cairo_scaled_font_t> font;
+        cairo_scaled_font_t* font = nullptr;  // referenced while the line lives
         int x = 0;  // pango units from the layout's left edge
         int y = 0;  // the baseline, pango units from the layout's top
-        std::vector<Glyph> glyphs;
+        std::uint32_t first = 0;  // its first glyph in the line's
+        std::uint32_t count = 0;
     };
+    // A glyph of a masked line as the canvas writes it: its mask, and the
+    // pixel its origin rounds to when the line's corner is the pixel (0, 0)
+    // (meaningful only when the line has its ink).
+    struct Placed {
+        const GlyphMask* mask;
+        Point origin;
+    };
+    // What a line is made of, gathered while it is shaped.
+    struct Draft {
+        struct Run {
+            std::shared_ptr<cairo_scaled_font_t> font;
+            int x = 0;
+            int y = 0;
+            std::vector<Glyph> glyphs;
+            // One per glyph when the line is masked.
+            std::vector<std::shared_ptr<const GlyphMask>> masks;
+        };
+        Size size;
+        std::vector<Run> runs;
+        bool masked = false;  // every glyph has its mask
+    };
+
+    // The line of draft in one allocation.
+    static std::shared_ptr<const ShapedLine> Make(const Draft& draft);
+
+    // For Make() alone (std::allocate_shared constructs it).
+    ShapedLine(Token, const Draft& draft, std::byte* const* tail);
+    ~ShapedLine();
+    ShapedLine(const ShapedLine&) = delete;
+    ShapedLine& operator=(const ShapedLine&) = delete;
+
+    std::span<const Run> Runs() const { return {runs_, runCount_}; }
+    std::span<const Glyph> Glyphs(const Run& run) const { return {glyphs_ + run.first, run.count}; }
+    // Every glyph in order, for a masked line; none otherwise.
+    std::span<const Placed> Placements() const { return {placed_, placedCount_}; }
+
     Size size;  // the layout's logical size in pixels
-    std::vector<Run> runs;
     // Every glyph has its mask: the line may be drawn by writing them.
     bool masked = false;
     // For a masked line, the pixels its masks set when its top left corner
@@ -76,13 +122,77 @@ struct ShapedLine {
     // origin would lie on a half pixel (cairo draws that line).
     std::optional<PixelRect> ink;
 
-    // An estimate of the memory the line holds.
-    std::size_t Bytes() const;
+    // The memory the line holds.
+    std::size_t Bytes() const { return bytes_; }
+
+  private:
+    const Placed* placed_ = nullptr;
+    const Run* runs_ = nullptr;
+    const Glyph* glyphs_ = nullptr;
+    std::shared_ptr<const GlyphMask>* masks_ = nullptr;  // its masks, held
+    std::uint32_t placedCount_ = 0;
+    std::uint32_t runCount_ = 0;
+    std::uint32_t maskCount_ = 0;
+    std::size_t bytes_ = 0;
 };
 
-// The runs of a laid-out layout; nothing when pango must draw it itself.
+namespace text_runs_detail {
+
+inline constexpr double kPangoScale = 1024;  // PANGO_SCALE, pango units in a pixel
+
+// The pixel a glyph's origin rounds to with the line's corner at (x, y):
+// the sums ShowShapedLine makes, rounded to the nearest pixel, halves up
+// as cairo rounds them; false on a half pixel.
+inline bool GlyphPixel(double x, double y, const ShapedLine::Run& run, const ShapedLine::Glyph& g,
+                       Point& pixel) {
+    const double baseX = x + static_cast<double>(run.x) / kPangoScale;
+    const double baseY = y + static_cast<double>(run.y) / kPangoScale;
+    const double gx = baseX + static_cast<double>(g.x) / kPangoScale;
+    const double gy = g.yOffset == 0 ? baseY : baseY + static_cast<double>(g.yOffset) / kPangoScale;
+    const double rx = std::floor(gx + 0.5);
+    const double ry = std::floor(gy + 0.5);
+    if (rx - gx == 0.5 || ry - gy == 0.5) return false;
+    pixel = {static_cast<int>(rx), static_cast<int>(ry)};
+    return true;
+}
+
+}  // namespace text_runs_detail
+
+// Calls visit(mask, pixel) for each glyph of a masked line, in order, with
+// the pixel its origin rounds to when the line's top left corner is at
+// (x, y); false, having visited none, when an origin lies on a half pixel.
+// A corner on a whole pixel moves every glyph by exactly that many pixels
+// (the sums are exact there), so the pixels worked out when the line was
+// made serve; another corner has them summed again.
+template <class Visit>
+bool ForEachGlyphPixel(const ShapedLine& line, double x, double y, Visit&& visit) {
+    const std::span<const ShapedLine::Placed> placed = line.Placements();
+    if (x == std::floor(x) && y == std::floor(y) && std::abs(x) < 0x1p30 && std::abs(y) < 0x1p30) {
+        if (!line.ink) return false;
+        const int left = static_cast<int>(x);
+        const int top = static_cast<int>(y);
+        for (const ShapedLine::Placed& p : placed)
+            visit(*p.mask, Point{left + p.origin.x, top + p.origin.y});
+        return true;
+    }
+    Point pixel;
+    for (const ShapedLine::Run& run : line.Runs()) {
+        for (const ShapedLine::Glyph& g : line.Glyphs(run))
+            if (!text_runs_detail::GlyphPixel(x, y, run, g, pixel)) return false;
+    }
+    std::size_t next = 0;
+    for (const ShapedLine::Run& run : line.Runs()) {
+        for (const ShapedLine::Glyph& g : line.Glyphs(run)) {
+            text_runs_detail::GlyphPixel(x, y, run, g, pixel);
+            visit(*placed[next++].mask, pixel);
+        }
+    }
+    return true;
+}
+
+// The runs of a laid-out layout; none when pango must draw it itself.
 // With `masks`, each glyph is given its mask from them.
-std::optional<ShapedLine> ShapeLine(PangoLayout* layout, GlyphMasks* masks = nullptr);
+std::shared_ptr<const ShapedLine> ShapeLine(PangoLayout* layout, GlyphMasks* masks = nullptr);
 
 // Draws line with its top left corner at the current point of cairo, in
 // cairo's current source, as pango_cairo_show_layout would; the current

@@ -135,9 +135,9 @@ TEST(TextRunsTest, ManyLinesComeAndGoAndTheMostRecentStayFound) {
 // others: each lookup answers with its own text's line or with none.
 TEST(TextRunsTest, EachLookupFindsItsOwnLineWhateverTheOrderOfTheFrames) {
     const auto lineOf = [](int i) {
-        auto line = std::make_shared<ShapedLine>();
-        line->size = {i, 1};
-        return std::shared_ptr<const ShapedLine>(std::move(line));
+        ShapedLine::Draft line;
+        line.size = {i, 1};
+        return ShapedLine::Make(line);
     };
     const auto text = [](int i) { return "Label " + std::to_string(i); };
     TextRunCache one;
@@ -178,12 +178,12 @@ TEST(TextRunsTest, EachLookupFindsItsOwnLineWhateverTheOrderOfTheFrames) {
 // every line kept is found again with its runs and glyphs as they were.
 TEST(TextRunsTest, ThousandsOfLinesAreFoundIntactAfterTheFrameThatBacksThem) {
     const auto lineOf = [](int i) {
-        auto line = std::make_shared<ShapedLine>();
-        line->size = {i, 1};
-        line->runs.resize(2);
+        ShapedLine::Draft line;
+        line.size = {i, 1};
+        line.runs.resize(2);
         for (int g = 0; g < 1 + i % 7; ++g)
-            line->runs[1].glyphs.push_back({static_cast<unsigned long>(i), g, 0, {}});
-        return std::shared_ptr<const ShapedLine>(std::move(line));
+            line.runs[1].glyphs.push_back({static_cast<std::uint32_t>(i), g, 0});
+        return ShapedLine::Make(line);
     };
     const auto text = [](int i) { return "A label long enough for the heap " + std::to_string(i); };
     TextRunCache one;
@@ -200,9 +200,11 @@ TEST(TextRunsTest, ThousandsOfLinesAreFoundIntactAfterTheFrameThatBacksThem) {
         if (!line) continue;
         ++found;
         ASSERT_EQ(line->size.width, i);
-        ASSERT_EQ(line->runs.size(), 2U);
-        ASSERT_EQ(line->runs[1].glyphs.size(), static_cast<std::size_t>(1 + i % 7)) << i;
-        EXPECT_EQ(line->runs[1].glyphs.back().index, static_cast<unsigned long>(i));
+        ASSERT_EQ(line->Runs().size(), 2U);
+        const auto glyphs = line->Glyphs(line->Runs()[1]);
+        ASSERT_EQ(glyphs.size(), static_cast<std::size_t>(1 + i % 7)) << i;
+        EXPECT_EQ(glyphs.back().index, static_cast<std::uint32_t>(i));
+        EXPECT_EQ(glyphs.back().x, 1 + i % 7 - 1);
     }
     EXPECT_EQ(found, static_cast<int>(cache.Count()));
     EXPECT_GT(found, kKept / 2);
