@@ -263,13 +263,12 @@ std::shared_ptr<const ShapedLine> TextRunCache::Find(const Font& font, std::stri
     const auto number = FontNumber(font, false);
     if (!number) return nullptr;
     Key(*number, utf8, probe_);
-    const std::size_t hash = std::hash<std::string_view>{}(probe_);
+    const std::size_t hash = Hash(probe_);
     // A frame draws its labels in the order of the frame before: the entry
     // that followed the last one found then is read first, before the
     // table, whose slots lie scattered over a large map's many labels.
     std::uint32_t at = lastFound_ != kNone ? entries_[lastFound_].next : frameFirst_;
-    if (at == kNone || !entries_[at].line || entries_[at].hash != hash ||
-        entries_[at].key != probe_) {
+    if (at == kNone || !entries_[at].line || entries_[at].key != probe_) {
         const std::size_t slot = Probe(probe_, hash);
         if (slot == slots_.size() || slots_[slot].entry == kNone) return nullptr;
         at = slots_[slot].entry;
@@ -279,7 +278,7 @@ std::shared_ptr<const ShapedLine> TextRunCache::Find(const Font& font, std::stri
         Unlink(at);
         LinkFront(at);
     }
-    entries_[at].frame = frame_;
+    entries_[at].frame = static_cast<std::uint32_t>(frame_);
     PrefetchNext(entries_[at]);
     return entries_[at].line;
 }
@@ -289,21 +288,22 @@ std::size_t TextRunCache::Probe(std::string_view key, std::size_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
-        if (slot.entry == kNone || (slot.hash == hash && entries_[slot.entry].key == key)) return i;
+        if (slot.entry == kNone ||
+            (slot.hash == static_cast<std::uint32_t>(hash) && entries_[slot.entry].key == key))
+            return i;
     }
 }
 
-void TextRunCache::Index(std::uint32_t entry) {
+void TextRunCache::Index(std::uint32_t entry, std::size_t hash) {
     if (2 * (used_ + 1) > slots_.size()) {
         // Twice the slots, every entry placed again.
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
         used_ = 0;
         for (const Slot& slot : old)
-            if (slot.entry != kNone) Index(slot.entry);
+            if (slot.entry != kNone) Index(slot.entry, slot.hash);
     }
-    const Entry& e = entries_[entry];
-    slots_[Probe(e.key, e.hash)] = {e.hash, entry};
+    slots_[Probe(entries_[entry].key, hash)] = {static_cast<std::uint32_t>(hash), entry};
     ++used_;
 }
 
@@ -324,38 +324,30 @@ void TextRunCache::Unindex(std::size_t slot) {
     --used_;
 }
 
-std::array<const void*, 3> TextRunCache::LineData(const Entry& entry) {
-    const ShapedLine* line = entry.line.get();
-    if (line == nullptr) return {};
-    const auto* placed = line->Placements().data();
-    return {line, placed, placed == nullptr ? nullptr : placed + line->Placements().size() - 1};
+std::size_t TextRunCache::EntryBytes(std::string_view key, const ShapedLine& line) {
+    return line.Bytes() + 2 * key.size() + sizeof(Entry) + 64;
 }
 
 void TextRunCache::PrefetchNext(const Entry& entry) const {
     if (entry.next == kNone) return;
-    const auto* next = reinterpret_cast<const char*>(&entries_[entry.next]);
-    __builtin_prefetch(next);
-    __builtin_prefetch(next + sizeof(Entry) - 1);
-    const auto& [line, runs, glyphs] = entry.nextData;
+    const Entry& next = entries_[entry.next];
+    if (next.next != kNone) __builtin_prefetch(&entries_[next.next]);
+    const ShapedLine* line = next.line.get();
     if (line == nullptr) return;
-    // A line made with its count of owners (std::make_shared, as the
-    // canvas makes them) has the count in the 16 bytes before it, written
-    // when the line is handed out.
-    constexpr std::size_t kCountBytes = 16;
-    __builtin_prefetch(static_cast<const char*>(line) - kCountBytes, 1);
-    __builtin_prefetch(line);
-    // Its ink too, which may lie on the next cache line.
-    __builtin_prefetch(static_cast<const char*>(line) + sizeof(ShapedLine) - 1);
-    __builtin_prefetch(runs);
-    if (glyphs == nullptr) return;
-    __builtin_prefetch(glyphs);
-    __builtin_prefetch(static_cast<const char*>(glyphs) + 64);
+    // The line is made with its count of owners (std::allocate_shared),
+    // written when the line is handed out, in the 16 bytes before it; what
+    // drawing a masked line reads follows it: its placed glyphs.
+    constexpr std::ptrdiff_t kCountBytes = 16;
+    constexpr std::ptrdiff_t kLineBytes = 320;
+    const char* const from = reinterpret_cast<const char*>(line) - kCountBytes;
+    __builtin_prefetch(from, 1);
+    for (std::ptrdiff_t offset = 64; offset < kLineBytes; offset += 64)
+        __builtin_prefetch(from + offset);
 }
 
 void TextRunCache::Follow(std::uint32_t entry) {
     if (lastFound_ != kNone) {
         entries_[lastFound_].next = entry;
-        entries_[lastFound_].nextData = LineData(entries_[entry]);
     } else if (frame_ != 0)
         frameFirst_ = entry;
     lastFound_ = entry;
@@ -378,7 +370,7 @@ void TextRunCache::LinkFront(std::uint32_t entry) {
 
 void TextRunCache::Drop(std::uint32_t entry, std::size_t slot) {
     Entry& e = entries_[entry];
-    bytes_ -= e.bytes;
+    bytes_ -= EntryBytes(e.key, *e.line);
     Unindex(slot);
     Unlink(entry);
     e.line.reset();
@@ -392,7 +384,7 @@ bool TextRunCache::MakeRoomInFrame(std::size_t bytes) {
     std::size_t held = bytes_ + bytes;
     for (std::uint32_t at = oldest_; held > limit_ && at != kNone; at = entries_[at].newer) {
         const Entry& entry = entries_[at];
-        if (entry.frame == frame_) {
+        if (entry.frame == static_cast<std::uint32_t>(frame_)) {
             if (held > ceiling_) {
                 limit_ = ceiling_;
                 return false;
@@ -402,7 +394,7 @@ bool TextRunCache::MakeRoomInFrame(std::size_t bytes) {
             limit_ = std::min(ceiling_, std::max(held, limit_ + limit_ / 4));
             return true;
         }
-        held -= entry.bytes;
+        held -= EntryBytes(entry.key, *entry.line);
     }
     return true;
 }
@@ -412,8 +404,8 @@ void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<
     const std::lock_guard lock(mutex_);
     std::string key;
     Key(*FontNumber(font, true), utf8, key);
-    const std::size_t bytes = line->Bytes() + 2 * key.size() + sizeof(Entry) + 64;
-    const std::size_t hash = std::hash<std::string_view>{}(key);
+    const std::size_t bytes = EntryBytes(key, *line);
+    const std::size_t hash = Hash(key);
     if (const std::size_t slot = Probe(key, hash);
         slot < slots_.size() && slots_[slot].entry != kNone)
         Drop(slots_[slot].entry, slot);
@@ -426,16 +418,17 @@ void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<
         at = static_cast<std::uint32_t>(entries_.size());
         entries_.emplace_back();
     }
-    entries_[at] = {std::move(key), hash, std::move(line), bytes, frame_, kNone, kNone, kNone, {}};
+    entries_[at] = {std::move(key), std::move(line), static_cast<std::uint32_t>(frame_),
+                    kNone,          kNone,           kNone};
     Follow(at);
     LinkFront(at);
-    Index(at);
+    Index(at, hash);
     bytes_ += bytes;
     ++count_;
     ++addedSinceBacked_;
     while (bytes_ > limit_ && count_ > 1) {
         const Entry& last = entries_[oldest_];
-        Drop(oldest_, Probe(last.key, last.hash));
+        Drop(oldest_, Probe(last.key, Hash(last.key)));
     }
 }
 

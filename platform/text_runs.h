@@ -235,26 +235,26 @@ class TextRunCache {
     // the front past neighbours that lie beside it in memory, where nodes
     // of their own lay scattered over the heap.
     static constexpr std::uint32_t kNone = UINT32_MAX;
-    struct Entry {
+    // One cache line: what a lookup reads and writes of it lies together.
+    // Its hash lives in its slot, its bytes are worked out again from its
+    // key and line when it goes.
+    struct alignas(64) Entry {
         std::string key;
-        std::size_t hash = 0;
         std::shared_ptr<const ShapedLine> line;
-        std::size_t bytes = 0;
-        std::uint64_t frame = 0;  // the frame that last found or added it
+        std::uint32_t frame = 0;  // the frame that last found or added it (its low bits)
         std::uint32_t newer = kNone;
         std::uint32_t older = kNone;
         // The entry found or added right after this one, the last time:
         // where the next lookup of a frame like the last looks first.
         std::uint32_t next = kNone;
-        // Where that entry's line lies (LineData): asked for from memory
-        // when this one is found, so that the next label's line arrives
-        // while this one is drawn, without first waiting for its entry.
-        std::array<const void*, 3> nextData{};
     };
-    // The memory a drawn line reads first: the line with its count, its
-    // runs and its first run's glyphs; none for an entry without a line.
-    static std::array<const void*, 3> LineData(const Entry& entry);
-    // Hints that the entry after `entry` will be looked up next.
+    static_assert(sizeof(Entry) == 64);
+    // The bytes an entry of that key and line counts for.
+    static std::size_t EntryBytes(std::string_view key, const ShapedLine& line);
+    // Hints that the entry after `entry` will be looked up next: the line
+    // of the next one (whose entry the lookup before asked for) and the
+    // entry of the one after it, so that the next label's line arrives
+    // while this one is drawn, without first waiting for its entry.
     void PrefetchNext(const Entry& entry) const;
     // Notes entry as found or added now: it follows the one before.
     void Follow(std::uint32_t entry);
@@ -299,13 +299,17 @@ class TextRunCache {
     // entry. A lookup reads one slot and the entry, where a table of chained
     // nodes reads a node before and after the bucket as well; on a frame of
     // tens of thousands of labels that was the cache's cost.
+    // A slot keeps the low half of its key's hash: enough to tell most
+    // keys apart without reading their entries, and to find the slot a key
+    // starts from (the table has fewer than 2^32 slots).
     struct Slot {
-        std::size_t hash = 0;
+        std::uint32_t hash = 0;
         std::uint32_t entry = kNone;  // kNone: free
     };
+    static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
     // The slot of key: the one holding it, or the free one it would take.
     std::size_t Probe(std::string_view key, std::size_t hash) const;
-    void Index(std::uint32_t entry);
+    void Index(std::uint32_t entry, std::size_t hash);
     void Unindex(std::size_t slot);
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
