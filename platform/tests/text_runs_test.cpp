@@ -78,6 +78,35 @@ TEST(TextRunsTest, LinesDrawnFromTheCacheHaveThePixelsOfTheirLayout) {
     EXPECT_EQ(cache.Count(), fonts.size() * (texts.size() - 1));
 }
 
+// A masked line's glyphs from a corner on a whole pixel, and from corners
+// off it: a quarter of a pixel rounds back to the same pixels (summed
+// again), a half pixel is left to cairo before any glyph is visited.
+TEST(TextRunsTest, GlyphPixelsFollowTheCornerAndHalfPixelsAreLeftToCairo) {
+    Canvas canvas(10, 10);
+    canvas.SetFont(Font{});
+    TextRunCache cache;
+    canvas.UseTextRuns(&cache);
+    canvas.TextExtent(std::string_view("Town 10477"));
+    const auto line = cache.Find(Font{}, "Town 10477");
+    ASSERT_TRUE(line && line->masked && line->ink);
+    const auto pixels = [&line](double x, double y) {
+        std::vector<Point> out;
+        const bool placed = ForEachGlyphPixel(
+            *line, x, y, [&out](const GlyphMask&, Point origin) { out.push_back(origin); });
+        if (!placed) out.push_back({-1, -1});
+        return out;
+    };
+    const std::vector<Point> home = pixels(0, 0);
+    ASSERT_EQ(home.size(), line->Placements().size());
+    std::vector<Point> moved = home;
+    for (Point& p : moved)
+        p = {p.x + 7, p.y - 3};
+    EXPECT_EQ(pixels(7, -3), moved);
+    EXPECT_EQ(pixels(7.25, -3.25), moved);
+    EXPECT_EQ(pixels(7.5, -3), (std::vector<Point>{{-1, -1}}));
+    EXPECT_EQ(pixels(7, -2.5), (std::vector<Point>{{-1, -1}}));
+}
+
 TEST(TextRunsTest, TheLeastRecentLinesGoWhenTheCacheIsFull) {
     Canvas canvas(10, 10);
     canvas.SetFont(Font{});
