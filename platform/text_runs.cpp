@@ -336,13 +336,21 @@ void TextRunCache::PrefetchNext(const Entry& entry) const {
     if (line == nullptr) return;
     // The line is made with its count of owners (std::allocate_shared),
     // written when the line is handed out, in the 16 bytes before it; what
-    // drawing a masked line reads follows it: its placed glyphs.
-    constexpr std::ptrdiff_t kCountBytes = 16;
-    constexpr std::ptrdiff_t kLineBytes = 320;
-    const char* const from = reinterpret_cast<const char*>(line) - kCountBytes;
-    __builtin_prefetch(from, 1);
-    for (std::ptrdiff_t offset = 64; offset < kLineBytes; offset += 64)
-        __builtin_prefetch(from + offset);
+    // drawing a masked line reads follows it: its placed glyphs, one for
+    // each byte of its text at most. The text's length is the key's, read
+    // with the entry (the line's own count would wait for the line), and
+    // only the cache lines those bytes touch are asked for: a short label
+    // lies in two or three, where a fixed reach fetched lines not drawn.
+    constexpr std::size_t kCountBytes = 16;
+    constexpr std::size_t kMostBytes = 512;
+    constexpr std::uintptr_t kLine = 64;
+    const std::size_t textBytes = next.key.size() - sizeof(std::uint32_t);
+    const std::size_t bytes = std::min(
+        kMostBytes, kCountBytes + sizeof(ShapedLine) + textBytes * sizeof(ShapedLine::Placed));
+    const auto from = reinterpret_cast<std::uintptr_t>(line) - kCountBytes;
+    __builtin_prefetch(reinterpret_cast<const void*>(from), 1);
+    for (std::uintptr_t at = (from & ~(kLine - 1)) + kLine; at < from + bytes; at += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 
 void TextRunCache::Follow(std::uint32_t entry) {
