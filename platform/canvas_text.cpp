@@ -70,6 +70,7 @@ void Canvas::SetFont(const Font& font) {
     if (font == font_) return;
     font_ = font;
     ++fontChanges_;
+    runFont_.reset();
     if (layout_ != nullptr && layoutOwner_ == std::this_thread::get_id()) Describe(layout_, font_);
 }
 
@@ -81,13 +82,15 @@ Size Canvas::PrepareText(std::string_view utf8) {
     return size;
 }
 
-Canvas::PreparedLine Canvas::PrepareLine(std::string_view utf8) {
+Canvas::PreparedLine Canvas::PrepareLine(std::string_view utf8, std::optional<std::size_t> hash) {
     if (textRuns_ == nullptr) return {PrepareText(utf8), nullptr};
-    if (auto kept = textRuns_->Find(font_, utf8)) return {kept->size, std::move(kept)};
+    if (!runFont_) runFont_ = textRuns_->FontNumber(font_);
+    if (!hash) hash = HashText(utf8);
+    if (auto kept = textRuns_->Find(*runFont_, utf8, *hash)) return {kept->size, std::move(kept)};
     const Size size = PrepareText(utf8);
     std::shared_ptr<const ShapedLine> shape = ShapeLine(layout_, &textRuns_->Masks());
     if (!shape) return {size, nullptr};
-    textRuns_->Add(font_, utf8, shape);
+    textRuns_->Add(*runFont_, utf8, *hash, shape);
     return {size, std::move(shape)};
 }
 
@@ -187,9 +190,18 @@ bool Canvas::ShowMaskedLine(double x, double y, const ShapedLine& line, const Pi
 }
 
 void Canvas::DrawText(std::string_view utf8, const PixelRect& rect, unsigned format) {
+    DrawLine(utf8, std::nullopt, rect, format);
+}
+
+void Canvas::DrawText(const HashedText& text, const PixelRect& rect, unsigned format) {
+    DrawLine(text.utf8, text.hash, rect, format);
+}
+
+void Canvas::DrawLine(std::string_view utf8, std::optional<std::size_t> hash, const PixelRect& rect,
+                      unsigned format) {
     if (!Valid()) return;
     FlushStroke();
-    const PreparedLine line = PrepareLine(utf8);
+    const PreparedLine line = PrepareLine(utf8, hash);
     const Size size = line.size;
     int x = rect.left;
     if ((format & kTextCenter) != 0)
@@ -210,9 +222,18 @@ void Canvas::DrawText(std::wstring_view text, const PixelRect& rect, unsigned fo
 }
 
 void Canvas::DrawTextCentred(std::string_view utf8, int centreX, int top, int height) {
+    DrawLineCentred(utf8, std::nullopt, centreX, top, height);
+}
+
+void Canvas::DrawTextCentred(const HashedText& text, int centreX, int top, int height) {
+    DrawLineCentred(text.utf8, text.hash, centreX, top, height);
+}
+
+void Canvas::DrawLineCentred(std::string_view utf8, std::optional<std::size_t> hash, int centreX,
+                             int top, int height) {
     if (!Valid()) return;
     FlushStroke();
-    const PreparedLine line = PrepareLine(utf8);
+    const PreparedLine line = PrepareLine(utf8, hash);
     const Size size = line.size;
     const int left = centreX - size.width / 2;
     const PixelRect rect{left, top, left + size.width, top + height};

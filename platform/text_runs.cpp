@@ -242,34 +242,44 @@ void ShowShapedLine(cairo_t* cairo, const ShapedLine& line, std::vector<cairo_gl
 
 // ---- the cache ----
 
-std::optional<std::uint32_t> TextRunCache::FontNumber(const Font& font, bool add) {
+std::uint32_t TextRunCache::FontNumber(const Font& font) {
+    const std::lock_guard lock(mutex_);
     const auto found = std::ranges::find(fonts_, font);
     if (found != fonts_.end()) return static_cast<std::uint32_t>(found - fonts_.begin());
-    if (!add) return std::nullopt;
     fonts_.push_back(font);
     return static_cast<std::uint32_t>(fonts_.size() - 1);
 }
 
-void TextRunCache::Key(std::uint32_t fontNumber, std::string_view utf8, std::string& key) {
+std::string TextRunCache::Key(std::uint32_t fontNumber, std::string_view utf8) {
     // The font's number, then the text: a short text's key is held within
     // its string, and read without another trip to memory.
-    key.assign(sizeof fontNumber, '\0');
+    std::string key(sizeof fontNumber + utf8.size(), '\0');
     std::memcpy(key.data(), &fontNumber, sizeof fontNumber);
-    key += utf8;
+    std::ranges::copy(utf8, key.begin() + sizeof fontNumber);
+    return key;
 }
 
-std::shared_ptr<const ShapedLine> TextRunCache::Find(const Font& font, std::string_view utf8) {
+bool TextRunCache::IsKey(std::string_view key, std::uint32_t fontNumber, std::string_view utf8) {
+    return key.size() == sizeof fontNumber + utf8.size() &&
+           std::memcmp(key.data(), &fontNumber, sizeof fontNumber) == 0 &&
+           key.substr(sizeof fontNumber) == utf8;
+}
+
+std::size_t TextRunCache::Hash(std::string_view key) {
+    std::uint32_t fontNumber = 0;
+    std::memcpy(&fontNumber, key.data(), sizeof fontNumber);
+    return Hash(fontNumber, HashText(key.substr(sizeof fontNumber)));
+}
+
+std::shared_ptr<const ShapedLine> TextRunCache::Find(std::uint32_t font, std::string_view utf8,
+                                                     std::size_t textHash) {
     const std::lock_guard lock(mutex_);
-    const auto number = FontNumber(font, false);
-    if (!number) return nullptr;
-    Key(*number, utf8, probe_);
-    const std::size_t hash = Hash(probe_);
     // A frame draws its labels in the order of the frame before: the entry
     // that followed the last one found then is read first, before the
     // table, whose slots lie scattered over a large map's many labels.
     std::uint32_t at = lastFound_ != kNone ? entries_[lastFound_].next : frameFirst_;
-    if (at == kNone || !entries_[at].line || entries_[at].key != probe_) {
-        const std::size_t slot = Probe(probe_, hash);
+    if (at == kNone || !entries_[at].line || !IsKey(entries_[at].key, font, utf8)) {
+        const std::size_t slot = Probe(font, utf8, Hash(font, textHash));
         if (slot == slots_.size() || slots_[slot].entry == kNone) return nullptr;
         at = slots_[slot].entry;
     }
@@ -283,15 +293,22 @@ std::shared_ptr<const ShapedLine> TextRunCache::Find(const Font& font, std::stri
     return entries_[at].line;
 }
 
-std::size_t TextRunCache::Probe(std::string_view key, std::size_t hash) const {
+std::size_t TextRunCache::Probe(std::uint32_t fontNumber, std::string_view utf8,
+                                std::size_t hash) const {
     if (slots_.empty()) return 0;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
-        if (slot.entry == kNone ||
-            (slot.hash == static_cast<std::uint32_t>(hash) && entries_[slot.entry].key == key))
+        if (slot.entry == kNone || (slot.hash == static_cast<std::uint32_t>(hash) &&
+                                    IsKey(entries_[slot.entry].key, fontNumber, utf8)))
             return i;
     }
+}
+
+std::size_t TextRunCache::Probe(std::string_view key, std::size_t hash) const {
+    std::uint32_t fontNumber = 0;
+    std::memcpy(&fontNumber, key.data(), sizeof fontNumber);
+    return Probe(fontNumber, key.substr(sizeof fontNumber), hash);
 }
 
 void TextRunCache::Index(std::uint32_t entry, std::size_t hash) {
@@ -407,13 +424,13 @@ bool TextRunCache::MakeRoomInFrame(std::size_t bytes) {
     return true;
 }
 
-void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<const ShapedLine> line) {
+void TextRunCache::Add(std::uint32_t font, std::string_view utf8, std::size_t textHash,
+                       std::shared_ptr<const ShapedLine> line) {
     if (!line) return;
     const std::lock_guard lock(mutex_);
-    std::string key;
-    Key(*FontNumber(font, true), utf8, key);
+    std::string key = Key(font, utf8);
     const std::size_t bytes = EntryBytes(key, *line);
-    const std::size_t hash = Hash(key);
+    const std::size_t hash = Hash(font, textHash);
     if (const std::size_t slot = Probe(key, hash);
         slot < slots_.size() && slots_[slot].entry != kNone)
         Drop(slots_[slot].entry, slot);
@@ -471,7 +488,6 @@ void TextRunCache::Clear() {
     newest_ = oldest_ = kNone;
     lastFound_ = frameFirst_ = kNone;
     count_ = 0;
-    fonts_.clear();
     masks_.Clear();
     bytes_ = 0;
     limit_ = initialLimit_;

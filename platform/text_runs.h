@@ -19,7 +19,11 @@
 // drawn in every frame is laid out once: bounded by the bytes it holds
 // (the least recently used lines go first). Shaping does not depend on
 // the map's scale or position, and a line of another font has another key,
-// so nothing goes stale; Clear() drops everything (a new map).
+// so nothing goes stale; Clear() drops every line (a new map). A font is
+// given a number the first time it is seen and keeps it for the cache's
+// life, so a drawer whose font stays the same looks its number up once and
+// finds each line by number and text. A text drawn in many frames may be
+// hashed once (HashText) and looked up with its hash.
 //
 // A drawer that calls BeginFrame() before each frame never has the lines
 // of the frame it draws evicted to make room for more of the same frame.
@@ -45,12 +49,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/drawing_tools.h"
@@ -201,6 +207,19 @@ std::shared_ptr<const ShapedLine> ShapeLine(PangoLayout* layout, GlyphMasks* mas
 // caller so that a line needs no allocation.
 void ShowShapedLine(cairo_t* cairo, const ShapedLine& line, std::vector<cairo_glyph_t>& glyphs);
 
+// The hash TextRunCache finds a text by, in any font.
+inline std::size_t HashText(std::string_view utf8) {
+    return std::hash<std::string_view>{}(utf8);
+}
+
+// A line of text drawn in many frames, converted and hashed once.
+struct HashedText {
+    HashedText() = default;
+    explicit HashedText(std::string text) : utf8(std::move(text)), hash(HashText(utf8)) {}
+    std::string utf8;
+    std::size_t hash = 0;
+};
+
 class TextRunCache {
   public:
     static constexpr std::size_t kDefaultBytes = std::size_t{16} << 20;
@@ -214,12 +233,24 @@ class TextRunCache {
     TextRunCache(const TextRunCache&) = delete;
     TextRunCache& operator=(const TextRunCache&) = delete;
 
-    // The line of text in font, when kept (it becomes the most recent).
-    std::shared_ptr<const ShapedLine> Find(const Font& font, std::string_view utf8);
-    // Keeps line for text in font, dropping the least recent lines while
-    // the cache holds more than its limit; keeps nothing when that would
-    // drop a line found or added since the last BeginFrame().
-    void Add(const Font& font, std::string_view utf8, std::shared_ptr<const ShapedLine> line);
+    // The number of font in this cache, the same for its whole life.
+    std::uint32_t FontNumber(const Font& font);
+    // The line of text in the font of that number, when kept (it becomes
+    // the most recent); hash is HashText(utf8).
+    std::shared_ptr<const ShapedLine> Find(std::uint32_t font, std::string_view utf8,
+                                           std::size_t hash);
+    std::shared_ptr<const ShapedLine> Find(const Font& font, std::string_view utf8) {
+        return Find(FontNumber(font), utf8, HashText(utf8));
+    }
+    // Keeps line for text in the font of that number, dropping the least
+    // recent lines while the cache holds more than its limit; keeps nothing
+    // when that would drop a line found or added since the last
+    // BeginFrame().
+    void Add(std::uint32_t font, std::string_view utf8, std::size_t hash,
+             std::shared_ptr<const ShapedLine> line);
+    void Add(const Font& font, std::string_view utf8, std::shared_ptr<const ShapedLine> line) {
+        Add(FontNumber(font), utf8, HashText(utf8), std::move(line));
+    }
     // Starts a frame: the lines it finds or adds stay until the next.
     void BeginFrame();
     void Clear();
@@ -276,11 +307,16 @@ class TextRunCache {
     // ceiling when that alone would give it.
     bool MakeRoomInFrame(std::size_t bytes);
 
-    // The number of font among the fonts of the keys, added when `add`
-    // says so (under the lock).
-    std::optional<std::uint32_t> FontNumber(const Font& font, bool add);
-    // The key of text in the font of that number, written over `key`.
-    static void Key(std::uint32_t fontNumber, std::string_view utf8, std::string& key);
+    // The key of text in the font of that number.
+    static std::string Key(std::uint32_t fontNumber, std::string_view utf8);
+    // Whether key is that of text in the font of that number.
+    static bool IsKey(std::string_view key, std::uint32_t fontNumber, std::string_view utf8);
+    // The slot hash of a text of that HashText in the font of that number.
+    static std::size_t Hash(std::uint32_t fontNumber, std::size_t textHash) {
+        return textHash ^ (fontNumber * std::size_t{0x9E3779B97F4A7C15});
+    }
+    // The slot hash of a key.
+    static std::size_t Hash(std::string_view key);
 
     const std::size_t initialLimit_;
     const std::size_t ceiling_;
@@ -306,8 +342,9 @@ class TextRunCache {
         std::uint32_t hash = 0;
         std::uint32_t entry = kNone;  // kNone: free
     };
-    static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
-    // The slot of key: the one holding it, or the free one it would take.
+    // The slot of text in the font of that number: the one holding it, or
+    // the free one it would take.
+    std::size_t Probe(std::uint32_t fontNumber, std::string_view utf8, std::size_t hash) const;
     std::size_t Probe(std::string_view key, std::size_t hash) const;
     void Index(std::uint32_t entry, std::size_t hash);
     void Unindex(std::size_t slot);
@@ -316,8 +353,7 @@ class TextRunCache {
     std::size_t bytes_ = 0;
     std::size_t addedSinceBacked_ = 0;
     std::uint64_t frame_ = 0;  // 0: no frame begun, plain least-recent eviction
-    std::string probe_;        // the key looked up, kept so a lookup allocates nothing
-    std::vector<Font> fonts_;  // the fonts of the keys, by number
+    std::vector<Font> fonts_;  // the fonts of the keys, by number (kept by Clear())
     GlyphMasks masks_;
 };
 

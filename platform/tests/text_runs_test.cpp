@@ -26,6 +26,10 @@ void DrawAllWays(Canvas& canvas, const std::string& text) {
         canvas.SetBackgroundMode(BackgroundMode::kOpaque);
         canvas.DrawText(text, {150, y + 40, 300, y + 58}, kTextRight | kTextVCenter);
         canvas.SetBackgroundMode(BackgroundMode::kTransparent);
+        // Found by the hash it was given.
+        const HashedText hashed(text);
+        canvas.DrawText(hashed, {210, y + 2, 320, y + 20}, kTextLeft);
+        canvas.DrawTextCentred(hashed, 260, y + 22, 14);
     }
 }
 
@@ -76,6 +80,42 @@ TEST(TextRunsTest, LinesDrawnFromTheCacheHaveThePixelsOfTheirLayout) {
     EXPECT_TRUE(cache.Find(Font{}, "Town 10477")->masked);
     // Everything drawable was kept, each font apart; the boxes were not.
     EXPECT_EQ(cache.Count(), fonts.size() * (texts.size() - 1));
+}
+
+// A canvas that changes its font finds its lines under the new font's
+// number, and under the old one's again when a guard puts it back.
+TEST(TextRunsTest, ACanvasFindsItsLinesInTheFontItHasNow) {
+    const Font bold{"DejaVu Sans", 17, 700, 0};
+    TextRunCache cache;
+    const auto draw = [](Canvas& canvas, const Font& other) {
+        canvas.FillRect(canvas.Bounds(), Brush::Solid(kWhite));
+        canvas.SetBackgroundMode(BackgroundMode::kTransparent);
+        const HashedText text("Town 12");
+        canvas.DrawText(text, {0, 0, 100, 20}, kTextLeft);
+        {
+            Canvas::StateGuard guard(canvas);
+            canvas.SetFont(other);
+            canvas.DrawText(text, {0, 20, 100, 40}, kTextLeft);
+        }
+        canvas.DrawTextCentred(text, 50, 40, 20);
+    };
+    Canvas laidOut(100, 60);
+    Canvas cached(100, 60);
+    cached.UseTextRuns(&cache);
+    for (const Font& other : {bold, Font{}, bold}) {
+        draw(laidOut, other);
+        draw(cached, other);
+        EXPECT_TRUE(SamePixels(laidOut, cached)) << other.height;
+    }
+    EXPECT_EQ(cache.Count(), 2U);
+    // Numbers stay with their fonts when the lines go.
+    const std::uint32_t number = cache.FontNumber(bold);
+    cache.Clear();
+    EXPECT_EQ(cache.FontNumber(Font{"DejaVu Sans", 9, 400, 0}), 2U);
+    EXPECT_EQ(cache.FontNumber(bold), number);
+    draw(laidOut, bold);
+    draw(cached, bold);
+    EXPECT_TRUE(SamePixels(laidOut, cached));
 }
 
 // A masked line's glyphs from a corner on a whole pixel, and from corners
