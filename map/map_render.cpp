@@ -37,12 +37,15 @@ bool DrawElementList(const mapdata::ElementList& list, mapdata::CullIndex& index
     for (std::size_t j = 0; j < std::min(count, kAhead); ++j)
         mapdata::PrefetchElement(list[candidates[j]].get());
     for (std::size_t j = 0; j < std::min(count, kAhead / 2); ++j)
-        mapdata::PrefetchElementData(*list[candidates[j]]);
+        mapdata::PrefetchElementData(*list[candidates[j]], index.LabelLines(candidates[j]));
     for (std::size_t j = 0; j < count; ++j) {
         if (j + kAhead < count) mapdata::PrefetchElement(list[candidates[j + kAhead]].get());
-        if (j + kAhead / 2 < count) mapdata::PrefetchElementData(*list[candidates[j + kAhead / 2]]);
+        if (j + kAhead / 2 < count) {
+            const std::uint32_t ahead = candidates[j + kAhead / 2];
+            mapdata::PrefetchElementData(*list[ahead], index.LabelLines(ahead));
+        }
         if (stop.load(std::memory_order_relaxed)) return false;
-        mapdata::DrawMapElement(*list[candidates[j]], context);
+        mapdata::DrawMapElement(*list[candidates[j]], context, index.LabelLines(candidates[j]));
     }
     return true;
 }

@@ -252,6 +252,7 @@ void CullIndex::Build(const ElementList& list, std::uint64_t changes) {
     for (const auto& element : list) entries_.push_back(EntryOf(*element));
     if (list.size() >= kLargePageElements) BackWithLargePages(list);
     BuildGrid();
+    labels_.Build(list);
     listData_ = list.data();
     changes_ = changes;
     built_ = true;

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "core/geo_box.h"
+#include "mapdata/label_texts.h"
 #include "mapdata/map_read_context.h"
 
 namespace mapdata {
@@ -58,6 +59,11 @@ class CullIndex {
     // returns false as soon as visit does.
     template <class Visit>
     bool ForEachCandidate(float scale, const core::GeoBox& box, Visit&& visit);
+    // The lines the element at that place draws as text, made with the
+    // index (LabelTexts::Lines).
+    std::span<const platform::HashedText> LabelLines(std::size_t index) const {
+        return labels_.Lines(index);
+    }
 
   private:
     struct Entry {
@@ -108,6 +114,7 @@ class CullIndex {
     Grid grid_;
     std::vector<std::uint64_t> marks_;  // a bit per entry, clear between walks
     std::vector<std::uint32_t> candidates_;
+    LabelTexts labels_;
     const void* listData_ = nullptr;
     std::uint64_t changes_ = 0;
     bool built_ = false;

@@ -250,7 +250,8 @@ bool LabelCanReach(const Canvas& canvas, std::wstring_view text, int x, int top,
 
 }  // namespace
 
-void DrawTextElement(const CMapTextElement& element, const MapDrawContext& context) {
+void DrawTextElement(const CMapTextElement& element, const MapDrawContext& context,
+                     std::span<const platform::HashedText> lines) {
     if (context.canvas == nullptr || (element.LoadFlags() & element_flag::kNotDrawn) != 0 ||
         !element.IsVisibleAtScale(context.state.scale))
         return;
@@ -264,14 +265,23 @@ void DrawTextElement(const CMapTextElement& element, const MapDrawContext& conte
     const int y = static_cast<int>(s.y);
     const platform::Size cell = LabelCell(canvas, context);
     if (code == kLabelCode) {
-        const auto lines = static_cast<int>(std::ranges::count(element.text, L'\\')) + 1;
-        int top = y - lines * cell.height / 2;
-        if (!LabelCanReach(canvas, element.text, x, top, lines, cell)) return;
+        const int count = lines.empty()
+                              ? static_cast<int>(std::ranges::count(element.text, L'\\')) + 1
+                              : static_cast<int>(lines.size());
+        int top = y - count * cell.height / 2;
+        if (!LabelCanReach(canvas, element.text, x, top, count, cell)) return;
         Canvas::StateGuard guard(canvas);
         canvas.SetFont(context.font);
         canvas.SetBackgroundMode(platform::BackgroundMode::kTransparent);
+        if (!lines.empty()) {
+            for (const platform::HashedText& line : lines) {
+                canvas.DrawTextCentred(line, x, top, cell.height);
+                top += cell.height;
+            }
+            return;
+        }
         std::wstring_view rest = element.text;
-        for (int line = 0; line < lines; ++line, top += cell.height) {
+        for (int line = 0; line < count; ++line, top += cell.height) {
             const std::size_t cut = rest.find(L'\\');
             canvas.DrawTextCentred(rest.substr(0, cut), x, top, cell.height);
             rest.remove_prefix(cut == std::wstring_view::npos ? rest.size() : cut + 1);
@@ -290,7 +300,10 @@ void DrawTextElement(const CMapTextElement& element, const MapDrawContext& conte
     Canvas::StateGuard guard(canvas);
     canvas.SetFont(context.font);
     canvas.SetBackgroundMode(platform::BackgroundMode::kTransparent);
-    canvas.DrawText(element.text, name, platform::kTextLeft);
+    if (!lines.empty())
+        canvas.DrawText(lines.front(), name, platform::kTextLeft);
+    else
+        canvas.DrawText(element.text, name, platform::kTextLeft);
 }
 
 bool DrawMapSymbol(platform::Canvas& canvas, const MapSymbolImages& symbols, int number,
@@ -333,7 +346,7 @@ void PrefetchElement(const CMapElement* element) {
     PrefetchBytes(element, kBytes);
 }
 
-void PrefetchElementData(const CMapElement& element) {
+void PrefetchElementData(const CMapElement& element, std::span<const platform::HashedText> lines) {
     switch (element.Kind()) {
         case ElementKind::kPoly: {
             const auto points = static_cast<const CMapPolyElement&>(element).Points();
@@ -341,6 +354,10 @@ void PrefetchElementData(const CMapElement& element) {
             break;
         }
         case ElementKind::kText: {
+            if (!lines.empty()) {
+                __builtin_prefetch(lines.data());
+                break;
+            }
             const std::wstring& text = static_cast<const CMapTextElement&>(element).text;
             __builtin_prefetch(text.data());
             break;
@@ -350,7 +367,8 @@ void PrefetchElementData(const CMapElement& element) {
     }
 }
 
-void DrawMapElement(const CMapElement& element, const MapDrawContext& context) {
+void DrawMapElement(const CMapElement& element, const MapDrawContext& context,
+                    std::span<const platform::HashedText> lines) {
     switch (element.Kind()) {
         case ElementKind::kPoly:
             if (typeid(element) == typeid(CFaiAreaElement))
@@ -362,7 +380,7 @@ void DrawMapElement(const CMapElement& element, const MapDrawContext& context) {
             DrawCircleElement(static_cast<const CMapCircleElement&>(element), context);
             break;
         case ElementKind::kText:
-            DrawTextElement(static_cast<const CMapTextElement&>(element), context);
+            DrawTextElement(static_cast<const CMapTextElement&>(element), context, lines);
             break;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "mapdata/arc_points.h"
@@ -89,7 +90,10 @@ std::optional<platform::Brush> PatternBrush(std::int32_t fillStyle, platform::Co
 void DrawPolyElement(const CMapPolyElement& element, const MapDrawContext& context);
 // The large-triangle region first (when it has points), then the area.
 void DrawFaiArea(const CFaiAreaElement& element, const MapDrawContext& context);
-void DrawTextElement(const CMapTextElement& element, const MapDrawContext& context);
+// With `lines`, the element's text as LabelTexts made it (the same lines,
+// converted and hashed once); without, its text is converted here.
+void DrawTextElement(const CMapTextElement& element, const MapDrawContext& context,
+                     std::span<const platform::HashedText> lines = {});
 // The context's label cell, measured on canvas when it holds none.
 platform::Size LabelCell(platform::Canvas& canvas, const MapDrawContext& context);
 void DrawCircleElement(const CMapCircleElement& element, const MapDrawContext& context);
@@ -98,16 +102,19 @@ void DrawCircleElement(const CMapCircleElement& element, const MapDrawContext& c
 // holds no icon.
 bool DrawMapSymbol(platform::Canvas& canvas, const MapSymbolImages& symbols, int number,
                    platform::Point centre);
-// Any element by its kind.
-void DrawMapElement(const CMapElement& element, const MapDrawContext& context);
+// Any element by its kind; `lines` as DrawTextElement takes them.
+void DrawMapElement(const CMapElement& element, const MapDrawContext& context,
+                    std::span<const platform::HashedText> lines = {});
 
 // Hints that an element will soon be drawn, in two steps a few elements
 // apart: the element's own memory first, then (once that has arrived) what
-// its draw reads beyond it, a line's points or a label's text. The elements
+// its draw reads beyond it, a line's points or a label's text (its lines,
+// when the draw is given them). The elements
 // of a large map lie scattered on the heap, and a draw that waits for each
 // of them in turn spends more time waiting than drawing. Neither changes
 // anything or faults.
 void PrefetchElement(const CMapElement* element);
-void PrefetchElementData(const CMapElement& element);
+void PrefetchElementData(const CMapElement& element,
+                         std::span<const platform::HashedText> lines = {});
 
 }  // namespace mapdata

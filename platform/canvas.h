@@ -46,6 +46,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -177,18 +178,24 @@ class Canvas {
     // ---- text (current font, text colour, background) ----
     // Shapes text through cache from now on (none: lays out every line);
     // the cache must outlive its use here.
-    void UseTextRuns(TextRunCache* cache) { textRuns_ = cache; }
+    void UseTextRuns(TextRunCache* cache) {
+        if (cache != textRuns_) runFont_.reset();
+        textRuns_ = cache;
+    }
     // The width and height of one line of text.
     Size TextExtent(std::string_view utf8);
     Size TextExtent(std::wstring_view text);
     // One line placed in rect by format (TextFormat bits).
     void DrawText(std::string_view utf8, const PixelRect& rect, unsigned format);
     void DrawText(std::wstring_view text, const PixelRect& rect, unsigned format);
+    // Text drawn in many frames, found in the text run cache by its hash.
+    void DrawText(const HashedText& text, const PixelRect& rect, unsigned format);
     // One line laid out once, centred on centreX with its top at top, cut
     // at its own width and the given height: DrawText into a rectangle as
     // wide as the text's extent, without measuring it first.
     void DrawTextCentred(std::string_view utf8, int centreX, int top, int height);
     void DrawTextCentred(std::wstring_view text, int centreX, int top, int height);
+    void DrawTextCentred(const HashedText& text, int centreX, int top, int height);
     // One line whose top left corner, before the font's escapement turns it
     // about that corner, lies at `at`.
     void DrawTextAt(Point at, std::string_view utf8);
@@ -241,7 +248,12 @@ class Canvas {
         Size size;
         std::shared_ptr<const ShapedLine> shape;
     };
-    PreparedLine PrepareLine(std::string_view utf8);
+    // hash, when given, is HashText(utf8).
+    PreparedLine PrepareLine(std::string_view utf8, std::optional<std::size_t> hash = {});
+    void DrawLine(std::string_view utf8, std::optional<std::size_t> hash, const PixelRect& rect,
+                  unsigned format);
+    void DrawLineCentred(std::string_view utf8, std::optional<std::size_t> hash, int centreX,
+                         int top, int height);
     void ShowText(double x, double y, Size extent, const PixelRect* clip, const ShapedLine* shape = nullptr);
     // A masked line's glyphs written into the pixels, cut at clip as well;
     // false, drawing nothing, when cairo must draw it.
@@ -271,6 +283,7 @@ class Canvas {
     PangoLayout* layout_ = nullptr;
     std::thread::id layoutOwner_;
     TextRunCache* textRuns_ = nullptr;
+    std::optional<std::uint32_t> runFont_;  // font_'s number in textRuns_, once looked up
 
     Pen pen_;
     Brush brush_ = Brush::Solid(kWhite);
@@ -289,7 +302,6 @@ class Canvas {
     };
     FillScratch fillScratch_;
     std::vector<cairo_glyph_t> glyphScratch_;  // a shaped line's glyphs
-    std::vector<Point> glyphOrigins_;          // their pixels, when written here
     std::string utf8Scratch_;                  // wide text converted for drawing
 
     // The last pattern brush made into a cairo pattern.

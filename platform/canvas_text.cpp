@@ -41,31 +41,6 @@ bool WithinKeep(double x, double y, const std::optional<PixelRect>& ink, const P
            keep.top <= top + ink->top && top + ink->bottom <= keep.bottom;
 }
 
-// Writes the masks of a line that lies wholly inside the pixels that may
-// be drawn, each glyph at its origin rounded as cairo rounds it (the caller
-// knows that none lies on a half pixel).
-void WriteWholeLine(double x, double y, const ShapedLine& line, std::uint32_t* pixels,
-                    std::ptrdiff_t stride, std::uint32_t argb) {
-    for (const ShapedLine::Run& run : line.runs) {
-        // The same sums as for a line that may be cut.
-        const double baseX = x + static_cast<double>(run.x) / PANGO_SCALE;
-        const double baseY = y + static_cast<double>(run.y) / PANGO_SCALE;
-        for (const ShapedLine::Glyph& g : run.glyphs) {
-            const double gx = baseX + static_cast<double>(g.x) / PANGO_SCALE;
-            const double gy =
-                g.yOffset == 0 ? baseY : baseY + static_cast<double>(g.yOffset) / PANGO_SCALE;
-            const auto originX = static_cast<std::ptrdiff_t>(std::floor(gx + 0.5));
-            const auto originY = static_cast<std::ptrdiff_t>(std::floor(gy + 0.5));
-            std::uint32_t* const at = pixels + originY * stride + originX;
-            for (const GlyphMask::Span& span : g.mask->spans) {
-                std::uint32_t* pixel = at + span.y * stride + span.left;
-                for (int n = span.right - span.left; n > 0; --n)
-                    *pixel++ = argb;
-            }
-        }
-    }
-}
-
 }  // namespace
 
 PangoLayout* Canvas::Layout() {
@@ -95,6 +70,7 @@ void Canvas::SetFont(const Font& font) {
     if (font == font_) return;
     font_ = font;
     ++fontChanges_;
+    runFont_.reset();
     if (layout_ != nullptr && layoutOwner_ == std::this_thread::get_id()) Describe(layout_, font_);
 }
 
@@ -106,14 +82,15 @@ Size Canvas::PrepareText(std::string_view utf8) {
     return size;
 }
 
-Canvas::PreparedLine Canvas::PrepareLine(std::string_view utf8) {
+Canvas::PreparedLine Canvas::PrepareLine(std::string_view utf8, std::optional<std::size_t> hash) {
     if (textRuns_ == nullptr) return {PrepareText(utf8), nullptr};
-    if (auto kept = textRuns_->Find(font_, utf8)) return {kept->size, std::move(kept)};
+    if (!runFont_) runFont_ = textRuns_->FontNumber(font_);
+    if (!hash) hash = HashText(utf8);
+    if (auto kept = textRuns_->Find(*runFont_, utf8, *hash)) return {kept->size, std::move(kept)};
     const Size size = PrepareText(utf8);
-    std::optional<ShapedLine> shaped = ShapeLine(layout_, &textRuns_->Masks());
-    if (!shaped) return {size, nullptr};
-    auto shape = std::make_shared<const ShapedLine>(std::move(*shaped));
-    textRuns_->Add(font_, utf8, shape);
+    std::shared_ptr<const ShapedLine> shape = ShapeLine(layout_, &textRuns_->Masks());
+    if (!shape) return {size, nullptr};
+    textRuns_->Add(*runFont_, utf8, *hash, shape);
     return {size, std::move(shape)};
 }
 
@@ -173,58 +150,58 @@ bool Canvas::ShowMaskedLine(double x, double y, const ShapedLine& line, const Pi
     }
     const std::uint32_t argb = textColour_.Argb();
     if (!target.lookUp && WithinKeep(x, y, line.ink, keep)) {
+        // Wholly inside: written span by span without a bound check.
+        std::uint32_t* const pixels = target.pixels;
+        const std::ptrdiff_t stride = target.stride;
         BeginPixels();
-        WriteWholeLine(x, y, line, target.pixels, target.stride, argb);
+        ForEachGlyphPixel(line, x, y, [pixels, stride, argb](const GlyphMask& mask, Point origin) {
+            std::uint32_t* const at = pixels + origin.y * stride + origin.x;
+            for (const GlyphMask::Span& span : mask.spans) {
+                std::uint32_t* pixel = at + span.y * stride + span.left;
+                for (int n = span.right - span.left; n > 0; --n)
+                    *pixel++ = argb;
+            }
+        });
         EndPixels();
         return true;
     }
-    // Where cairo puts each glyph: its origin by the sums ShowShapedLine
-    // makes, rounded to the nearest pixel, halves up. An origin on a half
-    // pixel is left to cairo.
-    glyphOrigins_.clear();
-    for (const ShapedLine::Run& run : line.runs) {
-        const double baseX = x + static_cast<double>(run.x) / PANGO_SCALE;
-        const double baseY = y + static_cast<double>(run.y) / PANGO_SCALE;
-        for (const ShapedLine::Glyph& g : run.glyphs) {
-            const double gx = baseX + static_cast<double>(g.x) / PANGO_SCALE;
-            const double gy =
-                g.yOffset == 0 ? baseY : baseY + static_cast<double>(g.yOffset) / PANGO_SCALE;
-            const double rx = std::floor(gx + 0.5);
-            const double ry = std::floor(gy + 0.5);
-            if (rx - gx == 0.5 || ry - gy == 0.5) return false;
-            glyphOrigins_.push_back({static_cast<int>(rx), static_cast<int>(ry)});
-        }
-    }
+    // Each glyph at its origin rounded as cairo rounds it; an origin on a
+    // half pixel is left to cairo, before anything is written.
     BeginPixels();
-    std::size_t next = 0;
-    for (const ShapedLine::Run& run : line.runs) {
-        for (const ShapedLine::Glyph& g : run.glyphs) {
-            const Point origin = glyphOrigins_[next++];
-            for (const GlyphMask::Span& span : g.mask->spans) {
-                const int row = origin.y + span.y;
-                if (row < keep.top || row >= keep.bottom) continue;
-                const int from = std::max(origin.x + span.left, keep.left);
-                const int to = std::min(origin.x + span.right, keep.right);
-                if (from >= to) continue;
-                std::uint32_t* pixels = target.pixels + row * target.stride;
-                if (!target.lookUp) {
-                    std::fill(pixels + from, pixels + to, argb);
-                    continue;
-                }
-                for (int column = from; column < to; ++column) {
-                    if (Inside(column, row)) pixels[column] = argb;
-                }
+    const bool written = ForEachGlyphPixel(line, x, y, [&](const GlyphMask& mask, Point origin) {
+        for (const GlyphMask::Span& span : mask.spans) {
+            const int row = origin.y + span.y;
+            if (row < keep.top || row >= keep.bottom) continue;
+            const int from = std::max(origin.x + span.left, keep.left);
+            const int to = std::min(origin.x + span.right, keep.right);
+            if (from >= to) continue;
+            std::uint32_t* pixels = target.pixels + row * target.stride;
+            if (!target.lookUp) {
+                std::fill(pixels + from, pixels + to, argb);
+                continue;
+            }
+            for (int column = from; column < to; ++column) {
+                if (Inside(column, row)) pixels[column] = argb;
             }
         }
-    }
+    });
     EndPixels();
-    return true;
+    return written;
 }
 
 void Canvas::DrawText(std::string_view utf8, const PixelRect& rect, unsigned format) {
+    DrawLine(utf8, std::nullopt, rect, format);
+}
+
+void Canvas::DrawText(const HashedText& text, const PixelRect& rect, unsigned format) {
+    DrawLine(text.utf8, text.hash, rect, format);
+}
+
+void Canvas::DrawLine(std::string_view utf8, std::optional<std::size_t> hash, const PixelRect& rect,
+                      unsigned format) {
     if (!Valid()) return;
     FlushStroke();
-    const PreparedLine line = PrepareLine(utf8);
+    const PreparedLine line = PrepareLine(utf8, hash);
     const Size size = line.size;
     int x = rect.left;
     if ((format & kTextCenter) != 0)
@@ -245,9 +222,18 @@ void Canvas::DrawText(std::wstring_view text, const PixelRect& rect, unsigned fo
 }
 
 void Canvas::DrawTextCentred(std::string_view utf8, int centreX, int top, int height) {
+    DrawLineCentred(utf8, std::nullopt, centreX, top, height);
+}
+
+void Canvas::DrawTextCentred(const HashedText& text, int centreX, int top, int height) {
+    DrawLineCentred(text.utf8, text.hash, centreX, top, height);
+}
+
+void Canvas::DrawLineCentred(std::string_view utf8, std::optional<std::size_t> hash, int centreX,
+                             int top, int height) {
     if (!Valid()) return;
     FlushStroke();
-    const PreparedLine line = PrepareLine(utf8);
+    const PreparedLine line = PrepareLine(utf8, hash);
     const Size size = line.size;
     const int left = centreX - size.width / 2;
     const PixelRect rect{left, top, left + size.width, top + height};

@@ -7,15 +7,152 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <new>
 
 #include "platform/large_pages.h"
 
 namespace platform {
 
-std::size_t ShapedLine::Bytes() const {
-    std::size_t bytes = sizeof(ShapedLine);
-    for (const Run& run : runs) bytes += sizeof(Run) + run.glyphs.capacity() * sizeof(Glyph);
-    return bytes;
+namespace {
+
+static_assert(text_runs_detail::kPangoScale == PANGO_SCALE);
+
+// An allocator that asks for `extra` bytes beyond the object it is asked
+// for and tells where they start: a line's count of owners, the line and
+// its arrays in one allocation.
+template <class T>
+struct TrailingAllocator {
+    using value_type = T;
+    std::size_t extra;
+    std::byte** tail;
+    TrailingAllocator(std::size_t extraBytes, std::byte** tailOut)
+        : extra(extraBytes), tail(tailOut) {}
+    template <class U>
+    TrailingAllocator(const TrailingAllocator<U>& other) : extra(other.extra), tail(other.tail) {}
+    T* allocate(std::size_t n) {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        auto* bytes = static_cast<std::byte*>(::operator new(n * sizeof(T) + extra));
+        *tail = bytes + n * sizeof(T);
+        return reinterpret_cast<T*>(bytes);
+    }
+    void deallocate(T* p, std::size_t /*n*/) { ::operator delete(p); }
+    template <class U>
+    bool operator==(const TrailingAllocator<U>& other) const {
+        return extra == other.extra && tail == other.tail;
+    }
+};
+
+// Where each array of a line lies after its end: the placed glyphs, the
+// runs and the held masks (all of pointer alignment), then the glyphs.
+struct Layout {
+    std::size_t placed = 0;
+    std::size_t runs = 0;
+    std::size_t masks = 0;
+    std::size_t glyphs = 0;
+    std::size_t bytes = 0;
+};
+
+// The masks of draft, each once.
+std::vector<std::shared_ptr<const GlyphMask>> DistinctMasks(const ShapedLine::Draft& draft) {
+    std::vector<std::shared_ptr<const GlyphMask>> masks;
+    for (const ShapedLine::Draft::Run& run : draft.runs)
+        masks.insert(masks.end(), run.masks.begin(), run.masks.end());
+    std::ranges::sort(masks, std::less<>{}, [](const auto& mask) { return mask.get(); });
+    masks.erase(std::ranges::unique(masks, {}, [](const auto& mask) { return mask.get(); }).begin(),
+                masks.end());
+    return masks;
+}
+
+Layout LayOut(std::size_t placed, std::size_t runs, std::size_t masks, std::size_t glyphs) {
+    static_assert(sizeof(ShapedLine::Placed) % alignof(ShapedLine::Run) == 0);
+    static_assert(sizeof(ShapedLine::Run) % alignof(std::shared_ptr<const GlyphMask>) == 0);
+    static_assert(sizeof(std::shared_ptr<const GlyphMask>) % alignof(ShapedLine::Glyph) == 0);
+    Layout layout;
+    layout.runs = placed * sizeof(ShapedLine::Placed);
+    layout.masks = layout.runs + runs * sizeof(ShapedLine::Run);
+    layout.glyphs = layout.masks + masks * sizeof(std::shared_ptr<const GlyphMask>);
+    layout.bytes = layout.glyphs + glyphs * sizeof(ShapedLine::Glyph);
+    return layout;
+}
+
+std::size_t GlyphCount(const ShapedLine::Draft& draft) {
+    std::size_t count = 0;
+    for (const ShapedLine::Draft::Run& run : draft.runs)
+        count += run.glyphs.size();
+    return count;
+}
+
+}  // namespace
+
+std::shared_ptr<const ShapedLine> ShapedLine::Make(const Draft& draft) {
+    const std::size_t glyphs = GlyphCount(draft);
+    const Layout layout = LayOut(draft.masked ? glyphs : 0, draft.runs.size(),
+                                 draft.masked ? DistinctMasks(draft).size() : 0, glyphs);
+    std::byte* tail = nullptr;
+    return std::allocate_shared<ShapedLine>(TrailingAllocator<ShapedLine>(layout.bytes, &tail),
+                                            Token{}, draft, &tail);
+}
+
+ShapedLine::ShapedLine(Token, const Draft& draft, std::byte* const* tail)
+    : size(draft.size), masked(draft.masked) {
+    const std::size_t glyphs = GlyphCount(draft);
+    std::vector<std::shared_ptr<const GlyphMask>> masks;
+    if (masked) masks = DistinctMasks(draft);
+    const Layout layout = LayOut(masked ? glyphs : 0, draft.runs.size(), masks.size(), glyphs);
+    std::byte* const at = *tail;
+    auto* placed = reinterpret_cast<Placed*>(at);
+    auto* runs = reinterpret_cast<Run*>(at + layout.runs);
+    masks_ = reinterpret_cast<std::shared_ptr<const GlyphMask>*>(at + layout.masks);
+    auto* glyph = reinterpret_cast<Glyph*>(at + layout.glyphs);
+    placed_ = placed;
+    runs_ = runs;
+    glyphs_ = glyph;
+    placedCount_ = static_cast<std::uint32_t>(masked ? glyphs : 0);
+    runCount_ = static_cast<std::uint32_t>(draft.runs.size());
+    maskCount_ = static_cast<std::uint32_t>(masks.size());
+    bytes_ = sizeof(ShapedLine) + layout.bytes;
+    for (std::size_t i = 0; i < masks.size(); ++i)
+        new (masks_ + i) std::shared_ptr<const GlyphMask>(std::move(masks[i]));
+    std::uint32_t first = 0;
+    for (const Draft::Run& run : draft.runs) {
+        cairo_scaled_font_t* font = run.font.get();
+        if (font != nullptr) cairo_scaled_font_reference(font);
+        const auto count = static_cast<std::uint32_t>(run.glyphs.size());
+        new (runs++) Run{font, run.x, run.y, first, count};
+        for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+            new (glyph++) Glyph(run.glyphs[i]);
+            if (masked) new (placed++) Placed{run.masks[i].get(), {}};
+        }
+        first += count;
+    }
+    if (!masked) return;
+    // The pixels the masks set from the corner (0, 0), each glyph at its
+    // origin rounded as the canvas rounds it.
+    PixelRect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    Placed* const placedGlyphs = const_cast<Placed*>(placed_);
+    std::size_t next = 0;
+    for (const Run& run : Runs()) {
+        for (const Glyph& g : Glyphs(run)) {
+            Point& origin = placedGlyphs[next].origin;
+            if (!text_runs_detail::GlyphPixel(0, 0, run, g, origin)) return;
+            for (const GlyphMask::Span& span : placedGlyphs[next].mask->spans) {
+                box.left = std::min(box.left, origin.x + span.left);
+                box.right = std::max(box.right, origin.x + span.right);
+                box.top = std::min(box.top, origin.y + span.y);
+                box.bottom = std::max(box.bottom, origin.y + span.y + 1);
+            }
+            ++next;
+        }
+    }
+    ink = box.left > box.right ? PixelRect{} : box;
+}
+
+ShapedLine::~ShapedLine() {
+    for (const Run& run : Runs())
+        if (run.font != nullptr) cairo_scaled_font_destroy(run.font);
+    for (std::uint32_t i = 0; i < maskCount_; ++i)
+        masks_[i].~shared_ptr();
 }
 
 namespace {
@@ -24,7 +161,7 @@ namespace {
 // its logical left edge and baseline, each run after the widths (and the
 // offsets before and after) of those before it, raised by its own offset.
 bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, GlyphMasks* masks,
-                 ShapedLine& shaped) {
+                 ShapedLine::Draft& shaped) {
     int along = 0;
     for (GSList* l = line->runs; l != nullptr; l = l->next) {
         const auto* run = static_cast<PangoLayoutRun*>(l->data);
@@ -33,7 +170,7 @@ bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, GlyphMasks* mas
         cairo_scaled_font_t* scaled = font != nullptr ? pango_cairo_font_get_scaled_font(font) : nullptr;
         if (scaled == nullptr || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return false;
         along += run->start_x_offset;
-        ShapedLine::Run out;
+        ShapedLine::Draft::Run out;
         out.font = std::shared_ptr<cairo_scaled_font_t>(cairo_scaled_font_reference(scaled),
                                                         cairo_scaled_font_destroy);
         out.x = lineX + along;
@@ -46,9 +183,12 @@ bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, GlyphMasks* mas
             if (g.glyph != PANGO_GLYPH_EMPTY) {
                 // A missing glyph is drawn as a box of its code by pango.
                 if ((g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) return false;
-                out.glyphs.push_back({g.glyph, position + g.geometry.x_offset, g.geometry.y_offset,
-                                      masks != nullptr ? masks->Find(scaled, g.glyph) : nullptr});
-                shaped.masked = shaped.masked && out.glyphs.back().mask != nullptr;
+                out.glyphs.push_back(
+                    {g.glyph, position + g.geometry.x_offset, g.geometry.y_offset});
+                if (shaped.masked) {
+                    out.masks.push_back(masks->Find(scaled, g.glyph));
+                    shaped.masked = out.masks.back() != nullptr;
+                }
             }
             position += g.geometry.width;
         }
@@ -58,38 +198,10 @@ bool AddLineRuns(PangoLayoutLine* line, int lineX, int baseline, GlyphMasks* mas
     return true;
 }
 
-// The pixels a masked line's glyphs set when its corner is the pixel
-// (0, 0), each glyph at its origin rounded as the canvas rounds it (the
-// same sums, so that a whole pixel added to the corner moves every glyph
-// by exactly that); none when an origin lies on a half pixel.
-std::optional<PixelRect> MaskedInk(const ShapedLine& line) {
-    PixelRect ink{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    for (const ShapedLine::Run& run : line.runs) {
-        const double baseX = static_cast<double>(run.x) / PANGO_SCALE;
-        const double baseY = static_cast<double>(run.y) / PANGO_SCALE;
-        for (const ShapedLine::Glyph& g : run.glyphs) {
-            const double gx = baseX + static_cast<double>(g.x) / PANGO_SCALE;
-            const double gy =
-                g.yOffset == 0 ? baseY : baseY + static_cast<double>(g.yOffset) / PANGO_SCALE;
-            const double rx = std::floor(gx + 0.5);
-            const double ry = std::floor(gy + 0.5);
-            if (rx - gx == 0.5 || ry - gy == 0.5) return std::nullopt;
-            for (const GlyphMask::Span& span : g.mask->spans) {
-                ink.left = std::min(ink.left, static_cast<int>(rx) + span.left);
-                ink.right = std::max(ink.right, static_cast<int>(rx) + span.right);
-                ink.top = std::min(ink.top, static_cast<int>(ry) + span.y);
-                ink.bottom = std::max(ink.bottom, static_cast<int>(ry) + span.y + 1);
-            }
-        }
-    }
-    if (ink.left > ink.right) return PixelRect{};
-    return ink;
-}
-
 }  // namespace
 
-std::optional<ShapedLine> ShapeLine(PangoLayout* layout, GlyphMasks* masks) {
-    ShapedLine shaped;
+std::shared_ptr<const ShapedLine> ShapeLine(PangoLayout* layout, GlyphMasks* masks) {
+    ShapedLine::Draft shaped;
     shaped.masked = masks != nullptr;
     pango_layout_get_pixel_size(layout, &shaped.size.width, &shaped.size.height);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
@@ -101,9 +213,8 @@ std::optional<ShapedLine> ShapeLine(PangoLayout* layout, GlyphMasks* masks) {
                                pango_layout_iter_get_baseline(iter), masks, shaped);
     } while (drawable && pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
-    if (!drawable) return std::nullopt;
-    if (shaped.masked) shaped.ink = MaskedInk(shaped);
-    return shaped;
+    if (!drawable) return nullptr;
+    return ShapedLine::Make(shaped);
 }
 
 void ShowShapedLine(cairo_t* cairo, const ShapedLine& line, std::vector<cairo_glyph_t>& glyphs) {
@@ -111,16 +222,16 @@ void ShowShapedLine(cairo_t* cairo, const ShapedLine& line, std::vector<cairo_gl
     double left = 0;
     double top = 0;
     cairo_get_current_point(cairo, &left, &top);
-    for (const ShapedLine::Run& run : line.runs) {
+    for (const ShapedLine::Run& run : line.Runs()) {
         // The same sums, in the same order, as pango's renderer.
         const double baseX = left + static_cast<double>(run.x) / PANGO_SCALE;
         const double baseY = top + static_cast<double>(run.y) / PANGO_SCALE;
         glyphs.clear();
-        for (const ShapedLine::Glyph& g : run.glyphs) {
+        for (const ShapedLine::Glyph& g : line.Glyphs(run)) {
             glyphs.push_back({g.index, baseX + static_cast<double>(g.x) / PANGO_SCALE,
                               g.yOffset == 0 ? baseY : baseY + static_cast<double>(g.yOffset) / PANGO_SCALE});
         }
-        cairo_set_scaled_font(cairo, run.font.get());
+        cairo_set_scaled_font(cairo, run.font);
         cairo_show_glyphs(cairo, glyphs.data(), static_cast<int>(glyphs.size()));
     }
     if (hadPoint)
@@ -131,35 +242,44 @@ void ShowShapedLine(cairo_t* cairo, const ShapedLine& line, std::vector<cairo_gl
 
 // ---- the cache ----
 
-std::optional<std::uint32_t> TextRunCache::FontNumber(const Font& font, bool add) {
+std::uint32_t TextRunCache::FontNumber(const Font& font) {
+    const std::lock_guard lock(mutex_);
     const auto found = std::ranges::find(fonts_, font);
     if (found != fonts_.end()) return static_cast<std::uint32_t>(found - fonts_.begin());
-    if (!add) return std::nullopt;
     fonts_.push_back(font);
     return static_cast<std::uint32_t>(fonts_.size() - 1);
 }
 
-void TextRunCache::Key(std::uint32_t fontNumber, std::string_view utf8, std::string& key) {
+std::string TextRunCache::Key(std::uint32_t fontNumber, std::string_view utf8) {
     // The font's number, then the text: a short text's key is held within
     // its string, and read without another trip to memory.
-    key.assign(sizeof fontNumber, '\0');
+    std::string key(sizeof fontNumber + utf8.size(), '\0');
     std::memcpy(key.data(), &fontNumber, sizeof fontNumber);
-    key += utf8;
+    std::ranges::copy(utf8, key.begin() + sizeof fontNumber);
+    return key;
 }
 
-std::shared_ptr<const ShapedLine> TextRunCache::Find(const Font& font, std::string_view utf8) {
+bool TextRunCache::IsKey(std::string_view key, std::uint32_t fontNumber, std::string_view utf8) {
+    return key.size() == sizeof fontNumber + utf8.size() &&
+           std::memcmp(key.data(), &fontNumber, sizeof fontNumber) == 0 &&
+           key.substr(sizeof fontNumber) == utf8;
+}
+
+std::size_t TextRunCache::Hash(std::string_view key) {
+    std::uint32_t fontNumber = 0;
+    std::memcpy(&fontNumber, key.data(), sizeof fontNumber);
+    return Hash(fontNumber, HashText(key.substr(sizeof fontNumber)));
+}
+
+std::shared_ptr<const ShapedLine> TextRunCache::Find(std::uint32_t font, std::string_view utf8,
+                                                     std::size_t textHash) {
     const std::lock_guard lock(mutex_);
-    const auto number = FontNumber(font, false);
-    if (!number) return nullptr;
-    Key(*number, utf8, probe_);
-    const std::size_t hash = std::hash<std::string_view>{}(probe_);
     // A frame draws its labels in the order of the frame before: the entry
     // that followed the last one found then is read first, before the
     // table, whose slots lie scattered over a large map's many labels.
     std::uint32_t at = lastFound_ != kNone ? entries_[lastFound_].next : frameFirst_;
-    if (at == kNone || !entries_[at].line || entries_[at].hash != hash ||
-        entries_[at].key != probe_) {
-        const std::size_t slot = Probe(probe_, hash);
+    if (at == kNone || !entries_[at].line || !IsKey(entries_[at].key, font, utf8)) {
+        const std::size_t slot = Probe(font, utf8, Hash(font, textHash));
         if (slot == slots_.size() || slots_[slot].entry == kNone) return nullptr;
         at = slots_[slot].entry;
     }
@@ -168,31 +288,39 @@ std::shared_ptr<const ShapedLine> TextRunCache::Find(const Font& font, std::stri
         Unlink(at);
         LinkFront(at);
     }
-    entries_[at].frame = frame_;
+    entries_[at].frame = static_cast<std::uint32_t>(frame_);
     PrefetchNext(entries_[at]);
     return entries_[at].line;
 }
 
-std::size_t TextRunCache::Probe(std::string_view key, std::size_t hash) const {
+std::size_t TextRunCache::Probe(std::uint32_t fontNumber, std::string_view utf8,
+                                std::size_t hash) const {
     if (slots_.empty()) return 0;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
-        if (slot.entry == kNone || (slot.hash == hash && entries_[slot.entry].key == key)) return i;
+        if (slot.entry == kNone || (slot.hash == static_cast<std::uint32_t>(hash) &&
+                                    IsKey(entries_[slot.entry].key, fontNumber, utf8)))
+            return i;
     }
 }
 
-void TextRunCache::Index(std::uint32_t entry) {
+std::size_t TextRunCache::Probe(std::string_view key, std::size_t hash) const {
+    std::uint32_t fontNumber = 0;
+    std::memcpy(&fontNumber, key.data(), sizeof fontNumber);
+    return Probe(fontNumber, key.substr(sizeof fontNumber), hash);
+}
+
+void TextRunCache::Index(std::uint32_t entry, std::size_t hash) {
     if (2 * (used_ + 1) > slots_.size()) {
         // Twice the slots, every entry placed again.
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
         used_ = 0;
         for (const Slot& slot : old)
-            if (slot.entry != kNone) Index(slot.entry);
+            if (slot.entry != kNone) Index(slot.entry, slot.hash);
     }
-    const Entry& e = entries_[entry];
-    slots_[Probe(e.key, e.hash)] = {e.hash, entry};
+    slots_[Probe(entries_[entry].key, hash)] = {static_cast<std::uint32_t>(hash), entry};
     ++used_;
 }
 
@@ -213,38 +341,38 @@ void TextRunCache::Unindex(std::size_t slot) {
     --used_;
 }
 
-std::array<const void*, 3> TextRunCache::LineData(const Entry& entry) {
-    const ShapedLine* line = entry.line.get();
-    if (line == nullptr) return {};
-    return {line, line->runs.data(),
-            line->runs.empty() ? nullptr : line->runs.front().glyphs.data()};
+std::size_t TextRunCache::EntryBytes(std::string_view key, const ShapedLine& line) {
+    return line.Bytes() + 2 * key.size() + sizeof(Entry) + 64;
 }
 
 void TextRunCache::PrefetchNext(const Entry& entry) const {
     if (entry.next == kNone) return;
-    const auto* next = reinterpret_cast<const char*>(&entries_[entry.next]);
-    __builtin_prefetch(next);
-    __builtin_prefetch(next + sizeof(Entry) - 1);
-    const auto& [line, runs, glyphs] = entry.nextData;
+    const Entry& next = entries_[entry.next];
+    if (next.next != kNone) __builtin_prefetch(&entries_[next.next]);
+    const ShapedLine* line = next.line.get();
     if (line == nullptr) return;
-    // A line made with its count of owners (std::make_shared, as the
-    // canvas makes them) has the count in the 16 bytes before it, written
-    // when the line is handed out.
+    // The line is made with its count of owners (std::allocate_shared),
+    // written when the line is handed out, in the 16 bytes before it; what
+    // drawing a masked line reads follows it: its placed glyphs, one for
+    // each byte of its text at most. The text's length is the key's, read
+    // with the entry (the line's own count would wait for the line), and
+    // only the cache lines those bytes touch are asked for: a short label
+    // lies in two or three, where a fixed reach fetched lines not drawn.
     constexpr std::size_t kCountBytes = 16;
-    __builtin_prefetch(static_cast<const char*>(line) - kCountBytes, 1);
-    __builtin_prefetch(line);
-    // Its ink too, which may lie on the next cache line.
-    __builtin_prefetch(static_cast<const char*>(line) + sizeof(ShapedLine) - 1);
-    __builtin_prefetch(runs);
-    if (glyphs == nullptr) return;
-    __builtin_prefetch(glyphs);
-    __builtin_prefetch(static_cast<const char*>(glyphs) + 64);
+    constexpr std::size_t kMostBytes = 512;
+    constexpr std::uintptr_t kLine = 64;
+    const std::size_t textBytes = next.key.size() - sizeof(std::uint32_t);
+    const std::size_t bytes = std::min(
+        kMostBytes, kCountBytes + sizeof(ShapedLine) + textBytes * sizeof(ShapedLine::Placed));
+    const auto from = reinterpret_cast<std::uintptr_t>(line) - kCountBytes;
+    __builtin_prefetch(reinterpret_cast<const void*>(from), 1);
+    for (std::uintptr_t at = (from & ~(kLine - 1)) + kLine; at < from + bytes; at += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 
 void TextRunCache::Follow(std::uint32_t entry) {
     if (lastFound_ != kNone) {
         entries_[lastFound_].next = entry;
-        entries_[lastFound_].nextData = LineData(entries_[entry]);
     } else if (frame_ != 0)
         frameFirst_ = entry;
     lastFound_ = entry;
@@ -267,7 +395,7 @@ void TextRunCache::LinkFront(std::uint32_t entry) {
 
 void TextRunCache::Drop(std::uint32_t entry, std::size_t slot) {
     Entry& e = entries_[entry];
-    bytes_ -= e.bytes;
+    bytes_ -= EntryBytes(e.key, *e.line);
     Unindex(slot);
     Unlink(entry);
     e.line.reset();
@@ -281,7 +409,7 @@ bool TextRunCache::MakeRoomInFrame(std::size_t bytes) {
     std::size_t held = bytes_ + bytes;
     for (std::uint32_t at = oldest_; held > limit_ && at != kNone; at = entries_[at].newer) {
         const Entry& entry = entries_[at];
-        if (entry.frame == frame_) {
+        if (entry.frame == static_cast<std::uint32_t>(frame_)) {
             if (held > ceiling_) {
                 limit_ = ceiling_;
                 return false;
@@ -291,18 +419,18 @@ bool TextRunCache::MakeRoomInFrame(std::size_t bytes) {
             limit_ = std::min(ceiling_, std::max(held, limit_ + limit_ / 4));
             return true;
         }
-        held -= entry.bytes;
+        held -= EntryBytes(entry.key, *entry.line);
     }
     return true;
 }
 
-void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<const ShapedLine> line) {
+void TextRunCache::Add(std::uint32_t font, std::string_view utf8, std::size_t textHash,
+                       std::shared_ptr<const ShapedLine> line) {
     if (!line) return;
     const std::lock_guard lock(mutex_);
-    std::string key;
-    Key(*FontNumber(font, true), utf8, key);
-    const std::size_t bytes = line->Bytes() + 2 * key.size() + sizeof(Entry) + 64;
-    const std::size_t hash = std::hash<std::string_view>{}(key);
+    std::string key = Key(font, utf8);
+    const std::size_t bytes = EntryBytes(key, *line);
+    const std::size_t hash = Hash(font, textHash);
     if (const std::size_t slot = Probe(key, hash);
         slot < slots_.size() && slots_[slot].entry != kNone)
         Drop(slots_[slot].entry, slot);
@@ -315,16 +443,17 @@ void TextRunCache::Add(const Font& font, std::string_view utf8, std::shared_ptr<
         at = static_cast<std::uint32_t>(entries_.size());
         entries_.emplace_back();
     }
-    entries_[at] = {std::move(key), hash, std::move(line), bytes, frame_, kNone, kNone, kNone, {}};
+    entries_[at] = {std::move(key), std::move(line), static_cast<std::uint32_t>(frame_),
+                    kNone,          kNone,           kNone};
     Follow(at);
     LinkFront(at);
-    Index(at);
+    Index(at, hash);
     bytes_ += bytes;
     ++count_;
     ++addedSinceBacked_;
     while (bytes_ > limit_ && count_ > 1) {
         const Entry& last = entries_[oldest_];
-        Drop(oldest_, Probe(last.key, last.hash));
+        Drop(oldest_, Probe(last.key, Hash(last.key)));
     }
 }
 
@@ -345,10 +474,7 @@ void TextRunCache::BackWithLargePages() const {
     for (const Entry& entry : entries_) {
         if (!entry.line) continue;
         blocks.Add(entry.key.data(), entry.key.size());
-        blocks.Add(entry.line.get(), sizeof(ShapedLine));
-        blocks.Add(entry.line->runs.data(), entry.line->runs.size() * sizeof(ShapedLine::Run));
-        for (const ShapedLine::Run& run : entry.line->runs)
-            blocks.Add(run.glyphs.data(), run.glyphs.size() * sizeof(ShapedLine::Glyph));
+        blocks.Add(entry.line.get(), entry.line->Bytes());
     }
     blocks.Collapse();
 }
@@ -362,7 +488,6 @@ void TextRunCache::Clear() {
     newest_ = oldest_ = kNone;
     lastFound_ = frameFirst_ = kNone;
     count_ = 0;
-    fonts_.clear();
     masks_.Clear();
     bytes_ = 0;
     limit_ = initialLimit_;

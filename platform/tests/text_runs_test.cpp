@@ -26,6 +26,10 @@ void DrawAllWays(Canvas& canvas, const std::string& text) {
         canvas.SetBackgroundMode(BackgroundMode::kOpaque);
         canvas.DrawText(text, {150, y + 40, 300, y + 58}, kTextRight | kTextVCenter);
         canvas.SetBackgroundMode(BackgroundMode::kTransparent);
+        // Found by the hash it was given.
+        const HashedText hashed(text);
+        canvas.DrawText(hashed, {210, y + 2, 320, y + 20}, kTextLeft);
+        canvas.DrawTextCentred(hashed, 260, y + 22, 14);
     }
 }
 
@@ -76,6 +80,71 @@ TEST(TextRunsTest, LinesDrawnFromTheCacheHaveThePixelsOfTheirLayout) {
     EXPECT_TRUE(cache.Find(Font{}, "Town 10477")->masked);
     // Everything drawable was kept, each font apart; the boxes were not.
     EXPECT_EQ(cache.Count(), fonts.size() * (texts.size() - 1));
+}
+
+// A canvas that changes its font finds its lines under the new font's
+// number, and under the old one's again when a guard puts it back.
+TEST(TextRunsTest, ACanvasFindsItsLinesInTheFontItHasNow) {
+    const Font bold{"DejaVu Sans", 17, 700, 0};
+    TextRunCache cache;
+    const auto draw = [](Canvas& canvas, const Font& other) {
+        canvas.FillRect(canvas.Bounds(), Brush::Solid(kWhite));
+        canvas.SetBackgroundMode(BackgroundMode::kTransparent);
+        const HashedText text("Town 12");
+        canvas.DrawText(text, {0, 0, 100, 20}, kTextLeft);
+        {
+            Canvas::StateGuard guard(canvas);
+            canvas.SetFont(other);
+            canvas.DrawText(text, {0, 20, 100, 40}, kTextLeft);
+        }
+        canvas.DrawTextCentred(text, 50, 40, 20);
+    };
+    Canvas laidOut(100, 60);
+    Canvas cached(100, 60);
+    cached.UseTextRuns(&cache);
+    for (const Font& other : {bold, Font{}, bold}) {
+        draw(laidOut, other);
+        draw(cached, other);
+        EXPECT_TRUE(SamePixels(laidOut, cached)) << other.height;
+    }
+    EXPECT_EQ(cache.Count(), 2U);
+    // Numbers stay with their fonts when the lines go.
+    const std::uint32_t number = cache.FontNumber(bold);
+    cache.Clear();
+    EXPECT_EQ(cache.FontNumber(Font{"DejaVu Sans", 9, 400, 0}), 2U);
+    EXPECT_EQ(cache.FontNumber(bold), number);
+    draw(laidOut, bold);
+    draw(cached, bold);
+    EXPECT_TRUE(SamePixels(laidOut, cached));
+}
+
+// A masked line's glyphs from a corner on a whole pixel, and from corners
+// off it: a quarter of a pixel rounds back to the same pixels (summed
+// again), a half pixel is left to cairo before any glyph is visited.
+TEST(TextRunsTest, GlyphPixelsFollowTheCornerAndHalfPixelsAreLeftToCairo) {
+    Canvas canvas(10, 10);
+    canvas.SetFont(Font{});
+    TextRunCache cache;
+    canvas.UseTextRuns(&cache);
+    canvas.TextExtent(std::string_view("Town 10477"));
+    const auto line = cache.Find(Font{}, "Town 10477");
+    ASSERT_TRUE(line && line->masked && line->ink);
+    const auto pixels = [&line](double x, double y) {
+        std::vector<Point> out;
+        const bool placed = ForEachGlyphPixel(
+            *line, x, y, [&out](const GlyphMask&, Point origin) { out.push_back(origin); });
+        if (!placed) out.push_back({-1, -1});
+        return out;
+    };
+    const std::vector<Point> home = pixels(0, 0);
+    ASSERT_EQ(home.size(), line->Placements().size());
+    std::vector<Point> moved = home;
+    for (Point& p : moved)
+        p = {p.x + 7, p.y - 3};
+    EXPECT_EQ(pixels(7, -3), moved);
+    EXPECT_EQ(pixels(7.25, -3.25), moved);
+    EXPECT_EQ(pixels(7.5, -3), (std::vector<Point>{{-1, -1}}));
+    EXPECT_EQ(pixels(7, -2.5), (std::vector<Point>{{-1, -1}}));
 }
 
 TEST(TextRunsTest, TheLeastRecentLinesGoWhenTheCacheIsFull) {
@@ -135,9 +204,9 @@ TEST(TextRunsTest, ManyLinesComeAndGoAndTheMostRecentStayFound) {
 // others: each lookup answers with its own text's line or with none.
 TEST(TextRunsTest, EachLookupFindsItsOwnLineWhateverTheOrderOfTheFrames) {
     const auto lineOf = [](int i) {
-        auto line = std::make_shared<ShapedLine>();
-        line->size = {i, 1};
-        return std::shared_ptr<const ShapedLine>(std::move(line));
+        ShapedLine::Draft line;
+        line.size = {i, 1};
+        return ShapedLine::Make(line);
     };
     const auto text = [](int i) { return "Label " + std::to_string(i); };
     TextRunCache one;
@@ -178,12 +247,12 @@ TEST(TextRunsTest, EachLookupFindsItsOwnLineWhateverTheOrderOfTheFrames) {
 // every line kept is found again with its runs and glyphs as they were.
 TEST(TextRunsTest, ThousandsOfLinesAreFoundIntactAfterTheFrameThatBacksThem) {
     const auto lineOf = [](int i) {
-        auto line = std::make_shared<ShapedLine>();
-        line->size = {i, 1};
-        line->runs.resize(2);
+        ShapedLine::Draft line;
+        line.size = {i, 1};
+        line.runs.resize(2);
         for (int g = 0; g < 1 + i % 7; ++g)
-            line->runs[1].glyphs.push_back({static_cast<unsigned long>(i), g, 0, {}});
-        return std::shared_ptr<const ShapedLine>(std::move(line));
+            line.runs[1].glyphs.push_back({static_cast<std::uint32_t>(i), g, 0});
+        return ShapedLine::Make(line);
     };
     const auto text = [](int i) { return "A label long enough for the heap " + std::to_string(i); };
     TextRunCache one;
@@ -200,9 +269,11 @@ TEST(TextRunsTest, ThousandsOfLinesAreFoundIntactAfterTheFrameThatBacksThem) {
         if (!line) continue;
         ++found;
         ASSERT_EQ(line->size.width, i);
-        ASSERT_EQ(line->runs.size(), 2U);
-        ASSERT_EQ(line->runs[1].glyphs.size(), static_cast<std::size_t>(1 + i % 7)) << i;
-        EXPECT_EQ(line->runs[1].glyphs.back().index, static_cast<unsigned long>(i));
+        ASSERT_EQ(line->Runs().size(), 2U);
+        const auto glyphs = line->Glyphs(line->Runs()[1]);
+        ASSERT_EQ(glyphs.size(), static_cast<std::size_t>(1 + i % 7)) << i;
+        EXPECT_EQ(glyphs.back().index, static_cast<std::uint32_t>(i));
+        EXPECT_EQ(glyphs.back().x, 1 + i % 7 - 1);
     }
     EXPECT_EQ(found, static_cast<int>(cache.Count()));
     EXPECT_GT(found, kKept / 2);
