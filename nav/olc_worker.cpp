@@ -25,6 +25,9 @@ constexpr double kPercent = 100.0;
 // How often an idle worker looks whether the closing point has moved.
 constexpr auto kClosingPointPoll = std::chrono::milliseconds(250);
 constexpr std::string_view kPerformanceSection = "Performance\\OLC";
+// The figures of the last search reach the settings file at most this often
+// (each write replaces the whole file) and when the worker ends.
+constexpr std::uint32_t kPerformanceWriteIntervalMs = 60000;
 
 void MarkStopped(OlcControlBlock& block) {
     block.abandon = true;
@@ -73,11 +76,36 @@ void WaitForChange(OlcControlBlock& block, const SearchInput& seen) {
     });
 }
 
-void WritePerformance(std::uint32_t elapsedMs, std::size_t pointCount) {
-    platform::SettingsStore& store = platform::AppSettings();
-    store.WriteInt(kPerformanceSection, "lastTime", elapsedMs);
-    store.WriteInt(kPerformanceSection, "lastNpts", static_cast<std::uint32_t>(pointCount));
-}
+// The time and trail length of the last search that took in new points,
+// kept in memory and written to "Performance\OLC" ("lastTime", "lastNpts")
+// at once the first time, then at most once a minute, and when the worker
+// ends. A crash loses at most the figures of the current run.
+class PerformanceFigures {
+  public:
+    void Add(std::uint32_t elapsedMs, std::size_t pointCount, std::uint32_t now) {
+        elapsedMs_ = elapsedMs;
+        pointCount_ = pointCount;
+        dirty_ = true;
+        if (!lastWrite_ || now - *lastWrite_ >= kPerformanceWriteIntervalMs) {
+            Flush();
+            lastWrite_ = now;
+        }
+    }
+
+    void Flush() {
+        if (!dirty_) return;
+        platform::SettingsStore& store = platform::AppSettings();
+        store.WriteInt(kPerformanceSection, "lastTime", elapsedMs_);
+        store.WriteInt(kPerformanceSection, "lastNpts", static_cast<std::uint32_t>(pointCount_));
+        dirty_ = false;
+    }
+
+  private:
+    std::uint32_t elapsedMs_ = 0;
+    std::size_t pointCount_ = 0;
+    bool dirty_ = false;
+    std::optional<std::uint32_t> lastWrite_;
+};
 
 // The worker's memory between searches: the trail taken in, the search table
 // over it and what the last search was made with.
@@ -85,6 +113,9 @@ class OlcWorkerState {
   public:
     OlcWorkerState(OlcControlBlock& block, const OlcSources& sources)
         : block_(block), sources_(sources) {}
+
+    // Writes the figures still waiting; at the worker's end.
+    void FlushPerformance() { performance_.Flush(); }
 
     // One round: a search when something changed, else a wait.
     void Step() {
@@ -134,13 +165,13 @@ class OlcWorkerState {
             block_.result = static_cast<float>(solution.value / kPercent);
             block_.resultValid = true;
         }
-        ++block_.searches;
-        // The statistics change the settings file; a moving closing point
-        // alone (a search a second) does not rewrite it.
-        if (trail_.size() != writtenPoints_) {
-            WritePerformance(elapsedMs, trail_.size());
-            writtenPoints_ = trail_.size();
+        // A moving closing point alone (a search a second) leaves the
+        // figures as they are.
+        if (trail_.size() != figuredPoints_) {
+            performance_.Add(elapsedMs, trail_.size(), platform::TickCount());
+            figuredPoints_ = trail_.size();
         }
+        ++block_.searches;
     }
 
     OlcControlBlock& block_;
@@ -150,7 +181,8 @@ class OlcWorkerState {
     std::optional<core::WaypointRecord> lastClosing_;
     std::uint32_t settingsChanges_ = 0;
     std::size_t searchedPoints_ = 0;
-    std::size_t writtenPoints_ = static_cast<std::size_t>(-1);
+    std::size_t figuredPoints_ = static_cast<std::size_t>(-1);
+    PerformanceFigures performance_;
 };
 
 }  // namespace
@@ -165,6 +197,7 @@ int OlcThreadProc(const std::shared_ptr<OlcControlBlock>& block, const OlcSource
     OlcWorkerState state(*block, sources);
     while (!block->stop)
         state.Step();
+    state.FlushPerformance();
     block->notRunning = true;
     return kStoppedExit;
 }

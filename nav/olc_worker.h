@@ -15,6 +15,9 @@
 // settings changed since its last search (the result would be the same);
 // between searches it sleeps until a new point arrives, a stop or a
 // settings change wakes it, or it is time to look at the closing point.
+// The time and trail length of its last search go to the settings
+// ("Performance\OLC") after its first search, then at most once a minute
+// and when it ends.
 //
 // Locks: the OlcState's lock (the OLC lock) before a block's own lock. The
 // worker takes the task lock (TaskState::lock) only to copy the closing point, never with

@@ -1,7 +1,8 @@
 // The contest optimiser's worker: trail thinning, results shown once,
 // searching again only on a change, the closing point, settings applied to a
-// running worker, stop ownership between runs, a stop during a search, and
-// starting and stopping while other threads add points and read results.
+// running worker, stop ownership between runs, a stop during a search, the
+// figures kept for the settings, and starting and stopping while other
+// threads add points and read results.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,6 +21,7 @@
 #include "nav/olc_settings.h"
 #include "nav/olc_worker.h"
 #include "platform/critical_section.h"
+#include "platform/settings_store.h"
 #include "testing/wait_until.h"
 
 namespace nav {
@@ -179,6 +181,33 @@ TEST_F(OlcWorkerTest, ANewStartOwnsItsOwnBlock) {
     AddOlcPoint(olc_, &fix);
     EXPECT_EQ(TrailOf(*second).size(), 1U);
     EXPECT_TRUE(TrailOf(*first).empty());
+}
+
+TEST_F(OlcWorkerTest, WritesItsFiguresAfterTheFirstSearchAndWhenItEnds) {
+    struct FreshSettings {
+        FreshSettings() { platform::SetAppSettings(std::make_unique<platform::SettingsStore>("")); }
+        ~FreshSettings() { platform::SetAppSettings(nullptr); }
+    } settings;
+    const auto storedPoints = [] {
+        return platform::AppSettings().Get("Performance\\OLC", "lastNpts");
+    };
+    const auto block = StartRunning();
+    // The first search, over the empty trail, writes at once.
+    ASSERT_TRUE(test_support::WaitUntil([&block] { return block->searches > 0; }));
+    EXPECT_EQ(storedPoints(), platform::SettingValue(0U));
+
+    // Searches over new points within the minute stay in the worker.
+    for (const double km : {0.0, 10.0, 20.0}) {
+        const std::uint32_t before = block->searches;
+        const core::WaypointRecord fix = East(km);
+        AddOlcPoint(olc_, &fix);
+        ASSERT_TRUE(test_support::WaitUntil([&] { return block->searches > before; }));
+    }
+    EXPECT_EQ(storedPoints(), platform::SettingValue(0U));
+
+    ASSERT_TRUE(StopOlcThreadsAndWait(olc_, 10000));
+    EXPECT_EQ(storedPoints(), platform::SettingValue(3U));
+    EXPECT_TRUE(platform::AppSettings().Get("Performance\\OLC", "lastTime").has_value());
 }
 
 TEST_F(OlcWorkerTest, AStopDuringASearchStoresNoResult) {
