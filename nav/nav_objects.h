@@ -17,11 +17,12 @@ struct NavObjects {
     // The optimiser closes the flight at the position on `board` or at
     // `destination` (the task state's) and measures on `earth` (the
     // settings'); the waypoints' attachments are in `soundFolder` (the
-    // settings'). All outlive the set.
+    // settings') and their missing altitudes in the elevation model of
+    // `terrain`. All outlive the set.
     NavObjects(const gps::NavBoard& board, const DestinationState& destination,
                const core::SharedValue<core::EarthModel>& earth,
-               const core::SharedText& soundFolder)
-        : waypoints(soundFolder), olc(board, destination, earth) {}
+               const core::SharedText& soundFolder, const core::ElevationModelSlot& terrain)
+        : waypoints(soundFolder, terrain), olc(board, destination, earth) {}
 
     WaypointStore waypoints;
     OlcState olc;

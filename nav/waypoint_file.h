@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/elevation_model.h"
 #include "core/shared_value.h"
 #include "core/text_file.h"
 #include "nav/waypoint_line_parser.h"
@@ -34,9 +35,12 @@ class CWaypointFile : public core::TextFile {
 
     // `attachmentFolder`: the sound folder the attachment names are looked up
     // in, read at each record (see core::AttachmentPath); it outlives the
-    // file. Null: the working folder.
-    explicit CWaypointFile(const core::SharedText* attachmentFolder = nullptr)
-        : attachmentFolder_(attachmentFolder) {}
+    // file. Null: the working folder. A record read without an altitude
+    // takes that of the elevation model in `terrain` (outliving the file too),
+    // when it has one there; null: none does.
+    explicit CWaypointFile(const core::SharedText* attachmentFolder = nullptr,
+                           const core::ElevationModelSlot* terrain = nullptr)
+        : attachmentFolder_(attachmentFolder), terrain_(terrain) {}
 
     // Closes any open file and opens `path` for reading and writing (created
     // when missing; kRead only reads), then looks for the "ALT[M]" header.
@@ -90,6 +94,7 @@ class CWaypointFile : public core::TextFile {
     bool altitudesInMetres_ = false;
     std::size_t linesNotRecords_ = 0;
     const core::SharedText* attachmentFolder_;
+    const core::ElevationModelSlot* terrain_;
     WaypointLineParser parser_;
     std::wstring comment_;
 };

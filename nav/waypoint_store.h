@@ -11,6 +11,7 @@
 
 #include <atomic>
 
+#include "core/elevation_model.h"
 #include "core/settings_values.h"
 #include "nav/waypoint_file.h"
 #include "nav/waypoint_list.h"
@@ -22,9 +23,14 @@ namespace nav {
 
 struct WaypointStore {
     // `attachmentFolder` (the settings' sound folder), where the records'
-    // attachment names are looked up, outlives the store.
-    explicit WaypointStore(const core::SharedText& attachmentFolder)
-        : soundFolder(attachmentFolder), file(&attachmentFolder), loader(*this) {}
+    // attachment names are looked up, and `terrainSlot`, whose elevation
+    // model gives records without an altitude theirs, outlive the store.
+    WaypointStore(const core::SharedText& attachmentFolder,
+                  const core::ElevationModelSlot& terrainSlot)
+        : soundFolder(attachmentFolder),
+          terrain(terrainSlot),
+          file(&attachmentFolder, &terrainSlot),
+          loader(*this) {}
     WaypointStore(const WaypointStore&) = delete;
     WaypointStore& operator=(const WaypointStore&) = delete;
 
@@ -38,6 +44,7 @@ struct WaypointStore {
     WaypointMapElements mapElements;
 
     const core::SharedText& soundFolder;
+    const core::ElevationModelSlot& terrain;
 
     // The open waypoint file and its full path ("WaypointFile" in
     // "Settings").
