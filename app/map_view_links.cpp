@@ -54,12 +54,14 @@ map::CGPSmapView* MapViewOf(frame::CMainFrame* mainFrame) {
 class MapViewCommands final : public frame::MapCommandTarget {
   public:
     MapViewCommands(frame::CMainFrame* mainFrame, const core::SettingsValues& coreSettings,
-                    const gps::NavBoard& board, const fix::PassState& pass)
+                    const gps::NavBoard& board, const fix::PassState& pass,
+                    core::ElevationModelSlot& terrain)
         : view_(MapViewOf(mainFrame)),
           frame_(mainFrame),
           coreSettings_(coreSettings),
           board_(board),
-          pass_(pass) {}
+          pass_(pass),
+          terrain_(terrain) {}
 
     int DisplayMode() const override { return View() != nullptr ? View()->DisplayMode() : 0; }
     void SetDisplayMode(int mode) override {
@@ -114,7 +116,9 @@ class MapViewCommands final : public frame::MapCommandTarget {
     void SimplifyElements(double tolerance, double second) override {
         if (View() != nullptr) View()->SimplifyElements(tolerance, second);
     }
-    void ChooseElevationModel() override { app::ChooseElevationModel(View(), Commands()); }
+    void ChooseElevationModel() override {
+        app::ChooseElevationModel(View(), Commands(), terrain_);
+    }
     void ConvertMapRecords() override {
         if (frame_)
             app::ConvertMapRecords(View(), coreSettings_.position.Get(), frame_->Settings(),
@@ -138,6 +142,8 @@ class MapViewCommands final : public frame::MapCommandTarget {
     const core::SettingsValues& coreSettings_;
     const gps::NavBoard& board_;
     const fix::PassState& pass_;
+    // Where the DEM file command installs the model it loads.
+    core::ElevationModelSlot& terrain_;
 };
 
 // The options pages' view link over the map window: what the built-in link
@@ -399,7 +405,8 @@ void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& pos
     view->RequestMapRedraw();
 }
 
-void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands) {
+void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands,
+                          core::ElevationModelSlot& terrain) {
     const map::DemFileDialog d = map::DemFileDialogFor(map::ElevationModel().HeaderPath());
     std::optional<std::wstring> chosen;
     if (commands != nullptr) commands->SetModal(1);
@@ -415,7 +422,7 @@ void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands
     }
     if (commands != nullptr) commands->SetModal(0);
     // The map is drawn anew whatever was chosen, also after Cancel.
-    map::ApplyDemFileChoice(chosen, [ref = ViewRef(view)] {
+    map::ApplyDemFileChoice(chosen, terrain, [ref = ViewRef(view)] {
         if (ref.get() == nullptr) return;
         ref->Redraw().RequestFull();
         ref->RequestMapRedraw();
@@ -442,8 +449,8 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
         page != nullptr ? page->Status() : std::make_shared<const frame::PositionPageStatus>(),
         fixes.sounds));
     if (mainFrame != nullptr) {
-        mainFrame->SetMapCommands(
-            std::make_unique<MapViewCommands>(mainFrame, settings.core, board, fixes.pass));
+        mainFrame->SetMapCommands(std::make_unique<MapViewCommands>(mainFrame, settings.core, board,
+                                                                    fixes.pass, fixes.terrain));
     }
     frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts, fixes.glide,
                                                   fixes.pass.track));

@@ -32,8 +32,10 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
 void RemoveMapViewLinks(fix::PassState& pass, nav::NavObjects& nav);
 
 // The DEM file command: the header dialog (marked open in `commands`, when
-// given), then the model replaced and the map drawn anew (also on Cancel).
-void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands);
+// given), then the model replaced (installed in `terrain`) and the map drawn
+// anew (also on Cancel).
+void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands,
+                          core::ElevationModelSlot& terrain);
 
 // "Convert records": each dropped point of the map offered in the
 // new-waypoint dialog; one converted to a map point leaves the map (its text

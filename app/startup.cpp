@@ -214,12 +214,13 @@ bool StartGpsInput(ProgramState& state) {
 // The task file used last. Task activation and navigation steer the task
 // statistics worker through its link, which is there before any task is.
 void ReadLastTaskFile(nav::TaskState& tasks, const nav::TaskSettings& settings,
-                      std::wstring_view soundFolder, const nav::TaskStatsSources& sources) {
+                      std::wstring_view soundFolder, const core::ElevationModelSlot& terrain,
+                      const nav::TaskStatsSources& sources) {
     nav::InstallTaskStatistics(tasks, sources);
     const std::wstring file =
         Settings().GetString("Options\\TaskFiles", "file", std::wstring_view());
     if (!file.empty()) {
-        ReportTaskFileProblem(file, nav::ReadTaskFile(tasks, file, settings, soundFolder));
+        ReportTaskFileProblem(file, nav::ReadTaskFile(tasks, file, settings, soundFolder, terrain));
     }
 }
 
@@ -246,7 +247,7 @@ void LoadProgramSettings(ProgramState& state) {
     state.settings.glide.displayText.Update(
         [showMcr](auto& s) { s.showMcrWhileCircling = showMcr; });
     ReadLastTaskFile(state.tasks, state.settings.nav.task.Get(),
-                     state.settings.core.soundFolder.Get(),
+                     state.settings.core.soundFolder.Get(), state.terrain,
                      {state.fixObjects.board, state.displayTexts, state.settings.core.navigation,
                       state.glide, state.settings.glide.glide, state.settings.core.units,
                       &state.recorder.replay.RunningFlag()});

@@ -13,6 +13,7 @@
 #include "app/port_services.h"
 #include "app/program_settings.h"
 #include "app/single_instance.h"
+#include "core/elevation_model.h"
 #include "fix/fix_path.h"
 #include "frame/main_frame.h"
 #include "glide/glide_state.h"
@@ -44,6 +45,10 @@ struct ScreenValues {
 struct ProgramState {
     // First, so it is destroyed last: everything below reads it.
     ProgramSettings settings;
+    // The terrain elevation model: the map's loader installs it, the fix
+    // path, the waypoint and task readers, the glide outline and the windows
+    // read it. Before all of them.
+    core::ElevationModelSlot terrain;
     ScreenValues screen;
     // The sound queue, its lock and its threads: start-up opens it, shut-down
     // stops and joins it. Before everything that plays sounds (the fix path
@@ -83,13 +88,14 @@ struct ProgramState {
     // reads the settings and logs the fixes. Before the frame, whose
     // windows read them, and the port services.
     fix::FixObjects fixObjects{
-        settings.core, settings.glide, displayTexts, flightLog, tasks, glide, sounds,
+        settings.core, settings.glide, displayTexts, flightLog, tasks, glide, sounds, terrain,
     };
     // The waypoints and the optimiser, which read the board; after it, so
     // that the loader and the optimiser's workers end before it goes. The
     // fix thread feeds the optimiser: shut-down stops it before either goes.
     nav::NavObjects navObjects{fixObjects.board, tasks.destination, settings.core.earth,
-                               settings.core.soundFolder, settings.core.position};
+                               settings.core.soundFolder, settings.core.position,
+                               terrain};
     // The logger libraries, the engine-noise sensor and the replay: after
     // the fix path, the texts, the flight log and the settings, which they
     // use, so that they are stopped before those go; before the port

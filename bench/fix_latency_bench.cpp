@@ -54,9 +54,11 @@ void BM_SentenceToPublishedFix(benchmark::State& state) {
     const glide::SettingsValues glideSettings;
     glide::GlideState glide;
     services::SoundQueue sounds;
-    fix::FixObjects fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds);
+    core::ElevationModelSlot terrain;
+    fix::FixObjects fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds,
+                          terrain);
     nav::NavObjects nav(fixes.board, tasks.destination, coreSettings.earth,
-                        coreSettings.soundFolder, coreSettings.position);
+                        coreSettings.soundFolder, coreSettings.position, terrain);
     gps::GpsPort port;
     port.SetInputHandlers(fixes.pipeline.Handlers());
     const nav::SettingsValues navSettings;

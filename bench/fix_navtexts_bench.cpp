@@ -28,7 +28,7 @@ void BM_PositionTextsPass(benchmark::State& state) {
     fix::testing::NavTextsScope scope;
     nav::testing::TaskStateScope taskState{fix::testing::Tasks()};
     fix::testing::UseStandardClassPolar();
-    core::SetElevationModel(std::make_shared<RidgeModel>());
+    fix::testing::Terrain().Set(std::make_shared<RidgeModel>());
     for (int i = 0; i < 16; ++i)
         nav::GoToWaypoint(fix::testing::Destination(),
                           nav::testing::At(47.0 + 0.02 * i, 8.05, L"Queued"));

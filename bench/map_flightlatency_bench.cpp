@@ -215,11 +215,12 @@ class Flight {
     nav::TaskState tasks_;
     glide::GlideState glide_;
     services::SoundQueue sounds_;
+    core::ElevationModelSlot terrain_;
     // The reader's step and the fix thread's mailbox.
-    fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_, flightLog_,
-                             tasks_,        glide_,         sounds_};
+    fix::FixObjects fixPath_{coreSettings_, glideSettings_, texts_,  flightLog_,
+                             tasks_,        glide_,         sounds_, terrain_};
     nav::NavObjects nav_{fixPath_.board, tasks_.destination, coreSettings_.earth,
-                         coreSettings_.soundFolder, coreSettings_.position};
+                         coreSettings_.soundFolder, coreSettings_.position, terrain_};
     gps::GpsPort port_;
     test_support::PseudoTerminal pty_;
     map::SettingsValues mapSettings_;

@@ -323,7 +323,8 @@ BENCHMARK(BM_ReadAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(40);
 void BM_BackgroundLoad(benchmark::State& state) {
     Fixture();
     const core::SharedText soundFolder;
-    nav::WaypointStore store(soundFolder);
+    const core::ElevationModelSlot terrain;
+    nav::WaypointStore store(soundFolder, terrain);
     for (auto _ : state) {
         store.loader.Start(Fixture().Path(), 0);
         store.loader.Wait(60000);

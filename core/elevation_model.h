@@ -1,10 +1,12 @@
 #pragma once
 // The terrain elevation as the navigation and glide code see it. The map
-// module owns the real grid and installs it with SetElevationModel when one
-// is loaded; tests install a grid of their own. No model installed means the
-// terrain is unknown everywhere.
+// module owns the real grid and installs it in the program's slot
+// (ElevationModelSlot) when one is loaded; tests install a grid of their own
+// in a slot of their own. No model installed means the terrain is unknown
+// everywhere.
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace core {
@@ -23,9 +25,20 @@ class ElevationModel {
     virtual double SampleStepKm() const = 0;
 };
 
-// The installed model, or null. The shared pointer keeps a model alive for a
-// caller that is still using it while another is installed.
-std::shared_ptr<const ElevationModel> CurrentElevationModel();
-void SetElevationModel(std::shared_ptr<const ElevationModel> model);
+// Where the installed model is kept: start-up owns the program's and hands
+// it to the loader that installs the grid and to every reader. Safe from any
+// thread; its lock is a leaf, taken after the task lock and never held
+// while another is taken.
+class ElevationModelSlot {
+  public:
+    // The installed model, or null. The shared pointer keeps a model alive
+    // for a caller that is still using it while another is installed.
+    std::shared_ptr<const ElevationModel> Current() const;
+    void Set(std::shared_ptr<const ElevationModel> model);
+
+  private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<const ElevationModel> model_;
+};
 
 }  // namespace core

@@ -14,7 +14,7 @@ namespace {
 // The published position, and the terrain under it.
 core::WaypointRecord MoveCurrentPosition(PassState& pass, const gps::NavSnapshot& published) {
     core::WaypointRecord fix = gps::PositionOf(published);
-    const auto model = core::CurrentElevationModel();
+    const auto model = pass.terrain.Current();
     const std::optional<float> terrain =
         model ? model->GetElevationAt(fix.longitude, fix.latitude) : std::nullopt;
     pass.terrainElevation = terrain && std::isfinite(*terrain) ? *terrain : kUnknownTerrain;

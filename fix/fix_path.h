@@ -13,6 +13,7 @@
 // the windows play their sounds through, which its owner keeps beside the
 // set.
 
+#include "core/elevation_model.h"
 #include "core/settings_values.h"
 #include "fix/fix_mailbox.h"
 #include "fix/fix_pipeline.h"
@@ -43,6 +44,7 @@ struct FixPath {
     nav::NavObjects& nav;        // the waypoints and the optimiser
     PassState& pass;             // the fix thread's pass state, its links and results
     services::SoundQueue& sounds;  // where the pass and the windows play their sounds
+    core::ElevationModelSlot& terrain;  // the elevation model, installed by the map
 };
 
 struct FixObjects {
@@ -51,19 +53,22 @@ struct FixObjects {
     // drift text goes to `displayTexts`, its averages take the vario
     // average time of `glideState`'s polar; all outlive the set. `taskState`
     // and `glideState` outlive the set too, and so does `soundQueue`, which
-    // the pass plays its sounds through without an installed link.
+    // the pass plays its sounds through without an installed link, and
+    // `terrainSlot`, the elevation model the pass samples and the windows
+    // read and install.
     FixObjects(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
                texts::DisplayTexts& displayTexts, services::FlightLog& flightLog,
                nav::TaskState& taskState, glide::GlideState& glideState,
-               services::SoundQueue& soundQueue)
+               services::SoundQueue& soundQueue, core::ElevationModelSlot& terrainSlot)
         : texts(displayTexts),
           log(flightLog),
-          pass(&soundQueue),
+          pass(terrainSlot, &soundQueue),
           pipeline(coreSettings, glideSettings, displayTexts, glideState, mailbox, board, flightLog,
                    pass),
           glide(glideState),
           tasks(taskState),
-          sounds(soundQueue) {}
+          sounds(soundQueue),
+          terrain(terrainSlot) {}
 
     texts::DisplayTexts& texts;
     services::FlightLog& log;
@@ -74,12 +79,14 @@ struct FixObjects {
     glide::GlideState& glide;
     nav::TaskState& tasks;
     services::SoundQueue& sounds;
+    core::ElevationModelSlot& terrain;
     // Last, so it is stopped before what it reads goes.
     FixThread thread;
 
     // With the navigation's objects, which outlive the path as well.
     FixPath Path(nav::NavObjects& nav) {
-        return {board, mailbox, pipeline, texts, log, tasks, glide, thread, nav, pass, sounds};
+        return {board, mailbox, pipeline, texts, log,    tasks,
+                glide, thread,  nav,      pass,  sounds, terrain};
     }
 };
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "core/elevation_model.h"
 #include "fix/display_links.h"
 #include "fix/process_time.h"
 #include "services/track_cache.h"
@@ -35,9 +36,15 @@ struct PassMemory {
 };
 
 struct PassState {
-    // Without an installed link the pass plays its sounds through sounds
-    // (null: it stays silent).
-    explicit PassState(services::SoundQueue* sounds = nullptr) : links(sounds) {}
+    // The pass samples the terrain of the model in `terrainSlot`, which
+    // outlives it. Without an installed link the pass plays its sounds
+    // through sounds (null: it stays silent).
+    explicit PassState(const core::ElevationModelSlot& terrainSlot,
+                       services::SoundQueue* sounds = nullptr)
+        : terrain(terrainSlot), links(sounds) {}
+
+    // The elevation model the pass samples (the program's).
+    const core::ElevationModelSlot& terrain;
 
     // --- First fix (first_fix.h).
     // Fixes still to skip (below 0), 0 until the map has the first fix,

@@ -196,7 +196,8 @@ glide::GlidePoint PointOf(const core::WaypointRecord& r) {
 }
 
 void SampleRoute(const core::WaypointRecord& fix, const Target& target, const Route& way,
-                 bool wanted, bool useDem, glide::GlidePathBoard& paths, Terrain& terrain) {
+                 bool wanted, bool useDem, const core::ElevationModelSlot& slot,
+                 glide::GlidePathBoard& paths, Terrain& terrain) {
     auto& route = paths.queueRoute;
     route[0].start = {fix.latitude, fix.longitude, fix.altitude, true};
     route[0].length = way.distance0;
@@ -209,7 +210,7 @@ void SampleRoute(const core::WaypointRecord& fix, const Target& target, const Ro
         route[2].length = 0.0F;
     }
     if (!wanted) return;
-    const auto model = core::CurrentElevationModel();
+    const auto model = slot.Current();
     const int status = glide::SampleGlidePath(model.get(), route, way.legs, terrain.info);
     terrain.usable = useDem && status != 0;
 }
@@ -498,7 +499,7 @@ void UpdateWaypointQueueTexts(texts::DisplayTexts& texts, int flags, const FixVi
     const bool haveFix = published.gpsAltitudeValid != 0;
     Terrain terrain;
     const bool sample = haveFix && (useDem || context.driftValid);
-    SampleRoute(fix, *target, way, sample, useDem, paths, terrain);
+    SampleRoute(fix, *target, way, sample, useDem, pass.terrain, paths, terrain);
 
     const core::WaypointRecord& routeEnd = target->Final();
     const float targetAltitude = routeEnd.altitudeKnown ? routeEnd.altitude : -1.0F;

@@ -334,7 +334,7 @@ int WxFrameServices::GlideSettings(int& numberedPrompt) {
 
 bool WxFrameServices::TeamCode(bool haveFix) {
     RunTeamCodeDialog(&frame_, frame_.Settings().nav.team.Get(), haveFix, frame_.Fixes().board,
-                      frame_.Fixes().tasks.destination, Units());
+                      frame_.Fixes().tasks.destination, Units(), frame_.Fixes().terrain);
     return true;
 }
 

@@ -188,7 +188,8 @@ void ProgramFrameTasks::SaveTaskFile(const std::wstring& path) {
         platform::ShowMessageBox(*problem);
 }
 void ProgramFrameTasks::LoadTaskFile(const std::wstring& path) {
-    nav::LoadTaskFile(path, tasks_.list, task_.Get(), waypoints_.soundFolder.Get());
+    nav::LoadTaskFile(path, tasks_.list, task_.Get(), waypoints_.soundFolder.Get(),
+                      waypoints_.terrain);
 }
 
 }  // namespace frame

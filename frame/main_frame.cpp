@@ -102,13 +102,13 @@ void ReadIgcHeaderTexts(const platform::SettingsStore& settings,
     headerTexts[recorder::kIgcSpare].Set(L"Unknown");
 }
 
-void LoadElevationModel(const std::wstring& headerFile) {
+void LoadElevationModel(const std::wstring& headerFile, core::ElevationModelSlot& slot) {
     const auto box = [](unsigned textId) {
         platform::ShowMessageBox(nullptr, services::LoadResourceString(textId),
                                  services::LoadResourceString(kIdsElevationCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
     };
-    switch (map::LoadElevationModel(headerFile)) {
+    switch (map::LoadElevationModel(headerFile, slot)) {
         case map::ElevationLoad::kHeaderUnreadable:
             box(kIdsElevationHeaderUnreadable);
             break;
@@ -158,7 +158,7 @@ CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes,
     const platform::SettingsStore& settings = platform::AppSettings();
     startSettings_ = ReadMainFrameSettings(settings);
     ReadIgcHeaderTexts(settings, recorder_.igcHeaderTexts);
-    LoadElevationModel(startSettings_.demHeaderFile);
+    LoadElevationModel(startSettings_.demHeaderFile, fixes_.terrain);
 }
 
 CMainFrame::~CMainFrame() {

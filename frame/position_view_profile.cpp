@@ -94,7 +94,7 @@ void CGPSposView::DrawTerrainProfile(bool legProfile, float trackRadians) {
                                           copy.finalGlideMargins, glide::PolarInUse(context.polar)});
         profileLabel_ = L"LEG";
     } else {
-        const std::shared_ptr<const core::ElevationModel> model = core::CurrentElevationModel();
+        const std::shared_ptr<const core::ElevationModel> model = fixes_.terrain.Current();
         const float firstLeg = fixes_.glide.paths.queueRouteFirstLegKm.load();
         input.lengthKm = ProfileLengthKm(firstLeg >= 0.0F ? std::optional(firstLeg) : std::nullopt);
         const core::TerrainProfile sampled = core::SampleAlongCourse(

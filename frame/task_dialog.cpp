@@ -182,7 +182,7 @@ void CTaskDialog::InitEditor() {
     pointList_->SetTask(&settings_.tasks.edited, settings_.tasks.lock,
                         settings_.core.units.Get().dist);
     editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get(),
-                          settings_.core.soundFolder.Get());
+                          settings_.core.soundFolder.Get(), fixes_.terrain);
     if (options_.declaration) {
         settings_.tasks.extraStartCheck = 1;
         settings_.tasks.extraFinishCheck = 1;
@@ -223,7 +223,8 @@ void CTaskDialog::InitLists() {
         ShowControl(*this, kAddOrEdit, false);
         const core::WaypointRecord position = CurrentPosition();
         const glide::GlideSettings settings = settings_.glide.glide.Get();
-        const auto glide = nav::MakeCurrentReachGlide(fixes_.glide, settings, options_.published);
+        const auto glide =
+            nav::MakeCurrentReachGlide(fixes_.glide, settings, options_.published, fixes_.terrain);
         const nav::ReachableOptions reach{
             .metres = settings_.core.units.Get().alt != 0,
             .showDifference =
@@ -446,7 +447,7 @@ void CTaskDialog::Revert() {
         nav::ClearQueueTaskPoints(settings_.tasks.destination);
     }
     editor_->LoadLastTask(TaskListPath(), settings_.nav.task.Get(),
-                          settings_.core.soundFolder.Get());
+                          settings_.core.soundFolder.Get(), fixes_.terrain);
     editor_->SetExtraPoints(settings_.tasks.extraStartCheck, settings_.tasks.extraFinishCheck);
     ShowEditorChecks();
     settings_.tasks.extraStartCheck = CheckOf(*this, kExtraStart);

@@ -128,13 +128,14 @@ void CTeamDialog::OnCharHook(wxKeyEvent& event) {
 
 void RunTeamCodeDialog(wxWindow* parent, const nav::TeamSettings& team, bool haveFix,
                        const gps::NavBoard& board, nav::DestinationState& destination,
-                       const core::UnitSettings& units) {
+                       const core::UnitSettings& units, const core::ElevationModelSlot& terrain) {
     const std::shared_ptr<const gps::NavSnapshot> current = board.Current();
     const gps::NavSnapshot& published = *current;
     nav::TeamDialogModel model;
     model.team = team;
     model.units = units;
     model.variation = board.Variation();
+    model.terrain = &terrain;
     model.ownLon = team.centerLon;
     model.ownLat = team.centerLat;
     if (haveFix) {
@@ -148,7 +149,7 @@ void RunTeamCodeDialog(wxWindow* parent, const nav::TeamSettings& team, bool hav
     CTeamDialog dialog(parent, std::move(model));
     if (dialog.DoModal() != wxID_OK || !dialog.Result()) return;
     core::WaypointRecord record = dialog.Result()->record;
-    if (const auto elevation = nav::TerrainElevation(record.longitude, record.latitude)) {
+    if (const auto elevation = nav::TerrainElevation(terrain, record.longitude, record.latitude)) {
         record.altitude = *elevation;
         record.altitudeKnown = true;
     }

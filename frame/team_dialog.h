@@ -48,10 +48,10 @@ class CTeamDialog final : public wxDialog {
 // The main window's team-code message: runs the dialog with the team
 // settings in force from the latest position published on `board` (when a
 // fix has been received) and the variation in use there, and makes the
-// decoded waypoint, with its terrain elevation, `destination`'s record. The
-// result line is shown in `units`.
+// decoded waypoint, with its terrain elevation (of the model in `terrain`),
+// `destination`'s record. The result line is shown in `units`.
 void RunTeamCodeDialog(wxWindow* parent, const nav::TeamSettings& team, bool haveFix,
                        const gps::NavBoard& board, nav::DestinationState& destination,
-                       const core::UnitSettings& units);
+                       const core::UnitSettings& units, const core::ElevationModelSlot& terrain);
 
 }  // namespace frame

@@ -93,17 +93,20 @@ ReachableOutlineSettings ReadReachableOutlineSettings(const platform::SettingsSt
 struct CReachableOutline::Shared {
     Shared(const core::SharedValue<ReachableOutlineSettings>& outline,
            const core::SharedValue<GlideSettings>& glide,
-           const core::SharedValue<core::NavigationSettings>& navigation, const GlideState& state)
+           const core::SharedValue<core::NavigationSettings>& navigation, const GlideState& state,
+           const core::ElevationModelSlot& terrainSlot)
         : outlineSettings(outline),
           glideSettings(glide),
           navigationSettings(navigation),
           glideState(state),
+          terrain(terrainSlot),
           pointCount(outline.Get().numberPointsOnOutline) {}
 
     const core::SharedValue<ReachableOutlineSettings>& outlineSettings;
     const core::SharedValue<GlideSettings>& glideSettings;
     const core::SharedValue<core::NavigationSettings>& navigationSettings;
     const GlideState& glideState;
+    const core::ElevationModelSlot& terrain;
     const int pointCount;
 
     // The outline lock: polygon, image, projector and fix source.
@@ -273,7 +276,7 @@ void ComputeUntilRestart(Shared& s, const std::stop_token& stop) {
             s.AwaitNextFix(stop);
             continue;
         }
-        const auto model = core::CurrentElevationModel();
+        const auto model = s.terrain.Current();
         const GlidePoint start{fix->latitude, fix->lonWest, 0.0F, false};
         const auto pacer = [&s, &stop] {
             s.Pause(stop, kPointPauseMs, [&s] { return s.Interrupted(); });
@@ -311,8 +314,10 @@ void RunOutline(const std::shared_ptr<Shared>& shared, const std::stop_token& st
 CReachableOutline::CReachableOutline(
     const core::SharedValue<ReachableOutlineSettings>& settings,
     const core::SharedValue<GlideSettings>& glideSettings,
-    const core::SharedValue<core::NavigationSettings>& navigationSettings, const GlideState& glide)
-    : shared_(std::make_shared<Shared>(settings, glideSettings, navigationSettings, glide)) {
+    const core::SharedValue<core::NavigationSettings>& navigationSettings, const GlideState& glide,
+    const core::ElevationModelSlot& terrain)
+    : shared_(
+          std::make_shared<Shared>(settings, glideSettings, navigationSettings, glide, terrain)) {
     shared_->shown = ReadOutlineInt(platform::AppSettings(), "ShowReachableOutline", 0) != 0;
 }
 

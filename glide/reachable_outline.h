@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/elevation_model.h"
 #include "glide/glide_context.h"
 #include "glide/reach_point.h"
 #include "glide/settings_values.h"
@@ -56,11 +57,12 @@ class CReachableOutline {
     // outline), reads them, the glide settings, the navigation settings'
     // wind correction and the MacCready value in use and the wind of `glide`
     // once per pass, and reads "ShowReachableOutline" from the program's
-    // settings. The values and `glide` outlive the outline and its worker.
+    // settings; each pass takes the elevation model installed in `terrain`.
+    // The values, `glide` and `terrain` outlive the outline and its worker.
     CReachableOutline(const core::SharedValue<ReachableOutlineSettings>& settings,
                       const core::SharedValue<GlideSettings>& glideSettings,
                       const core::SharedValue<core::NavigationSettings>& navigationSettings,
-                      const GlideState& glide);
+                      const GlideState& glide, const core::ElevationModelSlot& terrain);
     // StopThread(10).
     ~CReachableOutline();
     CReachableOutline(const CReachableOutline&) = delete;

@@ -29,7 +29,7 @@ mapdata::CElevationModel& ElevationModel() {
     return model;
 }
 
-ElevationLoad LoadElevationModel(std::wstring_view headerFile) {
+ElevationLoad LoadElevationModel(std::wstring_view headerFile, core::ElevationModelSlot& slot) {
     mapdata::CElevationModel& model = ElevationModel();
     model.Close();
     ElevationLoad result = ElevationLoad::kNoFile;
@@ -41,7 +41,7 @@ ElevationLoad LoadElevationModel(std::wstring_view headerFile) {
             result = model.MapDataFile() ? ElevationLoad::kLoaded : ElevationLoad::kDataUnmappable;
         }
     }
-    core::SetElevationModel(model.View());
+    slot.Set(model.View());
     return result;
 }
 
@@ -62,10 +62,11 @@ DemFileDialog DemFileDialogFor(const std::filesystem::path& currentHeader) {
 }
 
 ElevationLoad ApplyDemFileChoice(const std::optional<std::wstring>& chosen,
+                                 core::ElevationModelSlot& slot,
                                  const std::function<void()>& redraw) {
     ElevationLoad result = ElevationLoad::kNoFile;
     if (chosen) {
-        result = LoadElevationModel(*chosen);
+        result = LoadElevationModel(*chosen, slot);
         if (result == ElevationLoad::kLoaded || result == ElevationLoad::kDataUnmappable) {
             platform::AppSettings().WriteString("Settings", "DEMheaderFile",
                                                 std::wstring_view(*chosen));

@@ -1,9 +1,9 @@
 #pragma once
 // The flight computer's one elevation model: loaded at start-up from
 // "DEMheaderFile" and replaced by the DEM file command. Every load installs
-// the mapped grid with core::SetElevationModel (null when none could be
-// mapped), so readers on other threads keep a replaced grid until they let
-// go of it.
+// the mapped grid in the program's elevation model slot (null when none
+// could be mapped), so readers on other threads keep a replaced grid until
+// they let go of it.
 //
 // User-interface thread only.
 
@@ -13,13 +13,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/elevation_model.h"
 #include "mapdata/elevation_model.h"
 
 namespace map {
 
 enum class ElevationLoad {
     kNoFile,            // no header file named
-    kLoaded,            // the model is installed (core::SetElevationModel)
+    kLoaded,            // the model is installed in the slot
     kHeaderUnreadable,  // the header could not be read
     kDataUnmappable,    // the header was read but its grid could not be mapped
 };
@@ -28,8 +29,8 @@ enum class ElevationLoad {
 mapdata::CElevationModel& ElevationModel();
 
 // Replaces the model by the grid of headerFile (none when it is empty):
-// Close, ParseHeader, then MapDataFile, and installs what it got.
-ElevationLoad LoadElevationModel(std::wstring_view headerFile);
+// Close, ParseHeader, then MapDataFile, and installs what it got in `slot`.
+ElevationLoad LoadElevationModel(std::wstring_view headerFile, core::ElevationModelSlot& slot);
 
 // How the DEM file command asks for a header (command 32827): the frame
 // shows a file dialog with these.
@@ -48,6 +49,7 @@ DemFileDialog DemFileDialogFor(const std::filesystem::path& currentHeader);
 // mapped (box 2134); a refused header shows box 2133 and leaves the setting
 // alone. Then, whatever happened, asks the map to redraw.
 ElevationLoad ApplyDemFileChoice(const std::optional<std::wstring>& chosen,
+                                 core::ElevationModelSlot& slot,
                                  const std::function<void()>& redraw);
 
 }  // namespace map

@@ -426,7 +426,7 @@ TapResult MapController::MoveTaskTarget(const core::WaypointRecord& tapped) {
     }
     result.redraw = true;
     RestartTaskStatistics(tasks_);
-    if (const auto terrain = core::CurrentElevationModel())
+    if (const auto terrain = waypoints_.terrain.Current())
         result.terrainFeet = terrain->GetElevationAt(tapped.longitude, tapped.latitude);
     if (sources_.repaintPositionPage) sources_.repaintPositionPage();
     return result;

@@ -107,7 +107,7 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       pacingTimer_(this, kPacingTimerId),
       controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints, fixes.glide.drift),
       reachableOutline_(glideSettings.reachableOutline, glideSettings.glide,
-                        coreSettings.navigation, fixes.glide),
+                        coreSettings.navigation, fixes.glide, fixes.terrain),
       queueSound_(fixes.sounds, coreSettings.soundFolder) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // The position page's paced drawings wait for this timer too.

@@ -50,9 +50,9 @@ TrackStyle TrackStyleFor(const MapDrawingTables* tables, const MapViewSettings& 
 std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
     const glide::GlideState& glideState, const glide::GlideSettings& settings,
     const core::WaypointRecord& fix, bool metres, const gps::NavSnapshot& published,
-    const core::EarthModel& earth) {
+    const core::EarthModel& earth, const core::ElevationModelSlot& terrain) {
     std::shared_ptr<nav::ReachGlide> glide =
-        nav::MakeCurrentReachGlide(glideState, settings, published);
+        nav::MakeCurrentReachGlide(glideState, settings, published, terrain);
     return [glide, fix, metres, earth](const core::WaypointRecord& to) {
         // Without the point's altitude there is nothing to arrive over.
         if (!to.altitudeKnown) return std::wstring();

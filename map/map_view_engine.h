@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "core/elevation_model.h"
 #include "core/waypoint_course.h"
 #include "core/waypoint_record.h"
 #include "glide/glide_path.h"
@@ -119,12 +120,13 @@ TrackStyle TrackStyleFor(const MapDrawingTables* tables, const MapViewSettings& 
                          bool zoomed);
 // The arrival over a tapped point for the glider at `fix`: the glide
 // computer in force (the MacCready in use of `glide`, the wind, the glide
-// settings `settings`, the air data of `published`, and the terrain while it
-// is used), the distance on `earth`; nothing for a point without an altitude.
+// settings `settings`, the air data of `published`, and the terrain of the
+// model in `terrain` while it is used), the distance on `earth`; nothing for
+// a point without an altitude.
 std::function<std::wstring(const core::WaypointRecord&)> ArrivalFrom(
     const glide::GlideState& glide, const glide::GlideSettings& settings,
     const core::WaypointRecord& fix, bool metres, const gps::NavSnapshot& published,
-    const core::EarthModel& earth);
+    const core::EarthModel& earth, const core::ElevationModelSlot& terrain);
 // The glide path's first meeting with the terrain, when one was found.
 std::optional<core::WaypointRecord> GlidePathConflictPoint(glide::GlidePathBoard& paths);
 

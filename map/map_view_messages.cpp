@@ -353,8 +353,9 @@ void CGPSmapView::TapAt(wxPoint at) {
     tap.showEnlarged = settings.showEnlarged != 0;
     tap.exactSuaCheck = settings.exactSuaCheck != 0;
     const std::shared_ptr<const gps::NavSnapshot> published = fixes_.board.Current();
-    tap.arrival = ArrivalFrom(fixes_.glide, glideSettings_.Get(), gps::PositionOf(*published),
-                              tap.altitudeInMetres, *published, controller_.Model().Earth());
+    tap.arrival =
+        ArrivalFrom(fixes_.glide, glideSettings_.Get(), gps::PositionOf(*published),
+                    tap.altitudeInMetres, *published, controller_.Model().Earth(), fixes_.terrain);
     const TapResult result = controller_.Tap(tap, engine_->lists);
     if (result.terrainFeet) {
         platform::SendWindowMessage(
@@ -380,7 +381,7 @@ void CGPSmapView::RefreshPickArrivals(const fix::FixView& view) {
     if (controller_.Picked().empty() || !goto_->IsShown()) return;
     if (controller_.RefreshArrivals(ArrivalFrom(fixes_.glide, glideSettings_.Get(), view.position,
                                                 units_.Get().alt != 0, view.Nav(),
-                                                controller_.Model().Earth())))
+                                                controller_.Model().Earth(), fixes_.terrain)))
         FillPickRows();
 }
 

@@ -6,11 +6,11 @@
 // States: empty -> header parsed (ParseHeader; no lookups yet) -> mapped
 // (MapDataFile) -> empty again on Close; a failed MapDataFile leaves no grid. Callers load
 // in the order Close, ParseHeader, then MapDataFile only when ParseHeader
-// succeeded, and install View() with core::SetElevationModel (null while the
+// succeeded, and install View() in a core::ElevationModelSlot (null while the
 // model is empty).
 //
 // Loading belongs to the user-interface thread. Other threads read heights
-// through core::CurrentElevationModel(): the mapped grid is shared, so Close
+// through the slot (ElevationModelSlot::Current): the mapped grid is shared, so Close
 // only drops this model's hold on it and the grid is unmapped when its last
 // reader lets go.
 

@@ -6,7 +6,7 @@
 //
 // Immutable once open: any thread may look up heights. The mapping lives as
 // long as the object, so a grid that is replaced stays mapped for a reader
-// that still holds it (core::CurrentElevationModel hands out shared
+// that still holds it (core::ElevationModelSlot hands out shared
 // pointers).
 
 #include <cstddef>

@@ -9,10 +9,11 @@
 namespace nav {
 
 TaskFileLoad ReadTaskFile(TaskState& tasks, const std::wstring& path, const TaskSettings& settings,
-                          std::wstring_view attachmentFolder) {
+                          std::wstring_view attachmentFolder,
+                          const core::ElevationModelSlot& terrain) {
     // The list is not replaced under a task of it that is being flown.
     if (tasks.adopted.load() != nullptr) return {};
-    return LoadTaskFile(path, tasks.list, settings, attachmentFolder);
+    return LoadTaskFile(path, tasks.list, settings, attachmentFolder, terrain);
 }
 
 void StopTaskStatistics(texts::DisplayTexts& texts, TaskState& tasks) {

@@ -16,14 +16,16 @@ namespace nav {
 struct NavObjects {
     // The optimiser closes the flight at the position on `board` or at
     // `destination` (the task state's) and measures on `earth` (the
-    // settings'); the waypoints' attachments are in `soundFolder` and a UTM
+    // settings'); the waypoints' attachments are in `soundFolder`, a UTM
     // waypoint is read with the UTM parameters of `position` (both the
-    // settings'). All outlive the set.
+    // settings') and missing altitudes come from the elevation model of
+    // `terrain`. All outlive the set.
     NavObjects(const gps::NavBoard& board, const DestinationState& destination,
                const core::SharedValue<core::EarthModel>& earth,
                const core::SharedText& soundFolder,
-               const core::SharedValue<core::PositionSettings>& position)
-        : waypoints(soundFolder, &position), olc(board, destination, earth) {}
+               const core::SharedValue<core::PositionSettings>& position,
+               const core::ElevationModelSlot& terrain)
+        : waypoints(soundFolder, terrain, &position), olc(board, destination, earth) {}
 
     WaypointStore waypoints;
     OlcState olc;

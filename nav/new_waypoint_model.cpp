@@ -10,6 +10,7 @@
 #include "core/elevation_model.h"
 #include "nav/waypoint_edit.h"
 #include "nav/waypoint_list.h"
+#include "nav/waypoint_store.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/trim.h"
@@ -373,7 +374,7 @@ NewWaypointResult NewWaypointModel::AcceptWaypoint(WaypointStore& waypoints, dou
             metres_ ? static_cast<float>(fields.altitude * core::kFeetPerMetre) : fields.altitude;
     } else {
         record.altitude = core::kNoAltitude;
-        const auto model = core::CurrentElevationModel();
+        const auto model = waypoints.terrain.Current();
         if (const auto elevation =
                 model ? model->GetElevationAt(record.longitude, record.latitude) : std::nullopt) {
             record.altitude = *elevation;

@@ -26,8 +26,10 @@ float Shown(float feet, bool metres) {
 class CurrentReachGlide final : public ReachGlide {
   public:
     CurrentReachGlide(const glide::GlideState& glide, const glide::GlideSettings& settings,
-                      const gps::NavSnapshot& fix)
-        : settings_(settings), context_(glide::CurrentGlideContext(glide, settings, fix)) {}
+                      const gps::NavSnapshot& fix, const core::ElevationModelSlot& terrain)
+        : settings_(settings),
+          context_(glide::CurrentGlideContext(glide, settings, fix)),
+          model_(terrain.Current()) {}
     float RequiredAltitude(const core::WaypointRecord& /*from*/, const core::WaypointRecord& to,
                            float distanceKm, double courseDeg) override {
         const glide::LegAltitude leg = glide::AltitudeRequiredAtMacCready(
@@ -60,15 +62,16 @@ class CurrentReachGlide final : public ReachGlide {
     // One copy of the settings for the whole ranking.
     glide::GlideSettings settings_;
     glide::GlideContext context_;
-    std::shared_ptr<const core::ElevationModel> model_ = core::CurrentElevationModel();
+    std::shared_ptr<const core::ElevationModel> model_;
 };
 
 }  // namespace
 
 std::unique_ptr<ReachGlide> MakeCurrentReachGlide(const glide::GlideState& glide,
                                                   const glide::GlideSettings& settings,
-                                                  const gps::NavSnapshot& fix) {
-    return std::make_unique<CurrentReachGlide>(glide, settings, fix);
+                                                  const gps::NavSnapshot& fix,
+                                                  const core::ElevationModelSlot& terrain) {
+    return std::make_unique<CurrentReachGlide>(glide, settings, fix, terrain);
 }
 
 std::vector<ReachableEntry> RankReachable(const WaypointList& list,

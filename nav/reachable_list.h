@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/elevation_model.h"
 #include "core/waypoint_course.h"
 #include "core/waypoint_record.h"
 #include "glide/glide_state.h"
@@ -43,10 +44,12 @@ class ReachGlide {
 // The glide computer in force: the final glide at the MacCready in use of
 // `glide` with its wind, the glide settings `settings` (the caller's copy)
 // and the air data of `fix` (the snapshot the caller took), and, while
-// "useDEMinfo" is on, the elevation model with the ground clearance margin.
+// "useDEMinfo" is on, the elevation model installed in `terrain` with the
+// ground clearance margin.
 std::unique_ptr<ReachGlide> MakeCurrentReachGlide(const glide::GlideState& glide,
                                                   const glide::GlideSettings& settings,
-                                                  const gps::NavSnapshot& fix);
+                                                  const gps::NavSnapshot& fix,
+                                                  const core::ElevationModelSlot& terrain);
 
 struct ReachableEntry {
     int index = 0;          // into the waypoint list

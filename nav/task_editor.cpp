@@ -230,14 +230,15 @@ void TaskEditor::NumberPoints() {
 }
 
 bool TaskEditor::LoadLastTask(const std::wstring& path, const TaskSettings& settings,
-                              std::wstring_view attachmentFolder) {
+                              std::wstring_view attachmentFolder,
+                              const core::ElevationModelSlot& terrain) {
     {
         const platform::CriticalSectionLock lock(taskLock_);
         task_.DeletePoints();
     }
     current_ = nullptr;
     currentIndex_ = -1;
-    CTaskFile file{std::wstring(attachmentFolder)};
+    CTaskFile file{std::wstring(attachmentFolder), &terrain};
     bool read = false;
     if (!path.empty() && file.Open(path, core::OpenMode::kRead, /*quiet=*/true)) {
         CTask loaded;

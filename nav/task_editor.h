@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/elevation_model.h"
 #include "nav/task_model.h"
 #include "platform/critical_section.h"
 #include "platform/message_box.h"
@@ -112,9 +113,10 @@ class TaskEditor {
 
     // Reads the first task of the task list file into the task (its points
     // deleted first), attachment names looked up in `attachmentFolder`
-    // (the sound folder); false when the file cannot be opened or holds none.
+    // (the sound folder) and missing altitudes in the elevation model of
+    // `terrain`; false when the file cannot be opened or holds none.
     bool LoadLastTask(const std::wstring& path, const TaskSettings& settings,
-                      std::wstring_view attachmentFolder);
+                      std::wstring_view attachmentFolder, const core::ElevationModelSlot& terrain);
 
     // Recomputes the legs with the option.
     void Recompute();

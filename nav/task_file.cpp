@@ -112,8 +112,8 @@ bool IsPlausible(double latitude, double longitude) {
            std::fabs(longitude) <= 2.0 * std::numbers::pi;
 }
 
-void TakeElevation(core::WaypointRecord& record) {
-    const auto model = core::CurrentElevationModel();
+void TakeElevation(const core::ElevationModelSlot* terrain, core::WaypointRecord& record) {
+    const auto model = terrain != nullptr ? terrain->Current() : nullptr;
     if (!model) return;
     if (const auto elevation = model->GetElevationAt(record.longitude, record.latitude)) {
         record.altitude = *elevation;
@@ -330,7 +330,7 @@ bool TaskBlockReader::ReadPoints(CTask& task, int ordinary, int extra) {
             record.altitude = altitude;
             record.altitudeKnown = true;
         } else {
-            TakeElevation(record);
+            TakeElevation(terrain_, record);
         }
         auto point = std::make_unique<CTaskPoint>(record);
         point->name = platform::TrimRight(line->text.substr(0, comma), platform::kWideCBlanks);
@@ -418,7 +418,7 @@ bool TaskBlockReader::ReadZones(CTask& task) {
                 metres ? static_cast<float>(altitude * core::kFeetPerMetre) : altitude;
             p.target.altitudeKnown = true;
         }
-        if (!p.target.altitudeKnown) TakeElevation(p.target);
+        if (!p.target.altitudeKnown) TakeElevation(terrain_, p.target);
     }
     return true;
 }
@@ -556,7 +556,7 @@ int CTaskFile::ReadTask(CTask& task, const TaskSettings& settings) {
         // A line longer than any task line is left out whole, never cut.
         while (const auto line = ReadWholeLine(L'\n', 0))
             text += *line;
-        reader_.emplace(std::move(text), attachmentFolder_);
+        reader_.emplace(std::move(text), attachmentFolder_, terrain_);
     }
     return reader_->ReadTask(task, settings);
 }
@@ -588,8 +588,9 @@ int CTaskFile::WriteAllTasks(const CTaskList& list) {
 }
 
 TaskFileLoad LoadTaskFile(const std::wstring& path, CTaskList& list, const TaskSettings& settings,
-                          std::wstring_view attachmentFolder) {
-    CTaskFile file{std::wstring(attachmentFolder)};
+                          std::wstring_view attachmentFolder,
+                          const core::ElevationModelSlot& terrain) {
+    CTaskFile file{std::wstring(attachmentFolder), &terrain};
     TaskFileLoad load;
     if (!file.Open(path, core::OpenMode::kRead, /*quiet=*/true)) {
         load.error = errno;

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/elevation_model.h"
 #include "core/text_file.h"
 #include "nav/task_model.h"
 
@@ -39,9 +40,14 @@ namespace nav {
 class TaskBlockReader {
   public:
     // Attachment names are looked up in `attachmentFolder` (the sound
-    // folder, see core::AttachmentPath).
-    TaskBlockReader(std::wstring text, std::wstring attachmentFolder)
-        : text_(std::move(text)), attachmentFolder_(std::move(attachmentFolder)) {}
+    // folder, see core::AttachmentPath); a point or target without an
+    // altitude takes that of the elevation model in `terrain`, when it has
+    // one there (null: none does; else it outlives the reader).
+    TaskBlockReader(std::wstring text, std::wstring attachmentFolder,
+                    const core::ElevationModelSlot* terrain = nullptr)
+        : text_(std::move(text)),
+          attachmentFolder_(std::move(attachmentFolder)),
+          terrain_(terrain) {}
 
     // 0 when a task was read (perhaps without its optional sections); 1 at
     // the end of the text or for a broken task, which the caller discards.
@@ -68,6 +74,7 @@ class TaskBlockReader {
 
     std::wstring text_;
     std::wstring attachmentFolder_;
+    const core::ElevationModelSlot* terrain_;
     std::size_t pos_ = 0;
     std::wstring_view unread_;
 };
@@ -78,9 +85,11 @@ std::wstring FormatTaskBlock(const CTask& task);
 class CTaskFile : public core::TextFile {
   public:
     // Reading looks attachment names up in `attachmentFolder` (the sound
-    // folder); writing does not use it.
-    explicit CTaskFile(std::wstring attachmentFolder = {})
-        : attachmentFolder_(std::move(attachmentFolder)) {}
+    // folder) and missing altitudes in the elevation model of `terrain` (as
+    // TaskBlockReader); writing uses neither.
+    explicit CTaskFile(std::wstring attachmentFolder = {},
+                       const core::ElevationModelSlot* terrain = nullptr)
+        : attachmentFolder_(std::move(attachmentFolder)), terrain_(terrain) {}
 
     // As TaskBlockReader::ReadTask, over the rest of the file.
     int ReadTask(CTask& task, const TaskSettings& settings);
@@ -97,6 +106,7 @@ class CTaskFile : public core::TextFile {
 
   private:
     std::wstring attachmentFolder_;
+    const core::ElevationModelSlot* terrain_;
     std::optional<TaskBlockReader> reader_;
 };
 
@@ -110,10 +120,12 @@ struct TaskFileLoad {
 };
 
 // Reads every task of the file into the list, attachment names looked up in
-// `attachmentFolder` (the sound folder); when the file cannot be opened the
-// list is left as it was.
+// `attachmentFolder` (the sound folder) and missing altitudes in the
+// elevation model of `terrain`; when the file cannot be opened the list is
+// left as it was.
 TaskFileLoad LoadTaskFile(const std::wstring& path, CTaskList& list, const TaskSettings& settings,
-                          std::wstring_view attachmentFolder);
+                          std::wstring_view attachmentFolder,
+                          const core::ElevationModelSlot& terrain);
 
 // Writes the list to the file through a temporary file renamed over it, so
 // a failure leaves the old file. A failure gives `saved` false and the

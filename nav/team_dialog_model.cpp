@@ -61,7 +61,9 @@ std::wstring TeamDialogModel::ShowText() const {
     if (course < 0.0) course += 360.0;
     const int altitudeUnit = units.alt;
     const wchar_t mark = Pick(kCourseMarks, altitudeUnit);
-    const std::optional<float> elevation = TerrainElevation(target.longitude, target.latitude);
+    const std::optional<float> elevation =
+        terrain != nullptr ? TerrainElevation(*terrain, target.longitude, target.latitude)
+                           : std::nullopt;
     if (!elevation) {
         return platform::FormatC(L"%6.1f%ls %5.0f%lc", distance, unitName.c_str(), course, mark);
     }
@@ -77,8 +79,9 @@ std::optional<CWaypointEntry> TeamDialogModel::Result() const {
     return TeamCodeToPosition(TeamCoder(team), code);
 }
 
-std::optional<float> TerrainElevation(double lonWest, double latitude) {
-    const std::shared_ptr<const core::ElevationModel> model = core::CurrentElevationModel();
+std::optional<float> TerrainElevation(const core::ElevationModelSlot& terrain, double lonWest,
+                                      double latitude) {
+    const std::shared_ptr<const core::ElevationModel> model = terrain.Current();
     if (!model) return std::nullopt;
     return model->GetElevationAt(lonWest, latitude);
 }

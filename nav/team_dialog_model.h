@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/elevation_model.h"
 #include "core/settings_values.h"
 #include "nav/team_settings.h"
 #include "nav/waypoint_entry.h"
@@ -22,6 +23,9 @@ struct TeamDialogModel {
     bool ownKnown = false;  // a fix has been received
     core::UnitSettings units;  // those the result line is shown in
     double variation = 0.0;    // in use, degrees east: the result's magnetic course
+    // Where the result line's terrain elevation comes from (the program's
+    // elevation model; null: none).
+    const core::ElevationModelSlot* terrain = nullptr;
 
     // Appends a digit (ignored for any other character); removes the last.
     void Append(wchar_t c);
@@ -39,7 +43,9 @@ struct TeamDialogModel {
     std::optional<CWaypointEntry> Result() const;
 };
 
-// The terrain elevation (feet) at a position, when the model has one.
-std::optional<float> TerrainElevation(double lonWest, double latitude);
+// The terrain elevation (feet) at a position, when the model installed in
+// `terrain` has one there.
+std::optional<float> TerrainElevation(const core::ElevationModelSlot& terrain, double lonWest,
+                                      double latitude);
 
 }  // namespace nav

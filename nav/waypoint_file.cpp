@@ -47,8 +47,8 @@ void TakeAttachment(core::WaypointRecord& record, std::wstring_view line,
 }
 
 // The elevation model's value for a record read without an altitude.
-void TakeWaypointElevation(core::WaypointRecord& record) {
-    const auto model = core::CurrentElevationModel();
+void TakeWaypointElevation(const core::ElevationModelSlot* terrain, core::WaypointRecord& record) {
+    const auto model = terrain != nullptr ? terrain->Current() : nullptr;
     if (!model) return;
     const auto elevation = model->GetElevationAt(record.longitude, record.latitude);
     if (!elevation) return;
@@ -121,7 +121,7 @@ CWaypointFile::ReadResult CWaypointFile::ReadWaypoint(std::uint64_t& position,
         }
         lineStart = LineStart();
         if (parsed.attachmentsFollow) ReadAttachments(record);
-        if (!record.altitudeKnown) TakeWaypointElevation(record);
+        if (!record.altitudeKnown) TakeWaypointElevation(terrain_, record);
         position = GetPosition();
         return kRead;
     }

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/elevation_model.h"
 #include "core/settings_values.h"
 #include "core/shared_value.h"
 #include "core/text_file.h"
@@ -37,10 +38,13 @@ class CWaypointFile : public core::TextFile {
     // in, read at each record (see core::AttachmentPath); it outlives the
     // file. Null: the working folder. `position`: the settings whose UTM
     // parameters a UTM record is read with, taken at each record; it
-    // outlives the file. Null: the built-in parameters.
+    // outlives the file. Null: the built-in parameters. A record read
+    // without an altitude takes that of the elevation model in `terrain`
+    // (outliving the file too), when it has one there; null: none does.
     explicit CWaypointFile(const core::SharedText* attachmentFolder = nullptr,
-                           const core::SharedValue<core::PositionSettings>* position = nullptr)
-        : attachmentFolder_(attachmentFolder), position_(position) {}
+                           const core::SharedValue<core::PositionSettings>* position = nullptr,
+                           const core::ElevationModelSlot* terrain = nullptr)
+        : attachmentFolder_(attachmentFolder), position_(position), terrain_(terrain) {}
 
     // Closes any open file and opens `path` for reading and writing (created
     // when missing; kRead only reads), then looks for the "ALT[M]" header.
@@ -96,6 +100,7 @@ class CWaypointFile : public core::TextFile {
     std::size_t linesNotRecords_ = 0;
     const core::SharedText* attachmentFolder_;
     const core::SharedValue<core::PositionSettings>* position_;
+    const core::ElevationModelSlot* terrain_;
     WaypointLineParser parser_;
     std::wstring comment_;
 };

@@ -136,7 +136,7 @@ bool WaypointLoader::Start(std::wstring path, platform::WindowId window) {
             LoadedWaypoints loaded;
             LoadResult result = LoadResult::kFileUnreadable;
             {
-                CWaypointFile file(&store.soundFolder, store.position);
+                CWaypointFile file(&store.soundFolder, store.position, &store.terrain);
                 if (file.OpenWaypoints(path, core::OpenMode::kRead, true)) {
                     result = ReadAllWaypoints(file, loaded, stop);
                 }

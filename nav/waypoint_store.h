@@ -11,6 +11,7 @@
 
 #include <atomic>
 
+#include "core/elevation_model.h"
 #include "core/settings_values.h"
 #include "nav/waypoint_file.h"
 #include "nav/waypoint_list.h"
@@ -22,15 +23,17 @@ namespace nav {
 
 struct WaypointStore {
     // `attachmentFolder` (the settings' sound folder), where the records'
-    // attachment names are looked up, and `positionSettings` (the settings' position
-    // values; null: the built-in UTM parameters), whose UTM parameters a UTM
-    // record is read with, outlive the store.
-    explicit WaypointStore(
-        const core::SharedText& attachmentFolder,
-        const core::SharedValue<core::PositionSettings>* positionSettings = nullptr)
+    // attachment names are looked up, `terrainSlot`, whose elevation model
+    // gives records without an altitude theirs, and `positionSettings` (the
+    // settings' position values; null: the built-in UTM parameters), whose
+    // UTM parameters a UTM record is read with, outlive the store.
+    WaypointStore(const core::SharedText& attachmentFolder,
+                  const core::ElevationModelSlot& terrainSlot,
+                  const core::SharedValue<core::PositionSettings>* positionSettings = nullptr)
         : soundFolder(attachmentFolder),
           position(positionSettings),
-          file(&attachmentFolder, positionSettings),
+          terrain(terrainSlot),
+          file(&attachmentFolder, positionSettings, &terrainSlot),
           loader(*this) {}
     WaypointStore(const WaypointStore&) = delete;
     WaypointStore& operator=(const WaypointStore&) = delete;
@@ -46,6 +49,7 @@ struct WaypointStore {
 
     const core::SharedText& soundFolder;
     const core::SharedValue<core::PositionSettings>* position;
+    const core::ElevationModelSlot& terrain;
 
     // The open waypoint file and its full path ("WaypointFile" in
     // "Settings").

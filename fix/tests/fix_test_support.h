@@ -180,9 +180,15 @@ inline nav::DestinationState& Destination() {
     return Tasks().destination;
 }
 
+// The elevation model the pass samples; none unless a test installs one.
+inline core::ElevationModelSlot& Terrain() {
+    static core::ElevationModelSlot terrain;
+    return terrain;
+}
+
 // The fix thread's state from pass to pass, as FixObjects owns it.
 inline PassState& Pass() {
-    static PassState pass;
+    static PassState pass(Terrain());
     return pass;
 }
 

@@ -50,7 +50,7 @@ TEST(NavTextsGoldenTest, EveryTextAfterEachFixMatchesTheReviewedFile) {
     FixPassSettings withSounds;
     withSounds.sounds.at = L"at.wav";
     withSounds.sounds.to = L"to.wav";
-    core::SetElevationModel(std::make_shared<RidgeModel>());
+    Terrain().Set(std::make_shared<RidgeModel>());
     core::WaypointRecord second = nav::testing::At(47.30, 8.0, L"Second");
     second.altitude = 1500.0F;
     second.altitudeKnown = true;

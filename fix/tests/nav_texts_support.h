@@ -108,7 +108,7 @@ class NavTextsScope {
         glide::SetCurrentWind(Glide().wind, {});
         Glide().drift.valid = 0;
         Glide().displayMode = 0;
-        core::SetElevationModel(nullptr);
+        Terrain().Set(nullptr);
         GpsSettings().variation.Set({});
         Destination().arrivalTestOn = true;
         Pass().positionTextsMask = 0;

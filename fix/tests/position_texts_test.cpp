@@ -100,7 +100,7 @@ TEST_F(PositionTextsTest, SourceBitsAreMovedIntoTheResult) {
 }
 
 TEST_F(PositionTextsTest, LowOverTheTerrainWarnsAtTheFifthFifteenthAndThirtyFifthFix) {
-    core::SetElevationModel(std::make_shared<FlatModel>(1000.0F));
+    Terrain().Set(std::make_shared<FlatModel>(1000.0F));
     PublishedFix high{};
     high.altitude = 2500.0F;
     PublishedFix low = high;
@@ -129,13 +129,13 @@ TEST_F(PositionTextsTest, LowOverTheTerrainWarnsAtTheFifthFifteenthAndThirtyFift
     EXPECT_EQ(Texts().GroundClearanceText.Get(), L"G:0.5kF");
     EXPECT_FLOAT_EQ(Pass().heightAboveTerrain.load(), 500.0F);
 
-    core::SetElevationModel(nullptr);
+    Terrain().Set(nullptr);
     PublishAndRun(low);
     EXPECT_EQ(Texts().GroundClearanceText.Get(), L"G: ?? ");
 }
 
 TEST_F(PositionTextsTest, NeverArmedTheWarningStaysQuiet) {
-    core::SetElevationModel(std::make_shared<FlatModel>(1000.0F));
+    Terrain().Set(std::make_shared<FlatModel>(1000.0F));
     PublishedFix low{};
     low.altitude = 1200.0F;
     for (int i = 0; i < 50; ++i)

@@ -44,7 +44,8 @@ TEST(FrameTasksTest, QueueStepsWrapAndMoveTheDestination) {
     const core::SharedValue<core::UnitSettings> units;
     texts::DisplayTexts texts;
     const core::SharedText soundFolder;
-    nav::WaypointStore waypoints(soundFolder);
+    const core::ElevationModelSlot terrain;
+    nav::WaypointStore waypoints(soundFolder, terrain);
     frame::ProgramFrameTasks tasks(taskSettings, units, texts, state.tasks, waypoints);
     ASSERT_EQ(tasks.QueueHighest(), 2);
     ASSERT_EQ(tasks.QueueIndex(), 2);
@@ -64,7 +65,8 @@ TEST(FrameTasksTest, ChoosingATaskSwitchesTheArrivalTestOn) {
     const core::SharedValue<core::UnitSettings> units;
     texts::DisplayTexts texts;
     const core::SharedText soundFolder;
-    nav::WaypointStore waypoints(soundFolder);
+    const core::ElevationModelSlot terrain;
+    nav::WaypointStore waypoints(soundFolder, terrain);
     frame::ProgramFrameTasks tasks(taskSettings, units, texts, state.tasks, waypoints);
     std::atomic<bool>& arrivalTestOn = state.tasks.destination.arrivalTestOn;
     state.tasks.edited = *BaseTask();
@@ -93,7 +95,8 @@ TEST(FrameTasksTest, SelectingAndCancellingWhileTheFixThreadNavigates) {
     const core::SharedValue<nav::TaskSettings> taskSettings;
     const core::SharedValue<core::UnitSettings> units;
     const core::SharedText soundFolder;
-    nav::WaypointStore waypoints(soundFolder);
+    const core::ElevationModelSlot terrain;
+    nav::WaypointStore waypoints(soundFolder, terrain);
     frame::ProgramFrameTasks tasks(taskSettings, units, texts, state.tasks, waypoints);
 
     std::atomic<bool> stop{false};

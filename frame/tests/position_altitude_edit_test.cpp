@@ -50,7 +50,7 @@ class AltitudeEditTest : public ::testing::Test {
     frame::TaskFileTarget File() const { return {platform::FromUtf8(path_.string())}; }
     float StoredRidgeAltitude() const {
         nav::CTaskList list;
-        EXPECT_TRUE(nav::LoadTaskFile(File().path, list, nav::TaskSettings{}, {}).opened);
+        EXPECT_TRUE(nav::LoadTaskFile(File().path, list, nav::TaskSettings{}, {}, {}).opened);
         return list.empty() ? -1.0F : list[0].points[1]->altitude;
     }
 
@@ -60,7 +60,8 @@ class AltitudeEditTest : public ::testing::Test {
     test_support::ScratchFolder folder_;
     std::filesystem::path path_;
     const core::SharedText soundFolder_;
-    nav::WaypointStore waypoints_{soundFolder_};  // no waypoint file open
+    core::ElevationModelSlot terrain_;
+    nav::WaypointStore waypoints_{soundFolder_, terrain_};  // no waypoint file open
 };
 
 TEST_F(AltitudeEditTest, TheSetCommandRewritesTheTaskFileInFeetAndMetres) {

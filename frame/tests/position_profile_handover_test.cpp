@@ -43,7 +43,7 @@ class ProfileHandoverTest : public ::testing::Test {
     void SetUp() override {
         previous_ = fix::testing::Pass().links.Set(std::make_shared<ProfileOpenLinks>());
         fix::testing::UseStandardClassPolar();
-        core::SetElevationModel(std::make_shared<FlatModel>());
+        fix::testing::Terrain().Set(std::make_shared<FlatModel>());
         core::WaypointRecord first = nav::testing::At(47.05, 8.0, L"First");
         first.altitude = 1000.0F;
         first.altitudeKnown = true;

@@ -21,15 +21,16 @@ struct TestObjects {
     TestObjects(core::SettingsValues& coreSettings, const glide::SettingsValues& glideSettings,
                 nav::TaskState& tasks)
         : flightLog(coreSettings.log),
-          fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds),
+          fixes(coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds, terrain),
           nav(fixes.board, tasks.destination, coreSettings.earth, coreSettings.soundFolder,
-              coreSettings.position) {}
+              coreSettings.position, terrain) {}
 
     // Before the fix objects, which write them.
     texts::DisplayTexts texts;
     glide::GlideState glide;
     services::FlightLog flightLog;
     services::SoundQueue sounds;  // before the fix objects, which play through it
+    core::ElevationModelSlot terrain;  // none installed unless a test does
     fix::FixObjects fixes;
     nav::NavObjects nav;  // after the board it reads
     // A replay is stopped before the fix path it plays into goes.

@@ -38,14 +38,11 @@ class ReachableOutlineTest : public ::testing::Test {
         platform::AppSettings().WriteInt(kMaps, "ShowReachableOutline", 1);
         state_.polar.Change([](PolarSettings& s) { s.inUse = testing::StandardClassPolar(); });
         // Flat terrain at 200 m around 45.5 N 7.5 E.
-        core::SetElevationModel(std::make_shared<mapdata::GridElevationModel>(
+        terrain_.Set(std::make_shared<mapdata::GridElevationModel>(
             mapdata::GridExtent{{6.5, 44.5, 8.5, 46.5}, 400, 400},
             std::vector<std::int16_t>(400 * 400, 200)));
     }
-    void TearDown() override {
-        core::SetElevationModel(nullptr);
-        platform::SetAppSettings(nullptr);
-    }
+    void TearDown() override { platform::SetAppSettings(nullptr); }
 
     // Installs the fix source and the message target.
     void Connect(CReachableOutline& outline) {
@@ -83,10 +80,11 @@ class ReachableOutlineTest : public ::testing::Test {
     core::SharedValue<GlideSettings> glide_;
     GlideState state_;
     core::SharedValue<core::NavigationSettings> navigation_;
+    core::ElevationModelSlot terrain_;  // flat terrain unless a test empties it
 };
 
 TEST_F(ReachableOutlineTest, ReadyThenLostOnceThenReadyAgain) {
-    CReachableOutline outline(settings_, glide_, navigation_, state_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
     Connect(outline);
     outline.StartThread();
     ASSERT_TRUE(WaitForMessages(1));
@@ -113,7 +111,7 @@ TEST_F(ReachableOutlineTest, ReadyThenLostOnceThenReadyAgain) {
 
 TEST_F(ReachableOutlineTest, PointCountIsFixedForTheOutlinesLife) {
     settings_.Set({.numberPointsOnOutline = 60});
-    CReachableOutline outline(settings_, glide_, navigation_, state_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
     // The options page changes the setting.
     settings_.Update([](ReachableOutlineSettings& s) { s.numberPointsOnOutline = 240; });
     Connect(outline);
@@ -134,14 +132,14 @@ TEST_F(ReachableOutlineTest, OptionsAreReadWithTheirBounds) {
     EXPECT_FLOAT_EQ(read.defaultMc, 2.5F);
     store.WriteInt(kMaps, "numberPointsOnOutline", 100000);
     settings_.Set(ReadReachableOutlineSettings(store));
-    CReachableOutline many(settings_, glide_, navigation_, state_);
+    CReachableOutline many(settings_, glide_, navigation_, state_, terrain_);
     EXPECT_EQ(many.PointCount(), 48);
     EXPECT_TRUE(many.Shown());
 }
 
 TEST_F(ReachableOutlineTest, NoTerrainLosesTheOutline) {
-    core::SetElevationModel(nullptr);
-    CReachableOutline outline(settings_, glide_, navigation_, state_);
+    terrain_.Set(nullptr);
+    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
     Connect(outline);
     outline.StartThread();
     ASSERT_TRUE(WaitForMessages(1));
@@ -150,7 +148,7 @@ TEST_F(ReachableOutlineTest, NoTerrainLosesTheOutline) {
 
 TEST_F(ReachableOutlineTest, HiddenOutlineWaitsAndDrawsBlack) {
     platform::AppSettings().WriteInt(kMaps, "ShowReachableOutline", 0);
-    CReachableOutline outline(settings_, glide_, navigation_, state_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
     outline.CreateBitmap(200, 200);
     Connect(outline);
     // A projector that spreads the outline over the image.
@@ -234,7 +232,7 @@ TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CReachableOutline outline(settings_, glide_, navigation_, state_);
+        CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
         outline.SetShown(c.shown);
         altitude_ = c.altitude;
         std::atomic<bool> haveFix{c.haveFix};
@@ -256,7 +254,7 @@ TEST_F(ReachableOutlineTest, WorkerSleepsWhileThereIsNothingToDo) {
 }
 
 TEST_F(ReachableOutlineTest, NextFixEndsTheWaitForAFix) {
-    CReachableOutline outline(settings_, glide_, navigation_, state_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
     std::atomic<bool> haveFix{false};
     outline.SetNotifyWindow(platform::kMapViewWindow);
     outline.SetFixSource([&haveFix] {
@@ -273,7 +271,7 @@ TEST_F(ReachableOutlineTest, NextFixEndsTheWaitForAFix) {
 }
 
 TEST_F(ReachableOutlineTest, HidingEndsTheRecomputeWait) {
-    CReachableOutline outline(settings_, glide_, navigation_, state_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
     Connect(outline);
     const std::set<std::string> threads = ThreadIds();
     outline.StartThread();
@@ -287,7 +285,7 @@ TEST_F(ReachableOutlineTest, HidingEndsTheRecomputeWait) {
 }
 
 TEST_F(ReachableOutlineTest, StopsPromptlyInTheMiddleOfAPass) {
-    CReachableOutline outline(settings_, glide_, navigation_, state_);
+    CReachableOutline outline(settings_, glide_, navigation_, state_, terrain_);
     Connect(outline);
     outline.StartThread();
     std::this_thread::sleep_for(50ms);  // some points into the first pass

@@ -34,14 +34,15 @@ class ElevationFileTest : public ::testing::Test {
         folder_.Write("bad.hdr", "number_of_rows=2\n");
         platform::AppSettings().WriteString("Settings", "DEMheaderFile", std::string_view("old"));
     }
-    ~ElevationFileTest() override { LoadElevationModel(L""); }
+    ~ElevationFileTest() override { LoadElevationModel(L"", slot_); }
 
     std::wstring PathOf(const char* name) const { return (folder_ / name).wstring(); }
     static std::wstring StoredSetting() {
         return platform::AppSettings().GetString("Settings", "DEMheaderFile", std::wstring_view());
     }
-    static bool HaveModel() { return core::CurrentElevationModel() != nullptr; }
+    bool HaveModel() const { return slot_.Current() != nullptr; }
 
+    core::ElevationModelSlot slot_;
     test_support::ScratchFolder folder_;
     platform::ScopedRecordingSink boxes_;
     int redraws_ = 0;
@@ -49,14 +50,14 @@ class ElevationFileTest : public ::testing::Test {
 };
 
 TEST_F(ElevationFileTest, StartUpInstallsTheModelForEveryReader) {
-    EXPECT_EQ(LoadElevationModel(L""), ElevationLoad::kNoFile);
+    EXPECT_EQ(LoadElevationModel(L"", slot_), ElevationLoad::kNoFile);
     EXPECT_FALSE(HaveModel());
-    ASSERT_EQ(LoadElevationModel(PathOf("good.hdr")), ElevationLoad::kLoaded);
-    const auto model = core::CurrentElevationModel();
+    ASSERT_EQ(LoadElevationModel(PathOf("good.hdr"), slot_), ElevationLoad::kLoaded);
+    const auto model = slot_.Current();
     ASSERT_TRUE(model);
     EXPECT_FLOAT_EQ(*model->GetElevationAt(-8.0 * kRad, 46.0 * kRad), 257.0F * 3.2809F);
-    EXPECT_EQ(LoadElevationModel(PathOf("bad.hdr")), ElevationLoad::kHeaderUnreadable);
-    EXPECT_EQ(LoadElevationModel(PathOf("short.hdr")), ElevationLoad::kDataUnmappable);
+    EXPECT_EQ(LoadElevationModel(PathOf("bad.hdr"), slot_), ElevationLoad::kHeaderUnreadable);
+    EXPECT_EQ(LoadElevationModel(PathOf("short.hdr"), slot_), ElevationLoad::kDataUnmappable);
     EXPECT_FALSE(HaveModel());
     // The reader that held the first grid still reads it.
     EXPECT_FLOAT_EQ(*model->GetElevationAt(-8.0 * kRad, 46.0 * kRad), 257.0F * 3.2809F);
@@ -64,8 +65,8 @@ TEST_F(ElevationFileTest, StartUpInstallsTheModelForEveryReader) {
 }
 
 TEST_F(ElevationFileTest, CancelChangesNothingButRedraws) {
-    ASSERT_EQ(LoadElevationModel(PathOf("good.hdr")), ElevationLoad::kLoaded);
-    EXPECT_EQ(ApplyDemFileChoice(std::nullopt, redraw_), ElevationLoad::kNoFile);
+    ASSERT_EQ(LoadElevationModel(PathOf("good.hdr"), slot_), ElevationLoad::kLoaded);
+    EXPECT_EQ(ApplyDemFileChoice(std::nullopt, slot_, redraw_), ElevationLoad::kNoFile);
     EXPECT_EQ(redraws_, 1);
     EXPECT_TRUE(HaveModel());
     EXPECT_EQ(StoredSetting(), L"old");
@@ -88,7 +89,7 @@ TEST_F(ElevationFileTest, ChoosingAHeader) {
         platform::AppSettings().WriteString("Settings", "DEMheaderFile", std::string_view("old"));
         boxes_->Clear();
         redraws_ = 0;
-        EXPECT_EQ(ApplyDemFileChoice(PathOf(c.header), redraw_), c.result) << c.header;
+        EXPECT_EQ(ApplyDemFileChoice(PathOf(c.header), slot_, redraw_), c.result) << c.header;
         EXPECT_EQ(StoredSetting(), c.stored ? PathOf(c.header) : L"old") << c.header;
         EXPECT_EQ(HaveModel(), c.model) << c.header;
         EXPECT_EQ(redraws_, 1) << c.header;

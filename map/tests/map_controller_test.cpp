@@ -66,7 +66,8 @@ class MapControllerTest : public ::testing::Test {
     core::SettingsValues coreSettings;
     texts::DisplayTexts texts;
     nav::TaskState tasks;
-    nav::WaypointStore waypoints{coreSettings.soundFolder};
+    core::ElevationModelSlot terrain;
+    nav::WaypointStore waypoints{coreSettings.soundFolder, terrain};
     glide::ThermalDrift drift;
     MapController controller{coreSettings, texts, tasks, waypoints, drift};
     SoundLog sound;
@@ -350,7 +351,7 @@ TEST_F(MapControllerTest, InTheObjectViewATapInTheTargetsZoneMovesItAndNothingEl
     tasks.current = task.get();
     tasks.navigationActive = 1;
     tasks.destination.activeTaskPoint = point;
-    core::SetElevationModel(std::make_shared<FlatTerrain>());
+    terrain.Set(std::make_shared<FlatTerrain>());
     int positionPage = 0;
     controller.Sources().repaintPositionPage = [&positionPage] { ++positionPage; };
     MapLists lists;
@@ -392,7 +393,7 @@ TEST_F(MapControllerTest, InTheObjectViewATapInTheTargetsZoneMovesItAndNothingEl
     EXPECT_TRUE(controller.Picked().empty());
     EXPECT_TRUE(popups.empty());
 
-    core::SetElevationModel(nullptr);
+    terrain.Set(nullptr);
     tasks.destination.activeTaskPoint = nullptr;
     tasks.current = nullptr;
     tasks.navigationActive = 0;

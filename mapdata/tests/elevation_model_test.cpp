@@ -130,9 +130,10 @@ TEST(ElevationModelTest, ReadersOnOtherThreadsKeepTheGridTheyHold) {
     std::atomic<bool> stop{false};
     std::atomic<int> answers{0};
     std::atomic<int> wrong{0};
+    core::ElevationModelSlot slot;
     std::thread reader([&] {
         while (!stop) {
-            if (const auto model = core::CurrentElevationModel()) {
+            if (const auto model = slot.Current()) {
                 const auto feet = model->GetElevationAt(-8.5 * kGridRadiansPerDegree, 45.5 * kGridRadiansPerDegree);
                 if (feet) ++(*feet == 11.0F * 3.2809F ? answers : wrong);
             }
@@ -144,7 +145,7 @@ TEST(ElevationModelTest, ReadersOnOtherThreadsKeepTheGridTheyHold) {
         if (model.ParseHeader(folder / (i % 3 == 1 ? "short.hdr" : "small.hdr"))) {
             model.MapDataFile();
         }
-        core::SetElevationModel(model.View());
+        slot.Set(model.View());
     }
     // The last grid loaded is a good one: the reader gets to read it, and
     // never read anything but the grid's own height.
@@ -152,7 +153,7 @@ TEST(ElevationModelTest, ReadersOnOtherThreadsKeepTheGridTheyHold) {
     stop = true;
     reader.join();
     EXPECT_EQ(wrong, 0);
-    core::SetElevationModel(nullptr);
+    slot.Set(nullptr);
 }
 
 // Runs a command and returns what it printed; nothing when it failed.

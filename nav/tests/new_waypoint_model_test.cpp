@@ -172,7 +172,8 @@ class NewWaypointModelTest : public ::testing::Test {
     std::filesystem::path path_;
     platform::ScopedRecordingSink boxes_;
     const core::SharedText soundFolder_;
-    WaypointStore store_{soundFolder_};
+    core::ElevationModelSlot terrain_;
+    WaypointStore store_{soundFolder_, terrain_};
 };
 
 TEST_F(NewWaypointModelTest, AddsInMetresAndEditingCommentsTheOldLineOut) {

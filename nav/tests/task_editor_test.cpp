@@ -170,7 +170,7 @@ TEST_F(TaskListFileTest, SavesToTheProgramFolderFirstThenTheDocumentsFolder) {
     CTaskList list;
     platform::CriticalSection taskLock;
     TaskEditor editor(loaded, list, taskLock);
-    ASSERT_TRUE(editor.LoadLastTask(saved.path, TaskSettings{}, {}));
+    ASSERT_TRUE(editor.LoadLastTask(saved.path, TaskSettings{}, {}, {}));
     EXPECT_EQ(loaded.name, L"Saved");
     EXPECT_EQ(loaded.PointCount(), 2);
     EXPECT_TRUE(boxes_->Boxes().empty());
@@ -199,7 +199,7 @@ TEST_F(TaskListFileTest, AMissingFileLeavesAnEmptyTask) {
     platform::CriticalSection taskLock;
     TaskEditor editor(task, list, taskLock);
     task.AddPoint(std::make_unique<CTaskPoint>(kHome));
-    EXPECT_FALSE(editor.LoadLastTask(Wide(folder_ / "none.stk"), TaskSettings{}, {}));
+    EXPECT_FALSE(editor.LoadLastTask(Wide(folder_ / "none.stk"), TaskSettings{}, {}, {}));
     EXPECT_EQ(task.PointCount(), 0);
 }
 

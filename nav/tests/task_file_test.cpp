@@ -45,7 +45,8 @@ std::string Summary(CTask& task) {
 
 CTaskList ReadList(const std::filesystem::path& path) {
     CTaskList list;
-    EXPECT_TRUE(LoadTaskFile(Wide(path), list, TaskSettings{}, testing::AttachmentFolder()).opened);
+    EXPECT_TRUE(
+        LoadTaskFile(Wide(path), list, TaskSettings{}, testing::AttachmentFolder(), {}).opened);
     return list;
 }
 
@@ -159,6 +160,32 @@ TEST(TaskFileTest, ZoneLinesTakeWhatTheyHold) {
     EXPECT_EQ(b.lineHalfWidth, 1.5F);
 }
 
+// A point and a target read without an altitude take the terrain's from
+// the model installed in the slot the file is handed; a written one stays.
+TEST(TaskFileTest, MissingAltitudesComeFromTheHandedTerrain) {
+    ScratchFolder folder;
+    const auto path = folder.Write(
+        "terrain.tsk", platform::ToUtf8(kHead) + "\\*zones*\\\n2\n" +
+                           "1,0,1,0,2.00,3.00,0,90.00,45.00\n2,0,1,0,2.00,3.00,0,90.00,45.00\n" +
+                           "0,2,3,0,1\n");
+    core::ElevationModelSlot terrain;
+    for (const bool installed : {false, true}) {
+        terrain.Set(installed ? std::make_shared<testing::BoxElevationModel>() : nullptr);
+        CTaskList list;
+        ASSERT_TRUE(LoadTaskFile(Wide(path), list, TaskSettings{}, {}, terrain).opened);
+        ASSERT_EQ(list.size(), 1U);
+        const CTaskPoint& a = *list[0].points[0];
+        const CTaskPoint& b = *list[0].points[1];
+        EXPECT_EQ(a.altitude, 500.0F) << installed;
+        EXPECT_EQ(b.altitudeKnown != 0, installed);
+        EXPECT_EQ(b.target.altitudeKnown != 0, installed);
+        if (installed) {
+            EXPECT_EQ(b.altitude, 1000.0F);
+            EXPECT_EQ(b.target.altitude, 1000.0F);
+        }
+    }
+}
+
 TEST(TaskFileTest, BrokenTaskEndsTheFileAndKeepsTheTasksBefore) {
     ScratchFolder folder;
     const std::string good = platform::ToUtf8(kHead) + "\\*zones*\\\n2\n" +
@@ -168,7 +195,7 @@ TEST(TaskFileTest, BrokenTaskEndsTheFileAndKeepsTheTasksBefore) {
     const auto path = folder.Write("broken.tsk", good + broken + good);
     CTaskList list;
     list.Append(std::make_unique<CTask>());
-    const TaskFileLoad load = LoadTaskFile(Wide(path), list, TaskSettings{}, {});
+    const TaskFileLoad load = LoadTaskFile(Wide(path), list, TaskSettings{}, {}, {});
     ASSERT_TRUE(load.opened);
     EXPECT_TRUE(load.stoppedEarly);
     EXPECT_EQ(list.size(), 1U);
@@ -178,7 +205,7 @@ TEST(TaskFileTest, BrokenTaskEndsTheFileAndKeepsTheTasksBefore) {
     const std::string saved = ReadBytes(path);
     EXPECT_TRUE(saved.ends_with(broken + good)) << saved;
     CTaskList again;
-    EXPECT_TRUE(LoadTaskFile(Wide(path), again, TaskSettings{}, {}).stoppedEarly);
+    EXPECT_TRUE(LoadTaskFile(Wide(path), again, TaskSettings{}, {}, {}).stoppedEarly);
     EXPECT_EQ(again.size(), 1U);
     EXPECT_EQ(again.UnreadText(), platform::FromUtf8(broken + good));
 
@@ -189,10 +216,10 @@ TEST(TaskFileTest, BrokenTaskEndsTheFileAndKeepsTheTasksBefore) {
     EXPECT_EQ(result, 1);
     CTaskList untouched;
     const TaskFileLoad missing =
-        LoadTaskFile(Wide(folder.Path() / "missing.tsk"), untouched, TaskSettings{}, {});
+        LoadTaskFile(Wide(folder.Path() / "missing.tsk"), untouched, TaskSettings{}, {}, {});
     EXPECT_FALSE(missing.opened);
     EXPECT_EQ(missing.error, ENOENT);
-    EXPECT_EQ(LoadTaskFile(Wide(folder.Path()), untouched, TaskSettings{}, {}).error, EISDIR);
+    EXPECT_EQ(LoadTaskFile(Wide(folder.Path()), untouched, TaskSettings{}, {}, {}).error, EISDIR);
 }
 
 TEST(TaskFileTest, ALineTooLongForATaskIsLeftOutNotCut) {
@@ -203,7 +230,7 @@ TEST(TaskFileTest, ALineTooLongForATaskIsLeftOutNotCut) {
     const std::string longName = "/*TASK*/\n" + std::string(3000, 'N') + "\n0\n";
     const auto path = folder.Write("long.tsk", head + longName);
     CTaskList list;
-    const TaskFileLoad load = LoadTaskFile(Wide(path), list, TaskSettings{}, {});
+    const TaskFileLoad load = LoadTaskFile(Wide(path), list, TaskSettings{}, {}, {});
     EXPECT_EQ(load.longLines, 1U);
     for (const auto& task : list)
         EXPECT_LT(task->name.size(), 1022U);

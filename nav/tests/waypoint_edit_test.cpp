@@ -87,7 +87,8 @@ class WaypointEditTest : public ::testing::Test {
     testing::ScratchFolder folder_;
     std::filesystem::path path_;
     std::string original_;
-    WaypointStore store_{soundFolder_};
+    core::ElevationModelSlot terrain_;
+    WaypointStore store_{soundFolder_, terrain_};
 };
 
 TEST_F(WaypointEditTest, LoadingMakesElementsForMapSymbols) {

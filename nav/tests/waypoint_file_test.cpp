@@ -45,9 +45,9 @@ class WaypointFixtureTest : public ::testing::TestWithParam<Fixture> {};
 
 TEST_P(WaypointFixtureTest, ReadsTheExpectedRecords) {
     const core::SharedText sounds{testing::AttachmentFolder()};
-    std::optional<testing::ScopedElevationModel> terrain;
-    if (GetParam().withTerrain) terrain.emplace();
-    CWaypointFile file(&sounds);
+    core::ElevationModelSlot terrain;
+    if (GetParam().withTerrain) terrain.Set(std::make_shared<testing::BoxElevationModel>());
+    CWaypointFile file(&sounds, nullptr, &terrain);
     ASSERT_TRUE(file.OpenWaypoints(Wide(DataFolder() / GetParam().name), core::OpenMode::kRead));
     EXPECT_EQ(DumpFile(file),
               ReadBytes(DataFolder() / (std::string(GetParam().name) + ".expected")));

@@ -85,7 +85,8 @@ class WaypointLoaderTest : public ::testing::Test {
     ScratchFolder folder_;
     int files_ = 0;
     const core::SharedText soundFolder_;
-    WaypointStore store_{soundFolder_};
+    core::ElevationModelSlot terrain_;
+    WaypointStore store_{soundFolder_, terrain_};
 };
 
 TEST_F(WaypointLoaderTest, SortsByNameIgnoringCaseAndKeepsDuplicates) {
@@ -108,6 +109,20 @@ TEST_F(WaypointLoaderTest, SortsByNameIgnoringCaseAndKeepsDuplicates) {
              {L'[', 0}, {L'_', 1}, {L'a', 2}, {L'A', 2}, {L'b', 4}, {L'z', 6}, {L'\u00C9', 7}}) {
         EXPECT_EQ(store_.list.FindFirstLetter(letter), index) << static_cast<int>(letter);
     }
+}
+
+// The loader reads with the store's terrain: a record without an altitude
+// inside the model takes the model's, one outside keeps none.
+TEST_F(WaypointLoaderTest, RecordsWithoutAnAltitudeTakeTheStoresTerrain) {
+    terrain_.Set(std::make_shared<testing::BoxElevationModel>());
+    std::wstring path = Write("Inside,45,0,0,-10,0,0\r\nOutside,10,0,0,20,0,0\r\n");
+    ASSERT_EQ(OpenWaypointFile(store_, path, true, true, false).chosen, 1);
+    const platform::CriticalSectionLock lock(store_.listLock);
+    ASSERT_EQ(store_.list.Count(), 2);
+    const core::WaypointRecord& inside = store_.list.At(0)->record;
+    EXPECT_TRUE(inside.altitudeKnown);
+    EXPECT_FLOAT_EQ(inside.altitude, 1000.0F);
+    EXPECT_FALSE(store_.list.At(1)->record.altitudeKnown);
 }
 
 // A list long enough to be sorted by its packed name heads first comes out
@@ -195,7 +210,7 @@ TEST_F(WaypointLoaderTest, BackgroundLoadPublishesAndReportsOnce) {
 // at the same time neither sees the first one's list nor replaces it.
 TEST_F(WaypointLoaderTest, TwoStoresLoadSideBySideIntoTheirOwnLists) {
     const platform::ScopedRecordingUiPost posts;
-    WaypointStore other(soundFolder_);
+    WaypointStore other(soundFolder_, terrain_);
     std::wstring many = Write(Records(300));
     std::wstring two = Write(Records(2, 1000));
     ASSERT_EQ(OpenWaypointFile(store_, many, true, true, true).chosen, 1);

@@ -114,15 +114,6 @@ class BoxElevationModel final : public core::ElevationModel {
     double SampleStepKm() const override { return 1.0; }
 };
 
-// Installs the box model for a scope.
-class ScopedElevationModel {
-  public:
-    ScopedElevationModel() { core::SetElevationModel(std::make_shared<BoxElevationModel>()); }
-    ~ScopedElevationModel() { core::SetElevationModel(nullptr); }
-    ScopedElevationModel(const ScopedElevationModel&) = delete;
-    ScopedElevationModel& operator=(const ScopedElevationModel&) = delete;
-};
-
 // A map element that remembers what it was made from.
 struct TestMapElement final : WaypointMapElement {
     TestMapElement(std::wstring nameIn, const core::MapExtension& extensionIn)

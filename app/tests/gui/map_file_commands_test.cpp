@@ -65,10 +65,11 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     nav::TaskState tasks_;
     glide::GlideState glide_;
     services::SoundQueue sounds_;
-    fix::FixObjects fixes_{settings_.core, settings_.glide, texts_, flightLog_,
-                           tasks_,         glide_,          sounds_};
+    core::ElevationModelSlot terrain_;
+    fix::FixObjects fixes_{settings_.core, settings_.glide, texts_,  flightLog_,
+                           tasks_,         glide_,          sounds_, terrain_};
     nav::NavObjects nav_{fixes_.board, tasks_.destination, settings_.core.earth,
-                         settings_.core.soundFolder, settings_.core.position};
+                         settings_.core.soundFolder, settings_.core.position, terrain_};
     recorder::RecorderObjects recorder_;
     gps::GpsPort port_;
 

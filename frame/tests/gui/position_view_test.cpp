@@ -85,7 +85,7 @@ class PositionViewTest : public ::testing::Test {
         frame_->Destroy();
         platform::gui::ProcessEventsFor(50ms);
         platform::SetAppSettings(nullptr);
-        core::SetElevationModel(nullptr);
+        objects_.terrain.Set(nullptr);
         objects_.fixes.pass.terrainElevation = fix::kUnknownTerrain;
         settings_.glide.displayText.Set({});
         const std::scoped_lock lock(settings_.tasks.lock);
@@ -444,7 +444,7 @@ TEST_F(PositionViewTest, TheLegProfileDrawsThePlannedGlides) {
 }
 
 TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
-    core::SetElevationModel(std::make_shared<RidgeModel>());
+    objects_.terrain.Set(std::make_shared<RidgeModel>());
     objects_.fixes.pass.terrainElevation = 500.0F;
     objects_.fixes.board.Change(
         [&](gps::NavSnapshot& nav) { nav.trackRad = 3.14159265358979 / 2.0; });
@@ -464,7 +464,7 @@ TEST_F(PositionViewTest, TheTrackProfileReachesPastALongFirstLeg) {
 }
 
 TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
-    core::SetElevationModel(std::make_shared<RidgeModel>());
+    objects_.terrain.Set(std::make_shared<RidgeModel>());
     objects_.fixes.pass.terrainElevation = 500.0F;
     objects_.fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
@@ -489,7 +489,7 @@ TEST_F(PositionViewTest, TheRidgeComesNearerAsTheGliderFliesTowardsIt) {
 }
 
 TEST_F(PositionViewTest, TheProfileShowsTheRidgeAhead) {
-    core::SetElevationModel(std::make_shared<RidgeModel>());
+    objects_.terrain.Set(std::make_shared<RidgeModel>());
     objects_.fixes.pass.terrainElevation = 500.0F;
     objects_.fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;
@@ -531,7 +531,7 @@ TEST_F(PositionViewTest, ScreenshotsOfEveryModeInEveryLayout) {
         frame::PositionRowOrigins rows;
         int word;
     };
-    core::SetElevationModel(std::make_shared<RidgeModel>());
+    objects_.terrain.Set(std::make_shared<RidgeModel>());
     objects_.fixes.pass.terrainElevation = 500.0F;
     objects_.fixes.board.Change([&](gps::NavSnapshot& nav) {
         nav.gpsAltitude = 3000.0F;

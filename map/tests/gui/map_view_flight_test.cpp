@@ -343,10 +343,12 @@ class MapViewFlightTest : public ::testing::Test {
     nav::TaskState tasks;
     glide::GlideState glide;
     services::SoundQueue sounds;
+    core::ElevationModelSlot terrain;
     // The reader's step and the fix thread's mailbox, as start-up makes them.
-    fix::FixObjects fixPath{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
+    fix::FixObjects fixPath{coreSettings, glideSettings, texts,  flightLog,
+                            tasks,        glide,         sounds, terrain};
     nav::NavObjects navObjects{fixPath.board, tasks.destination, coreSettings.earth,
-                               coreSettings.soundFolder, coreSettings.position};
+                               coreSettings.soundFolder, coreSettings.position, terrain};
     gps::GpsPort port;
     test_support::PseudoTerminal pty;
     SettingsValues mapSettings;

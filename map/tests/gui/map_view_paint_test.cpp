@@ -34,9 +34,11 @@ TEST(MapViewPaint, LiveTrackDotShowsInItsLiftColour) {
     nav::TaskState tasks;
     glide::GlideState glide;
     services::SoundQueue sounds;
-    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
+    core::ElevationModelSlot terrain;
+    fix::FixObjects fixes{coreSettings, glideSettings, texts,  flightLog,
+                          tasks,        glide,         sounds, terrain};
     nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth,
-                               coreSettings.soundFolder, coreSettings.position};
+                               coreSettings.soundFolder, coreSettings.position, terrain};
     gps::GpsPort port;
     platform::gui::ScopedUiBridge bridge;
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch / "settings.ini"));

@@ -95,9 +95,11 @@ class MapViewTest : public ::testing::Test {
     nav::TaskState tasks;
     glide::GlideState glide;
     services::SoundQueue sounds;
-    fix::FixObjects fixes{coreSettings, glideSettings, texts, flightLog, tasks, glide, sounds};
+    core::ElevationModelSlot terrain;
+    fix::FixObjects fixes{coreSettings, glideSettings, texts,  flightLog,
+                          tasks,        glide,         sounds, terrain};
     nav::NavObjects navObjects{fixes.board, tasks.destination, coreSettings.earth,
-                               coreSettings.soundFolder, coreSettings.position};
+                               coreSettings.soundFolder, coreSettings.position, terrain};
     gps::GpsPort port;
     wxFrame* frame = nullptr;
     CGPSmapView* view = nullptr;

@@ -145,7 +145,7 @@ TEST_F(DemoFiles, WaypointsReadBackWithMarkersAndAttachments) {
 TEST_F(DemoFiles, TaskIsATriangleWithStartLineAndCylinders) {
     nav::CTaskList list;
     const nav::TaskFileLoad load = nav::LoadTaskFile(
-        platform::FromUtf8(Data("demo_task.tsk").string()), list, nav::TaskSettings{}, {});
+        platform::FromUtf8(Data("demo_task.tsk").string()), list, nav::TaskSettings{}, {}, {});
     ASSERT_TRUE(load.opened);
     EXPECT_FALSE(load.stoppedEarly);
     ASSERT_EQ(list.size(), 1U);
