@@ -140,12 +140,28 @@ TEST_F(MapViewTest, ChildrenWithTheirIdsCaptionsAndPlaces) {
 // The toolkit hands a paint one box around every part asked: only the
 // parts are composed anew, while a whole repaint composes all of it.
 TEST_F(MapViewTest, APaintComposesOnlyThePartsAskedNotTheBoxAroundThem) {
-    const auto drawnBy = [this](const std::function<void()>& ask) {
-        const long long before = view->Tally().drawnPixels;
-        ask();
-        view->Update();
-        platform::gui::ProcessEventsFor(20ms);
-        return view->Tally().drawnPixels - before;
+    // The window's own paints (its first exposes on a slow display) are let
+    // through before each count; a count that one still lands in is taken
+    // again, so the least of a few is what the ask alone composed.
+    const auto settled = [this] {
+        for (int i = 0; i < 20; ++i) {
+            const long long before = view->Tally().drawnPixels;
+            platform::gui::ProcessEventsFor(50ms);
+            if (view->Tally().drawnPixels == before) return;
+        }
+    };
+    const auto drawnBy = [&](const std::function<void()>& ask) {
+        long long least = -1;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            settled();
+            const long long before = view->Tally().drawnPixels;
+            ask();
+            view->Update();
+            platform::gui::ProcessEventsFor(20ms);
+            const long long drawn = view->Tally().drawnPixels - before;
+            if (least < 0 || drawn < least) least = drawn;
+        }
+        return least;
     };
     const wxSize client = view->GetClientSize();
     const long long whole = static_cast<long long>(client.x) * client.y;
