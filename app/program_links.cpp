@@ -247,8 +247,8 @@ void InstallProgramLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
         [mapStatus, &tasks = fixes.tasks, &board = fixes.board, &earth = settings.core.earth] {
             return SpeedToFlyCoursesNow(tasks, *mapStatus, board, earth.Get());
         });
-    nav::SetWaypointFileChooser([parent = wxWeakRef<frame::CMainFrame>(mainFrame)](
-                                    bool openMode, const std::wstring& current) {
+    fixes.nav.waypoints.fileChooser.Set([parent = wxWeakRef<frame::CMainFrame>(mainFrame)](
+                                            bool openMode, const std::wstring& current) {
         return ChooseWaypointFile(parent.get(), openMode, current);
     });
     replay.SetMapHooks(ReplayHooks(mapStatus));
@@ -263,7 +263,7 @@ void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav,
     glide::SetWindIndicatorRedraw(glide.wind, nullptr);
     recorder.logHooks.SetMapPaintMode(nullptr);
     recorder.replay.SetMapHooks({});
-    nav::SetWaypointFileChooser(nullptr);
+    nav.waypoints.fileChooser.Set(nullptr);
     glide::SetSpeedToFlyCourseSource(glide, nullptr);
     nav::SetDestinationListener(nullptr);
     RemoveMapViewLinks(pass, nav);
@@ -288,7 +288,7 @@ std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
         {"task map hook", nav::GetTaskMapHook() != nullptr},
         {"destination listener", nav::InstalledDestinationListener() != nullptr},
         {"speed-to-fly courses", glide::SpeedToFlyCourseSourceInstalled(glide)},
-        {"waypoint file chooser", nav::WaypointFileChooserInstalled()},
+        {"waypoint file chooser", static_cast<bool>(nav.waypoints.fileChooser.Get())},
         {"waypoint map hook", nav::GetWaypointMapHook() != nullptr},
         {"replay map hooks", hooks.paused && hooks.redraw && hooks.refusesReplay},
         {"map paint mode", recorder.logHooks.MapPaintModeInstalled()},
