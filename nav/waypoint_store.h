@@ -62,6 +62,10 @@ struct WaypointStore {
     // interface installs it. Its lock is a leaf: the chooser is copied out
     // and called outside it.
     core::SharedValue<WaypointFileChooser> fileChooser;
+    // Makes the map elements of the records (nav/waypoint_map_elements.h);
+    // the map installs it, null: no elements. Its lock is a leaf: the hook
+    // is copied out and called outside it. Before the loader, which uses it.
+    core::SharedValue<std::shared_ptr<WaypointMapHook>> mapHook;
 
     // Last: destroyed first, so its thread ends before what it publishes
     // into goes.

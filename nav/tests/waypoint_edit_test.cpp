@@ -83,12 +83,12 @@ class WaypointEditTest : public ::testing::Test {
     }
 
     const core::SharedText soundFolder_{testing::AttachmentFolder()};
-    const testing::ScopedMapHook hook_;
     testing::ScratchFolder folder_;
     std::filesystem::path path_;
     std::string original_;
     core::ElevationModelSlot terrain_;
     WaypointStore store_{soundFolder_, terrain_};
+    const testing::ScopedMapHook hook_{store_};
 };
 
 TEST_F(WaypointEditTest, LoadingMakesElementsForMapSymbols) {
