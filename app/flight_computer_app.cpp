@@ -52,8 +52,8 @@ bool CFlightComputerApp::OnInit() {
     app::test_hooks::InstallSaveDialogAnswer(state_.recorder.logHooks);
     app::test_hooks::Record("shown");
     for (const app::LinkState& link :
-         app::ProgramLinkStates(state_.frame.get(), state_.fixObjects.pass, state_.navObjects,
-                                state_.recorder, state_.glide)) {
+         app::ProgramLinkStates(state_.frame.get(), state_.fixObjects.pass, state_.tasks,
+                                state_.navObjects, state_.recorder, state_.glide)) {
         app::test_hooks::Record(std::string(link.installed ? "link ok " : "link missing ") +
                                 std::string(link.name));
     }

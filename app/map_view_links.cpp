@@ -462,7 +462,7 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     }));
     // Waypoints with a map symbol are drawn by the map; a newly loaded file
     // is drawn at once.
-    nav::SetWaypointMapHook(std::make_shared<map::WaypointElementMaker>([] {
+    fixes.nav.waypoints.mapHook.Set(std::make_shared<map::WaypointElementMaker>([] {
         platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0, 0);
     }));
     if (view != nullptr) {
@@ -478,7 +478,7 @@ void RemoveMapViewLinks(fix::PassState& pass, nav::NavObjects& nav) {
     frame::SetViews(nullptr);
     nav.mapPointFile.Set(nullptr);
     nav::SetTaskMapHook(nullptr);
-    nav::SetWaypointMapHook(nullptr);
+    nav.waypoints.mapHook.Set(nullptr);
 }
 
 }  // namespace app

@@ -239,7 +239,7 @@ void InstallProgramLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     InstallMapViewLinks(mainFrame, settings, fixes);
     AddReplaySteps(replay, mapView, fixes.texts, fixes.tasks.destination, fixes.glide, fixes.pass,
                    settings.glide.glide);
-    nav::SetDestinationListener(std::make_shared<ProgramDestinationListener>(
+    fixes.tasks.destination.listener.Set(std::make_shared<ProgramDestinationListener>(
         fixes.mailbox, fixes.texts, fixes.tasks.destination, mapStatus, fixes.sounds,
         settings.core.soundFolder));
     glide::SetSpeedToFlyCourseSource(
@@ -247,8 +247,8 @@ void InstallProgramLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
         [mapStatus, &tasks = fixes.tasks, &board = fixes.board, &earth = settings.core.earth] {
             return SpeedToFlyCoursesNow(tasks, *mapStatus, board, earth.Get());
         });
-    nav::SetWaypointFileChooser([parent = wxWeakRef<frame::CMainFrame>(mainFrame)](
-                                    bool openMode, const std::wstring& current) {
+    fixes.nav.waypoints.fileChooser.Set([parent = wxWeakRef<frame::CMainFrame>(mainFrame)](
+                                            bool openMode, const std::wstring& current) {
         return ChooseWaypointFile(parent.get(), openMode, current);
     });
     replay.SetMapHooks(ReplayHooks(mapStatus));
@@ -258,19 +258,20 @@ void InstallProgramLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     glide::SetWindIndicatorRedraw(fixes.glide.wind, &RedrawWindIndicator);
 }
 
-void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav,
+void RemoveProgramLinks(fix::PassState& pass, nav::TaskState& tasks, nav::NavObjects& nav,
                         recorder::RecorderObjects& recorder, glide::GlideState& glide) {
     glide::SetWindIndicatorRedraw(glide.wind, nullptr);
     recorder.logHooks.SetMapPaintMode(nullptr);
     recorder.replay.SetMapHooks({});
-    nav::SetWaypointFileChooser(nullptr);
+    nav.waypoints.fileChooser.Set(nullptr);
     glide::SetSpeedToFlyCourseSource(glide, nullptr);
-    nav::SetDestinationListener(nullptr);
+    tasks.destination.listener.Set(nullptr);
     RemoveMapViewLinks(pass, nav);
 }
 
 std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
-                                         const fix::PassState& pass, const nav::NavObjects& nav,
+                                         const fix::PassState& pass, const nav::TaskState& tasks,
+                                         const nav::NavObjects& nav,
                                          const recorder::RecorderObjects& recorder,
                                          const glide::GlideState& glide) {
     const recorder::ReplayMapHooks hooks = recorder.replay.MapHooks();
@@ -286,10 +287,10 @@ std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
         {"options view link", typeid(views) != typeid(frame::ViewLink)},
         {"map point file", nav.mapPointFile.Get() != nullptr},
         {"task map hook", nav::GetTaskMapHook() != nullptr},
-        {"destination listener", nav::InstalledDestinationListener() != nullptr},
+        {"destination listener", tasks.destination.listener.Get() != nullptr},
         {"speed-to-fly courses", glide::SpeedToFlyCourseSourceInstalled(glide)},
-        {"waypoint file chooser", nav::WaypointFileChooserInstalled()},
-        {"waypoint map hook", nav::GetWaypointMapHook() != nullptr},
+        {"waypoint file chooser", static_cast<bool>(nav.waypoints.fileChooser.Get())},
+        {"waypoint map hook", nav.waypoints.mapHook.Get() != nullptr},
         {"replay map hooks", hooks.paused && hooks.redraw && hooks.refusesReplay},
         {"map paint mode", recorder.logHooks.MapPaintModeInstalled()},
         {"wind indicator redraw", glide::WindIndicatorRedrawInstalled(glide.wind)},

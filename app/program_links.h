@@ -34,20 +34,22 @@ namespace app {
 void InstallProgramLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
                          fix::FixPath fixes, recorder::RecorderObjects& recorder);
 // Back to the built-in defaults (exit); `pass` is the fix path's pass
-// state the links were installed in, `nav` loses the map's point file, the
+// state the links were installed in, the destination of `tasks` loses its
+// listener, `nav` loses the map's point file, the
 // replay and the log keep no map hooks and the wind of `glide` no indicator
 // redraw.
-void RemoveProgramLinks(fix::PassState& pass, nav::NavObjects& nav,
+void RemoveProgramLinks(fix::PassState& pass, nav::TaskState& tasks, nav::NavObjects& nav,
                         recorder::RecorderObjects& recorder, glide::GlideState& glide);
 
 struct LinkState {
     std::string_view name;
     bool installed = false;
 };
-// Each link and whether the program's own is installed now; `pass`, `nav`,
+// Each link and whether the program's own is installed now; `pass`, `tasks`, `nav`,
 // `recorder` and `glide` as above, `mainFrame` the main window (or null).
 std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
-                                         const fix::PassState& pass, const nav::NavObjects& nav,
+                                         const fix::PassState& pass, const nav::TaskState& tasks,
+                                         const nav::NavObjects& nav,
                                          const recorder::RecorderObjects& recorder,
                                          const glide::GlideState& glide);
 

@@ -71,7 +71,8 @@ int ExitInstance(ProgramState& state) {
     // A window left over from a start-up that ended early goes first.
     delete state.frame.get();
     state.frame = nullptr;
-    RemoveProgramLinks(state.fixObjects.pass, state.navObjects, state.recorder, state.glide);
+    RemoveProgramLinks(state.fixObjects.pass, state.tasks, state.navObjects, state.recorder,
+                       state.glide);
     if (!StopWorkers(state)) {
         state.workersLeftRunning = true;
         return 0;

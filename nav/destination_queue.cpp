@@ -15,24 +15,10 @@ namespace {
 constexpr std::uintptr_t kChangedByGoTo = 1;
 constexpr std::uintptr_t kChangedBySelection = 2;
 
-std::mutex& ListenerMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<DestinationListener>& ListenerSlot() {
-    static std::shared_ptr<DestinationListener> listener;
-    return listener;
-}
-
-// The installed listener, or one that does nothing.
-std::shared_ptr<DestinationListener> Listener() {
-    {
-        const std::lock_guard lock(ListenerMutex());
-        if (ListenerSlot()) return ListenerSlot();
-    }
-    static const auto none = std::make_shared<DestinationListener>();
-    return none;
+// The state's listener, or one that does nothing.
+std::shared_ptr<DestinationListener> Listener(const DestinationState& state) {
+    if (auto listener = state.listener.Get()) return listener;
+    return std::make_shared<DestinationListener>();
 }
 
 void PostDestinationChanged(std::uintptr_t how) {
@@ -71,16 +57,6 @@ std::wstring TaskPrefix(int index, int first, int finish, int extraFinish, int& 
 }
 
 }  // namespace
-
-void SetDestinationListener(std::shared_ptr<DestinationListener> listener) {
-    const std::lock_guard lock(ListenerMutex());
-    ListenerSlot() = std::move(listener);
-}
-
-std::shared_ptr<DestinationListener> InstalledDestinationListener() {
-    const std::lock_guard lock(ListenerMutex());
-    return ListenerSlot();
-}
 
 int QueueLength(const DestinationQueueSettings& settings) {
     return std::clamp(settings.maxNumDestinations, 1, kMaxQueueLength);
@@ -165,7 +141,7 @@ void SelectQueueWaypoint(DestinationState& state, int slot, bool taskNavigated) 
         destination = state.record;
         highest = queue.highest;
     }
-    const auto listener = Listener();
+    const auto listener = Listener(state);
     listener->QueueTextsReset();
     listener->DestinationNamed(destination.name.View());
     listener->NewDataRequested(kNewDataQueue);
@@ -185,7 +161,7 @@ void GoToWaypoint(DestinationState& state, const core::WaypointRecord& record) {
     state.valid = 1;
     state.autodetectPrevPrompt = 0;
     state.autodetectNextPrompt = 0;
-    const auto listener = Listener();
+    const auto listener = Listener(state);
     listener->DestinationNamed(record.name.View());
     listener->QueueTextsReset();
     QueueWaypoint(state, record, nullptr);
@@ -259,7 +235,7 @@ void LoadTaskIntoQueue(DestinationState& state, QueueTask& task) {
         destination = state.record;
     }
     state.valid = 1;
-    const auto listener = Listener();
+    const auto listener = Listener(state);
     listener->DestinationNamed(destination.name.View());
     PostDestinationChanged(kChangedByGoTo);
     listener->QueueTextsReset();

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/shared_value.h"
 #include "core/waypoint_record.h"
 #include "nav/settings_values.h"
 #include "platform/critical_section.h"
@@ -103,6 +104,8 @@ struct DestinationArrival {
 // the flags are read without it. arrivalLock guards the arrival and is a
 // leaf: nothing else is taken while it is held (it may be taken under the
 // task lock).
+class DestinationListener;
+
 struct DestinationState {
     // `ownersLock` is the owner's task lock (TaskState::lock), or a test's
     // own; it outlives the state.
@@ -129,14 +132,18 @@ struct DestinationState {
     std::atomic<bool> arrivalTestOn{true};
     mutable std::mutex arrivalLock;
     DestinationArrival arrival;  // under arrivalLock
+    // What the rest of the program does when the destination changes
+    // (below); start-up installs the program's, null: nothing happens. Its
+    // lock is a leaf: the listener is copied out and called outside it.
+    core::SharedValue<std::shared_ptr<DestinationListener>> listener;
 
     bool PromptShown() const {
         return autodetectPrevPrompt.load() != 0 || autodetectNextPrompt.load() != 0;
     }
 };
 
-// What the rest of the program does when the destination changes. Start-up
-// installs the program's listener; without one nothing happens.
+// What the rest of the program does when the destination changes
+// (DestinationState::listener).
 class DestinationListener {
   public:
     virtual ~DestinationListener() = default;
@@ -152,9 +159,6 @@ class DestinationListener {
     // core::AttachmentPath finds in the sound folder.
     virtual void PlaySound(std::wstring_view /*sound*/) {}
 };
-void SetDestinationListener(std::shared_ptr<DestinationListener> listener);
-// The installed listener; null when none is.
-std::shared_ptr<DestinationListener> InstalledDestinationListener();
 
 // The reasons of the new-data requests.
 inline constexpr int kNewDataGoTo = 1;

@@ -35,8 +35,9 @@ std::unique_ptr<CWaypointEntry> AppendAndReadBack(CWaypointFile& file,
 }
 
 // The map element of a new entry, when it asks for one and the map makes it.
-std::unique_ptr<WaypointMapElement> ElementFor(const CWaypointEntry& entry) {
-    const auto hook = GetWaypointMapHook();
+std::unique_ptr<WaypointMapElement> ElementFor(const WaypointStore& store,
+                                               const CWaypointEntry& entry) {
+    const auto hook = store.mapHook.Get();
     if (!hook || !WantsMapElement(entry.extension)) return nullptr;
     try {
         return hook->MakeElement(entry.record, ElementExtension(entry.extension));
@@ -64,7 +65,7 @@ std::optional<int> AddWaypoint(WaypointStore& store, const core::WaypointRecord&
     if (!entry) return std::nullopt;
     const std::uint64_t line = entry->lineOffset;
     const core::WaypointRecord written = entry->record;
-    auto element = ElementFor(*entry);
+    auto element = ElementFor(store, *entry);
 
     const platform::CriticalSectionLock lock(store.listLock);
     const int index = store.list.Insert(std::move(entry));
@@ -107,7 +108,7 @@ std::optional<int> EditWaypoint(WaypointStore& store, int index, const core::Way
         file.DeleteWaypoint(entry->lineOffset, entry->record);
         return std::nullopt;
     }
-    auto element = ElementFor(*entry);
+    auto element = ElementFor(store, *entry);
 
     std::unique_ptr<CWaypointEntry> removed;
     const platform::CriticalSectionLock lock(store.listLock);

@@ -1,6 +1,5 @@
 #include "nav/waypoint_file_open.h"
 
-#include <mutex>
 #include <utility>
 
 #include "nav/waypoint_loader.h"
@@ -10,43 +9,21 @@
 namespace nav {
 namespace {
 
-std::mutex& ChooserMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-WaypointFileChooser& Chooser() {
-    static WaypointFileChooser chooser;
-    return chooser;
-}
-
-std::optional<std::wstring> Choose(bool openMode, const std::wstring& current) {
-    WaypointFileChooser chooser;
-    {
-        const std::lock_guard lock(ChooserMutex());
-        chooser = Chooser();
-    }
+// Asks the store's chooser, called outside its lock (it shows a dialog).
+std::optional<std::wstring> Choose(const WaypointStore& store, bool openMode,
+                                   const std::wstring& current) {
+    const WaypointFileChooser chooser = store.fileChooser.Get();
     if (!chooser) return std::nullopt;
     return chooser(openMode, current);
 }
 
 }  // namespace
 
-void SetWaypointFileChooser(WaypointFileChooser chooser) {
-    const std::lock_guard lock(ChooserMutex());
-    Chooser() = std::move(chooser);
-}
-
-bool WaypointFileChooserInstalled() {
-    const std::lock_guard lock(ChooserMutex());
-    return static_cast<bool>(Chooser());
-}
-
 WaypointFileOpen OpenWaypointFile(WaypointStore& store, std::wstring& path, bool openMode,
                                   bool noDialog, bool useThread) {
     CWaypointFile& file = store.file;
     if (!noDialog) {
-        const auto chosen = Choose(openMode, store.fileName.Get());
+        const auto chosen = Choose(store, openMode, store.fileName.Get());
         if (!chosen) return {0, file.IsOpen()};
         path = *chosen;
     }

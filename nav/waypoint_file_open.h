@@ -20,8 +20,8 @@ struct WaypointStore;
 // Asks the pilot for a waypoint file: an open dialog in open mode (with a
 // create prompt), a save dialog otherwise (no overwrite prompt), starting at
 // `current` and its folder, with the texts below. The chosen path, or nothing
-// when cancelled. The user interface installs it; without one every choice
-// is cancelled.
+// when cancelled. The user interface installs it in the store
+// (WaypointStore::fileChooser); without one every choice is cancelled.
 inline constexpr const wchar_t* kWaypointDialogTitle = L"Turnpoint Data";
 inline constexpr const wchar_t* kWaypointDefaultExtension = L"dta";
 inline constexpr const wchar_t* kWaypointOpenFilter =
@@ -30,11 +30,9 @@ inline constexpr const wchar_t* kWaypointSaveFilter =
     L"Waypoints (*.dta)|*.dta|Waypoints (*.tab)|*.tab||";
 using WaypointFileChooser =
     std::function<std::optional<std::wstring>(bool openMode, const std::wstring& current)>;
-void SetWaypointFileChooser(WaypointFileChooser chooser);
-bool WaypointFileChooserInstalled();
 
-// Opens a waypoint file into the store's file: unless noDialog, the chooser
-// picks the path first (0 when cancelled). The store's running background
+// Opens a waypoint file into the store's file: unless noDialog, the store's
+// chooser picks the path first (0 when cancelled). The store's running background
 // load is stopped. The file is opened for reading and writing, created when
 // missing; the name is stored in the store's fileName and "WaypointFile".
 // When it opened, the store's list is emptied and filled from the file: by

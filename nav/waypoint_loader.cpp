@@ -37,7 +37,7 @@ LoadResult AddElement(WaypointMapHook& hook, const CWaypointEntry& entry,
 // under the lock, so a load that was asked to stop never overwrites what the
 // one who stopped it publishes afterwards.
 bool PublishLoaded(WaypointStore& store, LoadedWaypoints& loaded, const std::stop_token& stop) {
-    const auto hook = GetWaypointMapHook();
+    const auto hook = store.mapHook.Get();
     const platform::CriticalSectionLock lock(store.listLock);
     if (stop.stop_requested()) return false;
     if (hook) hook->ElementsReplaced();
@@ -49,9 +49,9 @@ bool PublishLoaded(WaypointStore& store, LoadedWaypoints& loaded, const std::sto
 
 }  // namespace
 
-LoadResult ReadAllWaypoints(CWaypointFile& file, LoadedWaypoints& loaded, std::stop_token stop) {
+LoadResult ReadAllWaypoints(CWaypointFile& file, LoadedWaypoints& loaded, WaypointMapHook* hook,
+                            std::stop_token stop) {
     WaypointListBuilder builder;
-    const auto hook = GetWaypointMapHook();
     LoadResult result = LoadResult::kComplete;
     std::uint64_t position = file.DataStart();
     std::size_t records = 0;
@@ -102,7 +102,7 @@ void PublishWaypoints(WaypointStore& store, LoadedWaypoints& loaded) {
 void ClearPublishedWaypoints(WaypointStore& store) {
     LoadedWaypoints empty;
     {
-        const auto hook = GetWaypointMapHook();
+        const auto hook = store.mapHook.Get();
         const platform::CriticalSectionLock lock(store.listLock);
         if (hook) hook->ElementsReplaced();
         swap(store.list, empty.list);
@@ -113,7 +113,7 @@ void ClearPublishedWaypoints(WaypointStore& store) {
 
 WaypointLoad LoadWaypoints(WaypointStore& store, CWaypointFile& file) {
     LoadedWaypoints loaded;
-    const LoadResult result = ReadAllWaypoints(file, loaded);
+    const LoadResult result = ReadAllWaypoints(file, loaded, store.mapHook.Get().get());
     PublishWaypoints(store, loaded);
     return {result, std::move(loaded.reports)};
 }
@@ -138,7 +138,7 @@ bool WaypointLoader::Start(std::wstring path, platform::WindowId window) {
             {
                 CWaypointFile file(&store.soundFolder, store.position, &store.terrain);
                 if (file.OpenWaypoints(path, core::OpenMode::kRead, true)) {
-                    result = ReadAllWaypoints(file, loaded, stop);
+                    result = ReadAllWaypoints(file, loaded, store.mapHook.Get().get(), stop);
                 }
             }
             const bool published = PublishLoaded(store, loaded, stop);

@@ -43,13 +43,13 @@ struct LoadedWaypoints {
 };
 
 // Reads the records of `file` from its data start into `loaded`, in name
-// order (records with equal names in file order), with a map element for
-// every record that asks for one. Stops early, keeping what it read, when
+// order (records with equal names in file order), with a map element from
+// `hook` (when given) for every record that asks for one. Stops early, keeping what it read, when
 // `stop` is requested or something fails (the result says what). Lines too
 // long to be records are left out and reported in one box of `reports`
 // (unless stopped).
 LoadResult ReadAllWaypoints(CWaypointFile& file, LoadedWaypoints& loaded,
-                            std::stop_token stop = {});
+                            WaypointMapHook* hook = nullptr, std::stop_token stop = {});
 
 // Swaps `loaded` with the store's list and elements under its list lock
 // and sets its `loaded`; `loaded` then holds what was published before

@@ -2,7 +2,8 @@
 // Map point elements for waypoints that carry a map symbol.
 //
 // The map draws such waypoints with point elements of its own. It installs a
-// hook at start-up that makes one element from a record and its map values;
+// hook in the waypoint store (WaypointStore::mapHook) at start-up that makes
+// one element from a record and its map values;
 // the waypoint code owns the elements it gets and publishes them with the
 // waypoint list, under the store's list lock (nav/waypoint_store.h). Without a hook no elements are
 // made.
@@ -36,9 +37,6 @@ class WaypointMapHook {
     // reference into them. Called with the store's list lock held.
     virtual void ElementsReplaced() {}
 };
-
-void SetWaypointMapHook(std::shared_ptr<WaypointMapHook> hook);
-std::shared_ptr<WaypointMapHook> GetWaypointMapHook();
 
 // Whether a line's map values ask for a map element.
 inline bool WantsMapElement(const core::MapExtension& extension) {

@@ -14,6 +14,7 @@
 #include "core/elevation_model.h"
 #include "core/settings_values.h"
 #include "nav/waypoint_file.h"
+#include "nav/waypoint_file_open.h"
 #include "nav/waypoint_list.h"
 #include "nav/waypoint_loader.h"
 #include "nav/waypoint_map_elements.h"
@@ -57,6 +58,14 @@ struct WaypointStore {
     core::SharedText fileName;
     // 0 while a load runs, 1 once its list is published.
     std::atomic<int> loaded{0};
+    // Asks the pilot for a waypoint file (OpenWaypointFile); the user
+    // interface installs it. Its lock is a leaf: the chooser is copied out
+    // and called outside it.
+    core::SharedValue<WaypointFileChooser> fileChooser;
+    // Makes the map elements of the records (nav/waypoint_map_elements.h);
+    // the map installs it, null: no elements. Its lock is a leaf: the hook
+    // is copied out and called outside it. Before the loader, which uses it.
+    core::SharedValue<std::shared_ptr<WaypointMapHook>> mapHook;
 
     // Last: destroyed first, so its thread ends before what it publishes
     // into goes.

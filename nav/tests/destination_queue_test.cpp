@@ -90,10 +90,9 @@ class DestinationQueueTest : public ::testing::Test {
         state_.autodetectPrevPrompt = 0;
         state_.autodetectNextPrompt = 0;
         ResetWaypointQueue(state_);
-        SetDestinationListener(listener_);
+        state_.listener.Set(listener_);
     }
     void TearDown() override {
-        SetDestinationListener(nullptr);
         ResetWaypointQueue(state_);
         SetQueueSettings(state_, {});
     }

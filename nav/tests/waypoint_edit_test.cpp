@@ -83,12 +83,12 @@ class WaypointEditTest : public ::testing::Test {
     }
 
     const core::SharedText soundFolder_{testing::AttachmentFolder()};
-    const testing::ScopedMapHook hook_;
     testing::ScratchFolder folder_;
     std::filesystem::path path_;
     std::string original_;
     core::ElevationModelSlot terrain_;
     WaypointStore store_{soundFolder_, terrain_};
+    const testing::ScopedMapHook hook_{store_};
 };
 
 TEST_F(WaypointEditTest, LoadingMakesElementsForMapSymbols) {
@@ -169,13 +169,12 @@ TEST_F(WaypointEditTest, AMissingFileLeavesTheListAlone) {
 
 TEST_F(WaypointEditTest, TheChooserPicksTheFile) {
     std::wstring chosen = Wide(folder_.Copy("layouts.tab"));
-    SetWaypointFileChooser([&](bool openMode, const std::wstring&) {
+    store_.fileChooser.Set([&](bool openMode, const std::wstring&) {
         return openMode ? std::optional<std::wstring>(chosen) : std::nullopt;
     });
     std::wstring path;
     EXPECT_EQ(OpenWaypointFile(store_, path, false, false, false).chosen, 0);
     EXPECT_EQ(OpenWaypointFile(store_, path, true, false, false).chosen, 1);
-    SetWaypointFileChooser(nullptr);
     EXPECT_EQ(path, chosen);
     EXPECT_EQ(store_.list.Count(), 3);
 }

@@ -274,7 +274,7 @@ TEST_F(WaypointLoaderTest, AFileWithoutASingleRecordIsReportedButAnEmptyOneIsNot
 }
 
 TEST_F(WaypointLoaderTest, MapElementsAndAFailingElement) {
-    const testing::ScopedMapHook hook;
+    const testing::ScopedMapHook hook(store_);
     const platform::ScopedRecordingUiPost posts;
     const std::string bytes =
         "A,1,0,0,1,0,0,10, 3,5.0,5.0,0.0,8.0\r\nB,1,0,0,1,0,0\r\nC,1,0,0,1,0,0,-1, "

@@ -17,8 +17,9 @@
 
 #include "core/elevation_model.h"
 #include "core/settings_values.h"
-#include "nav/waypoint_map_elements.h"
 #include "core/waypoint_record.h"
+#include "nav/waypoint_map_elements.h"
+#include "nav/waypoint_store.h"
 #include "platform/numbers.h"
 #include "platform/utf.h"
 #include "testing/scratch_folder.h"
@@ -137,16 +138,20 @@ class TestMapHook final : public WaypointMapHook {
     std::atomic<int> replaced{0};
 };
 
-// Installs a map hook for a scope.
+// Installs a map hook in a store (which outlives it) for a scope.
 class ScopedMapHook {
   public:
-    ScopedMapHook() : hook_(std::make_shared<TestMapHook>()) { SetWaypointMapHook(hook_); }
-    ~ScopedMapHook() { SetWaypointMapHook(nullptr); }
+    explicit ScopedMapHook(WaypointStore& store)
+        : store_(store), hook_(std::make_shared<TestMapHook>()) {
+        store_.mapHook.Set(hook_);
+    }
+    ~ScopedMapHook() { store_.mapHook.Set(nullptr); }
     ScopedMapHook(const ScopedMapHook&) = delete;
     ScopedMapHook& operator=(const ScopedMapHook&) = delete;
     TestMapHook* operator->() const { return hook_.get(); }
 
   private:
+    WaypointStore& store_;
     std::shared_ptr<TestMapHook> hook_;
 };
 

@@ -624,14 +624,14 @@ TEST_F(MapViewFlightTest, ATappedWaypointBecomesTheDestinationThroughTheGotoList
         "fields.dta", "ALT[M]\r\n" + platform::ToUtf8(platform::FormatC(
                                            L"Tap Field,%.7f,0,0,%.7f,0,0,120M, 1,0.0,0.0,0.0,0.0\r\n",
                                            fieldLat, -fieldLon)));
-    nav::SetWaypointMapHook(std::make_shared<WaypointElementMaker>([] {
+    navObjects.waypoints.mapHook.Set(std::make_shared<WaypointElementMaker>([] {
         platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0, 0);
     }));
     struct Cleanup {
         nav::WaypointStore& waypoints;
         ~Cleanup() {
             nav::CloseWaypoints(waypoints, 1000);
-            nav::SetWaypointMapHook(nullptr);
+            waypoints.mapHook.Set(nullptr);
         }
     } cleanup{navObjects.waypoints};
     std::wstring path = file.wstring();
