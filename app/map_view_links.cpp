@@ -90,15 +90,15 @@ class MapViewCommands final : public frame::MapCommandTarget {
         if (View() != nullptr) View()->CenterMapOnFix();
     }
     void ExportBinaryMap() override {
-        frame::WxMapCommandDialogs dialogs(frame_.get(), Commands());
+        frame::WxMapCommandDialogs dialogs(frame_.get());
         if (View() != nullptr) View()->ExportBinaryMap(dialogs);
     }
     void ExportBitmap() override {
-        frame::WxMapCommandDialogs dialogs(frame_.get(), Commands());
+        frame::WxMapCommandDialogs dialogs(frame_.get());
         if (View() != nullptr) View()->ExportBitmap(dialogs);
     }
     void ChooseOverlayFile() override {
-        frame::WxMapCommandDialogs dialogs(frame_.get(), Commands());
+        frame::WxMapCommandDialogs dialogs(frame_.get());
         if (View() != nullptr) View()->ChooseOverlayFile(dialogs);
     }
     bool OverlayHasElements() const override { return View() != nullptr && View()->OverlayHasElements(); }

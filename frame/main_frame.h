@@ -13,11 +13,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fix/fix_path.h"
 #include "frame/flight_log_commands.h"
 #include "frame/frame_settings.h"
+#include "frame/map_command_dialogs_wx.h"
 #include "frame/map_command_target.h"
 #include "frame/nav_display_layout.h"
 #include "frame/settings_values.h"
@@ -119,6 +121,10 @@ class CMainFrame : public wxFrame {
     // commands find a target that does nothing.
     void SetMapCommands(std::unique_ptr<MapCommandTarget> target);
     MapCommandTarget& MapCommands() const { return *mapCommands_; }
+    // Answers the map's file dialogs instead of a person (tests); empty,
+    // the dialogs are shown.
+    void SetFileDialogHook(MapFileDialogHook hook) { fileDialogHook_ = std::move(hook); }
+    const MapFileDialogHook& FileDialogHook() const { return fileDialogHook_; }
 
     // The declaration's task choice and confirmation, and what the task
     // editor declares with.
@@ -186,6 +192,7 @@ class CMainFrame : public wxFrame {
     std::vector<std::unique_ptr<ColorEdit>> notes_;  // the notes windows' behaviour
     std::unique_ptr<FrameCommands> commands_;
     std::unique_ptr<MapCommandTarget> mapCommands_ = std::make_unique<MapCommandTarget>();
+    MapFileDialogHook fileDialogHook_;
     std::function<void()> closeListener_;
     DeclarationDialogs declarationDialogs_;
     TaskDeclarationWriter declarationWriter_;
