@@ -200,6 +200,9 @@ class MapViewLink final : public frame::ViewLink {
     void RequestOutlineRecompute() override {
         if (View() != nullptr) View()->RecomputeReachableOutline();
     }
+    void RebuildEnlargedZones() override {
+        if (View() != nullptr) View()->RebuildEnlargedZones();
+    }
     void CreateMapFont() override {
         if (View() != nullptr) View()->CreateLabelFont();
     }

@@ -122,7 +122,6 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
 
     engine_ = std::make_unique<Engine>(*this);
     engine_->loader.overlayPath = std::filesystem::path(settings_.overlayFile);
-    engine_->loader.InstallEnlargedZonesBuilder();
 
     CreateChildren();
     CreateFlarmWindow();

@@ -184,6 +184,8 @@ class CGPSmapView : public wxWindow {
     void ChooseOverlayFile(MapCommandDialogs& dialogs);
     // The overlay's lists (type-27 layer and overlay) hold an element.
     bool OverlayHasElements() const;
+    // The airspace zones enlarged anew by the horizontal guard set now.
+    void RebuildEnlargedZones();
 
     // The end of start-up: the first-fix handler runs from now on.
     void StartupDone() { controller_.StartupDone(); }

@@ -1,6 +1,7 @@
 #include "frame/options/alarm_zones_page.h"
 
 #include "core/settings_values.h"
+#include "frame/options/view_link.h"
 #include "gps/settings_values.h"
 #include "platform/settings_store.h"
 #include "resources/ids/options_general.h"
@@ -81,7 +82,8 @@ void COptionsAlarmZones::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsAlarmZones::OnApply() {
-    values_.Apply(platform::AppSettings(), shown_, settings_, altitudes_, qnh_);
+    values_.Apply(platform::AppSettings(), shown_, settings_, altitudes_, qnh_,
+                  [] { Views().RebuildEnlargedZones(); });
 }
 
 }  // namespace frame

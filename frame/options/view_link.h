@@ -71,6 +71,10 @@ class ViewLink {
     virtual void SetOutlineShown(bool shown);
     virtual void RequestOutlineRecompute();
 
+    // The airspace zones enlarged anew by the horizontal guard set now
+    // (built in: no map, nothing to do).
+    virtual void RebuildEnlargedZones() {}
+
     // Fonts made again from the font settings.
     virtual void CreateMapFont();
     virtual void CreateViewFonts(int baseSize, std::wstring_view family);
