@@ -454,9 +454,9 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     if (mainFrame != nullptr) {
         mainFrame->SetMapCommands(std::make_unique<MapViewCommands>(mainFrame, settings.core, board,
                                                                     fixes.pass, fixes.terrain));
+        mainFrame->SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts,
+                                                          fixes.glide, fixes.pass.track));
     }
-    frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts, fixes.glide,
-                                                  fixes.pass.track));
     if (view != nullptr) fixes.nav.mapPointFile.Set(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the
     // fix thread: the window is told by a post and draws them on its own.
@@ -478,7 +478,6 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
 
 void RemoveMapViewLinks(fix::PassState& pass, nav::NavObjects& nav) {
     pass.links.Set(nullptr);
-    frame::SetViews(nullptr);
     nav.mapPointFile.Set(nullptr);
     nav::SetTaskMapHook(nullptr);
     nav::SetWaypointMapHook(nullptr);

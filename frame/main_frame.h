@@ -43,6 +43,7 @@ class CGPSposView;
 
 class CStaticSplitter;
 class FrameCommands;
+class ViewLink;
 class ColorEdit;
 class ProgramFrameTasks;
 class WxFrameServices;
@@ -125,6 +126,11 @@ class CMainFrame : public wxFrame {
     // the dialogs are shown.
     void SetFileDialogHook(MapFileDialogHook hook) { fileDialogHook_ = std::move(hook); }
     const MapFileDialogHook& FileDialogHook() const { return fileDialogHook_; }
+    // What the options pages and the glide settings dialog change beyond
+    // the settings: the built-in link until start-up installs the one over
+    // the map window (null: the built-in one again). UI thread.
+    void SetViews(std::unique_ptr<ViewLink> link);
+    ViewLink& Views() const { return *views_; }
 
     // The declaration's task choice and confirmation, and what the task
     // editor declares with.
@@ -193,6 +199,7 @@ class CMainFrame : public wxFrame {
     std::unique_ptr<FrameCommands> commands_;
     std::unique_ptr<MapCommandTarget> mapCommands_ = std::make_unique<MapCommandTarget>();
     MapFileDialogHook fileDialogHook_;
+    std::unique_ptr<ViewLink> views_;
     std::function<void()> closeListener_;
     DeclarationDialogs declarationDialogs_;
     TaskDeclarationWriter declarationWriter_;

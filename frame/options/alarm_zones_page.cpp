@@ -1,7 +1,6 @@
 #include "frame/options/alarm_zones_page.h"
 
 #include "core/settings_values.h"
-#include "frame/options/view_link.h"
 #include "gps/settings_values.h"
 #include "platform/settings_store.h"
 #include "resources/ids/options_general.h"
@@ -29,10 +28,12 @@ using xrc::options_general::alarm_zones_page::kTransitionUnit;
 
 }  // namespace
 
-COptionsAlarmZones::COptionsAlarmZones(core::SharedValue<map::AlarmZoneSettings>& settings,
+COptionsAlarmZones::COptionsAlarmZones(ViewLink& views,
+                                       core::SharedValue<map::AlarmZoneSettings>& settings,
                                        core::SharedValue<core::AltitudeWarningSettings>& altitudes,
                                        gps::QnhHandOver& qnh, const core::UnitSettings& units)
     : CScrolledPropertyPage(kAlarmZonesPage, "Airspace"),
+      views_(views),
       settings_(settings),
       altitudes_(altitudes),
       qnh_(qnh),
@@ -83,7 +84,7 @@ void COptionsAlarmZones::DoDataExchange(gui::CDataExchange* pDX) {
 
 void COptionsAlarmZones::OnApply() {
     values_.Apply(platform::AppSettings(), shown_, settings_, altitudes_, qnh_,
-                  [] { Views().RebuildEnlargedZones(); });
+                  [this] { views_.RebuildEnlargedZones(); });
 }
 
 }  // namespace frame
