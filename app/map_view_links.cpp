@@ -410,7 +410,7 @@ void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& pos
 
 void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands,
                           core::ElevationModelSlot& terrain) {
-    const map::DemFileDialog d = map::DemFileDialogFor(map::ElevationModel().HeaderPath());
+    const map::DemFileDialog d = map::DemFileDialogFor(terrain.Source());
     std::optional<std::wstring> chosen;
     if (commands != nullptr) commands->SetModal(1);
     {
