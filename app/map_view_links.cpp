@@ -90,15 +90,15 @@ class MapViewCommands final : public frame::MapCommandTarget {
         if (View() != nullptr) View()->CenterMapOnFix();
     }
     void ExportBinaryMap() override {
-        frame::WxMapCommandDialogs dialogs(frame_.get(), Commands());
+        frame::WxMapCommandDialogs dialogs(frame_.get());
         if (View() != nullptr) View()->ExportBinaryMap(dialogs);
     }
     void ExportBitmap() override {
-        frame::WxMapCommandDialogs dialogs(frame_.get(), Commands());
+        frame::WxMapCommandDialogs dialogs(frame_.get());
         if (View() != nullptr) View()->ExportBitmap(dialogs);
     }
     void ChooseOverlayFile() override {
-        frame::WxMapCommandDialogs dialogs(frame_.get(), Commands());
+        frame::WxMapCommandDialogs dialogs(frame_.get());
         if (View() != nullptr) View()->ChooseOverlayFile(dialogs);
     }
     bool OverlayHasElements() const override { return View() != nullptr && View()->OverlayHasElements(); }
@@ -199,6 +199,9 @@ class MapViewLink final : public frame::ViewLink {
     }
     void RequestOutlineRecompute() override {
         if (View() != nullptr) View()->RecomputeReachableOutline();
+    }
+    void RebuildEnlargedZones() override {
+        if (View() != nullptr) View()->RebuildEnlargedZones();
     }
     void CreateMapFont() override {
         if (View() != nullptr) View()->CreateLabelFont();
@@ -407,7 +410,7 @@ void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& pos
 
 void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands,
                           core::ElevationModelSlot& terrain) {
-    const map::DemFileDialog d = map::DemFileDialogFor(map::ElevationModel().HeaderPath());
+    const map::DemFileDialog d = map::DemFileDialogFor(terrain.Source());
     std::optional<std::wstring> chosen;
     if (commands != nullptr) commands->SetModal(1);
     {
@@ -451,9 +454,9 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     if (mainFrame != nullptr) {
         mainFrame->SetMapCommands(std::make_unique<MapViewCommands>(mainFrame, settings.core, board,
                                                                     fixes.pass, fixes.terrain));
+        mainFrame->SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts,
+                                                          fixes.glide, fixes.pass.track));
     }
-    frame::SetViews(std::make_unique<MapViewLink>(mainFrame, board, fixes.texts, fixes.glide,
-                                                  fixes.pass.track));
     if (view != nullptr) fixes.nav.mapPointFile.Set(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the
     // fix thread: the window is told by a post and draws them on its own.
@@ -475,7 +478,6 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
 
 void RemoveMapViewLinks(fix::PassState& pass, nav::NavObjects& nav) {
     pass.links.Set(nullptr);
-    frame::SetViews(nullptr);
     nav.mapPointFile.Set(nullptr);
     nav::SetTaskMapHook(nullptr);
     nav.waypoints.mapHook.Set(nullptr);

@@ -280,7 +280,8 @@ std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
     const frame::MapCommandTarget noCommands;
     const frame::MapCommandTarget& mapCommands =
         mainFrame != nullptr ? mainFrame->MapCommands() : noCommands;
-    const frame::ViewLink& views = frame::Views();
+    const frame::ViewLink builtInViews;
+    const frame::ViewLink& views = mainFrame != nullptr ? mainFrame->Views() : builtInViews;
     return {
         {"fix display links", typeid(*displayLinks) != typeid(fix::DisplayLinks)},
         {"map commands", typeid(mapCommands) != typeid(frame::MapCommandTarget)},

@@ -227,7 +227,9 @@ void ReadLastTaskFile(nav::TaskState& tasks, const nav::TaskSettings& settings,
 // The map's icons, the settings, the last tasks, the glide-mode picture and
 // the MacCready text.
 void LoadProgramSettings(ProgramState& state) {
-    map::LoadMapIconTable(state.screen.resolution);
+    if (map::CGPSmapView* view = state.frame->MapView()) {
+        view->SetIconTable(map::LoadMapIconTable(state.screen.resolution));
+    }
     LoadSettings(state.settings, state.displayTexts, state.tasks.destination, state.glide,
                  state.fixObjects.pass.processTime,
                  {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.frame);

@@ -5,6 +5,7 @@
 // in a slot of their own. No model installed means the terrain is unknown
 // everywhere.
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,11 +35,16 @@ class ElevationModelSlot {
     // The installed model, or null. The shared pointer keeps a model alive
     // for a caller that is still using it while another is installed.
     std::shared_ptr<const ElevationModel> Current() const;
-    void Set(std::shared_ptr<const ElevationModel> model);
+    // Installs `model`, loaded from the header file `source` (empty: none),
+    // which is kept also when the model could not be loaded.
+    void Set(std::shared_ptr<const ElevationModel> model, std::filesystem::path source = {});
+    // The header file of the last load: the DEM dialog starts from it.
+    std::filesystem::path Source() const;
 
   private:
     mutable std::mutex mutex_;
     std::shared_ptr<const ElevationModel> model_;
+    std::filesystem::path source_;
 };
 
 }  // namespace core

@@ -294,8 +294,8 @@ bool WxFrameServices::PortSettings(PortDialogValues& values) {
 }
 
 int WxFrameServices::Options(int& lastPage) {
-    return DialogResult(
-        RunOptionsSheet(&frame_, lastPage, frame_.Settings(), frame_.Fixes(), frame_.Port()));
+    return DialogResult(RunOptionsSheet(&frame_, lastPage, frame_.Settings(), frame_.Fixes(),
+                                        frame_.Port(), frame_.Views()));
 }
 
 // Mode 1 (a fix is needed) lists the reachable waypoints; mode 0 the list.
@@ -329,7 +329,7 @@ int WxFrameServices::Wind() {
 }
 
 int WxFrameServices::GlideSettings(int& numberedPrompt) {
-    return RunGlideSettingsDialog(&frame_, frame_.Settings(), numberedPrompt);
+    return RunGlideSettingsDialog(&frame_, frame_.Settings(), numberedPrompt, frame_.Views());
 }
 
 bool WxFrameServices::TeamCode(bool haveFix) {

@@ -59,8 +59,8 @@ bool NextPointAfterTarget(const nav::TaskState& tasks) {
 }  // namespace
 
 CGlideSettingsDlg::CGlideSettingsDlg(wxWindow* parent, const FrameSettings& settings,
-                                     int& numberedPrompt)
-    : settings_(settings), numberedPrompt_(numberedPrompt) {
+                                     int& numberedPrompt, ViewLink& views)
+    : settings_(settings), numberedPrompt_(numberedPrompt), views_(views) {
     navigating_ = settings.tasks.navigationActive.load() != 0;
     nextDetected_ = navigating_ && NextPointAfterTarget(settings.tasks);
     values_ = GlideSettingsValues::InForce(
@@ -163,17 +163,18 @@ void CGlideSettingsDlg::OnOK(wxCommandEvent& /*event*/) {
     values_.useDemInfo = CheckOf(*this, kUseDem);
     bool recompute = false;
     if (!values_.Apply(platform::AppSettings(), settings_, &recompute)) return;
-    if (recompute) Views().RequestOutlineRecompute();
+    if (recompute) views_.RequestOutlineRecompute();
     numberedPrompt_ = values_.numberedPrompt;
-    UpdateAutodetectText(Views().Texts(), settings_.tasks, numberedPrompt_ != 0);
+    UpdateAutodetectText(views_.Texts(), settings_.tasks, numberedPrompt_ != 0);
     glide::SpeedToFlyText(
-        Views().Texts(), Views().Glide(), Views().Glide().macCready.load(), *Views().PublishedFix(),
+        views_.Texts(), views_.Glide(), views_.Glide().macCready.load(), *views_.PublishedFix(),
         settings_.core.navigation.Get().windCorrection != 0, settings_.core.units.Get());
     EndDialog(wxID_OK);
 }
 
-int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings, int& numberedPrompt) {
-    CGlideSettingsDlg dialog(parent, settings, numberedPrompt);
+int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings, int& numberedPrompt,
+                           ViewLink& views) {
+    CGlideSettingsDlg dialog(parent, settings, numberedPrompt, views);
     return dialog.DoModal() == wxID_OK ? 1 : 2;
 }
 

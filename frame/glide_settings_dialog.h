@@ -16,11 +16,15 @@ class CDataExchange;
 
 namespace frame {
 
+class ViewLink;
+
 class CGlideSettingsDlg final : public wxDialog {
   public:
-    // `settings` and `numberedPrompt` (whether the auto-detect text numbers
-    // its point, which OK writes back) outlive the dialog.
-    CGlideSettingsDlg(wxWindow* parent, const FrameSettings& settings, int& numberedPrompt);
+    // `settings`, `numberedPrompt` (whether the auto-detect text numbers
+    // its point, which OK writes back) and `views` (the main window's link,
+    // with the texts OK rewrites) outlive the dialog.
+    CGlideSettingsDlg(wxWindow* parent, const FrameSettings& settings, int& numberedPrompt,
+                      ViewLink& views);
     bool Loaded() const { return loaded_; }
     // wxID_OK or wxID_CANCEL; -1 without the template.
     int DoModal();
@@ -37,6 +41,7 @@ class CGlideSettingsDlg final : public wxDialog {
 
     FrameSettings settings_;
     int& numberedPrompt_;
+    ViewLink& views_;
     GlideSettingsValues values_;
     bool navigating_ = false;
     bool nextDetected_ = false;
@@ -44,7 +49,8 @@ class CGlideSettingsDlg final : public wxDialog {
 };
 
 // Runs the dialog; 1 after OK, 2 otherwise.
-int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings, int& numberedPrompt);
+int RunGlideSettingsDialog(wxWindow* parent, const FrameSettings& settings, int& numberedPrompt,
+                           ViewLink& views);
 
 // A prompt went on: the detected points are set for it (nav/autodetect.h)
 // and the destination's name becomes the end of their route, "<queue

@@ -22,6 +22,7 @@
 #include "frame/frame_services_wx.h"
 #include "frame/frame_tasks.h"
 #include "frame/notes_controls.h"
+#include "frame/options/view_link.h"
 #include "frame/position_view.h"
 #include "frame/small_dialogs.h"
 #include "frame/static_splitter.h"
@@ -154,7 +155,8 @@ CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes,
       port_(port),
       recorder_(recorder),
       flarm_(flarm),
-      mapTables_(mapTables) {
+      mapTables_(mapTables),
+      views_(std::make_unique<ViewLink>()) {
     const platform::SettingsStore& settings = platform::AppSettings();
     startSettings_ = ReadMainFrameSettings(settings);
     ReadIgcHeaderTexts(settings, recorder_.igcHeaderTexts);
@@ -170,6 +172,10 @@ CMainFrame::~CMainFrame() {
     tasks_.reset();
     services_.reset();
     recorder_.loggers.FreeLogger();
+}
+
+void CMainFrame::SetViews(std::unique_ptr<ViewLink> link) {
+    views_ = link ? std::move(link) : std::make_unique<ViewLink>();
 }
 
 bool CMainFrame::LoadFrame(ScreenSize screen) {

@@ -13,11 +13,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fix/fix_path.h"
 #include "frame/flight_log_commands.h"
 #include "frame/frame_settings.h"
+#include "frame/map_command_dialogs_wx.h"
 #include "frame/map_command_target.h"
 #include "frame/nav_display_layout.h"
 #include "frame/settings_values.h"
@@ -41,6 +43,7 @@ class CGPSposView;
 
 class CStaticSplitter;
 class FrameCommands;
+class ViewLink;
 class ColorEdit;
 class ProgramFrameTasks;
 class WxFrameServices;
@@ -119,6 +122,15 @@ class CMainFrame : public wxFrame {
     // commands find a target that does nothing.
     void SetMapCommands(std::unique_ptr<MapCommandTarget> target);
     MapCommandTarget& MapCommands() const { return *mapCommands_; }
+    // Answers the map's file dialogs instead of a person (tests); empty,
+    // the dialogs are shown.
+    void SetFileDialogHook(MapFileDialogHook hook) { fileDialogHook_ = std::move(hook); }
+    const MapFileDialogHook& FileDialogHook() const { return fileDialogHook_; }
+    // What the options pages and the glide settings dialog change beyond
+    // the settings: the built-in link until start-up installs the one over
+    // the map window (null: the built-in one again). UI thread.
+    void SetViews(std::unique_ptr<ViewLink> link);
+    ViewLink& Views() const { return *views_; }
 
     // The declaration's task choice and confirmation, and what the task
     // editor declares with.
@@ -186,6 +198,8 @@ class CMainFrame : public wxFrame {
     std::vector<std::unique_ptr<ColorEdit>> notes_;  // the notes windows' behaviour
     std::unique_ptr<FrameCommands> commands_;
     std::unique_ptr<MapCommandTarget> mapCommands_ = std::make_unique<MapCommandTarget>();
+    MapFileDialogHook fileDialogHook_;
+    std::unique_ptr<ViewLink> views_;
     std::function<void()> closeListener_;
     DeclarationDialogs declarationDialogs_;
     TaskDeclarationWriter declarationWriter_;

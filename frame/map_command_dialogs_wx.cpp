@@ -6,26 +6,22 @@
 #include <utility>
 
 #include "frame/frame_commands.h"
+#include "frame/main_frame.h"
 #include "frame/small_dialogs.h"
 #include "platform/gui/file_dialog.h"
 
 namespace frame {
-namespace {
-
-MapFileDialogHook& Hook() {
-    static MapFileDialogHook hook;
-    return hook;
-}
-
-}  // namespace
-
-void SetMapFileDialogHook(MapFileDialogHook hook) { Hook() = std::move(hook); }
 
 std::wstring WxFileFilter(std::wstring_view filter) {
     while (filter.ends_with(L"||")) filter.remove_suffix(1);
     if (filter.ends_with(L'|')) filter.remove_suffix(1);
     return std::wstring(filter);
 }
+
+WxMapCommandDialogs::WxMapCommandDialogs(CMainFrame* frame)
+    : parent_(frame),
+      commands_(frame != nullptr ? frame->Commands() : nullptr),
+      hook_(frame != nullptr ? &frame->FileDialogHook() : nullptr) {}
 
 std::optional<map::FileDialogAnswer> WxMapCommandDialogs::Save(const map::FileDialogRequest& request) {
     return Ask(true, request);
@@ -37,7 +33,7 @@ std::optional<map::FileDialogAnswer> WxMapCommandDialogs::Open(const map::FileDi
 
 std::optional<map::FileDialogAnswer> WxMapCommandDialogs::Ask(bool save,
                                                               const map::FileDialogRequest& request) {
-    if (Hook()) return Hook()(save, request);
+    if (hook_ != nullptr && *hook_) return (*hook_)(save, request);
     platform::gui::FileDialogRequest dialog;
     dialog.title = request.title;
     dialog.folder = request.folder;

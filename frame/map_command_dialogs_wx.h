@@ -1,7 +1,8 @@
 #pragma once
 // The real dialogs of the map's file commands: wx file dialogs, the export
-// options dialog (CMapExportDlg) and the modal-dialog flag. A test hook
-// answers the file dialogs instead of a person. UI thread only.
+// options dialog (CMapExportDlg) and the modal-dialog flag. A test hook the
+// main window holds answers the file dialogs instead of a person. UI thread
+// only.
 
 #include <functional>
 #include <optional>
@@ -14,14 +15,14 @@ class wxWindow;
 
 namespace frame {
 
+class CMainFrame;
 class FrameCommands;
 
 // What the hook gets: whether a save dialog is asked for, and the request.
-// It gives the answer, or nothing for Cancel.
+// It gives the answer, or nothing for Cancel; an empty hook shows the
+// dialogs.
 using MapFileDialogHook =
     std::function<std::optional<map::FileDialogAnswer>(bool save, const map::FileDialogRequest&)>;
-// Installs the hook (an empty one shows the dialogs again).
-void SetMapFileDialogHook(MapFileDialogHook hook);
 
 // A filter in the "Name|*.a||" form as wx takes it (without the closing
 // bars).
@@ -29,10 +30,9 @@ std::wstring WxFileFilter(std::wstring_view filter);
 
 class WxMapCommandDialogs final : public map::MapCommandDialogs {
   public:
-    // The dialogs' parent, and the frame's commands that mark a dialog open
-    // (none: nothing marked).
-    WxMapCommandDialogs(wxWindow* parent, FrameCommands* commands)
-        : parent_(parent), commands_(commands) {}
+    // The dialogs of `frame` (null: unparented, nothing marked open): its
+    // commands mark a dialog open, its hook answers the file dialogs.
+    explicit WxMapCommandDialogs(CMainFrame* frame);
     std::optional<map::FileDialogAnswer> Save(const map::FileDialogRequest& request) override;
     std::optional<map::FileDialogAnswer> Open(const map::FileDialogRequest& request) override;
     std::optional<map::ExportOptions> AskExportOptions() override;
@@ -43,6 +43,7 @@ class WxMapCommandDialogs final : public map::MapCommandDialogs {
     std::optional<map::FileDialogAnswer> Ask(bool save, const map::FileDialogRequest& request);
     wxWindow* parent_;
     FrameCommands* commands_;
+    const MapFileDialogHook* hook_;  // the frame's; null without a frame
 };
 
 }  // namespace frame

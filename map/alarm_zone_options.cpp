@@ -15,24 +15,11 @@ namespace {
 constexpr char kSection[] = "Settings\\AlarmZones";
 constexpr float kHpaPerInch = 33.863635F;
 
-std::function<void()>& Builder() {
-    static std::function<void()> build;
-    return build;
-}
-
 float Whole(float value) {
     return std::floor(value + 0.5F);
 }
 
 }  // namespace
-
-void SetBuildEnlargedZones(std::function<void()> build) {
-    Builder() = std::move(build);
-}
-
-void BuildEnlargedZones() {
-    if (Builder()) Builder()();
-}
 
 float QnhCorrectionFeet(float qnhInches) {
     const float d = qnhInches - 29.92F;
@@ -82,7 +69,8 @@ AlarmZoneOptions::Range AlarmZoneOptions::HorGuardRange() const {
 void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOptions& shown,
                              core::SharedValue<AlarmZoneSettings>& settings,
                              core::SharedValue<core::AltitudeWarningSettings>& altitudes,
-                             gps::QnhHandOver& typedQnh) const {
+                             gps::QnhHandOver& typedQnh,
+                             const std::function<void()>& rebuildZones) const {
     // A QNH left as shown keeps the correction the fix thread found.
     if (qnh != shown.qnh) {
         const float inches = static_cast<float>(qnh) / (hectopascal ? kHpaPerInch * 10.0F : 100.0F);
@@ -115,7 +103,7 @@ void AlarmZoneOptions::Apply(platform::SettingsStore& store, const AlarmZoneOpti
     // The page owns every field, so the whole struct goes back at once; the
     // rebuild reads the new guard.
     settings.Set(applied);
-    if (guardChanged) BuildEnlargedZones();
+    if (guardChanged && rebuildZones) rebuildZones();
 
     auto writeText = [&store](const char* name, const char* format, float value) {
         store.WriteString(kSection, name, platform::FormatC(format, static_cast<double>(value)));

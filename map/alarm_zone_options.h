@@ -16,11 +16,6 @@
 
 namespace map {
 
-// Rebuilds the airspace zones enlarged by the horizontal guard; the map
-// module installs it (nothing happens before).
-void SetBuildEnlargedZones(std::function<void()> build);
-void BuildEnlargedZones();
-
 struct AlarmZoneOptions {
     int qnh = 2992;  // hundredths of inHg, or tenths of hPa
     float transitionAltitude = 18000.0F;  // altitude unit, whole units
@@ -56,11 +51,13 @@ struct AlarmZoneOptions {
     // `shown` is what the page started from: only a changed QNH or guard
     // acts beyond the stored values.
     // The alarm's settings are written back to `settings`, the transition
-    // altitude to `altitudes`, a changed QNH to `typedQnh` for the fix thread.
+    // altitude to `altitudes`, a changed QNH to `typedQnh` for the fix thread;
+    // a changed horizontal guard calls `rebuildZones` (when given) to enlarge
+    // the airspace zones anew.
     void Apply(platform::SettingsStore& store, const AlarmZoneOptions& shown,
                core::SharedValue<AlarmZoneSettings>& settings,
                core::SharedValue<core::AltitudeWarningSettings>& altitudes,
-               gps::QnhHandOver& typedQnh) const;
+               gps::QnhHandOver& typedQnh, const std::function<void()>& rebuildZones) const;
 };
 
 // Feet to subtract from a pressure altitude for the QNH altitude.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/elevation_model.h"
+#include "mapdata/elevation_model.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "platform/utf.h"
@@ -24,14 +25,8 @@ void ShowElevationBox(unsigned textId) {
 
 }  // namespace
 
-mapdata::CElevationModel& ElevationModel() {
-    static mapdata::CElevationModel model;
-    return model;
-}
-
 ElevationLoad LoadElevationModel(std::wstring_view headerFile, core::ElevationModelSlot& slot) {
-    mapdata::CElevationModel& model = ElevationModel();
-    model.Close();
+    mapdata::CElevationModel model;
     ElevationLoad result = ElevationLoad::kNoFile;
     if (!headerFile.empty()) {
         const std::filesystem::path path(platform::ToUtf8(headerFile));
@@ -41,7 +36,7 @@ ElevationLoad LoadElevationModel(std::wstring_view headerFile, core::ElevationMo
             result = model.MapDataFile() ? ElevationLoad::kLoaded : ElevationLoad::kDataUnmappable;
         }
     }
-    slot.Set(model.View());
+    slot.Set(model.View(), model.HeaderPath());
     return result;
 }
 

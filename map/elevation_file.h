@@ -1,9 +1,9 @@
 #pragma once
 // The flight computer's one elevation model: loaded at start-up from
 // "DEMheaderFile" and replaced by the DEM file command. Every load installs
-// the mapped grid in the program's elevation model slot (null when none
-// could be mapped), so readers on other threads keep a replaced grid until
-// they let go of it.
+// the mapped grid and its header file in the program's elevation model slot
+// (a null grid when none could be mapped), so readers on other threads keep
+// a replaced grid until they let go of it.
 //
 // User-interface thread only.
 
@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "core/elevation_model.h"
-#include "mapdata/elevation_model.h"
 
 namespace map {
 
@@ -25,11 +24,9 @@ enum class ElevationLoad {
     kDataUnmappable,    // the header was read but its grid could not be mapped
 };
 
-// The model itself (its header path is the DEM dialog's starting point).
-mapdata::CElevationModel& ElevationModel();
-
 // Replaces the model by the grid of headerFile (none when it is empty):
-// Close, ParseHeader, then MapDataFile, and installs what it got in `slot`.
+// ParseHeader, then MapDataFile, and installs what it got in `slot` with
+// the header file (the DEM dialog's starting point).
 ElevationLoad LoadElevationModel(std::wstring_view headerFile, core::ElevationModelSlot& slot);
 
 // How the DEM file command asks for a header (command 32827): the frame

@@ -18,9 +18,9 @@ namespace {
 
 // An icon of the table laid over the face colour (the icons' pixels are
 // premultiplied ARGB).
-wxBitmap IconOverFace(int index, const wxColour& face) {
+wxBitmap IconOverFace(const MapIconTable& icons, int index, const wxColour& face) {
     if (index < 0 || index >= kMapIconCount) return {};
-    const platform::Image& icon = MapIcons()[static_cast<std::size_t>(index)];
+    const platform::Image& icon = icons[static_cast<std::size_t>(index)];
     if (icon.Empty()) return {};
     wxImage image(icon.Width(), icon.Height());
     for (int y = 0; y < icon.Height(); ++y) {
@@ -41,9 +41,11 @@ wxBitmap IconOverFace(int index, const wxColour& face) {
 
 // --- CIconButton
 
-CIconButton::CIconButton(wxWindow* parent, int id, const wxString& caption, int iconIndex,
-                         int debounceMs, platform::WindowId report, SteadyClock clock)
+CIconButton::CIconButton(wxWindow* parent, const MapIconTable& icons, int id,
+                         const wxString& caption, int iconIndex, int debounceMs,
+                         platform::WindowId report, SteadyClock clock)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE),
+      icons_(icons),
       iconIndex_(iconIndex),
       debounce_(debounceMs, clock()),
       report_(report),
@@ -88,7 +90,7 @@ void CIconButton::OnPaint(wxPaintEvent& /*event*/) {
     dc.SetBackground(wxBrush(face));
     dc.Clear();
     const wxSize size = GetClientSize();
-    const wxBitmap icon = IconOverFace(iconIndex_, face);
+    const wxBitmap icon = IconOverFace(icons_, iconIndex_, face);
     if (!icon.IsOk()) return;
     // Centred as if the icon were 18 x 18, shifted while pressed.
     const int x = (size.x - kMapIconCellSize) / 2 + offsetX_ + 1;

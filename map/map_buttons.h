@@ -17,6 +17,7 @@
 #include "core/settings_values.h"
 #include "core/waypoint_record.h"
 #include "glide/settings_values.h"
+#include "map/map_icon_table.h"
 #include "map/map_input_logic.h"
 #include "mapdata/picture_dib.h"
 #include "platform/window_messages.h"
@@ -26,9 +27,11 @@ namespace map {
 class CIconButton : public wxWindow {
   public:
     // The map window's id receives WM_USER_ICONBUTTON (wParam the control
-    // id, lParam 1 pressed, 0 released).
-    CIconButton(wxWindow* parent, int id, const wxString& caption, int iconIndex, int debounceMs,
-                platform::WindowId report, SteadyClock clock = SteadyNow);
+    // id, lParam 1 pressed, 0 released). The button shows entry iconIndex of
+    // `icons` (its map window's table, which outlives it).
+    CIconButton(wxWindow* parent, const MapIconTable& icons, int id, const wxString& caption,
+                int iconIndex, int debounceMs, platform::WindowId report,
+                SteadyClock clock = SteadyNow);
 
     void SetIconIndex(int index);
     int IconIndex() const { return iconIndex_; }
@@ -43,6 +46,7 @@ class CIconButton : public wxWindow {
   private:
     void OnPaint(wxPaintEvent& event);
 
+    const MapIconTable& icons_;
     int iconIndex_;
     IconButtonDebounce debounce_;
     platform::WindowId report_;

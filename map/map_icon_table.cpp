@@ -3,14 +3,6 @@
 #include "core/bitmap_stretch.h"
 
 namespace map {
-namespace {
-
-MapIconTable& Table() {
-    static MapIconTable table;
-    return table;
-}
-
-}  // namespace
 
 MapIconTable MakeMapIconTable(const IconSource& icons, int size) {
     MapIconTable table;
@@ -27,14 +19,6 @@ MapIconTable MakeMapIconTable(const IconSource& icons, int size) {
 
 int MapIconSize(int screenResolution) {
     return kMapIconCellSize * (screenResolution + 1);
-}
-
-const MapIconTable& MapIcons() {
-    return Table();
-}
-
-void SetMapIcons(MapIconTable table) {
-    Table() = std::move(table);
 }
 
 }  // namespace map

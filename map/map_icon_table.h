@@ -19,8 +19,4 @@ MapIconTable MakeMapIconTable(const IconSource& icons, int size);
 // The size the icons are shown at for the screen-resolution class.
 int MapIconSize(int screenResolution);
 
-// The table start-up loaded (empty entries before). UI thread.
-const MapIconTable& MapIcons();
-void SetMapIcons(MapIconTable table);
-
 }  // namespace map

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "map/alarm_zone_check.h"
-#include "map/alarm_zone_options.h"
 #include "map/settings_values.h"
 
 namespace map {
@@ -52,15 +51,6 @@ LoadResult MapLoader::LoadMapFile(std::wstring_view name, bool mustExist,
     ClearMapLists(true);
     StartRead(false);
     return LoadResult::kStarted;
-}
-
-MapLoader::~MapLoader() {
-    if (builderInstalled_) SetBuildEnlargedZones({});
-}
-
-void MapLoader::InstallEnlargedZonesBuilder() {
-    SetBuildEnlargedZones([this] { RebuildEnlargedZones(alarmZones_.Get().horGuardNm); });
-    builderInstalled_ = true;
 }
 
 void MapLoader::ReloadOverlay() {

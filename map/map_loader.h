@@ -39,14 +39,8 @@ class MapLoader {
     MapLoader(MapLists& lists, mapdata::CMapFile& mapFile, MapViewModel& view,
               AlarmZoneThread& alarm, MapReadThread& reader, platform::SettingsStore& settings,
               const core::SharedValue<AlarmZoneSettings>& alarmZones, MapLoaderHooks hooks);
-    // Removes its enlarged-zones builder when it installed one.
-    ~MapLoader();
     MapLoader(const MapLoader&) = delete;
     MapLoader& operator=(const MapLoader&) = delete;
-
-    // Makes the alarm-zone options' BuildEnlargedZones() rebuild this
-    // loader's zones at the "HorGuard" setting.
-    void InstallEnlargedZonesBuilder();
 
     // Chooses the map (the name, or the chooser when it is empty), reads its
     // header and starts the read. The running read and the drawing are
@@ -64,6 +58,8 @@ class MapLoader {
     // Rebuilds the enlarged zones for guardNm with the alarm thread stopped.
     // While a read runs, the rebuild waits for its end.
     void RebuildEnlargedZones(float guardNm);
+    // The same at the guard set now ("HorGuard").
+    void RebuildEnlargedZones() { RebuildEnlargedZones(alarmZones_.Get().horGuardNm); }
 
     // The overlay file ("OverlayFile", "Settings"); empty for none.
     std::filesystem::path overlayPath;
@@ -87,7 +83,6 @@ class MapLoader {
     float zonesGuardNm_ = 0.0F;
     std::optional<float> pendingGuardNm_;
     bool readingMap_ = false;  // the last read started reads the map
-    bool builderInstalled_ = false;
 };
 
 }  // namespace map

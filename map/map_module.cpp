@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "map/map_draw_math.h"
-#include "map/map_icon_table.h"
 #include "platform/gui/resource_bundle.h"
 
 namespace map {
 
-void LoadMapIconTable(int screenResolution) {
-    if (platform::gui::InstalledBundle() == nullptr) return;
-    SetMapIcons(MakeMapIconTable(platform::gui::BundleImage, MapIconSize(screenResolution)));
+MapIconTable LoadMapIconTable(int screenResolution) {
+    if (platform::gui::InstalledBundle() == nullptr) return {};
+    return MakeMapIconTable(platform::gui::BundleImage, MapIconSize(screenResolution));
 }
 void BuildSinCosTable() { (void)SinCos(); }
 

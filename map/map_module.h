@@ -2,12 +2,14 @@
 // The map module: its start-up and exit, its shared drawing values and the
 // small hooks the rest of the program calls.
 
+#include "map/map_icon_table.h"
+
 namespace map {
 
-// Loads the map buttons' icon table from the installed resource bundle
-// (nothing without one), its icons sized for the screen-resolution class
+// The map buttons' icon table from the installed resource bundle (empty
+// entries without one), its icons sized for the screen-resolution class
 // start-up settled on.
-void LoadMapIconTable(int screenResolution);
+MapIconTable LoadMapIconTable(int screenResolution);
 
 // Fills the table of 360 (cosine, sine) pairs, one per degree.
 void BuildSinCosTable();

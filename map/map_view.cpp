@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <numbers>
+#include <utility>
 
 #include "core/settings_values.h"
 #include "core/units.h"
@@ -122,7 +123,6 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
 
     engine_ = std::make_unique<Engine>(*this);
     engine_->loader.overlayPath = std::filesystem::path(settings_.overlayFile);
-    engine_->loader.InstallEnlargedZonesBuilder();
 
     CreateChildren();
     CreateFlarmWindow();
@@ -156,7 +156,7 @@ void CGPSmapView::CreateChildren() {
     const platform::WindowId me = platform::kMapViewWindow;
     const auto icon = [&](int id, const char* caption, unsigned tip, int index, int debounce,
                           const platform::PixelRect& at, bool redraw) {
-        auto* button = new CIconButton(this, id, caption, index, debounce, me,
+        auto* button = new CIconButton(this, icons_, id, caption, index, debounce, me,
                                        [this] { return controller_.Now(); });
         button->SetSize(ToWxRect(at));
         button->SetToolTip(wxString(services::LoadResourceString(tip)));
@@ -348,6 +348,13 @@ void CGPSmapView::ApplySettings(const MapViewSettings& changed) {
 void CGPSmapView::ShowGlideModeImage(int image) {
     controller_.SetGlideModeImage(image);
     RedrawGlideModeButton();
+}
+
+void CGPSmapView::SetIconTable(MapIconTable icons) {
+    icons_ = std::move(icons);
+    for (wxWindow* child : GetChildren()) {
+        if (auto* button = dynamic_cast<CIconButton*>(child)) button->Refresh(false);
+    }
 }
 
 void CGPSmapView::RedrawGlideModeButton() {

@@ -145,6 +145,8 @@ class CGPSmapView : public wxWindow {
     // Layout class 2 only: the zoom and centre buttons by the navigation
     // display; then the toolbar button at the bottom left.
     void LayoutButtons(bool showToolbarButton);
+    // The icons the buttons show from now on (empty entries before).
+    void SetIconTable(MapIconTable icons);
 
     // Display modes 0..3 (1 and 2 refused before the first fix).
     int DisplayMode() const { return controller_.DisplayMode(); }
@@ -184,6 +186,8 @@ class CGPSmapView : public wxWindow {
     void ChooseOverlayFile(MapCommandDialogs& dialogs);
     // The overlay's lists (type-27 layer and overlay) hold an element.
     bool OverlayHasElements() const;
+    // The airspace zones enlarged anew by the horizontal guard set now.
+    void RebuildEnlargedZones();
 
     // The end of start-up: the first-fix handler runs from now on.
     void StartupDone() { controller_.StartupDone(); }
@@ -395,6 +399,7 @@ class CGPSmapView : public wxWindow {
 
     wxWindow* frame_ = nullptr;
     wxTextCtrl* notes_ = nullptr;  // owned by the window (infoBox, 122)
+    MapIconTable icons_;           // the icon buttons draw from it
     CIconButton* flip_ = nullptr;
     CIconButton* zoom_ = nullptr;
     CIconButton* center_ = nullptr;

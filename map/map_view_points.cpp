@@ -311,6 +311,10 @@ void CGPSmapView::ChooseOverlayFile(MapCommandDialogs& dialogs) {
     RunOverlayFileCommand(site, dialogs);
 }
 
+void CGPSmapView::RebuildEnlargedZones() {
+    engine_->loader.RebuildEnlargedZones();
+}
+
 bool CGPSmapView::OverlayHasElements() const {
     const std::lock_guard lock(engine_->lists.lock);
     return !engine_->lists.symbols27.empty() || !engine_->lists.overlay.empty();

@@ -28,10 +28,12 @@ using xrc::options_general::alarm_zones_page::kTransitionUnit;
 
 }  // namespace
 
-COptionsAlarmZones::COptionsAlarmZones(core::SharedValue<map::AlarmZoneSettings>& settings,
+COptionsAlarmZones::COptionsAlarmZones(ViewLink& views,
+                                       core::SharedValue<map::AlarmZoneSettings>& settings,
                                        core::SharedValue<core::AltitudeWarningSettings>& altitudes,
                                        gps::QnhHandOver& qnh, const core::UnitSettings& units)
     : CScrolledPropertyPage(kAlarmZonesPage, "Airspace"),
+      views_(views),
       settings_(settings),
       altitudes_(altitudes),
       qnh_(qnh),
@@ -81,7 +83,8 @@ void COptionsAlarmZones::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsAlarmZones::OnApply() {
-    values_.Apply(platform::AppSettings(), shown_, settings_, altitudes_, qnh_);
+    values_.Apply(platform::AppSettings(), shown_, settings_, altitudes_, qnh_,
+                  [this] { views_.RebuildEnlargedZones(); });
 }
 
 }  // namespace frame

@@ -4,6 +4,7 @@
 // map/alarm_zone_options.h; this is its window. UI thread only.
 
 #include "frame/options/options_page.h"
+#include "frame/options/view_link.h"
 #include "map/alarm_zone_options.h"
 
 class wxFocusEvent;
@@ -12,9 +13,10 @@ namespace frame {
 
 class COptionsAlarmZones final : public CScrolledPropertyPage {
   public:
-    // `qnh`: the fix thread's hand-over of the pilot's QNH (it outlives the
-    // page).
-    COptionsAlarmZones(core::SharedValue<map::AlarmZoneSettings>& settings,
+    // `qnh`: the fix thread's hand-over of the pilot's QNH; `views`: the
+    // main window's link, which rebuilds the map's enlarged zones (both
+    // outlive the page).
+    COptionsAlarmZones(ViewLink& views, core::SharedValue<map::AlarmZoneSettings>& settings,
                        core::SharedValue<core::AltitudeWarningSettings>& altitudes,
                        gps::QnhHandOver& qnh, const core::UnitSettings& units);
     void OnApply() override;
@@ -24,6 +26,7 @@ class COptionsAlarmZones final : public CScrolledPropertyPage {
     void OnInitDialog() override;
     void OnQnhFocus(wxFocusEvent& event);
 
+    ViewLink& views_;
     core::SharedValue<map::AlarmZoneSettings>& settings_;
     core::SharedValue<core::AltitudeWarningSettings>& altitudes_;
     gps::QnhHandOver& qnh_;

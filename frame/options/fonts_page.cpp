@@ -74,10 +74,11 @@ wxFont MakeFont(const wxString& face, int pixels, int weight) {
     return font;
 }
 
-COptionsFonts::COptionsFonts(core::SharedValue<map::MapFontSettings>& mapFont,
+COptionsFonts::COptionsFonts(ViewLink& views, core::SharedValue<map::MapFontSettings>& mapFont,
                              core::SharedValue<glide::DisplayTextSettings>& display,
                              core::SharedText& fontFamily)
     : COptionsPage(kFontsPage, "Fonts"),
+      views_(views),
       mapFont_(mapFont),
       display_(display),
       fontFamily_(fontFamily),
@@ -198,7 +199,7 @@ void COptionsFonts::UpdatePreview() {
 }
 
 void COptionsFonts::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), mapFont_, display_, fontFamily_);
+    values_.Apply(platform::AppSettings(), views_, mapFont_, display_, fontFamily_);
 }
 
 }  // namespace frame

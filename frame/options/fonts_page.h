@@ -14,8 +14,9 @@ namespace frame {
 
 class COptionsFonts final : public COptionsPage {
   public:
-    // The page edits the three and outlives none of them.
-    COptionsFonts(core::SharedValue<map::MapFontSettings>& mapFont,
+    // The page edits the three and outlives none of them, nor `views` (the
+    // main window's link, which makes the fonts again).
+    COptionsFonts(ViewLink& views, core::SharedValue<map::MapFontSettings>& mapFont,
                   core::SharedValue<glide::DisplayTextSettings>& display,
                   core::SharedText& fontFamily);
     void OnApply() override;
@@ -29,6 +30,7 @@ class COptionsFonts final : public COptionsPage {
     void OnLetters(wxCommandEvent& event);
     void UpdatePreview();
 
+    ViewLink& views_;
     core::SharedValue<map::MapFontSettings>& mapFont_;
     core::SharedValue<glide::DisplayTextSettings>& display_;
     core::SharedText& fontFamily_;

@@ -50,11 +50,13 @@ using xrc::options_more::kZoneMarginUnit;
 
 // --- Polar.
 
-COptionsPolars::COptionsPolars(const core::SharedValue<core::NavigationSettings>& navigation,
+COptionsPolars::COptionsPolars(ViewLink& views,
+                               const core::SharedValue<core::NavigationSettings>& navigation,
                                const core::SharedValue<glide::GlideSettings>& glide,
                                glide::PolarRecord& polar,
                                const core::SharedValue<core::UnitSettings>& units)
     : COptionsPage(kPolarPage, "Polar"),
+      views_(views),
       navigation_(navigation),
       glide_(glide),
       polar_(polar),
@@ -122,7 +124,7 @@ void COptionsPolars::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsPolars::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), polar_, navigation_.Get().windCorrection != 0,
+    values_.Apply(platform::AppSettings(), views_, polar_, navigation_.Get().windCorrection != 0,
                   glide_.Get().useConstantGlideSpeed != 0, units_.Get());
 }
 
@@ -178,21 +180,22 @@ void COptionsOLCdistance::OnApply() {
 
 // --- Tasks.
 
-COptionsTasks::COptionsTasks(core::SharedValue<nav::TaskSettings>& task,
+COptionsTasks::COptionsTasks(ViewLink& views, core::SharedValue<nav::TaskSettings>& task,
                              core::SharedValue<core::NavigationSettings>& navigation,
                              const core::SharedValue<core::UnitSettings>& units)
     : CScrolledPropertyPage(kTasksPage, "Tasks"),
+      views_(views),
       task_(task),
       navigation_(navigation),
       units_(units),
-      values_(TaskOptions::FromRunning(Views(), task.Get(), navigation.Get(), units.Get().dist)) {}
+      values_(TaskOptions::FromRunning(views_, task.Get(), navigation.Get(), units.Get().dist)) {}
 
 // The page shows the POST radius and two switches as stored; a page never
 // shown writes back the running ones.
 void COptionsTasks::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
     const int distanceUnit = units_.Get().dist;
-    values_ = TaskOptions::FromStore(platform::AppSettings(), Views(), task_.Get(),
+    values_ = TaskOptions::FromStore(platform::AppSettings(), views_, task_.Get(),
                                      navigation_.Get(), distanceUnit);
     const std::wstring_view unit = core::DistanceUnitName(distanceUnit);
     SetLabel(kPostRadiusUnit, wxString(unit.data(), unit.size()));
@@ -213,7 +216,7 @@ void COptionsTasks::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsTasks::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), opened_, task_, navigation_);
+    values_.Apply(platform::AppSettings(), views_, opened_, task_, navigation_);
 }
 
 }  // namespace frame

@@ -21,8 +21,9 @@ class COptionsPolars final : public COptionsPage {
     // Shows and rewrites `polar` (the program's, which outlives the page).
     // The speed to fly follows the wind correction of `navigation` and is
     // shown in `units`, the glide-mode picture the constant glide speed of
-    // `glide`.
-    COptionsPolars(const core::SharedValue<core::NavigationSettings>& navigation,
+    // `glide`; `views` (the main window's link, which outlives the page)
+    // shows the picture and the speed to fly.
+    COptionsPolars(ViewLink& views, const core::SharedValue<core::NavigationSettings>& navigation,
                    const core::SharedValue<glide::GlideSettings>& glide, glide::PolarRecord& polar,
                    const core::SharedValue<core::UnitSettings>& units);
     void OnApply() override;
@@ -35,6 +36,7 @@ class COptionsPolars final : public COptionsPage {
     void OnBugsSpin(wxSpinEvent& event);
     void EnableBallast(bool ballastSetting);
 
+    ViewLink& views_;
     const core::SharedValue<core::NavigationSettings>& navigation_;
     const core::SharedValue<glide::GlideSettings>& glide_;
     glide::PolarRecord& polar_;
@@ -73,7 +75,8 @@ class COptionsOLCdistance final : public COptionsPage {
 
 class COptionsTasks final : public CScrolledPropertyPage {
   public:
-    COptionsTasks(core::SharedValue<nav::TaskSettings>& task,
+    // `views`: the main window's link (the goto line), which outlives the page.
+    COptionsTasks(ViewLink& views, core::SharedValue<nav::TaskSettings>& task,
                   core::SharedValue<core::NavigationSettings>& navigation,
                   const core::SharedValue<core::UnitSettings>& units);
     void OnApply() override;
@@ -82,6 +85,7 @@ class COptionsTasks final : public CScrolledPropertyPage {
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
+    ViewLink& views_;
     core::SharedValue<nav::TaskSettings>& task_;
     core::SharedValue<core::NavigationSettings>& navigation_;
     const core::SharedValue<core::UnitSettings>& units_;

@@ -63,10 +63,11 @@ using xrc::options_more::kZoomedTrackLength;
 
 // --- Map.
 
-CKOR_VANoptionsMaps::CKOR_VANoptionsMaps(const FrameSettings& settings)
+CKOR_VANoptionsMaps::CKOR_VANoptionsMaps(ViewLink& views, const FrameSettings& settings)
     : CScrolledPropertyPage(kMapPage, "Map"),
+      views_(views),
       settings_(settings),
-      values_(MapsOptions::FromRunning(Views(), settings)) {}
+      values_(MapsOptions::FromRunning(views_, settings)) {}
 
 void CKOR_VANoptionsMaps::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
@@ -107,15 +108,16 @@ void CKOR_VANoptionsMaps::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CKOR_VANoptionsMaps::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), opened_, settings_);
+    values_.Apply(platform::AppSettings(), views_, opened_, settings_);
 }
 
 // --- Thermal mode.
 
-COptionsThermalMode::COptionsThermalMode(const FrameSettings& settings)
+COptionsThermalMode::COptionsThermalMode(ViewLink& views, const FrameSettings& settings)
     : CScrolledPropertyPage(kThermalPage, "Thermal"),
+      views_(views),
       settings_(settings),
-      values_(ThermalModeOptions::FromRunning(Views(), settings)) {}
+      values_(ThermalModeOptions::FromRunning(views_, settings)) {}
 
 void COptionsThermalMode::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
@@ -161,18 +163,19 @@ void COptionsThermalMode::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void COptionsThermalMode::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), opened_, settings_);
+    values_.Apply(platform::AppSettings(), views_, opened_, settings_);
 }
 
 // --- Reachable outline.
 
 CReachableOutlineOptions::CReachableOutlineOptions(
-    core::SharedValue<glide::ReachableOutlineSettings>& settings,
+    ViewLink& views, core::SharedValue<glide::ReachableOutlineSettings>& settings,
     const core::SharedValue<core::UnitSettings>& units)
     : COptionsPage(kReachPage, "Reach"),
+      views_(views),
       settings_(settings),
       units_(units),
-      values_(OutlineOptions::FromRunning(Views(), settings.Get(), units.Get().vario)) {}
+      values_(OutlineOptions::FromRunning(views_, settings.Get(), units.Get().vario)) {}
 
 void CReachableOutlineOptions::OnInitDialog() {
     const std::wstring_view unit = texts::ClimbUnit(units_.Get().vario).name;
@@ -189,7 +192,7 @@ void CReachableOutlineOptions::DoDataExchange(gui::CDataExchange* pDX) {
 }
 
 void CReachableOutlineOptions::OnApply() {
-    values_.Apply(platform::AppSettings(), Views(), opened_, settings_);
+    values_.Apply(platform::AppSettings(), views_, opened_, settings_);
 }
 
 }  // namespace frame

@@ -13,13 +13,15 @@ namespace frame {
 
 class CKOR_VANoptionsMaps final : public CScrolledPropertyPage {
   public:
-    explicit CKOR_VANoptionsMaps(const FrameSettings& settings);
+    // `views`: the main window's link to the map, which outlives the page.
+    CKOR_VANoptionsMaps(ViewLink& views, const FrameSettings& settings);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
+    ViewLink& views_;
     FrameSettings settings_;
     MapsOptions values_;
     const MapsOptions opened_ = values_;
@@ -27,13 +29,15 @@ class CKOR_VANoptionsMaps final : public CScrolledPropertyPage {
 
 class COptionsThermalMode final : public CScrolledPropertyPage {
   public:
-    explicit COptionsThermalMode(const FrameSettings& settings);
+    // `views`: the main window's link to the map, which outlives the page.
+    COptionsThermalMode(ViewLink& views, const FrameSettings& settings);
     void OnApply() override;
 
   private:
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
+    ViewLink& views_;
     FrameSettings settings_;
     ThermalModeOptions values_;
     const ThermalModeOptions opened_ = values_;
@@ -41,8 +45,10 @@ class COptionsThermalMode final : public CScrolledPropertyPage {
 
 class CReachableOutlineOptions final : public COptionsPage {
   public:
-    // The MacCready is shown in the climb unit of `units`.
-    CReachableOutlineOptions(core::SharedValue<glide::ReachableOutlineSettings>& settings,
+    // The MacCready is shown in the climb unit of `units`; `views` (the
+    // main window's link, which outlives the page) shows the outline.
+    CReachableOutlineOptions(ViewLink& views,
+                             core::SharedValue<glide::ReachableOutlineSettings>& settings,
                              const core::SharedValue<core::UnitSettings>& units);
     void OnApply() override;
 
@@ -50,6 +56,7 @@ class CReachableOutlineOptions final : public COptionsPage {
     void DoDataExchange(platform::gui::CDataExchange* pDX) override;
     void OnInitDialog() override;
 
+    ViewLink& views_;
     core::SharedValue<glide::ReachableOutlineSettings>& settings_;
     const core::SharedValue<core::UnitSettings>& units_;
     OutlineOptions values_;

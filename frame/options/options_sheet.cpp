@@ -34,7 +34,7 @@ constexpr int kLeastPageHeight = 160;
 
 CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsigned startPage,
                                  const FrameSettings& settings, fix::FixPath fixes,
-                                 gps::GpsPort& port)
+                                 gps::GpsPort& port, ViewLink& views)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxSize(kSheetWidth, kSheetHeight),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       pageToRemember_(static_cast<int>(startPage)) {
@@ -43,9 +43,9 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     book_ = new wxChoicebook(this, wxID_ANY);
     // The order of the tabs is the order pilots know.
     AddPage(std::make_unique<CKOR_VANoptionsLog>(settings, port.Capture()));
-    AddPage(std::make_unique<CKOR_VANoptionsMaps>(settings));
-    AddPage(std::make_unique<COptionsThermalMode>(settings));
-    AddPage(std::make_unique<COptionsPolars>(settings.core.navigation, settings.glide.glide,
+    AddPage(std::make_unique<CKOR_VANoptionsMaps>(views, settings));
+    AddPage(std::make_unique<COptionsThermalMode>(views, settings));
+    AddPage(std::make_unique<COptionsPolars>(views, settings.core.navigation, settings.glide.glide,
                                              fixes.glide.polar, settings.core.units));
     AddPage(std::make_unique<CKOR_VANoptionsMisc>(settings, fixes.board));
     AddPage(std::make_unique<CKOR_VANoptionsMisc2>(settings));
@@ -53,7 +53,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
                                               fixes.glide.wind));
     AddPage(std::make_unique<COptionsWinds>(settings.gps.wind, settings.core.units,
                                             fixes.glide.wind));
-    AddPage(std::make_unique<COptionsAlarmZones>(settings.map.alarmZones,
+    AddPage(std::make_unique<COptionsAlarmZones>(views, settings.map.alarmZones,
                                                  settings.core.altitudeWarnings,
                                                  fixes.mailbox.Qnh(), settings.core.units.Get()));
     AddPage(std::make_unique<COptionsShowQueue>(settings.glide.displayText,
@@ -62,12 +62,12 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<COptionsTeam>(settings, fixes));
     AddPage(std::make_unique<COptionsEvents>(port.Services()));
     AddPage(std::make_unique<CKOR_VANoptionsUnits>(settings.core.units));
-    AddPage(std::make_unique<COptionsTasks>(settings.nav.task, settings.core.navigation,
+    AddPage(std::make_unique<COptionsTasks>(views, settings.nav.task, settings.core.navigation,
                                             settings.core.units));
-    AddPage(std::make_unique<CReachableOutlineOptions>(settings.glide.reachableOutline,
+    AddPage(std::make_unique<CReachableOutlineOptions>(views, settings.glide.reachableOutline,
                                                        settings.core.units));
     AddPage(std::make_unique<CKOR_VANoptionsUTM>(settings.core.position));
-    AddPage(std::make_unique<COptionsFonts>(settings.map.font, settings.glide.displayText,
+    AddPage(std::make_unique<COptionsFonts>(views, settings.map.font, settings.glide.displayText,
                                             settings.core.fontFamily));
     // The 19th page, only while the FLARM library's object exists.
     if (FlarmPresent()) AddPage(std::make_unique<CFLARMoptions>(port, settings.gps.port));
@@ -146,9 +146,9 @@ void CKOR_VANoptions::OnOK(wxCommandEvent&) {
 }
 
 int RunOptionsSheet(wxWindow* parent, int& lastPage, const FrameSettings& settings,
-                    fix::FixPath fixes, gps::GpsPort& port) {
+                    fix::FixPath fixes, gps::GpsPort& port, ViewLink& views) {
     CKOR_VANoptions sheet("KOR_VAN options", parent, static_cast<unsigned>(lastPage), settings,
-                          fixes, port);
+                          fixes, port, views);
     const int result = platform::gui::ShowModalOnScreen(sheet);
     lastPage = sheet.PageToRemember();
     return result;

@@ -2,9 +2,7 @@
 
 #include <wx/font.h>
 #include <wx/textctrl.h>
-#include <wx/thread.h>
 
-#include <cassert>
 #include <cstdint>
 #include <utility>
 
@@ -20,13 +18,6 @@ float ReadFloat(const platform::SettingsStore& store, const char* name, float fa
     const std::string text = store.GetString(kMaps, name, std::string_view());
     const auto scanned = platform::ScanFloat(text);
     return scanned ? scanned->value : fallback;
-}
-
-// The link is not locked: only the UI thread reaches it.
-std::unique_ptr<ViewLink>& Installed() {
-    assert(wxIsMainThread());
-    static std::unique_ptr<ViewLink> link = std::make_unique<ViewLink>();
-    return link;
 }
 
 }  // namespace
@@ -115,16 +106,6 @@ texts::DisplayTexts& ViewLink::Texts() {
 
 glide::GlideState& ViewLink::Glide() {
     return glide_;
-}
-
-ViewLink& Views() {
-    return *Installed();
-}
-
-std::unique_ptr<ViewLink> SetViews(std::unique_ptr<ViewLink> link) {
-    std::unique_ptr<ViewLink> before = std::move(Installed());
-    Installed() = link ? std::move(link) : std::make_unique<ViewLink>();
-    return before;
 }
 
 }  // namespace frame

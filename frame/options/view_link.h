@@ -2,8 +2,10 @@
 // What the options pages change beyond the stored settings: the map view's
 // own values and the refreshes of the map, the position page and their
 // fonts. The pages reach them only through ViewLink, so their values
-// classes run without a display: tests install a recording link, and
-// start-up installs the one over the map window (app/map_view_links.h).
+// classes run without a display. The main window owns the link and hands it
+// to the options sheet and the glide settings dialog; tests give theirs a
+// recording link, and start-up installs the one over the map window
+// (app/map_view_links.h).
 // The built-in link stands for a map that does not exist: it keeps the
 // values, read once from the store, and refreshes the position page only.
 //
@@ -71,6 +73,10 @@ class ViewLink {
     virtual void SetOutlineShown(bool shown);
     virtual void RequestOutlineRecompute();
 
+    // The airspace zones enlarged anew by the horizontal guard set now
+    // (built in: no map, nothing to do).
+    virtual void RebuildEnlargedZones() {}
+
     // Fonts made again from the font settings.
     virtual void CreateMapFont();
     virtual void CreateViewFonts(int baseSize, std::wstring_view family);
@@ -103,10 +109,5 @@ class ViewLink {
 
 // A notes window's font made bold (600) or normal (400).
 void SetNotesWeight(wxTextCtrl& notes, bool bold);
-
-// The link the pages use; the built-in one until another is installed.
-ViewLink& Views();
-// Installs a link (null: the built-in one again); returns the one before.
-std::unique_ptr<ViewLink> SetViews(std::unique_ptr<ViewLink> link);
 
 }  // namespace frame

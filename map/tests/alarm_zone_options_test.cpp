@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "core/settings_values.h"
@@ -24,13 +25,13 @@ TEST(AlarmZoneOptions, QnhInHectopascalSetsTheCorrectionOnlyWhenChanged) {
     const AlarmZoneOptions shown =
         AlarmZoneOptions::FromRunning(settings.Get(), altitudes.Get(), qnh, units);
     EXPECT_EQ(shown.qnh, 10132);
-    shown.Apply(store, shown, settings, altitudes, qnh);
+    shown.Apply(store, shown, settings, altitudes, qnh, {});
     EXPECT_FALSE(qnh.Take().typedCorrection);
     EXPECT_FALSE(qnh.Take().automaticStopped);
 
     AlarmZoneOptions typed = shown;
     typed.qnh = 10193;
-    typed.Apply(store, shown, settings, altitudes, qnh);
+    typed.Apply(store, shown, settings, altitudes, qnh, {});
     EXPECT_NEAR(qnh.Inches(), 30.10F, 0.001F);
     const gps::QnhHandOver::Taken taken = qnh.Take();
     ASSERT_TRUE(taken.typedCorrection);
@@ -46,7 +47,7 @@ TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
     core::SharedValue<AlarmZoneSettings> settings({.horGuardNm = 500.0F / 1852.0F});
     core::SharedValue<core::AltitudeWarningSettings> altitudes;  // 18000 ft
     int builds = 0;
-    SetBuildEnlargedZones([&builds] { ++builds; });
+    const std::function<void()> rebuild = [&builds] { ++builds; };
     platform::SettingsStore store("");
     gps::QnhHandOver qnh;
     const AlarmZoneOptions shown =
@@ -54,7 +55,7 @@ TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
     EXPECT_FLOAT_EQ(shown.horGuard, 500.0F);
     EXPECT_FLOAT_EQ(shown.transitionAltitude, 5486.0F);
     EXPECT_FLOAT_EQ(shown.TransitionRange().maximum, 10000.0F);
-    shown.Apply(store, shown, settings, altitudes, qnh);
+    shown.Apply(store, shown, settings, altitudes, qnh, rebuild);
     EXPECT_EQ(builds, 0);
     EXPECT_FLOAT_EQ(altitudes.Get().transitionAltitude, 18000.0F);
     EXPECT_EQ(store.GetString(kSection, "transitionAltitude", std::string_view()), "18000.0");
@@ -62,13 +63,12 @@ TEST(AlarmZoneOptions, OnlyAChangedHorizontalGuardRebuildsTheEnlargedZones) {
     AlarmZoneOptions changed = shown;
     changed.horGuard = 600.0F;
     changed.altGuardAbove = 100.0F;
-    changed.Apply(store, shown, settings, altitudes, qnh);
+    changed.Apply(store, shown, settings, altitudes, qnh, rebuild);
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(store.GetString(kSection, "HorGuard", std::string_view()), "0.32397");
     const AlarmZoneSettings applied = settings.Get();
     EXPECT_NEAR(applied.altGuardAbove, 328.08F, 0.01F);
     EXPECT_NEAR(applied.horGuardNm, 600.0F / 1852.0F, 1e-6F);
-    SetBuildEnlargedZones(nullptr);
 }
 
 }  // namespace

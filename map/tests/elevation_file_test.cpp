@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/elevation_model.h"
+#include "mapdata/grid_elevation_model.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "services/string_resources.h"
@@ -52,6 +53,7 @@ class ElevationFileTest : public ::testing::Test {
 TEST_F(ElevationFileTest, StartUpInstallsTheModelForEveryReader) {
     EXPECT_EQ(LoadElevationModel(L"", slot_), ElevationLoad::kNoFile);
     EXPECT_FALSE(HaveModel());
+    EXPECT_TRUE(slot_.Source().empty());
     ASSERT_EQ(LoadElevationModel(PathOf("good.hdr"), slot_), ElevationLoad::kLoaded);
     const auto model = slot_.Current();
     ASSERT_TRUE(model);
@@ -92,6 +94,8 @@ TEST_F(ElevationFileTest, ChoosingAHeader) {
         EXPECT_EQ(ApplyDemFileChoice(PathOf(c.header), slot_, redraw_), c.result) << c.header;
         EXPECT_EQ(StoredSetting(), c.stored ? PathOf(c.header) : L"old") << c.header;
         EXPECT_EQ(HaveModel(), c.model) << c.header;
+        // The next dialog starts from the header chosen, also a refused one.
+        EXPECT_EQ(slot_.Source(), std::filesystem::path(PathOf(c.header))) << c.header;
         EXPECT_EQ(redraws_, 1) << c.header;
         if (c.box == 0) {
             EXPECT_TRUE(boxes_->Boxes().empty()) << c.header;

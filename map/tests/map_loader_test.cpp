@@ -195,18 +195,17 @@ TEST_F(MapLoaderTest, StoppedReadPostsNothing) {
     EXPECT_TRUE(alarm.Finished());
 }
 
-TEST_F(MapLoaderTest, GuardChangeRebuildsTheZonesThroughTheOptionsHook) {
+TEST_F(MapLoaderTest, RebuildWithoutAGuardTakesTheGuardSet) {
     ASSERT_EQ(Load("zones.map", kZonesMap), LoadResult::kStarted);
     ASSERT_TRUE(FinishRead());
-    loader.InstallEnlargedZonesBuilder();
     SetGuard(1.0F);
-    BuildEnlargedZones();
+    loader.RebuildEnlargedZones();
     EXPECT_EQ(lists.zones.size(), 4U);
     EXPECT_EQ(lists.zones[0]->zoneSerial, 1);
     EXPECT_EQ(lists.zones[2]->zoneSerial, 2);
     EXPECT_FALSE(alarm.Finished());  // restarted
     SetGuard(0.0F);
-    BuildEnlargedZones();
+    loader.RebuildEnlargedZones();
     EXPECT_EQ(lists.zones.size(), 2U);
 }
 

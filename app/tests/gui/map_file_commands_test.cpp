@@ -86,7 +86,6 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
         WaitForMap();
     }
     void TearDown() override {
-        frame::SetMapFileDialogHook({});
         app::RemoveMapViewLinks(fixes_.pass, nav_);
         if (window_ != nullptr) window_->Destroy();
         platform::gui::ProcessEventsFor(50ms);
@@ -117,18 +116,17 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     // Answers the file dialogs in turn (Cancel once they run out), noting
     // each request and the modal flag at the time.
     void AnswerFileDialogs(std::vector<std::optional<std::filesystem::path>> answers) {
-        frame::SetMapFileDialogHook(
-            [this, answers = std::move(answers), next = std::size_t{0}](
-                bool save, const map::FileDialogRequest& request) mutable
-            -> std::optional<map::FileDialogAnswer> {
-                asked_.push_back({save, request.title});
-                modalAtDialog_.push_back(window_->Commands()->ModalDialogOpen());
-                if (next >= answers.size() || !answers[next]) {
-                    ++next;
-                    return std::nullopt;
-                }
-                return map::FileDialogAnswer{answers[next++]->wstring(), 1};
-            });
+        window_->SetFileDialogHook([this, answers = std::move(answers), next = std::size_t{0}](
+                                       bool save, const map::FileDialogRequest& request) mutable
+                                   -> std::optional<map::FileDialogAnswer> {
+            asked_.push_back({save, request.title});
+            modalAtDialog_.push_back(window_->Commands()->ModalDialogOpen());
+            if (next >= answers.size() || !answers[next]) {
+                ++next;
+                return std::nullopt;
+            }
+            return map::FileDialogAnswer{answers[next++]->wstring(), 1};
+        });
     }
 
     // Pixels of the map's last paint in pure red.

@@ -24,6 +24,7 @@
 #include "frame/new_waypoint_dialog.h"
 #include "frame/options/options_page.h"
 #include "frame/options/options_sheet.h"
+#include "frame/options/view_link.h"
 #include "frame/small_dialogs.h"
 #include "frame/task_dialog.h"
 #include "frame/task_limits_dialog.h"
@@ -72,6 +73,7 @@ class CockpitScreenTest : public testing::BundleSuite {
   protected:
     TestSettings settings_;
     TestObjects objects_{settings_.core, settings_.glide, settings_.tasks};
+    ViewLink views_;
 
     void SetUp() override {
         ASSERT_TRUE(g_screen.Started()) << "Xvfb did not start";
@@ -168,10 +170,10 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
     CTeamDialog team(main_, nav::TeamDialogModel{});
     Check(team, [&] { return team.DoModal(); }, "team_code");
     int numbered = 0;
-    CGlideSettingsDlg glide(main_, settings_.Frame(), numbered);
+    CGlideSettingsDlg glide(main_, settings_.Frame(), numbered, views_);
     Check(glide, [&] { return glide.DoModal(); }, "glide_settings");
     // The numbering box's longer text, once the previous point is prompted.
-    CGlideSettingsDlg previous(main_, settings_.Frame(), numbered);
+    CGlideSettingsDlg previous(main_, settings_.Frame(), numbered, views_);
     Check(
         previous, [&] { return previous.DoModal(); }, "glide_settings_previous",
         [&] {
@@ -193,7 +195,7 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
 
 TEST_F(CockpitScreenTest, EveryPageOfTheOptions) {
     CKOR_VANoptions sheet("KOR_VAN options", main_, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port);
+                          objects_.port, views_);
     testing::RunModal(sheet, [&] { return gui::ShowModalOnScreen(sheet); }, [&] {
         for (int i = 0; i < sheet.PageCount(); ++i) {
             sheet.SetActivePage(i);

@@ -13,6 +13,7 @@
 
 #include "frame/glide_settings_dialog.h"
 #include "frame/igc_header_dialog.h"
+#include "frame/options/view_link.h"
 #include "frame/small_dialogs.h"
 #include "frame/tests/gui/dialog_test_support.h"
 #include "frame/tests/test_settings.h"
@@ -69,7 +70,8 @@ class DialogKeysTest : public testing::BundleSuite {
 
 TEST_F(DialogKeysTest, EscapeCancelsGlideSettingsAndWind) {
     int numbered = 0;
-    CGlideSettingsDlg glide(nullptr, settings_.Frame(), numbered);
+    ViewLink views;
+    CGlideSettingsDlg glide(nullptr, settings_.Frame(), numbered, views);
     ASSERT_TRUE(glide.Loaded());
     EXPECT_EQ(PressIn(
                   glide, [&] { return glide.DoModal(); }, WXK_ESCAPE),

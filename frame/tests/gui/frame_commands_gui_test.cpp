@@ -16,6 +16,7 @@
 #include "frame/frame_commands.h"
 #include "frame/glide_settings_dialog.h"
 #include "frame/main_frame.h"
+#include "frame/options/view_link.h"
 #include "frame/position_view.h"
 #include "frame/static_splitter.h"
 #include "frame/tests/gui/main_frame_suite.h"
@@ -173,7 +174,8 @@ TEST_F(FrameCommandsGuiTest, GlideSettingsShowConvertAndRefuseTheRadius) {
         settings_.glide.glide.Update([&c](auto& s) { s.autodetectRadius = c.km; });
         platform::AppSettings().WriteInt("Settings", "AutodetectRadius", 999);
         int numbered = 0;
-        frame::CGlideSettingsDlg dialog(nullptr, settings_.Frame(), numbered);
+        frame::ViewLink views;
+        frame::CGlideSettingsDlg dialog(nullptr, settings_.Frame(), numbered, views);
         ASSERT_TRUE(dialog.Loaded());
         dialog.InitDialog();
         auto* radius = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(frame_dialog_ids::kRadius));

@@ -49,6 +49,7 @@ class OptionsSheetTest : public ::testing::Test {
   protected:
     TestSettings settings_;
     TestObjects objects_{settings_.core, settings_.glide, settings_.tasks};
+    std::unique_ptr<ViewLink> views_ = std::make_unique<ViewLink>();
 
     OptionsSheetTest() {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
@@ -56,10 +57,8 @@ class OptionsSheetTest : public ::testing::Test {
         settings_.glide.glide.Set({});  // a 1000 ft pattern altitude
         settings_.gps.fix.Set({});
         settings_.gps.variation.Set({.variation = 1.5, .useGpsVariation = 0});
-        SetViews(nullptr);
     }
     ~OptionsSheetTest() override {
-        SetViews(nullptr);
         services::SetStringProvider(nullptr);
         platform::SetAppSettings(nullptr);
     }
@@ -90,7 +89,7 @@ class OptionsSheetTest : public ::testing::Test {
 TEST_F(OptionsSheetTest, PagesComeInTheirOrderAndTheTitleFromTheStringTable) {
     ASSERT_TRUE(installation_.XrcLoaded());
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port);
+                          objects_.port, *views_);
     // The FLARM page would follow the fonts page when the FLARM object exists.
     const int expected[] = {
         general_ids::kLogPage,     more_ids::kMapPage,      more_ids::kThermalPage,
@@ -108,7 +107,7 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
     settings_.glide.glide.Update([](glide::GlideSettings& s) { s.patternAltitude = 1234.5F; });
     settings_.gps.fix.Set({.timeOffset = -3.5F});
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port);
+                          objects_.port, *views_);
     sheet.SetActivePage(IndexOf(sheet, general_ids::kUnitsPage));
     auto* metres = dynamic_cast<wxRadioButton*>(
         sheet.Page(IndexOf(sheet, general_ids::kUnitsPage))->FindWindow(general_ids::kMetres));
@@ -125,11 +124,12 @@ TEST_F(OptionsSheetTest, OkOnOnePageWritesBackTheRunningValuesOfTheOthers) {
 
 TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
     const int misc = [this] {
-        CKOR_VANoptions probe("", nullptr, 0, settings_.Frame(), objects_.Path(), objects_.port);
+        CKOR_VANoptions probe("", nullptr, 0, settings_.Frame(), objects_.Path(), objects_.port,
+                              *views_);
         return IndexOf(probe, general_ids::kMiscPage);
     }();
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, static_cast<unsigned>(misc),
-                          settings_.Frame(), objects_.Path(), objects_.port);
+                          settings_.Frame(), objects_.Path(), objects_.port, *views_);
     const int result = testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         COptionsPage& page = *sheet.Page(misc);
         EXPECT_EQ(TextOf(page, general_ids::kTimeOffset), L"0");
@@ -151,9 +151,31 @@ TEST_F(OptionsSheetTest, ARefusedValueKeepsTheSheetOnItsPageWithTheMessage) {
     EXPECT_EQ(sheet.PageToRemember(), misc);
 }
 
+// The map's enlarged zones are rebuilt through the link the sheet was given,
+// and only when the horizontal guard changed.
+TEST_F(OptionsSheetTest, AChangedHorizontalGuardRebuildsTheZonesThroughTheSheetsLink) {
+    struct ZoneLink final : ViewLink {
+        int rebuilds = 0;
+        void RebuildEnlargedZones() override { ++rebuilds; }
+    };
+    auto link = std::make_unique<ZoneLink>();
+    const ZoneLink& zones = *link;
+    views_ = std::move(link);
+    CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
+                          objects_.port, *views_);
+    const int page = IndexOf(sheet, general_ids::kAlarmZonesPage);
+    ASSERT_GE(page, 0);
+    sheet.SetActivePage(page);
+    ASSERT_TRUE(sheet.ApplyAll());
+    EXPECT_EQ(zones.rebuilds, 0);
+    Type(*sheet.Page(page), general_ids::kHorizontalGuard, L"900");
+    ASSERT_TRUE(sheet.ApplyAll());
+    EXPECT_EQ(zones.rebuilds, 1);
+}
+
 TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port);
+                          objects_.port, *views_);
     const int team = IndexOf(sheet, general_ids::kTeamPage);
     sheet.SetActivePage(team);
     COptionsPage& page = *sheet.Page(team);
@@ -178,7 +200,7 @@ TEST_F(OptionsSheetTest, TeamPageCleansKeysAndRefusesACentreBeyond89Degrees) {
 
 TEST_F(OptionsSheetTest, CancelKeepsTheStartPageAndEveryValue) {
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 2, settings_.Frame(), objects_.Path(),
-                          objects_.port);
+                          objects_.port, *views_);
     const int result = testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         EXPECT_EQ(sheet.ActivePage(), 2);
         sheet.SetActivePage(0);
@@ -191,7 +213,7 @@ TEST_F(OptionsSheetTest, CancelKeepsTheStartPageAndEveryValue) {
 
 TEST_F(OptionsSheetTest, TallPagesScrollAndEveryPageHasAScreenshot) {
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port);
+                          objects_.port, *views_);
     sheet.SetSize(800, 480);
     testing::RunModal(sheet, [&] { return sheet.ShowModal(); }, [&] {
         for (int i = 0; i < sheet.PageCount(); ++i) {
@@ -226,7 +248,7 @@ void Check(wxWindow& page, int id, bool checked) {
 
 TEST_F(OptionsSheetTest, LinesAndTheMapInThermalModeAreRefusedTogether) {
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port);
+                          objects_.port, *views_);
     const int thermal = IndexOf(sheet, more_ids::kThermalPage);
     sheet.SetActivePage(thermal);
     COptionsPage& page = *sheet.Page(thermal);
@@ -267,7 +289,7 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
     settings_.nav.task.Set({.postRadius = 2.345F});
     {
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                              objects_.port);
+                              objects_.port, *views_);
         ASSERT_TRUE(sheet.ApplyAll());
     }
     EXPECT_EQ(Store().GetInt("Settings", "Resolution", 0), 2U);
@@ -280,7 +302,7 @@ TEST_F(OptionsSheetTest, VisitingOnlyTheUnitsPageChangesNoOtherStoredValue) {
 
     {
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                              objects_.port);
+                              objects_.port, *views_);
         const int units = IndexOf(sheet, general_ids::kUnitsPage);
         sheet.SetActivePage(units);
         for (const int id : {general_ids::kMetres, general_ids::kKilometres,
@@ -307,7 +329,7 @@ TEST_F(OptionsSheetTest, OkOnEveryPageOfAFreshInstallChangesNoStoredValue) {
     const map::MapViewSettings fresh = map::ReadMapViewSettings(Store(), {});
     const auto okOnEveryPage = [this] {
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                              objects_.port);
+                              objects_.port, *views_);
         for (int i = 0; i < sheet.PageCount(); ++i)
             sheet.SetActivePage(i);
         return sheet.ApplyAll();
@@ -326,7 +348,7 @@ TEST_F(OptionsSheetTest, OkOnEveryPageOfAFreshInstallChangesNoStoredValue) {
     EXPECT_EQ(after.drawLinesInThermalMode, fresh.drawLinesInThermalMode);
 
     const std::string once = FileWithout(file, "");
-    SetViews(nullptr);
+    views_ = std::make_unique<ViewLink>();
     ASSERT_TRUE(okOnEveryPage());
     EXPECT_EQ(FileWithout(file, ""), once);
 }
@@ -354,7 +376,7 @@ TEST_F(OptionsSheetTest, ValuesSetOnEveryPageAreFoundAgainFromTheFile) {
                            {general_ids::kMiscPage, general_ids::kEarthRadius, L"6370.5"}};
     {
         CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                              objects_.port);
+                              objects_.port, *views_);
         for (int i = 0; i < sheet.PageCount(); ++i) sheet.SetActivePage(i);
         for (const Typed& t : typed) Type(*sheet.Page(IndexOf(sheet, t.templateId)), t.id, t.text);
         Check(*sheet.Page(IndexOf(sheet, more_ids::kCyclePage)), more_ids::kFirstMode + 1, false);
@@ -366,9 +388,9 @@ TEST_F(OptionsSheetTest, ValuesSetOnEveryPageAreFoundAgainFromTheFile) {
     EXPECT_EQ(Store().GetInt("Options\\Display", "ShowQueue", 0), 0x7FFU & ~0x300U);
 
     platform::SetAppSettings(std::make_unique<platform::SettingsStore>(file));
-    SetViews(nullptr);
+    views_ = std::make_unique<ViewLink>();
     CKOR_VANoptions sheet("KOR_VAN options", nullptr, 0, settings_.Frame(), objects_.Path(),
-                          objects_.port);
+                          objects_.port, *views_);
     for (const Typed& t : typed) {
         const int index = IndexOf(sheet, t.templateId);
         sheet.SetActivePage(index);

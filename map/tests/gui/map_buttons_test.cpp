@@ -13,6 +13,7 @@ namespace map {
 namespace {
 
 constexpr platform::WindowId kMap = platform::kMapViewWindow;
+const MapIconTable kNoIcons{};
 
 class MapButtonsTest : public ::testing::Test {
   protected:
@@ -39,7 +40,8 @@ class MapButtonsTest : public ::testing::Test {
 };
 
 TEST_F(MapButtonsTest, IconButtonReportsPressAndReleaseAndDebouncesOnlyThePress) {
-    auto* button = new CIconButton(frame, 120, "Zoom Map", 4, 600, kMap, [this] { return now; });
+    auto* button =
+        new CIconButton(frame, kNoIcons, 120, "Zoom Map", 4, 600, kMap, [this] { return now; });
     int redraws = 0;
     button->SetRedrawMapOnPress([&redraws] { ++redraws; });
     now += 601;
