@@ -33,6 +33,16 @@ void DrawAllWays(Canvas& canvas, const std::string& text) {
     }
 }
 
+// Shapes text in the default font into cache, as a canvas drawing it does,
+// and returns the cache's line.
+std::shared_ptr<const ShapedLine> ShapeInto(TextRunCache& cache, std::string_view text) {
+    Canvas canvas(10, 10);
+    canvas.SetFont(Font{});
+    canvas.UseTextRuns(&cache);
+    canvas.TextExtent(text);
+    return cache.Find(Font{}, text);
+}
+
 bool SamePixels(Canvas& a, Canvas& b) {
     const Image& x = a.Pixels();
     const Image& y = b.Pixels();
@@ -122,12 +132,8 @@ TEST(TextRunsTest, ACanvasFindsItsLinesInTheFontItHasNow) {
 // off it: a quarter of a pixel rounds back to the same pixels (summed
 // again), a half pixel is left to cairo before any glyph is visited.
 TEST(TextRunsTest, GlyphPixelsFollowTheCornerAndHalfPixelsAreLeftToCairo) {
-    Canvas canvas(10, 10);
-    canvas.SetFont(Font{});
     TextRunCache cache;
-    canvas.UseTextRuns(&cache);
-    canvas.TextExtent(std::string_view("Town 10477"));
-    const auto line = cache.Find(Font{}, "Town 10477");
+    const auto line = ShapeInto(cache, "Town 10477");
     ASSERT_TRUE(line && line->masked && line->ink);
     const auto pixels = [&line](double x, double y) {
         std::vector<Point> out;
@@ -148,12 +154,8 @@ TEST(TextRunsTest, GlyphPixelsFollowTheCornerAndHalfPixelsAreLeftToCairo) {
 }
 
 TEST(TextRunsTest, TheLeastRecentLinesGoWhenTheCacheIsFull) {
-    Canvas canvas(10, 10);
-    canvas.SetFont(Font{});
     TextRunCache shaper;
-    canvas.UseTextRuns(&shaper);
-    canvas.TextExtent(std::string_view("Town 1"));
-    const auto line = shaper.Find(Font{}, "Town 1");
+    const auto line = ShapeInto(shaper, "Town 1");
     ASSERT_NE(line, nullptr);
     const std::size_t each = shaper.Bytes();
 
@@ -176,12 +178,8 @@ TEST(TextRunsTest, TheLeastRecentLinesGoWhenTheCacheIsFull) {
 // most recent lines are found, and none older, whatever their keys' order
 // in the table.
 TEST(TextRunsTest, ManyLinesComeAndGoAndTheMostRecentStayFound) {
-    Canvas canvas(10, 10);
-    canvas.SetFont(Font{});
     TextRunCache shaper;
-    canvas.UseTextRuns(&shaper);
-    canvas.TextExtent(std::string_view("Town 1000"));
-    const auto line = shaper.Find(Font{}, "Town 1000");
+    const auto line = ShapeInto(shaper, "Town 1000");
     ASSERT_NE(line, nullptr);
     const std::size_t each = shaper.Bytes();
 
@@ -281,12 +279,8 @@ TEST(TextRunsTest, ThousandsOfLinesAreFoundIntactAfterTheFrameThatBacksThem) {
 }
 
 TEST(TextRunsTest, AFrameLargerThanTheCacheGrowsItOrKeepsFindingWhatFits) {
-    Canvas canvas(10, 10);
-    canvas.SetFont(Font{});
     TextRunCache shaper;
-    canvas.UseTextRuns(&shaper);
-    canvas.TextExtent(std::string_view("Label 0a"));  // as long as each label below
-    const auto line = shaper.Find(Font{}, "Label 0a");
+    const auto line = ShapeInto(shaper, "Label 0a");  // as long as each label below
     ASSERT_NE(line, nullptr);
     const std::size_t each = shaper.Bytes();
 
