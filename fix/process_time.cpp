@@ -24,24 +24,18 @@ void ProcessTimeStatistics::Add(double ms, Clock::time_point now) {
     const int whole = static_cast<int>(ms);
     if (whole > max_.load()) {
         max_ = whole;
-        dirty_ = true;
+        pace_.Mark();
     }
     if (ms < kLongestAveraged) {
         average_ = (average_ * static_cast<double>(count_) + ms) / static_cast<double>(count_ + 1);
         ++count_;
-        dirty_ = true;
+        pace_.Mark();
     }
-    if (dirty_ && (!written_ || now - lastWrite_ >= kWriteInterval)) {
-        Flush();
-        lastWrite_ = now;
-        written_ = true;
-    }
+    if (pace_.Due(now)) Flush();
 }
 
 void ProcessTimeStatistics::Flush() {
-    if (!dirty_) return;
-    writer_(max_.load(), static_cast<int>(average_));
-    dirty_ = false;
+    if (pace_.TakePending()) writer_(max_.load(), static_cast<int>(average_));
 }
 
 }  // namespace fix

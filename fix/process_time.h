@@ -13,6 +13,8 @@
 #include <chrono>
 #include <functional>
 
+#include "core/paced_write.h"
+
 namespace fix {
 
 class ProcessTimeStatistics {
@@ -33,15 +35,11 @@ class ProcessTimeStatistics {
 
   private:
     static constexpr double kLongestAveraged = 200.0;
-    static constexpr std::chrono::seconds kWriteInterval{60};
-
     Writer writer_;
     std::atomic<int> max_{0};
     double average_ = 0.0;
     long count_ = 0;
-    bool dirty_ = false;
-    bool written_ = false;
-    Clock::time_point lastWrite_{};
+    core::PacedWrite pace_{std::chrono::seconds(60)};
 };
 
 }  // namespace fix

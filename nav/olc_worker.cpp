@@ -6,6 +6,7 @@
 #include <stop_token>
 #include <utility>
 
+#include "core/paced_write.h"
 #include "core/waypoint_course.h"
 #include "nav/current_position.h"
 #include "nav/destination_queue.h"
@@ -27,7 +28,6 @@ constexpr auto kClosingPointPoll = std::chrono::milliseconds(250);
 constexpr std::string_view kPerformanceSection = "Performance\\OLC";
 // The figures of the last search reach the settings file at most this often
 // (each write replaces the whole file) and when the worker ends.
-constexpr std::uint32_t kPerformanceWriteIntervalMs = 60000;
 
 void MarkStopped(OlcControlBlock& block) {
     block.abandon = true;
@@ -82,29 +82,25 @@ void WaitForChange(OlcControlBlock& block, const SearchInput& seen) {
 // ends. A crash loses at most the figures of the current run.
 class PerformanceFigures {
   public:
-    void Add(std::uint32_t elapsedMs, std::size_t pointCount, std::uint32_t now) {
+    void Add(std::uint32_t elapsedMs, std::size_t pointCount,
+             core::PacedWrite::Clock::time_point now) {
         elapsedMs_ = elapsedMs;
         pointCount_ = pointCount;
-        dirty_ = true;
-        if (!lastWrite_ || now - *lastWrite_ >= kPerformanceWriteIntervalMs) {
-            Flush();
-            lastWrite_ = now;
-        }
+        pace_.Mark();
+        if (pace_.Due(now)) Flush();
     }
 
     void Flush() {
-        if (!dirty_) return;
+        if (!pace_.TakePending()) return;
         platform::SettingsStore& store = platform::AppSettings();
         store.WriteInt(kPerformanceSection, "lastTime", elapsedMs_);
         store.WriteInt(kPerformanceSection, "lastNpts", static_cast<std::uint32_t>(pointCount_));
-        dirty_ = false;
     }
 
   private:
     std::uint32_t elapsedMs_ = 0;
     std::size_t pointCount_ = 0;
-    bool dirty_ = false;
-    std::optional<std::uint32_t> lastWrite_;
+    core::PacedWrite pace_{std::chrono::minutes(1)};
 };
 
 // The worker's memory between searches: the trail taken in, the search table
@@ -168,7 +164,7 @@ class OlcWorkerState {
         // A moving closing point alone (a search a second) leaves the
         // figures as they are.
         if (trail_.size() != figuredPoints_) {
-            performance_.Add(elapsedMs, trail_.size(), platform::TickCount());
+            performance_.Add(elapsedMs, trail_.size(), core::PacedWrite::Clock::now());
             figuredPoints_ = trail_.size();
         }
         ++block_.searches;
