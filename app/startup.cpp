@@ -42,6 +42,7 @@
 #include "map/drawing_tables.h"
 #include "map/map_module.h"
 #include "map/map_view.h"
+#include "map/redraw_pacer.h"
 #include "map/settings_values.h"
 #include "nav/current_position.h"
 #include "nav/destination_queue.h"
@@ -184,6 +185,9 @@ void PrepareGpsInput(ProgramState& state) {
     state.fixObjects.pipeline.Input().flarm = &state.flarm;
     state.fixObjects.pipeline.Input().replayRunning = &state.recorder.replay.RunningFlag();
     state.fixObjects.pass.replayRunning = &state.recorder.replay.RunningFlag();
+    // The windows draw at most once a drawing interval; the fixes are told
+    // to them at that pace.
+    state.fixObjects.pass.viewNotices.SetInterval(map::RedrawPacer::kDefaultIntervalMs);
     state.port.SetInputHandlers(state.fixObjects.pipeline.Handlers());
     LoadSerialSettings(Settings(), state.settings.gps.port);
 

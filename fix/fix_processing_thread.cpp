@@ -5,6 +5,7 @@
 
 #include "fix/fix_view.h"
 #include "fix/position_texts.h"
+#include "fix/view_notice_pacer.h"
 #include "fix/waypoint_queue_texts.h"
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
@@ -19,11 +20,18 @@ void RunFixProcessing(const std::stop_token& stop, FixMailbox& mailbox, gps::Nav
     const std::stop_callback wake(stop, [&mailbox] { mailbox.Wake(); });
     FixProcessor processor(mailbox, board, texts, tasks, glide, settings, olc, pass);
     while (!stop.stop_requested()) {
-        mailbox.WaitForWork();
+        // A held position notice is given when its interval has passed.
+        if (const auto wait = pass.viewNotices.DueIn(SteadyMilliseconds())) {
+            mailbox.WorkPending(static_cast<std::uint32_t>(*wait));
+        } else {
+            mailbox.WaitForWork();
+        }
         if (stop.stop_requested()) break;
         // What one fix tells the windows reaches them in one go.
         const platform::ScopedPostBatch batch;
         processor.Pass(stop);
+        if (const auto due = pass.viewNotices.TakeDue(SteadyMilliseconds()))
+            GiveViewNotice(*due, *pass.links.Current());
     }
     FlushProcessTimeStatistics(pass);
 }

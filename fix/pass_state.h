@@ -17,6 +17,7 @@
 #include "core/elevation_model.h"
 #include "fix/display_links.h"
 #include "fix/process_time.h"
+#include "fix/view_notice_pacer.h"
 #include "services/track_cache.h"
 
 namespace fix {
@@ -73,6 +74,9 @@ struct PassState {
 
     // What the pass asks of the map window and the position page.
     DisplayLinkSlot links;
+    // Paces the position notices to the windows (fix thread only; the
+    // program sets the windows' drawing interval, 0 gives each at once).
+    ViewNoticePacer viewNotices;
 
     // The flown trail: the pass appends each position, the map's track
     // thread reads it back and a replay empties it. Its own lock guards it.

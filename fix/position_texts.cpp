@@ -12,6 +12,7 @@
 #include "fix/display_links.h"
 #include "fix/first_fix.h"
 #include "fix/process_time.h"
+#include "fix/view_notice_pacer.h"
 #include "fix/waypoint_queue_texts.h"
 #include "glide/final_glide.h"
 #include "glide/glide_context.h"
@@ -95,18 +96,19 @@ void WatchGroundClearance(texts::DisplayTexts& texts, PassState& pass,
                                                             std::wstring(unit.name).c_str()));
 }
 
-void TellViewsOfPosition(const gps::NavSnapshot& published, bool replaying) {
+// What a pass tells the windows: a replay hands the map each fix and waits
+// until it has taken it; live fixes go through the pass's pacer.
+void TellViews(const ViewNotice& notice, bool replaying, PassState& pass, DisplayLinks& links) {
     if (replaying) {
-        platform::SendWindowMessage(platform::kMapViewWindow, platform::WM_USER_MAPNEWFIX);
-    } else {
-        platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_USER_MAPNEWFIX);
+        if (notice.mapFix)
+            platform::SendWindowMessage(platform::kMapViewWindow, platform::WM_USER_MAPNEWFIX);
+        ViewNotice rest = notice;
+        rest.mapFix = false;
+        GiveViewNotice(rest, links);
+        return;
     }
-    if (published.straightFlight) {
-        // The position page's profile takes the course in radians.
-        const auto track = static_cast<float>(published.trackRad);
-        platform::PostWindowMessage(platform::kPosViewWindow, platform::WM_USER_MAPNEWFIX, 0,
-                                    static_cast<std::intptr_t>(std::bit_cast<std::uint32_t>(track)));
-    }
+    if (const auto due = pass.viewNotices.Offer(notice, SteadyMilliseconds()))
+        GiveViewNotice(*due, links);
 }
 
 void WritePositionLines(texts::DisplayTexts& texts, const core::WaypointRecord& position,
@@ -253,6 +255,7 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
     const gps::NavSnapshot& published = *snapshot;
 
     FixView view{std::move(snapshot), {}};
+    ViewNotice notice;
     if (position) {
         FollowedPosition followed = FollowPublishedPosition(pass, published, tasks.destination);
         if (!followed.counts) return 0;
@@ -262,7 +265,9 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
         AppendToTrack(pass.track, published, here, settings.trackCache);
         WatchGroundClearance(texts, pass, published, settings.altitudes.gearWarnAt,
                              settings.units.alt, settings.sounds.gw);
-        TellViewsOfPosition(published, replaying);
+        notice.mapFix = true;
+        // The position page's profile takes the course in radians.
+        if (published.straightFlight) notice.straightCourse = static_cast<float>(published.trackRad);
         if (auto code = nav::OwnTeamCode(settings.team, here.longitude, here.latitude))
             texts.OwnTeamCodeText.Set(std::move(*code));
         WritePositionLines(texts, here, settings.position);
@@ -289,7 +294,8 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
              settings.sounds, settings.variationInUse},
             pass);
     }
-    if ((position || speed) && links->RedrawWanted(result)) links->InvalidatePositionPage();
+    notice.repaintPage = (position || speed) && links->RedrawWanted(result);
+    TellViews(notice, replaying, pass, *links);
 
     if (FirstFixAnnounced(pass)) {
         const auto end = ProcessTimeStatistics::Clock::now();

@@ -32,8 +32,8 @@ namespace map {
 class RedrawPacer {
   public:
     using Ms = std::int64_t;
-    // At most four drawings a second while fixes come faster.
-    static constexpr Ms kDefaultIntervalMs = 250;
+    // At most two drawings a second while fixes come faster.
+    static constexpr Ms kDefaultIntervalMs = 500;
     // Changes this soon after a drawing are drawn with it.
     static constexpr Ms kJoinMs = 30;
 

@@ -1,6 +1,6 @@
 // The map's drawings paced in the program a pilot starts
 // (app/tests/gui/flown_program.h): fixes ten times a second, with a GOTO
-// line that moves with each of them, are drawn at most four times a second,
+// line that moves with each of them, are drawn at most twice a second,
 // and the screen then shows the last fix's picture.
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ platform::Image ReadPng(const fs::path& file) {
     return platform::Image::FromPng(bytes);
 }
 
-TEST(ProgramPacing, FixesTenTimesASecondAreDrawnFourTimesASecondEndingWithTheLast) {
+TEST(ProgramPacing, FixesTenTimesASecondAreDrawnTwiceASecondEndingWithTheLast) {
     FlightFiles files;
     files.fixes = &PacedFixes();
     files.waypoints = ReadText(kSource / "app/tests/data/cross_country.dta");
@@ -86,7 +86,7 @@ TEST(ProgramPacing, FixesTenTimesASecondAreDrawnFourTimesASecondEndingWithTheLas
     const int paints = after.count - before.count;
     // Drawn as it flies, not only at the end; a paint for each fix drew 40.
     EXPECT_GE(paints, static_cast<int>(seconds)) << "over " << seconds << " s";
-    EXPECT_LE(paints, static_cast<int>(4.0 * seconds) + 4) << "over " << seconds << " s";
+    EXPECT_LE(paints, static_cast<int>(2.0 * seconds) + 4) << "over " << seconds << " s";
 
     // What the screen shows is the map drawn anew from the last fix.
     const fs::path screenFile = FlownProgram::ScreenshotFile("pacing_screen");
