@@ -460,7 +460,7 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     if (view != nullptr) fixes.nav.mapPointFile.Set(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the
     // fix thread: the window is told by a post and draws them on its own.
-    nav::SetTaskMapHook(std::make_shared<map::MapTaskHook>([] {
+    fixes.tasks.mapHook.Set(std::make_shared<map::MapTaskHook>([] {
         platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0, 0);
     }));
     // Waypoints with a map symbol are drawn by the map; a newly loaded file
@@ -476,10 +476,10 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     }
 }
 
-void RemoveMapViewLinks(fix::PassState& pass, nav::NavObjects& nav) {
+void RemoveMapViewLinks(fix::PassState& pass, nav::TaskState& tasks, nav::NavObjects& nav) {
     pass.links.Set(nullptr);
     nav.mapPointFile.Set(nullptr);
-    nav::SetTaskMapHook(nullptr);
+    tasks.mapHook.Set(nullptr);
     nav.waypoints.mapHook.Set(nullptr);
 }
 

@@ -28,8 +28,9 @@ namespace app {
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
                          fix::FixPath fixes);
 // Back to the built-in targets (exit); `pass` is the fix path's the links
-// were installed in, `nav` loses the map's point file.
-void RemoveMapViewLinks(fix::PassState& pass, nav::NavObjects& nav);
+// were installed in, `tasks` loses the map's task hook and `nav` the map's
+// point file.
+void RemoveMapViewLinks(fix::PassState& pass, nav::TaskState& tasks, nav::NavObjects& nav);
 
 // The DEM file command: the header dialog (marked open in `commands`, when
 // given), then the model replaced (installed in `terrain`) and the map drawn

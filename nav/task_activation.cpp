@@ -168,9 +168,10 @@ TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask*
         }
         if (loadQueue) {
             LoadTaskIntoQueue(tasks.destination, current);
-            if (const auto hook = GetTaskMapHook()) hook->ShowHiddenTaskPanel();
+            if (const auto hook = tasks.mapHook.Get()) hook->ShowHiddenTaskPanel();
         }
-        if (CTaskPoint* start = tasks.startPoint.load()) OptimiseTaskPath(start, 2);
+        if (CTaskPoint* start = tasks.startPoint.load())
+            OptimiseTaskPath(start, 2, tasks.mapHook.Get().get());
         BuildTaskZoneElements(tasks, current, settings);
         tasks.destination.autodetectNextPrompt = 0;
         tellNoFinishAltitude =
@@ -192,13 +193,14 @@ void BuildTaskZoneElements(TaskState& tasks, CTask& task, const TaskSettings& se
     const std::size_t first = task.extraStart != 0 ? 1 : 0;
     const std::size_t end =
         task.points.size() - (task.extraFinish != 0 && !task.points.empty() ? 1 : 0);
+    const auto hook = tasks.mapHook.Get();
     for (std::size_t i = first; i < end; ++i)
-        task.points[i]->BuildZoneElements(tasks.zoneElements, settings.minMapZoneRadiusMargin);
+        task.points[i]->BuildZoneElements(tasks.zoneElements, settings.minMapZoneRadiusMargin,
+                                          hook.get());
 
     for (const auto& point : task.points)
         point->faiArea = nullptr;
     tasks.faiAreaPoint = nullptr;
-    const auto hook = GetTaskMapHook();
     FaiAreaElement* area = hook ? hook->FaiArea() : nullptr;
     if (area != nullptr) area->Reset();
     if (task.triangle == 0 || task.FindTriangleCorners() == 0 || area == nullptr) return;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/shared_value.h"
 #include "nav/destination_queue.h"
 #include "nav/olc_worker_group.h"
 #include "nav/task_map_elements.h"
@@ -67,6 +68,11 @@ struct TaskState {
     std::atomic<int> finishAltitudeKnown{0};
     // A task is being navigated.
     std::atomic<int> navigationActive{0};
+    // The map's maker of the zone elements, the path markers and the FAI
+    // area (the map view links install the program's; without one no
+    // elements are made). Its lock is a leaf: the hook is copied out and
+    // called outside it.
+    core::SharedValue<std::shared_ptr<TaskMapHook>> mapHook;
     // The zones of the flown task as the map draws them. Under the task lock.
     TaskMapElements zoneElements;
     // The destination, its queue, the auto-detect prompts and the arrival

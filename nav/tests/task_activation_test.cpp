@@ -26,7 +26,7 @@ class TaskActivationTest : public ::testing::Test {
   protected:
     TaskActivationTest() {
         tasks_.SetStatisticsLink(stats_);
-        SetTaskMapHook(hook_);
+        tasks_.mapHook.Set(hook_);
     }
 
     static std::unique_ptr<CTask> ThreePoints() {

@@ -86,7 +86,7 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
         WaitForMap();
     }
     void TearDown() override {
-        app::RemoveMapViewLinks(fixes_.pass, nav_);
+        app::RemoveMapViewLinks(fixes_.pass, tasks_, nav_);
         if (window_ != nullptr) window_->Destroy();
         platform::gui::ProcessEventsFor(50ms);
         platform::SetAppSettings(nullptr);
