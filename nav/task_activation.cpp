@@ -11,7 +11,7 @@
 #include "platform/critical_section.h"
 #include "platform/message_box.h"
 #include "resources/ids/strings_frame.h"
-#include "services/string_resources.h"
+
 #include "texts/display_texts.h"
 
 namespace nav {
@@ -125,16 +125,15 @@ int LinkPoints(TaskState& tasks, CTask& task, bool& tell) {
 
 }  // namespace
 
-platform::MessageBoxRequest NoFinishAltitudeBox() {
-    return {services::LoadResourceString(ids::kIdsMissingPointText),
-            services::LoadResourceString(ids::kIdsMissingPointCaption),
+platform::MessageBoxRequest NoFinishAltitudeBox(const services::StringTable& strings) {
+    return {strings.Text(ids::kIdsMissingPointText), strings.Text(ids::kIdsMissingPointCaption),
             platform::mb::kIconHand | platform::mb::kTopmost};
 }
 
 TaskLinks LinkTaskPoints(TaskState& tasks, CTask& task) {
     bool tell = false;
     const int known = LinkPoints(tasks, task, tell);
-    if (tell) return {known, NoFinishAltitudeBox()};
+    if (tell) return {known, NoFinishAltitudeBox(tasks.strings)};
     return {known, std::nullopt};
 }
 
@@ -183,7 +182,7 @@ TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask*
     if (active != 0) {
         if (const auto stats = tasks.StatisticsLink()) stats->Start(nullptr);
     }
-    if (tellNoFinishAltitude) return {active, NoFinishAltitudeBox()};
+    if (tellNoFinishAltitude) return {active, NoFinishAltitudeBox(tasks.strings)};
     return {active, std::nullopt};
 }
 

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "core/shared_value.h"
 #include "nav/destination_queue.h"
@@ -28,11 +29,13 @@
 #include "nav/task_model.h"
 #include "nav/task_statistics.h"
 #include "platform/critical_section.h"
+#include "services/string_table.h"
 
 namespace nav {
 
 struct TaskState {
     TaskState() = default;
+    explicit TaskState(services::StringTable stringTable) : strings(std::move(stringTable)) {}
     TaskState(const TaskState&) = delete;
     TaskState& operator=(const TaskState&) = delete;
 
@@ -40,6 +43,9 @@ struct TaskState {
     // may be flown, relinks or frees its points holds it; the navigation
     // pass holds it for its whole run.
     mutable platform::CriticalSection lock;
+
+    // The texts of the boxes the task code builds for the pilot.
+    const services::StringTable strings;
 
     // --- The task file's tasks and the task the editor works on (UI thread).
     CTaskList list;
