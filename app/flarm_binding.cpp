@@ -9,7 +9,6 @@
 #include "gps/gps_port.h"
 #include "platform/message_box.h"
 #include "resources/ids/strings.h"
-#include "services/string_resources.h"
 
 namespace app {
 namespace {
@@ -65,9 +64,9 @@ void LookUpLogger(const platform::DynamicLibrary& library, services::FlarmEntryP
     }
 }
 
-FlarmBinding Reject() {
-    platform::ShowMessageBox(nullptr, services::LoadResourceString(kIdsFlarmRejected),
-                             services::LoadResourceString(kIdsFlarmCaption),
+FlarmBinding Reject(const services::StringTable& strings) {
+    platform::ShowMessageBox(nullptr, strings.Text(kIdsFlarmRejected),
+                             strings.Text(kIdsFlarmCaption),
                              platform::mb::kIconHand | platform::mb::kTopmost);
     return FlarmBinding::kRejected;
 }
@@ -84,17 +83,18 @@ FlarmSettings ReadFlarmSettings(const platform::SettingsStore& store) {
 }
 
 FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, platform::DynamicLibrary library,
-                              const FlarmSettings& settings, FlarmGpsPortWriter writeGpsPort) {
+                              const FlarmSettings& settings, FlarmGpsPortWriter writeGpsPort,
+                              const services::StringTable& strings) {
     UnbindFlarmLibrary(flarm);
     if (!library.IsOpen()) return FlarmBinding::kAbsent;
     flarm.library = std::move(library);
 
     auto entryPoints = LookUpEntryPoints(flarm.library);
     if (!entryPoints || entryPoints->getDllVersion() != services::kFlarmLibraryVersion)
-        return Reject();
+        return Reject(strings);
     // Without an object there is nothing to tell the library through.
     CFLARMobject* object = entryPoints->getFlarmObject(nullptr);
-    if (object == nullptr) return Reject();
+    if (object == nullptr) return Reject(strings);
 
     object->writeGpsPort = writeGpsPort;
     object->sounds = settings.sounds;
@@ -106,11 +106,12 @@ FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, platform::DynamicLi
     return FlarmBinding::kBound;
 }
 
-FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, gps::GpsPort& port) {
+FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, gps::GpsPort& port,
+                              const services::StringTable& strings) {
     g_flarmPort.store(&port, std::memory_order_release);
     return BindFlarmLibrary(
         flarm, platform::DynamicLibrary::OpenBesideExecutable(services::kFlarmLibraryFile),
-        ReadFlarmSettings(platform::AppSettings()), &WriteFlarmBytesToGps);
+        ReadFlarmSettings(platform::AppSettings()), &WriteFlarmBytesToGps, strings);
 }
 
 void UnbindFlarmLibrary(services::FlarmLibrary& flarm) {

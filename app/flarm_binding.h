@@ -7,6 +7,7 @@
 #include "platform/dynamic_library.h"
 #include "platform/settings_store.h"
 #include "services/flarm_library.h"
+#include "services/string_table.h"
 
 namespace app {
 
@@ -30,14 +31,16 @@ enum class FlarmBinding {
 // object's fields get `settings` and `writeGpsPort`, and flarm.entryPoints
 // the entry points. The logger entry points are kept only for a logger type
 // of 0x2100 and above (second byte). A rejected library shows string 2575
-// under caption 2574 and stays loaded. Call before any thread that uses
-// FLARM runs.
+// under caption 2574 (from `strings`) and stays loaded. Call before any
+// thread that uses FLARM runs.
 FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, platform::DynamicLibrary library,
-                              const FlarmSettings& settings, FlarmGpsPortWriter writeGpsPort);
+                              const FlarmSettings& settings, FlarmGpsPortWriter writeGpsPort,
+                              const services::StringTable& strings);
 
 // "FLARM_DLL.dll" beside the program, the program's settings, `port` (the
 // program's GPS port, which outlives the binding).
-FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, gps::GpsPort& port);
+FlarmBinding BindFlarmLibrary(services::FlarmLibrary& flarm, gps::GpsPort& port,
+                              const services::StringTable& strings);
 
 // Clears the object and the entry points and unloads the library; the
 // library no longer writes to the port. Call after every thread that used

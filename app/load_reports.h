@@ -14,35 +14,45 @@
 
 #include "nav/task_file.h"
 #include "platform/settings_store.h"
+#include "services/string_table.h"
 
 namespace app {
 
+// Every text and box takes its words from `strings`.
+//
 // The box text for a settings file that was not taken: the file, the
 // reason, and whether it was set aside or is left as it is (changes then
 // stay unsaved).
-std::wstring SettingsProblemText(const std::filesystem::path& file,
+std::wstring SettingsProblemText(const services::StringTable& strings,
+                                 const std::filesystem::path& file,
                                  const platform::SettingsLoadProblem& problem);
 // The box text for settings that were read but cannot be saved.
-std::wstring SettingsNotWritableText(const std::filesystem::path& file,
+std::wstring SettingsNotWritableText(const services::StringTable& strings,
+                                     const std::filesystem::path& file,
                                      const std::error_code& error);
 // The box text for a save of the settings that failed while the program ran.
-std::wstring SettingsSaveFailedText(const std::filesystem::path& file,
+std::wstring SettingsSaveFailedText(const services::StringTable& strings,
+                                    const std::filesystem::path& file,
                                     const std::error_code& error);
 // One box when the store's file was not taken, or else when changes to it
 // cannot be saved; nothing otherwise. True when the second box was shown.
-bool ReportSettingsProblem(const platform::SettingsStore& store);
+bool ReportSettingsProblem(const services::StringTable& strings,
+                           const platform::SettingsStore& store);
 // From now on a save of the store that fails gives one box, and another only
 // after a save succeeded in between; `alreadyTold` when start-up said the
 // settings cannot be saved.
-void ReportSettingsSaveFailures(platform::SettingsStore& store, bool alreadyTold);
+void ReportSettingsSaveFailures(const services::StringTable& strings,
+                                platform::SettingsStore& store, bool alreadyTold);
 
 // The box text for a task file read, or nothing when all went well or the
 // file does not exist.
-std::optional<std::wstring> TaskFileProblemText(std::wstring_view file,
+std::optional<std::wstring> TaskFileProblemText(const services::StringTable& strings,
+                                                std::wstring_view file,
                                                 const nav::TaskFileLoad& load);
 // One box when TaskFileProblemText has a text, else the long-lines box when
 // lines were left out and the cut-short box when the file ends inside a
 // character.
-void ReportTaskFileProblem(std::wstring_view file, const nav::TaskFileLoad& load);
+void ReportTaskFileProblem(const services::StringTable& strings, std::wstring_view file,
+                           const nav::TaskFileLoad& load);
 
 }  // namespace app

@@ -61,7 +61,9 @@ class MapViewCommands final : public frame::MapCommandTarget {
           coreSettings_(coreSettings),
           board_(board),
           pass_(pass),
-          terrain_(terrain) {}
+          terrain_(terrain),
+          strings_(mainFrame != nullptr ? mainFrame->Settings().strings : services::StringTable()) {
+    }
 
     int DisplayMode() const override { return View() != nullptr ? View()->DisplayMode() : 0; }
     void SetDisplayMode(int mode) override {
@@ -117,7 +119,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
         if (View() != nullptr) View()->SimplifyElements(tolerance, second);
     }
     void ChooseElevationModel() override {
-        app::ChooseElevationModel(View(), Commands(), terrain_);
+        app::ChooseElevationModel(View(), Commands(), terrain_, strings_);
     }
     void ConvertMapRecords() override {
         if (frame_)
@@ -144,6 +146,7 @@ class MapViewCommands final : public frame::MapCommandTarget {
     const fix::PassState& pass_;
     // Where the DEM file command installs the model it loads.
     core::ElevationModelSlot& terrain_;
+    const services::StringTable strings_;
 };
 
 // The options pages' view link over the map window: what the built-in link
@@ -409,7 +412,7 @@ void ConvertMapRecords(map::CGPSmapView* view, const core::PositionSettings& pos
 }
 
 void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands,
-                          core::ElevationModelSlot& terrain) {
+                          core::ElevationModelSlot& terrain, const services::StringTable& strings) {
     const map::DemFileDialog d = map::DemFileDialogFor(terrain.Source());
     std::optional<std::wstring> chosen;
     if (commands != nullptr) commands->SetModal(1);
@@ -425,7 +428,7 @@ void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands
     }
     if (commands != nullptr) commands->SetModal(0);
     // The map is drawn anew whatever was chosen, also after Cancel.
-    map::ApplyDemFileChoice(chosen, terrain, [ref = ViewRef(view)] {
+    map::ApplyDemFileChoice(strings, chosen, terrain, [ref = ViewRef(view)] {
         if (ref.get() == nullptr) return;
         ref->Redraw().RequestFull();
         ref->RequestMapRedraw();
@@ -460,7 +463,7 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     if (view != nullptr) fixes.nav.mapPointFile.Set(map::MakeMapPointLink(*view));
     // The task code changes its zones under the task lock, sometimes on the
     // fix thread: the window is told by a post and draws them on its own.
-    nav::SetTaskMapHook(std::make_shared<map::MapTaskHook>([] {
+    fixes.tasks.mapHook.Set(std::make_shared<map::MapTaskHook>([] {
         platform::PostWindowMessage(platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0, 0);
     }));
     // Waypoints with a map symbol are drawn by the map; a newly loaded file
@@ -476,10 +479,10 @@ void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& se
     }
 }
 
-void RemoveMapViewLinks(fix::PassState& pass, nav::NavObjects& nav) {
+void RemoveMapViewLinks(fix::PassState& pass, nav::TaskState& tasks, nav::NavObjects& nav) {
     pass.links.Set(nullptr);
     nav.mapPointFile.Set(nullptr);
-    nav::SetTaskMapHook(nullptr);
+    tasks.mapHook.Set(nullptr);
     nav.waypoints.mapHook.Set(nullptr);
 }
 

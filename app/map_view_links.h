@@ -8,6 +8,7 @@
 #include "app/program_settings.h"
 #include "fix/fix_path.h"
 #include "gps/nav_fix.h"
+#include "services/string_table.h"
 
 namespace frame {
 class CMainFrame;
@@ -28,14 +29,15 @@ namespace app {
 void InstallMapViewLinks(frame::CMainFrame* mainFrame, const ProgramSettings& settings,
                          fix::FixPath fixes);
 // Back to the built-in targets (exit); `pass` is the fix path's the links
-// were installed in, `nav` loses the map's point file.
-void RemoveMapViewLinks(fix::PassState& pass, nav::NavObjects& nav);
+// were installed in, `tasks` loses the map's task hook and `nav` the map's
+// point file.
+void RemoveMapViewLinks(fix::PassState& pass, nav::TaskState& tasks, nav::NavObjects& nav);
 
 // The DEM file command: the header dialog (marked open in `commands`, when
 // given), then the model replaced (installed in `terrain`) and the map drawn
-// anew (also on Cancel).
+// anew (also on Cancel); the boxes take their texts from `strings`.
 void ChooseElevationModel(map::CGPSmapView* view, frame::FrameCommands* commands,
-                          core::ElevationModelSlot& terrain);
+                          core::ElevationModelSlot& terrain, const services::StringTable& strings);
 
 // "Convert records": each dropped point of the map offered in the
 // new-waypoint dialog; one converted to a map point leaves the map (its text

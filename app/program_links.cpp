@@ -266,7 +266,7 @@ void RemoveProgramLinks(fix::PassState& pass, nav::TaskState& tasks, nav::NavObj
     nav.waypoints.fileChooser.Set(nullptr);
     glide::SetSpeedToFlyCourseSource(glide, nullptr);
     tasks.destination.listener.Set(nullptr);
-    RemoveMapViewLinks(pass, nav);
+    RemoveMapViewLinks(pass, tasks, nav);
 }
 
 std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
@@ -287,7 +287,7 @@ std::vector<LinkState> ProgramLinkStates(const frame::CMainFrame* mainFrame,
         {"map commands", typeid(mapCommands) != typeid(frame::MapCommandTarget)},
         {"options view link", typeid(views) != typeid(frame::ViewLink)},
         {"map point file", nav.mapPointFile.Get() != nullptr},
-        {"task map hook", nav::GetTaskMapHook() != nullptr},
+        {"task map hook", tasks.mapHook.Get() != nullptr},
         {"destination listener", tasks.destination.listener.Get() != nullptr},
         {"speed-to-fly courses", glide::SpeedToFlyCourseSourceInstalled(glide)},
         {"waypoint file chooser", static_cast<bool>(nav.waypoints.fileChooser.Get())},

@@ -16,6 +16,7 @@
 #include "map/settings_values.h"
 #include "nav/settings_values.h"
 #include "recorder/settings_values.h"
+#include "services/string_table.h"
 
 namespace app {
 
@@ -29,9 +30,10 @@ struct ProgramSettings {
     recorder::SettingsValues recorder;
 
     // What the main frame, its dialogs and its option pages edit.
-    // The frame's settings, handed with the program's task state.
-    frame::FrameSettings Frame(nav::TaskState& tasks) {
-        return {core, frame, glide, gps, map, nav, recorder, tasks};
+    // The frame's settings, handed with the program's task state and
+    // string table.
+    frame::FrameSettings Frame(nav::TaskState& tasks, const services::StringTable& strings) {
+        return {core, frame, glide, gps, map, nav, recorder, tasks, strings};
     }
     // What the fix-processing thread reads.
     fix::FixThreadSettings FixThread() const { return {nav, gps, core, glide}; }

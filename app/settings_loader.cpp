@@ -36,7 +36,6 @@
 #include "recorder/engine_noise_sensor.h"
 #include "recorder/settings_values.h"
 #include "resources/ids/strings.h"
-#include "services/string_resources.h"
 #include "texts/display_texts.h"
 
 // Each read below passes the value's built-in default; numbers stored as
@@ -385,11 +384,11 @@ void ReadMapAndTrackCache(const SettingsReader& r, ProgramSettings& settings,
 }
 
 void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& settings,
-                                 glide::GlideState& glide) {
+                                 const services::StringTable& strings, glide::GlideState& glide) {
     settings.core.log.Update(
         [&r](core::LogSettings& s) { s.fxa = ToFloat(r.Unsigned(kIgcHeaders, "FXA", 10)); });
     map::BuildSinCosTable();
-    platform::ShowMessageBoxes(glide::LoadPolarSettings(glide.polar));
+    platform::ShowMessageBoxes(glide::LoadPolarSettings(glide.polar, strings));
     gps::LoadCompassSettings(settings.gps.compass);
     gps::LoadWindSettings(settings.gps.wind);
     const core::SoundFiles sounds = ResolveSoundFiles(settings.core.documentsFolder.Get());
@@ -401,6 +400,7 @@ void ReadFxaAndLoadOtherSettings(const SettingsReader& r, ProgramSettings& setti
 // figure is kept as "LastMaxProcessTime".
 void RestartProcessTimeAndLoadLabels(const SettingsReader& r,
                                      const fix::ProcessTimeStatistics& processTime,
+                                     const services::StringTable& strings,
                                      texts::DisplayTexts& texts) {
     const auto currentMax = static_cast<std::uint32_t>(processTime.MaxMs());
     const std::uint32_t lastMax = r.Unsigned(kPerformance, "MaxProcessTime", currentMax);
@@ -409,7 +409,7 @@ void RestartProcessTimeAndLoadLabels(const SettingsReader& r,
     constexpr std::array<unsigned, 3> kLabelIds{ids::kIdsTaskLabel, ids::kIdsLegLabel,
                                                 ids::kIdsRestLabel};
     for (std::size_t i = 0; i < kLabelIds.size(); ++i) {
-        texts.positionLabels[i].Set(services::LoadResourceString(kLabelIds[i]));
+        texts.positionLabels[i].Set(strings.Text(kLabelIds[i]));
     }
 }
 
@@ -443,9 +443,10 @@ void StartEngineNoiseSensorWhenSet(
 }  // namespace
 
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
-                  texts::DisplayTexts& texts, nav::DestinationState& destination,
-                  glide::GlideState& glide, const fix::ProcessTimeStatistics& processTime,
-                  EngineNoiseParts engineNoise, void* mainWindow) {
+                  const services::StringTable& strings, texts::DisplayTexts& texts,
+                  nav::DestinationState& destination, glide::GlideState& glide,
+                  const fix::ProcessTimeStatistics& processTime, EngineNoiseParts engineNoise,
+                  void* mainWindow) {
     const SettingsReader reader(store);
     ResetDestination(destination);
     ReadTaskGateAndAutoZoom(reader, settings);
@@ -459,18 +460,18 @@ void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
     ReadAlarmZonesLoggingAndNmea(reader, settings, destination);
     ReadUtm(reader, settings.core.position);
     ReadMapAndTrackCache(reader, settings, glide.drift);
-    ReadFxaAndLoadOtherSettings(reader, settings, glide);
-    RestartProcessTimeAndLoadLabels(reader, processTime, texts);
+    ReadFxaAndLoadOtherSettings(reader, settings, strings, glide);
+    RestartProcessTimeAndLoadLabels(reader, processTime, strings, texts);
     ReadTaskOptions(reader, settings);
     StartEngineNoiseSensorWhenSet(mainWindow, engineNoise, settings.core.documentsFolder.Get(),
                                   settings.recorder.engineNoise);
 }
 
-void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,
-                  nav::DestinationState& destination, glide::GlideState& glide,
-                  const fix::ProcessTimeStatistics& processTime, EngineNoiseParts engineNoise,
-                  void* mainWindow) {
-    LoadSettings(platform::AppSettings(), settings, texts, destination, glide, processTime,
+void LoadSettings(ProgramSettings& settings, const services::StringTable& strings,
+                  texts::DisplayTexts& texts, nav::DestinationState& destination,
+                  glide::GlideState& glide, const fix::ProcessTimeStatistics& processTime,
+                  EngineNoiseParts engineNoise, void* mainWindow) {
+    LoadSettings(platform::AppSettings(), settings, strings, texts, destination, glide, processTime,
                  engineNoise, mainWindow);
 }
 

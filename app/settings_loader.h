@@ -8,6 +8,7 @@
 #include "platform/settings_store.h"
 #include "recorder/engine_noise_sensor.h"
 #include "services/flight_log.h"
+#include "services/string_table.h"
 #include "texts/display_texts.h"
 
 namespace app {
@@ -41,14 +42,15 @@ struct EngineNoiseParts {
 // starts at -1 - "InitCircles". The "Performance" maximum restarts from the
 // longest run `processTime` (the fix thread's) has measured.
 void LoadSettings(platform::SettingsStore& store, ProgramSettings& settings,
-                  texts::DisplayTexts& texts, nav::DestinationState& destination,
-                  glide::GlideState& glide, const fix::ProcessTimeStatistics& processTime,
-                  EngineNoiseParts engineNoise, void* mainWindow);
-
-// The same, from the program's settings (platform::AppSettings()).
-void LoadSettings(ProgramSettings& settings, texts::DisplayTexts& texts,
+                  const services::StringTable& strings, texts::DisplayTexts& texts,
                   nav::DestinationState& destination, glide::GlideState& glide,
                   const fix::ProcessTimeStatistics& processTime, EngineNoiseParts engineNoise,
                   void* mainWindow);
+
+// The same, from the program's settings (platform::AppSettings()).
+void LoadSettings(ProgramSettings& settings, const services::StringTable& strings,
+                  texts::DisplayTexts& texts, nav::DestinationState& destination,
+                  glide::GlideState& glide, const fix::ProcessTimeStatistics& processTime,
+                  EngineNoiseParts engineNoise, void* mainWindow);
 
 }  // namespace app

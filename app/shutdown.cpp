@@ -21,7 +21,6 @@
 #include "platform/ui_post.h"
 #include "recorder/logger_library.h"
 #include "services/sound_queue.h"
-#include "services/string_resources.h"
 
 namespace app {
 namespace {
@@ -57,7 +56,6 @@ void FreeResources(ProgramState& state) {
     state.port.Capture().SetOn(false);
     state.port.Capture().Open(state.settings.core.documentsFolder.Get());  // closes the file
     nav::CloseWaypoints(state.navObjects.waypoints, 0);
-    services::SetStringProvider(nullptr);
     state.bundle.reset();
     UnbindFlarmLibrary(state.flarm);
     state.recorder.loggers.FreeSensorBox();

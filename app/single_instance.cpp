@@ -20,7 +20,6 @@
 #include "platform/paths.h"
 #include "platform/unique_fd.h"
 #include "resources/ids/strings.h"
-#include "services/string_resources.h"
 
 namespace app {
 namespace {
@@ -160,11 +159,11 @@ bool InstanceGuard::AskToRaise(std::chrono::milliseconds limit) const {
            ::recv(fd.Get(), &answer, 1, 0) == 1 && answer == '1';
 }
 
-int SingleInstanceGuard(const InstanceGuard& guard) {
+int SingleInstanceGuard(const InstanceGuard& guard, const services::StringTable& strings) {
     if (!guard.OtherInstanceRuns()) return 0;
     if (!guard.AskToRaise(std::chrono::seconds(5))) {
-        platform::ShowMessageBox(nullptr, services::LoadResourceString(kIdsWindowNotFound),
-                                 services::LoadResourceString(kIdsAlreadyRunningCaption),
+        platform::ShowMessageBox(nullptr, strings.Text(kIdsWindowNotFound),
+                                 strings.Text(kIdsAlreadyRunningCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
     }
     return 1;

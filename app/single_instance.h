@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/worker_thread.h"
+#include "services/string_table.h"
 
 namespace app {
 
@@ -58,7 +59,8 @@ class InstanceGuard {
 // The check of start-up: 0 when this is the only instance (or the guard
 // could not be taken at all), 1 when another runs; the other has then been
 // asked to bring its window to the front, or, when it did not answer that
-// it did, the user has been told (string 2053 under caption 2052).
-int SingleInstanceGuard(const InstanceGuard& guard);
+// it did, the user has been told (string 2053 under caption 2052, from
+// `strings`).
+int SingleInstanceGuard(const InstanceGuard& guard, const services::StringTable& strings);
 
 }  // namespace app

@@ -69,7 +69,6 @@
 #include "resources/ids/strings.h"
 #include "services/module_services.h"
 #include "services/sound_queue.h"
-#include "services/string_resources.h"
 #include "services/track_cache.h"
 #include "texts/display_texts.h"
 #include "texts/display_units.h"
@@ -103,7 +102,6 @@ bool OpenSettingsAndBundle(ProgramState& state) {
     if (!library) return false;
     state.bundle = std::make_unique<platform::gui::ResourceBundleInstallation>(
         std::make_shared<const platform::gui::ResourceBundle>(std::move(*library)));
-    services::SetStringProvider(&platform::gui::BundleString);
     return true;
 }
 
@@ -111,7 +109,7 @@ bool OpenSettingsAndBundle(ProgramState& state) {
 bool TakeInstanceGuard(ProgramState& state) {
     state.instanceGuard = std::make_unique<InstanceGuard>(
         kInstanceGuardName, platform::SettingsStore::DefaultPath(kApplicationName).parent_path());
-    if (SingleInstanceGuard(*state.instanceGuard) != 0) return false;
+    if (SingleInstanceGuard(*state.instanceGuard, state.strings) != 0) return false;
     state.instanceGuard->ServeRaiseRequests([] {
         const bool raised =
             platform::SendWindowMessage(platform::kMainFrameWindow, frame::WM_APP_RAISEFRAME)
@@ -125,10 +123,11 @@ bool TakeInstanceGuard(ProgramState& state) {
 // Team code, destination, display cycle, display texts, folders, the map's
 // drawing tables and the FLARM library. The shared locks are objects of
 // static lifetime and need no start.
-void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gps::GpsPort& port,
+void PrepareSubsystems(ProgramSettings& settings, const services::StringTable& strings,
+                       texts::DisplayTexts& texts, gps::GpsPort& port,
                        services::FlarmLibrary& flarm, nav::DestinationState& destination,
                        std::unique_ptr<const map::MapDrawingTables>& mapTables) {
-    nav::LoadTeamSettings(settings.nav.team);
+    nav::LoadTeamSettings(settings.nav.team, strings);
     {
         const platform::CriticalSectionLock lock(destination.taskLock);
         destination.record.attachments.Clear();
@@ -139,20 +138,20 @@ void PrepareSubsystems(ProgramSettings& settings, texts::DisplayTexts& texts, gp
     settings.core.mapRotation.Update([](core::MapRotationSettings& s) {
         s.allowToTog = ReadInt(kStartupMapsSection, "AllowRotationToTOG", s.allowToTog);
     });
-    glide::InitDisplayTexts(texts, settings.core.units.Get());
+    glide::InitDisplayTexts(texts, settings.core.units.Get(), strings);
     glide::LoadModemEventLabels(platform::AppSettings(), port.Services());
-    settings.core.documentsFolder.Set(services::FindDocumentsFolder());
+    settings.core.documentsFolder.Set(services::FindDocumentsFolder(strings));
     mapTables =
         map::MakeMapDrawingTables(platform::gui::BundleImage, settings.core.documentsFolder.Get());
-    BindFlarmLibrary(flarm, port);
+    BindFlarmLibrary(flarm, port, strings);
 }
 
 bool CreateMainFrame(ProgramState& state, frame::ScreenSize screen) {
     // The map's reachable outline takes its point count when it is made.
     state.settings.glide.reachableOutline.Set(glide::ReadReachableOutlineSettings(Settings()));
     auto window = std::make_unique<frame::CMainFrame>(
-        state.settings.Frame(state.tasks), state.fixObjects.Path(state.navObjects), state.port,
-        state.recorder, &state.flarm, state.mapTables.get());
+        state.settings.Frame(state.tasks, state.strings), state.fixObjects.Path(state.navObjects),
+        state.port, state.recorder, &state.flarm, state.mapTables.get());
     if (!window->LoadFrame(screen)) return false;
     window->SetCloseListener([] { test_hooks::Record("closed"); });
     state.frame = window.release();  // wx owns the window from here
@@ -200,11 +199,10 @@ void PrepareGpsInput(ProgramState& state) {
 // magnetic variation of -999 degrees among them) and kept.
 bool StartGpsInput(ProgramState& state) {
     const gps::GpsPortOpenResult port = gps::OpenStoredGpsPort(state.port, state.settings.gps.port);
-    platform::ShowMessageBoxes(gps::GpsPortProblemBoxes(port.problem));
+    platform::ShowMessageBoxes(gps::GpsPortProblemBoxes(state.strings, port.problem));
     if (!port.open) {
         const int answer = platform::ShowMessageBox(
-            state.frame, services::LoadResourceString(kIdsPortQuestion),
-            services::LoadResourceString(kIdsPortCaption),
+            state.frame, state.strings.Text(kIdsPortQuestion), state.strings.Text(kIdsPortCaption),
             platform::mb::kYesNo | platform::mb::kIconHand | platform::mb::kTopmost);
         if (answer == platform::kIdNo) return false;
     }
@@ -224,7 +222,8 @@ void ReadLastTaskFile(nav::TaskState& tasks, const nav::TaskSettings& settings,
     const std::wstring file =
         Settings().GetString("Options\\TaskFiles", "file", std::wstring_view());
     if (!file.empty()) {
-        ReportTaskFileProblem(file, nav::ReadTaskFile(tasks, file, settings, soundFolder, terrain));
+        ReportTaskFileProblem(tasks.strings, file,
+                              nav::ReadTaskFile(tasks, file, settings, soundFolder, terrain));
     }
 }
 
@@ -234,8 +233,8 @@ void LoadProgramSettings(ProgramState& state) {
     if (map::CGPSmapView* view = state.frame->MapView()) {
         view->SetIconTable(map::LoadMapIconTable(state.screen.resolution));
     }
-    LoadSettings(state.settings, state.displayTexts, state.tasks.destination, state.glide,
-                 state.fixObjects.pass.processTime,
+    LoadSettings(state.settings, state.strings, state.displayTexts, state.tasks.destination,
+                 state.glide, state.fixObjects.pass.processTime,
                  {state.recorder.engineNoise, state.flightLog.EngineNoise()}, state.frame);
     recorder::SetSoundPaths(state.flarm, state.settings.core.sounds.Get().flarmFolder);
     // The ring of the loaded length, before the port's reader appends to it.
@@ -357,8 +356,9 @@ bool InitInstance(ProgramState& state, frame::ScreenSize screen) {
         return false;
     };
     if (!TakeInstanceGuard(state)) return abandon();
-    ReportSettingsSaveFailures(Settings(), ReportSettingsProblem(Settings()));
-    PrepareSubsystems(state.settings, state.displayTexts, state.port, state.flarm,
+    ReportSettingsSaveFailures(state.strings, Settings(),
+                               ReportSettingsProblem(state.strings, Settings()));
+    PrepareSubsystems(state.settings, state.strings, state.displayTexts, state.port, state.flarm,
                       state.tasks.destination, state.mapTables);
     if (!CreateMainFrame(state, screen)) return abandon();
     if (map::CGPSmapView* view = state.frame->MapView())

@@ -27,6 +27,7 @@
 #include "services/flarm_library.h"
 #include "services/flight_log.h"
 #include "services/sound_queue.h"
+#include "services/string_table.h"
 #include "texts/display_texts.h"
 
 namespace app {
@@ -45,6 +46,9 @@ struct ScreenValues {
 struct ProgramState {
     // First, so it is destroyed last: everything below reads it.
     ProgramSettings settings;
+    // The string table: the texts of the installed resource bundle (empty
+    // until start-up installs it). Handed to whatever looks texts up.
+    const services::StringTable strings{&platform::gui::BundleString};
     // The terrain elevation model: the map's loader installs it, the fix
     // path, the waypoint and task readers, the glide outline and the windows
     // read it. Before all of them.
@@ -73,11 +77,11 @@ struct ProgramState {
     // The flight log: its file, digest and lock. Before the fix path and
     // the port services, which write into it, and the frame, which opens
     // and closes it.
-    services::FlightLog flightLog{settings.core.log};
+    services::FlightLog flightLog{settings.core.log, strings};
     // The task's state: the task list, the edited and the flown task, its
     // zones and statistics. Before the fix path, which names it, and the
     // frame, whose windows read it; the task lock (nav::TaskState::lock) guards it.
-    nav::TaskState tasks;
+    nav::TaskState tasks{strings};
     // The glide computer's run-time state: the speed to fly, the thermal
     // averages, the glide display mode and what the terrain searches and
     // the final glide leave. Before the fix path, which writes it, and the
@@ -93,15 +97,19 @@ struct ProgramState {
     // The waypoints and the optimiser, which read the board; after it, so
     // that the loader and the optimiser's workers end before it goes. The
     // fix thread feeds the optimiser: shut-down stops it before either goes.
-    nav::NavObjects navObjects{fixObjects.board, tasks.destination, settings.core.earth,
-                               settings.core.soundFolder, settings.core.position,
-                               terrain};
+    nav::NavObjects navObjects{fixObjects.board,
+                               tasks.destination,
+                               settings.core.earth,
+                               settings.core.soundFolder,
+                               settings.core.position,
+                               terrain,
+                               strings};
     // The logger libraries, the engine-noise sensor and the replay: after
     // the fix path, the texts, the flight log and the settings, which they
     // use, so that they are stopped before those go; before the port
     // services, which ask whether a sensor box is bound. The frame's log and
     // replay commands and the map's links are handed it.
-    recorder::RecorderObjects recorder;
+    recorder::RecorderObjects recorder{strings};
     ProgramPortServices portServices{fixObjects.board, settings.gps, settings.core.documentsFolder,
                                      flightLog, recorder.loggers};
     // The GPS port and its reader, which uses the port services and hands

@@ -158,7 +158,7 @@ MemoryCounts CountMemory() {
         nav::CWaypointFile file;
         file.OpenWaypoints(Fixture().Path(), core::OpenMode::kRead, true);
         nav::LoadedWaypoints loaded;
-        nav::ReadAllWaypoints(file, loaded);
+        nav::ReadAllWaypoints(file, loaded, {});
         const double record = sizeof(core::WaypointRecord);
         counts.records = loaded.list.Count();
         counts.peakBeyondRecord =
@@ -186,7 +186,7 @@ void BM_ReadAndSortWaypoints(benchmark::State& state) {
         nav::CWaypointFile file;
         file.OpenWaypoints(Fixture().Path(), core::OpenMode::kRead, true);
         auto loaded = std::make_unique<nav::LoadedWaypoints>();
-        nav::ReadAllWaypoints(file, *loaded);
+        nav::ReadAllWaypoints(file, *loaded, {});
         benchmark::DoNotOptimize(loaded->list.Count());
         state.PauseTiming();
         loaded.reset();
@@ -295,7 +295,7 @@ void BM_ReadAgainstPlain(benchmark::State& state) {
         nav::CWaypointFile file;
         file.OpenWaypoints(Fixture().Path(), core::OpenMode::kRead, true);
         auto loaded = std::make_unique<nav::LoadedWaypoints>();
-        nav::ReadAllWaypoints(file, *loaded);
+        nav::ReadAllWaypoints(file, *loaded, {});
         const bool all = loaded->list.Count() == static_cast<std::size_t>(kWaypoints);
         loads.push_back(std::move(loaded));
         return all;

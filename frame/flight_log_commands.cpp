@@ -27,7 +27,6 @@
 #include "recorder/settings_values.h"
 #include "recorder/task_declaration.h"
 #include "resources/ids/strings_recorder.h"
-#include "services/string_resources.h"
 
 namespace frame {
 namespace {
@@ -86,13 +85,12 @@ std::unique_ptr<recorder::CFlightType> OpenFlightFile(wxWindow* parent, bool igc
     return nullptr;
 }
 
-void SetReplayItem(wxFrame& frame, bool running) {
+void SetReplayItem(wxFrame& frame, const services::StringTable& strings, bool running) {
     wxMenuBar* menus = frame.GetMenuBar();
     if (menus == nullptr) return;
     wxMenuItem* item = menus->FindItem(platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     if (item != nullptr)
-        item->SetItemLabel(
-            services::LoadResourceString(running ? kIdsStopReplay : kIdsReplayFlight));
+        item->SetItemLabel(strings.Text(running ? kIdsStopReplay : kIdsReplayFlight));
 }
 
 // The declaration to the logger bound in `recorder`'s libraries, with its
@@ -152,8 +150,8 @@ void BindFlightLogCommands(wxFrame& frame, const FrameSettings& settings, fix::F
     frame.Bind(
         wxEVT_MENU,
         [&frame, &settings, fixes, &replay = recorder.replay, &port](wxCommandEvent&) {
-            OnReplayFlight(frame, settings.recorder, settings.core.position.Get().utm, fixes,
-                           replay, port.Services());
+            OnReplayFlight(frame, settings.strings, settings.recorder,
+                           settings.core.position.Get().utm, fixes, replay, port.Services());
         },
         platform::gui::WxIdFromCommand(cmd::kReplayFlight));
     frame.Bind(
@@ -188,8 +186,10 @@ void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::Flig
     };
     steps.currentTask = [&tasks]() -> const nav::CTask* { return tasks.current.load(); };
     steps.taskNavigated = [&tasks] { return tasks.navigationActive.load() != 0; };
-    steps.headerDialog = [&frame, &log, &recorder]() -> std::optional<std::vector<std::wstring>> {
-        CIGCHeaderDlg dialog(&frame, recorder.igcHeaderTexts, [&log] { return log.Now(); });
+    steps.headerDialog = [&frame, &settings, &log,
+                          &recorder]() -> std::optional<std::vector<std::wstring>> {
+        CIGCHeaderDlg dialog(&frame, recorder.igcHeaderTexts, settings.strings,
+                             [&log] { return log.Now(); });
         if (dialog.DoModal() != wxID_OK) return std::nullopt;
         return dialog.Lines();
     };
@@ -206,8 +206,9 @@ void OnDeclareTask(wxFrame& frame, const FrameSettings& settings, services::Flig
     recorder::DeclareTask(log, steps);
 }
 
-void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings,
-                    const core::UtmParameters& utm, fix::FixPath fixes, recorder::Replay& replay,
+void OnReplayFlight(wxFrame& frame, const services::StringTable& strings,
+                    const recorder::SettingsValues& settings, const core::UtmParameters& utm,
+                    fix::FixPath fixes, recorder::Replay& replay,
                     const gps::PortReaderServices& services) {
     if (replay.ThreadRunning()) {
         replay.Stop();
@@ -219,16 +220,17 @@ void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings,
         OpenFlightFile(&frame, fixes.log.Settings().Get().Igc(), services.DocumentsFolder(), utm);
     if (!file) return;
     ResetForReplay(fixes.board, replay);
-    SetReplayItem(frame, true);
+    SetReplayItem(frame, strings, true);
     replay.Start(std::move(file), fixes.pipeline, fixes.texts, settings.recorder, services);
 }
 
-void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, recorder::Replay& replay,
-                      bool windCorrection, const core::UnitSettings& units) {
+void OnReplayFinished(wxFrame& frame, const services::StringTable& strings, fix::FixPath fixes,
+                      recorder::Replay& replay, bool windCorrection,
+                      const core::UnitSettings& units) {
     // The end of an earlier replay, told after a new one started.
     if (!replay.LastEnded()) return;
     replay.Join();
-    SetReplayItem(frame, false);
+    SetReplayItem(frame, strings, false);
     replay.Stop();
     replay.RunEndSteps();
     glide::SpeedToFlyText(fixes.texts, fixes.glide, fixes.glide.macCready.load(),

@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "recorder/recorder_objects.h"
 #include "recorder/settings_values.h"
+#include "services/string_table.h"
 
 class wxFrame;
 
@@ -67,15 +68,18 @@ int ShowLogBox(const platform::MessageBoxRequest& box);
 // The replay command: opens a recorded flight and starts `replay` over it,
 // or stops the replay that runs. The replay fills and commits into the fix
 // path's pipeline, with the input settings of `services` (the port's); a
-// UTM text log is read with `utm`.
-void OnReplayFlight(wxFrame& frame, const recorder::SettingsValues& settings,
-                    const core::UtmParameters& utm, fix::FixPath fixes, recorder::Replay& replay,
+// UTM text log is read with `utm`; the menu item takes its text from
+// `strings`.
+void OnReplayFlight(wxFrame& frame, const services::StringTable& strings,
+                    const recorder::SettingsValues& settings, const core::UtmParameters& utm,
+                    fix::FixPath fixes, recorder::Replay& replay,
                     const gps::PortReaderServices& services);
 
-// WM_USER_REPLAYDONE: the menu item back to "replay", the replay flag off
+// WM_USER_REPLAYDONE: the menu item back to "replay" (its text from `strings`), the replay flag off
 // and the replay's end steps (circling wind, contest, speed to fly in
 // `units`).
-void OnReplayFinished(wxFrame& frame, fix::FixPath fixes, recorder::Replay& replay,
-                      bool windCorrection, const core::UnitSettings& units);
+void OnReplayFinished(wxFrame& frame, const services::StringTable& strings, fix::FixPath fixes,
+                      recorder::Replay& replay, bool windCorrection,
+                      const core::UnitSettings& units);
 
 }  // namespace frame

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "gps/gps_port.h"
-#include "map/map_view.h"
 #include "map/map_timer_duties.h"
+#include "map/map_view.h"
 #include "map/map_view_rules.h"
 #include "map/settings_values.h"
 #include "nav/destination_queue.h"
@@ -19,7 +19,6 @@
 #include "resources/ids/strings_files.h"
 #include "resources/ids/strings_frame.h"
 #include "resources/ids/strings_recorder.h"
-#include "services/string_resources.h"
 #include "texts/display_units.h"
 
 namespace frame {
@@ -329,8 +328,8 @@ void FrameCommands::OnOpenWaypointFile() {
         open = s_.tasks.OpenWaypointFile();
     }
     if (!open) {
-        s_.boxes.Show(services::LoadResourceString(kIdsFileCannotBeOpened),
-                      services::LoadResourceString(kIdsWaypointFileCaption), kErrorBox);
+        s_.boxes.Show(values_.strings.Text(kIdsFileCannotBeOpened),
+                      values_.strings.Text(kIdsWaypointFileCaption), kErrorBox);
     }
     settings_.WriteString("Settings", "WaypointFile",
                           std::wstring_view(s_.tasks.WaypointFileName()));
@@ -360,8 +359,8 @@ void FrameCommands::OnTaskDialog(int mode) {
 void FrameCommands::OnNewMapPoint() {
     if (!s_.map.Ready()) return;
     if (s_.map.BinaryMapLoaded()) {
-        s_.boxes.Show(services::LoadResourceString(kIdsBinaryMapText),
-                      services::LoadResourceString(kIdsFileTypeCaption), kErrorBox);
+        s_.boxes.Show(values_.strings.Text(kIdsBinaryMapText),
+                      values_.strings.Text(kIdsFileTypeCaption), kErrorBox);
         return;
     }
     s_.map.SetRelayout(true);
@@ -551,8 +550,8 @@ void FrameCommands::OnOverlay() {
     const bool wasShown = overlayShown_;
     overlayShown_ = !overlayShown_;
     s_.map.ShowOverlay(overlayShown_);
-    s_.window.SetMenuLabel(
-        cmd::kOverlay, services::LoadResourceString(wasShown ? kIdsShowOverlay : kIdsHideOverlay));
+    s_.window.SetMenuLabel(cmd::kOverlay,
+                           values_.strings.Text(wasShown ? kIdsShowOverlay : kIdsHideOverlay));
     s_.window.Post(platform::kMapViewWindow, platform::WM_APP_MAPREDRAW, 0, 1);
 }
 
@@ -653,6 +652,7 @@ std::intptr_t FrameCommands::OnMessage(const platform::WindowMessage& message) {
         case platform::WM_APP_GPSLINK: return OnGpsLink(message.lParam);
         case platform::WM_APP_GPSPORTPROBLEM:
             platform::ShowMessageBoxes(gps::GpsPortProblemBoxes(
+                values_.strings,
                 {static_cast<gps::GpsPortStep>(message.wParam), static_cast<int>(message.lParam)}));
             return 1;
         case platform::WM_COMMAND: Execute(static_cast<int>(message.wParam)); return 0;
@@ -679,15 +679,15 @@ std::intptr_t FrameCommands::OnShowSystemError(int error) {
     if (systemErrorShown_ && now - lastSystemErrorTime_ <= kSystemErrorQuietSeconds) return 0;
     systemErrorShown_ = true;
     lastSystemErrorTime_ = now;
-    s_.boxes.Show(platform::SystemErrorText(error),
-                  services::LoadResourceString(kIdsSystemErrorCaption), kErrorBox);
+    s_.boxes.Show(platform::SystemErrorText(error), values_.strings.Text(kIdsSystemErrorCaption),
+                  kErrorBox);
     return 1;
 }
 
 std::intptr_t FrameCommands::OnGpsLink(std::intptr_t link) {
     // Shown on the main screen, whatever page is up: no fix arrives while
     // the port is lost.
-    s_.position.ShowPopup(services::LoadResourceString(link == 1 ? kIdsGpsLost : kIdsGpsBack),
+    s_.position.ShowPopup(values_.strings.Text(link == 1 ? kIdsGpsLost : kIdsGpsBack),
                           map::kGpsLinkPopupKind);
     return 1;
 }
@@ -695,7 +695,7 @@ std::intptr_t FrameCommands::OnGpsLink(std::intptr_t link) {
 std::intptr_t FrameCommands::OnAltitudeOffset(std::uintptr_t speedTenths, std::intptr_t gainFeet,
                                               const std::wstring& sound) {
     if (!sound.empty()) s_.glide.PlaySound(sound);
-    std::wstring text = services::LoadResourceString(kIdsAltitudeGain) + L"\r\n";
+    std::wstring text = values_.strings.Text(kIdsAltitudeGain) + L"\r\n";
     const core::UnitSettings units = s_.glide.Units();
     if (gainFeet != 0) {
         // One rounding: "%.0f" of the metres.

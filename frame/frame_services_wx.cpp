@@ -244,6 +244,7 @@ void WxFrameServices::DispatchPending() {
 }
 void WxFrameServices::OpenPort() {
     platform::ShowMessageBoxes(gps::GpsPortProblemBoxes(
+        frame_.Settings().strings,
         gps::OpenStoredGpsPort(frame_.Port(), frame_.Settings().gps.port).problem));
 }
 void WxFrameServices::Beep() { wxBell(); }
@@ -281,7 +282,8 @@ bool WxFrameServices::PortSettings(PortDialogValues& values) {
     model.baudRate = values.baudRate;
     model.sentenceSet = values.nmeaCode;
     model.useRxFlag = values.useRxFlag;
-    CGpsPortDialog dialog(&frame_, log, frame_.Settings().gps.port, frame_.Port(), model);
+    CGpsPortDialog dialog(&frame_, log, frame_.Settings().gps.port, frame_.Port(), model,
+                          frame_.Settings().strings);
     dialog.DoModal();
     const gps::GpsPortDialogModel& result = dialog.Model();
     if (!result.changed) return false;
@@ -324,7 +326,7 @@ int WxFrameServices::NewWaypoint(bool mapPoint) {
 int WxFrameServices::Wind() {
     RunWindDialog(&frame_, frame_.Fixes().board, frame_.Fixes().texts, frame_.Fixes().glide,
                   frame_.Settings().core.navigation, frame_.Settings().gps.wind.Get().method,
-                  Units());
+                  Units(), frame_.Settings().strings);
     return 1;
 }
 
@@ -361,11 +363,13 @@ void WxFrameServices::StartLog() {
     OnStartLog(frame_.Settings(), frame_.Fixes().log, frame_.Recorder().logHooks);
 }
 void WxFrameServices::ReplayFlight() {
-    OnReplayFlight(frame_, frame_.Settings().recorder, frame_.Settings().core.position.Get().utm,
-                   frame_.Fixes(), frame_.Recorder().replay, frame_.Port().Services());
+    OnReplayFlight(frame_, frame_.Settings().strings, frame_.Settings().recorder,
+                   frame_.Settings().core.position.Get().utm, frame_.Fixes(),
+                   frame_.Recorder().replay, frame_.Port().Services());
 }
 void WxFrameServices::ReplayFinished() {
-    OnReplayFinished(frame_, frame_.Fixes(), frame_.Recorder().replay, WindCorrection(), Units());
+    OnReplayFinished(frame_, frame_.Settings().strings, frame_.Fixes(), frame_.Recorder().replay,
+                     WindCorrection(), Units());
 }
 void WxFrameServices::StopReplay() {
     frame_.Recorder().replay.Stop();

@@ -5,7 +5,8 @@
 // values it edits. A test owns a set of its own and hands it the same way.
 // Beside the settings it names the program's task state (the task list, the
 // edited and the flown task), which the task dialogs, the position page and
-// the frame's task commands read and change.
+// the frame's task commands read and change, and the string table the
+// frame, its dialogs and its pages take their texts from.
 //
 // UI thread only, apart from the values' own SharedValue reads.
 
@@ -17,6 +18,7 @@
 #include "nav/settings_values.h"
 #include "nav/task_state.h"
 #include "recorder/settings_values.h"
+#include "services/string_table.h"
 
 namespace frame {
 
@@ -29,6 +31,7 @@ struct FrameSettings {
     nav::SettingsValues& nav;
     recorder::SettingsValues& recorder;
     nav::TaskState& tasks;
+    const services::StringTable& strings;
 };
 
 }  // namespace frame

@@ -12,6 +12,7 @@
 #include "glide/speed_to_fly_text.h"
 #include "nav/autodetect.h"
 #include "nav/destination_queue.h"
+#include "nav/task_activation.h"
 #include "nav/task_model.h"
 #include "platform/critical_section.h"
 #include "platform/gui/ddx.h"
@@ -21,7 +22,6 @@
 #include "platform/settings_store.h"
 #include "resources/ids/frame_dialogs.h"
 #include "resources/ids/strings_frame.h"
-#include "services/string_resources.h"
 #include "texts/display_texts.h"
 
 namespace frame {
@@ -29,6 +29,10 @@ namespace {
 
 namespace gui = platform::gui;
 
+using ids::kIdsKilometres;
+using ids::kIdsMiles;
+using ids::kIdsNumberNext;
+using ids::kIdsNumberPrevious;
 using xrc::frame_dialogs::kAltComp;
 using xrc::frame_dialogs::kAutoZoom;
 using xrc::frame_dialogs::kConstantSpeed;
@@ -41,12 +45,6 @@ using xrc::frame_dialogs::kRadiusUnit;
 using xrc::frame_dialogs::kShowAltDifference;
 using xrc::frame_dialogs::kUseDem;
 using xrc::frame_dialogs::kUseMcr;
-using ids::kIdsKilometres;
-using ids::kIdsMiles;
-using ids::kIdsNumberPrevious;
-using ids::kIdsNumberNext;
-using ids::kIdsMissingPointText;
-using ids::kIdsMissingPointCaption;
 
 constexpr int kDialogKilometres = 2;
 
@@ -103,10 +101,10 @@ void CGlideSettingsDlg::OnInitDialog(wxInitDialogEvent& /*event*/) {
     SetCheck(*this, kConstantSpeed, values_.constantGlideSpeed);
     SetCheck(*this, kUseMcr, values_.useMcrForAlt);
     SetCheck(*this, kUseDem, values_.useDemInfo);
-    SetControlText(*this, kRadiusUnit,
-                   services::LoadResourceString(settings_.core.units.Get().dist == kDialogKilometres
-                                                    ? kIdsKilometres
-                                                    : kIdsMiles));
+    SetControlText(
+        *this, kRadiusUnit,
+        settings_.strings.Text(settings_.core.units.Get().dist == kDialogKilometres ? kIdsKilometres
+                                                                                    : kIdsMiles));
     wxCommandEvent none;
     OnCheck1193(none);
     OnCheck1187(none);
@@ -122,7 +120,7 @@ void CGlideSettingsDlg::FitNumberingLabel() {
     const wxString shown = box->GetLabel();
     int width = 0;
     for (const unsigned id : {kIdsNumberNext, kIdsNumberPrevious}) {
-        box->SetLabel(services::LoadResourceString(id));
+        box->SetLabel(settings_.strings.Text(id));
         box->InvalidateBestSize();
         width = std::max(width, box->GetBestSize().GetWidth());
     }
@@ -135,7 +133,7 @@ void CGlideSettingsDlg::FitNumberingLabel() {
 void CGlideSettingsDlg::OnCheck1193(wxCommandEvent& /*event*/) {
     if (CheckOf(*this, kNextPrompt) != 0) {
         SetCheck(*this, kPrevPrompt, 0);
-        SetControlText(*this, kNumbered, services::LoadResourceString(kIdsNumberNext));
+        SetControlText(*this, kNumbered, settings_.strings.Text(kIdsNumberNext));
         SetCheck(*this, kNumbered, 1);
     }
     EnableNumbering();
@@ -144,7 +142,7 @@ void CGlideSettingsDlg::OnCheck1193(wxCommandEvent& /*event*/) {
 void CGlideSettingsDlg::OnCheck1187(wxCommandEvent& /*event*/) {
     if (CheckOf(*this, kPrevPrompt) != 0) {
         SetCheck(*this, kNextPrompt, 0);
-        SetControlText(*this, kNumbered, services::LoadResourceString(kIdsNumberPrevious));
+        SetControlText(*this, kNumbered, settings_.strings.Text(kIdsNumberPrevious));
     }
     EnableNumbering();
 }
@@ -194,9 +192,7 @@ void UpdateAutodetectText(texts::DisplayTexts& texts, nav::TaskState& tasks, boo
     if (text.empty()) {
         prev = 0;
         next = 0;
-        platform::ShowMessageBox(nullptr, services::LoadResourceString(kIdsMissingPointText),
-                                 services::LoadResourceString(kIdsMissingPointCaption),
-                                 platform::mb::kIconHand | platform::mb::kTopmost);
+        platform::ShowMessageBox(nav::NoFinishAltitudeBox(tasks.strings));
         return;
     }
     texts.DestinationNameText.Set(text);

@@ -41,13 +41,20 @@ constexpr int kGpsOkCommand = 1080;
 
 CGpsPortDialog::CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
                                core::SharedValue<gps::SerialPortSettings>& portSettings,
-                               gps::GpsPort& port, const core::UnitSettings& units)
-    : CGpsPortDialog(parent, log, portSettings, port, gps::GpsPortDialogModel(log.Get(), units)) {}
+                               gps::GpsPort& port, const core::UnitSettings& units,
+                               services::StringTable strings)
+    : CGpsPortDialog(parent, log, portSettings, port, gps::GpsPortDialogModel(log.Get(), units),
+                     std::move(strings)) {}
 
 CGpsPortDialog::CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
                                core::SharedValue<gps::SerialPortSettings>& portSettings,
-                               gps::GpsPort& port, gps::GpsPortDialogModel model)
-    : log_(log), portSettings_(portSettings), port_(port), model_(std::move(model)) {
+                               gps::GpsPort& port, gps::GpsPortDialogModel model,
+                               services::StringTable strings)
+    : log_(log),
+      portSettings_(portSettings),
+      port_(port),
+      model_(std::move(model)),
+      strings_(std::move(strings)) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kGpsPortTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CGpsPortDialog::OnInitDialog, this);
@@ -148,7 +155,7 @@ std::intptr_t CGpsPortDialog::OnSerialData() {
 std::intptr_t CGpsPortDialog::OnPortStatus() {
     SetControlText(kBaudCombo, port_.BaudText());
     // "GPS lost" or "GPS back" while the receiver's link is not simply up.
-    SetControlText(kSerialText, port_.LinkText());
+    SetControlText(kSerialText, port_.LinkText(strings_));
     return 1;
 }
 

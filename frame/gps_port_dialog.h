@@ -15,6 +15,7 @@
 #include "gps/port_dialog_model.h"
 #include "platform/gui/ddx.h"
 #include "platform/gui/ui_bridge.h"
+#include "services/string_table.h"
 
 class wxCommandEvent;
 class wxInitDialogEvent;
@@ -29,12 +30,13 @@ class CGpsPortDialog final : public wxDialog {
     // `portSettings` (its port settings); `port` feeds the dialog and takes
     // the baud text and the "AutoReset" tick. All three outlive the dialog.
     // Without a model, the one in force, altitudes in the unit of `units`.
+    // The link's state is told in the texts of `strings`.
     CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
                    core::SharedValue<gps::SerialPortSettings>& portSettings, gps::GpsPort& port,
-                   const core::UnitSettings& units);
+                   const core::UnitSettings& units, services::StringTable strings);
     CGpsPortDialog(wxWindow* parent, core::SharedValue<core::LogSettings>& log,
                    core::SharedValue<gps::SerialPortSettings>& portSettings, gps::GpsPort& port,
-                   gps::GpsPortDialogModel model);
+                   gps::GpsPortDialogModel model, services::StringTable strings);
     ~CGpsPortDialog() override;
     CGpsPortDialog(const CGpsPortDialog&) = delete;
     CGpsPortDialog& operator=(const CGpsPortDialog&) = delete;
@@ -67,6 +69,7 @@ class CGpsPortDialog final : public wxDialog {
     core::SharedValue<gps::SerialPortSettings>& portSettings_;
     gps::GpsPort& port_;
     gps::GpsPortDialogModel model_;
+    const services::StringTable strings_;
     platform::gui::WindowRegistration registration_;
     bool feeding_ = false;  // registered, and the reader feeds the dialog
     bool loaded_ = false;

@@ -19,7 +19,6 @@
 #include "resources/ids/igc_header_dialog.h"
 #include "resources/ids/strings_recorder.h"
 #include "services/flight_log.h"
-#include "services/string_resources.h"
 
 namespace frame {
 namespace {
@@ -70,8 +69,10 @@ void Fill(wxComboBox* box, const std::vector<std::wstring>& entries, const std::
 
 }  // namespace
 
-CIGCHeaderDlg::CIGCHeaderDlg(wxWindow* parent, recorder::IgcHeaderTexts& headerTexts, Clock now)
+CIGCHeaderDlg::CIGCHeaderDlg(wxWindow* parent, recorder::IgcHeaderTexts& headerTexts,
+                             services::StringTable strings, Clock now)
     : headerTexts_(headerTexts),
+      strings_(std::move(strings)),
       now_(std::move(now)),
       model_(recorder::IgcHeaderModel::Load(platform::AppSettings())) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kIgcHeaderTemplate));
@@ -79,9 +80,9 @@ CIGCHeaderDlg::CIGCHeaderDlg(wxWindow* parent, recorder::IgcHeaderTexts& headerT
     FillControls();
     FitNamesToText();
     for (const auto& [id, section] : kNameBoxes)
-        if (wxComboBox* box = Combo(id)) BindHistoryKeys(*box, section);
+        if (wxComboBox* box = Combo(id)) BindHistoryKeys(strings_, *box, section);
     // The value box's list is saved when another kind is chosen.
-    if (wxComboBox* box = Combo(kValueBox)) BindHistoryKeys(*box, "");
+    if (wxComboBox* box = Combo(kValueBox)) BindHistoryKeys(strings_, *box, "");
     Bind(wxEVT_COMBOBOX, &CIGCHeaderDlg::OnKindChange, this, kKindBox);
     Bind(wxEVT_BUTTON, &CIGCHeaderDlg::OnOK, this, wxID_OK);
 }
@@ -139,7 +140,7 @@ void CIGCHeaderDlg::ShowKind(HeaderKind kind) {
     shown_ = kind;
     const auto index = static_cast<std::size_t>(kind);
     if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(kKindLabel)))
-        label->SetLabel(services::LoadResourceString(kKindNameIds[index]));
+        label->SetLabel(strings_.Text(kKindNameIds[index]));
     const bool sec = kind == HeaderKind::kSec;
     const bool box = UsesValueBox(kind);
     for (const int id : {kPhraseEdit, kConfirmationEdit, kConfirmationLabel})
@@ -161,7 +162,7 @@ void CIGCHeaderDlg::ShowKind(HeaderKind kind) {
 void CIGCHeaderDlg::TakeKindValue() {
     if (shown_ == HeaderKind::kSec) return;
     if (wxComboBox* box = Combo(kValueBox); box != nullptr && UsesValueBox(shown_)) {
-        AddComboHistoryText(*box, false);
+        AddComboHistoryText(strings_, *box, false);
         core::SaveHistory(platform::AppSettings(), recorder::KindHistorySection(shown_),
                           ComboHistoryEntries(*box));
     }
@@ -185,9 +186,9 @@ void CIGCHeaderDlg::OnOK(wxCommandEvent& /*event*/) {
     model_.fxa = Text(kFxaEdit).ToLong(&fxa) ? static_cast<int>(fxa) : 0;
     model_.phrase = Text(kPhraseEdit).ToStdWstring();
     model_.confirmation = Text(kConfirmationEdit).ToStdWstring();
-    const auto box = [](unsigned text, unsigned caption) {
-        platform::ShowMessageBox(nullptr, services::LoadResourceString(text),
-                                 services::LoadResourceString(caption), platform::mb::kIconHand);
+    const auto box = [this](unsigned text, unsigned caption) {
+        platform::ShowMessageBox(nullptr, strings_.Text(text), strings_.Text(caption),
+                                 platform::mb::kIconHand);
     };
     switch (model_.Check()) {
         case recorder::IgcHeaderModel::Problem::kFxaRange:
@@ -207,7 +208,7 @@ void CIGCHeaderDlg::OnOK(wxCommandEvent& /*event*/) {
     }
     for (const auto& [id, section] : kNameBoxes) {
         if (wxComboBox* names = Combo(id)) {
-            AddComboHistoryText(*names, false);
+            AddComboHistoryText(strings_, *names, false);
             core::SaveHistory(platform::AppSettings(), section, ComboHistoryEntries(*names));
         }
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "recorder/igc_header_model.h"
+#include "services/string_table.h"
 
 class wxComboBox;
 class wxCommandEvent;
@@ -26,8 +27,10 @@ class CIGCHeaderDlg final : public wxDialog {
     // Loads the template and the stored values; without the template the
     // dialog is not created and DoModal returns -1. Without a clock the
     // system clock is read. OK sets `headerTexts` (the program's), which
-    // outlive the dialog.
-    CIGCHeaderDlg(wxWindow* parent, recorder::IgcHeaderTexts& headerTexts, Clock now = {});
+    // outlive the dialog. Its labels, questions and refusals take their
+    // texts from `strings`.
+    CIGCHeaderDlg(wxWindow* parent, recorder::IgcHeaderTexts& headerTexts,
+                  services::StringTable strings, Clock now = {});
     CIGCHeaderDlg(const CIGCHeaderDlg&) = delete;
     CIGCHeaderDlg& operator=(const CIGCHeaderDlg&) = delete;
 
@@ -49,6 +52,7 @@ class CIGCHeaderDlg final : public wxDialog {
     wxString Text(int id) const;
 
     recorder::IgcHeaderTexts& headerTexts_;
+    const services::StringTable strings_;
     Clock now_;
     recorder::IgcHeaderModel model_;
     recorder::HeaderKind shown_ = recorder::HeaderKind::kGps;

@@ -52,7 +52,6 @@
 #include "resources/ids/strings.h"
 #include "services/flarm_library.h"
 #include "services/flight_log.h"
-#include "services/string_resources.h"
 
 namespace frame {
 namespace {
@@ -103,10 +102,10 @@ void ReadIgcHeaderTexts(const platform::SettingsStore& settings,
     headerTexts[recorder::kIgcSpare].Set(L"Unknown");
 }
 
-void LoadElevationModel(const std::wstring& headerFile, core::ElevationModelSlot& slot) {
-    const auto box = [](unsigned textId) {
-        platform::ShowMessageBox(nullptr, services::LoadResourceString(textId),
-                                 services::LoadResourceString(kIdsElevationCaption),
+void LoadElevationModel(const services::StringTable& strings, const std::wstring& headerFile,
+                        core::ElevationModelSlot& slot) {
+    const auto box = [&strings](unsigned textId) {
+        platform::ShowMessageBox(nullptr, strings.Text(textId), strings.Text(kIdsElevationCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
     };
     switch (map::LoadElevationModel(headerFile, slot)) {
@@ -160,7 +159,7 @@ CMainFrame::CMainFrame(const FrameSettings& programSettings, fix::FixPath fixes,
     const platform::SettingsStore& settings = platform::AppSettings();
     startSettings_ = ReadMainFrameSettings(settings);
     ReadIgcHeaderTexts(settings, recorder_.igcHeaderTexts);
-    LoadElevationModel(startSettings_.demHeaderFile, fixes_.terrain);
+    LoadElevationModel(settings_.strings, startSettings_.demHeaderFile, fixes_.terrain);
 }
 
 CMainFrame::~CMainFrame() {
@@ -181,7 +180,7 @@ void CMainFrame::SetViews(std::unique_ptr<ViewLink> link) {
 bool CMainFrame::LoadFrame(ScreenSize screen) {
     positionHeight_ = 100;
     positionWidth_ = 240;
-    if (!Create(nullptr, wxID_ANY, services::LoadResourceString(kIdsMainWindowTitle), wxPoint(0, 0),
+    if (!Create(nullptr, wxID_ANY, settings_.strings.Text(kIdsMainWindowTitle), wxPoint(0, 0),
                 wxSize(screen.width, screen.height), wxDEFAULT_FRAME_STYLE)) {
         return false;
     }
@@ -232,9 +231,9 @@ void CMainFrame::CreateClient(ScreenSize screen) {
     const auto size = [](const platform::PixelRect& r) { return wxSize(r.Width(), r.Height()); };
     auto* position = new frame::CGPSposView(splitter_, at(layout.position), size(layout.position),
                                             settings_, fixes_);
-    auto* mapView =
-        new map::CGPSmapView(splitter_, at(layout.map), size(layout.map), settings_.core,
-                             settings_.glide, settings_.map, fixes_, port_, flarm_, mapTables_);
+    auto* mapView = new map::CGPSmapView(splitter_, at(layout.map), size(layout.map),
+                                         settings_.core, settings_.glide, settings_.map, fixes_,
+                                         port_, flarm_, mapTables_, settings_.strings);
     splitter_->SetPanes(mapView, position);
 
     mapView_ = mapView;
@@ -292,7 +291,9 @@ void CMainFrame::BindCommands() {
     }
     Bind(
         wxEVT_MENU,
-        [this](wxCommandEvent&) { ShowAboutBox(this, recorder_.loggers.LoggerType(), portrait_); },
+        [this](wxCommandEvent&) {
+            ShowAboutBox(this, settings_.strings, recorder_.loggers.LoggerType(), portrait_);
+        },
         platform::gui::WxIdFromCommand(kAbout));
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Close(); },
@@ -313,7 +314,7 @@ void CMainFrame::InsertResimplifyItem() {
     if (first == nullptr) return;
     const auto position = std::min<std::size_t>(kResimplifyMenuPosition, first->GetMenuItemCount());
     first->Insert(position, platform::gui::WxIdFromCommand(kCommandResimplifyMap),
-                  services::LoadResourceString(kIdsResimplifyMap));
+                  settings_.strings.Text(kIdsResimplifyMap));
 }
 
 wxMenu* CMainFrame::GetSubMenuAt(int index) const {

@@ -25,7 +25,6 @@
 #include "platform/settings_store.h"
 #include "resources/ids/new_waypoint_dialog.h"
 #include "resources/ids/strings_task_dialogs.h"
-#include "services/string_resources.h"
 
 namespace frame {
 namespace {
@@ -67,7 +66,7 @@ CNewWaypointDialog::CNewWaypointDialog(wxWindow* parent, const FrameSettings& se
     : settings_(settings),
       fixes_(fixes),
       tables_(tables),
-      model_(settings.core.units.Get().alt != 0, mapPointMode) {
+      model_(settings.core.units.Get().alt != 0, mapPointMode, settings.strings) {
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kNewWaypointTemplate));
     if (!loaded_) return;
     Bind(wxEVT_INIT_DIALOG, &CNewWaypointDialog::OnInitDialog, this);
@@ -150,13 +149,13 @@ void CNewWaypointDialog::ShowModeControls() {
             spin->SetRange(-7, std::max(MapSymbolCount(fixes_.nav.mapPointFile), 1));
             spin->SetValue(model_.fields.mapCode);
         }
-        SetControlText(*this, kAltitudeLabel, services::LoadResourceString(ids::kIdsMapCodeLabel));
-        SetControlText(*this, kFileOrPick, services::LoadResourceString(ids::kIdsPickLabel));
-        SetTitle(services::LoadResourceString(ids::kIdsNewMapPointTitle));
+        SetControlText(*this, kAltitudeLabel, settings_.strings.Text(ids::kIdsMapCodeLabel));
+        SetControlText(*this, kFileOrPick, settings_.strings.Text(ids::kIdsPickLabel));
+        SetTitle(settings_.strings.Text(ids::kIdsNewMapPointTitle));
     } else {
         SetControlText(*this, kAltitudeLabel,
-                       services::LoadResourceString(model_.Metres() ? ids::kIdsAltitudeMetresLabel
-                                                                : ids::kIdsAltitudeFeetLabel));
+                       settings_.strings.Text(model_.Metres() ? ids::kIdsAltitudeMetresLabel
+                                                              : ids::kIdsAltitudeFeetLabel));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <wx/textctrl.h>
 
 #include <memory>
+#include <utility>
 
 #include "core/history_list.h"
 #include "frame/dialog_controls.h"
@@ -12,7 +13,6 @@
 #include "platform/settings_store.h"
 #include "platform/ui_post.h"
 #include "resources/ids/strings_frame.h"
-#include "services/string_resources.h"
 
 namespace frame {
 namespace {
@@ -34,10 +34,10 @@ NotesFont& SharedNotesFont() {
     return shared;
 }
 
-bool Ask(wxWindow* owner, const wxString& text, unsigned textId, unsigned captionId) {
+bool Ask(const services::StringTable& strings, wxWindow* owner, const wxString& text,
+         unsigned textId, unsigned captionId) {
     return platform::ShowMessageBox(
-               owner, text.ToStdWstring() + services::LoadResourceString(textId),
-               services::LoadResourceString(captionId),
+               owner, text.ToStdWstring() + strings.Text(textId), strings.Text(captionId),
                platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost) ==
            platform::kIdYes;
 }
@@ -89,8 +89,9 @@ void SetNotesFont(wxWindow& window, bool bold, std::wstring_view fontFamily) {
     window.SetFont(shared.font);
 }
 
-HistoryComboBox::HistoryComboBox(wxWindow* parent, wxWindowID id, int limit)
-    : wxComboBox(parent, id), limit_(limit) {
+HistoryComboBox::HistoryComboBox(wxWindow* parent, wxWindowID id, int limit,
+                                 services::StringTable strings)
+    : wxComboBox(parent, id), limit_(limit), strings_(std::move(strings)) {
     if (limit_ > 0) SetMaxLength(static_cast<unsigned long>(limit_));
 }
 
@@ -109,24 +110,24 @@ void HistoryComboBox::SaveHistory() {
 }
 
 void HistoryComboBox::AddCurrentText(bool quiet) {
-    AddComboHistoryText(*this, quiet);
+    AddComboHistoryText(strings_, *this, quiet);
 }
 
 void HistoryComboBox::DeleteCurrentText(bool quiet) {
-    DeleteComboHistoryText(*this, quiet);
+    DeleteComboHistoryText(strings_, *this, quiet);
 }
 
-void AddComboHistoryText(wxComboBox& box, bool quiet) {
+void AddComboHistoryText(const services::StringTable& strings, wxComboBox& box, bool quiet) {
     const wxString text = box.GetValue();
     if (text.empty() || box.FindString(text) != wxNOT_FOUND) return;
-    if (!quiet && !Ask(&box, text, kIdsAddText, kIdsAddCaption)) return;
+    if (!quiet && !Ask(strings, &box, text, kIdsAddText, kIdsAddCaption)) return;
     box.SetSelection(box.Append(text));
 }
 
-void DeleteComboHistoryText(wxComboBox& box, bool quiet) {
+void DeleteComboHistoryText(const services::StringTable& strings, wxComboBox& box, bool quiet) {
     const int index = box.FindString(box.GetValue());
     if (index == wxNOT_FOUND) return;
-    if (!quiet && !Ask(&box, box.GetValue(), kIdsDeleteText, kIdsDeleteCaption)) return;
+    if (!quiet && !Ask(strings, &box, box.GetValue(), kIdsDeleteText, kIdsDeleteCaption)) return;
     box.Delete(static_cast<unsigned>(index));
     if (box.GetCount() > 0) box.SetSelection(0);
 }
@@ -137,26 +138,38 @@ std::vector<std::wstring> ComboHistoryEntries(const wxComboBox& box) {
     return entries;
 }
 
-void BindHistoryKeys(wxComboBox& box, const std::string& section) {
+void BindHistoryKeys(const services::StringTable& strings, wxComboBox& box,
+                     const std::string& section) {
     auto state = std::make_shared<HistoryKeyState>();
-    box.Bind(wxEVT_KEY_DOWN, [&box, state, section](wxKeyEvent& event) {
+    box.Bind(wxEVT_KEY_DOWN, [&box, state, section, strings](wxKeyEvent& event) {
         HistoryKey key = HistoryKey::kOther;
         switch (event.GetKeyCode()) {
             case WXK_RETURN:
-            case WXK_NUMPAD_ENTER: key = HistoryKey::kEnter; break;
-            case WXK_CONTROL: key = HistoryKey::kControl; break;
-            case WXK_BACK: key = HistoryKey::kBackspace; break;
-            default: break;
+            case WXK_NUMPAD_ENTER:
+                key = HistoryKey::kEnter;
+                break;
+            case WXK_CONTROL:
+                key = HistoryKey::kControl;
+                break;
+            case WXK_BACK:
+                key = HistoryKey::kBackspace;
+                break;
+            default:
+                break;
         }
         const std::size_t before = box.GetCount();
         switch (state->OnKeyDown(key)) {
             case HistoryKeyAction::kAdd:
-                AddComboHistoryText(box, false);
+                AddComboHistoryText(strings, box, false);
                 // Return also answers the dialog, as in any other field.
                 PressDefaultButton(box);
                 break;
-            case HistoryKeyAction::kDelete: DeleteComboHistoryText(box, false); break;
-            case HistoryKeyAction::kNone: event.Skip(); return;
+            case HistoryKeyAction::kDelete:
+                DeleteComboHistoryText(strings, box, false);
+                break;
+            case HistoryKeyAction::kNone:
+                event.Skip();
+                return;
         }
         if (box.GetCount() != before && !section.empty())
             core::SaveHistory(platform::AppSettings(), section, ComboHistoryEntries(box));

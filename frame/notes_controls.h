@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/window_messages.h"
+#include "services/string_table.h"
 
 class wxTextCtrl;
 
@@ -37,17 +38,20 @@ void SetNotesFont(wxWindow& window, bool bold, std::wstring_view fontFamily);
 // ones): add the edit's text unless empty or listed (asking unless quiet),
 // delete the listed edit text (asking unless quiet), the texts listed, and
 // the keys that add and delete (Enter; Ctrl then Backspace), which save
-// the list to `section` after a change.
-void AddComboHistoryText(wxComboBox& box, bool quiet);
-void DeleteComboHistoryText(wxComboBox& box, bool quiet);
+// the list to `section` after a change. The questions take their texts
+// from `strings`.
+void AddComboHistoryText(const services::StringTable& strings, wxComboBox& box, bool quiet);
+void DeleteComboHistoryText(const services::StringTable& strings, wxComboBox& box, bool quiet);
 std::vector<std::wstring> ComboHistoryEntries(const wxComboBox& box);
-void BindHistoryKeys(wxComboBox& box, const std::string& section);
+void BindHistoryKeys(const services::StringTable& strings, wxComboBox& box,
+                     const std::string& section);
 
 // A combo box whose list is kept in a settings section as "Entry0",
-// "Entry1", ...; its edit takes at most `limit` characters.
+// "Entry1", ...; its edit takes at most `limit` characters. Its questions
+// take their texts from `strings`.
 class HistoryComboBox final : public wxComboBox {
   public:
-    HistoryComboBox(wxWindow* parent, wxWindowID id, int limit);
+    HistoryComboBox(wxWindow* parent, wxWindowID id, int limit, services::StringTable strings);
     // -1 without a section; the number of entries read.
     int LoadHistory(const std::string& section, bool clearFirst);
     void SaveHistory();
@@ -61,6 +65,7 @@ class HistoryComboBox final : public wxComboBox {
   private:
     std::string section_;
     int limit_;
+    const services::StringTable strings_;
 };
 
 }  // namespace frame

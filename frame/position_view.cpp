@@ -46,7 +46,6 @@
 #include "platform/window_messages.h"
 #include "resources/ids/main_frame.h"
 #include "resources/ids/strings_position.h"
-#include "services/string_resources.h"
 #include "texts/display_texts.h"
 #include "texts/display_units.h"
 
@@ -224,7 +223,7 @@ void CGPSposView::CreateChildren() {
     };
     altitudeEdit_ = new CKeyboardEdit(this, kAltitudeEditId);
     altitudeEdit_->Hide();
-    setButton_ = new wxButton(this, kSetButtonId, services::LoadResourceString(ids::kIdsSetButton));
+    setButton_ = new wxButton(this, kSetButtonId, settings_.strings.Text(ids::kIdsSetButton));
     setButton_->Hide();
     setButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSetValueFromEdit(); });
     teamButton_ = new wxButton(this, kTeamButtonId, " ?? ");

@@ -29,7 +29,6 @@
 #include "platform/window_messages.h"
 #include "resources/ids/strings_position.h"
 #include "services/sound_queue.h"
-#include "services/string_resources.h"
 #include "texts/display_texts.h"
 #include "texts/display_units.h"
 #include "texts/queue_texts.h"
@@ -64,10 +63,10 @@ void CGPSposView::AskRequiredMacCready() {
         fixes_.glide.finalGlide.Current().macCready[static_cast<std::size_t>(slot)];
     if (required < 0.0F) return;
     const texts::DisplayUnit unit = texts::ClimbUnit(settings_.core.units.Get().vario);
-    const std::wstring text = services::LoadResourceString(ids::kIdsRequiredMcText) +
+    const std::wstring text = settings_.strings.Text(ids::kIdsRequiredMcText) +
                               platform::FormatC(L" %03.1f", double{required * unit.factor}) +
                               std::wstring(unit.name) + L"\n" +
-                              services::LoadResourceString(ids::kIdsRequiredMcQuestion);
+                              settings_.strings.Text(ids::kIdsRequiredMcQuestion);
     const unsigned style = platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost;
     if (platform::ShowMessageBox(this, text, L"", style) != platform::kIdYes) return;
     model_.SetMode(PageSetting::kAutoSetMacCready, 0);
@@ -77,9 +76,8 @@ void CGPSposView::AskRequiredMacCready() {
 
 void CGPSposView::AskNextPoint() {
     const unsigned style = platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost;
-    if (platform::ShowMessageBox(this, services::LoadResourceString(ids::kIdsAdvanceQuestion),
-                                 L"KOR_VAN Win32", style) !=
-        platform::kIdYes) {
+    if (platform::ShowMessageBox(this, settings_.strings.Text(ids::kIdsAdvanceQuestion),
+                                 L"KOR_VAN Win32", style) != platform::kIdYes) {
         return;
     }
     int slot = nav::kNoQueueSlot;

@@ -6,6 +6,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <string>
+#include <utility>
 
 #include "frame/dialog_controls.h"
 #include "platform/gui/ddx.h"
@@ -16,7 +17,6 @@
 #include "resources/ids/help_dialog.h"
 #include "resources/ids/strings.h"
 #include "services/module_services.h"
-#include "services/string_resources.h"
 
 namespace frame {
 namespace {
@@ -44,7 +44,8 @@ using ids::kIdsAboutTitle;
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(wxWindow* parent, int loggerType, bool portrait) : loggerType_(loggerType) {
+CAboutDlg::CAboutDlg(wxWindow* parent, services::StringTable strings, int loggerType, bool portrait)
+    : strings_(std::move(strings)), loggerType_(loggerType) {
     loaded_ = wxXmlResource::Get()->LoadDialog(
         this, parent, std::to_string(portrait ? kAboutPortrait : kAboutLandscape));
     if (loaded_) Bind(wxEVT_INIT_DIALOG, &CAboutDlg::OnInitDialog, this);
@@ -53,11 +54,11 @@ CAboutDlg::CAboutDlg(wxWindow* parent, int loggerType, bool portrait) : loggerTy
 
 void CAboutDlg::OnInitDialog(wxInitDialogEvent& /*event*/) {
     const std::wstring title =
-        services::LoadResourceString(kIdsAboutTitle) + L" " + services::GetProgramVersionText();
+        strings_.Text(kIdsAboutTitle) + L" " + services::GetProgramVersionText();
     SetControlText(*this, kAboutTitle, PatchAboutTitle(title));
     if (const auto name = LoggerTypeName(loggerType_)) SetControlText(*this, kAboutLogger, *name);
-    SetControlText(*this, kAboutWhat, services::LoadResourceString(kIdsAboutWhat));
-    SetControlText(*this, kAboutMaker, services::LoadResourceString(kIdsAboutMaker));
+    SetControlText(*this, kAboutWhat, strings_.Text(kIdsAboutWhat));
+    SetControlText(*this, kAboutMaker, strings_.Text(kIdsAboutMaker));
     // The texts replace the layout's own: the box grows to hold them, the
     // long line broken where a narrow screen needs it.
     if (auto* what = dynamic_cast<wxStaticText*>(FindWindow(kAboutWhat)))
@@ -67,8 +68,9 @@ void CAboutDlg::OnInitDialog(wxInitDialogEvent& /*event*/) {
     FocusControl(*this, kAboutClose);
 }
 
-void ShowAboutBox(wxWindow* parent, int loggerType, bool portrait) {
-    CAboutDlg dialog(parent, loggerType, portrait);
+void ShowAboutBox(wxWindow* parent, const services::StringTable& strings, int loggerType,
+                  bool portrait) {
+    CAboutDlg dialog(parent, strings, loggerType, portrait);
     dialog.DoModal();
 }
 

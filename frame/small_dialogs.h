@@ -8,6 +8,7 @@
 
 #include "frame/small_controls.h"
 #include "platform/gui/screen_fit.h"
+#include "services/string_table.h"
 
 class wxCommandEvent;
 class wxInitDialogEvent;
@@ -19,20 +20,24 @@ namespace frame {
 class CAboutDlg final : public wxDialog {
   public:
     // loggerType: the FAI recorder type the bound logger library reports;
-    // portrait: the portrait template, for a portrait screen.
-    CAboutDlg(wxWindow* parent, int loggerType, bool portrait = false);
+    // portrait: the portrait template, for a portrait screen. Its texts come
+    // from `strings`.
+    CAboutDlg(wxWindow* parent, services::StringTable strings, int loggerType,
+              bool portrait = false);
     bool Loaded() const { return loaded_; }
     int DoModal() { return loaded_ ? platform::gui::ShowModalOnScreen(*this) : -1; }
 
   private:
     void OnInitDialog(wxInitDialogEvent& event);
+    const services::StringTable strings_;
     int loggerType_;
     bool loaded_ = false;
 };
 
 // Builds the about box for the bound logger (loggerType as CAboutDlg
 // takes it) and runs it.
-void ShowAboutBox(wxWindow* parent, int loggerType, bool portrait);
+void ShowAboutBox(wxWindow* parent, const services::StringTable& strings, int loggerType,
+                  bool portrait);
 
 // The help page the resource bundle carries, run modal; false when the
 // bundle has none.

@@ -30,7 +30,6 @@
 #include "resources/ids/strings_task_dialogs.h"
 #include "resources/ids/task_dialog.h"
 #include "services/flight_log.h"
-#include "services/string_resources.h"
 
 namespace frame {
 namespace {
@@ -59,9 +58,9 @@ constexpr int kTimerMs = 6000;
 constexpr int kEditorOnly[] = {kStep,        kStore,  kTaskName, kExtraStart,
                                kExtraFinish, kDelete, kDeclare};
 
-int Box(wxWindow* owner, unsigned textId, unsigned captionId, unsigned icon) {
-    return platform::ShowMessageBox(owner, services::LoadResourceString(textId),
-                                    services::LoadResourceString(captionId),
+int Box(const services::StringTable& strings, wxWindow* owner, unsigned textId, unsigned captionId,
+        unsigned icon) {
+    return platform::ShowMessageBox(owner, strings.Text(textId), strings.Text(captionId),
                                     platform::mb::kOk | icon | platform::mb::kTopmost);
 }
 
@@ -78,8 +77,9 @@ std::wstring TaskListPath() {
                                              std::wstring_view(nav::kTaskListFileName));
 }
 
-void SetLabelFromString(wxWindow& dialog, int id, unsigned stringId) {
-    const std::wstring text = services::LoadResourceString(stringId);
+void SetLabelFromString(const services::StringTable& strings, wxWindow& dialog, int id,
+                        unsigned stringId) {
+    const std::wstring text = strings.Text(stringId);
     if (!text.empty()) SetControlText(dialog, id, text);
 }
 
@@ -167,12 +167,12 @@ void CTaskDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
 }
 
 void CTaskDialog::InitEditor() {
-    SetTitle(services::LoadResourceString(ids::kIdsTaskEditorTitle));
-    SetLabelFromString(*this, kNotCounted, ids::kIdsCountPassedOver);
-    SetLabelFromString(*this, kOkOrRevert, ids::kIdsRevertButton);
-    SetLabelFromString(*this, kNewOrOk, ids::kIdsOkButton);
-    SetLabelFromString(*this, wxID_CANCEL, ids::kIdsCancelButton);
-    SetLabelFromString(*this, kAddOrEdit, ids::kIdsAddButton);
+    SetTitle(settings_.strings.Text(ids::kIdsTaskEditorTitle));
+    SetLabelFromString(settings_.strings, *this, kNotCounted, ids::kIdsCountPassedOver);
+    SetLabelFromString(settings_.strings, *this, kOkOrRevert, ids::kIdsRevertButton);
+    SetLabelFromString(settings_.strings, *this, kNewOrOk, ids::kIdsOkButton);
+    SetLabelFromString(settings_.strings, *this, wxID_CANCEL, ids::kIdsCancelButton);
+    SetLabelFromString(settings_.strings, *this, kAddOrEdit, ids::kIdsAddButton);
     ShowControl(*this, kInfoText, false);
     if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(kStep))) spin->SetRange(-99, 100);
     ShowControl(*this, kDeclare, !options_.pickOnly && CanDeclare(options_.declare));
@@ -200,13 +200,13 @@ void CTaskDialog::InitEditor() {
 
 void CTaskDialog::InitLists() {
     if (options_.mode == TaskDialogMode::kReachable) {
-        SetTitle(services::LoadResourceString(ids::kIdsReachableTitle));
+        SetTitle(settings_.strings.Text(ids::kIdsReachableTitle));
     } else if (options_.pickOnly) {
-        SetTitle(services::LoadResourceString(ids::kIdsChooseWaypointTitle));
+        SetTitle(settings_.strings.Text(ids::kIdsChooseWaypointTitle));
     }
     ShowControl(*this, kNotCounted, options_.notCountedCheck >= 0);
     if (options_.notCountedCheck >= 0) {
-        SetLabelFromString(*this, kNotCounted, ids::kIdsNotCounted);
+        SetLabelFromString(settings_.strings, *this, kNotCounted, ids::kIdsNotCounted);
         SetCheck(*this, kNotCounted, options_.notCountedCheck);
     }
     if (waypointList_ != nullptr) {
@@ -400,7 +400,8 @@ void CTaskDialog::AcceptEditor() {
         valid = settings_.tasks.edited.IsValid();
     }
     if (!valid) {
-        Box(this, ids::kIdsTaskNeedsStartFinish, ids::kIdsTaskCaption, platform::mb::kIconHand);
+        Box(settings_.strings, this, ids::kIdsTaskNeedsStartFinish, ids::kIdsTaskCaption,
+            platform::mb::kIconHand);
         return;
     }
     if (Confirm(false)) EndModal(wxID_OK);
@@ -413,7 +414,7 @@ bool CTaskDialog::Confirm(bool declare) {
     const bool toLoggerLibrary = declare && loggerBound;
     const core::UnitSettings units = settings_.core.units.Get();
     bool confirmed =
-        RunTaskPointDialog(this, settings_.tasks.edited, settings_.tasks.lock,
+        RunTaskPointDialog(this, settings_.strings, settings_.tasks.edited, settings_.tasks.lock,
                            settings_.nav.task.Get(), units.dist, !toLoggerLibrary, loggerBound);
     if (confirmed) {
         int triangle = 0;
@@ -433,7 +434,8 @@ bool CTaskDialog::Confirm(bool declare) {
         const nav::TaskSaveResult saved =
             nav::SaveTaskToFile(settings_.tasks.edited, settings_.core.documentsFolder.Get());
         platform::ShowMessageBoxes(saved.fileErrors);
-        if (!saved.saved) platform::ShowMessageBox(nav::TaskSaveFailedBox(saved));
+        if (!saved.saved)
+            platform::ShowMessageBox(nav::TaskSaveFailedBox(settings_.strings, saved));
         confirmed = saved.saved;
     }
     busy_ = false;
@@ -554,13 +556,15 @@ void CTaskDialog::OnStore(wxCommandEvent& /*event*/) {
     if (busy_ || !editor_ || editor_->Count() == 0) return;
     const std::wstring name = ControlText(*this, kTaskName).ToStdWstring();
     if (editor_->CheckStore(name) == nav::TaskEditor::StoreResult::kDuplicateName) {
-        Box(this, ids::kIdsTaskNameTaken, ids::kIdsNameCaption, platform::mb::kIconExclamation);
+        Box(settings_.strings, this, ids::kIdsTaskNameTaken, ids::kIdsNameCaption,
+            platform::mb::kIconExclamation);
         return;
     }
     busy_ = true;
-    const bool zones = RunTaskPointDialog(this, settings_.tasks.edited, settings_.tasks.lock,
-                                          settings_.nav.task.Get(), settings_.core.units.Get().dist,
-                                          true, LoggerBound(options_.declare));
+    const bool zones =
+        RunTaskPointDialog(this, settings_.strings, settings_.tasks.edited, settings_.tasks.lock,
+                           settings_.nav.task.Get(), settings_.core.units.Get().dist, true,
+                           LoggerBound(options_.declare));
     busy_ = false;
     if (!zones) return;
     editor_->SetExtraPoints(CheckOf(*this, kExtraStart), CheckOf(*this, kExtraFinish));
@@ -580,12 +584,14 @@ void CTaskDialog::OnStep(wxSpinEvent& event) {
 void CTaskDialog::OnDeclare(wxCommandEvent& /*event*/) {
     if (busy_ || !editor_) return;
     if (!CanDeclare(options_.declare)) {
-        Box(this, ids::kIdsDeclareNeedsLog, ids::kIdsTaskCaption, platform::mb::kIconHand);
+        Box(settings_.strings, this, ids::kIdsDeclareNeedsLog, ids::kIdsTaskCaption,
+            platform::mb::kIconHand);
         return;
     }
     editor_->SetExtraPoints(CheckOf(*this, kExtraStart), CheckOf(*this, kExtraFinish));
     if (editor_->Count() < 4 || editor_->ExtraStart() == 0 || editor_->ExtraFinish() == 0) {
-        Box(this, ids::kIdsTooFew, ids::kIdsTaskCaption, platform::mb::kIconExclamation);
+        Box(settings_.strings, this, ids::kIdsTooFew, ids::kIdsTaskCaption,
+            platform::mb::kIconExclamation);
         return;
     }
     if (!Confirm(true)) return;

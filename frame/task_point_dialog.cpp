@@ -4,6 +4,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <string>
+#include <utility>
 
 #include "core/settings_values.h"
 #include "frame/dialog_controls.h"
@@ -13,7 +14,6 @@
 #include "resources/ids/strings_recorder.h"
 #include "resources/ids/strings_task_dialogs.h"
 #include "resources/ids/task_point_dialog.h"
-#include "services/string_resources.h"
 
 namespace frame {
 namespace {
@@ -57,11 +57,14 @@ wxString DistanceLabel(int unit) {
 
 }  // namespace
 
-CTaskPointDialog::CTaskPointDialog(wxWindow* parent, nav::CTask& task,
-                                   platform::CriticalSection& taskLock,
+CTaskPointDialog::CTaskPointDialog(wxWindow* parent, services::StringTable strings,
+                                   nav::CTask& task, platform::CriticalSection& taskLock,
                                    const nav::TaskSettings& settings, int distanceUnit,
                                    bool declaring, bool loggerBound)
-    : distanceUnit_(distanceUnit), declaring_(declaring), loggerBound_(loggerBound) {
+    : strings_(std::move(strings)),
+      distanceUnit_(distanceUnit),
+      declaring_(declaring),
+      loggerBound_(loggerBound) {
     model_.emplace(task, taskLock, nav::ZoneSettings::Read(platform::AppSettings(), loggerBound),
                    core::DistanceUnitFactor(distanceUnit), settings);
     loaded_ = wxXmlResource::Get()->LoadDialog(this, parent, std::to_string(kTaskPointTemplate));
@@ -125,7 +128,7 @@ void CTaskPointDialog::OnInitDialog(wxInitDialogEvent& /*event*/) {
     wxChoice* start = ChoiceOf(*this, kStartType);
     wxChoice* finish = ChoiceOf(*this, kFinishType);
     for (unsigned i = 0; i < 4; ++i) {
-        const wxString text(services::LoadResourceString(kIdsFirstZoneType + i));
+        const wxString text(strings_.Text(kIdsFirstZoneType + i));
         if (start != nullptr) start->Append(text);
         if (finish != nullptr && i < 3) finish->Append(text);
     }
@@ -207,8 +210,8 @@ void CTaskPointDialog::OnOK(wxCommandEvent& /*event*/) {
     StoreSelected();
     if (const auto refusal = model_->Accept(platform::AppSettings())) {
         if (refusal->textId != 0) {
-            platform::ShowMessageBox(this, services::LoadResourceString(refusal->textId),
-                                     services::LoadResourceString(ids::kIdsTaskCaption),
+            platform::ShowMessageBox(this, strings_.Text(refusal->textId),
+                                     strings_.Text(ids::kIdsTaskCaption),
                                      platform::mb::kOk | platform::mb::kIconHand);
         }
         if (refusal->controlId != 0) FocusControl(*this, refusal->controlId);
@@ -217,10 +220,11 @@ void CTaskPointDialog::OnOK(wxCommandEvent& /*event*/) {
     EndModal(wxID_OK);
 }
 
-bool RunTaskPointDialog(wxWindow* parent, nav::CTask& task, platform::CriticalSection& taskLock,
-                        const nav::TaskSettings& settings, int distanceUnit, bool declaring,
-                        bool loggerBound) {
-    CTaskPointDialog dialog(parent, task, taskLock, settings, distanceUnit, declaring, loggerBound);
+bool RunTaskPointDialog(wxWindow* parent, const services::StringTable& strings, nav::CTask& task,
+                        platform::CriticalSection& taskLock, const nav::TaskSettings& settings,
+                        int distanceUnit, bool declaring, bool loggerBound) {
+    CTaskPointDialog dialog(parent, strings, task, taskLock, settings, distanceUnit, declaring,
+                            loggerBound);
     return dialog.DoModal() == wxID_OK;
 }
 

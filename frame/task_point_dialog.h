@@ -9,6 +9,7 @@
 
 #include "nav/task_zones_model.h"
 #include "platform/gui/ddx.h"
+#include "services/string_table.h"
 
 class wxCommandEvent;
 class wxInitDialogEvent;
@@ -22,10 +23,11 @@ class CTaskPointDialog final : public wxDialog {
     // logger library is bound (the zones are then read as the recorder
     // keeps them, and the box is offered).
     // The automatic sector directions shown follow `settings`; radii are in
-    // distance unit `distanceUnit`.
-    CTaskPointDialog(wxWindow* parent, nav::CTask& task, platform::CriticalSection& taskLock,
-                     const nav::TaskSettings& settings, int distanceUnit, bool declaring = true,
-                     bool loggerBound = false);
+    // distance unit `distanceUnit`; the zone names and refusals come from
+    // `strings`.
+    CTaskPointDialog(wxWindow* parent, services::StringTable strings, nav::CTask& task,
+                     platform::CriticalSection& taskLock, const nav::TaskSettings& settings,
+                     int distanceUnit, bool declaring = true, bool loggerBound = false);
 
     nav::TaskZonesModel& Model() { return *model_; }
     bool Loaded() const { return loaded_; }
@@ -44,6 +46,7 @@ class CTaskPointDialog final : public wxDialog {
     void UpdateVisibility();
     void StoreSelected();
 
+    const services::StringTable strings_;
     std::optional<nav::TaskZonesModel> model_;
     nav::TurnpointZone shown_;  // what the turnpoint edits show
     int selected_ = 0;
@@ -54,8 +57,8 @@ class CTaskPointDialog final : public wxDialog {
 };
 
 // Runs the dialog on `task`, guarded by `taskLock`; true on OK.
-bool RunTaskPointDialog(wxWindow* parent, nav::CTask& task, platform::CriticalSection& taskLock,
-                        const nav::TaskSettings& settings, int distanceUnit, bool declaring,
-                        bool loggerBound);
+bool RunTaskPointDialog(wxWindow* parent, const services::StringTable& strings, nav::CTask& task,
+                        platform::CriticalSection& taskLock, const nav::TaskSettings& settings,
+                        int distanceUnit, bool declaring, bool loggerBound);
 
 }  // namespace frame

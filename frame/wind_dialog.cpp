@@ -7,6 +7,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <string>
+#include <utility>
 
 #include "frame/sip_edit.h"
 #include "frame/value_list_box.h"
@@ -19,7 +20,6 @@
 #include "platform/numbers.h"
 #include "resources/ids/strings_wind.h"
 #include "resources/ids/wind_dialog.h"
-#include "services/string_resources.h"
 #include "texts/display_units.h"
 
 namespace frame {
@@ -41,13 +41,15 @@ constexpr int kWindOkCommand = 1080;
 CWindDialog::CWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
                          glide::GlideState& glide,
                          const core::SharedValue<core::NavigationSettings>& navigation,
-                         gps::WindMethod windMethod, const core::UnitSettings& units)
+                         gps::WindMethod windMethod, const core::UnitSettings& units,
+                         services::StringTable strings)
     : board_(board),
       texts_(texts),
       glide_(glide),
       navigation_(navigation),
       windMethod_(windMethod),
-      units_(units) {
+      units_(units),
+      strings_(std::move(strings)) {
     const glide::WindDialogValues values = glide::InitialWindDialogValues(glide.wind, units.speed);
     direction_ = values.direction;
     speed_ = values.speed;
@@ -92,8 +94,8 @@ void CWindDialog::DoDataExchange(gui::CDataExchange* pDX) {
     heading_ = entry.heading;
     if (entry.refusal != 0) {
         pDX->PrepareCtrl(kHeadingEdit);
-        platform::ShowMessageBox(this, services::LoadResourceString(entry.refusal),
-                                 services::LoadResourceString(ids::kIdsWindHeadingCaption),
+        platform::ShowMessageBox(this, strings_.Text(entry.refusal),
+                                 strings_.Text(ids::kIdsWindHeadingCaption),
                                  platform::mb::kIconExclamation | platform::mb::kTopmost);
         pDX->Fail();
     }
@@ -152,8 +154,9 @@ void CWindDialog::SetControlText(int id, const wxString& text) {
 void RunWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
                    glide::GlideState& glide,
                    const core::SharedValue<core::NavigationSettings>& navigation,
-                   gps::WindMethod windMethod, const core::UnitSettings& units) {
-    CWindDialog dialog(parent, board, texts, glide, navigation, windMethod, units);
+                   gps::WindMethod windMethod, const core::UnitSettings& units,
+                   const services::StringTable& strings) {
+    CWindDialog dialog(parent, board, texts, glide, navigation, windMethod, units, strings);
     dialog.DoModal();
 }
 

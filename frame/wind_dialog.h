@@ -16,6 +16,7 @@
 #include "gps/nav_fix.h"
 #include "gps/settings_values.h"
 #include "platform/gui/ddx.h"
+#include "services/string_table.h"
 #include "texts/display_texts.h"
 
 class wxCommandEvent;
@@ -35,10 +36,12 @@ class CWindDialog final : public wxDialog {
     // wind as `navigation` says; all
     // outlive the dialog. Speeds are in the speed unit of `units`. The
     // heading method's reset is offered for the wind method in force.
+    // Its refusals take their texts from `strings`.
     CWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
                 glide::GlideState& glide,
                 const core::SharedValue<core::NavigationSettings>& navigation,
-                gps::WindMethod windMethod, const core::UnitSettings& units);
+                gps::WindMethod windMethod, const core::UnitSettings& units,
+                services::StringTable strings);
 
     bool Loaded() const { return loaded_; }
     // wxID_OK (the wind was set) or wxID_CANCEL; -1 without a template.
@@ -59,6 +62,7 @@ class CWindDialog final : public wxDialog {
     const core::SharedValue<core::NavigationSettings>& navigation_;
     gps::WindMethod windMethod_;
     core::UnitSettings units_;
+    const services::StringTable strings_;
     CValueListBox* history_ = nullptr;
     CSipEdit* directionEdit_ = nullptr;
     CSipEdit* speedEdit_ = nullptr;
@@ -73,6 +77,7 @@ class CWindDialog final : public wxDialog {
 void RunWindDialog(wxWindow* parent, const gps::NavBoard& board, texts::DisplayTexts& texts,
                    glide::GlideState& glide,
                    const core::SharedValue<core::NavigationSettings>& navigation,
-                   gps::WindMethod windMethod, const core::UnitSettings& units);
+                   gps::WindMethod windMethod, const core::UnitSettings& units,
+                   const services::StringTable& strings);
 
 }  // namespace frame

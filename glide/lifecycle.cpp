@@ -5,7 +5,7 @@
 #include "glide/wind_state.h"
 #include "platform/settings_store.h"
 #include "resources/ids/strings_navigation.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 #include "texts/display_texts.h"
 
 namespace glide {
@@ -35,14 +35,15 @@ void FreeWindResults(WindState& wind) {
     ClearWindHistory(wind);
 }
 
-void InitDisplayTexts(texts::DisplayTexts& texts, const core::UnitSettings& units) {
+void InitDisplayTexts(texts::DisplayTexts& texts, const core::UnitSettings& units,
+                      const services::StringTable& strings) {
     texts.Reset();
-    const std::wstring to = services::LoadResourceString(kIdsToWord);
+    const std::wstring to = strings.Text(kIdsToWord);
     texts.ToPrefixText.Overwrite(0, to.substr(0, 2), 2);
     texts.DestinationPrefixText.Overwrite(0, to.substr(0, 2), 2);
-    texts.ArrivedPrefixText.Overwrite(0, services::LoadResourceString(kIdsAtWord).substr(0, 2), 2);
+    texts.ArrivedPrefixText.Overwrite(0, strings.Text(kIdsAtWord).substr(0, 2), 2);
     texts.ResetOlcDistanceText(units);
-    const std::wstring glide = services::LoadResourceString(kIdsGlideWord);
+    const std::wstring glide = strings.Text(kIdsGlideWord);
     texts.GlidePrefixText.Set(glide.substr(0, 1) + L":");
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/settings_values.h"
 #include "platform/window_messages.h"
+#include "services/string_table.h"
 #include "texts/display_texts.h"
 
 namespace glide {
@@ -11,8 +12,10 @@ namespace glide {
 struct WindState;
 
 // Start-up, before any window or thread: every display text gets its
-// default (the contest distance in the distance unit of `units`).
-void InitDisplayTexts(texts::DisplayTexts& texts, const core::UnitSettings& units);
+// default (the contest distance in the distance unit of `units`, the
+// prefixes' words from `strings`).
+void InitDisplayTexts(texts::DisplayTexts& texts, const core::UnitSettings& units,
+                      const services::StringTable& strings);
 
 // The wind estimator of `wind` tells `window` of new estimates; the frame
 // sets it when it creates its panes, then has the estimator's settings

@@ -12,7 +12,7 @@
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "resources/ids/strings_files.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 
 namespace glide {
 namespace {
@@ -56,10 +56,11 @@ float ReadWeightFactor() {
 
 }  // namespace
 
-platform::MessageBoxRequest PolarFitFailedBox(std::wstring_view fileName) {
-    std::wstring text = services::LoadResourceString(kIdsPolarFitFailedBefore);
+platform::MessageBoxRequest PolarFitFailedBox(const services::StringTable& strings,
+                                              std::wstring_view fileName) {
+    std::wstring text = strings.Text(kIdsPolarFitFailedBefore);
     text += fileName;
-    text += services::LoadResourceString(kIdsPolarFitFailedAfter);
+    text += strings.Text(kIdsPolarFitFailedAfter);
     return {std::move(text), L"", platform::mb::kTopmost | platform::mb::kIconExclamation};
 }
 
@@ -98,7 +99,8 @@ float BugsPercent(float bugsFactor) {
     return bugsFactor >= 1.0F ? 100.0F - 100.0F / bugsFactor : 0.0F;
 }
 
-std::vector<platform::MessageBoxRequest> LoadPolarSettings(PolarRecord& polar) {
+std::vector<platform::MessageBoxRequest> LoadPolarSettings(PolarRecord& polar,
+                                                           const services::StringTable& strings) {
     std::vector<platform::MessageBoxRequest> boxes;
     const PolarSettings held = polar.Settings();
     const int useBallastSetting =
@@ -116,7 +118,7 @@ std::vector<platform::MessageBoxRequest> LoadPolarSettings(PolarRecord& polar) {
     } else if (PolarFitResult result = FitPolar(polar, fileName); !result.fit) {
         if (result.problem) boxes.push_back(std::move(*result.problem));
         if (usePolar) {
-            boxes.push_back(PolarFitFailedBox(fileName));
+            boxes.push_back(PolarFitFailedBox(strings, fileName));
             usePolar = false;
             platform::AppSettings().WriteInt(kPolars, "UsePolar", 0);
         }

@@ -21,6 +21,7 @@
 
 #include "platform/critical_section.h"
 #include "platform/message_box.h"
+#include "services/string_table.h"
 
 namespace glide {
 
@@ -99,10 +100,12 @@ float BugsPercent(float bugsFactor);
 // `polar`, fits the polar file and scales the polar. When the polar is to
 // be used but the file does not fit, "UsePolar" is switched off and stored.
 // Returns the boxes that tell the pilot (a singular system, then the fit
-// that failed), in the order they are to be shown.
-[[nodiscard]] std::vector<platform::MessageBoxRequest> LoadPolarSettings(PolarRecord& polar);
+// that failed, its texts from `strings`), in the order they are to be shown.
+[[nodiscard]] std::vector<platform::MessageBoxRequest> LoadPolarSettings(
+    PolarRecord& polar, const services::StringTable& strings);
 
 // "The polar file <name> could not be fitted" (exclamation, topmost).
-[[nodiscard]] platform::MessageBoxRequest PolarFitFailedBox(std::wstring_view fileName);
+[[nodiscard]] platform::MessageBoxRequest PolarFitFailedBox(const services::StringTable& strings,
+                                                            std::wstring_view fileName);
 
 }  // namespace glide

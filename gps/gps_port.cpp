@@ -16,7 +16,7 @@
 #include "platform/ui_post.h"
 #include "resources/ids/strings_files.h"
 #include "resources/ids/strings_gps_port.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 
 namespace gps {
 namespace {
@@ -82,10 +82,11 @@ std::wstring_view StepCaption(GpsPortStep step) {
     return {};
 }
 
-platform::MessageBoxRequest PortOpenFailedBox(std::wstring_view detail) {
-    std::wstring text = services::LoadResourceString(kIdsPortOpenFailed);
+platform::MessageBoxRequest PortOpenFailedBox(const services::StringTable& strings,
+                                              std::wstring_view detail) {
+    std::wstring text = strings.Text(kIdsPortOpenFailed);
     if (!detail.empty()) text.append(L"\r\n").append(detail);
-    return {std::move(text), services::LoadResourceString(kIdsPortOpenFailedCaption),
+    return {std::move(text), strings.Text(kIdsPortOpenFailedCaption),
             platform::mb::kIconHand | platform::mb::kTopmost};
 }
 
@@ -231,14 +232,15 @@ GpsPortOpenResult GpsPort::Open(std::wstring_view name, const SerialPortSettings
     return {true, {}};
 }
 
-std::vector<platform::MessageBoxRequest> GpsPortProblemBoxes(const GpsPortProblem& problem) {
+std::vector<platform::MessageBoxRequest> GpsPortProblemBoxes(const services::StringTable& strings,
+                                                             const GpsPortProblem& problem) {
     const std::wstring systemText = platform::SystemErrorText(problem.error);
     const unsigned style = platform::mb::kIconHand | platform::mb::kTopmost;
     switch (problem.step) {
         case GpsPortStep::kNone:
             return {};
         case GpsPortStep::kOpen:
-            return {PortOpenFailedBox(systemText)};
+            return {PortOpenFailedBox(strings, systemText)};
         case GpsPortStep::kGetTimeouts:
         case GpsPortStep::kSetTimeouts:
             return {{systemText, std::wstring(StepCaption(problem.step)), style}};
@@ -248,7 +250,8 @@ std::vector<platform::MessageBoxRequest> GpsPortProblemBoxes(const GpsPortProble
         case GpsPortStep::kSetProperties:
             break;
     }
-    return {{systemText, std::wstring(StepCaption(problem.step)), style}, PortOpenFailedBox({})};
+    return {{systemText, std::wstring(StepCaption(problem.step)), style},
+            PortOpenFailedBox(strings, {})};
 }
 
 void DeliverGpsPortProblem(const GpsPortProblem& problem, ProblemDelivery delivery) {
@@ -389,14 +392,14 @@ std::shared_ptr<platform::SerialDevice> GpsPort::Device() const {
     return device_;
 }
 
-std::wstring GpsPort::LinkText() const {
+std::wstring GpsPort::LinkText(const services::StringTable& strings) const {
     switch (link_.load()) {
         case GpsLink::kUp:
             break;
         case GpsLink::kLost:
-            return services::LoadResourceString(kIdsGpsLost);
+            return strings.Text(kIdsGpsLost);
         case GpsLink::kBack:
-            return services::LoadResourceString(kIdsGpsBack);
+            return strings.Text(kIdsGpsBack);
     }
     return {};
 }

@@ -36,6 +36,7 @@
 #include "platform/serial_port.h"
 #include "platform/serial_port_names.h"
 #include "platform/worker_thread.h"
+#include "services/string_table.h"
 
 namespace gps {
 
@@ -64,10 +65,10 @@ struct GpsPortProblem {
     friend bool operator==(const GpsPortProblem&, const GpsPortProblem&) = default;
 };
 
-// The boxes that tell the pilot of `problem`, in the order to show them;
-// none for kNone.
+// The boxes that tell the pilot of `problem`, in the order to show them,
+// their texts from `strings`; none for kNone.
 [[nodiscard]] std::vector<platform::MessageBoxRequest> GpsPortProblemBoxes(
-    const GpsPortProblem& problem);
+    const services::StringTable& strings, const GpsPortProblem& problem);
 
 // How a problem reaches the main window: posted by a worker, which goes on
 // at once (the reader's timeouts); sent, waiting until its boxes were shown
@@ -185,9 +186,9 @@ class GpsPort {
     GpsInputHandlers InputHandlers() const;
 
     GpsLink Link() const { return link_.load(); }
-    // "GPS lost" or "GPS back" from the resource bundle; empty while kUp.
-    // For the status texts and the port dialog.
-    std::wstring LinkText() const;
+    // "GPS lost" or "GPS back" from `strings`; empty while kUp. For the
+    // status texts and the port dialog.
+    std::wstring LinkText(const services::StringTable& strings) const;
 
     // --- The port dialog's feed (gps/port_dialog_feed.h), under Lock().
     // Called by the dialog as it opens and as it closes.

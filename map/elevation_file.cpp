@@ -8,7 +8,6 @@
 #include "platform/settings_store.h"
 #include "platform/utf.h"
 #include "resources/ids/strings.h"
-#include "services/string_resources.h"
 
 namespace map {
 namespace {
@@ -17,9 +16,8 @@ using ids::kIdsElevationCaption;
 using ids::kIdsElevationHeaderUnreadable;
 using ids::kIdsElevationDataUnmappable;
 
-void ShowElevationBox(unsigned textId) {
-    platform::ShowMessageBox(nullptr, services::LoadResourceString(textId),
-                             services::LoadResourceString(kIdsElevationCaption),
+void ShowElevationBox(const services::StringTable& strings, unsigned textId) {
+    platform::ShowMessageBox(nullptr, strings.Text(textId), strings.Text(kIdsElevationCaption),
                              platform::mb::kIconHand | platform::mb::kTopmost);
 }
 
@@ -56,7 +54,8 @@ DemFileDialog DemFileDialogFor(const std::filesystem::path& currentHeader) {
     return dialog;
 }
 
-ElevationLoad ApplyDemFileChoice(const std::optional<std::wstring>& chosen,
+ElevationLoad ApplyDemFileChoice(const services::StringTable& strings,
+                                 const std::optional<std::wstring>& chosen,
                                  core::ElevationModelSlot& slot,
                                  const std::function<void()>& redraw) {
     ElevationLoad result = ElevationLoad::kNoFile;
@@ -67,9 +66,9 @@ ElevationLoad ApplyDemFileChoice(const std::optional<std::wstring>& chosen,
                                                 std::wstring_view(*chosen));
         }
         if (result == ElevationLoad::kHeaderUnreadable) {
-            ShowElevationBox(kIdsElevationHeaderUnreadable);
+            ShowElevationBox(strings, kIdsElevationHeaderUnreadable);
         } else if (result == ElevationLoad::kDataUnmappable) {
-            ShowElevationBox(kIdsElevationDataUnmappable);
+            ShowElevationBox(strings, kIdsElevationDataUnmappable);
         }
     }
     if (redraw) redraw();

@@ -16,7 +16,7 @@
 #include "nav/waypoint_list.h"
 #include "platform/critical_section.h"
 #include "resources/ids/strings_map.h"
-#include "services/string_resources.h"
+
 #include "texts/display_texts.h"
 
 namespace map {
@@ -30,12 +30,13 @@ void RestartTaskStatistics(nav::TaskState& tasks) {
 
 MapController::MapController(const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
                              nav::TaskState& tasks, const nav::WaypointStore& waypoints,
-                             glide::ThermalDrift& drift)
+                             glide::ThermalDrift& drift, services::StringTable strings)
     : coreSettings_(coreSettings),
       texts_(texts),
       drift_(drift),
       tasks_(tasks),
-      waypoints_(waypoints) {}
+      waypoints_(waypoints),
+      strings_(std::move(strings)) {}
 
 void MapController::MapChanged() {
     model_.backBufferValid = 0;
@@ -155,8 +156,7 @@ void MapController::TaskWarningDuty(SteadyMs now) {
     if (step.warn) {
         status_->soundHoldOff = kSoundHoldOffTicks;
         Play(kZoneAlarmSound);
-        if (sources_.showPopup)
-            sources_.showPopup(services::LoadResourceString(ids::kIdsAboveAltitudeLimit), 2);
+        if (sources_.showPopup) sources_.showPopup(strings_.Text(ids::kIdsAboveAltitudeLimit), 2);
     }
     if (step.hidePopup && sources_.hidePopup) sources_.hidePopup();
 }

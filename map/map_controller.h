@@ -39,6 +39,7 @@
 #include "mapdata/map_file.h"
 #include "nav/task_state.h"
 #include "nav/waypoint_store.h"
+#include "services/string_table.h"
 #include "texts/display_texts.h"
 
 namespace map {
@@ -195,10 +196,11 @@ class MapController {
     // Reads the circling settings from `coreSettings` and the flown task
     // from `tasks`, writes the drift and destination name texts of `texts`,
     // restarts the thermal's `drift` and centres on it, and searches the
-    // symbols of `waypoints` on taps; all outlive it.
+    // symbols of `waypoints` on taps; all outlive it. Its pop-up texts come
+    // from `strings`.
     MapController(const core::SettingsValues& coreSettings, texts::DisplayTexts& texts,
                   nav::TaskState& tasks, const nav::WaypointStore& waypoints,
-                  glide::ThermalDrift& drift);
+                  glide::ThermalDrift& drift, services::StringTable strings);
     MapController(const MapController&) = delete;
     MapController& operator=(const MapController&) = delete;
 
@@ -344,6 +346,7 @@ class MapController {
     SteadyClock clock_ = SteadyNow;
     SoundSink* sound_ = nullptr;
     MapTimerSources sources_;
+    const services::StringTable strings_;
     ZoneAlarmAnnouncer zoneAlarm_;
     DestinationSound destinationSound_;
     GpsBackNote gpsBackNote_;

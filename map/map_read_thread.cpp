@@ -13,7 +13,6 @@
 #include "resources/ids/strings_map.h"
 #include "resources/ids/strings_recorder.h"
 #include "services/message_services.h"
-#include "services/string_resources.h"
 
 namespace map {
 namespace {
@@ -31,31 +30,32 @@ std::function<mapdata::MapReadContext::Clock::time_point()> ClockOf(const MapRea
 
 }  // namespace
 
-void ShowMapReadError(mapdata::MapReadError error) {
+void ShowMapReadError(const services::StringTable& strings, mapdata::MapReadError error) {
     switch (error) {
         case mapdata::MapReadError::kNone:
             return;
         case mapdata::MapReadError::kVersionTooNew:
-            platform::ShowMessageBox(nullptr, services::LoadResourceString(kIdsMapTooNew),
-                                     services::LoadResourceString(kIdsErrorCaption),
-                                     platform::mb::kOk | platform::mb::kIconExclamation |
-                                         platform::mb::kTopmost);
+            platform::ShowMessageBox(
+                nullptr, strings.Text(kIdsMapTooNew), strings.Text(kIdsErrorCaption),
+                platform::mb::kOk | platform::mb::kIconExclamation | platform::mb::kTopmost);
             return;
         case mapdata::MapReadError::kNoMemory:
         case mapdata::MapReadError::kDamaged:
-            platform::ShowMessageBox(services::BoxFromIds(kIdsMapCaption, kIdsMapReadFailed));
+            platform::ShowMessageBox(
+                services::BoxFromIds(strings, kIdsMapCaption, kIdsMapReadFailed));
             return;
     }
 }
 
-void ShowMapLinesLeftOut(const std::filesystem::path& file, std::size_t lines) {
+void ShowMapLinesLeftOut(const services::StringTable& strings, const std::filesystem::path& file,
+                         std::size_t lines) {
     if (lines == 0) return;
     const std::wstring text = platform::FromUtf8(file.string()) + L"\n\n" +
                               platform::FormatC(L"%llu ", static_cast<unsigned long long>(lines)) +
-                              services::LoadResourceString(kIdsMapLinesLeftOut);
-    platform::ShowMessageBox(nullptr, text, services::LoadResourceString(kIdsMapCaption),
-                             platform::mb::kOk | platform::mb::kIconExclamation |
-                                 platform::mb::kTopmost);
+                              strings.Text(kIdsMapLinesLeftOut);
+    platform::ShowMessageBox(
+        nullptr, text, strings.Text(kIdsMapCaption),
+        platform::mb::kOk | platform::mb::kIconExclamation | platform::mb::kTopmost);
 }
 
 void AppendElements(mapdata::ElementList& to, mapdata::ElementList& from) {

@@ -17,6 +17,7 @@
 #include "map/map_lists.h"
 #include "mapdata/map_file.h"
 #include "platform/worker_thread.h"
+#include "services/string_table.h"
 
 namespace map {
 
@@ -24,26 +25,29 @@ struct MapReadHooks {
     // lParam 1: progress; 0: the read ended (not after a stop).
     std::function<void(int lParam)> post;
     // Why a read gave up (out of memory, a binary map too new or damaged);
-    // called on the read thread. The window passes ShowMapReadError.
+    // called on the read thread. The window passes ShowMapReadError with its
+    // strings.
     std::function<void(mapdata::MapReadError)> reportError;
     // The clock that paces the progress posts; empty: the steady clock.
     std::function<mapdata::MapReadContext::Clock::time_point()> clock;
     // Lines of a map file that were left out (no map records, or too long),
     // once per file read to its end; called on the read thread. The window
-    // passes ShowMapLinesLeftOut.
+    // passes ShowMapLinesLeftOut with its strings.
     std::function<void(const std::filesystem::path& file, std::size_t lines)> reportLinesLeftOut;
 };
 
 // Tells the pilot why the map could not be read: out of memory or a damaged
 // binary map (caption 2538, text 2537), a binary map too new (text 3500,
 // caption 2008). The box has only an OK button, so a read thread that calls
-// it hands the box to the UI thread and goes on without waiting.
-void ShowMapReadError(mapdata::MapReadError error);
+// it hands the box to the UI thread and goes on without waiting. The texts
+// come from `strings`.
+void ShowMapReadError(const services::StringTable& strings, mapdata::MapReadError error);
 
 // Tells the pilot how many lines of the map file were left out (caption
 // 2538, text 2553); nothing when none was. As ShowMapReadError, it does not
 // wait for the box.
-void ShowMapLinesLeftOut(const std::filesystem::path& file, std::size_t lines);
+void ShowMapLinesLeftOut(const services::StringTable& strings, const std::filesystem::path& file,
+                         std::size_t lines);
 
 struct MapReadJob {
     mapdata::CMapFile* mapFile = nullptr;  // the main map, its header read

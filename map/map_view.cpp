@@ -27,7 +27,6 @@
 #include "resources/ids/strings_map.h"
 #include "services/flarm_library.h"
 #include "services/sound_queue.h"
-#include "services/string_resources.h"
 
 namespace map {
 namespace {
@@ -94,7 +93,8 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
                          const core::SettingsValues& coreSettings,
                          const glide::SettingsValues& glideSettings,
                          const SettingsValues& mapSettings, fix::FixPath fixes, gps::GpsPort& port,
-                         const services::FlarmLibrary* flarm, const MapDrawingTables* tables)
+                         const services::FlarmLibrary* flarm, const MapDrawingTables* tables,
+                         services::StringTable strings)
     : wxWindow(parent, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       coreSettings_(coreSettings),
       units_(coreSettings.units),
@@ -104,9 +104,11 @@ CGPSmapView::CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize
       port_(port),
       flarm_(flarm),
       tables_(tables),
+      strings_(std::move(strings)),
       timer_(this, kMapTimerId),
       pacingTimer_(this, kPacingTimerId),
-      controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints, fixes.glide.drift),
+      controller_(coreSettings, fixes.texts, fixes.tasks, fixes.nav.waypoints, fixes.glide.drift,
+                  strings_),
       reachableOutline_(glideSettings.reachableOutline, glideSettings.glide,
                         coreSettings.navigation, fixes.glide, fixes.terrain),
       queueSound_(fixes.sounds, coreSettings.soundFolder) {
@@ -159,7 +161,7 @@ void CGPSmapView::CreateChildren() {
         auto* button = new CIconButton(this, icons_, id, caption, index, debounce, me,
                                        [this] { return controller_.Now(); });
         button->SetSize(ToWxRect(at));
-        button->SetToolTip(wxString(services::LoadResourceString(tip)));
+        button->SetToolTip(wxString(strings_.Text(tip)));
         if (redraw) {
             button->SetRedrawMapOnPress([this] { controller_.Redraw().RequestFull(); });
         }
@@ -181,14 +183,14 @@ void CGPSmapView::CreateChildren() {
         button->Hide();
         return button;
     };
-    pickList_ = text(kPickListId, services::LoadResourceString(kIdsPickListClose), layout.pickList);
+    pickList_ = text(kPickListId, strings_.Text(kIdsPickListClose), layout.pickList);
     goto_ = new CWaypointPickButton(this, kGotoId, ToWxRect(layout.gotoList).GetPosition(),
                                     ToWxRect(layout.gotoList).GetSize(), glideSettings_, units_);
     goto_->SetLabel("GoTo");
     goto_->Hide();
-    back_ = text(kBackId, services::LoadResourceString(kIdsGoBack), layout.back);
-    close_ = text(kCloseId, services::LoadResourceString(kIdsInfoClose), layout.close);
-    alarmAck_ = new CHoldButton(this, kAlarmAckId, services::LoadResourceString(kIdsAlarmHold), me,
+    back_ = text(kBackId, strings_.Text(kIdsGoBack), layout.back);
+    close_ = text(kCloseId, strings_.Text(kIdsInfoClose), layout.close);
+    alarmAck_ = new CHoldButton(this, kAlarmAckId, strings_.Text(kIdsAlarmHold), me,
                                 kReportHoldWParam, [this] { return controller_.Now(); });
     alarmAck_->SetSize(ToWxRect(layout.alarmAck));
     alarmAck_->Hide();

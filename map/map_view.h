@@ -55,6 +55,7 @@
 #include "platform/gui/paint_tally.h"
 #include "platform/gui/ui_bridge.h"
 #include "services/flarm_library.h"
+#include "services/string_table.h"
 
 class wxTextCtrl;
 class wxButton;
@@ -95,13 +96,14 @@ class CGPSmapView : public wxWindow {
     // search and link the timer looks at), `flarm`, the FLARM library
     // whose traffic window the map shows (null: none), and `tables`, the
     // pens, symbols, track colours and wind arrows it draws with (null:
-    // none), outlive the window.
+    // none), outlive the window. Its captions, tips and boxes take their
+    // texts from `strings`.
     CGPSmapView(wxWindow* parent, const wxPoint& position, const wxSize& size,
                 const core::SettingsValues& coreSettings,
                 const glide::SettingsValues& glideSettings, const SettingsValues& mapSettings,
                 fix::FixPath fixes, gps::GpsPort& port,
                 const services::FlarmLibrary* flarm = nullptr,
-                const MapDrawingTables* tables = nullptr);
+                const MapDrawingTables* tables = nullptr, services::StringTable strings = {});
     ~CGPSmapView() override;
     CGPSmapView(const CGPSmapView&) = delete;
     CGPSmapView& operator=(const CGPSmapView&) = delete;
@@ -420,6 +422,7 @@ class CGPSmapView : public wxWindow {
     gps::GpsPort& port_;
     const services::FlarmLibrary* flarm_;
     const MapDrawingTables* tables_;
+    const services::StringTable strings_;
     wxTimer timer_;
     RedrawPacer pacer_;
     wxTimer pacingTimer_;

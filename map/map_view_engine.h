@@ -50,9 +50,14 @@ struct CGPSmapView::Engine {
                              platform::PostWindowMessage(platform::kMapViewWindow,
                                                          platform::WM_APP_MAPREAD, 0, lParam);
                          },
-                         ShowMapReadError,
+                         [strings = view.strings_](mapdata::MapReadError error) {
+                             ShowMapReadError(strings, error);
+                         },
                          {},
-                         ShowMapLinesLeftOut}),
+                         [strings = view.strings_](const std::filesystem::path& file,
+                                                   std::size_t lines) {
+                             ShowMapLinesLeftOut(strings, file, lines);
+                         }}),
           alarm(lists.zones, AlarmSourcesFor(view.Status(), view.mapSettings_.alarmZones,
                                              view.fixes_.board, view.fixes_.pass)),
           render(lists, view.fixes_.pass.track),

@@ -43,7 +43,6 @@
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
 #include "resources/ids/main_frame.h"
-#include "services/string_resources.h"
 
 namespace map {
 

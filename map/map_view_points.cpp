@@ -41,7 +41,6 @@
 #include "platform/window_messages.h"
 #include "resources/ids/strings_map.h"
 #include "services/module_services.h"
-#include "services/string_resources.h"
 
 namespace map {
 namespace {
@@ -66,17 +65,15 @@ int CGPSmapView::LoadMapFile(const std::wstring& fileName, int option) {
     if (result == LoadResult::kEmptyWithoutFix && option == 0) {
         // A new map is laid out round the aircraft: without a fix the empty
         // file was removed, and the pilot is told why nothing was loaded.
-        platform::ShowMessageBox(wxGetTopLevelParent(this),
-                                 services::LoadResourceString(kIdsNewMapWithoutFix),
-                                 services::LoadResourceString(kIdsMapCaption),
+        platform::ShowMessageBox(wxGetTopLevelParent(this), strings_.Text(kIdsNewMapWithoutFix),
+                                 strings_.Text(kIdsMapCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
     }
     if (result == LoadResult::kHeaderUnreadable) {
         platform::ShowMessageBox(
             wxGetTopLevelParent(this),
-            mapFile.GetFullPath() + L"\n\n" + services::LoadResourceString(kIdsMapHeaderUnreadable),
-            services::LoadResourceString(kIdsMapCaption),
-            platform::mb::kIconExclamation | platform::mb::kTopmost);
+            mapFile.GetFullPath() + L"\n\n" + strings_.Text(kIdsMapHeaderUnreadable),
+            strings_.Text(kIdsMapCaption), platform::mb::kIconExclamation | platform::mb::kTopmost);
     }
     if (result != LoadResult::kStarted) return 0;
     mapReadDone_ = false;
@@ -292,7 +289,7 @@ void CGPSmapView::ExportBinaryMap(MapCommandDialogs& dialogs) { RunExport(RunExp
 void CGPSmapView::ExportBitmap(MapCommandDialogs& dialogs) { RunExport(RunExportBitmap, dialogs); }
 
 void CGPSmapView::ChooseOverlayFile(MapCommandDialogs& dialogs) {
-    OverlaySite site{platform::AppSettings(), settings_.overlayFile, {}, {}, {}, {}, {}};
+    OverlaySite site{platform::AppSettings(), settings_.overlayFile, {}, {}, {}, {}, {}, strings_};
     site.displayMode = [this] { return controller_.Model().displayMode; };
     site.setDisplayMode = [this](int mode) { SetMapDisplayMode(mode); };
     site.storePath = [this](const std::wstring& path) { settings_.overlayFile = path; };

@@ -18,7 +18,6 @@
 #include "platform/message_box.h"
 #include "resources/ids/strings.h"
 #include "resources/ids/strings_map.h"
-#include "services/string_resources.h"
 
 namespace map {
 namespace {
@@ -238,16 +237,14 @@ void CGPSmapView::PaintedPaced(const wxRegion& painted) {
 void CGPSmapView::StartMapTimer(int intervalMs) {
     if (!timer_.Start(intervalMs)) {
         timerId_ = 0;
-        platform::ShowMessageBox(wxGetTopLevelParent(this),
-                                 services::LoadResourceString(kIdsNoTimer),
-                                 services::LoadResourceString(kIdsTimerCaption),
+        platform::ShowMessageBox(wxGetTopLevelParent(this), strings_.Text(kIdsNoTimer),
+                                 strings_.Text(kIdsTimerCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
         return;
     }
     if (timer_.GetId() != kMapTimerId) {
-        platform::ShowMessageBox(wxGetTopLevelParent(this),
-                                 services::LoadResourceString(kIdsOtherTimer),
-                                 services::LoadResourceString(kIdsTimerCaption),
+        platform::ShowMessageBox(wxGetTopLevelParent(this), strings_.Text(kIdsOtherTimer),
+                                 strings_.Text(kIdsTimerCaption),
                                  platform::mb::kIconHand | platform::mb::kTopmost);
     }
     timerId_ = kMapTimerId;

@@ -4,7 +4,6 @@
 
 #include "platform/message_box.h"
 #include "resources/ids/strings.h"
-#include "services/string_resources.h"
 
 namespace map {
 namespace {
@@ -21,11 +20,10 @@ FileDialogRequest OverlayRequest(const std::wstring& current, int filterIndex) {
     return request;
 }
 
-bool AskRemoveOverlay() {
-    return platform::ShowMessageBox(
-               nullptr, services::LoadResourceString(ids::kIdsRemoveOverlay), L"",
-               platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost) ==
-           platform::kIdYes;
+bool AskRemoveOverlay(const services::StringTable& strings) {
+    return platform::ShowMessageBox(nullptr, strings.Text(ids::kIdsRemoveOverlay), L"",
+                                    platform::mb::kYesNo | platform::mb::kIconQuestion |
+                                        platform::mb::kTopmost) == platform::kIdYes;
 }
 
 }  // namespace
@@ -40,7 +38,7 @@ OverlayOutcome RunOverlayFileCommand(OverlaySite& site, MapCommandDialogs& dialo
     if (answer) {
         outcome = {answer->path, answer->path != site.currentPath};
         site.settings.WriteSignedInt("Options\\Maps", "ovlExtIndex", answer->filterIndex);
-    } else if (!site.currentPath.empty() && AskRemoveOverlay()) {
+    } else if (!site.currentPath.empty() && AskRemoveOverlay(site.strings)) {
         outcome = {std::wstring(), true};
     }
     site.settings.WriteString("Settings", "OverlayFile", std::wstring_view(outcome.path));

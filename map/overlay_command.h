@@ -16,6 +16,7 @@
 
 #include "map/map_command_dialogs.h"
 #include "platform/settings_store.h"
+#include "services/string_table.h"
 
 namespace map {
 
@@ -35,6 +36,8 @@ struct OverlaySite {
     std::function<void(const std::wstring&)> storePath;
     // Clears the window's re-layout flag and redraws the whole map.
     std::function<void()> finish;
+    // The texts of the question whether to remove the overlay.
+    services::StringTable strings;
 };
 
 struct OverlayOutcome {

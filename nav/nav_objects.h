@@ -5,11 +5,14 @@
 // long as it runs and hands it to the windows, the fix thread and shut-down; a test owns a set of
 // its own.
 
+#include <utility>
+
 #include "gps/nav_fix.h"
 #include "nav/destination_queue.h"
 #include "nav/map_point_file.h"
 #include "nav/olc_worker.h"
 #include "nav/waypoint_store.h"
+#include "services/string_table.h"
 
 namespace nav {
 
@@ -19,13 +22,15 @@ struct NavObjects {
     // settings'); the waypoints' attachments are in `soundFolder`, a UTM
     // waypoint is read with the UTM parameters of `position` (both the
     // settings') and missing altitudes come from the elevation model of
-    // `terrain`. All outlive the set.
+    // `terrain`. All outlive the set. The waypoint loader's reports take
+    // their texts from `strings`.
     NavObjects(const gps::NavBoard& board, const DestinationState& destination,
                const core::SharedValue<core::EarthModel>& earth,
                const core::SharedText& soundFolder,
                const core::SharedValue<core::PositionSettings>& position,
-               const core::ElevationModelSlot& terrain)
-        : waypoints(soundFolder, terrain, &position), olc(board, destination, earth) {}
+               const core::ElevationModelSlot& terrain, services::StringTable strings = {})
+        : waypoints(soundFolder, terrain, &position, std::move(strings)),
+          olc(board, destination, earth) {}
 
     WaypointStore waypoints;
     OlcState olc;

@@ -15,7 +15,7 @@
 #include "platform/numbers.h"
 #include "platform/trim.h"
 #include "resources/ids/strings_task_dialogs.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 
 namespace nav {
 namespace {
@@ -26,13 +26,15 @@ constexpr unsigned kQuestion =
 constexpr unsigned kStop = platform::mb::kOk | platform::mb::kIconHand | platform::mb::kTopmost;
 // The waypoint file refused the new or changed waypoint.
 
-platform::MessageBoxRequest Box(unsigned captionId, unsigned textId, unsigned style) {
-    return {services::LoadResourceString(textId), services::LoadResourceString(captionId), style};
+platform::MessageBoxRequest Box(const services::StringTable& strings, unsigned captionId,
+                                unsigned textId, unsigned style) {
+    return {strings.Text(textId), strings.Text(captionId), style};
 }
 
 // A refusal: the control to focus and the box that says why.
-NewWaypointResult Refusal(int focus, unsigned captionId, unsigned textId) {
-    return {NewWaypointOutcome::kRefused, focus, -1, Box(captionId, textId, kStop)};
+NewWaypointResult Refusal(const services::StringTable& strings, int focus, unsigned captionId,
+                          unsigned textId) {
+    return {NewWaypointOutcome::kRefused, focus, -1, Box(strings, captionId, textId, kStop)};
 }
 
 bool IsComma(wchar_t c) {
@@ -189,8 +191,8 @@ int StepMapCode(int code, int step, int symbols) {
     return std::clamp(next, -7, std::max(symbols, 1));
 }
 
-NewWaypointModel::NewWaypointModel(bool metres, bool mapPointMode)
-    : metres_(metres), mapPointMode_(mapPointMode) {}
+NewWaypointModel::NewWaypointModel(bool metres, bool mapPointMode, services::StringTable strings)
+    : metres_(metres), mapPointMode_(mapPointMode), strings_(std::move(strings)) {}
 
 void NewWaypointModel::FillPosition(const core::WaypointRecord& record) {
     const double lat = record.latitude / kRadiansPerDegree;
@@ -255,7 +257,8 @@ bool NewWaypointModel::SetMapCode(int code) {
 
 std::optional<platform::MessageBoxRequest> NewWaypointModel::StartupPositionQuestion() const {
     if (mapPointMode_ || fields.altitude > -1000.0F) return std::nullopt;
-    return Box(ids::kIdsStartupPositionCaption, ids::kIdsStartupPositionQuestion, kQuestion);
+    return Box(strings_, ids::kIdsStartupPositionCaption, ids::kIdsStartupPositionQuestion,
+               kQuestion);
 }
 
 bool NewWaypointModel::ConfirmAltitude(bool yes) {
@@ -282,11 +285,13 @@ std::optional<NewWaypointResult> NewWaypointModel::CheckPosition(double& latitud
     latitude = entered.latitude;
     lonWest = entered.lonWest;
     if (std::fabs(latitude) > 90.0)
-        return Refusal(kLatitudeDegreesEdit, ids::kIdsLatitudeCaption, ids::kIdsLatitudeRange);
+        return Refusal(strings_, kLatitudeDegreesEdit, ids::kIdsLatitudeCaption,
+                       ids::kIdsLatitudeRange);
     if (std::fabs(lonWest) > 180.0)
-        return Refusal(kLongitudeDegreesEdit, ids::kIdsLongitudeCaption, ids::kIdsLongitudeRange);
+        return Refusal(strings_, kLongitudeDegreesEdit, ids::kIdsLongitudeCaption,
+                       ids::kIdsLongitudeRange);
     if (mapPointMode_ && fields.mapCode == 0)
-        return Refusal(kAltitudeEdit, ids::kIdsMapCodeCaption, ids::kIdsMapCodeZero);
+        return Refusal(strings_, kAltitudeEdit, ids::kIdsMapCodeCaption, ids::kIdsMapCodeZero);
     return std::nullopt;
 }
 
@@ -299,7 +304,7 @@ bool NewWaypointModel::NothingToWrite() const {
 
 std::optional<platform::MessageBoxRequest> NewWaypointModel::NoAltitudeQuestion() const {
     if (NothingToWrite() || mapPointMode_ || fields.altitude != -1.0F) return std::nullopt;
-    return Box(ids::kIdsNoAltitudeCaption, ids::kIdsNoAltitudeQuestion, kQuestion);
+    return Box(strings_, ids::kIdsNoAltitudeCaption, ids::kIdsNoAltitudeQuestion, kQuestion);
 }
 
 NewWaypointResult NewWaypointModel::Accept(WaypointStore& waypoints, platform::SettingsStore& store,
@@ -320,9 +325,9 @@ NewWaypointResult NewWaypointModel::Accept(WaypointStore& waypoints, platform::S
     const bool nameless = named == fields.name.end();
     const bool codeWithoutName = mapPointMode_ && fields.mapCode >= -10 && fields.mapCode <= 0;
     if (nameless && !codeWithoutName)
-        return Refusal(kNameEdit, ids::kIdsNameCaption, ids::kIdsNameMissing);
+        return Refusal(strings_, kNameEdit, ids::kIdsNameCaption, ids::kIdsNameMissing);
     if (mapPointMode_ && !commentedOut && fields.mapCode < -10)
-        return Refusal(kNameEdit, ids::kIdsNameCaption, ids::kIdsMapCodeName);
+        return Refusal(strings_, kNameEdit, ids::kIdsNameCaption, ids::kIdsMapCodeName);
 
     if (initialPosition_) {
         store.WriteString("Options\\Miscellaneous", "InitLatitude",
@@ -388,7 +393,8 @@ NewWaypointResult NewWaypointModel::AcceptWaypoint(WaypointStore& waypoints, dou
     const std::optional<int> index =
         editIndex >= 0 ? EditWaypoint(waypoints, editIndex, record, metres_, &named.extension)
                        : AddWaypoint(waypoints, record, metres_, &named.extension);
-    if (!index) return Refusal(kNameEdit, ids::kIdsNameCaption, ids::kIdsWaypointNotWritten);
+    if (!index)
+        return Refusal(strings_, kNameEdit, ids::kIdsNameCaption, ids::kIdsWaypointNotWritten);
     return {NewWaypointOutcome::kAdded, 0, *index};
 }
 

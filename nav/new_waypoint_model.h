@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "resources/ids/new_waypoint_dialog.h"
+#include "services/string_table.h"
 
 namespace nav {
 
@@ -125,7 +126,8 @@ struct NewWaypointResult {
 
 class NewWaypointModel {
   public:
-    NewWaypointModel(bool metres, bool mapPointMode);
+    // The questions' and refusals' texts come from `strings`.
+    NewWaypointModel(bool metres, bool mapPointMode, services::StringTable strings);
 
     NewWaypointFields fields;
     // The waypoint list entry being edited (-1: a new waypoint).
@@ -180,6 +182,7 @@ class NewWaypointModel {
 
     bool metres_;
     bool mapPointMode_;
+    services::StringTable strings_;
     bool initialPosition_ = false;
 };
 

@@ -159,16 +159,15 @@ bool StoreTouchPoint(CTaskPoint& p, const core::WaypointRecord& touch) {
     return true;
 }
 
-void UpdateTaskPathMarkers(CTaskPoint* first) {
-    const auto hook = GetTaskMapHook();
-    if (!hook) return;
+void UpdateTaskPathMarkers(CTaskPoint* first, TaskMapHook* hook) {
+    if (hook == nullptr) return;
     for (CTaskPoint* p = first; p != nullptr; p = p->next) {
         if (p->sectorMode == 0 || !p->touchPoint) continue;
         if (!hook->PlaceTouchMarker(p->touchPoint->marker, p->touchPoint->record)) return;
     }
 }
 
-void OptimiseTaskPath(CTaskPoint* first, int passes) {
+void OptimiseTaskPath(CTaskPoint* first, int passes, TaskMapHook* hook) {
     if (first == nullptr) return;
     for (int pass = 0; pass < passes; ++pass) {
         for (CTaskPoint* p = first->next; p != nullptr && p->next != nullptr; p = p->next) {
@@ -177,7 +176,7 @@ void OptimiseTaskPath(CTaskPoint* first, int passes) {
             if (const auto touch = ComputeZoneTouchPoint(*geometry)) StoreTouchPoint(*p, *touch);
         }
     }
-    UpdateTaskPathMarkers(first);
+    UpdateTaskPathMarkers(first, hook);
 }
 
 }  // namespace nav

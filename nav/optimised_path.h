@@ -30,8 +30,9 @@ struct TouchGeometry {
 };
 
 // Repeats `passes` times: for every point after `first` that has a next
-// point, computes and stores its touch point; then updates the markers.
-void OptimiseTaskPath(CTaskPoint* first, int passes);
+// point, computes and stores its touch point; then updates the markers
+// through `hook` (none placed when it is null).
+void OptimiseTaskPath(CTaskPoint* first, int passes, TaskMapHook* hook);
 
 // The geometry for p, or nothing when p gets no touch point (sector mode 0,
 // no previous or next link, both or neither of cylinder and sector).
@@ -44,7 +45,8 @@ std::optional<core::WaypointRecord> ComputeZoneTouchPoint(const TouchGeometry& g
 // takes none.
 bool StoreTouchPoint(CTaskPoint& p, const core::WaypointRecord& touch);
 
-// Places the map markers of the touch points from `first` along the links.
-void UpdateTaskPathMarkers(CTaskPoint* first);
+// Places the map markers of the touch points from `first` along the links
+// through `hook`; nothing when it is null.
+void UpdateTaskPathMarkers(CTaskPoint* first, TaskMapHook* hook);
 
 }  // namespace nav

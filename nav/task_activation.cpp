@@ -11,7 +11,7 @@
 #include "platform/critical_section.h"
 #include "platform/message_box.h"
 #include "resources/ids/strings_frame.h"
-#include "services/string_resources.h"
+
 #include "texts/display_texts.h"
 
 namespace nav {
@@ -125,16 +125,15 @@ int LinkPoints(TaskState& tasks, CTask& task, bool& tell) {
 
 }  // namespace
 
-platform::MessageBoxRequest NoFinishAltitudeBox() {
-    return {services::LoadResourceString(ids::kIdsMissingPointText),
-            services::LoadResourceString(ids::kIdsMissingPointCaption),
+platform::MessageBoxRequest NoFinishAltitudeBox(const services::StringTable& strings) {
+    return {strings.Text(ids::kIdsMissingPointText), strings.Text(ids::kIdsMissingPointCaption),
             platform::mb::kIconHand | platform::mb::kTopmost};
 }
 
 TaskLinks LinkTaskPoints(TaskState& tasks, CTask& task) {
     bool tell = false;
     const int known = LinkPoints(tasks, task, tell);
-    if (tell) return {known, NoFinishAltitudeBox()};
+    if (tell) return {known, NoFinishAltitudeBox(tasks.strings)};
     return {known, std::nullopt};
 }
 
@@ -168,9 +167,10 @@ TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask*
         }
         if (loadQueue) {
             LoadTaskIntoQueue(tasks.destination, current);
-            if (const auto hook = GetTaskMapHook()) hook->ShowHiddenTaskPanel();
+            if (const auto hook = tasks.mapHook.Get()) hook->ShowHiddenTaskPanel();
         }
-        if (CTaskPoint* start = tasks.startPoint.load()) OptimiseTaskPath(start, 2);
+        if (CTaskPoint* start = tasks.startPoint.load())
+            OptimiseTaskPath(start, 2, tasks.mapHook.Get().get());
         BuildTaskZoneElements(tasks, current, settings);
         tasks.destination.autodetectNextPrompt = 0;
         tellNoFinishAltitude =
@@ -182,7 +182,7 @@ TaskActivation ActivateTask(texts::DisplayTexts& texts, TaskState& tasks, CTask*
     if (active != 0) {
         if (const auto stats = tasks.StatisticsLink()) stats->Start(nullptr);
     }
-    if (tellNoFinishAltitude) return {active, NoFinishAltitudeBox()};
+    if (tellNoFinishAltitude) return {active, NoFinishAltitudeBox(tasks.strings)};
     return {active, std::nullopt};
 }
 
@@ -192,13 +192,14 @@ void BuildTaskZoneElements(TaskState& tasks, CTask& task, const TaskSettings& se
     const std::size_t first = task.extraStart != 0 ? 1 : 0;
     const std::size_t end =
         task.points.size() - (task.extraFinish != 0 && !task.points.empty() ? 1 : 0);
+    const auto hook = tasks.mapHook.Get();
     for (std::size_t i = first; i < end; ++i)
-        task.points[i]->BuildZoneElements(tasks.zoneElements, settings.minMapZoneRadiusMargin);
+        task.points[i]->BuildZoneElements(tasks.zoneElements, settings.minMapZoneRadiusMargin,
+                                          hook.get());
 
     for (const auto& point : task.points)
         point->faiArea = nullptr;
     tasks.faiAreaPoint = nullptr;
-    const auto hook = GetTaskMapHook();
     FaiAreaElement* area = hook ? hook->FaiArea() : nullptr;
     if (area != nullptr) area->Reset();
     if (task.triangle == 0 || task.FindTriangleCorners() == 0 || area == nullptr) return;

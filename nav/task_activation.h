@@ -20,6 +20,7 @@
 #include "core/settings_values.h"
 #include "nav/task_model.h"
 #include "platform/message_box.h"
+#include "services/string_table.h"
 #include "texts/display_texts.h"
 
 namespace nav {
@@ -27,15 +28,16 @@ namespace nav {
 struct TaskState;
 
 // The box that tells the pilot the previous-point prompt was switched off
-// because the finish has no altitude ("Turnpoint detection").
-[[nodiscard]] platform::MessageBoxRequest NoFinishAltitudeBox();
+// because the finish has no altitude ("Turnpoint detection"), its texts from
+// `strings`.
+[[nodiscard]] platform::MessageBoxRequest NoFinishAltitudeBox(const services::StringTable& strings);
 
 // Activates task (with loadQueue, also queues its points; the task distance
 // in `texts` starts at 0) and switches the destination's arrival test off
 // (the caller that acts for the pilot switches it on again): `active` is
 // the new navigationActive of `tasks`,
-// and `problem` the NoFinishAltitudeBox when the prompt was switched off,
-// for the caller to show (holding no lock).
+// and `problem` the NoFinishAltitudeBox (from the state's strings) when the prompt was switched
+// off, for the caller to show (holding no lock).
 struct TaskActivation {
     int active = 0;
     std::optional<platform::MessageBoxRequest> problem = std::nullopt;

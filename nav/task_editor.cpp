@@ -16,7 +16,6 @@
 #include "platform/utf.h"
 #include "resources/ids/strings_recorder.h"
 #include "resources/ids/strings_task_dialogs.h"
-#include "services/string_resources.h"
 
 namespace nav {
 namespace {
@@ -63,10 +62,11 @@ TaskSaveResult SaveTaskToFile(const CTask& task, std::wstring_view documents) {
     return result;
 }
 
-platform::MessageBoxRequest TaskSaveFailedBox(const TaskSaveResult& result) {
-    std::wstring text = services::LoadResourceString(kIdsTaskSaveFailed);
+platform::MessageBoxRequest TaskSaveFailedBox(const services::StringTable& strings,
+                                              const TaskSaveResult& result) {
+    std::wstring text = strings.Text(kIdsTaskSaveFailed);
     if (text.empty()) text = L"The task could not be saved.";
-    return {text + L"\n" + result.path, services::LoadResourceString(kIdsTaskCaption),
+    return {text + L"\n" + result.path, strings.Text(kIdsTaskCaption),
             platform::mb::kOk | platform::mb::kIconHand | platform::mb::kTopmost};
 }
 

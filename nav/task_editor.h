@@ -18,6 +18,7 @@
 #include "nav/task_model.h"
 #include "platform/critical_section.h"
 #include "platform/message_box.h"
+#include "services/string_table.h"
 
 namespace nav {
 
@@ -47,7 +48,8 @@ struct TaskSaveResult {
 
 // The box telling the pilot that a task save failed, naming the last path
 // tried.
-[[nodiscard]] platform::MessageBoxRequest TaskSaveFailedBox(const TaskSaveResult& result);
+[[nodiscard]] platform::MessageBoxRequest TaskSaveFailedBox(const services::StringTable& strings,
+                                                            const TaskSaveResult& result);
 
 // The text of one task-list item: the value column (see TaskLegValue) is
 // drawn apart from the name.

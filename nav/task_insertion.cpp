@@ -195,7 +195,7 @@ void InsertQueueWaypointIntoTask(texts::DisplayTexts& texts, TaskState& tasks, i
     if (stats && tasks.navigationActive.load() != 0) stats->Start(tasks.targetPoint.load());
     if (placed < 0) return;
     SelectQueueWaypoint(tasks.destination, placed, tasks.navigationActive.load() != 0);
-    if (const auto hook = GetTaskMapHook()) hook->TaskZonesChanged();
+    if (const auto hook = tasks.mapHook.Get()) hook->TaskZonesChanged();
 }
 
 }  // namespace nav

@@ -5,7 +5,7 @@
 //
 // The task code works out the geometry of each zone (ZoneShape: a line, a
 // circle or an arc, with its bounds) and the map installs a TaskMapHook that
-// turns a shape into a drawable element of its own. The task code owns the
+// turns a shape into a drawable element of its own (TaskState::mapHook). The task code owns the
 // elements it gets (TaskState::zoneElements, the touch-point markers) and changes
 // them only under the task lock (TaskState::lock); the map reads them under that lock too.
 // Without a hook no elements are made, and the zone bounds still are.
@@ -81,8 +81,5 @@ class TaskMapHook {
     // The task's zones changed: re-render the map's back buffer and redraw.
     virtual void TaskZonesChanged() {}
 };
-
-void SetTaskMapHook(std::shared_ptr<TaskMapHook> hook);
-std::shared_ptr<TaskMapHook> GetTaskMapHook();
 
 }  // namespace nav

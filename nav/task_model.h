@@ -193,7 +193,7 @@ class CTaskPoint final : public QueueTaskPoint, public TaskPointValues {
     // Appends the elements that draw the zone and sets the bounding box; 0
     // when the zone cannot be drawn (see task_zone.h). zoneMargin
     // ("minMapZoneRadiusMargin", radians of arc) widens the box.
-    int BuildZoneElements(TaskMapElements& elements, float zoneMargin);
+    int BuildZoneElements(TaskMapElements& elements, float zoneMargin, TaskMapHook* hook);
 
     // QueueTaskPoint.
     std::wstring_view Name() const override { return name; }

@@ -332,7 +332,7 @@ class NavigationPass {
             tasks_.displayPoint = next_;
             tasks_.targetPoint = next_;
         }
-        if (optimise) OptimiseTaskPath(tasks_.startPoint.load(), 2);
+        if (optimise) OptimiseTaskPath(tasks_.startPoint.load(), 2, tasks_.mapHook.Get().get());
         target_ = next_;
         if (target_ == nullptr) return;
         if (const CTaskPoint* previous = CountedPrevious(target_))

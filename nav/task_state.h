@@ -20,18 +20,22 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 
+#include "core/shared_value.h"
 #include "nav/destination_queue.h"
 #include "nav/olc_worker_group.h"
 #include "nav/task_map_elements.h"
 #include "nav/task_model.h"
 #include "nav/task_statistics.h"
 #include "platform/critical_section.h"
+#include "services/string_table.h"
 
 namespace nav {
 
 struct TaskState {
     TaskState() = default;
+    explicit TaskState(services::StringTable stringTable) : strings(std::move(stringTable)) {}
     TaskState(const TaskState&) = delete;
     TaskState& operator=(const TaskState&) = delete;
 
@@ -39,6 +43,9 @@ struct TaskState {
     // may be flown, relinks or frees its points holds it; the navigation
     // pass holds it for its whole run.
     mutable platform::CriticalSection lock;
+
+    // The texts of the boxes the task code builds for the pilot.
+    const services::StringTable strings;
 
     // --- The task file's tasks and the task the editor works on (UI thread).
     CTaskList list;
@@ -67,6 +74,11 @@ struct TaskState {
     std::atomic<int> finishAltitudeKnown{0};
     // A task is being navigated.
     std::atomic<int> navigationActive{0};
+    // The map's maker of the zone elements, the path markers and the FAI
+    // area (the map view links install the program's; without one no
+    // elements are made). Its lock is a leaf: the hook is copied out and
+    // called outside it.
+    core::SharedValue<std::shared_ptr<TaskMapHook>> mapHook;
     // The zones of the flown task as the map draws them. Under the task lock.
     TaskMapElements zoneElements;
     // The destination, its queue, the auto-detect prompts and the arrival

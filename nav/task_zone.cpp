@@ -201,11 +201,10 @@ core::GeoBox InsideCountBox(const core::GeoBox& bounds, double marginRad) {
             centreLat + extent};
 }
 
-int CTaskPoint::BuildZoneElements(TaskMapElements& elements, float zoneMargin) {
+int CTaskPoint::BuildZoneElements(TaskMapElements& elements, float zoneMargin, TaskMapHook* hook) {
     const ZoneDrawing drawing = ZoneShapesOf(*this);
     if (drawing.shapes.empty()) return 0;
-    const auto hook = GetTaskMapHook();
-    if (hook) {
+    if (hook != nullptr) {
         for (const ZoneShape& shape : drawing.shapes) {
             if (auto element = hook->MakeZoneElement(shape)) elements.push_back(std::move(element));
         }

@@ -12,7 +12,6 @@
 #include "core/geodesy.h"
 #include "core/units.h"
 #include "resources/ids/strings_wind.h"
-#include "services/string_resources.h"
 
 namespace nav {
 namespace {
@@ -345,10 +344,9 @@ void WriteTeamSettings(platform::SettingsStore& store, const TeamSettings& setti
     writeDouble("centerLat", settings.centerLat);
 }
 
-void LoadTeamSettings(core::SharedValue<TeamSettings>& team) {
+void LoadTeamSettings(core::SharedValue<TeamSettings>& team, const services::StringTable& strings) {
     TeamSettings defaults = team.Get();
-    if (const std::wstring name = services::LoadResourceString(ids::kIdsTeamDefaultName);
-        !name.empty())
+    if (const std::wstring name = strings.Text(ids::kIdsTeamDefaultName); !name.empty())
         defaults.wptName = name;
     team.Set(ReadTeamSettings(platform::AppSettings(), defaults));
 }

@@ -21,6 +21,7 @@
 #include "nav/team_settings.h"
 #include "nav/waypoint_entry.h"
 #include "platform/settings_store.h"
+#include "services/string_table.h"
 
 namespace nav {
 
@@ -90,8 +91,8 @@ class TeamCoder {
 
 // Start-up: reads "Settings\teamFlight" into `team` (each default the value
 // in force; a centre value of any size but 8 bytes is ignored; the centre's
-// name defaults to ids::kIdsTeamDefaultName).
-void LoadTeamSettings(core::SharedValue<TeamSettings>& team);
+// name defaults to the text of ids::kIdsTeamDefaultName in `strings`).
+void LoadTeamSettings(core::SharedValue<TeamSettings>& team, const services::StringTable& strings);
 TeamSettings ReadTeamSettings(const platform::SettingsStore& store, const TeamSettings& defaults);
 void WriteTeamSettings(platform::SettingsStore& store, const TeamSettings& settings);
 

@@ -49,7 +49,8 @@ bool PublishLoaded(WaypointStore& store, LoadedWaypoints& loaded, const std::sto
 
 }  // namespace
 
-LoadResult ReadAllWaypoints(CWaypointFile& file, LoadedWaypoints& loaded, WaypointMapHook* hook,
+LoadResult ReadAllWaypoints(CWaypointFile& file, LoadedWaypoints& loaded,
+                            const services::StringTable& strings, WaypointMapHook* hook,
                             std::stop_token stop) {
     WaypointListBuilder builder;
     LoadResult result = LoadResult::kComplete;
@@ -80,15 +81,16 @@ LoadResult ReadAllWaypoints(CWaypointFile& file, LoadedWaypoints& loaded, Waypoi
     }
 
     if (stop.stop_requested()) return result;  // nothing of it will be published
-    if (auto longLines = services::LongLinesBox(file.GetFullPath(), file.LongLinesSkipped()))
+    if (auto longLines =
+            services::LongLinesBox(strings, file.GetFullPath(), file.LongLinesSkipped()))
         loaded.reports.push_back(std::move(*longLines));
     if (file.EndsInsideCharacter())
-        loaded.reports.push_back(services::CutShortBox(file.GetFullPath()));
+        loaded.reports.push_back(services::CutShortBox(strings, file.GetFullPath()));
     // An empty file is a new one; one whose lines are all refused is not a
     // waypoint file, and the pilot would otherwise fly without waypoints
     // unawares.
     if (records == 0 && file.LinesNotRecords() > 0)
-        loaded.reports.push_back(services::NoRecordsBox(file.GetFullPath()));
+        loaded.reports.push_back(services::NoRecordsBox(strings, file.GetFullPath()));
     auto list = builder.Finish();
     if (!list) return LoadResult::kListInsertFailed;
     loaded.list = std::move(*list);
@@ -113,7 +115,8 @@ void ClearPublishedWaypoints(WaypointStore& store) {
 
 WaypointLoad LoadWaypoints(WaypointStore& store, CWaypointFile& file) {
     LoadedWaypoints loaded;
-    const LoadResult result = ReadAllWaypoints(file, loaded, store.mapHook.Get().get());
+    const LoadResult result =
+        ReadAllWaypoints(file, loaded, store.strings, store.mapHook.Get().get());
     PublishWaypoints(store, loaded);
     return {result, std::move(loaded.reports)};
 }
@@ -138,7 +141,8 @@ bool WaypointLoader::Start(std::wstring path, platform::WindowId window) {
             {
                 CWaypointFile file(&store.soundFolder, store.position, &store.terrain);
                 if (file.OpenWaypoints(path, core::OpenMode::kRead, true)) {
-                    result = ReadAllWaypoints(file, loaded, store.mapHook.Get().get(), stop);
+                    result = ReadAllWaypoints(file, loaded, store.strings,
+                                              store.mapHook.Get().get(), stop);
                 }
             }
             const bool published = PublishLoaded(store, loaded, stop);

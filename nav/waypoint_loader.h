@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "platform/window_messages.h"
 #include "platform/worker_thread.h"
+#include "services/string_table.h"
 
 namespace nav {
 
@@ -47,9 +48,10 @@ struct LoadedWaypoints {
 // `hook` (when given) for every record that asks for one. Stops early, keeping what it read, when
 // `stop` is requested or something fails (the result says what). Lines too
 // long to be records are left out and reported in one box of `reports`
-// (unless stopped).
+// (unless stopped); the reports' texts come from `strings`.
 LoadResult ReadAllWaypoints(CWaypointFile& file, LoadedWaypoints& loaded,
-                            WaypointMapHook* hook = nullptr, std::stop_token stop = {});
+                            const services::StringTable& strings, WaypointMapHook* hook = nullptr,
+                            std::stop_token stop = {});
 
 // Swaps `loaded` with the store's list and elements under its list lock
 // and sets its `loaded`; `loaded` then holds what was published before

@@ -10,6 +10,7 @@
 // first, the list it publishes into last.
 
 #include <atomic>
+#include <utility>
 
 #include "core/elevation_model.h"
 #include "core/settings_values.h"
@@ -19,6 +20,7 @@
 #include "nav/waypoint_loader.h"
 #include "nav/waypoint_map_elements.h"
 #include "platform/critical_section.h"
+#include "services/string_table.h"
 
 namespace nav {
 
@@ -27,11 +29,14 @@ struct WaypointStore {
     // attachment names are looked up, `terrainSlot`, whose elevation model
     // gives records without an altitude theirs, and `positionSettings` (the
     // settings' position values; null: the built-in UTM parameters), whose
-    // UTM parameters a UTM record is read with, outlive the store.
+    // UTM parameters a UTM record is read with, outlive the store. The
+    // loader's reports take their texts from `stringTable`.
     WaypointStore(const core::SharedText& attachmentFolder,
                   const core::ElevationModelSlot& terrainSlot,
-                  const core::SharedValue<core::PositionSettings>* positionSettings = nullptr)
-        : soundFolder(attachmentFolder),
+                  const core::SharedValue<core::PositionSettings>* positionSettings = nullptr,
+                  services::StringTable stringTable = {})
+        : strings(std::move(stringTable)),
+          soundFolder(attachmentFolder),
           position(positionSettings),
           terrain(terrainSlot),
           file(&attachmentFolder, positionSettings, &terrainSlot),
@@ -48,6 +53,7 @@ struct WaypointStore {
     // The elements of the waypoints in list. Only under listLock.
     WaypointMapElements mapElements;
 
+    const services::StringTable strings;
     const core::SharedText& soundFolder;
     const core::SharedValue<core::PositionSettings>* position;
     const core::ElevationModelSlot& terrain;

@@ -27,7 +27,6 @@
 #include "services/flight_log.h"
 #include "services/igc_records.h"
 #include "services/module_services.h"
-#include "services/string_resources.h"
 
 namespace recorder {
 namespace {
@@ -74,9 +73,9 @@ class PaintModeScope {
     int restore_;
 };
 
-platform::MessageBoxRequest Box(unsigned text, std::wstring_view caption, unsigned style) {
-    return {services::LoadResourceString(text), std::wstring(caption),
-            style | platform::mb::kTopmost};
+platform::MessageBoxRequest Box(const services::StringTable& strings, unsigned text,
+                                unsigned caption, unsigned style) {
+    return {strings.Text(text), strings.Text(caption), style | platform::mb::kTopmost};
 }
 
 std::wstring ProposedName(const services::FlightLog& flightLog, int format,
@@ -98,15 +97,16 @@ std::optional<unsigned long long> FreeKilobytes(const std::filesystem::path& fol
 }
 
 // threshold: "DiskWarning" (KB); 0 or less never warns.
-std::optional<platform::MessageBoxRequest> FreeSpaceWarning(const std::filesystem::path& folder,
+std::optional<platform::MessageBoxRequest> FreeSpaceWarning(const services::StringTable& strings,
+                                                            const std::filesystem::path& folder,
                                                             int threshold) {
     const std::optional<unsigned long long> free = FreeKilobytes(folder);
     if (!free || threshold <= 0 || static_cast<unsigned long long>(threshold) <= *free)
         return std::nullopt;
-    std::wstring text = services::LoadResourceString(kIdsDiskSpace);
+    std::wstring text = strings.Text(kIdsDiskSpace);
     if (const std::size_t at = text.find(L"%d"); at != std::wstring::npos)
         text.replace(at, 2, std::to_wstring(threshold));
-    return platform::MessageBoxRequest{text, services::LoadResourceString(kIdsDiskSpaceCaption),
+    return platform::MessageBoxRequest{text, strings.Text(kIdsDiskSpaceCaption),
                                        platform::mb::kIconInformation | platform::mb::kTopmost};
 }
 
@@ -186,12 +186,11 @@ core::LogSettings TakeFormatFromFilter(core::SharedValue<core::LogSettings>& set
 }
 
 // The pilot's answer to an existing file: empty it (yes) or append (no).
-void AskAboutExistingContent(int fd, const LogBox& box) {
+void AskAboutExistingContent(const services::StringTable& strings, int fd, const LogBox& box) {
     struct stat status {};
     if (::fstat(fd, &status) != 0 || status.st_size == 0) return;
-    const int answer =
-        box(Box(kIdsExistingLog, services::LoadResourceString(kIdsExistingLogCaption),
-                platform::mb::kYesNo | platform::mb::kIconQuestion));
+    const int answer = box(Box(strings, kIdsExistingLog, kIdsExistingLogCaption,
+                               platform::mb::kYesNo | platform::mb::kIconQuestion));
     // A failed truncation leaves the old content: the log then appends.
     if (answer == platform::kIdYes) (void)::ftruncate(fd, 0);
 }
@@ -253,10 +252,9 @@ LogStart StartFlightLog(services::FlightLog& flightLog, const LogWindowHooks& ho
     const std::optional<LogSaveAnswer> answer = hooks.AskForFile(
         {L"GPS Data log", LogFolder(documentsFolder), offered, extension, format + 1});
     if (!answer) {
-        if (flightLog.IsOpen() &&
-            box({services::LoadResourceString(kIdsCloseOpenLog), L"KOR_VAN Win32",
-                 platform::mb::kYesNo | platform::mb::kIconQuestion | platform::mb::kTopmost}) ==
-                platform::kIdYes) {
+        if (flightLog.IsOpen() && box({flightLog.Strings().Text(kIdsCloseOpenLog), L"KOR_VAN Win32",
+                                       platform::mb::kYesNo | platform::mb::kIconQuestion |
+                                           platform::mb::kTopmost}) == platform::kIdYes) {
             CloseFlightLog(flightLog, box);
         }
         return LogStart::kCancelled;
@@ -270,12 +268,13 @@ LogStart StartFlightLog(services::FlightLog& flightLog, const LogWindowHooks& ho
 
     platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!fd.Valid()) {
-        box(Box(kIdsFileCannotBeOpened, services::LoadResourceString(kIdsCreateFailedCaption),
+        box(Box(flightLog.Strings(), kIdsFileCannotBeOpened, kIdsCreateFailedCaption,
                 platform::mb::kIconHand));
         return LogStart::kNotCreated;
     }
-    if (const auto warning = FreeSpaceWarning(folder, settings.diskWarning)) box(*warning);
-    AskAboutExistingContent(fd.Get(), box);
+    if (const auto warning = FreeSpaceWarning(flightLog.Strings(), folder, settings.diskWarning))
+        box(*warning);
+    AskAboutExistingContent(flightLog.Strings(), fd.Get(), box);
     ::lseek(fd.Get(), 0, SEEK_END);
     {
         const platform::CriticalSectionLock lock(flightLog.FileLock());
@@ -342,7 +341,7 @@ void CloseFlightLog(services::FlightLog& flightLog, const LogBox& box) {
         flightLog.SetDateHeaderOffset(-1);
     }
     if (error != 0) {
-        box({platform::SystemErrorText(error), services::LoadResourceString(kIdsSystemErrorCaption),
+        box({platform::SystemErrorText(error), flightLog.Strings().Text(kIdsSystemErrorCaption),
              platform::mb::kIconHand | platform::mb::kTopmost});
     }
 }

@@ -16,7 +16,6 @@
 #include "recorder/logger_library.h"
 #include "recorder/task_declaration.h"
 #include "resources/ids/strings_recorder.h"
-#include "services/string_resources.h"
 
 namespace recorder {
 namespace {
@@ -93,7 +92,7 @@ std::int32_t LoggerUnitsWord(int varioUnit, int distUnit) {
 
 LoggerCall::LoggerCall(const nav::CTask& declared, const IgcHeaderTexts& headerTexts,
                        int loggerType, int portNumber, std::int32_t portRate,
-                       const core::UnitSettings& shown)
+                       const core::UnitSettings& shown, const services::StringTable& strings)
     : port(portNumber), rate(portRate) {
     FillHeader(header, headerTexts);
     for (const services::DeclaredPoint& p : DeclaredPointsOf(declared)) {
@@ -117,7 +116,7 @@ LoggerCall::LoggerCall(const nav::CTask& declared, const IgcHeaderTexts& headerT
         units = LoggerUnitsWord(shown.vario, shown.dist);
     }
     for (int i = 0; i < kKvLoggerTextCount; ++i) {
-        textStore_[i] = Utf16(services::LoadResourceString(kIdsFirstLoggerText + i));
+        textStore_[i] = Utf16(strings.Text(kIdsFirstLoggerText + i));
         texts_[i] = textStore_[i].c_str();
     }
 }
@@ -142,7 +141,8 @@ std::optional<bool> DeclareToBoundLogger(const LoggerLibraries& loggers,
         static_cast<std::int32_t>(portStaysOpen ? loggers.BundleRevision() : port.baudRate);
     // The logger talks on the GPS port itself; the reader must be gone.
     if (!portStaysOpen) gpsPort.Close();
-    LoggerCall call(declared, headerTexts, type, LoggerPortNumber(portName), rate, units.Get());
+    LoggerCall call(declared, headerTexts, type, LoggerPortNumber(portName), rate, units.Get(),
+                    loggers.Strings());
     const bool declaredOk = call.Call(declare) != 0;
     if (!portStaysOpen) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));

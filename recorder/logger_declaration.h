@@ -16,6 +16,7 @@
 #include "recorder/logger_abi.h"
 #include "recorder/logger_library.h"
 #include "services/flarm_library.h"
+#include "services/string_table.h"
 
 namespace nav {
 class CTask;
@@ -28,9 +29,11 @@ namespace recorder {
 // made from `headerTexts`.
 class LoggerCall {
   public:
-    // The units word, where the kind takes one, from `shown`.
+    // The units word, where the kind takes one, from `shown`; the logger's
+    // texts from `strings`.
     LoggerCall(const nav::CTask& task, const IgcHeaderTexts& headerTexts, int loggerType, int port,
-               std::int32_t rate, const core::UnitSettings& shown);
+               std::int32_t rate, const core::UnitSettings& shown,
+               const services::StringTable& strings);
     LoggerCall(const LoggerCall&) = delete;
     LoggerCall& operator=(const LoggerCall&) = delete;
 

@@ -5,7 +5,6 @@
 
 #include "platform/message_box.h"
 #include "resources/ids/strings_recorder.h"
-#include "services/string_resources.h"
 
 namespace recorder {
 namespace {
@@ -62,9 +61,9 @@ LoggerBind LoggerLibraries::BindOwnLogger() {
     }
     if (((type >> 8) & 0xFF) < kFirstDeclaringVersion) {
         FreeLogger();
-        return {0, platform::MessageBoxRequest{
-                       L"KorVnFAI.dll " + services::LoadResourceString(kIdsLoggerTooOld), L"",
-                       platform::mb::kIconHand | platform::mb::kTopmost}};
+        return {0,
+                platform::MessageBoxRequest{L"KorVnFAI.dll " + strings_.Text(kIdsLoggerTooOld), L"",
+                                            platform::mb::kIconHand | platform::mb::kTopmost}};
     }
     if (declare == nullptr) {
         FreeLogger();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "core/shared_value.h"
 #include "gps/gps_port.h"
@@ -15,6 +16,7 @@
 #include "platform/message_box.h"
 #include "recorder/logger_abi.h"
 #include "services/flarm_library.h"
+#include "services/string_table.h"
 
 namespace recorder {
 
@@ -45,7 +47,8 @@ enum class SensorBoxBind { kBound, kNotBound, kWrongVersion };
 // reader thread when it opens the port. The destructor lets both go.
 class LoggerLibraries {
   public:
-    LoggerLibraries() = default;
+    // The reports of a bind take their texts from `strings`.
+    explicit LoggerLibraries(services::StringTable strings = {}) : strings_(std::move(strings)) {}
     ~LoggerLibraries();
     LoggerLibraries(const LoggerLibraries&) = delete;
     LoggerLibraries& operator=(const LoggerLibraries&) = delete;
@@ -87,6 +90,8 @@ class LoggerLibraries {
     // is handed it instead of the port's rate. Start-up sets it.
     unsigned BundleRevision() const { return bundleRevision_.load(); }
     void SetBundleRevision(unsigned revision) { bundleRevision_ = revision; }
+    // The texts of the libraries' reports and of the logger's declaration.
+    const services::StringTable& Strings() const { return strings_; }
 
     // Let the libraries go; their entry points are cleared first.
     void FreeLogger();
@@ -113,6 +118,7 @@ class LoggerLibraries {
     LoggerBind BindOwnLogger();
     LoggerBind UseFlarmLogger(const services::FlarmEntryPoints& flarm);
 
+    const services::StringTable strings_;
     LoggerBinding logger_;
     SensorBoxBinding sensorBox_;
     std::atomic<bool> loggerBound_{false};

@@ -10,15 +10,24 @@
 // owner declares it after the fix path, the texts, the flight log and the
 // settings, so that its destructor stops and joins them before those go.
 
+#include <utility>
+
 #include "recorder/engine_noise_sensor.h"
 #include "recorder/flight_log_file.h"
 #include "recorder/igc_header.h"
 #include "recorder/logger_library.h"
 #include "recorder/replay.h"
+#include "services/string_table.h"
 
 namespace recorder {
 
 struct RecorderObjects {
+    RecorderObjects() = default;
+    // The loggers' reports and declarations take their texts from `strings`.
+    explicit RecorderObjects(services::StringTable strings) : loggers(std::move(strings)) {}
+    RecorderObjects(const RecorderObjects&) = delete;
+    RecorderObjects& operator=(const RecorderObjects&) = delete;
+
     // Read from the settings by the main window, set by the header dialog,
     // handed to the logger with a declaration.
     IgcHeaderTexts igcHeaderTexts;

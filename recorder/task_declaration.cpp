@@ -12,7 +12,6 @@
 #include "resources/ids/strings.h"
 #include "resources/ids/strings_recorder.h"
 #include "services/flight_log.h"
-#include "services/string_resources.h"
 
 namespace recorder {
 namespace {
@@ -38,20 +37,21 @@ using ids::kIdsLoggerWithoutLog;
 constexpr std::size_t kMinimumPoints = 4;
 constexpr std::size_t kFirstDialogLine = 2;  // GPS and PRS are in the H block
 
-platform::MessageBoxRequest DeclarationBox(unsigned text, unsigned caption, unsigned style) {
-    return {services::LoadResourceString(text),
-            caption != 0 ? services::LoadResourceString(caption) : std::wstring(),
+platform::MessageBoxRequest DeclarationBox(const services::StringTable& strings, unsigned text,
+                                           unsigned caption, unsigned style) {
+    return {strings.Text(text), caption != 0 ? strings.Text(caption) : std::wstring(),
             style | platform::mb::kTopmost};
 }
 
 // The task choice until a task of at least 4 points is current; null when
 // the pilot cancels.
-const nav::CTask* ChooseTask(const DeclarationSteps& steps) {
+const nav::CTask* ChooseTask(const DeclarationSteps& steps, const services::StringTable& strings) {
     for (;;) {
         if (steps.selectTask(1) == 2) return nullptr;
         const nav::CTask* task = steps.currentTask();
         if (task != nullptr && task->points.size() >= kMinimumPoints) return task;
-        steps.tell(DeclarationBox(kIdsTooFew, kIdsTaskCaption, platform::mb::kIconExclamation));
+        steps.tell(
+            DeclarationBox(strings, kIdsTooFew, kIdsTaskCaption, platform::mb::kIconExclamation));
     }
 }
 
@@ -87,16 +87,19 @@ DeclarationLog OpenDeclarationLog(services::FlightLog& flightLog, const Declarat
             saved.Restore();
             if (!steps.toLogger) return DeclarationLog::kAbandoned;
             CloseFlightLog(flightLog, steps.tell);
-            steps.tell(DeclarationBox(kIdsLoggerWithoutLog, 0, platform::mb::kIconInformation));
+            steps.tell(DeclarationBox(flightLog.Strings(), kIdsLoggerWithoutLog, 0,
+                                      platform::mb::kIconInformation));
             return DeclarationLog::kNone;
         }
         if (!flightLog.IsOpen()) {
             saved.Restore();
-            steps.tell(DeclarationBox(kIdsNoLog, kIdsErrorCaption, platform::mb::kIconHand));
+            steps.tell(DeclarationBox(flightLog.Strings(), kIdsNoLog, kIdsErrorCaption,
+                                      platform::mb::kIconHand));
             return DeclarationLog::kAbandoned;
         }
         if (flightLog.Settings().Get().Igc()) return DeclarationLog::kOpen;
-        steps.tell(DeclarationBox(kIdsTextLog, kIdsFileTypeCaption, platform::mb::kIconHand));
+        steps.tell(DeclarationBox(flightLog.Strings(), kIdsTextLog, kIdsFileTypeCaption,
+                                  platform::mb::kIconHand));
     }
 }
 
@@ -131,7 +134,7 @@ void WritePreferredName(services::FlightLog& flightLog) {
 
 void DeclareTask(services::FlightLog& flightLog, const DeclarationSteps& steps) {
     const SavedLogSettings saved(flightLog.Settings());
-    if (ChooseTask(steps) == nullptr) return;
+    if (ChooseTask(steps, flightLog.Strings()) == nullptr) return;
     const std::optional<std::vector<std::wstring>> lines = steps.headerDialog();
     if (!lines) return;
     const DeclarationLog log = OpenDeclarationLog(flightLog, steps, saved);

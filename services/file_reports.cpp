@@ -5,7 +5,6 @@
 
 #include "platform/numbers.h"
 #include "resources/ids/strings_files.h"
-#include "services/string_resources.h"
 
 namespace services {
 namespace {
@@ -21,23 +20,24 @@ constexpr unsigned kWarning = platform::mb::kIconExclamation | platform::mb::kTo
 
 }  // namespace
 
-std::optional<platform::MessageBoxRequest> LongLinesBox(std::wstring_view file, std::size_t count) {
+std::optional<platform::MessageBoxRequest> LongLinesBox(const StringTable& strings,
+                                                        std::wstring_view file, std::size_t count) {
     if (count == 0) return std::nullopt;
     std::wstring text = std::wstring(file) + L"\n\n" +
                         platform::FormatC(L"%llu ", static_cast<unsigned long long>(count)) +
-                        LoadResourceString(kIdsLongLines);
-    return platform::MessageBoxRequest{std::move(text), LoadResourceString(kIdsLongLinesCaption),
+                        strings.Text(kIdsLongLines);
+    return platform::MessageBoxRequest{std::move(text), strings.Text(kIdsLongLinesCaption),
                                        kWarning};
 }
 
-platform::MessageBoxRequest NoRecordsBox(std::wstring_view file) {
-    return {std::wstring(file) + L"\n\n" + LoadResourceString(kIdsNoRecords),
-            LoadResourceString(kIdsNoRecordsCaption), kWarning};
+platform::MessageBoxRequest NoRecordsBox(const StringTable& strings, std::wstring_view file) {
+    return {std::wstring(file) + L"\n\n" + strings.Text(kIdsNoRecords),
+            strings.Text(kIdsNoRecordsCaption), kWarning};
 }
 
-platform::MessageBoxRequest CutShortBox(std::wstring_view file) {
-    return {std::wstring(file) + L"\n\n" + LoadResourceString(kIdsCutShort),
-            LoadResourceString(kIdsCutShortCaption), kWarning};
+platform::MessageBoxRequest CutShortBox(const StringTable& strings, std::wstring_view file) {
+    return {std::wstring(file) + L"\n\n" + strings.Text(kIdsCutShort),
+            strings.Text(kIdsCutShortCaption), kWarning};
 }
 
 }  // namespace services

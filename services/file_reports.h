@@ -8,20 +8,26 @@
 #include <string_view>
 
 #include "platform/message_box.h"
+#include "services/string_table.h"
 
 namespace services {
 
+// The texts come from `strings`.
+//
 // "Lines too long" box naming the file and how many lines were left out
 // (TextFile::LongLinesSkipped); nothing when count is 0.
-[[nodiscard]] std::optional<platform::MessageBoxRequest> LongLinesBox(std::wstring_view file,
+[[nodiscard]] std::optional<platform::MessageBoxRequest> LongLinesBox(const StringTable& strings,
+                                                                      std::wstring_view file,
                                                                       std::size_t count);
 
 // "Waypoint file" box naming a file of data lines none of which is a
 // waypoint record.
-[[nodiscard]] platform::MessageBoxRequest NoRecordsBox(std::wstring_view file);
+[[nodiscard]] platform::MessageBoxRequest NoRecordsBox(const StringTable& strings,
+                                                       std::wstring_view file);
 
 // "File cut short" box naming a file that ends inside a character
 // (TextFile::EndsInsideCharacter): all before it was read.
-[[nodiscard]] platform::MessageBoxRequest CutShortBox(std::wstring_view file);
+[[nodiscard]] platform::MessageBoxRequest CutShortBox(const StringTable& strings,
+                                                      std::wstring_view file);
 
 }  // namespace services

@@ -22,10 +22,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/settings_values.h"
 #include "platform/critical_section.h"
 #include "platform/unique_fd.h"
+#include "services/string_table.h"
 
 namespace services {
 
@@ -119,8 +121,10 @@ class HeldLineWriter {
 class FlightLog {
   public:
     // Reads the log format from `settings` (the program's), which outlives
-    // the log.
-    explicit FlightLog(core::SharedValue<core::LogSettings>& settings) : settings_(settings) {}
+    // the log; the questions and reports about the log take their texts
+    // from `strings`.
+    explicit FlightLog(core::SharedValue<core::LogSettings>& settings, StringTable strings = {})
+        : settings_(settings), strings_(std::move(strings)) {}
     FlightLog(const FlightLog&) = delete;
     FlightLog& operator=(const FlightLog&) = delete;
 
@@ -143,6 +147,7 @@ class FlightLog {
     // The logging settings the log was given: the recorder reads and
     // rewrites the format, the interval and the data bit through them.
     core::SharedValue<core::LogSettings>& Settings() const { return settings_; }
+    const StringTable& Strings() const { return strings_; }
 
     // Under FileLock().
     IgcDigest& Digest() { return digest_; }
@@ -233,6 +238,7 @@ class FlightLog {
 
   private:
     core::SharedValue<core::LogSettings>& settings_;
+    const StringTable strings_;
     platform::CriticalSection lock_;
     FlightLogHandle handle_;
     IgcDigest digest_;

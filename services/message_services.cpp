@@ -3,12 +3,12 @@
 #include <cerrno>
 
 #include "platform/sys_error.h"
-#include "services/string_resources.h"
 
 namespace services {
 
-platform::MessageBoxRequest BoxFromIds(unsigned captionId, unsigned textId) {
-    return {LoadResourceString(textId), LoadResourceString(captionId),
+platform::MessageBoxRequest BoxFromIds(const StringTable& strings, unsigned captionId,
+                                       unsigned textId) {
+    return {strings.Text(textId), strings.Text(captionId),
             platform::mb::kIconHand | platform::mb::kTaskModal | platform::mb::kTopmost};
 }
 

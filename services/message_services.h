@@ -8,12 +8,14 @@
 #include <string_view>
 
 #include "platform/message_box.h"
+#include "services/string_table.h"
 
 namespace services {
 
 // The box with the caption and text of string resources captionId and
-// textId: error icon, task-modal, topmost.
-[[nodiscard]] platform::MessageBoxRequest BoxFromIds(unsigned captionId, unsigned textId);
+// textId from `strings`: error icon, task-modal, topmost.
+[[nodiscard]] platform::MessageBoxRequest BoxFromIds(const StringTable& strings, unsigned captionId,
+                                                     unsigned textId);
 
 // The box for errno: its system text ("unknown error %d" when the system
 // has none) under `caption` (empty: the application name), error icon,

@@ -3,7 +3,6 @@
 #include "core/settings_values.h"
 #include "platform/paths.h"
 #include "platform/utf.h"
-#include "services/string_resources.h"
 
 // The build defines the program's version (the project version and its
 // revision number).
@@ -38,13 +37,12 @@ platform::DynamicLibrary LoadLibraryBesideExe(std::wstring_view fileName) {
     return platform::DynamicLibrary::OpenBesideExecutable(platform::ToUtf8(fileName));
 }
 
-std::wstring FindDocumentsFolder() {
+std::wstring FindDocumentsFolder(const StringTable& strings) {
     if (const auto documents = platform::DocumentsFolder(); !documents.empty())
         return WithTrailingSlash(platform::FromUtf8(documents.string()));
     // An empty text would turn every document name into a name relative to
     // the working folder: keep the built-in folder instead.
-    if (const std::wstring fromTable = LoadResourceString(kIdsDocumentsFolder);
-        !fromTable.empty()) {
+    if (const std::wstring fromTable = strings.Text(kIdsDocumentsFolder); !fromTable.empty()) {
         return WithTrailingSlash(platform::NormalisePath(fromTable));
     }
     return std::wstring(core::kBuiltInDocumentsFolder);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/dynamic_library.h"
+#include "services/string_table.h"
 
 namespace services {
 
@@ -23,8 +24,8 @@ platform::DynamicLibrary LoadLibraryBesideExe(std::wstring_view fileName);
 
 // The folder where the program keeps the user's files, ending in '/': the
 // user's documents folder when the system names one, else string resource
-// 2511 when the string table has it, else core::kBuiltInDocumentsFolder.
-std::wstring FindDocumentsFolder();
+// 2511 when `strings` has it, else core::kBuiltInDocumentsFolder.
+std::wstring FindDocumentsFolder(const StringTable& strings);
 
 // The version the library reports; nothing when it reports none.
 std::optional<platform::ModuleVersion> GetModuleFileVersion(const platform::DynamicLibrary& module);

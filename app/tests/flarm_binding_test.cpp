@@ -7,7 +7,7 @@
 
 #include "platform/message_box.h"
 #include "recorder/flarm_sounds.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 
 namespace {
 
@@ -29,18 +29,15 @@ platform::DynamicLibrary Stub(const char* folder) {
 
 class FlarmBindingTest : public ::testing::Test {
   protected:
-    void SetUp() override { services::SetStringProvider(&Text); }
-    void TearDown() override {
-        app::UnbindFlarmLibrary(flarm_);
-        services::SetStringProvider(nullptr);
-    }
+    void TearDown() override { app::UnbindFlarmLibrary(flarm_); }
 
     app::FlarmBinding Bind(const char* folder) {
-        return app::BindFlarmLibrary(flarm_, Stub(folder), settings_, &WriteNothing);
+        return app::BindFlarmLibrary(flarm_, Stub(folder), settings_, &WriteNothing, strings_);
     }
 
     services::FlarmLibrary flarm_;
     app::FlarmSettings settings_{7, 0, 1};
+    const services::StringTable strings_{&Text};
     platform::ScopedRecordingSink sink_;
 };
 
@@ -98,7 +95,7 @@ TEST_F(FlarmBindingTest, AnIncompleteOrOtherLibraryIsToldAndLeftUnused) {
 }
 
 TEST_F(FlarmBindingTest, NoLibraryMeansNoFlarmAndNoWord) {
-    EXPECT_EQ(app::BindFlarmLibrary(flarm_, Stub("missing"), settings_, &WriteNothing),
+    EXPECT_EQ(app::BindFlarmLibrary(flarm_, Stub("missing"), settings_, &WriteNothing, strings_),
               app::FlarmBinding::kAbsent);
     EXPECT_FALSE(FlarmPresent());
     EXPECT_FALSE(flarm_.library.IsOpen());

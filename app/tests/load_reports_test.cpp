@@ -10,7 +10,7 @@
 
 #include "platform/message_box.h"
 #include "platform/sys_error.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 
 namespace app {
 namespace {
@@ -24,13 +24,11 @@ std::wstring IdString(unsigned id) {
 
 class LoadReportsTest : public ::testing::Test {
   protected:
-    void SetUp() override { services::SetStringProvider(&IdString); }
-    void TearDown() override { services::SetStringProvider(nullptr); }
-
     static bool Holds(const std::wstring& text, const std::wstring& part) {
         return text.find(part) != std::wstring::npos;
     }
 
+    const services::StringTable strings_{&IdString};
     platform::ScopedRecordingSink boxes;
 };
 
@@ -59,14 +57,14 @@ TEST_F(LoadReportsTest, SettingsTextNamesTheFileTheReasonAndWhatBecameOfIt) {
     cases[2].parts[1] = L"<4140> " + platform::SystemErrorText(EROFS);
     cases[2].parts[2] = L"<4139>";
     for (const Case& c : cases) {
-        const std::wstring text = SettingsProblemText(file, c.problem);
+        const std::wstring text = SettingsProblemText(strings_, file, c.problem);
         for (const std::wstring& part : c.parts)
             EXPECT_TRUE(Holds(text, part)) << text << "\nlacks " << part;
     }
 }
 
 TEST_F(LoadReportsTest, ASettingsStoreWithoutAProblemGivesNoBox) {
-    ReportSettingsProblem(platform::SettingsStore(""));
+    ReportSettingsProblem(strings_, platform::SettingsStore(""));
     EXPECT_TRUE(boxes->Boxes().empty());
 }
 
@@ -86,12 +84,12 @@ TEST_F(LoadReportsTest, TaskFileBoxesOnlyForFilesThatExistAndFail) {
     const nav::TaskFileLoad longLines = load(true, 0, false, 2);
     const nav::TaskFileLoad good = load(true, 0, false, 0);
 
-    ReportTaskFileProblem(file, missing);
-    ReportTaskFileProblem(file, good);
+    ReportTaskFileProblem(strings_, file, missing);
+    ReportTaskFileProblem(strings_, file, good);
     EXPECT_TRUE(boxes->Boxes().empty());
 
     for (const auto* failed : {&unreadable, &broken, &longLines})
-        ReportTaskFileProblem(file, *failed);
+        ReportTaskFileProblem(strings_, file, *failed);
     const auto shown = boxes->Boxes();
     ASSERT_EQ(shown.size(), 3U);
     EXPECT_EQ(shown[0].text, L"<4144>\n" + file + L"\n\n" + platform::SystemErrorText(EACCES));

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/message_box.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST(SingleInstance, TheFirstHoldsTheGuardAndALaterOneFindsIt) {
     const app::InstanceGuard first(app::kInstanceGuardName, Scope("hold"));
     EXPECT_TRUE(first.Held());
     EXPECT_FALSE(first.OtherInstanceRuns());
-    EXPECT_EQ(app::SingleInstanceGuard(first), 0);
+    EXPECT_EQ(app::SingleInstanceGuard(first, {}), 0);
 
     const app::InstanceGuard second(app::kInstanceGuardName, Scope("hold"));
     EXPECT_FALSE(second.Held());
@@ -47,7 +47,7 @@ TEST(SingleInstance, ALaterInstanceHasTheFirstRaiseItsWindow) {
     });
     const app::InstanceGuard second(app::kInstanceGuardName, Scope("raise"));
     const platform::ScopedRecordingSink sink;
-    EXPECT_EQ(app::SingleInstanceGuard(second), 1);
+    EXPECT_EQ(app::SingleInstanceGuard(second, {}), 1);
     EXPECT_EQ(raised.load(), 1);
     EXPECT_TRUE(sink->Boxes().empty());
     EXPECT_TRUE(first.StopServing());
@@ -56,7 +56,7 @@ TEST(SingleInstance, ALaterInstanceHasTheFirstRaiseItsWindow) {
 }
 
 TEST(SingleInstance, TheUserIsToldWhenTheFirstHasNoWindowToRaise) {
-    services::SetStringProvider(&NumberedText);
+    const services::StringTable strings(&NumberedText);
     struct Case {
         const char* name;
         bool serve;
@@ -70,7 +70,7 @@ TEST(SingleInstance, TheUserIsToldWhenTheFirstHasNoWindowToRaise) {
         const app::InstanceGuard second(app::kInstanceGuardName, Scope(c.name));
         const platform::ScopedRecordingSink sink;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(app::SingleInstanceGuard(second), 1);
+        EXPECT_EQ(app::SingleInstanceGuard(second, strings), 1);
         ASSERT_EQ(sink->Boxes().size(), 1u);
         EXPECT_EQ(sink->Boxes()[0].text, NumberedText(2053));
         EXPECT_EQ(sink->Boxes()[0].caption, NumberedText(2052));
@@ -80,7 +80,6 @@ TEST(SingleInstance, TheUserIsToldWhenTheFirstHasNoWindowToRaise) {
             EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
         }
     }
-    services::SetStringProvider(nullptr);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class AutodetectTextsTest : public ::testing::Test {
     AutodetectTextsTest() {
         UseStandardClassPolar();
         tasks_.SetStatisticsLink(stats_);
-        nav::SetTaskMapHook(hook_);
+        tasks_.mapHook.Set(hook_);
         const core::WaypointRecord start = nav::testing::At(47.0, 8.0, L"Start");
         one_ = nav::testing::Offset(start, 0.0, 20.0);
         one_.name.Assign(L"One");

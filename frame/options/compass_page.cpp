@@ -1,9 +1,10 @@
 #include "frame/options/compass_page.h"
 
+#include <utility>
+
 #include "platform/settings_store.h"
 #include "resources/ids/options_general.h"
 #include "resources/ids/strings_options.h"
-#include "services/string_resources.h"
 
 namespace frame {
 namespace {
@@ -23,15 +24,17 @@ using ids::kIdsFirstCompassSpeedUnit;
 }  // namespace
 
 COptionsCompass::COptionsCompass(core::SharedValue<gps::CompassSettings>& settings,
-                                 const core::UnitSettings& units, glide::WindState& wind)
+                                 const core::UnitSettings& units, glide::WindState& wind,
+                                 services::StringTable strings)
     : COptionsPage(kCompassPage, "Compass"),
       settings_(settings),
       wind_(wind),
-      values_(glide::CompassOptions::FromRunning(settings.Get(), units.speed)) {}
+      values_(glide::CompassOptions::FromRunning(settings.Get(), units.speed)),
+      strings_(std::move(strings)) {}
 
 void COptionsCompass::OnInitDialog() {
-    SetLabel(kCompassSpeedUnit, services::LoadResourceString(kIdsFirstCompassSpeedUnit +
-                                                         static_cast<unsigned>(values_.speedUnit)));
+    SetLabel(kCompassSpeedUnit,
+             strings_.Text(kIdsFirstCompassSpeedUnit + static_cast<unsigned>(values_.speedUnit)));
 }
 
 void COptionsCompass::DoDataExchange(gui::CDataExchange* pDX) {

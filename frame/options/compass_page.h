@@ -6,6 +6,7 @@
 
 #include "frame/options/options_page.h"
 #include "glide/compass_options.h"
+#include "services/string_table.h"
 
 namespace frame {
 
@@ -13,9 +14,10 @@ class COptionsCompass final : public COptionsPage {
   public:
     // Edits `settings` (the program's), which outlive the page.
     // Speeds are shown in the speed unit of `units`; applying starts the
-    // heading method of `wind` anew.
+    // heading method of `wind` anew. The unit's name comes from `strings`.
     COptionsCompass(core::SharedValue<gps::CompassSettings>& settings,
-                    const core::UnitSettings& units, glide::WindState& wind);
+                    const core::UnitSettings& units, glide::WindState& wind,
+                    services::StringTable strings);
     void OnApply() override;
 
   private:
@@ -25,6 +27,7 @@ class COptionsCompass final : public COptionsPage {
     core::SharedValue<gps::CompassSettings>& settings_;
     glide::WindState& wind_;
     glide::CompassOptions values_;
+    const services::StringTable strings_;
 };
 
 }  // namespace frame

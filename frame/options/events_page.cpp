@@ -1,10 +1,11 @@
 #include "frame/options/events_page.h"
 
+#include <utility>
+
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "resources/ids/options_general.h"
 #include "resources/ids/strings_options.h"
-#include "services/string_resources.h"
 
 namespace frame {
 namespace {
@@ -25,11 +26,12 @@ using xrc::options_general::kInvert;
 
 }  // namespace
 
-COptionsEvents::COptionsEvents(gps::PortReaderServices& services)
+COptionsEvents::COptionsEvents(gps::PortReaderServices& services, services::StringTable strings)
     : COptionsPage(kEventsPage, "Events"),
       services_(services),
       before_(glide::EventOptions::FromStore(platform::AppSettings(), services)),
-      values_(before_) {}
+      values_(before_),
+      strings_(std::move(strings)) {}
 
 // The second choice of each line is a spare "none": a stored 1 shows as 0.
 void COptionsEvents::OnInitDialog() {
@@ -44,9 +46,9 @@ void COptionsEvents::DoDataExchange(gui::CDataExchange* pDX) {
     for (int i = 0; i < 4; ++i) gui::DDX_Radio(pDX, kFirstButtons[i], values_.lines[static_cast<std::size_t>(i)]);
     gui::DDX_Check(pDX, kInvert, values_.invert);
     if (!pDX->m_bSaveAndValidate || pDX->Failed() || !values_.HasConflict()) return;
-    platform::ShowMessageBox(nullptr, services::LoadResourceString(kIdsEventConflict),
-                             services::LoadResourceString(kIdsEventConflictCaption),
-                             platform::mb::kOk | platform::mb::kIconExclamation | platform::mb::kTopmost);
+    platform::ShowMessageBox(
+        nullptr, strings_.Text(kIdsEventConflict), strings_.Text(kIdsEventConflictCaption),
+        platform::mb::kOk | platform::mb::kIconExclamation | platform::mb::kTopmost);
     pDX->Fail();
 }
 

@@ -5,13 +5,15 @@
 
 #include "frame/options/options_page.h"
 #include "glide/event_options.h"
+#include "services/string_table.h"
 
 namespace frame {
 
 class COptionsEvents final : public COptionsPage {
   public:
-    // The inversion is `services`' (the port's), which outlive the page.
-    explicit COptionsEvents(gps::PortReaderServices& services);
+    // The inversion is `services`' (the port's), which outlive the page;
+    // the conflict box takes its texts from `strings`.
+    COptionsEvents(gps::PortReaderServices& services, services::StringTable strings);
     void OnApply() override;
 
   private:
@@ -21,6 +23,7 @@ class COptionsEvents final : public COptionsPage {
     gps::PortReaderServices& services_;
     glide::EventOptions before_;
     glide::EventOptions values_;
+    const services::StringTable strings_;
 };
 
 }  // namespace frame

@@ -7,11 +7,11 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/settings_store.h"
 #include "resources/ids/options_more.h"
 #include "resources/ids/strings_options.h"
-#include "services/string_resources.h"
 
 namespace frame {
 namespace {
@@ -53,10 +53,10 @@ using xrc::options_more::kNotesBold;
 
 constexpr int kFaceLength = 31;
 
-TurnLetters LanguageLetters() {
+TurnLetters LanguageLetters(const services::StringTable& strings) {
     TurnLetters letters;
-    const std::wstring left = services::LoadResourceString(kIdsLeftWord);
-    const std::wstring right = services::LoadResourceString(kIdsRightWord);
+    const std::wstring left = strings.Text(kIdsLeftWord);
+    const std::wstring right = strings.Text(kIdsRightWord);
     if (!left.empty()) letters.left = static_cast<char16_t>(left[0]);
     if (!right.empty()) letters.right = static_cast<char16_t>(right[0]);
     return letters;
@@ -76,14 +76,15 @@ wxFont MakeFont(const wxString& face, int pixels, int weight) {
 
 COptionsFonts::COptionsFonts(ViewLink& views, core::SharedValue<map::MapFontSettings>& mapFont,
                              core::SharedValue<glide::DisplayTextSettings>& display,
-                             core::SharedText& fontFamily)
+                             core::SharedText& fontFamily, services::StringTable strings)
     : COptionsPage(kFontsPage, "Fonts"),
       views_(views),
       mapFont_(mapFont),
       display_(display),
       fontFamily_(fontFamily),
-      values_(FontOptions::FromRunning(platform::AppSettings(), LanguageLetters(), mapFont.Get(),
-                                       display.Get(), fontFamily.Get())),
+      strings_(std::move(strings)),
+      values_(FontOptions::FromRunning(platform::AppSettings(), LanguageLetters(strings_),
+                                       mapFont.Get(), display.Get(), fontFamily.Get())),
       mainSize_(values_.MainSize()),
       mapSize_(values_.MapSize()),
       listSize_(values_.ListSize()),
@@ -102,8 +103,8 @@ void COptionsFonts::OnInitDialog() {
     Show(kNotesBold, true);
     Show(kLanguageLetters, values_.letters.Offered());
     if (values_.letters.Offered()) {
-        const std::wstring label = services::LoadResourceString(kIdsLeftWord) + L" / " +
-                                   services::LoadResourceString(kIdsRightWord);
+        const std::wstring label =
+            strings_.Text(kIdsLeftWord) + L" / " + strings_.Text(kIdsRightWord);
         SetLabel(kLanguageLetters, label);
     }
     if (auto* families = dynamic_cast<wxComboBox*>(FindWindow(kFamily))) {
@@ -186,8 +187,8 @@ void COptionsFonts::UpdatePreview() {
     };
     const Preview previews[] = {
         {kMainPreview, "106.5M  145m   50.2kF", mainSize_, 900},
-        {kMapPreview, services::LoadResourceString(kIdsMapPreview), mapSize_, mapBold_ ? 700 : 400},
-        {kListPreview, services::LoadResourceString(kIdsListPreview), listSize_, 900},
+        {kMapPreview, strings_.Text(kIdsMapPreview), mapSize_, mapBold_ ? 700 : 400},
+        {kListPreview, strings_.Text(kIdsListPreview), listSize_, 900},
     };
     for (const Preview& p : previews) {
         auto* control = dynamic_cast<wxStaticText*>(FindWindow(p.id));

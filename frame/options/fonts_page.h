@@ -7,6 +7,7 @@
 
 #include "frame/options/font_options.h"
 #include "frame/options/options_page.h"
+#include "services/string_table.h"
 
 class wxCommandEvent;
 
@@ -16,9 +17,10 @@ class COptionsFonts final : public COptionsPage {
   public:
     // The page edits the three and outlives none of them, nor `views` (the
     // main window's link, which makes the fonts again).
+    // Its words and preview texts come from `strings`.
     COptionsFonts(ViewLink& views, core::SharedValue<map::MapFontSettings>& mapFont,
                   core::SharedValue<glide::DisplayTextSettings>& display,
-                  core::SharedText& fontFamily);
+                  core::SharedText& fontFamily, services::StringTable strings);
     void OnApply() override;
 
   private:
@@ -34,6 +36,7 @@ class COptionsFonts final : public COptionsPage {
     core::SharedValue<map::MapFontSettings>& mapFont_;
     core::SharedValue<glide::DisplayTextSettings>& display_;
     core::SharedText& fontFamily_;
+    const services::StringTable strings_;  // before the values, which it names letters for
     FontOptions values_;
     // The sizes the preview shows while the pilot types.
     int mainSize_;

@@ -11,7 +11,6 @@
 #include "platform/settings_store.h"
 #include "resources/ids/options_general.h"
 #include "resources/ids/strings_options.h"
-#include "services/string_resources.h"
 #include "texts/display_units.h"
 
 namespace frame {
@@ -98,7 +97,7 @@ void CKOR_VANoptionsMisc::OnInitDialog() {
     SetSpin(kReplayIntervalSpin, 0, 2000, values_.fileReplayInterval, kReplayInterval);
     SetSpin(kDestinationsSpin, 1, 16, values_.maxNumDestinations, kDestinations);
     SetLabel(kAltitudeUnit,
-             services::LoadResourceString(values_.metres ? kIdsMetresLabel : kIdsFeetLabel));
+             settings_.strings.Text(values_.metres ? kIdsMetresLabel : kIdsFeetLabel));
     // The field shows the variation in use while the GPS one is taken.
     if (values_.useGpsVariation != 0) values_.variation = board_.Variation();
 }

@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include <string>
+#include <utility>
 
 #include "core/settings_values.h"
 #include "platform/gui/file_dialog.h"
@@ -54,14 +55,16 @@ COptionsPolars::COptionsPolars(ViewLink& views,
                                const core::SharedValue<core::NavigationSettings>& navigation,
                                const core::SharedValue<glide::GlideSettings>& glide,
                                glide::PolarRecord& polar,
-                               const core::SharedValue<core::UnitSettings>& units)
+                               const core::SharedValue<core::UnitSettings>& units,
+                               services::StringTable strings)
     : COptionsPage(kPolarPage, "Polar"),
       views_(views),
       navigation_(navigation),
       glide_(glide),
       polar_(polar),
       units_(units),
-      values_(PolarOptions::FromRunning(polar)) {
+      values_(PolarOptions::FromRunning(polar)),
+      strings_(std::move(strings)) {
     Bind(wxEVT_CHECKBOX, &COptionsPolars::OnBallastSetting, this, kBallastSetting);
     Bind(wxEVT_BUTTON, &COptionsPolars::OnBrowse, this, kBrowse);
 }
@@ -125,7 +128,7 @@ void COptionsPolars::DoDataExchange(gui::CDataExchange* pDX) {
 
 void COptionsPolars::OnApply() {
     values_.Apply(platform::AppSettings(), views_, polar_, navigation_.Get().windCorrection != 0,
-                  glide_.Get().useConstantGlideSpeed != 0, units_.Get());
+                  glide_.Get().useConstantGlideSpeed != 0, units_.Get(), strings_);
 }
 
 // --- Display cycle.

@@ -10,6 +10,7 @@
 #include "frame/options/polar_options.h"
 #include "frame/options/show_queue_options.h"
 #include "frame/options/task_options.h"
+#include "services/string_table.h"
 
 class wxCommandEvent;
 class wxSpinEvent;
@@ -23,9 +24,11 @@ class COptionsPolars final : public COptionsPage {
     // shown in `units`, the glide-mode picture the constant glide speed of
     // `glide`; `views` (the main window's link, which outlives the page)
     // shows the picture and the speed to fly.
+    // Its boxes take their texts from `strings`.
     COptionsPolars(ViewLink& views, const core::SharedValue<core::NavigationSettings>& navigation,
                    const core::SharedValue<glide::GlideSettings>& glide, glide::PolarRecord& polar,
-                   const core::SharedValue<core::UnitSettings>& units);
+                   const core::SharedValue<core::UnitSettings>& units,
+                   services::StringTable strings);
     void OnApply() override;
 
   private:
@@ -42,6 +45,7 @@ class COptionsPolars final : public COptionsPage {
     glide::PolarRecord& polar_;
     const core::SharedValue<core::UnitSettings>& units_;
     PolarOptions values_;
+    const services::StringTable strings_;
 };
 
 class COptionsShowQueue final : public CScrolledPropertyPage {

@@ -8,7 +8,6 @@
 #include "platform/numbers.h"
 #include "resources/ids/options_more.h"
 #include "resources/ids/strings_options.h"
-#include "services/string_resources.h"
 #include "texts/display_units.h"
 
 namespace frame {
@@ -155,9 +154,10 @@ void COptionsThermalMode::DoDataExchange(gui::CDataExchange* pDX) {
         if (const auto count = platform::ScanInt(text)) values_.averageNthermals = std::max(count->value, 1);
     }
     if (values_.LinesAndMapConflict()) {
-        platform::ShowMessageBox(nullptr, services::LoadResourceString(kIdsLinesAndMapText),
-                                 services::LoadResourceString(kIdsLinesAndMapCaption),
-                                 platform::mb::kOk | platform::mb::kIconExclamation | platform::mb::kTopmost);
+        platform::ShowMessageBox(
+            nullptr, settings_.strings.Text(kIdsLinesAndMapText),
+            settings_.strings.Text(kIdsLinesAndMapCaption),
+            platform::mb::kOk | platform::mb::kIconExclamation | platform::mb::kTopmost);
         pDX->Fail();
     }
 }

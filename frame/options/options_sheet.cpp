@@ -18,7 +18,6 @@
 #include "frame/options/wind_page.h"
 #include "platform/gui/screen_fit.h"
 #include "resources/ids/strings_options.h"
-#include "services/string_resources.h"
 
 namespace frame {
 
@@ -46,13 +45,14 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     AddPage(std::make_unique<CKOR_VANoptionsMaps>(views, settings));
     AddPage(std::make_unique<COptionsThermalMode>(views, settings));
     AddPage(std::make_unique<COptionsPolars>(views, settings.core.navigation, settings.glide.glide,
-                                             fixes.glide.polar, settings.core.units));
+                                             fixes.glide.polar, settings.core.units,
+                                             settings.strings));
     AddPage(std::make_unique<CKOR_VANoptionsMisc>(settings, fixes.board));
     AddPage(std::make_unique<CKOR_VANoptionsMisc2>(settings));
     AddPage(std::make_unique<COptionsCompass>(settings.gps.compass, settings.core.units.Get(),
-                                              fixes.glide.wind));
+                                              fixes.glide.wind, settings.strings));
     AddPage(std::make_unique<COptionsWinds>(settings.gps.wind, settings.core.units,
-                                            fixes.glide.wind));
+                                            fixes.glide.wind, settings.strings));
     AddPage(std::make_unique<COptionsAlarmZones>(views, settings.map.alarmZones,
                                                  settings.core.altitudeWarnings,
                                                  fixes.mailbox.Qnh(), settings.core.units.Get()));
@@ -60,7 +60,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
                                                 settings.frame.displayCycle));
     AddPage(std::make_unique<COptionsOLCdistance>(settings.nav.olc, fixes.nav.olc));
     AddPage(std::make_unique<COptionsTeam>(settings, fixes));
-    AddPage(std::make_unique<COptionsEvents>(port.Services()));
+    AddPage(std::make_unique<COptionsEvents>(port.Services(), settings.strings));
     AddPage(std::make_unique<CKOR_VANoptionsUnits>(settings.core.units));
     AddPage(std::make_unique<COptionsTasks>(views, settings.nav.task, settings.core.navigation,
                                             settings.core.units));
@@ -68,7 +68,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
                                                        settings.core.units));
     AddPage(std::make_unique<CKOR_VANoptionsUTM>(settings.core.position));
     AddPage(std::make_unique<COptionsFonts>(views, settings.map.font, settings.glide.displayText,
-                                            settings.core.fontFamily));
+                                            settings.core.fontFamily, settings.strings));
     // The 19th page, only while the FLARM library's object exists.
     if (FlarmPresent()) AddPage(std::make_unique<CFLARMoptions>(port, settings.gps.port));
 
@@ -81,7 +81,7 @@ CKOR_VANoptions::CKOR_VANoptions(const wxString& caption, wxWindow* parent, unsi
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 4);
     SetSizer(sizer);
 
-    const std::wstring title = services::LoadResourceString(kIdsSettingsTitle);
+    const std::wstring title = settings.strings.Text(kIdsSettingsTitle);
     if (!title.empty()) SetTitle(title);
 
     book_->Bind(wxEVT_CHOICEBOOK_PAGE_CHANGING, &CKOR_VANoptions::OnPageChanging, this);

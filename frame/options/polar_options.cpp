@@ -15,7 +15,6 @@
 #include "platform/numbers.h"
 #include "resources/ids/strings_files.h"
 #include "resources/ids/strings_options.h"
-#include "services/string_resources.h"
 
 namespace frame {
 namespace {
@@ -49,7 +48,8 @@ PolarOptions PolarOptions::FromRunning(const glide::PolarRecord& polar) {
 
 void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views, glide::PolarRecord& polar,
                          bool windCorrection, bool constantGlideSpeed,
-                         const core::UnitSettings& units) const {
+                         const core::UnitSettings& units,
+                         const services::StringTable& strings) const {
     const PolarOptions shown = FromRunning(polar);
     const glide::PolarSettings running = polar.Settings();
 
@@ -57,9 +57,8 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views, glide:
     std::wstring name = fileName;
     if (!FileExists(name)) {
         if (selected != 0) {
-            platform::ShowMessageBox(nullptr, services::LoadResourceString(kIdsNoPolarFile),
-                                     services::LoadResourceString(kIdsNoPolarFileCaption),
-                                     kBoxStyle);
+            platform::ShowMessageBox(nullptr, strings.Text(kIdsNoPolarFile),
+                                     strings.Text(kIdsNoPolarFileCaption), kBoxStyle);
         }
         selected = 0;
         name.clear();
@@ -68,7 +67,7 @@ void PolarOptions::Apply(platform::SettingsStore& store, ViewLink& views, glide:
     glide::PolarFitResult fit = glide::FitPolar(polar, name);
     if (fit.problem) platform::ShowMessageBox(*fit.problem);
     const bool fitted = fit.fit.has_value();
-    if (!fitted && selected != 0) platform::ShowMessageBox(glide::PolarFitFailedBox(name));
+    if (!fitted && selected != 0) platform::ShowMessageBox(glide::PolarFitFailedBox(strings, name));
     const bool inUse = fitted && selected != 0;
 
     const float ballast = ballastPercent != shown.ballastPercent ? ballastPercent / 100.0F : running.ballastRatio;

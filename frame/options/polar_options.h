@@ -9,6 +9,7 @@
 
 #include "frame/options/view_link.h"
 #include "platform/settings_store.h"
+#include "services/string_table.h"
 
 namespace frame {
 
@@ -31,9 +32,10 @@ struct PolarOptions {
     // The speed to fly of `views` is recomputed allowing for the wind with
     // windCorrection (the navigation settings' "WindCorrection") and shown
     // in `units`; the glide-mode picture shows constantGlideSpeed
-    // ("useConstantGlideSpeed").
+    // ("useConstantGlideSpeed"). The boxes take their texts from `strings`.
     void Apply(platform::SettingsStore& store, ViewLink& views, glide::PolarRecord& polar,
-               bool windCorrection, bool constantGlideSpeed, const core::UnitSettings& units) const;
+               bool windCorrection, bool constantGlideSpeed, const core::UnitSettings& units,
+               const services::StringTable& strings) const;
 };
 
 // The bugs field's spin: 5 per step, kept within 0..80.

@@ -1,12 +1,13 @@
 #include "frame/options/wind_page.h"
 
+#include <utility>
+
 #include <wx/radiobut.h>
 
 #include "core/settings_values.h"
 #include "platform/settings_store.h"
 #include "resources/ids/options_general.h"
 #include "resources/ids/strings_options.h"
-#include "services/string_resources.h"
 
 namespace frame {
 namespace {
@@ -26,12 +27,13 @@ using ids::kIdsFirstWindSpeedUnit;
 
 COptionsWinds::COptionsWinds(core::SharedValue<gps::WindSettings>& settings,
                              const core::SharedValue<core::UnitSettings>& units,
-                             glide::WindState& wind)
+                             glide::WindState& wind, services::StringTable strings)
     : CScrolledPropertyPage(kWindPage, "Wind"),
       settings_(settings),
       units_(units),
       wind_(wind),
-      values_(glide::WindOptions::FromRunning(settings.Get(), units.Get().speed)) {
+      values_(glide::WindOptions::FromRunning(settings.Get(), units.Get().speed)),
+      strings_(std::move(strings)) {
     for (int i = 0; i < kMethodCount; ++i) {
         Bind(wxEVT_RADIOBUTTON, &COptionsWinds::OnMethod, this, kFirstMethod + i);
     }
@@ -39,8 +41,8 @@ COptionsWinds::COptionsWinds(core::SharedValue<gps::WindSettings>& settings,
 
 void COptionsWinds::OnInitDialog() {
     CScrolledPropertyPage::OnInitDialog();
-    SetLabel(kSpeedUnit, services::LoadResourceString(kIdsFirstWindSpeedUnit +
-                                                      static_cast<unsigned>(units_.Get().speed)));
+    SetLabel(kSpeedUnit,
+             strings_.Text(kIdsFirstWindSpeedUnit + static_cast<unsigned>(units_.Get().speed)));
 }
 
 void COptionsWinds::DoDataExchange(gui::CDataExchange* pDX) {

@@ -5,6 +5,7 @@
 
 #include "frame/options/options_page.h"
 #include "glide/wind_options.h"
+#include "services/string_table.h"
 
 class wxCommandEvent;
 
@@ -15,8 +16,10 @@ class COptionsWinds final : public CScrolledPropertyPage {
     // Edits `settings` (the program's), which outlive the page.
     // Speeds are shown in the speed unit of `units`; applying the heading
     // method starts that of `wind` anew.
+    // The unit's name comes from `strings`.
     COptionsWinds(core::SharedValue<gps::WindSettings>& settings,
-                  const core::SharedValue<core::UnitSettings>& units, glide::WindState& wind);
+                  const core::SharedValue<core::UnitSettings>& units, glide::WindState& wind,
+                  services::StringTable strings);
     void OnApply() override;
 
   private:
@@ -29,6 +32,7 @@ class COptionsWinds final : public CScrolledPropertyPage {
     const core::SharedValue<core::UnitSettings>& units_;
     glide::WindState& wind_;
     glide::WindOptions values_;
+    const services::StringTable strings_;
 };
 
 }  // namespace frame

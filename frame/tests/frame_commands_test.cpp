@@ -16,7 +16,7 @@
 #include "platform/settings_store.h"
 #include "platform/sys_error.h"
 #include "platform/ui_post.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 #include "testing/scratch_folder.h"
 
 namespace {
@@ -34,11 +34,10 @@ std::wstring NumberedString(unsigned id) { return L"#" + std::to_wstring(id); }
 class FrameCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        services::SetStringProvider(&NumberedString);
+        values_.strings = services::StringTable(&NumberedString);
         fake_.destination.autodetectPrevPrompt = 0;
         fake_.destination.autodetectNextPrompt = 0;
     }
-    void TearDown() override { services::SetStringProvider(nullptr); }
 
     platform::WindowMessage Message(unsigned number, std::uintptr_t w = 0, std::intptr_t l = 0) {
         platform::WindowMessage m;

@@ -209,7 +209,7 @@ TEST_F(PolarPage, WeightAndBugsScaleTheFittedPolar) {
     o.fileName = polarFile_;
     o.weightFactor = 1.44F;
     o.bugsPercent = 60;  // B = 1 / (1 - 0.6), as the glide panel has it
-    o.Apply(store_, views_, views_.Glide().polar, false, false, {});
+    o.Apply(store_, views_, views_.Glide().polar, false, false, {}, {});
     const glide::PolarSettings s = views_.Glide().polar.Settings();
     EXPECT_TRUE(s.inUse.usePolar);
     EXPECT_FLOAT_EQ(s.weightFactor, 1.2F);
@@ -227,7 +227,7 @@ TEST_F(PolarPage, AMissingFileIsToldOnceAndSwitchesThePolarOff) {
     PolarOptions o = PolarOptions::FromRunning(views_.Glide().polar);
     o.usePolar = 1;
     o.fileName = (folder_ / "gone.plr").wstring();
-    o.Apply(store_, views_, views_.Glide().polar, false, false, {});
+    o.Apply(store_, views_, views_.Glide().polar, false, false, {}, {});
     EXPECT_EQ(boxes_->Boxes().size(), 1u);
     EXPECT_EQ(Int("Settings\\Polars", "UsePolar"), 0u);
     EXPECT_EQ(Text("Settings\\Polars", "Filename"), "");
@@ -235,7 +235,7 @@ TEST_F(PolarPage, AMissingFileIsToldOnceAndSwitchesThePolarOff) {
     EXPECT_EQ(views_.indicator, 7);
 
     views_.indicator = 5;  // the pilot's choice stays
-    o.Apply(store_, views_, views_.Glide().polar, false, false, {});
+    o.Apply(store_, views_, views_.Glide().polar, false, false, {}, {});
     EXPECT_EQ(views_.indicator, 5);
 }
 

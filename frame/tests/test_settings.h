@@ -9,7 +9,9 @@
 #include "gps/settings_values.h"
 #include "map/settings_values.h"
 #include "nav/settings_values.h"
+#include "platform/gui/resource_bundle.h"
 #include "recorder/settings_values.h"
+#include "services/string_table.h"
 
 namespace frame {
 
@@ -23,8 +25,12 @@ struct TestSettings {
     recorder::SettingsValues recorder;
     // The task state the frame's windows are handed with the settings.
     nav::TaskState tasks;
+    // The texts the frame's windows are handed: the installed bundle's, as
+    // the program's (empty while a test installs none), unless a test gives
+    // its own.
+    services::StringTable strings{&platform::gui::BundleString};
 
-    FrameSettings Frame() { return {core, frame, glide, gps, map, nav, recorder, tasks}; }
+    FrameSettings Frame() { return {core, frame, glide, gps, map, nav, recorder, tasks, strings}; }
 };
 
 }  // namespace frame

@@ -11,7 +11,7 @@
 #include "glide/modem_event_labels.h"
 #include "gps/port_modem_lines.h"
 #include "platform/settings_store.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 #include "texts/display_texts.h"
 
 namespace glide {
@@ -36,15 +36,12 @@ std::wstring OneLetterWords(unsigned id) {
 
 class DisplayTextsTest : public ::testing::Test {
   protected:
-    void TearDown() override { services::SetStringProvider(nullptr); }
-
     texts::DisplayTexts texts_;
 };
 
 TEST_F(DisplayTextsTest, StartUpShowsEveryDefaultAndThePrefixesFromTheStringTable) {
-    services::SetStringProvider(Words);
     texts_.WindText.Set(L"changed");
-    InitDisplayTexts(texts_, {});
+    InitDisplayTexts(texts_, {}, services::StringTable(Words));
     for (const texts::DisplayText* text : std::as_const(texts_).All()) {
         if (text == &texts_.GlidePrefixText || text == &texts_.ArrivedPrefixText) continue;
         EXPECT_EQ(text->Get(), text->DefaultText()) << std::wstring(text->Name());
@@ -60,8 +57,7 @@ TEST_F(DisplayTextsTest, StartUpShowsEveryDefaultAndThePrefixesFromTheStringTabl
 }
 
 TEST_F(DisplayTextsTest, MissingOrShortWordsCutThePrefixes) {
-    services::SetStringProvider(OneLetterWords);
-    InitDisplayTexts(texts_, {});
+    InitDisplayTexts(texts_, {}, services::StringTable(OneLetterWords));
     EXPECT_EQ(texts_.ToPrefixText.Get(), L"Z");
     EXPECT_EQ(texts_.DestinationPrefixText.Get(), L"Z");
     EXPECT_EQ(texts_.ArrivedPrefixText.Get(), L"");

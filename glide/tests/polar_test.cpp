@@ -13,7 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "platform/utf.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 
 namespace glide {
 namespace {
@@ -24,14 +24,12 @@ class PolarTest : public ::testing::Test {
   protected:
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(""));
-        services::SetStringProvider([](unsigned id) { return L"<" + std::to_wstring(id) + L">"; });
     }
-    void TearDown() override {
-        services::SetStringProvider(nullptr);
-        platform::SetAppSettings(nullptr);
-    }
+    void TearDown() override { platform::SetAppSettings(nullptr); }
 
     PolarRecord polar_;
+    const services::StringTable strings_{
+        [](unsigned id) { return L"<" + std::to_wstring(id) + L">"; }};
 
     static std::string Fixture() {
         return testing::ReadBytes(std::filesystem::path(KV_SOURCE_DIR) /
@@ -87,7 +85,7 @@ TEST_F(PolarTest, StartUpFitsTheFileAndReadsTheFactors) {
     store.WriteString(kPolars, "GlideRatio", std::string_view("35.5"));
     store.WriteInt("Settings\\Vario", "AvgTime", 30);
 
-    EXPECT_TRUE(LoadPolarSettings(polar_).empty());
+    EXPECT_TRUE(LoadPolarSettings(polar_, strings_).empty());
     const PolarSettings s = polar_.Settings();
     EXPECT_TRUE(s.inUse.valid);
     EXPECT_TRUE(s.inUse.usePolar);
@@ -105,7 +103,7 @@ TEST_F(PolarTest, StartUpWithAFileThatDoesNotFitSwitchesThePolarOff) {
     auto& store = platform::AppSettings();
     store.WriteString(kPolars, "Filename", std::wstring_view(L"/nowhere/glider.plr"));
     store.WriteInt(kPolars, "UsePolar", 1);
-    const auto told = LoadPolarSettings(polar_);
+    const auto told = LoadPolarSettings(polar_, strings_);
 
     EXPECT_FALSE(polar_.InUse().usePolar);
     EXPECT_EQ(store.GetInt(kPolars, "UsePolar", 7), 0U);
@@ -119,7 +117,7 @@ TEST_F(PolarTest, StartUpWithoutAFileUsesNoPolarAndSaysNothing) {
     const platform::ScopedRecordingSink boxes;
     platform::AppSettings().WriteInt(kPolars, "UsePolar", 1);
     polar_.Change([](PolarSettings& s) { s.inUse.valid = true; });
-    EXPECT_TRUE(LoadPolarSettings(polar_).empty());
+    EXPECT_TRUE(LoadPolarSettings(polar_, strings_).empty());
     EXPECT_FALSE(polar_.InUse().usePolar);
     EXPECT_FALSE(polar_.InUse().valid);
     EXPECT_TRUE(boxes->Boxes().empty());
@@ -131,7 +129,7 @@ TEST_F(PolarTest, UnusableFactorTextsFallBackToTheirDefaults) {
         SCOPED_TRACE(weight);
         store.WriteString(kPolars, "WeightFactor", std::string_view(weight));
         store.WriteString(kPolars, "GlideRatio", std::string_view("0"));
-        EXPECT_TRUE(LoadPolarSettings(polar_).empty());
+        EXPECT_TRUE(LoadPolarSettings(polar_, strings_).empty());
         EXPECT_FLOAT_EQ(polar_.Settings().weightFactor, 1.0F);
         EXPECT_FLOAT_EQ(polar_.InUse().glideRatio, 20.0F);
     }

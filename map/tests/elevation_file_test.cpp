@@ -11,11 +11,14 @@
 #include "mapdata/grid_elevation_model.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 #include "testing/scratch_folder.h"
 
 namespace map {
 namespace {
+
+// Every text is its id.
+const services::StringTable kIdTexts([](unsigned id) { return std::to_wstring(id); });
 
 constexpr double kRad = mapdata::kGridRadiansPerDegree;
 
@@ -68,7 +71,7 @@ TEST_F(ElevationFileTest, StartUpInstallsTheModelForEveryReader) {
 
 TEST_F(ElevationFileTest, CancelChangesNothingButRedraws) {
     ASSERT_EQ(LoadElevationModel(PathOf("good.hdr"), slot_), ElevationLoad::kLoaded);
-    EXPECT_EQ(ApplyDemFileChoice(std::nullopt, slot_, redraw_), ElevationLoad::kNoFile);
+    EXPECT_EQ(ApplyDemFileChoice(kIdTexts, std::nullopt, slot_, redraw_), ElevationLoad::kNoFile);
     EXPECT_EQ(redraws_, 1);
     EXPECT_TRUE(HaveModel());
     EXPECT_EQ(StoredSetting(), L"old");
@@ -91,7 +94,8 @@ TEST_F(ElevationFileTest, ChoosingAHeader) {
         platform::AppSettings().WriteString("Settings", "DEMheaderFile", std::string_view("old"));
         boxes_->Clear();
         redraws_ = 0;
-        EXPECT_EQ(ApplyDemFileChoice(PathOf(c.header), slot_, redraw_), c.result) << c.header;
+        EXPECT_EQ(ApplyDemFileChoice(kIdTexts, PathOf(c.header), slot_, redraw_), c.result)
+            << c.header;
         EXPECT_EQ(StoredSetting(), c.stored ? PathOf(c.header) : L"old") << c.header;
         EXPECT_EQ(HaveModel(), c.model) << c.header;
         // The next dialog starts from the header chosen, also a refused one.
@@ -101,8 +105,8 @@ TEST_F(ElevationFileTest, ChoosingAHeader) {
             EXPECT_TRUE(boxes_->Boxes().empty()) << c.header;
         } else {
             ASSERT_EQ(boxes_->Boxes().size(), 1u) << c.header;
-            EXPECT_EQ(boxes_->Boxes()[0].text, services::LoadResourceString(c.box));
-            EXPECT_EQ(boxes_->Boxes()[0].caption, services::LoadResourceString(2132));
+            EXPECT_EQ(boxes_->Boxes()[0].text, kIdTexts.Text(c.box));
+            EXPECT_EQ(boxes_->Boxes()[0].caption, L"2132");
             EXPECT_EQ(boxes_->Boxes()[0].style, platform::mb::kIconHand | platform::mb::kTopmost);
         }
     }

@@ -69,7 +69,7 @@ class MapControllerTest : public ::testing::Test {
     core::ElevationModelSlot terrain;
     nav::WaypointStore waypoints{coreSettings.soundFolder, terrain};
     glide::ThermalDrift drift;
-    MapController controller{coreSettings, texts, tasks, waypoints, drift};
+    MapController controller{coreSettings, texts, tasks, waypoints, drift, {}};
     SoundLog sound;
     std::vector<std::pair<std::wstring, int>> popups;
     SteadyMs now = 1000000;

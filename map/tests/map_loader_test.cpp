@@ -15,12 +15,15 @@
 #include "mapdata/map_circle_element.h"
 #include "mapdata/map_stopwatch.h"
 #include "platform/message_box.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 #include "testing/scratch_folder.h"
 #include "testing/wait_until.h"
 
 namespace map {
 namespace {
+
+// Every text is its id.
+const services::StringTable kNumberTexts([](unsigned id) { return std::to_wstring(id); });
 
 using namespace std::chrono_literals;
 
@@ -45,7 +48,7 @@ class MapLoaderTest : public ::testing::Test {
         : view(mapFile, earth),
           alarm(lists.zones, Sources()),
           reader(lists, {[this](int lParam) { Posted(lParam); },
-                         ShowMapReadError,
+                         [](mapdata::MapReadError error) { ShowMapReadError(kNumberTexts, error); },
                          [this] { return Now(); },
                          {}}),
           loader(lists, mapFile, view, alarm, reader, settings, alarmZones,
@@ -267,12 +270,10 @@ TEST_F(MapLoaderTest, ProgressIsPostedAtDoublingStepsUpToFifteenSeconds) {
 
 TEST_F(MapLoaderTest, AReadThatGivesUpTellsThePilotAndStillEnds) {
     platform::ScopedRecordingSink boxes;
-    services::SetStringProvider([](unsigned id) { return std::to_wstring(id); });
     const std::string tooNew = mapdata::BinarySignatureLine(9) +
                                "52,0,0,-5,0,0,51,0,0,-4,0,0,10M,1\r\n" + std::string(4, '\xFF');
     const LoadResult result = Load("new.gpm", tooNew.c_str());
     const bool ended = FinishRead();
-    services::SetStringProvider(nullptr);
     ASSERT_EQ(result, LoadResult::kStarted);
     ASSERT_TRUE(ended);
     const auto shown = boxes->Boxes();
@@ -290,17 +291,15 @@ TEST_F(MapLoaderTest, AReadThatGivesUpTellsThePilotAndStillEnds) {
     };
     const Case cases[] = {{mapdata::MapReadError::kNoMemory, L"2537", L"2538"},
                           {mapdata::MapReadError::kDamaged, L"2537", L"2538"}};
-    services::SetStringProvider([](unsigned id) { return std::to_wstring(id); });
     for (const Case& c : cases) {
         boxes->Clear();
-        ShowMapReadError(c.error);
+        ShowMapReadError(kNumberTexts, c.error);
         const auto box = boxes->Boxes();
         ASSERT_EQ(box.size(), 1U);
         EXPECT_EQ(box[0].text, c.text);
         EXPECT_EQ(box[0].caption, c.caption);
         EXPECT_EQ(box[0].style & platform::mb::kButtonMask, platform::mb::kOk);
     }
-    services::SetStringProvider(nullptr);
 }
 
 TEST_F(MapLoaderTest, AnArcTheGeodesyCannotMakeIsToldAndTheReadGoesOn) {

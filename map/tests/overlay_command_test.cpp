@@ -25,7 +25,7 @@ struct Recorder {
 
 OverlaySite SiteFor(platform::SettingsStore& settings, const std::wstring& current, int mode,
                     Recorder& r, const FakeMapDialogs& dialogs) {
-    OverlaySite site{settings, current, {}, {}, {}, {}, {}};
+    OverlaySite site{settings, current, {}, {}, {}, {}, {}, {}};
     site.displayMode = [mode] { return mode; };
     site.setDisplayMode = [&r](int m) { r.modes.push_back(m); };
     site.reloadOverlay = [&r, &dialogs](const std::wstring& path) {

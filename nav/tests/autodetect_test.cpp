@@ -21,7 +21,7 @@ class AutodetectTest : public ::testing::Test {
     // Start, two turnpoints and the finish, loaded into the queue.
     AutodetectTest() {
         tasks_.SetStatisticsLink(stats_);
-        SetTaskMapHook(hook_);
+        tasks_.mapHook.Set(hook_);
         const core::WaypointRecord start = testing::At(45.0, 10.0, L"Start");
         core::WaypointRecord one = testing::Offset(start, 0.0, 20.0);
         one.name.Assign(L"One");

@@ -19,10 +19,12 @@
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "resources/ids/strings_task_dialogs.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 
 namespace nav {
 namespace {
+
+const services::StringTable kStrings([](unsigned id) { return L"#" + std::to_wstring(id); });
 
 TEST(NewWaypointFieldsTest, TheNameFieldCarriesTheMapValues) {
     struct Case {
@@ -97,7 +99,7 @@ TEST(NewWaypointFieldsTest, EachMapCodeClassShowsItsControlsAndPattern) {
 }
 
 TEST(NewWaypointFieldsTest, AMapCodeFillsOnlyANameThePilotDidNotWrite) {
-    NewWaypointModel model(true, true);
+    NewWaypointModel model(true, true, kStrings);
     EXPECT_TRUE(model.SetMapCode(-6));
     EXPECT_EQ(model.fields.name, kArcsPreset);
     EXPECT_TRUE(model.SetMapCode(-7));
@@ -116,7 +118,7 @@ TEST(NewWaypointFieldsTest, StartsAtTheGlidersPositionAndAltitude) {
                              false);
     fix.altitude = 3000.0F;
     fix.altitudeKnown = true;
-    NewWaypointModel metres(true, false);
+    NewWaypointModel metres(true, false, kStrings);
     metres.StartAt(fix);
     const NewWaypointFields& f = metres.fields;
     EXPECT_EQ(f.northSouth, 1);
@@ -126,11 +128,11 @@ TEST(NewWaypointFieldsTest, StartsAtTheGlidersPositionAndAltitude) {
     EXPECT_EQ(f.lonDegrees, 7.0);
     EXPECT_EQ(f.lonMinutes, 15.0);
     EXPECT_EQ(f.altitude, 914.0F);
-    NewWaypointModel feet(false, false);
+    NewWaypointModel feet(false, false, kStrings);
     fix.altitudeKnown = false;
     feet.StartAt(fix);
     EXPECT_EQ(feet.fields.altitude, -1.0F);
-    NewWaypointModel mapPoint(true, true);
+    NewWaypointModel mapPoint(true, true, kStrings);
     fix.altitudeKnown = true;
     mapPoint.StartAt(fix);
     EXPECT_EQ(mapPoint.fields.latDegrees, 46.0);
@@ -151,7 +153,7 @@ class NewWaypointModelTest : public ::testing::Test {
         platform::SetAppSettings(nullptr);
     }
     NewWaypointModel Model(const std::wstring& name, float altitude) const {
-        NewWaypointModel model(true, false);
+        NewWaypointModel model(true, false, kStrings);
         model.fields.name = name;
         model.fields.altitude = altitude;
         model.fields.latDegrees = 46.0;
@@ -208,7 +210,7 @@ TEST_F(NewWaypointModelTest, AFailedAppendKeepsTheOldLineAndEntry) {
     EXPECT_EQ(File(), before);
     EXPECT_EQ(IndexOf(L"Home"), home);
     ASSERT_TRUE(result.box);
-    EXPECT_EQ(result.box->text, services::LoadResourceString(ids::kIdsWaypointNotWritten));
+    EXPECT_EQ(result.box->text, kStrings.Text(ids::kIdsWaypointNotWritten));
 }
 
 TEST_F(NewWaypointModelTest, RefusalsLeaveEverythingAlone) {
@@ -302,7 +304,7 @@ class FakeMapFile final : public MapPointFile {
 
 TEST_F(NewWaypointModelTest, MapPointsGoToTheMapFile) {
     auto map = std::make_shared<FakeMapFile>();
-    NewWaypointModel model(true, true);
+    NewWaypointModel model(true, true, kStrings);
     model.fields.name = L"Mast";
     model.fields.mapCode = 4;
     model.fields.latDegrees = 46.0;

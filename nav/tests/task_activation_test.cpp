@@ -8,7 +8,7 @@
 #include "platform/critical_section.h"
 #include "platform/message_box.h"
 #include "platform/ui_post.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 #include "task_test_support.h"
 #include "texts/display_texts.h"
 
@@ -26,7 +26,7 @@ class TaskActivationTest : public ::testing::Test {
   protected:
     TaskActivationTest() {
         tasks_.SetStatisticsLink(stats_);
-        SetTaskMapHook(hook_);
+        tasks_.mapHook.Set(hook_);
     }
 
     static std::unique_ptr<CTask> ThreePoints() {
@@ -76,7 +76,9 @@ class TaskActivationTest : public ::testing::Test {
     }
 
     texts::DisplayTexts texts_;
-    testing::TaskStateScope state_;
+    TaskState ownTasks_{
+        services::StringTable([](unsigned id) { return L"#" + std::to_wstring(id); })};
+    testing::TaskStateScope state_{ownTasks_};
     TaskState& tasks_ = state_.tasks;
     platform::ScopedRecordingUiPost posts_;
     platform::ScopedRecordingSink boxes_;
@@ -153,10 +155,8 @@ TEST_F(TaskActivationTest, PreviousPointPromptNeedsAFinishAltitude) {
     EXPECT_EQ(tasks_.legPoints[1].load(), Current().points[1].get());
 
     task->points[2]->altitudeKnown = 0;
-    services::SetStringProvider([](unsigned id) { return L"#" + std::to_wstring(id); });
     const TaskActivation activation =
         ActivateTask(texts_, tasks_, task.get(), false, TaskSettings{}, {});
-    services::SetStringProvider(nullptr);
     EXPECT_EQ(tasks_.destination.autodetectPrevPrompt.load(), 0);
     // The sentence is the text, "Turnpoint detection" the caption.
     EXPECT_EQ(activation.problem,

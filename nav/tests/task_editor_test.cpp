@@ -188,7 +188,7 @@ TEST_F(TaskListFileTest, AFailedSaveIsReportedNamingTheLastPath) {
 
     EXPECT_FALSE(result.saved);
     EXPECT_EQ(result.path, L"^KOR_VN#^.STK");
-    EXPECT_NE(TaskSaveFailedBox(result).text.find(L"^KOR_VN#^.STK"), std::wstring::npos);
+    EXPECT_NE(TaskSaveFailedBox({}, result).text.find(L"^KOR_VN#^.STK"), std::wstring::npos);
     EXPECT_EQ(platform::AppSettings().GetString("Settings", "TaskFileName", std::wstring_view()),
               L"");
 }

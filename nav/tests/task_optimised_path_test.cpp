@@ -114,7 +114,7 @@ TEST(TaskOptimisedPathTest, PathIsStoredAndMarkedAlongTheTask) {
     testing::TaskStateScope state;
     TaskState& tasks = state.tasks;
     auto hook = std::make_shared<testing::RecordingTaskMapHook>();
-    SetTaskMapHook(hook);
+    tasks.mapHook.Set(hook);
     auto task = testing::MakeTask({At(46.0, 9.0), At(46.3, 9.0), At(46.3, 9.4), At(46.0, 9.4)});
     testing::MakeStartLine(*task->points[0], 2.0F, 0.0F);
     testing::MakeCylinder(*task->points[1], kRoleOrdinary, 10.0F, 1);

@@ -172,7 +172,7 @@ class TaskStateScope {
         tasks.destination.arrivalTestOn = true;
         SetQueueSettings(tasks.destination, {});
         tasks.SetStatisticsLink(nullptr);
-        SetTaskMapHook(nullptr);
+        tasks.mapHook.Set(nullptr);
     }
 };
 

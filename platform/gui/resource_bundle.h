@@ -7,7 +7,7 @@
 // ResourceBundle; a ResourceBundleInstallation then makes it the bundle
 // that every string, dialog and image comes from, for as long as the
 // installation lives. Strings come from any thread through BundleString,
-// which is also what services::SetStringProvider takes.
+// which is what the program's string table (services::StringTable) asks.
 
 #include <wx/bitmap.h>
 #include <wx/icon.h>
@@ -94,8 +94,8 @@ class ResourceBundleInstallation {
 std::shared_ptr<const ResourceBundle> InstalledBundle();
 
 // String id of the installed bundle; empty when none is installed or it has
-// no such string. Any thread. Start-up hands it to core:
-//     services::SetStringProvider(&platform::gui::BundleString);
+// no such string. Any thread. The program's string table is made from it:
+//     services::StringTable(&platform::gui::BundleString)
 std::wstring BundleString(unsigned id);
 
 // Image id of the installed bundle decoded without wx (for drawing on our

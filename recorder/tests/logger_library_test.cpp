@@ -12,7 +12,7 @@
 #include "recorder/task_declaration.h"
 #include "recorder/tests/recorder_test_support.h"
 #include "recorder/tests/stubs/fai_logger_stub.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 
 namespace recorder {
 namespace {
@@ -32,14 +32,9 @@ platform::DynamicLibrary Stub(const std::string& folder, const char* file) {
 
 class LoggerLibraryTest : public testing::RecorderTest {
   protected:
-    void SetUp() override {
-        RecorderTest::SetUp();
-        services::SetStringProvider(&Text);
-    }
     void TearDown() override {
         loggers_.FreeLogger();
         loggers_.FreeSensorBox();
-        services::SetStringProvider(nullptr);
         RecorderTest::TearDown();
     }
 
@@ -61,7 +56,7 @@ class LoggerLibraryTest : public testing::RecorderTest {
 
     // Declared before the loggers, which may hold its entry points.
     services::FlarmLibrary flarm_;
-    LoggerLibraries loggers_;
+    LoggerLibraries loggers_{services::StringTable(&Text)};
     IgcHeaderTexts headerTexts_;
     std::optional<platform::MessageBoxRequest> asked_;
     // The port the declarations go over, closed, and its stored settings.
@@ -241,9 +236,11 @@ TEST(LoggerUnitsTest, UnitsWordForLoggerKindsThreeAndFour) {
     const core::UnitSettings km{.dist = 2};
     const nav::CTask task = testing::TaskOf(4);
     const IgcHeaderTexts headerTexts;
-    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2104, 1, 4800, km).units, std::optional<std::int32_t>(2));
-    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2103, 1, 4800, km).units, std::optional<std::int32_t>(2));
-    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2106, 1, 4800, km).units, std::nullopt);
+    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2104, 1, 4800, km, {}).units,
+              std::optional<std::int32_t>(2));
+    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2103, 1, 4800, km, {}).units,
+              std::optional<std::int32_t>(2));
+    EXPECT_EQ(LoggerCall(task, headerTexts, 0x2106, 1, 4800, km, {}).units, std::nullopt);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "nav/destination_queue.h"
 #include "platform/message_box.h"
 #include "recorder/tests/recorder_test_support.h"
-#include "services/string_resources.h"
 
 namespace recorder::testing {
 namespace {
@@ -101,8 +100,8 @@ TEST_F(TaskDeclarationTest, TooFewPointsAndATextLogAreAskedAgain) {
     DeclareTask(flightLog_, steps_);
     EXPECT_EQ(opened, 2);
     ASSERT_EQ(told_.size(), 2U);
-    EXPECT_EQ(told_[0].text, services::LoadResourceString(2057));
-    EXPECT_EQ(told_[1].text, services::LoadResourceString(2045));
+    EXPECT_EQ(told_[0].text, flightLog_.Strings().Text(2057));
+    EXPECT_EQ(told_[1].text, flightLog_.Strings().Text(2045));
     EXPECT_TRUE(boxes_->Boxes().empty());  // told through the frame's step only
     EXPECT_EQ(flightLog_.Settings().Get().format, 1);
     EXPECT_TRUE(Log().starts_with("AXKVQ7Z"));

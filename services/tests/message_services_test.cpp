@@ -7,36 +7,22 @@
 
 #include "platform/message_box.h"
 #include "platform/sys_error.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 
 namespace services {
 namespace {
 
-std::wstring FakeStrings(unsigned id) {
-    return L"string " + std::to_wstring(id);
-}
+const StringTable kFakeStrings([](unsigned id) { return L"string " + std::to_wstring(id); });
 
-// Installs the fake string table for one test.
-class FakeStringTable {
-  public:
-    FakeStringTable() { SetStringProvider(FakeStrings); }
-    ~FakeStringTable() { SetStringProvider(nullptr); }
-    FakeStringTable(const FakeStringTable&) = delete;
-    FakeStringTable& operator=(const FakeStringTable&) = delete;
-};
-
-TEST(StringResourcesTest, EmptyUntilAProviderIsInstalled) {
-    EXPECT_EQ(LoadResourceString(2511), L"");
-    {
-        const FakeStringTable strings;
-        EXPECT_EQ(LoadResourceString(2511), L"string 2511");
-    }
-    EXPECT_EQ(LoadResourceString(2511), L"");
+TEST(StringTableTest, AnEmptyTableGivesEmptyTextsAndACopyAsksTheSameLookup) {
+    EXPECT_EQ(StringTable().Text(2511), L"");
+    const StringTable copy = kFakeStrings;
+    EXPECT_EQ(copy.Text(2511), L"string 2511");
+    EXPECT_EQ(kFakeStrings.Text(2511), L"string 2511");
 }
 
 TEST(MessageServicesTest, BoxFromIdsTakesBothTextsFromTheStringTable) {
-    const FakeStringTable strings;
-    EXPECT_EQ(BoxFromIds(2537, 2538),
+    EXPECT_EQ(BoxFromIds(kFakeStrings, 2537, 2538),
               (platform::MessageBoxRequest{
                   L"string 2538", L"string 2537",
                   platform::mb::kIconHand | platform::mb::kTaskModal | platform::mb::kTopmost}));

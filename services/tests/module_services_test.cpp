@@ -13,7 +13,7 @@
 
 #include "core/settings_values.h"
 #include "platform/utf.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 #include "testing/scratch_folder.h"
 
 // Stand-in libraries (platform/tests/stubs): kv_stub_versioned.so (1.3.3.7)
@@ -70,7 +70,6 @@ class DocumentsFolderTest : public ::testing::Test {
             << "XDG_DOCUMENTS_DIR=\"$HOME/Flights\"\n";
     }
     ~DocumentsFolderTest() override {
-        services::SetStringProvider(nullptr);
         for (const auto& [name, value] : savedEnvironment_) {
             value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
         }
@@ -93,8 +92,7 @@ std::wstring TableFolder(unsigned id) {
 
 TEST_F(DocumentsFolderTest, TheSystemsFolderWinsOverTheStringTable) {
     EXPECT_EQ(core::SettingsValues{}.documentsFolder.Get(), L"/My Documents/");
-    services::SetStringProvider(TableFolder);
-    EXPECT_EQ(services::FindDocumentsFolder(),
+    EXPECT_EQ(services::FindDocumentsFolder(services::StringTable(TableFolder)),
               platform::FromUtf8((root_ / "home" / "Flights").string()) + L'/');
 }
 

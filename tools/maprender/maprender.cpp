@@ -132,7 +132,7 @@ std::unique_ptr<nav::CTask> LoadTask(texts::DisplayTexts& texts, nav::TaskState&
     }
     task->ownedCopy = 0;
     task->triangle = task->FindTriangleCorners() != 0 ? 1 : 0;
-    nav::SetTaskMapHook(std::make_shared<map::MapTaskHook>());
+    tasks.mapHook.Set(std::make_shared<map::MapTaskHook>());
     nav::ComputeSectorDirections(*task, nav::TaskSettings{});
     if (const auto problem =
             nav::ActivateTask(texts, tasks, task.get(), false, nav::TaskSettings{}, {}).problem)
@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
     if (task) {
         nav::DeleteCopiedCurrentTask(tasks);
         nav::ClearTaskZoneElements(tasks);
-        nav::SetTaskMapHook(nullptr);
+        tasks.mapHook.Set(nullptr);
     }
     return status;
 }

@@ -35,7 +35,7 @@
 #include "resources/ids/frame_dialogs.h"
 #include "resources/ids/strings.h"
 #include "resources/ids/strings_map.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 #include "testing/scratch_folder.h"
 #include "testing/wx_test_app.h"
 #include "texts/display_texts.h"
@@ -63,6 +63,7 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
     texts::DisplayTexts texts_;
     services::FlightLog flightLog_{settings_.core.log};
     nav::TaskState tasks_;
+    const services::StringTable strings_ = frame::testing::BundleStrings();
     glide::GlideState glide_;
     services::SoundQueue sounds_;
     core::ElevationModelSlot terrain_;
@@ -75,8 +76,8 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
 
     void SetUp() override {
         platform::SetAppSettings(std::make_unique<platform::SettingsStore>(scratch_ / "settings"));
-        window_ =
-            new frame::CMainFrame(settings_.Frame(tasks_), fixes_.Path(nav_), port_, recorder_);
+        window_ = new frame::CMainFrame(settings_.Frame(tasks_, strings_), fixes_.Path(nav_), port_,
+                                        recorder_);
         ASSERT_TRUE(window_->LoadFrame({800, 480}));
         window_->Show();
         app::InstallMapViewLinks(window_, settings_, fixes_.Path(nav_));
@@ -86,7 +87,7 @@ class MapFileCommandsTest : public frame::testing::BundleSuite {
         WaitForMap();
     }
     void TearDown() override {
-        app::RemoveMapViewLinks(fixes_.pass, nav_);
+        app::RemoveMapViewLinks(fixes_.pass, tasks_, nav_);
         if (window_ != nullptr) window_->Destroy();
         platform::gui::ProcessEventsFor(50ms);
         platform::SetAppSettings(nullptr);
@@ -215,7 +216,7 @@ TEST_F(MapFileCommandsTest, OverlayIsDrawnOverTheMapAndRemovedOnCancel) {
     Menu(frame::cmd::kOverlayFile);
     WaitForMap();
     ASSERT_EQ(boxes->Boxes().size(), 1U);
-    EXPECT_EQ(boxes->Boxes()[0].text, services::LoadResourceString(ids::kIdsRemoveOverlay));
+    EXPECT_EQ(boxes->Boxes()[0].text, strings_.Text(ids::kIdsRemoveOverlay));
     EXPECT_EQ(platform::AppSettings().GetString("Settings", "OverlayFile", std::wstring_view(L"x")), L"");
     EXPECT_FALSE(Enabled(frame::cmd::kOverlay));
     EXPECT_EQ(RedPixels(), 0) << "nothing is drawn over the map";
@@ -261,9 +262,9 @@ TEST_F(MapFileCommandsTest, ANewMapWithoutAFixIsRefusedWithABox) {
     EXPECT_FALSE(std::filesystem::exists(fresh));
     const auto shown = (*boxes).Boxes();
     ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].text, services::LoadResourceString(ids::kIdsNewMapWithoutFix));
+    EXPECT_EQ(shown[0].text, strings_.Text(ids::kIdsNewMapWithoutFix));
     EXPECT_FALSE(shown[0].text.empty());
-    EXPECT_EQ(shown[0].caption, services::LoadResourceString(ids::kIdsMapCaption));
+    EXPECT_EQ(shown[0].caption, strings_.Text(ids::kIdsMapCaption));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@
 #include "resources/ids/frame_dialogs.h"
 #include "resources/ids/help_dialog.h"
 #include "resources/ids/igc_header_dialog.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 #include "testing/scratch_folder.h"
 #include "testing/screen_layout.h"
 #include "testing/wx_test_app.h"
@@ -109,7 +109,7 @@ class CockpitScreenTest : public testing::BundleSuite {
 };
 
 TEST_F(CockpitScreenTest, TheSmallDialogs) {
-    CAboutDlg about(main_, 0);
+    CAboutDlg about(main_, settings_.strings, 0);
     Check(about, [&] { return about.DoModal(); }, "about_box");
     CMapExportDlg export_(main_, {2.0F, 1});
     Check(export_, [&] { return export_.DoModal(); }, "map_export");
@@ -131,9 +131,9 @@ TEST_F(CockpitScreenTest, TheSmallDialogs) {
 
 TEST_F(CockpitScreenTest, TheIgcHeaderWithEachKindOfHeader) {
     recorder::IgcHeaderTexts headerTexts;
-    CIGCHeaderDlg header(main_, headerTexts);
+    CIGCHeaderDlg header(main_, headerTexts, settings_.strings);
     Check(header, [&] { return header.DoModal(); }, "igc_header");
-    CIGCHeaderDlg phrase(main_, headerTexts);
+    CIGCHeaderDlg phrase(main_, headerTexts, settings_.strings);
     Check(phrase, [&] { return phrase.DoModal(); }, "igc_header_phrase", [&] {
         auto* kinds = dynamic_cast<wxComboBox*>(phrase.FindWindow(igc_ids::kKindBox));
         ASSERT_NE(kinds, nullptr);
@@ -152,7 +152,7 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
                            TaskDialogOptions{.mode = mode});
         Check(dialog, [&] { return dialog.DoModal(); }, name);
     }
-    CTaskPointDialog points(main_, settings_.tasks.edited, settings_.tasks.lock,
+    CTaskPointDialog points(main_, settings_.strings, settings_.tasks.edited, settings_.tasks.lock,
                             settings_.nav.task.Get(), settings_.core.units.Get().dist);
     Check(points, [&] { return points.DoModal(); }, "task_points");
     CTaskLimitsDialog limits(main_, settings_.nav.taskLimits, settings_.core.units.Get());
@@ -165,7 +165,8 @@ TEST_F(CockpitScreenTest, TheTaskAndWaypointDialogs) {
 
 TEST_F(CockpitScreenTest, TheFlightDialogs) {
     CWindDialog wind(main_, objects_.fixes.board, objects_.fixes.texts, objects_.fixes.glide,
-                     settings_.core.navigation, gps::WindMethod::kNone, settings_.core.units.Get());
+                     settings_.core.navigation, gps::WindMethod::kNone, settings_.core.units.Get(),
+                     settings_.strings);
     Check(wind, [&] { return wind.DoModal(); }, "wind");
     CTeamDialog team(main_, nav::TeamDialogModel{});
     Check(team, [&] { return team.DoModal(); }, "team_code");
@@ -188,7 +189,7 @@ TEST_F(CockpitScreenTest, TheFlightDialogs) {
                             .StartsWith("Number"));
         });
     CGpsPortDialog port(main_, settings_.core.log, settings_.gps.port, objects_.port,
-                        settings_.core.units.Get());
+                        settings_.core.units.Get(), settings_.strings);
     port.Model().portName = L"/dev/ttyUSB0";
     Check(port, [&] { return port.DoModal(); }, "gps_port");
 }

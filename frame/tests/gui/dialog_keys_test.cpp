@@ -79,7 +79,7 @@ TEST_F(DialogKeysTest, EscapeCancelsGlideSettingsAndWind) {
     texts::DisplayTexts texts;
     glide::GlideState glideState;
     CWindDialog wind(nullptr, board_, texts, glideState, settings_.core.navigation,
-                     gps::WindMethod::kNone, {});
+                     gps::WindMethod::kNone, {}, settings_.strings);
     ASSERT_TRUE(wind.Loaded());
     EXPECT_EQ(PressIn(
                   wind, [&] { return wind.DoModal(); }, WXK_ESCAPE),
@@ -94,7 +94,7 @@ TEST_F(DialogKeysTest, ReturnPressesTheDefaultButton) {
     EXPECT_EQ(declare.m_nResult, 2);
 
     recorder::IgcHeaderTexts headerTexts;
-    CIGCHeaderDlg header(nullptr, headerTexts);
+    CIGCHeaderDlg header(nullptr, headerTexts, settings_.strings);
     auto* pilot = dynamic_cast<wxComboBox*>(header.FindWindow(xrc::igc_header_dialog::kPilotBox));
     ASSERT_NE(pilot, nullptr);
     pilot->ChangeValue("Anna");

@@ -17,7 +17,7 @@
 
 #include "platform/dynamic_library.h"
 #include "platform/gui/resource_bundle.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 
 namespace frame::testing {
 
@@ -30,8 +30,12 @@ inline std::shared_ptr<const platform::gui::ResourceBundle> OpenBuiltBundle() {
     return std::make_shared<const platform::gui::ResourceBundle>(std::move(library));
 }
 
-// A test suite that installs the built bundle as the string provider for
-// its tests.
+// The installed bundle's texts, as the program's string table has them.
+inline services::StringTable BundleStrings() {
+    return services::StringTable(&platform::gui::BundleString);
+}
+
+// A test suite that installs the built bundle for its tests.
 class BundleSuite : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -39,12 +43,8 @@ class BundleSuite : public ::testing::Test {
         ASSERT_NE(bundle, nullptr) << "the built bundle did not open";
         installation_ =
             std::make_unique<platform::gui::ResourceBundleInstallation>(std::move(bundle));
-        services::SetStringProvider(&platform::gui::BundleString);
     }
-    static void TearDownTestSuite() {
-        services::SetStringProvider(nullptr);
-        installation_.reset();
-    }
+    static void TearDownTestSuite() { installation_.reset(); }
 
     static inline std::unique_ptr<platform::gui::ResourceBundleInstallation> installation_;
 };

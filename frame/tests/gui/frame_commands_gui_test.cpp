@@ -31,7 +31,7 @@
 #include "platform/settings_store.h"
 #include "resources/ids/frame_dialogs.h"
 #include "resources/ids/strings.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 #include "testing/scratch_folder.h"
 #include "testing/wx_test_app.h"
 
@@ -125,17 +125,17 @@ TEST_F(FrameCommandsGuiTest, MenuCommandsAndUpdatesReachTheCommands) {
     // An overlay is shown from the start, and the item says what it does.
     EXPECT_TRUE(window.Commands()->OverlayShown());
     EXPECT_EQ(menus->GetLabel(overlay),
-              wxString(services::LoadResourceString(ids::kIdsHideOverlay)));
+              wxString(frame::testing::BundleStrings().Text(ids::kIdsHideOverlay)));
     Menu(frame::cmd::kOverlay);
     EXPECT_FALSE(window.Commands()->OverlayShown());
     EXPECT_FALSE(window.MapView()->Status()->overlayShown.load());
     EXPECT_EQ(menus->GetLabel(overlay),
-              wxString(services::LoadResourceString(ids::kIdsShowOverlay)));
+              wxString(frame::testing::BundleStrings().Text(ids::kIdsShowOverlay)));
     Menu(frame::cmd::kOverlay);
     EXPECT_TRUE(window.Commands()->OverlayShown());
     EXPECT_TRUE(window.MapView()->Status()->overlayShown.load());
     EXPECT_EQ(menus->GetLabel(overlay),
-              wxString(services::LoadResourceString(ids::kIdsHideOverlay)));
+              wxString(frame::testing::BundleStrings().Text(ids::kIdsHideOverlay)));
 
     // No overlay, no map and no polar: their items are off; the replay item
     // (no update handler) stays on.

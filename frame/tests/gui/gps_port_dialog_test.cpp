@@ -35,6 +35,7 @@
 #include "platform/ui_post.h"
 #include "platform/window_messages.h"
 #include "resources/ids/gps_port_dialog.h"
+#include "services/string_table.h"
 #include "testing/wx_test_app.h"
 
 namespace frame {
@@ -114,7 +115,8 @@ class GpsPortDialogTest : public ::testing::Test {
     void MakeDialog() {
         ASSERT_TRUE(installation_.XrcLoaded());
         dialog_ = std::make_unique<CGpsPortDialog>(nullptr, log_, portSettings_, port_,
-                                                   core::UnitSettings{.alt = 1});  // metres
+                                                   core::UnitSettings{.alt = 1},  // metres
+                                                   services::StringTable());
         ASSERT_TRUE(dialog_->Loaded());
         gps::GpsPortDialogModel& model = dialog_->Model();  // as the frame fills it
         model.portName = L"/dev/ttyUSB7";

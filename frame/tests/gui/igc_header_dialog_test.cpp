@@ -77,7 +77,7 @@ class IgcHeaderDialogTest : public ::testing::Test {
 
 TEST_F(IgcHeaderDialogTest, OkStoresTheValuesAndMakesTheHeaderLines) {
     ASSERT_TRUE(installation_.XrcLoaded());
-    dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr, headerTexts_);
+    dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr, headerTexts_, services::StringTable());
     const int result = RunModal([this] {
         auto* pilot = dynamic_cast<wxComboBox*>(dialog_->FindWindow(igc_ids::kPilotBox));
         ASSERT_NE(pilot, nullptr);
@@ -142,7 +142,7 @@ TEST_F(IgcHeaderDialogTest, TheNameBoxesShowTheirWholeText) {
         settings.WriteString("IGCHeaders", "PLT", std::wstring_view(L"Demo Pilot"));
         settings.WriteString("IGCHeaders", "GTY", std::wstring_view(type));
         settings.WriteString("IGCHeaders", "GID", std::wstring_view(L"D-DEMO"));
-        dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr, headerTexts_);
+        dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr, headerTexts_, services::StringTable());
         RunModal([this] {
             for (const int id :
                  {igc_ids::kPilotBox, igc_ids::kGliderTypeBox, igc_ids::kGliderIdBox}) {
@@ -159,7 +159,7 @@ TEST_F(IgcHeaderDialogTest, TheNameBoxesShowTheirWholeText) {
 
 TEST_F(IgcHeaderDialogTest, EnterAddsToAHistoryAndCtrlBackspaceDeletesFromIt) {
     ASSERT_TRUE(installation_.XrcLoaded());
-    dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr, headerTexts_);
+    dialog_ = std::make_unique<CIGCHeaderDlg>(nullptr, headerTexts_, services::StringTable());
     RunModal([this] {
         auto* pilot = dynamic_cast<wxComboBox*>(dialog_->FindWindow(igc_ids::kPilotBox));
         ASSERT_NE(pilot, nullptr);

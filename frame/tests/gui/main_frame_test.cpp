@@ -26,7 +26,7 @@
 #include "platform/ui_post.h"
 #include "resources/ids/strings.h"
 #include "services/flight_log.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 #include "testing/wx_test_app.h"
 
 namespace {
@@ -98,7 +98,7 @@ TEST_F(MainFrameTest, MenuBarToolbarAndTheInsertedItem) {
     const wxMenuItem* inserted = first->FindItemByPosition(5);
     EXPECT_EQ(inserted->GetId(), platform::gui::WxIdFromCommand(frame::kCommandResimplifyMap));
     EXPECT_EQ(inserted->GetItemLabel(),
-              wxString(services::LoadResourceString(ids::kIdsResimplifyMap)));
+              wxString(frame::testing::BundleStrings().Text(ids::kIdsResimplifyMap)));
     EXPECT_EQ(window.GetSubMenuAt(99), nullptr);
 }
 
@@ -174,8 +174,9 @@ TEST_F(MainFrameTest, AnElevationModelThatCannotBeReadIsReported) {
     CMainFrame withModel(settings_.Frame(), objects_.Path(), objects_.port, objects_.recorder);
     ASSERT_EQ(boxes->Boxes().size(), 1u);
     EXPECT_EQ(boxes->Boxes()[0].text,
-              services::LoadResourceString(ids::kIdsElevationHeaderUnreadable));
-    EXPECT_EQ(boxes->Boxes()[0].caption, services::LoadResourceString(ids::kIdsElevationCaption));
+              frame::testing::BundleStrings().Text(ids::kIdsElevationHeaderUnreadable));
+    EXPECT_EQ(boxes->Boxes()[0].caption,
+              frame::testing::BundleStrings().Text(ids::kIdsElevationCaption));
     EXPECT_EQ(withModel.StartSettings().demHeaderFile, L"/nowhere/terrain.hdr");
 }
 

@@ -33,7 +33,6 @@
 #include "resources/ids/options_general.h"
 #include "resources/ids/options_more.h"
 #include "resources/ids/strings_options.h"
-#include "services/string_resources.h"
 #include "testing/comma_locale.h"
 #include "testing/scratch_folder.h"
 #include "testing/wx_test_app.h"
@@ -52,16 +51,13 @@ class OptionsSheetTest : public ::testing::Test {
     std::unique_ptr<ViewLink> views_ = std::make_unique<ViewLink>();
 
     OptionsSheetTest() {
-        platform::SetAppSettings(std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        services::SetStringProvider(&gui::BundleString);
+        platform::SetAppSettings(
+            std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         settings_.glide.glide.Set({});  // a 1000 ft pattern altitude
         settings_.gps.fix.Set({});
         settings_.gps.variation.Set({.variation = 1.5, .useGpsVariation = 0});
     }
-    ~OptionsSheetTest() override {
-        services::SetStringProvider(nullptr);
-        platform::SetAppSettings(nullptr);
-    }
+    ~OptionsSheetTest() override { platform::SetAppSettings(nullptr); }
 
     static int IndexOf(const CKOR_VANoptions& sheet, int templateId) {
         for (int i = 0; i < sheet.PageCount(); ++i) {

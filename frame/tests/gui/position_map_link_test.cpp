@@ -19,7 +19,6 @@
 #include "platform/gui/event_pump.h"
 #include "platform/gui/resource_bundle.h"
 #include "platform/settings_store.h"
-#include "services/string_resources.h"
 #include "testing/wx_test_app.h"
 
 namespace {

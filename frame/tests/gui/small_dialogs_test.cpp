@@ -28,7 +28,7 @@
 #include "resources/ids/about_box.h"
 #include "resources/ids/frame_dialogs.h"
 #include "resources/ids/strings.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 #include "testing/scratch_folder.h"
 #include "testing/wx_test_app.h"
 
@@ -56,21 +56,21 @@ class SmallDialogsTest : public frame::testing::BundleSuite {
 TEST_F(SmallDialogsTest, AboutBoxNamesTheRecorderTypeOrLeavesTheLabel) {
     wxString templateLabel;
     {
-        frame::CAboutDlg dialog(nullptr, 0);
+        frame::CAboutDlg dialog(nullptr, frame::testing::BundleStrings(), 0);
         ASSERT_TRUE(dialog.Loaded());
         templateLabel = Label(dialog, about_ids::kAboutLogger);
         dialog.InitDialog();
         EXPECT_EQ(Label(dialog, about_ids::kAboutLogger), templateLabel);
         EXPECT_TRUE(Label(dialog, about_ids::kAboutTitle)
-                        .StartsWith(services::LoadResourceString(ids::kIdsAboutTitle)));
+                        .StartsWith(frame::testing::BundleStrings().Text(ids::kIdsAboutTitle)));
         // The long line is broken to fit the box, not cut.
         wxString what = Label(dialog, about_ids::kAboutWhat);
         what.Replace("\n", " ");
-        EXPECT_EQ(what, wxString(services::LoadResourceString(ids::kIdsAboutWhat)));
+        EXPECT_EQ(what, wxString(frame::testing::BundleStrings().Text(ids::kIdsAboutWhat)));
         EXPECT_EQ(Label(dialog, about_ids::kAboutMaker),
-                  wxString(services::LoadResourceString(ids::kIdsAboutMaker)));
+                  wxString(frame::testing::BundleStrings().Text(ids::kIdsAboutMaker)));
     }
-    frame::CAboutDlg dialog(nullptr, 7);
+    frame::CAboutDlg dialog(nullptr, frame::testing::BundleStrings(), 7);
     dialog.InitDialog();
     EXPECT_EQ(Label(dialog, about_ids::kAboutLogger), "FAI: ???");
     EXPECT_TRUE(platform::gui::SaveScreenshot(dialog, frame::testing::Screenshot("about_box.png")));
@@ -149,7 +149,7 @@ TEST_F(SmallDialogsTest, NotesClicksAboveTheBottomStripAskToHide) {
 
 TEST_F(SmallDialogsTest, HistoryComboLimitsItsTextAndKeepsItsEntries) {
     auto* window = new wxFrame(nullptr, wxID_ANY, "history");
-    auto* combo = new frame::HistoryComboBox(window, wxID_ANY, 8);
+    auto* combo = new frame::HistoryComboBox(window, wxID_ANY, 8, services::StringTable());
     EXPECT_EQ(combo->LoadHistory("", false), -1);
     platform::AppSettings().WriteString("Hist", "Entry0", std::wstring_view(L"one"));
     EXPECT_EQ(combo->LoadHistory("Hist", true), 1);

@@ -29,7 +29,7 @@
 #include "resources/ids/task_dialog.h"
 #include "resources/ids/task_limits_dialog.h"
 #include "resources/ids/task_point_dialog.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 #include "testing/scratch_folder.h"
 #include "testing/wx_test_app.h"
 
@@ -180,7 +180,7 @@ TEST_F(TaskDialogsTest, TheTaskPointDialogRefusesAStartWithoutSize) {
                 record = Waypoints().list.At(i)->record;
         tasks.AddPoint(tasks.Count() - 1, record, false);
     }
-    CTaskPointDialog zones(nullptr, settings_.tasks.edited, settings_.tasks.lock,
+    CTaskPointDialog zones(nullptr, settings_.strings, settings_.tasks.edited, settings_.tasks.lock,
                            settings_.nav.task.Get(), settings_.core.units.Get().dist);
     ASSERT_TRUE(zones.Loaded());
     const std::wstring before = nav::FormatTaskBlock(settings_.tasks.edited);

@@ -19,7 +19,6 @@
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "platform/utf.h"
-#include "services/string_resources.h"
 #include "testing/scratch_folder.h"
 
 namespace frame::testing {
@@ -32,7 +31,6 @@ class WaypointDialogSuite : public ::testing::Test {
     // settings the dialogs are handed.
     void Install(const core::UnitSettings& units) {
         ASSERT_TRUE(installation_.XrcLoaded());
-        services::SetStringProvider(&platform::gui::BundleString);
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
         settings_.core.units.Set(units);
@@ -48,7 +46,6 @@ class WaypointDialogSuite : public ::testing::Test {
     void TearDown() override {
         nav::CloseWaypoints(Waypoints(), 1000);
         platform::SetAppSettings(nullptr);
-        services::SetStringProvider(nullptr);
     }
 
     std::shared_ptr<const platform::gui::ResourceBundle> bundle_ = OpenBuiltBundle();

@@ -30,7 +30,6 @@
 #include "platform/utf.h"
 #include "resources/ids/new_waypoint_dialog.h"
 #include "resources/ids/task_dialog.h"
-#include "services/string_resources.h"
 #include "testing/scratch_folder.h"
 #include "testing/wx_test_app.h"
 

@@ -32,7 +32,7 @@
 #include "resources/ids/strings_wind.h"
 #include "resources/ids/team_dialog.h"
 #include "resources/ids/wind_dialog.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 #include "testing/units.h"
 #include "testing/wx_test_app.h"
 #include "texts/display_texts.h"
@@ -52,12 +52,8 @@ class DialogTest : public ::testing::Test {
         delete wxLog::SetActiveTarget(new wxLogStderr);
         platform::SetAppSettings(
             std::make_unique<platform::SettingsStore>(std::filesystem::path()));
-        services::SetStringProvider(&gui::BundleString);
     }
-    ~DialogTest() override {
-        services::SetStringProvider(nullptr);
-        platform::SetAppSettings(nullptr);
-    }
+    ~DialogTest() override { platform::SetAppSettings(nullptr); }
 
     static constexpr core::UnitSettings kUnits{.dist = 1};  // nautical miles
 
@@ -106,7 +102,7 @@ TEST_F(DialogTest, AWindSetInTheWindDialogReachesTheWindTexts) {
     glide::FormatWindText(windState, texts, gps::NavSnapshot{}, kUnits);
 
     CWindDialog dialog(nullptr, board, texts, glideState, navigation, gps::WindMethod::kHeading,
-                       kUnits);
+                       kUnits, services::StringTable(&gui::BundleString));
     ASSERT_TRUE(dialog.Loaded());
     const int result = RunModal(dialog, [&] { return dialog.DoModal(); }, [&] {
         EXPECT_EQ(TextOf(dialog, wind_ids::kDirectionEdit), L"90");

@@ -196,7 +196,7 @@ TEST_F(PortEventsTest, FailedPortCallsAreToldAndOnlyAFailedFirstLookClosesThePor
             if (post.message == platform::WM_APP_GPSPORTPROBLEM)
                 problem = {static_cast<GpsPortStep>(post.wParam), static_cast<int>(post.lParam)};
         EXPECT_TRUE(boxes->Boxes().empty());  // shown by the caller, never here
-        const auto shown = GpsPortProblemBoxes(problem);
+        const auto shown = GpsPortProblemBoxes({}, problem);
         ASSERT_EQ(shown.size(), c.captions.size());
         EXPECT_EQ(shown[0].caption, c.captions[0]);
         EXPECT_NE(shown[0].text.find(L"Input/output error"), std::wstring::npos);

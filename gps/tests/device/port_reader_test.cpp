@@ -30,7 +30,7 @@
 #include "platform/message_box.h"
 #include "platform/ui_post.h"
 #include "platform/utf.h"
-#include "services/string_resources.h"
+#include "services/string_table.h"
 #include "testing/pseudo_terminal.h"
 #include "testing/scratch_folder.h"
 
@@ -181,7 +181,7 @@ TEST_F(PortReaderTest, AnUnpluggedPortIsWaitedOnQuietlyAndReadsAgainAfterReopeni
 TEST_F(PortReaderTest, APortReplacedUnderItsNameIsReadAgainAndThePilotIsTold) {
     // The receiver is unplugged and plugged in again: a new pseudo-terminal
     // behind the same link.
-    services::SetStringProvider([](unsigned id) {
+    const services::StringTable strings([](unsigned id) {
         return id == 4130 ? std::wstring(L"GPS lost") : id == 4131 ? L"GPS back" : L"";
     });
     const test_support::ScratchFolder folder("kv-port-link");
@@ -193,13 +193,13 @@ TEST_F(PortReaderTest, APortReplacedUnderItsNameIsReadAgainAndThePilotIsTold) {
         Sentence("GPGGA,134749.60,4857.88170,N,00705.83929,E,2,25,1.00,1452.0,M,47.2,M,,");
     pty.Send(gga);
     ASSERT_TRUE(recorder.WaitForSentences(1, 5s));
-    EXPECT_EQ(port.LinkText(), L"");
+    EXPECT_EQ(port.LinkText(strings), L"");
 
     pty.Unplug();
     const auto lostBy = Clock::now() + 2s;
     while (port.Link() != GpsLink::kLost && Clock::now() < lostBy)
         std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(port.LinkText(), L"GPS lost");
+    EXPECT_EQ(port.LinkText(strings), L"GPS lost");
 
     PseudoTerminal pluggedBack;
     ASSERT_TRUE(pluggedBack.Valid());
@@ -213,7 +213,7 @@ TEST_F(PortReaderTest, APortReplacedUnderItsNameIsReadAgainAndThePilotIsTold) {
     }
     EXPECT_TRUE(flowing) << "no fix within 5 s of the port coming back";
     EXPECT_EQ(port.Link(), GpsLink::kBack);
-    EXPECT_EQ(port.LinkText(), L"GPS back");
+    EXPECT_EQ(port.LinkText(strings), L"GPS back");
     EXPECT_TRUE(boxes->Boxes().empty());
     // The port dialog was told twice and the main window once each: lost,
     // then back.
@@ -230,7 +230,6 @@ TEST_F(PortReaderTest, APortReplacedUnderItsNameIsReadAgainAndThePilotIsTold) {
     port.Close();
     EXPECT_EQ(port.Link(), GpsLink::kUp);
     EXPECT_FALSE(port.IsOpen());
-    services::SetStringProvider(nullptr);
 }
 
 // Passes what the port receives only at the rate the instrument sends at;
@@ -429,18 +428,18 @@ TEST_F(PortReaderTest, APortThatCannotBeOpenedIsExplainedToTheUser) {
     const GpsPortOpenResult missing = Open(L"/dev/kv-no-such-port");
     EXPECT_FALSE(missing.open);
     EXPECT_EQ(missing.problem, (GpsPortProblem{GpsPortStep::kOpen, ENOENT}));
-    auto shown = GpsPortProblemBoxes(missing.problem);
+    auto shown = GpsPortProblemBoxes({}, missing.problem);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].text.find(L"No such file or directory"), std::wstring::npos);
     EXPECT_EQ(shown[0].style, platform::mb::kIconHand | platform::mb::kTopmost);
 
     const GpsPortOpenResult notSerial = Open(L"/dev/null");
     EXPECT_FALSE(notSerial.open);
-    shown = GpsPortProblemBoxes(notSerial.problem);
+    shown = GpsPortProblemBoxes({}, notSerial.problem);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].caption, L"GetCommStateError");
     // Then the failed-open box, without the system's text.
-    EXPECT_EQ(shown[1].caption, GpsPortProblemBoxes(missing.problem)[0].caption);
+    EXPECT_EQ(shown[1].caption, GpsPortProblemBoxes({}, missing.problem)[0].caption);
     EXPECT_EQ(shown[1].text.find(L"No such file"), std::wstring::npos);
     EXPECT_FALSE(port.IsOpen());
     // The caller shows them; opening shows nothing.
