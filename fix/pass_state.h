@@ -77,6 +77,8 @@ struct PassState {
     // Paces the position notices to the windows (fix thread only; the
     // program sets the windows' drawing interval, 0 gives each at once).
     ViewNoticePacer viewNotices;
+    // The positions the map's live trail has still to be drawn through.
+    TrailMailbox trail;
 
     // The flown trail: the pass appends each position, the map's track
     // thread reads it back and a replay empties it. Its own lock guards it.

@@ -266,6 +266,8 @@ std::uint32_t UpdatePositionTexts(texts::DisplayTexts& texts, const FixChanges& 
         WatchGroundClearance(texts, pass, published, settings.altitudes.gearWarnAt,
                              settings.units.alt, settings.sounds.gw);
         notice.mapFix = true;
+        pass.trail.Add({here.x, here.y, here.z,
+                        services::TrackColourIndex(published.averageVario, published.vario)});
         // The position page's profile takes the course in radians.
         if (published.straightFlight) notice.straightCourse = static_cast<float>(published.trackRad);
         if (auto code = nav::OwnTeamCode(settings.team, here.longitude, here.latitude))

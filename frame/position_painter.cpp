@@ -211,10 +211,8 @@ std::vector<PixelRect> ChangedPositionLines(const PositionLayout& layout,
         if (std::ranges::none_of(texts, [&](auto text) { return before.*text != after.*text; }))
             return;
         PixelRect box = *rects.begin();
-        for (const PixelRect& r : rects) {
-            box = {std::min(box.left, r.left), std::min(box.top, r.top),
-                   std::max(box.right, r.right), std::max(box.bottom, r.bottom)};
-        }
+        for (const PixelRect& r : rects)
+            box = platform::Union(box, r);
         changed.push_back(box);
     };
     using T = PositionTexts;

@@ -6,14 +6,7 @@
 
 
 namespace map {
-namespace {
-
-platform::PixelRect Union(const platform::PixelRect& a, const platform::PixelRect& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
-}  // namespace
+using platform::Union;
 
 void MapSprite::SetImage(SpriteImage image) {
     image_ = image;

@@ -33,6 +33,7 @@
 #include "core/settings_values.h"
 #include "fix/fix_path.h"
 #include "fix/fix_view.h"
+#include "fix/view_notice_pacer.h"
 #include "glide/reachable_outline.h"
 #include "gps/gps_port.h"
 #include "gps/nav_fix.h"
@@ -397,7 +398,10 @@ class CGPSmapView : public wxWindow {
     // parts the frame already holds what the window shows.
     wxRegion TakeAskedPart(const wxRegion& update);
     // The live track: the newest point of the fix on the finished frame.
-    void DrawNewestTrackPoint(const fix::FixView& view);
+    // Draws the live trail on through the positions the fix thread passed
+    // since it was last drawn (fix::TrailMailbox), or through the newest
+    // fix when none is waiting there and `newest` is given.
+    void DrawNewTrackPoints(const fix::FixView* newest);
 
     wxWindow* frame_ = nullptr;
     wxTextCtrl* notes_ = nullptr;  // owned by the window (infoBox, 122)
@@ -432,6 +436,7 @@ class CGPSmapView : public wxWindow {
     bool askedWhole_ = false;
     bool aircraftWaits_ = false;      // placed with the next paced drawing
     bool placingForDrawing_ = false;  // what it moves joins the drawing being made
+    bool trailDrawn_ = false;         // the live trail is drawn (the last fix's step)
     // The fix the aircraft's sprite was last placed for: the GOTO line
     // starts there, so that a band repaint finds the line where it is.
     std::optional<core::WaypointRecord> lineAircraft_;

@@ -283,7 +283,14 @@ void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
     const fix::FixView view = fix::TakeFixView(fixes_.board);
     const MapFixView fix = FixOf(view);
     const NewFixResult step = controller_.NewFix(fix);
-    if (wParam == 0 && step.drawTrackPoint) DrawNewestTrackPoint(view);
+    if (wParam == 0) {
+        trailDrawn_ = step.drawTrackPoint;
+        if (trailDrawn_) {
+            DrawNewTrackPoints(&view);
+        } else {
+            fixes_.pass.trail.Take();
+        }
+    }
     if (step.refreshPickArrivals) RefreshPickArrivals(view);
     if (wParam == 1) Redrawn(controller_.TurnWithTrack(static_cast<float>(lParam), fix));
     if (!step.placeAircraft) return;
@@ -295,12 +302,17 @@ void CGPSmapView::OnNewNavValues(std::uintptr_t wParam, std::intptr_t lParam) {
     }
 }
 
-void CGPSmapView::DrawNewestTrackPoint(const fix::FixView& view) {
-    const gps::NavSnapshot& published = view.Nav();
-    const int colourIndex = services::TrackColourIndex(published.averageVario, published.vario);
+void CGPSmapView::DrawNewTrackPoints(const fix::FixView* newest) {
+    fix::TrailPoints trail = fixes_.pass.trail.Take();
+    if (trail.empty()) {
+        if (newest == nullptr) return;
+        const gps::NavSnapshot& published = newest->Nav();
+        trail.push_back({newest->position.x, newest->position.y, newest->position.z,
+                         services::TrackColourIndex(published.averageVario, published.vario)});
+    }
     const MapViewModel& model = controller_.Model();
     const TrackStyle style = TrackStyleFor(tables_, settings_, model.zoomed != 0);
-    // On the canvas where its own transform puts the point: the canvas may
+    // On the canvas where its own transform puts each point: the canvas may
     // have been drawn before the map last moved, and the paint moves it
     // with what was drawn on it. The box drawn is repainted where the
     // frame's transform shows it.
@@ -308,10 +320,17 @@ void CGPSmapView::DrawNewestTrackPoint(const fix::FixView& view) {
     platform::Point shift{0, 0};
     engine_->render.handover.Draw([&](platform::Canvas& canvas, platform::Point& lastDot,
                                       const mapdata::MapDrawState& drawnFor) {
-        const platform::Point onCanvas = ProjectToScreenPoint(drawnFor, view.position);
-        drawn = DrawLiveTrackPoint(canvas, lastDot, onCanvas, colourIndex, style);
-        const platform::Point inFrame = ProjectToScreenPoint(model.Published(), view.position);
-        shift = {inFrame.x - onCanvas.x, inFrame.y - onCanvas.y};
+        core::WaypointRecord position;
+        for (const fix::TrailPoint& point : trail) {
+            position.x = point.x;
+            position.y = point.y;
+            position.z = point.z;
+            const platform::Point onCanvas = ProjectToScreenPoint(drawnFor, position);
+            const auto box = DrawLiveTrackPoint(canvas, lastDot, onCanvas, point.colourIndex, style);
+            if (box) drawn = drawn ? platform::Union(*drawn, *box) : *box;
+            const platform::Point inFrame = ProjectToScreenPoint(model.Published(), position);
+            shift = {inFrame.x - onCanvas.x, inFrame.y - onCanvas.y};
+        }
     });
     if (!drawn) return;
     const wxRect area = ToWxRect({drawn->left + shift.x, drawn->top + shift.y,

@@ -213,11 +213,12 @@ wxRegion CGPSmapView::PacedRegion() const {
 }
 
 void CGPSmapView::RepaintWaiting() {
-    if (aircraftWaits_) {
-        placingForDrawing_ = true;
-        UpdateAircraftSprite();
-        placingForDrawing_ = false;
-    }
+    placingForDrawing_ = true;
+    // The trail reaches the fix the aircraft is placed at, whatever notice
+    // the fix thread still holds.
+    if (trailDrawn_) DrawNewTrackPoints(nullptr);
+    if (aircraftWaits_) UpdateAircraftSprite();
+    placingForDrawing_ = false;
     const wxRegion waiting = PacedRegion();
     for (wxRegionIterator part(waiting); part; ++part)
         RefreshRect(part.GetRect(), false);
